@@ -1,0 +1,79 @@
+# Helpers to add the project's libraries, modules, programs, tests and benchmarks.
+include(CMakeParseArguments)
+
+# kvn_add_library(<target> [OUTPUT_NAME n] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
+# A shared library in the program folder, linked by its soname.
+function(kvn_add_library target)
+  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+  add_library(${target} SHARED ${A_SOURCES})
+  if(A_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE_DIRS})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# kvn_add_module(<Name> [FILE_NAME n.tx] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A run-time module: an ELF shared object named <Name>.tx (or FILE_NAME) with
+# RUNPATH $ORIGIN, exporting odrxCreateModuleObject and odrxGetAPIVersion.
+# Other targets may link it; it is then linked by its soname and loaded once.
+function(kvn_add_module target)
+  cmake_parse_arguments(A "" "FILE_NAME;OUTPUT_DIRECTORY" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+  add_library(${target} SHARED ${A_SOURCES})
+  set(file_name "${target}.tx")
+  if(A_FILE_NAME)
+    set(file_name "${A_FILE_NAME}")
+  endif()
+  string(REGEX REPLACE "\\.tx$" "" base_name "${file_name}")
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${base_name}" SUFFIX ".tx"
+    NO_SONAME OFF)
+  if(A_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${A_OUTPUT_DIRECTORY}")
+  endif()
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE_DIRS})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# kvn_add_program(<target> SOURCES ... [LIBS ...])
+function(kvn_add_program target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+endfunction()
+
+# kvn_add_test(<target> [GUI] SOURCES ... [LIBS ...])
+# One GoogleTest program per topic folder, registered with CTest. Each test runs
+# with its own temporary HOME and XDG folders (see common/testing). GUI tests get
+# a QApplication, the others a QCoreApplication.
+function(kvn_add_test target)
+  if(NOT KVN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # Tests live outside the program folder, so they find its libraries explicitly.
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${KVN_BIN_DIR}")
+  if(A_GUI)
+    target_link_libraries(${target} PRIVATE kvnTestMainGui)
+  else()
+    target_link_libraries(${target} PRIVATE kvnTestMain)
+  endif()
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_BIN_DIR=${KVN_BIN_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kvn_add_bench(<target> SOURCES ... [LIBS ...]): built with everything, not run by the tests.
+function(kvn_add_bench target)
+  if(NOT KVN_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench"
+    BUILD_RPATH "${KVN_BIN_DIR}")
+  target_link_libraries(${target} PRIVATE benchmark::benchmark ${A_LIBS})
+endfunction()

@@ -1,0 +1,91 @@
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace kvn {
+namespace testing {
+
+namespace {
+TempHome* g_current = nullptr;
+
+const char* const kVars[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                              "XDG_RUNTIME_DIR" };
+}
+
+TempHome::TempHome()
+  : m_dir(QDir::tempPath() + "/kvntest-XXXXXX")
+{
+  if (!m_dir.isValid())
+    throw std::runtime_error("cannot create a temporary HOME");
+  const QString home = m_dir.path();
+  const QString values[] = { home, home + "/.config", home + "/.local/share", home + "/.cache",
+                             home + "/.runtime" };
+  for (int i = 0; i < 5; ++i) {
+    const char* name = kVars[i];
+    const char* old = std::getenv(name);
+    m_saved.push_back({ name, old ? QByteArray(old) : QByteArray(), old != nullptr });
+    QDir().mkpath(values[i]);
+    qputenv(name, values[i].toLocal8Bit());
+  }
+  QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+  QStandardPaths::setTestModeEnabled(false);
+  g_current = this;
+}
+
+TempHome::~TempHome()
+{
+  for (const Saved& s : m_saved) {
+    if (s.wasSet)
+      qputenv(s.name.constData(), s.value);
+    else
+      qunsetenv(s.name.constData());
+  }
+  if (g_current == this)
+    g_current = nullptr;
+}
+
+QString TempHome::path() const { return m_dir.path(); }
+QString TempHome::configPath() const { return m_dir.path() + "/.config"; }
+QString TempHome::dataPath() const { return m_dir.path() + "/.local/share"; }
+QString TempHome::cachePath() const { return m_dir.path() + "/.cache"; }
+
+TempHome* currentHome() { return g_current; }
+
+QString binDir()
+{
+  const QByteArray env = qgetenv("KVN_BIN_DIR");
+  return env.isEmpty() ? QString::fromUtf8(KVN_BIN_DIR_DEFAULT) : QString::fromLocal8Bit(env);
+}
+
+QString writeFile(const QString& path, const QByteArray& content)
+{
+  QString full = path;
+  if (QFileInfo(path).isRelative() && g_current)
+    full = g_current->path() + "/" + path;
+  QDir().mkpath(QFileInfo(full).absolutePath());
+  QFile f(full);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+    throw std::runtime_error(("cannot write " + full).toStdString());
+  return full;
+}
+
+QByteArray readFile(const QString& path)
+{
+  QString full = path;
+  if (QFileInfo(path).isRelative() && g_current)
+    full = g_current->path() + "/" + path;
+  QFile f(full);
+  if (!f.open(QIODevice::ReadOnly))
+    throw std::runtime_error(("cannot read " + full).toStdString());
+  return f.readAll();
+}
+
+} // namespace testing
+} // namespace kvn
