@@ -1,0 +1,252 @@
+#include "OdGeCircArc3d.h"
+#include "OdGeEllipArc3d.h"
+#include "OdGePlane.h"
+#include "OdGeMatrix3d.h"
+#include "OdGeMathPrivate.h"
+
+#include <cmath>
+
+namespace
+{
+  // End angle moved by whole turns so that it is not below the start angle.
+  double endNotBelowStart(double startAng, double endAng)
+  {
+    if (endAng < startAng)
+      endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
+    return endAng;
+  }
+
+  // Unit vector of v made perpendicular to the unit vector n (falls back to
+  // the arbitrary-axis vector of n when v has no perpendicular part).
+  OdGeVector3d perpendicularPart(const OdGeVector3d& v, const OdGeVector3d& n)
+  {
+    OdGeVector3d r = v - n * v.dotProduct(n);
+    if (r.length() <= 1.e-12 * (1.0 + v.length()))
+    {
+      OdGeVector3d y;
+      OdGeMatrix3d::arbitraryAxes(n, r, y);
+      return r;
+    }
+    return r.normalize(OdGeContext::gZeroTol);
+  }
+
+  // The parameter of the closest point of an angular interval [s, e] to
+  // the direction angle theta (any value), given as a point test.
+  template <class EvalFn>
+  double closestAngle(double theta, double s, double e, EvalFn eval, const OdGePoint3d& point)
+  {
+    double t = s + OdGeMath::normalizeAngle(theta - s);
+    if (t <= e)
+      return t;
+    return eval(s).distanceTo(point) <= eval(e).distanceTo(point) ? s : e;
+  }
+}
+
+OdGeCircArc3d::OdGeCircArc3d()
+  : m_normal(OdGeVector3d::kZAxis), m_refVec(OdGeVector3d::kXAxis), m_radius(1.0), m_startAng(0.0),
+    m_endAng(OdGeMath::k2Pi)
+{
+}
+
+OdGeCircArc3d::OdGeCircArc3d(const OdGePoint3d& center, const OdGeVector3d& normal, double radius)
+  : OdGeCircArc3d()
+{
+  set(center, normal, radius);
+}
+
+OdGeCircArc3d::OdGeCircArc3d(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& refVec,
+  double radius, double startAng, double endAng)
+  : OdGeCircArc3d()
+{
+  set(center, normal, refVec, radius, startAng, endAng);
+}
+
+OdGeCircArc3d::OdGeCircArc3d(const OdGePoint3d& startPoint, const OdGePoint3d& pnt, const OdGePoint3d& endPoint)
+  : OdGeCircArc3d()
+{
+  set(startPoint, pnt, endPoint);
+}
+
+OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& center, const OdGeVector3d& normal, double radius)
+{
+  m_center = center;
+  m_normal = normal.isZeroLength(OdGeContext::gZeroTol) ? OdGeVector3d::kZAxis : normal.normal(OdGeContext::gZeroTol);
+  OdGeVector3d y;
+  OdGeMatrix3d::arbitraryAxes(m_normal, m_refVec, y);
+  m_radius = radius;
+  m_startAng = 0.0;
+  m_endAng = OdGeMath::k2Pi;
+  return *this;
+}
+
+OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& refVec,
+  double radius, double startAng, double endAng)
+{
+  m_center = center;
+  m_radius = radius;
+  setAxes(normal, refVec);
+  return setAngles(startAng, endAng);
+}
+
+OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& p1, const OdGePoint3d& p2, const OdGePoint3d& p3,
+  OdGeError& status)
+{
+  const OdGeVector3d a = p2 - p1, b = p3 - p1;
+  const OdGeVector3d n = a.crossProduct(b);
+  const double scale = std::max(a.lengthSqrd(), b.lengthSqrd());
+  if (scale <= 0.0 || n.length() <= 1.e-12 * scale)
+  {
+    status = OdGe::kLinearlyDependentArg1Arg2Arg3;
+    return *this;
+  }
+  // Circumcenter: p1 + ((|a|^2 b - |b|^2 a) x (a x b)) / (2 |a x b|^2).
+  const OdGeVector3d num = (b * a.lengthSqrd() - a * b.lengthSqrd()).crossProduct(n);
+  const OdGePoint3d c = p1 + num / (2.0 * n.lengthSqrd());
+  m_center = c;
+  m_normal = n.normal(OdGeContext::gZeroTol);
+  m_refVec = (p1 - c).normal(OdGeContext::gZeroTol);
+  m_radius = (p1 - c).length();
+  m_startAng = 0.0;
+  m_endAng = (p1 - c).angleTo(p3 - c, m_normal);
+  status = OdGe::kOk;
+  return *this;
+}
+
+OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& startPoint, const OdGePoint3d& pnt, const OdGePoint3d& endPoint)
+{
+  OdGeError status = OdGe::kOk;
+  set(startPoint, pnt, endPoint, status);
+  if (status != OdGe::kOk)
+    odgeReportError(eInvalidInput);
+  return *this;
+}
+
+void OdGeCircArc3d::getPlane(OdGePlane& plane) const
+{
+  plane.set(m_center, m_refVec, m_normal.crossProduct(m_refVec));
+}
+
+OdGeCircArc3d& OdGeCircArc3d::setAxes(const OdGeVector3d& normal, const OdGeVector3d& refVec)
+{
+  m_normal = normal.isZeroLength(OdGeContext::gZeroTol) ? OdGeVector3d::kZAxis : normal.normal(OdGeContext::gZeroTol);
+  m_refVec = perpendicularPart(refVec, m_normal);
+  return *this;
+}
+
+OdGeCircArc3d& OdGeCircArc3d::setAngles(double startAng, double endAng)
+{
+  m_startAng = startAng;
+  m_endAng = endNotBelowStart(startAng, endAng);
+  return *this;
+}
+
+bool OdGeCircArc3d::isEqualTo(const OdGeEntity3d& other, const OdGeTol& tol) const
+{
+  if (other.type() != type())
+    return false;
+  const OdGeCircArc3d& arc = static_cast<const OdGeCircArc3d&>(other);
+  return m_center.isEqualTo(arc.m_center, tol) && std::fabs(m_radius - arc.m_radius) <= tol.equalPoint()
+    && m_normal.isCodirectionalTo(arc.m_normal, tol)
+    && std::fabs((m_endAng - m_startAng) - (arc.m_endAng - arc.m_startAng)) <= tol.equalVector()
+    && startPoint().isEqualTo(arc.startPoint(), tol);
+}
+
+bool OdGeCircArc3d::setInterval(const OdGeInterval& range)
+{
+  if (!range.isBounded())
+    return false;
+  setAngles(range.lowerBound(), range.upperBound());
+  return true;
+}
+
+OdGePoint3d OdGeCircArc3d::evalPoint(double param) const
+{
+  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
+  return m_center + (m_refVec * std::cos(param) + y * std::sin(param)) * m_radius;
+}
+
+OdGePoint3d OdGeCircArc3d::evalPoint(double param, int numDeriv, OdGeVector3dArray& derivatives) const
+{
+  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
+  derivatives.resize(numDeriv > 0 ? numDeriv : 0);
+  for (int k = 1; k <= numDeriv; ++k)
+  {
+    const double a = param + k * OdGeMath::kHalfPi;
+    derivatives[k - 1] = (m_refVec * std::cos(a) + y * std::sin(a)) * m_radius;
+  }
+  return evalPoint(param);
+}
+
+double OdGeCircArc3d::paramOf(const OdGePoint3d& point, const OdGeTol&) const
+{
+  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
+  const OdGeVector3d w = point - m_center;
+  const double px = w.dotProduct(m_refVec), py = w.dotProduct(y);
+  if (px == 0.0 && py == 0.0)
+    return m_startAng;
+  return closestAngle(std::atan2(py, px), m_startAng, m_endAng,
+    [this](double t) { return evalPoint(t); }, point);
+}
+
+OdGePoint3d OdGeCircArc3d::closestPointTo(const OdGePoint3d& point, const OdGeTol& tol) const
+{
+  return evalPoint(paramOf(point, tol));
+}
+
+bool OdGeCircArc3d::isClosed(const OdGeTol& tol) const
+{
+  return m_endAng - m_startAng >= OdGeMath::k2Pi - tol.equalVector();
+}
+
+bool OdGeCircArc3d::isPeriodic(double& period) const
+{
+  if (!isClosed())
+    return false;
+  period = OdGeMath::k2Pi;
+  return true;
+}
+
+OdGeCurve3d& OdGeCircArc3d::reverseParam()
+{
+  // With the normal turned round, P'(s) = P(-s).
+  m_normal.negate();
+  const double s = -m_endAng, e = -m_startAng;
+  const double shift = OdGeMath::normalizeAngle(s) - s;
+  m_startAng = s + shift;
+  m_endAng = e + shift;
+  return *this;
+}
+
+double OdGeCircArc3d::length(double fromParam, double toParam, double) const
+{
+  return std::fabs(toParam - fromParam) * m_radius;
+}
+
+double OdGeCircArc3d::paramAtLength(double datumParam, double len, bool posParamDir, double) const
+{
+  if (m_radius <= 0.0)
+    return datumParam;
+  return datumParam + (posParamDir ? len : -len) / m_radius;
+}
+
+OdGeCircArc3d& OdGeCircArc3d::transformBy(const OdGeMatrix3d& xfm)
+{
+  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
+  const OdGePoint3d c = xfm * m_center;
+  const OdGeVector3d X = (xfm * (m_center + m_refVec * m_radius)) - c;
+  const OdGeVector3d Y = (xfm * (m_center + y * m_radius)) - c;
+  const double lx = X.length(), ly = Y.length();
+  const double scale = std::max(lx, ly);
+  if (scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale)
+  {
+    // The image is no circle.
+    odgeReportError(eInvalidInput);
+    return *this;
+  }
+  m_center = c;
+  m_radius = lx;
+  m_refVec = X / lx;
+  // Built from the images of both axes, so mirrored arcs keep their points.
+  m_normal = X.crossProduct(Y).normal(OdGeContext::gZeroTol);
+  return *this;
+}

@@ -1,0 +1,14 @@
+#ifndef OD_ALLOC_H
+#define OD_ALLOC_H
+
+#include "OdaCommon.h"
+
+#include <cstddef>
+
+// The platform's heap. odrxAlloc and odrxRealloc throw OdError(eOutOfMemory)
+// when the memory is not there; odrxFree accepts null.
+void* odrxAlloc(size_t nBytes);
+void* odrxRealloc(void* pMemBlock, size_t newSize, size_t oldSize = 0);
+void odrxFree(void* pMemBlock);
+
+#endif

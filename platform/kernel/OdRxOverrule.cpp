@@ -1,0 +1,126 @@
+#include "OdRxOverrule.h"
+
+#include "OdRxClass.h"
+#include "OdRxKernelInternal.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdRxOverrule, OdRxObject)
+
+namespace {
+// Overrule lists by class; changed on the thread that loads modules.
+std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>>& overruleLists()
+{
+  static std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>> lists;
+  return lists;
+}
+bool g_isOverruling = false;
+}
+
+OdRxOverrule::OdRxOverrule() {}
+
+OdRxOverrule::~OdRxOverrule() {}
+
+OdResult OdRxOverrule::addOverrule(OdRxClass* pClass, OdRxOverrule* pOverrule, bool bAddAtLast)
+{
+  if (!pClass || !pOverrule)
+    return eInvalidInput;
+  std::vector<OdRxOverrulePtr>& list = overruleLists()[pClass];
+  if (std::find(list.begin(), list.end(), pOverrule) != list.end())
+    return eDuplicateKey;
+  if (bAddAtLast)
+    list.push_back(pOverrule);
+  else
+    list.insert(list.begin(), OdRxOverrulePtr(pOverrule));
+  return eOk;
+}
+
+OdResult OdRxOverrule::removeOverrule(OdRxClass* pClass, OdRxOverrule* pOverrule)
+{
+  auto& lists = overruleLists();
+  auto it = lists.find(pClass);
+  if (!pClass || !pOverrule || it == lists.end())
+    return eKeyNotFound;
+  auto pos = std::find(it->second.begin(), it->second.end(), pOverrule);
+  if (pos == it->second.end())
+    return eKeyNotFound;
+  OdRxOverrulePtr pKeep = *pos;  // released after the list is consistent
+  it->second.erase(pos);
+  if (it->second.empty())
+    lists.erase(it);
+  return eOk;
+}
+
+void OdRxOverrule::setIsOverruling(bool bIsOverruling) { g_isOverruling = bIsOverruling; }
+
+bool OdRxOverrule::isOverruling() { return g_isOverruling; }
+
+std::vector<OdRxOverrulePtr> OdRxOverrule::overrules(const OdRxClass* pClass)
+{
+  auto& lists = overruleLists();
+  auto it = lists.find(pClass);
+  return it == lists.end() ? std::vector<OdRxOverrulePtr>() : it->second;
+}
+
+bool OdRxOverrule::hasOverrule(const OdRxObject* pSubject, const OdRxClass* pOverruleClass)
+{
+  return findOverrule(pSubject, pOverruleClass) != nullptr;
+}
+
+OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxClass* pOverruleClass,
+                                         const OdRxOverrule* pAfter)
+{
+  if (!g_isOverruling || !pSubject)
+    return nullptr;
+  auto& lists = overruleLists();
+  if (lists.empty())
+    return nullptr;
+  bool started = pAfter == nullptr;
+  std::unordered_set<const OdRxOverrule*> seen;
+  for (const OdRxClass* pClass = pSubject->isA(); pClass; pClass = pClass->myParent())
+  {
+    auto it = lists.find(pClass);
+    if (it == lists.end())
+      continue;
+    // A copy: an overrule's isApplicable may change the lists.
+    const std::vector<OdRxOverrulePtr> list = it->second;
+    for (const OdRxOverrulePtr& pOverrule : list)
+    {
+      if (!seen.insert(pOverrule.get()).second)
+        continue;
+      if (!started)
+      {
+        started = pOverrule.get() == pAfter;
+        continue;
+      }
+      if ((!pOverruleClass || pOverrule->isKindOf(pOverruleClass)) && pOverrule->isApplicable(pSubject))
+        return pOverrule.get();
+    }
+  }
+  return nullptr;
+}
+
+namespace OdRxInternal {
+
+void removeOverrulesOf(const OdRxClass* pClass)
+{
+  std::vector<OdRxOverrulePtr> released;
+  auto& lists = overruleLists();
+  auto it = lists.find(pClass);
+  if (it != lists.end())
+  {
+    released.swap(it->second);
+    lists.erase(it);
+  }
+}
+
+void clearOverrules()
+{
+  std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>> released;
+  released.swap(overruleLists());
+  g_isOverruling = false;
+}
+
+} // namespace OdRxInternal
