@@ -1,0 +1,261 @@
+// The drawing file: save and open a drawing of one million lines and ten
+// thousand block references, next to writing and reading the same number of
+// bytes with plain buffered I/O; memory per line once the drawing is open.
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdDbFiler.h"
+#include "OdRxClass.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kLines = 1000000;
+const int kInserts = 10000;
+
+// Line-like and insert-like entities with the fields of their standard namesakes.
+class kvnBenchLine : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnBenchLine);
+  OdGePoint3d start, end;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  double thickness = 0.0;
+
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override
+  {
+    OdDbEntity::dwgOutFields(pFiler);
+    pFiler->wrPoint3d(start);
+    pFiler->wrPoint3d(end);
+    pFiler->wrThickness(thickness);
+    pFiler->wrExtrusion(normal);
+  }
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
+  {
+    OdResult res = OdDbEntity::dwgInFields(pFiler);
+    if (res != eOk)
+      return res;
+    start = pFiler->rdPoint3d();
+    end = pFiler->rdPoint3d();
+    thickness = pFiler->rdThickness();
+    normal = pFiler->rdExtrusion();
+    return pFiler->filerStatus();
+  }
+
+protected:
+  kvnBenchLine() = default;
+};
+
+class kvnBenchInsert : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnBenchInsert);
+  OdDbObjectId block;
+  OdGePoint3d position;
+  OdGeScale3d scale = OdGeScale3d(1.0, 1.0, 1.0);
+  double rotation = 0.0;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override
+  {
+    OdDbEntity::dwgOutFields(pFiler);
+    pFiler->wrHardPointerId(block);
+    pFiler->wrPoint3d(position);
+    pFiler->wrScale3d(scale);
+    pFiler->wrAngle(rotation);
+    pFiler->wrVector3d(normal);
+  }
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
+  {
+    OdResult res = OdDbEntity::dwgInFields(pFiler);
+    if (res != eOk)
+      return res;
+    block = pFiler->rdHardPointerId();
+    position = pFiler->rdPoint3d();
+    scale = pFiler->rdScale3d();
+    rotation = pFiler->rdAngle();
+    normal = pFiler->rdVector3d();
+    return pFiler->filerStatus();
+  }
+
+protected:
+  kvnBenchInsert() = default;
+};
+}
+
+ODRX_DEFINE_MEMBERS_EX(kvnBenchLine, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNBENCHLINE"), OD_T("kvnBench"))
+ODRX_DEFINE_MEMBERS_EX(kvnBenchInsert, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNBENCHINSERT"), OD_T("kvnBench"))
+
+namespace
+{
+// Bytes the heap has handed out (small blocks and mapped large ones).
+double heapBytes()
+{
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+struct Fixture
+{
+  OdStaticRxObject<ExSystemServices> services;
+  QTemporaryDir dir;
+  OdString drawingPath;
+  OdString plainPath;
+  qint64 drawingBytes = 0;
+  OdDbDatabasePtr pDb;
+
+  Fixture()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    kvnBenchLine::rxInit();
+    kvnBenchInsert::rxInit();
+    drawingPath = OdString::fromQString(dir.filePath(QStringLiteral("bench.dwg")));
+    plainPath = OdString::fromQString(dir.filePath(QStringLiteral("plain.bin")));
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kLines; ++i)
+    {
+      OdSmartPtr<kvnBenchLine> pLine = kvnBenchLine::createObject();
+      pLine->start = OdGePoint3d(i, 0.5 * i, 0.0);
+      pLine->end = OdGePoint3d(i + 1.0, 0.5 * i + 2.0, 0.0);
+      pSpace->appendOdDbEntity(pLine);
+    }
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("Tree"));
+    OdDbObjectId blockId = OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+    for (int i = 0; i < 2; ++i)
+    {
+      OdSmartPtr<kvnBenchLine> pLine = kvnBenchLine::createObject();
+      pLine->end = OdGePoint3d(1.0, i, 0.0);
+      pBlock->appendOdDbEntity(pLine);
+    }
+    for (int i = 0; i < kInserts; ++i)
+    {
+      OdSmartPtr<kvnBenchInsert> pInsert = kvnBenchInsert::createObject();
+      pInsert->block = blockId;
+      pInsert->position = OdGePoint3d(i, -i, 0.0);
+      pSpace->appendOdDbEntity(pInsert);
+    }
+  }
+  ~Fixture()
+  {
+    pDb.release();
+    kvnBenchInsert::rxUninit();
+    kvnBenchLine::rxUninit();
+    odDbRootUninitialize();
+    odrxUninitialize();
+  }
+};
+
+Fixture& fixture()
+{
+  static Fixture f;
+  return f;
+}
+
+void BM_SaveDrawing(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  for (auto _ : state)
+    f.pDb->writeFile(f.drawingPath);
+  f.drawingBytes = QFileInfo(f.drawingPath.toQString()).size();
+  state.counters["bytes"] = static_cast<double>(f.drawingBytes);
+  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
+}
+
+void BM_PlainWrite(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  std::vector<char> chunk(1 << 16, 'x');
+  const std::string path = f.plainPath.toUtf8();
+  for (auto _ : state)
+  {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    for (qint64 left = f.drawingBytes; left > 0; left -= static_cast<qint64>(chunk.size()))
+      std::fwrite(chunk.data(), 1, static_cast<size_t>(std::min<qint64>(left, chunk.size())), out);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
+}
+
+void BM_OpenDrawing(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  double perLine = 0.0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    const double before = heapBytes();
+    state.ResumeTiming();
+    OdDbDatabasePtr pRead = odDbReadDrawing(f.drawingPath, nullptr);
+    state.PauseTiming();
+    // Everything the open drawing holds, counted per line (the inserts included).
+    perLine = (heapBytes() - before) / kLines;
+    pRead.release();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_line"] = perLine;
+  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  std::vector<char> chunk(1 << 16);
+  const std::string path = f.drawingPath.toUtf8();
+  for (auto _ : state)
+  {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    size_t total = 0, n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
+      total += n;
+    std::fclose(in);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
+}
+
+// The same bytes read into one buffer of the file's size (as a loader that
+// keeps the whole file needs it).
+void BM_PlainReadWhole(benchmark::State& state)
+{
+  Fixture& f = fixture();
+  const std::string path = f.drawingPath.toUtf8();
+  for (auto _ : state)
+  {
+    std::vector<char> all(static_cast<size_t>(f.drawingBytes));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    size_t total = 0, n;
+    while (total < all.size() && (n = std::fread(all.data() + total, 1, std::min<size_t>(1 << 16, all.size() - total), in)) > 0)
+      total += n;
+    std::fclose(in);
+    benchmark::DoNotOptimize(all.data());
+  }
+  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
+}
+}
+
+// Save first: the others use its file and size.
+BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,532 @@
+#include "OdDbBlockTableRecord.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDictionary.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbEntity.h"
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbObjectIterator, OdRxObject)
+ODRX_DEFINE_MEMBERS_EX(OdDbBlockTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("BLOCK_RECORD"), ODDB_STANDARD_APP_NAME)
+
+namespace
+{
+enum BlockFlags : OdUInt16
+{
+  kAnonymous = 0x1,
+  kHasAttributes = 0x2,
+  kXref = 0x4,
+  kOverlay = 0x8,
+  kUnloaded = 0x10,
+  kNotExplodable = 0x20,
+  kUniformScaling = 0x40
+};
+
+class BlockIterator : public OdDbObjectIterator
+{
+public:
+  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipErased)
+  {
+    m_ids = ids;
+    start(atBeginning, skipErased);
+  }
+  void start(bool atBeginning, bool skipErased) override
+  {
+    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
+    skip(atBeginning, skipErased);
+  }
+  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
+  OdDbObjectId objectId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
+  OdDbEntityPtr entity(OdDb::OpenMode openMode, bool openErasedEntity) override
+  {
+    return OdDbEntity::cast(objectId().openObject(openMode, openErasedEntity));
+  }
+  void step(bool forward, bool skipErased) override
+  {
+    if (done())
+      return;
+    m_pos += forward ? 1 : -1;
+    skip(forward, skipErased);
+  }
+  bool seek(OdDbObjectId id) override
+  {
+    for (unsigned int i = 0; i < m_ids.size(); ++i)
+      if (m_ids[i] == id)
+      {
+        m_pos = static_cast<int>(i);
+        return true;
+      }
+    return false;
+  }
+  bool seek(const OdDbEntity* pEntity) override { return pEntity ? seek(pEntity->objectId()) : false; }
+
+private:
+  void skip(bool forward, bool skipErased)
+  {
+    while (!done() && (m_ids[m_pos].isNull() || (skipErased && m_ids[m_pos].isErased())))
+      m_pos += forward ? 1 : -1;
+  }
+  OdDbObjectIdArray m_ids;
+  int m_pos = 0;
+};
+}
+
+OdDbBlockTableRecord::OdDbBlockTableRecord() {}
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
+{
+  if (!pEntity)
+    throw OdError(eNullEntityPointer);
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    throw OdError(eNotInDatabase);
+  if (pEntity->database() && pEntity->database() != pDb)
+    throw OdError(eWrongDatabase);
+  if (!pEntity->ownerId().isNull())
+    throw OdError(eAlreadyInDb);
+  assertWriteEnabled();
+  OdDbObjectId id;
+  if (!pEntity->database())
+  {
+    if (pEntity->layerId().isNull())
+      pEntity->setDatabaseDefaults(pDb);
+    id = pDb->addOdDbObject(pEntity, objectId());
+  }
+  else
+  {
+    id = pEntity->objectId();
+    pEntity->setOwnerId(objectId());
+  }
+  m_entities.append(id);
+  return id;
+}
+
+OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
+{
+  assertReadEnabled();
+  OdSmartPtr<BlockIterator> pIter = OdRxObjectImpl<BlockIterator>::createObject();
+  pIter->init(m_entities, atBeginning, skipErased);
+  return OdDbObjectIteratorPtr(pIter.get());
+}
+
+OdUInt32 OdDbBlockTableRecord::numEntities(bool countErased) const
+{
+  if (countErased)
+    return m_entities.size();
+  OdUInt32 n = 0;
+  for (const OdDbObjectId& id : m_entities)
+    if (!id.isErased())
+      ++n;
+  return n;
+}
+
+OdResult OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids, bool, bool) const
+{
+  assertReadEnabled();
+  ids.clear();
+  for (const OdDbObjectId& id : m_references)
+    if (!id.isNull() && !id.isErased())
+      ids.append(id);
+  return eOk;
+}
+
+void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
+{
+  if (refId.isNull() || m_references.contains(refId))
+    return;
+  assertWriteEnabled(true, false);
+  m_references.append(refId);
+}
+
+void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
+{
+  if (!m_references.contains(refId))
+    return;
+  assertWriteEnabled(true, false);
+  m_references.remove(refId);
+}
+
+bool OdDbBlockTableRecord::isLayout() const
+{
+  assertReadEnabled();
+  return m_name.left(12).iCompare(L"*Model_Space") == 0 || m_name.left(12).iCompare(L"*Paper_Space") == 0;
+}
+
+OdDbObjectId OdDbBlockTableRecord::getLayoutId() const
+{
+  assertReadEnabled();
+  return m_layoutId;
+}
+
+void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& layoutId)
+{
+  assertWriteEnabled();
+  m_layoutId = layoutId;
+}
+
+OdGePoint3d OdDbBlockTableRecord::origin() const
+{
+  assertReadEnabled();
+  return m_origin;
+}
+
+void OdDbBlockTableRecord::setOrigin(const OdGePoint3d& origin)
+{
+  assertWriteEnabled();
+  m_origin = origin;
+}
+
+bool OdDbBlockTableRecord::isAnonymous() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kAnonymous) != 0 || (!m_name.isEmpty() && m_name.getAt(0) == L'*' && !isLayout());
+}
+
+void OdDbBlockTableRecord::setIsAnonymous(bool isAnonymous)
+{
+  assertWriteEnabled();
+  m_blockFlags = isAnonymous ? (m_blockFlags | kAnonymous) : (m_blockFlags & ~kAnonymous);
+}
+
+bool OdDbBlockTableRecord::isFromExternalReference() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kXref) != 0;
+}
+
+bool OdDbBlockTableRecord::isFromOverlayReference() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kOverlay) != 0;
+}
+
+void OdDbBlockTableRecord::setIsFromOverlayReference(bool isOverlay)
+{
+  assertWriteEnabled();
+  m_blockFlags = isOverlay ? (m_blockFlags | kOverlay) : (m_blockFlags & ~kOverlay);
+}
+
+bool OdDbBlockTableRecord::isUnloaded() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kUnloaded) != 0;
+}
+
+OdString OdDbBlockTableRecord::pathName() const
+{
+  assertReadEnabled();
+  return m_pathName;
+}
+
+void OdDbBlockTableRecord::setPathName(const OdString& pathName)
+{
+  assertWriteEnabled();
+  m_pathName = pathName;
+  m_blockFlags = pathName.isEmpty() ? (m_blockFlags & ~(kXref | kOverlay)) : (m_blockFlags | kXref);
+}
+
+OdString OdDbBlockTableRecord::comments() const
+{
+  assertReadEnabled();
+  return m_comments;
+}
+
+void OdDbBlockTableRecord::setComments(const OdString& comments)
+{
+  assertWriteEnabled();
+  m_comments = comments;
+}
+
+bool OdDbBlockTableRecord::hasAttributeDefinitions() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kHasAttributes) != 0;
+}
+
+void OdDbBlockTableRecord::setHasAttributeDefinitions(bool has)
+{
+  assertWriteEnabled();
+  m_blockFlags = has ? (m_blockFlags | kHasAttributes) : (m_blockFlags & ~kHasAttributes);
+}
+
+bool OdDbBlockTableRecord::explodable() const
+{
+  assertReadEnabled();
+  return !(m_blockFlags & kNotExplodable);
+}
+
+void OdDbBlockTableRecord::setExplodable(bool explodable)
+{
+  assertWriteEnabled();
+  m_blockFlags = explodable ? (m_blockFlags & ~kNotExplodable) : (m_blockFlags | kNotExplodable);
+}
+
+OdDbBlockTableRecord::BlockScaling OdDbBlockTableRecord::blockScaling() const
+{
+  assertReadEnabled();
+  return (m_blockFlags & kUniformScaling) ? kUniform : kAny;
+}
+
+void OdDbBlockTableRecord::setBlockScaling(BlockScaling blockScaling)
+{
+  assertWriteEnabled();
+  m_blockFlags = blockScaling == kUniform ? (m_blockFlags | kUniformScaling) : (m_blockFlags & ~kUniformScaling);
+}
+
+OdDb::UnitsValue OdDbBlockTableRecord::blockInsertUnits() const
+{
+  assertReadEnabled();
+  return static_cast<OdDb::UnitsValue>(m_insertUnits);
+}
+
+void OdDbBlockTableRecord::setBlockInsertUnits(OdDb::UnitsValue units)
+{
+  assertWriteEnabled();
+  m_insertUnits = static_cast<OdInt16>(units);
+}
+
+OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d result;
+  bool any = false;
+  for (const OdDbObjectId& id : m_entities)
+  {
+    if (id.isErased())
+      continue;
+    OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
+    if (pEnt.isNull())
+      continue;
+    OdGeExtents3d ext;
+    if (pEnt->getGeomExtents(ext) == eOk)
+    {
+      result.addExt(ext);
+      any = true;
+    }
+  }
+  if (!any)
+    return eInvalidExtents;
+  extents = result;
+  return eOk;
+}
+
+OdDbObjectPtr OdDbBlockTableRecord::getSortentsTable(bool createIfNotFound)
+{
+  OdDbObjectId dictId = extensionDictionary();
+  if (dictId.isNull())
+  {
+    if (!createIfNotFound)
+      return OdDbObjectPtr();
+    if (!odrxGetClass(L"OdDbSortentsTable"))
+      return OdDbObjectPtr();
+    upgradeOpen();
+    createExtensionDictionary();
+    dictId = extensionDictionary();
+  }
+  OdDbDictionaryPtr pDict = OdDbDictionary::cast(dictId.openObject(createIfNotFound ? OdDb::kForWrite : OdDb::kForRead));
+  if (pDict.isNull())
+    return OdDbObjectPtr();
+  OdDbObjectPtr pTable = pDict->getAt(L"ACAD_SORTENTS", OdDb::kForWrite);
+  if (!pTable.isNull() || !createIfNotFound)
+    return pTable;
+  OdRxClass* pClass = odrxGetClass(L"OdDbSortentsTable");
+  if (!pClass)
+    return OdDbObjectPtr();
+  OdDbObjectPtr pNew = OdDbObject::cast(pClass->create());
+  if (pNew.isNull())
+    return pNew;
+  pDict->setAt(L"ACAD_SORTENTS", pNew);
+  return pNew;
+}
+
+void OdDbBlockTableRecord::setPreviewIcon(const OdBinaryData& data)
+{
+  assertWriteEnabled();
+  m_previewIcon = data;
+}
+
+OdBinaryData OdDbBlockTableRecord::getPreviewIcon() const
+{
+  assertReadEnabled();
+  return m_previewIcon;
+}
+
+bool OdDbBlockTableRecord::hasPreviewIcon() const
+{
+  assertReadEnabled();
+  return !m_previewIcon.isEmpty();
+}
+
+OdResult OdDbBlockTableRecord::setName(const OdString& name)
+{
+  return OdDbSymbolTableRecord::setName(name);
+}
+
+OdResult OdDbBlockTableRecord::subErase(bool erasing)
+{
+  OdResult res = OdDbSymbolTableRecord::subErase(erasing);
+  if (res != eOk)
+    return res;
+  // The entities go (and come back) with their block.
+  for (const OdDbObjectId& id : m_entities)
+  {
+    OdDbObjectPtr pEnt = id.openObject(OdDb::kForWrite, true);
+    if (!pEnt.isNull() && pEnt->isErased() != erasing)
+      pEnt->erase(erasing);
+  }
+  return eOk;
+}
+
+void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrUInt16(m_blockFlags);
+  pFiler->wrPoint3d(m_origin);
+  pFiler->wrString(m_pathName);
+  pFiler->wrString(m_comments);
+  pFiler->wrInt16(m_insertUnits);
+  pFiler->wrSoftPointerId(m_layoutId);
+  pFiler->wrUInt32(m_previewIcon.size());
+  if (!m_previewIcon.isEmpty())
+    pFiler->wrBytes(m_previewIcon.getPtr(), m_previewIcon.size());
+  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
+  OdInt32 n = 0;
+  for (const OdDbObjectId& id : m_entities)
+    if (!skipErased || !id.isErased())
+      ++n;
+  pFiler->wrInt32(n);
+  for (const OdDbObjectId& id : m_entities)
+    if (!skipErased || !id.isErased())
+      pFiler->wrHardOwnershipId(id);
+  n = 0;
+  for (const OdDbObjectId& id : m_references)
+    if (!skipErased || !id.isErased())
+      ++n;
+  pFiler->wrInt32(n);
+  for (const OdDbObjectId& id : m_references)
+    if (!skipErased || !id.isErased())
+      pFiler->wrSoftPointerId(id);
+}
+
+OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdUInt16 flags = pFiler->rdUInt16();
+  OdGePoint3d origin = pFiler->rdPoint3d();
+  OdString pathName = pFiler->rdString();
+  OdString comments = pFiler->rdString();
+  OdInt16 units = pFiler->rdInt16();
+  OdDbObjectId layoutId = pFiler->rdSoftPointerId();
+  OdUInt32 iconSize = pFiler->rdUInt32();
+  OdBinaryData icon;
+  if (iconSize)
+  {
+    if (iconSize > (1u << 30))
+      return eInvalidDrawing;
+    icon.resize(iconSize);
+    pFiler->rdBytes(icon.asArrayPtr(), iconSize);
+  }
+  OdInt32 n = pFiler->rdInt32();
+  if (n < 0)
+    return eInvalidDrawing;
+  OdDbObjectIdArray entities;
+  entities.reserve(static_cast<unsigned int>(n));
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdDbObjectId id = pFiler->rdHardOwnershipId();
+    if (!id.isNull())
+      entities.append(id);
+  }
+  n = pFiler->rdInt32();
+  if (n < 0)
+    return eInvalidDrawing;
+  OdDbObjectIdArray refs;
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdDbObjectId id = pFiler->rdSoftPointerId();
+    if (!id.isNull())
+      refs.append(id);
+  }
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  m_blockFlags = flags;
+  m_origin = origin;
+  m_pathName = pathName;
+  m_comments = comments;
+  m_insertUnits = units;
+  m_layoutId = layoutId;
+  m_previewIcon = icon;
+  m_entities = entities;
+  m_references = refs;
+  return eOk;
+}
+
+void OdDbBlockTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbBlockTableRecord");
+  pFiler->wrName(2, m_name);
+  pFiler->wrObjectId(340, m_layoutId);
+  pFiler->wrInt16(70, m_insertUnits);
+  pFiler->wrInt8(280, explodable() ? 1 : 0);
+  pFiler->wrInt8(281, blockScaling() == kUniform ? 1 : 0);
+}
+
+OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbBlockTableRecord"))
+    return eBadSubclassMarker;
+  OdString name = m_name;
+  OdInt16 units = m_insertUnits;
+  OdUInt16 flags = m_blockFlags;
+  bool done = false;
+  while (!done && !pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      name = pFiler->rdString();
+      break;
+    case 340:
+      break;
+    case 70:
+      units = pFiler->rdInt16();
+      break;
+    case 280:
+      flags = pFiler->rdInt8() ? (flags & ~kNotExplodable) : (flags | kNotExplodable);
+      break;
+    case 281:
+      flags = pFiler->rdInt8() ? (flags | kUniformScaling) : (flags & ~kUniformScaling);
+      break;
+    default:
+      pFiler->pushBackItem();
+      done = true;
+      break;
+    }
+  }
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_insertUnits = units;
+  m_blockFlags = flags;
+  return eOk;
+}
+
+void OdDbObjectOpener::appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
+{
+  pBlock->assertWriteEnabled();
+  pBlock->m_entities.append(id);
+}

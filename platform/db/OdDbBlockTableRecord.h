@@ -1,0 +1,102 @@
+#ifndef OD_DB_BLOCK_TABLE_RECORD_H
+#define OD_DB_BLOCK_TABLE_RECORD_H
+
+// A block: its entities (owned, in order), base point, and the flags of
+// layouts, anonymous blocks and external references. "*Model_Space" and
+// "*Paper_Space..." are the layout blocks.
+#include "OdDbBlockTable.h"
+#include "OdDbObjectIterator.h"
+#include "OdGeExtents3d.h"
+#include "OdGePoint3d.h"
+
+class OdDbEntity;
+class OdDbBlockTableRecord;
+typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;
+
+class OdDbBlockTableRecord : public OdDbSymbolTableRecord
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbBlockTableRecord);
+
+  enum BlockScaling
+  {
+    kAny = 0,
+    kUniform = 1
+  };
+
+  // Appends an entity that is in no database (it becomes resident, owned by
+  // this block) or one of this database without owner. The block must be
+  // open for write (and in a database).
+  OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
+  OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true, bool sorted = false) const;
+  // Entity ids in order (erased ones too).
+  const OdDbObjectIdArray& entityIds() const { return m_entities; }
+  OdUInt32 numEntities(bool countErased = false) const;
+
+  // The block references that insert this block (not erased).
+  OdResult getBlockReferenceIds(OdDbObjectIdArray& ids, bool bDirectOnly = true, bool bForceValidity = false) const;
+  // Kept by the block references themselves when they change their block.
+  void addBlockReferenceId(const OdDbObjectId& refId);
+  void removeBlockReferenceId(const OdDbObjectId& refId);
+
+  bool isLayout() const;
+  OdDbObjectId getLayoutId() const;
+  void setLayoutId(const OdDbObjectId& layoutId);
+  OdGePoint3d origin() const;
+  void setOrigin(const OdGePoint3d& origin);
+  bool isAnonymous() const;
+  void setIsAnonymous(bool isAnonymous);
+  bool isFromExternalReference() const;
+  bool isFromOverlayReference() const;
+  void setIsFromOverlayReference(bool isOverlay);
+  bool isUnloaded() const;
+  OdString pathName() const;
+  // A non-empty path makes the block an external reference.
+  void setPathName(const OdString& pathName);
+  OdString comments() const;
+  void setComments(const OdString& comments);
+  bool hasAttributeDefinitions() const;
+  void setHasAttributeDefinitions(bool has);
+  bool explodable() const;
+  void setExplodable(bool explodable);
+  BlockScaling blockScaling() const;
+  void setBlockScaling(BlockScaling blockScaling);
+  OdDb::UnitsValue blockInsertUnits() const;
+  void setBlockInsertUnits(OdDb::UnitsValue units);
+  // Union of the entities' extents (eInvalidExtents when none has extents).
+  OdResult getGeomExtents(OdGeExtents3d& extents) const;
+  // The sort-entities table in the extension dictionary ("ACAD_SORTENTS"),
+  // made by its class when asked and missing (null when the class is not loaded).
+  OdDbObjectPtr getSortentsTable(bool createIfNotFound = false);
+  // Preview icon bytes of the block (may be empty).
+  void setPreviewIcon(const OdBinaryData& data);
+  OdBinaryData getPreviewIcon() const;
+  bool hasPreviewIcon() const;
+
+  OdResult setName(const OdString& name) override;
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdDbBlockTableRecord();
+  OdResult subErase(bool erasing) override;
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
+
+private:
+  friend class OdDbDatabaseImpl;
+  friend class OdDbObjectOpener;
+  friend class OdDbDatabase;
+  OdDbObjectIdArray m_entities;
+  OdDbObjectIdArray m_references;
+  OdDbObjectId m_layoutId;
+  OdGePoint3d m_origin;
+  OdString m_pathName;
+  OdString m_comments;
+  OdBinaryData m_previewIcon;
+  OdUInt16 m_blockFlags = 0;
+  OdInt16 m_insertUnits = 0;
+};
+
+#endif

@@ -1,0 +1,63 @@
+#include "OdDbBuiltInModules.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdRxModule.h"
+
+namespace
+{
+const OdChar* const kEmptyModules[] = {
+  OD_T("DbConstraints"),     OD_T("ExEntityIntersection"), OD_T("GripPoints"),       OD_T("ExFieldEvaluator"),
+  OD_T("ExDimAssoc"),        OD_T("ExDynamicBlocks"),      OD_T("ExEvalWatchers"),   OD_T("RxRasterServices"),
+  OD_T("ModelerGeometry"),   OD_T("TD_SvgExport"),         OD_T("TD_STLExport"),     OD_T("TD_ColladaExport"),
+  OD_T("TD_RasterExport"),   OD_T("TD_Tf"),                OD_T("STLImport"),        OD_T("TD_PdfExport"),
+  OD_T("TD_PdfImport"),      OD_T("PDFiumModule"),         OD_T("WipeOut"),          OD_T("AcDbPointCloudObj"),
+  OD_T("PointCloudHost"),    OD_T("RcsFileServices"),      OD_T("ExCommands"),       OD_T("PlotStyleServices"),
+  OD_T("DbCryptModule"),     OD_T("OdOleItemHandler"),     OD_T("TD_UndoHistory"),   OD_T("PdfPublish"),
+  OD_T("OdPrcModule"),       OD_T("OdPrcBaseExport"),      OD_T("OdDwg2PrcExport"),
+};
+
+// The database run time: its classes are registered when it loads and stay
+// until the run time stops (objects may outlive the module's last lock).
+class OdDbRuntimeModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    odDbRootInitialize();
+    odDbInitServicesClasses();
+  }
+  void uninitApp() override {}
+};
+
+OdRxModule* createDbRuntimeModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<OdDbRuntimeModule>::createModule(moduleName);
+}
+
+// Layers that give a module behaviour register their own creator under its
+// name; the empty module only stands in where none is registered yet.
+void registerEmptyIfMissing(const OdChar* name)
+{
+  if (!odrxIsBuiltInModule(name))
+    odrxRegisterBuiltInModule(name);
+}
+
+const bool g_registered = (odDbRegisterBuiltInModules(), true);
+} // namespace
+
+void odDbRegisterBuiltInModules()
+{
+  odrxRegisterBuiltInModule(OD_T("TD_Db"), &createDbRuntimeModule);
+  for (const OdChar* name : kEmptyModules)
+    registerEmptyIfMissing(name);
+}
+
+OdStringArray odDbBuiltInModuleNames()
+{
+  OdStringArray names;
+  names.append(OD_T("TD_Db"));
+  for (const OdChar* name : kEmptyModules)
+    names.append(name);
+  return names;
+}

@@ -1,0 +1,604 @@
+// Deep and wblock clone: the id mapping, the clone filers, the clone
+// operations of objects and of the database, and the id translation.
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDictionary.h"
+#include "OdDbEntity.h"
+#include "OdDbIdMapping.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbRegAppTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbUCSTable.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewportTable.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <unordered_map>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Id mapping.
+namespace
+{
+class IdMappingIter : public OdDbIdMappingIter
+{
+public:
+  void init(const std::vector<OdDbIdPair>& pairs) { m_pairs = pairs; }
+  void start() override { m_pos = 0; }
+  void getMap(OdDbIdPair& idPair) override
+  {
+    if (m_pos < m_pairs.size())
+      idPair = m_pairs[m_pos];
+  }
+  void next() override
+  {
+    if (m_pos < m_pairs.size())
+      ++m_pos;
+  }
+  bool done() override { return m_pos >= m_pairs.size(); }
+
+private:
+  std::vector<OdDbIdPair> m_pairs;
+  size_t m_pos = 0;
+};
+
+class IdMappingImpl : public OdDbIdMapping
+{
+public:
+  void assign(const OdDbIdPair& idPair) override
+  {
+    auto it = m_index.find(idPair.key().stub());
+    if (it != m_index.end())
+      m_pairs[it->second] = idPair;
+    else
+    {
+      m_index.emplace(idPair.key().stub(), m_pairs.size());
+      m_pairs.push_back(idPair);
+    }
+  }
+  bool compute(OdDbIdPair& idPair) const override
+  {
+    auto it = m_index.find(idPair.key().stub());
+    if (it == m_index.end())
+      return false;
+    idPair = m_pairs[it->second];
+    return true;
+  }
+  bool del(const OdDbObjectId& key) override
+  {
+    auto it = m_index.find(key.stub());
+    if (it == m_index.end())
+      return false;
+    size_t i = it->second;
+    m_index.erase(it);
+    m_pairs.erase(m_pairs.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& e : m_index)
+      if (e.second > i)
+        --e.second;
+    return true;
+  }
+  OdDbIdMappingIterPtr newIterator() override
+  {
+    OdSmartPtr<IdMappingIter> p = OdRxObjectImpl<IdMappingIter>::createObject();
+    p->init(m_pairs);
+    return OdDbIdMappingIterPtr(p.get());
+  }
+  OdDbDatabase* destDb() const override { return m_pDest; }
+  void setDestDb(OdDbDatabase* pDb) override { m_pDest = pDb; }
+  OdDbDatabase* origDb() const override { return m_pOrig; }
+  void setOrigDb(OdDbDatabase* pDb) override { m_pOrig = pDb; }
+  OdDb::DeepCloneType deepCloneContext() const override { return m_context; }
+  void setDeepCloneContext(OdDb::DeepCloneType context) override { m_context = context; }
+  OdDb::DuplicateRecordCloning duplicateRecordCloning() const override { return m_drc; }
+  void setDuplicateRecordCloning(OdDb::DuplicateRecordCloning drc) override { m_drc = drc; }
+
+private:
+  std::vector<OdDbIdPair> m_pairs;
+  std::unordered_map<OdDbStub*, size_t> m_index;
+  OdDbDatabase* m_pDest = nullptr;
+  OdDbDatabase* m_pOrig = nullptr;
+  OdDb::DeepCloneType m_context = OdDb::kDcCopy;
+  OdDb::DuplicateRecordCloning m_drc = OdDb::kDrcIgnore;
+};
+
+OdRxObjectPtr newIdMapping() { return OdRxObjectImpl<IdMappingImpl, OdDbIdMapping>::createObject(); }
+}
+
+#define ODDB_IDMAPPING_CONSTR(ClassName) newIdMapping()
+ODRX_CONS_DEFINE_MEMBERS(OdDbIdMapping, OdRxObject, ODDB_IDMAPPING_CONSTR)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbIdMappingIter, OdRxObject)
+
+// ---------------------------------------------------------------------------
+// Clone filers.
+OdDbDeepCloneFiler::OdDbDeepCloneFiler(OdDb::FilerType type, OdDbIdMapping* pIdMap)
+  : OdDbTaggedFiler(type, pIdMap ? pIdMap->origDb() : nullptr), m_pIdMap(pIdMap)
+{
+  if (type == OdDb::kIdXlateFiler && pIdMap)
+    m_pDb = pIdMap->destDb();
+}
+
+OdSmartPtr<OdDbDeepCloneFiler> OdDbDeepCloneFiler::createObject(OdDbIdMapping* pIdMap)
+{
+  return OdSmartPtr<OdDbDeepCloneFiler>(new OdDbRefCountedFiler<OdDbDeepCloneFiler>(OdDb::kDeepCloneFiler, pIdMap),
+                                        kOdRxObjAttach);
+}
+
+OdDbWblockCloneFiler::OdDbWblockCloneFiler(OdDbIdMapping* pIdMap)
+  : OdDbDeepCloneFiler(OdDb::kWblockCloneFiler, pIdMap)
+{
+}
+
+OdSmartPtr<OdDbWblockCloneFiler> OdDbWblockCloneFiler::createObject(OdDbIdMapping* pIdMap)
+{
+  return OdSmartPtr<OdDbWblockCloneFiler>(new OdDbRefCountedFiler<OdDbWblockCloneFiler>(pIdMap), kOdRxObjAttach);
+}
+
+namespace
+{
+// The translation filer: reads the ids of a clone back mapped.
+class IdXlateFiler : public OdDbDeepCloneFiler
+{
+public:
+  explicit IdXlateFiler(OdDbIdMapping* pIdMap) : OdDbDeepCloneFiler(OdDb::kIdXlateFiler, pIdMap) {}
+
+protected:
+  OdDbObjectId translateId(const OdDbObjectId& id, Kind) override
+  {
+    if (id.isNull() || !m_pIdMap)
+      return id;
+    OdDbIdPair pair(id);
+    if (m_pIdMap->compute(pair) && !pair.value().isNull())
+      return pair.value();
+    OdDbDatabase* pDest = m_pIdMap->destDb();
+    if (!pDest || id.database() == pDest)
+      return id;
+    // A reference into the source drawing that was not cloned along.
+    return OdDbObjectId();
+  }
+  void noteReference(const OdDbObjectId&, Kind) override {}
+};
+}
+
+void OdDbDeepCloneFiler::objectWritten(const OdDbObject* pObject)
+{
+  if (m_sourceId.isNull() && pObject)
+  {
+    m_sourceId = pObject->objectId();
+    if (!m_pDb)
+      m_pDb = pObject->database();
+    if (m_pIdMap && !m_pIdMap->origDb())
+      m_pIdMap->setOrigDb(pObject->database());
+  }
+}
+
+void OdDbDeepCloneFiler::objectRead(OdDbObject* pObject)
+{
+  if (pObject)
+    m_cloneId = pObject->objectId();
+}
+
+void OdDbDeepCloneFiler::noteReference(const OdDbObjectId& id, Kind kind)
+{
+  if (id.isNull() || m_type == OdDb::kIdXlateFiler)
+    return;
+  if (kind == kHardOwnershipId)
+    m_references.append(Reference{id, OdDb::kHardOwnershipRef});
+  else if (kind == kSoftOwnershipId)
+    m_references.append(Reference{id, OdDb::kSoftOwnershipRef});
+  else if (kind == kHardPointerId)
+    m_references.append(Reference{id, OdDb::kHardPointerRef});
+}
+
+void OdDbDeepCloneFiler::addReference(OdDbObjectId id, OdDb::ReferenceType refType)
+{
+  if (!id.isNull())
+    m_references.append(Reference{id, refType});
+}
+
+namespace
+{
+// The destination container of a referenced object for a wblock into
+// another drawing: the same table, or the dictionary under the same key of
+// the named objects dictionary.
+OdDbObjectId destinationOwner(const OdDbObject* pSource, OdDbDatabase* pDest)
+{
+  OdDbDatabase* pSrcDb = pSource->database();
+  if (!pSrcDb || !pDest)
+    return OdDbObjectId();
+  OdDbObjectId owner = pSource->ownerId();
+  struct Pair
+  {
+    OdDbObjectId (OdDbDatabase::*get)() const;
+  };
+  static const Pair tables[] = {{&OdDbDatabase::getLayerTableId},     {&OdDbDatabase::getLinetypeTableId},
+                                {&OdDbDatabase::getTextStyleTableId}, {&OdDbDatabase::getDimStyleTableId},
+                                {&OdDbDatabase::getRegAppTableId},    {&OdDbDatabase::getUCSTableId},
+                                {&OdDbDatabase::getViewTableId},      {&OdDbDatabase::getViewportTableId},
+                                {&OdDbDatabase::getBlockTableId}};
+  for (const Pair& p : tables)
+    if ((pSrcDb->*p.get)() == owner)
+      return (pDest->*p.get)();
+  OdDbDictionary* pSrcNod = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pSrcDb->getNamedObjectsDictionaryId()));
+  OdDbDictionary* pDestNod = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDest->getNamedObjectsDictionaryId()));
+  if (!pSrcNod || !pDestNod)
+    return OdDbObjectId();
+  OdString key = pSrcNod->nameAt(owner);
+  if (key.isEmpty())
+    return OdDbObjectId();
+  for (const OdDbDictionary::Entry& e : pDestNod->entries())
+    if (!e.id.isErased() && e.key.iCompare(key) == 0)
+      return e.id;
+  return OdDbObjectId();
+}
+
+// A referenced object of the source for a wblock: a record or dictionary
+// entry of the same name in the destination is used (unless drc says
+// replace), otherwise it is cloned into the destination container.
+void cloneReferenced(const OdDbObjectId& id, OdDbIdMapping& idMap)
+{
+  OdDbIdPair pair(id);
+  if (idMap.compute(pair))
+    return;
+  OdDbObjectPtr pSource = id.openObject();
+  if (pSource.isNull())
+    return;
+  OdDbDatabase* pDest = idMap.destDb();
+  OdDbObjectId destOwner = destinationOwner(pSource, pDest);
+  if (destOwner.isNull())
+    return;
+  OdDbObjectPtr pOwner = destOwner.openObject(OdDb::kForWrite);
+  if (pOwner.isNull())
+    return;
+  if (OdDbDictionary* pDestDict = dynamic_cast<OdDbDictionary*>(pOwner.get()))
+  {
+    OdDbDictionary* pSrcDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pSource->ownerId()));
+    OdString key = pSrcDict ? pSrcDict->nameAt(id) : OdString();
+    if (key.isEmpty())
+      return;
+    OdDbObjectId existing = pDestDict->getAt(key);
+    if (!existing.isNull() && idMap.duplicateRecordCloning() != OdDb::kDrcReplace)
+    {
+      idMap.assign(OdDbIdPair(id, existing, false, false, true));
+      return;
+    }
+    OdDbObjectPtr pClone = pSource->wblockClone(idMap, pOwner, false);
+    if (!pClone.isNull())
+    {
+      pDestDict->setAt(key, pClone);
+    }
+    return;
+  }
+  pSource->wblockClone(idMap, pOwner, false);
+}
+}
+
+void OdDbDeepCloneFiler::defaultProcessReferences()
+{
+  if (m_type == OdDb::kIdXlateFiler || !m_pIdMap)
+    return;
+  OdArray<Reference, OdMemoryAllocator<Reference>> refs = m_references;
+  m_references.clear();
+  OdDbObjectPtr pClone = m_cloneId.openObject(OdDb::kForWrite, true);
+  const bool wblock = m_type == OdDb::kWblockCloneFiler;
+  OdDbDatabase* pDest = m_pIdMap->destDb();
+  for (const Reference& r : refs)
+  {
+    OdDbIdPair pair(r.id);
+    if (m_pIdMap->compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+      continue;
+    if (r.type == OdDb::kHardOwnershipRef || r.type == OdDb::kSoftOwnershipRef)
+    {
+      OdDbObjectPtr pOwned = r.id.openObject();
+      if (pOwned.isNull() || pClone.isNull())
+        continue;
+      // Only what the source really owns goes along.
+      if (pOwned->ownerId() != m_sourceId)
+        continue;
+      if (wblock)
+        pOwned->wblockClone(*m_pIdMap, pClone, false);
+      else
+        pOwned->deepClone(*m_pIdMap, pClone, false);
+    }
+    else if (r.type == OdDb::kHardPointerRef && wblock && pDest && r.id.database() != pDest)
+      cloneReferenced(r.id, *m_pIdMap);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Object clones.
+namespace
+{
+OdDbObjectPtr cloneThroughFiler(const OdDbObject* pSource, OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary,
+                                bool wblock)
+{
+  OdDbIdPair pair(pSource->objectId());
+  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+    return OdDbObjectPtr();
+  OdDbDatabase* pDest = idMap.destDb() ? idMap.destDb() : pSource->database();
+  if (!pDest)
+    throw OdError(eNoDatabase);
+  OdDbObjectPtr pClone = OdDbObject::cast(pSource->isA()->create());
+  if (pClone.isNull())
+    throw OdError(eNotApplicable, L"the class " + pSource->isA()->name() + L" cannot be cloned");
+  OdDbDeepCloneFilerPtr pFiler;
+  if (wblock)
+    pFiler = OdDbDeepCloneFilerPtr(OdDbWblockCloneFiler::createObject(&idMap).get());
+  else
+    pFiler = OdDbDeepCloneFiler::createObject(&idMap);
+  pSource->dwgOut(pFiler);
+  pFiler->seek(0, OdDb::kSeekFromStart);
+  OdDbObjectId ownerId = pOwner ? pOwner->objectId() : OdDbObjectId();
+  pDest->addOdDbObject(pClone, ownerId);
+  OdResult res = pClone->dwgIn(pFiler);
+  if (res != eOk)
+    throw OdError(res);
+  idMap.assign(OdDbIdPair(pSource->objectId(), pClone->objectId(), true, bPrimary, true));
+  pClone->setOdDbObjectIdsInFlux();
+  pFiler->defaultProcessReferences();
+  return pClone;
+}
+}
+
+OdDbObjectPtr OdDbObject::deepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  assertReadEnabled();
+  if (!idMap.origDb())
+    idMap.setOrigDb(database());
+  if (!idMap.destDb())
+    idMap.setDestDb(pOwner && pOwner->database() ? pOwner->database() : database());
+  OdDbObjectPtr pClone = subDeepClone(idMap, pOwner, bPrimary);
+  if (!pClone.isNull())
+  {
+    if (m_pExtra)
+      for (OdDbObjectReactor* r : OdDbObjectReactorArray(m_pExtra->reactors))
+        r->copied(this, pClone);
+  }
+  return pClone;
+}
+
+OdDbObjectPtr OdDbObject::wblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  assertReadEnabled();
+  if (!idMap.origDb())
+    idMap.setOrigDb(database());
+  if (!idMap.destDb())
+    idMap.setDestDb(pOwner && pOwner->database() ? pOwner->database() : database());
+  OdDbObjectPtr pClone = subWblockClone(idMap, pOwner, bPrimary);
+  if (!pClone.isNull() && m_pExtra)
+    for (OdDbObjectReactor* r : OdDbObjectReactorArray(m_pExtra->reactors))
+      r->copied(this, pClone);
+  return pClone;
+}
+
+OdDbObjectPtr OdDbObject::subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return cloneThroughFiler(this, idMap, pOwner, bPrimary, false);
+}
+
+OdDbObjectPtr OdDbObject::subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return cloneThroughFiler(this, idMap, pOwner, bPrimary, true);
+}
+
+OdDbObjectPtr OdDbEntity::subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return OdDbObject::subDeepClone(idMap, pOwner, bPrimary);
+}
+
+OdDbObjectPtr OdDbEntity::subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return OdDbObject::subWblockClone(idMap, pOwner, bPrimary);
+}
+
+OdDbObjectPtr OdDbBlockTableRecord::subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  // The entities are owned and go along (defaultProcessReferences); the clone
+  // needs a name of its own in the same table.
+  OdDbObjectPtr pClone = OdDbSymbolTableRecord::subDeepClone(idMap, pOwner, bPrimary);
+  OdDbBlockTableRecord* pBlock = static_cast<OdDbBlockTableRecord*>(pClone.get());
+  if (pBlock && pBlock->database() == database())
+  {
+    OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(ownerId()));
+    if (pTable)
+    {
+      OdString base = m_name;
+      for (int n = 1; !pTable->findRecord(pBlock->m_name, false, pBlock).isNull(); ++n)
+        pBlock->m_name = base + OdString().format(L"(%d)", n);
+    }
+  }
+  return pClone;
+}
+
+OdDbObjectPtr OdDbDictionary::subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return OdDbObject::subDeepClone(idMap, pOwner, bPrimary);
+}
+
+OdDbObjectPtr OdDbDictionary::subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  return OdDbObject::subWblockClone(idMap, pOwner, bPrimary);
+}
+
+OdDbObjectPtr OdDbSymbolTableRecord::subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  OdDbDatabase* pDest = idMap.destDb();
+  if (!pDest || pDest == database())
+    return OdDbObject::subWblockClone(idMap, pOwner, bPrimary);
+  OdDbIdPair pair(objectId());
+  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+    return OdDbObjectPtr();
+  // Records meet their namesakes in the destination table.
+  OdDbObjectId destTableId = destinationOwner(this, pDest);
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(destTableId.openObject(OdDb::kForWrite));
+  if (pTable.isNull())
+    return OdDbObjectPtr();
+  OdDbObjectId existing = pTable->findRecord(m_name, false);
+  OdDb::DuplicateRecordCloning drc = idMap.duplicateRecordCloning();
+  if (!existing.isNull())
+  {
+    if (drc == OdDb::kDrcReplace)
+    {
+      OdDbObjectPtr pExisting = existing.safeOpenObject(OdDb::kForWrite);
+      OdDbWblockCloneFilerPtr pFiler = OdDbWblockCloneFiler::createObject(&idMap);
+      dwgOutFields(pFiler);
+      pFiler->seek(0, OdDb::kSeekFromStart);
+      pExisting->dwgInFields(pFiler);
+      idMap.assign(OdDbIdPair(objectId(), existing, true, bPrimary, true));
+      pExisting->setOdDbObjectIdsInFlux();
+      return pExisting;
+    }
+    if (drc != OdDb::kDrcMangleName && drc != OdDb::kDrcXrefMangleName)
+    {
+      idMap.assign(OdDbIdPair(objectId(), existing, false, bPrimary, true));
+      return OdDbObjectPtr();
+    }
+  }
+  OdDbSymbolTableRecordPtr pClone = OdDbSymbolTableRecord::cast(isA()->create());
+  OdDbWblockCloneFilerPtr pFiler = OdDbWblockCloneFiler::createObject(&idMap);
+  dwgOut(pFiler);
+  pFiler->seek(0, OdDb::kSeekFromStart);
+  pClone->dwgIn(pFiler);
+  if (!existing.isNull())
+  {
+    OdString mangled;
+    for (int n = 0;; ++n)
+    {
+      mangled = OdString().format(L"$%d$", n) + m_name;
+      if (pTable->findRecord(mangled, false).isNull())
+        break;
+    }
+    pClone->m_name = mangled;
+  }
+  pTable->add(pClone);
+  idMap.assign(OdDbIdPair(objectId(), pClone->objectId(), true, bPrimary, true));
+  pClone->setOdDbObjectIdsInFlux();
+  pFiler->defaultProcessReferences();
+  return OdDbObjectPtr(pClone.get());
+}
+
+// ---------------------------------------------------------------------------
+// Database operations.
+void OdDbDatabase::translateClonedIds(OdDbIdMapping& idMap)
+{
+  std::vector<OdDbObjectId> clones;
+  for (OdDbIdMappingIterPtr it = idMap.newIterator(); !it->done(); it->next())
+  {
+    OdDbIdPair pair;
+    it->getMap(pair);
+    if (pair.isCloned() && !pair.value().isNull())
+      clones.push_back(pair.value());
+  }
+  for (const OdDbObjectId& id : clones)
+  {
+    OdDbObjectPtr pClone = id.openObject(OdDb::kForWrite, true);
+    if (pClone.isNull() || !pClone->isOdDbObjectIdsInFlux())
+      continue;
+    OdSmartPtr<IdXlateFiler> pFiler(new OdDbRefCountedFiler<IdXlateFiler>(&idMap), kOdRxObjAttach);
+    pClone->dwgOut(pFiler);
+    pFiler->seek(0, OdDb::kSeekFromStart);
+    OdResult res = pClone->dwgIn(pFiler);
+    if (res != eOk)
+      throw OdError(res);
+    OdDbObjectOpener::clearIdsInFlux(pClone);
+  }
+}
+
+namespace
+{
+// Primary clones join their owner's list (block records and dictionaries).
+void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
+{
+  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
+  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(pOwner);
+  if (!pBlock && !pDict)
+    return;
+  for (OdDbIdMappingIterPtr it = idMap.newIterator(); !it->done(); it->next())
+  {
+    OdDbIdPair pair;
+    it->getMap(pair);
+    if (!pair.isPrimary() || !pair.isCloned() || pair.value().isNull())
+      continue;
+    OdDbObject* pClone = odDbObjectOf(pair.value());
+    if (!pClone || pClone->ownerId() != pOwner->objectId())
+      continue;
+    if (pBlock)
+    {
+      if (!pBlock->entityIds().contains(pair.value()) && pClone->isKindOf(OdDbEntity::desc()))
+        OdDbObjectOpener::appendEntityId(pBlock, pair.value());
+    }
+    else if (!pDict->has(pair.value()))
+    {
+      OdDbObject* pSource = odDbObjectOf(pair.key());
+      OdDbDictionary* pSrcDict = pSource ? dynamic_cast<OdDbDictionary*>(odDbObjectOf(pSource->ownerId())) : nullptr;
+      OdString key = pSrcDict ? pSrcDict->nameAt(pair.key()) : OdString(L"*A");
+      OdString unique = key;
+      for (int n = 1; pDict->has(unique); ++n)
+        unique = key + OdString().format(L"(%d)", n);
+      OdDbObjectPtr pOpen = pair.value().openObject(OdDb::kForWrite);
+      pDict->setAt(unique, pOpen);
+    }
+  }
+}
+}
+
+void OdDbDatabase::deepCloneObjects(const OdDbObjectIdArray& objectIds, const OdDbObjectId& ownerId,
+                                    OdDbIdMapping& idMap, bool deferXlation)
+{
+  if (ownerId.database() != this)
+    throw OdError(eWrongDatabase);
+  if (!idMap.origDb())
+    idMap.setOrigDb(this);
+  if (!idMap.destDb())
+    idMap.setDestDb(this);
+  OdDbObjectPtr pOwner = ownerId.safeOpenObject(OdDb::kForWrite);
+  for (const OdDbObjectId& id : objectIds)
+  {
+    if (id.database() != this)
+      throw OdError(eWrongDatabase);
+    OdDbObjectPtr pSource = id.safeOpenObject();
+    pSource->deepClone(idMap, pOwner, true);
+  }
+  placePrimaryClones(idMap, pOwner);
+  if (!deferXlation)
+    translateClonedIds(idMap);
+}
+
+void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& objectIds, const OdDbObjectId& ownerId,
+                                      OdDbIdMapping& idMap, OdDb::DuplicateRecordCloning drc, bool deferXlation)
+{
+  OdDbDatabase* pDest = ownerId.database();
+  if (!pDest)
+    throw OdError(eNullObjectId);
+  idMap.setOrigDb(this);
+  idMap.setDestDb(pDest);
+  idMap.setDuplicateRecordCloning(drc);
+  idMap.setDeepCloneContext(OdDb::kDcWblkObjects);
+  OdDbObjectPtr pOwner = ownerId.safeOpenObject(OdDb::kForWrite);
+  for (const OdDbObjectId& id : objectIds)
+  {
+    if (id.database() != this)
+      throw OdError(eWrongDatabase);
+    OdDbObjectPtr pSource = id.safeOpenObject();
+    pSource->wblockClone(idMap, pOwner, true);
+  }
+  placePrimaryClones(idMap, pOwner);
+  if (!deferXlation)
+    pDest->translateClonedIds(idMap);
+}
+
+OdDbDatabasePtr OdDbDatabase::wblock(const OdDbObjectIdArray& outObjIds, const OdGePoint3d& basePoint)
+{
+  OdDbDatabasePtr pDest = OdDbDatabase::createObject();
+  pDest->setAppServices(appServices());
+  pDest->initialize(getMEASUREMENT());
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  wblockCloneObjects(outObjIds, pDest->getModelSpaceId(), *pMap, OdDb::kDrcIgnore);
+  pDest->setINSBASE(basePoint);
+  return pDest;
+}

@@ -1,0 +1,1123 @@
+#include "OdDbDatabase.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbRegAppTable.h"
+#include "OdDbTaggedFiler.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbUCSTable.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewportTable.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+
+#include <cstring>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbDatabaseReactor, OdRxObject)
+
+namespace
+{
+OdRxObjectPtr newDatabase() { return OdRxObjectImpl<OdDbDatabase>::createObject(); }
+
+OdDbLayoutInitializer g_layoutInitializer = nullptr;
+OdDbLayoutBlockGetter g_layoutBlockGetter = nullptr;
+}
+#define ODDB_DATABASE_CONSTR(ClassName) newDatabase()
+ODRX_CONS_DEFINE_MEMBERS(OdDbDatabase, OdRxObject, ODDB_DATABASE_CONSTR)
+
+void odDbSetLayoutInitializer(OdDbLayoutInitializer initializer) { g_layoutInitializer = initializer; }
+void odDbSetLayoutBlockGetter(OdDbLayoutBlockGetter getter) { g_layoutBlockGetter = getter; }
+
+// Database reactor defaults: nothing.
+void OdDbDatabaseReactor::objectAppended(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::objectUnAppended(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::objectReAppended(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::objectOpenedForModify(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::objectModified(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::objectErased(const OdDbDatabase*, const OdDbObject*, bool) {}
+void OdDbDatabaseReactor::headerSysVarWillChange(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::headerSysVarChanged(const OdDbDatabase*, const OdString&) {}
+void OdDbDatabaseReactor::proxyResurrectionCompleted(const OdDbDatabase*, const OdString&, OdDbObjectIdArray&) {}
+void OdDbDatabaseReactor::goodbye(const OdDbDatabase*) {}
+
+// ---------------------------------------------------------------------------
+// The implementation: stubs and handles.
+OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) { m_table.assign(1024, nullptr); }
+
+OdDbDatabaseImpl::~OdDbDatabaseImpl()
+{
+  for (OdDbStub* pChunk : m_chunks)
+    delete[] pChunk;
+}
+
+namespace
+{
+// Handles mostly come in sequence: neighbouring slots keep the table walk local.
+inline size_t hashHandle(OdUInt64 h) { return static_cast<size_t>(h ^ (h >> 32)); }
+}
+
+void OdDbDatabaseImpl::growTable()
+{
+  std::vector<OdDbStub*> old;
+  old.swap(m_table);
+  m_table.assign(old.size() * 2, nullptr);
+  const size_t mask = m_table.size() - 1;
+  for (OdDbStub* p : old)
+  {
+    if (!p)
+      continue;
+    size_t i = hashHandle(p->m_handle.value()) & mask;
+    while (m_table[i])
+      i = (i + 1) & mask;
+    m_table[i] = p;
+  }
+}
+
+void OdDbDatabaseImpl::reserveStubs(OdUInt32 count)
+{
+  size_t wanted = m_table.size();
+  while ((m_tableUsed + count) * 10 > wanted * 7)
+    wanted *= 2;
+  if (wanted != m_table.size())
+  {
+    std::vector<OdDbStub*> old;
+    old.swap(m_table);
+    m_table.assign(wanted, nullptr);
+    const size_t mask = m_table.size() - 1;
+    for (OdDbStub* p : old)
+    {
+      if (!p)
+        continue;
+      size_t i = hashHandle(p->m_handle.value()) & mask;
+      while (m_table[i])
+        i = (i + 1) & mask;
+      m_table[i] = p;
+    }
+  }
+}
+
+OdDbStub* OdDbDatabaseImpl::findStub(OdUInt64 handle) const
+{
+  if (!handle)
+    return nullptr;
+  const size_t mask = m_table.size() - 1;
+  size_t i = hashHandle(handle) & mask;
+  while (OdDbStub* p = m_table[i])
+  {
+    if (p->m_handle.value() == handle)
+      return p;
+    i = (i + 1) & mask;
+  }
+  return nullptr;
+}
+
+OdDbStub* OdDbDatabaseImpl::newStub(OdUInt64 handle)
+{
+  if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
+    growTable();
+  const OdUInt32 index = m_numStubs++;
+  if ((index >> kChunkBits) >= m_chunks.size())
+    m_chunks.push_back(new OdDbStub[kChunkMask + 1]);
+  OdDbStub* pStub = stubAt(index);
+  pStub->m_handle = handle;
+  pStub->m_pDb = m_pDb;
+  pStub->m_index = index;
+  const size_t mask = m_table.size() - 1;
+  size_t i = hashHandle(handle) & mask;
+  while (m_table[i])
+    i = (i + 1) & mask;
+  m_table[i] = pStub;
+  ++m_tableUsed;
+  if (handle >= m_handseed)
+    m_handseed = handle + 1;
+  return pStub;
+}
+
+void OdDbDatabaseImpl::attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt)
+{
+  pStub->m_pObject = pObject;
+  pStub->m_flags |= OdDbStub::kObjectLoaded;
+  if (!adopt)
+    pObject->addRef();
+  OdDbObjectOpener::setStub(pObject, pStub);
+  OdDbObjectOpener::setOwnerStub(pObject, pOwner);
+  if (pObject->isErased())
+    pStub->m_flags |= OdDbStub::kErased;
+}
+
+void OdDbDatabaseImpl::detachAll()
+{
+  std::vector<OdDbObject*> objects;
+  objects.reserve(m_numStubs);
+  for (OdUInt32 i = 0; i < m_numStubs; ++i)
+  {
+    OdDbStub* pStub = stubAt(i);
+    if (OdDbObject* pObj = pStub->m_pObject)
+    {
+      OdDbObjectOpener::setStub(pObj, nullptr);
+      OdDbObjectOpener::setOwnerStub(pObj, nullptr);
+      pStub->m_pObject = nullptr;
+      objects.push_back(pObj);
+    }
+  }
+  for (OdDbObject* pObj : objects)
+    pObj->release();
+}
+
+// ---------------------------------------------------------------------------
+// Notifications.
+namespace
+{
+template <class F>
+void forEachDbReactor(const OdDbDatabaseImpl* p, F f)
+{
+  if (p->m_reactors.isEmpty())
+    return;
+  auto reactors = p->m_reactors;
+  for (OdDbDatabaseReactor* r : reactors)
+  {
+    OdDbDatabaseReactorPtr keep(r);
+    f(r);
+  }
+}
+}
+
+void OdDbDatabaseImpl::fireAppended(const OdDbObject* pObj)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectAppended(m_pDb, pObj); });
+}
+void OdDbDatabaseImpl::fireUnappended(const OdDbObject* pObj)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectUnAppended(m_pDb, pObj); });
+}
+void OdDbDatabaseImpl::fireReappended(const OdDbObject* pObj)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectReAppended(m_pDb, pObj); });
+}
+void OdDbDatabaseImpl::fireOpenedForModify(const OdDbObject* pObj)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectOpenedForModify(m_pDb, pObj); });
+}
+void OdDbDatabaseImpl::fireModified(const OdDbObject* pObj)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectModified(m_pDb, pObj); });
+}
+void OdDbDatabaseImpl::fireErased(const OdDbObject* pObj, bool erased)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectErased(m_pDb, pObj, erased); });
+}
+void OdDbDatabaseImpl::fireHeaderWillChange(const OdString& name)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->headerSysVarWillChange(m_pDb, name); });
+}
+void OdDbDatabaseImpl::fireHeaderChanged(const OdString& name)
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->headerSysVarChanged(m_pDb, name); });
+}
+void OdDbDatabaseImpl::fireGoodbye()
+{
+  forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->goodbye(m_pDb); });
+}
+
+// ---------------------------------------------------------------------------
+// Undo and transactions.
+OdBinaryData OdDbUndoLog::serialize() const
+{
+  size_t size = 4;
+  for (const Entry& e : entries)
+    size += 1 + 8 + 4 + e.state.size();
+  OdBinaryData data;
+  data.resize(static_cast<unsigned int>(size));
+  OdUInt8* p = data.asArrayPtr();
+  OdUInt32 n = static_cast<OdUInt32>(entries.size());
+  std::memcpy(p, &n, 4);
+  p += 4;
+  for (const Entry& e : entries)
+  {
+    *p++ = e.kind;
+    OdUInt64 stub = static_cast<OdUInt64>(reinterpret_cast<OdUIntPtr>(e.pStub));
+    std::memcpy(p, &stub, 8);
+    p += 8;
+    OdUInt32 len = static_cast<OdUInt32>(e.state.size());
+    std::memcpy(p, &len, 4);
+    p += 4;
+    if (len)
+      std::memcpy(p, e.state.data(), len);
+    p += len;
+  }
+  return data;
+}
+
+OdDbUndoLog OdDbUndoLog::deserialize(const OdBinaryData& data)
+{
+  OdDbUndoLog log;
+  const OdUInt8* p = data.getPtr();
+  const OdUInt8* end = p + data.size();
+  if (data.size() < 4)
+    return log;
+  OdUInt32 n;
+  std::memcpy(&n, p, 4);
+  p += 4;
+  for (OdUInt32 i = 0; i < n && p + 13 <= end; ++i)
+  {
+    Entry e;
+    e.kind = static_cast<Kind>(*p++);
+    OdUInt64 stub;
+    std::memcpy(&stub, p, 8);
+    p += 8;
+    e.pStub = reinterpret_cast<OdDbStub*>(static_cast<OdUIntPtr>(stub));
+    OdUInt32 len;
+    std::memcpy(&len, p, 4);
+    p += 4;
+    if (p + len > end)
+      break;
+    e.state.assign(p, p + len);
+    p += len;
+    if (e.pStub)
+      log.recorded.insert(e.pStub);
+    log.entries.push_back(std::move(e));
+  }
+  return log;
+}
+
+bool OdDbDatabaseImpl::recordingActive() const
+{
+  if (m_applying || m_loading)
+    return false;
+  return (m_groupStarted && !m_undoDisabled && m_undoBlocked == 0) || !m_transactions.empty();
+}
+
+std::vector<OdUInt8> OdDbDatabaseImpl::captureState(const OdDbObject* pObj) const
+{
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  pFiler->wrString(pObj->isA()->name());
+  pFiler->wrBool(pObj->isErased());
+  pFiler->wrAddress(pObj->ownerId().stub());
+  OdDbObjectOpener::ReadScope scope(pObj);
+  pObj->dwgOut(pFiler);
+  return pFiler->takeData();
+}
+
+std::vector<OdUInt8> OdDbDatabaseImpl::captureHeader() const
+{
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  writeHeader(pFiler);
+  return pFiler->takeData();
+}
+
+void OdDbDatabaseImpl::restoreHeader(const std::vector<OdUInt8>& state)
+{
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  pFiler->openForRead(state.data(), state.size());
+  fireHeaderWillChange(OdString(L"*"));
+  readHeader(pFiler);
+  fireHeaderChanged(OdString(L"*"));
+}
+
+void OdDbDatabaseImpl::recordModification(OdDbObject* pObj)
+{
+  if (!recordingActive())
+    return;
+  OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
+  if (!pStub)
+    return;
+  const bool inGroup = m_groupStarted && !m_undoDisabled && m_undoBlocked == 0 && !pObj->isUndoRecordingDisabled() &&
+                       m_group.recorded.find(pStub) == m_group.recorded.end();
+  OdDbUndoLog* pTop = m_transactions.empty() ? nullptr : m_transactions.back().get();
+  const bool inTransaction = pTop && pTop->recorded.find(pStub) == pTop->recorded.end();
+  if (!inGroup && !inTransaction)
+    return;
+  std::vector<OdUInt8> state = captureState(pObj);
+  if (inGroup)
+  {
+    m_redo.clear();
+    m_group.recorded.insert(pStub);
+    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kModified, pStub, inTransaction ? state : std::move(state)});
+  }
+  if (inTransaction)
+  {
+    pTop->recorded.insert(pStub);
+    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kModified, pStub, std::move(state)});
+  }
+}
+
+void OdDbDatabaseImpl::recordAppend(OdDbStub* pStub)
+{
+  if (!recordingActive())
+    return;
+  if (m_groupStarted && !m_undoDisabled && m_undoBlocked == 0)
+  {
+    m_redo.clear();
+    m_group.recorded.insert(pStub);
+    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, pStub, {}});
+  }
+  if (!m_transactions.empty())
+  {
+    OdDbUndoLog* pTop = m_transactions.back().get();
+    pTop->recorded.insert(pStub);
+    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, pStub, {}});
+  }
+}
+
+void OdDbDatabaseImpl::recordHeader()
+{
+  if (!recordingActive())
+    return;
+  const bool inGroup = m_groupStarted && !m_undoDisabled && m_undoBlocked == 0 && !m_group.headerRecorded;
+  OdDbUndoLog* pTop = m_transactions.empty() ? nullptr : m_transactions.back().get();
+  const bool inTransaction = pTop && !pTop->headerRecorded;
+  if (!inGroup && !inTransaction)
+    return;
+  std::vector<OdUInt8> state = captureHeader();
+  if (inGroup)
+  {
+    m_redo.clear();
+    m_group.headerRecorded = true;
+    m_group.entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, state});
+  }
+  if (inTransaction)
+  {
+    pTop->headerRecorded = true;
+    pTop->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, std::move(state)});
+  }
+}
+
+void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>& state, bool notify)
+{
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kUndoFiler, m_pDb);
+  pFiler->openForRead(state.data(), state.size());
+  OdString className = pFiler->rdString();
+  const bool erased = pFiler->rdBool();
+  OdDbStub* pOwner = static_cast<OdDbStub*>(pFiler->rdAddress());
+  OdDbObject* pObj = pStub->m_pObject;
+  if (!pObj || pObj->isA()->name() != className)
+  {
+    // The object was handed over to one of another class: the old class comes back.
+    OdRxClass* pClass = odrxGetClass(className);
+    OdDbObjectPtr pNew = pClass ? OdDbObject::cast(pClass->create()) : OdDbObjectPtr();
+    if (pNew.isNull())
+      throw OdError(eUndoNotAvailable, L"undo needs the class " + className);
+    if (pObj)
+    {
+      OdDbObjectOpener::setStub(pObj, nullptr);
+      OdDbObjectOpener::setOwnerStub(pObj, nullptr);
+      pStub->m_pObject = nullptr;
+      pObj->release();
+    }
+    attach(pStub, pNew, pOwner);
+    OdDbObjectOpener::setOpenFlags(pNew, 0, 0x0001 | 0x0002 | 0x0004 | 0x0080);
+    pObj = pNew.get();
+  }
+  const bool wasErased = pObj->isErased();
+  const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
+  OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
+  OdResult res = eOk;
+  try
+  {
+    OdDbObjectOpener::setOwnerStub(pObj, pOwner);
+    res = pObj->dwgIn(pFiler);
+  }
+  catch (...)
+  {
+    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & (0x0001 | 0x0002 | 0x0004), 0x0002 | 0x0200);
+    throw;
+  }
+  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & (0x0001 | 0x0002 | 0x0004), 0x0002 | 0x0200);
+  OdDbObjectOpener::setErasedFlag(pObj, erased);
+  if (erased)
+    pStub->m_flags |= OdDbStub::kErased;
+  else
+    pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kErased);
+  if (res != eOk)
+    throw OdError(res, L"undo could not restore an object");
+  if (!notify)
+    return;
+  OdDbObjectOpener::fireModifiedToReactors(pObj);
+  fireModified(pObj);
+  if (wasErased != erased)
+  {
+    OdDbObjectOpener::fireErasedToReactors(pObj, erased);
+    fireErased(pObj, erased);
+  }
+  OdDbObjectOpener::fireModifyUndone(pObj);
+}
+
+void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
+{
+  m_applying = true;
+  try
+  {
+    for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
+    {
+      OdDbUndoLog::Entry& e = *it;
+      switch (e.kind)
+      {
+      case OdDbUndoLog::kModified:
+        if (pInverse && e.pStub->m_pObject)
+          pInverse->entries.push_back(
+            OdDbUndoLog::Entry{OdDbUndoLog::kModified, e.pStub, captureState(e.pStub->m_pObject)});
+        restoreObject(e.pStub, e.state, true);
+        break;
+      case OdDbUndoLog::kAppended:
+        e.pStub->m_flags |= OdDbStub::kUnappended;
+        if (OdDbObject* pObj = e.pStub->m_pObject)
+        {
+          OdDbObjectOpener::fireUnappended(pObj, false);
+          fireUnappended(pObj);
+        }
+        if (pInverse)
+          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kUnappended, e.pStub, {}});
+        break;
+      case OdDbUndoLog::kUnappended:
+        e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
+        if (OdDbObject* pObj = e.pStub->m_pObject)
+        {
+          OdDbObjectOpener::fireUnappended(pObj, true);
+          fireReappended(pObj);
+        }
+        if (pInverse)
+          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kAppended, e.pStub, {}});
+        break;
+      case OdDbUndoLog::kHeader:
+        if (pInverse)
+          pInverse->entries.push_back(OdDbUndoLog::Entry{OdDbUndoLog::kHeader, nullptr, captureHeader()});
+        restoreHeader(e.state);
+        break;
+      }
+    }
+  }
+  catch (...)
+  {
+    m_applying = false;
+    throw;
+  }
+  m_applying = false;
+  m_modified = true;
+}
+
+OdDbUndoController* OdDbDatabaseImpl::ensureController()
+{
+  if (m_pController.isNull() && m_pServices)
+    m_pController = m_pServices->newUndoController();
+  if (m_pController.isNull())
+    m_pController = ExUndoController::createObject();
+  return m_pController.get();
+}
+
+void OdDbDatabaseImpl::flushGroup()
+{
+  if (!m_group.isEmpty())
+    ensureController()->pushData(m_group.serialize());
+  m_group.clear();
+}
+
+void OdDbDatabase::startUndoRecord()
+{
+  m_pImpl->flushGroup();
+  m_pImpl->m_groupStarted = true;
+}
+
+bool OdDbDatabase::hasUndo() const
+{
+  if (!m_pImpl->m_group.isEmpty())
+    return true;
+  return !m_pImpl->m_pController.isNull() && m_pImpl->m_pController->hasData();
+}
+
+bool OdDbDatabase::hasRedo() const { return !m_pImpl->m_redo.empty(); }
+
+void OdDbDatabase::undo()
+{
+  m_pImpl->flushGroup();
+  OdDbUndoController* pController = m_pImpl->ensureController();
+  if (!pController->hasData())
+    throw OdError(eUndoNotAvailable, L"Nothing to undo");
+  OdBinaryData data;
+  pController->popData(data);
+  OdDbUndoLog log = OdDbUndoLog::deserialize(data);
+  OdDbUndoLog inverse;
+  m_pImpl->applyLog(log, &inverse, true);
+  m_pImpl->m_redo.push_back(std::move(inverse));
+}
+
+void OdDbDatabase::redo()
+{
+  if (m_pImpl->m_redo.empty())
+    throw OdError(eUndoNotAvailable, L"Nothing to redo");
+  m_pImpl->flushGroup();
+  OdDbUndoLog log = std::move(m_pImpl->m_redo.back());
+  m_pImpl->m_redo.pop_back();
+  OdDbUndoLog inverse;
+  m_pImpl->applyLog(log, &inverse, false);
+  m_pImpl->ensureController()->pushData(inverse.serialize());
+}
+
+void OdDbDatabase::disableUndoRecording(bool disable) { m_pImpl->m_undoDisabled = disable; }
+bool OdDbDatabase::undoRecordingDisabled() const { return m_pImpl->m_undoDisabled; }
+
+void OdDbDatabase::blockUndoRecording(bool block)
+{
+  if (block)
+    ++m_pImpl->m_undoBlocked;
+  else if (m_pImpl->m_undoBlocked > 0)
+    --m_pImpl->m_undoBlocked;
+}
+
+bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
+bool OdDbDatabase::undoRecording() const
+{
+  return m_pImpl->m_groupStarted && !m_pImpl->m_undoDisabled && m_pImpl->m_undoBlocked == 0;
+}
+OdDbUndoController* OdDbDatabase::undoController() const { return m_pImpl->m_pController.get(); }
+void OdDbDatabase::setUndoController(OdDbUndoController* pController) { m_pImpl->m_pController = pController; }
+
+void OdDbDatabase::clearUndo()
+{
+  m_pImpl->m_group.clear();
+  m_pImpl->m_redo.clear();
+  if (!m_pImpl->m_pController.isNull())
+    m_pImpl->m_pController->clearData();
+}
+
+void OdDbDatabase::startTransaction() { m_pImpl->m_transactions.push_back(std::make_unique<OdDbUndoLog>()); }
+
+void OdDbDatabase::endTransaction()
+{
+  if (m_pImpl->m_transactions.empty())
+    throw OdError(eNoActiveTransactions);
+  std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
+  m_pImpl->m_transactions.pop_back();
+  if (m_pImpl->m_transactions.empty())
+    return;
+  // The outer transaction keeps the oldest state of every object.
+  OdDbUndoLog* pParent = m_pImpl->m_transactions.back().get();
+  for (OdDbUndoLog::Entry& e : pTop->entries)
+  {
+    if (e.kind == OdDbUndoLog::kHeader)
+    {
+      if (pParent->headerRecorded)
+        continue;
+      pParent->headerRecorded = true;
+    }
+    else if (e.kind == OdDbUndoLog::kModified && pParent->recorded.count(e.pStub))
+      continue;
+    if (e.pStub)
+      pParent->recorded.insert(e.pStub);
+    pParent->entries.push_back(std::move(e));
+  }
+}
+
+void OdDbDatabase::abortTransaction()
+{
+  if (m_pImpl->m_transactions.empty())
+    throw OdError(eNoActiveTransactions);
+  std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
+  m_pImpl->m_transactions.pop_back();
+  m_pImpl->applyLog(*pTop, nullptr, true);
+}
+
+int OdDbDatabase::numActiveTransactions() const { return static_cast<int>(m_pImpl->m_transactions.size()); }
+
+// ---------------------------------------------------------------------------
+// The database.
+OdDbDatabase::OdDbDatabase() : m_pImpl(new OdDbDatabaseImpl(this)) {}
+
+OdDbDatabase::~OdDbDatabase()
+{
+  try
+  {
+    m_pImpl->fireGoodbye();
+  }
+  catch (...)
+  {
+  }
+  for (OdDbDatabaseReactor* r : m_pImpl->m_reactors)
+    r->release();
+  m_pImpl->m_reactors.clear();
+  m_pImpl->m_group.clear();
+  m_pImpl->m_redo.clear();
+  m_pImpl->m_transactions.clear();
+  m_pImpl->m_pController.release();
+  m_pImpl->m_pFormatter.release();
+  m_pImpl->detachAll();
+}
+
+OdDbHostAppServices* OdDbDatabase::appServices() const { return m_pImpl->m_pServices; }
+void OdDbDatabase::setAppServices(OdDbHostAppServices* pServices)
+{
+  m_pImpl->m_pServices = pServices;
+  m_pImpl->m_pFormatter.release();
+}
+
+OdDbUnitsFormatter& OdDbDatabase::formatter()
+{
+  if (m_pImpl->m_pFormatter.isNull())
+  {
+    if (!m_pImpl->m_pServices)
+      throw OdError(eNotInitializedYet, L"the database has no host services for its units formatter");
+    OdDbUnitsFormatterPtr pFormatter = m_pImpl->m_pServices->newUnitsFormatter(this);
+    if (pFormatter.isNull())
+      throw OdError(eNotInitializedYet, L"the host services give no units formatter");
+    m_pImpl->m_pFormatter = pFormatter.get();
+  }
+  return *static_cast<OdDbUnitsFormatter*>(m_pImpl->m_pFormatter.get());
+}
+
+OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObject, OdDbObjectId ownerId, OdDbHandle handle)
+{
+  if (!pObject)
+    throw OdError(eNullObjectPointer);
+  if (pObject->database())
+    throw OdError(eAlreadyInDb);
+  if (!ownerId.isNull() && ownerId.database() != this)
+    throw OdError(eWrongDatabase);
+  OdDbStub* pStub = nullptr;
+  if (!handle.isNull())
+  {
+    pStub = m_pImpl->findStub(handle.value());
+    if (pStub && pStub->m_pObject)
+      throw OdError(eHandleInUse, L"the handle " + handle.ascii() + L" is in use");
+    if (!pStub)
+      pStub = m_pImpl->newStub(handle.value());
+  }
+  else
+    pStub = m_pImpl->newStub(m_pImpl->m_handseed);
+  m_pImpl->attach(pStub, pObject, ownerId.stub());
+  m_pImpl->recordAppend(pStub);
+  m_pImpl->setModified();
+  m_pImpl->fireAppended(pObject);
+  return OdDbObjectId(pStub);
+}
+
+OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound, OdUInt32)
+{
+  if (handle.isNull())
+    return OdDbObjectId();
+  OdDbStub* pStub = m_pImpl->findStub(handle.value());
+  if (!pStub && createIfNotFound)
+    pStub = m_pImpl->newStub(handle.value());
+  return OdDbObjectId(pStub);
+}
+
+OdDbHandle OdDbDatabase::handseed() const { return OdDbHandle(m_pImpl->m_handseed); }
+OdUInt32 OdDbDatabase::numObjects() const { return m_pImpl->m_numStubs; }
+
+OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pImpl->m_blockTable; }
+OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pImpl->m_layerTable; }
+OdDbObjectId OdDbDatabase::getTextStyleTableId() const { return m_pImpl->m_textStyleTable; }
+OdDbObjectId OdDbDatabase::getLinetypeTableId() const { return m_pImpl->m_linetypeTable; }
+OdDbObjectId OdDbDatabase::getViewTableId() const { return m_pImpl->m_viewTable; }
+OdDbObjectId OdDbDatabase::getUCSTableId() const { return m_pImpl->m_ucsTable; }
+OdDbObjectId OdDbDatabase::getViewportTableId() const { return m_pImpl->m_viewportTable; }
+OdDbObjectId OdDbDatabase::getRegAppTableId() const { return m_pImpl->m_regAppTable; }
+OdDbObjectId OdDbDatabase::getDimStyleTableId() const { return m_pImpl->m_dimStyleTable; }
+OdDbObjectId OdDbDatabase::getNamedObjectsDictionaryId() const { return m_pImpl->m_nod; }
+OdDbObjectId OdDbDatabase::getModelSpaceId() const { return m_pImpl->m_modelSpace; }
+OdDbObjectId OdDbDatabase::getPaperSpaceId() const { return m_pImpl->m_paperSpace; }
+OdDbObjectId OdDbDatabase::getLayerZeroId() const { return m_pImpl->m_layerZero; }
+OdDbObjectId OdDbDatabase::getLinetypeByLayerId() const { return m_pImpl->m_ltByLayer; }
+OdDbObjectId OdDbDatabase::getLinetypeByBlockId() const { return m_pImpl->m_ltByBlock; }
+OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const { return m_pImpl->m_ltContinuous; }
+OdDbObjectId OdDbDatabase::byLayerMaterialId() const { return m_pImpl->m_matByLayer; }
+OdDbObjectId OdDbDatabase::byBlockMaterialId() const { return m_pImpl->m_matByBlock; }
+OdDbObjectId OdDbDatabase::globalMaterialId() const { return m_pImpl->m_matGlobal; }
+OdDbObjectId OdDbDatabase::getRegAppAcadId() const { return m_pImpl->m_regAppAcad; }
+OdDbObjectId OdDbDatabase::getTextStyleStandardId() const { return m_pImpl->m_textStyleStandard; }
+OdDbObjectId OdDbDatabase::getDimStyleStandardId() const { return m_pImpl->m_dimStyleStandard; }
+OdDbObjectId OdDbDatabase::getPlotStyleNameNormalId() const { return m_pImpl->m_plotStyleNormal; }
+
+OdDbObjectId OdDbDatabase::getLayerDefpointsId(bool createIfNotFound)
+{
+  OdDbSymbolTable* pTable = static_cast<OdDbSymbolTable*>(odDbObjectOf(getLayerTableId()));
+  if (!pTable)
+    return OdDbObjectId();
+  OdDbObjectId id = pTable->findRecord(L"Defpoints", false);
+  if (id.isNull() && createIfNotFound)
+  {
+    OdDbSymbolTablePtr pOpen = getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(L"Defpoints");
+    pLayer->setIsPlottable(false);
+    id = pOpen->add(pLayer);
+  }
+  return id;
+}
+
+namespace
+{
+OdDbObjectId namedDictionary(const OdDbDatabase* pDb, const OdChar* key, bool create, bool withDefault = false)
+{
+  OdDbObjectId nodId = pDb->getNamedObjectsDictionaryId();
+  OdDbDictionary* pNod = dynamic_cast<OdDbDictionary*>(odDbObjectOf(nodId));
+  if (!pNod)
+    return OdDbObjectId();
+  for (const OdDbDictionary::Entry& e : pNod->entries())
+    if (!e.id.isErased() && e.key.iCompare(key) == 0)
+      return e.id;
+  if (!create)
+    return OdDbObjectId();
+  OdDbDictionaryPtr pOpen = nodId.safeOpenObject(OdDb::kForWrite);
+  OdDbDictionaryPtr pDict = withDefault ? OdDbDictionaryPtr(OdDbDictionaryWithDefault::createObject().get())
+                                        : OdDbDictionary::createObject();
+  return pOpen->setAt(key, pDict);
+}
+}
+
+OdDbObjectId OdDbDatabase::getGroupDictionaryId(bool c) const { return namedDictionary(this, ODDB_DICT_GROUP, c); }
+OdDbObjectId OdDbDatabase::getLayoutDictionaryId(bool c) const { return namedDictionary(this, ODDB_DICT_LAYOUT, c); }
+OdDbObjectId OdDbDatabase::getMaterialDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_MATERIAL, c);
+}
+OdDbObjectId OdDbDatabase::getPlotSettingsDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_PLOTSETTINGS, c);
+}
+OdDbObjectId OdDbDatabase::getPlotStyleNameDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_PLOTSTYLENAME, c, true);
+}
+OdDbObjectId OdDbDatabase::getVisualStyleDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_VISUALSTYLE, c);
+}
+OdDbObjectId OdDbDatabase::getMLStyleDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_MLINESTYLE, c);
+}
+OdDbObjectId OdDbDatabase::getMLeaderStyleDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_MLEADERSTYLE, c);
+}
+OdDbObjectId OdDbDatabase::getTableStyleDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_TABLESTYLE, c);
+}
+OdDbObjectId OdDbDatabase::getColorDictionaryId(bool c) const { return namedDictionary(this, ODDB_DICT_COLOR, c); }
+OdDbObjectId OdDbDatabase::getScaleListDictionaryId(bool c) const
+{
+  return namedDictionary(this, ODDB_DICT_SCALELIST, c);
+}
+
+OdDbObjectId OdDbDatabase::currentSpaceId() const { return getTILEMODE() ? getModelSpaceId() : getPaperSpaceId(); }
+
+OdDbObjectId OdDbDatabase::currentLayoutId() const
+{
+  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(odDbObjectOf(currentSpaceId()));
+  return pBlock ? pBlock->m_layoutId : OdDbObjectId();
+}
+
+OdDbObjectId OdDbDatabase::findLayoutNamed(const OdString& layoutName) const
+{
+  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(getLayoutDictionaryId(false)));
+  if (!pDict)
+    return OdDbObjectId();
+  for (const OdDbDictionary::Entry& e : pDict->entries())
+    if (!e.id.isErased() && e.key.iCompare(layoutName) == 0)
+      return e.id;
+  return OdDbObjectId();
+}
+
+void OdDbDatabase::setCurrentLayout(const OdDbObjectId& layoutOrBlockId)
+{
+  OdDbObject* pObj = odDbObjectOf(layoutOrBlockId);
+  if (!pObj)
+    throw OdError(eNullObjectId);
+  OdDbObjectId blockId = layoutOrBlockId;
+  if (!dynamic_cast<OdDbBlockTableRecord*>(pObj))
+  {
+    blockId = g_layoutBlockGetter ? g_layoutBlockGetter(pObj) : OdDbObjectId();
+    if (blockId.isNull())
+      throw OdError(eWrongObjectType, L"not a layout or layout block");
+  }
+  if (blockId == getModelSpaceId())
+  {
+    setTILEMODE(true);
+    return;
+  }
+  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(odDbObjectOf(blockId));
+  if (!pBlock || OdDbSymbolTable::recordName(blockId).left(12).iCompare(L"*Paper_Space") != 0)
+    throw OdError(eWrongObjectType, L"not a layout block");
+  m_pImpl->m_paperSpace = blockId;
+  setTILEMODE(false);
+}
+
+void OdDbDatabase::setCurrentLayout(const OdString& layoutName)
+{
+  if (layoutName.iCompare(L"Model") == 0)
+  {
+    setTILEMODE(true);
+    return;
+  }
+  OdDbObjectId id = findLayoutNamed(layoutName);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, L"No layout named \"" + layoutName + L"\"");
+  setCurrentLayout(id);
+}
+
+OdDbObjectId OdDbDatabase::activeViewportId() const
+{
+  return getTILEMODE() ? m_pImpl->m_activeVport : OdDbObjectId();
+}
+
+OdDbObjectId OdDbDatabase::newRegApp(const OdString& regAppName)
+{
+  OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(getRegAppTableId()));
+  if (!pTable)
+    throw OdError(eNotInDatabase);
+  OdDbObjectId id = pTable->findRecord(regAppName, false);
+  if (!id.isNull())
+    return id;
+  OdDbSymbolTablePtr pOpen = getRegAppTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbRegAppTableRecordPtr pApp = OdDbRegAppTableRecord::createObject();
+  OdResult res = pApp->setName(regAppName);
+  if (res != eOk)
+    throw OdError(res, L"Invalid application name: \"" + regAppName + L"\"");
+  return pOpen->add(pApp);
+}
+
+void OdDbDatabase::addReactor(OdDbDatabaseReactor* pReactor) const
+{
+  if (!pReactor || m_pImpl->m_reactors.contains(pReactor))
+    return;
+  pReactor->addRef();
+  m_pImpl->m_reactors.append(pReactor);
+}
+
+void OdDbDatabase::removeReactor(OdDbDatabaseReactor* pReactor) const
+{
+  if (pReactor && m_pImpl->m_reactors.remove(pReactor))
+    pReactor->release();
+}
+
+bool OdDbDatabase::isModified() const { return m_pImpl->m_modified; }
+bool OdDbDatabase::isEmpty() const { return m_pImpl->m_numStubs == 0; }
+
+void OdDbDatabase::auditDatabase(OdDbAuditInfo*) {}
+OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const { return OdFileDependencyManagerPtr(); }
+
+// ---------------------------------------------------------------------------
+// Content of a new drawing.
+namespace
+{
+typedef OdDbObjectId (*OdDbStandardGetter)();
+
+OdDbObjectId addTable(OdDbDatabase* pDb, OdDbObject* pTable) { return pDb->addOdDbObject(pTable); }
+
+OdDbObjectPtr createByClass(const OdChar* className)
+{
+  OdRxClass* pClass = odrxGetClass(className);
+  return pClass ? OdDbObject::cast(pClass->create()) : OdDbObjectPtr();
+}
+
+OdDbNamedObjectInitializer& namedInitializer()
+{
+  static OdDbNamedObjectInitializer s = nullptr;
+  return s;
+}
+OdDbInitializeHook& initializeHook()
+{
+  static OdDbInitializeHook s = nullptr;
+  return s;
+}
+}
+
+void odDbSetNamedObjectInitializer(OdDbNamedObjectInitializer initializer) { namedInitializer() = initializer; }
+void odDbSetInitializeHook(OdDbInitializeHook hook) { initializeHook() = hook; }
+
+void OdDbDatabaseImpl::buildDefaultContent(OdDb::MeasurementValue measurement)
+{
+  OdDbDatabase* pDb = m_pDb;
+  m_measurement = measurement;
+  m_header.setDefaults(measurement);
+  m_dimVars.setDefaults(measurement);
+
+  m_blockTable = addTable(pDb, OdDbBlockTable::createObject());
+  m_layerTable = addTable(pDb, OdDbLayerTable::createObject());
+  m_textStyleTable = addTable(pDb, OdDbTextStyleTable::createObject());
+  m_linetypeTable = addTable(pDb, OdDbLinetypeTable::createObject());
+  m_viewTable = addTable(pDb, OdDbViewTable::createObject());
+  m_ucsTable = addTable(pDb, OdDbUCSTable::createObject());
+  m_viewportTable = addTable(pDb, OdDbViewportTable::createObject());
+  m_regAppTable = addTable(pDb, OdDbRegAppTable::createObject());
+  m_dimStyleTable = addTable(pDb, OdDbDimStyleTable::createObject());
+  m_nod = pDb->addOdDbObject(OdDbDictionary::createObject());
+
+  {
+    OdDbSymbolTablePtr pTable = m_linetypeTable.safeOpenObject(OdDb::kForWrite);
+    const OdChar* names[] = {ODDB_LINETYPE_BYBLOCK, ODDB_LINETYPE_BYLAYER, ODDB_LINETYPE_CONTINUOUS};
+    OdDbObjectId* ids[] = {&m_ltByBlock, &m_ltByLayer, &m_ltContinuous};
+    for (int i = 0; i < 3; ++i)
+    {
+      OdDbLinetypeTableRecordPtr pLt = OdDbLinetypeTableRecord::createObject();
+      pLt->setName(names[i]);
+      if (i == 2)
+        pLt->setComments(L"Solid line");
+      *ids[i] = pTable->add(pLt);
+    }
+  }
+  {
+    OdDbSymbolTablePtr pTable = m_regAppTable.safeOpenObject(OdDb::kForWrite);
+    OdDbRegAppTableRecordPtr pApp = OdDbRegAppTableRecord::createObject();
+    pApp->setName(L"ACAD");
+    m_regAppAcad = pTable->add(pApp);
+  }
+  {
+    OdDbSymbolTablePtr pTable = m_textStyleTable.safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr pStyle = OdDbTextStyleTableRecord::createObject();
+    pStyle->setName(ODDB_TEXTSTYLE_STANDARD);
+    pStyle->setFileName(L"txt");
+    pStyle->setPriorSize(measurement == OdDb::kMetric ? 2.5 : 0.2);
+    m_textStyleStandard = pTable->add(pStyle);
+  }
+  m_dimVars.txsty = m_textStyleStandard;
+  {
+    OdDbSymbolTablePtr pTable = m_dimStyleTable.safeOpenObject(OdDb::kForWrite);
+    OdDbDimStyleTableRecordPtr pStyle = OdDbDimStyleTableRecord::createObject();
+    pStyle->setName(ODDB_DIMSTYLE_STANDARD);
+    pStyle->setDimVars(m_dimVars);
+    m_dimStyleStandard = pTable->add(pStyle);
+  }
+  {
+    OdDbSymbolTablePtr pTable = m_blockTable.safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::createObject();
+    pModel->setName(ODDB_MODEL_SPACE);
+    m_modelSpace = pTable->add(pModel);
+    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::createObject();
+    pPaper->setName(ODDB_PAPER_SPACE);
+    m_paperSpace = pTable->add(pPaper);
+  }
+  {
+    OdDbSymbolTablePtr pTable = m_viewportTable.safeOpenObject(OdDb::kForWrite);
+    OdDbViewportTableRecordPtr pVport = OdDbViewportTableRecord::createObject();
+    pVport->setName(ODDB_VIEWPORT_ACTIVE);
+    pVport->setGridIncrements(measurement == OdDb::kMetric ? OdGePoint2d(10.0, 10.0) : OdGePoint2d(0.5, 0.5));
+    pVport->setSnapIncrements(measurement == OdDb::kMetric ? OdGePoint2d(10.0, 10.0) : OdGePoint2d(0.5, 0.5));
+    m_activeVport = pTable->add(pVport);
+  }
+
+  // The standard dictionaries.
+  pDb->getGroupDictionaryId(true);
+  OdDbObjectId layoutDict = pDb->getLayoutDictionaryId(true);
+  OdDbObjectId materialDict = pDb->getMaterialDictionaryId(true);
+  pDb->getPlotSettingsDictionaryId(true);
+  OdDbObjectId plotStyleDict = pDb->getPlotStyleNameDictionaryId(true);
+  pDb->getVisualStyleDictionaryId(true);
+
+  {
+    OdDbDictionaryWithDefaultPtr pDict = plotStyleDict.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectPtr pNormal = createByClass(L"OdDbPlaceHolder");
+    if (!pNormal.isNull())
+    {
+      m_plotStyleNormal = pDict->setAt(L"Normal", pNormal);
+      pDict->setDefaultId(m_plotStyleNormal);
+    }
+  }
+  {
+    OdDbDictionaryPtr pDict = materialDict.safeOpenObject(OdDb::kForWrite);
+    const OdChar* names[] = {L"ByBlock", L"ByLayer", L"Global"};
+    OdDbObjectId* ids[] = {&m_matByBlock, &m_matByLayer, &m_matGlobal};
+    for (int i = 0; i < 3; ++i)
+    {
+      OdDbObjectPtr pMat = createByClass(L"OdDbMaterial");
+      if (pMat.isNull())
+        break;
+      if (namedInitializer())
+        namedInitializer()(pMat, names[i]);
+      *ids[i] = pDict->setAt(names[i], pMat);
+    }
+  }
+  {
+    OdDbSymbolTablePtr pTable = m_layerTable.safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(L"0");
+    pLayer->setLinetypeObjectId(m_ltContinuous);
+    pLayer->setPlotStyleName(m_plotStyleNormal);
+    pLayer->setMaterialId(m_matGlobal);
+    m_layerZero = pTable->add(pLayer);
+  }
+  {
+    OdDbDictionaryPtr pDict = layoutDict.safeOpenObject(OdDb::kForWrite);
+    const OdChar* names[] = {L"Model", L"Layout1"};
+    OdDbObjectId blocks[] = {m_modelSpace, m_paperSpace};
+    for (int i = 0; i < 2; ++i)
+    {
+      OdDbObjectPtr pLayout = createByClass(L"OdDbLayout");
+      if (pLayout.isNull())
+        break;
+      OdDbObjectId layoutId = pDict->setAt(names[i], pLayout);
+      if (g_layoutInitializer)
+        g_layoutInitializer(pLayout, names[i], blocks[i], i);
+      OdDbBlockTableRecordPtr pBlock = blocks[i].safeOpenObject(OdDb::kForWrite);
+      pBlock->setLayoutId(layoutId);
+    }
+  }
+
+  m_header.CLAYER = m_layerZero;
+  m_header.CELTYPE = m_ltByLayer;
+  m_header.TEXTSTYLE = m_textStyleStandard;
+  m_header.DIMSTYLE = m_dimStyleStandard;
+  m_header.CMATERIAL = m_matByLayer;
+  if (initializeHook())
+    initializeHook()(pDb);
+}
+
+void OdDbDatabase::initialize(OdDb::MeasurementValue measurement)
+{
+  if (m_pImpl->m_numStubs)
+    throw OdError(eAlreadyInDb, L"the database has content already");
+  ++m_pImpl->m_undoBlocked;
+  try
+  {
+    m_pImpl->buildDefaultContent(measurement);
+  }
+  catch (...)
+  {
+    --m_pImpl->m_undoBlocked;
+    throw;
+  }
+  --m_pImpl->m_undoBlocked;
+  m_pImpl->m_modified = false;
+}
+
+// The standard ids of a drawing that was read, found by their names.
+void OdDbDatabaseImpl::resolveStandardIds()
+{
+  auto record = [](const OdDbObjectId& tableId, const OdChar* name) {
+    OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(tableId));
+    return pTable ? pTable->findRecord(name, false) : OdDbObjectId();
+  };
+  m_modelSpace = record(m_blockTable, ODDB_MODEL_SPACE);
+  m_paperSpace = record(m_blockTable, ODDB_PAPER_SPACE);
+  m_layerZero = record(m_layerTable, L"0");
+  m_ltByLayer = record(m_linetypeTable, ODDB_LINETYPE_BYLAYER);
+  m_ltByBlock = record(m_linetypeTable, ODDB_LINETYPE_BYBLOCK);
+  m_ltContinuous = record(m_linetypeTable, ODDB_LINETYPE_CONTINUOUS);
+  m_regAppAcad = record(m_regAppTable, L"ACAD");
+  m_textStyleStandard = record(m_textStyleTable, ODDB_TEXTSTYLE_STANDARD);
+  m_dimStyleStandard = record(m_dimStyleTable, ODDB_DIMSTYLE_STANDARD);
+  m_activeVport = record(m_viewportTable, ODDB_VIEWPORT_ACTIVE);
+  OdDbDictionary* pMaterials = dynamic_cast<OdDbDictionary*>(odDbObjectOf(m_pDb->getMaterialDictionaryId(false)));
+  m_matByLayer = pMaterials ? pMaterials->findEntry(L"ByLayer") : OdDbObjectId();
+  m_matByBlock = pMaterials ? pMaterials->findEntry(L"ByBlock") : OdDbObjectId();
+  m_matGlobal = pMaterials ? pMaterials->findEntry(L"Global") : OdDbObjectId();
+  OdDbDictionary* pStyles = dynamic_cast<OdDbDictionary*>(odDbObjectOf(m_pDb->getPlotStyleNameDictionaryId(false)));
+  m_plotStyleNormal = pStyles ? pStyles->findEntry(L"Normal") : OdDbObjectId();
+}
+
+OdDbDatabasePtr odDbCreateDatabase(OdDbHostAppServices* pServices, OdDb::MeasurementValue measurement)
+{
+  odDbRootInitialize();
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(pServices);
+  pDb->initialize(measurement);
+  return pDb;
+}

@@ -1,0 +1,198 @@
+#ifndef OD_DB_DATABASE_IMPL_H
+#define OD_DB_DATABASE_IMPL_H
+
+// Internal: the state of a database and the services its objects use.
+#include "OdDbDatabase.h"
+#include "OdDbObject.h"
+#include "OdDbStub.h"
+#include "OdDbUndoController.h"
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class OdDbDatabaseReactor;
+class OdDbTaggedFiler;
+class OdDbBlockTableRecord;
+
+// The states recorded by an undo group or a transaction, oldest first.
+struct OdDbUndoLog
+{
+  enum Kind : OdUInt8
+  {
+    kModified = 1,   // state: the object's record before the change
+    kAppended = 2,   // the object was added
+    kUnappended = 3, // the object's append was taken back (redo of an append)
+    kHeader = 4      // state: the header variables before the change
+  };
+  struct Entry
+  {
+    Kind kind;
+    OdDbStub* pStub;
+    std::vector<OdUInt8> state;
+  };
+  std::vector<Entry> entries;
+  std::unordered_set<OdDbStub*> recorded;
+  bool headerRecorded = false;
+
+  bool isEmpty() const { return entries.empty(); }
+  void clear()
+  {
+    entries.clear();
+    recorded.clear();
+    headerRecorded = false;
+  }
+  OdBinaryData serialize() const;
+  static OdDbUndoLog deserialize(const OdBinaryData& data);
+};
+
+class OdDbDatabaseImpl
+{
+public:
+  explicit OdDbDatabaseImpl(OdDbDatabase* pDb);
+  ~OdDbDatabaseImpl();
+
+  static OdDbDatabaseImpl* of(const OdDbDatabase* pDb) { return pDb ? pDb->impl() : nullptr; }
+
+  // Stubs and handles.
+  OdDbStub* newStub(OdUInt64 handle);
+  OdDbStub* findStub(OdUInt64 handle) const;
+  OdDbStub* stubAt(OdUInt32 index) const { return m_chunks[index >> kChunkBits] + (index & kChunkMask); }
+  OdUInt32 numStubs() const { return m_numStubs; }
+  void reserveStubs(OdUInt32 count);
+  // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
+  void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
+  // Detaches every object (the database goes).
+  void detachAll();
+
+  // Notifications.
+  void fireAppended(const OdDbObject* pObj);
+  void fireUnappended(const OdDbObject* pObj);
+  void fireReappended(const OdDbObject* pObj);
+  void fireOpenedForModify(const OdDbObject* pObj);
+  void fireModified(const OdDbObject* pObj);
+  void fireErased(const OdDbObject* pObj, bool erased);
+  void fireHeaderWillChange(const OdString& name);
+  void fireHeaderChanged(const OdString& name);
+  void fireGoodbye();
+
+  // Undo and transactions.
+  bool recordingActive() const;
+  // Records the object's state in the open group and the top transaction
+  // (each once); called before an object changes.
+  void recordModification(OdDbObject* pObj);
+  void recordAppend(OdDbStub* pStub);
+  void recordHeader();
+  void applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool isUndo);
+  void restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>& state, bool notify);
+  std::vector<OdUInt8> captureState(const OdDbObject* pObj) const;
+  std::vector<OdUInt8> captureHeader() const;
+  void restoreHeader(const std::vector<OdUInt8>& state);
+  void flushGroup();
+  OdDbUndoController* ensureController();
+
+  // Header variables filing (the drawing header and undo).
+  void writeHeader(OdDbDwgFiler* pFiler) const;
+  void readHeader(OdDbDwgFiler* pFiler);
+  void resolveStandardIds();
+  void setModified() { m_modified = true; }
+
+  // Makes the standard dictionaries and records of a new drawing.
+  void buildDefaultContent(OdDb::MeasurementValue measurement);
+
+  OdDbDatabase* m_pDb;
+  // Stub pools: chunks of 2^kChunkBits stubs.
+  static const OdUInt32 kChunkBits = 12;
+  static const OdUInt32 kChunkMask = (1u << kChunkBits) - 1;
+  std::vector<OdDbStub*> m_chunks;
+  OdUInt32 m_numStubs = 0;
+  // Open-addressing table of stubs by handle.
+  std::vector<OdDbStub*> m_table;
+  OdUInt32 m_tableUsed = 0;
+  OdUInt64 m_handseed = 1;
+  void growTable();
+
+  // Standard objects.
+  OdDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,
+    m_viewportTable, m_regAppTable, m_dimStyleTable, m_nod;
+  OdDbObjectId m_modelSpace, m_paperSpace, m_layerZero, m_ltByLayer, m_ltByBlock, m_ltContinuous, m_matByLayer,
+    m_matByBlock, m_matGlobal, m_regAppAcad, m_textStyleStandard, m_dimStyleStandard, m_activeVport,
+    m_plotStyleNormal;
+
+  OdDbHeaderVarValues m_header;
+  OdDbDimVarValues m_dimVars;
+
+  OdDbHostAppServices* m_pServices = nullptr;
+  OdRxObjectPtr m_pFormatter;  // the units formatter, made once by the host services
+  OdArray<OdDbDatabaseReactor*, OdMemoryAllocator<OdDbDatabaseReactor*>> m_reactors;
+
+  // Undo.
+  OdDbUndoLog m_group;
+  bool m_groupStarted = false;
+  bool m_undoDisabled = false;
+  int m_undoBlocked = 0;
+  bool m_applying = false;
+  std::vector<OdDbUndoLog> m_redo;
+  OdDbUndoControllerPtr m_pController;
+  std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
+
+  // File.
+  OdString m_fileName;
+  OdBinaryData m_thumbnail;
+  OdString m_password;       // kept only until the next save; never filed
+  bool m_hasPassword = false;
+  bool m_modified = false;
+  bool m_loading = false;
+  OdDb::DwgVersion m_originalVersion = OdDb::kDHL_CURRENT;
+  OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
+};
+
+// Names of the standard dictionaries of the named objects dictionary.
+#define ODDB_DICT_GROUP OD_T("ACAD_GROUP")
+#define ODDB_DICT_LAYOUT OD_T("ACAD_LAYOUT")
+#define ODDB_DICT_MATERIAL OD_T("ACAD_MATERIAL")
+#define ODDB_DICT_PLOTSETTINGS OD_T("ACAD_PLOTSETTINGS")
+#define ODDB_DICT_PLOTSTYLENAME OD_T("ACAD_PLOTSTYLENAME")
+#define ODDB_DICT_VISUALSTYLE OD_T("ACAD_VISUALSTYLE")
+#define ODDB_DICT_MLINESTYLE OD_T("ACAD_MLINESTYLE")
+#define ODDB_DICT_MLEADERSTYLE OD_T("ACAD_MLEADERSTYLE")
+#define ODDB_DICT_TABLESTYLE OD_T("ACAD_TABLESTYLE")
+#define ODDB_DICT_COLOR OD_T("ACAD_COLOR")
+#define ODDB_DICT_SCALELIST OD_T("ACAD_SCALELIST")
+
+// Internal open of a resident object for the database's own work (no undo, no notifications).
+class OdDbObjectOpener
+{
+public:
+  // Lets the database file a closed object (save, undo) without opening it.
+  class ReadScope
+  {
+  public:
+    explicit ReadScope(const OdDbObject* pObj);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+  private:
+    OdDbObject* m_pObj;
+    bool m_added;
+  };
+
+  static void setOpenFlags(OdDbObject* pObj, OdUInt16 set, OdUInt16 clear);
+  static OdUInt16 flags(const OdDbObject* pObj) { return pObj->m_flags; }
+  static OdDbStub* stub(const OdDbObject* pObj) { return pObj->m_pStub; }
+  static void setStub(OdDbObject* pObj, OdDbStub* pStub) { pObj->m_pStub = pStub; }
+  static void setOwnerStub(OdDbObject* pObj, OdDbStub* pOwner) { pObj->m_pOwner = pOwner; }
+  static void fireModifyUndone(OdDbObject* pObj);
+  static void fireModifiedToReactors(OdDbObject* pObj);
+  static void fireErasedToReactors(OdDbObject* pObj, bool erased);
+  static void fireUnappended(OdDbObject* pObj, bool reappended);
+  static void fireObjectClosed(OdDbObject* pObj);
+  static void clearIdsInFlux(OdDbObject* pObj);
+  static void appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  static void setErasedFlag(OdDbObject* pObj, bool erased);
+  static OdUInt16 flags2(const OdDbObject* pObj) { return pObj->m_flags2; }
+  static void adoptReference(OdDbObject* pObj);
+};
+
+#endif

@@ -1,0 +1,880 @@
+// The drawing file: the database's own binary format under the drawing names.
+//
+//   magic "KDWG\r\n\x1a\n", u32 format version, u32 flags, u64 file length,
+//   u32 dwg version asked for, u32 measurement, u64 handle seed,
+//   [password: 16-byte salt, 32-byte key check]
+//   sections (encrypted when a password is set):
+//     header variables   u32 length, tagged stream (table handles, variables)
+//     class table        u32 count, per class: name, DXF name, application, kind
+//     preview image      u32 length, bytes
+//     objects            u32 count, per object: u32 class, u64 handle,
+//                        u64 owner handle, u32 length, tagged stream
+//   u32 CRC-32 of everything before it, magic "KEND"
+//
+// Reading checks length, magic, version, checksum and password before it
+// touches anything, reads every object into a new database and hands it
+// over only when all of them were read.
+#include "OdDbDatabase.h"
+
+#include "OdDbDatabaseImpl.h"
+#include "OdDbEntity.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbProxyObject.h"
+#include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegExp>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const char kMagic[8] = {'K', 'D', 'W', 'G', '\r', '\n', '\x1a', '\n'};
+const char kEndMagic[4] = {'K', 'E', 'N', 'D'};
+const OdUInt32 kFormatVersion = 1;
+const OdUInt32 kFlagPassword = 1;
+const int kKdfIterations = 20000;
+const size_t kFixedHeader = 8 + 4 + 4 + 8 + 4 + 4 + 8;
+const size_t kTrailer = 8;
+
+// ---- CRC-32C: the processor's instruction where there is one, else slice by 8 ----
+struct CrcTables
+{
+  OdUInt32 t[8][256];
+  CrcTables()
+  {
+    for (OdUInt32 i = 0; i < 256; ++i)
+    {
+      OdUInt32 c = i;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? (0x82F63B78u ^ (c >> 1)) : (c >> 1);
+      t[0][i] = c;
+    }
+    for (OdUInt32 i = 0; i < 256; ++i)
+      for (int s = 1; s < 8; ++s)
+        t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+  }
+};
+
+OdUInt32 crc32cTable(OdUInt32 c, const OdUInt8* p, size_t n)
+{
+  static const CrcTables tables;
+  const auto& t = tables.t;
+  while (n >= 8)
+  {
+    OdUInt32 a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + 4, 4);
+    a ^= c;
+    c = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^ t[3][b & 0xFF] ^
+        t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+    p += 8;
+    n -= 8;
+  }
+  while (n--)
+    c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+  return c;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("sse4.2"))) OdUInt32 crc32cHardware(OdUInt32 c, const OdUInt8* p, size_t n)
+{
+  OdUInt64 c64 = c;
+  while (n >= 8)
+  {
+    OdUInt64 v;
+    std::memcpy(&v, p, 8);
+    c64 = __builtin_ia32_crc32di(c64, v);
+    p += 8;
+    n -= 8;
+  }
+  c = static_cast<OdUInt32>(c64);
+  while (n--)
+    c = __builtin_ia32_crc32qi(c, *p++);
+  return c;
+}
+#endif
+
+OdUInt32 crc32(const OdUInt8* p, size_t n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool hardware = __builtin_cpu_supports("sse4.2");
+  if (hardware)
+    return crc32cHardware(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu;
+#endif
+  return crc32cTable(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu;
+}
+
+// ---- password: PBKDF2-HMAC-SHA256 and a SHA-256 counter keystream -----------
+QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length)
+{
+  QByteArray out;
+  for (OdUInt32 block = 1; out.size() < length; ++block)
+  {
+    QByteArray s = salt;
+    s.append(static_cast<char>(block >> 24)).append(static_cast<char>(block >> 16));
+    s.append(static_cast<char>(block >> 8)).append(static_cast<char>(block));
+    QByteArray u = QMessageAuthenticationCode::hash(s, password, QCryptographicHash::Sha256);
+    QByteArray t = u;
+    for (int i = 1; i < iterations; ++i)
+    {
+      u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+      for (int k = 0; k < t.size(); ++k)
+        t[k] = static_cast<char>(t[k] ^ u[k]);
+    }
+    out.append(t);
+  }
+  return out.left(length);
+}
+
+void applyKeystream(OdUInt8* p, size_t n, const QByteArray& key)
+{
+  OdUInt64 counter = 0;
+  while (n)
+  {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(key);
+    h.addData(reinterpret_cast<const char*>(&counter), sizeof(counter));
+    QByteArray block = h.result();
+    size_t take = n < static_cast<size_t>(block.size()) ? n : static_cast<size_t>(block.size());
+    for (size_t i = 0; i < take; ++i)
+      p[i] ^= static_cast<OdUInt8>(block[static_cast<int>(i)]);
+    p += take;
+    n -= take;
+    ++counter;
+  }
+}
+
+// ---- byte writing and reading -------------------------------------------------
+// The whole file is written through one file filer: raw bytes for the
+// framing, tagged fields for the records.
+class Writer
+{
+public:
+  explicit Writer(OdDbDatabase* pDb) : filer(OdDbTaggedFiler::create(OdDb::kFileFiler, pDb)) {}
+  OdDbTaggedFilerPtr filer;
+  void bytes(const void* p, size_t n) { filer->wrRawData(p, n); }
+  template <class T>
+  void put(T v)
+  {
+    bytes(&v, sizeof(v));
+  }
+  void text(const OdString& s)
+  {
+    std::string u = s.toUtf8();
+    put(static_cast<OdUInt32>(u.size()));
+    bytes(u.data(), u.size());
+  }
+  template <class T>
+  void patch(size_t at, T v)
+  {
+    filer->patchRaw(at, &v, sizeof(v));
+  }
+  size_t size() const { return static_cast<size_t>(filer->length()); }
+  const OdUInt8* data() const { return filer->data(); }
+  OdUInt8* mutableData() { return const_cast<OdUInt8*>(filer->data()); }
+};
+
+class Reader
+{
+public:
+  Reader(const OdUInt8* p, size_t n, const OdString& fileName) : m_p(p), m_n(n), m_file(fileName) {}
+  template <class T>
+  T get(const char* what)
+  {
+    need(sizeof(T), what);
+    T v;
+    std::memcpy(&v, m_p + m_pos, sizeof(T));
+    m_pos += sizeof(T);
+    return v;
+  }
+  const OdUInt8* take(size_t n, const char* what)
+  {
+    need(n, what);
+    const OdUInt8* p = m_p + m_pos;
+    m_pos += n;
+    return p;
+  }
+  OdString text(const char* what)
+  {
+    OdUInt32 len = get<OdUInt32>(what);
+    const OdUInt8* p = take(len, what);
+    return len ? OdString(reinterpret_cast<const char*>(p), static_cast<int>(len), CP_UTF_8) : OdString();
+  }
+  size_t pos() const { return m_pos; }
+  size_t left() const { return m_n - m_pos; }
+  [[noreturn]] void fail(OdResult code, const OdString& text) const
+  {
+    throw OdError(code, m_file + L": " + text);
+  }
+
+private:
+  void need(size_t n, const char* what) const
+  {
+    if (n > m_n - m_pos)
+      fail(eInvalidDrawing, OdString().format(L"the drawing is cut off in the %hs (offset %llu)", what,
+                                              (unsigned long long)m_pos));
+  }
+  const OdUInt8* m_p;
+  size_t m_n;
+  size_t m_pos = 0;
+  OdString m_file;
+};
+
+struct ClassEntry
+{
+  OdString name;
+  OdString dxfName;
+  OdString appName;
+  bool isEntity = false;
+  OdRxClass* pClass = nullptr;  // reading: the registered class, or null (proxy)
+};
+
+OdString displayName(const OdString& fileName) { return fileName.isEmpty() ? OdString(L"drawing") : fileName; }
+
+// Where each resident object goes in the file.
+void collectClasses(OdDbDatabaseImpl* pImpl, std::vector<ClassEntry>& classes, std::vector<OdUInt32>& classOf,
+                    std::vector<OdDbObject*>& objects)
+{
+  std::unordered_map<const OdRxClass*, OdUInt32> byClass;
+  std::unordered_map<std::wstring, OdUInt32> byProxyName;
+  for (OdUInt32 i = 0; i < pImpl->numStubs(); ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(i);
+    OdDbObject* pObj = pStub->m_pObject;
+    if (!pObj || pStub->isErased())
+      continue;
+    OdUInt32 index;
+    const bool proxy = pObj->isAProxy();
+    const OdDbProxyObject* pProxyObj = proxy ? dynamic_cast<const OdDbProxyObject*>(pObj) : nullptr;
+    const OdDbProxyEntity* pProxyEnt = proxy && !pProxyObj ? dynamic_cast<const OdDbProxyEntity*>(pObj) : nullptr;
+    if (pProxyObj || pProxyEnt)
+    {
+      const OdDbProxyData& d = pProxyObj ? pProxyObj->proxyData() : pProxyEnt->proxyData();
+      auto it = byProxyName.find(d.originalClassName.toStdWString());
+      if (it == byProxyName.end())
+      {
+        ClassEntry e;
+        e.name = d.originalClassName;
+        e.dxfName = d.originalDxfName;
+        e.appName = d.applicationDescription;
+        e.isEntity = pProxyEnt != nullptr;
+        index = static_cast<OdUInt32>(classes.size());
+        classes.push_back(e);
+        byProxyName.emplace(d.originalClassName.toStdWString(), index);
+      }
+      else
+        index = it->second;
+    }
+    else
+    {
+      const OdRxClass* pClass = pObj->isA();
+      auto it = byClass.find(pClass);
+      if (it == byClass.end())
+      {
+        ClassEntry e;
+        e.name = pClass->name();
+        e.dxfName = pClass->dxfName();
+        e.appName = pClass->appName();
+        e.isEntity = pObj->isKindOf(OdDbEntity::desc());
+        index = static_cast<OdUInt32>(classes.size());
+        classes.push_back(e);
+        byClass.emplace(pClass, index);
+      }
+      else
+        index = it->second;
+    }
+    objects.push_back(pObj);
+    classOf.push_back(index);
+  }
+}
+
+void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool withThumbnail)
+{
+  OdDbDatabaseImpl* pImpl = pDb->impl();
+  std::vector<ClassEntry> classes;
+  std::vector<OdUInt32> classOf;
+  std::vector<OdDbObject*> objects;
+  collectClasses(pImpl, classes, classOf, objects);
+
+  const bool encrypted = pImpl->m_hasPassword;
+  QByteArray salt, key;
+  w.filer->reserve(4096 + objects.size() * 200);
+  w.bytes(kMagic, 8);
+  w.put<OdUInt32>(kFormatVersion);
+  w.put<OdUInt32>(encrypted ? kFlagPassword : 0);
+  const size_t lengthAt = w.size();
+  w.put<OdUInt64>(0);
+  w.put<OdUInt32>(static_cast<OdUInt32>(version));
+  w.put<OdUInt32>(static_cast<OdUInt32>(pImpl->m_measurement));
+  w.put<OdUInt64>(pImpl->m_handseed);
+  if (encrypted)
+  {
+    salt.resize(16);
+    for (int i = 0; i < 16; ++i)
+      salt[i] = static_cast<char>(QRandomGenerator::system()->generate() & 0xFF);
+    QByteArray derived = pbkdf2(QByteArray::fromStdString(pImpl->m_password.toUtf8()), salt, kKdfIterations, 64);
+    key = derived.left(32);
+    w.bytes(salt.constData(), 16);
+    w.bytes(derived.constData() + 32, 32);
+  }
+  const size_t bodyStart = w.size();
+  OdDbTaggedFiler* pFiler = w.filer.get();
+
+  // Header variables.
+  const OdDbObjectId tables[] = {pImpl->m_blockTable,   pImpl->m_layerTable,  pImpl->m_textStyleTable,
+                                 pImpl->m_linetypeTable, pImpl->m_viewTable,   pImpl->m_ucsTable,
+                                 pImpl->m_viewportTable, pImpl->m_regAppTable, pImpl->m_dimStyleTable,
+                                 pImpl->m_nod,           pImpl->m_paperSpace};
+  size_t lenAt = w.size();
+  w.put<OdUInt32>(0);
+  pFiler->beginRecord();
+  for (const OdDbObjectId& id : tables)
+    pFiler->wrHardPointerId(id);
+  pImpl->writeHeader(pFiler);
+  w.patch<OdUInt32>(lenAt, static_cast<OdUInt32>(pFiler->recordLength()));
+
+  // Classes.
+  w.put<OdUInt32>(static_cast<OdUInt32>(classes.size()));
+  for (const ClassEntry& c : classes)
+  {
+    w.text(c.name);
+    w.text(c.dxfName);
+    w.text(c.appName);
+    w.put<OdUInt8>(c.isEntity ? 1 : 0);
+  }
+
+  // Preview image.
+  const OdBinaryData& thumb = pImpl->m_thumbnail;
+  const OdUInt32 thumbSize = withThumbnail ? thumb.size() : 0;
+  w.put<OdUInt32>(thumbSize);
+  if (thumbSize)
+    w.bytes(thumb.getPtr(), thumbSize);
+
+  // Objects.
+  w.put<OdUInt32>(static_cast<OdUInt32>(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i)
+  {
+    OdDbObject* pObj = objects[i];
+    w.put<OdUInt32>(classOf[i]);
+    w.put<OdUInt64>(pObj->objectId().getHandle().value());
+    w.put<OdUInt64>(pObj->ownerId().getHandle().value());
+    lenAt = w.size();
+    w.put<OdUInt32>(0);
+    pFiler->beginRecord();
+    OdDbObjectOpener::ReadScope scope(pObj);
+    pObj->dwgOut(pFiler);
+    w.patch<OdUInt32>(lenAt, static_cast<OdUInt32>(pFiler->recordLength()));
+  }
+
+  if (encrypted)
+    applyKeystream(w.mutableData() + bodyStart, w.size() - bodyStart, key);
+  w.patch<OdUInt64>(lengthAt, static_cast<OdUInt64>(w.size() + kTrailer));
+  const OdUInt32 crc = crc32(w.data(), w.size());
+  w.put<OdUInt32>(crc);
+  w.bytes(kEndMagic, 4);
+}
+
+// Reads a whole drawing into pDb (empty, not yet shared with anyone).
+void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+                 const OdString& password)
+{
+  const OdString shown = displayName(fileName);
+  Reader head(pData, size, shown);
+  if (size < 8 || std::memcmp(pData, kMagic, 8) != 0)
+    head.fail(eInvalidDrawing, L"not a drawing of this program (wrong magic)");
+  if (size < kFixedHeader + kTrailer)
+    head.fail(eInvalidDrawing, OdString().format(L"the drawing is cut off (%llu bytes)", (unsigned long long)size));
+  head.take(8, "magic");
+  const OdUInt32 format = head.get<OdUInt32>("header");
+  if (format > kFormatVersion)
+    head.fail(eInvalidFileVersion,
+              OdString().format(L"the drawing has format version %u, this program reads up to %u", format,
+                                kFormatVersion));
+  if (format == 0)
+    head.fail(eInvalidFileVersion, L"the drawing has format version 0");
+  const OdUInt32 flags = head.get<OdUInt32>("header");
+  const OdUInt64 length = head.get<OdUInt64>("header");
+  if (length > size)
+    head.fail(eInvalidDrawing, OdString().format(L"the drawing is cut off: %llu of %llu bytes",
+                                                 (unsigned long long)size, (unsigned long long)length));
+  if (length < size)
+    head.fail(eInvalidDrawing, OdString().format(L"the drawing has %llu bytes more than it should",
+                                                 (unsigned long long)(size - length)));
+  if (std::memcmp(pData + size - 4, kEndMagic, 4) != 0)
+    head.fail(eInvalidDrawing, L"the drawing's end marker is missing");
+  OdUInt32 storedCrc;
+  std::memcpy(&storedCrc, pData + size - kTrailer, 4);
+  if (crc32(pData, size - kTrailer) != storedCrc)
+    head.fail(eInvalidDrawing, L"checksum mismatch: the drawing is damaged");
+  const OdUInt32 version = head.get<OdUInt32>("header");
+  const OdUInt32 measurement = head.get<OdUInt32>("header");
+  const OdUInt64 handseed = head.get<OdUInt64>("header");
+
+  std::vector<OdUInt8> decrypted;
+  const OdUInt8* pBody;
+  size_t bodySize;
+  if (flags & kFlagPassword)
+  {
+    const OdUInt8* salt = head.take(16, "password data");
+    const OdUInt8* check = head.take(32, "password data");
+    if (password.isEmpty())
+      head.fail(ePasswordIncorrect, L"the drawing is protected by a password");
+    QByteArray derived = pbkdf2(QByteArray::fromStdString(password.toUtf8()),
+                                QByteArray(reinterpret_cast<const char*>(salt), 16), kKdfIterations, 64);
+    if (std::memcmp(derived.constData() + 32, check, 32) != 0)
+      head.fail(ePasswordIncorrect, L"wrong password");
+    const size_t start = head.pos();
+    decrypted.assign(pData + start, pData + size - kTrailer);
+    applyKeystream(decrypted.data(), decrypted.size(), derived.left(32));
+    pBody = decrypted.data();
+    bodySize = decrypted.size();
+  }
+  else
+  {
+    pBody = pData + head.pos();
+    bodySize = size - kTrailer - head.pos();
+  }
+
+  Reader r(pBody, bodySize, shown);
+  OdDbDatabaseImpl* pImpl = pDb->impl();
+  pImpl->m_loading = true;
+  pImpl->m_originalVersion = static_cast<OdDb::DwgVersion>(version);
+  pImpl->m_measurement = measurement == OdDb::kMetric ? OdDb::kMetric : OdDb::kEnglish;
+
+  const OdUInt32 headerLen = r.get<OdUInt32>("header variables");
+  const OdUInt8* pHeader = r.take(headerLen, "header variables");
+
+  const OdUInt32 numClasses = r.get<OdUInt32>("class table");
+  if (numClasses > r.left())
+    r.fail(eInvalidDrawing, L"the class table is damaged");
+  std::vector<ClassEntry> classes(numClasses);
+  for (ClassEntry& c : classes)
+  {
+    c.name = r.text("class table");
+    c.dxfName = r.text("class table");
+    c.appName = r.text("class table");
+    c.isEntity = r.get<OdUInt8>("class table") != 0;
+    OdRxClass* pClass = odrxGetClass(c.name);
+    if (pClass && pClass->isDerivedFrom(OdDbObject::desc()) && pClass->constructor())
+      c.pClass = pClass;
+  }
+
+  const OdUInt32 thumbSize = r.get<OdUInt32>("preview image");
+  const OdUInt8* pThumb = r.take(thumbSize, "preview image");
+  pImpl->m_thumbnail.resize(thumbSize);
+  if (thumbSize)
+    std::memcpy(pImpl->m_thumbnail.asArrayPtr(), pThumb, thumbSize);
+
+  const OdUInt32 numObjects = r.get<OdUInt32>("object list");
+  if (numObjects > r.left() / 24)
+    r.fail(eInvalidDrawing, L"the object list is damaged");
+  // First pass: an id for every object, so that references read in any order.
+  const size_t objectsStart = r.pos();
+  pImpl->reserveStubs(numObjects);
+  for (OdUInt32 i = 0; i < numObjects; ++i)
+  {
+    const OdUInt32 classIndex = r.get<OdUInt32>("object list");
+    const OdUInt64 handle = r.get<OdUInt64>("object list");
+    r.get<OdUInt64>("object list");
+    const OdUInt32 length = r.get<OdUInt32>("object list");
+    r.take(length, "object list");
+    if (classIndex >= numClasses)
+      r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
+    if (!handle || pImpl->findStub(handle))
+      r.fail(eInvalidDrawing, OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
+    pImpl->newStub(handle);
+  }
+  if (r.left() != 0)
+    r.fail(eInvalidDrawing, L"the drawing has data after its last object");
+  if (handseed > pImpl->m_handseed)
+    pImpl->m_handseed = handseed;
+
+  // Header (it names records, so it comes after the ids).
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  pFiler->openForRead(pHeader, headerLen);
+  pFiler->setContext(shown + L", header");
+  OdDbObjectId* tables[] = {&pImpl->m_blockTable,   &pImpl->m_layerTable,  &pImpl->m_textStyleTable,
+                            &pImpl->m_linetypeTable, &pImpl->m_viewTable,   &pImpl->m_ucsTable,
+                            &pImpl->m_viewportTable, &pImpl->m_regAppTable, &pImpl->m_dimStyleTable,
+                            &pImpl->m_nod,           &pImpl->m_paperSpace};
+  for (OdDbObjectId* pId : tables)
+    *pId = pFiler->rdHardPointerId();
+  pImpl->readHeader(pFiler);
+  if (!pFiler->atEnd())
+    r.fail(eInvalidDrawing, L"the header variables do not match this program's");
+  OdDbObjectId paperSpace = pImpl->m_paperSpace;
+
+  // Objects: the stubs were made in file order.
+  Reader objectsReader(pBody + objectsStart, bodySize - objectsStart, shown);
+  const OdUInt32 firstStub = pImpl->numStubs() - numObjects;
+  for (OdUInt32 i = 0; i < numObjects; ++i)
+  {
+    struct
+    {
+      OdUInt32 classIndex;
+      OdDbStub* pStub;
+      OdUInt64 owner;
+      const OdUInt8* pData;
+      OdUInt32 length;
+    } rec;
+    rec.classIndex = objectsReader.get<OdUInt32>("object list");
+    objectsReader.get<OdUInt64>("object list");
+    rec.owner = objectsReader.get<OdUInt64>("object list");
+    rec.length = objectsReader.get<OdUInt32>("object list");
+    rec.pData = objectsReader.take(rec.length, "object list");
+    rec.pStub = pImpl->stubAt(firstStub + i);
+    const ClassEntry& c = classes[rec.classIndex];
+    OdDbObjectPtr pObj;
+    OdDbProxyData* pProxy = nullptr;
+    if (c.pClass)
+    {
+      // The class is an OdDbObject class (checked with the class table).
+      OdRxObjectPtr pNew = c.pClass->create();
+      pObj.attach(static_cast<OdDbObject*>(pNew.detach()));
+    }
+    if (pObj.isNull())
+    {
+      if (c.isEntity)
+      {
+        OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
+        pProxy = &p->proxyData();
+        pObj = p;
+      }
+      else
+      {
+        OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
+        pProxy = &p->proxyData();
+        pObj = p;
+      }
+      pProxy->originalClassName = c.name;
+      pProxy->originalDxfName = c.dxfName;
+      pProxy->applicationDescription = c.appName;
+    }
+    // The stub takes over the reference of the new object.
+    OdDbObject* pRaw = pObj.detach();
+    pImpl->attach(rec.pStub, pRaw, pFiler->idOfHandle(rec.owner).stub(), true);
+    pFiler->openForRead(rec.pData, rec.length);
+    OdResult res;
+    try
+    {
+      res = pRaw->dwgIn(pFiler);
+    }
+    catch (const OdError& e)
+    {
+      r.fail(e.code() == eEndOfObject ? eInvalidDrawing : e.code(),
+             OdString().format(L"the object %ls of class %ls cannot be read: ", rec.pStub->m_handle.ascii().c_str(),
+                               c.name.c_str()) +
+               e.description());
+    }
+    if (res != eOk)
+      r.fail(eInvalidDrawing, OdString().format(L"the object %ls of class %ls cannot be read: %ls",
+                                                rec.pStub->m_handle.ascii().c_str(), c.name.c_str(),
+                                                odResultText(res)));
+    if (!pFiler->atEnd())
+      r.fail(eInvalidDrawing,
+             OdString().format(L"the object %ls of class %ls has %llu bytes its class does not read",
+                               rec.pStub->m_handle.ascii().c_str(), c.name.c_str(),
+                               (unsigned long long)(pFiler->length() - pFiler->tell())));
+    // Resident and closed; the stub holds the only reference.
+    OdDbObjectOpener::setOpenFlags(pRaw, 0, 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080);
+  }
+  pImpl->resolveStandardIds();
+  if (!paperSpace.isNull())
+    pImpl->m_paperSpace = paperSpace;
+  if (pImpl->m_blockTable.isNull() || pImpl->m_modelSpace.isNull() || pImpl->m_layerTable.isNull() ||
+      pImpl->m_nod.isNull())
+    r.fail(eInvalidDrawing, L"the drawing lacks its standard tables");
+  pImpl->m_loading = false;
+  pImpl->m_modified = false;
+}
+
+// Moves what pFrom holds into the empty pTo.
+void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
+{
+  OdDbDatabaseImpl* a = pTo->impl();
+  OdDbDatabaseImpl* b = pFrom->impl();
+  std::swap(a->m_chunks, b->m_chunks);
+  std::swap(a->m_numStubs, b->m_numStubs);
+  std::swap(a->m_table, b->m_table);
+  std::swap(a->m_tableUsed, b->m_tableUsed);
+  std::swap(a->m_handseed, b->m_handseed);
+  std::swap(a->m_blockTable, b->m_blockTable);
+  std::swap(a->m_layerTable, b->m_layerTable);
+  std::swap(a->m_textStyleTable, b->m_textStyleTable);
+  std::swap(a->m_linetypeTable, b->m_linetypeTable);
+  std::swap(a->m_viewTable, b->m_viewTable);
+  std::swap(a->m_ucsTable, b->m_ucsTable);
+  std::swap(a->m_viewportTable, b->m_viewportTable);
+  std::swap(a->m_regAppTable, b->m_regAppTable);
+  std::swap(a->m_dimStyleTable, b->m_dimStyleTable);
+  std::swap(a->m_nod, b->m_nod);
+  std::swap(a->m_header, b->m_header);
+  std::swap(a->m_dimVars, b->m_dimVars);
+  std::swap(a->m_thumbnail, b->m_thumbnail);
+  a->m_originalVersion = b->m_originalVersion;
+  a->m_measurement = b->m_measurement;
+  for (OdUInt32 i = 0; i < a->m_numStubs; ++i)
+    a->stubAt(i)->m_pDb = pTo;
+  for (OdUInt32 i = 0; i < b->m_numStubs; ++i)
+    b->stubAt(i)->m_pDb = pFrom;
+  a->resolveStandardIds();
+  a->m_modified = false;
+}
+
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+              const OdString& password)
+{
+  odDbRootInitialize();
+  OdDbDatabasePtr pTemp = OdDbDatabase::createObject();
+  pTemp->setAppServices(pDb->appServices());
+  readDrawing(pTemp, pData, size, fileName, password);
+  OdDbObjectId paperHandle = pTemp->getPaperSpaceId();
+  OdDbHandle paper = paperHandle.getHandle();
+  takeOver(pDb, pTemp);
+  if (!paper.isNull())
+  {
+    OdDbObjectId id = pDb->getOdDbObjectId(paper, false);
+    if (!id.isNull())
+      pDb->impl()->m_paperSpace = id;
+  }
+}
+}
+
+// ---------------------------------------------------------------------------
+void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, const OdString& password, bool)
+{
+  if (m_pImpl->m_numStubs)
+    throw OdError(eAlreadyInDb, L"a drawing is read only into an empty database");
+  QFile file(fileName.toQString());
+  if (!file.exists())
+    throw OdError_FileNotFound(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw OdError_CantOpenFile(fileName);
+  const qint64 size = file.size();
+  // The whole file is mapped at once (and read ahead) rather than page by page.
+  void* pMapped = nullptr;
+  if (size > 0)
+  {
+    pMapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    if (pMapped == MAP_FAILED)
+      pMapped = nullptr;
+  }
+  struct Unmap
+  {
+    void* p;
+    size_t n;
+    ~Unmap()
+    {
+      if (p)
+        munmap(p, n);
+    }
+  } unmap{pMapped, static_cast<size_t>(size)};
+  QByteArray copy;
+  const OdUInt8* pData = static_cast<const OdUInt8*>(pMapped);
+  if (!pMapped)
+  {
+    copy = file.readAll();
+    if (copy.size() != size)
+      throw OdError_FileReadError(fileName);
+    pData = reinterpret_cast<const OdUInt8*>(copy.constData());
+  }
+  readInto(this, pData, static_cast<size_t>(size), fileName, password);
+  m_pImpl->m_fileName = fileName;
+}
+
+void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb::DwgVersion version,
+                             bool saveThumbnailImage, int)
+{
+  if (type != OdDb::kDwg)
+    throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
+  Writer w(this);
+  writeDrawing(this, w, version, saveThumbnailImage);
+  QSaveFile file(fileName.toQString());
+  if (!file.open(QIODevice::WriteOnly))
+    throw OdError_FileWriteError(fileName);
+  const char* p = reinterpret_cast<const char*>(w.data());
+  qint64 left = static_cast<qint64>(w.size());
+  while (left > 0)
+  {
+    qint64 n = file.write(p, left);
+    if (n <= 0)
+    {
+      file.cancelWriting();
+      throw OdError_FileWriteError(fileName);
+    }
+    p += n;
+    left -= n;
+  }
+  if (!file.commit())
+    throw OdError_FileWriteError(fileName);
+  m_pImpl->m_fileName = fileName;
+  m_pImpl->m_modified = false;
+}
+
+void OdDbDatabase::save()
+{
+  if (m_pImpl->m_fileName.isEmpty())
+    throw OdError(eInvalidInput, L"the drawing has no file name yet");
+  writeFile(m_pImpl->m_fileName);
+}
+
+void OdDbDatabase::saveAs(const OdString& fileName, OdDb::DwgVersion version)
+{
+  writeFile(fileName, OdDb::kDwg, version);
+}
+
+OdString OdDbDatabase::getFilename() const { return m_pImpl->m_fileName; }
+
+OdDb::DwgVersion OdDbDatabase::originalFileVersion(OdDb::MaintReleaseVer* pMaintReleaseVer) const
+{
+  if (pMaintReleaseVer)
+    *pMaintReleaseVer = OdDb::kMReleaseCurrent;
+  return m_pImpl->m_originalVersion;
+}
+
+void OdDbDatabase::setPassword(const OdString& password)
+{
+  m_pImpl->m_password = password;
+  m_pImpl->m_hasPassword = !password.isEmpty();
+}
+
+bool OdDbDatabase::hasPassword() const { return m_pImpl->m_hasPassword; }
+
+void OdDbDatabase::setThumbnailBitmap(const void* pData, OdUInt32 dataLength)
+{
+  m_pImpl->m_thumbnail.resize(dataLength);
+  if (dataLength)
+    std::memcpy(m_pImpl->m_thumbnail.asArrayPtr(), pData, dataLength);
+  m_pImpl->setModified();
+}
+
+const void* OdDbDatabase::thumbnailBitmap(OdUInt32& dataLength) const
+{
+  dataLength = m_pImpl->m_thumbnail.size();
+  return dataLength ? m_pImpl->m_thumbnail.getPtr() : nullptr;
+}
+
+OdBinaryData OdDbDatabase::thumbnailBitmap() const { return m_pImpl->m_thumbnail; }
+
+OdDbDatabasePtr OdDbDatabase::wblock()
+{
+  const bool hadPassword = m_pImpl->m_hasPassword;
+  m_pImpl->m_hasPassword = false;
+  Writer w(this);
+  try
+  {
+    writeDrawing(this, w, OdDb::kDHL_CURRENT, true);
+  }
+  catch (...)
+  {
+    m_pImpl->m_hasPassword = hadPassword;
+    throw;
+  }
+  m_pImpl->m_hasPassword = hadPassword;
+  OdDbDatabasePtr pCopy = OdDbDatabase::createObject();
+  pCopy->setAppServices(appServices());
+  readInto(pCopy, w.data(), w.size(), OdString(), OdString());
+  return pCopy;
+}
+
+OdDbDatabasePtr odDbReadDrawing(const OdString& fileName, OdDbHostAppServices* pServices, const OdString& password)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(pServices);
+  pDb->readFile(fileName, false, Oda::kShareDenyWrite, password);
+  return pDb;
+}
+
+void OdDbDatabase::loadLineTypeFile(const OdString& ltName, const OdString& fileName,
+                                    OdDb::DuplicateLinetypeLoading dlt, OdDb::TextFileEncoding)
+{
+  OdString path = fileName;
+  if (appServices())
+  {
+    OdString found = appServices()->findFile(fileName, this);
+    if (!found.isEmpty())
+      path = found;
+  }
+  QFile file(path.toQString());
+  if (!file.exists())
+    throw OdError_FileNotFound(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw OdError_CantOpenFile(fileName);
+  const QString content = QString::fromUtf8(file.readAll());
+  QStringList lines = content.split(QLatin1Char('\n'));
+  const QString pattern = ltName.toQString();
+  auto matches = [&](const QString& name) {
+    QRegExp rx(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
+    return rx.exactMatch(name);
+  };
+  OdDbSymbolTablePtr pTable = getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < lines.size(); ++i)
+  {
+    QString line = lines[i].trimmed();
+    if (!line.startsWith(QLatin1Char('*')))
+      continue;
+    const int comma = line.indexOf(QLatin1Char(','));
+    const QString name = (comma < 0 ? line.mid(1) : line.mid(1, comma - 1)).trimmed();
+    const QString description = comma < 0 ? QString() : line.mid(comma + 1).trimmed();
+    if (name.isEmpty() || !matches(name))
+      continue;
+    QString definition;
+    for (int j = i + 1; j < lines.size(); ++j)
+    {
+      QString next = lines[j].trimmed();
+      if (next.isEmpty() || next.startsWith(QLatin1Char(';')))
+        continue;
+      if (next.startsWith(QLatin1Char('A'), Qt::CaseInsensitive))
+        definition = next;
+      break;
+    }
+    OdString odName = OdString::fromQString(name);
+    OdDbObjectId existing = pTable->findRecord(odName, false);
+    if (!existing.isNull() && dlt != OdDb::kDltReplace)
+      continue;
+    OdDbLinetypeTableRecordPtr pLt;
+    if (!existing.isNull())
+      pLt = existing.safeOpenObject(OdDb::kForWrite);
+    else
+    {
+      pLt = OdDbLinetypeTableRecord::createObject();
+      pLt->setName(odName);
+    }
+    pLt->setComments(OdString::fromQString(description));
+    QStringList parts = definition.split(QLatin1Char(','));
+    QList<double> dashes;
+    for (int k = 1; k < parts.size(); ++k)
+    {
+      QString part = parts[k].trimmed();
+      if (part.startsWith(QLatin1Char('[')))
+        break;  // complex items are not kept
+      bool ok = false;
+      double v = part.toDouble(&ok);
+      if (ok)
+        dashes.append(v);
+    }
+    pLt->setNumDashes(dashes.size() > 12 ? 12 : dashes.size());
+    double length = 0.0;
+    for (int k = 0; k < pLt->numDashes(); ++k)
+    {
+      pLt->setDashLengthAt(k, dashes[k]);
+      length += dashes[k] < 0 ? -dashes[k] : dashes[k];
+    }
+    pLt->setPatternLength(length);
+    if (existing.isNull())
+      pTable->add(pLt);
+  }
+}

@@ -1,0 +1,250 @@
+#ifndef OD_DB_ENTITY_H
+#define OD_DB_ENTITY_H
+
+// The base of every graphical object: the common properties (colour, layer,
+// linetype and its scale, lineweight, transparency, plot style, material,
+// visibility, shadows), filed by dwgOutFields/dwgInFields and written as the
+// "AcDbEntity" DXF section (8 layer, 6 linetype, 62/420/430 colour, 370
+// lineweight, 440 transparency, 48 linetype scale, 60 visibility, 347
+// material, 380/390 plot style, 284 shadows).
+//
+// The public operations (transformBy, getGeomExtents, explode, getGripPoints,
+// getOsnapPoints, ...) call the protected sub* virtuals that classes
+// override. The defaults: subTransformBy eNotApplicable, subGetGeomExtents
+// eInvalidExtents, subExplode eNotApplicable, grips/osnaps eNotImplemented
+// (the grip-data forms eNotImplemented, so callers fall back to the point
+// forms), stretch points = grip points.
+#include "OdCmColor.h"
+#include "OdDbObject.h"
+#include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint3dArray.h"
+#include "OdSharedPtr.h"
+
+class OdDbBlockTableRecord;
+class OdDbFullSubentPath;
+class OdDbGripData;
+class OdGePlane;
+class OdGiMapper;
+class OdDbEntity;
+typedef OdSmartPtr<OdDbEntity> OdDbEntityPtr;
+typedef OdArray<OdRxObjectPtr> OdRxObjectPtrArray;
+typedef OdIntPtr OdGsMarker;
+typedef OdArray<OdGsMarker, OdMemoryAllocator<OdGsMarker>> OdGsMarkerArray;
+typedef OdArray<OdDbFullSubentPath> OdDbFullSubentPathArray;
+typedef OdSharedPtr<OdDbGripData> OdDbGripDataPtr;
+typedef OdArray<OdDbGripDataPtr> OdDbGripDataPtrArray;
+typedef OdArray<void*, OdMemoryAllocator<void*>> OdDbVoidPtrArray;
+
+class OdDbEntity : public OdDbObject
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbEntity);
+
+  // The block table record that owns the entity (null when in none).
+  OdDbObjectId blockId() const;
+
+  // Colour. The name of a book colour is kept with the colour.
+  virtual OdCmColor color() const;
+  virtual OdResult setColor(const OdCmColor& color, bool doSubents = true);
+  virtual OdUInt16 colorIndex() const;
+  virtual OdResult setColorIndex(OdUInt16 colorIndex, bool doSubents = true);
+  virtual OdCmEntityColor entityColor() const;
+  // A colour given by a colour object (a book colour); sets the colour it names.
+  virtual OdResult setColorId(OdDbObjectId colorId, bool doSubents = true);
+  OdDbObjectId colorId() const;
+
+  // Layer: by name (looked up in the layer table; eKeyNotFound when missing,
+  // eInvalidLayer for a hidden one unless allowed) or by id.
+  OdString layer() const;
+  OdDbObjectId layerId() const;
+  virtual OdResult setLayer(const OdString& layerName, bool doSubents = true, bool allowHiddenLayer = false);
+  virtual OdResult setLayer(OdDbObjectId layerId, bool doSubents = true, bool allowHiddenLayer = false);
+
+  // Linetype ("ByLayer", "ByBlock", "Continuous", ...), same rules as the layer.
+  OdString linetype() const;
+  OdDbObjectId linetypeId() const;
+  virtual OdResult setLinetype(const OdString& linetypeName, bool doSubents = true);
+  virtual OdResult setLinetype(OdDbObjectId linetypeId, bool doSubents = true);
+  double linetypeScale() const;
+  virtual OdResult setLinetypeScale(double linetypeScale, bool doSubents = true);
+
+  OdDb::LineWeight lineWeight() const;
+  virtual OdResult setLineWeight(OdDb::LineWeight lineWeight, bool doSubents = true);
+
+  OdCmTransparency transparency() const;
+  virtual OdResult setTransparency(const OdCmTransparency& transparency, bool doSubents = true);
+
+  // Plot style: "ByLayer", "ByBlock" or a name of the plot style name dictionary.
+  OdString plotStyleName() const;
+  OdDb::PlotStyleNameType getPlotStyleNameId(OdDbObjectId& id) const;
+  virtual OdResult setPlotStyleName(const OdString& plotStyleName, bool doSubents = true);
+  virtual OdResult setPlotStyleName(OdDb::PlotStyleNameType nameType, OdDbObjectId newId = OdDbObjectId::kNull,
+                                    bool doSubents = true);
+
+  // Material: "ByLayer", "ByBlock", "Global" or a name of the material dictionary.
+  OdDbObjectId materialId() const;
+  OdString material() const;
+  virtual OdResult setMaterial(const OdString& materialName, bool doSubents = true);
+  virtual OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true);
+  // The mapper is not kept until the graphics layer brings it.
+  virtual OdResult setMaterialMapper(const OdGiMapper* pMapper, bool doSubents = true);
+  virtual const OdGiMapper* materialMapper() const;
+
+  OdDb::Visibility visibility() const;
+  virtual OdResult setVisibility(OdDb::Visibility visibility, bool doSubents = true);
+
+  bool castShadows() const;
+  virtual void setCastShadows(bool castShadows);
+  bool receiveShadows() const;
+  virtual void setReceiveShadows(bool receiveShadows);
+  OdDb::ShadowFlags shadowFlags() const;
+  void setShadowFlags(OdDb::ShadowFlags flags);
+
+  // Colour, layer, linetype and scale, lineweight, transparency, plot style,
+  // material, visibility and shadows of another entity.
+  virtual void setPropertiesFrom(const OdDbEntity* pEntity, bool doSubents = true);
+
+  // The database's current layer (CLAYER), linetype (CELTYPE), colour
+  // (CECOLOR), linetype scale (CELTSCALE), lineweight (CELWEIGHT), plot style
+  // (CPLOTSTYLE), material (CMATERIAL) and transparency; pDb null: the
+  // entity's own database (nothing when it has none).
+  void setDatabaseDefaults(OdDbDatabase* pDb = nullptr, bool doSubents = false);
+
+  // Geometry.
+  OdResult transformBy(const OdGeMatrix3d& xform);
+  // A transformed clone (the entity stays as it is).
+  OdResult getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const;
+  OdResult getGeomExtents(OdGeExtents3d& extents) const;
+  OdResult explode(OdRxObjectPtrArray& entitySet) const;
+  OdResult explodeGeometry(OdRxObjectPtrArray& entitySet) const;
+  // Explodes and appends the pieces to pBlockRecord (ids receive their ids),
+  // then erases this entity when it is in a database.
+  OdResult explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObjectIdArray* pIds = nullptr);
+  OdResult intersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, OdGePoint3dArray& points,
+                         OdGsMarker thisGsMarker = 0, OdGsMarker otherGsMarker = 0) const;
+  OdResult intersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, const OdGePlane& projPlane,
+                         OdGePoint3dArray& points, OdGsMarker thisGsMarker = 0,
+                         OdGsMarker otherGsMarker = 0) const;
+  virtual bool isPlanar() const;
+  // Default: eNotApplicable with planarity kNonPlanar.
+  virtual OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const;
+
+  // Grips, stretch points and object snaps.
+  OdResult getGripPoints(OdGePoint3dArray& gripPoints) const;
+  OdResult getGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                         const OdGeVector3d& curViewDir, const int bitFlags) const;
+  OdResult moveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset);
+  OdResult moveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags);
+  OdResult getStretchPoints(OdGePoint3dArray& stretchPoints) const;
+  OdResult moveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset);
+  OdResult getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                          OdGePoint3dArray& snapPoints) const;
+  OdResult getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                          OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const;
+  bool isContentSnappable() const;
+  OdResult getGripPointsAtSubentPath(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                     const double curViewUnitSize, const int gripSize,
+                                     const OdGeVector3d& curViewDir, const OdUInt32 bitflags) const;
+  OdResult moveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& gripAppData,
+                                       const OdGeVector3d& offset, const OdUInt32 bitflags);
+  void gripStatus(const OdDb::GripStat status);
+  void dragStatus(const OdDb::DragStat status);
+  bool cloneMeForDragging();
+  bool hideMeForDragging() const;
+
+  // Sub-entities.
+  OdResult getSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                    const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                    const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const;
+  OdResult getGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const;
+  OdDbEntityPtr subentPtr(const OdDbFullSubentPath& path) const;
+  OdResult transformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform);
+  OdResult getSubentClassId(const OdDbFullSubentPath& path, void* clsId) const;
+  OdResult getSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const;
+  void highlight(bool bDoIt = true, const OdDbFullSubentPath* pSubId = nullptr, bool highlightAll = false) const;
+
+  // Marks the graphics out of date (tells the reactors modifiedGraphics at close).
+  void recordGraphicsModified(bool setModified = true);
+
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdDbEntity();
+
+  virtual void subSetDatabaseDefaults(OdDbDatabase* pDb);
+  virtual OdResult subTransformBy(const OdGeMatrix3d& xform);
+  virtual OdResult subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const;
+  virtual OdResult subGetGeomExtents(OdGeExtents3d& extents) const;
+  virtual OdResult subExplode(OdRxObjectPtrArray& entitySet) const;
+  virtual OdResult subExplodeGeometry(OdRxObjectPtrArray& entitySet) const;
+  virtual OdResult subIntersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, OdGePoint3dArray& points,
+                                    OdGsMarker thisGsMarker = 0, OdGsMarker otherGsMarker = 0) const;
+  virtual OdResult subIntersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, const OdGePlane& projPlane,
+                                    OdGePoint3dArray& points, OdGsMarker thisGsMarker = 0,
+                                    OdGsMarker otherGsMarker = 0) const;
+  virtual OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const;
+  virtual OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                                    const OdGeVector3d& curViewDir, const int bitFlags) const;
+  virtual OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags);
+  virtual OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const;
+  virtual OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark,
+                                     const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                     const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints) const;
+  // Default: the form without the insertion matrix.
+  virtual OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark,
+                                     const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                     const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints,
+                                     const OdGeMatrix3d& insertionMat) const;
+  virtual bool subIsContentSnappable() const;
+  virtual OdResult subGetGripPointsAtSubentPath(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                                const double curViewUnitSize, const int gripSize,
+                                                const OdGeVector3d& curViewDir, const OdUInt32 bitflags) const;
+  virtual OdResult subMoveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths,
+                                                  const OdDbVoidPtrArray& gripAppData,
+                                                  const OdGeVector3d& offset, const OdUInt32 bitflags);
+  virtual void subGripStatus(const OdDb::GripStat status);
+  virtual void subDragStatus(const OdDb::DragStat status);
+  virtual bool subCloneMeForDragging();
+  virtual bool subHideMeForDragging() const;
+  virtual OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
+                                               const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform,
+                                               OdDbFullSubentPathArray& subentPaths,
+                                               const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const;
+  virtual OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const;
+  virtual OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const;
+  virtual OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform);
+  virtual OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const;
+  virtual OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const;
+  virtual void subHighlight(bool bDoIt = true, const OdDbFullSubentPath* pSubId = nullptr,
+                            bool highlightAll = false) const;
+
+  // Entities append to the block record that is the owner of the clone.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
+
+private:
+  friend class OdDbEntityImpl;
+  OdCmEntityColor m_color;
+  OdCmTransparency m_transparency;
+  OdDbStub* m_pLayer;
+  OdDbStub* m_pLinetype;
+  OdDbStub* m_pMaterial;
+  double m_linetypeScale;
+  OdInt16 m_lineWeight;
+  OdUInt8 m_visibility;
+  OdUInt8 m_entFlags;   // shadows, plot style kind, book colour present
+};
+
+#endif

@@ -1,0 +1,133 @@
+#ifndef OD_DB_FILER_H
+#define OD_DB_FILER_H
+
+// Filers: the streams that objects write their fields into (dwgOutFields)
+// and read them back from (dwgInFields). One set of calls serves every kind
+// of filer (file, undo, copy, deep clone, wblock clone).
+//
+// The database's filers (OdDbTaggedFiler.h) tag every field with its kind: a
+// read that asks for another kind than the one written throws OdError
+// (eInvalidDrawing) naming both kinds, and so does a read past the end of the
+// record (eEndOfObject). Object ids are written as handles and read back
+// through the filer's database (or, for clone filers, its id mapping); a
+// handle that the database does not know reads as the null id.
+#include "OdDb.h"
+#include "OdDbHandle.h"
+#include "OdDbObjectId.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "OdGeScale3d.h"
+#include "OdGeVector2d.h"
+#include "OdGeVector3d.h"
+#include "OdRxObject.h"
+
+class OdDbDatabase;
+class OdDbIdMapping;
+class OdDbObject;
+
+class OdDbFiler : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbFiler);
+
+  virtual OdDb::FilerType filerType() const = 0;
+  // eOk until an error was set; readers of a failed filer stop.
+  virtual OdResult filerStatus() const;
+  virtual void resetFilerStatus();
+  // Records the first error (later ones do not replace it) with its text.
+  virtual void setError(OdResult status, const OdString& text = OdString());
+  virtual OdString errorText() const;
+  virtual OdDbDatabase* database() const = 0;
+  virtual OdDb::DwgVersion dwgVersion(OdDb::MaintReleaseVer* pMaintReleaseVer = nullptr) const;
+
+protected:
+  OdDbFiler() = default;
+
+private:
+  OdResult m_status = eOk;
+  OdString m_errorText;
+};
+
+class OdDbDwgFiler : public OdDbFiler
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbDwgFiler);
+
+  // Positions are byte offsets in the object's stream.
+  virtual void seek(OdInt64 offset, OdDb::FilerSeekType seekType) = 0;
+  virtual OdUInt64 tell() const = 0;
+
+  virtual bool rdBool() = 0;
+  virtual OdInt8 rdInt8() = 0;
+  virtual OdUInt8 rdUInt8() = 0;
+  virtual OdInt16 rdInt16() = 0;
+  virtual OdUInt16 rdUInt16() = 0;
+  virtual OdInt32 rdInt32() = 0;
+  virtual OdUInt32 rdUInt32() = 0;
+  virtual OdInt64 rdInt64() = 0;
+  virtual OdUInt64 rdUInt64() = 0;
+  virtual double rdDouble() = 0;
+  // Angles are doubles in the stream.
+  virtual double rdAngle() { return rdDouble(); }
+  virtual OdString rdString() = 0;
+  // Reads exactly numBytes written by one wrBytes of the same length.
+  virtual void rdBytes(void* buffer, OdUInt32 numBytes) = 0;
+  virtual void* rdAddress() = 0;
+  virtual OdGePoint2d rdPoint2d() = 0;
+  virtual OdGePoint3d rdPoint3d() = 0;
+  virtual OdGeVector2d rdVector2d() = 0;
+  virtual OdGeVector3d rdVector3d() = 0;
+  virtual OdGeScale3d rdScale3d() = 0;
+  virtual double rdThickness() = 0;
+  virtual OdGeVector3d rdExtrusion() = 0;
+  virtual OdDbHandle rdDbHandle() = 0;
+  virtual OdDbObjectId rdSoftOwnershipId() = 0;
+  virtual OdDbObjectId rdHardOwnershipId() = 0;
+  virtual OdDbObjectId rdSoftPointerId() = 0;
+  virtual OdDbObjectId rdHardPointerId() = 0;
+
+  virtual void wrBool(bool value) = 0;
+  virtual void wrInt8(OdInt8 value) = 0;
+  virtual void wrUInt8(OdUInt8 value) = 0;
+  virtual void wrInt16(OdInt16 value) = 0;
+  virtual void wrUInt16(OdUInt16 value) = 0;
+  virtual void wrInt32(OdInt32 value) = 0;
+  virtual void wrUInt32(OdUInt32 value) = 0;
+  virtual void wrInt64(OdInt64 value) = 0;
+  virtual void wrUInt64(OdUInt64 value) = 0;
+  virtual void wrDouble(double value) = 0;
+  virtual void wrAngle(double value) { wrDouble(value); }
+  virtual void wrString(const OdString& value) = 0;
+  virtual void wrBytes(const void* buffer, OdUInt32 numBytes) = 0;
+  virtual void wrAddress(const void* value) = 0;
+  virtual void wrPoint2d(const OdGePoint2d& value) = 0;
+  virtual void wrPoint3d(const OdGePoint3d& value) = 0;
+  virtual void wrVector2d(const OdGeVector2d& value) = 0;
+  virtual void wrVector3d(const OdGeVector3d& value) = 0;
+  virtual void wrScale3d(const OdGeScale3d& value) = 0;
+  virtual void wrThickness(double value) = 0;
+  virtual void wrExtrusion(const OdGeVector3d& value) = 0;
+  virtual void wrDbHandle(const OdDbHandle& value) = 0;
+  virtual void wrSoftOwnershipId(const OdDbObjectId& id) = 0;
+  virtual void wrHardOwnershipId(const OdDbObjectId& id) = 0;
+  virtual void wrSoftPointerId(const OdDbObjectId& id) = 0;
+  virtual void wrHardPointerId(const OdDbObjectId& id) = 0;
+
+  // Clone filers collect references to follow; other filers ignore them.
+  virtual void addReference(OdDbObjectId id, OdDb::ReferenceType refType);
+
+  // The id mapping of a clone filer (null for the others).
+  virtual OdDbIdMapping* idMapping() const { return nullptr; }
+
+  // Told by OdDbObject::dwgOut/dwgIn which object is written or read.
+  virtual void objectWritten(const OdDbObject* pObject);
+  virtual void objectRead(OdDbObject* pObject);
+
+protected:
+  OdDbDwgFiler() = default;
+};
+
+typedef OdSmartPtr<OdDbFiler> OdDbFilerPtr;
+typedef OdSmartPtr<OdDbDwgFiler> OdDbDwgFilerPtr;
+
+#endif

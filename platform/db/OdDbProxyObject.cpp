@@ -1,0 +1,59 @@
+#include "OdDbProxyObject.h"
+
+#include "OdDbDatabaseImpl.h"
+#include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbProxyObject, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("ACAD_PROXY_OBJECT"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbProxyEntity, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("ACAD_PROXY_ENTITY"), ODDB_STANDARD_APP_NAME)
+
+namespace
+{
+// Proxies keep the bytes of the fields they do not know; only the database's
+// own filers can hand them over.
+OdDbTaggedFiler* taggedFiler(OdDbDwgFiler* pFiler)
+{
+  OdDbTaggedFiler* pTagged = dynamic_cast<OdDbTaggedFiler*>(pFiler);
+  if (!pTagged)
+    throw OdError(eNotAllowedForThisProxy, L"a proxy is filed only through the database's filers");
+  return pTagged;
+}
+}
+
+OdDbProxyObject::OdDbProxyObject() { OdDbObjectOpener::setOpenFlags(this, kProxyFlag, 0); }
+
+OdResult OdDbProxyObject::subErase(bool erasing) { return OdDbObject::subErase(erasing); }
+
+void OdDbProxyObject::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
+}
+
+OdResult OdDbProxyObject::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
+  return eOk;
+}
+
+OdDbProxyEntity::OdDbProxyEntity() { OdDbObjectOpener::setOpenFlags(this, kProxyFlag, 0); }
+
+void OdDbProxyEntity::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
+}
+
+OdResult OdDbProxyEntity::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
+  return eOk;
+}

@@ -1,0 +1,19 @@
+#ifndef OD_DB_REG_APP_TABLE_H
+#define OD_DB_REG_APP_TABLE_H
+
+// Registered applications: the names that extended data may use.
+#include "OdDbSymbolTable.h"
+
+ODDB_DECLARE_SYMBOL_TABLE(OdDbRegAppTable)
+
+class OdDbRegAppTableRecord : public OdDbSymbolTableRecord
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbRegAppTableRecord);
+
+protected:
+  OdDbRegAppTableRecord();
+};
+typedef OdSmartPtr<OdDbRegAppTableRecord> OdDbRegAppTableRecordPtr;
+
+#endif

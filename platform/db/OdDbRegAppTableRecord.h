@@ -1,0 +1,1 @@
+#include "OdDbRegAppTable.h"

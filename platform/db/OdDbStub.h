@@ -1,0 +1,34 @@
+#ifndef OD_DB_STUB_H
+#define OD_DB_STUB_H
+
+// The record behind an object id. Stubs live in pools of their database and
+// are never freed before it, so an id stays valid as long as the database.
+// The stub holds one reference to the resident object. Code outside the
+// database treats a stub as opaque and goes through OdDbObjectId.
+#include "OdDbHandle.h"
+
+class OdDbDatabase;
+class OdDbObject;
+
+class OdDbStub
+{
+public:
+  enum Flags
+  {
+    kErased = 0x1,           // the object is erased
+    kUnappended = 0x2,       // its append was undone: it reads as erased and is not filed
+    kFromFile = 0x4,         // created for a handle found in a drawing
+    kObjectLoaded = 0x8      // an object was attached at some time
+  };
+
+  OdDbHandle m_handle;
+  OdDbDatabase* m_pDb = nullptr;
+  OdDbObject* m_pObject = nullptr;
+  OdUInt32 m_flags = 0;
+  // Index of the stub in its database's pools (gives the filing order).
+  OdUInt32 m_index = 0;
+
+  bool isErased() const { return (m_flags & (kErased | kUnappended)) != 0; }
+};
+
+#endif

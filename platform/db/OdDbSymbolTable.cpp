@@ -1,0 +1,521 @@
+#include "OdDbSymbolTable.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbRegAppTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbUCSTable.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewportTable.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+
+#include <vector>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
+ODRX_DEFINE_MEMBERS_EX(OdDbSymbolTableRecord, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
+                       0, OdString(), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbSymbolTable, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OdString(), ODDB_STANDARD_APP_NAME)
+
+#define ODDB_DEFINE_SYMBOL_TABLE(TableName, RecordName, DxfName)                                   \
+  ODRX_DEFINE_MEMBERS_EX(TableName, OdDbSymbolTable, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,           \
+                         OdDb::kMReleaseCurrent, 0, OD_T(DxfName), ODDB_STANDARD_APP_NAME)          \
+  TableName::TableName() {}                                                                         \
+  OdRxClass* TableName::recordClass() const { return RecordName::desc(); }
+
+ODDB_DEFINE_SYMBOL_TABLE(OdDbBlockTable, OdDbBlockTableRecord, "BLOCK_RECORD")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbLayerTable, OdDbLayerTableRecord, "LAYER")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbLinetypeTable, OdDbLinetypeTableRecord, "LTYPE")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbTextStyleTable, OdDbTextStyleTableRecord, "STYLE")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbDimStyleTable, OdDbDimStyleTableRecord, "DIMSTYLE")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbRegAppTable, OdDbRegAppTableRecord, "APPID")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbUCSTable, OdDbUCSTableRecord, "UCS")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbViewTable, OdDbViewTableRecord, "VIEW")
+ODDB_DEFINE_SYMBOL_TABLE(OdDbViewportTable, OdDbViewportTableRecord, "VPORT")
+
+ODRX_DEFINE_MEMBERS_EX(OdDbRegAppTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("APPID"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbUCSTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("UCS"), ODDB_STANDARD_APP_NAME)
+
+// ---------------------------------------------------------------------------
+// Records.
+OdDbSymbolTableRecord::OdDbSymbolTableRecord() {}
+
+OdString OdDbSymbolTableRecord::getName() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+
+OdResult OdDbSymbolTableRecord::validateName(const OdString& name, bool allowAnonymous)
+{
+  if (name.isEmpty() || name.getLength() > 255)
+    return eInvalidSymbolTableName;
+  if (name.getAt(0) == L' ' || name.getAt(name.getLength() - 1) == L' ')
+    return eInvalidSymbolTableName;
+  if (name.getAt(0) == L'*' && !allowAnonymous)
+    return eInvalidSymbolTableName;
+  const int start = (allowAnonymous && name.getAt(0) == L'*') ? 1 : 0;
+  for (int i = start; i < name.getLength(); ++i)
+  {
+    OdChar c = name.getAt(i);
+    if (c < 0x20 || wcschr(L"<>/\\\":;?*|,=`", c))
+      return eInvalidSymbolTableName;
+  }
+  return eOk;
+}
+
+OdResult OdDbSymbolTableRecord::setName(const OdString& name)
+{
+  const bool anonymousAllowed = isKindOf(OdDbBlockTableRecord::desc()) || isKindOf(OdDbViewportTableRecord::desc());
+  OdResult res = validateName(name, anonymousAllowed);
+  if (res != eOk)
+    return res;
+  if (name == m_name)
+    return eOk;
+  OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(ownerId()));
+  if (pTable)
+  {
+    OdDbObjectId other = pTable->findRecord(name, false, this);
+    if (!other.isNull() && !(isKindOf(OdDbViewportTableRecord::desc())))
+      return eDuplicateKey;
+  }
+  assertWriteEnabled();
+  if (pTable)
+  {
+    // The table hears of the rename (its reactors learn that it changed).
+    OdDbObjectPtr pOpen = ownerId().openObject(OdDb::kForWrite);
+    if (!pOpen.isNull())
+      pOpen->assertWriteEnabled();
+  }
+  m_name = name;
+  return eOk;
+}
+
+bool OdDbSymbolTableRecord::isDependent() const { return m_name.find(L'|') >= 0; }
+bool OdDbSymbolTableRecord::isResolved() const { return true; }
+OdDbObjectId OdDbSymbolTableRecord::xrefBlockId() const { return OdDbObjectId(); }
+
+OdResult OdDbSymbolTableRecord::subErase(bool erasing)
+{
+  if (erasing)
+  {
+    if (OdDbDatabaseImpl* p = OdDbDatabaseImpl::of(database()))
+    {
+      OdDbObjectId id = objectId();
+      if (id == p->m_layerZero || id == p->m_ltByLayer || id == p->m_ltByBlock || id == p->m_ltContinuous ||
+          id == p->m_modelSpace || id == p->m_paperSpace || id == p->m_regAppAcad || id == p->m_activeVport)
+        return eCannotBeErased;
+      // Current records stay.
+      if (id == database()->getCLAYER() || id == database()->getCELTYPE() || id == database()->getTEXTSTYLE() ||
+          id == database()->getDIMSTYLE())
+        return eCannotBeErased;
+    }
+  }
+  return OdDbObject::subErase(erasing);
+}
+
+void OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrString(m_name);
+  pFiler->wrUInt16(m_recordFlags);
+}
+
+OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdString name = pFiler->rdString();
+  OdUInt16 flags = pFiler->rdUInt16();
+  m_name = name;
+  m_recordFlags = flags;
+  return pFiler->filerStatus();
+}
+
+void OdDbSymbolTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbSymbolTableRecord");
+}
+
+OdResult OdDbSymbolTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbSymbolTableRecord"))
+    return eBadSubclassMarker;
+  return eOk;
+}
+
+OdDb::DuplicateRecordCloning OdDbSymbolTableRecord::mergeStyle() const { return OdDb::kDrcIgnore; }
+
+// ---------------------------------------------------------------------------
+// Iterator over a snapshot of the record ids.
+namespace
+{
+class SymbolTableIterator : public OdDbSymbolTableIterator
+{
+public:
+  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipDeleted)
+  {
+    m_ids = ids;
+    start(atBeginning, skipDeleted);
+  }
+  void start(bool atBeginning, bool skipDeleted) override
+  {
+    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
+    skip(atBeginning, skipDeleted);
+  }
+  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
+  OdDbObjectId getRecordId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
+  OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode openMode, bool openErasedRecord) const override
+  {
+    return OdDbSymbolTableRecord::cast(getRecordId().openObject(openMode, openErasedRecord));
+  }
+  void step(bool forward, bool skipDeleted) override
+  {
+    if (done())
+      return;
+    m_pos += forward ? 1 : -1;
+    skip(forward, skipDeleted);
+  }
+  bool seek(OdDbObjectId id) override
+  {
+    for (unsigned int i = 0; i < m_ids.size(); ++i)
+      if (m_ids[i] == id)
+      {
+        m_pos = static_cast<int>(i);
+        return true;
+      }
+    return false;
+  }
+  bool seek(const OdDbSymbolTableRecord* pRecord) override
+  {
+    return pRecord ? seek(pRecord->objectId()) : false;
+  }
+
+private:
+  void skip(bool forward, bool skipDeleted)
+  {
+    while (!done() && (m_ids[m_pos].isNull() || (skipDeleted && m_ids[m_pos].isErased())))
+      m_pos += forward ? 1 : -1;
+  }
+  OdDbObjectIdArray m_ids;
+  int m_pos = 0;
+};
+}
+
+// ---------------------------------------------------------------------------
+// Tables.
+OdDbSymbolTable::OdDbSymbolTable() {}
+
+OdRxClass* OdDbSymbolTable::recordClass() const { return OdDbSymbolTableRecord::desc(); }
+
+OdString OdDbSymbolTable::recordName(const OdDbObjectId& id)
+{
+  OdDbSymbolTableRecord* pRecord = dynamic_cast<OdDbSymbolTableRecord*>(odDbObjectOf(id));
+  return pRecord ? pRecord->m_name : OdString();
+}
+
+OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, const OdDbObject* pExcept) const
+{
+  OdDbObjectId erasedMatch;
+  for (const OdDbObjectId& id : m_records)
+  {
+    OdDbSymbolTableRecord* pRecord = dynamic_cast<OdDbSymbolTableRecord*>(odDbObjectOf(id));
+    if (!pRecord || pRecord == pExcept || pRecord->m_name.iCompare(name) != 0)
+      continue;
+    if (!id.isErased())
+      return id;
+    if (getErased && erasedMatch.isNull())
+      erasedMatch = id;
+  }
+  return erasedMatch;
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& recordName, OdDb::OpenMode openMode,
+                                                bool getErasedRecord) const
+{
+  assertReadEnabled();
+  OdDbObjectId id = findRecord(recordName, getErasedRecord);
+  return OdDbSymbolTableRecord::cast(id.openObject(openMode, getErasedRecord));
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& recordName, bool getErasedRecord) const
+{
+  assertReadEnabled();
+  return findRecord(recordName, getErasedRecord);
+}
+
+bool OdDbSymbolTable::has(const OdString& recordName) const
+{
+  assertReadEnabled();
+  return !findRecord(recordName, false).isNull();
+}
+
+bool OdDbSymbolTable::has(const OdDbObjectId& objectId) const
+{
+  assertReadEnabled();
+  return !objectId.isNull() && !objectId.isErased() && m_records.contains(objectId);
+}
+
+OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
+{
+  if (!pRecord)
+    throw OdError(eNullObjectPointer);
+  OdRxClass* pClass = recordClass();
+  if (pClass && !pRecord->isKindOf(pClass))
+    throw OdError_NotThatKindOfClass(pRecord->isA(), pClass);
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    throw OdError(eNotInDatabase);
+  if (pRecord->database() && pRecord->database() != pDb)
+    throw OdError(eWrongDatabase);
+  if (!pRecord->ownerId().isNull() && pRecord->ownerId() != objectId())
+    throw OdError(eAlreadyInDb);
+  const bool isBlock = pRecord->isKindOf(OdDbBlockTableRecord::desc());
+  const bool isVport = pRecord->isKindOf(OdDbViewportTableRecord::desc());
+  OdString name = pRecord->m_name;
+  if (isBlock && name.getLength() == 2 && name.getAt(0) == L'*')
+  {
+    // "*U", "*D", ...: an anonymous block; it gets a unique number.
+    OdString prefix = name.left(2);
+    prefix.makeUpper();
+    for (int n = 0;; ++n)
+    {
+      OdString candidate = prefix + OdString().format(L"%d", n);
+      if (findRecord(candidate, false).isNull())
+      {
+        name = candidate;
+        break;
+      }
+    }
+    pRecord->m_name = name;
+  }
+  OdResult res = OdDbSymbolTableRecord::validateName(name, isBlock || isVport);
+  if (res != eOk)
+    throw OdError(res, L"Invalid symbol table record name: \"" + name + L"\"");
+  if (!isVport && !findRecord(name, false).isNull())
+    throw OdError(eDuplicateKey, L"A record named \"" + name + L"\" exists already");
+  assertWriteEnabled();
+  OdDbObjectId id;
+  if (!pRecord->database())
+    id = pDb->addOdDbObject(pRecord, objectId());
+  else
+  {
+    id = pRecord->objectId();
+    pRecord->setOwnerId(objectId());
+  }
+  if (!m_records.contains(id))
+    m_records.append(id);
+  return id;
+}
+
+OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool skipDeleted) const
+{
+  assertReadEnabled();
+  OdSmartPtr<SymbolTableIterator> pIter = OdRxObjectImpl<SymbolTableIterator>::createObject();
+  pIter->init(m_records, atBeginning, skipDeleted);
+  return OdDbSymbolTableIteratorPtr(pIter.get());
+}
+
+OdUInt32 OdDbSymbolTable::numRecords(bool countErased) const
+{
+  OdUInt32 n = 0;
+  for (const OdDbObjectId& id : m_records)
+    if (countErased || !id.isErased())
+      ++n;
+  return n;
+}
+
+OdResult OdDbSymbolTable::subErase(bool erasing)
+{
+  // Tables belong to the database for good.
+  if (erasing && database())
+    return eCannotBeErased;
+  return OdDbObject::subErase(erasing);
+}
+
+void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
+  OdInt32 n = 0;
+  for (const OdDbObjectId& id : m_records)
+    if (!skipErased || !id.isErased())
+      ++n;
+  pFiler->wrInt32(n);
+  for (const OdDbObjectId& id : m_records)
+    if (!skipErased || !id.isErased())
+      pFiler->wrHardOwnershipId(id);
+}
+
+OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdInt32 n = pFiler->rdInt32();
+  if (n < 0)
+    return eInvalidDrawing;
+  OdDbObjectIdArray records;
+  records.reserve(static_cast<unsigned int>(n));
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdDbObjectId id = pFiler->rdHardOwnershipId();
+    if (!id.isNull())
+      records.append(id);
+  }
+  m_records = records;
+  return pFiler->filerStatus();
+}
+
+void OdDbSymbolTable::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbSymbolTable");
+  pFiler->wrInt16(70, static_cast<OdInt16>(numRecords()));
+}
+
+OdResult OdDbSymbolTable::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbSymbolTable"))
+    return eBadSubclassMarker;
+  while (!pFiler->atEOF())
+  {
+    if (pFiler->nextItem() != 70)
+    {
+      pFiler->pushBackItem();
+      break;
+    }
+  }
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Registered applications and UCS records.
+OdDbRegAppTableRecord::OdDbRegAppTableRecord() {}
+
+OdDbUCSTableRecord::OdDbUCSTableRecord() : m_xAxis(OdGeVector3d::kXAxis), m_yAxis(OdGeVector3d::kYAxis) {}
+
+OdGePoint3d OdDbUCSTableRecord::origin() const
+{
+  assertReadEnabled();
+  return m_origin;
+}
+void OdDbUCSTableRecord::setOrigin(const OdGePoint3d& origin)
+{
+  assertWriteEnabled();
+  m_origin = origin;
+}
+OdGeVector3d OdDbUCSTableRecord::xAxis() const
+{
+  assertReadEnabled();
+  return m_xAxis;
+}
+void OdDbUCSTableRecord::setXAxis(const OdGeVector3d& xAxis)
+{
+  assertWriteEnabled();
+  m_xAxis = xAxis;
+}
+OdGeVector3d OdDbUCSTableRecord::yAxis() const
+{
+  assertReadEnabled();
+  return m_yAxis;
+}
+void OdDbUCSTableRecord::setYAxis(const OdGeVector3d& yAxis)
+{
+  assertWriteEnabled();
+  m_yAxis = yAxis;
+}
+
+void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrPoint3d(m_origin);
+  pFiler->wrVector3d(m_xAxis);
+  pFiler->wrVector3d(m_yAxis);
+}
+
+OdResult OdDbUCSTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_origin = pFiler->rdPoint3d();
+  m_xAxis = pFiler->rdVector3d();
+  m_yAxis = pFiler->rdVector3d();
+  return pFiler->filerStatus();
+}
+
+void OdDbUCSTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbUCSTableRecord");
+  pFiler->wrName(2, m_name);
+  pFiler->wrInt16(70, 0);
+  pFiler->wrPoint3d(10, m_origin);
+  pFiler->wrVector3d(11, m_xAxis);
+  pFiler->wrVector3d(12, m_yAxis);
+}
+
+OdResult OdDbUCSTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbUCSTableRecord"))
+    return eBadSubclassMarker;
+  OdGePoint3d origin = m_origin;
+  OdGeVector3d x = m_xAxis, y = m_yAxis;
+  OdString name = m_name;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      name = pFiler->rdString();
+      break;
+    case 10:
+      pFiler->rdPoint3d(origin);
+      break;
+    case 11:
+      pFiler->rdVector3d(x);
+      break;
+    case 12:
+      pFiler->rdVector3d(y);
+      break;
+    case 70:
+      break;
+    default:
+      pFiler->pushBackItem();
+      goto done;
+    }
+  }
+done:
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_origin = origin;
+  m_xAxis = x;
+  m_yAxis = y;
+  return eOk;
+}

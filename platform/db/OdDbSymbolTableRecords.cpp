@@ -1,0 +1,1065 @@
+// Layer, linetype, text style, dimension style, view and viewport records.
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewportTable.h"
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbLayerTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("LAYER"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("LTYPE"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("STYLE"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbDimStyleTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMSTYLE"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, EMPTY_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OdString(), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbViewTableRecord, OdDbAbstractViewTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("VIEW"), ODDB_STANDARD_APP_NAME)
+ODRX_DEFINE_MEMBERS_EX(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("VPORT"), ODDB_STANDARD_APP_NAME)
+
+#define ODDB_GET(Class, Type, name, member)                                                        \
+  Type Class::name() const                                                                         \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }
+#define ODDB_SET(Class, ParamType, name, member)                                                   \
+  void Class::name(ParamType value)                                                                \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+#define ODDB_FLAG(Class, getter, setter, flags, bit)                                               \
+  bool Class::getter() const                                                                       \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return (flags & (bit)) != 0;                                                                   \
+  }                                                                                                \
+  void Class::setter(bool value)                                                                   \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    flags = static_cast<decltype(flags)>(value ? (flags | (bit)) : (flags & ~(bit)));              \
+  }
+
+// ---------------------------------------------------------------------------
+// Layers.
+OdDbLayerTableRecord::OdDbLayerTableRecord() : m_lineWeight(OdDb::kLnWtByLwDefault)
+{
+  m_color.setColorIndex(7);
+}
+
+ODDB_FLAG(OdDbLayerTableRecord, isOff, setIsOff, m_layerFlags, kOff)
+ODDB_FLAG(OdDbLayerTableRecord, isFrozen, setIsFrozen, m_layerFlags, kFrozen)
+ODDB_FLAG(OdDbLayerTableRecord, isLocked, setIsLocked, m_layerFlags, kLocked)
+ODDB_FLAG(OdDbLayerTableRecord, isHidden, setIsHidden, m_layerFlags, kHidden)
+ODDB_FLAG(OdDbLayerTableRecord, isReconciled, setIsReconciled, m_layerFlags, kReconciled)
+ODDB_FLAG(OdDbLayerTableRecord, VPDFLT, setVPDFLT, m_layerFlags, kVpDflt)
+
+bool OdDbLayerTableRecord::isPlottable() const
+{
+  assertReadEnabled();
+  return !(m_layerFlags & kNoPlot);
+}
+
+void OdDbLayerTableRecord::setIsPlottable(bool isPlottable)
+{
+  assertWriteEnabled();
+  m_layerFlags = static_cast<OdUInt16>(isPlottable ? (m_layerFlags & ~kNoPlot) : (m_layerFlags | kNoPlot));
+}
+
+bool OdDbLayerTableRecord::isInUse() const { return true; }
+
+ODDB_GET(OdDbLayerTableRecord, OdCmColor, color, m_color)
+ODDB_SET(OdDbLayerTableRecord, const OdCmColor&, setColor, m_color)
+
+OdInt16 OdDbLayerTableRecord::colorIndex() const
+{
+  assertReadEnabled();
+  return m_color.colorIndex();
+}
+
+void OdDbLayerTableRecord::setColorIndex(OdInt16 colorIndex)
+{
+  if (colorIndex == 0 || colorIndex < -255 || colorIndex > 255)
+    throw OdError(eInvalidInput);
+  assertWriteEnabled();
+  // A negative index means "layer off".
+  m_color.setColorIndex(static_cast<OdInt16>(colorIndex < 0 ? -colorIndex : colorIndex));
+  setIsOff(colorIndex < 0);
+}
+
+OdCmEntityColor OdDbLayerTableRecord::entityColor() const
+{
+  assertReadEnabled();
+  return m_color.entityColor();
+}
+
+ODDB_GET(OdDbLayerTableRecord, OdDbObjectId, linetypeObjectId, m_linetype)
+ODDB_SET(OdDbLayerTableRecord, const OdDbObjectId&, setLinetypeObjectId, m_linetype)
+
+OdDb::LineWeight OdDbLayerTableRecord::lineWeight() const
+{
+  assertReadEnabled();
+  return static_cast<OdDb::LineWeight>(m_lineWeight);
+}
+
+void OdDbLayerTableRecord::setLineWeight(OdDb::LineWeight lineWeight)
+{
+  if (lineWeight == OdDb::kLnWtByLayer || lineWeight == OdDb::kLnWtByBlock)
+    throw OdError(eInvalidInput);
+  assertWriteEnabled();
+  m_lineWeight = static_cast<OdInt16>(lineWeight);
+}
+
+OdString OdDbLayerTableRecord::plotStyleName() const
+{
+  assertReadEnabled();
+  OdDbObject* pStyle = odDbObjectOf(m_plotStyle);
+  OdDbDictionary* pDict = pStyle ? dynamic_cast<OdDbDictionary*>(odDbObjectOf(pStyle->ownerId())) : nullptr;
+  return pDict ? pDict->nameAt(m_plotStyle) : OdString(L"Normal");
+}
+
+ODDB_GET(OdDbLayerTableRecord, OdDbObjectId, plotStyleNameId, m_plotStyle)
+
+OdResult OdDbLayerTableRecord::setPlotStyleName(const OdString& plotStyleName)
+{
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return eNoDatabase;
+  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getPlotStyleNameDictionaryId(false)));
+  OdDbObjectId id = pDict ? pDict->findEntry(plotStyleName) : OdDbObjectId();
+  if (id.isNull())
+    return eKeyNotFound;
+  setPlotStyleName(id);
+  return eOk;
+}
+
+ODDB_SET(OdDbLayerTableRecord, const OdDbObjectId&, setPlotStyleName, m_plotStyle)
+ODDB_GET(OdDbLayerTableRecord, OdDbObjectId, materialId, m_material)
+
+OdResult OdDbLayerTableRecord::setMaterialId(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  m_material = id;
+  return eOk;
+}
+
+ODDB_GET(OdDbLayerTableRecord, OdCmTransparency, transparency, m_transparency)
+
+OdResult OdDbLayerTableRecord::setTransparency(const OdCmTransparency& transparency)
+{
+  if (!transparency.isByAlpha())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_transparency = transparency;
+  return eOk;
+}
+
+ODDB_GET(OdDbLayerTableRecord, OdString, description, m_description)
+ODDB_SET(OdDbLayerTableRecord, const OdString&, setDescription, m_description)
+
+void OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrUInt16(m_layerFlags);
+  m_color.dwgOut(pFiler);
+  pFiler->wrHardPointerId(m_linetype);
+  pFiler->wrHardPointerId(m_plotStyle);
+  pFiler->wrHardPointerId(m_material);
+  pFiler->wrInt16(m_lineWeight);
+  pFiler->wrUInt32(m_transparency.serializeOut());
+  pFiler->wrString(m_description);
+}
+
+OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_layerFlags = pFiler->rdUInt16();
+  m_color.dwgIn(pFiler);
+  m_linetype = pFiler->rdHardPointerId();
+  m_plotStyle = pFiler->rdHardPointerId();
+  m_material = pFiler->rdHardPointerId();
+  m_lineWeight = pFiler->rdInt16();
+  m_transparency.serializeIn(pFiler->rdUInt32());
+  m_description = pFiler->rdString();
+  return pFiler->filerStatus();
+}
+
+void OdDbLayerTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbLayerTableRecord");
+  pFiler->wrName(2, m_name);
+  OdInt16 flags = static_cast<OdInt16>(((m_layerFlags & kFrozen) ? 1 : 0) | ((m_layerFlags & kVpDflt) ? 2 : 0) |
+                                       ((m_layerFlags & kLocked) ? 4 : 0));
+  pFiler->wrInt16(70, flags);
+  OdInt16 index = m_color.colorIndex();
+  pFiler->wrInt16(62, (m_layerFlags & kOff) ? static_cast<OdInt16>(-index) : index);
+  if (m_color.isByColor())
+    pFiler->wrInt32(420, static_cast<OdInt32>(m_color.color() & 0xFFFFFF));
+  pFiler->wrName(6, OdDbSymbolTable::recordName(m_linetype));
+  pFiler->wrBool(290, isPlottable());
+  pFiler->wrInt16(370, m_lineWeight);
+  pFiler->wrObjectId(390, m_plotStyle);
+  if (!m_material.isNull())
+    pFiler->wrObjectId(347, m_material);
+}
+
+OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbLayerTableRecord"))
+    return eBadSubclassMarker;
+  OdString name = m_name;
+  OdUInt16 flags = m_layerFlags;
+  OdCmColor color = m_color;
+  OdDbObjectId linetype = m_linetype, plotStyle = m_plotStyle, material = m_material;
+  OdInt16 lineWeight = m_lineWeight;
+  bool done = false;
+  while (!done && !pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      name = pFiler->rdString();
+      break;
+    case 70:
+    {
+      OdInt16 f = pFiler->rdInt16();
+      flags = static_cast<OdUInt16>((flags & ~(kFrozen | kVpDflt | kLocked)) | ((f & 1) ? kFrozen : 0) |
+                                    ((f & 2) ? kVpDflt : 0) | ((f & 4) ? kLocked : 0));
+      break;
+    }
+    case 62:
+    {
+      OdInt16 index = pFiler->rdInt16();
+      if (index == 0 || index < -255 || index > 255)
+        return eInvalidInput;
+      if (!color.isByColor())
+        color.setColorIndex(static_cast<OdInt16>(index < 0 ? -index : index));
+      flags = static_cast<OdUInt16>(index < 0 ? (flags | kOff) : (flags & ~kOff));
+      break;
+    }
+    case 420:
+    {
+      OdInt32 rgb = pFiler->rdInt32();
+      color.setRGB(static_cast<OdUInt8>(rgb >> 16), static_cast<OdUInt8>(rgb >> 8), static_cast<OdUInt8>(rgb));
+      break;
+    }
+    case 6:
+    {
+      OdDbSymbolTable* pTable =
+        database() ? dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(database()->getLinetypeTableId())) : nullptr;
+      linetype = pTable ? pTable->findRecord(pFiler->rdString(), false) : OdDbObjectId();
+      if (linetype.isNull())
+        return eKeyNotFound;
+      break;
+    }
+    case 290:
+      flags = static_cast<OdUInt16>(pFiler->rdBool() ? (flags & ~kNoPlot) : (flags | kNoPlot));
+      break;
+    case 370:
+      lineWeight = pFiler->rdInt16();
+      break;
+    case 390:
+      plotStyle = pFiler->rdObjectId();
+      break;
+    case 347:
+      material = pFiler->rdObjectId();
+      break;
+    default:
+      pFiler->pushBackItem();
+      done = true;
+      break;
+    }
+  }
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_layerFlags = flags;
+  m_color = color;
+  m_linetype = linetype;
+  m_plotStyle = plotStyle;
+  m_material = material;
+  m_lineWeight = lineWeight;
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Linetypes.
+OdDbLinetypeTableRecord::OdDbLinetypeTableRecord() {}
+
+ODDB_GET(OdDbLinetypeTableRecord, OdString, comments, m_comments)
+ODDB_SET(OdDbLinetypeTableRecord, const OdString&, setComments, m_comments)
+ODDB_GET(OdDbLinetypeTableRecord, double, patternLength, m_patternLength)
+ODDB_SET(OdDbLinetypeTableRecord, double, setPatternLength, m_patternLength)
+ODDB_GET(OdDbLinetypeTableRecord, bool, isScaledToFit, m_scaledToFit)
+ODDB_SET(OdDbLinetypeTableRecord, bool, setIsScaledToFit, m_scaledToFit)
+
+int OdDbLinetypeTableRecord::numDashes() const
+{
+  assertReadEnabled();
+  return static_cast<int>(m_dashes.size());
+}
+
+void OdDbLinetypeTableRecord::setNumDashes(int count)
+{
+  if (count < 0 || count > 12)
+    throw OdError(eInvalidInput);
+  assertWriteEnabled();
+  m_dashes.resize(static_cast<unsigned int>(count));
+}
+
+const OdDbLinetypeTableRecord::Dash& OdDbLinetypeTableRecord::dash(int index) const
+{
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_dashes.size()))
+    throw OdError_InvalidIndex();
+  return m_dashes[static_cast<unsigned int>(index)];
+}
+
+OdDbLinetypeTableRecord::Dash& OdDbLinetypeTableRecord::dashForWrite(int index)
+{
+  if (index < 0 || index >= static_cast<int>(m_dashes.size()))
+    throw OdError_InvalidIndex();
+  assertWriteEnabled();
+  return m_dashes[static_cast<unsigned int>(index)];
+}
+
+double OdDbLinetypeTableRecord::dashLengthAt(int index) const { return dash(index).length; }
+void OdDbLinetypeTableRecord::setDashLengthAt(int index, double length) { dashForWrite(index).length = length; }
+OdDbObjectId OdDbLinetypeTableRecord::shapeStyleAt(int index) const { return dash(index).shapeStyle; }
+void OdDbLinetypeTableRecord::setShapeStyleAt(int index, OdDbObjectId styleId) { dashForWrite(index).shapeStyle = styleId; }
+OdUInt16 OdDbLinetypeTableRecord::shapeNumberAt(int index) const { return dash(index).shapeNumber; }
+void OdDbLinetypeTableRecord::setShapeNumberAt(int index, OdUInt16 shapeNumber)
+{
+  dashForWrite(index).shapeNumber = shapeNumber;
+}
+OdGeVector2d OdDbLinetypeTableRecord::shapeOffsetAt(int index) const { return dash(index).offset; }
+void OdDbLinetypeTableRecord::setShapeOffsetAt(int index, const OdGeVector2d& offset)
+{
+  dashForWrite(index).offset = offset;
+}
+double OdDbLinetypeTableRecord::shapeScaleAt(int index) const { return dash(index).scale; }
+void OdDbLinetypeTableRecord::setShapeScaleAt(int index, double scale) { dashForWrite(index).scale = scale; }
+double OdDbLinetypeTableRecord::shapeRotationAt(int index) const { return dash(index).rotation; }
+void OdDbLinetypeTableRecord::setShapeRotationAt(int index, double rotation)
+{
+  dashForWrite(index).rotation = rotation;
+}
+bool OdDbLinetypeTableRecord::shapeIsUcsOrientedAt(int index) const { return dash(index).ucsOriented; }
+void OdDbLinetypeTableRecord::setShapeIsUcsOrientedAt(int index, bool isUcsOriented)
+{
+  dashForWrite(index).ucsOriented = isUcsOriented;
+}
+OdString OdDbLinetypeTableRecord::textAt(int index) const { return dash(index).text; }
+void OdDbLinetypeTableRecord::setTextAt(int index, const OdString& text) { dashForWrite(index).text = text; }
+
+void OdDbLinetypeTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrString(m_comments);
+  pFiler->wrDouble(m_patternLength);
+  pFiler->wrBool(m_scaledToFit);
+  pFiler->wrInt32(static_cast<OdInt32>(m_dashes.size()));
+  for (const Dash& d : m_dashes)
+  {
+    pFiler->wrDouble(d.length);
+    pFiler->wrHardPointerId(d.shapeStyle);
+    pFiler->wrUInt16(d.shapeNumber);
+    pFiler->wrVector2d(d.offset);
+    pFiler->wrDouble(d.scale);
+    pFiler->wrDouble(d.rotation);
+    pFiler->wrBool(d.ucsOriented);
+    pFiler->wrString(d.text);
+  }
+}
+
+OdResult OdDbLinetypeTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_comments = pFiler->rdString();
+  m_patternLength = pFiler->rdDouble();
+  m_scaledToFit = pFiler->rdBool();
+  OdInt32 n = pFiler->rdInt32();
+  if (n < 0 || n > 1000)
+    return eInvalidDrawing;
+  OdArray<Dash> dashes;
+  dashes.resize(static_cast<unsigned int>(n));
+  for (Dash& d : dashes)
+  {
+    d.length = pFiler->rdDouble();
+    d.shapeStyle = pFiler->rdHardPointerId();
+    d.shapeNumber = pFiler->rdUInt16();
+    d.offset = pFiler->rdVector2d();
+    d.scale = pFiler->rdDouble();
+    d.rotation = pFiler->rdDouble();
+    d.ucsOriented = pFiler->rdBool();
+    d.text = pFiler->rdString();
+  }
+  m_dashes = dashes;
+  return pFiler->filerStatus();
+}
+
+void OdDbLinetypeTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbLinetypeTableRecord");
+  pFiler->wrName(2, m_name);
+  pFiler->wrInt16(70, 0);
+  pFiler->wrString(3, m_comments);
+  pFiler->wrInt16(72, 65);
+  pFiler->wrInt16(73, static_cast<OdInt16>(m_dashes.size()));
+  pFiler->wrDouble(40, m_patternLength);
+  for (const Dash& d : m_dashes)
+  {
+    pFiler->wrDouble(49, d.length);
+    OdInt16 type = 0;
+    if (!d.text.isEmpty())
+      type |= 2;
+    else if (d.shapeNumber)
+      type |= 4;
+    if (!d.ucsOriented && type)
+      type |= 1;
+    pFiler->wrInt16(74, type);
+    if (type)
+    {
+      pFiler->wrInt16(75, static_cast<OdInt16>(d.shapeNumber));
+      pFiler->wrObjectId(340, d.shapeStyle);
+      pFiler->wrDouble(46, d.scale);
+      pFiler->wrAngle(50, d.rotation);
+      pFiler->wrDouble(44, d.offset.x);
+      pFiler->wrDouble(45, d.offset.y);
+      if (!d.text.isEmpty())
+        pFiler->wrString(9, d.text);
+    }
+  }
+}
+
+OdResult OdDbLinetypeTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbLinetypeTableRecord"))
+    return eBadSubclassMarker;
+  OdString name = m_name, comments = m_comments;
+  double length = m_patternLength;
+  OdArray<Dash> dashes;
+  bool done = false, sawDashes = false;
+  while (!done && !pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      name = pFiler->rdString();
+      break;
+    case 3:
+      comments = pFiler->rdString();
+      break;
+    case 40:
+      length = pFiler->rdDouble();
+      break;
+    case 49:
+      dashes.append(Dash());
+      dashes.last().length = pFiler->rdDouble();
+      sawDashes = true;
+      break;
+    case 74:
+      if (!dashes.isEmpty())
+        dashes.last().ucsOriented = (pFiler->rdInt16() & 1) == 0;
+      break;
+    case 75:
+      if (!dashes.isEmpty())
+        dashes.last().shapeNumber = static_cast<OdUInt16>(pFiler->rdInt16());
+      break;
+    case 340:
+      if (!dashes.isEmpty())
+        dashes.last().shapeStyle = pFiler->rdObjectId();
+      break;
+    case 46:
+      if (!dashes.isEmpty())
+        dashes.last().scale = pFiler->rdDouble();
+      break;
+    case 50:
+      if (!dashes.isEmpty())
+        dashes.last().rotation = pFiler->rdAngle();
+      break;
+    case 44:
+      if (!dashes.isEmpty())
+        dashes.last().offset.x = pFiler->rdDouble();
+      break;
+    case 45:
+      if (!dashes.isEmpty())
+        dashes.last().offset.y = pFiler->rdDouble();
+      break;
+    case 9:
+      if (!dashes.isEmpty())
+        dashes.last().text = pFiler->rdString();
+      break;
+    case 70:
+    case 72:
+    case 73:
+      break;
+    default:
+      pFiler->pushBackItem();
+      done = true;
+      break;
+    }
+  }
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_comments = comments;
+  m_patternLength = length;
+  if (sawDashes)
+    m_dashes = dashes;
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Text styles.
+OdDbTextStyleTableRecord::OdDbTextStyleTableRecord() {}
+
+ODDB_GET(OdDbTextStyleTableRecord, bool, isShapeFile, m_shapeFile)
+ODDB_SET(OdDbTextStyleTableRecord, bool, setIsShapeFile, m_shapeFile)
+ODDB_GET(OdDbTextStyleTableRecord, bool, isVertical, m_vertical)
+ODDB_SET(OdDbTextStyleTableRecord, bool, setIsVertical, m_vertical)
+ODDB_GET(OdDbTextStyleTableRecord, double, textSize, m_textSize)
+ODDB_GET(OdDbTextStyleTableRecord, double, xScale, m_xScale)
+ODDB_GET(OdDbTextStyleTableRecord, double, obliquingAngle, m_obliquingAngle)
+ODDB_SET(OdDbTextStyleTableRecord, double, setObliquingAngle, m_obliquingAngle)
+ODDB_GET(OdDbTextStyleTableRecord, OdUInt8, flagBits, m_flagBits)
+ODDB_SET(OdDbTextStyleTableRecord, OdUInt8, setFlagBits, m_flagBits)
+ODDB_GET(OdDbTextStyleTableRecord, double, priorSize, m_priorSize)
+ODDB_SET(OdDbTextStyleTableRecord, double, setPriorSize, m_priorSize)
+ODDB_GET(OdDbTextStyleTableRecord, OdString, fileName, m_fileName)
+ODDB_SET(OdDbTextStyleTableRecord, const OdString&, setFileName, m_fileName)
+ODDB_GET(OdDbTextStyleTableRecord, OdString, bigFontFileName, m_bigFontFileName)
+ODDB_SET(OdDbTextStyleTableRecord, const OdString&, setBigFontFileName, m_bigFontFileName)
+
+void OdDbTextStyleTableRecord::setTextSize(double size)
+{
+  if (size < 0.0)
+    throw OdError(eNegativeValueNotAllowed);
+  assertWriteEnabled();
+  m_textSize = size;
+}
+
+void OdDbTextStyleTableRecord::setXScale(double xScale)
+{
+  if (!(xScale > 0.0))
+    throw OdError(eInvalidInput);
+  assertWriteEnabled();
+  m_xScale = xScale;
+}
+
+void OdDbTextStyleTableRecord::setFont(const OdString& typeface, bool bold, bool italic, int charset,
+                                       int pitchAndFamily)
+{
+  assertWriteEnabled();
+  m_typeface = typeface;
+  m_bold = bold;
+  m_italic = italic;
+  m_charset = charset;
+  m_pitchAndFamily = pitchAndFamily;
+}
+
+void OdDbTextStyleTableRecord::font(OdString& typeface, bool& bold, bool& italic, int& charset,
+                                    int& pitchAndFamily) const
+{
+  assertReadEnabled();
+  typeface = m_typeface;
+  bold = m_bold;
+  italic = m_italic;
+  charset = m_charset;
+  pitchAndFamily = m_pitchAndFamily;
+}
+
+void OdDbTextStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrString(m_fileName);
+  pFiler->wrString(m_bigFontFileName);
+  pFiler->wrString(m_typeface);
+  pFiler->wrDouble(m_textSize);
+  pFiler->wrDouble(m_xScale);
+  pFiler->wrDouble(m_obliquingAngle);
+  pFiler->wrDouble(m_priorSize);
+  pFiler->wrInt32(m_charset);
+  pFiler->wrInt32(m_pitchAndFamily);
+  pFiler->wrUInt8(m_flagBits);
+  pFiler->wrBool(m_bold);
+  pFiler->wrBool(m_italic);
+  pFiler->wrBool(m_shapeFile);
+  pFiler->wrBool(m_vertical);
+}
+
+OdResult OdDbTextStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_fileName = pFiler->rdString();
+  m_bigFontFileName = pFiler->rdString();
+  m_typeface = pFiler->rdString();
+  m_textSize = pFiler->rdDouble();
+  m_xScale = pFiler->rdDouble();
+  m_obliquingAngle = pFiler->rdDouble();
+  m_priorSize = pFiler->rdDouble();
+  m_charset = pFiler->rdInt32();
+  m_pitchAndFamily = pFiler->rdInt32();
+  m_flagBits = pFiler->rdUInt8();
+  m_bold = pFiler->rdBool();
+  m_italic = pFiler->rdBool();
+  m_shapeFile = pFiler->rdBool();
+  m_vertical = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+
+void OdDbTextStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbTextStyleTableRecord");
+  pFiler->wrName(2, m_name);
+  pFiler->wrInt16(70, static_cast<OdInt16>((m_shapeFile ? 1 : 0) | (m_vertical ? 4 : 0)));
+  pFiler->wrDouble(40, m_textSize);
+  pFiler->wrDouble(41, m_xScale);
+  pFiler->wrAngle(50, m_obliquingAngle);
+  pFiler->wrInt16(71, m_flagBits);
+  pFiler->wrDouble(42, m_priorSize);
+  pFiler->wrString(3, m_fileName);
+  pFiler->wrString(4, m_bigFontFileName);
+}
+
+OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbTextStyleTableRecord"))
+    return eBadSubclassMarker;
+  OdString name = m_name, file = m_fileName, bigFont = m_bigFontFileName;
+  double size = m_textSize, xScale = m_xScale, oblique = m_obliquingAngle, prior = m_priorSize;
+  OdUInt8 flagBits = m_flagBits;
+  bool shape = m_shapeFile, vertical = m_vertical, done = false;
+  while (!done && !pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      name = pFiler->rdString();
+      break;
+    case 70:
+    {
+      OdInt16 f = pFiler->rdInt16();
+      shape = (f & 1) != 0;
+      vertical = (f & 4) != 0;
+      break;
+    }
+    case 40:
+      size = pFiler->rdDouble();
+      break;
+    case 41:
+      xScale = pFiler->rdDouble();
+      if (!(xScale > 0.0))
+        return eInvalidInput;
+      break;
+    case 50:
+      oblique = pFiler->rdAngle();
+      break;
+    case 71:
+      flagBits = static_cast<OdUInt8>(pFiler->rdInt16());
+      break;
+    case 42:
+      prior = pFiler->rdDouble();
+      break;
+    case 3:
+      file = pFiler->rdString();
+      break;
+    case 4:
+      bigFont = pFiler->rdString();
+      break;
+    default:
+      pFiler->pushBackItem();
+      done = true;
+      break;
+    }
+  }
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_fileName = file;
+  m_bigFontFileName = bigFont;
+  m_textSize = size;
+  m_xScale = xScale;
+  m_obliquingAngle = oblique;
+  m_priorSize = prior;
+  m_flagBits = flagBits;
+  m_shapeFile = shape;
+  m_vertical = vertical;
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Dimension styles.
+OdDbDimStyleTableRecord::OdDbDimStyleTableRecord() {}
+
+const OdDbDimVarValues& OdDbDimStyleTableRecord::dimVars() const
+{
+  assertReadEnabled();
+  return m_vars;
+}
+
+void OdDbDimStyleTableRecord::setDimVars(const OdDbDimVarValues& values)
+{
+  assertWriteEnabled();
+  m_vars = values;
+}
+
+OdString OdDbDimStyleTableRecord::dimblkName() const { return OdDbSymbolTable::recordName(dimblk()); }
+OdString OdDbDimStyleTableRecord::dimblk1Name() const { return OdDbSymbolTable::recordName(dimblk1()); }
+OdString OdDbDimStyleTableRecord::dimblk2Name() const { return OdDbSymbolTable::recordName(dimblk2()); }
+OdString OdDbDimStyleTableRecord::dimldrblkName() const { return OdDbSymbolTable::recordName(dimldrblk()); }
+
+void OdDbDimStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  odDbDimVarsDwgOut(m_vars, pFiler);
+}
+
+OdResult OdDbDimStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdDbDimVarValues values;
+  odDbDimVarsDwgIn(values, pFiler);
+  m_vars = values;
+  return pFiler->filerStatus();
+}
+
+void OdDbDimStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbDimStyleTableRecord");
+  pFiler->wrName(2, m_name);
+#define ODDB_DIMVAR_DXF_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM) dxfOut##Kind(pFiler, code, m_vars.lower);
+  auto dxfOutDbl = [](OdDbDxfFiler* f, int c, double v) { f->wrDouble(c, v); };
+  auto dxfOutI16 = [](OdDbDxfFiler* f, int c, int v) { f->wrInt16(c, static_cast<OdInt16>(v)); };
+  auto dxfOutBool = [](OdDbDxfFiler* f, int c, bool v) { f->wrInt16(c, v ? 1 : 0); };
+  auto dxfOutStr = [](OdDbDxfFiler* f, int c, const OdString& v) { f->wrString(c, v); };
+  auto dxfOutId = [](OdDbDxfFiler* f, int c, const OdDbObjectId& v) { f->wrObjectId(c, v); };
+  auto dxfOutClr = [](OdDbDxfFiler* f, int c, const OdCmColor& v) { f->wrInt16(c, v.colorIndex()); };
+  auto dxfOutLw = [](OdDbDxfFiler* f, int c, OdDb::LineWeight v) { f->wrInt16(c, static_cast<OdInt16>(v)); };
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_DXF_OUT)
+#undef ODDB_DIMVAR_DXF_OUT
+}
+
+namespace
+{
+void dxfInDbl(OdDbDxfFiler* f, double& v) { v = f->rdDouble(); }
+template <class T>
+void dxfInI16(OdDbDxfFiler* f, T& v)
+{
+  v = static_cast<T>(f->rdInt16());
+}
+void dxfInBool(OdDbDxfFiler* f, bool& v) { v = f->rdInt16() != 0; }
+void dxfInStr(OdDbDxfFiler* f, OdString& v) { v = f->rdString(); }
+void dxfInId(OdDbDxfFiler* f, OdDbObjectId& v) { v = f->rdObjectId(); }
+void dxfInClr(OdDbDxfFiler* f, OdCmColor& v)
+{
+  OdCmColor c;
+  c.setColorIndex(f->rdInt16());
+  v = c;
+}
+void dxfInLw(OdDbDxfFiler* f, OdDb::LineWeight& v) { v = static_cast<OdDb::LineWeight>(f->rdInt16()); }
+}
+
+OdResult OdDbDimStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(L"AcDbDimStyleTableRecord"))
+    return eBadSubclassMarker;
+  OdDbDimVarValues values = m_vars;
+  OdString name = m_name;
+  bool done = false;
+  while (!done && !pFiler->atEOF())
+  {
+    int gc = pFiler->nextItem();
+    if (gc == 2)
+    {
+      name = pFiler->rdString();
+      continue;
+    }
+    switch (gc)
+    {
+#define ODDB_DIMVAR_DXF_IN(UPPER, lower, Cap, CType, Kind, code, defE, defM)                       \
+  case code:                                                                                       \
+    dxfIn##Kind(pFiler, values.lower);                                                             \
+    break;
+      ODDB_DIMVAR_LIST(ODDB_DIMVAR_DXF_IN)
+#undef ODDB_DIMVAR_DXF_IN
+    default:
+      pFiler->pushBackItem();
+      done = true;
+      break;
+    }
+  }
+  if (name != m_name)
+  {
+    res = setName(name);
+    if (res != eOk)
+      return res;
+  }
+  m_vars = values;
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------
+// Views.
+OdDbAbstractViewTableRecord::OdDbAbstractViewTableRecord() {}
+
+namespace
+{
+enum ViewFlags : OdUInt16
+{
+  kPerspective = 0x1,
+  kFrontClip = 0x2,
+  kBackClip = 0x4,
+  kFrontClipAtEye = 0x8,
+  kDefaultLighting = 0x10
+};
+}
+
+ODDB_GET(OdDbAbstractViewTableRecord, OdGePoint2d, centerPoint, m_center)
+ODDB_SET(OdDbAbstractViewTableRecord, const OdGePoint2d&, setCenterPoint, m_center)
+ODDB_GET(OdDbAbstractViewTableRecord, double, height, m_height)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setHeight, m_height)
+ODDB_GET(OdDbAbstractViewTableRecord, double, width, m_width)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setWidth, m_width)
+ODDB_GET(OdDbAbstractViewTableRecord, OdGePoint3d, target, m_target)
+ODDB_SET(OdDbAbstractViewTableRecord, const OdGePoint3d&, setTarget, m_target)
+ODDB_GET(OdDbAbstractViewTableRecord, OdGeVector3d, viewDirection, m_direction)
+ODDB_SET(OdDbAbstractViewTableRecord, const OdGeVector3d&, setViewDirection, m_direction)
+ODDB_GET(OdDbAbstractViewTableRecord, double, viewTwist, m_twist)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setViewTwist, m_twist)
+ODDB_GET(OdDbAbstractViewTableRecord, double, lensLength, m_lensLength)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setLensLength, m_lensLength)
+ODDB_GET(OdDbAbstractViewTableRecord, double, frontClipDistance, m_frontClip)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setFrontClipDistance, m_frontClip)
+ODDB_GET(OdDbAbstractViewTableRecord, double, backClipDistance, m_backClip)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setBackClipDistance, m_backClip)
+ODDB_FLAG(OdDbAbstractViewTableRecord, perspectiveEnabled, setPerspectiveEnabled, m_viewFlags, kPerspective)
+ODDB_FLAG(OdDbAbstractViewTableRecord, frontClipEnabled, setFrontClipEnabled, m_viewFlags, kFrontClip)
+ODDB_FLAG(OdDbAbstractViewTableRecord, backClipEnabled, setBackClipEnabled, m_viewFlags, kBackClip)
+ODDB_FLAG(OdDbAbstractViewTableRecord, frontClipAtEye, setFrontClipAtEye, m_viewFlags, kFrontClipAtEye)
+ODDB_FLAG(OdDbAbstractViewTableRecord, isDefaultLightingOn, setDefaultLightingOn, m_viewFlags, kDefaultLighting)
+ODDB_GET(OdDbAbstractViewTableRecord, OdInt16, renderMode, m_renderMode)
+ODDB_SET(OdDbAbstractViewTableRecord, OdInt16, setRenderMode, m_renderMode)
+ODDB_GET(OdDbAbstractViewTableRecord, double, elevation, m_elevation)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setElevation, m_elevation)
+ODDB_GET(OdDbAbstractViewTableRecord, OdDbObjectId, visualStyle, m_visualStyle)
+ODDB_SET(OdDbAbstractViewTableRecord, const OdDbObjectId&, setVisualStyle, m_visualStyle)
+ODDB_GET(OdDbAbstractViewTableRecord, OdDbObjectId, background, m_background)
+ODDB_SET(OdDbAbstractViewTableRecord, const OdDbObjectId&, setBackground, m_background)
+ODDB_GET(OdDbAbstractViewTableRecord, double, brightness, m_brightness)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setBrightness, m_brightness)
+ODDB_GET(OdDbAbstractViewTableRecord, double, contrast, m_contrast)
+ODDB_SET(OdDbAbstractViewTableRecord, double, setContrast, m_contrast)
+
+void OdDbAbstractViewTableRecord::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const
+{
+  assertReadEnabled();
+  origin = m_ucsOrigin;
+  xAxis = m_ucsXAxis;
+  yAxis = m_ucsYAxis;
+}
+
+void OdDbAbstractViewTableRecord::setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis,
+                                         const OdGeVector3d& yAxis)
+{
+  assertWriteEnabled();
+  m_ucsOrigin = origin;
+  m_ucsXAxis = xAxis;
+  m_ucsYAxis = yAxis;
+}
+
+void OdDbAbstractViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dwgOutFields(pFiler);
+  pFiler->wrPoint2d(m_center);
+  pFiler->wrDouble(m_height);
+  pFiler->wrDouble(m_width);
+  pFiler->wrPoint3d(m_target);
+  pFiler->wrVector3d(m_direction);
+  pFiler->wrDouble(m_twist);
+  pFiler->wrDouble(m_lensLength);
+  pFiler->wrDouble(m_frontClip);
+  pFiler->wrDouble(m_backClip);
+  pFiler->wrDouble(m_elevation);
+  pFiler->wrPoint3d(m_ucsOrigin);
+  pFiler->wrVector3d(m_ucsXAxis);
+  pFiler->wrVector3d(m_ucsYAxis);
+  pFiler->wrHardPointerId(m_visualStyle);
+  pFiler->wrHardPointerId(m_background);
+  pFiler->wrDouble(m_brightness);
+  pFiler->wrDouble(m_contrast);
+  pFiler->wrInt16(m_renderMode);
+  pFiler->wrUInt16(m_viewFlags);
+}
+
+OdResult OdDbAbstractViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_center = pFiler->rdPoint2d();
+  m_height = pFiler->rdDouble();
+  m_width = pFiler->rdDouble();
+  m_target = pFiler->rdPoint3d();
+  m_direction = pFiler->rdVector3d();
+  m_twist = pFiler->rdDouble();
+  m_lensLength = pFiler->rdDouble();
+  m_frontClip = pFiler->rdDouble();
+  m_backClip = pFiler->rdDouble();
+  m_elevation = pFiler->rdDouble();
+  m_ucsOrigin = pFiler->rdPoint3d();
+  m_ucsXAxis = pFiler->rdVector3d();
+  m_ucsYAxis = pFiler->rdVector3d();
+  m_visualStyle = pFiler->rdHardPointerId();
+  m_background = pFiler->rdHardPointerId();
+  m_brightness = pFiler->rdDouble();
+  m_contrast = pFiler->rdDouble();
+  m_renderMode = pFiler->rdInt16();
+  m_viewFlags = pFiler->rdUInt16();
+  return pFiler->filerStatus();
+}
+
+void OdDbAbstractViewTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+}
+
+OdResult OdDbAbstractViewTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  return OdDbSymbolTableRecord::dxfInFields(pFiler);
+}
+
+OdDbViewTableRecord::OdDbViewTableRecord() {}
+
+ODDB_GET(OdDbViewTableRecord, bool, isPaperspaceView, m_paperspace)
+ODDB_SET(OdDbViewTableRecord, bool, setIsPaperspaceView, m_paperspace)
+ODDB_GET(OdDbViewTableRecord, OdString, getCategoryName, m_category)
+ODDB_SET(OdDbViewTableRecord, const OdString&, setCategoryName, m_category)
+ODDB_GET(OdDbViewTableRecord, OdString, getLayerState, m_layerState)
+ODDB_SET(OdDbViewTableRecord, const OdString&, setLayerState, m_layerState)
+bool OdDbViewTableRecord::isViewAssociatedToViewport() const { return false; }
+
+void OdDbViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbAbstractViewTableRecord::dwgOutFields(pFiler);
+  pFiler->wrString(m_category);
+  pFiler->wrString(m_layerState);
+  pFiler->wrBool(m_paperspace);
+}
+
+OdResult OdDbViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_category = pFiler->rdString();
+  m_layerState = pFiler->rdString();
+  m_paperspace = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+
+namespace
+{
+enum VportFlags : OdUInt16
+{
+  kGrid = 0x1,
+  kSnap = 0x2,
+  kUcsFollow = 0x4,
+  kIcon = 0x8,
+  kIconAtOrigin = 0x10
+};
+}
+
+OdDbViewportTableRecord::OdDbViewportTableRecord() {}
+
+ODDB_GET(OdDbViewportTableRecord, OdGePoint2d, lowerLeftCorner, m_lowerLeft)
+ODDB_SET(OdDbViewportTableRecord, const OdGePoint2d&, setLowerLeftCorner, m_lowerLeft)
+ODDB_GET(OdDbViewportTableRecord, OdGePoint2d, upperRightCorner, m_upperRight)
+ODDB_SET(OdDbViewportTableRecord, const OdGePoint2d&, setUpperRightCorner, m_upperRight)
+ODDB_GET(OdDbViewportTableRecord, OdGePoint2d, gridIncrements, m_gridIncrements)
+ODDB_SET(OdDbViewportTableRecord, const OdGePoint2d&, setGridIncrements, m_gridIncrements)
+ODDB_GET(OdDbViewportTableRecord, OdGePoint2d, snapIncrements, m_snapIncrements)
+ODDB_SET(OdDbViewportTableRecord, const OdGePoint2d&, setSnapIncrements, m_snapIncrements)
+ODDB_GET(OdDbViewportTableRecord, OdGePoint2d, snapBase, m_snapBase)
+ODDB_SET(OdDbViewportTableRecord, const OdGePoint2d&, setSnapBase, m_snapBase)
+ODDB_GET(OdDbViewportTableRecord, double, snapAngle, m_snapAngle)
+ODDB_SET(OdDbViewportTableRecord, double, setSnapAngle, m_snapAngle)
+ODDB_GET(OdDbViewportTableRecord, OdInt16, circleSides, m_circleSides)
+ODDB_SET(OdDbViewportTableRecord, OdInt16, setCircleSides, m_circleSides)
+ODDB_FLAG(OdDbViewportTableRecord, gridEnabled, setGridEnabled, m_vportFlags, kGrid)
+ODDB_FLAG(OdDbViewportTableRecord, snapEnabled, setSnapEnabled, m_vportFlags, kSnap)
+ODDB_FLAG(OdDbViewportTableRecord, ucsFollowMode, setUcsFollowMode, m_vportFlags, kUcsFollow)
+ODDB_FLAG(OdDbViewportTableRecord, iconEnabled, setIconEnabled, m_vportFlags, kIcon)
+ODDB_FLAG(OdDbViewportTableRecord, iconAtOrigin, setIconAtOrigin, m_vportFlags, kIconAtOrigin)
+
+void OdDbViewportTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbAbstractViewTableRecord::dwgOutFields(pFiler);
+  pFiler->wrPoint2d(m_lowerLeft);
+  pFiler->wrPoint2d(m_upperRight);
+  pFiler->wrPoint2d(m_gridIncrements);
+  pFiler->wrPoint2d(m_snapIncrements);
+  pFiler->wrPoint2d(m_snapBase);
+  pFiler->wrDouble(m_snapAngle);
+  pFiler->wrInt16(m_circleSides);
+  pFiler->wrUInt16(m_vportFlags);
+}
+
+OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_lowerLeft = pFiler->rdPoint2d();
+  m_upperRight = pFiler->rdPoint2d();
+  m_gridIncrements = pFiler->rdPoint2d();
+  m_snapIncrements = pFiler->rdPoint2d();
+  m_snapBase = pFiler->rdPoint2d();
+  m_snapAngle = pFiler->rdDouble();
+  m_circleSides = pFiler->rdInt16();
+  m_vportFlags = pFiler->rdUInt16();
+  return pFiler->filerStatus();
+}

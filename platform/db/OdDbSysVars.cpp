@@ -1,0 +1,504 @@
+// Header and dimension variables: defaults, filing, typed accessors of the
+// database and the access by name.
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimVars.h"
+#include "OdDbFiler.h"
+#include "OdDbHeaderVars.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbSymbolTable.h"
+#include "OdResBuf.h"
+
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Defaults.
+OdDbDimVarValues::OdDbDimVarValues(OdDb::MeasurementValue measurement) { setDefaults(measurement); }
+
+void OdDbDimVarValues::setDefaults(OdDb::MeasurementValue measurement)
+{
+  const bool metric = measurement == OdDb::kMetric;
+#define ODDB_DIMVAR_DEFAULT(UPPER, lower, Cap, CType, Kind, code, defE, defM)                      \
+  lower = metric ? static_cast<CType>(defM) : static_cast<CType>(defE);
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_DEFAULT)
+#undef ODDB_DIMVAR_DEFAULT
+}
+
+OdDbHeaderVarValues::OdDbHeaderVarValues(OdDb::MeasurementValue measurement) { setDefaults(measurement); }
+
+void OdDbHeaderVarValues::setDefaults(OdDb::MeasurementValue measurement)
+{
+  const bool metric = measurement == OdDb::kMetric;
+#define ODDB_HEADERVAR_DEFAULT(NAME, CType, Kind, defE, defM)                                      \
+  NAME = metric ? static_cast<CType>(defM) : static_cast<CType>(defE);
+  ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_DEFAULT)
+#undef ODDB_HEADERVAR_DEFAULT
+}
+
+// ---------------------------------------------------------------------------
+// Filing of one value by its type.
+namespace
+{
+void wrVar(OdDbDwgFiler* f, double v) { f->wrDouble(v); }
+void wrVar(OdDbDwgFiler* f, bool v) { f->wrBool(v); }
+void wrVar(OdDbDwgFiler* f, OdInt16 v) { f->wrInt16(v); }
+void wrVar(OdDbDwgFiler* f, OdUInt16 v) { f->wrUInt16(v); }
+void wrVar(OdDbDwgFiler* f, OdUInt8 v) { f->wrUInt8(v); }
+void wrVar(OdDbDwgFiler* f, const OdString& v) { f->wrString(v); }
+void wrVar(OdDbDwgFiler* f, const OdDbObjectId& v) { f->wrHardPointerId(v); }
+void wrVar(OdDbDwgFiler* f, const OdCmColor& v) { v.dwgOut(f); }
+void wrVar(OdDbDwgFiler* f, const OdCmTransparency& v) { f->wrUInt32(v.serializeOut()); }
+void wrVar(OdDbDwgFiler* f, const OdGePoint3d& v) { f->wrPoint3d(v); }
+void wrVar(OdDbDwgFiler* f, const OdGePoint2d& v) { f->wrPoint2d(v); }
+void wrVar(OdDbDwgFiler* f, const OdGeVector3d& v) { f->wrVector3d(v); }
+template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
+void wrVar(OdDbDwgFiler* f, E v)
+{
+  f->wrInt16(static_cast<OdInt16>(v));
+}
+
+void rdVar(OdDbDwgFiler* f, double& v) { v = f->rdDouble(); }
+void rdVar(OdDbDwgFiler* f, bool& v) { v = f->rdBool(); }
+void rdVar(OdDbDwgFiler* f, OdInt16& v) { v = f->rdInt16(); }
+void rdVar(OdDbDwgFiler* f, OdUInt16& v) { v = f->rdUInt16(); }
+void rdVar(OdDbDwgFiler* f, OdUInt8& v) { v = f->rdUInt8(); }
+void rdVar(OdDbDwgFiler* f, OdString& v) { v = f->rdString(); }
+void rdVar(OdDbDwgFiler* f, OdDbObjectId& v) { v = f->rdHardPointerId(); }
+void rdVar(OdDbDwgFiler* f, OdCmColor& v) { v.dwgIn(f); }
+void rdVar(OdDbDwgFiler* f, OdCmTransparency& v) { v.serializeIn(f->rdUInt32()); }
+void rdVar(OdDbDwgFiler* f, OdGePoint3d& v) { v = f->rdPoint3d(); }
+void rdVar(OdDbDwgFiler* f, OdGePoint2d& v) { v = f->rdPoint2d(); }
+void rdVar(OdDbDwgFiler* f, OdGeVector3d& v) { v = f->rdVector3d(); }
+template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
+void rdVar(OdDbDwgFiler* f, E& v)
+{
+  v = static_cast<E>(f->rdInt16());
+}
+}
+
+void odDbDimVarsDwgOut(const OdDbDimVarValues& values, OdDbDwgFiler* pFiler)
+{
+#define ODDB_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM) wrVar(pFiler, values.lower);
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_OUT)
+#undef ODDB_DIMVAR_OUT
+}
+
+void odDbDimVarsDwgIn(OdDbDimVarValues& values, OdDbDwgFiler* pFiler)
+{
+#define ODDB_DIMVAR_IN(UPPER, lower, Cap, CType, Kind, code, defE, defM) rdVar(pFiler, values.lower);
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_IN)
+#undef ODDB_DIMVAR_IN
+}
+
+// ---------------------------------------------------------------------------
+// The table of dimension variables.
+namespace
+{
+const OdDbDimVars::Info kDimVarInfos[] = {
+#define ODDB_DIMVAR_INFO(UPPER, lower, Cap, CType, Kind, code, defE, defM)                         \
+  {L"DIM" #UPPER, L## #lower, OdDbDimVars::k##Kind, code},
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_INFO)
+#undef ODDB_DIMVAR_INFO
+};
+}
+
+int OdDbDimVars::count() { return static_cast<int>(sizeof(kDimVarInfos) / sizeof(kDimVarInfos[0])); }
+
+const OdDbDimVars::Info& OdDbDimVars::info(int index)
+{
+  if (index < 0 || index >= count())
+    throw OdError_InvalidIndex();
+  return kDimVarInfos[index];
+}
+
+int OdDbDimVars::indexOfName(const OdString& name)
+{
+  for (int i = 0; i < count(); ++i)
+    if (name.iCompare(kDimVarInfos[i].name) == 0)
+      return i;
+  return -1;
+}
+
+int OdDbDimVars::indexOfGroupCode(int groupCode)
+{
+  for (int i = 0; i < count(); ++i)
+    if (kDimVarInfos[i].groupCode == groupCode)
+      return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Header filing (drawing header and undo).
+void OdDbDatabaseImpl::writeHeader(OdDbDwgFiler* pFiler) const
+{
+#define ODDB_HEADERVAR_OUT(NAME, CType, Kind, defE, defM) wrVar(pFiler, m_header.NAME);
+  ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_OUT)
+#undef ODDB_HEADERVAR_OUT
+  odDbDimVarsDwgOut(m_dimVars, pFiler);
+}
+
+void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler)
+{
+  OdDbHeaderVarValues header;
+  OdDbDimVarValues dimVars;
+#define ODDB_HEADERVAR_IN(NAME, CType, Kind, defE, defM) rdVar(pFiler, header.NAME);
+  ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_IN)
+#undef ODDB_HEADERVAR_IN
+  odDbDimVarsDwgIn(dimVars, pFiler);
+  m_header = header;
+  m_dimVars = dimVars;
+}
+
+// ---------------------------------------------------------------------------
+// Typed accessors of the database.
+#define ODDB_HEADERVAR_DEFINE(NAME, CType, Kind, defE, defM)                                       \
+  CType OdDbDatabase::get##NAME() const { return m_pImpl->m_header.NAME; }                         \
+  void OdDbDatabase::set##NAME(const CType& value)                                                 \
+  {                                                                                                \
+    static const OdString name(L## #NAME);                                                         \
+    m_pImpl->fireHeaderWillChange(name);                                                           \
+    m_pImpl->recordHeader();                                                                       \
+    m_pImpl->m_header.NAME = value;                                                                \
+    m_pImpl->setModified();                                                                        \
+    m_pImpl->fireHeaderChanged(name);                                                              \
+  }
+ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_DEFINE)
+#undef ODDB_HEADERVAR_DEFINE
+
+#define ODDB_DIMVAR_DB_DEFINE(UPPER, lower, Cap, CType, Kind, code, defE, defM)                    \
+  CType OdDbDatabase::getDIM##UPPER() const { return m_pImpl->m_dimVars.lower; }                   \
+  void OdDbDatabase::setDIM##UPPER(const CType& value)                                             \
+  {                                                                                                \
+    static const OdString name(L"DIM" #UPPER);                                                     \
+    m_pImpl->fireHeaderWillChange(name);                                                           \
+    m_pImpl->recordHeader();                                                                       \
+    m_pImpl->m_dimVars.lower = value;                                                              \
+    m_pImpl->setModified();                                                                        \
+    m_pImpl->fireHeaderChanged(name);                                                              \
+  }
+ODDB_DIMVAR_LIST(ODDB_DIMVAR_DB_DEFINE)
+#undef ODDB_DIMVAR_DB_DEFINE
+
+const OdDbDimVarValues& OdDbDatabase::dimVars() const { return m_pImpl->m_dimVars; }
+const OdDbHeaderVarValues& OdDbDatabase::headerVars() const { return m_pImpl->m_header; }
+
+// ---------------------------------------------------------------------------
+// By name.
+namespace
+{
+// Where the records of an id variable live.
+enum class RecordSource
+{
+  kLayers,
+  kLinetypes,
+  kTextStyles,
+  kDimStyles,
+  kBlocks,
+  kMaterials
+};
+
+RecordSource sourceOf(const OdString& name)
+{
+  if (name == L"CLAYER")
+    return RecordSource::kLayers;
+  if (name == L"CELTYPE" || name == L"DIMLTYPE" || name == L"DIMLTEX1" || name == L"DIMLTEX2")
+    return RecordSource::kLinetypes;
+  if (name == L"TEXTSTYLE" || name == L"DIMTXSTY")
+    return RecordSource::kTextStyles;
+  if (name == L"DIMSTYLE")
+    return RecordSource::kDimStyles;
+  if (name == L"CMATERIAL")
+    return RecordSource::kMaterials;
+  return RecordSource::kBlocks;
+}
+
+OdString recordNameOf(const OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  if (id.isNull())
+    return OdString();
+  OdDbObject* pObj = odDbObjectOf(id);
+  if (!pObj)
+    return OdString();
+  if (dynamic_cast<OdDbSymbolTableRecord*>(pObj))
+    return OdDbSymbolTable::recordName(id);
+  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pObj->ownerId()));
+  (void)pDb;
+  return pDict ? pDict->nameAt(id) : OdString();
+}
+
+OdDbObjectId recordIdOf(OdDbDatabase* pDb, RecordSource source, const OdString& name)
+{
+  if (name.isEmpty() && source == RecordSource::kBlocks)
+    return OdDbObjectId();
+  OdDbObjectId container;
+  switch (source)
+  {
+  case RecordSource::kLayers:
+    container = pDb->getLayerTableId();
+    break;
+  case RecordSource::kLinetypes:
+    container = pDb->getLinetypeTableId();
+    break;
+  case RecordSource::kTextStyles:
+    container = pDb->getTextStyleTableId();
+    break;
+  case RecordSource::kDimStyles:
+    container = pDb->getDimStyleTableId();
+    break;
+  case RecordSource::kBlocks:
+    container = pDb->getBlockTableId();
+    break;
+  case RecordSource::kMaterials:
+  {
+    OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getMaterialDictionaryId(false)));
+    OdDbObjectId id = pDict ? pDict->findEntry(name) : OdDbObjectId();
+    if (id.isNull())
+      throw OdError(eKeyNotFound, L"No material named \"" + name + L"\"");
+    return id;
+  }
+  }
+  OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(container));
+  OdDbObjectId id = pTable ? pTable->findRecord(name, false) : OdDbObjectId();
+  if (id.isNull())
+    throw OdError(eKeyNotFound, L"No record named \"" + name + L"\"");
+  return id;
+}
+
+OdString colorText(const OdCmColor& c)
+{
+  if (c.isByLayer())
+    return L"BYLAYER";
+  if (c.isByBlock())
+    return L"BYBLOCK";
+  if (c.isByColor())
+    return OdString().format(L"RGB:%d,%d,%d", c.red(), c.green(), c.blue());
+  return OdString().format(L"%d", c.colorIndex());
+}
+
+OdCmColor colorFromText(const OdString& text)
+{
+  OdCmColor c;
+  OdString t = text;
+  t.trim();
+  if (t.iCompare(L"BYLAYER") == 0)
+    return c;
+  if (t.iCompare(L"BYBLOCK") == 0)
+  {
+    c.setColorIndex(0);
+    return c;
+  }
+  if (t.left(4).iCompare(L"RGB:") == 0)
+  {
+    int r = 0, g = 0, b = 0;
+    if (swscanf(t.c_str() + 4, L"%d,%d,%d", &r, &g, &b) == 3 && r >= 0 && r < 256 && g >= 0 && g < 256 && b >= 0 &&
+        b < 256)
+    {
+      c.setRGB(static_cast<OdUInt8>(r), static_cast<OdUInt8>(g), static_cast<OdUInt8>(b));
+      return c;
+    }
+  }
+  else
+  {
+    OdChar* end = nullptr;
+    long index = wcstol(t.c_str(), &end, 10);
+    if (end && *end == 0 && !t.isEmpty() && index >= 0 && index <= 256)
+    {
+      c.setColorIndex(static_cast<OdInt16>(index));
+      return c;
+    }
+  }
+  throw OdError(eInvalidInput, L"Not a colour: \"" + text + L"\"");
+}
+
+struct Converter
+{
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, double v) { return OdResBuf::newRb(OdResBuf::kRtDouble, v); }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, bool v) { return OdResBuf::newRb(OdResBuf::kRtBool, v); }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, OdInt16 v) { return OdResBuf::newRb(OdResBuf::kRtInt16, v); }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, OdUInt16 v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(v));
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, OdUInt8 v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(v));
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, const OdString& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtString, v);
+  }
+  static OdResBufPtr toRb(const OdDbDatabase* pDb, const OdString&, const OdDbObjectId& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtString, recordNameOf(pDb, v));
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString& name, const OdCmColor& v)
+  {
+    if (name == L"CECOLOR")
+      return OdResBuf::newRb(OdResBuf::kRtString, colorText(v));
+    return OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(v.colorIndex()));
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, const OdCmTransparency& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtInt32, static_cast<OdInt32>(v.serializeOut()));
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, const OdGePoint3d& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRt3dPoint, v);
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, const OdGePoint2d& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtPoint, v);
+  }
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, const OdGeVector3d& v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRt3dPoint, OdGePoint3d(v.x, v.y, v.z));
+  }
+  template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
+  static OdResBufPtr toRb(const OdDbDatabase*, const OdString&, E v)
+  {
+    return OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(v));
+  }
+
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, double& v) { v = p->getDouble(); }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, bool& v) { v = p->getBool(); }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdInt16& v) { v = p->getInt16(); }
+  static void fromRb(OdDbDatabase*, const OdString& name, const OdResBuf* p, OdUInt16& v)
+  {
+    OdInt32 i = p->getInt32();
+    if (i < 0 || i > 0xFFFF)
+      throw OdError(eInvalidInput, OdString().format(L"%ls: %d is out of range", name.c_str(), i));
+    v = static_cast<OdUInt16>(i);
+  }
+  static void fromRb(OdDbDatabase*, const OdString& name, const OdResBuf* p, OdUInt8& v)
+  {
+    OdInt32 i = p->getInt32();
+    if (i < 0 || i > 0xFF)
+      throw OdError(eInvalidInput, OdString().format(L"%ls: %d is out of range", name.c_str(), i));
+    v = static_cast<OdUInt8>(i);
+  }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdString& v) { v = p->getString(); }
+  static void fromRb(OdDbDatabase* pDb, const OdString& name, const OdResBuf* p, OdDbObjectId& v)
+  {
+    if (p->dataKind() == OdResBuf::kObjectIdValue)
+      v = p->getObjectId(pDb);
+    else
+      v = recordIdOf(pDb, sourceOf(name), p->getString());
+  }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdCmColor& v)
+  {
+    if (p->dataKind() == OdResBuf::kStringValue)
+      v = colorFromText(p->getString());
+    else
+    {
+      OdInt32 index = p->getInt32();
+      if (index < 0 || index > 257)
+        throw OdError(eInvalidInput, OdString().format(L"%d is no colour index", index));
+      OdCmColor c;
+      c.setColorIndex(static_cast<OdInt16>(index));
+      v = c;
+    }
+  }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdCmTransparency& v)
+  {
+    OdCmTransparency t;
+    t.serializeIn(static_cast<OdUInt32>(p->getInt32()));
+    if (t.isInvalid())
+      throw OdError(eInvalidInput, L"not a transparency");
+    v = t;
+  }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdGePoint3d& v) { v = p->getPoint3d(); }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdGePoint2d& v) { v = p->getPoint2d(); }
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, OdGeVector3d& v)
+  {
+    OdGePoint3d pt = p->getPoint3d();
+    v = OdGeVector3d(pt.x, pt.y, pt.z);
+  }
+  template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
+  static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, E& v)
+  {
+    v = static_cast<E>(p->getInt16());
+  }
+};
+
+struct SysVarEntry
+{
+  OdString name;
+  std::function<OdResBufPtr(const OdDbDatabase*)> get;
+  std::function<void(OdDbDatabase*, const OdResBuf*)> set;
+};
+
+const std::vector<SysVarEntry>& sysVarTable()
+{
+  static const std::vector<SysVarEntry> table = [] {
+    std::vector<SysVarEntry> t;
+#define ODDB_HEADERVAR_ENTRY(NAME, CType, Kind, defE, defM)                                        \
+  t.push_back({OdString(L## #NAME),                                                                \
+               [](const OdDbDatabase* pDb) { return Converter::toRb(pDb, OdString(L## #NAME), pDb->get##NAME()); }, \
+               [](OdDbDatabase* pDb, const OdResBuf* p) {                                          \
+                 CType v = pDb->get##NAME();                                                       \
+                 Converter::fromRb(pDb, OdString(L## #NAME), p, v);                                \
+                 pDb->set##NAME(v);                                                                \
+               }});
+    ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_ENTRY)
+#undef ODDB_HEADERVAR_ENTRY
+#define ODDB_DIMVAR_ENTRY(UPPER, lower, Cap, CType, Kind, code, defE, defM)                        \
+  t.push_back({OdString(L"DIM" #UPPER),                                                            \
+               [](const OdDbDatabase* pDb) {                                                       \
+                 return Converter::toRb(pDb, OdString(L"DIM" #UPPER), pDb->getDIM##UPPER());       \
+               },                                                                                  \
+               [](OdDbDatabase* pDb, const OdResBuf* p) {                                          \
+                 CType v = pDb->getDIM##UPPER();                                                   \
+                 Converter::fromRb(pDb, OdString(L"DIM" #UPPER), p, v);                            \
+                 pDb->setDIM##UPPER(v);                                                            \
+               }});
+    ODDB_DIMVAR_LIST(ODDB_DIMVAR_ENTRY)
+#undef ODDB_DIMVAR_ENTRY
+    return t;
+  }();
+  return table;
+}
+
+const SysVarEntry* findSysVar(const OdString& name)
+{
+  for (const SysVarEntry& e : sysVarTable())
+    if (e.name.iCompare(name) == 0)
+      return &e;
+  return nullptr;
+}
+}
+
+bool OdDbDatabase::isHeaderVariable(const OdString& name) { return findSysVar(name) != nullptr; }
+
+OdResBufPtr OdDbDatabase::getSysVar(const OdString& name) const
+{
+  if (const SysVarEntry* e = findSysVar(name))
+    return e->get(this);
+  if (m_pImpl->m_pServices)
+  {
+    OdResBufPtr p = m_pImpl->m_pServices->getRegistryVariable(name);
+    if (!p.isNull())
+      return p;
+  }
+  throw OdError(eInvalidInput, L"Unknown system variable: " + name);
+}
+
+void OdDbDatabase::setSysVar(const OdString& name, const OdResBuf* pValue)
+{
+  if (!pValue)
+    throw OdError(eNullPtr);
+  if (const SysVarEntry* e = findSysVar(name))
+  {
+    e->set(this, pValue);
+    return;
+  }
+  if (m_pImpl->m_pServices && OdDbBaseHostAppServices::registryVariableIndex(name) >= 0)
+  {
+    m_pImpl->m_pServices->setRegistryVariable(name, pValue);
+    return;
+  }
+  throw OdError(eInvalidInput, L"Unknown system variable: " + name);
+}

@@ -1,0 +1,435 @@
+#include "OdDbTaggedFiler.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbObject.h"
+#include "OdRxObjectImpl.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kKindNames[] = {"nothing",     "Bool",         "Int8",           "UInt8",
+                                  "Int16",       "UInt16",       "Int32",          "UInt32",
+                                  "Int64",       "UInt64",       "Double",         "String",
+                                  "Bytes",       "Address",      "Point2d",        "Point3d",
+                                  "Vector2d",    "Vector3d",     "Scale3d",        "Thickness",
+                                  "Extrusion",   "DbHandle",     "SoftOwnershipId", "HardOwnershipId",
+                                  "SoftPointerId", "HardPointerId"};
+}
+
+const char* OdDbTaggedFiler::kindName(int kind)
+{
+  if (kind < 0 || kind >= kKindCount)
+    return "unknown";
+  return kKindNames[kind];
+}
+
+OdDbTaggedFiler::OdDbTaggedFiler(OdDb::FilerType type, OdDbDatabase* pDb)
+  : m_type(type), m_pDb(pDb), m_idsAsHandles(type == OdDb::kFileFiler)
+{
+}
+
+OdDbTaggedFiler::~OdDbTaggedFiler() { delete[] m_pOwn; }
+
+OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::create(OdDb::FilerType type, OdDbDatabase* pDb)
+{
+  return OdSmartPtr<OdDbTaggedFiler>(new OdDbRefCountedFiler<OdDbTaggedFiler>(type, pDb), kOdRxObjAttach);
+}
+
+void OdDbTaggedFiler::grow(OdUInt64 needed)
+{
+  OdUInt64 capacity = m_capacity ? m_capacity : 256;
+  while (capacity < needed)
+    capacity *= 2;
+  OdUInt8* p = new OdUInt8[capacity];
+  if (m_length)
+    std::memcpy(p, m_pData, static_cast<size_t>(m_length));
+  delete[] m_pOwn;
+  m_pOwn = p;
+  m_capacity = capacity;
+  m_pData = m_pOwn;
+}
+
+void OdDbTaggedFiler::makeOwn()
+{
+  if (m_pData == m_pOwn)
+    return;
+  // Writing after reading outside data: continue on a copy.
+  const OdUInt8* pOld = m_pData;
+  OdUInt8* p = new OdUInt8[m_length > 256 ? m_length : 256];
+  if (m_length)
+    std::memcpy(p, pOld, static_cast<size_t>(m_length));
+  delete[] m_pOwn;
+  m_pOwn = p;
+  m_capacity = m_length > 256 ? m_length : 256;
+  m_pData = m_pOwn;
+}
+
+void OdDbTaggedFiler::reserve(OdUInt64 bytes)
+{
+  makeOwn();
+  if (bytes > m_capacity)
+    grow(bytes);
+}
+
+void OdDbTaggedFiler::clear()
+{
+  makeOwn();
+  m_length = 0;
+  m_pos = 0;
+  m_base = 0;
+  resetFilerStatus();
+}
+
+std::vector<OdUInt8> OdDbTaggedFiler::takeData()
+{
+  std::vector<OdUInt8> data(m_pData + m_base, m_pData + m_length);
+  clear();
+  return data;
+}
+
+void OdDbTaggedFiler::openForRead(const OdUInt8* pData, OdUInt64 length)
+{
+  m_pData = pData;
+  m_length = length;
+  m_pos = 0;
+  m_base = 0;
+  resetFilerStatus();
+}
+
+void OdDbTaggedFiler::setData(const OdUInt8* pData, OdUInt64 length)
+{
+  clear();
+  reserve(length);
+  if (length)
+    std::memcpy(m_pOwn, pData, static_cast<size_t>(length));
+  m_length = length;
+}
+
+void OdDbTaggedFiler::patchRaw(OdUInt64 at, const void* pData, unsigned int size)
+{
+  makeOwn();
+  if (at + size > m_length)
+    fail(eInvalidInput, L"patch outside the data");
+  std::memcpy(m_pOwn + at, pData, size);
+}
+
+void OdDbTaggedFiler::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
+{
+  OdInt64 from = static_cast<OdInt64>(m_base);
+  if (seekType == OdDb::kSeekFromCurrent)
+    from = static_cast<OdInt64>(m_pos);
+  else if (seekType == OdDb::kSeekFromEnd)
+    from = static_cast<OdInt64>(m_length);
+  OdInt64 pos = from + offset;
+  if (pos < static_cast<OdInt64>(m_base) || pos > static_cast<OdInt64>(m_length))
+    fail(eInvalidInput, OdString().format(L"seek to %lld outside the data (0..%llu)",
+                                          (long long)(pos - static_cast<OdInt64>(m_base)),
+                                          (unsigned long long)(m_length - m_base)));
+  m_pos = static_cast<OdUInt64>(pos);
+}
+
+void OdDbTaggedFiler::fail(OdResult code, const OdString& text)
+{
+  OdString full = m_context.isEmpty() ? text : m_context + L": " + text;
+  setError(code, full);
+  throw OdError(code, full);
+}
+
+void OdDbTaggedFiler::putSlow(Kind kind, const void* pValue, unsigned int size)
+{
+  if (m_pData != m_pOwn)
+    makeOwn();
+  if (m_pos != m_length)
+  {
+    // Overwriting after a seek back: allowed for a field of the same kind.
+    if (m_pos + 1 + size > m_length || m_pOwn[m_pos] != kind)
+      fail(eInvalidInput, OdString().format(L"overwriting the field at offset %llu with a %hs",
+                                            (unsigned long long)(m_pos - m_base), kindName(kind)));
+    std::memcpy(m_pOwn + m_pos + 1, pValue, size);
+    m_pos += 1 + size;
+    return;
+  }
+  if (m_length + 1 + size > m_capacity)
+    grow(m_length + 1 + size);
+  OdUInt8* p = m_pOwn + m_length;
+  *p = kind;
+  std::memcpy(p + 1, pValue, size);
+  m_length += 1 + size;
+  m_pos = m_length;
+}
+
+void OdDbTaggedFiler::expect(Kind kind)
+{
+  if (m_pos >= m_length)
+    fail(eEndOfObject, OdString().format(L"reading a %hs past the end of the data (%llu bytes)", kindName(kind),
+                                         (unsigned long long)m_length));
+  OdUInt8 found = m_pData[m_pos];
+  if (found != kind)
+    fail(eInvalidDrawing, OdString().format(L"the field at offset %llu was written as %hs and read as %hs",
+                                            (unsigned long long)m_pos, kindName(found), kindName(kind)));
+}
+
+void OdDbTaggedFiler::getSlow(Kind kind, void* pValue, unsigned int size)
+{
+  expect(kind);
+  if (m_pos + 1 + size > m_length)
+    fail(eEndOfObject, OdString().format(L"the %hs at offset %llu is cut off", kindName(kind),
+                                         (unsigned long long)m_pos));
+  std::memcpy(pValue, m_pData + m_pos + 1, size);
+  m_pos += 1 + size;
+}
+
+#define ODDB_TAGGED_SIMPLE(Name, Type)                                                             \
+  Type OdDbTaggedFiler::rd##Name()                                                                 \
+  {                                                                                                \
+    Type v;                                                                                        \
+    get(k##Name, &v, sizeof(v));                                                                   \
+    return v;                                                                                      \
+  }                                                                                                \
+  void OdDbTaggedFiler::wr##Name(Type value) { put(k##Name, &value, sizeof(value)); }
+
+ODDB_TAGGED_SIMPLE(Int8, OdInt8)
+ODDB_TAGGED_SIMPLE(UInt8, OdUInt8)
+ODDB_TAGGED_SIMPLE(Int16, OdInt16)
+ODDB_TAGGED_SIMPLE(UInt16, OdUInt16)
+ODDB_TAGGED_SIMPLE(Int32, OdInt32)
+ODDB_TAGGED_SIMPLE(UInt32, OdUInt32)
+ODDB_TAGGED_SIMPLE(Int64, OdInt64)
+ODDB_TAGGED_SIMPLE(UInt64, OdUInt64)
+ODDB_TAGGED_SIMPLE(Double, double)
+ODDB_TAGGED_SIMPLE(Thickness, double)
+#undef ODDB_TAGGED_SIMPLE
+
+bool OdDbTaggedFiler::rdBool()
+{
+  OdUInt8 v;
+  get(kBool, &v, 1);
+  if (v > 1)
+    fail(eInvalidDrawing, OdString().format(L"a Bool at offset %llu holds %u", (unsigned long long)(m_pos - 2), v));
+  return v != 0;
+}
+
+void OdDbTaggedFiler::wrBool(bool value)
+{
+  OdUInt8 v = value ? 1 : 0;
+  put(kBool, &v, 1);
+}
+
+OdString OdDbTaggedFiler::rdString()
+{
+  OdUInt32 len;
+  get(kString, &len, sizeof(len));
+  if (m_pos + len > m_length)
+    fail(eEndOfObject, OdString().format(L"a String of %u bytes at offset %llu is cut off", len,
+                                         (unsigned long long)m_pos));
+  OdString s;
+  if (len)
+    s = OdString(reinterpret_cast<const char*>(m_pData + m_pos), static_cast<int>(len), CP_UTF_8);
+  m_pos += len;
+  return s;
+}
+
+void OdDbTaggedFiler::wrString(const OdString& value)
+{
+  std::string utf8 = value.toUtf8();
+  OdUInt32 len = static_cast<OdUInt32>(utf8.size());
+  put(kString, &len, sizeof(len));
+  if (len)
+    wrRawData(utf8.data(), len);
+}
+
+void OdDbTaggedFiler::rdBytes(void* buffer, OdUInt32 numBytes)
+{
+  OdUInt64 start = m_pos;
+  OdUInt32 len;
+  get(kBytes, &len, sizeof(len));
+  if (len != numBytes)
+  {
+    m_pos = start;
+    fail(eInvalidDrawing, OdString().format(L"Bytes at offset %llu hold %u bytes, %u were asked for",
+                                            (unsigned long long)start, len, numBytes));
+  }
+  if (m_pos + len > m_length)
+    fail(eEndOfObject, OdString().format(L"Bytes of %u at offset %llu are cut off", len, (unsigned long long)start));
+  if (len)
+    std::memcpy(buffer, m_pData + m_pos, len);
+  m_pos += len;
+}
+
+void OdDbTaggedFiler::wrBytes(const void* buffer, OdUInt32 numBytes)
+{
+  put(kBytes, &numBytes, sizeof(numBytes));
+  if (numBytes)
+    wrRawData(buffer, numBytes);
+}
+
+void OdDbTaggedFiler::wrRawData(const void* pData, OdUInt64 length)
+{
+  if (!length)
+    return;
+  if (m_pos != m_length)
+    fail(eInvalidInput, L"raw data can only be appended");
+  if (m_pData != m_pOwn)
+    makeOwn();
+  if (m_length + length > m_capacity)
+    grow(m_length + length);
+  std::memcpy(m_pOwn + m_length, pData, static_cast<size_t>(length));
+  m_length += length;
+  m_pos = m_length;
+}
+
+OdBinaryData OdDbTaggedFiler::rdRawRest()
+{
+  OdBinaryData data;
+  if (m_pos < m_length)
+  {
+    data.resize(static_cast<unsigned int>(m_length - m_pos));
+    std::memcpy(data.begin(), m_pData + m_pos, static_cast<size_t>(m_length - m_pos));
+  }
+  m_pos = m_length;
+  return data;
+}
+
+void* OdDbTaggedFiler::rdAddress()
+{
+  OdUInt64 v;
+  get(kAddress, &v, sizeof(v));
+  return reinterpret_cast<void*>(static_cast<OdUIntPtr>(v));
+}
+
+void OdDbTaggedFiler::wrAddress(const void* value)
+{
+  OdUInt64 v = static_cast<OdUInt64>(reinterpret_cast<OdUIntPtr>(value));
+  put(kAddress, &v, sizeof(v));
+}
+
+OdGePoint2d OdDbTaggedFiler::rdPoint2d()
+{
+  double v[2];
+  get(kPoint2d, v, sizeof(v));
+  return OdGePoint2d(v[0], v[1]);
+}
+void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
+{
+  double v[2] = {value.x, value.y};
+  put(kPoint2d, v, sizeof(v));
+}
+OdGePoint3d OdDbTaggedFiler::rdPoint3d()
+{
+  double v[3];
+  get(kPoint3d, v, sizeof(v));
+  return OdGePoint3d(v[0], v[1], v[2]);
+}
+void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
+{
+  double v[3] = {value.x, value.y, value.z};
+  put(kPoint3d, v, sizeof(v));
+}
+OdGeVector2d OdDbTaggedFiler::rdVector2d()
+{
+  double v[2];
+  get(kVector2d, v, sizeof(v));
+  return OdGeVector2d(v[0], v[1]);
+}
+void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
+{
+  double v[2] = {value.x, value.y};
+  put(kVector2d, v, sizeof(v));
+}
+OdGeVector3d OdDbTaggedFiler::rdVector3d()
+{
+  double v[3];
+  get(kVector3d, v, sizeof(v));
+  return OdGeVector3d(v[0], v[1], v[2]);
+}
+void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
+{
+  double v[3] = {value.x, value.y, value.z};
+  put(kVector3d, v, sizeof(v));
+}
+OdGeScale3d OdDbTaggedFiler::rdScale3d()
+{
+  double v[3];
+  get(kScale3d, v, sizeof(v));
+  return OdGeScale3d(v[0], v[1], v[2]);
+}
+void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
+{
+  double v[3] = {value.sx, value.sy, value.sz};
+  put(kScale3d, v, sizeof(v));
+}
+OdGeVector3d OdDbTaggedFiler::rdExtrusion()
+{
+  double v[3];
+  get(kExtrusion, v, sizeof(v));
+  return OdGeVector3d(v[0], v[1], v[2]);
+}
+void OdDbTaggedFiler::wrExtrusion(const OdGeVector3d& value)
+{
+  double v[3] = {value.x, value.y, value.z};
+  put(kExtrusion, v, sizeof(v));
+}
+
+OdDbHandle OdDbTaggedFiler::rdDbHandle()
+{
+  OdUInt64 v;
+  get(kDbHandle, &v, sizeof(v));
+  return OdDbHandle(v);
+}
+
+void OdDbTaggedFiler::wrDbHandle(const OdDbHandle& value)
+{
+  OdUInt64 v = value.value();
+  put(kDbHandle, &v, sizeof(v));
+}
+
+void OdDbTaggedFiler::wrId(Kind kind, const OdDbObjectId& id)
+{
+  noteReference(id, kind);
+  OdUInt64 v;
+  if (m_idsAsHandles)
+    v = id.getHandle().value();
+  else
+    v = static_cast<OdUInt64>(reinterpret_cast<OdUIntPtr>(id.stub()));
+  put(kind, &v, sizeof(v));
+}
+
+OdDbObjectId OdDbTaggedFiler::rdId(Kind kind)
+{
+  OdUInt64 v;
+  get(kind, &v, sizeof(v));
+  OdDbObjectId id;
+  if (m_idsAsHandles)
+    id = idOfHandle(v);
+  else
+    id = OdDbObjectId(reinterpret_cast<OdDbStub*>(static_cast<OdUIntPtr>(v)));
+  return translateId(id, kind);
+}
+
+OdDbObjectId OdDbTaggedFiler::idOfHandle(OdUInt64 handle)
+{
+  if (!handle || !m_pDb)
+    return OdDbObjectId();
+  CacheSlot& slot = m_cache[(handle ^ (handle >> 6)) & 63];
+  if (slot.handle == handle && slot.pStub)
+    return OdDbObjectId(slot.pStub);
+  OdDbStub* pStub = OdDbDatabaseImpl::of(m_pDb)->findStub(handle);
+  slot.handle = handle;
+  slot.pStub = pStub;
+  return OdDbObjectId(pStub);
+}
+
+OdDbObjectId OdDbTaggedFiler::translateId(const OdDbObjectId& id, Kind) { return id; }
+void OdDbTaggedFiler::noteReference(const OdDbObjectId&, Kind) {}
+
+
+OdDbObjectId OdDbTaggedFiler::rdSoftOwnershipId() { return rdId(kSoftOwnershipId); }
+OdDbObjectId OdDbTaggedFiler::rdHardOwnershipId() { return rdId(kHardOwnershipId); }
+OdDbObjectId OdDbTaggedFiler::rdSoftPointerId() { return rdId(kSoftPointerId); }
+OdDbObjectId OdDbTaggedFiler::rdHardPointerId() { return rdId(kHardPointerId); }
+void OdDbTaggedFiler::wrSoftOwnershipId(const OdDbObjectId& id) { wrId(kSoftOwnershipId, id); }
+void OdDbTaggedFiler::wrHardOwnershipId(const OdDbObjectId& id) { wrId(kHardOwnershipId, id); }
+void OdDbTaggedFiler::wrSoftPointerId(const OdDbObjectId& id) { wrId(kSoftPointerId, id); }
+void OdDbTaggedFiler::wrHardPointerId(const OdDbObjectId& id) { wrId(kHardPointerId, id); }

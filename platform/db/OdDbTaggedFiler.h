@@ -1,0 +1,290 @@
+#ifndef OD_DB_TAGGED_FILER_H
+#define OD_DB_TAGGED_FILER_H
+
+// The database's DWG filers. Every field is written as a one-byte kind tag
+// and its value, so reading checks each field: a read of another kind, or
+// past the end of the data, throws OdError (eInvalidDrawing / eEndOfObject)
+// whose text names the kinds and the position; the filer status keeps the
+// error too.
+//
+// Ids: the file filer writes handles and resolves them through its database
+// (getOdDbObjectId(handle, false): unknown handles read as the null id).
+// In-memory filers (undo, copy, clone, id translation) keep the id itself,
+// so a reference survives even to an object that has no handle in the
+// filer's database; the clone filers translate ids through their mapping
+// when they are read in the translation pass.
+//
+//   OdSmartPtr<OdDbTaggedFiler> pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+//   pObj->dwgOut(pFiler);
+//   pFiler->rewind();
+//   pOther->dwgIn(pFiler);
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+// Reference counting for filers made with constructor arguments.
+template <class T>
+class OdDbRefCountedFiler : public T
+{
+public:
+  template <class... A>
+  explicit OdDbRefCountedFiler(A&&... args) : T(std::forward<A>(args)...), m_nRefs(1)
+  {
+  }
+  void addRef() override { ++m_nRefs; }
+  void release() override
+  {
+    if (--m_nRefs == 0)
+      delete this;
+  }
+  long numRefs() const override { return m_nRefs; }
+
+private:
+  std::atomic<long> m_nRefs;
+};
+
+class OdDbTaggedFiler : public OdDbDwgFiler
+{
+public:
+  enum Kind : OdUInt8
+  {
+    kBool = 1,
+    kInt8,
+    kUInt8,
+    kInt16,
+    kUInt16,
+    kInt32,
+    kUInt32,
+    kInt64,
+    kUInt64,
+    kDouble,
+    kString,
+    kBytes,
+    kAddress,
+    kPoint2d,
+    kPoint3d,
+    kVector2d,
+    kVector3d,
+    kScale3d,
+    kThickness,
+    kExtrusion,
+    kDbHandle,
+    kSoftOwnershipId,
+    kHardOwnershipId,
+    kSoftPointerId,
+    kHardPointerId,
+    kKindCount
+  };
+  static const char* kindName(int kind);
+
+  // A filer of the given kind over its own, empty buffer.
+  static OdSmartPtr<OdDbTaggedFiler> create(OdDb::FilerType type, OdDbDatabase* pDb);
+
+  OdDb::FilerType filerType() const override { return m_type; }
+  OdDbDatabase* database() const override { return m_pDb; }
+  void setDatabase(OdDbDatabase* pDb) { m_pDb = pDb; }
+
+  // Positions are relative to the start of the current record (beginRecord).
+  void seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
+  OdUInt64 tell() const override { return m_pos - m_base; }
+  void rewind() { m_pos = m_base; resetFilerStatus(); }
+  // Starts a new record at the end of the data written so far (writers that
+  // put many records into one buffer, like the drawing file).
+  void beginRecord()
+  {
+    m_base = m_length;
+    m_pos = m_length;
+  }
+  OdUInt64 recordLength() const { return m_length - m_base; }
+  void reserve(OdUInt64 bytes);
+  // Overwrites bytes written before (untagged), e.g. a length written ahead.
+  void patchRaw(OdUInt64 at, const void* pData, unsigned int size);
+  // Empties the buffer for the next object.
+  void clear();
+  // The written data.
+  const OdUInt8* data() const { return m_pData; }
+  OdUInt64 length() const { return m_length; }
+  std::vector<OdUInt8> takeData();
+  // Reads from outside data (not copied: it must outlive the reading).
+  void openForRead(const OdUInt8* pData, OdUInt64 length);
+  // Reads from a copy of the data.
+  void setData(const OdUInt8* pData, OdUInt64 length);
+  bool atEnd() const { return m_pos >= m_length; }
+  // The kind of the next field (0 at the end).
+  int nextKind() const { return m_pos < m_length ? m_pData[m_pos] : 0; }
+  // The id of a handle read by a file filer (a small cache saves lookups of
+  // the layers and linetypes every entity names).
+  OdDbObjectId idOfHandle(OdUInt64 handle);
+  // Text used in errors: "record of <class> <handle>".
+  void setContext(const OdString& context) { m_context = context; }
+
+  bool rdBool() override;
+  OdInt8 rdInt8() override;
+  OdUInt8 rdUInt8() override;
+  OdInt16 rdInt16() override;
+  OdUInt16 rdUInt16() override;
+  OdInt32 rdInt32() override;
+  OdUInt32 rdUInt32() override;
+  OdInt64 rdInt64() override;
+  OdUInt64 rdUInt64() override;
+  double rdDouble() override;
+  OdString rdString() override;
+  void rdBytes(void* buffer, OdUInt32 numBytes) override;
+  void* rdAddress() override;
+  OdGePoint2d rdPoint2d() override;
+  OdGePoint3d rdPoint3d() override;
+  OdGeVector2d rdVector2d() override;
+  OdGeVector3d rdVector3d() override;
+  OdGeScale3d rdScale3d() override;
+  double rdThickness() override;
+  OdGeVector3d rdExtrusion() override;
+  OdDbHandle rdDbHandle() override;
+  OdDbObjectId rdSoftOwnershipId() override;
+  OdDbObjectId rdHardOwnershipId() override;
+  OdDbObjectId rdSoftPointerId() override;
+  OdDbObjectId rdHardPointerId() override;
+
+  void wrBool(bool value) override;
+  void wrInt8(OdInt8 value) override;
+  void wrUInt8(OdUInt8 value) override;
+  void wrInt16(OdInt16 value) override;
+  void wrUInt16(OdUInt16 value) override;
+  void wrInt32(OdInt32 value) override;
+  void wrUInt32(OdUInt32 value) override;
+  void wrInt64(OdInt64 value) override;
+  void wrUInt64(OdUInt64 value) override;
+  void wrDouble(double value) override;
+  void wrString(const OdString& value) override;
+  void wrBytes(const void* buffer, OdUInt32 numBytes) override;
+  void wrAddress(const void* value) override;
+  void wrPoint2d(const OdGePoint2d& value) override;
+  void wrPoint3d(const OdGePoint3d& value) override;
+  void wrVector2d(const OdGeVector2d& value) override;
+  void wrVector3d(const OdGeVector3d& value) override;
+  void wrScale3d(const OdGeScale3d& value) override;
+  void wrThickness(double value) override;
+  void wrExtrusion(const OdGeVector3d& value) override;
+  void wrDbHandle(const OdDbHandle& value) override;
+  void wrSoftOwnershipId(const OdDbObjectId& id) override;
+  void wrHardOwnershipId(const OdDbObjectId& id) override;
+  void wrSoftPointerId(const OdDbObjectId& id) override;
+  void wrHardPointerId(const OdDbObjectId& id) override;
+
+  // Untagged bytes, for proxies that keep another class's fields as they were.
+  void wrRawData(const void* pData, OdUInt64 length);
+  // The bytes from the current position to the end (consumed).
+  OdBinaryData rdRawRest();
+
+  // Whether ids are kept as handles (file filer) or as ids (in memory).
+  bool idsAsHandles() const { return m_idsAsHandles; }
+
+
+protected:
+  OdDbTaggedFiler(OdDb::FilerType type, OdDbDatabase* pDb);
+  ~OdDbTaggedFiler() override;
+
+  // The common cases inline: appending to the own buffer, reading the kind expected.
+  void put(Kind kind, const void* pValue, unsigned int size)
+  {
+    if (m_pData == m_pOwn && m_pos == m_length && m_length + 1 + size <= m_capacity)
+    {
+      OdUInt8* p = m_pOwn + m_length;
+      *p = kind;
+      std::memcpy(p + 1, pValue, size);
+      m_length += 1 + size;
+      m_pos = m_length;
+      return;
+    }
+    putSlow(kind, pValue, size);
+  }
+  void get(Kind kind, void* pValue, unsigned int size)
+  {
+    if (m_pos + 1 + size <= m_length && m_pData[m_pos] == kind)
+    {
+      std::memcpy(pValue, m_pData + m_pos + 1, size);
+      m_pos += 1 + size;
+      return;
+    }
+    getSlow(kind, pValue, size);
+  }
+  void putSlow(Kind kind, const void* pValue, unsigned int size);
+  void getSlow(Kind kind, void* pValue, unsigned int size);
+  void expect(Kind kind);
+  [[noreturn]] void fail(OdResult code, const OdString& text);
+  void wrId(Kind kind, const OdDbObjectId& id);
+  OdDbObjectId rdId(Kind kind);
+  // Clone filers map the ids they read.
+  virtual OdDbObjectId translateId(const OdDbObjectId& id, Kind kind);
+  virtual void noteReference(const OdDbObjectId& id, Kind kind);
+
+  void makeOwn();
+  void grow(OdUInt64 needed);
+
+  OdDb::FilerType m_type;
+  OdDbDatabase* m_pDb;
+  bool m_idsAsHandles;
+  OdUInt8* m_pOwn = nullptr;        // own buffer
+  OdUInt64 m_capacity = 0;
+  const OdUInt8* m_pData = nullptr; // the data read or written (own or outside)
+  OdUInt64 m_length = 0;
+  OdUInt64 m_pos = 0;
+  OdUInt64 m_base = 0;
+  OdString m_context;
+  struct CacheSlot
+  {
+    OdUInt64 handle;
+    OdDbStub* pStub;
+  };
+  CacheSlot m_cache[64] = {};
+};
+typedef OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFilerPtr;
+
+// The filer of a deep clone: written from the source object, read into the
+// clone (ids read back as the source ids); it collects the references the
+// source wrote, and defaultProcessReferences() clones what the source owns
+// (hard and soft ownership) into the clone, and, for wblock clones into
+// another database, what it points to with hard pointers (symbol table
+// records are matched by name in the destination first).
+// setOdDbObjectIdsInFlux() on the clone queues it for the translation of
+// its ids through the mapping when the clone operation ends.
+class OdDbDeepCloneFiler : public OdDbTaggedFiler
+{
+public:
+  static OdSmartPtr<OdDbDeepCloneFiler> createObject(OdDbIdMapping* pIdMap);
+  OdDbIdMapping* idMapping() const override { return m_pIdMap; }
+  void addReference(OdDbObjectId id, OdDb::ReferenceType refType) override;
+  virtual void defaultProcessReferences();
+  void objectWritten(const OdDbObject* pObject) override;
+  void objectRead(OdDbObject* pObject) override;
+
+protected:
+  OdDbDeepCloneFiler(OdDb::FilerType type, OdDbIdMapping* pIdMap);
+  void noteReference(const OdDbObjectId& id, Kind kind) override;
+
+  OdDbIdMapping* m_pIdMap;
+  OdDbObjectId m_sourceId;
+  OdDbObjectId m_cloneId;
+  struct Reference
+  {
+    OdDbObjectId id;
+    OdDb::ReferenceType type;
+  };
+  OdArray<Reference, OdMemoryAllocator<Reference>> m_references;
+};
+typedef OdSmartPtr<OdDbDeepCloneFiler> OdDbDeepCloneFilerPtr;
+
+class OdDbWblockCloneFiler : public OdDbDeepCloneFiler
+{
+public:
+  static OdSmartPtr<OdDbWblockCloneFiler> createObject(OdDbIdMapping* pIdMap);
+
+protected:
+  explicit OdDbWblockCloneFiler(OdDbIdMapping* pIdMap);
+};
+typedef OdSmartPtr<OdDbWblockCloneFiler> OdDbWblockCloneFilerPtr;
+
+#endif

@@ -1,0 +1,67 @@
+#ifndef OD_DB_TEXT_STYLE_TABLE_H
+#define OD_DB_TEXT_STYLE_TABLE_H
+
+// Text styles: font file or typeface, big font, height, width factor,
+// obliquing angle, vertical/backwards/upside-down, shape files.
+#include "OdDbSymbolTable.h"
+
+ODDB_DECLARE_SYMBOL_TABLE(OdDbTextStyleTable)
+
+#define ODDB_TEXTSTYLE_STANDARD OD_T("Standard")
+
+class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbTextStyleTableRecord);
+
+  bool isShapeFile() const;
+  void setIsShapeFile(bool isShapeFile);
+  bool isVertical() const;
+  void setIsVertical(bool isVertical);
+  double textSize() const;
+  void setTextSize(double size);
+  double xScale() const;
+  void setXScale(double xScale);
+  double obliquingAngle() const;
+  void setObliquingAngle(double angle);
+  // Bit 2 backwards, bit 4 upside down (the DXF 71 flags).
+  OdUInt8 flagBits() const;
+  void setFlagBits(OdUInt8 flagBits);
+  bool isBackwards() const { return (flagBits() & 2) != 0; }
+  bool isUpsideDown() const { return (flagBits() & 4) != 0; }
+  double priorSize() const;
+  void setPriorSize(double size);
+  OdString fileName() const;
+  void setFileName(const OdString& fileName);
+  OdString bigFontFileName() const;
+  void setBigFontFileName(const OdString& fileName);
+  void setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily);
+  void font(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdDbTextStyleTableRecord();
+
+private:
+  OdString m_fileName;
+  OdString m_bigFontFileName;
+  OdString m_typeface;
+  double m_textSize = 0.0;
+  double m_xScale = 1.0;
+  double m_obliquingAngle = 0.0;
+  double m_priorSize = 0.2;
+  OdInt32 m_charset = 0;
+  OdInt32 m_pitchAndFamily = 0;
+  OdUInt8 m_flagBits = 0;
+  bool m_bold = false;
+  bool m_italic = false;
+  bool m_shapeFile = false;
+  bool m_vertical = false;
+};
+typedef OdSmartPtr<OdDbTextStyleTableRecord> OdDbTextStyleTableRecordPtr;
+
+#endif

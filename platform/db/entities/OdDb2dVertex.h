@@ -1,0 +1,1 @@
+#include "OdDb2dPolyline.h"

@@ -1,0 +1,575 @@
+#include "OdDbBlockReference.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbText.h"
+#include "OdGeMatrix3d.h"
+
+#include <cmath>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbBlockReference, OdDbEntity, "INSERT");
+ODDB_DEFINE_STANDARD_CLASS(OdDbMInsertBlock, OdDbBlockReference, "INSERT");
+
+namespace
+{
+const OdInt16 kBlockReferenceVersion = 1;
+
+// Walks database objects by id, opening each.
+class OdDbIdListIterator : public OdDbObjectIterator
+{
+public:
+  static OdDbObjectIteratorPtr create(const OdDbObjectIdArray& ids)
+  {
+    OdSmartPtr<OdDbIdListIterator> p = OdRxObjectImpl<OdDbIdListIterator>::createObject();
+    p->m_ids = ids;
+    p->start();
+    return OdDbObjectIteratorPtr(p.get());
+  }
+  void start(bool atBeginning = true, bool skipErased = true) override
+  {
+    m_index = atBeginning ? 0 : int(m_ids.size()) - 1;
+    skip(atBeginning, skipErased);
+  }
+  bool done() const override { return m_index < 0 || m_index >= int(m_ids.size()); }
+  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_ids[m_index]; }
+  OdDbEntityPtr entity(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedEntity = false) override
+  {
+    if (done())
+      return OdDbEntityPtr();
+    return OdDbEntity::cast(m_ids[m_index].openObject(openMode, openErasedEntity).get());
+  }
+  void step(bool forward = true, bool skipErased = true) override
+  {
+    m_index += forward ? 1 : -1;
+    skip(forward, skipErased);
+  }
+  bool seek(OdDbObjectId id) override
+  {
+    for (unsigned int i = 0; i < m_ids.size(); ++i)
+      if (m_ids[i] == id)
+      {
+        m_index = int(i);
+        return true;
+      }
+    return false;
+  }
+  bool seek(const OdDbEntity* pEntity) override { return pEntity && seek(pEntity->objectId()); }
+
+private:
+  void skip(bool forward, bool skipErased)
+  {
+    while (skipErased && !done() && m_ids[m_index].isErased())
+      m_index += forward ? 1 : -1;
+  }
+  OdDbObjectIdArray m_ids;
+  int m_index = 0;
+};
+
+OdGePoint3d blockOrigin(const OdDbObjectId& blockId)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  return pBlock.isNull() ? OdGePoint3d::kOrigin : pBlock->origin();
+}
+
+// Transformed copies of a block's entities; the first failing result stops.
+OdResult placeBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, OdRxObjectPtrArray& out)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  if (pBlock.isNull())
+    return eInvalidInput;
+  OdRxObjectPtrArray pieces;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (pEnt.isNull())
+      continue;
+    OdDbEntityPtr pCopy;
+    const OdResult res = pEnt->getTransformedCopy(xform, pCopy);
+    if (res != eOk)
+      return res;
+    pieces.append(OdRxObjectPtr(pCopy.get()));
+  }
+  out.append(pieces);
+  return eOk;
+}
+
+OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, OdGeExtents3d& extents)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  if (pBlock.isNull())
+    return eInvalidExtents;
+  bool any = false;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (pEnt.isNull())
+      continue;
+    OdGeExtents3d ext;
+    OdDbEntityPtr pCopy;
+    if (pEnt->getTransformedCopy(xform, pCopy) == eOk && pCopy->getGeomExtents(ext) == eOk)
+    {
+      extents.addExt(ext);
+      any = true;
+    }
+    else if (pEnt->getGeomExtents(ext) == eOk)
+    {
+      // Entities that cannot take the transform: their box, transformed.
+      ext.transformBy(xform);
+      extents.addExt(ext);
+      any = true;
+    }
+  }
+  return any ? eOk : eInvalidExtents;
+}
+} // namespace
+
+OdDbBlockReference::OdDbBlockReference() = default;
+
+OdDbBlockReference::OdDbBlockReference(const OdGePoint3d& position, OdDbObjectId blockTableRecord)
+  : m_block(blockTableRecord), m_position(position)
+{
+}
+
+OdDbObjectId OdDbBlockReference::blockTableRecord() const { assertReadEnabled(); return m_block; }
+
+void OdDbBlockReference::setBlockTableRecord(OdDbObjectId blockTableRecord)
+{
+  assertWriteEnabled();
+  if (blockTableRecord == m_block)
+    return;
+  if (!objectId().isNull() && m_registeredWithBlock)
+  {
+    OdDbBlockTableRecordPtr pOld = OdDbBlockTableRecord::cast(m_block.openObject(OdDb::kForWrite).get());
+    if (!pOld.isNull())
+      pOld->removeBlockReferenceId(objectId());
+  }
+  m_block = blockTableRecord;
+  m_registeredWithBlock = false;
+}
+
+OdGePoint3d OdDbBlockReference::position() const { assertReadEnabled(); return m_position; }
+void OdDbBlockReference::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+OdGeScale3d OdDbBlockReference::scaleFactors() const { assertReadEnabled(); return m_scale; }
+
+void OdDbBlockReference::setScaleFactors(const OdGeScale3d& scale)
+{
+  if (scale.sx == 0.0 || scale.sy == 0.0 || scale.sz == 0.0)
+    throw OdError(eInvalidInput, OD_T("Scale factors of a block reference cannot be zero"));
+  assertWriteEnabled();
+  m_scale = scale;
+}
+
+double OdDbBlockReference::rotation() const { assertReadEnabled(); return m_rotation; }
+void OdDbBlockReference::setRotation(double angle) { assertWriteEnabled(); m_rotation = OdDbEntityGeom::normalizeAngle(angle); }
+OdGeVector3d OdDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
+
+void OdDbBlockReference::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a block reference cannot be a zero vector"));
+  assertWriteEnabled();
+  m_normal = normal.normal();
+}
+
+OdGeMatrix3d OdDbBlockReference::blockTransform() const
+{
+  assertReadEnabled();
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  OdGeMatrix3d m;
+  m.setCoordSystem(m_position, x * m_scale.sx, y * m_scale.sy, m_normal * m_scale.sz);
+  return m * OdGeMatrix3d::translation(-blockOrigin(m_block).asVector());
+}
+
+OdResult OdDbBlockReference::setBlockTransform(const OdGeMatrix3d& xform)
+{
+  assertReadEnabled();
+  const OdGeMatrix3d m = xform * OdGeMatrix3d::translation(blockOrigin(m_block).asVector());
+  OdGePoint3d origin;
+  OdGeVector3d x, y, z;
+  m.getCoordSystem(origin, x, y, z);
+  const double lx = x.length(), ly = y.length(), lz = z.length();
+  if (lx <= 0.0 || ly <= 0.0 || lz <= 0.0)
+    return eInvalidInput;
+  const double tol = 1e-9;
+  if (std::fabs(x.dotProduct(y)) > tol * lx * ly || std::fabs(x.dotProduct(z)) > tol * lx * lz ||
+      std::fabs(y.dotProduct(z)) > tol * ly * lz || m.isPerspective())
+    return eCannotScaleNonUniformly;
+  const bool mirrored = x.crossProduct(y).dotProduct(z) < 0.0;
+  const OdGeVector3d n = z / lz;
+  // A mirror goes into the x factor.
+  const OdGeVector3d xDir = mirrored ? -x / lx : x / lx;
+  assertWriteEnabled();
+  m_position = origin;
+  m_normal = n;
+  m_scale.set(mirrored ? -lx : lx, ly, lz);
+  m_rotation = OdDbEntityGeom::ocsAngle(xDir, n);
+  return eOk;
+}
+
+OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* pAttribute)
+{
+  if (!pAttribute)
+    throw OdError(eNullEntityPointer);
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    throw OdError(eNoDatabase, OD_T("Attributes are appended to a block reference in a database"));
+  assertWriteEnabled();
+  OdDbObjectId id = pAttribute->objectId();
+  if (id.isNull())
+    id = pDb->addOdDbObject(pAttribute, objectId());
+  else
+    pAttribute->setOwnerId(objectId());
+  m_attributes.append(id);
+  return id;
+}
+
+OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator() const
+{
+  assertReadEnabled();
+  return OdDbIdListIterator::create(m_attributes);
+}
+
+const OdDbObjectIdArray& OdDbBlockReference::attributeIds() const
+{
+  assertReadEnabled();
+  return m_attributes;
+}
+
+OdResult OdDbBlockReference::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = setBlockTransform(xform * blockTransform());
+  if (res != eOk)
+    return res;
+  for (const OdDbObjectId& id : m_attributes)
+  {
+    OdDbEntityPtr pAttr = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+    if (!pAttr.isNull() && pAttr->transformBy(xform) != eOk)
+    {
+      // Text does not scale non-uniformly: the attribute keeps its size and moves.
+      OdDbAttributePtr pText = OdDbAttribute::cast(pAttr.get());
+      if (!pText.isNull())
+      {
+        pText->setPosition(xform * pText->position());
+        pText->setAlignmentPoint(xform * pText->alignmentPoint());
+      }
+    }
+  }
+  return eOk;
+}
+
+OdResult OdDbBlockReference::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  OdResult res = placedExtents(m_block, blockTransform(), extents);
+  for (const OdDbObjectId& id : m_attributes)
+  {
+    OdDbEntityPtr pAttr = OdDbEntity::cast(id.openObject().get());
+    OdGeExtents3d ext;
+    if (!pAttr.isNull() && pAttr->getGeomExtents(ext) == eOk)
+    {
+      extents.addExt(ext);
+      res = eOk;
+    }
+  }
+  return res;
+}
+
+OdResult OdDbBlockReference::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  return placeBlockEntities(m_block, blockTransform(), entitySet);
+}
+
+OdResult OdDbBlockReference::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  gripPoints.append(position());
+  return eOk;
+}
+
+OdResult OdDbBlockReference::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d&,
+                                               const OdGePoint3d&, const OdGeMatrix3d&,
+                                               OdGePoint3dArray& snapPoints) const
+{
+  if (osnapMode == OdDb::kOsModeIns)
+    snapPoints.append(position());
+  return eOk;
+}
+
+OdResult OdDbBlockReference::subErase(bool erasing)
+{
+  OdResult res = OdDbEntity::subErase(erasing);
+  if (res != eOk)
+    return res;
+  for (const OdDbObjectId& id : m_attributes)
+  {
+    OdDbObjectPtr pAttr = id.openObject(OdDb::kForWrite, true);
+    if (!pAttr.isNull() && pAttr->isErased() != erasing)
+      pAttr->erase(erasing);
+  }
+  return eOk;
+}
+
+OdResult OdDbBlockReference::subClose()
+{
+  // The block learns of its references once they are in the database.
+  if (!m_registeredWithBlock && !objectId().isNull() && !m_block.isNull() && !isErased())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(m_block.openObject(OdDb::kForWrite).get());
+    if (!pBlock.isNull())
+    {
+      pBlock->addBlockReferenceId(objectId());
+      m_registeredWithBlock = true;
+    }
+  }
+  return OdDbEntity::subClose();
+}
+
+void OdDbBlockReference::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kBlockReferenceVersion);
+  pFiler->wrHardPointerId(m_block);
+  pFiler->wrPoint3d(m_position);
+  pFiler->wrScale3d(m_scale);
+  pFiler->wrDouble(m_rotation);
+  pFiler->wrExtrusion(m_normal);
+  pFiler->wrInt32(OdInt32(m_attributes.size()));
+  for (const OdDbObjectId& id : m_attributes)
+    pFiler->wrHardOwnershipId(id);
+}
+
+OdResult OdDbBlockReference::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kBlockReferenceVersion, OD_T("OdDbBlockReference")))
+    return status(pFiler);
+  const OdDbObjectId block = pFiler->rdHardPointerId();
+  if (block != m_block)
+    m_registeredWithBlock = false;
+  m_block = block;
+  m_position = pFiler->rdPoint3d();
+  m_scale = pFiler->rdScale3d();
+  m_rotation = pFiler->rdDouble();
+  m_normal = pFiler->rdExtrusion();
+  OdInt32 n = 0;
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_attributes.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    const OdDbObjectId id = pFiler->rdHardOwnershipId();
+    if (!id.isNull())
+      m_attributes.append(id);
+  }
+  return status(pFiler);
+}
+
+void OdDbBlockReference::writeReferenceDxf(OdDbDxfFiler* pFiler) const
+{
+  pFiler->wrSubclassMarker(OD_T("AcDbBlockReference"));
+  if (!m_attributes.isEmpty())
+    pFiler->wrInt16(66, 1);
+  pFiler->wrString(2, recordName(m_block));
+  pFiler->wrPoint3d(10, OdDbEntityGeom::toOcs(m_position, m_normal));
+  pFiler->wrDouble(41, m_scale.sx);
+  pFiler->wrDouble(42, m_scale.sy);
+  pFiler->wrDouble(43, m_scale.sz);
+  pFiler->wrAngle(50, m_rotation);
+  pFiler->wrVector3d(210, m_normal);
+}
+
+OdResult OdDbBlockReference::readReferenceDxf(OdDbDxfFiler* pFiler)
+{
+  OdGePoint3d pos = OdDbEntityGeom::toOcs(m_position, m_normal);
+  OdGeScale3d scale = m_scale;
+  double rotation = m_rotation;
+  OdGeVector3d normal = m_normal;
+  OdString blockName;
+  bool nameGiven = false;
+  OdResult res = rdDxfSection(pFiler, OD_T("AcDbBlockReference"), [&](int code) {
+    switch (code)
+    {
+    case 2: blockName = pFiler->rdString(); nameGiven = true; break;
+    case 10: pFiler->rdPoint3d(pos); break;
+    case 41: scale.sx = pFiler->rdDouble(); break;
+    case 42: scale.sy = pFiler->rdDouble(); break;
+    case 43: scale.sz = pFiler->rdDouble(); break;
+    case 50: rotation = pFiler->rdAngle(); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (normal.isZeroLength() || scale.sx == 0.0 || scale.sy == 0.0 || scale.sz == 0.0)
+    return eInvalidInput;
+  OdDbObjectId block = m_block;
+  if (nameGiven)
+  {
+    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
+    if (!pDb)
+      return eNoDatabase;
+    res = recordByName(pFiler, pDb->getBlockTableId(), blockName, block);
+    if (res != eOk)
+      return res;
+    if (block.isNull())
+      return eInvalidInput;
+  }
+  if (block != m_block)
+    m_registeredWithBlock = false;
+  m_block = block;
+  m_normal = normal.normal();
+  m_position = OdDbEntityGeom::toWcs(pos, m_normal);
+  m_scale = scale;
+  m_rotation = OdDbEntityGeom::normalizeAngle(rotation);
+  return eOk;
+}
+
+void OdDbBlockReference::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  writeReferenceDxf(pFiler);
+}
+
+OdResult OdDbBlockReference::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  return res != eOk ? res : readReferenceDxf(pFiler);
+}
+
+// ---- OdDbMInsertBlock ------------------------------------------------------------------
+
+OdDbMInsertBlock::OdDbMInsertBlock() = default;
+
+OdUInt16 OdDbMInsertBlock::columns() const { assertReadEnabled(); return m_columns; }
+void OdDbMInsertBlock::setColumns(OdUInt16 columns) { assertWriteEnabled(); m_columns = columns ? columns : 1; }
+OdUInt16 OdDbMInsertBlock::rows() const { assertReadEnabled(); return m_rows; }
+void OdDbMInsertBlock::setRows(OdUInt16 rows) { assertWriteEnabled(); m_rows = rows ? rows : 1; }
+double OdDbMInsertBlock::columnSpacing() const { assertReadEnabled(); return m_columnSpacing; }
+void OdDbMInsertBlock::setColumnSpacing(double spacing) { assertWriteEnabled(); m_columnSpacing = spacing; }
+double OdDbMInsertBlock::rowSpacing() const { assertReadEnabled(); return m_rowSpacing; }
+void OdDbMInsertBlock::setRowSpacing(double spacing) { assertWriteEnabled(); m_rowSpacing = spacing; }
+
+OdGeMatrix3d OdDbMInsertBlock::cellTransform(int column, int row) const
+{
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  return OdGeMatrix3d::translation(x * (column * m_columnSpacing) + y * (row * m_rowSpacing)) * blockTransform();
+}
+
+OdResult OdDbMInsertBlock::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  OdResult res = eInvalidExtents;
+  for (int c = 0; c < m_columns; ++c)
+    for (int r = 0; r < m_rows; ++r)
+      if (placedExtents(m_block, cellTransform(c, r), extents) == eOk)
+        res = eOk;
+  return res;
+}
+
+OdResult OdDbMInsertBlock::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  OdRxObjectPtrArray pieces;
+  for (int c = 0; c < m_columns; ++c)
+    for (int r = 0; r < m_rows; ++r)
+    {
+      const OdResult res = placeBlockEntities(m_block, cellTransform(c, r), pieces);
+      if (res != eOk)
+        return res;
+    }
+  entitySet.append(pieces);
+  return eOk;
+}
+
+OdResult OdDbMInsertBlock::subTransformBy(const OdGeMatrix3d& xform)
+{
+  // The spacings scale with the reference's x and y axes.
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  const double sx = (xform * x).length(), sy = (xform * y).length();
+  const OdResult res = OdDbBlockReference::subTransformBy(xform);
+  if (res == eOk)
+  {
+    m_columnSpacing *= sx;
+    m_rowSpacing *= sy;
+  }
+  return res;
+}
+
+void OdDbMInsertBlock::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbBlockReference::dwgOutFields(pFiler);
+  pFiler->wrInt16(kBlockReferenceVersion);
+  pFiler->wrUInt16(m_columns);
+  pFiler->wrUInt16(m_rows);
+  pFiler->wrDouble(m_columnSpacing);
+  pFiler->wrDouble(m_rowSpacing);
+}
+
+OdResult OdDbMInsertBlock::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbBlockReference::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kBlockReferenceVersion, OD_T("OdDbMInsertBlock")))
+    return status(pFiler);
+  m_columns = pFiler->rdUInt16();
+  m_rows = pFiler->rdUInt16();
+  m_columnSpacing = pFiler->rdDouble();
+  m_rowSpacing = pFiler->rdDouble();
+  return status(pFiler);
+}
+
+void OdDbMInsertBlock::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  writeReferenceDxf(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbMInsertBlock"));
+  pFiler->wrInt16(70, OdInt16(m_columns));
+  pFiler->wrInt16(71, OdInt16(m_rows));
+  pFiler->wrDouble(44, m_columnSpacing);
+  pFiler->wrDouble(45, m_rowSpacing);
+}
+
+OdResult OdDbMInsertBlock::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  res = readReferenceDxf(pFiler);
+  if (res != eOk)
+    return res;
+  OdInt16 cols = OdInt16(m_columns), rows = OdInt16(m_rows);
+  double cs = m_columnSpacing, rs = m_rowSpacing;
+  res = rdDxfSection(pFiler, OD_T("AcDbMInsertBlock"), [&](int code) {
+    switch (code)
+    {
+    case 70: cols = pFiler->rdInt16(); break;
+    case 71: rows = pFiler->rdInt16(); break;
+    case 44: cs = pFiler->rdDouble(); break;
+    case 45: rs = pFiler->rdDouble(); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (cols < 1 || rows < 1)
+    return eInvalidInput;
+  m_columns = OdUInt16(cols);
+  m_rows = OdUInt16(rows);
+  m_columnSpacing = cs;
+  m_rowSpacing = rs;
+  return eOk;
+}

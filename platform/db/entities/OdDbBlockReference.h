@@ -1,0 +1,119 @@
+#ifndef OD_DB_BLOCK_REFERENCE_H
+#define OD_DB_BLOCK_REFERENCE_H
+
+// A placed block: block record, position, scale factors, rotation (about
+// the normal, in its OCS) and normal; blockTransform maps block coordinates
+// (relative to the block's origin) to the world. Attributes are database
+// objects owned by the reference (hard ownership): they are filed, undone
+// and cloned with it, transformed and erased with it. The multiple insert
+// adds a grid of columns and rows.
+#include "OdDbEntity.h"
+#include "OdDbObjectIterator.h"
+#include "OdGeScale3d.h"
+
+class OdDbAttribute;
+class OdDbBlockReference;
+class OdDbMInsertBlock;
+typedef OdSmartPtr<OdDbBlockReference> OdDbBlockReferencePtr;
+typedef OdSmartPtr<OdDbMInsertBlock> OdDbMInsertBlockPtr;
+
+class OdDbBlockReference : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbBlockReference);
+  OdDbBlockReference();
+  OdDbBlockReference(const OdGePoint3d& position, OdDbObjectId blockTableRecord);
+
+  OdDbObjectId blockTableRecord() const;
+  virtual void setBlockTableRecord(OdDbObjectId blockTableRecord);
+  OdGePoint3d position() const;
+  virtual void setPosition(const OdGePoint3d& position);
+  OdGeScale3d scaleFactors() const;
+  // eInvalidInput (thrown) for a zero factor.
+  virtual void setScaleFactors(const OdGeScale3d& scale);
+  double rotation() const;
+  virtual void setRotation(double angle);
+  OdGeVector3d normal() const;
+  virtual void setNormal(const OdGeVector3d& normal);
+  OdGeMatrix3d blockTransform() const;
+  // Takes position, normal, rotation and scale from the matrix; a matrix
+  // with skewed axes gives eCannotScaleNonUniformly and changes nothing.
+  virtual OdResult setBlockTransform(const OdGeMatrix3d& xform);
+  // The transform without the block origin (origin at the insertion point).
+  OdGeMatrix3d nonAnnotationBlockTransform() const { return blockTransform(); }
+
+  // Makes the attribute a database object owned by this reference (which
+  // must be in a database: eNoDatabase is thrown otherwise); its id.
+  OdDbObjectId appendAttribute(OdDbAttribute* pAttribute);
+  OdDbObjectIteratorPtr attributeIterator() const;
+  const OdDbObjectIdArray& attributeIds() const;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  // The attributes move along; skewing matrices are refused.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The block's entities placed by blockTransform, and the attributes.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // Transformed copies of the block's entities (circles and arcs become
+  // ellipses under non-uniform scale); an entity that cannot take the
+  // transform refuses the whole explode with its result.
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subGetOsnapPoints;
+  OdResult subErase(bool erasing) override;
+  OdResult subClose() override;
+  void writeReferenceDxf(OdDbDxfFiler* pFiler) const;
+  OdResult readReferenceDxf(OdDbDxfFiler* pFiler);
+
+  OdDbObjectId m_block;
+  OdGePoint3d m_position;
+  OdGeScale3d m_scale;
+  double m_rotation = 0.0;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  OdDbObjectIdArray m_attributes;
+  bool m_registeredWithBlock = false;  // not filed
+};
+
+class OdDbMInsertBlock : public OdDbBlockReference
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbMInsertBlock);
+  OdDbMInsertBlock();
+
+  OdUInt16 columns() const;
+  void setColumns(OdUInt16 columns);
+  OdUInt16 rows() const;
+  void setRows(OdUInt16 rows);
+  double columnSpacing() const;
+  void setColumnSpacing(double spacing);
+  double rowSpacing() const;
+  void setRowSpacing(double spacing);
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+
+private:
+  // The placement of cell (column, row) before blockTransform.
+  OdGeMatrix3d cellTransform(int column, int row) const;
+  OdUInt16 m_columns = 1;
+  OdUInt16 m_rows = 1;
+  double m_columnSpacing = 0.0;
+  double m_rowSpacing = 0.0;
+};
+
+#endif

@@ -1,0 +1,153 @@
+#ifndef OD_DB_CIRCLE_H
+#define OD_DB_CIRCLE_H
+
+// Circle and circular arc: centre, radius, unit normal and thickness; the
+// arc adds start and end angles, measured in its OCS counter-clockwise
+// about the normal. Parameters are those angles (0..2pi for the circle).
+// Non-uniform scaling is refused by transformBy; getTransformedCopy gives an
+// ellipse then.
+#include "OdDbCurve.h"
+
+class OdDbCircle;
+class OdDbArc;
+typedef OdSmartPtr<OdDbCircle> OdDbCirclePtr;
+typedef OdSmartPtr<OdDbArc> OdDbArcPtr;
+class OdGeCircArc3d;
+
+// The common fields of circles and arcs.
+class OdDbCircularCurve : public OdDbCurve
+{
+public:
+  OdGePoint3d center() const;
+  void setCenter(const OdGePoint3d& center);
+  double radius() const;
+  // eInvalidInput (thrown) for a radius that is not positive.
+  void setRadius(double radius);
+  OdGeVector3d normal() const;
+  void setNormal(const OdGeVector3d& normal);
+  double thickness() const;
+  void setThickness(double thickness);
+
+  bool isPlanar() const override { return true; }
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+  using OdDbCurve::getSplitCurves;
+
+protected:
+  OdDbCircularCurve() = default;
+  // Angles of the curve in its OCS (0..2pi for circles).
+  virtual double startAng() const = 0;
+  virtual double endAng() const = 0;
+  virtual void setAngles(double startAng, double endAng) = 0;
+  void makeGe(OdGeCircArc3d& arc) const;
+
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetOsnapPoints;
+
+  void writeCircle(OdDbDwgFiler* pFiler) const;
+  OdResult readCircle(OdDbDwgFiler* pFiler);
+  void writeCircleDxf(OdDbDxfFiler* pFiler) const;
+  OdResult readCircleDxf(OdDbDxfFiler* pFiler);
+
+  OdGePoint3d m_center;
+  double m_radius = 1.0;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  double m_thickness = 0.0;
+};
+
+class OdDbCircle : public OdDbCircularCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbCircle);
+  OdDbCircle();
+  OdDbCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal = OdGeVector3d::kZAxis);
+
+  double circumference() const;
+  double diameter() const;
+  void setDiameter(double diameter);
+
+  bool isClosed() const override { return true; }
+  bool isPeriodic() const override { return true; }
+  OdResult getArea(double& area) const override;
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
+  OdResult reverseCurve() override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  double startAng() const override { return 0.0; }
+  double endAng() const override { return 6.28318530717958647692; }
+  void setAngles(double, double) override {}
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+};
+
+class OdDbArc : public OdDbCircularCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbArc);
+  OdDbArc();
+  OdDbArc(const OdGePoint3d& center, double radius, double startAngle, double endAngle);
+  OdDbArc(const OdGePoint3d& center, const OdGeVector3d& normal, double radius, double startAngle, double endAngle);
+
+  double startAngle() const;
+  void setStartAngle(double angle);
+  double endAngle() const;
+  void setEndAngle(double angle);
+  // End minus start, in (0, 2pi].
+  double totalAngle() const;
+  double length() const;
+
+  bool isClosed() const override { return false; }
+  OdResult getArea(double& area) const override;
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
+  OdResult reverseCurve() override;
+  OdResult extend(double newParam) override;
+  using OdDbCurve::extend;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  double startAng() const override { return m_startAngle; }
+  double endAng() const override;
+  void setAngles(double startAng, double endAng) override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+
+private:
+  double m_startAngle = 0.0;
+  double m_endAngle = 3.14159265358979323846;
+};
+
+#endif

@@ -1,0 +1,194 @@
+#include "OdDbDimAssoc.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbDimAssoc, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("DIMASSOC"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+}
+
+OdDbDimAssoc::OdDbDimAssoc() = default;
+
+OdDbObjectId OdDbDimAssoc::dimObjId() const
+{
+  assertReadEnabled();
+  return m_dim;
+}
+void OdDbDimAssoc::setDimObjId(const OdDbObjectId& dimId)
+{
+  assertWriteEnabled();
+  m_dim = dimId;
+}
+OdInt32 OdDbDimAssoc::assocFlag() const
+{
+  assertReadEnabled();
+  OdInt32 flags = 0;
+  for (int i = 0; i < kMaxPointRefs; ++i)
+    if (!m_refs[i].isEmpty())
+      flags |= 1 << i;
+  return flags;
+}
+OdResult OdDbDimAssoc::pointRef(int pointIndex, OdDbDimAssocPointRef& ref) const
+{
+  assertReadEnabled();
+  if (pointIndex < 0 || pointIndex >= kMaxPointRefs)
+    return eInvalidIndex;
+  ref = m_refs[pointIndex];
+  return eOk;
+}
+OdResult OdDbDimAssoc::setPointRef(int pointIndex, const OdDbDimAssocPointRef& ref)
+{
+  if (pointIndex < 0 || pointIndex >= kMaxPointRefs)
+    return eInvalidIndex;
+  assertWriteEnabled();
+  m_refs[pointIndex] = ref;
+  return eOk;
+}
+bool OdDbDimAssoc::isTransSpatial() const
+{
+  assertReadEnabled();
+  return m_transSpatial;
+}
+void OdDbDimAssoc::setTransSpatial(bool transSpatial)
+{
+  assertWriteEnabled();
+  m_transSpatial = transSpatial;
+}
+OdInt16 OdDbDimAssoc::rotatedDimType() const
+{
+  assertReadEnabled();
+  return m_rotatedType;
+}
+void OdDbDimAssoc::setRotatedDimType(OdInt16 type)
+{
+  assertWriteEnabled();
+  m_rotatedType = type;
+}
+
+OdResult OdDbDimAssoc::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbDimAssoc")))
+    return pFiler->filerStatus();
+  OdDbDimAssocPointRef refs[kMaxPointRefs];
+  const OdDbObjectId dim = pFiler->rdSoftPointerId();
+  const bool transSpatial = pFiler->rdBool();
+  const OdInt16 rotatedType = pFiler->rdInt16();
+  for (auto& r : refs)
+  {
+    if (!OdDbAnnoFiling::readIds(pFiler, r.path))
+      return pFiler->filerStatus();
+    r.osnapType = pFiler->rdInt16();
+    r.subentIndex = pFiler->rdInt32();
+    r.param = pFiler->rdDouble();
+    r.point = pFiler->rdPoint3d();
+  }
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  m_dim = dim;
+  m_transSpatial = transSpatial;
+  m_rotatedType = rotatedType;
+  for (int i = 0; i < kMaxPointRefs; ++i)
+    m_refs[i] = refs[i];
+  return eOk;
+}
+
+void OdDbDimAssoc::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrSoftPointerId(m_dim);
+  pFiler->wrBool(m_transSpatial);
+  pFiler->wrInt16(m_rotatedType);
+  for (const auto& r : m_refs)
+  {
+    OdDbAnnoFiling::writeIds(pFiler, r.path);
+    pFiler->wrInt16(r.osnapType);
+    pFiler->wrInt32(r.subentIndex);
+    pFiler->wrDouble(r.param);
+    pFiler->wrPoint3d(r.point);
+  }
+}
+
+void OdDbDimAssoc::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbDimAssoc"));
+  pFiler->wrObjectId(330, m_dim);
+  pFiler->wrInt32(90, assocFlag());
+  pFiler->wrInt16(70, m_transSpatial ? 1 : 0);
+  pFiler->wrInt16(71, m_rotatedType);
+  for (int i = 0; i < kMaxPointRefs; ++i)
+  {
+    const OdDbDimAssocPointRef& r = m_refs[i];
+    if (r.isEmpty())
+      continue;
+    pFiler->wrString(1, OD_T("AcDbOsnapPointRef"));
+    pFiler->wrInt16(72, static_cast<OdInt16>(i));
+    pFiler->wrInt16(73, r.osnapType);
+    for (OdUInt32 k = 0; k < r.path.size(); ++k)
+      pFiler->wrObjectId(331, r.path[k]);
+    pFiler->wrInt32(91, r.subentIndex);
+    pFiler->wrDouble(40, r.param);
+    pFiler->wrPoint3d(10, r.point);
+  }
+}
+
+OdResult OdDbDimAssoc::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbDimAssoc")))
+    return eBadSubclassMarker;
+  OdDbDimAssocPointRef refs[kMaxPointRefs];
+  OdDbDimAssocPointRef* pCurrent = nullptr;
+  OdDbObjectId dim = m_dim;
+  while (!pFiler->atEOF())
+  {
+    const int code = pFiler->nextItem();
+    switch (code)
+    {
+    case 330: dim = pFiler->rdObjectId(); break;
+    case 90: pFiler->rdInt32(); break;
+    case 70: m_transSpatial = pFiler->rdInt16() != 0; break;
+    case 71: m_rotatedType = pFiler->rdInt16(); break;
+    case 1: pFiler->rdString(); pCurrent = nullptr; break;
+    case 72:
+    {
+      const OdInt16 i = pFiler->rdInt16();
+      if (i < 0 || i >= kMaxPointRefs)
+        return eInvalidInput;
+      pCurrent = &refs[i];
+      break;
+    }
+    case 73: case 331: case 91: case 40: case 10:
+      if (!pCurrent)
+        return eInvalidInput;
+      if (code == 73)
+        pCurrent->osnapType = pFiler->rdInt16();
+      else if (code == 331)
+        pCurrent->path.append(pFiler->rdObjectId());
+      else if (code == 91)
+        pCurrent->subentIndex = pFiler->rdInt32();
+      else if (code == 40)
+        pCurrent->param = pFiler->rdDouble();
+      else
+        pFiler->rdPoint3d(pCurrent->point);
+      break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  m_dim = dim;
+  for (int i = 0; i < kMaxPointRefs; ++i)
+    m_refs[i] = refs[i];
+  return eOk;
+}

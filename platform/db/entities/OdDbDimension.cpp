@@ -1,0 +1,1427 @@
+#include "OdDbDimension.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDimStyleOverrides.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+#include "OdDbObjectIterator.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+
+#include <cmath>
+
+ODRX_DEFINE_MEMBERS_EX(OdDbDimension, OdDbEntity, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbAlignedDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbRotatedDimension, OdDbAlignedDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDb3PointAngularDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDb2LineAngularDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbArcDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("ARC_DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbDiametricDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbRadialDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbRadialDimensionLarge, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("LARGE_RADIAL_DIMENSION"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbOrdinateDimension, OdDbDimension, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("DIMENSION"), ODDB_ANNO_APP)
+
+namespace
+{
+const double kPi = 3.141592653589793;
+const double kTwoPi = 6.283185307179586;
+const OdInt16 kDimVersion = 1;
+const int kTalnCode = 392;
+
+// ---- overrides by value kind ------------------------------------------------
+
+OdResBufPtr overrideOf(const OdDbDimension* pDim, int code)
+{
+  return oddbGetDimStyleOverride(pDim, code);
+}
+
+void readOverride(const OdDbDimension* pDim, int code, double& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = p->getDouble();
+}
+void readOverride(const OdDbDimension* pDim, int code, OdInt16& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = p->getInt16();
+}
+void readOverride(const OdDbDimension* pDim, int code, OdUInt16& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = static_cast<OdUInt16>(p->getInt16());
+}
+void readOverride(const OdDbDimension* pDim, int code, OdUInt8& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = static_cast<OdUInt8>(p->getInt16());
+}
+void readOverride(const OdDbDimension* pDim, int code, bool& value)
+{
+  if (code == kTalnCode)
+  {
+    bool taln = false;
+    if (oddbGetDimTalnOverride(pDim, taln))
+      value = taln;
+    return;
+  }
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = p->getInt16() != 0;
+}
+void readOverride(const OdDbDimension* pDim, int code, OdString& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = p->getString();
+}
+void readOverride(const OdDbDimension* pDim, int code, OdDbObjectId& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+  {
+    const OdDbHandle h = p->getHandle();
+    OdDbDatabase* pDb = pDim->database();
+    value = (pDb && !h.isNull()) ? pDb->getOdDbObjectId(h, false) : OdDbObjectId();
+  }
+}
+void readOverride(const OdDbDimension* pDim, int code, OdCmColor& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+  {
+    OdCmColor c;
+    c.setColorIndex(p->getInt16());
+    value = c;
+  }
+}
+void readOverride(const OdDbDimension* pDim, int code, OdDb::LineWeight& value)
+{
+  if (OdResBufPtr p = overrideOf(pDim, code))
+    value = static_cast<OdDb::LineWeight>(p->getInt16());
+}
+
+void writeOverride(OdDbDimension* pDim, int code, double value)
+{
+  oddbSetDimStyleOverrideDouble(pDim, code, value);
+}
+void writeOverride(OdDbDimension* pDim, int code, OdInt16 value)
+{
+  oddbSetDimStyleOverrideInt16(pDim, code, value);
+}
+void writeOverride(OdDbDimension* pDim, int code, OdUInt16 value)
+{
+  oddbSetDimStyleOverrideInt16(pDim, code, static_cast<OdInt16>(value));
+}
+void writeOverride(OdDbDimension* pDim, int code, OdUInt8 value)
+{
+  oddbSetDimStyleOverrideInt16(pDim, code, static_cast<OdInt16>(value));
+}
+void writeOverride(OdDbDimension* pDim, int code, bool value)
+{
+  if (code == kTalnCode)
+    oddbSetDimTalnOverride(pDim, value);
+  else
+    oddbSetDimStyleOverrideInt16(pDim, code, value ? 1 : 0);
+}
+void writeOverride(OdDbDimension* pDim, int code, const OdString& value)
+{
+  oddbSetDimStyleOverrideString(pDim, code, value);
+}
+void writeOverride(OdDbDimension* pDim, int code, const OdDbObjectId& value)
+{
+  oddbSetDimStyleOverrideObjectId(pDim, code, value);
+}
+void writeOverride(OdDbDimension* pDim, int code, const OdCmColor& value)
+{
+  oddbSetDimStyleOverrideInt16(pDim, code, value.colorIndex());
+}
+void writeOverride(OdDbDimension* pDim, int code, OdDb::LineWeight value)
+{
+  oddbSetDimStyleOverrideInt16(pDim, code, static_cast<OdInt16>(value));
+}
+
+void removeOverride(OdDbDimension* pDim, int code)
+{
+  if (code == kTalnCode)
+    oddbRemoveDimTalnOverride(pDim);
+  else
+    oddbRemoveDimStyleOverride(pDim, code);
+}
+
+// ---- geometry -----------------------------------------------------------------
+
+// Counter-clockwise sweep from a to b in [0, 2pi).
+double sweep(double a, double b)
+{
+  double s = std::fmod(b - a, kTwoPi);
+  if (s < 0.0)
+    s += kTwoPi;
+  return s;
+}
+
+OdString tableRecordName(const OdDbObjectId& id)
+{
+  return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id);
+}
+
+// The id of a named record of a table; eKeyNotFound for a name that is not there.
+OdResult findRecord(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdString& name, OdDbObjectId& id)
+{
+  id.setNull();
+  if (name.isEmpty())
+    return eOk;
+  if (!pDb || tableId.isNull())
+    return eKeyNotFound;
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableId.openObject());
+  if (pTable.isNull())
+    return eKeyNotFound;
+  id = pTable->getAt(name);
+  return id.isNull() ? eKeyNotFound : eOk;
+}
+} // namespace
+
+// ============================================================================
+// OdDbDimension
+
+OdDbDimension::OdDbDimension() = default;
+
+OdDbObjectId OdDbDimension::dimensionStyle() const
+{
+  assertReadEnabled();
+  return m_style;
+}
+void OdDbDimension::setDimensionStyle(const OdDbObjectId& styleId)
+{
+  assertWriteEnabled();
+  m_style = styleId;
+}
+OdDbObjectId OdDbDimension::dimBlockId() const
+{
+  assertReadEnabled();
+  return m_block;
+}
+void OdDbDimension::setDimBlockId(const OdDbObjectId& blockId)
+{
+  assertWriteEnabled();
+  m_block = blockId;
+}
+OdGePoint3d OdDbDimension::dimBlockPosition() const
+{
+  assertReadEnabled();
+  return m_blockPosition;
+}
+void OdDbDimension::setDimBlockPosition(const OdGePoint3d& position)
+{
+  assertWriteEnabled();
+  m_blockPosition = position;
+}
+OdGePoint3d OdDbDimension::textPosition() const
+{
+  assertReadEnabled();
+  return m_textPosition;
+}
+void OdDbDimension::setTextPosition(const OdGePoint3d& position)
+{
+  assertWriteEnabled();
+  m_textPosition = position;
+  m_defaultTextPosition = false;
+}
+bool OdDbDimension::isUsingDefaultTextPosition() const
+{
+  assertReadEnabled();
+  return m_defaultTextPosition;
+}
+void OdDbDimension::useDefaultTextPosition()
+{
+  assertWriteEnabled();
+  m_defaultTextPosition = true;
+}
+void OdDbDimension::useSetTextPosition()
+{
+  assertWriteEnabled();
+  m_defaultTextPosition = false;
+}
+double OdDbDimension::textRotation() const
+{
+  assertReadEnabled();
+  return m_textRotation;
+}
+void OdDbDimension::setTextRotation(double rotation)
+{
+  assertWriteEnabled();
+  m_textRotation = rotation;
+}
+OdString OdDbDimension::dimensionText() const
+{
+  assertReadEnabled();
+  return m_text;
+}
+void OdDbDimension::setDimensionText(const OdString& text)
+{
+  assertWriteEnabled();
+  m_text = text;
+}
+OdInt16 OdDbDimension::textAttachment() const
+{
+  assertReadEnabled();
+  return m_attachment;
+}
+void OdDbDimension::setTextAttachment(OdInt16 attachment)
+{
+  assertWriteEnabled();
+  m_attachment = attachment;
+}
+OdDb::LineSpacingStyle OdDbDimension::textLineSpacingStyle() const
+{
+  assertReadEnabled();
+  return static_cast<OdDb::LineSpacingStyle>(m_lineSpacingStyle);
+}
+void OdDbDimension::setTextLineSpacingStyle(OdDb::LineSpacingStyle style)
+{
+  assertWriteEnabled();
+  m_lineSpacingStyle = static_cast<OdInt16>(style);
+}
+double OdDbDimension::textLineSpacingFactor() const
+{
+  assertReadEnabled();
+  return m_lineSpacingFactor;
+}
+void OdDbDimension::setTextLineSpacingFactor(double factor)
+{
+  assertWriteEnabled();
+  m_lineSpacingFactor = factor;
+}
+double OdDbDimension::measurement() const
+{
+  assertReadEnabled();
+  return computeMeasurement();
+}
+OdResult OdDbDimension::measurement(double& value) const
+{
+  value = measurement();
+  return eOk;
+}
+OdGeVector3d OdDbDimension::normal() const
+{
+  assertReadEnabled();
+  return m_normal;
+}
+OdResult OdDbDimension::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_normal = normal.normal();
+  return eOk;
+}
+double OdDbDimension::elevation() const
+{
+  assertReadEnabled();
+  return m_elevation;
+}
+void OdDbDimension::setElevation(double elevation)
+{
+  assertWriteEnabled();
+  m_elevation = elevation;
+}
+double OdDbDimension::horizontalRotation() const
+{
+  assertReadEnabled();
+  return m_horizontalRotation;
+}
+void OdDbDimension::setHorizontalRotation(double rotation)
+{
+  assertWriteEnabled();
+  m_horizontalRotation = rotation;
+}
+
+OdResult OdDbDimension::recomputeDimBlock(bool /*forceUpdate*/)
+{
+  assertWriteEnabled();
+  recordGraphicsModified(true);
+  return eOk;
+}
+
+double OdDbDimension::computeMeasurement() const
+{
+  return 0.0;
+}
+OdInt16 OdDbDimension::dimensionType() const
+{
+  return 0;
+}
+void OdDbDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+}
+void OdDbDimension::setDefiningPoints(const OdGePoint3dArray&)
+{
+}
+bool OdDbDimension::needsUniformScaling() const
+{
+  return false;
+}
+void OdDbDimension::transformKind(const OdGeMatrix3d&, const OdGeVector3d&)
+{
+}
+
+OdGeVector3d OdDbDimension::planeXAxis() const
+{
+  OdGeVector3d x = OdGeVector3d::kXAxis;
+  return x.transformBy(OdGeMatrix3d::planeToWorld(m_normal));
+}
+
+double OdDbDimension::planeAngle(const OdGeVector3d& direction) const
+{
+  const OdGeVector3d d = direction.orthoProject(m_normal);
+  if (d.isZeroLength())
+    return 0.0;
+  return planeXAxis().angleTo(d, m_normal);
+}
+
+// ---- dimension variables -------------------------------------------------------
+
+OdDbDimVarValues OdDbDimension::styleDimVars() const
+{
+  assertReadEnabled();
+  if (!m_style.isNull())
+  {
+    OdDbDimStyleTableRecordPtr pStyle = OdDbDimStyleTableRecord::cast(m_style.openObject());
+    if (!pStyle.isNull())
+      return pStyle->dimVars();
+  }
+  if (OdDbDatabase* pDb = database())
+    return pDb->dimVars();
+  return OdDbDimVarValues(OdDb::kEnglish);
+}
+
+#define ODDB_DIMVAR_DIMENSION_DEFINE(UPPER, lower, Cap, CType, Kind, code, defE, defM)             \
+  CType OdDbDimension::dim##lower() const                                                          \
+  {                                                                                                \
+    CType value = styleDimVars().lower;                                                            \
+    readOverride(this, code, value);                                                               \
+    return value;                                                                                  \
+  }                                                                                                \
+  void OdDbDimension::setDim##lower(const CType& value)                                            \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    writeOverride(this, code, value);                                                              \
+  }
+ODDB_DIMVAR_LIST(ODDB_DIMVAR_DIMENSION_DEFINE)
+#undef ODDB_DIMVAR_DIMENSION_DEFINE
+
+OdDbDimVarValues OdDbDimension::effectiveDimVars() const
+{
+  OdDbDimVarValues values = styleDimVars();
+#define ODDB_DIMVAR_APPLY(UPPER, lower, Cap, CType, Kind, code, defE, defM) readOverride(this, code, values.lower);
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_APPLY)
+#undef ODDB_DIMVAR_APPLY
+  return values;
+}
+
+void OdDbDimension::setDimstyleData(const OdDbDimStyleTableRecord* pRecord)
+{
+  if (!pRecord)
+    throw OdError(eNullObjectPointer);
+  assertWriteEnabled();
+  const OdDbDimVarValues style = styleDimVars();
+  const OdDbDimVarValues& wanted = pRecord->dimVars();
+#define ODDB_DIMVAR_SET(UPPER, lower, Cap, CType, Kind, code, defE, defM)                          \
+  if (wanted.lower == style.lower)                                                                 \
+    removeOverride(this, code);                                                                    \
+  else                                                                                             \
+    writeOverride(this, code, wanted.lower);
+  ODDB_DIMVAR_LIST(ODDB_DIMVAR_SET)
+#undef ODDB_DIMVAR_SET
+}
+
+void OdDbDimension::getDimstyleData(OdDbDimStyleTableRecord* pRecord) const
+{
+  if (!pRecord)
+    throw OdError(eNullObjectPointer);
+  pRecord->setDimVars(effectiveDimVars());
+}
+
+void OdDbDimension::removeAllOverrides()
+{
+  assertWriteEnabled();
+  oddbSetDimStyleOverrides(this, OdDbDimStyleOverrideArray());
+  oddbRemoveDimTalnOverride(this);
+}
+
+// ---- filing ----------------------------------------------------------------------
+
+OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T("OdDbDimension")))
+    return pFiler->filerStatus();
+  m_style = pFiler->rdHardPointerId();
+  m_block = pFiler->rdHardPointerId();
+  m_blockPosition = pFiler->rdPoint3d();
+  m_textPosition = pFiler->rdPoint3d();
+  m_defaultTextPosition = pFiler->rdBool();
+  m_textRotation = pFiler->rdDouble();
+  m_text = pFiler->rdString();
+  m_normal = pFiler->rdVector3d();
+  m_elevation = pFiler->rdDouble();
+  m_horizontalRotation = pFiler->rdDouble();
+  m_lineSpacingFactor = pFiler->rdDouble();
+  m_attachment = pFiler->rdInt16();
+  m_lineSpacingStyle = pFiler->rdInt16();
+  return pFiler->filerStatus();
+}
+
+void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrHardPointerId(m_style);
+  pFiler->wrHardPointerId(m_block);
+  pFiler->wrPoint3d(m_blockPosition);
+  pFiler->wrPoint3d(m_textPosition);
+  pFiler->wrBool(m_defaultTextPosition);
+  pFiler->wrDouble(m_textRotation);
+  pFiler->wrString(m_text);
+  pFiler->wrVector3d(m_normal);
+  pFiler->wrDouble(m_elevation);
+  pFiler->wrDouble(m_horizontalRotation);
+  pFiler->wrDouble(m_lineSpacingFactor);
+  pFiler->wrInt16(m_attachment);
+  pFiler->wrInt16(m_lineSpacingStyle);
+}
+
+void OdDbDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbDimension"));
+  pFiler->wrString(2, tableRecordName(m_block));
+  pFiler->wrString(3, tableRecordName(m_style));
+  pFiler->wrPoint3d(11, m_textPosition);
+  pFiler->wrPoint3d(12, m_blockPosition);
+  pFiler->wrInt16(70, static_cast<OdInt16>(dimensionType() | (m_defaultTextPosition ? 0 : 128)));
+  pFiler->wrInt16(71, m_attachment);
+  pFiler->wrInt16(72, m_lineSpacingStyle);
+  pFiler->wrDouble(41, m_lineSpacingFactor);
+  pFiler->wrDouble(42, computeMeasurement());
+  pFiler->wrString(1, m_text);
+  pFiler->wrAngle(53, m_textRotation);
+  pFiler->wrAngle(51, m_horizontalRotation);
+  pFiler->wrDouble(38, m_elevation);
+  pFiler->wrVector3d(210, m_normal);
+}
+
+OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbDimension")))
+    return eBadSubclassMarker;
+  OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
+  OdDbObjectId block = m_block, style = m_style;
+  OdGeVector3d normal = m_normal;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2:
+      res = findRecord(pDb, pDb ? pDb->getBlockTableId() : OdDbObjectId(), pFiler->rdString(), block);
+      if (res != eOk)
+        return res;
+      break;
+    case 3:
+      res = findRecord(pDb, pDb ? pDb->getDimStyleTableId() : OdDbObjectId(), pFiler->rdString(), style);
+      if (res != eOk)
+        return res;
+      break;
+    case 11: pFiler->rdPoint3d(m_textPosition); break;
+    case 12: pFiler->rdPoint3d(m_blockPosition); break;
+    case 70: m_defaultTextPosition = (pFiler->rdInt16() & 128) == 0; break;
+    case 71: m_attachment = pFiler->rdInt16(); break;
+    case 72: m_lineSpacingStyle = pFiler->rdInt16(); break;
+    case 41: m_lineSpacingFactor = pFiler->rdDouble(); break;
+    case 42: pFiler->rdDouble(); break;  // computed
+    case 1: m_text = pFiler->rdString(); break;
+    case 53: m_textRotation = pFiler->rdAngle(); break;
+    case 51: m_horizontalRotation = pFiler->rdAngle(); break;
+    case 38: m_elevation = pFiler->rdDouble(); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  m_block = block;
+  m_style = style;
+  m_normal = normal.normal();
+  return eOk;
+}
+
+// ---- geometry ----------------------------------------------------------------------
+
+OdResult OdDbDimension::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (needsUniformScaling() && !xform.isUniScaledOrtho())
+    return eCannotScaleNonUniformly;
+  OdGeVector3d normal = m_normal;
+  normal.transformBy(xform);
+  if (normal.isZeroLength())
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  OdGePoint3dArray points;
+  definingPoints(points);
+  for (OdUInt32 i = 0; i < points.size(); ++i)
+    points[i].transformBy(xform);
+  setDefiningPoints(points);
+  m_textPosition.transformBy(xform);
+  m_blockPosition.transformBy(xform);
+  const OdGeVector3d oldNormal = m_normal;
+  m_normal = normal.normal();
+  transformKind(xform, oldNormal);
+  return eOk;
+}
+
+OdResult OdDbDimension::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGePoint3dArray points;
+  definingPoints(points);
+  if (!m_defaultTextPosition)
+    points.append(m_textPosition);
+  if (points.isEmpty())
+    return eInvalidExtents;
+  extents = OdGeExtents3d();
+  extents.addPoints(points);
+  return eOk;
+}
+
+OdResult OdDbDimension::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(m_block.openObject());
+  if (pBlock.isNull())
+    return eNotApplicable;
+  const OdGeMatrix3d toPlace = OdGeMatrix3d::translation(m_blockPosition.asVector());
+  for (OdDbObjectIteratorPtr pIt = pBlock->newIterator(); !pIt->done(); pIt->step())
+  {
+    OdDbEntityPtr pEnt = pIt->entity();
+    if (pEnt.isNull())
+      continue;
+    OdDbEntityPtr pCopy;
+    if (pEnt->getTransformedCopy(toPlace, pCopy) == eOk && !pCopy.isNull())
+      entitySet.append(OdRxObjectPtr(pCopy.get()));
+  }
+  return eOk;
+}
+
+OdResult OdDbDimension::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  OdGePoint3dArray points;
+  definingPoints(points);
+  gripPoints.append(points);
+  gripPoints.append(m_textPosition);
+  return eOk;
+}
+
+OdResult OdDbDimension::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray points;
+  definingPoints(points);
+  const int n = static_cast<int>(points.size());
+  for (OdUInt32 i = 0; i < indices.size(); ++i)
+  {
+    const int k = indices[i];
+    if (k >= 0 && k < n)
+      points[k] += offset;
+    else if (k == n)
+    {
+      m_textPosition += offset;
+      m_defaultTextPosition = false;
+    }
+  }
+  setDefiningPoints(points);
+  return eOk;
+}
+
+// ============================================================================
+// Kinds: accessors, measurement, points and filing.
+
+#define ODDB_DIM_POINT(Class, Getter, Setter, member)                                              \
+  OdGePoint3d Class::Getter() const                                                                \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }                                                                                                \
+  void Class::Setter(const OdGePoint3d& point)                                                     \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = point;                                                                                \
+  }
+#define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member)                                        \
+  Type Class::Getter() const                                                                       \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }                                                                                                \
+  void Class::Setter(Type value)                                                                   \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+
+// Reads the base and the version word of a kind.
+#define ODDB_DIM_READ_BEGIN(Base, name)                                                            \
+  OdResult res = Base::dwgInFields(pFiler);                                                        \
+  if (res != eOk)                                                                                  \
+    return res;                                                                                    \
+  if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T(name)))                               \
+    return pFiler->filerStatus();
+
+#define ODDB_DXF_READ_BEGIN(Base, marker)                                                          \
+  OdResult res = Base::dxfInFields(pFiler);                                                        \
+  if (res != eOk)                                                                                  \
+    return res;                                                                                    \
+  if (!pFiler->atSubclassData(OD_T(marker)))                                                       \
+    return eBadSubclassMarker;
+
+// ---- aligned ------------------------------------------------------------------
+
+OdDbAlignedDimension::OdDbAlignedDimension() = default;
+ODDB_DIM_POINT(OdDbAlignedDimension, xLine1Point, setXLine1Point, m_xLine1)
+ODDB_DIM_POINT(OdDbAlignedDimension, xLine2Point, setXLine2Point, m_xLine2)
+ODDB_DIM_POINT(OdDbAlignedDimension, dimLinePoint, setDimLinePoint, m_dimLine)
+ODDB_DIM_VALUE(OdDbAlignedDimension, double, oblique, setOblique, m_oblique)
+
+double OdDbAlignedDimension::computeMeasurement() const
+{
+  return m_xLine1.distanceTo(m_xLine2);
+}
+void OdDbAlignedDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_xLine1);
+  points.append(m_xLine2);
+  points.append(m_dimLine);
+}
+void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_xLine1 = points[0];
+  m_xLine2 = points[1];
+  m_dimLine = points[2];
+}
+OdResult OdDbAlignedDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbAlignedDimension")
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
+  m_dimLine = pFiler->rdPoint3d();
+  m_oblique = pFiler->rdDouble();
+  return pFiler->filerStatus();
+}
+void OdDbAlignedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
+  pFiler->wrPoint3d(m_dimLine);
+  pFiler->wrDouble(m_oblique);
+}
+void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbAlignedDimension"));
+  pFiler->wrPoint3d(10, m_dimLine);
+  pFiler->wrPoint3d(13, m_xLine1);
+  pFiler->wrPoint3d(14, m_xLine2);
+  pFiler->wrAngle(52, m_oblique);
+}
+OdResult OdDbAlignedDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbAlignedDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_dimLine); break;
+    case 13: pFiler->rdPoint3d(m_xLine1); break;
+    case 14: pFiler->rdPoint3d(m_xLine2); break;
+    case 52: m_oblique = pFiler->rdAngle(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- rotated -------------------------------------------------------------------
+
+OdDbRotatedDimension::OdDbRotatedDimension() = default;
+ODDB_DIM_VALUE(OdDbRotatedDimension, double, rotation, setRotation, m_rotation)
+
+double OdDbRotatedDimension::computeMeasurement() const
+{
+  OdGeVector3d dir = planeXAxis();
+  dir.rotateBy(m_rotation, normal());
+  return std::fabs((m_xLine2 - m_xLine1).dotProduct(dir));
+}
+void OdDbRotatedDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal)
+{
+  // The measuring direction turns with the drawing.
+  OdGeVector3d dir = OdGeVector3d::kXAxis;
+  dir.transformBy(OdGeMatrix3d::planeToWorld(oldNormal));
+  dir.rotateBy(m_rotation, oldNormal);
+  dir.transformBy(xform);
+  m_rotation = planeAngle(dir);
+}
+OdResult OdDbRotatedDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbAlignedDimension, "OdDbRotatedDimension")
+  m_rotation = pFiler->rdDouble();
+  return pFiler->filerStatus();
+}
+void OdDbRotatedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbAlignedDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrDouble(m_rotation);
+}
+void OdDbRotatedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbAlignedDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbRotatedDimension"));
+  pFiler->wrAngle(50, m_rotation);
+}
+OdResult OdDbRotatedDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbAlignedDimension, "AcDbRotatedDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 50: m_rotation = pFiler->rdAngle(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- three-point angular -------------------------------------------------------------
+
+OdDb3PointAngularDimension::OdDb3PointAngularDimension() = default;
+ODDB_DIM_POINT(OdDb3PointAngularDimension, arcPoint, setArcPoint, m_arc)
+ODDB_DIM_POINT(OdDb3PointAngularDimension, centerPoint, setCenterPoint, m_center)
+ODDB_DIM_POINT(OdDb3PointAngularDimension, xLine1Point, setXLine1Point, m_xLine1)
+ODDB_DIM_POINT(OdDb3PointAngularDimension, xLine2Point, setXLine2Point, m_xLine2)
+
+namespace
+{
+// The angle at the centre from the direction a1 to a2 (plane angles) on the
+// side of the arc point's direction aArc.
+double angleOnArcSide(double a1, double a2, double aArc, bool hasArc)
+{
+  const double s = sweep(a1, a2);
+  if (!hasArc)
+    return s <= kPi ? s : kTwoPi - s;
+  return sweep(a1, aArc) <= s ? s : kTwoPi - s;
+}
+} // namespace
+
+double OdDb3PointAngularDimension::computeMeasurement() const
+{
+  return angleOnArcSide(planeAngle(m_xLine1 - m_center), planeAngle(m_xLine2 - m_center),
+                        planeAngle(m_arc - m_center), !(m_arc - m_center).isZeroLength());
+}
+void OdDb3PointAngularDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_center);
+  points.append(m_xLine1);
+  points.append(m_xLine2);
+  points.append(m_arc);
+}
+void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_center = points[0];
+  m_xLine1 = points[1];
+  m_xLine2 = points[2];
+  m_arc = points[3];
+}
+OdResult OdDb3PointAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb3PointAngularDimension")
+  m_arc = pFiler->rdPoint3d();
+  m_center = pFiler->rdPoint3d();
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
+  return pFiler->filerStatus();
+}
+void OdDb3PointAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
+}
+void OdDb3PointAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDb3PointAngularDimension"));
+  pFiler->wrPoint3d(10, m_arc);
+  pFiler->wrPoint3d(13, m_xLine1);
+  pFiler->wrPoint3d(14, m_xLine2);
+  pFiler->wrPoint3d(15, m_center);
+}
+OdResult OdDb3PointAngularDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDb3PointAngularDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_arc); break;
+    case 13: pFiler->rdPoint3d(m_xLine1); break;
+    case 14: pFiler->rdPoint3d(m_xLine2); break;
+    case 15: pFiler->rdPoint3d(m_center); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- two-line angular ----------------------------------------------------------------
+
+OdDb2LineAngularDimension::OdDb2LineAngularDimension() = default;
+ODDB_DIM_POINT(OdDb2LineAngularDimension, arcPoint, setArcPoint, m_arc)
+ODDB_DIM_POINT(OdDb2LineAngularDimension, xLine1Start, setXLine1Start, m_line1Start)
+ODDB_DIM_POINT(OdDb2LineAngularDimension, xLine1End, setXLine1End, m_line1End)
+ODDB_DIM_POINT(OdDb2LineAngularDimension, xLine2Start, setXLine2Start, m_line2Start)
+ODDB_DIM_POINT(OdDb2LineAngularDimension, xLine2End, setXLine2End, m_line2End)
+
+double OdDb2LineAngularDimension::computeMeasurement() const
+{
+  // Lines in the dimension's plane: intersect them, then take the sector
+  // between the rays that holds the arc point.
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(normal());
+  OdGePoint3d a = m_line1Start, b = m_line1End, c = m_line2Start, d = m_line2End, p = m_arc;
+  a.transformBy(toPlane);
+  b.transformBy(toPlane);
+  c.transformBy(toPlane);
+  d.transformBy(toPlane);
+  p.transformBy(toPlane);
+  const double r1x = b.x - a.x, r1y = b.y - a.y, r2x = d.x - c.x, r2y = d.y - c.y;
+  const double den = r1x * r2y - r1y * r2x;
+  if (std::fabs(den) < 1e-12)
+    return 0.0;
+  const double t = ((c.x - a.x) * r2y - (c.y - a.y) * r2x) / den;
+  const double cx = a.x + t * r1x, cy = a.y + t * r1y;
+  const double l1 = std::atan2(r1y, r1x), l2 = std::atan2(r2y, r2x);
+  const double ap = std::atan2(p.y - cy, p.x - cx);
+  for (int s1 = 0; s1 < 2; ++s1)
+    for (int s2 = 0; s2 < 2; ++s2)
+    {
+      double from = l1 + s1 * kPi, to = l2 + s2 * kPi;
+      double s = sweep(from, to);
+      if (s > kPi)
+      {
+        std::swap(from, to);
+        s = kTwoPi - s;
+      }
+      if (sweep(from, ap) <= s + 1e-12)
+        return s;
+    }
+  return sweep(l1, l2) <= kPi ? sweep(l1, l2) : kTwoPi - sweep(l1, l2);
+}
+void OdDb2LineAngularDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_line1Start);
+  points.append(m_line1End);
+  points.append(m_line2Start);
+  points.append(m_line2End);
+  points.append(m_arc);
+}
+void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_line1Start = points[0];
+  m_line1End = points[1];
+  m_line2Start = points[2];
+  m_line2End = points[3];
+  m_arc = points[4];
+}
+OdResult OdDb2LineAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb2LineAngularDimension")
+  m_arc = pFiler->rdPoint3d();
+  m_line1Start = pFiler->rdPoint3d();
+  m_line1End = pFiler->rdPoint3d();
+  m_line2Start = pFiler->rdPoint3d();
+  m_line2End = pFiler->rdPoint3d();
+  return pFiler->filerStatus();
+}
+void OdDb2LineAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_line1Start);
+  pFiler->wrPoint3d(m_line1End);
+  pFiler->wrPoint3d(m_line2Start);
+  pFiler->wrPoint3d(m_line2End);
+}
+void OdDb2LineAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDb2LineAngularDimension"));
+  pFiler->wrPoint3d(13, m_line1Start);
+  pFiler->wrPoint3d(14, m_line1End);
+  pFiler->wrPoint3d(15, m_line2Start);
+  pFiler->wrPoint3d(10, m_line2End);
+  pFiler->wrPoint3d(16, m_arc);
+}
+OdResult OdDb2LineAngularDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDb2LineAngularDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 13: pFiler->rdPoint3d(m_line1Start); break;
+    case 14: pFiler->rdPoint3d(m_line1End); break;
+    case 15: pFiler->rdPoint3d(m_line2Start); break;
+    case 10: pFiler->rdPoint3d(m_line2End); break;
+    case 16: pFiler->rdPoint3d(m_arc); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- arc length ------------------------------------------------------------------------
+
+OdDbArcDimension::OdDbArcDimension() = default;
+ODDB_DIM_POINT(OdDbArcDimension, arcPoint, setArcPoint, m_arc)
+ODDB_DIM_POINT(OdDbArcDimension, centerPoint, setCenterPoint, m_center)
+ODDB_DIM_POINT(OdDbArcDimension, xLine1Point, setXLine1Point, m_xLine1)
+ODDB_DIM_POINT(OdDbArcDimension, xLine2Point, setXLine2Point, m_xLine2)
+ODDB_DIM_POINT(OdDbArcDimension, leader1Point, setLeader1Point, m_leader1)
+ODDB_DIM_POINT(OdDbArcDimension, leader2Point, setLeader2Point, m_leader2)
+ODDB_DIM_VALUE(OdDbArcDimension, double, arcStartParam, setArcStartParam, m_startParam)
+ODDB_DIM_VALUE(OdDbArcDimension, double, arcEndParam, setArcEndParam, m_endParam)
+ODDB_DIM_VALUE(OdDbArcDimension, bool, isPartial, setIsPartial, m_partial)
+ODDB_DIM_VALUE(OdDbArcDimension, bool, hasLeader, setHasLeader, m_hasLeader)
+ODDB_DIM_VALUE(OdDbArcDimension, OdInt16, arcSymbolType, setArcSymbolType, m_symbol)
+
+double OdDbArcDimension::computeMeasurement() const
+{
+  const double angle = angleOnArcSide(planeAngle(m_xLine1 - m_center), planeAngle(m_xLine2 - m_center),
+                                      planeAngle(m_arc - m_center), !(m_arc - m_center).isZeroLength());
+  return angle * m_center.distanceTo(m_xLine1);
+}
+void OdDbArcDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_center);
+  points.append(m_xLine1);
+  points.append(m_xLine2);
+  points.append(m_arc);
+  points.append(m_leader1);
+  points.append(m_leader2);
+}
+void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_center = points[0];
+  m_xLine1 = points[1];
+  m_xLine2 = points[2];
+  m_arc = points[3];
+  m_leader1 = points[4];
+  m_leader2 = points[5];
+}
+OdResult OdDbArcDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbArcDimension")
+  m_arc = pFiler->rdPoint3d();
+  m_center = pFiler->rdPoint3d();
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
+  m_leader1 = pFiler->rdPoint3d();
+  m_leader2 = pFiler->rdPoint3d();
+  m_startParam = pFiler->rdDouble();
+  m_endParam = pFiler->rdDouble();
+  m_symbol = pFiler->rdInt16();
+  m_partial = pFiler->rdBool();
+  m_hasLeader = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+void OdDbArcDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
+  pFiler->wrPoint3d(m_leader1);
+  pFiler->wrPoint3d(m_leader2);
+  pFiler->wrDouble(m_startParam);
+  pFiler->wrDouble(m_endParam);
+  pFiler->wrInt16(m_symbol);
+  pFiler->wrBool(m_partial);
+  pFiler->wrBool(m_hasLeader);
+}
+void OdDbArcDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbArcDimension"));
+  pFiler->wrPoint3d(10, m_arc);
+  pFiler->wrPoint3d(13, m_xLine1);
+  pFiler->wrPoint3d(14, m_xLine2);
+  pFiler->wrPoint3d(15, m_center);
+  pFiler->wrPoint3d(16, m_leader1);
+  pFiler->wrPoint3d(17, m_leader2);
+  pFiler->wrDouble(40, m_startParam);
+  pFiler->wrDouble(41, m_endParam);
+  pFiler->wrInt16(70, m_partial ? 1 : 0);
+  pFiler->wrInt16(71, m_hasLeader ? 1 : 0);
+  pFiler->wrInt16(72, m_symbol);
+}
+OdResult OdDbArcDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbArcDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_arc); break;
+    case 13: pFiler->rdPoint3d(m_xLine1); break;
+    case 14: pFiler->rdPoint3d(m_xLine2); break;
+    case 15: pFiler->rdPoint3d(m_center); break;
+    case 16: pFiler->rdPoint3d(m_leader1); break;
+    case 17: pFiler->rdPoint3d(m_leader2); break;
+    case 40: m_startParam = pFiler->rdDouble(); break;
+    case 41: m_endParam = pFiler->rdDouble(); break;
+    case 70: m_partial = pFiler->rdInt16() != 0; break;
+    case 71: m_hasLeader = pFiler->rdInt16() != 0; break;
+    case 72: m_symbol = pFiler->rdInt16(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- diametric ---------------------------------------------------------------------------
+
+OdDbDiametricDimension::OdDbDiametricDimension() = default;
+ODDB_DIM_POINT(OdDbDiametricDimension, chordPoint, setChordPoint, m_chord)
+ODDB_DIM_POINT(OdDbDiametricDimension, farChordPoint, setFarChordPoint, m_farChord)
+ODDB_DIM_VALUE(OdDbDiametricDimension, double, leaderLength, setLeaderLength, m_leaderLength)
+
+double OdDbDiametricDimension::computeMeasurement() const
+{
+  return m_chord.distanceTo(m_farChord);
+}
+void OdDbDiametricDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_chord);
+  points.append(m_farChord);
+}
+void OdDbDiametricDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_chord = points[0];
+  m_farChord = points[1];
+}
+void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
+{
+  m_leaderLength *= xform.scale();
+}
+OdResult OdDbDiametricDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbDiametricDimension")
+  m_chord = pFiler->rdPoint3d();
+  m_farChord = pFiler->rdPoint3d();
+  m_leaderLength = pFiler->rdDouble();
+  return pFiler->filerStatus();
+}
+void OdDbDiametricDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_chord);
+  pFiler->wrPoint3d(m_farChord);
+  pFiler->wrDouble(m_leaderLength);
+}
+void OdDbDiametricDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbDiametricDimension"));
+  pFiler->wrPoint3d(10, m_farChord);
+  pFiler->wrPoint3d(15, m_chord);
+  pFiler->wrDouble(40, m_leaderLength);
+}
+OdResult OdDbDiametricDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbDiametricDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_farChord); break;
+    case 15: pFiler->rdPoint3d(m_chord); break;
+    case 40: m_leaderLength = pFiler->rdDouble(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- radial -------------------------------------------------------------------------------
+
+OdDbRadialDimension::OdDbRadialDimension() = default;
+ODDB_DIM_POINT(OdDbRadialDimension, center, setCenter, m_center)
+ODDB_DIM_POINT(OdDbRadialDimension, chordPoint, setChordPoint, m_chord)
+ODDB_DIM_VALUE(OdDbRadialDimension, double, leaderLength, setLeaderLength, m_leaderLength)
+
+double OdDbRadialDimension::computeMeasurement() const
+{
+  return m_center.distanceTo(m_chord);
+}
+void OdDbRadialDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_center);
+  points.append(m_chord);
+}
+void OdDbRadialDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_center = points[0];
+  m_chord = points[1];
+}
+void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
+{
+  m_leaderLength *= xform.scale();
+}
+OdResult OdDbRadialDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimension")
+  m_center = pFiler->rdPoint3d();
+  m_chord = pFiler->rdPoint3d();
+  m_leaderLength = pFiler->rdDouble();
+  return pFiler->filerStatus();
+}
+void OdDbRadialDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_chord);
+  pFiler->wrDouble(m_leaderLength);
+}
+void OdDbRadialDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbRadialDimension"));
+  pFiler->wrPoint3d(10, m_center);
+  pFiler->wrPoint3d(15, m_chord);
+  pFiler->wrDouble(40, m_leaderLength);
+}
+OdResult OdDbRadialDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbRadialDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_center); break;
+    case 15: pFiler->rdPoint3d(m_chord); break;
+    case 40: m_leaderLength = pFiler->rdDouble(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- jogged radial ----------------------------------------------------------------------
+
+OdDbRadialDimensionLarge::OdDbRadialDimensionLarge() = default;
+ODDB_DIM_POINT(OdDbRadialDimensionLarge, center, setCenter, m_center)
+ODDB_DIM_POINT(OdDbRadialDimensionLarge, chordPoint, setChordPoint, m_chord)
+ODDB_DIM_POINT(OdDbRadialDimensionLarge, overrideCenter, setOverrideCenter, m_overrideCenter)
+ODDB_DIM_POINT(OdDbRadialDimensionLarge, jogPoint, setJogPoint, m_jog)
+ODDB_DIM_VALUE(OdDbRadialDimensionLarge, double, jogAngle, setJogAngle, m_jogAngle)
+
+double OdDbRadialDimensionLarge::computeMeasurement() const
+{
+  return m_center.distanceTo(m_chord);
+}
+void OdDbRadialDimensionLarge::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_center);
+  points.append(m_chord);
+  points.append(m_overrideCenter);
+  points.append(m_jog);
+}
+void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_center = points[0];
+  m_chord = points[1];
+  m_overrideCenter = points[2];
+  m_jog = points[3];
+}
+OdResult OdDbRadialDimensionLarge::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimensionLarge")
+  m_center = pFiler->rdPoint3d();
+  m_chord = pFiler->rdPoint3d();
+  m_overrideCenter = pFiler->rdPoint3d();
+  m_jog = pFiler->rdPoint3d();
+  m_jogAngle = pFiler->rdDouble();
+  return pFiler->filerStatus();
+}
+void OdDbRadialDimensionLarge::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_chord);
+  pFiler->wrPoint3d(m_overrideCenter);
+  pFiler->wrPoint3d(m_jog);
+  pFiler->wrDouble(m_jogAngle);
+}
+void OdDbRadialDimensionLarge::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbRadialDimensionLarge"));
+  pFiler->wrPoint3d(10, m_center);
+  pFiler->wrPoint3d(15, m_chord);
+  pFiler->wrPoint3d(13, m_overrideCenter);
+  pFiler->wrPoint3d(14, m_jog);
+  pFiler->wrAngle(40, m_jogAngle);
+}
+OdResult OdDbRadialDimensionLarge::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbRadialDimensionLarge")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_center); break;
+    case 15: pFiler->rdPoint3d(m_chord); break;
+    case 13: pFiler->rdPoint3d(m_overrideCenter); break;
+    case 14: pFiler->rdPoint3d(m_jog); break;
+    case 40: m_jogAngle = pFiler->rdAngle(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ---- ordinate ------------------------------------------------------------------------------
+
+OdDbOrdinateDimension::OdDbOrdinateDimension() = default;
+ODDB_DIM_POINT(OdDbOrdinateDimension, definingPoint, setDefiningPoint, m_defining)
+ODDB_DIM_POINT(OdDbOrdinateDimension, leaderEndPoint, setLeaderEndPoint, m_leaderEnd)
+ODDB_DIM_POINT(OdDbOrdinateDimension, origin, setOrigin, m_origin)
+
+bool OdDbOrdinateDimension::isUsingXAxis() const
+{
+  assertReadEnabled();
+  return m_xAxis;
+}
+bool OdDbOrdinateDimension::isUsingYAxis() const
+{
+  return !isUsingXAxis();
+}
+void OdDbOrdinateDimension::useXAxis()
+{
+  setUsingXAxis(true);
+}
+void OdDbOrdinateDimension::useYAxis()
+{
+  setUsingXAxis(false);
+}
+void OdDbOrdinateDimension::setUsingXAxis(bool usingXAxis)
+{
+  assertWriteEnabled();
+  m_xAxis = usingXAxis;
+}
+double OdDbOrdinateDimension::computeMeasurement() const
+{
+  OdGeVector3d axis = planeXAxis();
+  if (!m_xAxis)
+    axis = normal().crossProduct(axis);
+  return std::fabs((m_defining - m_origin).dotProduct(axis));
+}
+void OdDbOrdinateDimension::definingPoints(OdGePoint3dArray& points) const
+{
+  points.clear();
+  points.append(m_origin);
+  points.append(m_defining);
+  points.append(m_leaderEnd);
+}
+void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
+{
+  m_origin = points[0];
+  m_defining = points[1];
+  m_leaderEnd = points[2];
+}
+OdResult OdDbOrdinateDimension::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbOrdinateDimension")
+  m_defining = pFiler->rdPoint3d();
+  m_leaderEnd = pFiler->rdPoint3d();
+  m_origin = pFiler->rdPoint3d();
+  m_xAxis = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+void OdDbOrdinateDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbDimension::dwgOutFields(pFiler);
+  pFiler->wrInt16(kDimVersion);
+  pFiler->wrPoint3d(m_defining);
+  pFiler->wrPoint3d(m_leaderEnd);
+  pFiler->wrPoint3d(m_origin);
+  pFiler->wrBool(m_xAxis);
+}
+void OdDbOrdinateDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbOrdinateDimension"));
+  pFiler->wrPoint3d(10, m_origin);
+  pFiler->wrPoint3d(13, m_defining);
+  pFiler->wrPoint3d(14, m_leaderEnd);
+  pFiler->wrInt16(70, m_xAxis ? 1 : 0);
+}
+OdResult OdDbOrdinateDimension::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbOrdinateDimension")
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 10: pFiler->rdPoint3d(m_origin); break;
+    case 13: pFiler->rdPoint3d(m_defining); break;
+    case 14: pFiler->rdPoint3d(m_leaderEnd); break;
+    case 70: m_xAxis = pFiler->rdInt16() != 0; break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}

@@ -1,0 +1,104 @@
+#ifndef OD_DB_ELLIPSE_H
+#define OD_DB_ELLIPSE_H
+
+// Ellipse and elliptical arc: centre, unit normal, major axis (its length is
+// the major radius), the ratio of minor to major radius, and the start and
+// end parameters (t of center + major cos t + minor sin t, minor = normal x
+// major * ratio). Angles (startAngle, endAngle) are the polar angles of the
+// end points from the major axis; parameters are what the curve uses.
+#include "OdDbCurve.h"
+
+class OdDbEllipse;
+typedef OdSmartPtr<OdDbEllipse> OdDbEllipsePtr;
+
+class OdDbEllipse : public OdDbCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbEllipse);
+  OdDbEllipse();
+
+  OdGePoint3d center() const;
+  void setCenter(const OdGePoint3d& center);
+  OdGeVector3d normal() const;
+  OdGeVector3d majorAxis() const;
+  OdGeVector3d minorAxis() const;
+  double radiusRatio() const;
+  void setRadiusRatio(double ratio);
+  double majorRadius() const;
+  double minorRadius() const;
+  // Angles (see above); the setters keep the other end.
+  double startAngle() const;
+  void setStartAngle(double angle);
+  double endAngle() const;
+  void setEndAngle(double angle);
+  double startParam() const;
+  void setStartParam(double param);
+  double endParam() const;
+  void setEndParam(double param);
+  double paramAtAngle(double angle) const;
+  double angleAtParam(double param) const;
+  void get(OdGePoint3d& center, OdGeVector3d& unitNormal, OdGeVector3d& majorAxis, double& radiusRatio,
+           double& startAngle, double& endAngle) const;
+  // eInvalidInput for a zero normal or axis, an axis not perpendicular to
+  // the normal, or a ratio outside (0, 1].
+  OdResult set(const OdGePoint3d& center, const OdGeVector3d& unitNormal, const OdGeVector3d& majorAxis,
+               double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
+  bool isNull() const;
+
+  bool isPlanar() const override { return true; }
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  bool isClosed() const override;
+  bool isPeriodic() const override;
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
+  OdResult getArea(double& area) const override;
+  OdResult reverseCurve() override;
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+  using OdDbCurve::getSplitCurves;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  // Any affine map that keeps the plane from collapsing: the image of an
+  // ellipse is an ellipse, so non-uniform scaling is taken too.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subGetOsnapPoints;
+
+private:
+  OdGeVector3d minorVector() const;
+  void makeGe(class OdGeEllipArc3d& arc) const;
+
+  OdGePoint3d m_center;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  OdGeVector3d m_majorAxis = OdGeVector3d::kXAxis;
+  double m_ratio = 1.0;
+  double m_startParam = 0.0;
+  double m_endParam = 6.28318530717958647692;
+};
+
+#endif

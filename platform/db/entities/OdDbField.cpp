@@ -1,0 +1,169 @@
+#include "OdDbField.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbField, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("FIELD"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+
+bool hasFieldExpression(const OdString& code)
+{
+  const OdChar* p = code.c_str();
+  for (; p && *p; ++p)
+    if (p[0] == L'%' && p[1] == L'<')
+      return true;
+  return false;
+}
+} // namespace
+
+OdDbField::OdDbField() = default;
+
+OdResult OdDbField::setFieldCode(const OdString& fieldCode, int flags)
+{
+  assertWriteEnabled();
+  m_code = fieldCode;
+  m_textField = (flags & kTextField) != 0 || !hasFieldExpression(fieldCode);
+  m_state = kInitialized | kModified;
+  m_evalStatus = kNotYetEvaluated;
+  if (m_textField)
+    evaluate();
+  return eOk;
+}
+
+OdString OdDbField::getFieldCode(int flags) const
+{
+  assertReadEnabled();
+  return (flags & kEvaluatedText) ? m_value : m_code;
+}
+bool OdDbField::isTextField() const
+{
+  assertReadEnabled();
+  return m_textField;
+}
+OdString OdDbField::getValue() const
+{
+  assertReadEnabled();
+  return m_value;
+}
+void OdDbField::setValue(const OdString& value)
+{
+  assertWriteEnabled();
+  m_value = value;
+  m_state |= kHasCache;
+}
+OdString OdDbField::getFormat() const
+{
+  assertReadEnabled();
+  return m_format;
+}
+void OdDbField::setFormat(const OdString& format)
+{
+  assertWriteEnabled();
+  m_format = format;
+}
+OdDbField::EvalOption OdDbField::evaluationOption() const
+{
+  assertReadEnabled();
+  return static_cast<EvalOption>(m_evalOption);
+}
+void OdDbField::setEvaluationOption(EvalOption option)
+{
+  assertWriteEnabled();
+  m_evalOption = option;
+}
+int OdDbField::state() const
+{
+  assertReadEnabled();
+  return m_state;
+}
+OdDbField::EvalStatus OdDbField::evaluationStatus() const
+{
+  assertReadEnabled();
+  return static_cast<EvalStatus>(m_evalStatus);
+}
+
+OdResult OdDbField::evaluate(int /*context*/, OdDbDatabase* /*pDb*/)
+{
+  assertWriteEnabled();
+  if (!m_textField)
+  {
+    m_evalStatus = kEvaluatorNotFound;
+    return eNotApplicable;
+  }
+  m_value = m_code;
+  m_state = (m_state & ~kModified) | kEvaluated | kHasCache;
+  m_evalStatus = kSuccess;
+  return eOk;
+}
+
+OdResult OdDbField::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbField")))
+    return pFiler->filerStatus();
+  m_code = pFiler->rdString();
+  m_value = pFiler->rdString();
+  m_format = pFiler->rdString();
+  m_evalOption = pFiler->rdInt32();
+  m_state = pFiler->rdInt32();
+  m_evalStatus = pFiler->rdInt32();
+  m_textField = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+
+void OdDbField::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_code);
+  pFiler->wrString(m_value);
+  pFiler->wrString(m_format);
+  pFiler->wrInt32(m_evalOption);
+  pFiler->wrInt32(m_state);
+  pFiler->wrInt32(m_evalStatus);
+  pFiler->wrBool(m_textField);
+}
+
+void OdDbField::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbField"));
+  pFiler->wrString(2, m_code);
+  pFiler->wrString(301, m_value);
+  pFiler->wrString(4, m_format);
+  pFiler->wrInt32(91, m_evalOption);
+  pFiler->wrInt32(94, m_state);
+  pFiler->wrInt32(95, m_evalStatus);
+  pFiler->wrBool(290, m_textField);
+}
+
+OdResult OdDbField::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbField")))
+    return eBadSubclassMarker;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 2: m_code = pFiler->rdString(); break;
+    case 301: m_value = pFiler->rdString(); break;
+    case 4: m_format = pFiler->rdString(); break;
+    case 91: m_evalOption = pFiler->rdInt32(); break;
+    case 94: m_state = pFiler->rdInt32(); break;
+    case 95: m_evalStatus = pFiler->rdInt32(); break;
+    case 290: m_textField = pFiler->rdBool(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}

@@ -1,0 +1,1250 @@
+#include "OdDbHatch.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbGeometricEntities.h"
+#include "OdError.h"
+#include "OdGeCircArc2d.h"
+#include "OdGeLineSeg2d.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGePlane.h"
+
+#include <cmath>
+#include <cwctype>
+#include <mutex>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbHatch, OdDbEntity, "HATCH");
+
+namespace
+{
+const OdInt16 kHatchVersion = 1;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+double cross(const OdGePoint2d& a, const OdGePoint2d& b) { return a.x * b.y - b.x * a.y; }
+double cross(const OdGeVector2d& a, const OdGeVector2d& b) { return a.x * b.y - b.x * a.y; }
+
+OdGeVector2d perp(const OdGeVector2d& v) { return OdGeVector2d(-v.y, v.x); }
+
+// Sweep from start to end along the arc's direction, in (0, 2pi].
+double sweepOf(const OdDbHatchEdge& e)
+{
+  double s = e.endAngle - e.startAngle;
+  if (std::fabs(s) >= kTwoPi - 1e-12)
+    return kTwoPi;
+  s = std::fmod(s, kTwoPi);
+  if (s <= 0.0)
+    s += kTwoPi;
+  return s;
+}
+
+OdGeNurbCurve3d splineCurve(const OdDbHatchEdge& e)
+{
+  OdGePoint3dArray ctrl;
+  for (const OdGePoint2d& p : e.controlPoints)
+    ctrl.append(OdGePoint3d(p.x, p.y, 0.0));
+  return OdGeNurbCurve3d(e.degree, OdGeKnotVector(e.knots), ctrl, e.rational ? e.weights : OdGeDoubleArray(),
+                         e.periodic);
+}
+
+// Twice the signed area contribution of an edge (Green's theorem, x dy - y dx).
+double edgeArea2(const OdDbHatchEdge& e)
+{
+  switch (e.type)
+  {
+  case OdDbHatchEdge::kLine:
+    return cross(e.start, e.end);
+  case OdDbHatchEdge::kCirArc:
+  {
+    const double sweep = sweepOf(e) * (e.ccw ? 1.0 : -1.0);
+    const OdGePoint2d s = e.pointAt(0.0), t = e.pointAt(1.0);
+    return cross(s, t) + e.radius * e.radius * (sweep - std::sin(sweep));
+  }
+  case OdDbHatchEdge::kEllArc:
+  {
+    // x(t) = c + A cos t + B sin t (B = +-ratio * perp(A)): integral of x x x' dt.
+    const OdGeVector2d a = e.majorAxis;
+    const OdGeVector2d b = perp(a) * (e.ratio * (e.ccw ? 1.0 : -1.0));
+    const double t0 = e.startAngle, t1 = e.startAngle + sweepOf(e);
+    const OdGeVector2d c = e.center.asVector();
+    return cross(c, a * (std::cos(t1) - std::cos(t0)) + b * (std::sin(t1) - std::sin(t0))) + cross(a, b) * (t1 - t0);
+  }
+  case OdDbHatchEdge::kSpline:
+  {
+    const OdGeNurbCurve3d curve = splineCurve(e);
+    const double s = curve.startParam(), t = curve.endParam();
+    const int n = 256 * std::max<int>(1, int(e.controlPoints.size()));
+    double sum = 0.0;
+    OdGePoint3d prev = curve.evalPoint(s);
+    for (int i = 1; i <= n; ++i)
+    {
+      const OdGePoint3d p = curve.evalPoint(s + (t - s) * i / n);
+      sum += prev.x * p.y - p.x * prev.y;
+      prev = p;
+    }
+    return sum;
+  }
+  }
+  return 0.0;
+}
+
+const OdChar* const kGradientNames[] = {OD_T("LINEAR"),        OD_T("CYLINDER"),      OD_T("INVCYLINDER"),
+                                        OD_T("SPHERICAL"),     OD_T("INVSPHERICAL"),  OD_T("HEMISPHERICAL"),
+                                        OD_T("INVHEMISPHERICAL"), OD_T("CURVED"),     OD_T("INVCURVED")};
+
+OdString upper(const OdString& s)
+{
+  OdString r;
+  for (int i = 0; i < s.getLength(); ++i)
+    r += OdChar(towupper(s[i]));
+  return r;
+}
+} // namespace
+
+// ---- edges ------------------------------------------------------------------------------
+
+OdDbHatchEdge OdDbHatchEdge::line(const OdGePoint2d& start, const OdGePoint2d& end)
+{
+  OdDbHatchEdge e;
+  e.type = kLine;
+  e.start = start;
+  e.end = end;
+  return e;
+}
+
+OdDbHatchEdge OdDbHatchEdge::arc(const OdGePoint2d& center, double radius, double startAngle, double endAngle,
+                                 bool ccw)
+{
+  OdDbHatchEdge e;
+  e.type = kCirArc;
+  e.center = center;
+  e.radius = radius;
+  e.startAngle = startAngle;
+  e.endAngle = endAngle;
+  e.ccw = ccw;
+  return e;
+}
+
+OdDbHatchEdge OdDbHatchEdge::ellipse(const OdGePoint2d& center, const OdGeVector2d& majorAxis, double ratio,
+                                     double startAngle, double endAngle, bool ccw)
+{
+  OdDbHatchEdge e;
+  e.type = kEllArc;
+  e.center = center;
+  e.majorAxis = majorAxis;
+  e.ratio = ratio;
+  e.startAngle = startAngle;
+  e.endAngle = endAngle;
+  e.ccw = ccw;
+  return e;
+}
+
+OdDbHatchEdge OdDbHatchEdge::spline(int degree, const OdGeDoubleArray& knots, const OdGePoint2dArray& controlPoints,
+                                    const OdGeDoubleArray& weights, bool periodic)
+{
+  OdDbHatchEdge e;
+  e.type = kSpline;
+  e.degree = degree;
+  e.knots = knots;
+  e.controlPoints = controlPoints;
+  e.weights = weights;
+  e.rational = !weights.isEmpty();
+  e.periodic = periodic;
+  return e;
+}
+
+OdGePoint2d OdDbHatchEdge::pointAt(double f) const
+{
+  switch (type)
+  {
+  case kLine:
+    return start + (end - start) * f;
+  case kCirArc:
+  {
+    const double t = startAngle + sweepOf(*this) * f;
+    return OdGePoint2d(center.x + radius * std::cos(t), center.y + radius * std::sin(t) * (ccw ? 1.0 : -1.0));
+  }
+  case kEllArc:
+  {
+    const double t = startAngle + sweepOf(*this) * f;
+    const OdGeVector2d b = perp(majorAxis) * (ratio * (ccw ? 1.0 : -1.0));
+    return center + majorAxis * std::cos(t) + b * std::sin(t);
+  }
+  case kSpline:
+  {
+    const OdGeNurbCurve3d c = splineCurve(*this);
+    const OdGePoint3d p = c.evalPoint(c.startParam() + (c.endParam() - c.startParam()) * f);
+    return OdGePoint2d(p.x, p.y);
+  }
+  }
+  return OdGePoint2d();
+}
+
+bool OdDbHatchEdge::operator==(const OdDbHatchEdge& o) const
+{
+  return type == o.type && start == o.start && end == o.end && center == o.center && radius == o.radius &&
+         majorAxis == o.majorAxis && ratio == o.ratio && startAngle == o.startAngle && endAngle == o.endAngle &&
+         ccw == o.ccw && degree == o.degree && rational == o.rational && periodic == o.periodic &&
+         knots == o.knots && controlPoints == o.controlPoints && weights == o.weights;
+}
+
+// ---- pattern manager ----------------------------------------------------------------------------
+
+OdHatchPatternManager& OdHatchPatternManager::instance()
+{
+  static OdHatchPatternManager s_manager;
+  return s_manager;
+}
+
+OdHatchPatternManager::OdHatchPatternManager() { clear(); }
+
+void OdHatchPatternManager::clear()
+{
+  m_entries.clear();
+  auto line = [](double angleDeg, double bx, double by, double ox, double oy, OdGeDoubleArray dashes) {
+    OdHatchPatternLine l;
+    l.m_dLineAngle = angleDeg * kPi / 180.0;
+    l.m_basePoint.set(bx, by);
+    l.m_patternOffset.set(ox, oy);
+    l.m_dashes = dashes;
+    return l;
+  };
+  struct Builtin
+  {
+    const OdChar* name;
+    OdHatchPattern lines;
+  };
+  OdGeDoubleArray angleDashes;
+  angleDashes.append(0.2);
+  angleDashes.append(-0.075);
+  OdGeDoubleArray dotDashes;
+  dotDashes.append(0.0);
+  dotDashes.append(-0.0625);
+  Builtin builtins[6];
+  builtins[0].name = OD_T("SOLID");
+  builtins[1].name = OD_T("ANSI31");
+  builtins[1].lines.append(line(45.0, 0, 0, 0, 0.125, OdGeDoubleArray()));
+  builtins[2].name = OD_T("ANGLE");
+  builtins[2].lines.append(line(0.0, 0, 0, 0, 0.275, angleDashes));
+  builtins[2].lines.append(line(90.0, 0, 0, 0, 0.275, angleDashes));
+  builtins[3].name = OD_T("LINE");
+  builtins[3].lines.append(line(0.0, 0, 0, 0, 0.125, OdGeDoubleArray()));
+  builtins[4].name = OD_T("NET");
+  builtins[4].lines.append(line(0.0, 0, 0, 0, 0.125, OdGeDoubleArray()));
+  builtins[4].lines.append(line(90.0, 0, 0, 0, 0.125, OdGeDoubleArray()));
+  builtins[5].name = OD_T("DOTS");
+  builtins[5].lines.append(line(0.0, 0, 0, 0.03125, 0.0625, dotDashes));
+  for (const Builtin& b : builtins)
+  {
+    Entry english{OdInt16(OdDbHatch::kPreDefined), OdInt16(OdDb::kEnglish), b.name, b.lines};
+    m_entries.append(english);
+    Entry metric = english;
+    metric.measurement = OdDb::kMetric;
+    for (OdHatchPatternLine& l : metric.pattern)
+    {
+      l.m_basePoint.set(l.m_basePoint.x * 25.4, l.m_basePoint.y * 25.4);
+      l.m_patternOffset *= 25.4;
+      for (double& d : l.m_dashes)
+        d *= 25.4;
+    }
+    m_entries.append(metric);
+  }
+}
+
+OdResult OdHatchPatternManager::retrievePattern(OdDbHatch::HatchPatternType patType, const OdString& name,
+                                                OdDb::MeasurementValue measurement, OdHatchPattern& pattern) const
+{
+  const OdString key = upper(name);
+  for (int i = int(m_entries.size()) - 1; i >= 0; --i)
+  {
+    const Entry& e = m_entries[i];
+    if (e.type == patType && e.measurement == measurement && upper(e.name) == key)
+    {
+      pattern = e.pattern;
+      return eOk;
+    }
+  }
+  return eKeyNotFound;
+}
+
+void OdHatchPatternManager::appendPattern(OdDbHatch::HatchPatternType patType, const OdString& name,
+                                          OdDb::MeasurementValue measurement, const OdHatchPattern& pattern)
+{
+  if (name.isEmpty())
+    throw OdError(eInvalidInput, OD_T("A hatch pattern needs a name"));
+  m_entries.append(Entry{OdInt16(patType), OdInt16(measurement), name, pattern});
+}
+
+bool OdHatchPatternManager::hasPattern(OdDbHatch::HatchPatternType patType, const OdString& name,
+                                       OdDb::MeasurementValue measurement) const
+{
+  OdHatchPattern unused;
+  return retrievePattern(patType, name, measurement, unused) == eOk;
+}
+
+OdStringArray OdHatchPatternManager::patternNames(OdDbHatch::HatchPatternType patType,
+                                                  OdDb::MeasurementValue measurement) const
+{
+  OdStringArray names;
+  for (const Entry& e : m_entries)
+    if (e.type == patType && e.measurement == measurement)
+    {
+      bool seen = false;
+      for (const OdString& n : names)
+        seen = seen || upper(n) == upper(e.name);
+      if (!seen)
+        names.append(e.name);
+    }
+  return names;
+}
+
+// ---- OdDbHatch ----------------------------------------------------------------------------------
+
+OdDbHatch::OdDbHatch() = default;
+
+void OdDbHatch::checkLoop(int loopIndex) const
+{
+  if (loopIndex < 0 || loopIndex >= int(m_loops.size()))
+    throw OdError_InvalidIndex();
+}
+
+int OdDbHatch::numLoops() const { assertReadEnabled(); return int(m_loops.size()); }
+
+OdInt32 OdDbHatch::loopTypeAt(int loopIndex) const
+{
+  assertReadEnabled();
+  checkLoop(loopIndex);
+  return m_loops[loopIndex].type;
+}
+
+void OdDbHatch::appendLoop(OdInt32 loopType, const OdGePoint2dArray& vertices, const OdGeDoubleArray& bulges)
+{
+  insertLoopAt(numLoops(), loopType, vertices, bulges);
+}
+
+void OdDbHatch::appendLoop(OdInt32 loopType, const OdDbHatchEdgeArray& edges)
+{
+  insertLoopAt(numLoops(), loopType, edges);
+}
+
+void OdDbHatch::appendLoop(OdInt32 loopType, const EdgeArray& edges)
+{
+  OdDbHatchEdgeArray converted;
+  for (const OdGeCurve2d* pCurve : edges)
+  {
+    if (!pCurve)
+      throw OdError(eInvalidInput, OD_T("A hatch edge is missing"));
+    if (pCurve->type() == OdGe::kLineSeg2d)
+    {
+      const OdGeLineSeg2d* pLine = static_cast<const OdGeLineSeg2d*>(pCurve);
+      converted.append(OdDbHatchEdge::line(pLine->startPoint(), pLine->endPoint()));
+    }
+    else if (pCurve->type() == OdGe::kCircArc2d)
+    {
+      const OdGeCircArc2d* pArc = static_cast<const OdGeCircArc2d*>(pCurve);
+      // Angles from the OCS x axis in the arc's own turning direction.
+      const OdGeVector2d ref = pArc->refVec();
+      const double refAngle = std::atan2(ref.y, ref.x) * (pArc->isClockWise() ? -1.0 : 1.0);
+      converted.append(OdDbHatchEdge::arc(pArc->center(), pArc->radius(), pArc->startAng() + refAngle,
+                                          pArc->endAng() + refAngle, !pArc->isClockWise()));
+    }
+    else
+      throw OdError(eInvalidInput, OD_T("Hatch edges of this curve kind are given as OdDbHatchEdge"));
+  }
+  appendLoop(loopType, converted);
+}
+
+void OdDbHatch::insertLoopAt(int loopIndex, OdInt32 loopType, const OdGePoint2dArray& vertices,
+                             const OdGeDoubleArray& bulges)
+{
+  if (loopIndex < 0 || loopIndex > int(m_loops.size()))
+    throw OdError_InvalidIndex();
+  if (vertices.size() < 2 || (!bulges.isEmpty() && bulges.size() != vertices.size()))
+    throw OdError(eInvalidInput, OD_T("A polyline loop needs two vertices and one bulge per vertex"));
+  assertWriteEnabled();
+  Loop loop;
+  loop.type = loopType | kPolyline;
+  loop.vertices = vertices;
+  loop.bulges = bulges;
+  if (loop.bulges.isEmpty())
+    loop.bulges.resize(vertices.size(), 0.0);
+  m_loops.insertAt(loopIndex, loop);
+}
+
+void OdDbHatch::insertLoopAt(int loopIndex, OdInt32 loopType, const OdDbHatchEdgeArray& edges)
+{
+  if (loopIndex < 0 || loopIndex > int(m_loops.size()))
+    throw OdError_InvalidIndex();
+  if (edges.isEmpty())
+    throw OdError(eInvalidInput, OD_T("An edge loop needs at least one edge"));
+  assertWriteEnabled();
+  Loop loop;
+  loop.type = loopType & ~kPolyline;
+  loop.edges = edges;
+  m_loops.insertAt(loopIndex, loop);
+}
+
+void OdDbHatch::getLoopAt(int loopIndex, OdInt32& loopType, OdGePoint2dArray& vertices,
+                          OdGeDoubleArray& bulges) const
+{
+  assertReadEnabled();
+  checkLoop(loopIndex);
+  const Loop& loop = m_loops[loopIndex];
+  if (!(loop.type & kPolyline))
+    throw OdError(eNotApplicable, OD_T("The hatch loop is an edge loop"));
+  loopType = loop.type;
+  vertices = loop.vertices;
+  bulges = loop.bulges;
+}
+
+void OdDbHatch::getLoopAt(int loopIndex, OdInt32& loopType, OdDbHatchEdgeArray& edges) const
+{
+  assertReadEnabled();
+  checkLoop(loopIndex);
+  const Loop& loop = m_loops[loopIndex];
+  if (loop.type & kPolyline)
+    throw OdError(eNotApplicable, OD_T("The hatch loop is a polyline loop"));
+  loopType = loop.type;
+  edges = loop.edges;
+}
+
+void OdDbHatch::removeLoopAt(int loopIndex)
+{
+  checkLoop(loopIndex);
+  assertWriteEnabled();
+  m_loops.removeAt(loopIndex);
+}
+
+double OdDbHatch::signedLoopArea(const Loop& loop) const
+{
+  double sum2 = 0.0;
+  if (loop.type & kPolyline)
+  {
+    const unsigned int n = loop.vertices.size();
+    for (unsigned int i = 0; i < n; ++i)
+    {
+      const OdGePoint2d& a = loop.vertices[i];
+      const OdGePoint2d& b = loop.vertices[(i + 1) % n];
+      sum2 += cross(a, b);
+      const double bulge = i < loop.bulges.size() ? loop.bulges[i] : 0.0;
+      if (std::fabs(bulge) > 1e-12 && !a.isEqualTo(b))
+      {
+        OdGePoint2d c;
+        double r = 0.0, a0 = 0.0, sweep = 0.0;
+        OdDbEntityGeom::bulgeArc(a, b, bulge, c, r, a0, sweep);
+        sum2 += r * r * (sweep - std::sin(sweep));
+      }
+    }
+  }
+  else
+  {
+    for (const OdDbHatchEdge& e : loop.edges)
+      sum2 += edgeArea2(e);
+  }
+  return 0.5 * sum2;
+}
+
+double OdDbHatch::loopArea(int loopIndex) const
+{
+  assertReadEnabled();
+  checkLoop(loopIndex);
+  return std::fabs(signedLoopArea(m_loops[loopIndex]));
+}
+
+OdResult OdDbHatch::getArea(double& area) const
+{
+  assertReadEnabled();
+  bool anyExternal = false;
+  for (const Loop& l : m_loops)
+    anyExternal = anyExternal || (l.type & (kExternal | kOutermost)) != 0;
+  area = 0.0;
+  for (unsigned int i = 0; i < m_loops.size(); ++i)
+  {
+    const Loop& l = m_loops[i];
+    const bool outer = anyExternal ? (l.type & (kExternal | kOutermost)) != 0 : i == 0;
+    const double a = std::fabs(signedLoopArea(l));
+    area += outer ? a : -a;
+  }
+  if (area < 0.0)
+    area = 0.0;
+  return eOk;
+}
+
+OdDbHatch::HatchStyle OdDbHatch::hatchStyle() const { assertReadEnabled(); return HatchStyle(m_style); }
+void OdDbHatch::setHatchStyle(HatchStyle style) { assertWriteEnabled(); m_style = OdInt16(style); }
+OdDbHatch::HatchObjectType OdDbHatch::hatchObjectType() const { assertReadEnabled(); return HatchObjectType(m_objectType); }
+void OdDbHatch::setHatchObjectType(HatchObjectType type) { assertWriteEnabled(); m_objectType = OdInt16(type); }
+
+bool OdDbHatch::isSolidFill() const
+{
+  assertReadEnabled();
+  return m_objectType == kGradientObject || m_patternName.iCompare(OD_T("SOLID")) == 0;
+}
+
+bool OdDbHatch::associative() const { assertReadEnabled(); return m_associative; }
+void OdDbHatch::setAssociative(bool associative) { assertWriteEnabled(); m_associative = associative; }
+double OdDbHatch::elevation() const { assertReadEnabled(); return m_elevation; }
+void OdDbHatch::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
+OdGeVector3d OdDbHatch::normal() const { assertReadEnabled(); return m_normal; }
+
+void OdDbHatch::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a hatch cannot be a zero vector"));
+  assertWriteEnabled();
+  m_normal = normal.normal();
+}
+
+OdDbHatch::HatchPatternType OdDbHatch::patternType() const { assertReadEnabled(); return HatchPatternType(m_patternType); }
+OdString OdDbHatch::patternName() const { assertReadEnabled(); return m_patternName; }
+
+void OdDbHatch::setPattern(HatchPatternType patType, const OdString& patName)
+{
+  OdHatchPattern pattern;
+  if (patType == kUserDefined)
+  {
+    OdHatchPatternLine line;
+    line.m_patternOffset.set(0.0, 1.0);
+    pattern.append(line);
+  }
+  else
+  {
+    OdDbDatabase* pDb = database();
+    const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
+    if (OdHatchPatternManager::instance().retrievePattern(patType, patName, measurement, pattern) != eOk &&
+        OdHatchPatternManager::instance().retrievePattern(patType, patName, OdDb::kEnglish, pattern) != eOk)
+    {
+      if (patType == kPreDefined)
+        throw OdError(eInvalidInput, OdString(OD_T("Unknown hatch pattern: ")) + patName);
+    }
+  }
+  setPattern(patType, patName, pattern);
+}
+
+void OdDbHatch::setPattern(HatchPatternType patType, const OdString& patName, const OdHatchPattern& pattern)
+{
+  assertWriteEnabled();
+  m_patternType = OdInt16(patType);
+  m_patternName = patType == kUserDefined && patName.isEmpty() ? OdString(OD_T("_USER")) : patName;
+  m_pattern = pattern;
+  m_objectType = kHatchObject;
+}
+
+double OdDbHatch::patternAngle() const { assertReadEnabled(); return m_patternAngle; }
+void OdDbHatch::setPatternAngle(double angle) { assertWriteEnabled(); m_patternAngle = angle; }
+double OdDbHatch::patternScale() const { assertReadEnabled(); return m_patternScale; }
+
+void OdDbHatch::setPatternScale(double scale)
+{
+  if (!(scale > 0.0))
+    throw OdError(eInvalidInput, OD_T("The pattern scale must be positive"));
+  assertWriteEnabled();
+  m_patternScale = scale;
+}
+
+double OdDbHatch::patternSpace() const { assertReadEnabled(); return m_patternSpace; }
+
+void OdDbHatch::setPatternSpace(double space)
+{
+  if (!(space > 0.0))
+    throw OdError(eInvalidInput, OD_T("The pattern spacing must be positive"));
+  assertWriteEnabled();
+  m_patternSpace = space;
+}
+
+bool OdDbHatch::patternDouble() const { assertReadEnabled(); return m_patternDouble; }
+void OdDbHatch::setPatternDouble(bool isDouble) { assertWriteEnabled(); m_patternDouble = isDouble; }
+OdHatchPattern OdDbHatch::pattern() const { assertReadEnabled(); return m_pattern; }
+
+int OdDbHatch::numPatternDefinitions() const
+{
+  assertReadEnabled();
+  if (m_patternType == kUserDefined)
+    return m_patternDouble ? 2 : 1;
+  return int(m_pattern.size());
+}
+
+void OdDbHatch::getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY, double& offsetX,
+                                       double& offsetY, OdGeDoubleArray& dashes) const
+{
+  assertReadEnabled();
+  if (index < 0 || index >= numPatternDefinitions())
+    throw OdError_InvalidIndex();
+  if (m_patternType == kUserDefined)
+  {
+    // Lines at the pattern angle (and a quarter turn on for double hatching), patternSpace apart.
+    angle = m_patternAngle + (index == 1 ? kPi / 2.0 : 0.0);
+    baseX = baseY = 0.0;
+    offsetX = -std::sin(angle) * m_patternSpace;
+    offsetY = std::cos(angle) * m_patternSpace;
+    dashes.clear();
+    return;
+  }
+  const OdHatchPatternLine& l = m_pattern[index];
+  const double c = std::cos(m_patternAngle), s = std::sin(m_patternAngle);
+  angle = l.m_dLineAngle + m_patternAngle;
+  baseX = (l.m_basePoint.x * c - l.m_basePoint.y * s) * m_patternScale;
+  baseY = (l.m_basePoint.x * s + l.m_basePoint.y * c) * m_patternScale;
+  // The offset is given in the line's own axes.
+  const double lc = std::cos(angle), ls = std::sin(angle);
+  offsetX = (l.m_patternOffset.x * lc - l.m_patternOffset.y * ls) * m_patternScale;
+  offsetY = (l.m_patternOffset.x * ls + l.m_patternOffset.y * lc) * m_patternScale;
+  dashes = l.m_dashes;
+  for (double& d : dashes)
+    d *= m_patternScale;
+}
+
+OdDbHatch::GradientPatternType OdDbHatch::gradientType() const
+{
+  assertReadEnabled();
+  return GradientPatternType(m_gradientType);
+}
+
+OdString OdDbHatch::gradientName() const { assertReadEnabled(); return m_gradientName; }
+
+void OdDbHatch::setGradient(GradientPatternType gradType, const OdString& gradName)
+{
+  const OdString key = upper(gradName);
+  bool known = gradType == kUserDefinedGradient;
+  for (const OdChar* name : kGradientNames)
+    known = known || key == name;
+  if (!known)
+    throw OdError(eInvalidInput, OdString(OD_T("Unknown gradient: ")) + gradName);
+  assertWriteEnabled();
+  m_gradientType = OdInt16(gradType);
+  m_gradientName = gradType == kPreDefinedGradient ? key : gradName;
+  m_objectType = kGradientObject;
+}
+
+double OdDbHatch::gradientAngle() const { assertReadEnabled(); return m_gradientAngle; }
+void OdDbHatch::setGradientAngle(double angle) { assertWriteEnabled(); m_gradientAngle = angle; }
+double OdDbHatch::gradientShift() const { assertReadEnabled(); return m_gradientShift; }
+void OdDbHatch::setGradientShift(double shift) { assertWriteEnabled(); m_gradientShift = shift; }
+bool OdDbHatch::getGradientOneColorMode() const { assertReadEnabled(); return m_gradientOneColor; }
+void OdDbHatch::setGradientOneColorMode(bool oneColor) { assertWriteEnabled(); m_gradientOneColor = oneColor; }
+double OdDbHatch::getShadeTintValue() const { assertReadEnabled(); return m_shadeTint; }
+void OdDbHatch::setShadeTintValue(double value) { assertWriteEnabled(); m_shadeTint = value; }
+
+void OdDbHatch::getGradientColors(unsigned int& count, OdCmColorArray& colors, OdGeDoubleArray& values) const
+{
+  assertReadEnabled();
+  count = m_gradientColors.size();
+  colors = m_gradientColors;
+  values = m_gradientValues;
+}
+
+void OdDbHatch::setGradientColors(unsigned int count, const OdCmColor* colors, const double* values)
+{
+  if (count > 0 && (!colors || !values))
+    throw OdError(eInvalidInput, OD_T("Gradient colours and values must both be given"));
+  for (unsigned int i = 0; i < count; ++i)
+    if (values[i] < 0.0 || values[i] > 1.0)
+      throw OdError(eInvalidInput, OD_T("Gradient values lie between 0 and 1"));
+  assertWriteEnabled();
+  m_gradientColors.clear();
+  m_gradientValues.clear();
+  for (unsigned int i = 0; i < count; ++i)
+  {
+    m_gradientColors.append(colors[i]);
+    m_gradientValues.append(values[i]);
+  }
+}
+
+OdCmColor OdDbHatch::backgroundColor() const { assertReadEnabled(); return m_background; }
+void OdDbHatch::setBackgroundColor(const OdCmColor& color) { assertWriteEnabled(); m_background = color; }
+int OdDbHatch::numSeedPoints() const { assertReadEnabled(); return int(m_seeds.size()); }
+
+const OdGePoint2d& OdDbHatch::getSeedPointAt(unsigned int index) const
+{
+  assertReadEnabled();
+  if (index >= m_seeds.size())
+    throw OdError_InvalidIndex();
+  return m_seeds[index];
+}
+
+void OdDbHatch::appendSeedPoint(const OdGePoint2d& point) { assertWriteEnabled(); m_seeds.append(point); }
+
+OdResult OdDbHatch::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  plane.set(OdDbEntityGeom::toWcs(OdGePoint3d(0, 0, m_elevation), m_normal), m_normal);
+  planarity = OdDb::kPlanar;
+  return eOk;
+}
+
+void OdDbHatch::loopPoints(const Loop& loop, OdGePoint2dArray& points) const
+{
+  if (loop.type & kPolyline)
+  {
+    const unsigned int n = loop.vertices.size();
+    for (unsigned int i = 0; i < n; ++i)
+    {
+      points.append(loop.vertices[i]);
+      const double bulge = i < loop.bulges.size() ? loop.bulges[i] : 0.0;
+      if (std::fabs(bulge) > 1e-12)
+      {
+        OdGePoint2d c;
+        double r = 0.0, a0 = 0.0, sweep = 0.0;
+        OdDbEntityGeom::bulgeArc(loop.vertices[i], loop.vertices[(i + 1) % n], bulge, c, r, a0, sweep);
+        for (int k = 1; k < 64; ++k)
+        {
+          const double t = a0 + sweep * k / 64.0;
+          points.append(OdGePoint2d(c.x + r * std::cos(t), c.y + r * std::sin(t)));
+        }
+      }
+    }
+    return;
+  }
+  for (const OdDbHatchEdge& e : loop.edges)
+  {
+    const int steps = e.type == OdDbHatchEdge::kLine ? 1 : 256;
+    for (int k = 0; k <= steps; ++k)
+      points.append(e.pointAt(double(k) / steps));
+  }
+}
+
+OdResult OdDbHatch::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  if (m_loops.isEmpty())
+    return eInvalidExtents;
+  for (const Loop& loop : m_loops)
+  {
+    OdGePoint2dArray pts;
+    loopPoints(loop, pts);
+    for (const OdGePoint2d& p : pts)
+      extents.addPoint(OdDbEntityGeom::toWcs(p, m_elevation, m_normal));
+    if (!(loop.type & kPolyline))
+      for (const OdDbHatchEdge& e : loop.edges)
+        if (e.type == OdDbHatchEdge::kCirArc)
+        {
+          // Exact quadrant points of circular edges.
+          for (int q = 0; q < 4; ++q)
+          {
+            const double t = q * kPi / 2.0;
+            double rel = std::fmod((e.ccw ? t : -t) - e.startAngle, kTwoPi);
+            if (rel < 0.0)
+              rel += kTwoPi;
+            if (rel <= sweepOf(e) + 1e-12)
+              extents.addPoint(OdDbEntityGeom::toWcs(
+                OdGePoint2d(e.center.x + e.radius * std::cos(t), e.center.y + e.radius * std::sin(t)), m_elevation,
+                m_normal));
+          }
+        }
+  }
+  return eOk;
+}
+
+OdResult OdDbHatch::subTransformBy(const OdGeMatrix3d& xform)
+{
+  bool curved = false;
+  for (const Loop& loop : m_loops)
+  {
+    for (double b : loop.bulges)
+      curved = curved || std::fabs(b) > 1e-12;
+    for (const OdDbHatchEdge& e : loop.edges)
+      curved = curved || e.type != OdDbHatchEdge::kLine;
+  }
+  const bool uniform = OdDbEntityGeom::isUniform(xform);
+  if (curved && !uniform)
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  OdGeVector3d newNormal = OdDbEntityGeom::transformNormal(xform, m_normal);
+  if (xform.det() < 0.0)
+    newNormal = -newNormal;
+  // The plane map from the old OCS to the new one (a similarity when uniform).
+  const OdGeMatrix3d m = OdDbEntityGeom::worldToOcs(newNormal) * xform * OdDbEntityGeom::ocsToWorld(m_normal);
+  auto map = [&](const OdGePoint2d& p) {
+    const OdGePoint3d q = m * OdGePoint3d(p.x, p.y, m_elevation);
+    return OdGePoint2d(q.x, q.y);
+  };
+  auto mapVec = [&](const OdGeVector2d& v) {
+    const OdGeVector3d q = m * OdGeVector3d(v.x, v.y, 0.0);
+    return OdGeVector2d(q.x, q.y);
+  };
+  const OdGeVector2d ex = mapVec(OdGeVector2d(1, 0)), ey = mapVec(OdGeVector2d(0, 1));
+  const bool reflect = cross(ex, ey) < 0.0;
+  const double scale = ex.length();
+  const double turn = std::atan2(ex.y, ex.x);
+  for (Loop& loop : m_loops)
+  {
+    for (OdGePoint2d& p : loop.vertices)
+      p = map(p);
+    if (reflect)
+      for (double& b : loop.bulges)
+        b = -b;
+    for (OdDbHatchEdge& e : loop.edges)
+    {
+      switch (e.type)
+      {
+      case OdDbHatchEdge::kLine:
+        e.start = map(e.start);
+        e.end = map(e.end);
+        break;
+      case OdDbHatchEdge::kCirArc:
+      {
+        const OdGePoint2d s = map(e.pointAt(0.0)), t = map(e.pointAt(1.0));
+        const bool full = sweepOf(e) >= kTwoPi - 1e-12;
+        e.center = map(e.center);
+        e.radius *= scale;
+        if (reflect)
+          e.ccw = !e.ccw;
+        const double sign = e.ccw ? 1.0 : -1.0;
+        e.startAngle = sign * std::atan2(s.y - e.center.y, s.x - e.center.x);
+        e.endAngle = full ? e.startAngle + kTwoPi : sign * std::atan2(t.y - e.center.y, t.x - e.center.x);
+        break;
+      }
+      case OdDbHatchEdge::kEllArc:
+        e.center = map(e.center);
+        e.majorAxis = mapVec(e.majorAxis);
+        if (reflect)
+          e.ccw = !e.ccw;
+        break;
+      case OdDbHatchEdge::kSpline:
+        for (OdGePoint2d& p : e.controlPoints)
+          p = map(p);
+        break;
+      }
+    }
+  }
+  for (OdGePoint2d& p : m_seeds)
+    p = map(p);
+  m_elevation = (m * OdGePoint3d(0, 0, m_elevation)).z;
+  m_normal = newNormal;
+  if (uniform)
+  {
+    m_patternScale *= scale;
+    m_patternSpace *= scale;
+    m_patternAngle = OdDbEntityGeom::normalizeAngle(m_patternAngle + (reflect ? -turn : turn));
+  }
+  return eOk;
+}
+
+// ---- filing ---------------------------------------------------------------------------------
+
+namespace
+{
+void writeEdge(OdDbDwgFiler* pFiler, const OdDbHatchEdge& e)
+{
+  pFiler->wrInt16(OdInt16(e.type));
+  switch (e.type)
+  {
+  case OdDbHatchEdge::kLine:
+    pFiler->wrPoint2d(e.start);
+    pFiler->wrPoint2d(e.end);
+    break;
+  case OdDbHatchEdge::kCirArc:
+    pFiler->wrPoint2d(e.center);
+    pFiler->wrDouble(e.radius);
+    pFiler->wrDouble(e.startAngle);
+    pFiler->wrDouble(e.endAngle);
+    pFiler->wrBool(e.ccw);
+    break;
+  case OdDbHatchEdge::kEllArc:
+    pFiler->wrPoint2d(e.center);
+    pFiler->wrVector2d(e.majorAxis);
+    pFiler->wrDouble(e.ratio);
+    pFiler->wrDouble(e.startAngle);
+    pFiler->wrDouble(e.endAngle);
+    pFiler->wrBool(e.ccw);
+    break;
+  case OdDbHatchEdge::kSpline:
+    pFiler->wrInt32(e.degree);
+    pFiler->wrBool(e.rational);
+    pFiler->wrBool(e.periodic);
+    wrDoubleArray(pFiler, e.knots);
+    wrPoint2dArray(pFiler, e.controlPoints);
+    wrDoubleArray(pFiler, e.weights);
+    break;
+  }
+}
+
+bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e)
+{
+  const OdInt16 type = pFiler->rdInt16();
+  if (type < OdDbHatchEdge::kLine || type > OdDbHatchEdge::kSpline)
+  {
+    pFiler->setError(eInvalidDrawing, OD_T("Unknown hatch edge type"));
+    return false;
+  }
+  e.type = OdDbHatchEdge::Type(type);
+  switch (e.type)
+  {
+  case OdDbHatchEdge::kLine:
+    e.start = pFiler->rdPoint2d();
+    e.end = pFiler->rdPoint2d();
+    break;
+  case OdDbHatchEdge::kCirArc:
+    e.center = pFiler->rdPoint2d();
+    e.radius = pFiler->rdDouble();
+    e.startAngle = pFiler->rdDouble();
+    e.endAngle = pFiler->rdDouble();
+    e.ccw = pFiler->rdBool();
+    break;
+  case OdDbHatchEdge::kEllArc:
+    e.center = pFiler->rdPoint2d();
+    e.majorAxis = pFiler->rdVector2d();
+    e.ratio = pFiler->rdDouble();
+    e.startAngle = pFiler->rdDouble();
+    e.endAngle = pFiler->rdDouble();
+    e.ccw = pFiler->rdBool();
+    break;
+  case OdDbHatchEdge::kSpline:
+    e.degree = pFiler->rdInt32();
+    e.rational = pFiler->rdBool();
+    e.periodic = pFiler->rdBool();
+    if (!rdDoubleArray(pFiler, e.knots) || !rdPoint2dArray(pFiler, e.controlPoints) ||
+        !rdDoubleArray(pFiler, e.weights))
+      return false;
+    if (e.degree < 1 || e.knots.size() != e.controlPoints.size() + e.degree + 1)
+    {
+      pFiler->setError(eInvalidDrawing, OD_T("Inconsistent spline edge in a hatch record"));
+      return false;
+    }
+    break;
+  }
+  return pFiler->filerStatus() == eOk;
+}
+} // namespace
+
+void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kHatchVersion);
+  pFiler->wrInt16(m_style);
+  pFiler->wrInt16(m_objectType);
+  pFiler->wrBool(m_associative);
+  pFiler->wrDouble(m_elevation);
+  pFiler->wrExtrusion(m_normal);
+  pFiler->wrInt16(m_patternType);
+  pFiler->wrString(m_patternName);
+  pFiler->wrDouble(m_patternAngle);
+  pFiler->wrDouble(m_patternScale);
+  pFiler->wrDouble(m_patternSpace);
+  pFiler->wrBool(m_patternDouble);
+  pFiler->wrInt32(OdInt32(m_pattern.size()));
+  for (const OdHatchPatternLine& l : m_pattern)
+  {
+    pFiler->wrDouble(l.m_dLineAngle);
+    pFiler->wrPoint2d(l.m_basePoint);
+    pFiler->wrVector2d(l.m_patternOffset);
+    wrDoubleArray(pFiler, l.m_dashes);
+  }
+  pFiler->wrInt16(m_gradientType);
+  pFiler->wrString(m_gradientName);
+  pFiler->wrDouble(m_gradientAngle);
+  pFiler->wrDouble(m_gradientShift);
+  pFiler->wrBool(m_gradientOneColor);
+  pFiler->wrDouble(m_shadeTint);
+  pFiler->wrInt32(OdInt32(m_gradientColors.size()));
+  for (unsigned int i = 0; i < m_gradientColors.size(); ++i)
+  {
+    m_gradientColors[i].dwgOut(pFiler);
+    pFiler->wrDouble(m_gradientValues[i]);
+  }
+  m_background.dwgOut(pFiler);
+  wrPoint2dArray(pFiler, m_seeds);
+  pFiler->wrInt32(OdInt32(m_loops.size()));
+  for (const Loop& loop : m_loops)
+  {
+    pFiler->wrInt32(loop.type);
+    if (loop.type & kPolyline)
+    {
+      wrPoint2dArray(pFiler, loop.vertices);
+      wrDoubleArray(pFiler, loop.bulges);
+    }
+    else
+    {
+      pFiler->wrInt32(OdInt32(loop.edges.size()));
+      for (const OdDbHatchEdge& e : loop.edges)
+        writeEdge(pFiler, e);
+    }
+  }
+}
+
+OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch")))
+    return status(pFiler);
+  m_style = pFiler->rdInt16();
+  m_objectType = pFiler->rdInt16();
+  m_associative = pFiler->rdBool();
+  m_elevation = pFiler->rdDouble();
+  m_normal = pFiler->rdExtrusion();
+  m_patternType = pFiler->rdInt16();
+  m_patternName = pFiler->rdString();
+  m_patternAngle = pFiler->rdDouble();
+  m_patternScale = pFiler->rdDouble();
+  m_patternSpace = pFiler->rdDouble();
+  m_patternDouble = pFiler->rdBool();
+  OdInt32 n = 0;
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_pattern.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdHatchPatternLine l;
+    l.m_dLineAngle = pFiler->rdDouble();
+    l.m_basePoint = pFiler->rdPoint2d();
+    l.m_patternOffset = pFiler->rdVector2d();
+    if (!rdDoubleArray(pFiler, l.m_dashes))
+      return status(pFiler);
+    m_pattern.append(l);
+  }
+  m_gradientType = pFiler->rdInt16();
+  m_gradientName = pFiler->rdString();
+  m_gradientAngle = pFiler->rdDouble();
+  m_gradientShift = pFiler->rdDouble();
+  m_gradientOneColor = pFiler->rdBool();
+  m_shadeTint = pFiler->rdDouble();
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_gradientColors.clear();
+  m_gradientValues.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdCmColor c;
+    c.dwgIn(pFiler);
+    m_gradientColors.append(c);
+    m_gradientValues.append(pFiler->rdDouble());
+  }
+  m_background.dwgIn(pFiler);
+  if (!rdPoint2dArray(pFiler, m_seeds) || !rdCount(pFiler, n))
+    return status(pFiler);
+  m_loops.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    Loop loop;
+    loop.type = pFiler->rdInt32();
+    if (loop.type & kPolyline)
+    {
+      if (!rdPoint2dArray(pFiler, loop.vertices) || !rdDoubleArray(pFiler, loop.bulges))
+        return status(pFiler);
+    }
+    else
+    {
+      OdInt32 edges = 0;
+      if (!rdCount(pFiler, edges))
+        return status(pFiler);
+      for (OdInt32 k = 0; k < edges; ++k)
+      {
+        OdDbHatchEdge e;
+        if (!readEdge(pFiler, e))
+          return status(pFiler) != eOk ? status(pFiler) : eInvalidDrawing;
+        loop.edges.append(e);
+      }
+    }
+    m_loops.append(loop);
+  }
+  return status(pFiler);
+}
+
+void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbHatch"));
+  pFiler->wrPoint3d(10, OdGePoint3d(0.0, 0.0, m_elevation));
+  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrString(2, m_patternName);
+  pFiler->wrInt16(70, OdInt16(isSolidFill() ? 1 : 0));
+  pFiler->wrInt16(71, OdInt16(m_associative ? 1 : 0));
+  pFiler->wrInt32(91, OdInt32(m_loops.size()));
+  for (const Loop& loop : m_loops)
+  {
+    pFiler->wrInt32(92, loop.type);
+    if (loop.type & kPolyline)
+    {
+      bool bulges = false;
+      for (double b : loop.bulges)
+        bulges = bulges || b != 0.0;
+      pFiler->wrInt16(72, OdInt16(bulges ? 1 : 0));
+      pFiler->wrInt16(73, 1);
+      pFiler->wrInt32(93, OdInt32(loop.vertices.size()));
+      for (unsigned int i = 0; i < loop.vertices.size(); ++i)
+      {
+        pFiler->wrPoint2d(10, loop.vertices[i]);
+        if (bulges)
+          pFiler->wrDouble(42, loop.bulges[i]);
+      }
+    }
+    else
+    {
+      pFiler->wrInt32(93, OdInt32(loop.edges.size()));
+      for (const OdDbHatchEdge& e : loop.edges)
+      {
+        pFiler->wrInt16(72, OdInt16(e.type));
+        switch (e.type)
+        {
+        case OdDbHatchEdge::kLine:
+          pFiler->wrPoint2d(10, e.start);
+          pFiler->wrPoint2d(11, e.end);
+          break;
+        case OdDbHatchEdge::kCirArc:
+          pFiler->wrPoint2d(10, e.center);
+          pFiler->wrDouble(40, e.radius);
+          pFiler->wrAngle(50, e.startAngle);
+          pFiler->wrAngle(51, e.endAngle);
+          pFiler->wrInt16(73, OdInt16(e.ccw ? 1 : 0));
+          break;
+        case OdDbHatchEdge::kEllArc:
+          pFiler->wrPoint2d(10, e.center);
+          pFiler->wrVector2d(11, e.majorAxis);
+          pFiler->wrDouble(40, e.ratio);
+          pFiler->wrAngle(50, e.startAngle);
+          pFiler->wrAngle(51, e.endAngle);
+          pFiler->wrInt16(73, OdInt16(e.ccw ? 1 : 0));
+          break;
+        case OdDbHatchEdge::kSpline:
+          pFiler->wrInt32(94, e.degree);
+          pFiler->wrInt16(73, OdInt16(e.rational ? 1 : 0));
+          pFiler->wrInt16(74, OdInt16(e.periodic ? 1 : 0));
+          pFiler->wrInt32(95, OdInt32(e.knots.size()));
+          pFiler->wrInt32(96, OdInt32(e.controlPoints.size()));
+          for (double k : e.knots)
+            pFiler->wrDouble(40, k);
+          for (unsigned int i = 0; i < e.controlPoints.size(); ++i)
+          {
+            pFiler->wrPoint2d(10, e.controlPoints[i]);
+            if (e.rational)
+              pFiler->wrDouble(42, e.weights[i]);
+          }
+          break;
+        }
+      }
+    }
+    pFiler->wrInt32(97, 0);
+  }
+  pFiler->wrInt16(75, m_style);
+  pFiler->wrInt16(76, m_patternType);
+  if (!isSolidFill())
+  {
+    pFiler->wrAngle(52, m_patternAngle);
+    pFiler->wrDouble(41, m_patternScale);
+    pFiler->wrInt16(77, OdInt16(m_patternDouble ? 1 : 0));
+    const int defs = numPatternDefinitions();
+    pFiler->wrInt16(78, OdInt16(defs));
+    for (int i = 0; i < defs; ++i)
+    {
+      double angle, bx, by, ox, oy;
+      OdGeDoubleArray dashes;
+      getPatternDefinitionAt(i, angle, bx, by, ox, oy, dashes);
+      pFiler->wrAngle(53, angle);
+      pFiler->wrDouble(43, bx);
+      pFiler->wrDouble(44, by);
+      pFiler->wrDouble(45, ox);
+      pFiler->wrDouble(46, oy);
+      pFiler->wrInt16(79, OdInt16(dashes.size()));
+      for (double d : dashes)
+        pFiler->wrDouble(49, d);
+    }
+  }
+  pFiler->wrDouble(47, m_patternSpace);
+  pFiler->wrInt32(98, OdInt32(m_seeds.size()));
+  for (const OdGePoint2d& p : m_seeds)
+    pFiler->wrPoint2d(10, p);
+  pFiler->wrInt32(450, m_objectType == kGradientObject ? 1 : 0);
+  pFiler->wrInt32(451, 0);
+  pFiler->wrInt32(452, m_gradientOneColor ? 1 : 0);
+  pFiler->wrInt32(453, OdInt32(m_gradientColors.size()));
+  pFiler->wrInt32(454, m_gradientType);
+  pFiler->wrAngle(460, m_gradientAngle);
+  pFiler->wrDouble(461, m_gradientShift);
+  pFiler->wrDouble(462, m_shadeTint);
+  pFiler->wrString(470, m_gradientName);
+}
+
+OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d elev(0.0, 0.0, m_elevation);
+  OdGeVector3d normal = m_normal;
+  OdString name = m_patternName, gradName = m_gradientName;
+  OdInt16 assoc = m_associative ? 1 : 0, style = m_style, patType = m_patternType, dbl = m_patternDouble ? 1 : 0;
+  OdInt32 gradient = m_objectType == kGradientObject ? 1 : 0, oneColor = m_gradientOneColor ? 1 : 0,
+          gradType = m_gradientType;
+  double angle = m_patternAngle, scale = m_patternScale, space = m_patternSpace, gAngle = m_gradientAngle,
+         gShift = m_gradientShift, tint = m_shadeTint;
+  // Loop, pattern line and seed items repeat codes of the own fields: the
+  // section before 91 and from 75 on holds the properties.
+  bool inLoops = false, sawElevation = false;
+  res = rdDxfSection(pFiler, OD_T("AcDbHatch"), [&](int code) {
+    if (code == 91)
+    {
+      inLoops = true;
+      return eOk;
+    }
+    if (code == 75)
+    {
+      inLoops = false;
+      style = pFiler->rdInt16();
+      return eOk;
+    }
+    if (inLoops)
+      return eOk;
+    switch (code)
+    {
+    case 10:
+      if (!sawElevation)
+        pFiler->rdPoint3d(elev);
+      sawElevation = true;
+      break;
+    case 210: pFiler->rdVector3d(normal); break;
+    case 2: name = pFiler->rdString(); break;
+    case 71: assoc = pFiler->rdInt16(); break;
+    case 76: patType = pFiler->rdInt16(); break;
+    case 52: angle = pFiler->rdAngle(); break;
+    case 41: scale = pFiler->rdDouble(); break;
+    case 47: space = pFiler->rdDouble(); break;
+    case 77: dbl = pFiler->rdInt16(); break;
+    case 450: gradient = pFiler->rdInt32(); break;
+    case 452: oneColor = pFiler->rdInt32(); break;
+    case 454: gradType = pFiler->rdInt32(); break;
+    case 460: gAngle = pFiler->rdAngle(); break;
+    case 461: gShift = pFiler->rdDouble(); break;
+    case 462: tint = pFiler->rdDouble(); break;
+    case 470: gradName = pFiler->rdString(); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (normal.isZeroLength() || !(scale > 0.0) || !(space > 0.0) || style < 0 || style > 2 || patType < 0 ||
+      patType > 2)
+    return eInvalidInput;
+  if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
+  {
+    OdHatchPattern pattern;
+    if (patType != kUserDefined &&
+        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
+                                                          pattern) != eOk &&
+        patType == kPreDefined)
+      return eInvalidInput;
+    m_pattern = pattern;
+  }
+  m_elevation = elev.z;
+  m_normal = normal.normal();
+  m_patternName = name;
+  m_patternType = patType;
+  m_associative = assoc != 0;
+  m_style = style;
+  m_patternAngle = angle;
+  m_patternScale = scale;
+  m_patternSpace = space;
+  m_patternDouble = dbl != 0;
+  m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
+  m_gradientOneColor = oneColor != 0;
+  m_gradientType = OdInt16(gradType);
+  m_gradientAngle = gAngle;
+  m_gradientShift = gShift;
+  m_shadeTint = tint;
+  m_gradientName = gradName;
+  return eOk;
+}

@@ -1,0 +1,582 @@
+#include "OdDbLayout.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbPlotSettings, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
+                       0, OD_T("PLOTSETTINGS"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbLayout, OdDbPlotSettings, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
+                       0, OD_T("LAYOUT"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+
+// Plot layout flags (DXF 70 of the plot settings).
+enum
+{
+  kPlotViewportBorders = 1,
+  kShowPlotStyles = 2,
+  kPlotCentered = 4,
+  kPlotHidden = 8,
+  kUseStandardScale = 16,
+  kPlotPlotStyles = 32,
+  kScaleLineweights = 64,
+  kPrintLineweights = 128,
+  kDrawViewportsFirst = 512,
+  kModelType = 1024
+};
+
+bool isValidLayoutName(const OdString& name)
+{
+  if (name.isEmpty())
+    return false;
+  for (const OdChar* p = name.c_str(); *p; ++p)
+    if (*p == L'|' || *p == L'*' || *p == L'?' || *p == L'<' || *p == L'>')
+      return false;
+  return true;
+}
+} // namespace
+
+// ============================================================================
+// OdDbPlotSettings
+
+OdDbPlotSettings::OdDbPlotSettings() : m_flags(kUseStandardScale | kPlotPlotStyles | kPrintLineweights)
+{
+}
+
+#define ODDB_PS_VALUE(Type, Getter, Setter, member)                                                \
+  Type OdDbPlotSettings::Getter() const                                                            \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }                                                                                                \
+  void OdDbPlotSettings::Setter(Type value)                                                        \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+#define ODDB_PS_ENUM(Type, Getter, Setter, member)                                                 \
+  OdDbPlotSettings::Type OdDbPlotSettings::Getter() const                                          \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return static_cast<Type>(member);                                                              \
+  }                                                                                                \
+  void OdDbPlotSettings::Setter(Type value)                                                        \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = static_cast<OdInt16>(value);                                                          \
+  }
+#define ODDB_PS_FLAG(Getter, Setter, bit)                                                          \
+  bool OdDbPlotSettings::Getter() const                                                            \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return (m_flags & bit) != 0;                                                                   \
+  }                                                                                                \
+  void OdDbPlotSettings::Setter(bool value)                                                        \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    m_flags = value ? (m_flags | bit) : (m_flags & ~static_cast<OdUInt32>(bit));                   \
+  }
+
+ODDB_PS_VALUE(const OdString&, getPlotSettingsName, setPlotSettingsName, m_name)
+ODDB_PS_VALUE(const OdString&, getPlotCfgName, setPlotCfgName, m_cfgName)
+ODDB_PS_VALUE(const OdString&, getCanonicalMediaName, setCanonicalMediaName, m_mediaName)
+ODDB_PS_VALUE(const OdString&, getPlotViewName, setPlotViewName, m_viewName)
+ODDB_PS_VALUE(const OdString&, getCurrentStyleSheet, setCurrentStyleSheet, m_styleSheet)
+ODDB_PS_VALUE(double, getStdScale, setStdScale, m_stdScale)
+ODDB_PS_VALUE(OdInt16, shadePlotCustomDPI, setShadePlotCustomDPI, m_shadeDpi)
+ODDB_PS_ENUM(PlotPaperUnits, plotPaperUnits, setPlotPaperUnits, m_paperUnits)
+ODDB_PS_ENUM(PlotRotation, plotRotation, setPlotRotation, m_rotation)
+ODDB_PS_ENUM(PlotType, plotType, setPlotType, m_plotType)
+ODDB_PS_ENUM(StdScaleType, stdScaleType, setStdScaleType, m_stdScaleType)
+ODDB_PS_ENUM(ShadePlotType, shadePlot, setShadePlot, m_shadePlot)
+ODDB_PS_ENUM(ShadePlotResLevel, shadePlotResLevel, setShadePlotResLevel, m_shadeResLevel)
+ODDB_PS_FLAG(plotViewportBorders, setPlotViewportBorders, kPlotViewportBorders)
+ODDB_PS_FLAG(showPlotStyles, setShowPlotStyles, kShowPlotStyles)
+ODDB_PS_FLAG(plotCentered, setPlotCentered, kPlotCentered)
+ODDB_PS_FLAG(plotHidden, setPlotHidden, kPlotHidden)
+ODDB_PS_FLAG(useStandardScale, setUseStandardScale, kUseStandardScale)
+ODDB_PS_FLAG(plotPlotStyles, setPlotPlotStyles, kPlotPlotStyles)
+ODDB_PS_FLAG(scaleLineweights, setScaleLineweights, kScaleLineweights)
+ODDB_PS_FLAG(printLineweights, setPrintLineweights, kPrintLineweights)
+ODDB_PS_FLAG(drawViewportsFirst, setDrawViewportsFirst, kDrawViewportsFirst)
+ODDB_PS_FLAG(modelType, setModelType, kModelType)
+
+void OdDbPlotSettings::getPlotPaperSize(double& width, double& height) const
+{
+  assertReadEnabled();
+  width = m_paperWidth;
+  height = m_paperHeight;
+}
+void OdDbPlotSettings::setPlotPaperSize(double width, double height)
+{
+  assertWriteEnabled();
+  m_paperWidth = width;
+  m_paperHeight = height;
+}
+void OdDbPlotSettings::getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const
+{
+  assertReadEnabled();
+  left = m_left;
+  bottom = m_bottom;
+  right = m_right;
+  top = m_top;
+}
+void OdDbPlotSettings::setPlotPaperMargins(double left, double bottom, double right, double top)
+{
+  assertWriteEnabled();
+  m_left = left;
+  m_bottom = bottom;
+  m_right = right;
+  m_top = top;
+}
+double OdDbPlotSettings::getLeftMargin() const
+{
+  assertReadEnabled();
+  return m_left;
+}
+double OdDbPlotSettings::getBottomMargin() const
+{
+  assertReadEnabled();
+  return m_bottom;
+}
+double OdDbPlotSettings::getRightMargin() const
+{
+  assertReadEnabled();
+  return m_right;
+}
+double OdDbPlotSettings::getTopMargin() const
+{
+  assertReadEnabled();
+  return m_top;
+}
+void OdDbPlotSettings::getPlotOrigin(double& x, double& y) const
+{
+  assertReadEnabled();
+  x = m_originX;
+  y = m_originY;
+}
+void OdDbPlotSettings::setPlotOrigin(double x, double y)
+{
+  assertWriteEnabled();
+  m_originX = x;
+  m_originY = y;
+}
+void OdDbPlotSettings::getPlotWindowArea(double& xMin, double& yMin, double& xMax, double& yMax) const
+{
+  assertReadEnabled();
+  xMin = m_winXMin;
+  yMin = m_winYMin;
+  xMax = m_winXMax;
+  yMax = m_winYMax;
+}
+void OdDbPlotSettings::setPlotWindowArea(double xMin, double yMin, double xMax, double yMax)
+{
+  assertWriteEnabled();
+  m_winXMin = xMin;
+  m_winYMin = yMin;
+  m_winXMax = xMax;
+  m_winYMax = yMax;
+}
+void OdDbPlotSettings::getCustomPrintScale(double& numerator, double& denominator) const
+{
+  assertReadEnabled();
+  numerator = m_scaleNumerator;
+  denominator = m_scaleDenominator;
+}
+void OdDbPlotSettings::setCustomPrintScale(double numerator, double denominator)
+{
+  assertWriteEnabled();
+  m_scaleNumerator = numerator;
+  m_scaleDenominator = denominator;
+}
+
+OdResult OdDbPlotSettings::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbPlotSettings")))
+    return pFiler->filerStatus();
+  m_name = pFiler->rdString();
+  m_cfgName = pFiler->rdString();
+  m_mediaName = pFiler->rdString();
+  m_viewName = pFiler->rdString();
+  m_styleSheet = pFiler->rdString();
+  m_paperWidth = pFiler->rdDouble();
+  m_paperHeight = pFiler->rdDouble();
+  m_left = pFiler->rdDouble();
+  m_bottom = pFiler->rdDouble();
+  m_right = pFiler->rdDouble();
+  m_top = pFiler->rdDouble();
+  m_originX = pFiler->rdDouble();
+  m_originY = pFiler->rdDouble();
+  m_winXMin = pFiler->rdDouble();
+  m_winYMin = pFiler->rdDouble();
+  m_winXMax = pFiler->rdDouble();
+  m_winYMax = pFiler->rdDouble();
+  m_scaleNumerator = pFiler->rdDouble();
+  m_scaleDenominator = pFiler->rdDouble();
+  m_stdScale = pFiler->rdDouble();
+  m_paperUnits = pFiler->rdInt16();
+  m_rotation = pFiler->rdInt16();
+  m_plotType = pFiler->rdInt16();
+  m_stdScaleType = pFiler->rdInt16();
+  m_shadePlot = pFiler->rdInt16();
+  m_shadeResLevel = pFiler->rdInt16();
+  m_shadeDpi = pFiler->rdInt16();
+  m_flags = pFiler->rdUInt32();
+  return pFiler->filerStatus();
+}
+
+void OdDbPlotSettings::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_name);
+  pFiler->wrString(m_cfgName);
+  pFiler->wrString(m_mediaName);
+  pFiler->wrString(m_viewName);
+  pFiler->wrString(m_styleSheet);
+  pFiler->wrDouble(m_paperWidth);
+  pFiler->wrDouble(m_paperHeight);
+  pFiler->wrDouble(m_left);
+  pFiler->wrDouble(m_bottom);
+  pFiler->wrDouble(m_right);
+  pFiler->wrDouble(m_top);
+  pFiler->wrDouble(m_originX);
+  pFiler->wrDouble(m_originY);
+  pFiler->wrDouble(m_winXMin);
+  pFiler->wrDouble(m_winYMin);
+  pFiler->wrDouble(m_winXMax);
+  pFiler->wrDouble(m_winYMax);
+  pFiler->wrDouble(m_scaleNumerator);
+  pFiler->wrDouble(m_scaleDenominator);
+  pFiler->wrDouble(m_stdScale);
+  pFiler->wrInt16(m_paperUnits);
+  pFiler->wrInt16(m_rotation);
+  pFiler->wrInt16(m_plotType);
+  pFiler->wrInt16(m_stdScaleType);
+  pFiler->wrInt16(m_shadePlot);
+  pFiler->wrInt16(m_shadeResLevel);
+  pFiler->wrInt16(m_shadeDpi);
+  pFiler->wrUInt32(m_flags);
+}
+
+void OdDbPlotSettings::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbPlotSettings"));
+  pFiler->wrString(1, m_name);
+  pFiler->wrString(2, m_cfgName);
+  pFiler->wrString(4, m_mediaName);
+  pFiler->wrString(306, m_viewName);
+  pFiler->wrDouble(40, m_left);
+  pFiler->wrDouble(41, m_bottom);
+  pFiler->wrDouble(42, m_right);
+  pFiler->wrDouble(43, m_top);
+  pFiler->wrDouble(44, m_paperWidth);
+  pFiler->wrDouble(45, m_paperHeight);
+  pFiler->wrDouble(46, m_originX);
+  pFiler->wrDouble(47, m_originY);
+  pFiler->wrDouble(48, m_winXMin);
+  pFiler->wrDouble(49, m_winYMin);
+  pFiler->wrDouble(140, m_winXMax);
+  pFiler->wrDouble(141, m_winYMax);
+  pFiler->wrDouble(142, m_scaleNumerator);
+  pFiler->wrDouble(143, m_scaleDenominator);
+  pFiler->wrInt16(70, static_cast<OdInt16>(m_flags));
+  pFiler->wrInt16(72, m_paperUnits);
+  pFiler->wrInt16(73, m_rotation);
+  pFiler->wrInt16(74, m_plotType);
+  pFiler->wrString(307, m_styleSheet);
+  pFiler->wrInt16(75, m_stdScaleType);
+  pFiler->wrInt16(76, m_shadePlot);
+  pFiler->wrInt16(77, m_shadeResLevel);
+  pFiler->wrInt16(78, m_shadeDpi);
+  pFiler->wrDouble(147, m_stdScale);
+}
+
+OdResult OdDbPlotSettings::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbPlotSettings")))
+    return eBadSubclassMarker;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 1: m_name = pFiler->rdString(); break;
+    case 2: m_cfgName = pFiler->rdString(); break;
+    case 4: m_mediaName = pFiler->rdString(); break;
+    case 306: m_viewName = pFiler->rdString(); break;
+    case 307: m_styleSheet = pFiler->rdString(); break;
+    case 40: m_left = pFiler->rdDouble(); break;
+    case 41: m_bottom = pFiler->rdDouble(); break;
+    case 42: m_right = pFiler->rdDouble(); break;
+    case 43: m_top = pFiler->rdDouble(); break;
+    case 44: m_paperWidth = pFiler->rdDouble(); break;
+    case 45: m_paperHeight = pFiler->rdDouble(); break;
+    case 46: m_originX = pFiler->rdDouble(); break;
+    case 47: m_originY = pFiler->rdDouble(); break;
+    case 48: m_winXMin = pFiler->rdDouble(); break;
+    case 49: m_winYMin = pFiler->rdDouble(); break;
+    case 140: m_winXMax = pFiler->rdDouble(); break;
+    case 141: m_winYMax = pFiler->rdDouble(); break;
+    case 142: m_scaleNumerator = pFiler->rdDouble(); break;
+    case 143: m_scaleDenominator = pFiler->rdDouble(); break;
+    case 70: m_flags = static_cast<OdUInt16>(pFiler->rdInt16()); break;
+    case 72: m_paperUnits = pFiler->rdInt16(); break;
+    case 73: m_rotation = pFiler->rdInt16(); break;
+    case 74: m_plotType = pFiler->rdInt16(); break;
+    case 75: m_stdScaleType = pFiler->rdInt16(); break;
+    case 76: m_shadePlot = pFiler->rdInt16(); break;
+    case 77: m_shadeResLevel = pFiler->rdInt16(); break;
+    case 78: m_shadeDpi = pFiler->rdInt16(); break;
+    case 147: m_stdScale = pFiler->rdDouble(); break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}
+
+// ============================================================================
+// OdDbLayout
+
+OdDbLayout::OdDbLayout() = default;
+
+OdString OdDbLayout::getLayoutName() const
+{
+  assertReadEnabled();
+  return m_layoutName;
+}
+OdResult OdDbLayout::setLayoutName(const OdString& name)
+{
+  if (!isValidLayoutName(name))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_layoutName = name;
+  return eOk;
+}
+int OdDbLayout::getTabOrder() const
+{
+  assertReadEnabled();
+  return m_tabOrder;
+}
+void OdDbLayout::setTabOrder(int order)
+{
+  assertWriteEnabled();
+  m_tabOrder = order;
+}
+bool OdDbLayout::getTabSelected() const
+{
+  assertReadEnabled();
+  return m_tabSelected;
+}
+void OdDbLayout::setTabSelected(bool selected)
+{
+  assertWriteEnabled();
+  m_tabSelected = selected;
+}
+OdDbObjectId OdDbLayout::getBlockTableRecordId() const
+{
+  assertReadEnabled();
+  return m_block;
+}
+void OdDbLayout::setBlockTableRecordId(const OdDbObjectId& blockId)
+{
+  assertWriteEnabled();
+  m_block = blockId;
+}
+void OdDbLayout::getLimits(OdGePoint2d& minPoint, OdGePoint2d& maxPoint) const
+{
+  assertReadEnabled();
+  minPoint = m_limMin;
+  maxPoint = m_limMax;
+}
+void OdDbLayout::setLimits(const OdGePoint2d& minPoint, const OdGePoint2d& maxPoint)
+{
+  assertWriteEnabled();
+  m_limMin = minPoint;
+  m_limMax = maxPoint;
+}
+void OdDbLayout::getExtents(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const
+{
+  assertReadEnabled();
+  minPoint = m_extMin;
+  maxPoint = m_extMax;
+}
+void OdDbLayout::setExtents(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint)
+{
+  assertWriteEnabled();
+  m_extMin = minPoint;
+  m_extMax = maxPoint;
+}
+OdGePoint3d OdDbLayout::getInsertionBase() const
+{
+  assertReadEnabled();
+  return m_insBase;
+}
+void OdDbLayout::setInsertionBase(const OdGePoint3d& base)
+{
+  assertWriteEnabled();
+  m_insBase = base;
+}
+double OdDbLayout::getElevation() const
+{
+  assertReadEnabled();
+  return m_elevation;
+}
+void OdDbLayout::setElevation(double elevation)
+{
+  assertWriteEnabled();
+  m_elevation = elevation;
+}
+void OdDbLayout::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const
+{
+  assertReadEnabled();
+  origin = m_ucsOrigin;
+  xAxis = m_ucsX;
+  yAxis = m_ucsY;
+}
+void OdDbLayout::setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis)
+{
+  assertWriteEnabled();
+  m_ucsOrigin = origin;
+  m_ucsX = xAxis;
+  m_ucsY = yAxis;
+}
+OdDbObjectIdArray OdDbLayout::getViewportArray() const
+{
+  assertReadEnabled();
+  OdDbObjectIdArray ids;
+  for (OdUInt32 i = 0; i < m_viewports.size(); ++i)
+    if (!m_viewports[i].isNull() && !m_viewports[i].isErased())
+      ids.append(m_viewports[i]);
+  return ids;
+}
+void OdDbLayout::setViewportArray(const OdDbObjectIdArray& viewports)
+{
+  assertWriteEnabled();
+  m_viewports = viewports;
+}
+OdDbObjectId OdDbLayout::overallVportId() const
+{
+  const OdDbObjectIdArray ids = getViewportArray();
+  return ids.isEmpty() ? OdDbObjectId() : ids[0];
+}
+bool OdDbLayout::annoAllVisible() const
+{
+  assertReadEnabled();
+  return m_annoAllVisible;
+}
+void OdDbLayout::setAnnoAllVisible(bool visible)
+{
+  assertWriteEnabled();
+  m_annoAllVisible = visible;
+}
+
+OdResult OdDbLayout::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbPlotSettings::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbLayout")))
+    return pFiler->filerStatus();
+  m_layoutName = pFiler->rdString();
+  m_tabOrder = pFiler->rdInt32();
+  m_tabSelected = pFiler->rdBool();
+  m_annoAllVisible = pFiler->rdBool();
+  m_block = pFiler->rdSoftPointerId();
+  m_limMin = pFiler->rdPoint2d();
+  m_limMax = pFiler->rdPoint2d();
+  m_extMin = pFiler->rdPoint3d();
+  m_extMax = pFiler->rdPoint3d();
+  m_insBase = pFiler->rdPoint3d();
+  m_ucsOrigin = pFiler->rdPoint3d();
+  m_ucsX = pFiler->rdVector3d();
+  m_ucsY = pFiler->rdVector3d();
+  m_elevation = pFiler->rdDouble();
+  OdDbObjectIdArray viewports;
+  if (!OdDbAnnoFiling::readIds(pFiler, viewports))
+    return pFiler->filerStatus();
+  m_viewports = viewports;
+  return pFiler->filerStatus();
+}
+
+void OdDbLayout::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbPlotSettings::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_layoutName);
+  pFiler->wrInt32(m_tabOrder);
+  pFiler->wrBool(m_tabSelected);
+  pFiler->wrBool(m_annoAllVisible);
+  pFiler->wrSoftPointerId(m_block);
+  pFiler->wrPoint2d(m_limMin);
+  pFiler->wrPoint2d(m_limMax);
+  pFiler->wrPoint3d(m_extMin);
+  pFiler->wrPoint3d(m_extMax);
+  pFiler->wrPoint3d(m_insBase);
+  pFiler->wrPoint3d(m_ucsOrigin);
+  pFiler->wrVector3d(m_ucsX);
+  pFiler->wrVector3d(m_ucsY);
+  pFiler->wrDouble(m_elevation);
+  OdDbAnnoFiling::writeIds(pFiler, m_viewports);
+}
+
+void OdDbLayout::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbPlotSettings::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbLayout"));
+  pFiler->wrString(1, m_layoutName);
+  pFiler->wrInt16(71, static_cast<OdInt16>(m_tabOrder));
+  pFiler->wrPoint2d(10, m_limMin);
+  pFiler->wrPoint2d(11, m_limMax);
+  pFiler->wrPoint3d(12, m_insBase);
+  pFiler->wrPoint3d(14, m_extMin);
+  pFiler->wrPoint3d(15, m_extMax);
+  pFiler->wrDouble(146, m_elevation);
+  pFiler->wrPoint3d(13, m_ucsOrigin);
+  pFiler->wrVector3d(16, m_ucsX);
+  pFiler->wrVector3d(17, m_ucsY);
+  pFiler->wrObjectId(330, m_block);
+}
+
+OdResult OdDbLayout::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbPlotSettings::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbLayout")))
+    return eBadSubclassMarker;
+  OdString name = m_layoutName;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 1: name = pFiler->rdString(); break;
+    case 71: m_tabOrder = pFiler->rdInt16(); break;
+    case 10: pFiler->rdPoint2d(m_limMin); break;
+    case 11: pFiler->rdPoint2d(m_limMax); break;
+    case 12: pFiler->rdPoint3d(m_insBase); break;
+    case 14: pFiler->rdPoint3d(m_extMin); break;
+    case 15: pFiler->rdPoint3d(m_extMax); break;
+    case 146: m_elevation = pFiler->rdDouble(); break;
+    case 13: pFiler->rdPoint3d(m_ucsOrigin); break;
+    case 16: pFiler->rdVector3d(m_ucsX); break;
+    case 17: pFiler->rdVector3d(m_ucsY); break;
+    case 330: m_block = pFiler->rdObjectId(); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  if (!isValidLayoutName(name))
+    return eInvalidInput;
+  m_layoutName = name;
+  return eOk;
+}

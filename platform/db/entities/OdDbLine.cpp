@@ -1,0 +1,637 @@
+#include "OdDbLine.h"
+
+#include "OdDbGeometricEntities.h"
+#include "OdGeLine3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGePlane.h"
+#include "OdGeRay3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbLine, OdDbCurve, "LINE");
+ODDB_DEFINE_STANDARD_CLASS(OdDbRay, OdDbCurve, "RAY");
+ODDB_DEFINE_STANDARD_CLASS(OdDbXline, OdDbCurve, "XLINE");
+
+namespace
+{
+const OdInt16 kLineVersion = 1;
+
+bool osnapAccepts(OdDb::OsnapMode mode)
+{
+  return mode == OdDb::kOsModeEnd || mode == OdDb::kOsModeMid || mode == OdDb::kOsModeNear ||
+         mode == OdDb::kOsModeStart || mode == OdDb::kOsModePerp;
+}
+} // namespace
+
+// ---- OdDbLine ---------------------------------------------------------------
+
+OdDbLine::OdDbLine() = default;
+
+OdDbLine::OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end) : m_start(start), m_end(end) {}
+
+OdGePoint3d OdDbLine::startPoint() const { assertReadEnabled(); return m_start; }
+void OdDbLine::setStartPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_start = point; }
+OdGePoint3d OdDbLine::endPoint() const { assertReadEnabled(); return m_end; }
+void OdDbLine::setEndPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_end = point; }
+double OdDbLine::thickness() const { assertReadEnabled(); return m_thickness; }
+void OdDbLine::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+OdGeVector3d OdDbLine::normal() const { assertReadEnabled(); return m_normal; }
+
+void OdDbLine::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a line cannot be a zero vector"));
+  assertWriteEnabled();
+  m_normal = normal.normal();
+}
+
+OdResult OdDbLine::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  const OdGeVector3d dir = m_end - m_start;
+  planarity = OdDb::kLinear;
+  OdGeVector3d n = m_normal;
+  if (!dir.isZeroLength() && dir.isParallelTo(n))
+    n = dir.perpVector();
+  plane.set(m_start, n);
+  return eOk;
+}
+
+OdResult OdDbLine::getStartParam(double& param) const { param = 0.0; return eOk; }
+
+OdResult OdDbLine::getEndParam(double& param) const
+{
+  assertReadEnabled();
+  param = m_start.distanceTo(m_end);
+  return eOk;
+}
+
+OdResult OdDbLine::getStartPoint(OdGePoint3d& point) const { point = startPoint(); return eOk; }
+OdResult OdDbLine::getEndPoint(OdGePoint3d& point) const { point = endPoint(); return eOk; }
+
+OdResult OdDbLine::getPointAtParam(double param, OdGePoint3d& point) const
+{
+  assertReadEnabled();
+  const double len = m_start.distanceTo(m_end);
+  if (param < -1e-9 || param > len + 1e-9)
+    return eInvalidInput;
+  point = len > 0.0 ? m_start + (m_end - m_start) * (param / len) : m_start;
+  return eOk;
+}
+
+OdResult OdDbLine::getParamAtPoint(const OdGePoint3d& point, double& param) const
+{
+  assertReadEnabled();
+  const OdGeLineSeg3d seg(m_start, m_end);
+  const OdGePoint3d onSeg = seg.closestPointTo(point);
+  if (onSeg.distanceTo(point) > 1e-6 * (1.0 + m_start.distanceTo(m_end)))
+    return eInvalidInput;
+  param = m_start.distanceTo(onSeg);
+  return eOk;
+}
+
+OdResult OdDbLine::getDistAtParam(double param, double& dist) const
+{
+  double end = 0.0;
+  getEndParam(end);
+  if (param < -1e-9 || param > end + 1e-9)
+    return eInvalidInput;
+  dist = param;
+  return eOk;
+}
+
+OdResult OdDbLine::getParamAtDist(double dist, double& param) const
+{
+  double end = 0.0;
+  getEndParam(end);
+  if (dist < -1e-9 || dist > end + 1e-9)
+    return eInvalidInput;
+  param = dist;
+  return eOk;
+}
+
+OdResult OdDbLine::getFirstDeriv(double, OdGeVector3d& deriv) const
+{
+  assertReadEnabled();
+  const OdGeVector3d dir = m_end - m_start;
+  deriv = dir.isZeroLength() ? OdGeVector3d() : dir.normal();
+  return eOk;
+}
+
+OdResult OdDbLine::getSecondDeriv(double, OdGeVector3d& deriv) const
+{
+  deriv = OdGeVector3d();
+  return eOk;
+}
+
+OdResult OdDbLine::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend) const
+{
+  assertReadEnabled();
+  if (m_start.isEqualTo(m_end))
+  {
+    point = m_start;
+    return eOk;
+  }
+  if (extend)
+    point = OdGeLine3d(m_start, m_end).closestPointTo(given);
+  else
+    point = OdGeLineSeg3d(m_start, m_end).closestPointTo(given);
+  return eOk;
+}
+
+OdResult OdDbLine::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  const OdGeVector3d dir = m_end - m_start;
+  if (dir.isZeroLength() || dir.isParallelTo(m_normal))
+    return eDegenerateGeometry;
+  // Positive distances go to the right of the direction, seen along -normal.
+  const OdGeVector3d side = dir.crossProduct(m_normal).normal() * offsetDist;
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setPropertiesFrom(this);
+  pLine->m_start = m_start + side;
+  pLine->m_end = m_end + side;
+  pLine->m_normal = m_normal;
+  pLine->m_thickness = m_thickness;
+  offsetCurves.append(OdRxObjectPtr(pLine.get()));
+  return eOk;
+}
+
+OdResult OdDbLine::getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const
+{
+  assertReadEnabled();
+  const double len = m_start.distanceTo(m_end);
+  OdGeDoubleArray cuts;
+  cuts.append(0.0);
+  OdGeDoubleArray sorted = params;
+  std::sort(sorted.begin(), sorted.end());
+  for (double p : sorted)
+  {
+    if (p < -1e-9 || p > len + 1e-9)
+      return eInvalidInput;
+    if (p > cuts.last() + 1e-9 && p < len - 1e-9)
+      cuts.append(p);
+  }
+  cuts.append(len);
+  for (unsigned int i = 0; i + 1 < cuts.size(); ++i)
+  {
+    OdDbLinePtr pPiece = OdDbLine::createObject();
+    pPiece->setPropertiesFrom(this);
+    getPointAtParam(cuts[i], pPiece->m_start);
+    getPointAtParam(cuts[i + 1], pPiece->m_end);
+    pPiece->m_normal = m_normal;
+    pPiece->m_thickness = m_thickness;
+    curveSegments.append(OdRxObjectPtr(pPiece.get()));
+  }
+  return eOk;
+}
+
+OdResult OdDbLine::getArea(double& area) const
+{
+  area = 0.0;
+  return eOk;
+}
+
+OdResult OdDbLine::reverseCurve()
+{
+  assertWriteEnabled();
+  std::swap(m_start, m_end);
+  return eOk;
+}
+
+OdResult OdDbLine::extend(double newParam)
+{
+  assertWriteEnabled();
+  const double len = m_start.distanceTo(m_end);
+  if (len <= 0.0)
+    return eDegenerateGeometry;
+  const OdGeVector3d unit = (m_end - m_start) / len;
+  if (newParam < 0.0)
+    m_start = m_start + unit * newParam;
+  else if (newParam > len)
+    m_end = m_start + unit * newParam;
+  return eOk;
+}
+
+OdResult OdDbLine::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
+{
+  assertReadEnabled();
+  pGeCurve = new OdGeLineSeg3d(m_start, m_end);
+  return eOk;
+}
+
+OdResult OdDbLine::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal, const OdGeTol&)
+{
+  if (geCurve.type() != OdGe::kLineSeg3d)
+    return eNotApplicable;
+  const OdGeLineSeg3d& seg = static_cast<const OdGeLineSeg3d&>(geCurve);
+  assertWriteEnabled();
+  m_start = seg.startPoint();
+  m_end = seg.endPoint();
+  if (normal && !normal->isZeroLength())
+    m_normal = normal->normal();
+  return eOk;
+}
+
+OdResult OdDbLine::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  m_start.transformBy(xform);
+  m_end.transformBy(xform);
+  // The normal is the extrusion direction: it carries the thickness along.
+  OdGeVector3d ext = m_normal * (m_thickness == 0.0 ? 1.0 : m_thickness);
+  ext.transformBy(xform);
+  if (!ext.isZeroLength())
+  {
+    if (m_thickness != 0.0)
+      m_thickness = ext.length() * (m_thickness < 0.0 ? -1.0 : 1.0);
+    m_normal = ext.normal() * (m_thickness < 0.0 ? -1.0 : 1.0);
+  }
+  return eOk;
+}
+
+OdResult OdDbLine::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  extents.addPoint(m_start);
+  extents.addPoint(m_end);
+  if (m_thickness != 0.0)
+  {
+    extents.addPoint(m_start + m_normal * m_thickness);
+    extents.addPoint(m_end + m_normal * m_thickness);
+  }
+  return eOk;
+}
+
+OdResult OdDbLine::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  gripPoints.append(m_start);
+  gripPoints.append(m_start + (m_end - m_start) * 0.5);
+  gripPoints.append(m_end);
+  return eOk;
+}
+
+OdResult OdDbLine::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  bool moveStart = false, moveEnd = false;
+  for (int i : indices)
+  {
+    if (i == 0)
+      moveStart = true;
+    else if (i == 1)
+      moveStart = moveEnd = true;
+    else if (i == 2)
+      moveEnd = true;
+  }
+  if (moveStart)
+    m_start += offset;
+  if (moveEnd)
+    m_end += offset;
+  return eOk;
+}
+
+OdResult OdDbLine::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                     const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
+                                     OdGePoint3dArray& snapPoints) const
+{
+  assertReadEnabled();
+  if (!osnapAccepts(osnapMode))
+    return eOk;
+  switch (osnapMode)
+  {
+  case OdDb::kOsModeEnd:
+    snapPoints.append(m_start);
+    snapPoints.append(m_end);
+    break;
+  case OdDb::kOsModeStart:
+    snapPoints.append(m_start);
+    break;
+  case OdDb::kOsModeMid:
+    snapPoints.append(m_start + (m_end - m_start) * 0.5);
+    break;
+  case OdDb::kOsModeNear:
+  {
+    OdGePoint3d p;
+    getClosestPointTo(pickPoint, p);
+    snapPoints.append(p);
+    break;
+  }
+  case OdDb::kOsModePerp:
+  {
+    OdGePoint3d p;
+    getClosestPointTo(lastPoint, p, true);
+    snapPoints.append(p);
+    break;
+  }
+  default:
+    break;
+  }
+  return eOk;
+}
+
+void OdDbLine::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbCurve::dwgOutFields(pFiler);
+  pFiler->wrInt16(kLineVersion);
+  pFiler->wrPoint3d(m_start);
+  pFiler->wrPoint3d(m_end);
+  pFiler->wrThickness(m_thickness);
+  pFiler->wrExtrusion(m_normal);
+}
+
+OdResult OdDbLine::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kLineVersion, OD_T("OdDbLine")))
+    return status(pFiler);
+  m_start = pFiler->rdPoint3d();
+  m_end = pFiler->rdPoint3d();
+  m_thickness = pFiler->rdThickness();
+  m_normal = pFiler->rdExtrusion();
+  return status(pFiler);
+}
+
+void OdDbLine::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbCurve::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbLine"));
+  pFiler->wrDouble(39, m_thickness);
+  pFiler->wrPoint3d(10, m_start);
+  pFiler->wrPoint3d(11, m_end);
+  pFiler->wrVector3d(210, m_normal);
+}
+
+OdResult OdDbLine::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d start = m_start, end = m_end;
+  double thickness = m_thickness;
+  OdGeVector3d normal = m_normal;
+  res = rdDxfSection(pFiler, OD_T("AcDbLine"), [&](int code) {
+    switch (code)
+    {
+    case 10: pFiler->rdPoint3d(start); break;
+    case 11: pFiler->rdPoint3d(end); break;
+    case 39: thickness = pFiler->rdDouble(); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  m_start = start;
+  m_end = end;
+  m_thickness = thickness;
+  m_normal = normal.normal();
+  return eOk;
+}
+
+// ---- rays and construction lines ------------------------------------------
+
+OdGePoint3d OdDbLinearInfinite::basePoint() const { assertReadEnabled(); return m_base; }
+void OdDbLinearInfinite::setBasePoint(const OdGePoint3d& point) { assertWriteEnabled(); m_base = point; }
+OdGeVector3d OdDbLinearInfinite::unitDir() const { assertReadEnabled(); return m_dir; }
+
+void OdDbLinearInfinite::setUnitDir(const OdGeVector3d& direction)
+{
+  if (direction.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The direction of a ray or construction line cannot be a zero vector"));
+  assertWriteEnabled();
+  m_dir = direction.normal();
+}
+
+OdGePoint3d OdDbLinearInfinite::secondPoint() const { assertReadEnabled(); return m_base + m_dir; }
+void OdDbLinearInfinite::setSecondPoint(const OdGePoint3d& point) { setUnitDir(point - basePoint()); }
+
+OdResult OdDbLinearInfinite::getStartParam(double& param) const
+{
+  if (!isBoundedBelow())
+    return eNotApplicable;
+  param = 0.0;
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::getPointAtParam(double param, OdGePoint3d& point) const
+{
+  assertReadEnabled();
+  if (isBoundedBelow() && param < -1e-9)
+    return eInvalidInput;
+  point = m_base + m_dir * param;
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::getParamAtPoint(const OdGePoint3d& point, double& param) const
+{
+  assertReadEnabled();
+  const double t = (point - m_base).dotProduct(m_dir);
+  if ((m_base + m_dir * t).distanceTo(point) > 1e-6 * (1.0 + std::fabs(t)) || (isBoundedBelow() && t < -1e-9))
+    return eInvalidInput;
+  param = t;
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::getFirstDeriv(double, OdGeVector3d& deriv) const
+{
+  deriv = unitDir();
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::getSecondDeriv(double, OdGeVector3d& deriv) const
+{
+  deriv = OdGeVector3d();
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend) const
+{
+  assertReadEnabled();
+  double t = (given - m_base).dotProduct(m_dir);
+  if (isBoundedBelow() && !extend && t < 0.0)
+    t = 0.0;
+  point = m_base + m_dir * t;
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  OdGeVector3d dir = m_dir;
+  dir.transformBy(xform);
+  if (dir.isZeroLength())
+    return eDegenerateGeometry;
+  m_base.transformBy(xform);
+  m_dir = dir.normal();
+  return eOk;
+}
+
+OdResult OdDbLinearInfinite::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  gripPoints.append(m_base);
+  gripPoints.append(m_base + m_dir);
+  if (!isBoundedBelow())
+    gripPoints.append(m_base - m_dir);
+  return eOk;
+}
+
+void OdDbLinearInfinite::writeFields(OdDbDwgFiler* pFiler) const
+{
+  pFiler->wrInt16(kLineVersion);
+  pFiler->wrPoint3d(m_base);
+  pFiler->wrVector3d(m_dir);
+}
+
+OdResult OdDbLinearInfinite::readFields(OdDbDwgFiler* pFiler, const OdChar* className)
+{
+  if (!rdVersion(pFiler, kLineVersion, className))
+    return status(pFiler);
+  m_base = pFiler->rdPoint3d();
+  m_dir = pFiler->rdVector3d();
+  return status(pFiler);
+}
+
+void OdDbLinearInfinite::writeDxf(OdDbDxfFiler* pFiler, const OdChar* marker) const
+{
+  pFiler->wrSubclassMarker(marker);
+  pFiler->wrPoint3d(10, m_base);
+  pFiler->wrVector3d(11, m_dir);
+}
+
+OdResult OdDbLinearInfinite::readDxf(OdDbDxfFiler* pFiler, const OdChar* marker)
+{
+  OdGePoint3d base = m_base;
+  OdGeVector3d dir = m_dir;
+  OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
+    if (code == 10)
+      pFiler->rdPoint3d(base);
+    else if (code == 11)
+      pFiler->rdVector3d(dir);
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (dir.isZeroLength())
+    return eInvalidInput;
+  m_base = base;
+  m_dir = dir.normal();
+  return eOk;
+}
+
+OdDbRay::OdDbRay() = default;
+
+OdResult OdDbRay::getStartPoint(OdGePoint3d& point) const { point = basePoint(); return eOk; }
+
+OdResult OdDbRay::getDistAtParam(double param, double& dist) const
+{
+  if (param < -1e-9)
+    return eInvalidInput;
+  dist = param;
+  return eOk;
+}
+
+OdResult OdDbRay::getParamAtDist(double dist, double& param) const
+{
+  if (dist < -1e-9)
+    return eInvalidInput;
+  param = dist;
+  return eOk;
+}
+
+OdResult OdDbRay::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
+{
+  assertReadEnabled();
+  pGeCurve = new OdGeRay3d(m_base, m_dir);
+  return eOk;
+}
+
+OdResult OdDbRay::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, const OdGeTol&)
+{
+  if (geCurve.type() != OdGe::kRay3d)
+    return eNotApplicable;
+  const OdGeRay3d& ray = static_cast<const OdGeRay3d&>(geCurve);
+  assertWriteEnabled();
+  m_base = ray.pointOnLine();
+  m_dir = ray.direction();
+  return eOk;
+}
+
+void OdDbRay::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbCurve::dwgOutFields(pFiler);
+  writeFields(pFiler);
+}
+
+OdResult OdDbRay::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dwgInFields(pFiler);
+  return res != eOk ? res : readFields(pFiler, OD_T("OdDbRay"));
+}
+
+void OdDbRay::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbCurve::dxfOutFields(pFiler);
+  writeDxf(pFiler, OD_T("AcDbRay"));
+}
+
+OdResult OdDbRay::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dxfInFields(pFiler);
+  return res != eOk ? res : readDxf(pFiler, OD_T("AcDbRay"));
+}
+
+OdDbXline::OdDbXline() = default;
+
+OdResult OdDbXline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
+{
+  assertReadEnabled();
+  pGeCurve = new OdGeLine3d(m_base, m_dir);
+  return eOk;
+}
+
+OdResult OdDbXline::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, const OdGeTol&)
+{
+  if (geCurve.type() != OdGe::kLine3d)
+    return eNotApplicable;
+  const OdGeLine3d& line = static_cast<const OdGeLine3d&>(geCurve);
+  assertWriteEnabled();
+  m_base = line.pointOnLine();
+  m_dir = line.direction();
+  return eOk;
+}
+
+void OdDbXline::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbCurve::dwgOutFields(pFiler);
+  writeFields(pFiler);
+}
+
+OdResult OdDbXline::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dwgInFields(pFiler);
+  return res != eOk ? res : readFields(pFiler, OD_T("OdDbXline"));
+}
+
+void OdDbXline::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbCurve::dxfOutFields(pFiler);
+  writeDxf(pFiler, OD_T("AcDbXline"));
+}
+
+OdResult OdDbXline::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbCurve::dxfInFields(pFiler);
+  return res != eOk ? res : readDxf(pFiler, OD_T("AcDbXline"));
+}

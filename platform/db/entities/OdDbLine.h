@@ -1,0 +1,165 @@
+#ifndef OD_DB_LINE_H
+#define OD_DB_LINE_H
+
+// Straight curves: the line segment, the ray (from a base point) and the
+// construction line (infinite both ways). Parameters are distances along the
+// curve from the start (base) point.
+#include "OdDbCurve.h"
+
+class OdDbLine;
+class OdDbRay;
+class OdDbXline;
+typedef OdSmartPtr<OdDbLine> OdDbLinePtr;
+typedef OdSmartPtr<OdDbRay> OdDbRayPtr;
+typedef OdSmartPtr<OdDbXline> OdDbXlinePtr;
+
+class OdDbLine : public OdDbCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbLine);
+  OdDbLine();
+  OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end);
+
+  OdGePoint3d startPoint() const;
+  void setStartPoint(const OdGePoint3d& point);
+  OdGePoint3d endPoint() const;
+  void setEndPoint(const OdGePoint3d& point);
+  double thickness() const;
+  void setThickness(double thickness);
+  OdGeVector3d normal() const;
+  void setNormal(const OdGeVector3d& normal);
+
+  bool isPlanar() const override { return true; }
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  bool isClosed() const override { return false; }
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
+  OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
+  OdResult getArea(double& area) const override;
+  OdResult reverseCurve() override;
+  OdResult extend(double newParam) override;
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+  using OdDbCurve::getSplitCurves;
+  using OdDbCurve::extend;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subMoveGripPointsAt;
+  using OdDbEntity::subGetOsnapPoints;
+
+private:
+  OdGePoint3d m_start;
+  OdGePoint3d m_end;
+  double m_thickness = 0.0;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+};
+
+// The common part of rays and construction lines.
+class OdDbLinearInfinite : public OdDbCurve
+{
+public:
+  OdGePoint3d basePoint() const;
+  void setBasePoint(const OdGePoint3d& point);
+  // A unit vector.
+  OdGeVector3d unitDir() const;
+  void setUnitDir(const OdGeVector3d& direction);
+  OdGePoint3d secondPoint() const;
+  void setSecondPoint(const OdGePoint3d& point);
+
+  bool isClosed() const override { return false; }
+  OdResult getStartParam(double& param) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+
+protected:
+  OdDbLinearInfinite() = default;
+  // Parameters below this one are off the curve (-inf for construction lines).
+  virtual bool isBoundedBelow() const = 0;
+  void writeFields(OdDbDwgFiler* pFiler) const;
+  OdResult readFields(OdDbDwgFiler* pFiler, const OdChar* className);
+  void writeDxf(OdDbDxfFiler* pFiler, const OdChar* marker) const;
+  OdResult readDxf(OdDbDxfFiler* pFiler, const OdChar* marker);
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+
+  OdGePoint3d m_base;
+  OdGeVector3d m_dir = OdGeVector3d::kXAxis;
+};
+
+class OdDbRay : public OdDbLinearInfinite
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbRay);
+  OdDbRay();
+
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  bool isBoundedBelow() const override { return true; }
+};
+
+class OdDbXline : public OdDbLinearInfinite
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbXline);
+  OdDbXline();
+
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  bool isBoundedBelow() const override { return false; }
+};
+
+#endif

@@ -1,0 +1,708 @@
+#include "OdDbMText.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbGeometricEntities.h"
+#include "OdGePlane.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbMText, OdDbEntity, "MTEXT");
+ODDB_DEFINE_STANDARD_CLASS(OdDbArcAlignedText, OdDbEntity, "ARCALIGNEDTEXT");
+
+namespace
+{
+const OdInt16 kMTextVersion = 1;
+const double kCharWidthEstimate = 0.6;
+
+bool isLetter(OdChar c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+} // namespace
+
+// ---- format codes ----------------------------------------------------------------
+
+OdString OdDbMText::plainTextOf(const OdString& contents)
+{
+  OdString out;
+  const int n = contents.getLength();
+  for (int i = 0; i < n; ++i)
+  {
+    const OdChar c = contents[i];
+    if (c == L'{' || c == L'}')
+      continue;
+    if (c != L'\\' || i + 1 >= n)
+    {
+      out += c;
+      continue;
+    }
+    const OdChar code = contents[++i];
+    switch (code)
+    {
+    case L'P':
+      out += L'\n';
+      break;
+    case L'~':
+      out += L' ';
+      break;
+    case L'\\':
+    case L'{':
+    case L'}':
+      out += code;
+      break;
+    case L'L':
+    case L'l':
+    case L'O':
+    case L'o':
+    case L'K':
+    case L'k':
+    case L'N':
+      break;
+    case L'S':
+    {
+      // \Snum^den; or \Snum/den; or \Snum#den; : shown as num/den.
+      ++i;
+      while (i < n && contents[i] != L';')
+      {
+        const OdChar s = contents[i++];
+        out += (s == L'^' || s == L'#') ? OdChar(L'/') : s;
+      }
+      break;
+    }
+    default:
+      // Codes with an argument up to ';' (\A, \C, \F, \H, \Q, \T, \W, \p, ...).
+      while (i + 1 < n && contents[i + 1] != L';')
+        ++i;
+      if (i + 1 < n)
+        ++i;
+      break;
+    }
+  }
+  return out;
+}
+
+OdString OdDbMText::contentsOfRtf(const OdString& rtf)
+{
+  OdString out;
+  const int n = rtf.getLength();
+  // Groups whose content is not text: font and colour tables, {\* ...} destinations.
+  int skipDepth = -1;
+  int depth = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    const OdChar c = rtf[i];
+    if (c == L'{')
+    {
+      ++depth;
+      if (skipDepth < 0 && i + 1 < n && rtf[i + 1] == L'\\')
+      {
+        int j = i + 2;
+        OdString word;
+        while (j < n && isLetter(rtf[j]))
+          word += rtf[j++];
+        if (word == OD_T("fonttbl") || word == OD_T("colortbl") || word == OD_T("stylesheet") ||
+            word == OD_T("info") || (i + 2 < n && rtf[i + 2] == L'*'))
+          skipDepth = depth;
+      }
+      continue;
+    }
+    if (c == L'}')
+    {
+      if (skipDepth == depth)
+        skipDepth = -1;
+      --depth;
+      continue;
+    }
+    if (c == L'\r' || c == L'\n')
+      continue;
+    if (c != L'\\')
+    {
+      if (skipDepth < 0)
+        out += c;
+      continue;
+    }
+    if (i + 1 >= n)
+      break;
+    const OdChar next = rtf[i + 1];
+    if (next == L'\\' || next == L'{' || next == L'}')
+    {
+      if (skipDepth < 0)
+      {
+        out += L'\\';
+        out += next;
+      }
+      ++i;
+      continue;
+    }
+    if (next == L'\'' && i + 3 < n)
+    {
+      const OdString hex = rtf.mid(i + 2, 2);
+      if (skipDepth < 0)
+        out += OdChar(wcstol(hex.c_str(), nullptr, 16));
+      i += 3;
+      continue;
+    }
+    if (!isLetter(next))
+    {
+      ++i;
+      continue;
+    }
+    int j = i + 1;
+    OdString word;
+    while (j < n && isLetter(rtf[j]))
+      word += rtf[j++];
+    if (j < n && (rtf[j] == L'-' || (rtf[j] >= L'0' && rtf[j] <= L'9')))
+    {
+      ++j;
+      while (j < n && rtf[j] >= L'0' && rtf[j] <= L'9')
+        ++j;
+    }
+    if (j < n && rtf[j] == L' ')
+      ++j;
+    if (skipDepth < 0)
+    {
+      if (word == OD_T("par") || word == OD_T("line"))
+        out += OD_T("\\P");
+      else if (word == OD_T("tab"))
+        out += L'\t';
+    }
+    i = j - 1;
+  }
+  // A trailing paragraph mark of the last paragraph is not text.
+  while (out.getLength() >= 2 && out.right(2) == OD_T("\\P"))
+    out = out.left(out.getLength() - 2);
+  return out;
+}
+
+// ---- OdDbMText ------------------------------------------------------------------------
+
+OdDbMText::OdDbMText() = default;
+
+OdString OdDbMText::contents() const { assertReadEnabled(); return m_contents; }
+void OdDbMText::setContents(const OdString& contents) { assertWriteEnabled(); m_contents = contents; }
+
+void OdDbMText::setContentsRTF(const OdString& rtf)
+{
+  OdString trimmed = rtf;
+  trimmed.trimLeft();
+  setContents(trimmed.left(5) == OD_T("{\\rtf") ? contentsOfRtf(trimmed) : rtf);
+}
+
+OdString OdDbMText::text() const { return plainTextOf(contents()); }
+OdGePoint3d OdDbMText::location() const { assertReadEnabled(); return m_location; }
+void OdDbMText::setLocation(const OdGePoint3d& location) { assertWriteEnabled(); m_location = location; }
+double OdDbMText::textHeight() const { assertReadEnabled(); return m_height; }
+
+void OdDbMText::setTextHeight(double height)
+{
+  if (!(height > 0.0))
+    throw OdError(eInvalidInput, OD_T("The text height must be positive"));
+  assertWriteEnabled();
+  m_height = height;
+}
+
+double OdDbMText::width() const { assertReadEnabled(); return m_width; }
+
+void OdDbMText::setWidth(double width)
+{
+  if (width < 0.0)
+    throw OdError(eInvalidInput, OD_T("The reference width cannot be negative"));
+  assertWriteEnabled();
+  m_width = width;
+}
+
+OdDbMText::AttachmentPoint OdDbMText::attachment() const { assertReadEnabled(); return AttachmentPoint(m_attachment); }
+
+void OdDbMText::setAttachment(AttachmentPoint attachment)
+{
+  if (attachment < kTopLeft || attachment > kBottomRight)
+    throw OdError(eInvalidInput, OD_T("Unknown attachment point"));
+  assertWriteEnabled();
+  m_attachment = OdInt16(attachment);
+}
+
+OdGeVector3d OdDbMText::direction() const { assertReadEnabled(); return m_direction; }
+
+void OdDbMText::setDirection(const OdGeVector3d& direction)
+{
+  const OdGeVector3d d = direction.orthoProject(m_normal);
+  if (d.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The text direction must lie in the text plane"));
+  assertWriteEnabled();
+  m_direction = d.normal();
+}
+
+double OdDbMText::rotation() const
+{
+  assertReadEnabled();
+  return OdDbEntityGeom::ocsAngle(m_direction, m_normal);
+}
+
+void OdDbMText::setRotation(double angle)
+{
+  assertWriteEnabled();
+  m_direction = OdDbEntityGeom::ocsDirection(angle, m_normal);
+}
+
+OdGeVector3d OdDbMText::normal() const { assertReadEnabled(); return m_normal; }
+
+void OdDbMText::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a text cannot be a zero vector"));
+  assertWriteEnabled();
+  const double angle = OdDbEntityGeom::ocsAngle(m_direction, m_normal);
+  m_normal = normal.normal();
+  m_direction = OdDbEntityGeom::ocsDirection(angle, m_normal);
+}
+
+OdDbObjectId OdDbMText::textStyle() const { assertReadEnabled(); return m_style; }
+void OdDbMText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
+OdDb::FlowDirection OdDbMText::flowDirection() const { assertReadEnabled(); return OdDb::FlowDirection(m_flow); }
+void OdDbMText::setFlowDirection(OdDb::FlowDirection direction) { assertWriteEnabled(); m_flow = OdInt16(direction); }
+double OdDbMText::lineSpacingFactor() const { assertReadEnabled(); return m_lineSpacing; }
+
+void OdDbMText::setLineSpacingFactor(double factor)
+{
+  if (factor < 0.25 || factor > 4.0)
+    throw OdError(eInvalidInput, OD_T("The line spacing factor must be between 0.25 and 4"));
+  assertWriteEnabled();
+  m_lineSpacing = factor;
+}
+
+OdDb::LineSpacingStyle OdDbMText::lineSpacingStyle() const
+{
+  assertReadEnabled();
+  return OdDb::LineSpacingStyle(m_lineSpacingStyle);
+}
+
+void OdDbMText::setLineSpacingStyle(OdDb::LineSpacingStyle style)
+{
+  assertWriteEnabled();
+  m_lineSpacingStyle = OdInt16(style);
+}
+
+double OdDbMText::actualHeight() const
+{
+  const OdString plain = text();
+  int lines = 1;
+  for (int i = 0; i < plain.getLength(); ++i)
+    if (plain[i] == L'\n')
+      ++lines;
+  return m_height + (lines - 1) * m_height * 5.0 / 3.0 * m_lineSpacing;
+}
+
+double OdDbMText::actualWidth() const
+{
+  const OdString plain = text();
+  int longest = 0, current = 0;
+  for (int i = 0; i < plain.getLength(); ++i)
+  {
+    if (plain[i] == L'\n')
+      current = 0;
+    else
+      longest = std::max(longest, ++current);
+  }
+  const double estimate = longest * m_height * kCharWidthEstimate;
+  return m_width > 0.0 ? std::min(m_width, estimate) : estimate;
+}
+
+OdResult OdDbMText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  plane.set(m_location, m_normal);
+  planarity = OdDb::kPlanar;
+  return eOk;
+}
+
+OdResult OdDbMText::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!OdDbEntityGeom::isUniform(xform))
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  OdGeVector3d n = xform * m_normal;
+  OdGeVector3d d = xform * m_direction;
+  m_location.transformBy(xform);
+  m_height *= xform.scale();
+  m_width *= xform.scale();
+  m_normal = n.normalize();
+  m_direction = d.normalize();
+  return eOk;
+}
+
+OdResult OdDbMText::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  const double w = m_width > 0.0 ? m_width : actualWidth();
+  const double h = actualHeight();
+  const OdGeVector3d x = m_direction, y = m_normal.crossProduct(m_direction);
+  // The attachment point's place in the box: column (0 left, 1 centre, 2 right), row (0 top ... 2 bottom).
+  const int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
+  const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + y * (h * row / 2.0);
+  extents = OdGeExtents3d();
+  extents.addPoint(topLeft);
+  extents.addPoint(topLeft + x * w);
+  extents.addPoint(topLeft - y * h);
+  extents.addPoint(topLeft + x * w - y * h);
+  return eOk;
+}
+
+OdResult OdDbMText::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  gripPoints.append(location());
+  return eOk;
+}
+
+void OdDbMText::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kMTextVersion);
+  pFiler->wrString(m_contents);
+  pFiler->wrPoint3d(m_location);
+  pFiler->wrDouble(m_height);
+  pFiler->wrDouble(m_width);
+  pFiler->wrInt16(m_attachment);
+  pFiler->wrVector3d(m_direction);
+  pFiler->wrExtrusion(m_normal);
+  pFiler->wrHardPointerId(m_style);
+  pFiler->wrInt16(m_flow);
+  pFiler->wrDouble(m_lineSpacing);
+  pFiler->wrInt16(m_lineSpacingStyle);
+}
+
+OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbMText")))
+    return status(pFiler);
+  m_contents = pFiler->rdString();
+  m_location = pFiler->rdPoint3d();
+  m_height = pFiler->rdDouble();
+  m_width = pFiler->rdDouble();
+  m_attachment = pFiler->rdInt16();
+  m_direction = pFiler->rdVector3d();
+  m_normal = pFiler->rdExtrusion();
+  m_style = pFiler->rdHardPointerId();
+  m_flow = pFiler->rdInt16();
+  m_lineSpacing = pFiler->rdDouble();
+  m_lineSpacingStyle = pFiler->rdInt16();
+  return status(pFiler);
+}
+
+void OdDbMText::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbMText"));
+  pFiler->wrPoint3d(10, m_location);
+  pFiler->wrDouble(40, m_height);
+  pFiler->wrDouble(41, m_width);
+  pFiler->wrInt16(71, m_attachment);
+  pFiler->wrInt16(72, m_flow);
+  // Long contents go in 250-character pieces: 3 for all but the last, 1 for the last.
+  const int n = m_contents.getLength();
+  int pos = 0;
+  while (n - pos > 250)
+  {
+    pFiler->wrString(3, m_contents.mid(pos, 250));
+    pos += 250;
+  }
+  pFiler->wrString(1, m_contents.mid(pos));
+  if (!m_style.isNull())
+    pFiler->wrString(7, recordName(m_style));
+  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrVector3d(11, m_direction);
+  pFiler->wrAngle(50, rotation());
+  pFiler->wrInt16(73, m_lineSpacingStyle);
+  pFiler->wrDouble(44, m_lineSpacing);
+}
+
+OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d location = m_location;
+  double height = m_height, width = m_width, spacing = m_lineSpacing, rotation = 0.0;
+  OdInt16 attachment = m_attachment, flow = m_flow, spacingStyle = m_lineSpacingStyle;
+  OdString pieces, last = m_contents, styleName;
+  bool styleGiven = false, directionGiven = false, rotationGiven = false;
+  OdGeVector3d normal = m_normal, direction = m_direction;
+  res = rdDxfSection(pFiler, OD_T("AcDbMText"), [&](int code) {
+    switch (code)
+    {
+    case 10: pFiler->rdPoint3d(location); break;
+    case 40: height = pFiler->rdDouble(); break;
+    case 41: width = pFiler->rdDouble(); break;
+    case 71: attachment = pFiler->rdInt16(); break;
+    case 72: flow = pFiler->rdInt16(); break;
+    case 3: pieces += pFiler->rdString(); break;
+    case 1: last = pFiler->rdString(); break;
+    case 7: styleName = pFiler->rdString(); styleGiven = true; break;
+    case 210: pFiler->rdVector3d(normal); break;
+    case 11: pFiler->rdVector3d(direction); directionGiven = true; break;
+    case 50: rotation = pFiler->rdAngle(); rotationGiven = true; break;
+    case 73: spacingStyle = pFiler->rdInt16(); break;
+    case 44: spacing = pFiler->rdDouble(); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (!(height > 0.0) || width < 0.0 || attachment < 1 || attachment > 9 || normal.isZeroLength())
+    return eInvalidInput;
+  normal.normalize();
+  if (!directionGiven && rotationGiven)
+    direction = OdDbEntityGeom::ocsDirection(rotation, normal);
+  direction = direction.orthoProject(normal);
+  if (direction.isZeroLength())
+    return eInvalidInput;
+  OdDbObjectId style = m_style;
+  if (styleGiven)
+  {
+    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
+    if (!pDb)
+      return eNoDatabase;
+    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
+    if (res != eOk)
+      return res;
+  }
+  m_location = location;
+  m_height = height;
+  m_width = width;
+  m_attachment = attachment;
+  m_flow = flow;
+  m_contents = pieces + last;
+  m_style = style;
+  m_normal = normal;
+  m_direction = direction.normal();
+  m_lineSpacingStyle = spacingStyle;
+  m_lineSpacing = spacing;
+  return eOk;
+}
+
+// ---- OdDbArcAlignedText ---------------------------------------------------------------
+
+OdDbArcAlignedText::OdDbArcAlignedText() = default;
+
+OdString OdDbArcAlignedText::textString() const { assertReadEnabled(); return m_text; }
+void OdDbArcAlignedText::setTextString(const OdString& text) { assertWriteEnabled(); m_text = text; }
+OdDbObjectId OdDbArcAlignedText::arcId() const { assertReadEnabled(); return m_arcId; }
+void OdDbArcAlignedText::setArcId(OdDbObjectId arcId) { assertWriteEnabled(); m_arcId = arcId; }
+OdGePoint3d OdDbArcAlignedText::center() const { assertReadEnabled(); return m_center; }
+void OdDbArcAlignedText::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+double OdDbArcAlignedText::radius() const { assertReadEnabled(); return m_radius; }
+void OdDbArcAlignedText::setRadius(double radius) { assertWriteEnabled(); m_radius = radius; }
+double OdDbArcAlignedText::startAngle() const { assertReadEnabled(); return m_startAngle; }
+void OdDbArcAlignedText::setStartAngle(double angle) { assertWriteEnabled(); m_startAngle = angle; }
+double OdDbArcAlignedText::endAngle() const { assertReadEnabled(); return m_endAngle; }
+void OdDbArcAlignedText::setEndAngle(double angle) { assertWriteEnabled(); m_endAngle = angle; }
+OdGeVector3d OdDbArcAlignedText::normal() const { assertReadEnabled(); return m_normal; }
+void OdDbArcAlignedText::setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n.normal(); }
+double OdDbArcAlignedText::textSize() const { assertReadEnabled(); return m_textSize; }
+void OdDbArcAlignedText::setTextSize(double size) { assertWriteEnabled(); m_textSize = size; }
+double OdDbArcAlignedText::xScale() const { assertReadEnabled(); return m_xScale; }
+void OdDbArcAlignedText::setXScale(double scale) { assertWriteEnabled(); m_xScale = scale; }
+double OdDbArcAlignedText::charSpacing() const { assertReadEnabled(); return m_charSpacing; }
+void OdDbArcAlignedText::setCharSpacing(double spacing) { assertWriteEnabled(); m_charSpacing = spacing; }
+double OdDbArcAlignedText::offsetFromArc() const { assertReadEnabled(); return m_offsetFromArc; }
+void OdDbArcAlignedText::setOffsetFromArc(double offset) { assertWriteEnabled(); m_offsetFromArc = offset; }
+double OdDbArcAlignedText::rightOffset() const { assertReadEnabled(); return m_rightOffset; }
+void OdDbArcAlignedText::setRightOffset(double offset) { assertWriteEnabled(); m_rightOffset = offset; }
+double OdDbArcAlignedText::leftOffset() const { assertReadEnabled(); return m_leftOffset; }
+void OdDbArcAlignedText::setLeftOffset(double offset) { assertWriteEnabled(); m_leftOffset = offset; }
+OdDbObjectId OdDbArcAlignedText::textStyle() const { assertReadEnabled(); return m_style; }
+void OdDbArcAlignedText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
+bool OdDbArcAlignedText::isReversedCharOrder() const { assertReadEnabled(); return m_reversed; }
+void OdDbArcAlignedText::reverseCharOrder(bool reverse) { assertWriteEnabled(); m_reversed = reverse; }
+OdInt16 OdDbArcAlignedText::alignment() const { assertReadEnabled(); return m_alignment; }
+void OdDbArcAlignedText::setAlignment(OdInt16 alignment) { assertWriteEnabled(); m_alignment = alignment; }
+bool OdDbArcAlignedText::isTextOnConvexSide() const { assertReadEnabled(); return m_convex; }
+void OdDbArcAlignedText::setTextOnConvexSide(bool convex) { assertWriteEnabled(); m_convex = convex; }
+
+OdResult OdDbArcAlignedText::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!OdDbEntityGeom::isUniform(xform))
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  const OdGePoint3d s = m_center + OdDbEntityGeom::ocsDirection(m_startAngle, m_normal) * m_radius;
+  const OdGePoint3d e = m_center + OdDbEntityGeom::ocsDirection(m_endAngle, m_normal) * m_radius;
+  const double scale = xform.scale();
+  OdGeVector3d n = xform * m_normal;
+  m_normal = n.normalize();
+  m_center.transformBy(xform);
+  m_radius *= scale;
+  m_textSize *= scale;
+  m_charSpacing *= scale;
+  m_offsetFromArc *= scale;
+  m_rightOffset *= scale;
+  m_leftOffset *= scale;
+  OdGePoint3d ns = xform * s, ne = xform * e;
+  if (xform.det() < 0.0)
+    std::swap(ns, ne);
+  m_startAngle = OdDbEntityGeom::ocsAngle(ns - m_center, m_normal);
+  m_endAngle = OdDbEntityGeom::ocsAngle(ne - m_center, m_normal);
+  return eOk;
+}
+
+OdResult OdDbArcAlignedText::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeVector3d x, y;
+  OdGeMatrix3d::arbitraryAxes(m_normal, x, y);
+  double end = m_endAngle;
+  while (end <= m_startAngle)
+    end += 6.28318530717958647692;
+  extents = OdGeExtents3d();
+  const double outer = m_radius + m_textSize, inner = std::max(0.0, m_radius - m_textSize);
+  OdDbEntityGeom::addArcExtents(extents, m_center, x * outer, y * outer, m_startAngle, end);
+  OdDbEntityGeom::addArcExtents(extents, m_center, x * inner, y * inner, m_startAngle, end);
+  return eOk;
+}
+
+void OdDbArcAlignedText::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kMTextVersion);
+  pFiler->wrString(m_text);
+  pFiler->wrSoftPointerId(m_arcId);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrDouble(m_radius);
+  pFiler->wrDouble(m_startAngle);
+  pFiler->wrDouble(m_endAngle);
+  pFiler->wrVector3d(m_normal);
+  pFiler->wrDouble(m_textSize);
+  pFiler->wrDouble(m_xScale);
+  pFiler->wrDouble(m_charSpacing);
+  pFiler->wrDouble(m_offsetFromArc);
+  pFiler->wrDouble(m_rightOffset);
+  pFiler->wrDouble(m_leftOffset);
+  pFiler->wrHardPointerId(m_style);
+  pFiler->wrBool(m_reversed);
+  pFiler->wrInt16(m_alignment);
+  pFiler->wrBool(m_convex);
+}
+
+OdResult OdDbArcAlignedText::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbArcAlignedText")))
+    return status(pFiler);
+  m_text = pFiler->rdString();
+  m_arcId = pFiler->rdSoftPointerId();
+  m_center = pFiler->rdPoint3d();
+  m_radius = pFiler->rdDouble();
+  m_startAngle = pFiler->rdDouble();
+  m_endAngle = pFiler->rdDouble();
+  m_normal = pFiler->rdVector3d();
+  m_textSize = pFiler->rdDouble();
+  m_xScale = pFiler->rdDouble();
+  m_charSpacing = pFiler->rdDouble();
+  m_offsetFromArc = pFiler->rdDouble();
+  m_rightOffset = pFiler->rdDouble();
+  m_leftOffset = pFiler->rdDouble();
+  m_style = pFiler->rdHardPointerId();
+  m_reversed = pFiler->rdBool();
+  m_alignment = pFiler->rdInt16();
+  m_convex = pFiler->rdBool();
+  return status(pFiler);
+}
+
+void OdDbArcAlignedText::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbArcAlignedText"));
+  pFiler->wrString(1, m_text);
+  if (!m_style.isNull())
+    pFiler->wrString(7, recordName(m_style));
+  pFiler->wrPoint3d(10, m_center);
+  pFiler->wrDouble(40, m_radius);
+  pFiler->wrDouble(41, m_xScale);
+  pFiler->wrDouble(42, m_textSize);
+  pFiler->wrDouble(43, m_charSpacing);
+  pFiler->wrDouble(44, m_offsetFromArc);
+  pFiler->wrDouble(45, m_rightOffset);
+  pFiler->wrDouble(46, m_leftOffset);
+  pFiler->wrAngle(50, m_startAngle);
+  pFiler->wrAngle(51, m_endAngle);
+  pFiler->wrInt16(70, OdInt16(m_reversed ? 1 : 0));
+  pFiler->wrInt16(72, m_alignment);
+  pFiler->wrInt16(74, OdInt16(m_convex ? 1 : 0));
+  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrObjectId(330, m_arcId);
+}
+
+OdResult OdDbArcAlignedText::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdString text = m_text, styleName;
+  bool styleGiven = false;
+  OdGePoint3d center = m_center;
+  double r = m_radius, xs = m_xScale, size = m_textSize, sp = m_charSpacing, off = m_offsetFromArc,
+         ro = m_rightOffset, lo = m_leftOffset, sa = m_startAngle, ea = m_endAngle;
+  OdInt16 reversed = m_reversed ? 1 : 0, align = m_alignment, convex = m_convex ? 1 : 0;
+  OdGeVector3d normal = m_normal;
+  OdDbObjectId arc = m_arcId;
+  res = rdDxfSection(pFiler, OD_T("AcDbArcAlignedText"), [&](int code) {
+    switch (code)
+    {
+    case 1: text = pFiler->rdString(); break;
+    case 7: styleName = pFiler->rdString(); styleGiven = true; break;
+    case 10: pFiler->rdPoint3d(center); break;
+    case 40: r = pFiler->rdDouble(); break;
+    case 41: xs = pFiler->rdDouble(); break;
+    case 42: size = pFiler->rdDouble(); break;
+    case 43: sp = pFiler->rdDouble(); break;
+    case 44: off = pFiler->rdDouble(); break;
+    case 45: ro = pFiler->rdDouble(); break;
+    case 46: lo = pFiler->rdDouble(); break;
+    case 50: sa = pFiler->rdAngle(); break;
+    case 51: ea = pFiler->rdAngle(); break;
+    case 70: reversed = pFiler->rdInt16(); break;
+    case 72: align = pFiler->rdInt16(); break;
+    case 74: convex = pFiler->rdInt16(); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    case 330: arc = pFiler->rdObjectId(); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (normal.isZeroLength() || !(r > 0.0) || !(size > 0.0))
+    return eInvalidInput;
+  OdDbObjectId style = m_style;
+  if (styleGiven)
+  {
+    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
+    if (!pDb)
+      return eNoDatabase;
+    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
+    if (res != eOk)
+      return res;
+  }
+  m_text = text;
+  m_style = style;
+  m_center = center;
+  m_radius = r;
+  m_xScale = xs;
+  m_textSize = size;
+  m_charSpacing = sp;
+  m_offsetFromArc = off;
+  m_rightOffset = ro;
+  m_leftOffset = lo;
+  m_startAngle = sa;
+  m_endAngle = ea;
+  m_reversed = reversed != 0;
+  m_alignment = align;
+  m_convex = convex != 0;
+  m_normal = normal.normal();
+  m_arcId = arc;
+  return eOk;
+}

@@ -1,0 +1,446 @@
+#include "OdDbMaterial.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbMaterial, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("MATERIAL"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+
+bool isValidMaterialName(const OdString& name)
+{
+  if (name.isEmpty())
+    return false;
+  for (const OdChar* p = name.c_str(); *p; ++p)
+    if (*p == L'|' || *p == L'*' || *p == L'?' || *p == L'<' || *p == L'>')
+      return false;
+  return true;
+}
+
+void writeColor(OdDbDwgFiler* pFiler, const OdDbMaterialColor& c)
+{
+  pFiler->wrInt16(static_cast<OdInt16>(c.method()));
+  pFiler->wrDouble(c.factor());
+  pFiler->wrUInt32(c.color().color());
+}
+void readColor(OdDbDwgFiler* pFiler, OdDbMaterialColor& c)
+{
+  c.setMethod(static_cast<OdDbMaterialColor::Method>(pFiler->rdInt16()));
+  c.setFactor(pFiler->rdDouble());
+  OdCmEntityColor color;
+  color.setColor(pFiler->rdUInt32());
+  c.setColor(color);
+}
+void writeMap(OdDbDwgFiler* pFiler, const OdDbMaterialMap& m)
+{
+  pFiler->wrInt16(static_cast<OdInt16>(m.source()));
+  pFiler->wrString(m.sourceFileName());
+  pFiler->wrDouble(m.blendFactor());
+  const OdDbMaterialMapper& mp = m.mapper();
+  pFiler->wrInt16(static_cast<OdInt16>(mp.projection()));
+  pFiler->wrInt16(static_cast<OdInt16>(mp.uTiling()));
+  pFiler->wrInt16(static_cast<OdInt16>(mp.vTiling()));
+  pFiler->wrInt16(static_cast<OdInt16>(mp.autoTransform()));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      pFiler->wrDouble(mp.transform()(r, c));
+}
+void readMap(OdDbDwgFiler* pFiler, OdDbMaterialMap& m)
+{
+  m.setSource(static_cast<OdDbMaterialMap::Source>(pFiler->rdInt16()));
+  m.setSourceFileName(pFiler->rdString());
+  m.setBlendFactor(pFiler->rdDouble());
+  OdDbMaterialMapper mp;
+  mp.setProjection(static_cast<OdDbMaterialMapper::Projection>(pFiler->rdInt16()));
+  mp.setUTiling(static_cast<OdDbMaterialMapper::Tiling>(pFiler->rdInt16()));
+  mp.setVTiling(static_cast<OdDbMaterialMapper::Tiling>(pFiler->rdInt16()));
+  mp.setAutoTransform(static_cast<OdDbMaterialMapper::AutoTransform>(pFiler->rdInt16()));
+  OdGeMatrix3d t;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      t(r, c) = pFiler->rdDouble();
+  mp.setTransform(t);
+  m.setMapper(mp);
+}
+
+// DXF items of a colour: method, factor, colour value.
+void dxfColor(OdDbDxfFiler* pFiler, int methodCode, int factorCode, int colorCode, const OdDbMaterialColor& c)
+{
+  pFiler->wrInt16(methodCode, static_cast<OdInt16>(c.method()));
+  pFiler->wrDouble(factorCode, c.factor());
+  pFiler->wrInt32(colorCode, static_cast<OdInt32>(c.color().color()));
+}
+// DXF items of a map: blend factor, source, file name.
+void dxfMap(OdDbDxfFiler* pFiler, int blendCode, int sourceCode, int fileCode, const OdDbMaterialMap& m)
+{
+  pFiler->wrDouble(blendCode, m.blendFactor());
+  pFiler->wrInt16(sourceCode, static_cast<OdInt16>(m.source()));
+  pFiler->wrString(fileCode, m.sourceFileName());
+}
+
+struct MapCodes
+{
+  int blend, source, file;
+};
+bool readMapItem(OdDbDxfFiler* pFiler, int code, const MapCodes& codes, OdDbMaterialMap& m)
+{
+  if (code == codes.blend)
+    m.setBlendFactor(pFiler->rdDouble());
+  else if (code == codes.source)
+    m.setSource(static_cast<OdDbMaterialMap::Source>(pFiler->rdInt16()));
+  else if (code == codes.file)
+    m.setSourceFileName(pFiler->rdString());
+  else
+    return false;
+  return true;
+}
+struct ColorCodes
+{
+  int method, factor, color;
+};
+bool readColorItem(OdDbDxfFiler* pFiler, int code, const ColorCodes& codes, OdDbMaterialColor& c)
+{
+  if (code == codes.method)
+    c.setMethod(static_cast<OdDbMaterialColor::Method>(pFiler->rdInt16()));
+  else if (code == codes.factor)
+    c.setFactor(pFiler->rdDouble());
+  else if (code == codes.color)
+  {
+    OdCmEntityColor color;
+    color.setColor(static_cast<OdUInt32>(pFiler->rdInt32()));
+    c.setColor(color);
+  }
+  else
+    return false;
+  return true;
+}
+
+const ColorCodes kAmbientC = {70, 40, 90};
+const ColorCodes kDiffuseC = {71, 41, 91};
+const ColorCodes kSpecularC = {76, 45, 92};
+// Map file names use the 300 range: 6, 7 and 8 are record names in entity data.
+const MapCodes kDiffuseM = {42, 72, 301};
+const MapCodes kSpecularM = {46, 77, 302};
+const MapCodes kReflectionM = {48, 171, 303};
+const MapCodes kOpacityM = {141, 176, 304};
+const MapCodes kBumpM = {143, 179, 305};
+const MapCodes kRefractionM = {146, 273, 306};
+const MapCodes kNormalM = {147, 272, 307};
+} // namespace
+
+OdDbMaterial::OdDbMaterial() = default;
+
+OdString OdDbMaterial::name() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+OdResult OdDbMaterial::setName(const OdString& name)
+{
+  if (!isValidMaterialName(name))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_name = name;
+  return eOk;
+}
+OdString OdDbMaterial::description() const
+{
+  assertReadEnabled();
+  return m_description;
+}
+void OdDbMaterial::setDescription(const OdString& description)
+{
+  assertWriteEnabled();
+  m_description = description;
+}
+void OdDbMaterial::ambient(OdDbMaterialColor& color) const
+{
+  assertReadEnabled();
+  color = m_ambient;
+}
+void OdDbMaterial::setAmbient(const OdDbMaterialColor& color)
+{
+  assertWriteEnabled();
+  m_ambient = color;
+}
+void OdDbMaterial::diffuse(OdDbMaterialColor& color, OdDbMaterialMap& map) const
+{
+  assertReadEnabled();
+  color = m_diffuse;
+  map = m_diffuseMap;
+}
+void OdDbMaterial::setDiffuse(const OdDbMaterialColor& color, const OdDbMaterialMap& map)
+{
+  assertWriteEnabled();
+  m_diffuse = color;
+  m_diffuseMap = map;
+}
+void OdDbMaterial::specular(OdDbMaterialColor& color, OdDbMaterialMap& map, double& glossFactor) const
+{
+  assertReadEnabled();
+  color = m_specular;
+  map = m_specularMap;
+  glossFactor = m_gloss;
+}
+void OdDbMaterial::setSpecular(const OdDbMaterialColor& color, const OdDbMaterialMap& map, double glossFactor)
+{
+  assertWriteEnabled();
+  m_specular = color;
+  m_specularMap = map;
+  m_gloss = glossFactor;
+}
+void OdDbMaterial::reflection(OdDbMaterialMap& map) const
+{
+  assertReadEnabled();
+  map = m_reflectionMap;
+}
+void OdDbMaterial::setReflection(const OdDbMaterialMap& map)
+{
+  assertWriteEnabled();
+  m_reflectionMap = map;
+}
+void OdDbMaterial::opacity(double& percentage, OdDbMaterialMap& map) const
+{
+  assertReadEnabled();
+  percentage = m_opacity;
+  map = m_opacityMap;
+}
+void OdDbMaterial::setOpacity(double percentage, const OdDbMaterialMap& map)
+{
+  assertWriteEnabled();
+  m_opacity = percentage;
+  m_opacityMap = map;
+}
+void OdDbMaterial::bump(OdDbMaterialMap& map) const
+{
+  assertReadEnabled();
+  map = m_bumpMap;
+}
+void OdDbMaterial::setBump(const OdDbMaterialMap& map)
+{
+  assertWriteEnabled();
+  m_bumpMap = map;
+}
+void OdDbMaterial::refraction(double& index, OdDbMaterialMap& map) const
+{
+  assertReadEnabled();
+  index = m_refractionIndex;
+  map = m_refractionMap;
+}
+void OdDbMaterial::setRefraction(double index, const OdDbMaterialMap& map)
+{
+  assertWriteEnabled();
+  m_refractionIndex = index;
+  m_refractionMap = map;
+}
+void OdDbMaterial::normalMap(OdDbMaterialMap& map, NormalMapMethod& method, double& strength) const
+{
+  assertReadEnabled();
+  map = m_normalMap;
+  method = static_cast<NormalMapMethod>(m_normalMethod);
+  strength = m_normalStrength;
+}
+void OdDbMaterial::setNormalMap(const OdDbMaterialMap& map, NormalMapMethod method, double strength)
+{
+  assertWriteEnabled();
+  m_normalMap = map;
+  m_normalMethod = static_cast<OdInt16>(method);
+  m_normalStrength = strength;
+}
+
+#define ODDB_MATERIAL_VALUE(Type, Getter, Setter, member)                                          \
+  Type OdDbMaterial::Getter() const                                                                \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }                                                                                                \
+  void OdDbMaterial::Setter(Type value)                                                            \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+ODDB_MATERIAL_VALUE(double, translucence, setTranslucence, m_translucence)
+ODDB_MATERIAL_VALUE(double, selfIllumination, setSelfIllumination, m_selfIllumination)
+ODDB_MATERIAL_VALUE(double, reflectivity, setReflectivity, m_reflectivity)
+ODDB_MATERIAL_VALUE(OdUInt32, channelFlags, setChannelFlags, m_channelFlags)
+ODDB_MATERIAL_VALUE(bool, twoSided, setTwoSided, m_twoSided)
+ODDB_MATERIAL_VALUE(bool, isAnonymous, setAnonymous, m_anonymous)
+ODDB_MATERIAL_VALUE(double, colorBleedScale, setColorBleedScale, m_colorBleedScale)
+
+double OdDbMaterial::shininess() const
+{
+  assertReadEnabled();
+  return m_gloss;
+}
+OdDbMaterial::IlluminationModel OdDbMaterial::illuminationModel() const
+{
+  assertReadEnabled();
+  return static_cast<IlluminationModel>(m_illumination);
+}
+void OdDbMaterial::setIlluminationModel(IlluminationModel model)
+{
+  assertWriteEnabled();
+  m_illumination = static_cast<OdInt16>(model);
+}
+OdDbMaterial::Mode OdDbMaterial::mode() const
+{
+  assertReadEnabled();
+  return static_cast<Mode>(m_mode);
+}
+void OdDbMaterial::setMode(Mode mode)
+{
+  assertWriteEnabled();
+  m_mode = static_cast<OdInt16>(mode);
+}
+
+OdResult OdDbMaterial::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbMaterial")))
+    return pFiler->filerStatus();
+  m_name = pFiler->rdString();
+  m_description = pFiler->rdString();
+  readColor(pFiler, m_ambient);
+  readColor(pFiler, m_diffuse);
+  readMap(pFiler, m_diffuseMap);
+  readColor(pFiler, m_specular);
+  readMap(pFiler, m_specularMap);
+  m_gloss = pFiler->rdDouble();
+  readMap(pFiler, m_reflectionMap);
+  m_opacity = pFiler->rdDouble();
+  readMap(pFiler, m_opacityMap);
+  readMap(pFiler, m_bumpMap);
+  m_refractionIndex = pFiler->rdDouble();
+  readMap(pFiler, m_refractionMap);
+  readMap(pFiler, m_normalMap);
+  m_normalStrength = pFiler->rdDouble();
+  m_normalMethod = pFiler->rdInt16();
+  m_translucence = pFiler->rdDouble();
+  m_selfIllumination = pFiler->rdDouble();
+  m_reflectivity = pFiler->rdDouble();
+  m_colorBleedScale = pFiler->rdDouble();
+  m_channelFlags = pFiler->rdUInt32();
+  m_illumination = pFiler->rdInt16();
+  m_mode = pFiler->rdInt16();
+  m_twoSided = pFiler->rdBool();
+  m_anonymous = pFiler->rdBool();
+  return pFiler->filerStatus();
+}
+
+void OdDbMaterial::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_name);
+  pFiler->wrString(m_description);
+  writeColor(pFiler, m_ambient);
+  writeColor(pFiler, m_diffuse);
+  writeMap(pFiler, m_diffuseMap);
+  writeColor(pFiler, m_specular);
+  writeMap(pFiler, m_specularMap);
+  pFiler->wrDouble(m_gloss);
+  writeMap(pFiler, m_reflectionMap);
+  pFiler->wrDouble(m_opacity);
+  writeMap(pFiler, m_opacityMap);
+  writeMap(pFiler, m_bumpMap);
+  pFiler->wrDouble(m_refractionIndex);
+  writeMap(pFiler, m_refractionMap);
+  writeMap(pFiler, m_normalMap);
+  pFiler->wrDouble(m_normalStrength);
+  pFiler->wrInt16(m_normalMethod);
+  pFiler->wrDouble(m_translucence);
+  pFiler->wrDouble(m_selfIllumination);
+  pFiler->wrDouble(m_reflectivity);
+  pFiler->wrDouble(m_colorBleedScale);
+  pFiler->wrUInt32(m_channelFlags);
+  pFiler->wrInt16(m_illumination);
+  pFiler->wrInt16(m_mode);
+  pFiler->wrBool(m_twoSided);
+  pFiler->wrBool(m_anonymous);
+}
+
+void OdDbMaterial::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbMaterial"));
+  pFiler->wrString(1, m_name);
+  pFiler->wrString(2, m_description);
+  dxfColor(pFiler, kAmbientC.method, kAmbientC.factor, kAmbientC.color, m_ambient);
+  dxfColor(pFiler, kDiffuseC.method, kDiffuseC.factor, kDiffuseC.color, m_diffuse);
+  dxfMap(pFiler, kDiffuseM.blend, kDiffuseM.source, kDiffuseM.file, m_diffuseMap);
+  pFiler->wrDouble(44, m_gloss);
+  dxfColor(pFiler, kSpecularC.method, kSpecularC.factor, kSpecularC.color, m_specular);
+  dxfMap(pFiler, kSpecularM.blend, kSpecularM.source, kSpecularM.file, m_specularMap);
+  dxfMap(pFiler, kReflectionM.blend, kReflectionM.source, kReflectionM.file, m_reflectionMap);
+  pFiler->wrDouble(140, m_opacity);
+  dxfMap(pFiler, kOpacityM.blend, kOpacityM.source, kOpacityM.file, m_opacityMap);
+  dxfMap(pFiler, kBumpM.blend, kBumpM.source, kBumpM.file, m_bumpMap);
+  pFiler->wrDouble(145, m_refractionIndex);
+  dxfMap(pFiler, kRefractionM.blend, kRefractionM.source, kRefractionM.file, m_refractionMap);
+  dxfMap(pFiler, kNormalM.blend, kNormalM.source, kNormalM.file, m_normalMap);
+  pFiler->wrDouble(465, m_normalStrength);
+  pFiler->wrInt16(270, m_normalMethod);
+  pFiler->wrDouble(148, m_translucence);
+  pFiler->wrDouble(149, m_selfIllumination);
+  pFiler->wrDouble(468, m_reflectivity);
+  pFiler->wrDouble(460, m_colorBleedScale);
+  pFiler->wrInt32(93, m_illumination);
+  pFiler->wrInt32(94, static_cast<OdInt32>(m_channelFlags));
+  pFiler->wrInt16(282, m_mode);
+  pFiler->wrBool(290, m_twoSided);
+  pFiler->wrBool(291, m_anonymous);
+}
+
+OdResult OdDbMaterial::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbMaterial")))
+    return eBadSubclassMarker;
+  OdString name = m_name;
+  while (!pFiler->atEOF())
+  {
+    const int code = pFiler->nextItem();
+    if (readColorItem(pFiler, code, kAmbientC, m_ambient) || readColorItem(pFiler, code, kDiffuseC, m_diffuse) ||
+        readColorItem(pFiler, code, kSpecularC, m_specular) ||
+        readMapItem(pFiler, code, kDiffuseM, m_diffuseMap) || readMapItem(pFiler, code, kSpecularM, m_specularMap) ||
+        readMapItem(pFiler, code, kReflectionM, m_reflectionMap) ||
+        readMapItem(pFiler, code, kOpacityM, m_opacityMap) || readMapItem(pFiler, code, kBumpM, m_bumpMap) ||
+        readMapItem(pFiler, code, kRefractionM, m_refractionMap) ||
+        readMapItem(pFiler, code, kNormalM, m_normalMap))
+      continue;
+    switch (code)
+    {
+    case 1: name = pFiler->rdString(); break;
+    case 2: m_description = pFiler->rdString(); break;
+    case 44: m_gloss = pFiler->rdDouble(); break;
+    case 140: m_opacity = pFiler->rdDouble(); break;
+    case 145: m_refractionIndex = pFiler->rdDouble(); break;
+    case 465: m_normalStrength = pFiler->rdDouble(); break;
+    case 270: m_normalMethod = pFiler->rdInt16(); break;
+    case 148: m_translucence = pFiler->rdDouble(); break;
+    case 149: m_selfIllumination = pFiler->rdDouble(); break;
+    case 468: m_reflectivity = pFiler->rdDouble(); break;
+    case 460: m_colorBleedScale = pFiler->rdDouble(); break;
+    case 93: m_illumination = static_cast<OdInt16>(pFiler->rdInt32()); break;
+    case 94: m_channelFlags = static_cast<OdUInt32>(pFiler->rdInt32()); break;
+    case 282: m_mode = pFiler->rdInt16(); break;
+    case 290: m_twoSided = pFiler->rdBool(); break;
+    case 291: m_anonymous = pFiler->rdBool(); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  if (!isValidMaterialName(name))
+    return eInvalidInput;
+  m_name = name;
+  return eOk;
+}

@@ -1,0 +1,148 @@
+#ifndef OD_DB_POLYLINE_H
+#define OD_DB_POLYLINE_H
+
+// The lightweight polyline: 2D vertices in the OCS of its normal at one
+// elevation, each with a bulge (tangent of a quarter of the segment's
+// included angle, positive counter-clockwise) and start and end widths.
+// Parameters run from 0 at the first vertex to numVerts - 1 (open) or
+// numVerts (closed) at the last; an arc segment's fraction is its angle's.
+// Bad indices throw OdError_InvalidIndex.
+#include "OdDbCurve.h"
+#include "OdGePoint2dArray.h"
+
+class OdGeLineSeg2d;
+class OdGeLineSeg3d;
+class OdGeCircArc2d;
+class OdGeCircArc3d;
+class OdDbPolyline;
+typedef OdSmartPtr<OdDbPolyline> OdDbPolylinePtr;
+
+class OdDbPolyline : public OdDbCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbPolyline);
+  OdDbPolyline();
+
+  enum SegType
+  {
+    kLine = 0,
+    kArc = 1,
+    kCoincident = 2,
+    kPoint = 3,
+    kEmpty = 4
+  };
+
+  unsigned int numVerts() const;
+  // Inserts before index (index == numVerts appends). A negative width takes
+  // the constant width (0 when there is none).
+  void addVertexAt(unsigned int index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = -1.0,
+                   double endWidth = -1.0, OdInt32 vertexIdentifier = 0);
+  void removeVertexAt(unsigned int index);
+  // Empties the polyline (reuse false) or keeps the first numVerts vertices.
+  void reset(bool reuse, unsigned int numVerts);
+
+  void getPointAt(unsigned int index, OdGePoint2d& point) const;
+  // The vertex in WCS.
+  void getPointAt(unsigned int index, OdGePoint3d& point) const;
+  void setPointAt(unsigned int index, const OdGePoint2d& point);
+  double getBulgeAt(unsigned int index) const;
+  void setBulgeAt(unsigned int index, double bulge);
+  void getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
+  void setWidthsAt(unsigned int index, double startWidth, double endWidth);
+  OdInt32 getVertexIdentifierAt(unsigned int index) const;
+  void setVertexIdentifierAt(unsigned int index, OdInt32 identifier);
+
+  SegType segType(unsigned int index) const;
+  void getLineSegAt(unsigned int index, OdGeLineSeg2d& line) const;
+  void getLineSegAt(unsigned int index, OdGeLineSeg3d& line) const;
+  void getArcSegAt(unsigned int index, OdGeCircArc2d& arc) const;
+  void getArcSegAt(unsigned int index, OdGeCircArc3d& arc) const;
+  unsigned int numSegments() const;
+
+  void setClosed(bool closed);
+  bool hasBulges() const;
+  bool hasWidth() const;
+  bool isOnlyLines() const;
+  // False (width untouched) when the widths differ.
+  bool getConstantWidth(double& width) const;
+  void setConstantWidth(double width);
+  bool hasPlinegen() const;
+  void setPlinegen(bool plinegen);
+  double elevation() const;
+  void setElevation(double elevation);
+  double thickness() const;
+  void setThickness(double thickness);
+  OdGeVector3d normal() const;
+  void setNormal(const OdGeVector3d& normal);
+
+  bool isPlanar() const override { return true; }
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  bool isClosed() const override;
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  // The area enclosed (the closing segment assumed for open polylines).
+  OdResult getArea(double& area) const override;
+  OdResult reverseCurve() override;
+  // Exact NURBS (see nurbsOfBulgePolyline).
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  // Arcs do not survive non-uniform scaling: eCannotScaleNonUniformly then.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // Lines and arcs, one per segment (coincident segments left out).
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subMoveGripPointsAt;
+  using OdDbEntity::subGetOsnapPoints;
+
+private:
+  struct Vertex
+  {
+    OdGePoint2d point;
+    double bulge = 0.0;
+    double startWidth = 0.0;
+    double endWidth = 0.0;
+    OdInt32 identifier = 0;
+  };
+  void checkIndex(unsigned int index) const;
+  OdGePoint3d wcs(const OdGePoint2d& p) const;
+  // Segment geometry in WCS; index < numSegments().
+  OdGePoint3d segPoint(unsigned int seg, double fraction) const;
+  OdGeVector3d segDeriv(unsigned int seg, double fraction, int order) const;
+  double segLength(unsigned int seg) const;
+  bool splitParam(double param, unsigned int& seg, double& fraction) const;
+
+  OdArray<Vertex> m_vertices;
+  bool m_closed = false;
+  bool m_plinegen = false;
+  double m_constantWidth = 0.0;
+  double m_elevation = 0.0;
+  double m_thickness = 0.0;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+};
+
+#endif

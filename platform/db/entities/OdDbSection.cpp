@@ -1,0 +1,297 @@
+#include "OdDbSection.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+ODRX_DEFINE_MEMBERS_EX(OdDbSection, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SECTIONOBJECT"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+}
+
+OdDbSection::OdDbSection()
+{
+  m_fillColor.setColorIndex(1);
+}
+
+OdDbSection::State OdDbSection::state() const
+{
+  assertReadEnabled();
+  return static_cast<State>(m_state);
+}
+void OdDbSection::setState(State state)
+{
+  assertWriteEnabled();
+  m_state = static_cast<OdInt16>(state);
+}
+OdString OdDbSection::getName() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+void OdDbSection::setName(const OdString& name)
+{
+  assertWriteEnabled();
+  m_name = name;
+}
+OdGeVector3d OdDbSection::viewingDirection() const
+{
+  assertReadEnabled();
+  return m_viewing;
+}
+OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
+{
+  if (direction.isZeroLength())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_viewing = direction.normal();
+  return eOk;
+}
+OdGeVector3d OdDbSection::verticalDirection() const
+{
+  assertReadEnabled();
+  return m_vertical;
+}
+OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
+{
+  if (direction.isZeroLength())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_vertical = direction.normal();
+  return eOk;
+}
+OdGeVector3d OdDbSection::normal() const
+{
+  assertReadEnabled();
+  return m_viewing;
+}
+OdResult OdDbSection::setVertices(const OdGePoint3dArray& vertices)
+{
+  if (vertices.size() < 2)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_vertices = vertices;
+  return eOk;
+}
+void OdDbSection::getVertices(OdGePoint3dArray& vertices) const
+{
+  assertReadEnabled();
+  vertices = m_vertices;
+}
+int OdDbSection::numVertices() const
+{
+  assertReadEnabled();
+  return static_cast<int>(m_vertices.size());
+}
+double OdDbSection::topPlane() const
+{
+  assertReadEnabled();
+  return m_top;
+}
+OdResult OdDbSection::setTopPlane(double height)
+{
+  if (height < 0.0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_top = height;
+  return eOk;
+}
+double OdDbSection::bottomPlane() const
+{
+  assertReadEnabled();
+  return m_bottom;
+}
+OdResult OdDbSection::setBottomPlane(double height)
+{
+  if (height < 0.0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_bottom = height;
+  return eOk;
+}
+double OdDbSection::elevation() const
+{
+  assertReadEnabled();
+  return m_elevation;
+}
+void OdDbSection::setElevation(double elevation)
+{
+  assertWriteEnabled();
+  m_elevation = elevation;
+}
+bool OdDbSection::isLiveSectionEnabled() const
+{
+  assertReadEnabled();
+  return m_live;
+}
+void OdDbSection::enableLiveSection(bool enable)
+{
+  assertWriteEnabled();
+  m_live = enable;
+}
+OdCmColor OdDbSection::indicatorFillColor() const
+{
+  assertReadEnabled();
+  return m_fillColor;
+}
+void OdDbSection::setIndicatorFillColor(const OdCmColor& color)
+{
+  assertWriteEnabled();
+  m_fillColor = color;
+}
+int OdDbSection::indicatorTransparency() const
+{
+  assertReadEnabled();
+  return m_transparency;
+}
+void OdDbSection::setIndicatorTransparency(int transparency)
+{
+  assertWriteEnabled();
+  m_transparency = transparency;
+}
+OdDbObjectId OdDbSection::getSettings() const
+{
+  assertReadEnabled();
+  return m_settings;
+}
+void OdDbSection::setSettings(const OdDbObjectId& settingsId)
+{
+  assertWriteEnabled();
+  m_settings = settingsId;
+}
+
+OdResult OdDbSection::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!xform.isUniScaledOrtho())
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    m_vertices[i].transformBy(xform);
+  m_viewing.transformBy(xform);
+  m_viewing.normalize();
+  m_vertical.transformBy(xform);
+  m_vertical.normalize();
+  const double s = xform.scale();
+  m_top *= s;
+  m_bottom *= s;
+  return eOk;
+}
+
+OdResult OdDbSection::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  if (m_vertices.isEmpty())
+    return eInvalidExtents;
+  extents = OdGeExtents3d();
+  extents.addPoints(m_vertices);
+  return eOk;
+}
+
+OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSection")))
+    return pFiler->filerStatus();
+  m_name = pFiler->rdString();
+  m_state = pFiler->rdInt16();
+  m_viewing = pFiler->rdVector3d();
+  m_vertical = pFiler->rdVector3d();
+  m_top = pFiler->rdDouble();
+  m_bottom = pFiler->rdDouble();
+  m_elevation = pFiler->rdDouble();
+  m_live = pFiler->rdBool();
+  m_fillColor.dwgIn(pFiler);
+  m_transparency = pFiler->rdInt32();
+  m_settings = pFiler->rdHardPointerId();
+  const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
+  if (n < 0)
+    return pFiler->filerStatus();
+  OdGePoint3dArray vertices;
+  for (OdInt32 i = 0; i < n; ++i)
+    vertices.append(pFiler->rdPoint3d());
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  m_vertices = vertices;
+  return eOk;
+}
+
+void OdDbSection::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_name);
+  pFiler->wrInt16(m_state);
+  pFiler->wrVector3d(m_viewing);
+  pFiler->wrVector3d(m_vertical);
+  pFiler->wrDouble(m_top);
+  pFiler->wrDouble(m_bottom);
+  pFiler->wrDouble(m_elevation);
+  pFiler->wrBool(m_live);
+  m_fillColor.dwgOut(pFiler);
+  pFiler->wrInt32(m_transparency);
+  pFiler->wrHardPointerId(m_settings);
+  pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    pFiler->wrPoint3d(m_vertices[i]);
+}
+
+void OdDbSection::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbSection"));
+  pFiler->wrInt32(90, m_state);
+  pFiler->wrString(1, m_name);
+  pFiler->wrVector3d(10, m_viewing);
+  pFiler->wrVector3d(11, m_vertical);
+  pFiler->wrDouble(40, m_top);
+  pFiler->wrDouble(41, m_bottom);
+  pFiler->wrDouble(42, m_elevation);
+  pFiler->wrInt16(70, static_cast<OdInt16>(m_transparency));
+  pFiler->wrBool(290, m_live);
+  pFiler->wrInt32(92, static_cast<OdInt32>(m_vertices.size()));
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    pFiler->wrPoint3d(11 + 1, m_vertices[i]);
+  pFiler->wrObjectId(360, m_settings);
+}
+
+OdResult OdDbSection::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbSection")))
+    return eBadSubclassMarker;
+  OdGePoint3dArray vertices;
+  OdGeVector3d viewing = m_viewing, vertical = m_vertical;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 90: m_state = static_cast<OdInt16>(pFiler->rdInt32()); break;
+    case 1: m_name = pFiler->rdString(); break;
+    case 10: pFiler->rdVector3d(viewing); break;
+    case 11: pFiler->rdVector3d(vertical); break;
+    case 40: m_top = pFiler->rdDouble(); break;
+    case 41: m_bottom = pFiler->rdDouble(); break;
+    case 42: m_elevation = pFiler->rdDouble(); break;
+    case 70: m_transparency = pFiler->rdInt16(); break;
+    case 290: m_live = pFiler->rdBool(); break;
+    case 92: pFiler->rdInt32(); break;
+    case 12: vertices.append(pFiler->rdPoint3d()); break;
+    case 360: m_settings = pFiler->rdObjectId(); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  if (vertices.size() < 2 || viewing.isZeroLength() || vertical.isZeroLength())
+    return eInvalidInput;
+  m_vertices = vertices;
+  m_viewing = viewing.normal();
+  m_vertical = vertical.normal();
+  return eOk;
+}

@@ -1,0 +1,256 @@
+#include "OdDbSortentsTable.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+ODRX_DEFINE_MEMBERS_EX(OdDbSortentsTable, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT,
+                       OdDb::kMReleaseCurrent, 0, OD_T("SORTENTSTABLE"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+}
+
+OdDbSortentsTable::OdDbSortentsTable() = default;
+
+OdDbObjectId OdDbSortentsTable::blockId() const
+{
+  assertReadEnabled();
+  if (!m_block.isNull())
+    return m_block;
+  // Table -> extension dictionary -> block.
+  OdDbObjectPtr pDict = ownerId().openObject();
+  return pDict.isNull() ? OdDbObjectId() : pDict->ownerId();
+}
+
+void OdDbSortentsTable::setBlockId(const OdDbObjectId& blockId)
+{
+  assertWriteEnabled();
+  m_block = blockId;
+}
+
+OdDbObjectIdArray OdDbSortentsTable::fullOrder() const
+{
+  OdDbObjectIdArray order;
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId().openObject());
+  if (pBlock.isNull())
+  {
+    for (OdUInt32 i = 0; i < m_order.size(); ++i)
+      if (!m_order[i].isNull() && !m_order[i].isErased())
+        order.append(m_order[i]);
+    return order;
+  }
+  std::unordered_set<OdDbObjectId> inBlock;
+  const OdDbObjectIdArray& entities = pBlock->entityIds();
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (!entities[i].isErased())
+      inBlock.insert(entities[i]);
+  std::unordered_set<OdDbObjectId> placed;
+  for (OdUInt32 i = 0; i < m_order.size(); ++i)
+    if (inBlock.count(m_order[i]) && placed.insert(m_order[i]).second)
+      order.append(m_order[i]);
+  for (OdUInt32 i = 0; i < entities.size(); ++i)
+    if (inBlock.count(entities[i]) && placed.insert(entities[i]).second)
+      order.append(entities[i]);
+  return order;
+}
+
+OdResult OdDbSortentsTable::takeOut(OdDbObjectIdArray& order, const OdDbObjectIdArray& ids,
+                                    OdDbObjectIdArray& taken) const
+{
+  std::unordered_set<OdDbObjectId> wanted;
+  for (OdUInt32 i = 0; i < ids.size(); ++i)
+  {
+    if (!order.contains(ids[i]))
+      return eInvalidInput;
+    wanted.insert(ids[i]);
+  }
+  OdDbObjectIdArray rest;
+  for (OdUInt32 i = 0; i < order.size(); ++i)
+    (wanted.count(order[i]) ? taken : rest).append(order[i]);
+  order = rest;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::moveToTop(const OdDbObjectIdArray& entityIds)
+{
+  OdDbObjectIdArray order = fullOrder(), taken;
+  const OdResult res = takeOut(order, entityIds, taken);
+  if (res != eOk)
+    return res;
+  assertWriteEnabled();
+  order.append(taken);
+  m_order = order;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
+{
+  OdDbObjectIdArray order = fullOrder(), taken;
+  const OdResult res = takeOut(order, entityIds, taken);
+  if (res != eOk)
+    return res;
+  assertWriteEnabled();
+  taken.append(order);
+  m_order = taken;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
+{
+  if (entityIds.contains(targetId))
+    return eInvalidInput;
+  OdDbObjectIdArray order = fullOrder(), taken;
+  OdResult res = takeOut(order, entityIds, taken);
+  if (res != eOk)
+    return res;
+  OdUInt32 at = 0;
+  if (!order.find(targetId, at))
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < taken.size(); ++i)
+    order.insertAt(at + 1 + i, taken[i]);
+  m_order = order;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
+{
+  if (entityIds.contains(targetId))
+    return eInvalidInput;
+  OdDbObjectIdArray order = fullOrder(), taken;
+  OdResult res = takeOut(order, entityIds, taken);
+  if (res != eOk)
+    return res;
+  OdUInt32 at = 0;
+  if (!order.find(targetId, at))
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < taken.size(); ++i)
+    order.insertAt(at + i, taken[i]);
+  m_order = order;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::swapOrder(const OdDbObjectId& id1, const OdDbObjectId& id2)
+{
+  OdDbObjectIdArray order = fullOrder();
+  OdUInt32 a = 0, b = 0;
+  if (!order.find(id1, a) || !order.find(id2, b))
+    return eInvalidInput;
+  assertWriteEnabled();
+  std::swap(order[a], order[b]);
+  m_order = order;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::getFullDrawOrder(OdDbObjectIdArray& entityIds, OdUInt8) const
+{
+  assertReadEnabled();
+  entityIds = fullOrder();
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::getRelativeDrawOrder(OdDbObjectIdArray& entityIds, OdUInt8) const
+{
+  assertReadEnabled();
+  const OdDbObjectIdArray order = fullOrder();
+  std::unordered_map<OdDbObjectId, OdUInt32> rank;
+  for (OdUInt32 i = 0; i < order.size(); ++i)
+    rank[order[i]] = i;
+  for (OdUInt32 i = 0; i < entityIds.size(); ++i)
+    if (!rank.count(entityIds[i]))
+      return eInvalidInput;
+  std::stable_sort(entityIds.begin(), entityIds.end(),
+                   [&](const OdDbObjectId& a, const OdDbObjectId& b) { return rank[a] < rank[b]; });
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::setRelativeDrawOrder(const OdDbObjectIdArray& entityIds)
+{
+  OdDbObjectIdArray order = fullOrder();
+  std::unordered_set<OdDbObjectId> wanted;
+  for (OdUInt32 i = 0; i < entityIds.size(); ++i)
+    if (!order.contains(entityIds[i]) || !wanted.insert(entityIds[i]).second)
+      return eInvalidInput;
+  assertWriteEnabled();
+  OdUInt32 next = 0;
+  for (OdUInt32 i = 0; i < order.size(); ++i)
+    if (wanted.count(order[i]))
+      order[i] = entityIds[next++];
+  m_order = order;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::firstEntityIsDrawnBeforeSecond(const OdDbObjectId& first, const OdDbObjectId& second,
+                                                           bool& result) const
+{
+  assertReadEnabled();
+  const OdDbObjectIdArray order = fullOrder();
+  OdUInt32 a = 0, b = 0;
+  if (!order.find(first, a) || !order.find(second, b))
+    return eInvalidInput;
+  result = a < b;
+  return eOk;
+}
+
+OdResult OdDbSortentsTable::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSortentsTable")))
+    return pFiler->filerStatus();
+  m_block = pFiler->rdSoftPointerId();
+  OdDbObjectIdArray order;
+  if (!OdDbAnnoFiling::readIds(pFiler, order))
+    return pFiler->filerStatus();
+  m_order = order;
+  return pFiler->filerStatus();
+}
+
+void OdDbSortentsTable::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrSoftPointerId(m_block);
+  OdDbAnnoFiling::writeIds(pFiler, m_order);
+}
+
+void OdDbSortentsTable::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbSortentsTable"));
+  pFiler->wrObjectId(330, blockId());
+  for (OdUInt32 i = 0; i < m_order.size(); ++i)
+    pFiler->wrObjectId(331, m_order[i]);
+}
+
+OdResult OdDbSortentsTable::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbSortentsTable")))
+    return eBadSubclassMarker;
+  OdDbObjectIdArray order;
+  OdDbObjectId block = m_block;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 330: block = pFiler->rdObjectId(); break;
+    case 331: order.append(pFiler->rdObjectId()); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  m_block = block;
+  m_order = order;
+  return eOk;
+}

@@ -1,0 +1,144 @@
+#ifndef OD_DB_SPLINE_H
+#define OD_DB_SPLINE_H
+
+// The NURBS curve entity. It is defined by its NURBS data (degree, knots,
+// control points, weights) or by fit data (fit points, end tangents, fit
+// tolerance), from which the NURBS data is interpolated (chord-length
+// parameters, averaged knots). Editing control points, knots or the degree
+// drops the fit data. Parameters are the knot parameters; the curve
+// operations go through OdGeNurbCurve3d.
+#include "OdDbCurve.h"
+#include "OdGeKnotVector.h"
+
+class OdGeNurbCurve3d;
+
+class OdDbSpline : public OdDbCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbSpline);
+  OdDbSpline();
+
+  enum SplineType
+  {
+    kFitPoints = 0,
+    kControlPoints = 1
+  };
+
+  // eInvalidInput for a degree below 1, fewer than degree + 1 control points,
+  // a knot count other than controls + degree + 1, decreasing knots, or
+  // weights that do not match (rational) or are not positive.
+  OdResult setNurbsData(int degree, bool rational, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
+                        const OdGeDoubleArray& knots, const OdGeDoubleArray& weights, double controlPtTol = 1e-10,
+                        double knotTol = 1e-10);
+  OdResult setNurbsData(int degree, bool rational, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
+                        const OdGeKnotVector& knots, const OdGeDoubleArray& weights, double controlPtTol = 1e-10);
+  OdResult getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic, OdGePoint3dArray& controlPoints,
+                        OdGeDoubleArray& knots, OdGeDoubleArray& weights, double& controlPtTol,
+                        double& knotTol) const;
+  OdResult getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic, OdGePoint3dArray& controlPoints,
+                        OdGeKnotVector& knots, OdGeDoubleArray& weights, double& controlPtTol) const;
+
+  int degree() const;
+  bool isRational() const;
+  int numControlPoints() const;
+  OdResult getControlPointAt(int index, OdGePoint3d& point) const;
+  OdResult setControlPointAt(int index, const OdGePoint3d& point);
+  // Inserts a knot at knotParam (inside the range) and the control point at
+  // the matching place.
+  OdResult insertControlPointAt(double knotParam, const OdGePoint3d& point, double weight = 1.0);
+  OdResult removeControlPointAt(int index);
+  int numKnots() const;
+  double weightAt(int index) const;
+  OdResult setWeightAt(int index, double weight);
+
+  // Fit data. Zero tangents mean "not given".
+  OdResult setFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                      const OdGeVector3d& startTangent, const OdGeVector3d& endTangent);
+  OdResult getFitData(OdGePoint3dArray& fitPoints, int& degree, double& fitTolerance, bool& tangentsExist,
+                      OdGeVector3d& startTangent, OdGeVector3d& endTangent) const;
+  bool hasFitData() const;
+  OdResult purgeFitData();
+  int numFitPoints() const;
+  OdResult getFitPointAt(int index, OdGePoint3d& point) const;
+  OdResult setFitPointAt(int index, const OdGePoint3d& point);
+  // index == numFitPoints appends.
+  OdResult insertFitPointAt(int index, const OdGePoint3d& point);
+  OdResult removeFitPointAt(int index);
+  OdResult setFitTangents(const OdGeVector3d& startTangent, const OdGeVector3d& endTangent);
+  OdResult getFitTangents(OdGeVector3d& startTangent, OdGeVector3d& endTangent) const;
+  double fitTolerance() const;
+  OdResult setFitTol(double tolerance);
+
+  // Raises the degree without changing the curve; eInvalidInput below the current degree.
+  OdResult elevateDegree(int newDegree);
+  SplineType type() const;
+  // kControlPoints drops the fit data; kFitPoints makes fit data from the
+  // points at the distinct knots (the curve is refitted through them).
+  OdResult setType(SplineType type);
+
+  bool isNull() const;
+  bool isPlanar() const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  bool isClosed() const override;
+  bool isPeriodic() const override;
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
+  OdResult getArea(double& area) const override;
+  OdResult reverseCurve() override;
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  // NURBS curves (lines, arcs and ellipses are not converted: eNotApplicable).
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+  using OdDbCurve::getFirstDeriv;
+  using OdDbCurve::getSecondDeriv;
+  using OdDbCurve::getClosestPointTo;
+  using OdDbCurve::getSplitCurves;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+
+private:
+  void makeGe(OdGeNurbCurve3d& curve) const;
+  // Interpolates the fit data into the NURBS data.
+  OdResult refit();
+  // The same curve expressed with another degree and knot vector whose
+  // space contains it (degree elevation, splitting).
+  bool project(int newDegree, const OdGeDoubleArray& newKnots, OdGePoint3dArray& ctrl, OdGeDoubleArray& weights) const;
+
+  int m_degree = 3;
+  bool m_rational = false;
+  bool m_closed = false;
+  bool m_periodic = false;
+  OdGePoint3dArray m_controlPoints;
+  OdGeDoubleArray m_knots;
+  OdGeDoubleArray m_weights;
+  double m_controlPtTol = 1e-10;
+  double m_knotTol = 1e-10;
+  OdGePoint3dArray m_fitPoints;
+  OdGeVector3d m_startTangent;
+  OdGeVector3d m_endTangent;
+  double m_fitTol = 0.0;
+  int m_fitDegree = 3;
+};
+typedef OdSmartPtr<OdDbSpline> OdDbSplinePtr;
+
+#endif

@@ -1,0 +1,460 @@
+#include "OdDbSubDMesh.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFace.h"
+#include "OdDbFiler.h"
+
+#include <set>
+#include <utility>
+
+ODRX_DEFINE_MEMBERS_EX(OdDbSubDMesh, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("MESH"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+}
+
+OdDbSubDMesh::OdDbSubDMesh() = default;
+
+bool OdDbSubDMesh::validFaces(const OdInt32Array& faces, OdUInt32 numVertices, OdUInt32* pNumFaces)
+{
+  OdUInt32 count = 0;
+  for (OdUInt32 i = 0; i < faces.size();)
+  {
+    const OdInt32 n = faces[i];
+    if (n < 3 || static_cast<OdUInt32>(n) > faces.size() - i - 1)
+      return false;
+    for (OdInt32 k = 1; k <= n; ++k)
+      if (faces[i + k] < 0 || static_cast<OdUInt32>(faces[i + k]) >= numVertices)
+        return false;
+    i += static_cast<OdUInt32>(n) + 1;
+    ++count;
+  }
+  if (pNumFaces)
+    *pNumFaces = count;
+  return true;
+}
+
+OdInt32Array OdDbSubDMesh::edgesOf(const OdInt32Array& faces)
+{
+  OdInt32Array edges;
+  std::set<std::pair<OdInt32, OdInt32>> seen;
+  for (OdUInt32 i = 0; i < faces.size();)
+  {
+    const OdInt32 n = faces[i];
+    for (OdInt32 k = 0; k < n; ++k)
+    {
+      const OdInt32 a = faces[i + 1 + k], b = faces[i + 1 + (k + 1) % n];
+      if (seen.insert(std::make_pair(std::min(a, b), std::max(a, b))).second)
+      {
+        edges.append(a);
+        edges.append(b);
+      }
+    }
+    i += static_cast<OdUInt32>(n) + 1;
+  }
+  return edges;
+}
+
+OdResult OdDbSubDMesh::setSubDMesh(const OdGePoint3dArray& vertexArray, const OdInt32Array& faceArray,
+                                   OdInt32 subDLevel)
+{
+  OdUInt32 numFaces = 0;
+  if (subDLevel < 0 || !validFaces(faceArray, vertexArray.size(), &numFaces))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_vertices = vertexArray;
+  m_faces = faceArray;
+  m_level = subDLevel;
+  m_normals.clear();
+  m_textures.clear();
+  m_colors.clear();
+  m_creases.clear();
+  m_creases.resize(edgesOf(m_faces).size() / 2, 0.0);
+  m_faceMaterials.clear();
+  m_faceMaterials.resize(numFaces);
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::setBox(double xLen, double yLen, double zLen, int, int, int, int subDLevel)
+{
+  if (xLen <= 0.0 || yLen <= 0.0 || zLen <= 0.0)
+    return eInvalidInput;
+  const double x = xLen / 2, y = yLen / 2, z = zLen / 2;
+  OdGePoint3dArray v;
+  v.append(OdGePoint3d(-x, -y, -z));
+  v.append(OdGePoint3d(x, -y, -z));
+  v.append(OdGePoint3d(x, y, -z));
+  v.append(OdGePoint3d(-x, y, -z));
+  v.append(OdGePoint3d(-x, -y, z));
+  v.append(OdGePoint3d(x, -y, z));
+  v.append(OdGePoint3d(x, y, z));
+  v.append(OdGePoint3d(-x, y, z));
+  const OdInt32 quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  OdInt32Array f;
+  for (const auto& q : quads)
+  {
+    f.append(4);
+    for (OdInt32 i : q)
+      f.append(i);
+  }
+  return setSubDMesh(v, f, subDLevel);
+}
+
+OdResult OdDbSubDMesh::getVertices(OdGePoint3dArray& vertexArray) const
+{
+  assertReadEnabled();
+  vertexArray = m_vertices;
+  return eOk;
+}
+OdResult OdDbSubDMesh::getFaceArray(OdInt32Array& faceArray) const
+{
+  assertReadEnabled();
+  faceArray = m_faces;
+  return eOk;
+}
+OdResult OdDbSubDMesh::getEdgeArray(OdInt32Array& edgeArray) const
+{
+  assertReadEnabled();
+  edgeArray = edgesOf(m_faces);
+  return eOk;
+}
+OdResult OdDbSubDMesh::getNormalArray(OdGeVector3dArray& normals) const
+{
+  assertReadEnabled();
+  normals = m_normals;
+  return eOk;
+}
+OdResult OdDbSubDMesh::getVertexTextureArray(OdGePoint3dArray& textures) const
+{
+  assertReadEnabled();
+  textures = m_textures;
+  return eOk;
+}
+OdResult OdDbSubDMesh::getVertexColorArray(OdCmEntityColorArray& colors) const
+{
+  assertReadEnabled();
+  colors = m_colors;
+  return eOk;
+}
+OdResult OdDbSubDMesh::setVertexNormalArray(const OdGeVector3dArray& normals)
+{
+  assertReadEnabled();
+  if (!normals.isEmpty() && normals.size() != m_vertices.size())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_normals = normals;
+  return eOk;
+}
+OdResult OdDbSubDMesh::setVertexTextureArray(const OdGePoint3dArray& textures)
+{
+  assertReadEnabled();
+  if (!textures.isEmpty() && textures.size() != m_vertices.size())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_textures = textures;
+  return eOk;
+}
+OdResult OdDbSubDMesh::setVertexColorArray(const OdCmEntityColorArray& colors)
+{
+  assertReadEnabled();
+  if (!colors.isEmpty() && colors.size() != m_vertices.size())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_colors = colors;
+  return eOk;
+}
+OdResult OdDbSubDMesh::subdLevel(OdInt32& level) const
+{
+  level = subdLevel();
+  return eOk;
+}
+OdInt32 OdDbSubDMesh::subdLevel() const
+{
+  assertReadEnabled();
+  return m_level;
+}
+OdResult OdDbSubDMesh::setSubdLevel(OdInt32 level)
+{
+  if (level < 0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_level = level;
+  return eOk;
+}
+OdResult OdDbSubDMesh::numOfVertices(OdInt32& count) const
+{
+  assertReadEnabled();
+  count = static_cast<OdInt32>(m_vertices.size());
+  return eOk;
+}
+OdResult OdDbSubDMesh::numOfFaces(OdInt32& count) const
+{
+  assertReadEnabled();
+  count = static_cast<OdInt32>(m_faceMaterials.size());
+  return eOk;
+}
+OdResult OdDbSubDMesh::numOfEdges(OdInt32& count) const
+{
+  assertReadEnabled();
+  count = static_cast<OdInt32>(m_creases.size());
+  return eOk;
+}
+OdResult OdDbSubDMesh::setCrease(double creaseValue)
+{
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < m_creases.size(); ++i)
+    m_creases[i] = creaseValue;
+  return eOk;
+}
+OdResult OdDbSubDMesh::setEdgeCrease(OdInt32 edgeIndex, double creaseValue)
+{
+  assertReadEnabled();
+  if (edgeIndex < 0 || static_cast<OdUInt32>(edgeIndex) >= m_creases.size())
+    return eInvalidIndex;
+  assertWriteEnabled();
+  m_creases[edgeIndex] = creaseValue;
+  return eOk;
+}
+OdResult OdDbSubDMesh::getCrease(OdGeDoubleArray& creases) const
+{
+  assertReadEnabled();
+  creases = m_creases;
+  return eOk;
+}
+OdResult OdDbSubDMesh::setFaceMaterial(OdInt32 faceIndex, const OdDbObjectId& materialId)
+{
+  assertReadEnabled();
+  if (faceIndex < 0 || static_cast<OdUInt32>(faceIndex) >= m_faceMaterials.size())
+    return eInvalidIndex;
+  assertWriteEnabled();
+  m_faceMaterials[faceIndex] = materialId;
+  return eOk;
+}
+OdDbObjectId OdDbSubDMesh::faceMaterial(OdInt32 faceIndex) const
+{
+  assertReadEnabled();
+  if (faceIndex < 0 || static_cast<OdUInt32>(faceIndex) >= m_faceMaterials.size())
+    return OdDbObjectId();
+  return m_faceMaterials[faceIndex];
+}
+
+OdResult OdDbSubDMesh::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (xform.isSingular())
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    m_vertices[i].transformBy(xform);
+  // Normals follow the inverse transpose.
+  OdGeMatrix3d normalXform = xform.inverse().transpose();
+  normalXform.setTranslation(OdGeVector3d::kIdentity);
+  for (OdUInt32 i = 0; i < m_normals.size(); ++i)
+    m_normals[i] = m_normals[i].transformBy(normalXform).normal();
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  if (m_vertices.isEmpty())
+    return eInvalidExtents;
+  extents = OdGeExtents3d();
+  extents.addPoints(m_vertices);
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  gripPoints.append(m_vertices);
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  if (!OdDbFace::desc())
+    return eNotInitializedYet;
+  OdUInt32 face = 0;
+  for (OdUInt32 i = 0; i < m_faces.size(); ++face)
+  {
+    const OdInt32 n = m_faces[i];
+    const OdInt32* idx = m_faces.getPtr() + i + 1;
+    // Quadrilaterals stay whole; larger faces become fans of triangles.
+    for (OdInt32 k = 1; k + 1 < n; k += (n == 4 ? 2 : 1))
+    {
+      const OdGePoint3d p0 = m_vertices[idx[0]], p1 = m_vertices[idx[k]], p2 = m_vertices[idx[k + 1]];
+      const OdGePoint3d p3 = (n == 4) ? m_vertices[idx[3]] : p2;
+      OdDbFacePtr pFace = OdDbFace::createObject();
+      pFace->setPropertiesFrom(this);
+      pFace->setVertexAt(0, p0);
+      pFace->setVertexAt(1, p1);
+      pFace->setVertexAt(2, p2);
+      pFace->setVertexAt(3, p3);
+      if (!m_faceMaterials[face].isNull())
+        pFace->setMaterial(m_faceMaterials[face]);
+      entitySet.append(OdRxObjectPtr(pFace.get()));
+    }
+    i += static_cast<OdUInt32>(n) + 1;
+  }
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSubDMesh")))
+    return pFiler->filerStatus();
+  m_level = pFiler->rdInt32();
+  OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
+  if (n < 0)
+    return pFiler->filerStatus();
+  OdGePoint3dArray vertices;
+  vertices.reserve(n);
+  for (OdInt32 i = 0; i < n; ++i)
+    vertices.append(pFiler->rdPoint3d());
+  n = OdDbAnnoFiling::readCount(pFiler);
+  if (n < 0)
+    return pFiler->filerStatus();
+  OdInt32Array faces;
+  faces.reserve(n);
+  for (OdInt32 i = 0; i < n; ++i)
+    faces.append(pFiler->rdInt32());
+  OdGeVector3dArray normals;
+  n = OdDbAnnoFiling::readCount(pFiler);
+  for (OdInt32 i = 0; i < n; ++i)
+    normals.append(pFiler->rdVector3d());
+  OdGePoint3dArray textures;
+  n = OdDbAnnoFiling::readCount(pFiler);
+  for (OdInt32 i = 0; i < n; ++i)
+    textures.append(pFiler->rdPoint3d());
+  OdCmEntityColorArray colors;
+  n = OdDbAnnoFiling::readCount(pFiler);
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdCmEntityColor c;
+    c.setColor(pFiler->rdUInt32());
+    colors.append(c);
+  }
+  OdGeDoubleArray creases;
+  n = OdDbAnnoFiling::readCount(pFiler);
+  for (OdInt32 i = 0; i < n; ++i)
+    creases.append(pFiler->rdDouble());
+  OdDbObjectIdArray materials;
+  if (!OdDbAnnoFiling::readIds(pFiler, materials, true))
+    return pFiler->filerStatus();
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  OdUInt32 numFaces = 0;
+  if (!validFaces(faces, vertices.size(), &numFaces) || materials.size() != numFaces ||
+      (!normals.isEmpty() && normals.size() != vertices.size()) ||
+      (!textures.isEmpty() && textures.size() != vertices.size()) ||
+      (!colors.isEmpty() && colors.size() != vertices.size()))
+  {
+    pFiler->setError(eInvalidDrawing, OD_T("OdDbSubDMesh: inconsistent mesh data"));
+    return eInvalidDrawing;
+  }
+  m_vertices = vertices;
+  m_faces = faces;
+  m_normals = normals;
+  m_textures = textures;
+  m_colors = colors;
+  m_creases = creases;
+  m_faceMaterials = materials;
+  return eOk;
+}
+
+void OdDbSubDMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrInt32(m_level);
+  pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    pFiler->wrPoint3d(m_vertices[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_faces.size()));
+  for (OdUInt32 i = 0; i < m_faces.size(); ++i)
+    pFiler->wrInt32(m_faces[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_normals.size()));
+  for (OdUInt32 i = 0; i < m_normals.size(); ++i)
+    pFiler->wrVector3d(m_normals[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_textures.size()));
+  for (OdUInt32 i = 0; i < m_textures.size(); ++i)
+    pFiler->wrPoint3d(m_textures[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_colors.size()));
+  for (OdUInt32 i = 0; i < m_colors.size(); ++i)
+    pFiler->wrUInt32(m_colors[i].color());
+  pFiler->wrInt32(static_cast<OdInt32>(m_creases.size()));
+  for (OdUInt32 i = 0; i < m_creases.size(); ++i)
+    pFiler->wrDouble(m_creases[i]);
+  OdDbAnnoFiling::writeIds(pFiler, m_faceMaterials, true);
+}
+
+void OdDbSubDMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbSubDMesh"));
+  pFiler->wrInt16(71, 2);
+  pFiler->wrInt32(91, m_level);
+  pFiler->wrInt32(92, static_cast<OdInt32>(m_vertices.size()));
+  for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
+    pFiler->wrPoint3d(10, m_vertices[i]);
+  pFiler->wrInt32(93, static_cast<OdInt32>(m_faces.size()));
+  for (OdUInt32 i = 0; i < m_faces.size(); ++i)
+    pFiler->wrInt32(90, m_faces[i]);
+  pFiler->wrInt32(95, static_cast<OdInt32>(m_creases.size()));
+  for (OdUInt32 i = 0; i < m_creases.size(); ++i)
+    pFiler->wrDouble(140, m_creases[i]);
+}
+
+OdResult OdDbSubDMesh::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbSubDMesh")))
+    return eBadSubclassMarker;
+  OdGePoint3dArray vertices;
+  OdInt32Array faces;
+  OdGeDoubleArray creases;
+  OdInt32 level = m_level;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 71: pFiler->rdInt16(); break;
+    case 91: level = pFiler->rdInt32(); break;
+    case 92: case 93: case 95: pFiler->rdInt32(); break;
+    case 10: vertices.append(pFiler->rdPoint3d()); break;
+    case 90: faces.append(pFiler->rdInt32()); break;
+    case 140: creases.append(pFiler->rdDouble()); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  OdUInt32 numFaces = 0;
+  if (level < 0 || !validFaces(faces, vertices.size(), &numFaces) ||
+      creases.size() != edgesOf(faces).size() / 2)
+    return eInvalidInput;
+  if (vertices.size() != m_vertices.size())
+  {
+    m_normals.clear();
+    m_textures.clear();
+    m_colors.clear();
+  }
+  if (numFaces != m_faceMaterials.size())
+  {
+    m_faceMaterials.clear();
+    m_faceMaterials.resize(numFaces);
+  }
+  m_vertices = vertices;
+  m_faces = faces;
+  m_creases = creases;
+  m_level = level;
+  return eOk;
+}

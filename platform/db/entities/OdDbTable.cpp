@@ -1,0 +1,738 @@
+#include "OdDbTable.h"
+
+#include "OdDbAnnotationAndData.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbFiler.h"
+
+#include <cmath>
+
+ODRX_DEFINE_MEMBERS_EX(OdDbTable, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("ACAD_TABLE"), ODDB_ANNO_APP)
+ODRX_DEFINE_MEMBERS_EX(OdDbTableStyle, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("TABLESTYLE"), ODDB_ANNO_APP)
+
+namespace
+{
+const OdInt16 kVersion = 1;
+const double kDefaultRowHeight = 0.5;
+const double kDefaultColumnWidth = 2.5;
+
+void writeCell(OdDbDwgFiler* pFiler, const OdDbTableCell& c)
+{
+  pFiler->wrString(c.text);
+  pFiler->wrString(c.value);
+  pFiler->wrInt16(c.type);
+  pFiler->wrHardPointerId(c.textStyle);
+  pFiler->wrDouble(c.textHeight);
+  pFiler->wrInt16(c.alignment);
+  c.contentColor.dwgOut(pFiler);
+  c.backgroundColor.dwgOut(pFiler);
+  pFiler->wrHardPointerId(c.blockId);
+}
+void readCell(OdDbDwgFiler* pFiler, OdDbTableCell& c)
+{
+  c.text = pFiler->rdString();
+  c.value = pFiler->rdString();
+  c.type = pFiler->rdInt16();
+  c.textStyle = pFiler->rdHardPointerId();
+  c.textHeight = pFiler->rdDouble();
+  c.alignment = pFiler->rdInt16();
+  c.contentColor.dwgIn(pFiler);
+  c.backgroundColor.dwgIn(pFiler);
+  c.blockId = pFiler->rdHardPointerId();
+}
+bool readLengths(OdDbDwgFiler* pFiler, OdGeDoubleArray& lengths)
+{
+  const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
+  if (n < 0)
+    return false;
+  for (OdInt32 i = 0; i < n; ++i)
+    lengths.append(pFiler->rdDouble());
+  return pFiler->filerStatus() == eOk;
+}
+} // namespace
+
+// ============================================================================
+// OdDbTable
+
+OdDbTable::OdDbTable() = default;
+
+bool OdDbTable::validLengths(const OdGeDoubleArray& lengths)
+{
+  for (OdUInt32 i = 0; i < lengths.size(); ++i)
+    if (!(lengths[i] > 0.0) || !std::isfinite(lengths[i]))
+      return false;
+  return true;
+}
+
+OdUInt32 OdDbTable::numRows() const
+{
+  assertReadEnabled();
+  return m_rowHeights.size();
+}
+OdUInt32 OdDbTable::numColumns() const
+{
+  assertReadEnabled();
+  return m_columnWidths.size();
+}
+OdResult OdDbTable::setSize(OdUInt32 rows, OdUInt32 columns)
+{
+  if (rows == 0 || columns == 0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  const OdUInt32 oldRows = m_rowHeights.size(), oldColumns = m_columnWidths.size();
+  OdArray<OdDbTableCell> cells;
+  cells.resize(rows * columns);
+  for (OdUInt32 r = 0; r < rows && r < oldRows; ++r)
+    for (OdUInt32 c = 0; c < columns && c < oldColumns; ++c)
+      cells[r * columns + c] = m_cells[r * oldColumns + c];
+  m_cells = cells;
+  m_rowHeights.resize(rows, kDefaultRowHeight);
+  m_columnWidths.resize(columns, kDefaultColumnWidth);
+  return eOk;
+}
+OdResult OdDbTable::setNumRows(OdUInt32 rows)
+{
+  return setSize(rows, m_columnWidths.isEmpty() ? 1 : m_columnWidths.size());
+}
+OdResult OdDbTable::setNumColumns(OdUInt32 columns)
+{
+  return setSize(m_rowHeights.isEmpty() ? 1 : m_rowHeights.size(), columns);
+}
+OdResult OdDbTable::insertRows(OdUInt32 row, double height, OdUInt32 count)
+{
+  assertReadEnabled();
+  if (row > m_rowHeights.size() || !(height > 0.0) || m_columnWidths.isEmpty())
+    return eInvalidInput;
+  assertWriteEnabled();
+  const OdUInt32 columns = m_columnWidths.size();
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    m_rowHeights.insertAt(row, height);
+    for (OdUInt32 c = 0; c < columns; ++c)
+      m_cells.insertAt(row * columns, OdDbTableCell());
+  }
+  return eOk;
+}
+OdResult OdDbTable::deleteRows(OdUInt32 row, OdUInt32 count)
+{
+  assertReadEnabled();
+  if (count == 0 || row >= m_rowHeights.size() || count > m_rowHeights.size() - row || count == m_rowHeights.size())
+    return eInvalidInput;
+  assertWriteEnabled();
+  const OdUInt32 columns = m_columnWidths.size();
+  m_cells.removeSubArray(row * columns, (row + count) * columns - 1);
+  m_rowHeights.removeSubArray(row, row + count - 1);
+  return eOk;
+}
+OdResult OdDbTable::insertColumns(OdUInt32 column, double width, OdUInt32 count)
+{
+  assertReadEnabled();
+  if (column > m_columnWidths.size() || !(width > 0.0) || m_rowHeights.isEmpty())
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    const OdUInt32 columns = m_columnWidths.size();
+    for (OdUInt32 r = m_rowHeights.size(); r-- > 0;)
+      m_cells.insertAt(r * columns + column, OdDbTableCell());
+    m_columnWidths.insertAt(column, width);
+  }
+  return eOk;
+}
+OdResult OdDbTable::deleteColumns(OdUInt32 column, OdUInt32 count)
+{
+  assertReadEnabled();
+  const OdUInt32 columns = m_columnWidths.size();
+  if (count == 0 || column >= columns || count > columns - column || count == columns)
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdUInt32 r = m_rowHeights.size(); r-- > 0;)
+    m_cells.removeSubArray(r * columns + column, r * columns + column + count - 1);
+  m_columnWidths.removeSubArray(column, column + count - 1);
+  return eOk;
+}
+double OdDbTable::rowHeight(OdUInt32 row) const
+{
+  assertReadEnabled();
+  return row < m_rowHeights.size() ? m_rowHeights[row] : 0.0;
+}
+OdResult OdDbTable::setRowHeight(OdUInt32 row, double height)
+{
+  assertReadEnabled();
+  if (row >= m_rowHeights.size())
+    return eInvalidIndex;
+  if (!(height > 0.0))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_rowHeights[row] = height;
+  return eOk;
+}
+double OdDbTable::columnWidth(OdUInt32 column) const
+{
+  assertReadEnabled();
+  return column < m_columnWidths.size() ? m_columnWidths[column] : 0.0;
+}
+OdResult OdDbTable::setColumnWidth(OdUInt32 column, double width)
+{
+  assertReadEnabled();
+  if (column >= m_columnWidths.size())
+    return eInvalidIndex;
+  if (!(width > 0.0))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_columnWidths[column] = width;
+  return eOk;
+}
+double OdDbTable::height() const
+{
+  assertReadEnabled();
+  double h = 0.0;
+  for (OdUInt32 i = 0; i < m_rowHeights.size(); ++i)
+    h += m_rowHeights[i];
+  return h;
+}
+double OdDbTable::width() const
+{
+  assertReadEnabled();
+  double w = 0.0;
+  for (OdUInt32 i = 0; i < m_columnWidths.size(); ++i)
+    w += m_columnWidths[i];
+  return w;
+}
+
+OdDbTableCell* OdDbTable::cellAt(OdUInt32 row, OdUInt32 column)
+{
+  if (row >= m_rowHeights.size() || column >= m_columnWidths.size())
+    return nullptr;
+  return &m_cells[row * m_columnWidths.size() + column];
+}
+const OdDbTableCell* OdDbTable::cellAt(OdUInt32 row, OdUInt32 column) const
+{
+  if (row >= m_rowHeights.size() || column >= m_columnWidths.size())
+    return nullptr;
+  return &m_cells[row * m_columnWidths.size() + column];
+}
+OdString OdDbTable::textString(OdUInt32 row, OdUInt32 column) const
+{
+  assertReadEnabled();
+  const OdDbTableCell* p = cellAt(row, column);
+  return p ? p->text : OdString();
+}
+OdResult OdDbTable::setTextString(OdUInt32 row, OdUInt32 column, const OdString& text)
+{
+  assertReadEnabled();
+  if (!cellAt(row, column))
+    return eInvalidIndex;
+  assertWriteEnabled();
+  cellAt(row, column)->text = text;
+  return eOk;
+}
+OdString OdDbTable::value(OdUInt32 row, OdUInt32 column) const
+{
+  assertReadEnabled();
+  const OdDbTableCell* p = cellAt(row, column);
+  return p ? p->value : OdString();
+}
+OdResult OdDbTable::setValue(OdUInt32 row, OdUInt32 column, const OdString& value)
+{
+  assertReadEnabled();
+  if (!cellAt(row, column))
+    return eInvalidIndex;
+  assertWriteEnabled();
+  cellAt(row, column)->value = value;
+  return eOk;
+}
+OdResult OdDbTable::getCell(OdUInt32 row, OdUInt32 column, OdDbTableCell& cell) const
+{
+  assertReadEnabled();
+  const OdDbTableCell* p = cellAt(row, column);
+  if (!p)
+    return eInvalidIndex;
+  cell = *p;
+  return eOk;
+}
+OdResult OdDbTable::setCell(OdUInt32 row, OdUInt32 column, const OdDbTableCell& cell)
+{
+  assertReadEnabled();
+  if (!cellAt(row, column))
+    return eInvalidIndex;
+  assertWriteEnabled();
+  *cellAt(row, column) = cell;
+  return eOk;
+}
+OdDbTableTypes::RowType OdDbTable::rowType(OdUInt32 row) const
+{
+  assertReadEnabled();
+  if (row >= m_rowHeights.size())
+    return OdDbTableTypes::kUnknownRow;
+  OdUInt32 r = row;
+  if (!m_titleSuppressed)
+  {
+    if (r == 0)
+      return OdDbTableTypes::kTitleRow;
+    --r;
+  }
+  if (!m_headerSuppressed && r == 0)
+    return OdDbTableTypes::kHeaderRow;
+  return OdDbTableTypes::kDataRow;
+}
+
+OdDbObjectId OdDbTable::tableStyle() const
+{
+  assertReadEnabled();
+  return m_style;
+}
+void OdDbTable::setTableStyle(const OdDbObjectId& styleId)
+{
+  assertWriteEnabled();
+  m_style = styleId;
+}
+OdGePoint3d OdDbTable::position() const
+{
+  assertReadEnabled();
+  return m_position;
+}
+void OdDbTable::setPosition(const OdGePoint3d& position)
+{
+  assertWriteEnabled();
+  m_position = position;
+}
+OdGeVector3d OdDbTable::direction() const
+{
+  assertReadEnabled();
+  return m_direction;
+}
+OdResult OdDbTable::setDirection(const OdGeVector3d& direction)
+{
+  if (direction.isZeroLength())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_direction = direction.normal();
+  return eOk;
+}
+OdGeVector3d OdDbTable::normal() const
+{
+  assertReadEnabled();
+  return m_normal;
+}
+OdResult OdDbTable::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_normal = normal.normal();
+  return eOk;
+}
+bool OdDbTable::isTitleSuppressed() const
+{
+  assertReadEnabled();
+  return m_titleSuppressed;
+}
+void OdDbTable::suppressTitleRow(bool suppress)
+{
+  assertWriteEnabled();
+  m_titleSuppressed = suppress;
+}
+bool OdDbTable::isHeaderSuppressed() const
+{
+  assertReadEnabled();
+  return m_headerSuppressed;
+}
+void OdDbTable::suppressHeaderRow(bool suppress)
+{
+  assertWriteEnabled();
+  m_headerSuppressed = suppress;
+}
+
+OdResult OdDbTable::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!xform.isUniScaledOrtho())
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  const double s = xform.scale();
+  m_position.transformBy(xform);
+  m_direction.transformBy(xform);
+  m_direction.normalize();
+  m_normal.transformBy(xform);
+  m_normal.normalize();
+  for (OdUInt32 i = 0; i < m_rowHeights.size(); ++i)
+    m_rowHeights[i] *= s;
+  for (OdUInt32 i = 0; i < m_columnWidths.size(); ++i)
+    m_columnWidths[i] *= s;
+  for (OdUInt32 i = 0; i < m_cells.size(); ++i)
+    m_cells[i].textHeight *= s;
+  return eOk;
+}
+
+OdResult OdDbTable::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  if (m_rowHeights.isEmpty() || m_columnWidths.isEmpty())
+    return eInvalidExtents;
+  const OdGeVector3d down = -m_normal.crossProduct(m_direction).normal();
+  const OdGeVector3d across = m_direction * width();
+  const OdGeVector3d along = down * height();
+  extents = OdGeExtents3d();
+  extents.addPoint(m_position);
+  extents.addPoint(m_position + across);
+  extents.addPoint(m_position + along);
+  extents.addPoint(m_position + across + along);
+  return eOk;
+}
+
+OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTable")))
+    return pFiler->filerStatus();
+  m_style = pFiler->rdHardPointerId();
+  m_position = pFiler->rdPoint3d();
+  m_direction = pFiler->rdVector3d();
+  m_normal = pFiler->rdVector3d();
+  m_titleSuppressed = pFiler->rdBool();
+  m_headerSuppressed = pFiler->rdBool();
+  OdGeDoubleArray rows, columns;
+  if (!readLengths(pFiler, rows) || !readLengths(pFiler, columns))
+    return pFiler->filerStatus();
+  const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
+  if (n < 0)
+    return pFiler->filerStatus();
+  if (static_cast<OdUInt32>(n) != rows.size() * columns.size() || !validLengths(rows) || !validLengths(columns))
+  {
+    pFiler->setError(eInvalidDrawing, OD_T("OdDbTable: cells do not fit the rows and columns"));
+    return eInvalidDrawing;
+  }
+  OdArray<OdDbTableCell> cells;
+  cells.resize(static_cast<OdUInt32>(n));
+  for (OdInt32 i = 0; i < n && pFiler->filerStatus() == eOk; ++i)
+    readCell(pFiler, cells[i]);
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  m_rowHeights = rows;
+  m_columnWidths = columns;
+  m_cells = cells;
+  return eOk;
+}
+
+void OdDbTable::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrHardPointerId(m_style);
+  pFiler->wrPoint3d(m_position);
+  pFiler->wrVector3d(m_direction);
+  pFiler->wrVector3d(m_normal);
+  pFiler->wrBool(m_titleSuppressed);
+  pFiler->wrBool(m_headerSuppressed);
+  pFiler->wrInt32(static_cast<OdInt32>(m_rowHeights.size()));
+  for (OdUInt32 i = 0; i < m_rowHeights.size(); ++i)
+    pFiler->wrDouble(m_rowHeights[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_columnWidths.size()));
+  for (OdUInt32 i = 0; i < m_columnWidths.size(); ++i)
+    pFiler->wrDouble(m_columnWidths[i]);
+  pFiler->wrInt32(static_cast<OdInt32>(m_cells.size()));
+  for (OdUInt32 i = 0; i < m_cells.size(); ++i)
+    writeCell(pFiler, m_cells[i]);
+}
+
+void OdDbTable::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbTable"));
+  pFiler->wrObjectId(342, m_style);
+  pFiler->wrPoint3d(10, m_position);
+  pFiler->wrVector3d(11, m_direction);
+  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrInt32(91, static_cast<OdInt32>(m_rowHeights.size()));
+  pFiler->wrInt32(92, static_cast<OdInt32>(m_columnWidths.size()));
+  for (OdUInt32 i = 0; i < m_rowHeights.size(); ++i)
+    pFiler->wrDouble(141, m_rowHeights[i]);
+  for (OdUInt32 i = 0; i < m_columnWidths.size(); ++i)
+    pFiler->wrDouble(142, m_columnWidths[i]);
+  for (OdUInt32 i = 0; i < m_cells.size(); ++i)
+    pFiler->wrString(1, m_cells[i].text);
+  pFiler->wrBool(280, m_titleSuppressed);
+  pFiler->wrBool(281, m_headerSuppressed);
+}
+
+OdResult OdDbTable::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbTable")))
+    return eBadSubclassMarker;
+  OdGeDoubleArray rows, columns;
+  OdStringArray texts;
+  OdGeVector3d direction = m_direction, normal = m_normal;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 342: m_style = pFiler->rdObjectId(); break;
+    case 10: pFiler->rdPoint3d(m_position); break;
+    case 11: pFiler->rdVector3d(direction); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    case 91: case 92: pFiler->rdInt32(); break;
+    case 141: rows.append(pFiler->rdDouble()); break;
+    case 142: columns.append(pFiler->rdDouble()); break;
+    case 1: texts.append(pFiler->rdString()); break;
+    case 280: m_titleSuppressed = pFiler->rdBool(); break;
+    case 281: m_headerSuppressed = pFiler->rdBool(); break;
+    default: pFiler->pushBackItem(); goto done;
+    }
+  }
+done:
+  if (rows.isEmpty() || columns.isEmpty() || !validLengths(rows) || !validLengths(columns) ||
+      texts.size() != rows.size() * columns.size() || direction.isZeroLength() || normal.isZeroLength())
+    return eInvalidInput;
+  // Cells keep their other settings where the grid did not change.
+  if (rows.size() != m_rowHeights.size() || columns.size() != m_columnWidths.size())
+  {
+    m_cells.clear();
+    m_cells.resize(texts.size());
+  }
+  for (OdUInt32 i = 0; i < texts.size(); ++i)
+    m_cells[i].text = texts[i];
+  m_rowHeights = rows;
+  m_columnWidths = columns;
+  m_direction = direction.normal();
+  m_normal = normal.normal();
+  return eOk;
+}
+
+// ============================================================================
+// OdDbTableStyle
+
+OdDbTableStyle::OdDbTableStyle()
+{
+  m_rows[1].textHeight = 0.25;
+  m_rows[1].alignment = OdDbTableTypes::kMiddleCenter;
+  m_rows[2].alignment = OdDbTableTypes::kMiddleCenter;
+}
+
+namespace
+{
+int rowSlot(OdDbTableTypes::RowType rowType)
+{
+  switch (rowType)
+  {
+  case OdDbTableTypes::kDataRow: return 0;
+  case OdDbTableTypes::kTitleRow: return 1;
+  case OdDbTableTypes::kHeaderRow: return 2;
+  default: return -1;
+  }
+}
+void writeRowStyle(OdDbDwgFiler* pFiler, const OdDbTableStyleRow& r)
+{
+  pFiler->wrHardPointerId(r.textStyle);
+  pFiler->wrDouble(r.textHeight);
+  pFiler->wrInt16(r.alignment);
+  r.color.dwgOut(pFiler);
+  r.backgroundColor.dwgOut(pFiler);
+}
+void readRowStyle(OdDbDwgFiler* pFiler, OdDbTableStyleRow& r)
+{
+  r.textStyle = pFiler->rdHardPointerId();
+  r.textHeight = pFiler->rdDouble();
+  r.alignment = pFiler->rdInt16();
+  r.color.dwgIn(pFiler);
+  r.backgroundColor.dwgIn(pFiler);
+}
+} // namespace
+
+OdString OdDbTableStyle::getName() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+OdResult OdDbTableStyle::setName(const OdString& name)
+{
+  if (name.isEmpty())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_name = name;
+  return eOk;
+}
+OdString OdDbTableStyle::description() const
+{
+  assertReadEnabled();
+  return m_description;
+}
+void OdDbTableStyle::setDescription(const OdString& description)
+{
+  assertWriteEnabled();
+  m_description = description;
+}
+OdDb::FlowDirection OdDbTableStyle::flowDirection() const
+{
+  assertReadEnabled();
+  return static_cast<OdDb::FlowDirection>(m_flow);
+}
+void OdDbTableStyle::setFlowDirection(OdDb::FlowDirection direction)
+{
+  assertWriteEnabled();
+  m_flow = static_cast<OdInt16>(direction);
+}
+double OdDbTableStyle::horzCellMargin() const
+{
+  assertReadEnabled();
+  return m_horzMargin;
+}
+void OdDbTableStyle::setHorzCellMargin(double margin)
+{
+  assertWriteEnabled();
+  m_horzMargin = margin;
+}
+double OdDbTableStyle::vertCellMargin() const
+{
+  assertReadEnabled();
+  return m_vertMargin;
+}
+void OdDbTableStyle::setVertCellMargin(double margin)
+{
+  assertWriteEnabled();
+  m_vertMargin = margin;
+}
+bool OdDbTableStyle::isTitleSuppressed() const
+{
+  assertReadEnabled();
+  return m_titleSuppressed;
+}
+void OdDbTableStyle::suppressTitleRow(bool suppress)
+{
+  assertWriteEnabled();
+  m_titleSuppressed = suppress;
+}
+bool OdDbTableStyle::isHeaderSuppressed() const
+{
+  assertReadEnabled();
+  return m_headerSuppressed;
+}
+void OdDbTableStyle::suppressHeaderRow(bool suppress)
+{
+  assertWriteEnabled();
+  m_headerSuppressed = suppress;
+}
+OdResult OdDbTableStyle::getRowStyle(OdDbTableTypes::RowType rowType, OdDbTableStyleRow& style) const
+{
+  assertReadEnabled();
+  const int slot = rowSlot(rowType);
+  if (slot < 0)
+    return eInvalidInput;
+  style = m_rows[slot];
+  return eOk;
+}
+OdResult OdDbTableStyle::setRowStyle(OdDbTableTypes::RowType rowType, const OdDbTableStyleRow& style)
+{
+  const int slot = rowSlot(rowType);
+  if (slot < 0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_rows[slot] = style;
+  return eOk;
+}
+OdDbObjectId OdDbTableStyle::textStyle(OdDbTableTypes::RowType rowType) const
+{
+  OdDbTableStyleRow r;
+  return getRowStyle(rowType, r) == eOk ? r.textStyle : OdDbObjectId();
+}
+double OdDbTableStyle::textHeight(OdDbTableTypes::RowType rowType) const
+{
+  OdDbTableStyleRow r;
+  return getRowStyle(rowType, r) == eOk ? r.textHeight : 0.0;
+}
+
+OdResult OdDbTableStyle::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbObject::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTableStyle")))
+    return pFiler->filerStatus();
+  m_name = pFiler->rdString();
+  m_description = pFiler->rdString();
+  m_horzMargin = pFiler->rdDouble();
+  m_vertMargin = pFiler->rdDouble();
+  m_flow = pFiler->rdInt16();
+  m_titleSuppressed = pFiler->rdBool();
+  m_headerSuppressed = pFiler->rdBool();
+  for (auto& r : m_rows)
+    readRowStyle(pFiler, r);
+  return pFiler->filerStatus();
+}
+
+void OdDbTableStyle::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbObject::dwgOutFields(pFiler);
+  pFiler->wrInt16(kVersion);
+  pFiler->wrString(m_name);
+  pFiler->wrString(m_description);
+  pFiler->wrDouble(m_horzMargin);
+  pFiler->wrDouble(m_vertMargin);
+  pFiler->wrInt16(m_flow);
+  pFiler->wrBool(m_titleSuppressed);
+  pFiler->wrBool(m_headerSuppressed);
+  for (const auto& r : m_rows)
+    writeRowStyle(pFiler, r);
+}
+
+void OdDbTableStyle::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbObject::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbTableStyle"));
+  pFiler->wrString(3, m_description);
+  pFiler->wrInt16(70, m_flow);
+  pFiler->wrDouble(40, m_horzMargin);
+  pFiler->wrDouble(41, m_vertMargin);
+  pFiler->wrBool(280, m_titleSuppressed);
+  pFiler->wrBool(281, m_headerSuppressed);
+  for (const auto& r : m_rows)
+  {
+    pFiler->wrObjectId(340, r.textStyle);
+    pFiler->wrDouble(140, r.textHeight);
+    pFiler->wrInt16(170, r.alignment);
+  }
+}
+
+OdResult OdDbTableStyle::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbObject::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbTableStyle")))
+    return eBadSubclassMarker;
+  int styleRow = -1, heightRow = -1, alignRow = -1;
+  while (!pFiler->atEOF())
+  {
+    switch (pFiler->nextItem())
+    {
+    case 3: m_description = pFiler->rdString(); break;
+    case 70: m_flow = pFiler->rdInt16(); break;
+    case 40: m_horzMargin = pFiler->rdDouble(); break;
+    case 41: m_vertMargin = pFiler->rdDouble(); break;
+    case 280: m_titleSuppressed = pFiler->rdBool(); break;
+    case 281: m_headerSuppressed = pFiler->rdBool(); break;
+    case 340:
+      if (++styleRow > 2)
+        return eInvalidInput;
+      m_rows[styleRow].textStyle = pFiler->rdObjectId();
+      break;
+    case 140:
+      if (++heightRow > 2)
+        return eInvalidInput;
+      m_rows[heightRow].textHeight = pFiler->rdDouble();
+      break;
+    case 170:
+      if (++alignRow > 2)
+        return eInvalidInput;
+      m_rows[alignRow].alignment = pFiler->rdInt16();
+      break;
+    default: pFiler->pushBackItem(); return eOk;
+    }
+  }
+  return eOk;
+}

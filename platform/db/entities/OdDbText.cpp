@@ -1,0 +1,532 @@
+#include "OdDbText.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbGeometricEntities.h"
+#include "OdGePlane.h"
+
+#include <cmath>
+#include <cwctype>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbText, OdDbEntity, "TEXT");
+ODDB_DEFINE_STANDARD_CLASS(OdDbAttributeDefinition, OdDbText, "ATTDEF");
+ODDB_DEFINE_STANDARD_CLASS(OdDbAttribute, OdDbText, "ATTRIB");
+
+namespace
+{
+const OdInt16 kTextVersion = 1;
+const double kCharWidthEstimate = 0.6;
+
+OdString normalizedTag(const OdString& tag)
+{
+  OdString result;
+  for (int i = 0; i < tag.getLength(); ++i)
+    if (tag[i] != L' ')
+      result += OdChar(towupper(tag[i]));
+  return result;
+}
+} // namespace
+
+OdDbText::OdDbText() = default;
+
+OdDbText::OdDbText(const OdGePoint3d& position, const OdString& text, OdDbObjectId style, double height,
+                   double rotation)
+  : m_position(position), m_alignmentPoint(position), m_text(text), m_style(style)
+{
+  if (height > 0.0)
+    m_height = height;
+  m_rotation = rotation;
+}
+
+OdGePoint3d OdDbText::position() const { assertReadEnabled(); return m_position; }
+void OdDbText::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+OdGePoint3d OdDbText::alignmentPoint() const { assertReadEnabled(); return m_alignmentPoint; }
+void OdDbText::setAlignmentPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_alignmentPoint = point; }
+
+bool OdDbText::isDefaultAlignment() const
+{
+  assertReadEnabled();
+  return m_horzMode == OdDb::kTextLeft && m_vertMode == OdDb::kTextBase;
+}
+
+double OdDbText::height() const { assertReadEnabled(); return m_height; }
+
+void OdDbText::setHeight(double height)
+{
+  if (!(height > 0.0))
+    throw OdError(eInvalidInput, OD_T("The text height must be positive"));
+  assertWriteEnabled();
+  m_height = height;
+}
+
+double OdDbText::widthFactor() const { assertReadEnabled(); return m_widthFactor; }
+
+void OdDbText::setWidthFactor(double factor)
+{
+  if (!(factor > 0.0))
+    throw OdError(eInvalidInput, OD_T("The width factor must be positive"));
+  assertWriteEnabled();
+  m_widthFactor = factor;
+}
+
+double OdDbText::oblique() const { assertReadEnabled(); return m_oblique; }
+void OdDbText::setOblique(double angle) { assertWriteEnabled(); m_oblique = angle; }
+double OdDbText::rotation() const { assertReadEnabled(); return m_rotation; }
+void OdDbText::setRotation(double angle) { assertWriteEnabled(); m_rotation = angle; }
+OdString OdDbText::textString() const { assertReadEnabled(); return m_text; }
+void OdDbText::setTextString(const OdString& text) { assertWriteEnabled(); m_text = text; }
+OdDbObjectId OdDbText::textStyle() const { assertReadEnabled(); return m_style; }
+void OdDbText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
+OdDb::TextHorzMode OdDbText::horizontalMode() const { assertReadEnabled(); return OdDb::TextHorzMode(m_horzMode); }
+void OdDbText::setHorizontalMode(OdDb::TextHorzMode mode) { assertWriteEnabled(); m_horzMode = OdInt16(mode); }
+OdDb::TextVertMode OdDbText::verticalMode() const { assertReadEnabled(); return OdDb::TextVertMode(m_vertMode); }
+void OdDbText::setVerticalMode(OdDb::TextVertMode mode) { assertWriteEnabled(); m_vertMode = OdInt16(mode); }
+bool OdDbText::isMirroredInX() const { assertReadEnabled(); return (m_generation & 2) != 0; }
+bool OdDbText::isMirroredInY() const { assertReadEnabled(); return (m_generation & 4) != 0; }
+
+void OdDbText::mirrorInX(bool mirror)
+{
+  assertWriteEnabled();
+  m_generation = OdInt16(mirror ? (m_generation | 2) : (m_generation & ~2));
+}
+
+void OdDbText::mirrorInY(bool mirror)
+{
+  assertWriteEnabled();
+  m_generation = OdInt16(mirror ? (m_generation | 4) : (m_generation & ~4));
+}
+
+OdGeVector3d OdDbText::normal() const { assertReadEnabled(); return m_normal; }
+
+void OdDbText::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a text cannot be a zero vector"));
+  assertWriteEnabled();
+  m_normal = normal.normal();
+}
+
+double OdDbText::thickness() const { assertReadEnabled(); return m_thickness; }
+void OdDbText::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+
+OdResult OdDbText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  plane.set(m_position, m_normal);
+  planarity = OdDb::kPlanar;
+  return eOk;
+}
+
+OdResult OdDbText::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!OdDbEntityGeom::isUniform(xform))
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  const OdGeVector3d dir = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  OdGeVector3d n = xform * m_normal;
+  n.normalize();
+  OdGeVector3d newDir = xform * dir;
+  m_position.transformBy(xform);
+  m_alignmentPoint.transformBy(xform);
+  m_height *= xform.scale();
+  m_thickness *= xform.scale();
+  m_normal = n;
+  m_rotation = OdDbEntityGeom::ocsAngle(newDir, m_normal);
+  // A mirror turns the reading direction; the text is marked mirrored then.
+  if (xform.det() < 0.0)
+    m_generation = OdInt16(m_generation ^ 2);
+  return eOk;
+}
+
+OdResult OdDbText::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  const double width = m_text.getLength() * m_height * m_widthFactor * kCharWidthEstimate;
+  extents = OdGeExtents3d();
+  extents.addPoint(m_position);
+  extents.addPoint(m_position + x * width);
+  extents.addPoint(m_position + y * m_height);
+  extents.addPoint(m_position + x * width + y * m_height);
+  return eOk;
+}
+
+OdResult OdDbText::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  gripPoints.append(m_position);
+  if (!isDefaultAlignment())
+    gripPoints.append(m_alignmentPoint);
+  return eOk;
+}
+
+OdResult OdDbText::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
+                                     const OdGeMatrix3d&, OdGePoint3dArray& snapPoints) const
+{
+  assertReadEnabled();
+  if (osnapMode == OdDb::kOsModeIns)
+    snapPoints.append(isDefaultAlignment() ? m_position : m_alignmentPoint);
+  return eOk;
+}
+
+void OdDbText::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kTextVersion);
+  pFiler->wrPoint3d(m_position);
+  pFiler->wrPoint3d(m_alignmentPoint);
+  pFiler->wrDouble(m_height);
+  pFiler->wrDouble(m_widthFactor);
+  pFiler->wrDouble(m_oblique);
+  pFiler->wrDouble(m_rotation);
+  pFiler->wrString(m_text);
+  pFiler->wrHardPointerId(m_style);
+  pFiler->wrInt16(m_horzMode);
+  pFiler->wrInt16(m_vertMode);
+  pFiler->wrInt16(m_generation);
+  pFiler->wrExtrusion(m_normal);
+  pFiler->wrThickness(m_thickness);
+}
+
+OdResult OdDbText::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbText")))
+    return status(pFiler);
+  m_position = pFiler->rdPoint3d();
+  m_alignmentPoint = pFiler->rdPoint3d();
+  m_height = pFiler->rdDouble();
+  m_widthFactor = pFiler->rdDouble();
+  m_oblique = pFiler->rdDouble();
+  m_rotation = pFiler->rdDouble();
+  m_text = pFiler->rdString();
+  m_style = pFiler->rdHardPointerId();
+  m_horzMode = pFiler->rdInt16();
+  m_vertMode = pFiler->rdInt16();
+  m_generation = pFiler->rdInt16();
+  m_normal = pFiler->rdExtrusion();
+  m_thickness = pFiler->rdThickness();
+  return status(pFiler);
+}
+
+void OdDbText::writeTextDxf(OdDbDxfFiler* pFiler, bool secondMarker) const
+{
+  pFiler->wrSubclassMarker(OD_T("AcDbText"));
+  pFiler->wrDouble(39, m_thickness);
+  pFiler->wrPoint3d(10, OdDbEntityGeom::toOcs(m_position, m_normal));
+  pFiler->wrDouble(40, m_height);
+  pFiler->wrString(1, m_text);
+  pFiler->wrAngle(50, m_rotation);
+  pFiler->wrDouble(41, m_widthFactor);
+  pFiler->wrAngle(51, m_oblique);
+  if (!m_style.isNull())
+    pFiler->wrString(7, recordName(m_style));
+  pFiler->wrInt16(71, m_generation);
+  pFiler->wrInt16(72, m_horzMode);
+  pFiler->wrPoint3d(11, OdDbEntityGeom::toOcs(m_alignmentPoint, m_normal));
+  pFiler->wrVector3d(210, m_normal);
+  if (secondMarker)
+  {
+    pFiler->wrSubclassMarker(OD_T("AcDbText"));
+    pFiler->wrInt16(73, m_vertMode);
+  }
+}
+
+OdResult OdDbText::readTextDxf(OdDbDxfFiler* pFiler)
+{
+  OdGePoint3d pos = OdDbEntityGeom::toOcs(m_position, m_normal);
+  OdGePoint3d align = OdDbEntityGeom::toOcs(m_alignmentPoint, m_normal);
+  double height = m_height, width = m_widthFactor, oblique = m_oblique, rotation = m_rotation,
+         thickness = m_thickness;
+  OdString text = m_text, styleName;
+  bool styleGiven = false;
+  OdInt16 generation = m_generation, horz = m_horzMode, vert = m_vertMode;
+  OdGeVector3d normal = m_normal;
+  auto onItem = [&](int code) {
+    switch (code)
+    {
+    case 10: pFiler->rdPoint3d(pos); break;
+    case 11: pFiler->rdPoint3d(align); break;
+    case 39: thickness = pFiler->rdDouble(); break;
+    case 40: height = pFiler->rdDouble(); break;
+    case 41: width = pFiler->rdDouble(); break;
+    case 50: rotation = pFiler->rdAngle(); break;
+    case 51: oblique = pFiler->rdAngle(); break;
+    case 1: text = pFiler->rdString(); break;
+    case 7: styleName = pFiler->rdString(); styleGiven = true; break;
+    case 71: generation = pFiler->rdInt16(); break;
+    case 72: horz = pFiler->rdInt16(); break;
+    case 73: vert = pFiler->rdInt16(); break;
+    case 210: pFiler->rdVector3d(normal); break;
+    default: break;
+    }
+    return eOk;
+  };
+  OdResult res = rdDxfSection(pFiler, OD_T("AcDbText"), onItem);
+  if (res != eOk)
+    return res;
+  // The second section (vertical mode) is optional.
+  res = rdDxfSection(pFiler, OD_T("AcDbText"), onItem);
+  if (res != eOk && res != eBadSubclassMarker)
+    return res;
+  if (!(height > 0.0) || !(width > 0.0) || normal.isZeroLength() || horz < 0 || horz > 5 || vert < 0 || vert > 3)
+    return eInvalidInput;
+  OdDbObjectId style = m_style;
+  if (styleGiven)
+  {
+    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
+    if (!pDb)
+      return eNoDatabase;
+    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
+    if (res != eOk)
+      return res;
+  }
+  m_normal = normal.normal();
+  m_position = OdDbEntityGeom::toWcs(pos, m_normal);
+  m_alignmentPoint = OdDbEntityGeom::toWcs(align, m_normal);
+  m_height = height;
+  m_widthFactor = width;
+  m_oblique = oblique;
+  m_rotation = rotation;
+  m_thickness = thickness;
+  m_text = text;
+  m_style = style;
+  m_generation = generation;
+  m_horzMode = horz;
+  m_vertMode = vert;
+  return eOk;
+}
+
+void OdDbText::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  writeTextDxf(pFiler, true);
+}
+
+OdResult OdDbText::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  return res != eOk ? res : readTextDxf(pFiler);
+}
+
+// ---- attribute definitions ---------------------------------------------------
+
+OdDbAttributeDefinition::OdDbAttributeDefinition() = default;
+
+OdString OdDbAttributeDefinition::prompt() const { assertReadEnabled(); return m_prompt; }
+void OdDbAttributeDefinition::setPrompt(const OdString& prompt) { assertWriteEnabled(); m_prompt = prompt; }
+OdString OdDbAttributeDefinition::tag() const { assertReadEnabled(); return m_tag; }
+void OdDbAttributeDefinition::setTag(const OdString& tag) { assertWriteEnabled(); m_tag = normalizedTag(tag); }
+bool OdDbAttributeDefinition::isInvisible() const { assertReadEnabled(); return OdDbAttributeFields::isInvisible(); }
+void OdDbAttributeDefinition::setInvisible(bool on) { assertWriteEnabled(); setFlag(1, on); }
+bool OdDbAttributeDefinition::isConstant() const { assertReadEnabled(); return OdDbAttributeFields::isConstant(); }
+void OdDbAttributeDefinition::setConstant(bool on) { assertWriteEnabled(); setFlag(2, on); }
+bool OdDbAttributeDefinition::isVerifiable() const { assertReadEnabled(); return OdDbAttributeFields::isVerifiable(); }
+void OdDbAttributeDefinition::setVerifiable(bool on) { assertWriteEnabled(); setFlag(4, on); }
+bool OdDbAttributeDefinition::isPreset() const { assertReadEnabled(); return OdDbAttributeFields::isPreset(); }
+void OdDbAttributeDefinition::setPreset(bool on) { assertWriteEnabled(); setFlag(8, on); }
+void OdDbAttributeDefinition::setFieldLength(OdInt16 length) { assertWriteEnabled(); m_attFieldLength = length; }
+void OdDbAttributeDefinition::setLockPositionInBlock(bool on) { assertWriteEnabled(); m_lockPosition = on; }
+
+namespace
+{
+void writeAttributeFields(OdDbDwgFiler* pFiler, const OdString& tag, OdInt16 flags, OdInt16 fieldLength, bool lock)
+{
+  pFiler->wrString(tag);
+  pFiler->wrInt16(flags);
+  pFiler->wrInt16(fieldLength);
+  pFiler->wrBool(lock);
+}
+
+void readAttributeFields(OdDbDwgFiler* pFiler, OdString& tag, OdInt16& flags, OdInt16& fieldLength, bool& lock)
+{
+  tag = pFiler->rdString();
+  flags = pFiler->rdInt16();
+  fieldLength = pFiler->rdInt16();
+  lock = pFiler->rdBool();
+}
+
+// The attribute section: 2 tag, 3 prompt (definitions), 70 flags, 73 field length, 280 lock.
+OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& tag, OdString* pPrompt,
+                          OdInt16& flags, OdInt16& fieldLength, bool& lock)
+{
+  return rdDxfSection(pFiler, marker, [&](int code) {
+    switch (code)
+    {
+    case 2: tag = normalizedTag(pFiler->rdString()); break;
+    case 3:
+      if (pPrompt)
+        *pPrompt = pFiler->rdString();
+      break;
+    case 70: flags = OdInt16(pFiler->rdInt16() & 0xF); break;
+    case 73: fieldLength = pFiler->rdInt16(); break;
+    case 280: lock = pFiler->rdInt16() != 0; break;
+    default: break;
+    }
+    return eOk;
+  });
+}
+} // namespace
+
+void OdDbAttributeDefinition::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbText::dwgOutFields(pFiler);
+  pFiler->wrInt16(kTextVersion);
+  writeAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+  pFiler->wrString(m_prompt);
+}
+
+OdResult OdDbAttributeDefinition::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbText::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbAttributeDefinition")))
+    return status(pFiler);
+  readAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+  m_prompt = pFiler->rdString();
+  return status(pFiler);
+}
+
+void OdDbAttributeDefinition::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  writeTextDxf(pFiler, false);
+  pFiler->wrSubclassMarker(OD_T("AcDbAttributeDefinition"));
+  pFiler->wrString(3, m_prompt);
+  pFiler->wrString(2, m_tag);
+  pFiler->wrInt16(70, m_attFlags);
+  pFiler->wrInt16(73, m_attFieldLength);
+  pFiler->wrInt16(74, OdInt16(verticalMode()));
+  pFiler->wrInt16(280, OdInt16(m_lockPosition ? 1 : 0));
+}
+
+OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  res = readTextDxf(pFiler);
+  if (res != eOk)
+    return res;
+  OdString tag = m_tag, prompt = m_prompt;
+  OdInt16 flags = m_attFlags, length = m_attFieldLength;
+  bool lock = m_lockPosition;
+  res = readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), tag, &prompt, flags, length, lock);
+  if (res != eOk)
+    return res;
+  if (tag.isEmpty())
+    return eInvalidInput;
+  m_tag = tag;
+  m_prompt = prompt;
+  m_attFlags = flags;
+  m_attFieldLength = length;
+  m_lockPosition = lock;
+  return eOk;
+}
+
+// ---- attributes ----------------------------------------------------------------
+
+OdDbAttribute::OdDbAttribute() = default;
+
+OdString OdDbAttribute::tag() const { assertReadEnabled(); return m_tag; }
+void OdDbAttribute::setTag(const OdString& tag) { assertWriteEnabled(); m_tag = normalizedTag(tag); }
+bool OdDbAttribute::isInvisible() const { assertReadEnabled(); return OdDbAttributeFields::isInvisible(); }
+void OdDbAttribute::setInvisible(bool on) { assertWriteEnabled(); setFlag(1, on); }
+bool OdDbAttribute::isConstant() const { assertReadEnabled(); return OdDbAttributeFields::isConstant(); }
+bool OdDbAttribute::isVerifiable() const { assertReadEnabled(); return OdDbAttributeFields::isVerifiable(); }
+bool OdDbAttribute::isPreset() const { assertReadEnabled(); return OdDbAttributeFields::isPreset(); }
+void OdDbAttribute::setFieldLength(OdInt16 length) { assertWriteEnabled(); m_attFieldLength = length; }
+void OdDbAttribute::setLockPositionInBlock(bool on) { assertWriteEnabled(); m_lockPosition = on; }
+
+void OdDbAttribute::setAttributeFromBlock(const OdDbAttributeDefinition* pDefinition,
+                                          const OdGeMatrix3d& blockTransform)
+{
+  if (!pDefinition)
+    throw OdError(eNullEntityPointer);
+  assertWriteEnabled();
+  setPropertiesFrom(pDefinition);
+  setPosition(pDefinition->position());
+  setAlignmentPoint(pDefinition->alignmentPoint());
+  setHeight(pDefinition->height());
+  setWidthFactor(pDefinition->widthFactor());
+  setOblique(pDefinition->oblique());
+  setRotation(pDefinition->rotation());
+  setTextString(pDefinition->textString());
+  setTextStyle(pDefinition->textStyle());
+  setHorizontalMode(pDefinition->horizontalMode());
+  setVerticalMode(pDefinition->verticalMode());
+  setNormal(pDefinition->normal());
+  setThickness(pDefinition->thickness());
+  mirrorInX(pDefinition->isMirroredInX());
+  mirrorInY(pDefinition->isMirroredInY());
+  m_tag = pDefinition->tag();
+  m_attFlags = OdInt16((pDefinition->isInvisible() ? 1 : 0) | (pDefinition->isConstant() ? 2 : 0) |
+                    (pDefinition->isVerifiable() ? 4 : 0) | (pDefinition->isPreset() ? 8 : 0));
+  m_attFieldLength = pDefinition->fieldLength();
+  m_lockPosition = pDefinition->lockPositionInBlock();
+  if (!blockTransform.isIdentity() && transformBy(blockTransform) != eOk)
+  {
+    // Non-uniform placements keep the definition's size and only move the text.
+    OdGePoint3d p = pDefinition->position();
+    setPosition(blockTransform * p);
+    setAlignmentPoint(blockTransform * pDefinition->alignmentPoint());
+  }
+}
+
+void OdDbAttribute::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbText::dwgOutFields(pFiler);
+  pFiler->wrInt16(kTextVersion);
+  writeAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+}
+
+OdResult OdDbAttribute::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbText::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbAttribute")))
+    return status(pFiler);
+  readAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+  return status(pFiler);
+}
+
+void OdDbAttribute::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  writeTextDxf(pFiler, false);
+  pFiler->wrSubclassMarker(OD_T("AcDbAttribute"));
+  pFiler->wrString(2, m_tag);
+  pFiler->wrInt16(70, m_attFlags);
+  pFiler->wrInt16(73, m_attFieldLength);
+  pFiler->wrInt16(74, OdInt16(verticalMode()));
+  pFiler->wrInt16(280, OdInt16(m_lockPosition ? 1 : 0));
+}
+
+OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  res = readTextDxf(pFiler);
+  if (res != eOk)
+    return res;
+  OdString tag = m_tag;
+  OdInt16 flags = m_attFlags, length = m_attFieldLength;
+  bool lock = m_lockPosition;
+  res = readAttributeDxf(pFiler, OD_T("AcDbAttribute"), tag, nullptr, flags, length, lock);
+  if (res != eOk)
+    return res;
+  if (tag.isEmpty())
+    return eInvalidInput;
+  m_tag = tag;
+  m_attFlags = flags;
+  m_attFieldLength = length;
+  m_lockPosition = lock;
+  return eOk;
+}

@@ -1,0 +1,168 @@
+#ifndef OD_DB_TEXT_H
+#define OD_DB_TEXT_H
+
+// Single-line text and its attribute kinds: the attribute (a text with a
+// tag, owned by a block reference) and the attribute definition (in a block:
+// tag, prompt and the default text). Fonts are not measured yet: extents use
+// an estimate of 0.6 height x width factor per character.
+#include "OdDbEntity.h"
+
+class OdDbText;
+class OdDbAttribute;
+class OdDbAttributeDefinition;
+typedef OdSmartPtr<OdDbText> OdDbTextPtr;
+typedef OdSmartPtr<OdDbAttribute> OdDbAttributePtr;
+typedef OdSmartPtr<OdDbAttributeDefinition> OdDbAttributeDefinitionPtr;
+
+class OdDbText : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbText);
+  OdDbText();
+  OdDbText(const OdGePoint3d& position, const OdString& text, OdDbObjectId style = OdDbObjectId::kNull,
+           double height = 0.0, double rotation = 0.0);
+
+  OdGePoint3d position() const;
+  void setPosition(const OdGePoint3d& position);
+  // Used when the horizontal or vertical mode is not left/base.
+  OdGePoint3d alignmentPoint() const;
+  void setAlignmentPoint(const OdGePoint3d& point);
+  bool isDefaultAlignment() const;
+  double height() const;
+  void setHeight(double height);
+  double widthFactor() const;
+  void setWidthFactor(double factor);
+  double oblique() const;
+  void setOblique(double angle);
+  double rotation() const;
+  void setRotation(double angle);
+  OdString textString() const;
+  void setTextString(const OdString& text);
+  OdDbObjectId textStyle() const;
+  void setTextStyle(OdDbObjectId styleId);
+  OdDb::TextHorzMode horizontalMode() const;
+  void setHorizontalMode(OdDb::TextHorzMode mode);
+  OdDb::TextVertMode verticalMode() const;
+  void setVerticalMode(OdDb::TextVertMode mode);
+  bool isMirroredInX() const;
+  void mirrorInX(bool mirror);
+  bool isMirroredInY() const;
+  void mirrorInY(bool mirror);
+  OdGeVector3d normal() const;
+  void setNormal(const OdGeVector3d& normal);
+  double thickness() const;
+  void setThickness(double thickness);
+
+  bool isPlanar() const override { return true; }
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  // Non-uniform scaling is refused (eCannotScaleNonUniformly).
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subGetOsnapPoints;
+  void writeTextDxf(OdDbDxfFiler* pFiler, bool secondMarker) const;
+  OdResult readTextDxf(OdDbDxfFiler* pFiler);
+
+private:
+  OdGePoint3d m_position;
+  OdGePoint3d m_alignmentPoint;
+  double m_height = 0.2;
+  double m_widthFactor = 1.0;
+  double m_oblique = 0.0;
+  double m_rotation = 0.0;
+  OdString m_text;
+  OdDbObjectId m_style;
+  OdInt16 m_horzMode = OdDb::kTextLeft;
+  OdInt16 m_vertMode = OdDb::kTextBase;
+  OdInt16 m_generation = 0;  // 2 mirrored in X, 4 mirrored in Y
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  double m_thickness = 0.0;
+};
+
+// Tag, prompt and flags of attributes and their definitions.
+class OdDbAttributeFields
+{
+public:
+  OdString tag() const { return m_tag; }
+  bool isInvisible() const { return (m_attFlags & 1) != 0; }
+  bool isConstant() const { return (m_attFlags & 2) != 0; }
+  bool isVerifiable() const { return (m_attFlags & 4) != 0; }
+  bool isPreset() const { return (m_attFlags & 8) != 0; }
+  bool lockPositionInBlock() const { return m_lockPosition; }
+  OdInt16 fieldLength() const { return m_attFieldLength; }
+
+protected:
+  void setFlag(OdInt16 bit, bool on) { m_attFlags = OdInt16(on ? (m_attFlags | bit) : (m_attFlags & ~bit)); }
+  OdString m_tag;
+  OdInt16 m_attFlags = 0;
+  OdInt16 m_attFieldLength = 0;
+  bool m_lockPosition = false;
+};
+
+class OdDbAttributeDefinition : public OdDbText, public OdDbAttributeFields
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbAttributeDefinition);
+  OdDbAttributeDefinition();
+
+  OdString prompt() const;
+  void setPrompt(const OdString& prompt);
+  OdString tag() const;
+  // Tags are kept in upper case, without spaces.
+  void setTag(const OdString& tag);
+  bool isInvisible() const;
+  void setInvisible(bool on);
+  bool isConstant() const;
+  void setConstant(bool on);
+  bool isVerifiable() const;
+  void setVerifiable(bool on);
+  bool isPreset() const;
+  void setPreset(bool on);
+  void setFieldLength(OdInt16 length);
+  void setLockPositionInBlock(bool on);
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+private:
+  OdString m_prompt;
+};
+
+class OdDbAttribute : public OdDbText, public OdDbAttributeFields
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbAttribute);
+  OdDbAttribute();
+
+  OdString tag() const;
+  void setTag(const OdString& tag);
+  bool isInvisible() const;
+  void setInvisible(bool on);
+  bool isConstant() const;
+  bool isVerifiable() const;
+  bool isPreset() const;
+  void setFieldLength(OdInt16 length);
+  void setLockPositionInBlock(bool on);
+  // Text, tag, flags and text properties from a definition, placed through blockTransform.
+  void setAttributeFromBlock(const OdDbAttributeDefinition* pDefinition, const OdGeMatrix3d& blockTransform);
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+};
+
+#endif

@@ -1,0 +1,295 @@
+#include "OdDbViewport.h"
+
+#include "OdDbGeometricEntities.h"
+
+#include <cmath>
+
+using namespace OdDbEntityFiling;
+
+ODDB_DEFINE_STANDARD_CLASS(OdDbViewport, OdDbEntity, "VIEWPORT");
+
+namespace
+{
+const OdInt16 kViewportVersion = 1;
+}
+
+OdDbViewport::OdDbViewport() = default;
+
+OdGePoint3d OdDbViewport::centerPoint() const { assertReadEnabled(); return m_center; }
+void OdDbViewport::setCenterPoint(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+double OdDbViewport::width() const { assertReadEnabled(); return m_width; }
+double OdDbViewport::height() const { assertReadEnabled(); return m_height; }
+
+void OdDbViewport::setWidth(double width)
+{
+  if (!(width > 0.0))
+    throw OdError(eInvalidInput, OD_T("The viewport width must be positive"));
+  assertWriteEnabled();
+  m_width = width;
+}
+
+void OdDbViewport::setHeight(double height)
+{
+  if (!(height > 0.0))
+    throw OdError(eInvalidInput, OD_T("The viewport height must be positive"));
+  assertWriteEnabled();
+  m_height = height;
+}
+
+OdGePoint2d OdDbViewport::viewCenter() const { assertReadEnabled(); return m_viewCenter; }
+void OdDbViewport::setViewCenter(const OdGePoint2d& center) { assertWriteEnabled(); m_viewCenter = center; }
+double OdDbViewport::viewHeight() const { assertReadEnabled(); return m_viewHeight; }
+
+void OdDbViewport::setViewHeight(double height)
+{
+  if (!(height > 0.0))
+    throw OdError(eInvalidInput, OD_T("The view height must be positive"));
+  assertWriteEnabled();
+  m_viewHeight = height;
+}
+
+OdGePoint3d OdDbViewport::viewTarget() const { assertReadEnabled(); return m_viewTarget; }
+void OdDbViewport::setViewTarget(const OdGePoint3d& target) { assertWriteEnabled(); m_viewTarget = target; }
+OdGeVector3d OdDbViewport::viewDirection() const { assertReadEnabled(); return m_viewDirection; }
+
+void OdDbViewport::setViewDirection(const OdGeVector3d& direction)
+{
+  if (direction.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The view direction cannot be a zero vector"));
+  assertWriteEnabled();
+  m_viewDirection = direction;
+}
+
+double OdDbViewport::twistAngle() const { assertReadEnabled(); return m_twist; }
+void OdDbViewport::setTwistAngle(double angle) { assertWriteEnabled(); m_twist = angle; }
+double OdDbViewport::lensLength() const { assertReadEnabled(); return m_lensLength; }
+
+void OdDbViewport::setLensLength(double length)
+{
+  if (!(length > 0.0))
+    throw OdError(eInvalidInput, OD_T("The lens length must be positive"));
+  assertWriteEnabled();
+  m_lensLength = length;
+}
+
+bool OdDbViewport::isPerspectiveOn() const { assertReadEnabled(); return m_perspective; }
+void OdDbViewport::setPerspectiveOn(bool on) { assertWriteEnabled(); m_perspective = on; }
+bool OdDbViewport::isOn() const { assertReadEnabled(); return m_on; }
+void OdDbViewport::setOn() { assertWriteEnabled(); m_on = true; }
+void OdDbViewport::setOff() { assertWriteEnabled(); m_on = false; }
+OdInt16 OdDbViewport::number() const { assertReadEnabled(); return m_number; }
+void OdDbViewport::setNumber(OdInt16 number) { assertWriteEnabled(); m_number = number; }
+bool OdDbViewport::isLocked() const { assertReadEnabled(); return m_locked; }
+void OdDbViewport::setLocked() { assertWriteEnabled(); m_locked = true; }
+void OdDbViewport::setUnlocked() { assertWriteEnabled(); m_locked = false; }
+
+double OdDbViewport::customScale() const
+{
+  assertReadEnabled();
+  return m_height / m_viewHeight;
+}
+
+void OdDbViewport::setCustomScale(double scale)
+{
+  if (!(scale > 0.0))
+    throw OdError(eInvalidInput, OD_T("The viewport scale must be positive"));
+  assertWriteEnabled();
+  m_viewHeight = m_height / scale;
+}
+
+OdResult OdDbViewport::freezeLayersInViewport(const OdDbObjectIdArray& layerIds)
+{
+  assertWriteEnabled();
+  for (const OdDbObjectId& id : layerIds)
+    if (!id.isNull() && !m_frozenLayers.contains(id))
+      m_frozenLayers.append(id);
+  return eOk;
+}
+
+OdResult OdDbViewport::thawLayersInViewport(const OdDbObjectIdArray& layerIds)
+{
+  assertWriteEnabled();
+  for (const OdDbObjectId& id : layerIds)
+    m_frozenLayers.remove(id);
+  return eOk;
+}
+
+OdResult OdDbViewport::thawAllLayersInViewport()
+{
+  assertWriteEnabled();
+  m_frozenLayers.clear();
+  return eOk;
+}
+
+bool OdDbViewport::isLayerFrozenInViewport(const OdDbObjectId& layerId) const
+{
+  assertReadEnabled();
+  return m_frozenLayers.contains(layerId);
+}
+
+void OdDbViewport::getFrozenLayerList(OdDbObjectIdArray& layerIds) const
+{
+  assertReadEnabled();
+  layerIds = m_frozenLayers;
+}
+
+OdResult OdDbViewport::subTransformBy(const OdGeMatrix3d& xform)
+{
+  if (!OdDbEntityGeom::isUniform(xform) || !(xform * OdGeVector3d::kZAxis).isCodirectionalTo(OdGeVector3d::kZAxis))
+    return eCannotScaleNonUniformly;
+  assertWriteEnabled();
+  const double s = xform.scale();
+  m_center.transformBy(xform);
+  m_width *= s;
+  m_height *= s;
+  return eOk;
+}
+
+OdResult OdDbViewport::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  const OdGeVector3d half(m_width / 2.0, m_height / 2.0, 0.0);
+  extents = OdGeExtents3d(m_center - half, m_center + half);
+  return eOk;
+}
+
+OdResult OdDbViewport::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  const double w = m_width / 2.0, h = m_height / 2.0;
+  gripPoints.append(m_center + OdGeVector3d(-w, -h, 0));
+  gripPoints.append(m_center + OdGeVector3d(w, -h, 0));
+  gripPoints.append(m_center + OdGeVector3d(w, h, 0));
+  gripPoints.append(m_center + OdGeVector3d(-w, h, 0));
+  return eOk;
+}
+
+void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kViewportVersion);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrDouble(m_width);
+  pFiler->wrDouble(m_height);
+  pFiler->wrPoint2d(m_viewCenter);
+  pFiler->wrDouble(m_viewHeight);
+  pFiler->wrPoint3d(m_viewTarget);
+  pFiler->wrVector3d(m_viewDirection);
+  pFiler->wrDouble(m_twist);
+  pFiler->wrDouble(m_lensLength);
+  pFiler->wrBool(m_perspective);
+  pFiler->wrBool(m_on);
+  pFiler->wrInt16(m_number);
+  pFiler->wrBool(m_locked);
+  pFiler->wrInt32(OdInt32(m_frozenLayers.size()));
+  for (const OdDbObjectId& id : m_frozenLayers)
+    pFiler->wrSoftPointerId(id);
+}
+
+OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport")))
+    return status(pFiler);
+  m_center = pFiler->rdPoint3d();
+  m_width = pFiler->rdDouble();
+  m_height = pFiler->rdDouble();
+  m_viewCenter = pFiler->rdPoint2d();
+  m_viewHeight = pFiler->rdDouble();
+  m_viewTarget = pFiler->rdPoint3d();
+  m_viewDirection = pFiler->rdVector3d();
+  m_twist = pFiler->rdDouble();
+  m_lensLength = pFiler->rdDouble();
+  m_perspective = pFiler->rdBool();
+  m_on = pFiler->rdBool();
+  m_number = pFiler->rdInt16();
+  m_locked = pFiler->rdBool();
+  OdInt32 n = 0;
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_frozenLayers.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    const OdDbObjectId id = pFiler->rdSoftPointerId();
+    if (!id.isNull())
+      m_frozenLayers.append(id);
+  }
+  return status(pFiler);
+}
+
+void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbViewport"));
+  pFiler->wrPoint3d(10, m_center);
+  pFiler->wrDouble(40, m_width);
+  pFiler->wrDouble(41, m_height);
+  pFiler->wrInt16(68, OdInt16(m_on ? 1 : 0));
+  pFiler->wrInt16(69, m_number);
+  pFiler->wrPoint2d(12, m_viewCenter);
+  pFiler->wrVector3d(16, m_viewDirection);
+  pFiler->wrPoint3d(17, m_viewTarget);
+  pFiler->wrDouble(42, m_lensLength);
+  pFiler->wrDouble(45, m_viewHeight);
+  pFiler->wrAngle(51, m_twist);
+  pFiler->wrInt32(90, OdInt32((m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0)));
+  for (const OdDbObjectId& id : m_frozenLayers)
+    pFiler->wrObjectId(331, id);
+}
+
+OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d center = m_center, target = m_viewTarget;
+  double w = m_width, h = m_height, lens = m_lensLength, vh = m_viewHeight, twist = m_twist;
+  OdInt16 on = m_on ? 1 : 0, number = m_number;
+  OdGePoint2d vc = m_viewCenter;
+  OdGeVector3d dir = m_viewDirection;
+  OdInt32 flags = (m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0);
+  OdDbObjectIdArray frozen;
+  bool frozenGiven = false;
+  res = rdDxfSection(pFiler, OD_T("AcDbViewport"), [&](int code) {
+    switch (code)
+    {
+    case 10: pFiler->rdPoint3d(center); break;
+    case 40: w = pFiler->rdDouble(); break;
+    case 41: h = pFiler->rdDouble(); break;
+    case 68: on = pFiler->rdInt16(); break;
+    case 69: number = pFiler->rdInt16(); break;
+    case 12: pFiler->rdPoint2d(vc); break;
+    case 16: pFiler->rdVector3d(dir); break;
+    case 17: pFiler->rdPoint3d(target); break;
+    case 42: lens = pFiler->rdDouble(); break;
+    case 45: vh = pFiler->rdDouble(); break;
+    case 51: twist = pFiler->rdAngle(); break;
+    case 90: flags = pFiler->rdInt32(); break;
+    case 331: frozen.append(pFiler->rdObjectId()); frozenGiven = true; break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (!(w > 0.0) || !(h > 0.0) || !(vh > 0.0) || !(lens > 0.0) || dir.isZeroLength())
+    return eInvalidInput;
+  m_center = center;
+  m_width = w;
+  m_height = h;
+  m_on = on != 0;
+  m_number = number;
+  m_viewCenter = vc;
+  m_viewDirection = dir;
+  m_viewTarget = target;
+  m_lensLength = lens;
+  m_viewHeight = vh;
+  m_twist = twist;
+  m_perspective = (flags & 1) != 0;
+  m_locked = (flags & 0x4000) != 0;
+  if (frozenGiven)
+    m_frozenLayers = frozen;
+  return eOk;
+}

@@ -1,0 +1,90 @@
+#ifndef OD_DB_VIEWPORT_H
+#define OD_DB_VIEWPORT_H
+
+// A paper-space viewport: its rectangle on the sheet (centre, width,
+// height) and the model view it shows (view centre and height in the view's
+// display coordinates, target, direction, twist, lens length), on/off,
+// number, display lock and the layers frozen in it.
+#include "OdDbEntity.h"
+#include "OdGePoint2d.h"
+
+class OdDbViewport;
+typedef OdSmartPtr<OdDbViewport> OdDbViewportPtr;
+
+class OdDbViewport : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbViewport);
+  OdDbViewport();
+
+  OdGePoint3d centerPoint() const;
+  void setCenterPoint(const OdGePoint3d& center);
+  double width() const;
+  void setWidth(double width);
+  double height() const;
+  void setHeight(double height);
+  OdGePoint2d viewCenter() const;
+  void setViewCenter(const OdGePoint2d& center);
+  double viewHeight() const;
+  void setViewHeight(double height);
+  OdGePoint3d viewTarget() const;
+  void setViewTarget(const OdGePoint3d& target);
+  OdGeVector3d viewDirection() const;
+  void setViewDirection(const OdGeVector3d& direction);
+  double twistAngle() const;
+  void setTwistAngle(double angle);
+  double lensLength() const;
+  void setLensLength(double length);
+  bool isPerspectiveOn() const;
+  void setPerspectiveOn(bool on);
+  bool isOn() const;
+  void setOn();
+  void setOff();
+  // Set by the layout (1 is the paper-space viewport itself); 0 when not placed.
+  OdInt16 number() const;
+  void setNumber(OdInt16 number);
+  bool isLocked() const;
+  void setLocked();
+  void setUnlocked();
+  // Sheet units per model unit (height / viewHeight).
+  double customScale() const;
+  void setCustomScale(double scale);
+
+  OdResult freezeLayersInViewport(const OdDbObjectIdArray& layerIds);
+  OdResult thawLayersInViewport(const OdDbObjectIdArray& layerIds);
+  OdResult thawAllLayersInViewport();
+  bool isLayerFrozenInViewport(const OdDbObjectId& layerId) const;
+  void getFrozenLayerList(OdDbObjectIdArray& layerIds) const;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
+protected:
+  // Moves and scales the rectangle on the sheet (the model view stays);
+  // viewports stay in the sheet plane, so only uniform maps that keep the
+  // z axis are taken (eCannotScaleNonUniformly otherwise).
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  using OdDbEntity::subGetGripPoints;
+
+private:
+  OdGePoint3d m_center;
+  double m_width = 1.0;
+  double m_height = 1.0;
+  OdGePoint2d m_viewCenter;
+  double m_viewHeight = 1.0;
+  OdGePoint3d m_viewTarget;
+  OdGeVector3d m_viewDirection = OdGeVector3d::kZAxis;
+  double m_twist = 0.0;
+  double m_lensLength = 50.0;
+  bool m_perspective = false;
+  bool m_on = true;
+  OdInt16 m_number = 0;
+  bool m_locked = false;
+  OdDbObjectIdArray m_frozenLayers;
+};
+
+#endif

@@ -1,0 +1,622 @@
+// Geometry of the geometric standard entities against hand-computed values:
+// curve parameters, points, lengths and areas; transforms (with the refusal
+// of non-uniform scaling where the entity cannot take it); extents; explode.
+#include "../../tests/OdDbServicesTestUtils.h"
+#include "OdDb2dPolyline.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDatabase.h"
+#include "OdDbEllipse.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbHatch.h"
+#include "OdDbLight.h"
+#include "OdDbLine.h"
+#include "OdDbMText.h"
+#include "OdDbPolyline.h"
+#include "OdDbSpline.h"
+#include "OdDbText.h"
+#include "OdDbIdMapping.h"
+#include "OdGeCircArc3d.h"
+#include "OdGePlane.h"
+#include "OdGeNurbCurve3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+::testing::AssertionResult near3(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9)
+{
+  if (a.distanceTo(b) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") != (" << b.x << "," << b.y
+                                       << "," << b.z << ")";
+}
+
+::testing::AssertionResult nearExt(const OdGeExtents3d& e, const OdGePoint3d& lo, const OdGePoint3d& hi,
+                                   double tol = 1e-9)
+{
+  ::testing::AssertionResult a = near3(e.minPoint(), lo, tol);
+  if (!a)
+    return a << " (min)";
+  ::testing::AssertionResult b = near3(e.maxPoint(), hi, tol);
+  if (!b)
+    return b << " (max)";
+  return ::testing::AssertionSuccess();
+}
+
+class EntityGeometryTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    odDbRegisterGeometricEntities();
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    odDbUnregisterGeometricEntities();
+    m_runtime.reset();
+  }
+
+  OdDbObjectId append(OdDbEntity* pEnt, OdDbObjectId blockId = OdDbObjectId())
+  {
+    OdDbBlockTableRecordPtr pSpace =
+      (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
+    return pSpace->appendOdDbEntity(pEnt);
+  }
+
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+  OdDbDatabasePtr m_pDb;
+};
+
+// A square 2 x 2 whose first side bulges out into a half circle below it.
+OdDbPolylinePtr bulgedSquare()
+{
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  p->addVertexAt(0, OdGePoint2d(0, 0), 1.0);
+  p->addVertexAt(1, OdGePoint2d(2, 0));
+  p->addVertexAt(2, OdGePoint2d(2, 2));
+  p->addVertexAt(3, OdGePoint2d(0, 2));
+  p->setClosed(true);
+  return p;
+}
+} // namespace
+
+TEST_F(EntityGeometryTest, LineAndArcCurveValues)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(OdGePoint3d(1, 1, 0));
+  pLine->setEndPoint(OdGePoint3d(4, 5, 0));
+  double end = 0, dist = 0, param = 0;
+  ASSERT_EQ(pLine->getEndParam(end), eOk);
+  EXPECT_DOUBLE_EQ(end, 5.0);
+  OdGePoint3d p;
+  ASSERT_EQ(pLine->getPointAtDist(2.5, p), eOk);
+  EXPECT_TRUE(near3(p, OdGePoint3d(2.5, 3, 0)));
+  EXPECT_EQ(pLine->getParamAtPoint(OdGePoint3d(7, 9, 0), param), eInvalidInput);  // beyond the end
+  ASSERT_EQ(pLine->getClosestPointTo(OdGePoint3d(7, 9, 0), p, true), eOk);
+  EXPECT_TRUE(near3(p, OdGePoint3d(7, 9, 0)));
+  // Lines take non-uniform scaling.
+  ASSERT_EQ(pLine->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1))), eOk);
+  EXPECT_TRUE(near3(pLine->endPoint(), OdGePoint3d(8, 5, 0)));
+
+  // Arc r 2 from 0 to 90 degrees.
+  OdDbArcPtr pArc = OdDbArc::createObject();
+  pArc->setRadius(2);
+  pArc->setStartAngle(0);
+  pArc->setEndAngle(kPi / 2);
+  ASSERT_EQ(pArc->getDistAtParam(kPi / 2, dist), eOk);
+  EXPECT_NEAR(dist, kPi, 1e-12);
+  ASSERT_EQ(pArc->getEndPoint(p), eOk);
+  EXPECT_TRUE(near3(p, OdGePoint3d(0, 2, 0)));
+  double area = 0;
+  pArc->getArea(area);
+  EXPECT_NEAR(area, 2.0 * (kPi / 2 - 1.0), 1e-12);
+  OdGeVector3d d;
+  ASSERT_EQ(pArc->getFirstDeriv(0.0, d), eOk);
+  EXPECT_TRUE(d.isEqualTo(OdGeVector3d(0, 2, 0)));
+  OdGeExtents3d ext;
+  ASSERT_EQ(pArc->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(nearExt(ext, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0)));
+
+  // A mirror in the y axis keeps the arc's points: from (0,2) to (-2,0), counter-clockwise.
+  OdGePlane mirrorPlane(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis);
+  ASSERT_EQ(pArc->transformBy(OdGeMatrix3d::mirroring(mirrorPlane)), eOk);
+  OdGePoint3d s, e;
+  pArc->getStartPoint(s);
+  pArc->getEndPoint(e);
+  EXPECT_TRUE(near3(s, OdGePoint3d(0, 2, 0)));
+  EXPECT_TRUE(near3(e, OdGePoint3d(-2, 0, 0)));
+  EXPECT_EQ(pArc->normal(), OdGeVector3d::kZAxis);
+}
+
+TEST_F(EntityGeometryTest, CirclesRefuseNonUniformScalingAndCopyIntoEllipses)
+{
+  OdDbCirclePtr pCircle = OdDbCircle::createObject();
+  pCircle->setCenter(OdGePoint3d(1, 2, 0));
+  pCircle->setRadius(3);
+  OdGeExtents3d ext;
+  ASSERT_EQ(pCircle->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(nearExt(ext, OdGePoint3d(-2, -1, 0), OdGePoint3d(4, 5, 0)));
+
+  const OdGeMatrix3d stretch = OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1));
+  EXPECT_EQ(pCircle->transformBy(stretch), eCannotScaleNonUniformly);
+  EXPECT_EQ(pCircle->radius(), 3.0);  // unchanged
+  OdDbEntityPtr pCopy;
+  ASSERT_EQ(pCircle->getTransformedCopy(stretch, pCopy), eOk);
+  OdDbEllipsePtr pEllipse = OdDbEllipse::cast(pCopy);
+  ASSERT_FALSE(pEllipse.isNull());
+  EXPECT_TRUE(near3(pEllipse->center(), OdGePoint3d(2, 2, 0)));
+  EXPECT_NEAR(pEllipse->majorRadius(), 6.0, 1e-9);
+  EXPECT_NEAR(pEllipse->minorRadius(), 3.0, 1e-9);
+  double area = 0;
+  pEllipse->getArea(area);
+  EXPECT_NEAR(area, kPi * 18.0, 1e-9);
+  ASSERT_EQ(pEllipse->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(nearExt(ext, OdGePoint3d(-4, -1, 0), OdGePoint3d(8, 5, 0), 1e-9));
+
+  // Uniform scaling and rotation are taken.
+  ASSERT_EQ(pCircle->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
+  EXPECT_EQ(pCircle->radius(), 6.0);
+  EXPECT_TRUE(near3(pCircle->center(), OdGePoint3d(2, 4, 0)));
+}
+
+TEST_F(EntityGeometryTest, EllipseArcAnglesAndParameters)
+{
+  OdDbEllipsePtr p = OdDbEllipse::createObject();
+  // a = 2, b = 1; the arc from angle 0 to 90 degrees.
+  ASSERT_EQ(p->set(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d(2, 0, 0), 0.5, 0.0, kPi / 2), eOk);
+  OdGePoint3d e;
+  p->getEndPoint(e);
+  EXPECT_TRUE(near3(e, OdGePoint3d(0, 1, 0)));
+  // At 45 degrees the parameter is atan(2): tan(angle) = b sin t / (a cos t).
+  EXPECT_NEAR(p->paramAtAngle(kPi / 4), std::atan(2.0), 1e-12);
+  OdGePoint3d q;
+  ASSERT_EQ(p->getPointAtParam(p->paramAtAngle(kPi / 4), q), eOk);
+  EXPECT_NEAR(q.x, q.y, 1e-12);
+  double area = 0;
+  p->getArea(area);
+  EXPECT_NEAR(area, 0.5 * 2.0 * (kPi / 2 - 1.0), 1e-12);
+  // Reversing keeps the points and swaps the ends.
+  ASSERT_EQ(p->reverseCurve(), eOk);
+  OdGePoint3d s;
+  p->getStartPoint(s);
+  EXPECT_TRUE(near3(s, OdGePoint3d(0, 1, 0)));
+  p->getEndPoint(e);
+  EXPECT_TRUE(near3(e, OdGePoint3d(2, 0, 0)));
+}
+
+TEST_F(EntityGeometryTest, PolylineSegmentsLengthsAreaAndExplode)
+{
+  OdDbPolylinePtr p = bulgedSquare();
+  EXPECT_EQ(p->segType(0), OdDbPolyline::kArc);
+  EXPECT_EQ(p->segType(1), OdDbPolyline::kLine);
+  OdGeCircArc3d arc;
+  p->getArcSegAt(0, arc);
+  EXPECT_TRUE(near3(arc.center(), OdGePoint3d(1, 0, 0)));
+  EXPECT_NEAR(arc.radius(), 1.0, 1e-12);
+  EXPECT_TRUE(near3(arc.evalPoint(arc.startAng()), OdGePoint3d(0, 0, 0)));
+  OdGePoint3d mid;
+  ASSERT_EQ(p->getPointAtParam(0.5, mid), eOk);
+  EXPECT_TRUE(near3(mid, OdGePoint3d(1, -1, 0)));
+
+  double end = 0, length = 0, area = 0, param = 0;
+  p->getEndParam(end);
+  EXPECT_EQ(end, 4.0);
+  p->getDistAtParam(end, length);
+  EXPECT_NEAR(length, 6.0 + kPi, 1e-12);
+  p->getArea(area);
+  EXPECT_NEAR(area, 4.0 + kPi / 2, 1e-12);
+  ASSERT_EQ(p->getParamAtPoint(OdGePoint3d(2, 1, 0), param), eOk);
+  EXPECT_NEAR(param, 1.5, 1e-12);
+
+  OdGeExtents3d ext;
+  ASSERT_EQ(p->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(nearExt(ext, OdGePoint3d(0, -1, 0), OdGePoint3d(2, 2, 0)));
+
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(p->explode(pieces), eOk);
+  ASSERT_EQ(pieces.size(), 4u);
+  OdDbArcPtr pArc = OdDbArc::cast(pieces[0]);
+  ASSERT_FALSE(pArc.isNull());
+  EXPECT_NEAR(pArc->totalAngle(), kPi, 1e-12);
+  OdGePoint3d s;
+  pArc->getPointAtParam(pArc->startAngle() + kPi / 2, s);
+  EXPECT_TRUE(near3(s, OdGePoint3d(1, -1, 0)));
+  EXPECT_FALSE(OdDbLine::cast(pieces[3]).isNull());
+
+  // Arcs do not survive non-uniform scaling; a mirror keeps the shape.
+  EXPECT_EQ(p->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1))), eCannotScaleNonUniformly);
+  OdGePlane mirrorPlane(OdGePoint3d::kOrigin, OdGeVector3d::kYAxis);
+  ASSERT_EQ(p->transformBy(OdGeMatrix3d::mirroring(mirrorPlane)), eOk);
+  ASSERT_EQ(p->getPointAtParam(0.5, mid), eOk);
+  EXPECT_TRUE(near3(mid, OdGePoint3d(1, 1, 0)));
+  EXPECT_EQ(p->normal(), OdGeVector3d::kZAxis);
+  p->getArea(area);
+  EXPECT_NEAR(area, 4.0 + kPi / 2, 1e-12);
+
+  // Reversed, the curve runs back along the same points.
+  OdDbPolylinePtr r = bulgedSquare();
+  ASSERT_EQ(r->reverseCurve(), eOk);
+  ASSERT_EQ(r->getPointAtParam(2.5, mid), eOk);
+  EXPECT_TRUE(near3(mid, OdGePoint3d(1, -1, 0)));
+  EXPECT_THROW(r->getBulgeAt(4), OdError);
+}
+
+TEST_F(EntityGeometryTest, PolylineNurbsMatchesTheSegments)
+{
+  OdDbPolylinePtr p = bulgedSquare();
+  OdGeCurve3d* pCurve = nullptr;
+  ASSERT_EQ(p->getOdGeCurve(pCurve), eOk);
+  std::unique_ptr<OdGeCurve3d> curve(pCurve);
+  // Every curve point lies on the polyline, and the half circle's bottom is reached.
+  OdGeInterval range = curve->interval();
+  double lowest = 1.0;
+  for (int i = 0; i <= 200; ++i)
+  {
+    const OdGePoint3d q = curve->evalPoint(range.lowerBound() + range.length() * i / 200);
+    double param = 0;
+    EXPECT_EQ(p->getParamAtPoint(q, param), eOk);
+    lowest = std::min(lowest, q.y);
+  }
+  EXPECT_NEAR(lowest, -1.0, 1e-3);
+}
+
+TEST_F(EntityGeometryTest, HeavyPolylines)
+{
+  OdDb3dPolylinePtr p3 = OdDb3dPolyline::createObject();
+  for (const OdGePoint3d& q : {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0), OdGePoint3d(3, 4, 12)})
+  {
+    OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
+    v->setPosition(q);
+    p3->appendVertex(v);
+  }
+  double end = 0, length = 0;
+  p3->getEndParam(end);
+  EXPECT_EQ(end, 2.0);
+  p3->getDistAtParam(end, length);
+  EXPECT_NEAR(length, 17.0, 1e-9);
+  OdGePoint3d q;
+  p3->getPointAtParam(1.5, q);
+  EXPECT_TRUE(near3(q, OdGePoint3d(3, 4, 6)));
+  int count = 0;
+  for (OdDbObjectIteratorPtr it = p3->vertexIterator(); !it->done(); it->step())
+    ++count;
+  EXPECT_EQ(count, 3);
+
+  // Fitting: control vertices stay, the curve runs through the fit vertices
+  // from the first control vertex to the last.
+  p3->splineFit(OdDb::k3dCubicSplinePoly, 8);
+  EXPECT_EQ(p3->polyType(), OdDb::k3dCubicSplinePoly);
+  OdGeCurve3d* pCurve = nullptr;
+  ASSERT_EQ(p3->getOdGeCurve(pCurve), eOk);
+  std::unique_ptr<OdGeCurve3d> curve(pCurve);
+  ASSERT_EQ(curve->type(), OdGe::kNurbCurve3d);
+  EXPECT_EQ(static_cast<OdGeNurbCurve3d*>(pCurve)->degree(), 2);  // three control points
+  OdGePoint3d s, e;
+  p3->getStartPoint(s);
+  p3->getEndPoint(e);
+  EXPECT_TRUE(near3(s, OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(near3(e, OdGePoint3d(3, 4, 12)));
+  p3->straighten();
+  EXPECT_EQ(p3->numVerts(), 3u);
+
+  // A 2D polyline with a bulge explodes like the lightweight one.
+  OdDb2dPolylinePtr p2 = OdDb2dPolyline::createObject();
+  for (int i = 0; i < 2; ++i)
+  {
+    OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+    v->setPosition(OdGePoint3d(2 * i, 0, 0));
+    v->setBulge(i == 0 ? 1.0 : 0.0);
+    p2->appendVertex(v);
+  }
+  p2->setElevation(3);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(p2->explode(pieces), eOk);
+  ASSERT_EQ(pieces.size(), 1u);
+  OdDbArcPtr pArc = OdDbArc::cast(pieces[0]);
+  ASSERT_FALSE(pArc.isNull());
+  EXPECT_TRUE(near3(pArc->center(), OdGePoint3d(1, 0, 3)));
+}
+
+TEST_F(EntityGeometryTest, SplineEditingKeepsTheCurve)
+{
+  OdDbSplinePtr p = OdDbSpline::createObject();
+  OdGePoint3dArray ctrl;
+  ctrl.append(OdGePoint3d(0, 0, 0));
+  ctrl.append(OdGePoint3d(1, 2, 0));
+  ctrl.append(OdGePoint3d(3, 2, 0));
+  ctrl.append(OdGePoint3d(4, 0, 0));
+  OdGeDoubleArray knots;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
+    knots.append(k);
+  ASSERT_EQ(p->setNurbsData(2, false, false, false, ctrl, knots, OdGeDoubleArray()), eOk);
+  ASSERT_EQ(p->numControlPoints(), 4);
+  // Bad data is refused: a knot count that does not match.
+  knots.removeLast();
+  EXPECT_EQ(p->setNurbsData(2, false, false, false, ctrl, knots, OdGeDoubleArray()), eInvalidInput);
+  EXPECT_EQ(p->numKnots(), 7);
+
+  OdGePoint3d before[5];
+  for (int i = 0; i < 5; ++i)
+    p->getPointAtParam(0.5 * i, before[i]);
+  EXPECT_TRUE(near3(before[4], OdGePoint3d(4, 0, 0)));
+  ASSERT_EQ(p->elevateDegree(3), eOk);
+  EXPECT_EQ(p->degree(), 3);
+  for (int i = 0; i < 5; ++i)
+  {
+    OdGePoint3d q;
+    p->getPointAtParam(0.5 * i, q);
+    EXPECT_TRUE(near3(q, before[i], 1e-9)) << i;
+  }
+
+  OdRxObjectPtrArray pieces;
+  OdGeDoubleArray at;
+  at.append(1.0);
+  ASSERT_EQ(p->getSplitCurves(at, pieces), eOk);
+  ASSERT_EQ(pieces.size(), 2u);
+  OdDbSplinePtr pFirst = OdDbSpline::cast(pieces[0]);
+  OdGePoint3d s, e;
+  pFirst->getStartPoint(s);
+  pFirst->getEndPoint(e);
+  EXPECT_TRUE(near3(s, before[0]));
+  EXPECT_TRUE(near3(e, before[2]));
+  OdGePoint3d q;
+  pFirst->getPointAtParam(0.5, q);
+  EXPECT_TRUE(near3(q, before[1], 1e-9));
+
+  ASSERT_EQ(p->reverseCurve(), eOk);
+  p->getStartPoint(s);
+  EXPECT_TRUE(near3(s, OdGePoint3d(4, 0, 0)));
+
+  // Fit data: the curve passes through the fit points with the given end tangents.
+  OdGePoint3dArray fit;
+  fit.append(OdGePoint3d(0, 0, 0));
+  fit.append(OdGePoint3d(2, 3, 0));
+  fit.append(OdGePoint3d(5, 1, 0));
+  ASSERT_EQ(p->setFitData(fit, 3, 0.0, OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0)), eOk);
+  EXPECT_EQ(p->type(), OdDbSpline::kFitPoints);
+  ASSERT_EQ(p->insertFitPointAt(3, OdGePoint3d(6, 4, 0)), eOk);
+  EXPECT_EQ(p->numFitPoints(), 4);
+  for (const OdGePoint3d& f : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 1, 0), OdGePoint3d(6, 4, 0)})
+  {
+    OdGePoint3d c;
+    p->getClosestPointTo(f, c);
+    EXPECT_TRUE(near3(c, f, 1e-7));
+  }
+  OdGeVector3d d;
+  double sp = 0;
+  p->getStartParam(sp);
+  p->getFirstDeriv(sp, d);
+  EXPECT_TRUE(d.normal().isEqualTo(OdGeVector3d::kXAxis, OdGeTol(1e-9)));
+  // Moving a control point drops the fit data.
+  ASSERT_EQ(p->setControlPointAt(1, OdGePoint3d(1, 1, 1)), eOk);
+  EXPECT_EQ(p->type(), OdDbSpline::kControlPoints);
+}
+
+TEST_F(EntityGeometryTest, BlockReferenceTransformExtentsAndExplode)
+{
+  OdDbObjectId blockId;
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("Tree"));
+    blockId = pTable->add(pBlock);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(1, 0, 0));
+    pBlock->appendOdDbEntity(pLine);
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pBlock->appendOdDbEntity(pCircle);
+  }
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(blockId);
+  pRef->setPosition(OdGePoint3d(10, 0, 0));
+  pRef->setScaleFactors(OdGeScale3d(2));
+  pRef->setRotation(kPi / 2);
+  const OdDbObjectId refId = append(pRef);
+
+  OdGeExtents3d ext;
+  ASSERT_EQ(pRef->getGeomExtents(ext), eOk);
+  EXPECT_TRUE(nearExt(ext, OdGePoint3d(8, -2, 0), OdGePoint3d(12, 2, 0)));
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(pRef->explode(pieces), eOk);
+  ASSERT_EQ(pieces.size(), 2u);
+  OdDbLinePtr pLine = OdDbLine::cast(pieces[0]);
+  EXPECT_TRUE(near3(pLine->endPoint(), OdGePoint3d(10, 2, 0)));
+  EXPECT_EQ(OdDbCircle::cast(pieces[1])->radius(), 2.0);
+
+  // The block transform decomposes back into the same fields.
+  const OdGeMatrix3d m = pRef->blockTransform();
+  OdDbBlockReferencePtr pOther = OdDbBlockReference::createObject();
+  pOther->setBlockTableRecord(blockId);
+  ASSERT_EQ(pOther->setBlockTransform(m), eOk);
+  EXPECT_TRUE(near3(pOther->position(), OdGePoint3d(10, 0, 0)));
+  EXPECT_NEAR(pOther->rotation(), kPi / 2, 1e-12);
+  EXPECT_TRUE(pOther->scaleFactors().isEqualTo(OdGeScale3d(2)));
+  // Skewed axes cannot be a block reference.
+  OdGeMatrix3d skew;
+  skew(0, 1) = 1.0;
+  EXPECT_EQ(pOther->setBlockTransform(skew), eCannotScaleNonUniformly);
+  EXPECT_TRUE(near3(pOther->position(), OdGePoint3d(10, 0, 0)));
+
+  // Non-uniform scale: the circle comes out as an ellipse; a text in the block refuses the explode.
+  ASSERT_EQ(pRef->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 3, 1), OdGePoint3d(10, 0, 0))), eOk);
+  EXPECT_TRUE(pRef->scaleFactors().isEqualTo(OdGeScale3d(6, 2, 2)));
+  pieces.clear();
+  ASSERT_EQ(pRef->explode(pieces), eOk);
+  OdDbEllipsePtr pEllipse = OdDbEllipse::cast(pieces[1]);
+  ASSERT_FALSE(pEllipse.isNull());
+  EXPECT_NEAR(pEllipse->majorRadius(), 6.0, 1e-9);
+  EXPECT_NEAR(pEllipse->minorRadius(), 2.0, 1e-9);
+  {
+    OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject(OdDb::kForWrite);
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setTextString(OD_T("Oak"));
+    pBlock->appendOdDbEntity(pText);
+  }
+  pieces.clear();
+  EXPECT_EQ(pRef->explode(pieces), eCannotScaleNonUniformly);
+  EXPECT_TRUE(pieces.isEmpty());
+
+  // The block knows its reference; attributes go with the reference.
+  OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+  pAttr->setTag(OD_T("H"));
+  pAttr->setPosition(OdGePoint3d(10, 0, 0));
+  const OdDbObjectId attrId = pRef->appendAttribute(pAttr);
+  pAttr.release();
+  pRef.release();
+  {
+    OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
+    OdDbObjectIdArray refs;
+    pBlock->getBlockReferenceIds(refs);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0], refId);
+  }
+  {
+    OdDbBlockReferencePtr p = refId.safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(p->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
+  }
+  EXPECT_TRUE(near3(OdDbAttribute::cast(attrId.safeOpenObject())->position(), OdGePoint3d(10, 5, 0)));
+  {
+    OdDbObjectPtr p = refId.safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(p->erase(), eOk);
+  }
+  EXPECT_TRUE(attrId.isErased());
+}
+
+TEST_F(EntityGeometryTest, BlockReferenceDeepCloneTakesItsAttributes)
+{
+  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("Sign"));
+  const OdDbObjectId blockId = pTable->add(pBlock);
+  pTable.release();
+  pBlock.release();
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(blockId);
+  const OdDbObjectId refId = append(pRef);
+  OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+  pAttr->setTag(OD_T("NAME"));
+  pAttr->setTextString(OD_T("North gate"));
+  const OdDbObjectId attrId = pRef->appendAttribute(pAttr);
+  pAttr.release();
+  pRef.release();
+
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  OdDbObjectIdArray ids;
+  ids.append(refId);
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *pMap);
+  OdDbIdPair pair(refId);
+  ASSERT_TRUE(pMap->compute(pair));
+  OdDbBlockReferencePtr pClone = pair.value().safeOpenObject();
+  ASSERT_EQ(pClone->attributeIds().size(), 1u);
+  const OdDbObjectId cloneAttrId = pClone->attributeIds()[0];
+  EXPECT_NE(cloneAttrId, attrId);
+  OdDbAttributePtr pCloneAttr = cloneAttrId.safeOpenObject();
+  EXPECT_EQ(pCloneAttr->textString(), OdString(OD_T("North gate")));
+  EXPECT_EQ(pCloneAttr->ownerId(), pClone->objectId());
+}
+
+TEST_F(EntityGeometryTest, HatchAreaFromItsLoops)
+{
+  OdDbHatchPtr p = OdDbHatch::createObject();
+  OdGePoint2dArray square;
+  for (const OdGePoint2d& q : {OdGePoint2d(0, 0), OdGePoint2d(2, 0), OdGePoint2d(2, 2), OdGePoint2d(0, 2)})
+    square.append(q);
+  p->appendLoop(OdDbHatch::kExternal, square, OdGeDoubleArray());
+  OdDbHatchEdgeArray hole;
+  hole.append(OdDbHatchEdge::arc(OdGePoint2d(1, 1), 0.5, 0.0, 2 * kPi, false));
+  p->appendLoop(OdDbHatch::kDefault, hole);
+  double area = 0;
+  ASSERT_EQ(p->getArea(area), eOk);
+  EXPECT_NEAR(area, 4.0 - kPi / 4, 1e-12);
+
+  // A separate island: a half ellipse (a 2, b 1) closed by its diameter.
+  OdDbHatchEdgeArray island;
+  island.append(OdDbHatchEdge::ellipse(OdGePoint2d(10, 0), OdGeVector2d(2, 0), 0.5, 0.0, kPi));
+  island.append(OdDbHatchEdge::line(OdGePoint2d(8, 0), OdGePoint2d(12, 0)));
+  p->appendLoop(OdDbHatch::kExternal, island);
+  EXPECT_NEAR(p->loopArea(2), kPi, 1e-12);
+  p->getArea(area);
+  EXPECT_NEAR(area, 4.0 - kPi / 4 + kPi, 1e-12);
+
+  // Rotated by 90 degrees and scaled by 2, the areas grow by 4 and the pattern turns along.
+  p->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"));
+  ASSERT_EQ(p->transformBy(OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis) * OdGeMatrix3d::scaling(2.0)), eOk);
+  p->getArea(area);
+  EXPECT_NEAR(area, 4.0 * (4.0 - kPi / 4 + kPi), 1e-9);
+  EXPECT_NEAR(p->patternAngle(), kPi / 2, 1e-12);
+  EXPECT_NEAR(p->patternScale(), 2.0, 1e-12);
+  OdGeExtents3d ext;
+  ASSERT_EQ(p->getGeomExtents(ext), eOk);
+  EXPECT_NEAR(ext.minPoint().x, -4.0, 1e-9);
+  EXPECT_NEAR(ext.maxPoint().y, 24.0, 1e-9);
+  // Curved loops refuse non-uniform scaling.
+  EXPECT_EQ(p->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1))), eCannotScaleNonUniformly);
+
+  EXPECT_THROW(p->setPattern(OdDbHatch::kPreDefined, OD_T("NO_SUCH_PATTERN")), OdError);
+  EXPECT_THROW(p->setGradient(OdDbHatch::kPreDefinedGradient, OD_T("RAINBOW")), OdError);
+  p->setGradient(OdDbHatch::kPreDefinedGradient, OD_T("linear"));
+  EXPECT_EQ(p->gradientName(), OdString(OD_T("LINEAR")));
+  EXPECT_TRUE(p->isGradient());
+}
+
+TEST_F(EntityGeometryTest, HatchPatternManager)
+{
+  OdHatchPatternManager& manager = OdHatchPatternManager::instance();
+  OdHatchPattern pattern;
+  ASSERT_EQ(manager.retrievePattern(OdDbHatch::kPreDefined, OD_T("angle"), OdDb::kEnglish, pattern), eOk);
+  ASSERT_EQ(pattern.size(), 2u);
+  EXPECT_NEAR(pattern[1].m_dLineAngle, kPi / 2, 1e-12);
+  ASSERT_EQ(manager.retrievePattern(OdDbHatch::kPreDefined, OD_T("ANSI31"), OdDb::kMetric, pattern), eOk);
+  EXPECT_NEAR(pattern[0].m_patternOffset.y, 0.125 * 25.4, 1e-12);
+  EXPECT_EQ(manager.retrievePattern(OdDbHatch::kCustomDefined, OD_T("BRICKS"), OdDb::kMetric, pattern), eKeyNotFound);
+  OdHatchPattern bricks;
+  bricks.append(OdHatchPatternLine());
+  manager.appendPattern(OdDbHatch::kCustomDefined, OD_T("BRICKS"), OdDb::kMetric, bricks);
+  EXPECT_TRUE(manager.hasPattern(OdDbHatch::kCustomDefined, OD_T("bricks"), OdDb::kMetric));
+  manager.clear();
+  EXPECT_FALSE(manager.hasPattern(OdDbHatch::kCustomDefined, OD_T("BRICKS"), OdDb::kMetric));
+  EXPECT_TRUE(manager.hasPattern(OdDbHatch::kPreDefined, OD_T("SOLID"), OdDb::kMetric));
+}
+
+TEST_F(EntityGeometryTest, TextsAndLights)
+{
+  OdDbTextPtr pText = OdDbText::createObject();
+  pText->setPosition(OdGePoint3d(1, 0, 0));
+  pText->setHeight(2);
+  EXPECT_EQ(pText->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1))), eCannotScaleNonUniformly);
+  ASSERT_EQ(pText->transformBy(OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis) * OdGeMatrix3d::scaling(3.0)),
+            eOk);
+  EXPECT_TRUE(near3(pText->position(), OdGePoint3d(0, 3, 0)));
+  EXPECT_NEAR(pText->height(), 6.0, 1e-12);
+  EXPECT_NEAR(pText->rotation(), kPi / 2, 1e-12);
+
+  OdDbMTextPtr pMText = OdDbMText::createObject();
+  pMText->setContentsRTF(OD_T("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello\\par W\\'f6rld \\{1\\}\\par}"));
+  EXPECT_EQ(pMText->contents(), OdString(OD_T("Hello\\PW\u00f6rld \\{1\\}")));
+  EXPECT_EQ(pMText->text(), OdString(OD_T("Hello\nW\u00f6rld {1}")));
+  pMText->setContentsRTF(OD_T("plain \\P text"));
+  EXPECT_EQ(pMText->contents(), OdString(OD_T("plain \\P text")));
+  EXPECT_EQ(OdDbMText::plainTextOf(OD_T("\\A1;1\\S1/2;\\~m{\\C1;red}")), OdString(OD_T("11/2 mred")));
+
+  OdDbLightPtr pLight = OdDbLight::createObject();
+  EXPECT_EQ(pLight->setHotspotAndFalloff(1.0, 0.5), eInvalidInput);
+  pLight->setLampColorType(OdDbLight::kKelvin);
+  pLight->setLampColorTemp(6600);
+  const OdCmEntityColor white = pLight->resultingColor().entityColor();
+  EXPECT_EQ(white.red(), 255);
+  EXPECT_GT(white.blue(), 250);
+  pLight->setLampColorTemp(2000);
+  const OdCmEntityColor warm = pLight->resultingColor().entityColor();
+  EXPECT_EQ(warm.red(), 255);
+  EXPECT_LT(warm.blue(), 60);
+}

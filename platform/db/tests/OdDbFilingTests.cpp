@@ -1,0 +1,323 @@
+// Filing: round trips of an object with every field kind through the file,
+// undo and copy filers; the drawing file (same objects and handles, proxies
+// byte for byte, broken files refused, atomic save, password).
+#include "OdDbCoreTestUtils.h"
+#include "OdDbDictionary.h"
+#include "OdDbLayerTable.h"
+#include "OdDbProxyObject.h"
+#include "OdDbTaggedFiler.h"
+
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace
+{
+QByteArray fileBytes(const OdString& path) { return kvn::testing::readFile(path.toQString()); }
+void writeBytes(const OdString& path, const QByteArray& bytes) { kvn::testing::writeFile(path.toQString(), bytes); }
+}
+
+// One populated object through each filer kind comes back with the same fields.
+TEST_F(DbTest, ObjectWithEveryFieldKindRoundTripsThroughFileUndoAndCopy)
+{
+  OdDbObjectId other = addTestObject(7);
+  OdDbObjectId id = addTestObject(3);
+  {
+    kvnTestObjectPtr pObj = id.safeOpenObject(OdDb::kForWrite);
+    pObj->soft = other;
+    pObj->hard = m_pDb->getLayerZeroId();
+    pObj->list.append(other);
+    pObj->list.append(id);
+  }
+  const std::string expected = describeId(id);
+  const OdDbHandle handle = id.getHandle();
+
+  struct Route
+  {
+    const char* name;
+    std::function<std::string()> run;
+  };
+  const Route routes[] = {
+    {"file",
+     [&] {
+       OdString path = tempFile("roundtrip.dwg");
+       m_pDb->writeFile(path);
+       OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+       OdDbObjectId readId = pRead->getOdDbObjectId(handle);
+       // The references point at the objects of the same handles in the read drawing.
+       kvnTestObjectPtr pObj = readId.safeOpenObject();
+       EXPECT_EQ(pObj->soft.database(), pRead.get());
+       EXPECT_EQ(pObj->hard, pRead->getLayerZeroId());
+       return pObj->describe();
+     }},
+    {"undo",
+     [&] {
+       m_pDb->startUndoRecord();
+       {
+         kvnTestObjectPtr pObj = id.safeOpenObject(OdDb::kForWrite);
+         pObj->fill(99);
+         pObj->soft.setNull();
+         pObj->list.clear();
+       }
+       EXPECT_NE(describeId(id), expected);
+       m_pDb->undo();
+       return describeId(id);
+     }},
+    {"copy",
+     [&] {
+       kvnTestObjectPtr pSource = id.safeOpenObject();
+       kvnTestObjectPtr pCopy = kvnTestObject::cast(pSource->clone());
+       EXPECT_TRUE(pCopy->objectId().isNull());
+       return pCopy->describe();
+     }},
+  };
+  for (const Route& route : routes)
+  {
+    SCOPED_TRACE(route.name);
+    EXPECT_EQ(route.run(), expected);
+  }
+}
+
+TEST_F(DbTest, SavedDrawingReopensWithTheSameObjectsAndHandles)
+{
+  for (int i = 0; i < 20; ++i)
+    addTestEntity(OdGePoint3d(i, 0, 0));
+  OdDbObjectId erased = addTestEntity(OdGePoint3d(100, 0, 0));
+  erased.safeOpenObject(OdDb::kForWrite)->erase();
+  addTestObject(1);
+  const OdString path = tempFile("same.dwg");
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_pDb->writeFile(path);
+
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  EXPECT_EQ(pRead->getFilename(), path);
+  EXPECT_EQ(pRead->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_EQ(pRead->handseed(), m_pDb->handseed());
+  int compared = 0;
+  for (OdUInt64 h = 1; h < m_pDb->handseed().value(); ++h)
+  {
+    OdDbObjectId a = m_pDb->getOdDbObjectId(OdDbHandle(h));
+    OdDbObjectId b = pRead->getOdDbObjectId(OdDbHandle(h));
+    if (a.isNull() || a.isErased())
+    {
+      // Erased objects are not saved.
+      EXPECT_TRUE(b.isNull() || !b.isValid()) << h;
+      continue;
+    }
+    ASSERT_FALSE(b.isNull()) << h;
+    OdDbObjectPtr pa = a.safeOpenObject(), pb = b.safeOpenObject();
+    EXPECT_EQ(pa->isA(), pb->isA());
+    EXPECT_EQ(pa->ownerId().getHandle(), pb->ownerId().getHandle());
+    ++compared;
+  }
+  EXPECT_GT(compared, 30);
+  // The model space lists the same entities (the erased one is gone).
+  OdDbBlockTableRecordPtr pSpace = pRead->getModelSpaceId().safeOpenObject();
+  EXPECT_EQ(pSpace->numEntities(), 20u);
+  EXPECT_EQ(pRead->getLayerZeroId().getHandle(), m_pDb->getLayerZeroId().getHandle());
+}
+
+TEST_F(DbTest, ReadOfTheWrongFieldKindFailsLoudly)
+{
+  OdDbObjectId id = addTestObject(2);
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  kvnTestObject::s_writeWrongKind = true;
+  id.safeOpenObject()->dwgOut(pFiler);
+  kvnTestObject::s_writeWrongKind = false;
+  pFiler->rewind();
+  kvnTestObjectPtr pCopy = kvnTestObject::createObject();
+  try
+  {
+    pCopy->dwgIn(pFiler);
+    FAIL() << "no error";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    EXPECT_NE(e.description().find(L"written as Double and read as Int32"), -1) << e.description().toUtf8();
+  }
+  EXPECT_EQ(pFiler->filerStatus(), eInvalidDrawing);
+}
+
+// Broken drawings are refused with their message; nothing is loaded.
+TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
+{
+  addTestObject(5);
+  addTestEntity(OdGePoint3d(1, 2, 3));
+  const OdString good = tempFile("good.dwg");
+  m_pDb->writeFile(good);
+  const QByteArray bytes = fileBytes(good);
+  kvnTestObject::s_writeWrongKind = true;
+  const OdString wrongKind = tempFile("wrongkind.dwg");
+  m_pDb->writeFile(wrongKind);
+  kvnTestObject::s_writeWrongKind = false;
+
+  struct Case
+  {
+    const char* name;
+    std::function<QByteArray()> make;
+    OdResult code;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+    {"truncated", [&] { return bytes.left(bytes.size() - 100); }, eInvalidDrawing, L"cut off"},
+    {"empty", [&] { return QByteArray(); }, eInvalidDrawing, L"wrong magic"},
+    {"bad checksum",
+     [&] {
+       QByteArray b = bytes;
+       b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x5A);
+       return b;
+     },
+     eInvalidDrawing, L"checksum"},
+    {"wrong magic",
+     [&] {
+       QByteArray b = bytes;
+       b[0] = 'X';
+       return b;
+     },
+     eInvalidDrawing, L"wrong magic"},
+    {"foreign file", [&] { return QByteArray("AC1032 this is some other program's drawing....................."); },
+     eInvalidDrawing, L"wrong magic"},
+    {"newer version",
+     [&] {
+       QByteArray b = bytes;
+       b[8] = 99;
+       return b;
+     },
+     eInvalidFileVersion, L"format version 99"},
+    {"wrong field kind in a record", [&] { return fileBytes(wrongKind); }, eInvalidDrawing,
+     L"written as Double and read as Int32"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdString path = tempFile("broken.dwg");
+    writeBytes(path, c.make());
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    try
+    {
+      pDb->readFile(path);
+      ADD_FAILURE() << "read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), c.code) << e.description().toUtf8();
+      EXPECT_NE(e.description().find(c.text), -1) << e.description().toUtf8();
+      EXPECT_NE(e.description().find(L"broken.dwg"), -1) << e.description().toUtf8();
+    }
+    // Nothing of it was half-loaded.
+    EXPECT_EQ(pDb->numObjects(), 0u);
+    EXPECT_TRUE(pDb->getModelSpaceId().isNull());
+  }
+  // The good one reads.
+  EXPECT_NO_THROW(odDbReadDrawing(good, &m_runtime->services()));
+}
+
+TEST_F(DbTest, ObjectOfAnUnloadedClassSurvivesOpenAndSaveByteForByte)
+{
+  OdDbObjectId objId = addTestObject(11);
+  OdDbObjectId entId = addTestEntity(OdGePoint3d(4, 5, 6));
+  {
+    kvnTestObjectPtr pObj = objId.safeOpenObject(OdDb::kForWrite);
+    pObj->soft = entId;
+  }
+  const OdString first = tempFile("first.dwg");
+  m_pDb->writeFile(first);
+  const OdDbHandle objHandle = objId.getHandle(), entHandle = entId.getHandle();
+  const std::string before = describeId(objId);
+  m_pDb.release();
+
+  // Without the module: proxies.
+  kvnUnregisterTestClasses();
+  const OdString second = tempFile("second.dwg");
+  {
+    OdDbDatabasePtr pRead = odDbReadDrawing(first, &m_runtime->services());
+    OdDbObjectPtr pProxy = pRead->getOdDbObjectId(objHandle).safeOpenObject();
+    ASSERT_TRUE(pProxy->isKindOf(OdDbProxyObject::desc()));
+    EXPECT_EQ(OdDbProxyObject::cast(pProxy)->originalClassName(), OdString(L"kvnTestObject"));
+    OdDbEntityPtr pEnt = pRead->getOdDbObjectId(entHandle).safeOpenObject();
+    ASSERT_TRUE(pEnt->isKindOf(OdDbProxyEntity::desc()));
+    EXPECT_EQ(pEnt->layer(), OdString(L"0"));
+    pRead->writeFile(second);
+  }
+  EXPECT_EQ(fileBytes(first), fileBytes(second));
+
+  // With the module again, the object is what it was.
+  kvnRegisterTestClasses();
+  OdDbDatabasePtr pBack = odDbReadDrawing(second, &m_runtime->services());
+  EXPECT_EQ(describeId(pBack->getOdDbObjectId(objHandle)), before);
+}
+
+TEST_F(DbTest, FailingSaveLeavesTheOldFileIntact)
+{
+  addTestEntity(OdGePoint3d(1, 1, 1));
+  const OdString path = tempFile("keep.dwg");
+  m_pDb->writeFile(path);
+  const QByteArray before = fileBytes(path);
+  addTestEntity(OdGePoint3d(2, 2, 2));
+  kvnTestEntity::s_failOnSave = true;
+  EXPECT_THROW(m_pDb->writeFile(path), OdError);
+  kvnTestEntity::s_failOnSave = false;
+  EXPECT_EQ(fileBytes(path), before);
+  // No temporary file is left behind.
+  QDir dir(QFileInfo(path.toQString()).absolutePath());
+  EXPECT_EQ(dir.entryList(QDir::Files).filter(QStringLiteral("keep")).size(), 1);
+  // A save into a folder that does not exist fails with the file's name.
+  try
+  {
+    m_pDb->writeFile(tempFile("no/such/folder/x.dwg"));
+    ADD_FAILURE();
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eFileWriteError);
+  }
+}
+
+TEST_F(DbTest, PasswordProtectedDrawingNeedsItsPassword)
+{
+  OdDbObjectId id = addTestObject(4);
+  const std::string before = describeId(id);
+  const OdString path = tempFile("secret.dwg");
+  m_pDb->setPassword(L"s3cret!");
+  m_pDb->writeFile(path);
+  // Neither the password nor the object's text are in the file.
+  const QByteArray bytes = fileBytes(path);
+  EXPECT_EQ(bytes.indexOf("s3cret!"), -1);
+  EXPECT_EQ(bytes.indexOf("Text 4"), -1);
+  EXPECT_EQ(bytes.indexOf("*Model_Space"), -1);
+
+  const OdString passwords[] = {OdString(), OdString(L"wrong")};
+  for (const OdString& password : passwords)
+  {
+    try
+    {
+      odDbReadDrawing(path, &m_runtime->services(), password);
+      ADD_FAILURE() << "read with " << password.toUtf8();
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), ePasswordIncorrect);
+      EXPECT_EQ(e.description().find(L"s3cret"), -1);
+    }
+  }
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services(), L"s3cret!");
+  EXPECT_EQ(describeId(pRead->getOdDbObjectId(id.getHandle())), before);
+}
+
+TEST_F(DbTest, PreviewImageIsKept)
+{
+  const QByteArray png("\x89PNG\r\n\x1a\n-preview-bytes", 23);
+  m_pDb->setThumbnailBitmap(png.constData(), static_cast<OdUInt32>(png.size()));
+  const OdString path = tempFile("thumb.dwg");
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  OdUInt32 size = 0;
+  const void* p = pRead->thumbnailBitmap(size);
+  ASSERT_EQ(size, static_cast<OdUInt32>(png.size()));
+  EXPECT_EQ(QByteArray(static_cast<const char*>(p), static_cast<int>(size)), png);
+}

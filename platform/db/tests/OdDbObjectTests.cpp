@@ -1,0 +1,286 @@
+// Objects: open modes, erase and unerase, hand-over and id swap, extended
+// data, reactors and the order of their notifications.
+#include "OdDbCoreTestUtils.h"
+#include "OdDbDictionary.h"
+#include "OdDbRegAppTable.h"
+#include "OdResBuf.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>* g_log = nullptr;
+void note(const std::string& s)
+{
+  if (g_log)
+    g_log->push_back(s);
+}
+
+class LogReactor : public OdDbObjectReactor
+{
+public:
+  void openedForModify(const OdDbObject*) override { note("openedForModify"); }
+  void modified(const OdDbObject*) override { note("modified"); }
+  void modifiedXData(const OdDbObject*) override { note("modifiedXData"); }
+  void erased(const OdDbObject*, bool erasing) override { note(erasing ? "erased" : "unerased"); }
+  void objectClosed(const OdDbObjectId&) override { note("objectClosed"); }
+  void goodbye(const OdDbObject*) override { note("goodbye"); }
+  void modifyUndone(const OdDbObject*) override { note("modifyUndone"); }
+  void unappended(const OdDbObject*) override { note("unappended"); }
+  void reappended(const OdDbObject*) override { note("reappended"); }
+};
+
+class LogDbReactor : public OdDbDatabaseReactor
+{
+public:
+  void objectAppended(const OdDbDatabase*, const OdDbObject*) override { note("db:appended"); }
+  void objectOpenedForModify(const OdDbDatabase*, const OdDbObject*) override { note("db:openedForModify"); }
+  void objectModified(const OdDbDatabase*, const OdDbObject*) override { note("db:modified"); }
+  void objectErased(const OdDbDatabase*, const OdDbObject*, bool erased) override
+  {
+    note(erased ? "db:erased" : "db:unerased");
+  }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { note("db:unappended"); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { note("db:reappended"); }
+  void headerSysVarWillChange(const OdDbDatabase*, const OdString& name) override
+  {
+    note("db:willChange " + name.toUtf8());
+  }
+  void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override { note("db:changed " + name.toUtf8()); }
+};
+
+// A persistent reactor: an object of the database that hears of another.
+class kvnTestWatcher : public OdDbObject
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnTestWatcher);
+  void modified(const OdDbObject*) override { note("persistent:modified"); }
+
+protected:
+  kvnTestWatcher() = default;
+};
+}
+
+ODRX_DEFINE_MEMBERS_EX(kvnTestWatcher, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNTESTWATCHER"), OD_T("kvnTest"))
+
+TEST_F(DbTest, OpenModesGuardReadsAndWrites)
+{
+  OdDbObjectId id = addTestObject(1);
+  {
+    kvnTestObjectPtr pRead = id.safeOpenObject(OdDb::kForRead);
+    EXPECT_TRUE(pRead->isReadEnabled());
+    EXPECT_FALSE(pRead->isWriteEnabled());
+    try
+    {
+      pRead->setValue(5);
+      ADD_FAILURE() << "write through a read open";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eWasNotOpenForWrite);
+    }
+    pRead->upgradeOpen();
+    pRead->setValue(5);
+    pRead->downgradeOpen();
+    EXPECT_FALSE(pRead->isWriteEnabled());
+  }
+  // Closed again: a raw pointer kept past the open can neither read nor write.
+  kvnTestObject* pRaw = static_cast<kvnTestObject*>(odDbObjectOf(id));
+  EXPECT_FALSE(pRaw->isReadEnabled());
+  EXPECT_THROW(pRaw->value(), OdError);
+  EXPECT_EQ(kvnTestObjectPtr(id.safeOpenObject())->value(), 5);
+
+  // Objects in no database are always writable.
+  kvnTestObjectPtr pFree = kvnTestObject::createObject();
+  EXPECT_TRUE(pFree->isWriteEnabled());
+  EXPECT_NO_THROW(pFree->setValue(1));
+
+  // Id errors.
+  struct Case
+  {
+    OdDbObjectId id;
+    OdResult code;
+  };
+  OdDbObjectId erased = addTestObject(2);
+  erased.safeOpenObject(OdDb::kForWrite)->erase();
+  const Case cases[] = {{OdDbObjectId::kNull, eNullObjectId},
+                        {erased, eWasErased},
+                        {m_pDb->getOdDbObjectId(OdDbHandle(0xFFFFF), true), eKeyNotFound}};
+  for (const Case& c : cases)
+  {
+    OdDbObjectPtr p;
+    EXPECT_EQ(c.id.openObject(p), c.code);
+    EXPECT_TRUE(p.isNull());
+    try
+    {
+      c.id.safeOpenObject();
+      ADD_FAILURE();
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), c.code);
+    }
+  }
+  EXPECT_TRUE(m_pDb->getOdDbObjectId(OdDbHandle(0xFFFFE), false).isNull());
+}
+
+TEST_F(DbTest, EraseAndUnerase)
+{
+  OdDbObjectId id = addTestEntity(OdGePoint3d(1, 0, 0));
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
+    EXPECT_EQ(p->erase(), eOk);
+    EXPECT_EQ(p->erase(), eWasErased);
+  }
+  EXPECT_TRUE(id.isErased());
+  EXPECT_TRUE(id.openObject().isNull());
+  OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  EXPECT_EQ(pSpace->numEntities(), 0u);
+  EXPECT_TRUE(pSpace->newIterator()->done());
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite, true);
+    EXPECT_EQ(p->erase(false), eOk);
+    EXPECT_EQ(p->erase(false), eWasNotErased);
+  }
+  EXPECT_FALSE(id.isErased());
+  EXPECT_EQ(pSpace->numEntities(), 1u);
+  // The standard records stay.
+  EXPECT_EQ(m_pDb->getLayerZeroId().safeOpenObject(OdDb::kForWrite)->erase(), eCannotBeErased);
+  EXPECT_EQ(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite)->erase(), eCannotBeErased);
+}
+
+TEST_F(DbTest, HandOverToGivesTheIdAndKeepsNeitherXDataNorExtensionDictionary)
+{
+  m_pDb->newRegApp(L"KVN");
+  OdDbObjectId id = addTestEntity(OdGePoint3d(1, 2, 3));
+  const OdDbHandle handle = id.getHandle();
+  {
+    kvnTestEntityPtr pOld = id.safeOpenObject(OdDb::kForWrite);
+    OdResBufPtr pXd = OdResBuf::newRb(1001, L"KVN");
+    pXd->setNext(OdResBuf::newRb(1000, L"data"));
+    pOld->setXData(pXd);
+    pOld->createExtensionDictionary();
+    kvnTestEntityPtr pNew = kvnTestEntity::createObject();
+    pNew->copyFrom(pOld);
+    pNew->position = OdGePoint3d(7, 8, 9);
+    pOld->handOverTo(pNew, false, false);
+    EXPECT_TRUE(pOld->objectId().isNull());
+    EXPECT_EQ(pNew->objectId(), id);
+    EXPECT_EQ(pNew->ownerId(), m_pDb->getModelSpaceId());
+  }
+  kvnTestEntityPtr pNow = id.safeOpenObject();
+  EXPECT_EQ(pNow->getDbHandle(), handle);
+  EXPECT_EQ(pNow->position, OdGePoint3d(7, 8, 9));
+  EXPECT_TRUE(pNow->xData(L"KVN").isNull());
+  EXPECT_TRUE(pNow->extensionDictionary().isNull());
+}
+
+TEST_F(DbTest, SwapIdWithExchangesIdentities)
+{
+  OdDbObjectId a = addTestObject(1), b = addTestObject(2);
+  const std::string da = describeId(a), db = describeId(b);
+  {
+    OdDbObjectPtr pA = a.safeOpenObject(OdDb::kForWrite);
+    pA->swapIdWith(b);
+    EXPECT_EQ(pA->objectId(), b);
+  }
+  EXPECT_EQ(describeId(a), db);
+  EXPECT_EQ(describeId(b), da);
+}
+
+TEST_F(DbTest, ExtendedDataPerApplicationWithChecks)
+{
+  m_pDb->newRegApp(L"KVN");
+  m_pDb->newRegApp(L"OTHER");
+  OdDbObjectId id = addTestObject(1);
+  kvnTestObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
+  OdResBufPtr pXd = OdResBuf::newRb(1001, L"KVN");
+  pXd->setNext(OdResBuf::newRb(1070, OdInt16(42)))->setNext(OdResBuf::newRb(1001, L"OTHER"))->setNext(
+    OdResBuf::newRb(1000, L"x"));
+  p->setXData(pXd);
+  OdResBufPtr pKvn = p->xData(L"kvn");
+  ASSERT_FALSE(pKvn.isNull());
+  EXPECT_EQ(pKvn->getString(), OdString(L"KVN"));
+  EXPECT_EQ(pKvn->next()->getInt16(), 42);
+  EXPECT_TRUE(pKvn->next()->next().isNull());
+  // An application alone removes its data; the other stays.
+  p->setXData(OdResBuf::newRb(1001, L"KVN"));
+  EXPECT_TRUE(p->xData(L"KVN").isNull());
+  EXPECT_FALSE(p->xData(L"OTHER").isNull());
+  // Unregistered applications and bad items change nothing.
+  OdResBufPtr pBad = OdResBuf::newRb(1001, L"UNKNOWN");
+  pBad->setNext(OdResBuf::newRb(1000, L"y"));
+  EXPECT_THROW(p->setXData(pBad), OdError);
+  OdResBufPtr pNoApp = OdResBuf::newRb(1000, L"z");
+  EXPECT_THROW(p->setXData(pNoApp), OdError);
+  EXPECT_EQ(p->xDataApplications().size(), 1u);
+}
+
+TEST_F(DbTest, ReactorsHearInTheOrderTheSystemRelieson)
+{
+  std::vector<std::string> log;
+  g_log = &log;
+  OdStaticRxObject<LogReactor> reactor;
+  OdStaticRxObject<LogDbReactor> dbReactor;
+  m_pDb->addReactor(&dbReactor);
+  if (!kvnTestWatcher::desc())
+    kvnTestWatcher::rxInit();
+
+  OdDbObjectId id = addTestEntity(OdGePoint3d(0, 0, 0));
+  OdDbObjectId watcher = m_pDb->addOdDbObject(kvnTestWatcher::createObject());
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
+    p->addReactor(&reactor);
+    p->addPersistentReactor(watcher);
+  }
+  log.clear();
+  {
+    kvnTestEntityPtr p = id.safeOpenObject(OdDb::kForWrite);
+    note("-- changing");
+    p->setPosition(OdGePoint3d(1, 1, 1));
+    note("-- closing");
+  }
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
+    p->erase();
+  }
+  // A read open closes without modified notifications.
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForRead, true);
+  }
+  m_pDb->setLTSCALE(2.0);
+  const std::vector<std::string> expected = {"openedForModify",
+                                             "db:openedForModify",
+                                             "-- changing",
+                                             "-- closing",
+                                             "modified",
+                                             "persistent:modified",
+                                             "db:modified",
+                                             "objectClosed",
+                                             "openedForModify",
+                                             "db:openedForModify",
+                                             "erased",
+                                             "db:erased",
+                                             "modified",
+                                             "persistent:modified",
+                                             "db:modified",
+                                             "objectClosed",
+                                             "objectClosed",
+                                             "db:willChange LTSCALE",
+                                             "db:changed LTSCALE"};
+  EXPECT_EQ(log, expected);
+
+  // Appending tells the database reactors.
+  log.clear();
+  addTestEntity(OdGePoint3d(5, 5, 5));
+  EXPECT_EQ(log, std::vector<std::string>({"db:openedForModify", "db:appended", "db:modified"}));
+  m_pDb->removeReactor(&dbReactor);
+  {
+    OdDbObjectPtr p = id.safeOpenObject(OdDb::kForRead, true);
+    p->removeReactor(&reactor);
+  }
+  g_log = nullptr;
+  kvnTestWatcher::rxUninit();
+}

@@ -1,0 +1,200 @@
+// The content of a new drawing, symbol table and dictionary rules, header
+// variables by name.
+#include "OdDbCoreTestUtils.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+#include "OdDbRegAppTable.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbViewportTable.h"
+#include "OdDbXrecord.h"
+#include "OdResBuf.h"
+
+TEST_F(DbTest, NewDrawingHoldsTheStandardContent)
+{
+  struct Record
+  {
+    OdDbObjectId table;
+    const wchar_t* name;
+  };
+  const Record records[] = {{m_pDb->getBlockTableId(), L"*Model_Space"},   {m_pDb->getBlockTableId(), L"*Paper_Space"},
+                            {m_pDb->getLayerTableId(), L"0"},              {m_pDb->getLinetypeTableId(), L"ByLayer"},
+                            {m_pDb->getLinetypeTableId(), L"ByBlock"},     {m_pDb->getLinetypeTableId(), L"Continuous"},
+                            {m_pDb->getTextStyleTableId(), L"Standard"},   {m_pDb->getDimStyleTableId(), L"Standard"},
+                            {m_pDb->getRegAppTableId(), L"ACAD"},          {m_pDb->getViewportTableId(), L"*Active"}};
+  for (const Record& r : records)
+  {
+    OdDbSymbolTablePtr pTable = r.table.safeOpenObject();
+    EXPECT_TRUE(pTable->has(r.name)) << OdString(r.name).toUtf8();
+  }
+  OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  for (const wchar_t* key : {L"ACAD_GROUP", L"ACAD_LAYOUT", L"ACAD_MATERIAL", L"ACAD_PLOTSETTINGS",
+                             L"ACAD_PLOTSTYLENAME", L"ACAD_VISUALSTYLE"})
+    EXPECT_TRUE(pNod->has(key)) << OdString(key).toUtf8();
+  EXPECT_EQ(m_pDb->getCLAYER(), m_pDb->getLayerZeroId());
+  EXPECT_EQ(m_pDb->getCELTYPE(), m_pDb->getLinetypeByLayerId());
+  EXPECT_EQ(m_pDb->currentSpaceId(), m_pDb->getModelSpaceId());
+  EXPECT_EQ(m_pDb->getINSUNITS(), OdDb::kUnitsMillimeters);
+  EXPECT_EQ(m_pDb->getDIMASZ(), 2.5);
+  OdDbDimStyleTableRecordPtr pStyle = m_pDb->getDimStyleStandardId().safeOpenObject();
+  EXPECT_EQ(pStyle->dimasz(), 2.5);
+  EXPECT_EQ(pStyle->dimtxsty(), m_pDb->getTextStyleStandardId());
+
+  // A new entity takes the current properties.
+  OdDbObjectId id = addTestEntity(OdGePoint3d());
+  OdDbEntityPtr pEnt = id.safeOpenObject();
+  EXPECT_EQ(pEnt->layer(), OdString(L"0"));
+  EXPECT_EQ(pEnt->linetype(), OdString(L"ByLayer"));
+  EXPECT_EQ(pEnt->colorIndex(), 256);
+  EXPECT_EQ(pEnt->blockId(), m_pDb->getModelSpaceId());
+}
+
+TEST_F(DbTest, SymbolTableNamesAreCheckedAndFoundWithoutCase)
+{
+  OdDbLayerTablePtr pTable = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+  EXPECT_EQ(pLayer->setName(L"Walls"), eOk);
+  OdDbObjectId id = pTable->add(pLayer);
+  EXPECT_EQ(pTable->getAt(L"WALLS"), id);
+  EXPECT_TRUE(pTable->has(L"walls"));
+  EXPECT_TRUE(pTable->has(id));
+
+  struct Case
+  {
+    const wchar_t* name;
+    OdResult code;
+  };
+  const Case cases[] = {{L"", eInvalidSymbolTableName},      {L"a<b", eInvalidSymbolTableName},
+                        {L"a|b", eInvalidSymbolTableName},    {L"a*", eInvalidSymbolTableName},
+                        {L" lead", eInvalidSymbolTableName}, {L"wALLs", eDuplicateKey}};
+  for (const Case& c : cases)
+  {
+    OdDbLayerTableRecordPtr pOther = OdDbLayerTableRecord::createObject();
+    OdResult res = pOther->setName(c.name);
+    if (res == eOk)
+    {
+      try
+      {
+        pTable->add(pOther);
+        ADD_FAILURE() << OdString(c.name).toUtf8();
+      }
+      catch (const OdError& e)
+      {
+        res = e.code();
+      }
+    }
+    EXPECT_EQ(res, c.code) << OdString(c.name).toUtf8();
+  }
+  // Renaming onto a used name is refused; an erased record's name is free.
+  OdDbLayerTableRecordPtr pSecond = OdDbLayerTableRecord::createObject();
+  pSecond->setName(L"Trees");
+  pTable->add(pSecond);
+  EXPECT_EQ(pSecond->setName(L"WALLS"), eDuplicateKey);
+  pLayer->erase();
+  EXPECT_EQ(pSecond->setName(L"Walls"), eOk);
+  EXPECT_EQ(pTable->getAt(L"walls"), pSecond->objectId());
+  // A record of another table's class is refused.
+  EXPECT_THROW(pTable->add(OdDbLinetypeTableRecord::createObject()), OdError);
+  // Anonymous blocks get numbers.
+  OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pAnon1 = OdDbBlockTableRecord::createObject(), pAnon2 = OdDbBlockTableRecord::createObject();
+  pAnon1->setName(L"*U");
+  pAnon2->setName(L"*U");
+  pBlocks->add(pAnon1);
+  pBlocks->add(pAnon2);
+  EXPECT_NE(pAnon1->getName(), pAnon2->getName());
+  EXPECT_TRUE(pAnon1->isAnonymous());
+}
+
+TEST_F(DbTest, DictionaryKeysIgnoreCaseAndAreChecked)
+{
+  OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdDbXrecordPtr pX = OdDbXrecord::createObject();
+  OdDbObjectId id = pNod->setAt(L"My_Data", pX);
+  EXPECT_EQ(pNod->getAt(L"MY_DATA"), id);
+  EXPECT_EQ(pNod->nameAt(id), OdString(L"My_Data"));
+  EXPECT_EQ(pX->ownerId(), pNod->objectId());
+  for (const wchar_t* bad : {L"", L"a*b", L"a|b", L"a?"})
+    EXPECT_THROW(pNod->setAt(bad, OdDbXrecord::createObject()), OdError) << OdString(bad).toUtf8();
+  // Replacing an entry erases the old object.
+  OdDbObjectId id2 = pNod->setAt(L"my_data", OdDbXrecord::createObject());
+  EXPECT_TRUE(id.isErased());
+  EXPECT_EQ(pNod->getAt(L"My_Data"), id2);
+  EXPECT_TRUE(pNod->setName(L"MY_DATA", L"Renamed"));
+  EXPECT_FALSE(pNod->has(L"my_data"));
+  EXPECT_EQ(pNod->remove(L"renamed"), eOk);
+  EXPECT_EQ(pNod->remove(L"renamed"), eKeyNotFound);
+  // Sorted iteration.
+  pNod->setAt(L"b", OdDbXrecord::createObject());
+  pNod->setAt(L"A", OdDbXrecord::createObject());
+  OdDbDictionaryIteratorPtr it = pNod->newIterator(OdRx::kDictSorted);
+  EXPECT_EQ(it->name(), OdString(L"A"));
+}
+
+TEST_F(DbTest, HeaderVariablesByName)
+{
+  struct Case
+  {
+    const wchar_t* name;
+    OdResBufPtr value;
+    std::function<bool()> check;
+  };
+  const Case cases[] = {
+    {L"xdwgfadectl", OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(0)), [&] { return m_pDb->getXDWGFADECTL() == 0; }},
+    {L"PDSIZE", OdResBuf::newRb(OdResBuf::kRtDouble, 0.5), [&] { return m_pDb->getPDSIZE() == 0.5; }},
+    {L"ORTHOMODE", OdResBuf::newRb(OdResBuf::kRtBool, true), [&] { return m_pDb->getORTHOMODE(); }},
+    {L"INSUNITS", OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(6)),
+     [&] { return m_pDb->getINSUNITS() == OdDb::kUnitsMeters; }},
+    {L"CLAYER", OdResBuf::newRb(OdResBuf::kRtString, L"0"), [&] { return m_pDb->getCLAYER() == m_pDb->getLayerZeroId(); }},
+    {L"DIMASZ", OdResBuf::newRb(OdResBuf::kRtDouble, 4.0), [&] { return m_pDb->getDIMASZ() == 4.0; }},
+    {L"DIMCLRD", OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(1)), [&] { return m_pDb->getDIMCLRD().colorIndex() == 1; }},
+    {L"CECOLOR", OdResBuf::newRb(OdResBuf::kRtString, L"RGB:10,20,30"),
+     [&] { return m_pDb->getCECOLOR().isByColor() && m_pDb->getCECOLOR().green() == 20; }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(OdString(c.name).toUtf8());
+    m_pDb->setSysVar(c.name, c.value);
+    EXPECT_TRUE(c.check());
+    OdResBufPtr back = m_pDb->getSysVar(c.name);
+    ASSERT_FALSE(back.isNull());
+  }
+  EXPECT_EQ(m_pDb->getSysVar(L"CLAYER")->getString(), OdString(L"0"));
+  EXPECT_EQ(m_pDb->getSysVar(L"PDMODE")->restype(), OdResBuf::kRtInt16);
+  // Registry variables come from the host services.
+  EXPECT_EQ(m_pDb->getSysVar(L"PICKBOX")->getInt16(), 3);
+  // Errors change nothing.
+  EXPECT_THROW(m_pDb->setSysVar(L"CLAYER", OdResBuf::newRb(OdResBuf::kRtString, L"NoSuchLayer")), OdError);
+  EXPECT_EQ(m_pDb->getCLAYER(), m_pDb->getLayerZeroId());
+  try
+  {
+    m_pDb->getSysVar(L"NOSUCHVAR");
+    ADD_FAILURE();
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_NE(e.description().find(L"NOSUCHVAR"), -1);
+  }
+  EXPECT_EQ(OdDbDimVars::count(), 79);
+  EXPECT_EQ(OdDbDimVars::info(OdDbDimVars::indexOfName(L"dimtaln")).groupCode, 392);
+}
+
+TEST_F(DbTest, HandlesAreHexText)
+{
+  EXPECT_EQ(OdDbHandle(OdUInt64(0x1F)).ascii(), OdString(L"1F"));
+  EXPECT_EQ(OdDbHandle(OdUInt64(0)).ascii(), OdString(L"0"));
+  EXPECT_EQ(OdDbHandle(L"00ab").value(), 0xABu);
+  EXPECT_TRUE(OdDbHandle(L"xyz").isNull());
+  OdDbHandle h(OdUInt64(9));
+  ++h;
+  EXPECT_EQ(h.value(), 10u);
+  OdDbObjectId id = addTestObject(1);
+  EXPECT_EQ(m_pDb->getOdDbObjectId(id.getHandle()), id);
+  // A handle given on add is kept; one in use is refused.
+  OdDbObjectId at = m_pDb->addOdDbObject(kvnTestObject::createObject(), OdDbObjectId(), OdDbHandle(OdUInt64(0x5000)));
+  EXPECT_EQ(at.getHandle().value(), 0x5000u);
+  EXPECT_THROW(m_pDb->addOdDbObject(kvnTestObject::createObject(), OdDbObjectId(), OdDbHandle(OdUInt64(0x5000))),
+               OdError);
+  EXPECT_GT(m_pDb->handseed().value(), 0x5000u);
+}

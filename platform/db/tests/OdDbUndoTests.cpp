@@ -1,0 +1,154 @@
+// Undo groups and transactions.
+#include "OdDbCoreTestUtils.h"
+#include "OdDbLayerTable.h"
+#include "OdDbUndoController.h"
+
+namespace
+{
+std::vector<OdGePoint3d> positions(OdDbDatabase* pDb)
+{
+  std::vector<OdGePoint3d> result;
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+    result.push_back(kvnTestEntityPtr(it->entity())->position);
+  return result;
+}
+}
+
+// Undo brings back the state before each kind of edit, redo the state after.
+TEST_F(DbTest, UndoRestoresModifyEraseAppendAndHeader)
+{
+  OdDbObjectId a = addTestEntity(OdGePoint3d(1, 0, 0));
+  OdDbObjectId b = addTestEntity(OdGePoint3d(2, 0, 0));
+  const std::vector<OdGePoint3d> start = positions(m_pDb);
+
+  struct Edit
+  {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Edit edits[] = {
+    {"modify", [&] { kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(9, 9, 9)); }},
+    {"erase", [&] { b.safeOpenObject(OdDb::kForWrite)->erase(); }},
+    {"append", [&] { addTestEntity(OdGePoint3d(3, 0, 0)); }},
+    {"transform",
+     [&] {
+       OdDbEntityPtr p = a.safeOpenObject(OdDb::kForWrite);
+       p->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+       p->setColorIndex(3);
+     }},
+  };
+  for (const Edit& e : edits)
+  {
+    SCOPED_TRACE(e.name);
+    m_pDb->startUndoRecord();
+    e.run();
+    const std::vector<OdGePoint3d> after = positions(m_pDb);
+    EXPECT_NE(after, start);
+    m_pDb->undo();
+    EXPECT_EQ(positions(m_pDb), start);
+    EXPECT_TRUE(m_pDb->hasRedo());
+    m_pDb->redo();
+    EXPECT_EQ(positions(m_pDb), after);
+    m_pDb->undo();
+    EXPECT_EQ(positions(m_pDb), start);
+  }
+  EXPECT_EQ(OdDbEntityPtr(a.safeOpenObject())->colorIndex(), 256);
+
+  // Header variables are undone too.
+  m_pDb->startUndoRecord();
+  m_pDb->setLTSCALE(5.0);
+  m_pDb->setSysVar(L"PDMODE", OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(3)));
+  m_pDb->undo();
+  EXPECT_EQ(m_pDb->getLTSCALE(), 1.0);
+  EXPECT_EQ(m_pDb->getPDMODE(), 0);
+}
+
+TEST_F(DbTest, UndoGroupsAreUndoneOneByOne)
+{
+  OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  for (int i = 1; i <= 3; ++i)
+  {
+    m_pDb->startUndoRecord();
+    kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(i, 0, 0));
+    // A second write open in the same group records nothing new.
+    kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(i, 1, 0));
+  }
+  for (int i = 2; i >= 0; --i)
+  {
+    m_pDb->undo();
+    EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(i, i ? 1 : 0, 0));
+  }
+  EXPECT_FALSE(m_pDb->hasUndo());
+  EXPECT_THROW(m_pDb->undo(), OdError);
+  // A new change drops the redo.
+  m_pDb->startUndoRecord();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(7, 0, 0));
+  EXPECT_FALSE(m_pDb->hasRedo());
+}
+
+TEST_F(DbTest, UndoNotifiesAndRecordingCanBeSwitchedOff)
+{
+  OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  m_pDb->startUndoRecord();
+  m_pDb->disableUndoRecording(true);
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(1, 0, 0));
+  m_pDb->disableUndoRecording(false);
+  EXPECT_FALSE(m_pDb->hasUndo());
+  {
+    kvnTestEntityPtr p = a.safeOpenObject(OdDb::kForRead);
+    p->disableUndoRecording(true);
+    p->upgradeOpen();
+    p->setPosition(OdGePoint3d(2, 0, 0));
+  }
+  EXPECT_FALSE(m_pDb->hasUndo());
+}
+
+TEST_F(DbTest, UndoControllerHistoryIsBounded)
+{
+  ExUndoControllerPtr pController = ExUndoController::createObject();
+  pController->setLimits(3, 1000);
+  m_pDb->setUndoController(pController);
+  OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  for (int i = 1; i <= 10; ++i)
+  {
+    m_pDb->startUndoRecord();
+    kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(i, 0, 0));
+  }
+  m_pDb->startUndoRecord();
+  EXPECT_EQ(pController->numGroups(), 3u);
+  EXPECT_LE(pController->numBytes(), 1000u);
+  for (int i = 0; i < 3; ++i)
+    m_pDb->undo();
+  EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(7, 0, 0));
+  EXPECT_FALSE(m_pDb->hasUndo());
+}
+
+TEST_F(DbTest, AbortedTransactionRestoresWhatItChanged)
+{
+  OdDbObjectId a = addTestEntity(OdGePoint3d(1, 0, 0));
+  OdDbObjectId b = addTestEntity(OdGePoint3d(2, 0, 0));
+  const std::vector<OdGePoint3d> start = positions(m_pDb);
+
+  m_pDb->startTransaction();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(5, 5, 5));
+  m_pDb->startTransaction();
+  b.safeOpenObject(OdDb::kForWrite)->erase();
+  OdDbObjectId c = addTestEntity(OdGePoint3d(3, 0, 0));
+  m_pDb->endTransaction();  // the inner changes join the outer transaction
+  m_pDb->setLTSCALE(3.0);
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 1);
+  m_pDb->abortTransaction();
+
+  EXPECT_EQ(positions(m_pDb), start);
+  EXPECT_TRUE(c.isErased());
+  EXPECT_EQ(m_pDb->getLTSCALE(), 1.0);
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
+  EXPECT_THROW(m_pDb->abortTransaction(), OdError);
+
+  // An ended transaction keeps its changes.
+  m_pDb->startTransaction();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(6, 6, 6));
+  m_pDb->endTransaction();
+  EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(6, 6, 6));
+}
