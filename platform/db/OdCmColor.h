@@ -4,6 +4,7 @@
 // Colours of entities and layers: the 32-bit entity colour (method byte and
 // value), the full colour with its name and colour book, transparency, and the
 // standard 256-colour index palette.
+#include "OdArray.h"
 #include "OdaCommon.h"
 #include "OdString.h"
 
@@ -208,6 +209,8 @@ private:
   OdString m_colorName;
   OdString m_bookName;
 };
+
+typedef OdArray<OdCmColor> OdCmColorArray;
 
 // Transparency: by layer, by block, or an alpha (0 clear .. 255 solid). Filed
 // as 32 bits: method in the top byte, alpha in the lowest.

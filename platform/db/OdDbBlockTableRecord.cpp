@@ -1,5 +1,6 @@
 #include "OdDbBlockTableRecord.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -10,12 +11,21 @@
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbObjectIterator, OdRxObject)
 ODRX_DEFINE_MEMBERS_EX(OdDbBlockTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
                        OdDb::kMReleaseCurrent, 0, OD_T("BLOCK_RECORD"), ODDB_STANDARD_APP_NAME)
 
 namespace
 {
+bool keepsReferenceList(const OdDbDwgFiler* pFiler)
+{
+  return pFiler->filerType() == OdDb::kUndoFiler || pFiler->filerType() == OdDb::kCopyFiler;
+}
+
 enum BlockFlags : OdUInt16
 {
   kAnonymous = 0x1,
@@ -125,10 +135,56 @@ OdUInt32 OdDbBlockTableRecord::numEntities(bool countErased) const
   return n;
 }
 
+void OdDbBlockTableRecord::findReferencesOfReadBlocks(OdDbDatabase* pDb)
+{
+  OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
+  if (!pImpl)
+    return;
+  // Entries made since the read (references closed after an edit) are kept once.
+  std::unordered_map<const OdDbBlockTableRecord*, unsigned int> before;
+  std::vector<OdDbBlockTableRecord*> pending;
+  const OdUInt32 n = pImpl->numStubs();
+  for (OdUInt32 i = 0; i < n; ++i)
+  {
+    OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pImpl->stubAt(i)->m_pObject);
+    if (pBlock && pBlock->m_referencesPending)
+    {
+      pending.push_back(pBlock);
+      if (!pBlock->m_references.isEmpty())
+        before[pBlock] = pBlock->m_references.size();
+    }
+  }
+  if (pending.empty())
+    return;
+  for (OdUInt32 i = 0; i < n; ++i)
+  {
+    const OdDbStub* pStub = pImpl->stubAt(i);
+    const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pStub->m_pObject);
+    if (!pRef)
+      continue;
+    OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(odDbObjectOf(pRef->m_block));
+    if (!pBlock || !pBlock->m_referencesPending)
+      continue;
+    const OdDbObjectId refId(const_cast<OdDbStub*>(pStub));
+    auto it = before.find(pBlock);
+    if (it != before.end())
+    {
+      const OdDbObjectId* pFirst = pBlock->m_references.getPtr();
+      if (std::find(pFirst, pFirst + it->second, refId) != pFirst + it->second)
+        continue;
+    }
+    pBlock->m_references.append(refId);
+  }
+  for (OdDbBlockTableRecord* pBlock : pending)
+    pBlock->m_referencesPending = false;
+}
+
 OdResult OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids, bool, bool) const
 {
   assertReadEnabled();
   ids.clear();
+  if (m_referencesPending)
+    findReferencesOfReadBlocks(database());
   for (const OdDbObjectId& id : m_references)
     if (!id.isNull() && !id.isErased())
       ids.append(id);
@@ -403,14 +459,16 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
   for (const OdDbObjectId& id : m_entities)
     if (!skipErased || !id.isErased())
       pFiler->wrHardOwnershipId(id);
-  n = 0;
+  // The references go with undo and copies only (erased ones too, for unerase).
+  if (!keepsReferenceList(pFiler))
+  {
+    pFiler->wrInt32(0);
+    return;
+  }
+  pFiler->wrInt32(OdInt32(m_references.size()));
   for (const OdDbObjectId& id : m_references)
-    if (!skipErased || !id.isErased())
-      ++n;
-  pFiler->wrInt32(n);
-  for (const OdDbObjectId& id : m_references)
-    if (!skipErased || !id.isErased())
-      pFiler->wrSoftPointerId(id);
+    pFiler->wrSoftPointerId(id);
+  pFiler->wrBool(m_referencesPending);
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -447,13 +505,16 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   n = pFiler->rdInt32();
   if (n < 0)
     return eInvalidDrawing;
+  // Drawings of earlier versions list the references: they are found anew.
+  const bool keepList = keepsReferenceList(pFiler);
   OdDbObjectIdArray refs;
   for (OdInt32 i = 0; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdSoftPointerId();
-    if (!id.isNull())
+    if (keepList && !id.isNull())
       refs.append(id);
   }
+  const bool pending = keepList ? pFiler->rdBool() : pFiler->filerType() == OdDb::kFileFiler;
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
   m_blockFlags = flags;
@@ -464,7 +525,11 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   m_layoutId = layoutId;
   m_previewIcon = icon;
   m_entities = entities;
-  m_references = refs;
+  if (keepList || pending)
+  {
+    m_references = refs;
+    m_referencesPending = pending;
+  }
   return eOk;
 }
 

@@ -36,6 +36,8 @@ public:
   // The block references that insert this block (not erased).
   OdResult getBlockReferenceIds(OdDbObjectIdArray& ids, bool bDirectOnly = true, bool bForceValidity = false) const;
   // Kept by the block references themselves when they change their block.
+  // The list is derived: drawings and clones do not carry it (a block read
+  // from a drawing finds its references when first asked); undo and copies do.
   void addBlockReferenceId(const OdDbObjectId& refId);
   void removeBlockReferenceId(const OdDbObjectId& refId);
 
@@ -85,6 +87,9 @@ protected:
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
 
 private:
+  // Fills the lists of the database's blocks that were read from a drawing.
+  static void findReferencesOfReadBlocks(OdDbDatabase* pDb);
+
   friend class OdDbDatabaseImpl;
   friend class OdDbObjectOpener;
   friend class OdDbDatabase;
@@ -97,6 +102,7 @@ private:
   OdBinaryData m_previewIcon;
   OdUInt16 m_blockFlags = 0;
   OdInt16 m_insertUnits = 0;
+  bool m_referencesPending = false;  // read from a drawing, references not yet found
 };
 
 #endif

@@ -33,11 +33,37 @@ bool isRecordName(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdString
   return pTable.isNull() || pTable->has(name);
 }
 
+// What groups 6, 7 and 8 mean in a subclass section: only these sections
+// use them as linetype, text style and layer names (others use them for text).
+struct NameSection
+{
+  const OdChar* marker;
+  bool layer8, linetype6, textStyle7;
+};
+const NameSection kNameSections[] = {
+  {OD_T("AcDbEntity"), true, true, false},
+  {OD_T("AcDbLayerTableRecord"), false, true, false},
+  {OD_T("AcDbText"), false, false, true},
+  {OD_T("AcDbMText"), false, false, true},
+  {OD_T("AcDbArcAlignedText"), false, false, true},
+};
+
+const NameSection* nameSectionOf(const OdString& marker)
+{
+  for (const NameSection& s : kNameSections)
+    if (marker == s.marker)
+      return &s;
+  return nullptr;
+}
+
 // The checks made before anything is applied: value kinds, names of records
 // the object refers to, colour indexes and lineweights.
 OdResult checkItems(OdDbDatabase* pDb, const OdResBuf* pFirst)
 {
   bool inXData = false;
+  // An xrecord's data is free: its items (a 100 among them) are not checked.
+  bool freeData = false;
+  const NameSection* pSection = nullptr;
   for (const OdResBuf* p = pFirst; p; p = p->nextPtr())
   {
     const int code = p->restype();
@@ -54,14 +80,25 @@ OdResult checkItems(OdDbDatabase* pDb, const OdResBuf* pFirst)
         return eInvalidResBuf;
       continue;
     }
+    if (freeData)
+      continue;
+    if (code == 100)
+    {
+      pSection = nameSectionOf(p->getString());
+      freeData = p->getString() == OD_T("AcDbXrecord");
+      continue;
+    }
     switch (code)
     {
     case 8:
-      if (!isRecordName(pDb, pDb ? pDb->getLayerTableId() : OdDbObjectId(), p->getString()))
+      if (pSection && pSection->layer8 &&
+          !isRecordName(pDb, pDb ? pDb->getLayerTableId() : OdDbObjectId(), p->getString()))
         return eInvalidLayer;
       break;
     case 6:
     {
+      if (!pSection || !pSection->linetype6)
+        break;
       const OdString& name = p->getString();
       if (name.iCompare(OD_T("ByLayer")) != 0 && name.iCompare(OD_T("ByBlock")) != 0 &&
           !isRecordName(pDb, pDb ? pDb->getLinetypeTableId() : OdDbObjectId(), name))
@@ -69,7 +106,8 @@ OdResult checkItems(OdDbDatabase* pDb, const OdResBuf* pFirst)
       break;
     }
     case 7:
-      if (!isRecordName(pDb, pDb ? pDb->getTextStyleTableId() : OdDbObjectId(), p->getString()))
+      if (pSection && pSection->textStyle7 &&
+          !isRecordName(pDb, pDb ? pDb->getTextStyleTableId() : OdDbObjectId(), p->getString()))
         return eKeyNotFound;
       break;
     case 62:

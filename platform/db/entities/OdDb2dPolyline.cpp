@@ -117,28 +117,185 @@ void OdDb2dVertex::setVertexIdentifier(OdInt32 identifier) { assertWriteEnabled(
 
 namespace
 {
-void write2dVertex(OdDbDwgFiler* pFiler, const OdDb2dVertex::Data& d)
-{
-  pFiler->wrPoint3d(d.position);
-  pFiler->wrDouble(d.bulge);
-  pFiler->wrDouble(d.startWidth);
-  pFiler->wrDouble(d.endWidth);
-  pFiler->wrDouble(d.tangent);
-  pFiler->wrBool(d.tangentUsed);
-  pFiler->wrInt16(d.type);
-  pFiler->wrInt32(d.identifier);
-}
+// How each kind of vertex record is filed (in the vertex entity and in the
+// polyline's vertex list alike) and which records spline fitting added.
+template <class TVertex>
+struct VertexRecord;
 
-void read2dVertex(OdDbDwgFiler* pFiler, OdDb2dVertex::Data& d)
+template <>
+struct VertexRecord<OdDb2dVertex>
 {
-  d.position = pFiler->rdPoint3d();
-  d.bulge = pFiler->rdDouble();
-  d.startWidth = pFiler->rdDouble();
-  d.endWidth = pFiler->rdDouble();
-  d.tangent = pFiler->rdDouble();
-  d.tangentUsed = pFiler->rdBool();
-  d.type = pFiler->rdInt16();
-  d.identifier = pFiler->rdInt32();
+  typedef OdDb2dVertex::Data Data;
+  static const OdInt16 kSimple = OdDb::k2dVertex;
+  static bool isFit(const Data& d) { return d.type == OdDb::k2dSplineFitVertex || d.type == OdDb::k2dCurveFitVertex; }
+  static void write(OdDbDwgFiler* pFiler, const Data& d)
+  {
+    pFiler->wrPoint3d(d.position);
+    pFiler->wrDouble(d.bulge);
+    pFiler->wrDouble(d.startWidth);
+    pFiler->wrDouble(d.endWidth);
+    pFiler->wrDouble(d.tangent);
+    pFiler->wrBool(d.tangentUsed);
+    pFiler->wrInt16(d.type);
+    pFiler->wrInt32(d.identifier);
+  }
+  static void read(OdDbDwgFiler* pFiler, Data& d)
+  {
+    d.position = pFiler->rdPoint3d();
+    d.bulge = pFiler->rdDouble();
+    d.startWidth = pFiler->rdDouble();
+    d.endWidth = pFiler->rdDouble();
+    d.tangent = pFiler->rdDouble();
+    d.tangentUsed = pFiler->rdBool();
+    d.type = pFiler->rdInt16();
+    d.identifier = pFiler->rdInt32();
+  }
+};
+
+template <>
+struct VertexRecord<OdDb3dPolylineVertex>
+{
+  typedef OdDb3dPolylineVertex::Data Data;
+  static const OdInt16 kSimple = OdDb::k3dSimpleVertex;
+  static bool isFit(const Data& d) { return d.type == OdDb::k3dFitVertex; }
+  static void write(OdDbDwgFiler* pFiler, const Data& d)
+  {
+    pFiler->wrPoint3d(d.position);
+    pFiler->wrInt16(d.type);
+  }
+  static void read(OdDbDwgFiler* pFiler, Data& d)
+  {
+    d.position = pFiler->rdPoint3d();
+    d.type = pFiler->rdInt16();
+  }
+};
+
+// The vertex list of a heavy polyline: records copied in from and out to
+// vertex entities in no database. owner is the polyline holding the list.
+template <class TVertex>
+struct VertexList
+{
+  typedef VertexRecord<TVertex> Record;
+  typedef typename Record::Data Data;
+  typedef OdArray<Data> Records;
+
+  static void checkIndex(const Records& records, unsigned int index)
+  {
+    if (index >= records.size())
+      throw OdError_InvalidIndex();
+  }
+
+  static OdDbObjectId append(OdDbObject* owner, Records& records, const TVertex* pVertex)
+  {
+    if (!pVertex)
+      throw OdError(eNullEntityPointer);
+    owner->assertWriteEnabled();
+    records.append(pVertex->data());
+    return OdDbObjectId::kNull;
+  }
+
+  static unsigned int count(const OdDbObject* owner, const Records& records)
+  {
+    owner->assertReadEnabled();
+    return records.size();
+  }
+
+  static OdSmartPtr<TVertex> at(const OdDbEntity* owner, const Records& records, unsigned int index)
+  {
+    owner->assertReadEnabled();
+    checkIndex(records, index);
+    OdSmartPtr<TVertex> pVertex = TVertex::createObject();
+    pVertex->setPropertiesFrom(owner);
+    pVertex->setData(records[index]);
+    return pVertex;
+  }
+
+  static void set(OdDbObject* owner, Records& records, unsigned int index, const TVertex* pVertex)
+  {
+    checkIndex(records, index);
+    if (!pVertex)
+      throw OdError(eNullEntityPointer);
+    owner->assertWriteEnabled();
+    records[index] = pVertex->data();
+  }
+
+  static void remove(OdDbObject* owner, Records& records, unsigned int index)
+  {
+    checkIndex(records, index);
+    owner->assertWriteEnabled();
+    records.removeAt(index);
+  }
+
+  static OdDbObjectIteratorPtr iterator(const OdDbEntity* owner, const Records& records)
+  {
+    owner->assertReadEnabled();
+    OdArray<OdDbEntityPtr> copies;
+    for (unsigned int i = 0; i < records.size(); ++i)
+      copies.append(OdDbEntityPtr(at(owner, records, i).get()));
+    return OdDbVertexCopyIterator::create(copies);
+  }
+
+  static bool hasFitVertices(const Records& records)
+  {
+    for (const Data& d : records)
+      if (Record::isFit(d))
+        return true;
+    return false;
+  }
+
+  // Drops the fit vertices; the rest become simple vertices.
+  static void straighten(Records& records)
+  {
+    Records result;
+    for (Data d : records)
+    {
+      if (Record::isFit(d))
+        continue;
+      d.type = Record::kSimple;
+      result.append(d);
+    }
+    records = result;
+  }
+
+  static void dwgOut(OdDbDwgFiler* pFiler, const Records& records)
+  {
+    pFiler->wrInt32(OdInt32(records.size()));
+    for (const Data& d : records)
+      Record::write(pFiler, d);
+  }
+
+  // The list is left as it was when the count cannot be read.
+  static OdResult dwgIn(OdDbDwgFiler* pFiler, Records& records)
+  {
+    OdInt32 count = 0;
+    if (!rdCount(pFiler, count))
+      return status(pFiler);
+    records.clear();
+    for (OdInt32 i = 0; i < count && status(pFiler) == eOk; ++i)
+    {
+      Data d;
+      Record::read(pFiler, d);
+      records.append(d);
+    }
+    return status(pFiler);
+  }
+};
+
+typedef VertexList<OdDb2dVertex> Vertex2dList;
+typedef VertexList<OdDb3dPolylineVertex> Vertex3dList;
+
+// The fit points spline fitting adds for the control points: segments per
+// span of the B-spline; false when the points make no spline.
+bool splineFitPoints(const OdGePoint3dArray& ctrl, int degree, bool closed, OdInt16 segments, OdGePoint3dArray& pts)
+{
+  std::unique_ptr<OdGeNurbCurve3d> pCurve(bSplineOf(ctrl, degree, closed));
+  if (!pCurve)
+    return false;
+  const int spans = std::max(1, pCurve->numControlPoints() - pCurve->degree());
+  pts = samples(*pCurve, spans, std::max<OdInt16>(1, segments));
+  if (closed && pts.size() > 1)
+    pts.removeLast();
+  return true;
 }
 } // namespace
 
@@ -146,7 +303,7 @@ void OdDb2dVertex::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbVertex::dwgOutFields(pFiler);
   pFiler->wrInt16(kHeavyPolylineVersion);
-  write2dVertex(pFiler, m_data);
+  VertexRecord<OdDb2dVertex>::write(pFiler, m_data);
 }
 
 OdResult OdDb2dVertex::dwgInFields(OdDbDwgFiler* pFiler)
@@ -156,7 +313,7 @@ OdResult OdDb2dVertex::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb2dVertex")))
     return status(pFiler);
-  read2dVertex(pFiler, m_data);
+  VertexRecord<OdDb2dVertex>::read(pFiler, m_data);
   return status(pFiler);
 }
 
@@ -235,8 +392,7 @@ void OdDb3dPolylineVertex::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbVertex::dwgOutFields(pFiler);
   pFiler->wrInt16(kHeavyPolylineVersion);
-  pFiler->wrPoint3d(m_data.position);
-  pFiler->wrInt16(m_data.type);
+  VertexRecord<OdDb3dPolylineVertex>::write(pFiler, m_data);
 }
 
 OdResult OdDb3dPolylineVertex::dwgInFields(OdDbDwgFiler* pFiler)
@@ -246,8 +402,7 @@ OdResult OdDb3dPolylineVertex::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb3dPolylineVertex")))
     return status(pFiler);
-  m_data.position = pFiler->rdPoint3d();
-  m_data.type = pFiler->rdInt16();
+  VertexRecord<OdDb3dPolylineVertex>::read(pFiler, m_data);
   return status(pFiler);
 }
 
@@ -289,57 +444,21 @@ OdResult OdDb3dPolylineVertex::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDb2dPolyline::OdDb2dPolyline() = default;
 
-void OdDb2dPolyline::checkIndex(unsigned int index) const
-{
-  if (index >= m_vertices.size())
-    throw OdError_InvalidIndex();
-}
-
 OdDbObjectId OdDb2dPolyline::appendVertex(OdDb2dVertex* pVertex)
 {
-  if (!pVertex)
-    throw OdError(eNullEntityPointer);
-  assertWriteEnabled();
-  m_vertices.append(pVertex->data());
-  return OdDbObjectId::kNull;
+  return Vertex2dList::append(this, m_vertices, pVertex);
 }
 
-OdDbObjectIteratorPtr OdDb2dPolyline::vertexIterator() const
-{
-  assertReadEnabled();
-  OdArray<OdDbEntityPtr> copies;
-  for (unsigned int i = 0; i < m_vertices.size(); ++i)
-    copies.append(OdDbEntityPtr(vertexAt(i).get()));
-  return OdDbVertexCopyIterator::create(copies);
-}
-
-unsigned int OdDb2dPolyline::numVerts() const { assertReadEnabled(); return m_vertices.size(); }
-
-OdDb2dVertexPtr OdDb2dPolyline::vertexAt(unsigned int index) const
-{
-  assertReadEnabled();
-  checkIndex(index);
-  OdDb2dVertexPtr pVertex = OdDb2dVertex::createObject();
-  pVertex->setPropertiesFrom(this);
-  pVertex->setData(m_vertices[index]);
-  return pVertex;
-}
+OdDbObjectIteratorPtr OdDb2dPolyline::vertexIterator() const { return Vertex2dList::iterator(this, m_vertices); }
+unsigned int OdDb2dPolyline::numVerts() const { return Vertex2dList::count(this, m_vertices); }
+OdDb2dVertexPtr OdDb2dPolyline::vertexAt(unsigned int index) const { return Vertex2dList::at(this, m_vertices, index); }
 
 void OdDb2dPolyline::setVertexAt(unsigned int index, const OdDb2dVertex* pVertex)
 {
-  checkIndex(index);
-  if (!pVertex)
-    throw OdError(eNullEntityPointer);
-  assertWriteEnabled();
-  m_vertices[index] = pVertex->data();
+  Vertex2dList::set(this, m_vertices, index, pVertex);
 }
 
-void OdDb2dPolyline::removeVertexAt(unsigned int index)
-{
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices.removeAt(index);
-}
+void OdDb2dPolyline::removeVertexAt(unsigned int index) { Vertex2dList::remove(this, m_vertices, index); }
 
 OdGePoint3d OdDb2dPolyline::vertexPosition(const OdDb2dVertex* pVertex) const
 {
@@ -400,9 +519,8 @@ void OdDb2dPolyline::splineFit(OdDb::Poly2dType splineType, OdInt16 segments)
   OdGePoint3dArray ctrl;
   for (const OdDb2dVertex::Data& d : m_vertices)
     ctrl.append(OdGePoint3d(d.position.x, d.position.y, 0.0));
-  std::unique_ptr<OdGeNurbCurve3d> pCurve(
-    bSplineOf(ctrl, splineType == OdDb::k2dQuadSplinePoly ? 2 : 3, m_closed));
-  if (!pCurve)
+  OdGePoint3dArray pts;
+  if (!splineFitPoints(ctrl, splineType == OdDb::k2dQuadSplinePoly ? 2 : 3, m_closed, segments, pts))
     return;
   OdArray<OdDb2dVertex::Data> result;
   for (OdDb2dVertex::Data d : m_vertices)
@@ -411,10 +529,6 @@ void OdDb2dPolyline::splineFit(OdDb::Poly2dType splineType, OdInt16 segments)
     d.bulge = 0.0;
     result.append(d);
   }
-  const int spans = std::max(1, pCurve->numControlPoints() - pCurve->degree());
-  OdGePoint3dArray pts = samples(*pCurve, spans, std::max<OdInt16>(1, segments));
-  if (m_closed && pts.size() > 1)
-    pts.removeLast();
   for (const OdGePoint3d& p : pts)
   {
     OdDb2dVertex::Data d;
@@ -429,24 +543,13 @@ void OdDb2dPolyline::splineFit(OdDb::Poly2dType splineType, OdInt16 segments)
 void OdDb2dPolyline::straighten()
 {
   assertWriteEnabled();
-  OdArray<OdDb2dVertex::Data> result;
-  for (OdDb2dVertex::Data d : m_vertices)
-  {
-    if (d.type == OdDb::k2dSplineFitVertex || d.type == OdDb::k2dCurveFitVertex)
-      continue;
-    d.type = OdDb::k2dVertex;
-    result.append(d);
-  }
-  m_vertices = result;
+  Vertex2dList::straighten(m_vertices);
   m_polyType = OdDb::k2dSimplePoly;
 }
 
 OdDbPolylinePtr OdDb2dPolyline::curveShape() const
 {
-  bool fitted = false;
-  for (const OdDb2dVertex::Data& d : m_vertices)
-    if (d.type == OdDb::k2dSplineFitVertex || d.type == OdDb::k2dCurveFitVertex)
-      fitted = true;
+  const bool fitted = Vertex2dList::hasFitVertices(m_vertices);
   OdDbPolylinePtr pShape = OdDbPolyline::createObject();
   pShape->setNormal(m_normal);
   pShape->setElevation(m_elevation);
@@ -575,7 +678,7 @@ OdResult OdDb2dPolyline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
   for (const OdDb2dVertex::Data& d : m_vertices)
-    if (d.type != OdDb::k2dSplineFitVertex && d.type != OdDb::k2dCurveFitVertex)
+    if (!VertexRecord<OdDb2dVertex>::isFit(d))
       gripPoints.append(OdDbEntityGeom::toWcs(OdGePoint3d(d.position.x, d.position.y, m_elevation), m_normal));
   return eOk;
 }
@@ -592,9 +695,7 @@ void OdDb2dPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_elevation);
   pFiler->wrThickness(m_thickness);
   pFiler->wrExtrusion(m_normal);
-  pFiler->wrInt32(OdInt32(m_vertices.size()));
-  for (const OdDb2dVertex::Data& d : m_vertices)
-    write2dVertex(pFiler, d);
+  Vertex2dList::dwgOut(pFiler, m_vertices);
 }
 
 OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
@@ -612,17 +713,7 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
   m_elevation = pFiler->rdDouble();
   m_thickness = pFiler->rdThickness();
   m_normal = pFiler->rdExtrusion();
-  OdInt32 count = 0;
-  if (!rdCount(pFiler, count))
-    return status(pFiler);
-  m_vertices.clear();
-  for (OdInt32 i = 0; i < count && status(pFiler) == eOk; ++i)
-  {
-    OdDb2dVertex::Data d;
-    read2dVertex(pFiler, d);
-    m_vertices.append(d);
-  }
-  return status(pFiler);
+  return Vertex2dList::dwgIn(pFiler, m_vertices);
 }
 
 void OdDb2dPolyline::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -705,57 +796,24 @@ OdDb3dPolyline::OdDb3dPolyline(OdDb::Poly3dType type, const OdGePoint3dArray& ve
     splineFit(type, kDefaultSplineSegments);
 }
 
-void OdDb3dPolyline::checkIndex(unsigned int index) const
-{
-  if (index >= m_vertices.size())
-    throw OdError_InvalidIndex();
-}
-
 OdDbObjectId OdDb3dPolyline::appendVertex(OdDb3dPolylineVertex* pVertex)
 {
-  if (!pVertex)
-    throw OdError(eNullEntityPointer);
-  assertWriteEnabled();
-  m_vertices.append(pVertex->data());
-  return OdDbObjectId::kNull;
+  return Vertex3dList::append(this, m_vertices, pVertex);
 }
 
-OdDbObjectIteratorPtr OdDb3dPolyline::vertexIterator() const
-{
-  assertReadEnabled();
-  OdArray<OdDbEntityPtr> copies;
-  for (unsigned int i = 0; i < m_vertices.size(); ++i)
-    copies.append(OdDbEntityPtr(vertexAt(i).get()));
-  return OdDbVertexCopyIterator::create(copies);
-}
-
-unsigned int OdDb3dPolyline::numVerts() const { assertReadEnabled(); return m_vertices.size(); }
-
+OdDbObjectIteratorPtr OdDb3dPolyline::vertexIterator() const { return Vertex3dList::iterator(this, m_vertices); }
+unsigned int OdDb3dPolyline::numVerts() const { return Vertex3dList::count(this, m_vertices); }
 OdDb3dPolylineVertexPtr OdDb3dPolyline::vertexAt(unsigned int index) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  OdDb3dPolylineVertexPtr pVertex = OdDb3dPolylineVertex::createObject();
-  pVertex->setPropertiesFrom(this);
-  pVertex->setData(m_vertices[index]);
-  return pVertex;
+  return Vertex3dList::at(this, m_vertices, index);
 }
 
 void OdDb3dPolyline::setVertexAt(unsigned int index, const OdDb3dPolylineVertex* pVertex)
 {
-  checkIndex(index);
-  if (!pVertex)
-    throw OdError(eNullEntityPointer);
-  assertWriteEnabled();
-  m_vertices[index] = pVertex->data();
+  Vertex3dList::set(this, m_vertices, index, pVertex);
 }
 
-void OdDb3dPolyline::removeVertexAt(unsigned int index)
-{
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices.removeAt(index);
-}
+void OdDb3dPolyline::removeVertexAt(unsigned int index) { Vertex3dList::remove(this, m_vertices, index); }
 
 OdDb::Poly3dType OdDb3dPolyline::polyType() const { assertReadEnabled(); return OdDb::Poly3dType(m_polyType); }
 
@@ -783,8 +841,8 @@ void OdDb3dPolyline::splineFit(OdDb::Poly3dType splineType, OdInt16 segments)
   OdGePoint3dArray ctrl;
   for (const OdDb3dPolylineVertex::Data& d : m_vertices)
     ctrl.append(d.position);
-  std::unique_ptr<OdGeNurbCurve3d> pCurve(bSplineOf(ctrl, splineType == OdDb::k3dQuadSplinePoly ? 2 : 3, m_closed));
-  if (!pCurve)
+  OdGePoint3dArray pts;
+  if (!splineFitPoints(ctrl, splineType == OdDb::k3dQuadSplinePoly ? 2 : 3, m_closed, segments, pts))
     return;
   OdArray<OdDb3dPolylineVertex::Data> result;
   for (OdDb3dPolylineVertex::Data d : m_vertices)
@@ -792,10 +850,6 @@ void OdDb3dPolyline::splineFit(OdDb::Poly3dType splineType, OdInt16 segments)
     d.type = OdDb::k3dControlVertex;
     result.append(d);
   }
-  const int spans = std::max(1, pCurve->numControlPoints() - pCurve->degree());
-  OdGePoint3dArray pts = samples(*pCurve, spans, std::max<OdInt16>(1, segments));
-  if (m_closed && pts.size() > 1)
-    pts.removeLast();
   for (const OdGePoint3d& p : pts)
   {
     OdDb3dPolylineVertex::Data d;
@@ -810,27 +864,16 @@ void OdDb3dPolyline::splineFit(OdDb::Poly3dType splineType, OdInt16 segments)
 void OdDb3dPolyline::straighten()
 {
   assertWriteEnabled();
-  OdArray<OdDb3dPolylineVertex::Data> result;
-  for (OdDb3dPolylineVertex::Data d : m_vertices)
-  {
-    if (d.type == OdDb::k3dFitVertex)
-      continue;
-    d.type = OdDb::k3dSimpleVertex;
-    result.append(d);
-  }
-  m_vertices = result;
+  Vertex3dList::straighten(m_vertices);
   m_polyType = OdDb::k3dSimplePoly;
 }
 
 OdGePoint3dArray OdDb3dPolyline::curvePoints() const
 {
-  bool fitted = false;
-  for (const OdDb3dPolylineVertex::Data& d : m_vertices)
-    if (d.type == OdDb::k3dFitVertex)
-      fitted = true;
+  const bool fitted = Vertex3dList::hasFitVertices(m_vertices);
   OdGePoint3dArray pts;
   for (const OdDb3dPolylineVertex::Data& d : m_vertices)
-    if (!fitted || d.type == OdDb::k3dFitVertex)
+    if (!fitted || VertexRecord<OdDb3dPolylineVertex>::isFit(d))
       pts.append(d.position);
   return pts;
 }
@@ -952,7 +995,7 @@ OdResult OdDb3dPolyline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
   for (const OdDb3dPolylineVertex::Data& d : m_vertices)
-    if (d.type != OdDb::k3dFitVertex)
+    if (!VertexRecord<OdDb3dPolylineVertex>::isFit(d))
       gripPoints.append(d.position);
   return eOk;
 }
@@ -963,12 +1006,7 @@ void OdDb3dPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(kHeavyPolylineVersion);
   pFiler->wrInt16(m_polyType);
   pFiler->wrBool(m_closed);
-  pFiler->wrInt32(OdInt32(m_vertices.size()));
-  for (const OdDb3dPolylineVertex::Data& d : m_vertices)
-  {
-    pFiler->wrPoint3d(d.position);
-    pFiler->wrInt16(d.type);
-  }
+  Vertex3dList::dwgOut(pFiler, m_vertices);
 }
 
 OdResult OdDb3dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
@@ -980,18 +1018,7 @@ OdResult OdDb3dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
     return status(pFiler);
   m_polyType = pFiler->rdInt16();
   m_closed = pFiler->rdBool();
-  OdInt32 count = 0;
-  if (!rdCount(pFiler, count))
-    return status(pFiler);
-  m_vertices.clear();
-  for (OdInt32 i = 0; i < count && status(pFiler) == eOk; ++i)
-  {
-    OdDb3dPolylineVertex::Data d;
-    d.position = pFiler->rdPoint3d();
-    d.type = pFiler->rdInt16();
-    m_vertices.append(d);
-  }
-  return status(pFiler);
+  return Vertex3dList::dwgIn(pFiler, m_vertices);
 }
 
 void OdDb3dPolyline::dxfOutFields(OdDbDxfFiler* pFiler) const

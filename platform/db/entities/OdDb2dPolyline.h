@@ -222,7 +222,6 @@ private:
   // The curve's vertices (fit vertices when fitted, control vertices left out)
   // as a lightweight polyline in no database.
   OdSmartPtr<OdDbPolyline> curveShape() const;
-  void checkIndex(unsigned int index) const;
 
   OdArray<OdDb2dVertex::Data> m_vertices;
   OdInt16 m_polyType = OdDb::k2dSimplePoly;
@@ -292,7 +291,6 @@ protected:
 private:
   OdGePoint3dArray curvePoints() const;
   OdGeNurbCurve3d* polygonCurve() const;
-  void checkIndex(unsigned int index) const;
 
   OdArray<OdDb3dPolylineVertex::Data> m_vertices;
   OdInt16 m_polyType = OdDb::k3dSimplePoly;

@@ -316,8 +316,10 @@ OdResult OdDbBlockReference::subErase(bool erasing)
 
 OdResult OdDbBlockReference::subClose()
 {
-  // The block learns of its references once they are in the database.
-  if (!m_registeredWithBlock && !objectId().isNull() && !m_block.isNull() && !isErased())
+  // The block learns of its references once they are in the database (a
+  // clone once its ids are translated).
+  if (!m_registeredWithBlock && !objectId().isNull() && !m_block.isNull() && !isErased() &&
+      !isOdDbObjectIdsInFlux())
   {
     OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(m_block.openObject(OdDb::kForWrite).get());
     if (!pBlock.isNull())
@@ -353,6 +355,9 @@ OdResult OdDbBlockReference::dwgInFields(OdDbDwgFiler* pFiler)
   const OdDbObjectId block = pFiler->rdHardPointerId();
   if (block != m_block)
     m_registeredWithBlock = false;
+  // A block read from a drawing finds its references itself.
+  if (pFiler->filerType() == OdDb::kFileFiler)
+    m_registeredWithBlock = true;
   m_block = block;
   m_position = pFiler->rdPoint3d();
   m_scale = pFiler->rdScale3d();

@@ -80,6 +80,9 @@ protected:
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   OdDbObjectIdArray m_attributes;
   bool m_registeredWithBlock = false;  // not filed
+
+private:
+  friend class OdDbBlockTableRecord;  // finds the references of blocks read from a drawing
 };
 
 class OdDbMInsertBlock : public OdDbBlockReference

@@ -9,13 +9,13 @@
 // The area is computed exactly from the loops (splines by fine sampling):
 // external/outermost loops add, the others are holes; when no loop is marked
 // external the first one is the outer boundary.
+#include "OdCmColor.h"
 #include "OdDbEntity.h"
 #include "OdGeDoubleArray.h"
 #include "OdGePoint2dArray.h"
 #include "OdGeVector2d.h"
 
 class OdGeCurve2d;
-typedef OdArray<OdCmColor> OdCmColorArray;
 class OdDbHatch;
 typedef OdSmartPtr<OdDbHatch> OdDbHatchPtr;
 

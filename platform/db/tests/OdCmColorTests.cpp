@@ -102,6 +102,19 @@ TEST(OdCmEntityColorTest, MethodsAndIndexes)
   EXPECT_EQ(c.blue(), 255);
 }
 
+// The colour array comes with the colour header (no entity header needed).
+TEST(OdCmColorTest, ColorArrayIsDeclaredWithTheColor)
+{
+  OdCmColorArray colors;
+  OdCmColor red;
+  red.setRGB(255, 0, 0);
+  colors.append(red);
+  colors.append(OdCmColor());
+  ASSERT_EQ(colors.size(), 2u);
+  EXPECT_EQ(colors[0], red);
+  EXPECT_TRUE(colors[1].isByLayer());
+}
+
 TEST(OdCmColorTest, DescriptionsAndNames)
 {
   struct Case

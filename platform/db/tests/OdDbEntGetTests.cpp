@@ -12,6 +12,7 @@
 #include "OdDbServicesTestUtils.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbTestPrint.h"
+#include "OdDbXrecord.h"
 #include "OdRxClass.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,56 @@ public:
 ODRX_DEFINE_MEMBERS_EX(EntGetTestCircle, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("TESTCIRCLE"), OD_T("EntGetTests"));
 
+// An object whose own section uses groups 6, 7 and 8 for plain text (as
+// settings objects do): a sheet name, an author and a caption.
+class EntGetTestSheet : public OdDbObject
+{
+public:
+  ODDB_DECLARE_MEMBERS(EntGetTestSheet);
+  EntGetTestSheet() = default;
+
+  OdString m_text[3];  // groups 6, 7, 8
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
+  {
+    OdResult res = OdDbObject::dwgInFields(pFiler);
+    for (OdString& t : m_text)
+      t = pFiler->rdString();
+    return res;
+  }
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override
+  {
+    OdDbObject::dwgOutFields(pFiler);
+    for (const OdString& t : m_text)
+      pFiler->wrString(t);
+  }
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override
+  {
+    OdDbObject::dxfOutFields(pFiler);
+    pFiler->wrSubclassMarker(OD_T("KvnTestSheet"));
+    for (int i = 0; i < 3; ++i)
+      pFiler->wrString(6 + i, m_text[i]);
+  }
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override
+  {
+    OdResult res = OdDbObject::dxfInFields(pFiler);
+    if (res != eOk)
+      return res;
+    if (!pFiler->atSubclassData(OD_T("KvnTestSheet")))
+      return eBadSubclassMarker;
+    while (!pFiler->atEOF())
+    {
+      const int code = pFiler->nextItem();
+      if (code < 6 || code > 8)
+        return eInvalidDxfCode;
+      m_text[code - 6] = pFiler->rdString();
+    }
+    return eOk;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(EntGetTestSheet, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("TESTSHEET"), OD_T("EntGetTests"));
+
 class EntGetTest : public ::testing::Test
 {
 protected:
@@ -94,6 +145,8 @@ protected:
   {
     if (!EntGetTestCircle::desc())
       EntGetTestCircle::rxInit();
+    if (!EntGetTestSheet::desc())
+      EntGetTestSheet::rxInit();
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     {
       OdDbLayerTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
@@ -120,6 +173,8 @@ protected:
     m_pDb = nullptr;
     if (EntGetTestCircle::desc())
       EntGetTestCircle::rxUninit();
+    if (EntGetTestSheet::desc())
+      EntGetTestSheet::rxUninit();
   }
 
   // The chain with the first item of group code `code` changed by `edit`.
@@ -248,6 +303,49 @@ TEST_F(EntGetTest, RefusedChainsChangeNothing)
   }
   EXPECT_EQ(oddbEntMod(OdDbObjectId(), oddbEntGet(m_id)), eNullObjectId);
   EXPECT_EQ(oddbEntMod(m_id, nullptr), eInvalidResBuf);
+}
+
+// Groups 6, 7 and 8 name a linetype, text style and layer only in the sections
+// where they mean that; in an object's own section (or xrecord data) they are text.
+TEST_F(EntGetTest, NameGroupsOutsideTheEntitySectionAreNotRecordNames)
+{
+  OdSmartPtr<EntGetTestSheet> pSheet = EntGetTestSheet::createObject();
+  const OdDbObjectId sheetId = m_pDb->addOdDbObject(pSheet, m_pDb->getNamedObjectsDictionaryId());
+  pSheet = nullptr;
+  OdResBufPtr pChain = oddbEntGet(sheetId);
+  pChain->find(6)->setString(OD_T("Site plan"));
+  pChain->find(7)->setString(OD_T("J. Doe"));
+  pChain->find(8)->setString(OD_T("North elevation"));
+  ASSERT_EQ(oddbEntMod(sheetId, pChain), eOk);
+  pSheet = sheetId.safeOpenObject();
+  EXPECT_EQ(pSheet->m_text[0], OdString(OD_T("Site plan")));
+  EXPECT_EQ(pSheet->m_text[1], OdString(OD_T("J. Doe")));
+  EXPECT_EQ(pSheet->m_text[2], OdString(OD_T("North elevation")));
+  pSheet = nullptr;
+
+  // Xrecord data is free, a 100 "AcDbEntity" among it too.
+  OdDbXrecordPtr pRec = OdDbXrecord::createObject();
+  const OdDbObjectId recId = m_pDb->addOdDbObject(pRec, m_pDb->getNamedObjectsDictionaryId());
+  pRec = nullptr;
+  pChain = oddbEntGet(recId);
+  OdResBuf* pLast = pChain;
+  while (pLast->nextPtr())
+    pLast = pLast->nextPtr();
+  pLast->setNext(OdResBuf::newRb(8, OD_T("not a layer")))
+    ->setNext(OdResBuf::newRb(100, OD_T("AcDbEntity")))
+    ->setNext(OdResBuf::newRb(6, OD_T("not a linetype")));
+  ASSERT_EQ(oddbEntMod(recId, pChain), eOk);
+  pRec = recId.safeOpenObject();
+  OdResBufPtr pData = pRec->rbChain();
+  ASSERT_FALSE(pData.isNull());
+  EXPECT_EQ(texts(pData), (std::vector<std::string>{"8=not a layer", "100=AcDbEntity", "6=not a linetype"}));
+
+  // In an entity's AcDbEntity section the name is still checked and nothing lands.
+  const std::vector<std::string> before = texts(oddbEntGet(m_id));
+  pChain = edited(8, [](OdResBuf* p) { p->setString(OD_T("North elevation")); });
+  pChain->find(40)->setDouble(9.0);
+  EXPECT_EQ(oddbEntMod(m_id, pChain), eInvalidLayer);
+  EXPECT_EQ(texts(oddbEntGet(m_id)), before);
 }
 
 TEST_F(EntGetTest, ExtendedDataAndOpenObjects)

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -801,4 +802,121 @@ TEST_F(GeometricEntitiesTest, EntGetAndEntModOfEveryClass)
     EXPECT_EQ(pEnt->layer(), OdString(OD_T("L1")));
     c.checkEdit(pEnt);
   }
+}
+
+namespace
+{
+// The references of a block by handle, sorted (handles compare across databases).
+std::vector<std::string> referenceHandles(const OdDbObjectId& blockId)
+{
+  OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
+  OdDbObjectIdArray refs;
+  EXPECT_EQ(pBlock->getBlockReferenceIds(refs), eOk);
+  std::vector<std::string> out;
+  for (const OdDbObjectId& id : refs)
+  {
+    EXPECT_EQ(id.database(), blockId.database());
+    out.push_back(id.getHandle().ascii().toUtf8());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+OdDbObjectId blockNamed(OdDbDatabase* pDb, const OdChar* name)
+{
+  OdDbBlockTablePtr pTable = pDb->getBlockTableId().safeOpenObject();
+  return pTable->getAt(name);
+}
+} // namespace
+
+// The block's list of references survives the drawing file, erase and its
+// undo, and cloning (within the drawing and into a new one).
+TEST_F(GeometricEntitiesTest, BlockReferenceIdsSurviveFileUndoAndClone)
+{
+  const OdDbObjectId blockId = makeBlock(OD_T("B"), false);
+  OdDbObjectIdArray refIds;
+  std::vector<std::string> handles;
+  for (int i = 0; i < 2; ++i)
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(OdGePoint3d(5.0 * i, 0, 0));
+    refIds.append(append(pRef));
+    handles.push_back(refIds.last().getHandle().ascii().toUtf8());
+  }
+  std::sort(handles.begin(), handles.end());
+  ASSERT_EQ(referenceHandles(blockId), handles);
+
+  // A block made after its reference (a later handle, read after it).
+  OdDbObjectId lateRefId;
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    lateRefId = append(pRef);
+  }
+  const OdDbObjectId lateId = makeBlock(OD_T("Late"), false);
+  {
+    OdDbBlockReferencePtr pRef = lateRefId.safeOpenObject(OdDb::kForWrite);
+    pRef->setBlockTableRecord(lateId);
+  }
+  ASSERT_EQ(referenceHandles(blockId), handles);
+  const std::vector<std::string> lateHandles{lateRefId.getHandle().ascii().toUtf8()};
+  ASSERT_EQ(referenceHandles(lateId), lateHandles);
+
+  const OdString path = OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath("refs.dwg"));
+  m_pDb->writeFile(path);
+  {
+    OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+    EXPECT_EQ(referenceHandles(blockNamed(pRead, OD_T("Late"))), lateHandles);
+    EXPECT_EQ(referenceHandles(blockNamed(pRead, OD_T("B"))), handles);
+  }
+  {
+    // Edited before the blocks are asked: moved to the other block, listed once.
+    OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+    const OdDbObjectId readLate = blockNamed(pRead, OD_T("Late"));
+    {
+      OdDbBlockReferencePtr pRef = pRead->getOdDbObjectId(refIds[0].getHandle()).safeOpenObject(OdDb::kForWrite);
+      pRef->setBlockTableRecord(readLate);
+    }
+    {
+      OdDbBlockReferencePtr pRef = pRead->getOdDbObjectId(refIds[1].getHandle()).safeOpenObject(OdDb::kForWrite);
+      pRef->setPosition(OdGePoint3d(1, 1, 0));
+    }
+    std::vector<std::string> moved = lateHandles;
+    moved.push_back(refIds[0].getHandle().ascii().toUtf8());
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(referenceHandles(readLate), moved);
+    EXPECT_EQ(referenceHandles(blockNamed(pRead, OD_T("B"))),
+              std::vector<std::string>{refIds[1].getHandle().ascii().toUtf8()});
+  }
+
+  m_pDb->startUndoRecord();
+  {
+    OdDbObjectPtr pRef = refIds[0].safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(pRef->erase(), eOk);
+  }
+  EXPECT_EQ(referenceHandles(blockId), std::vector<std::string>{refIds[1].getHandle().ascii().toUtf8()});
+  m_pDb->undo();
+  EXPECT_EQ(referenceHandles(blockId), handles);
+
+  // A deep clone is listed with the originals.
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  OdDbObjectIdArray one;
+  one.append(refIds[1]);
+  m_pDb->deepCloneObjects(one, m_pDb->getModelSpaceId(), *pMap);
+  OdDbIdPair pair(refIds[1]);
+  ASSERT_TRUE(pMap->compute(pair));
+  std::vector<std::string> withClone = handles;
+  withClone.push_back(pair.value().getHandle().ascii().toUtf8());
+  std::sort(withClone.begin(), withClone.end());
+  EXPECT_EQ(referenceHandles(blockId), withClone);
+
+  // A new drawing of one reference lists only that reference's clone.
+  OdDbDatabasePtr pOut = m_pDb->wblock(one, OdGePoint3d::kOrigin);
+  const OdDbObjectId outBlock = blockNamed(pOut, OD_T("B"));
+  ASSERT_FALSE(outBlock.isNull());
+  EXPECT_EQ(referenceHandles(outBlock).size(), 1u);
+  // The whole drawing keeps all three.
+  OdDbDatabasePtr pAll = m_pDb->wblock();
+  EXPECT_EQ(referenceHandles(blockNamed(pAll, OD_T("B"))).size(), 3u);
 }
