@@ -1,6 +1,7 @@
 // The drawing file: save and open a drawing of one million lines and ten
 // thousand block references, next to writing and reading the same number of
-// bytes with plain buffered I/O; memory per line once the drawing is open.
+// bytes with plain buffered I/O (64 KB chunks through stdio: the baseline of
+// both); memory per line once the drawing is open.
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -230,25 +231,6 @@ void BM_PlainRead(benchmark::State& state)
   }
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
 }
-
-// The same bytes read into one buffer of the file's size (as a loader that
-// keeps the whole file needs it).
-void BM_PlainReadWhole(benchmark::State& state)
-{
-  Fixture& f = fixture();
-  const std::string path = f.drawingPath.toUtf8();
-  for (auto _ : state)
-  {
-    std::vector<char> all(static_cast<size_t>(f.drawingBytes));
-    FILE* in = std::fopen(path.c_str(), "rb");
-    size_t total = 0, n;
-    while (total < all.size() && (n = std::fread(all.data() + total, 1, std::min<size_t>(1 << 16, all.size() - total), in)) > 0)
-      total += n;
-    std::fclose(in);
-    benchmark::DoNotOptimize(all.data());
-  }
-  state.SetBytesProcessed(state.iterations() * f.drawingBytes);
-}
 }
 
 // Save first: the others use its file and size.
@@ -256,6 +238,5 @@ BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

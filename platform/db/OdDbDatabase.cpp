@@ -123,6 +123,31 @@ OdDbStub* OdDbDatabaseImpl::newStub(OdUInt64 handle)
 {
   if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
     growTable();
+  const size_t mask = m_table.size() - 1;
+  size_t i = hashHandle(handle) & mask;
+  while (m_table[i])
+    i = (i + 1) & mask;
+  return addStub(handle, i);
+}
+
+OdDbStub* OdDbDatabaseImpl::newUniqueStub(OdUInt64 handle)
+{
+  if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
+    growTable();
+  const size_t mask = m_table.size() - 1;
+  size_t i = hashHandle(handle) & mask;
+  while (OdDbStub* p = m_table[i])
+  {
+    if (p->m_handle.value() == handle)
+      return nullptr;
+    i = (i + 1) & mask;
+  }
+  return addStub(handle, i);
+}
+
+// A new stub for the handle in the free table slot found for it.
+OdDbStub* OdDbDatabaseImpl::addStub(OdUInt64 handle, size_t slot)
+{
   const OdUInt32 index = m_numStubs++;
   if ((index >> kChunkBits) >= m_chunks.size())
     m_chunks.push_back(new OdDbStub[kChunkMask + 1]);
@@ -130,11 +155,7 @@ OdDbStub* OdDbDatabaseImpl::newStub(OdUInt64 handle)
   pStub->m_handle = handle;
   pStub->m_pDb = m_pDb;
   pStub->m_index = index;
-  const size_t mask = m_table.size() - 1;
-  size_t i = hashHandle(handle) & mask;
-  while (m_table[i])
-    i = (i + 1) & mask;
-  m_table[i] = pStub;
+  m_table[slot] = pStub;
   ++m_tableUsed;
   if (handle >= m_handseed)
     m_handseed = handle + 1;

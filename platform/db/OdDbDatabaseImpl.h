@@ -56,6 +56,8 @@ public:
 
   // Stubs and handles.
   OdDbStub* newStub(OdUInt64 handle);
+  // newStub for a handle not known yet; null (and nothing added) when it is.
+  OdDbStub* newUniqueStub(OdUInt64 handle);
   OdDbStub* findStub(OdUInt64 handle) const;
   OdDbStub* stubAt(OdUInt32 index) const { return m_chunks[index >> kChunkBits] + (index & kChunkMask); }
   OdUInt32 numStubs() const { return m_numStubs; }
@@ -111,6 +113,7 @@ public:
   OdUInt32 m_tableUsed = 0;
   OdUInt64 m_handseed = 1;
   void growTable();
+  OdDbStub* addStub(OdUInt64 handle, size_t slot);
 
   // Standard objects.
   OdDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,

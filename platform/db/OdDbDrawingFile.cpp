@@ -48,6 +48,7 @@ const OdUInt32 kFlagPassword = 1;
 const int kKdfIterations = 20000;
 const size_t kFixedHeader = 8 + 4 + 4 + 8 + 4 + 4 + 8;
 const size_t kTrailer = 8;
+const size_t kRecordHead = 4 + 8 + 8 + 4;
 
 // ---- CRC-32C: the processor's instruction where there is one, else slice by 8 ----
 struct CrcTables
@@ -88,8 +89,33 @@ OdUInt32 crc32cTable(OdUInt32 c, const OdUInt8* p, size_t n)
   return c;
 }
 
+// a * b modulo the CRC-32C polynomial, in its reflected bit order (bit 31 is x^0).
+OdUInt32 crcMultiply(OdUInt32 a, OdUInt32 b)
+{
+  OdUInt32 product = 0;
+  for (int i = 0; i < 32; ++i, a <<= 1)
+  {
+    if (a & 0x80000000u)
+      product ^= b;
+    b = (b & 1) ? (b >> 1) ^ 0x82F63B78u : b >> 1;
+  }
+  return product;
+}
+
+// x^(8 * bytes): what a CRC state is multiplied by when that many zero bytes follow.
+OdUInt32 crcShiftOperator(size_t bytes)
+{
+  OdUInt32 result = 0x80000000u;  // 1
+  OdUInt32 power = 0x00800000u;   // x^8
+  for (; bytes; bytes >>= 1, power = crcMultiply(power, power))
+    if (bytes & 1)
+      result = crcMultiply(result, power);
+  return result;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("sse4.2"))) OdUInt32 crc32cHardware(OdUInt32 c, const OdUInt8* p, size_t n)
+// One stream: each step waits for the one before it.
+__attribute__((target("sse4.2"))) OdUInt32 crc32cHardwareSerial(OdUInt32 c, const OdUInt8* p, size_t n)
 {
   OdUInt64 c64 = c;
   while (n >= 8)
@@ -105,17 +131,90 @@ __attribute__((target("sse4.2"))) OdUInt32 crc32cHardware(OdUInt32 c, const OdUI
     c = __builtin_ia32_crc32qi(c, *p++);
   return c;
 }
+
+// Large buffers: three thirds at once (the instruction's latency is three
+// times its throughput), joined with the shift operator.
+__attribute__((target("sse4.2"))) OdUInt32 crc32cHardware(OdUInt32 c, const OdUInt8* p, size_t n)
+{
+  const size_t third = (n / 3) & ~static_cast<size_t>(7);
+  if (third < 4096)
+    return crc32cHardwareSerial(c, p, n);
+  const OdUInt8* pB = p + third;
+  const OdUInt8* pC = pB + third;
+  OdUInt64 a = c, b = 0, cc = 0;
+  for (size_t i = 0; i < third; i += 8)
+  {
+    OdUInt64 va, vb, vc;
+    std::memcpy(&va, p + i, 8);
+    std::memcpy(&vb, pB + i, 8);
+    std::memcpy(&vc, pC + i, 8);
+    a = __builtin_ia32_crc32di(a, va);
+    b = __builtin_ia32_crc32di(b, vb);
+    cc = __builtin_ia32_crc32di(cc, vc);
+  }
+  const size_t restC = n - 2 * third;
+  const OdUInt32 stateC = crc32cHardwareSerial(static_cast<OdUInt32>(cc), pC + third, restC - third);
+  // The operators of the last size asked for.
+  thread_local size_t lastSize = 0;
+  thread_local OdUInt32 shiftA = 0, shiftB = 0;
+  if (lastSize != n)
+  {
+    shiftA = crcShiftOperator(third + restC);
+    shiftB = crcShiftOperator(restC);
+    lastSize = n;
+  }
+  return crcMultiply(static_cast<OdUInt32>(a), shiftA) ^ crcMultiply(static_cast<OdUInt32>(b), shiftB) ^ stateC;
+}
 #endif
 
-OdUInt32 crc32(const OdUInt8* p, size_t n)
+// The CRC state after n more bytes.
+OdUInt32 crc32Update(OdUInt32 state, const OdUInt8* p, size_t n)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool hardware = __builtin_cpu_supports("sse4.2");
   if (hardware)
-    return crc32cHardware(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu;
+    return crc32cHardware(state, p, n);
 #endif
-  return crc32cTable(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu;
+  return crc32cTable(state, p, n);
 }
+
+OdUInt32 crc32(const OdUInt8* p, size_t n) { return crc32Update(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu; }
+
+// The checksum of a buffer taken block by block as reading goes, so that
+// the bytes are still in the cache when they are read (one walk over the
+// memory instead of two).
+class CrcCursor
+{
+public:
+  CrcCursor(const OdUInt8* p, size_t n) : m_p(p), m_n(n) {}
+  // Makes sure the bytes before end are summed.
+  void cover(size_t end)
+  {
+    if (end > m_done)
+      advance(end);
+  }
+  OdUInt32 finish()
+  {
+    advance(m_n);
+    return m_state ^ 0xFFFFFFFFu;
+  }
+
+private:
+  void advance(size_t end)
+  {
+    if (end < m_done + kBlock)
+      end = m_done + kBlock;
+    if (end > m_n)
+      end = m_n;
+    m_state = crc32Update(m_state, m_p + m_done, end - m_done);
+    m_done = end;
+  }
+  static const size_t kBlock = 256 * 1024;
+  const OdUInt8* m_p;
+  size_t m_n;
+  size_t m_done = 0;
+  OdUInt32 m_state = 0xFFFFFFFFu;
+};
 
 // ---- password: PBKDF2-HMAC-SHA256 and a SHA-256 counter keystream -----------
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length)
@@ -223,9 +322,13 @@ public:
 private:
   void need(size_t n, const char* what) const
   {
-    if (n > m_n - m_pos)
-      fail(eInvalidDrawing, OdString().format(L"the drawing is cut off in the %hs (offset %llu)", what,
-                                              (unsigned long long)m_pos));
+    if (__builtin_expect(n > m_n - m_pos, 0))
+      cutOff(what);
+  }
+  [[noreturn]] __attribute__((noinline, cold)) void cutOff(const char* what) const
+  {
+    fail(eInvalidDrawing, OdString().format(L"the drawing is cut off in the %hs (offset %llu)", what,
+                                            (unsigned long long)m_pos));
   }
   const OdUInt8* m_p;
   size_t m_n;
@@ -417,8 +520,17 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
     head.fail(eInvalidDrawing, L"the drawing's end marker is missing");
   OdUInt32 storedCrc;
   std::memcpy(&storedCrc, pData + size - kTrailer, 4);
-  if (crc32(pData, size - kTrailer) != storedCrc)
-    head.fail(eInvalidDrawing, L"checksum mismatch: the drawing is damaged");
+  // An encrypted body is checked whole before it is decrypted; a plain one
+  // while the first pass walks it, and nothing is taken from it before the
+  // checksum matched (a failure before that is a checksum failure when the
+  // checksum does not match).
+  CrcCursor crc(pData, size - kTrailer);
+  auto checkSum = [&] {
+    if (crc.finish() != storedCrc)
+      head.fail(eInvalidDrawing, L"checksum mismatch: the drawing is damaged");
+  };
+  if (flags & kFlagPassword)
+    checkSum();
   const OdUInt32 version = head.get<OdUInt32>("header");
   const OdUInt32 measurement = head.get<OdUInt32>("header");
   const OdUInt64 handseed = head.get<OdUInt64>("header");
@@ -447,6 +559,8 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
     pBody = pData + head.pos();
     bodySize = size - kTrailer - head.pos();
   }
+  // Where the body starts among the summed bytes (an encrypted one is summed already).
+  const size_t bodyAt = static_cast<size_t>(pBody - pData);
 
   Reader r(pBody, bodySize, shown);
   OdDbDatabaseImpl* pImpl = pDb->impl();
@@ -454,51 +568,68 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   pImpl->m_originalVersion = static_cast<OdDb::DwgVersion>(version);
   pImpl->m_measurement = measurement == OdDb::kMetric ? OdDb::kMetric : OdDb::kEnglish;
 
-  const OdUInt32 headerLen = r.get<OdUInt32>("header variables");
-  const OdUInt8* pHeader = r.take(headerLen, "header variables");
-
-  const OdUInt32 numClasses = r.get<OdUInt32>("class table");
-  if (numClasses > r.left())
-    r.fail(eInvalidDrawing, L"the class table is damaged");
-  std::vector<ClassEntry> classes(numClasses);
-  for (ClassEntry& c : classes)
+  OdUInt32 headerLen = 0, numClasses = 0, numObjects = 0;
+  const OdUInt8* pHeader = nullptr;
+  std::vector<ClassEntry> classes;
+  size_t objectsStart = 0;
+  try
   {
-    c.name = r.text("class table");
-    c.dxfName = r.text("class table");
-    c.appName = r.text("class table");
-    c.isEntity = r.get<OdUInt8>("class table") != 0;
-    OdRxClass* pClass = odrxGetClass(c.name);
-    if (pClass && pClass->isDerivedFrom(OdDbObject::desc()) && pClass->constructor())
-      c.pClass = pClass;
+    headerLen = r.get<OdUInt32>("header variables");
+    pHeader = r.take(headerLen, "header variables");
+
+    numClasses = r.get<OdUInt32>("class table");
+    if (numClasses > r.left())
+      r.fail(eInvalidDrawing, L"the class table is damaged");
+    classes.resize(numClasses);
+    for (ClassEntry& c : classes)
+    {
+      c.name = r.text("class table");
+      c.dxfName = r.text("class table");
+      c.appName = r.text("class table");
+      c.isEntity = r.get<OdUInt8>("class table") != 0;
+      OdRxClass* pClass = odrxGetClass(c.name);
+      if (pClass && pClass->isDerivedFrom(OdDbObject::desc()) && pClass->constructor())
+        c.pClass = pClass;
+    }
+
+    const OdUInt32 thumbSize = r.get<OdUInt32>("preview image");
+    const OdUInt8* pThumb = r.take(thumbSize, "preview image");
+    pImpl->m_thumbnail.resize(thumbSize);
+    if (thumbSize)
+      std::memcpy(pImpl->m_thumbnail.asArrayPtr(), pThumb, thumbSize);
+
+    numObjects = r.get<OdUInt32>("object list");
+    if (numObjects > r.left() / kRecordHead)
+      r.fail(eInvalidDrawing, L"the object list is damaged");
+    // First pass: an id for every object, so that references read in any order.
+    objectsStart = r.pos();
+    pImpl->reserveStubs(numObjects);
+    for (OdUInt32 i = 0; i < numObjects; ++i)
+    {
+      // u32 class, u64 handle, u64 owner, u32 length
+      crc.cover(bodyAt + r.pos() + kRecordHead);
+      const OdUInt8* pRec = r.take(kRecordHead, "object list");
+      OdUInt32 classIndex, length;
+      OdUInt64 handle;
+      std::memcpy(&classIndex, pRec, 4);
+      std::memcpy(&handle, pRec + 4, 8);
+      std::memcpy(&length, pRec + 20, 4);
+      r.take(length, "object list");
+      if (classIndex >= numClasses)
+        r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
+      if (!handle || !pImpl->newUniqueStub(handle))
+        r.fail(eInvalidDrawing,
+               OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
+    }
+    if (r.left() != 0)
+      r.fail(eInvalidDrawing, L"the drawing has data after its last object");
   }
-
-  const OdUInt32 thumbSize = r.get<OdUInt32>("preview image");
-  const OdUInt8* pThumb = r.take(thumbSize, "preview image");
-  pImpl->m_thumbnail.resize(thumbSize);
-  if (thumbSize)
-    std::memcpy(pImpl->m_thumbnail.asArrayPtr(), pThumb, thumbSize);
-
-  const OdUInt32 numObjects = r.get<OdUInt32>("object list");
-  if (numObjects > r.left() / 24)
-    r.fail(eInvalidDrawing, L"the object list is damaged");
-  // First pass: an id for every object, so that references read in any order.
-  const size_t objectsStart = r.pos();
-  pImpl->reserveStubs(numObjects);
-  for (OdUInt32 i = 0; i < numObjects; ++i)
+  catch (const OdError&)
   {
-    const OdUInt32 classIndex = r.get<OdUInt32>("object list");
-    const OdUInt64 handle = r.get<OdUInt64>("object list");
-    r.get<OdUInt64>("object list");
-    const OdUInt32 length = r.get<OdUInt32>("object list");
-    r.take(length, "object list");
-    if (classIndex >= numClasses)
-      r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
-    if (!handle || pImpl->findStub(handle))
-      r.fail(eInvalidDrawing, OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
-    pImpl->newStub(handle);
+    checkSum();
+    throw;
   }
-  if (r.left() != 0)
-    r.fail(eInvalidDrawing, L"the drawing has data after its last object");
+  checkSum();
   if (handseed > pImpl->m_handseed)
     pImpl->m_handseed = handseed;
 
@@ -518,7 +649,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   OdDbObjectId paperSpace = pImpl->m_paperSpace;
 
   // Objects: the stubs were made in file order.
-  Reader objectsReader(pBody + objectsStart, bodySize - objectsStart, shown);
+  const OdUInt8* pNext = pBody + objectsStart;
   const OdUInt32 firstStub = pImpl->numStubs() - numObjects;
   for (OdUInt32 i = 0; i < numObjects; ++i)
   {
@@ -530,11 +661,11 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
       const OdUInt8* pData;
       OdUInt32 length;
     } rec;
-    rec.classIndex = objectsReader.get<OdUInt32>("object list");
-    objectsReader.get<OdUInt64>("object list");
-    rec.owner = objectsReader.get<OdUInt64>("object list");
-    rec.length = objectsReader.get<OdUInt32>("object list");
-    rec.pData = objectsReader.take(rec.length, "object list");
+    std::memcpy(&rec.classIndex, pNext, 4);
+    std::memcpy(&rec.owner, pNext + 12, 8);
+    std::memcpy(&rec.length, pNext + 20, 4);
+    rec.pData = pNext + kRecordHead;
+    pNext = rec.pData + rec.length;
     rec.pStub = pImpl->stubAt(firstStub + i);
     const ClassEntry& c = classes[rec.classIndex];
     OdDbObjectPtr pObj;

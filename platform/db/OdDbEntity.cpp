@@ -1,4 +1,5 @@
 #include "OdDbEntity.h"
+#include "OdDbLineWeightUtils.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -25,16 +26,6 @@ enum EntFlags : OdUInt8
   kHasColorNames = 0x10,
   kHasColorId = 0x20
 };
-
-bool isValidLineWeight(int lw)
-{
-  static const int values[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,  53,  60,
-                               70, 80, 90, 100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
-  for (int v : values)
-    if (v == lw)
-      return true;
-  return false;
-}
 
 // The symbol-table record of that name in the table of tableId (null when missing).
 OdDbObjectId findRecordIn(const OdDbObjectId& tableId, const OdString& name)
@@ -237,7 +228,7 @@ OdDb::LineWeight OdDbEntity::lineWeight() const
 
 OdResult OdDbEntity::setLineWeight(OdDb::LineWeight lineWeight, bool)
 {
-  if (!isValidLineWeight(lineWeight))
+  if (!oddbIsValidLineWeight(lineWeight))
     return eInvalidInput;
   assertWriteEnabled();
   m_lineWeight = static_cast<OdInt16>(lineWeight);
@@ -847,7 +838,7 @@ OdResult OdDbEntity::dwgInFields(OdDbDwgFiler* pFiler)
     colorId = pFiler->rdHardPointerId();
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
-  if (visibility > 1 || !isValidLineWeight(lineWeight))
+  if (visibility > 1 || !oddbIsValidLineWeight(lineWeight))
     return eInvalidDrawing;
 
   m_color = color;
@@ -945,7 +936,7 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     case 370:
       lineWeight = pFiler->rdInt16();
-      if (!isValidLineWeight(lineWeight))
+      if (!oddbIsValidLineWeight(lineWeight))
         return eInvalidInput;
       break;
     case 440:

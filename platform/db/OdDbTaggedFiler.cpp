@@ -34,7 +34,9 @@ OdDbTaggedFiler::~OdDbTaggedFiler() { delete[] m_pOwn; }
 
 OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::create(OdDb::FilerType type, OdDbDatabase* pDb)
 {
-  return OdSmartPtr<OdDbTaggedFiler>(new OdDbRefCountedFiler<OdDbTaggedFiler>(type, pDb), kOdRxObjAttach);
+  OdSmartPtr<OdDbTaggedFiler> pFiler(new OdDbRefCountedFiler<OdDbTaggedFiler>(type, pDb), kOdRxObjAttach);
+  pFiler->m_plainFileIds = pFiler->m_idsAsHandles;
+  return pFiler;
 }
 
 void OdDbTaggedFiler::grow(OdUInt64 needed)
@@ -408,13 +410,11 @@ OdDbObjectId OdDbTaggedFiler::rdId(Kind kind)
   return translateId(id, kind);
 }
 
-OdDbObjectId OdDbTaggedFiler::idOfHandle(OdUInt64 handle)
+OdDbObjectId OdDbTaggedFiler::lookUpHandle(OdUInt64 handle)
 {
-  if (!handle || !m_pDb)
+  if (!m_pDb)
     return OdDbObjectId();
   CacheSlot& slot = m_cache[(handle ^ (handle >> 6)) & 63];
-  if (slot.handle == handle && slot.pStub)
-    return OdDbObjectId(slot.pStub);
   OdDbStub* pStub = OdDbDatabaseImpl::of(m_pDb)->findStub(handle);
   slot.handle = handle;
   slot.pStub = pStub;
@@ -425,10 +425,22 @@ OdDbObjectId OdDbTaggedFiler::translateId(const OdDbObjectId& id, Kind) { return
 void OdDbTaggedFiler::noteReference(const OdDbObjectId&, Kind) {}
 
 
-OdDbObjectId OdDbTaggedFiler::rdSoftOwnershipId() { return rdId(kSoftOwnershipId); }
-OdDbObjectId OdDbTaggedFiler::rdHardOwnershipId() { return rdId(kHardOwnershipId); }
-OdDbObjectId OdDbTaggedFiler::rdSoftPointerId() { return rdId(kSoftPointerId); }
-OdDbObjectId OdDbTaggedFiler::rdHardPointerId() { return rdId(kHardPointerId); }
+OdDbObjectId OdDbTaggedFiler::rdSoftOwnershipId()
+{
+  return m_plainFileIds ? rdFileId(kSoftOwnershipId) : rdId(kSoftOwnershipId);
+}
+OdDbObjectId OdDbTaggedFiler::rdHardOwnershipId()
+{
+  return m_plainFileIds ? rdFileId(kHardOwnershipId) : rdId(kHardOwnershipId);
+}
+OdDbObjectId OdDbTaggedFiler::rdSoftPointerId()
+{
+  return m_plainFileIds ? rdFileId(kSoftPointerId) : rdId(kSoftPointerId);
+}
+OdDbObjectId OdDbTaggedFiler::rdHardPointerId()
+{
+  return m_plainFileIds ? rdFileId(kHardPointerId) : rdId(kHardPointerId);
+}
 void OdDbTaggedFiler::wrSoftOwnershipId(const OdDbObjectId& id) { wrId(kSoftOwnershipId, id); }
 void OdDbTaggedFiler::wrHardOwnershipId(const OdDbObjectId& id) { wrId(kHardOwnershipId, id); }
 void OdDbTaggedFiler::wrSoftPointerId(const OdDbObjectId& id) { wrId(kSoftPointerId, id); }

@@ -86,7 +86,11 @@ public:
 
   OdDb::FilerType filerType() const override { return m_type; }
   OdDbDatabase* database() const override { return m_pDb; }
-  void setDatabase(OdDbDatabase* pDb) { m_pDb = pDb; }
+  void setDatabase(OdDbDatabase* pDb)
+  {
+    m_pDb = pDb;
+    std::memset(m_cache, 0, sizeof(m_cache));
+  }
 
   // Positions are relative to the start of the current record (beginRecord).
   void seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
@@ -118,7 +122,15 @@ public:
   int nextKind() const { return m_pos < m_length ? m_pData[m_pos] : 0; }
   // The id of a handle read by a file filer (a small cache saves lookups of
   // the layers and linetypes every entity names).
-  OdDbObjectId idOfHandle(OdUInt64 handle);
+  OdDbObjectId idOfHandle(OdUInt64 handle)
+  {
+    if (!handle)
+      return OdDbObjectId();
+    const CacheSlot& slot = m_cache[(handle ^ (handle >> 6)) & 63];
+    if (slot.handle == handle && slot.pStub)
+      return OdDbObjectId(slot.pStub);
+    return lookUpHandle(handle);
+  }
   // Text used in errors: "record of <class> <handle>".
   void setContext(const OdString& context) { m_context = context; }
 
@@ -213,6 +225,14 @@ protected:
   }
   void putSlow(Kind kind, const void* pValue, unsigned int size);
   void getSlow(Kind kind, void* pValue, unsigned int size);
+  // The id of a reference read by a plain file filer: cached handles without a call.
+  OdDbObjectId rdFileId(Kind kind)
+  {
+    OdUInt64 v;
+    get(kind, &v, sizeof(v));
+    return idOfHandle(v);
+  }
+  OdDbObjectId lookUpHandle(OdUInt64 handle);
   void expect(Kind kind);
   [[noreturn]] void fail(OdResult code, const OdString& text);
   void wrId(Kind kind, const OdDbObjectId& id);
@@ -227,6 +247,8 @@ protected:
   OdDb::FilerType m_type;
   OdDbDatabase* m_pDb;
   bool m_idsAsHandles;
+  // A file filer of this very class: handles map to ids as they are (no translation).
+  bool m_plainFileIds = false;
   OdUInt8* m_pOwn = nullptr;        // own buffer
   OdUInt64 m_capacity = 0;
   const OdUInt8* m_pData = nullptr; // the data read or written (own or outside)
