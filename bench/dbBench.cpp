@@ -2,11 +2,11 @@
 // thousand block references, next to writing and reading the same number of
 // bytes with plain buffered I/O (64 KB chunks through stdio: the baseline of
 // both); memory per line once the drawing is open.
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
+#include "OdDbLine.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbEntity.h"
-#include "OdDbFiler.h"
 #include "OdRxClass.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
@@ -27,83 +27,6 @@ namespace
 const int kLines = 1000000;
 const int kInserts = 10000;
 
-// Line-like and insert-like entities with the fields of their standard namesakes.
-class kvnBenchLine : public OdDbEntity
-{
-public:
-  ODDB_DECLARE_MEMBERS(kvnBenchLine);
-  OdGePoint3d start, end;
-  OdGeVector3d normal = OdGeVector3d::kZAxis;
-  double thickness = 0.0;
-
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override
-  {
-    OdDbEntity::dwgOutFields(pFiler);
-    pFiler->wrPoint3d(start);
-    pFiler->wrPoint3d(end);
-    pFiler->wrThickness(thickness);
-    pFiler->wrExtrusion(normal);
-  }
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
-  {
-    OdResult res = OdDbEntity::dwgInFields(pFiler);
-    if (res != eOk)
-      return res;
-    start = pFiler->rdPoint3d();
-    end = pFiler->rdPoint3d();
-    thickness = pFiler->rdThickness();
-    normal = pFiler->rdExtrusion();
-    return pFiler->filerStatus();
-  }
-
-protected:
-  kvnBenchLine() = default;
-};
-
-class kvnBenchInsert : public OdDbEntity
-{
-public:
-  ODDB_DECLARE_MEMBERS(kvnBenchInsert);
-  OdDbObjectId block;
-  OdGePoint3d position;
-  OdGeScale3d scale = OdGeScale3d(1.0, 1.0, 1.0);
-  double rotation = 0.0;
-  OdGeVector3d normal = OdGeVector3d::kZAxis;
-
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override
-  {
-    OdDbEntity::dwgOutFields(pFiler);
-    pFiler->wrHardPointerId(block);
-    pFiler->wrPoint3d(position);
-    pFiler->wrScale3d(scale);
-    pFiler->wrAngle(rotation);
-    pFiler->wrVector3d(normal);
-  }
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
-  {
-    OdResult res = OdDbEntity::dwgInFields(pFiler);
-    if (res != eOk)
-      return res;
-    block = pFiler->rdHardPointerId();
-    position = pFiler->rdPoint3d();
-    scale = pFiler->rdScale3d();
-    rotation = pFiler->rdAngle();
-    normal = pFiler->rdVector3d();
-    return pFiler->filerStatus();
-  }
-
-protected:
-  kvnBenchInsert() = default;
-};
-}
-
-ODRX_DEFINE_MEMBERS_EX(kvnBenchLine, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
-                       OD_T("KVNBENCHLINE"), OD_T("kvnBench"))
-ODRX_DEFINE_MEMBERS_EX(kvnBenchInsert, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
-                       OD_T("KVNBENCHINSERT"), OD_T("kvnBench"))
-
-namespace
-{
 // Bytes the heap has handed out (small blocks and mapped large ones).
 double heapBytes()
 {
@@ -124,17 +47,15 @@ struct Fixture
   {
     odrxInitialize(&services);
     odDbRootInitialize();
-    kvnBenchLine::rxInit();
-    kvnBenchInsert::rxInit();
     drawingPath = OdString::fromQString(dir.filePath(QStringLiteral("bench.dwg")));
     plainPath = OdString::fromQString(dir.filePath(QStringLiteral("plain.bin")));
     pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
     OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     for (int i = 0; i < kLines; ++i)
     {
-      OdSmartPtr<kvnBenchLine> pLine = kvnBenchLine::createObject();
-      pLine->start = OdGePoint3d(i, 0.5 * i, 0.0);
-      pLine->end = OdGePoint3d(i + 1.0, 0.5 * i + 2.0, 0.0);
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setStartPoint(OdGePoint3d(i, 0.5 * i, 0.0));
+      pLine->setEndPoint(OdGePoint3d(i + 1.0, 0.5 * i + 2.0, 0.0));
       pSpace->appendOdDbEntity(pLine);
     }
     OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
@@ -142,23 +63,21 @@ struct Fixture
     OdDbObjectId blockId = OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
     for (int i = 0; i < 2; ++i)
     {
-      OdSmartPtr<kvnBenchLine> pLine = kvnBenchLine::createObject();
-      pLine->end = OdGePoint3d(1.0, i, 0.0);
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setEndPoint(OdGePoint3d(1.0, i, 0.0));
       pBlock->appendOdDbEntity(pLine);
     }
     for (int i = 0; i < kInserts; ++i)
     {
-      OdSmartPtr<kvnBenchInsert> pInsert = kvnBenchInsert::createObject();
-      pInsert->block = blockId;
-      pInsert->position = OdGePoint3d(i, -i, 0.0);
+      OdDbBlockReferencePtr pInsert = OdDbBlockReference::createObject();
+      pInsert->setBlockTableRecord(blockId);
+      pInsert->setPosition(OdGePoint3d(i, -i, 0.0));
       pSpace->appendOdDbEntity(pInsert);
     }
   }
   ~Fixture()
   {
     pDb.release();
-    kvnBenchInsert::rxUninit();
-    kvnBenchLine::rxUninit();
     odDbRootUninitialize();
     odrxUninitialize();
   }
