@@ -1,0 +1,593 @@
+#include "ExDbUserIO.h"
+
+#include "OdEdException.h"
+#include "OdEdKeywordList.h"
+#include "OdRxObjectImpl.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+bool hasOption(int options, OdUInt32 bit)
+{
+  return (static_cast<OdUInt32>(options) & bit) != 0;
+}
+
+// addDrawables when the prompt starts, removeDrawables however it ends.
+class TrackerScope
+{
+public:
+  TrackerScope(OdEdInputTracker* pTracker, OdEdInputSource* pSource)
+    : m_pTracker(pTracker), m_pSource(pSource), m_pView(pSource->activeView())
+  {
+    if (m_pTracker && m_pView)
+    {
+      m_pTracker->addDrawables(m_pView);
+      m_added = true;
+    }
+  }
+  ~TrackerScope()
+  {
+    if (!m_added)
+      return;
+    try
+    {
+      m_pTracker->removeDrawables(m_pView);
+    }
+    catch (const OdError& e)
+    {
+      m_pSource->putString(e.description(), true);
+    }
+    catch (...)
+    {
+      m_pSource->putString(OD_T("The tracker failed to remove its drawables"), true);
+    }
+  }
+  TrackerScope(const TrackerScope&) = delete;
+  TrackerScope& operator=(const TrackerScope&) = delete;
+
+private:
+  OdEdInputTracker* m_pTracker;
+  OdEdInputSource* m_pSource;
+  OdGsView* m_pView;
+  bool m_added = false;
+};
+
+OdString trimmed(const OdString& text)
+{
+  OdString t = text;
+  t.trim();
+  return t;
+}
+
+bool checkSign(double value, int options, OdString& error)
+{
+  if (hasOption(options, OdEd::kGdsPositive) && value < 0.0)
+  {
+    error = OD_T("Value must be positive.");
+    return false;
+  }
+  if (hasOption(options, OdEd::kGdsNonZero) && value == 0.0)
+  {
+    error = OD_T("Value must be nonzero.");
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+ExDbUserIOPtr ExDbUserIO::createObject(OdEdInputSource* pSource, OdDbDatabase* pDb)
+{
+  if (!pSource)
+    throw OdError(eNullPtr);
+  ExDbUserIOPtr p = OdRxObjectImpl<ExDbUserIO>::createObject();
+  p->m_pSource = pSource;
+  p->m_pDb = pDb;
+  return p;
+}
+
+template <class T>
+T ExDbUserIO::run(OdEdPromptInfo info, OdEdInputTracker* pTracker, const T* pDefault, const Accept<T>& accept,
+                  const Hover& hover)
+{
+  const OdEdKeywordList keywords(info.keywords);
+  const bool keywordsEnd = info.kind != OdEdInputKind::kKeyword;
+  TrackerScope scope(pTracker, m_pSource.get());
+  m_pSource->beginPrompt(info);
+  for (;;)
+  {
+    const OdEdInputEvent event = m_pSource->nextEvent(info);
+    OdString error;
+    T value{};
+    switch (event.type)
+    {
+    case OdEdInputEvent::kCancel:
+      throw OdEdCancel();
+    case OdEdInputEvent::kHoverPoint:
+    case OdEdInputEvent::kHoverText:
+      if (hover)
+        hover(event);
+      continue;
+    case OdEdInputEvent::kText:
+    {
+      const OdString text = trimmed(event.text);
+      if (text.isEmpty())
+      {
+        if (pDefault && !hasOption(info.options, OdEd::kInpThrowEmpty))
+          return *pDefault;
+        throw OdEdEmptyInput();
+      }
+      int index = -1;
+      const OdEdKeywordList::Match match = keywordsEnd ? keywords.match(text, index) : OdEdKeywordList::kNone;
+      if (match == OdEdKeywordList::kUnique)
+        throw OdEdKeyword(index, keywords.globalKeyword(index));
+      if (accept(event, value, error))
+        return value;
+      if (match == OdEdKeywordList::kAmbiguous)
+        error = OdString(OD_T("Ambiguous keyword: ")) + text;
+      if (hasOption(info.options, OdEd::kInpThrowOther))
+        throw OdEdOtherInput(text);
+      break;
+    }
+    default:
+      if (accept(event, value, error))
+        return value;
+      break;
+    }
+    putError(error.isEmpty() ? OdString(OD_T("Invalid input.")) : error);
+    m_pSource->beginPrompt(info);
+  }
+}
+
+bool ExDbUserIO::parsePoint(const OdString& text, const OdGePoint3d& lastPoint, OdGePoint3d& point)
+{
+  OdString t = trimmed(text);
+  bool relative = false;
+  if (!t.isEmpty() && t[0] == L'@')
+  {
+    relative = true;
+    t = trimmed(t.mid(1));
+    if (t.isEmpty())
+    {
+      point = lastPoint;
+      return true;
+    }
+  }
+  const OdGePoint3d base = relative ? lastPoint : OdGePoint3d();
+  const int lt = t.find(L'<');
+  if (lt >= 0)
+  {
+    double dist = 0.0, degrees = 0.0;
+    if (!odedParseReal(t.left(lt), dist) || !odedParseReal(t.mid(lt + 1), degrees))
+      return false;
+    const double a = degrees * kPi / 180.0;
+    point.set(base.x + dist * std::cos(a), base.y + dist * std::sin(a), base.z);
+    return true;
+  }
+  OdGePoint3d p;
+  if (!odedParsePoint(t, p))
+    return false;
+  point.set(base.x + p.x, base.y + p.y, base.z + p.z);
+  return true;
+}
+
+int ExDbUserIO::getKeyword(const OdString& prompt, const OdString& keywords, int defVal, int options,
+                           OdEdIntegerTracker* pTracker)
+{
+  const OdEdKeywordList list(keywords);
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kKeyword;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  const bool hasDefault = defVal >= 0 && defVal < list.size();
+  return run<int>(info, pTracker, hasDefault ? &defVal : nullptr,
+                  [&](const OdEdInputEvent& e, int& value, OdString& error) {
+                    if (e.type != OdEdInputEvent::kText)
+                      return false;
+                    switch (list.match(e.text, value))
+                    {
+                    case OdEdKeywordList::kUnique:
+                      return true;
+                    case OdEdKeywordList::kAmbiguous:
+                      error = OdString(OD_T("Ambiguous keyword: ")) + trimmed(e.text);
+                      return false;
+                    default:
+                      error = OdString(OD_T("Invalid keyword: ")) + trimmed(e.text);
+                      return false;
+                    }
+                  },
+                  nullptr);
+}
+
+int ExDbUserIO::getInt(const OdString& prompt, int options, int defVal, const OdString& keywords,
+                       OdEdIntegerTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kInteger;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  return run<int>(info, pTracker, &defVal,
+                  [&](const OdEdInputEvent& e, int& value, OdString& error) {
+                    if (e.type != OdEdInputEvent::kText || !odedParseInt(e.text, value))
+                    {
+                      error = OD_T("Requires an integer value.");
+                      return false;
+                    }
+                    return checkSign(value, options, error);
+                  },
+                  [&](const OdEdInputEvent& e) {
+                    int v = 0;
+                    if (pTracker && e.type == OdEdInputEvent::kHoverText && odedParseInt(e.text, v))
+                      pTracker->setValue(v);
+                  });
+}
+
+double ExDbUserIO::getReal(const OdString& prompt, int options, double defVal, const OdString& keywords,
+                           OdEdRealTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kReal;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  return run<double>(info, pTracker, &defVal,
+                     [&](const OdEdInputEvent& e, double& value, OdString& error) {
+                       if (e.type != OdEdInputEvent::kText || !odedParseReal(e.text, value))
+                       {
+                         error = OD_T("Requires a numeric value.");
+                         return false;
+                       }
+                       return checkSign(value, options, error);
+                     },
+                     [&](const OdEdInputEvent& e) {
+                       double v = 0.0;
+                       if (pTracker && e.type == OdEdInputEvent::kHoverText && odedParseReal(e.text, v))
+                         pTracker->setValue(v);
+                     });
+}
+
+OdString ExDbUserIO::getString(const OdString& prompt, int options, const OdString& defVal,
+                               const OdString& keywords, OdEdStringTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kString;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  const bool noEmpty = hasOption(options, OdEd::kGstNoEmpty);
+  for (;;)
+  {
+    // The string itself keeps its blanks; only the empty test trims.
+    const OdString answer = run<OdString>(info, pTracker, &defVal,
+                                          [&](const OdEdInputEvent& e, OdString& value, OdString& error) {
+                                            if (e.type != OdEdInputEvent::kText)
+                                            {
+                                              error = OD_T("Requires a text.");
+                                              return false;
+                                            }
+                                            value = e.text;
+                                            return true;
+                                          },
+                                          [&](const OdEdInputEvent& e) {
+                                            if (pTracker && e.type == OdEdInputEvent::kHoverText)
+                                              pTracker->setValue(e.text);
+                                          });
+    if (!noEmpty || !trimmed(answer).isEmpty())
+      return answer;
+    putError(OD_T("An empty answer is not allowed."));
+  }
+}
+
+OdGePoint3d ExDbUserIO::getPoint(const OdString& prompt, int options, const OdGePoint3d* pDefVal,
+                                 const OdString& keywords, OdEdPointTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kPoint;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  if (OdEdPointDefTrackerPtr pDef = OdEdPointDefTracker::cast(pTracker))
+  {
+    info.hasBasePoint = true;
+    info.basePoint = pDef->basePoint();
+  }
+  else if (hasOption(options, OdEd::kGptRubberBand | OdEd::kGptRectFrame))
+  {
+    info.hasBasePoint = true;
+    info.basePoint = m_lastPoint;
+  }
+  const OdGePoint3d point = run<OdGePoint3d>(
+    info, pTracker, pDefVal,
+    [&](const OdEdInputEvent& e, OdGePoint3d& value, OdString& error) {
+      if (e.type == OdEdInputEvent::kPick)
+      {
+        value = e.point;
+        return true;
+      }
+      if (e.type == OdEdInputEvent::kText && parsePoint(e.text, m_lastPoint, value))
+        return true;
+      error = OD_T("Invalid point.");
+      return false;
+    },
+    [&](const OdEdInputEvent& e) {
+      if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
+        pTracker->setValue(e.point);
+    });
+  m_lastPoint = point;
+  return point;
+}
+
+double ExDbUserIO::getDist(const OdString& prompt, int options, double defVal, const OdString& keywords,
+                           OdEdRealTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kDistance;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  info.hasBasePoint = true;
+  info.basePoint = m_lastPoint;
+  const OdGePoint3d base = m_lastPoint;
+  auto distanceTo = [&](const OdGePoint3d& p) {
+    const double dx = p.x - base.x, dy = p.y - base.y;
+    const double dz = hasOption(options, OdEd::kGdsNoZ) ? 0.0 : p.z - base.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  return run<double>(
+    info, pTracker, &defVal,
+    [&](const OdEdInputEvent& e, double& value, OdString& error) {
+      OdGePoint3d p;
+      if (e.type == OdEdInputEvent::kPick)
+        value = distanceTo(e.point);
+      else if (e.type == OdEdInputEvent::kText && odedParseReal(e.text, value))
+        ;
+      else if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p))
+        value = distanceTo(p);
+      else
+      {
+        error = OD_T("Requires a distance or a point.");
+        return false;
+      }
+      return checkSign(value, options, error);
+    },
+    [&](const OdEdInputEvent& e) {
+      if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
+        pTracker->setValue(distanceTo(e.point));
+    });
+}
+
+double ExDbUserIO::getAngle(const OdString& prompt, int options, double defVal, const OdString& keywords,
+                            OdEdRealTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kAngle;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  info.hasBasePoint = true;
+  info.basePoint = m_lastPoint;
+  const OdGePoint3d base = m_lastPoint;
+  auto angleTo = [&](const OdGePoint3d& p) { return std::atan2(p.y - base.y, p.x - base.x); };
+  return run<double>(
+    info, pTracker, &defVal,
+    [&](const OdEdInputEvent& e, double& value, OdString& error) {
+      OdGePoint3d p;
+      if (e.type == OdEdInputEvent::kPick)
+      {
+        value = angleTo(e.point);
+        return true;
+      }
+      if (e.type == OdEdInputEvent::kText && odedParseReal(e.text, value))
+      {
+        value = value * kPi / 180.0;
+        return true;
+      }
+      if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p))
+      {
+        value = angleTo(p);
+        return true;
+      }
+      error = OD_T("Requires an angle or a point.");
+      return false;
+    },
+    [&](const OdEdInputEvent& e) {
+      if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
+        pTracker->setValue(angleTo(e.point));
+    });
+}
+
+OdString ExDbUserIO::getFilePath(const OdString& prompt, int options, const OdString& /*dialogCaption*/,
+                                 const OdString& defExt, const OdString& fileName, const OdString& /*filter*/,
+                                 const OdString& keywords, OdEdStringTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kFilePath;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  const bool forSave = hasOption(options, OdEd::kGfpForSave);
+  OdString extension = trimmed(defExt);
+  if (!extension.isEmpty() && extension[0] == L'.')
+    extension = extension.mid(1);
+  return run<OdString>(
+    info, pTracker, fileName.isEmpty() ? nullptr : &fileName,
+    [&](const OdEdInputEvent& e, OdString& value, OdString& error) {
+      if (e.type != OdEdInputEvent::kText)
+      {
+        error = OD_T("Requires a file name.");
+        return false;
+      }
+      value = trimmed(e.text);
+      // Quotes protect blanks on the command line.
+      if (value.getLength() >= 2 && value[0] == L'"' && value[value.getLength() - 1] == L'"')
+        value = value.mid(1, value.getLength() - 2);
+      if (value.isEmpty())
+      {
+        error = OD_T("Requires a file name.");
+        return false;
+      }
+      const int slash = value.reverseFind(L'/');
+      const int dot = value.reverseFind(L'.');
+      if (forSave && !extension.isEmpty() && dot <= slash)
+        value += OdString(OD_T(".")) + extension;
+      return true;
+    },
+    [&](const OdEdInputEvent& e) {
+      if (pTracker && e.type == OdEdInputEvent::kHoverText)
+        pTracker->setValue(e.text);
+    });
+}
+
+OdCmColor ExDbUserIO::getColor(const OdString& prompt, int options, const OdCmColor* pDefVal,
+                               const OdString& keywords, OdEdColorTracker* pTracker)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kColor;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  auto parseColor = [](const OdString& text, OdCmColor& color) {
+    const OdString t = trimmed(text);
+    int index = 0;
+    if (t.iCompare(OD_T("ByLayer")) == 0)
+      index = 256;
+    else if (t.iCompare(OD_T("ByBlock")) == 0)
+      index = 0;
+    else if (!odedParseInt(t, index))
+    {
+      OdGePoint3d rgb;
+      const auto isByte = [](double v) { return v >= 0.0 && v <= 255.0 && v == std::floor(v); };
+      if (!odedParsePoint(t, rgb) || t.find(L',') == t.reverseFind(L',') || !isByte(rgb.x) || !isByte(rgb.y) ||
+          !isByte(rgb.z))
+        return false;
+      color.setRGB(static_cast<OdUInt8>(rgb.x), static_cast<OdUInt8>(rgb.y), static_cast<OdUInt8>(rgb.z));
+      return true;
+    }
+    if (index < 0 || index > 256)
+      return false;
+    color.setColorIndex(static_cast<OdInt16>(index));
+    return true;
+  };
+  return run<OdCmColor>(
+    info, pTracker, pDefVal,
+    [&](const OdEdInputEvent& e, OdCmColor& value, OdString& error) {
+      if (e.type == OdEdInputEvent::kText && parseColor(e.text, value))
+        return true;
+      error = OD_T("Requires a colour index 0-256, ByLayer, ByBlock or r,g,b.");
+      return false;
+    },
+    [&](const OdEdInputEvent& e) {
+      OdCmColor c;
+      if (pTracker && e.type == OdEdInputEvent::kHoverText && parseColor(e.text, c))
+        pTracker->setValue(c);
+    });
+}
+
+void ExDbUserIO::putString(const OdString& text)
+{
+  m_pSource->putString(text, false);
+}
+
+void ExDbUserIO::putError(const OdString& text)
+{
+  m_pSource->putString(text, true);
+}
+
+OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, const OdDbSelectionSet* pDefVal,
+                                       const OdString& keywords, OdSSetTracker* pTracker, OdGePoint3dArray* pPoints)
+{
+  OdEdPromptInfo info;
+  info.kind = OdEdInputKind::kSelection;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  const OdEdKeywordList list(keywords);
+  const bool singleEntity = hasOption(options, OdEd::kSelSingleEntity);
+  const bool singlePass = singleEntity || hasOption(options, OdEd::kSelSinglePass);
+  OdDbSelectionSetPtr result = OdDbSelectionSet::createObject(m_pDb);
+  if (pPoints)
+    pPoints->clear();
+
+  auto finish = [&]() -> OdDbSelectionSetPtr {
+    if (result->numEntities() > 0)
+      return result;
+    if (hasOption(options, OdEd::kInpThrowEmpty))
+      throw OdEdEmptyInput();
+    if (pDefVal)
+    {
+      result->append(pDefVal);
+      return result;
+    }
+    if (hasOption(options, OdEd::kSelAllowEmpty))
+      return result;
+    throw OdEdEmptyInput();
+  };
+
+  TrackerScope scope(pTracker, m_pSource.get());
+  m_pSource->beginPrompt(info);
+  for (;;)
+  {
+    const OdEdInputEvent event = m_pSource->nextEvent(info);
+    switch (event.type)
+    {
+    case OdEdInputEvent::kCancel:
+      throw OdEdCancel();
+    case OdEdInputEvent::kHoverPoint:
+    case OdEdInputEvent::kHoverText:
+      continue;
+    case OdEdInputEvent::kText:
+    {
+      const OdString text = trimmed(event.text);
+      if (text.isEmpty())
+        return finish();
+      int index = -1;
+      const OdEdKeywordList::Match match = list.match(text, index);
+      if (match == OdEdKeywordList::kUnique)
+        throw OdEdKeyword(index, list.globalKeyword(index));
+      if (hasOption(options, OdEd::kInpThrowOther))
+        throw OdEdOtherInput(text);
+      putError(match == OdEdKeywordList::kAmbiguous ? OdString(OD_T("Ambiguous keyword: ")) + text
+                                                     : OdString(OD_T("Invalid selection.")));
+      m_pSource->beginPrompt(info);
+      continue;
+    }
+    case OdEdInputEvent::kPick:
+      // Points pick objects only through a view; without one they are kept for the caller.
+      if (pPoints)
+        pPoints->append(event.point);
+      m_lastPoint = event.point;
+      continue;
+    case OdEdInputEvent::kSelect:
+    {
+      bool accepted = false;
+      for (unsigned i = 0; i < event.ids.size(); ++i)
+      {
+        const OdDbObjectId& id = event.ids[i];
+        if (id.isNull() || result->isMember(id))
+          continue;
+        if (pTracker && !pTracker->append(id, nullptr))
+          continue;
+        result->append(id);
+        accepted = true;
+        if (singleEntity)
+          break;
+      }
+      if (singlePass && accepted)
+        return result;
+      continue;
+    }
+    case OdEdInputEvent::kDeselect:
+      for (unsigned i = 0; i < event.ids.size(); ++i)
+      {
+        const OdDbObjectId& id = event.ids[i];
+        if (result->isMember(id) && (!pTracker || pTracker->remove(id, nullptr)))
+          result->remove(id);
+      }
+      continue;
+    }
+  }
+}
