@@ -27,6 +27,8 @@
 
 #ifndef OD_GI_DRAWABLE_EXTERNAL
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
+#else
+#include "OdGi.h"
 #endif
 
 namespace
@@ -91,6 +93,9 @@ void odDbRootInitialize()
 {
   if (!odrxIsInitialized())
     throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+#ifdef OD_GI_DRAWABLE_EXTERNAL
+  odgiInitialize();
+#endif
   for (const ClassEntry& c : kClasses)
     if (!c.desc())
       c.init();
@@ -109,4 +114,7 @@ void odDbRootUninitialize()
   for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
     if (kClasses[i].desc())
       kClasses[i].uninit();
+#ifdef OD_GI_DRAWABLE_EXTERNAL
+  odgiUninitialize();
+#endif
 }

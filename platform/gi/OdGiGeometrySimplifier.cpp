@@ -1,0 +1,389 @@
+#include "OdGiGeometrySimplifier.h"
+
+#include "OdGeInterval.h"
+#include "OdGiRecorder.h"
+#include "OdGiTessellation.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+const double kTwoPi = 6.28318530717958647692;
+
+OdGeVector3d unitOr(const OdGeVector3d& v, const OdGeVector3d& fallback)
+{
+  return v.isZeroLength() ? fallback : v.normal();
+}
+}
+
+bool OdGiGeometrySimplifier::fillPolygons() const
+{
+  const OdGiSubEntityTraits* pTraits = traits();
+  return !pTraits || pTraits->fillType() == kOdGiFillAlways;
+}
+
+void OdGiGeometrySimplifier::onRecordTraits(const OdGiTraitsData&, const OdGiRecord&) {}
+
+// Entry points ------------------------------------------------------------------
+
+void OdGiGeometrySimplifier::polylineProc(OdInt32 numPoints, const OdGePoint3d* vertexList,
+                                          const OdGeVector3d*, const OdGeVector3d*, OdGsMarker)
+{
+  if (numPoints > 0 && vertexList)
+    polylineOut(numPoints, vertexList);
+}
+
+void OdGiGeometrySimplifier::polygonProc(OdInt32 numPoints, const OdGePoint3d* vertexList,
+                                         const OdGeVector3d* pNormal, const OdGeVector3d*)
+{
+  if (numPoints <= 0 || !vertexList)
+    return;
+  if (fillPolygons())
+  {
+    polygonOut(numPoints, vertexList, pNormal);
+    return;
+  }
+  std::vector<OdGePoint3d> closed(vertexList, vertexList + numPoints);
+  closed.push_back(vertexList[0]);
+  polylineOut(OdInt32(closed.size()), closed.data());
+}
+
+void OdGiGeometrySimplifier::conicOut(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
+                                      double t0, double sweep, OdGiArcType arcType,
+                                      const OdGePoint3d* endPointOverrides, bool bFilled,
+                                      const OdGeVector3d& normal)
+{
+  OdGePoint3dArray points;
+  odgiTessellateConic(center, a, b, t0, sweep, m_deviation, points);
+  const bool full = std::fabs(sweep) >= kTwoPi - 1e-12;
+  if (endPointOverrides && !full)
+  {
+    points.first() = endPointOverrides[0];
+    points.last() = endPointOverrides[1];
+  }
+  if (full)
+    points.removeLast();
+  else if (arcType == kOdGiArcSector)
+    points.push_back(center);
+  const bool closed = full || arcType != kOdGiArcSimple;
+  if (closed && bFilled && points.size() >= 3)
+  {
+    polygonOut(points.size(), points.getPtr(), &normal);
+    return;
+  }
+  if (closed)
+    points.push_back(points.first());
+  polylineOut(points.size(), points.getPtr());
+}
+
+void OdGiGeometrySimplifier::circleProc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                                        const OdGeVector3d*)
+{
+  const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
+  OdGeVector3d x, y;
+  OdGeMatrix3d::arbitraryAxes(n, x, y);
+  conicOut(center, x * radius, y * radius, 0.0, kTwoPi, kOdGiArcSimple, nullptr, fillPolygons(), n);
+}
+
+void OdGiGeometrySimplifier::circularArcProc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                                             const OdGeVector3d& startVector, double sweepAngle,
+                                             OdGiArcType arcType, const OdGeVector3d*)
+{
+  const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
+  OdGeVector3d start = startVector - n * startVector.dotProduct(n);
+  if (start.isZeroLength())
+  {
+    OdGeVector3d y;
+    OdGeMatrix3d::arbitraryAxes(n, start, y);
+  }
+  start.normalize();
+  conicOut(center, start * radius, n.crossProduct(start) * radius, 0.0, sweepAngle, arcType, nullptr,
+           fillPolygons(), n);
+}
+
+void OdGiGeometrySimplifier::ellipArcProc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
+                                          OdGiArcType arcType, const OdGeVector3d*)
+{
+  conicOut(arc.center(), arc.majorAxis() * arc.majorRadius(), arc.minorAxis() * arc.minorRadius(),
+           arc.startAng(), arc.endAng() - arc.startAng(), arcType, endPointOverrides, fillPolygons(),
+           unitOr(arc.normal(), OdGeVector3d::kZAxis));
+}
+
+void OdGiGeometrySimplifier::nurbsProc(const OdGeNurbCurve3d& curve)
+{
+  double dev = m_deviation;
+  if (dev <= 0.0)
+  {
+    OdGeExtents3d box;
+    for (const OdGePoint3d& p : curve.controlPoints())
+      box.addPoint(p);
+    dev = std::max(1e-9, (box.maxPoint() - box.minPoint()).length() * 1e-3);
+  }
+  OdGePoint3dArray points;
+  OdGeDoubleArray params;
+  const OdGeInterval range = curve.interval();
+  curve.getSamplePoints(range.lowerBound(), range.upperBound(), dev, points, params);
+  if (!points.isEmpty())
+    polylineOut(points.size(), points.getPtr());
+}
+
+void OdGiGeometrySimplifier::meshProc(OdInt32 numRows, OdInt32 numColumns, const OdGePoint3d* vertexList,
+                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData,
+                                      const OdGiVertexData* pVertexData)
+{
+  if (numRows < 2 || numColumns < 2 || !vertexList)
+    return;
+  setVertexData(numRows * numColumns, vertexList, pVertexData);
+  m_pFaceData = pFaceData;
+  m_pEdgeData = pEdgeData;
+  if (m_bFaces)
+    generateMeshFaces(numRows, numColumns, pFaceData);
+  if (m_bEdges)
+    generateMeshWires(numRows, numColumns, pEdgeData, pFaceData);
+  m_pFaceData = nullptr;
+  m_pEdgeData = nullptr;
+}
+
+void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
+                                       const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                                       const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData)
+{
+  if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
+    return;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    if (count == 0 || i + count >= faceListSize)
+      throw OdError_InvalidIndex();
+    for (OdInt32 k = 1; k <= count; ++k)
+      if (faceList[i + k] < 0 || faceList[i + k] >= numVertices)
+        throw OdError_InvalidIndex();
+    i += count + 1;
+  }
+  setVertexData(numVertices, vertexList, pVertexData);
+  m_pFaceData = pFaceData;
+  m_pEdgeData = pEdgeData;
+  if (m_bFaces)
+    generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+  if (m_bEdges)
+    generateShellWires(faceListSize, faceList, pEdgeData, pFaceData);
+  m_pFaceData = nullptr;
+  m_pEdgeData = nullptr;
+}
+
+void OdGiGeometrySimplifier::process(const OdGiRecordedGeometry& recording)
+{
+  const OdGiSubEntityTraits* pTraits = traits();
+  (void)pTraits;
+  for (const OdGiRecord& r : recording.records())
+  {
+    if (r.deviceCoords)
+      continue;
+    onRecordTraits(recording.traitsOf(r), r);
+    switch (r.kind)
+    {
+    case OdGiRecord::kPolyline:
+      polylineProc(r.points.size(), r.points.getPtr(), r.normal.isZeroLength() ? nullptr : &r.normal, nullptr,
+                   r.baseSubEntMarker);
+      break;
+    case OdGiRecord::kPolygon:
+      if (r.filled)
+        polygonOut(r.points.size(), r.points.getPtr(), r.normal.isZeroLength() ? nullptr : &r.normal);
+      else
+      {
+        OdGePoint3dArray closed = r.points;
+        closed.push_back(closed.first());
+        polylineOut(closed.size(), closed.getPtr());
+      }
+      break;
+    case OdGiRecord::kCircle:
+    case OdGiRecord::kCircularArc:
+    case OdGiRecord::kEllipArc:
+    {
+      const bool overridden = r.kind == OdGiRecord::kEllipArc && !r.points.isEmpty();
+      OdGePoint3d ends[2];
+      if (overridden)
+      {
+        ends[0] = r.points.first();
+        ends[1] = r.points[r.points.size() - 1 - (r.arcType == kOdGiArcSector ? 2 : r.arcType == kOdGiArcChord ? 1 : 0)];
+      }
+      conicOut(r.center, r.majorAxis, r.minorAxis, r.startAngle, r.endAngle - r.startAngle, r.arcType,
+               overridden ? ends : nullptr, r.filled, r.normal);
+      break;
+    }
+    case OdGiRecord::kNurbs:
+      if (r.nurbs)
+        nurbsProc(*r.nurbs);
+      break;
+    case OdGiRecord::kShell:
+      shellProc(r.mesh->vertices.size(), r.mesh->vertices.getPtr(), r.mesh->faceList.size(),
+                r.mesh->faceList.getPtr(), r.mesh->edgeData(), r.mesh->faceData(), r.mesh->vertexData());
+      break;
+    case OdGiRecord::kMesh:
+      meshProc(r.mesh->rows, r.mesh->columns, r.mesh->vertices.getPtr(), r.mesh->edgeData(),
+               r.mesh->faceData(), r.mesh->vertexData());
+      break;
+    default:
+      break;  // text, shapes, images and infinite lines have no simplified form here
+    }
+  }
+}
+
+// Outputs -----------------------------------------------------------------------
+
+void OdGiGeometrySimplifier::polylineOut(OdInt32, const OdGePoint3d*) {}
+
+void OdGiGeometrySimplifier::polylineOut(OdInt32 numPoints, const OdInt32* vertexIndices)
+{
+  if (!m_pVertexList || numPoints <= 0)
+    return;
+  std::vector<OdGePoint3d> points(numPoints);
+  for (OdInt32 i = 0; i < numPoints; ++i)
+    points[i] = m_pVertexList[vertexIndices[i]];
+  polylineOut(numPoints, points.data());
+}
+
+void OdGiGeometrySimplifier::polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* pNormal)
+{
+  if (numPoints < 3 || !vertexList)
+    return;
+  const OdInt32 savedCount = m_nVertices;
+  const OdGePoint3d* savedList = m_pVertexList;
+  const OdGiVertexData* savedData = m_pVertexData;
+  setVertexData(numPoints, vertexList, nullptr);
+  std::vector<std::vector<OdInt32>> loops(1);
+  for (OdInt32 i = 0; i < numPoints; ++i)
+    loops[0].push_back(i);
+  const OdGeVector3d normal = pNormal && !pNormal->isZeroLength() ? pNormal->normal()
+                                                                  : odgiLoopNormal(vertexList, nullptr, numPoints);
+  std::vector<OdInt32> triangles;
+  odgiTriangulateFace(vertexList, loops, normal, triangles);
+  const OdGeVector3d unit = unitOr(normal, OdGeVector3d::kZAxis);
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    triangleOut(&triangles[t], &unit);
+  setVertexData(savedCount, savedList, savedData);
+}
+
+void OdGiGeometrySimplifier::triangleOut(const OdInt32*, const OdGeVector3d*) {}
+
+// Shells and meshes -------------------------------------------------------------
+
+void OdGiGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
+                                                const OdGiEdgeData*, const OdGiFaceData* pFaceData)
+{
+  OdInt32 face = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    // A face: its outline and the holes that follow it.
+    OdInt32 end = i + std::abs(faceList[i]) + 1;
+    while (end < faceListSize && faceList[end] < 0)
+      end += -faceList[end] + 1;
+    if (faceList[i] > 0)
+    {
+      const bool visible = !pFaceData || !pFaceData->visibility() || pFaceData->visibility()[face] != kOdGiInvisible;
+      if (visible)
+        shellFaceOut(end - i, faceList + i, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
+      ++face;
+    }
+    i = end;
+  }
+}
+
+void OdGiGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  if (!m_pVertexList)
+    return;
+  std::vector<std::vector<OdInt32>> loops;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    loops.emplace_back(faceList + i + 1, faceList + i + 1 + count);
+    i += count + 1;
+  }
+  if (loops.empty())
+    return;
+  OdGeVector3d normal = pNormal ? *pNormal : OdGeVector3d();
+  if (normal.isZeroLength())
+    normal = odgiLoopNormal(m_pVertexList, loops[0].data(), int(loops[0].size()));
+  if (normal.isZeroLength())
+    return;
+  normal.normalize();
+  std::vector<OdInt32> triangles;
+  odgiTriangulateFace(m_pVertexList, loops, normal, triangles);
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    triangleOut(&triangles[t], &normal);
+}
+
+void OdGiGeometrySimplifier::generateShellWires(OdInt32 faceListSize, const OdInt32* faceList,
+                                                const OdGiEdgeData* pEdgeData, const OdGiFaceData*)
+{
+  const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  OdInt32 edge = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    const OdInt32 count = std::abs(faceList[i]);
+    const OdInt32* loop = faceList + i + 1;
+    bool allVisible = true;
+    for (OdInt32 k = 0; k < count && visibility; ++k)
+      allVisible = allVisible && visibility[edge + k] != kOdGiInvisible;
+    if (allVisible)
+    {
+      std::vector<OdInt32> closed(loop, loop + count);
+      closed.push_back(loop[0]);
+      polylineOut(OdInt32(closed.size()), closed.data());
+    }
+    else
+    {
+      for (OdInt32 k = 0; k < count; ++k)
+        if (visibility[edge + k] != kOdGiInvisible)
+        {
+          const OdInt32 segment[2] = {loop[k], loop[(k + 1) % count]};
+          polylineOut(2, segment);
+        }
+    }
+    edge += count;
+    i += count + 1;
+  }
+}
+
+void OdGiGeometrySimplifier::generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData)
+{
+  OdInt32 face = 0;
+  for (OdInt32 r = 0; r + 1 < numRows; ++r)
+    for (OdInt32 c = 0; c + 1 < numColumns; ++c, ++face)
+    {
+      if (pFaceData && pFaceData->visibility() && pFaceData->visibility()[face] == kOdGiInvisible)
+        continue;
+      const OdInt32 quad[4] = {r * numColumns + c, r * numColumns + c + 1, (r + 1) * numColumns + c + 1,
+                               (r + 1) * numColumns + c};
+      meshFaceOut(quad, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
+    }
+}
+
+void OdGiGeometrySimplifier::meshFaceOut(const OdInt32* faceList, const OdGeVector3d* pNormal)
+{
+  const OdInt32 shellFace[5] = {4, faceList[0], faceList[1], faceList[2], faceList[3]};
+  shellFaceOut(5, shellFace, pNormal);
+}
+
+void OdGiGeometrySimplifier::generateMeshWires(OdInt32 numRows, OdInt32 numColumns, const OdGiEdgeData* pEdgeData,
+                                               const OdGiFaceData*)
+{
+  // Edges: first along the rows (rows x (columns - 1)), then along the columns.
+  const OdUInt8* visibility = pEdgeData ? pEdgeData->visibility() : nullptr;
+  OdInt32 edge = 0;
+  for (OdInt32 r = 0; r < numRows; ++r)
+    for (OdInt32 c = 0; c + 1 < numColumns; ++c, ++edge)
+      if (!visibility || visibility[edge] != kOdGiInvisible)
+      {
+        const OdInt32 segment[2] = {r * numColumns + c, r * numColumns + c + 1};
+        polylineOut(2, segment);
+      }
+  for (OdInt32 c = 0; c < numColumns; ++c)
+    for (OdInt32 r = 0; r + 1 < numRows; ++r, ++edge)
+      if (!visibility || visibility[edge] != kOdGiInvisible)
+      {
+        const OdInt32 segment[2] = {r * numColumns + c, (r + 1) * numColumns + c};
+        polylineOut(2, segment);
+      }
+}

@@ -1,0 +1,30 @@
+#ifndef OD_GI_TESSELLATION_H
+#define OD_GI_TESSELLATION_H
+
+// Curves to points within a deviation, and polygons (with holes) to
+// triangles. Shared by the recorder and the geometry simplifier.
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "OdGePoint3dArray.h"
+#include "OdGeVector3d.h"
+
+#include <vector>
+
+// Points of P(t) = center + a cos t + b sin t for t from t0 to t0 + sweep
+// (both ends included) whose chords stay within the deviation of the curve.
+// a and b need not be perpendicular (a transformed circle). A deviation of 0
+// or less means a thousandth of the curve's size.
+void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
+                         double t0, double sweep, double deviation, OdGePoint3dArray& points);
+
+// The normal of a loop of points by Newell's method (zero for a degenerate loop).
+OdGeVector3d odgiLoopNormal(const OdGePoint3d* points, const OdInt32* indices, int count);
+
+// Triangulates a face: loops[0] is the outline, the other loops are holes,
+// each a list of indices into points. The triangles (index triples into
+// points) turn counter-clockwise about the normal. Loops of fewer than three
+// points are ignored; a face whose outline has no area gives no triangles.
+void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
+                         const OdGeVector3d& normal, std::vector<OdInt32>& triangles);
+
+#endif

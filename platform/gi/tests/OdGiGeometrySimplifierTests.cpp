@@ -1,0 +1,254 @@
+#include "GiTestUtils.h"
+#include "OdGiGeometrySimplifier.h"
+#include "OdGiRecorder.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+const double kPi = 3.14159265358979323846;
+
+// Keeps every triangle (as points) and every polyline.
+class kvnCaptureSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  struct Triangle
+  {
+    OdGePoint3d p[3];
+    OdGeVector3d normal;
+  };
+  std::vector<Triangle> triangles;
+  std::vector<std::vector<OdGePoint3d>> polylines;
+
+  void triangleOut(const OdInt32* indices, const OdGeVector3d* pNormal) override
+  {
+    Triangle t;
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_GE(indices[i], 0);
+      EXPECT_LT(indices[i], vertexDataCount());
+      t.p[i] = vertexDataList()[indices[i]];
+    }
+    t.normal = pNormal ? *pNormal : OdGeVector3d();
+    triangles.push_back(t);
+  }
+  void polylineOut(OdInt32 n, const OdGePoint3d* pts) override { polylines.emplace_back(pts, pts + n); }
+  using OdGiGeometrySimplifier::polylineOut;
+
+  // Sum of the triangles' areas, each signed by its turn about its normal.
+  double signedArea() const
+  {
+    double area = 0.0;
+    for (const Triangle& t : triangles)
+      area += 0.5 * (t.p[1] - t.p[0]).crossProduct(t.p[2] - t.p[0]).dotProduct(t.normal.normal());
+    return area;
+  }
+  bool allCounterClockwise() const
+  {
+    for (const Triangle& t : triangles)
+      if ((t.p[1] - t.p[0]).crossProduct(t.p[2] - t.p[0]).dotProduct(t.normal) <= 0)
+        return false;
+    return true;
+  }
+};
+
+// A draw context whose traits have the given fill type.
+class kvnFillContext : public OdGiConveyorContext
+{
+public:
+  explicit kvnFillContext(OdGiFillType fill) { m_traits.setFillType(fill); }
+  OdGiContext* giContext() const override { return nullptr; }
+  OdGiSubEntityTraits& subEntityTraits() const override { return m_traits; }
+  mutable OdStaticRxObject<OdGiTraitsDataTraits> m_traits;
+};
+
+double distanceToSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  const OdGeVector3d ab = b - a;
+  double t = ab.lengthSqrd() > 0 ? (p - a).dotProduct(ab) / ab.lengthSqrd() : 0.0;
+  t = std::max(0.0, std::min(1.0, t));
+  return p.distanceTo(a + ab * t);
+}
+
+// The largest distance from the curve to the polyline, sampled densely in each
+// segment's parameter span (the points are at equal parameter steps).
+template <class Curve>
+double maxChordError(const std::vector<OdGePoint3d>& pts, double t0, double sweep, Curve curve)
+{
+  const size_t n = pts.size() - 1;
+  double worst = 0.0;
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 1; k < 32; ++k)
+    {
+      const double t = t0 + sweep * (i + k / 32.0) / n;
+      worst = std::max(worst, distanceToSegment(curve(t), pts[i], pts[i + 1]));
+    }
+  return worst;
+}
+}
+
+TEST(GiSimplifierTest, ArcsAndEllipsesStayWithinTheDeviation)
+{
+  struct Case
+  {
+    double major, minor, sweep, deviation;
+  };
+  kvnFillContext outlines(kOdGiFillNever);
+  const Case cases[] = {{1.0, 1.0, kPi / 3, 0.1},   {1.0, 1.0, 2 * kPi, 1e-3}, {100.0, 100.0, 2 * kPi, 0.01},
+                        {100.0, 100.0, 0.1, 1e-4},  {10.0, 2.0, 2 * kPi, 0.01}, {10.0, 0.5, kPi, 1e-3}};
+  for (const Case& c : cases)
+  {
+    kvnCaptureSimplifier s;
+    s.setDrawContext(&outlines);
+    s.setDeviation(c.deviation);
+    const OdGePoint3d center(3, 4, 5);
+    std::function<OdGePoint3d(double)> curve = [&](double t) {
+      return center + OdGeVector3d::kXAxis * (c.major * std::cos(t)) + OdGeVector3d::kYAxis * (c.minor * std::sin(t));
+    };
+    if (c.major == c.minor)
+      s.circularArcProc(center, c.major, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, c.sweep, kOdGiArcSimple);
+    else
+    {
+      OdGeEllipArc3d arc(center, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, c.major, c.minor);
+      arc.setAngles(0.0, c.sweep);
+      s.ellipArcProc(arc);
+    }
+    ASSERT_EQ(s.polylines.size(), 1u);
+    const std::vector<OdGePoint3d>& pts = s.polylines[0];
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_LE(maxChordError(pts, 0.0, c.sweep, curve), c.deviation * (1 + 1e-9))
+        << c.major << " " << c.minor << " " << c.deviation;
+    // Not absurdly fine either: halving the segments would break the deviation.
+    EXPECT_LT(pts.size(), 4u * std::sqrt(c.major / c.deviation) * c.sweep + 8);
+    EXPECT_NEAR(pts.back().distanceTo(curve(c.sweep)), 0.0, 1e-9);
+  }
+}
+
+TEST(GiSimplifierTest, FacesTriangulateIntoTheirArea)
+{
+  // Outline then holes; both orientations of holes are accepted.
+  struct Case
+  {
+    const char* name;
+    std::vector<OdGePoint3d> vertices;
+    std::vector<OdInt32> faceList;
+    double area;
+    size_t triangles;
+  };
+  const std::vector<OdGePoint3d> squareWithHole = {
+      {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
+  const std::vector<OdGePoint3d> twoHoles = {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}, {2, 1, 0}, {3, 1, 0},
+                                             {3, 2, 0}, {2, 2, 0},  {6, 2, 0},  {7, 2, 0}, {7, 3, 0}, {6, 3, 0}};
+  const Case cases[] = {
+      {"concave L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, {6, 0, 1, 2, 3, 4, 5}, 3.0, 4},
+      {"comb", {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {4, 3, 0}, {4, 1, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}},
+       {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 5.0 + 6.0, 10},
+      {"square with clockwise hole", squareWithHole, {4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, 12.0, 8},
+      {"square with counter-clockwise hole", squareWithHole, {4, 0, 1, 2, 3, -4, 7, 6, 5, 4}, 12.0, 8},
+      {"clockwise outline", squareWithHole, {4, 3, 2, 1, 0, -4, 4, 5, 6, 7}, 12.0, 8},
+      {"two holes", twoHoles, {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, -4, 8, 9, 10, 11}, 38.0, 14},
+  };
+  for (const Case& c : cases)
+  {
+    kvnCaptureSimplifier s;
+    s.setShellOutput(true, false);
+    s.shellProc(OdInt32(c.vertices.size()), c.vertices.data(), OdInt32(c.faceList.size()), c.faceList.data());
+    EXPECT_EQ(s.triangles.size(), c.triangles) << c.name;
+    EXPECT_NEAR(std::fabs(s.signedArea()), c.area, 1e-9) << c.name;
+    EXPECT_TRUE(s.allCounterClockwise()) << c.name;
+    // No triangle lies in a hole: the centroids are inside the face.
+    if (c.vertices.size() == 8)
+      for (const auto& t : s.triangles)
+      {
+        const OdGePoint3d g((t.p[0].x + t.p[1].x + t.p[2].x) / 3, (t.p[0].y + t.p[1].y + t.p[2].y) / 3, 0);
+        EXPECT_FALSE(g.x > 1 && g.x < 3 && g.y > 1 && g.y < 3) << c.name;
+      }
+  }
+}
+
+TEST(GiSimplifierTest, ConcavePolygonInSpaceFillsAndOutlinesWhenNotFilled)
+{
+  // The L-shape on a tilted plane.
+  const OdGeMatrix3d tilt = OdGeMatrix3d::rotation(0.7, OdGeVector3d(1, 1, 0).normal());
+  std::vector<OdGePoint3d> pts = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+  for (OdGePoint3d& p : pts)
+    p.transformBy(tilt);
+  kvnCaptureSimplifier s;
+  s.polygonProc(OdInt32(pts.size()), pts.data());
+  EXPECT_EQ(s.triangles.size(), 4u);
+  EXPECT_NEAR(s.signedArea(), 3.0, 1e-9);
+  EXPECT_TRUE(s.triangles[0].normal.isParallelTo(tilt * OdGeVector3d::kZAxis));
+
+  kvnFillContext context(kOdGiFillNever);
+  kvnCaptureSimplifier outline;
+  outline.setDrawContext(&context);
+  ASSERT_EQ(outline.traits(), &context.m_traits);
+  outline.polygonProc(OdInt32(pts.size()), pts.data());
+  EXPECT_TRUE(outline.triangles.empty());
+  ASSERT_EQ(outline.polylines.size(), 1u);
+  EXPECT_EQ(outline.polylines[0].size(), 7u);
+}
+
+TEST(GiSimplifierTest, MeshQuadsGiveTwoTrianglesEachAndHiddenFacesNone)
+{
+  const int rows = 3, cols = 4;
+  std::vector<OdGePoint3d> grid;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      grid.emplace_back(c * 2.0, r * 1.0, 0.0);
+  std::vector<OdUInt8> visibility((rows - 1) * (cols - 1), kOdGiVisible);
+  for (bool hideOne : {false, true})
+  {
+    visibility[4] = hideOne ? kOdGiInvisible : kOdGiVisible;
+    OdGiFaceData faceData;
+    faceData.setVisibility(visibility.data());
+    kvnCaptureSimplifier s;
+    s.meshProc(rows, cols, grid.data(), nullptr, &faceData);
+    const size_t quads = (rows - 1) * (cols - 1) - (hideOne ? 1 : 0);
+    EXPECT_EQ(s.triangles.size(), 2 * quads);
+    EXPECT_NEAR(std::fabs(s.signedArea()), quads * 2.0, 1e-9);
+    EXPECT_EQ(s.polylines.size(), size_t(rows * (cols - 1) + (rows - 1) * cols));  // every edge
+  }
+}
+
+TEST(GiSimplifierTest, ShellEdgesFollowTheirVisibilityAndBadIndicesAreRefused)
+{
+  const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+  const OdUInt8 visibility[4] = {kOdGiVisible, kOdGiInvisible, kOdGiVisible, kOdGiInvisible};
+  OdGiEdgeData edgeData;
+  edgeData.setVisibility(visibility);
+  kvnCaptureSimplifier s;
+  s.setShellOutput(false, true);
+  s.shellProc(4, quad, 5, faces, &edgeData);
+  EXPECT_TRUE(s.triangles.empty());
+  EXPECT_EQ(s.polylines.size(), 2u);
+  const OdInt32 broken[5] = {4, 0, 1, 2, 4};
+  EXPECT_THROW(s.shellProc(4, quad, 5, broken), OdError_InvalidIndex);
+  const OdInt32 shortList[4] = {4, 0, 1, 2};
+  EXPECT_THROW(s.shellProc(4, quad, 4, shortList), OdError_InvalidIndex);
+}
+
+TEST_F(GiTest, ARecordingReplaysThroughTheSimplifier)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->world = [](OdGiWorldDraw* pWd) {
+    const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0)};
+    const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+    pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5)));
+    pWd->geometry().shell(4, quad, 5, faces);
+    pWd->geometry().circle(OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d::kZAxis);
+    return true;
+  };
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr);
+  kvnCaptureSimplifier s;
+  s.setShellOutput(true, false);
+  s.setDeviation(0.01);
+  s.process(rec);
+  EXPECT_EQ(s.triangles.size(), 2u);
+  EXPECT_NEAR(s.signedArea(), 4.0, 1e-9);
+  EXPECT_DOUBLE_EQ(s.triangles[0].p[0].z, 5.0);
+  ASSERT_EQ(s.polylines.size(), 1u);  // the circle, not filled
+  for (const OdGePoint3d& p : s.polylines[0])
+    EXPECT_NEAR(p.distanceTo(OdGePoint3d(0, 0, 5)), 1.0, 1e-9);
+}

@@ -1,0 +1,364 @@
+#include "GiTestUtils.h"
+#include "OdGiDrawableOverrule.h"
+#include "OdGiRecorder.h"
+#include "OdGiTextStyle.h"
+
+#include <cmath>
+
+namespace {
+const double kPi = 3.14159265358979323846;
+
+void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected, double tol = 1e-9)
+{
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+}
+
+TEST_F(GiTest, RecordsEachPrimitiveWithTheTraitsInForce)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->attributes = [](OdGiDrawableTraits* pTraits) {
+    pTraits->setLayer(fakeStub(1));
+    pTraits->setColor(3);
+    return OdUInt32(OdGiDrawable::kDrawableIsAnEntity);
+  };
+  pDrawable->world = [](OdGiWorldDraw* pWd) {
+    OdGiWorldGeometry& geom = pWd->geometry();
+    OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+    const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    traits.setSelectionMarker(5);
+    geom.polyline(2, line);
+
+    traits.setTrueColor(odgiEntityColorFromRaw(0xC2FF8000));
+    traits.setLineType(fakeStub(2));
+    traits.setLineWeight(OdDb::kLnWt050);
+    traits.setTransparency(OdCmTransparency(OdUInt8(128)));
+    traits.setMaterial(fakeStub(3));
+    traits.setFillType(kOdGiFillAlways);
+    traits.setDrawFlags(OdGiSubEntityTraits::kDrawBackfaces);
+    const OdGePoint3d tri[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(0, 2, 0)};
+    geom.polygon(3, tri);
+    traits.setFillType(kOdGiFillNever);
+
+    geom.circle(OdGePoint3d(5, 5, 0), 2.0, OdGeVector3d::kZAxis);
+    geom.circularArc(OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, kPi / 2);
+    geom.text(OdGePoint3d(1, 1, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 2.5, 1.0, 0.0, OD_T("Kerb"));
+    geom.xline(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0));
+    geom.ray(OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0));
+    const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+    const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+    geom.shell(4, quad, 5, faces);
+    const OdGePoint3d grid[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)};
+    geom.mesh(2, 2, grid);
+    geom.ellipArc(OdGeEllipArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 4.0, 1.0));
+    OdGePoint3dArray cps;
+    cps.push_back(OdGePoint3d(0, 0, 0));
+    cps.push_back(OdGePoint3d(1, 2, 0));
+    cps.push_back(OdGePoint3d(3, 0, 0));
+    OdGeKnotVector knots;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
+      knots.append(k);
+    geom.nurbs(OdGeNurbCurve3d(2, knots, cps, false));
+    return true;
+  };
+
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr, kOdGiStandardDisplay, nullptr, 0.01);
+  const OdGiRecord::Kind expected[] = {OdGiRecord::kPolyline, OdGiRecord::kPolygon, OdGiRecord::kCircle,
+                                       OdGiRecord::kCircularArc, OdGiRecord::kText, OdGiRecord::kXline,
+                                       OdGiRecord::kRay, OdGiRecord::kShell, OdGiRecord::kMesh,
+                                       OdGiRecord::kEllipArc, OdGiRecord::kNurbs};
+  ASSERT_EQ(rec.records().size(), sizeof(expected) / sizeof(expected[0]));
+  for (size_t i = 0; i < rec.records().size(); ++i)
+    EXPECT_EQ(rec.records()[i].kind, expected[i]) << i;
+
+  const OdGiRecord& line = rec.records()[0];
+  EXPECT_EQ(rec.traitsOf(line).layer, fakeStub(1));
+  EXPECT_EQ(rec.traitsOf(line).colorIndex(), 3);
+  EXPECT_EQ(line.marker, 5);
+  EXPECT_EQ(rec.recordsWithMarker(5).size(), rec.records().size());  // the marker stays in force
+
+  const OdGiRecord& polygon = rec.records()[1];
+  const OdGiTraitsData& t = rec.traitsOf(polygon);
+  EXPECT_TRUE(polygon.filled);
+  EXPECT_EQ(t.trueColor.color(), 0xC2FF8000u);
+  EXPECT_EQ(t.lineType, fakeStub(2));
+  EXPECT_EQ(t.lineWeight, OdDb::kLnWt050);
+  EXPECT_EQ(t.transparency.alpha(), 128);
+  EXPECT_EQ(t.material, fakeStub(3));
+  EXPECT_EQ(t.drawFlags, OdUInt32(OdGiSubEntityTraits::kDrawBackfaces));
+  EXPECT_TRUE(polygon.normal.isEqualTo(OdGeVector3d::kZAxis));
+
+  const OdGiRecord& circle = rec.records()[2];
+  EXPECT_FALSE(circle.filled);
+  EXPECT_NEAR(circle.majorAxis.length(), 2.0, 1e-12);
+  expectPoint(circle.points.first(), circle.points.last(), 0.0);
+  for (const OdGePoint3d& p : circle.points)
+    EXPECT_NEAR(p.distanceTo(OdGePoint3d(5, 5, 0)), 2.0, 1e-9);
+
+  const OdGiRecord& arc = rec.records()[3];
+  expectPoint(arc.points.first(), OdGePoint3d(1, 0, 0));
+  expectPoint(arc.points.last(), OdGePoint3d(0, 1, 0));
+
+  const OdGiRecord& text = rec.records()[4];
+  ASSERT_TRUE(text.text);
+  EXPECT_EQ(text.text->text, OD_T("Kerb"));
+  EXPECT_DOUBLE_EQ(text.text->height, 2.5);
+  expectPoint(text.text->position, OdGePoint3d(1, 1, 0));
+
+  const OdGiRecord& ellipse = rec.records()[9];
+  for (const OdGePoint3d& p : ellipse.points)
+    EXPECT_NEAR(p.x * p.x / 16 + p.y * p.y, 1.0, 1e-9);
+  expectPoint(rec.records()[10].points.last(), OdGePoint3d(3, 0, 0));
+
+  EXPECT_TRUE(rec.extents().isValidExtents());
+  expectPoint(rec.extents().maxPoint(), OdGePoint3d(9, 7, 0));  // the text's box: 4 x 2.5 x 0.8 from x = 1
+  ASSERT_EQ(rec.drawables().size(), 1u);
+  EXPECT_EQ(rec.drawables()[0].drawable, pDrawable.get());
+  EXPECT_FALSE(rec.isViewDependent());
+}
+
+TEST_F(GiTest, NestedDrawUnderPushedTransformLandsTransformed)
+{
+  kvnGiTestDrawablePtr pChild = makeTestDrawable();
+  pChild->attributes = [](OdGiDrawableTraits* pTraits) {
+    pTraits->setLayer(fakeStub(2));
+    return OdUInt32(OdGiDrawable::kDrawableIsAnEntity);
+  };
+  OdGeMatrix3d seenByChild;
+  pChild->world = [&](OdGiWorldDraw* pWd) {
+    seenByChild = pWd->geometry().getModelToWorldTransform();
+    const OdGePoint3d line[2] = {OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0)};
+    pWd->geometry().polyline(2, line);
+    pWd->geometry().circle(OdGePoint3d(1, 0, 0), 0.5, OdGeVector3d::kZAxis);
+    pWd->geometry().pushModelTransform(OdGeMatrix3d::scaling(100.0));  // never popped
+    return true;
+  };
+  kvnGiTestDrawablePtr pParent = makeTestDrawable();
+  pParent->attributes = [](OdGiDrawableTraits* pTraits) {
+    pTraits->setLayer(fakeStub(1));
+    return OdUInt32(OdGiDrawable::kDrawableIsAnEntity | OdGiDrawable::kDrawableUsesNesting);
+  };
+  const OdGeMatrix3d xform =
+      OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)) * OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis);
+  pParent->world = [&](OdGiWorldDraw* pWd) {
+    pWd->subEntityTraits().setSelectionMarker(7);
+    pWd->geometry().pushModelTransform(xform);
+    pWd->geometry().draw(pChild);
+    pWd->geometry().popModelTransform();
+    const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 1)};
+    pWd->geometry().polyline(2, line);
+    return true;
+  };
+
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pParent, nullptr);
+  EXPECT_TRUE(seenByChild.isEqualTo(xform));
+  ASSERT_EQ(rec.records().size(), 3u);
+  const OdGiRecord& childLine = rec.records()[0];
+  expectPoint(childLine.points[0], OdGePoint3d(10, 1, 0));
+  expectPoint(childLine.points[1], OdGePoint3d(10, 2, 0));
+  EXPECT_EQ(rec.traitsOf(childLine).layer, fakeStub(2));
+  EXPECT_EQ(childLine.marker, 7);
+  expectPoint(rec.records()[1].center, OdGePoint3d(10, 1, 0));
+
+  ASSERT_EQ(rec.drawables().size(), 2u);
+  const OdGiRecordedDrawable& childEntry = rec.drawables()[childLine.drawableIndex];
+  EXPECT_EQ(childEntry.drawable, pChild.get());
+  EXPECT_EQ(childEntry.parent, 0);
+  EXPECT_EQ(childEntry.markerInParent, 7);
+
+  // After the child: the parent's traits and transform, whatever the child left pushed.
+  const OdGiRecord& parentLine = rec.records()[2];
+  EXPECT_EQ(parentLine.drawableIndex, 0);
+  EXPECT_EQ(rec.traitsOf(parentLine).layer, fakeStub(1));
+  expectPoint(parentLine.points[1], OdGePoint3d(0, 0, 1));
+}
+
+TEST_F(GiTest, SegmentMarkersAndViewportDraw)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->world = [](OdGiWorldDraw* pWd) {
+    const OdGePoint3d pts[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+    pWd->geometry().polyline(4, pts, nullptr, 100);
+    return false;
+  };
+  pDrawable->viewport = [](OdGiViewportDraw* pVd) {
+    const OdGePoint3d eye[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    pVd->geometry().polylineEye(2, eye);
+  };
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr);
+  ASSERT_EQ(rec.records().size(), 2u);
+  for (OdGsMarker m : {100, 101, 102})
+    EXPECT_EQ(rec.recordsWithMarker(m), std::vector<OdUInt32>{0}) << m;
+  EXPECT_TRUE(rec.recordsWithMarker(103).empty());
+  EXPECT_TRUE(rec.isViewDependent());
+  // Without a viewport a top view stands in: eye x is world x.
+  expectPoint(rec.records()[1].points[1], OdGePoint3d(1, 0, 0));
+}
+
+TEST_F(GiTest, ShellDataIsCopiedAndTransformedAndBadFaceListsAreRefused)
+{
+  const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+  const OdGsMarker markers[1] = {42};
+  const OdUInt8 edgeVis[4] = {kOdGiVisible, kOdGiInvisible, kOdGiVisible, kOdGiVisible};
+  const OdGeVector3d normals[4] = {OdGeVector3d::kXAxis, OdGeVector3d::kXAxis, OdGeVector3d::kXAxis, OdGeVector3d::kXAxis};
+  OdGiFaceData faceData;
+  faceData.setSelectionMarkers(markers);
+  OdGiEdgeData edgeData;
+  edgeData.setVisibility(edgeVis);
+  OdGiVertexData vertexData;
+  vertexData.setNormals(normals);
+
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  bool bad = false;
+  pDrawable->world = [&](OdGiWorldDraw* pWd) {
+    pWd->geometry().pushModelTransform(OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis));
+    if (bad)
+    {
+      const OdInt32 broken[5] = {4, 0, 1, 2, 9};
+      pWd->geometry().shell(4, quad, 5, broken, &edgeData, &faceData, &vertexData);
+    }
+    else
+      pWd->geometry().shell(4, quad, 5, faces, &edgeData, &faceData, &vertexData);
+    return true;
+  };
+  {
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr);
+    ASSERT_EQ(rec.records().size(), 1u);
+    const OdGiRecordedMesh& mesh = *rec.records()[0].mesh;
+    EXPECT_EQ(mesh.numFaces(), 1);
+    EXPECT_EQ(mesh.numEdges(), 4);
+    ASSERT_TRUE(mesh.faceData() && mesh.faceData()->selectionMarkers());
+    EXPECT_EQ(mesh.faceData()->selectionMarkers()[0], 42);
+    ASSERT_TRUE(mesh.edgeData());
+    EXPECT_EQ(mesh.edgeData()->visibility()[1], kOdGiInvisible);
+    ASSERT_TRUE(mesh.vertexData() && mesh.vertexData()->normals());
+    EXPECT_TRUE(mesh.vertexData()->normals()[2].isEqualTo(OdGeVector3d::kYAxis));
+    expectPoint(mesh.vertices[1], OdGePoint3d(0, 1, 0));
+    EXPECT_EQ(mesh.faceData()->normals(), nullptr);
+  }
+  bad = true;
+  OdGiRecorder recorder;
+  EXPECT_THROW(recorder.record(pDrawable), OdError_InvalidIndex);
+  EXPECT_TRUE(recorder.recording().isEmpty());
+}
+
+TEST_F(GiTest, SelfNestingIsCutOffAtTheDepthLimit)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  const OdGiDrawable* pSelf = pDrawable.get();
+  pDrawable->world = [pSelf](OdGiWorldDraw* pWd) {
+    const OdGePoint3d pts[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    pWd->geometry().polyline(2, pts);
+    pWd->geometry().draw(pSelf);
+    return true;
+  };
+  OdGiRecorder recorder;
+  recorder.setMaxNestingDepth(8);
+  recorder.record(pDrawable);
+  EXPECT_TRUE(recorder.recording().isTruncated());
+  EXPECT_EQ(recorder.recording().records().size(), 8u);
+}
+
+TEST_F(GiTest, TextWithStyleAndLightweightPolylineWithBulge)
+{
+  class Pline : public OdStaticRxObject<OdGiPolyline>
+  {
+  public:
+    unsigned int numVerts() const override { return 2; }
+    bool isClosed() const override { return false; }
+    OdGeVector3d normal() const override { return OdGeVector3d::kZAxis; }
+    double elevation() const override { return 2.0; }
+    void getPointAt(unsigned int i, OdGePoint2d& p) const override { p.set(i == 0 ? 1.0 : -1.0, 0.0); }
+    double getBulgeAt(unsigned int i) const override { return i == 0 ? 1.0 : 0.0; }  // half circle
+  } pline;
+  OdGiTextStyle style;
+  style.setFont(OD_T("Sans"), true, false);
+  style.setTextSize(3.0);
+  style.setXScale(0.8);
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->world = [&](OdGiWorldDraw* pWd) {
+    pWd->geometry().text(OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, OdGeVector3d::kYAxis, OD_T("Road 12"), 4,
+                         false, &style);
+    pWd->geometry().pline(pline);
+    return true;
+  };
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr, kOdGiStandardDisplay, nullptr, 1e-3);
+  ASSERT_EQ(rec.records().size(), 2u);
+  const OdGiRecordedText& text = *rec.records()[0].text;
+  EXPECT_EQ(text.text, OD_T("Road"));
+  EXPECT_DOUBLE_EQ(text.height, 3.0);
+  EXPECT_DOUBLE_EQ(text.widthFactor, 0.8);
+  EXPECT_TRUE(text.style.isBold());
+  EXPECT_TRUE(text.direction.isEqualTo(OdGeVector3d::kYAxis));
+  const OdGePoint3dArray& pts = rec.records()[1].points;
+  ASSERT_GT(pts.size(), 3u);
+  expectPoint(pts.first(), OdGePoint3d(1, 0, 2));
+  expectPoint(pts.last(), OdGePoint3d(-1, 0, 2));
+  for (const OdGePoint3d& p : pts)
+  {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-9);
+    EXPECT_GE(p.y, -1e-12);  // counter-clockwise from (1,0) to (-1,0): through +y
+  }
+}
+
+// Overrules -------------------------------------------------------------------
+
+namespace {
+class kvnGiTagOverrule : public OdGiDrawableOverrule
+{
+public:
+  explicit kvnGiTagOverrule(double z) : m_z(z) {}
+  bool worldDraw(const OdGiDrawable* pSubject, OdGiWorldDraw* pWd) override
+  {
+    const OdGePoint3d pts[2] = {OdGePoint3d(0, 0, m_z), OdGePoint3d(1, 0, m_z)};
+    pWd->geometry().polyline(2, pts);
+    return OdGiDrawableOverrule::worldDraw(pSubject, pWd);
+  }
+  OdUInt32 setAttributes(const OdGiDrawable* pSubject, OdGiDrawableTraits* pTraits) override
+  {
+    const OdUInt32 flags = OdGiDrawableOverrule::setAttributes(pSubject, pTraits);
+    pTraits->setColor(1);
+    return flags;
+  }
+  bool isApplicable(const OdRxObject* pSubject) const override { return pSubject == pApplicableTo; }
+  const OdRxObject* pApplicableTo = nullptr;
+
+private:
+  double m_z;
+};
+}
+
+TEST_F(GiTest, DrawableOverrulesForwardToTheNextAndFinallyTheDrawable)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->world = [](OdGiWorldDraw* pWd) {
+    const OdGePoint3d pts[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    pWd->geometry().polyline(2, pts);
+    return true;
+  };
+  OdStaticRxObject<kvnGiTagOverrule> first(1.0), second(2.0);
+  first.pApplicableTo = second.pApplicableTo = pDrawable.get();
+  ASSERT_EQ(OdRxOverrule::addOverrule(OdGiDrawable::desc(), &second), eOk);
+  ASSERT_EQ(OdRxOverrule::addOverrule(OdGiDrawable::desc(), &first), eOk);  // front
+
+  auto zs = [&]() {
+    std::vector<double> z;
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pDrawable, nullptr);
+    for (const OdGiRecord& r : rec.records())
+      z.push_back(r.points[0].z);
+    if (!rec.records().empty())
+      z.push_back(rec.traitsOf(rec.records().back()).colorIndex());
+    return z;
+  };
+  EXPECT_EQ(zs(), (std::vector<double>{0.0, 256.0}));  // overruling is off
+  OdRxOverrule::setIsOverruling(true);
+  EXPECT_EQ(zs(), (std::vector<double>{1.0, 2.0, 0.0, 1.0}));
+  first.pApplicableTo = nullptr;
+  EXPECT_EQ(zs(), (std::vector<double>{2.0, 0.0, 1.0}));
+  OdRxOverrule::setIsOverruling(false);
+  EXPECT_EQ(OdRxOverrule::removeOverrule(OdGiDrawable::desc(), &first), eOk);
+  EXPECT_EQ(OdRxOverrule::removeOverrule(OdGiDrawable::desc(), &second), eOk);
+}
