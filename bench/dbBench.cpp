@@ -74,6 +74,9 @@ struct Fixture
       pInsert->setPosition(OdGePoint3d(i, -i, 0.0));
       pSpace->appendOdDbEntity(pInsert);
     }
+    // The open and plain-read benchmarks also run on their own (--benchmark_filter).
+    pDb->writeFile(drawingPath);
+    drawingBytes = QFileInfo(drawingPath.toQString()).size();
   }
   ~Fixture()
   {
