@@ -11,6 +11,8 @@
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdGePlane.h"
+#include "OdGiDrawable.h"
+#include "OdGiSubEntityTraits.h"
 #include "OdRxClass.h"
 
 ODRX_DEFINE_MEMBERS_EX(OdDbEntity, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
@@ -688,7 +690,25 @@ void OdDbEntity::recordGraphicsModified(bool setModified)
 }
 
 // ---- defaults of the virtuals -------------------------------------------------------
-OdUInt32 OdDbEntity::subSetAttributes(OdGiDrawableTraits*) const { return 0; }
+// The entity's own colour, layer, linetype and scale, lineweight,
+// transparency and material go to the traits the drawing starts with.
+OdUInt32 OdDbEntity::subSetAttributes(OdGiDrawableTraits* pTraits) const
+{
+  if (pTraits)
+  {
+    pTraits->setTrueColor(m_color);
+    pTraits->setLayer(m_pLayer);
+    pTraits->setLineType(m_pLinetype);
+    pTraits->setLineTypeScale(m_linetypeScale);
+    pTraits->setLineWeight(static_cast<OdDb::LineWeight>(m_lineWeight));
+    pTraits->setTransparency(m_transparency);
+    pTraits->setMaterial(m_pMaterial);
+  }
+  OdUInt32 flags = OdGiDrawable::kDrawableIsAnEntity;
+  if (m_visibility != OdDb::kVisible)
+    flags |= OdGiDrawable::kDrawableIsInvisible;
+  return flags;
+}
 bool OdDbEntity::subWorldDraw(OdGiWorldDraw*) const { return true; }
 void OdDbEntity::subViewportDraw(OdGiViewportDraw*) const {}
 OdResult OdDbEntity::subTransformBy(const OdGeMatrix3d&) { return eNotApplicable; }

@@ -54,6 +54,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   // The attributes move along; skewing matrices are refused.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // The block's entities placed by blockTransform, and the attributes.

@@ -101,6 +101,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   double startAng() const override { return 0.0; }
   double endAng() const override { return 6.28318530717958647692; }
   void setAngles(double, double) override {}
@@ -139,6 +140,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   double startAng() const override { return m_startAngle; }
   double endAng() const override;
   void setAngles(double startAng, double endAng) override;

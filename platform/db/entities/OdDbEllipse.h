@@ -78,6 +78,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   // Any affine map that keeps the plane from collapsing: the image of an
   // ellipse is an ellipse, so non-uniform scaling is taken too.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;

@@ -199,6 +199,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   // Curved boundaries refuse non-uniform scaling (eCannotScaleNonUniformly).
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;

@@ -82,6 +82,7 @@ public:
   static OdString contentsOfRtf(const OdString& rtf);
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;

@@ -105,6 +105,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   // Arcs do not survive non-uniform scaling: eCannotScaleNonUniformly then.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;

@@ -36,6 +36,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
@@ -67,6 +68,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
