@@ -103,8 +103,26 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
   OdDbObjectId id;
   if (!pEntity->database())
   {
+    // A new entity gets the drawing's current layer, linetype and material where
+    // it has none; what was set before appending (colour, lineweight...) stays.
     if (pEntity->layerId().isNull())
-      pEntity->setDatabaseDefaults(pDb);
+    {
+      OdDbObjectId layerId = pDb->getCLAYER();
+      pEntity->setLayer(layerId.isNull() ? pDb->getLayerZeroId() : layerId, false, true);
+    }
+    if (pEntity->linetypeId().isNull())
+    {
+      OdDbObjectId linetypeId = pDb->getCELTYPE();
+      pEntity->setLinetype(linetypeId.isNull() ? pDb->getLinetypeByLayerId() : linetypeId, false);
+    }
+    if (pEntity->materialId().isNull())
+    {
+      OdDbObjectId materialId = pDb->getCMATERIAL();
+      if (materialId.isNull())
+        materialId = pDb->byLayerMaterialId();
+      if (!materialId.isNull())
+        pEntity->setMaterial(materialId, false);
+    }
     id = pDb->addOdDbObject(pEntity, objectId());
   }
   else
