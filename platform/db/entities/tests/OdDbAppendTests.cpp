@@ -1,6 +1,6 @@
 // Appending a new entity to a block: it gets the drawing's current layer,
 // linetype and material where it has none, and keeps what was set before.
-#include "../../tests/OdDbServicesTestUtils.h"
+#include "OdDbEntityTestFixture.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
@@ -11,27 +11,9 @@
 
 #include <memory>
 
-namespace
+class AppendTest : public EntityDbTest
 {
-class AppendTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
-}
 
 TEST_F(AppendTest, PropertiesSetBeforeAppendingAreKept)
 {

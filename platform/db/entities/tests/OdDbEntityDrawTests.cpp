@@ -1,6 +1,6 @@
 // World draw of the standard entities, through the primitive recorder: the
 // primitive each one draws, its key geometry and the entity's own traits.
-#include "../../tests/OdDbServicesTestUtils.h"
+#include "OdDbEntityTestFixture.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -37,31 +37,8 @@ void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected)
   EXPECT_NEAR(actual.z, expected.z, kTol);
 }
 
-class EntityDrawTest : public ::testing::Test
+class EntityDrawTest : public EntityDbTest
 {
-protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
-
-  OdDbObjectId append(OdDbEntity* pEnt, OdDbObjectId blockId = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr pSpace =
-      (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
-    return pSpace->appendOdDbEntity(pEnt);
-  }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 struct DrawCase

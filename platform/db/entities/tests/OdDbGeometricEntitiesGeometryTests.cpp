@@ -1,7 +1,7 @@
 // Geometry of the geometric standard entities against hand-computed values:
 // curve parameters, points, lengths and areas; transforms (with the refusal
 // of non-uniform scaling where the entity cannot take it); extents; explode.
-#include "../../tests/OdDbServicesTestUtils.h"
+#include "OdDbEntityTestFixture.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -50,31 +50,8 @@ const double kPi = 3.14159265358979323846;
   return ::testing::AssertionSuccess();
 }
 
-class EntityGeometryTest : public ::testing::Test
+class EntityGeometryTest : public EntityDbTest
 {
-protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
-
-  OdDbObjectId append(OdDbEntity* pEnt, OdDbObjectId blockId = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr pSpace =
-      (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
-    return pSpace->appendOdDbEntity(pEnt);
-  }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 // A square 2 x 2 whose first side bulges out into a half circle below it.

@@ -1,7 +1,7 @@
 // The geometric standard entities: filing through the drawing file, undo
 // and clone; DXF data through entget/entmod; and their geometry against
 // hand-computed values.
-#include "../../tests/OdDbServicesTestUtils.h"
+#include "OdDbEntityTestFixture.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -90,33 +90,17 @@ OdResBuf* findIn(OdResBuf* pChain, const OdChar* marker, int code)
   return nullptr;
 }
 
-class GeometricEntitiesTest : public ::testing::Test
+class GeometricEntitiesTest : public EntityDbTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    EntityDbTest::SetUp();
     OdDbLayerTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
     OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
     pLayer->setName(OD_T("L1"));
     m_layerL1 = pLayers->add(pLayer);
   }
-  void TearDown() override
-  {
-    m_pDb.release();
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
-
-  OdDbObjectId append(OdDbEntity* pEnt, OdDbObjectId blockId = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr pSpace =
-      (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
-    return pSpace->appendOdDbEntity(pEnt);
-  }
-
   // A block "B" with a line (0,0)-(1,0), a circle r 1 at the origin and, when asked, a text.
   OdDbObjectId makeBlock(const OdChar* name, bool withText)
   {
@@ -138,8 +122,6 @@ protected:
     return id;
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_layerL1;
 };
 
