@@ -1,4 +1,5 @@
 #include "OdDbHostAppServices.h"
+#include "OdDbPlotSettingsValidator.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
@@ -660,7 +661,8 @@ OdDbUndoControllerPtr OdDbHostAppServices::newUndoController()
 
 void OdDbHostAppServices::auditPrintReport(OdDbAuditInfo*, const OdString&, int) const {}
 
-OdDbPlotSettingsValidator* OdDbHostAppServices::plotSettingsValidator() { return nullptr; }
+// The validator of the loaded validator module, or null while none is loaded.
+OdDbPlotSettingsValidator* OdDbHostAppServices::plotSettingsValidator() { return odDbLoadedPlotSettingsValidator(); }
 
 OdRxObjectPtr OdDbHostAppServices::gsBitmapDevice(OdRxObject* pViewObj, OdDbBaseDatabase* pDb, OdUInt32 flags)
 {

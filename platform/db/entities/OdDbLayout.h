@@ -18,7 +18,8 @@ public:
   enum PlotPaperUnits { kInches = 0, kMillimeters = 1, kPixels = 2 };
   enum PlotRotation { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
   enum PlotType { kDisplay = 0, kExtents = 1, kLimits = 2, kView = 3, kWindow = 4, kLayout = 5 };
-  enum StdScaleType { kScaleToFit = 0, k1_1 = 16 };
+  // Fixed underlying type: every standard scale number 0..34 is a value.
+  enum StdScaleType : int { kScaleToFit = 0, k1_1 = 16 };
   enum ShadePlotType { kAsDisplayed = 0, kWireframe = 1, kHidden = 2, kRendered = 3, kVisualStyle = 4, kRenderPreset = 5 };
   enum ShadePlotResLevel { kDraft = 0, kPreview = 1, kNormal = 2, kPresentation = 3, kMaximum = 4, kCustom = 5 };
 
