@@ -1,0 +1,387 @@
+#ifndef IKVN_CONSOLE_H
+#define IKVN_CONSOLE_H
+
+// The console service ("kvn.IConsole"): the command line of the drawings. It
+// runs command texts now or queued, keeps each drawing's working selection set
+// and its tool panels, prints, and answers the platform's prompts.
+//
+// Each behaviour is one pure virtual. The other names callers use are inline
+// wrappers, told apart by their arguments where the names collide:
+//   run now (returns or takes an OdVariant, or has no time step):
+//     executeCommand(text, echo, db, flag) -> OdVariant
+//     executeCommand(result&, text, echo, db, flag)
+//     runMacro(text, echo, db[, flag]), runMacro(result&, text, echo, db, flag)
+//     executeCommandFor, executeCommandWithResult (text, echo, db, flag)
+//     runCommand(text, db, wait), runCommand(result&, text, echo, db, flag)
+//   queue (the five-argument form with an integer time step):
+//     postponeCommand, executeCommand, executeCommandString, runCommand
+//       (text, echo, db, timeStep, flag)
+//     postCommand(text, db, echo, timeStep, flag)
+// A database argument is the drawing (an OdDbDatabase as OdRxObject*); null
+// means the current drawing.
+#include "IkvnApplication.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbObjectId.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdCommandContext.h"
+#include "OdString.h"
+#include "OdVariant.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtPlugin>
+
+class OdEdUserIO;
+class OdPropSource;
+class QObject;
+class QWidget;
+class kvnIInputHelper;
+
+#define KVN_ICONSOLE_IID "kvn.IConsole"
+
+// The console's input object of a running command: a text handed to it reaches
+// the waiting prompt exactly as if typed (a keyword ends the prompt with
+// OdEdKeyword, other text with OdEdOtherInput).
+class IkvnCommandInput
+{
+public:
+  virtual ~IkvnCommandInput() = default;
+
+  virtual void deliverInput(const QString& text) = 0;
+
+  void sendInput(const QString& text) { deliverInput(text); }
+  void sendInput(const OdString& text) { deliverInput(text.toQString()); }
+  void sendInput(const char* text) { deliverInput(QString::fromUtf8(text)); }
+  void postAnswer(const QString& text) { deliverInput(text); }
+  void postAnswer(const OdString& text) { deliverInput(text.toQString()); }
+  void postAnswer(const char* text) { deliverInput(QString::fromUtf8(text)); }
+  void postInput(const QString& text) { deliverInput(text); }
+  void postInput(const OdString& text) { deliverInput(text.toQString()); }
+  void postInput(const char* text) { deliverInput(QString::fromUtf8(text)); }
+};
+
+// Implemented beside OdDbCommandContext by the console's own command contexts;
+// from() answers null for contexts of other makers.
+class IkvnCommandContext
+{
+public:
+  virtual ~IkvnCommandContext() = default;
+
+  static IkvnCommandContext* from(OdEdCommandContext* context)
+  {
+    return dynamic_cast<IkvnCommandContext*>(context);
+  }
+
+  // Null when the command has no console input (a command run by code alone).
+  virtual IkvnCommandInput* commandInput() = 0;
+  // The running command's result, handed back by the run-now call.
+  virtual void storeCommandResult(const OdVariant& result) = 0;
+
+  IkvnCommandInput* inputChannel() { return commandInput(); }
+  void setCommandResult(const OdVariant& result) { storeCommandResult(result); }
+};
+
+class IkvnConsole
+{
+public:
+  virtual ~IkvnConsole() = default;
+
+  static constexpr const char* serviceId() { return KVN_ICONSOLE_IID; }
+
+  // ---- Running commands
+
+  // Slot 1. The command runs to its end inside the call, in the current command
+  // context; its result, if any, is returned.
+  virtual OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) = 0;
+  // Slot 2. The command runs later on the GUI thread, after the caller has
+  // returned and after the command in progress has ended; timeStep (ms, 100 for
+  // "cuiload", else 0) is the delay before the queue takes it. A db of -1 (all
+  // bits set) comes with "open" from a file drop.
+  virtual void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep,
+                            bool flag) = 0;
+  // Customisation macros: "$(...)" expressions become plain text. Empty hides
+  // and disables the item; a leading "~" disables it.
+  virtual QString evaluateExpressions(const QString& text, bool flag) = 0;
+  // The registered commands: lower-case command name -> text whose first
+  // "|"-separated part, trimmed, is the group name.
+  virtual QMap<QString, QString> commandTable() const = 0;
+  // The stored result text ("setob" stores the chosen item, empty when none).
+  virtual void setCommandResult(const OdString& text) = 0;
+  virtual OdString storedCommandResult() const = 0;
+
+  // ---- The running command and its input
+
+  // Empty when no command runs.
+  virtual QString activeCommandName(OdRxObject* db) const = 0;
+  // Slot 54. The pending prompt of that drawing's command ends with OdEdCancel.
+  virtual void cancelRunningCommand(OdRxObject* db) = 0;
+  virtual QString helpTopic(OdRxObject* db) const = 0;
+  // State of the running command under a key; "_stretch" answers empty when a
+  // point insertion may start its mouse stretch.
+  virtual QString commandState(const QString& key, OdRxObject* db) const = 0;
+  // 0 when the drawing is idle, non-zero while a command runs.
+  virtual OdUInt32 commandBusyState(OdRxObject* db) const = 0;
+  // Asked before "^C^C quit" is sent when the main window closes: true holds
+  // the quit back.
+  virtual bool databaseFlag(OdRxObject* db) const = 0;
+  // Slot 20. True when the command's input comes as typed text (command line,
+  // command string, macro, script): it then reads its arguments with string
+  // prompts instead of opening dialogs.
+  virtual bool hasTextInput(OdEdCommandContext* context) const = 0;
+  virtual bool hasTextInputForDatabase(OdRxObject* db) const = 0;
+  // True while more typed words wait for the running command.
+  virtual bool hasMoreTextInput() const = 0;
+  // Commands take their input from the command line and keywords are shown
+  // there, instead of dialogs.
+  virtual bool keywordPromptMode() const = 0;
+  // While false commands must not prompt and end at once.
+  virtual bool promptsEnabled() const = 0;
+  // After a command step ended by an exception, a restart or empty input.
+  virtual void resetInput(OdRxObject* db) = 0;
+  // A command caught a platform error and ends.
+  virtual void commandAborted(OdRxObject* db) = 0;
+  // The running command's prompt and keywords changed; show them again.
+  virtual void promptChanged() = 0;
+  // Called with no database before a pick starts.
+  virtual void beforePick(OdRxObject* db) = 0;
+  // False while highlighted entities are managed by the caller.
+  virtual void setHighlightEnabled(bool enabled) = 0;
+  // The current command context (an OdDbCommandContext), or null.
+  virtual OdEdCommandContext* commandContext() = 0;
+  // The per-drawing object: answers the slot "inputAngleAndDistance" and takes
+  // queued calls for that drawing on the GUI thread.
+  virtual QObject* databaseObject(OdRxObject* db, bool create) = 0;
+  // The object whose slots mouseMove(IkvnView*, QEvent*, bool&) and the like
+  // receive input of a QEvent::Type for the drawing.
+  virtual QObject* inputReceiver(int eventType, OdRxObject* db) = 0;
+  virtual kvnIInputHelper* inputHelper() = 0;
+  // The command line widget of a drawing; its first QLineEdit takes typed text.
+  virtual QWidget* consoleWidget(OdRxObject* db) = 0;
+  // A text handed to the pending prompt as if typed (coordinates "x,y,z").
+  virtual void handOverText(const QString& text, int flag) = 0;
+
+  // ---- Documents
+
+  // The drawing of the active document, or null.
+  virtual OdRxObject* currentDatabase() const = 0;
+  // Every open drawing, in the console's order.
+  virtual void openDatabases(QList<OdDbDatabase*>& databases) const = 0;
+  virtual void makeCurrent(OdRxObject* db) = 0;
+  virtual OdString databaseFilePath(OdRxObject* db) const = 0;
+  virtual bool isDatabaseModified(OdRxObject* db) const = 0;
+  // False: closing asks nothing.
+  virtual void setDatabaseModified(OdRxObject* db, bool modified) = 0;
+  // Slot 36. The entity added last to the drawing.
+  virtual OdDbObjectId newestEntity(OdRxObject* db) const = 0;
+  // The console's input/output object; import problems are printed through it.
+  virtual OdEdUserIO* messageSink() = 0;
+
+  // ---- Working selection: one set per drawing
+
+  // Slot 12. Null when the drawing has none.
+  virtual OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) = 0;
+  // Slot 13. Empties the set and its highlighting. A null db clears every
+  // drawing: some callers mean the current one, and clearing all covers both.
+  virtual void clearSelection(OdRxObject* db) = 0;
+  // The set becomes the drawing's working selection.
+  virtual void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* selection) = 0;
+  // Highlighting, grips and the palette follow the drawing's new selection.
+  virtual void refreshSelection(OdRxObject* db) = 0;
+  // Whether the running command transforms that object itself.
+  virtual bool commandTransformsObject(const OdDbObjectId& id) const = 0;
+
+  // ---- Tool panels: a property source shown above the command line
+
+  // Slot 42. Edits come back through the source's setPropertyValue.
+  virtual void showToolPanel(OdRxObject* db, OdPropSource* source, bool flag) = 0;
+  virtual void removeToolPanel(OdRxObject* db, OdPropSource* source) = 0;
+  // Slot 51. The shown panels read their values again.
+  virtual void refreshToolPanels() = 0;
+
+  // ---- Output and notifications
+
+  virtual void printLine(const OdString& text, int destination) = 0;
+  // Slot 9. The drawing's views and palette brought up to date. The further
+  // call with 0 after every stretch is taken to be this one.
+  virtual void refreshDisplay(OdRxObject* db) = 0;
+  // Entities of the drawing changed; nothing is read back.
+  virtual void entitiesChanged(OdRxObject* db) = 0;
+  virtual void refreshGrips(OdRxObject* db) = 0;
+  // While true, entity writers leave out rebuildable results.
+  virtual bool saveWithoutResults() const = 0;
+  // Splines draw their segment lengths only while true.
+  virtual bool segmentLengthsEnabled(OdRxObject* db) const = 0;
+
+  // ---- Other names of the operations above
+
+  // Run now.
+  OdVariant executeCommand(const QString& command, bool echo = true, OdRxObject* db = nullptr,
+                           bool flag = false)
+  {
+    return runCommandNow(command, echo, db, flag);
+  }
+  void executeCommand(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
+                      bool flag)
+  {
+    result = runCommandNow(command, echo, db, flag);
+  }
+  OdVariant runMacro(const QString& command, bool echo = true, OdRxObject* db = nullptr,
+                     bool flag = false)
+  {
+    return runCommandNow(command, echo, db, flag);
+  }
+  OdVariant runMacro(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
+                     bool flag)
+  {
+    result = runCommandNow(command, echo, db, flag);
+    return result;
+  }
+  OdVariant executeCommandFor(const QString& command, bool echo = true, OdRxObject* db = nullptr,
+                              bool flag = false)
+  {
+    return runCommandNow(command, echo, db, flag);
+  }
+  OdVariant executeCommandWithResult(const QString& command, bool echo = true,
+                                     OdRxObject* db = nullptr, bool flag = false)
+  {
+    return runCommandNow(command, echo, db, flag);
+  }
+  // (text, db, wait): runs now; wait is the flag.
+  OdVariant runCommand(const QString& command, OdRxObject* db, bool wait)
+  {
+    return runCommandNow(command, false, db, wait);
+  }
+  OdVariant runCommand(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
+                       bool flag)
+  {
+    result = runCommandNow(command, echo, db, flag);
+    return result;
+  }
+
+  // Queue.
+  void postponeCommand(const QString& command, bool echo = false, OdRxObject* db = nullptr,
+                       int timeStep = 0, bool flag = false)
+  {
+    queueCommand(command, echo, db, timeStep, flag);
+  }
+  void executeCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag)
+  {
+    queueCommand(command, echo, db, timeStep, flag);
+  }
+  void executeCommandString(const QString& command, bool echo = false, OdRxObject* db = nullptr,
+                            int timeStep = 0, bool flag = false)
+  {
+    queueCommand(command, echo, db, timeStep, flag);
+  }
+  void runCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag)
+  {
+    queueCommand(command, echo, db, timeStep, flag);
+  }
+  // Callers pass the database second here: postCommand(text, null, 0, 0, false).
+  void postCommand(const QString& command, OdRxObject* db = nullptr, bool echo = false,
+                   int timeStep = 0, bool flag = false)
+  {
+    queueCommand(command, echo, db, timeStep, flag);
+  }
+
+  // Result channel.
+  void clearCommandResult() { setCommandResult(OdString()); }
+  void resetCommandResult() { setCommandResult(OdString()); }
+  void setCommandResult(const QString& text) { setCommandResult(OdString::fromQString(text)); }
+  void setCommandResult(const char* text) { setCommandResult(QString::fromUtf8(text)); }
+  OdString& commandResult(OdString& text) const { return text = storedCommandResult(); }
+  QString commandResult() const { return storedCommandResult().toQString(); }
+  QString lastCommandResult() const { return storedCommandResult().toQString(); }
+  QMap<QString, QString> commandList() const { return commandTable(); }
+
+  // The running command.
+  QString activeCommandName() const { return activeCommandName(nullptr); }
+  QString& currentCommandName(QString& name, OdRxObject* db = nullptr) const
+  {
+    return name = activeCommandName(db);
+  }
+  OdString& currentCommandName(OdString& name, OdRxObject* db = nullptr) const
+  {
+    return name = OdString::fromQString(activeCommandName(db));
+  }
+  void cancelActiveCommand(OdRxObject* db = nullptr) { cancelRunningCommand(db); }
+  void cancelCommand(OdRxObject* db = nullptr) { cancelRunningCommand(db); }
+  void cancelPrompt(OdRxObject* db = nullptr) { cancelRunningCommand(db); }
+  QString helpTopic() const { return helpTopic(nullptr); }
+  OdUInt32 commandStateOf(OdUInt32& state, OdRxObject* db = nullptr) const
+  {
+    return state = commandBusyState(db);
+  }
+
+  // Typed input.
+  bool isCommandLineInput(OdEdCommandContext* context) const { return hasTextInput(context); }
+  bool isCommandLineInput(OdRxObject* db) const { return hasTextInputForDatabase(db); }
+  bool inputFromScript(OdEdCommandContext* context) const { return hasTextInput(context); }
+  bool isStartedWithParameters(OdEdCommandContext* context) const { return hasTextInput(context); }
+  bool hasCommandParameters(OdEdCommandContext* context) const { return hasTextInput(context); }
+  bool hasPendingInput(OdRxObject* db) const { return hasTextInputForDatabase(db); }
+  bool showsCommandKeywords() const { return keywordPromptMode(); }
+  void resetInputState(OdRxObject* db) { resetInput(db); }
+  void endInterruptedInput(OdRxObject* db) { resetInput(db); }
+  void commandInterrupted(OdRxObject* db) { resetInput(db); }
+  QObject* documentObject(OdRxObject* db, bool create = false) { return databaseObject(db, create); }
+
+  // Documents.
+  OdRxObject* currentDatabaseOf() const { return currentDatabase(); }
+  QList<OdDbDatabase*> openDatabases() const
+  {
+    QList<OdDbDatabase*> databases;
+    openDatabases(databases);
+    return databases;
+  }
+  OdString databaseFileName(OdRxObject* db) const { return databaseFilePath(db); }
+
+  // Working selection.
+  OdDbSelectionSetPtr selectionSet(OdRxObject* db = nullptr) { return workingSelectionSet(db); }
+  OdDbSelectionSetPtr selectionSetOf(OdRxObject* db = nullptr) { return workingSelectionSet(db); }
+  OdDbSelectionSetPtr currentSelection(OdRxObject* db = nullptr) { return workingSelectionSet(db); }
+  OdDbSelectionSetPtr workingSelection(OdRxObject* db = nullptr) { return workingSelectionSet(db); }
+  void setWorkingSelection(OdDbSelectionSet* selection, OdRxObject* db, OdRxObject* /*sameDb*/ = nullptr)
+  {
+    setWorkingSelectionSet(db, selection);
+  }
+  // The set's own drawing takes it; the flag is not used.
+  void showSelection(OdDbSelectionSet* selection, bool /*flag*/ = false)
+  {
+    OdRxObject* db = selection ? selection->database() : nullptr;
+    setWorkingSelectionSet(db, selection);
+  }
+  void selectionChanged(OdRxObject* db = nullptr) { refreshSelection(db); }
+  void workingSelectionChanged(OdRxObject* db = nullptr) { refreshSelection(db); }
+
+  // Tool panels.
+  void showCommandPanel(OdRxObject* db, OdPropSource* source, bool flag = false)
+  {
+    showToolPanel(db, source, flag);
+  }
+  void refreshToolPanel() { refreshToolPanels(); }
+
+  // Output.
+  void putMessage(const QString& text, int destination = 0)
+  {
+    printLine(OdString::fromQString(text), destination);
+  }
+  void printMessage(const QString& text, int destination = 0)
+  {
+    printLine(OdString::fromQString(text), destination);
+  }
+  void printMessage(const QString& text, OdRxObject* /*db*/) { printLine(OdString::fromQString(text), 0); }
+  void refresh(OdRxObject* db = nullptr) { refreshDisplay(db); }
+  void entityEdited(OdRxObject* db = nullptr) { entitiesChanged(db); }
+  void notifyEntitiesChanged(OdRxObject* db = nullptr) { entitiesChanged(db); }
+  bool skipResultsOnSave() const { return saveWithoutResults(); }
+};
+
+Q_DECLARE_INTERFACE(IkvnConsole, KVN_ICONSOLE_IID)
+
+// The console service of the running application, or null.
+inline IkvnConsole* getConsole() { return kvnFindService<IkvnConsole>(); }
+
+#endif

@@ -1,0 +1,78 @@
+#ifndef IKVN_PROP_SYSTEM_H
+#define IKVN_PROP_SYSTEM_H
+
+// The property system service ("kvn.IPropSystem"): the palette engine that
+// shows the property descriptions of the selection and of command tool panels,
+// keeps the current sub-selection and owns the registry of named value
+// converters. A database argument is the drawing as OdRxObject*.
+#include "IkvnApplication.h"
+
+#include "OdDbObjectId.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbSubentPath.h"
+#include "OdRxObject.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+
+#include <functional>
+
+#define KVN_IPROPSYSTEM_IID "kvn.IPropSystem"
+
+// Named value converters: the stored text of a value (what an object holds)
+// differs from the text the palette shows, and the palette offers the values a
+// user may choose. The registry owner also evaluates the value templates
+// "$(NAME,%1...)" of property patterns with them.
+class IkvnValueConverterRegistry
+{
+public:
+  typedef std::function<QString(const QString& stored, OdRxObject* db)> DisplayText;
+  typedef std::function<QString(const QString& shown, OdRxObject* db)> StoredText;
+  typedef std::function<QStringList(OdRxObject* db)> PossibleValues;
+
+  virtual ~IkvnValueConverterRegistry() = default;
+
+  // A later registration of a name replaces the earlier one.
+  virtual void registerConverter(const QString& name, DisplayText displayText,
+                                 StoredText storedText, PossibleValues possibleValues) = 0;
+  virtual void unregisterConverter(const QString& name) = 0;
+  virtual bool hasConverter(const QString& name) const = 0;
+  // The template text with every "$(NAME,args)" replaced; unknown names stay.
+  virtual QString evaluateTemplate(const QString& text, OdRxObject* db) const = 0;
+};
+
+class IkvnPropSystem
+{
+public:
+  virtual ~IkvnPropSystem() = default;
+
+  static constexpr const char* serviceId() { return KVN_IPROPSYSTEM_IID; }
+
+  // Slot 2. The open palette shows the drawing's current selection and values again.
+  virtual void refreshPalette(OdRxObject* db, bool flag) = 0;
+  // The selection the palette shows; null when none.
+  virtual OdDbSelectionSetPtr paletteSelection(int flags) = 0;
+  // The current sub-selection of the drawing (empty when none).
+  virtual OdDbFullSubentPathArray currentSubentPart(OdRxObject* db) = 0;
+  // The text form of a sub-entity path, compared with an element's "SubEntPath".
+  virtual QString subentPathText(const OdDbFullSubentPath& path) const = 0;
+  // The display name of an object's kind; empty when the service has none.
+  virtual QString objectKindName(const OdDbObjectId& id, bool localized) const = 0;
+  // The path of the drawing's hot grip; after a rebuild the grip with this path is hot again.
+  virtual OdDbFullSubentPath hotGripPathOf(OdRxObject* db) const = 0;
+  virtual QString hotGripText(const OdDbFullSubentPath& path) const = 0;
+  virtual IkvnValueConverterRegistry* valueConverters() = 0;
+
+  QString& hotGripTextOf(QString& text, const OdDbFullSubentPath& path) const
+  {
+    return text = hotGripText(path);
+  }
+};
+
+Q_DECLARE_INTERFACE(IkvnPropSystem, KVN_IPROPSYSTEM_IID)
+
+// The property system service of the running application, or null.
+inline IkvnPropSystem* getPropSystem() { return kvnFindService<IkvnPropSystem>(); }
+
+#endif

@@ -1,0 +1,243 @@
+#ifndef IKVN_VIEW_SYSTEM_H
+#define IKVN_VIEW_SYSTEM_H
+
+// The view system service ("kvn.IViewSystem"): the document windows of the
+// main window and their views (IkvnView). Each behaviour is one pure virtual;
+// the other names callers use are inline wrappers. A database argument is the
+// drawing as OdRxObject*; null means the current drawing.
+#include "IkvnApplication.h"
+
+#include "OdDbObjectId.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePlane.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdRxObject.h"
+
+#include <QCursor>
+#include <QPoint>
+#include <QString>
+#include <QtPlugin>
+
+#include <functional>
+
+class OdDbDatabase;
+class OdGiViewportDraw;
+class OdGsModel;
+class OdGsModule;
+class OdGsView;
+class QWidget;
+class IDynamicDrawablesManager;
+
+#define KVN_IVIEW_IID "kvn.IView"
+#define KVN_IVIEWSYSTEM_IID "kvn.IViewSystem"
+
+// A document view: a document window (or an embedded view or preview) showing
+// one drawing.
+class IkvnView
+{
+public:
+  // What a view shows of multi-representation content.
+  enum RepresentationType
+  {
+    kCAD2D = 0,
+    kArtistic2D = 1,
+    kCAD3D = 2,
+    kRender3D = 3,
+    kNavigation3D = 4
+  };
+
+  virtual ~IkvnView() = default;
+
+  virtual OdDbDatabase* database() const = 0;
+  // The drawing widget (object name "kvnView", title naming the drawing).
+  virtual QWidget* widget() const = 0;
+  virtual void activate(bool active) = 0;
+  // Redraws; with regenerate the graphics are made anew.
+  virtual void refresh(bool regenerate) = 0;
+  // Regenerates and redraws everything.
+  virtual void redrawAll() = 0;
+  virtual bool is3D() const = 0;
+  // The presentation name shown for the view ("3D" keeps it in 3D).
+  virtual void setModeText(const QString& text) = 0;
+  virtual void setDisplayMode(int mode, int flags) = 0;
+  virtual QString viewName() const = 0;
+  virtual void setViewName(const QString& name) = 0;
+  // Viewport selector 0 is the view's own viewport.
+  virtual int representationType(int viewport) const = 0;
+  virtual void setRepresentationType(int type, int viewport) = 0;
+  // A property dialog that contains the view has ended.
+  virtual void onDialogFinished() = 0;
+  // "View operation 5". Null when the view has no graphics yet.
+  virtual OdGsView* graphicsView() const = 0;
+  // "View operation 7", asked with true: the model transient drawables go in.
+  virtual OdGsModel* graphicsModel(bool create) const = 0;
+  // Device (x, y) to a world point on the view plane.
+  virtual bool screenToWorld(double x, double y, int flags, OdGePoint3d& world, int options) const = 0;
+  virtual bool worldToScreen(const OdGePoint3d& world, OdGePoint2d& screen) const = 0;
+  // A world point projected onto the plane of the view's UCS.
+  virtual bool projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int flags) const = 0;
+  virtual OdGeMatrix3d worldToDeviceMatrix() const = 0;
+  // A point in global screen coordinates to a drawing point.
+  virtual bool globalToWorld(const QPoint& global, OdGePoint3d& world) const = 0;
+  virtual bool workingPlane(OdGePlane& plane) const = 0;
+  virtual bool viewPlane(OdGePlane& plane) const = 0;
+  virtual OdGePoint3d position() const = 0;
+  virtual OdGePoint3d target() const = 0;
+  virtual OdGeVector3d upVector() const = 0;
+  virtual double fieldWidth() const = 0;
+  virtual double fieldHeight() const = 0;
+  virtual bool isPerspective() const = 0;
+  virtual void setView(const OdGePoint3d& position, const OdGePoint3d& target,
+                       const OdGeVector3d& up, double fieldWidth, double fieldHeight,
+                       double lensLength, bool perspective) = 0;
+  // "Tavisto", "RadeonRender", "UnrealRender" or empty for the CAD view.
+  virtual QString rendererName() const = 0;
+  virtual void setRenderer(const QString& name) = 0;
+  // True while the view is in a transient state (a renderer still working);
+  // a scene state is restored only when it answers false.
+  virtual bool isBusy() const = 0;
+  virtual void setGridVisible(bool visible) = 0;
+  virtual bool isGridVisible() const = 0;
+  virtual IDynamicDrawablesManager* dynamicDrawablesManager() = 0;
+  // Ends the view (a preview or a collection run's view).
+  virtual void closeView() = 0;
+  // Stable for the view's life.
+  virtual QString kindText() const = 0;
+  virtual QCursor viewCursor() const = 0;
+  virtual void setViewCursor(const QCursor& cursor) = 0;
+  virtual OdDbObjectId activeViewportObject() const = 0;
+
+  void refresh() { refresh(false); }
+  void setDisplayModeName(const QString& text) { setModeText(text); }
+  int representationType() const { return representationType(0); }
+  OdGsView* gsView() const { return graphicsView(); }
+  bool worldToScreen(const OdGePoint3d& world, QPoint& screen) const
+  {
+    OdGePoint2d p;
+    if (!worldToScreen(world, p))
+      return false;
+    screen = QPoint(qRound(p.x), qRound(p.y));
+    return true;
+  }
+  void showGrid(OdRxObject* /*db*/ = nullptr) { setGridVisible(true); }
+  void hideGrid() { setGridVisible(false); }
+};
+
+Q_DECLARE_INTERFACE(IkvnView, KVN_IVIEW_IID)
+
+class IkvnViewSystem
+{
+public:
+  // Makes the widget of a view kind for a drawing.
+  typedef std::function<QWidget*(OdDbDatabase* db)> ViewFactory;
+  // A pick in a renderer's view: device point -> world point, entity and
+  // material references; false when nothing was hit.
+  typedef std::function<bool(const QPoint& device, OdGePoint3d& world, QString& entityReference,
+                             QString& materialReference)>
+    PickHook;
+
+  virtual ~IkvnViewSystem() = default;
+
+  static constexpr const char* serviceId() { return KVN_IVIEWSYSTEM_IID; }
+
+  // Slot 5. Non-null while the drawing is shown.
+  virtual IkvnView* viewOfDatabase(OdRxObject* db, int flags, int index, bool create) = 0;
+  // Slot 7. The view of the active document window.
+  virtual IkvnView* activeView() = 0;
+  // The view under a global screen point (file drops).
+  virtual IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) = 0;
+  // Slot 14. The drawing's views brought up to date after redraws, visibility
+  // and selection changes.
+  virtual void updateViews(OdRxObject* db, bool flag) = 0;
+  // The views show the changed entities; flag 0 after a units conversion.
+  // A plot ends with "the thirteenth, then the twelfth" operation with the
+  // database: taken to be redrawViews and this one.
+  virtual void refreshViews(OdRxObject* db, int flag) = 0;
+  // One object's graphics redrawn.
+  virtual void redrawObject(const OdDbObjectId& id, OdRxObject* db) = 0;
+  // The views of a drawing redrawn.
+  virtual void redrawViews(OdRxObject* db) = 0;
+  virtual void databaseModified(OdRxObject* db) = 0;
+  virtual void objectAppended(const OdDbObjectId& id, int flags) = 0;
+  virtual void notifyDrawingRescaled(OdRxObject* db, bool flag) = 0;
+  // The open-windows menu is filled again by the "window_added" topics that follow.
+  virtual void refreshWindows(OdRxObject* db, bool flag) = 0;
+  // false, 0 before a selection is changed or erased and before every prompt:
+  // the selection is not displayed during the change; true, 0 after a set is
+  // committed: the drawing's working selection is displayed.
+  virtual void setSelectionDisplay(bool display, int flags) = 0;
+  virtual void showSelected(bool selected, const OdDbObjectId& id) = 0;
+  virtual bool applyNamedView(const QString& name, OdRxObject* db, int flags, int options) = 0;
+  // The named view the active view (or the drawing's) shows; null when none.
+  virtual OdDbObjectId currentNamedView(OdRxObject* db) const = 0;
+  virtual bool viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const = 0;
+  // The image frame of a named view; the caller fills the defaults (100 x 100,
+  // 0,0,100,100, not partial) which stay when the view has none.
+  virtual bool viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
+                              bool& partial) const = 0;
+  // Document view kinds by name ("UnrealRender", title "Navigation").
+  virtual void registerViewKind(const QString& kind, const QString& title, ViewFactory factory) = 0;
+  virtual void unregisterViewKind(const QString& kind) = 0;
+  // Used while the physics renderer is active; an empty hook removes it.
+  virtual void setRendererPickHook(PickHook hook) = 0;
+  // A graphics module that can make a bitmap device (plotting).
+  virtual OdGsModule* graphicsModule(OdRxObject* db) = 0;
+  virtual void backstageHidden(bool hidden) = 0;
+  virtual void backstageHiddenUpdate() = 0;
+  // Closes the document windows without questions.
+  virtual void closeAllDocuments(bool ask) = 0;
+  // True when the caller may delete its embedded view widget.
+  virtual bool releaseViews(OdRxObject* db) = 0;
+  virtual bool ucsGridEnabled(OdRxObject* db) const = 0;
+  // A view without a document window (dimension style preview).
+  virtual IkvnView* createEmbeddedView(OdRxObject* db, QWidget* parent, QWidget* toolBar,
+                                       int mode, bool a, bool b, bool c) = 0;
+  virtual void attachEmbeddedView(IkvnView* view, OdRxObject* db) = 0;
+  // A preview of a drawing; closeView() ends it.
+  virtual IkvnView* createPreview(OdRxObject* db, int flags) = 0;
+  // The views take the new current UCS.
+  virtual void followCurrentUcs() = 0;
+  virtual void drawGripGlyph(const OdGePoint3d& point, int glyph, OdGiViewportDraw* draw,
+                             int sizePixels, int status, const OdGePoint3d* dragPoint) = 0;
+  virtual int gripGlyphForFlags(int flags) const = 0;
+  // Terrain meshes are drawn in CAD2D too.
+  virtual bool drawsTerrainIn2D() const = 0;
+  virtual bool transparentTerrain(bool& transparent) const = 0;
+
+  IkvnView* viewOfDatabase(OdRxObject* db) { return viewOfDatabase(db, 0, 0, false); }
+  IkvnView* viewOf(OdRxObject* db, int flags = 0, int index = 0, bool create = false)
+  {
+    return viewOfDatabase(db, flags, index, create);
+  }
+  IkvnView* documentView(OdRxObject* db, int flags = 0, int index = 0, bool create = false)
+  {
+    return viewOfDatabase(db, flags, index, create);
+  }
+  void updateViews(OdRxObject* db) { updateViews(db, false); }
+  void viewSystemUpdate(OdRxObject* db, bool flag = false) { updateViews(db, flag); }
+  void refreshDatabaseViews(OdRxObject* db, bool flag = false) { refreshViews(db, flag ? 1 : 0); }
+  void redrawObject(const OdDbObjectId& id) { redrawObject(id, nullptr); }
+  void selectionChangeBracket(bool display, int flags = 0) { setSelectionDisplay(display, flags); }
+  void showSelected(bool selected, const OdDbObjectId& id, const void* /*a*/, const void* /*b*/)
+  {
+    showSelected(selected, id);
+  }
+  bool applyNamedView(const QString& name, OdRxObject* db, bool flag)
+  {
+    return applyNamedView(name, db, flag ? 1 : 0, 0);
+  }
+  bool currentViewRecord(OdDbObjectId& record, OdRxObject* db = nullptr) const
+  {
+    record = currentNamedView(db);
+    return !record.isNull();
+  }
+};
+
+Q_DECLARE_INTERFACE(IkvnViewSystem, KVN_IVIEWSYSTEM_IID)
+
+// The view system service of the running application, or null.
+inline IkvnViewSystem* getViewSystem() { return kvnFindService<IkvnViewSystem>(); }
+
+#endif
