@@ -6,7 +6,9 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbEntityIntersectionPE.h"
 #include "OdDbFiler.h"
+#include "OdDbGripPointsPE.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
@@ -567,6 +569,8 @@ OdResult OdDbEntity::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 OdResult OdDbEntity::getGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getGripPoints(this, gripPoints);
   return subGetGripPoints(gripPoints);
 }
 
@@ -574,30 +578,40 @@ OdResult OdDbEntity::getGripPoints(OdDbGripDataPtrArray& grips, const double cur
                                    const OdGeVector3d& curViewDir, const int bitFlags) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getGripPoints(this, grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
   return subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
 }
 
 OdResult OdDbEntity::moveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->moveGripPointsAt(this, indices, offset);
   return subMoveGripPointsAt(indices, offset);
 }
 
 OdResult OdDbEntity::moveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags)
 {
   assertWriteEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->moveGripPointsAt(this, grips, offset, bitFlags);
   return subMoveGripPointsAt(grips, offset, bitFlags);
 }
 
 OdResult OdDbEntity::getStretchPoints(OdGePoint3dArray& stretchPoints) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getStretchPoints(this, stretchPoints);
   return subGetStretchPoints(stretchPoints);
 }
 
 OdResult OdDbEntity::moveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->moveStretchPointsAt(this, indices, offset);
   return subMoveStretchPointsAt(indices, offset);
 }
 
@@ -606,6 +620,8 @@ OdResult OdDbEntity::getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSele
                                     const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
   return subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
 }
 
@@ -615,6 +631,9 @@ OdResult OdDbEntity::getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSele
                                     const OdGeMatrix3d& insertionMat) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints,
+                               insertionMat);
   return subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints, insertionMat);
 }
 
@@ -625,6 +644,8 @@ OdResult OdDbEntity::getGripPointsAtSubentPath(const OdDbFullSubentPath& path, O
                                                const OdGeVector3d& curViewDir, const OdUInt32 bitflags) const
 {
   assertReadEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->getGripPointsAtSubentPath(this, path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
   return subGetGripPointsAtSubentPath(path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
 }
 
@@ -633,10 +654,16 @@ OdResult OdDbEntity::moveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& 
                                                  const OdUInt32 bitflags)
 {
   assertWriteEnabled();
+  if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
+    return pPE->moveGripPointsAtSubentPaths(this, paths, gripAppData, offset, bitflags);
   return subMoveGripPointsAtSubentPaths(paths, gripAppData, offset, bitflags);
 }
 
 void OdDbEntity::gripStatus(const OdDb::GripStat status) { subGripStatus(status); }
+void OdDbEntity::subentGripStatus(OdDb::GripStat status, const OdDbFullSubentPath& subentity)
+{
+  subSubentGripStatus(status, subentity);
+}
 void OdDbEntity::dragStatus(const OdDb::DragStat status) { subDragStatus(status); }
 bool OdDbEntity::cloneMeForDragging() { return subCloneMeForDragging(); }
 bool OdDbEntity::hideMeForDragging() const { return subHideMeForDragging(); }
@@ -727,15 +754,23 @@ OdResult OdDbEntity::subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntity
 OdResult OdDbEntity::subGetGeomExtents(OdGeExtents3d&) const { return eInvalidExtents; }
 OdResult OdDbEntity::subExplode(OdRxObjectPtrArray&) const { return eNotApplicable; }
 OdResult OdDbEntity::subExplodeGeometry(OdRxObjectPtrArray& entitySet) const { return subExplode(entitySet); }
-OdResult OdDbEntity::subIntersectWith(const OdDbEntity*, OdDb::Intersect, OdGePoint3dArray&, OdGsMarker,
-                                      OdGsMarker) const
+// Intersections come from the intersection extension ("ExEntityIntersection").
+OdResult OdDbEntity::subIntersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, OdGePoint3dArray& points,
+                                      OdGsMarker thisGsMarker, OdGsMarker otherGsMarker) const
 {
-  return eNotImplementedYet;
+  OdDbEntityIntersectionPEPtr pX = OdDbEntityIntersectionPE::cast(this);
+  if (pX.isNull())
+    return eNotImplementedYet;
+  return pX->intersectWith(this, pEnt, intType, points, thisGsMarker, otherGsMarker);
 }
-OdResult OdDbEntity::subIntersectWith(const OdDbEntity*, OdDb::Intersect, const OdGePlane&, OdGePoint3dArray&,
-                                      OdGsMarker, OdGsMarker) const
+OdResult OdDbEntity::subIntersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, const OdGePlane& projPlane,
+                                      OdGePoint3dArray& points, OdGsMarker thisGsMarker,
+                                      OdGsMarker otherGsMarker) const
 {
-  return eNotImplementedYet;
+  OdDbEntityIntersectionPEPtr pX = OdDbEntityIntersectionPE::cast(this);
+  if (pX.isNull())
+    return eNotImplementedYet;
+  return pX->intersectWith(this, pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
 }
 OdResult OdDbEntity::subGetGripPoints(OdGePoint3dArray&) const { return eNotImplementedYet; }
 OdResult OdDbEntity::subGetGripPoints(OdDbGripDataPtrArray&, const double, const int, const OdGeVector3d&,

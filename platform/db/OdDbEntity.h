@@ -151,6 +151,7 @@ public:
   OdResult moveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& gripAppData,
                                        const OdGeVector3d& offset, const OdUInt32 bitflags);
   void gripStatus(const OdDb::GripStat status);
+  void subentGripStatus(OdDb::GripStat status, const OdDbFullSubentPath& subentity);
   void dragStatus(const OdDb::DragStat status);
   bool cloneMeForDragging();
   bool hideMeForDragging() const;
@@ -215,6 +216,7 @@ protected:
                                                   const OdDbVoidPtrArray& gripAppData,
                                                   const OdGeVector3d& offset, const OdUInt32 bitflags);
   virtual void subGripStatus(const OdDb::GripStat status);
+  virtual void subSubentGripStatus(OdDb::GripStat /*status*/, const OdDbFullSubentPath& /*subentity*/) {}
   virtual void subDragStatus(const OdDb::DragStat status);
   virtual bool subCloneMeForDragging();
   virtual bool subHideMeForDragging() const;

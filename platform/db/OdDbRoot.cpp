@@ -12,6 +12,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbProtocolExtensions.h"
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbTextStyleTable.h"
@@ -102,12 +103,14 @@ void odDbRootInitialize()
   odDbInitServicesClasses();
   odDbRegisterGeometricEntities();
   odDbRegisterAnnotationAndDataClasses();
+  odDbInitProtocolExtensions();
 }
 
 void odDbRootUninitialize()
 {
   if (!odrxIsInitialized())
     return;
+  odDbUninitProtocolExtensions();
   odDbUnregisterAnnotationAndDataClasses();
   odDbUnregisterGeometricEntities();
   odDbUninitServicesClasses();
