@@ -1,0 +1,134 @@
+// Picking in drawings of ten thousand and of one million lines: a point pick
+// and a crossing window, in a view of the same 100 x 100 units at the middle
+// of the drawing (1000 x 1000 pixels), so that both sizes test the same
+// geometry and only the spatial index sees the difference. The drawing and
+// its graphics model are built once per size.
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLine.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsSelectionReactor.h"
+#include "OdRxObjectImpl.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace
+{
+class Counter : public OdGsSelectionReactor
+{
+public:
+  long hits = 0;
+  OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override
+  {
+    ++hits;
+    return kContinue;
+  }
+};
+
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    odgsInitialize();
+  }
+};
+
+struct Scene
+{
+  OdDbDatabasePtr pDb;
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsDevicePtr pDevice;
+  OdGsViewPtr pView;
+  OdGsModelPtr pModel;
+
+  // Lines on a square grid of unit cells, one per cell.
+  explicit Scene(int lines)
+  {
+    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    const int side = int(std::ceil(std::sqrt(double(lines))));
+    {
+      OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (int i = 0; i < lines; ++i)
+      {
+        const double x = i % side, y = i / side;
+        OdDbLinePtr pLine = OdDbLine::createObject();
+        pLine->setStartPoint(OdGePoint3d(x, y + 0.2, 0.0));
+        pLine->setEndPoint(OdGePoint3d(x + 0.8, y + 0.6, 0.0));
+        pSpace->appendOdDbEntity(pLine);
+      }
+    }
+    pContext = OdGiContextForDbDatabase::createObject();
+    pContext->setDatabase(pDb);
+    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    pDevice->setUserGiContext(pContext);
+    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    pView = pDevice->createView();
+    pDevice->addView(pView);
+    const OdGePoint3d centre(side / 2.0, side / 2.0, 0.0);
+    pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, 100.0, 100.0);
+    pModel = pDevice->createModel();
+    OdDbObjectPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    pView->add(pSpace, pModel);
+    // Records every line and builds the index.
+    Counter counter;
+    const OdGsDCPoint p(500, 500);
+    pView->select(&p, 1, &counter, OdGsView::kPoint);
+  }
+};
+
+Scene& scene(int lines)
+{
+  static Runtime runtime;
+  static std::map<int, std::unique_ptr<Scene>> scenes;
+  std::unique_ptr<Scene>& pScene = scenes[lines];
+  if (!pScene)
+    pScene.reset(new Scene(lines));
+  return *pScene;
+}
+
+// A pick on the line of the centre cell (device 500 + 10 * (0.4, -0.4)).
+void BM_PointPick(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  const OdGsDCPoint p(504, 496);
+  long hits = 0;
+  for (auto _ : state)
+  {
+    Counter counter;
+    s.pView->select(&p, 1, &counter, OdGsView::kPoint);
+    hits = counter.hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_PointPick)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A crossing window of 40 x 40 pixels (about 16 lines).
+void BM_CrossingWindow(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  const OdGsDCPoint box[2] = {OdGsDCPoint(480, 520), OdGsDCPoint(520, 480)};
+  long hits = 0;
+  for (auto _ : state)
+  {
+    Counter counter;
+    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
+    hits = counter.hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_CrossingWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_MAIN();

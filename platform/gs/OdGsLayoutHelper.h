@@ -1,0 +1,117 @@
+#ifndef OD_GS_LAYOUT_HELPER_H
+#define OD_GS_LAYOUT_HELPER_H
+
+// The views of a layout on a device. A layout helper is itself a device
+// (it passes everything to the device it wraps) that knows the layout's
+// views: model space through the active viewport record, or a paper-space
+// layout through its overall view and one view per paper-space viewport.
+//
+//   OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
+//   pHelper->onSize(OdGsDCRect(0, 800, 600, 0));
+//   pHelper->update();
+#include "OdDbObjectId.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsDevice.h"
+
+#include <vector>
+
+class OdGsLayoutHelper : public OdGsDevice
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdGsLayoutHelper);
+  virtual OdGsView* activeView() const = 0;
+  virtual bool makeViewActive(OdGsView* pView) = 0;
+  virtual OdGsDevicePtr underlyingDevice() const = 0;
+  virtual OdDbObjectId layoutId() const = 0;
+  // The model the layout's views show their block with.
+  virtual OdGsModel* gsModel() const = 0;
+};
+typedef OdSmartPtr<OdGsLayoutHelper> OdGsLayoutHelperPtr;
+
+// The common part: everything passed to the wrapped device.
+class OdGsLayoutHelperImpl : public OdGsLayoutHelper
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdGsLayoutHelperImpl);
+
+  void init(OdGsDevice* pDevice, OdGiContextForDbDatabase* pContext, const OdDbObjectId& layoutId);
+
+  OdGsView* activeView() const override { return m_pActive; }
+  bool makeViewActive(OdGsView* pView) override;
+  OdGsDevicePtr underlyingDevice() const override { return m_pDevice; }
+  OdDbObjectId layoutId() const override { return m_layoutId; }
+  OdGsModel* gsModel() const override { return m_pModel.get(); }
+
+  OdRxDictionaryPtr properties() override { return m_pDevice->properties(); }
+  OdGsModelPtr createModel() override { return m_pDevice->createModel(); }
+  bool isModelCompatible(OdGsModel* pModel) const override { return m_pDevice->isModelCompatible(pModel); }
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr, bool enableLayerVisibilityPerView = false) override
+  {
+    return m_pDevice->createView(pViewInfo, enableLayerVisibilityPerView);
+  }
+  void addView(OdGsView* pView) override { m_pDevice->addView(pView); }
+  void insertView(int viewIndex, OdGsView* pView) override { m_pDevice->insertView(viewIndex, pView); }
+  bool eraseView(OdGsView* pView) override;
+  bool eraseView(int viewIndex) override;
+  void eraseAllViews() override;
+  int numViews() const override { return m_pDevice->numViews(); }
+  OdGsView* viewAt(int viewIndex) override { return m_pDevice->viewAt(viewIndex); }
+  bool setBackgroundColor(ODCOLORREF backgroundColor) override { return m_pDevice->setBackgroundColor(backgroundColor); }
+  ODCOLORREF getBackgroundColor() override { return m_pDevice->getBackgroundColor(); }
+  void setLogicalPalette(const ODCOLORREF* logicalPalette, int numColors) override
+  {
+    m_pDevice->setLogicalPalette(logicalPalette, numColors);
+  }
+  const ODCOLORREF* getLogicalPalette(int& numColors) const override { return m_pDevice->getLogicalPalette(numColors); }
+  void onSize(const OdGsDCRect& outputRect) override { m_pDevice->onSize(outputRect); }
+  void onSize(const OdGsDCRectDouble& outputRect) override { m_pDevice->onSize(outputRect); }
+  void getSize(OdGsDCRect& outputRect) const override { m_pDevice->getSize(outputRect); }
+  void invalidate() override { m_pDevice->invalidate(); }
+  void invalidate(const OdGsDCRect& screenRect) override { m_pDevice->invalidate(screenRect); }
+  bool isValid() const override { return m_pDevice->isValid(); }
+  void update(OdGsDCRect* pUpdatedRect = nullptr) override { m_pDevice->update(pUpdatedRect); }
+  OdGiContext* userGiContext() const override { return m_pDevice->userGiContext(); }
+  void setUserGiContext(OdGiContext* pUserGiContext) override { m_pDevice->setUserGiContext(pUserGiContext); }
+
+protected:
+  OdGsDevicePtr m_pDevice;
+  OdGiContextPtr m_pContext;
+  OdDbObjectId m_layoutId;
+  OdGsModelPtr m_pModel;
+  OdGsView* m_pActive = nullptr;
+};
+
+class OdGsModelLayoutHelper : public OdGsLayoutHelperImpl
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdGsModelLayoutHelper);
+};
+
+class OdGsPaperLayoutHelper : public OdGsLayoutHelperImpl
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdGsPaperLayoutHelper);
+  // The overall (paper) view first, then the views of the paper-space viewports.
+  const std::vector<OdGsView*>& layoutViews() const { return m_layoutViews; }
+
+private:
+  friend class OdDbGsManager;
+  std::vector<OdGsView*> m_layoutViews;
+};
+
+class OdDbGsManager
+{
+public:
+  // The views of the drawing's current layout (model space while TILEMODE is on).
+  static OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* pDevice, OdGiContextForDbDatabase* pGiCtx);
+  // The views of a layout, given by its layout object or its block; a null
+  // id means the current layout. Null when the context has no database.
+  static OdGsLayoutHelperPtr setupLayoutViews(OdDbObjectId layoutId, OdGsDevice* pDevice,
+                                              OdGiContextForDbDatabase* pGiCtx);
+  static OdGsLayoutHelperPtr setupLayoutViews(OdDbDatabase* pDb, OdGsDevice* pDevice,
+                                              OdGiContextForDbDatabase* pGiCtx);
+  // Sets a view's camera from a view table record (the active viewport's).
+  static void setViewFromRecord(OdGsView* pView, const OdDbObjectId& viewRecordId);
+};
+
+#endif

@@ -1,0 +1,519 @@
+// Devices: a vectorizing device whose simplifier receives the triangles of a
+// shell; the bitmap device rendering one entity of each drawing class where
+// its geometry is, in colour; its properties and layout helpers.
+#include "OdGsTestFixture.h"
+
+#include "OdDb2dPolyline.h"
+#include "OdDbBlockReference.h"
+#include "OdDbCircle.h"
+#include "OdDbEllipse.h"
+#include "OdDbHatch.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbLine.h"
+#include "OdDbMText.h"
+#include "OdDbPoint.h"
+#include "OdDbPolyline.h"
+#include "OdDbSolid.h"
+#include "OdDbSpline.h"
+#include "OdDbText.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsBitmapDevice.h"
+#include "OdGsLayoutHelper.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxVariantValue.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+// Counts what reaches the outputs.
+class CountingSimplifier : public OdGiGeometrySimplifier
+{
+public:
+  int triangles = 0;
+  int polylines = 0;
+  std::vector<OdGePoint3d> corners;
+  void triangleOut(const OdInt32* indices, const OdGeVector3d*) override
+  {
+    ++triangles;
+    for (int k = 0; k < 3; ++k)
+      corners.push_back(vertexDataList()[indices[k]]);
+  }
+  void polylineOut(OdInt32, const OdGePoint3d*) override { ++polylines; }
+  using OdGiGeometrySimplifier::polylineOut;
+};
+
+class CaptureView : public OdGsBaseVectorizeViewDef
+{
+public:
+  std::vector<const OdGiDrawable*> drawn;
+  void draw(const OdGiDrawable* pDrawable) override
+  {
+    drawn.push_back(pDrawable);
+    OdGsBaseVectorizeViewDef::draw(pDrawable);
+  }
+};
+
+class CaptureDevice : public OdGsBaseVectorizeDevice
+{
+public:
+  CountingSimplifier simplifier;
+  OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
+  {
+    OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
+    CaptureView* p = static_cast<CaptureView*>(pView.get());
+    p->init(this, pInfo, bLayers);
+    p->output().setDestGeometry(simplifier);
+    simplifier.setDrawContext(p->drawContext());
+    p->setMode(OdGsView::kGouraudShaded);
+    return pView;
+  }
+};
+
+// A unit square as a shell of one face, and a line.
+class SquareShell : public OdGiDrawableImpl<>
+{
+public:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const OdGePoint3d pts[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+    const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+    pWd->geometry().shell(4, pts, 5, faces);
+    pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+
+QRgb paletteRgb(int index)
+{
+  const ODCOLORREF c = odcmAcadPalette(ODRGB(255, 255, 255))[index];
+  return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
+}
+
+// Whether a pixel of the colour lies within radius pixels of (x, y).
+bool colorNear(const QImage& image, int x, int y, QRgb color, int radius = 2)
+{
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+    {
+      const int px = x + dx, py = y + dy;
+      if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+          (image.pixel(px, py) & 0xFFFFFF) == (color & 0xFFFFFF))
+        return true;
+    }
+  return false;
+}
+
+void keepImage(const QImage& image, const QString& name)
+{
+  const QByteArray dir = qgetenv("KVN_KEEP_IMAGES");
+  if (dir.isEmpty())
+    return;
+  const QString folder = QDir(QString::fromLocal8Bit(dir)).exists() ? QString::fromLocal8Bit(dir) : QDir::tempPath();
+  image.save(QDir(folder).filePath(name));
+}
+}
+
+TEST_F(GsDbTest, VectorizingViewSendsShellTrianglesToItsSimplifier)
+{
+  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  OdGsViewPtr pView = pDevice->createView();
+  pDevice->addView(pView);
+  OdSmartPtr<SquareShell> pShell = OdRxObjectImpl<SquareShell>::createObject();
+  pView->add(pShell, nullptr);
+  pDevice->update();
+  EXPECT_EQ(pDevice->simplifier.triangles, 2);
+  EXPECT_GE(pDevice->simplifier.polylines, 1);
+
+  // In output coordinates: eye coordinates unless the view says otherwise.
+  CaptureView* pCapture = static_cast<CaptureView*>(pView.get());
+  pView->setView(OdGePoint3d(10, 0, 1), OdGePoint3d(10, 0, 0), OdGeVector3d::kYAxis, 10, 10);
+  pDevice->simplifier.corners.clear();
+  pDevice->update();
+  ASSERT_FALSE(pDevice->simplifier.corners.empty());
+  EXPECT_NEAR(pDevice->simplifier.corners[0].x, -10.0, 1e-9);
+  pCapture->setEyeToOutputTransform(pCapture->viewport().getEyeToWorldTransform());
+  pDevice->simplifier.corners.clear();
+  pDevice->update();
+  ASSERT_FALSE(pDevice->simplifier.corners.empty());
+  EXPECT_NEAR(pDevice->simplifier.corners[0].x, 0.0, 1e-9);
+}
+
+// Through the layout helper: model space's entities come through draw one by one.
+TEST_F(GsDbTest, LayoutViewsDrawModelSpaceEntityByEntity)
+{
+  OdDbObjectId ids[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    OdDbSolidPtr p = OdDbSolid::createObject();
+    p->setPointAt(0, OdGePoint3d(i * 10, 0, 0));
+    p->setPointAt(1, OdGePoint3d(i * 10 + 5, 0, 0));
+    p->setPointAt(2, OdGePoint3d(i * 10, 5, 0));
+    p->setPointAt(3, OdGePoint3d(i * 10 + 5, 5, 0));
+    ids[i] = append(p);
+  }
+  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(m_pDb);
+  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupLayoutViews(m_pDb->currentLayoutId(), pDevice, pContext);
+  ASSERT_FALSE(pHelper.isNull());
+  CaptureView* pView = dynamic_cast<CaptureView*>(pHelper->activeView());
+  ASSERT_TRUE(pView != nullptr);
+  EXPECT_EQ(pHelper->numViews(), 1);
+  pHelper->update();
+  std::vector<OdDbStub*> drawnIds;
+  for (const OdGiDrawable* p : pView->drawn)
+    if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(p))
+      drawnIds.push_back(pEnt->objectId().stub());
+  EXPECT_EQ(drawnIds, (std::vector<OdDbStub*>{ids[0], ids[1]}));
+  EXPECT_EQ(pDevice->simplifier.triangles, 4);
+}
+
+class GsBitmapTest : public GsDbTest
+{
+protected:
+  OdDbObjectId colored(OdDbEntity* pEnt, int color, OdDbObjectId block = OdDbObjectId())
+  {
+    pEnt->setColorIndex(OdUInt16(color));
+    return append(pEnt, block);
+  }
+
+  // A bitmap device from the module, with white background and palette,
+  // 400 x 400 pixels over 100 x 100 units (4 pixels a unit).
+  OdGsDevicePtr makeDevice(OdGiContextForDbDatabasePtr& pContext, OdGsLayoutHelperPtr& pHelper)
+  {
+    OdRxObjectPtr pObj = m_runtime->services().gsBitmapDevice();
+    OdGsDevicePtr pDevice = OdGsDevice::cast(pObj);
+    if (pDevice.isNull())
+      return pDevice;
+    pContext = OdGiContextForDbDatabase::createObject();
+    pContext->setDatabase(m_pDb);
+    pContext->setPaletteBackground(ODRGB(255, 255, 255));
+    pDevice->setBackgroundColor(ODRGB(255, 255, 255));
+    pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+    pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
+    pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, 400), OdGsDCPoint(400, 0)));
+    pHelper->activeView()->setView(OdGePoint3d(50, 50, 1), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+    return pDevice;
+  }
+  static int px(double x) { return int(x * 4); }
+  static int py(double y) { return int(400 - y * 4); }
+};
+
+TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
+{
+  struct Expect
+  {
+    const char* name;
+    int color;
+    std::vector<OdGePoint2d> at;  // each has a pixel of the colour near it
+  };
+  std::vector<Expect> expects;
+  auto add = [&](const char* name, OdDbEntity* pEnt, int color, std::vector<OdGePoint2d> at) {
+    colored(pEnt, color);
+    expects.push_back({name, color, at});
+  };
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(2, 2, 0));
+    p->setEndPoint(OdGePoint3d(18, 2, 0));
+    add("line", p, 1, {OdGePoint2d(10, 2)});
+  }
+  {
+    OdDbCirclePtr p = OdDbCircle::createObject();
+    p->setCenter(OdGePoint3d(30, 10, 0));
+    p->setRadius(6);
+    add("circle", p, 2, {OdGePoint2d(36, 10), OdGePoint2d(30, 4)});
+  }
+  {
+    OdDbArcPtr p = OdDbArc::createObject();
+    p->setCenter(OdGePoint3d(50, 10, 0));
+    p->setRadius(6);
+    p->setStartAngle(0);
+    p->setEndAngle(kPi);
+    add("arc", p, 3, {OdGePoint2d(50, 16)});
+  }
+  {
+    OdDbEllipsePtr p = OdDbEllipse::createObject();
+    p->set(OdGePoint3d(70, 10, 0), OdGeVector3d::kZAxis, OdGeVector3d(8, 0, 0), 0.5);
+    add("ellipse", p, 4, {OdGePoint2d(78, 10), OdGePoint2d(70, 14)});
+  }
+  {
+    OdDbPointPtr p = OdDbPoint::createObject();
+    p->setPosition(OdGePoint3d(90, 10, 0));
+    add("point", p, 5, {OdGePoint2d(90, 10)});
+  }
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    p->addVertexAt(0, OdGePoint2d(2, 30));
+    p->addVertexAt(1, OdGePoint2d(18, 30));
+    p->addVertexAt(2, OdGePoint2d(18, 38));
+    add("lightweight polyline", p, 6, {OdGePoint2d(10, 30), OdGePoint2d(18, 34)});
+  }
+  {
+    OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
+    for (const OdGePoint3d& pt : {OdGePoint3d(22, 30, 0), OdGePoint3d(38, 30, 0)})
+    {
+      OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+      v->setPosition(pt);
+      p->appendVertex(v);
+    }
+    add("2d polyline", p, 30, {OdGePoint2d(30, 30)});
+  }
+  {
+    OdDb3dPolylinePtr p = OdDb3dPolyline::createObject();
+    for (const OdGePoint3d& pt : {OdGePoint3d(42, 30, 0), OdGePoint3d(58, 38, 0)})
+    {
+      OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
+      v->setPosition(pt);
+      p->appendVertex(v);
+    }
+    add("3d polyline", p, 40, {OdGePoint2d(50, 34)});
+  }
+  {
+    OdDbSplinePtr p = OdDbSpline::createObject();
+    OdGePoint3dArray ctrl;
+    for (const OdGePoint3d& pt : {OdGePoint3d(62, 30, 0), OdGePoint3d(66, 38, 0), OdGePoint3d(74, 38, 0), OdGePoint3d(78, 30, 0)})
+      ctrl.append(pt);
+    OdGeDoubleArray knots;
+    for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+      knots.append(k);
+    ASSERT_EQ(p->setNurbsData(3, false, false, false, ctrl, knots, OdGeDoubleArray()), eOk);
+    add("spline", p, 50, {OdGePoint2d(62, 30), OdGePoint2d(70, 36)});
+  }
+  {
+    OdDbSolidPtr p = OdDbSolid::createObject();
+    p->setPointAt(0, OdGePoint3d(82, 30, 0));
+    p->setPointAt(1, OdGePoint3d(98, 30, 0));
+    p->setPointAt(2, OdGePoint3d(82, 38, 0));
+    p->setPointAt(3, OdGePoint3d(98, 38, 0));
+    add("solid (filled)", p, 60, {OdGePoint2d(90, 34)});
+  }
+  {
+    OdDbFacePtr p = OdDbFace::createObject();
+    p->setVertexAt(0, OdGePoint3d(2, 50, 0));
+    p->setVertexAt(1, OdGePoint3d(18, 50, 0));
+    p->setVertexAt(2, OdGePoint3d(18, 58, 0));
+    p->setVertexAt(3, OdGePoint3d(2, 58, 0));
+    add("3d face (edges in 2D)", p, 70, {OdGePoint2d(10, 50), OdGePoint2d(18, 54)});
+  }
+  {
+    OdDbTextPtr p = OdDbText::createObject();
+    p->setPosition(OdGePoint3d(22, 50, 0));
+    p->setHeight(6);
+    p->setTextString(OD_T("H"));
+    add("text", p, 80, {});
+  }
+  {
+    OdDbMTextPtr p = OdDbMText::createObject();
+    p->setLocation(OdGePoint3d(42, 58, 0));
+    p->setTextHeight(6);
+    p->setContents(OD_T("H"));
+    add("mtext", p, 90, {});
+  }
+  {
+    OdDbHatchPtr p = OdDbHatch::createObject();
+    p->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    OdGePoint2dArray loop;
+    for (const OdGePoint2d& q : {OdGePoint2d(82, 50), OdGePoint2d(98, 50), OdGePoint2d(98, 58), OdGePoint2d(82, 58)})
+      loop.append(q);
+    p->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
+    add("solid hatch", p, 110, {OdGePoint2d(90, 54)});
+  }
+  {
+    OdDbRayPtr p = OdDbRay::createObject();
+    p->setBasePoint(OdGePoint3d(20, 70, 0));
+    p->setUnitDir(OdGeVector3d(1, 0, 0));
+    add("ray", p, 120, {OdGePoint2d(50, 70), OdGePoint2d(99, 70)});
+  }
+  {
+    OdDbXlinePtr p = OdDbXline::createObject();
+    p->setBasePoint(OdGePoint3d(50, 80, 0));
+    p->setUnitDir(OdGeVector3d(1, 0, 0));
+    add("xline", p, 130, {OdGePoint2d(1, 80), OdGePoint2d(99, 80)});
+  }
+  // ByBlock inside a block reference: the reference's colour.
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("B"));
+    const OdDbObjectId blockId = pTable->add(pBlock);
+    pBlock.release();
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(0, 0, 0));
+    pLine->setEndPoint(OdGePoint3d(10, 0, 0));
+    OdCmColor byBlock;
+    byBlock.setColorMethod(OdCmEntityColor::kByBlock);
+    pLine->setColor(byBlock);
+    append(pLine, blockId);
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(OdGePoint3d(62, 52, 0));
+    add("block reference, ByBlock line", pRef, 100, {OdGePoint2d(67, 52)});
+  }
+  // ByLayer: the layer's colour.
+  {
+    OdDbLayerTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(OD_T("L"));
+    pLayer->setColorIndex(140);
+    const OdDbObjectId layerId = pLayers->add(pLayer);
+    pLayer.release();
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(2, 90, 0));
+    p->setEndPoint(OdGePoint3d(18, 90, 0));
+    p->setLayer(layerId);
+    append(p);
+    expects.push_back({"ByLayer line", 140, {OdGePoint2d(10, 90)}});
+  }
+
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  pHelper->update();
+  OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
+  ASSERT_FALSE(pRaster.isNull());
+  EXPECT_EQ(pRaster->colorDepth(), 24u);
+  const QImage image = odgiRasterImageToQImage(pRaster);
+  ASSERT_EQ(image.width(), 400);
+  ASSERT_EQ(image.height(), 400);
+  keepImage(image, QStringLiteral("gs-each-entity.png"));
+
+  for (const Expect& e : expects)
+  {
+    SCOPED_TRACE(e.name);
+    for (const OdGePoint2d& p : e.at)
+      EXPECT_TRUE(colorNear(image, px(p.x), py(p.y), paletteRgb(e.color))) << "at " << p.x << ", " << p.y;
+  }
+  // Texts: pixels of their colour inside their box, none far outside.
+  auto countIn = [&](int color, double x0, double y0, double x1, double y1) {
+    int n = 0;
+    for (int y = std::max(0, py(y1)); y <= std::min(399, py(y0)); ++y)
+      for (int x = std::max(0, px(x0)); x <= std::min(399, px(x1)); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (paletteRgb(color) & 0xFFFFFF))
+          ++n;
+    return n;
+  };
+  EXPECT_GT(countIn(80, 22, 50, 28, 56.5), 10);
+  EXPECT_EQ(countIn(80, 0, 0, 20, 45), 0);
+  EXPECT_GT(countIn(90, 42, 51, 48, 58), 10);
+  // Nothing drawn stays background: inside the circle, between entities.
+  EXPECT_EQ(image.pixel(px(30), py(10)) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(px(10), py(20)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(GsBitmapTest, ShadedFacesAreLitAndDepthTested)
+{
+  // A red face above (z 1) a blue one, seen from above: red wins where they overlap.
+  for (int i = 0; i < 2; ++i)
+  {
+    OdDbFacePtr p = OdDbFace::createObject();
+    const double z = i == 0 ? 1.0 : 0.0, o = i == 0 ? 40.0 : 50.0;
+    p->setVertexAt(0, OdGePoint3d(o, o, z));
+    p->setVertexAt(1, OdGePoint3d(o + 20, o, z));
+    p->setVertexAt(2, OdGePoint3d(o + 20, o + 20, z));
+    p->setVertexAt(3, OdGePoint3d(o, o + 20, z));
+    colored(p, i == 0 ? 1 : 5);
+  }
+  // The blue one is appended last: without the depth test it would cover the red.
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  pHelper->activeView()->setMode(OdGsView::kGouraudShaded);
+  QImage frame;
+  pHelper->properties()->putAt(OD_T("QImageFrame"), OdRxVariantValue(OdInt64(reinterpret_cast<OdIntPtr>(&frame))));
+  pHelper->update();
+  keepImage(frame, QStringLiteral("gs-shaded.png"));
+  ASSERT_EQ(frame.size(), QSize(400, 400));
+  const QRgb overlap = frame.pixel(px(55), py(55));
+  EXPECT_GT(qRed(overlap), 100);
+  EXPECT_LT(qBlue(overlap), 60);
+  const QRgb blueOnly = frame.pixel(px(67), py(67));
+  EXPECT_GT(qBlue(blueOnly), 100);
+  EXPECT_LT(qRed(blueOnly), 60);
+  EXPECT_EQ(frame.pixel(px(10), py(10)) & 0xFFFFFF, 0xFFFFFFu);
+
+  // In 2D the faces show their edges only.
+  pHelper->activeView()->setMode(OdGsView::k2DOptimized);
+  pHelper->update();
+  EXPECT_EQ(frame.pixel(px(45), py(45)) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_TRUE(colorNear(frame, px(50), py(40), paletteRgb(1)));
+}
+
+TEST_F(GsBitmapTest, PropertiesAndSnapshots)
+{
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  OdRxDictionaryPtr pProps = pHelper->properties();
+  for (const OdChar* name : {OD_T("BitPerPixel"), OD_T("RasterImage"), OD_T("FBLimit"), OD_T("QImageFrame")})
+    EXPECT_TRUE(pProps->has(name)) << OdString(name).toUtf8();
+  EXPECT_GE(OdRxVariantValue(pProps->getAt(OD_T("FBLimit")))->getInt32(), 100);
+  pProps->putAt(OD_T("OpenRLContextsCount"), OdRxVariantValue(OdUInt32(2)));
+  EXPECT_EQ(OdRxVariantValue(pProps->getAt(OD_T("OpenRLContextsCount")))->getInt32(), 2);
+
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(0, 50, 0));
+    p->setEndPoint(OdGePoint3d(100, 50, 0));
+    colored(p, 1);
+  }
+  for (OdUInt32 bits : {8u, 24u, 32u})
+  {
+    SCOPED_TRACE(bits);
+    pProps->putAt(OD_T("BitPerPixel"), OdRxVariantValue(bits));
+    pHelper->update();
+    OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pProps->getAt(OD_T("RasterImage")));
+    ASSERT_FALSE(pRaster.isNull());
+    EXPECT_EQ(pRaster->colorDepth(), bits);
+    EXPECT_EQ(pRaster->pixelWidth(), 400u);
+    const QImage image = odgiRasterImageToQImage(pRaster);
+    EXPECT_TRUE(colorNear(image, 200, py(50), paletteRgb(1), 1));
+    EXPECT_EQ(image.pixel(200, 100) & 0xFFFFFF, 0xFFFFFFu);
+  }
+
+  // A snapshot of a region of the view.
+  OdGiRasterImagePtr pShot;
+  pHelper->activeView()->getSnapShot(pShot, OdGsDCRect(OdGsDCPoint(100, 300), OdGsDCPoint(300, 100)));
+  ASSERT_FALSE(pShot.isNull());
+  EXPECT_EQ(pShot->pixelWidth(), 200u);
+  const QImage shot = odgiRasterImageToQImage(pShot);
+  EXPECT_TRUE(colorNear(shot, 100, py(50) - 100, paletteRgb(1), 1));
+
+  // Lineweights in pixels when the view scales them.
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(0, 20, 0));
+    p->setEndPoint(OdGePoint3d(100, 20, 0));
+    p->setLineWeight(OdDb::kLnWt200);
+    colored(p, 3);
+  }
+  pHelper->activeView()->setLineweightToDcScale(0.05);  // 2 mm: 10 pixels
+  pHelper->update();
+  const QImage wide = odgiRasterImageToQImage(OdGiRasterImage::cast(pProps->getAt(OD_T("RasterImage"))));
+  EXPECT_TRUE(colorNear(wide, 200, py(20) - 4, paletteRgb(3), 0));
+  EXPECT_TRUE(colorNear(wide, 200, py(20) + 4, paletteRgb(3), 0));
+}
+
+TEST_F(GsDbTest, BitmapModuleLoadsByName)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
+  ASSERT_FALSE(pModule.isNull());
+  OdGsModulePtr pGs = OdGsModule::cast(pModule);
+  ASSERT_FALSE(pGs.isNull());
+  OdGsDevicePtr pDevice = pGs->createBitmapDevice();
+  ASSERT_FALSE(pDevice.isNull());
+  EXPECT_TRUE(pDevice->properties()->has(OD_T("RasterImage")));
+}
