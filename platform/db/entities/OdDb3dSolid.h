@@ -55,6 +55,7 @@ public:                                                                         
 protected:                                                                                         \
   ClassName();                                                                                     \
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;                                     \
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;                                             \
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;                               \
   OdDbModelerGeometryData m_geometry
 

@@ -110,6 +110,7 @@ protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
 
 private:
   // The placement of cell (column, row) before blockTransform.

@@ -105,6 +105,7 @@ protected:
   // The kind's own reaction to a transform (after the points moved).
   virtual void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal);
 
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;

@@ -1,13 +1,16 @@
-// World draw of the standard entities: each hands its geometry to the
-// geometry of the draw as the primitive closest to what it is; colour,
-// layer, linetype, lineweight and transparency come from OdDbEntity's
-// subSetAttributes.
+// World draw of the curves, points, polylines, solids, texts, block
+// references and hatches: each hands its geometry to the geometry of the
+// draw as the primitive closest to what it is; colour, layer, linetype,
+// lineweight and transparency come from OdDbEntity's subSetAttributes.
+// Thickness extrudes along the normal: the curve, its copy at the top and
+// the sides as a shell.
 #include "OdDb2dPolyline.h"
 #include "OdDbAttribute.h"
 #include "OdDbAttributeDefinition.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdDbDatabase.h"
 #include "OdDbEllipse.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbHatch.h"
@@ -25,12 +28,23 @@
 #include "OdGiSubEntityTraits.h"
 #include "OdGiWorldDraw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
+#include <cwctype>
 #include <utility>
+#include <vector>
 
 namespace
 {
+const double kPi = 3.14159265358979323846;
 const double kTwoPi = 6.28318530717958647692;
+// Glyph width as a share of the text height (fonts are not measured).
+const double kCharWidth = 0.6;
+// Pattern lines of one family beyond this are not drawn (a pattern too dense to show).
+const int kMaxPatternLines = 10000;
+// Dashes of one hatch beyond this: the remaining lines are drawn continuous.
+const int kMaxPatternDashes = 200000;
 
 // A lightweight-polyline view over copied vertex data, for pline().
 class PolylineData : public OdGiPolyline
@@ -60,6 +74,18 @@ public:
     startWidth = index < startWidths.size() ? startWidths[index] : 0.0;
     endWidth = index < endWidths.size() ? endWidths[index] : 0.0;
   }
+  bool hasBulges() const
+  {
+    for (double b : bulges)
+      if (std::fabs(b) > 1e-12)
+        return true;
+    return false;
+  }
+  unsigned int numSegments() const
+  {
+    const unsigned int n = points.size();
+    return n < 2 ? 0 : (closed ? n : n - 1);
+  }
 };
 
 void drawText(OdGiWorldDraw* pWd, const OdGePoint3d& position, const OdGeVector3d& normal,
@@ -69,13 +95,296 @@ void drawText(OdGiWorldDraw* pWd, const OdGePoint3d& position, const OdGeVector3
     return;
   pWd->geometry().text(position, normal, direction, height, widthFactor, oblique, text);
 }
+
+// Segments of an arc of this sweep for the sides of extrusions.
+int arcSteps(double sweep)
+{
+  return std::max(2, int(std::ceil(std::fabs(sweep) / kTwoPi * 64.0)));
+}
+
+// The sides of a curve extruded by t: a shell with one quadrilateral per
+// segment of pts (closing segment when closed). The rims are drawn by the
+// caller as curves, so only the verticals at the vertices marked in
+// verticals show.
+void drawExtrudedSides(OdGiWorldDraw* pWd, const OdGePoint3dArray& pts, bool closed, const OdGeVector3d& t,
+                       const std::vector<bool>& verticals)
+{
+  const OdInt32 n = OdInt32(pts.size());
+  if (n < 2 || t.isZeroLength())
+    return;
+  OdGePoint3dArray vertices;
+  vertices.reserve(2 * n);
+  for (const OdGePoint3d& p : pts)
+    vertices.append(p);
+  for (const OdGePoint3d& p : pts)
+    vertices.append(p + t);
+  const OdInt32 segments = closed ? n : n - 1;
+  OdInt32Array faces;
+  std::vector<OdUInt8> visibility;
+  auto shows = [&](OdInt32 i) { return i < OdInt32(verticals.size()) && verticals[i]; };
+  for (OdInt32 i = 0; i < segments; ++i)
+  {
+    const OdInt32 j = (i + 1) % n;
+    faces.append(4);
+    faces.append(i);
+    faces.append(j);
+    faces.append(n + j);
+    faces.append(n + i);
+    // Edges in face order: bottom, vertical at j, top, vertical at i. Each
+    // vertical belongs to the face that starts there; the last one of an
+    // open curve to the last face.
+    visibility.push_back(kOdGiInvisible);
+    visibility.push_back((!closed && j == n - 1 && shows(j)) ? kOdGiVisible : kOdGiInvisible);
+    visibility.push_back(kOdGiInvisible);
+    visibility.push_back(shows(i) ? kOdGiVisible : kOdGiInvisible);
+  }
+  OdGiEdgeData edges;
+  edges.setVisibility(visibility.data());
+  pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faces.size()), faces.getPtr(), &edges);
+}
+
+// Points along an arc from start through sweep about center in the plane of normal.
+void arcPoints(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startDir,
+               double sweep, OdGePoint3dArray& out, bool withFirst = true)
+{
+  const OdGeVector3d x = startDir.normal() * radius, y = normal.normal().crossProduct(startDir.normal()) * radius;
+  const int steps = arcSteps(sweep);
+  for (int k = withFirst ? 0 : 1; k <= steps; ++k)
+  {
+    const double a = sweep * k / steps;
+    out.append(center + x * std::cos(a) + y * std::sin(a));
+  }
+}
+
+// World points of a polyline, arcs sampled; vertexIndex gets the index in
+// the result of each original vertex.
+void polylinePoints(const PolylineData& pl, OdGePoint3dArray& out, std::vector<OdInt32>& vertexIndex)
+{
+  const unsigned int n = pl.points.size();
+  const OdGeVector3d normal = pl.unitNormal.isZeroLength() ? OdGeVector3d::kZAxis : pl.unitNormal.normal();
+  const OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(normal);
+  auto world = [&](const OdGePoint2d& p) { return ocs * OdGePoint3d(p.x, p.y, pl.elev); };
+  vertexIndex.assign(n, -1);
+  if (n == 0)
+    return;
+  out.append(world(pl.points[0]));
+  vertexIndex[0] = 0;
+  const unsigned int segments = pl.numSegments();
+  for (unsigned int i = 0; i < segments; ++i)
+  {
+    const unsigned int j = (i + 1) % n;
+    const double bulge = pl.getBulgeAt(i);
+    if (std::fabs(bulge) > 1e-12 && !pl.points[i].isEqualTo(pl.points[j]))
+    {
+      OdGePoint2d c;
+      double r = 0.0, a0 = 0.0, sweep = 0.0;
+      OdDbEntityGeom::bulgeArc(pl.points[i], pl.points[j], bulge, c, r, a0, sweep);
+      const int steps = arcSteps(sweep);
+      for (int k = 1; k < steps; ++k)
+      {
+        const double a = a0 + sweep * k / steps;
+        out.append(world(OdGePoint2d(c.x + r * std::cos(a), c.y + r * std::sin(a))));
+      }
+    }
+    if (j == 0)
+      out.append(out.first());  // the closing segment ends where it began
+    else
+    {
+      vertexIndex[j] = OdInt32(out.size());
+      out.append(world(pl.points[j]));
+    }
+  }
+}
+
+// A polyline's segments: one polyline with a marker per segment (base 1)
+// when it is straight, else one pline per segment under the segment's
+// marker. With thickness the top copy and the sides follow.
+void drawPolylineData(OdGiWorldDraw* pWd, const PolylineData& pl)
+{
+  const unsigned int n = pl.points.size();
+  if (n == 0)
+    return;
+  const OdGeVector3d normal = pl.unitNormal.isZeroLength() ? OdGeVector3d::kZAxis : pl.unitNormal.normal();
+  auto drawOnce = [&]() {
+    if (!pl.hasBulges() || n == 1)
+    {
+      const OdGeMatrix3d ocs = OdGeMatrix3d::planeToWorld(normal);
+      OdGePoint3dArray pts;
+      for (const OdGePoint2d& p : pl.points)
+        pts.append(ocs * OdGePoint3d(p.x, p.y, pl.elev));
+      if (n == 1)
+        pts.append(pts.first());
+      else if (pl.closed)
+        pts.append(pts.first());
+      pWd->geometry().polyline(OdInt32(pts.size()), pts.getPtr(), &normal, 1);
+      return;
+    }
+    OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+    const OdGsMarker saved = traits.selectionMarker();
+    for (unsigned int i = 0; i < pl.numSegments(); ++i)
+    {
+      traits.setSelectionMarker(OdGsMarker(i + 1));
+      pWd->geometry().pline(pl, i, 1);
+    }
+    traits.setSelectionMarker(saved);
+  };
+  drawOnce();
+  if (std::fabs(pl.thick) < 1e-12 || n < 2)
+    return;
+  const OdGeVector3d t = normal * pl.thick;
+  pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(t));
+  drawOnce();
+  pWd->geometry().popModelTransform();
+  OdGePoint3dArray pts;
+  std::vector<OdInt32> vertexIndex;
+  polylinePoints(pl, pts, vertexIndex);
+  const bool closedLoop = pl.closed && pts.size() > 2;
+  if (closedLoop)
+    pts.removeLast();
+  std::vector<bool> verticals(pts.size(), false);
+  for (OdInt32 k : vertexIndex)
+    if (k >= 0 && k < OdInt32(verticals.size()))
+      verticals[k] = true;
+  drawExtrudedSides(pWd, pts, closedLoop, t, verticals);
+}
+
+// ---- point display ---------------------------------------------------------
+
+struct PointStyle
+{
+  int mode = 0;  // PDMODE
+  double size = 0.0;  // PDSIZE: > 0 absolute, 0 five percent of the view, < 0 percent of the view
+  int figure() const { return mode & 7; }
+  bool hasFigure() const { return figure() >= 2 || (mode & (32 | 64)); }
+  bool relative() const { return hasFigure() && size <= 0.0; }
+};
+
+PointStyle pointStyleOf(const OdDbDatabase* pDb)
+{
+  PointStyle style;
+  if (pDb)
+  {
+    style.mode = pDb->getPDMODE();
+    style.size = pDb->getPDSIZE();
+  }
+  return style;
+}
+
+void drawPointFigure(OdGiGeometry& geom, const PointStyle& style, const OdGePoint3d& at, const OdGeVector3d& normal,
+                     double ecsRotation, double size)
+{
+  const OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(ecsRotation, n), y = n.crossProduct(x);
+  const double h = size / 2.0;
+  auto line = [&](const OdGePoint3d& a, const OdGePoint3d& b) {
+    const OdGePoint3d pts[2] = {a, b};
+    geom.polyline(2, pts, &n);
+  };
+  switch (style.figure())
+  {
+  case 0:
+    line(at, at);
+    break;
+  case 2:
+    line(at - x * h, at + x * h);
+    line(at - y * h, at + y * h);
+    break;
+  case 3:
+    line(at - (x + y) * h, at + (x + y) * h);
+    line(at - (x - y) * h, at + (x - y) * h);
+    break;
+  case 4:
+    line(at, at + y * h);
+    break;
+  default:  // 1 and the unused values: nothing at the point itself
+    break;
+  }
+  if (style.mode & 32)
+    geom.circle(at, h, n);
+  if (style.mode & 64)
+  {
+    const OdGePoint3d square[5] = {at - x * h - y * h, at + x * h - y * h, at + x * h + y * h, at - x * h + y * h,
+                                   at - x * h - y * h};
+    geom.polyline(5, square, &n);
+  }
+}
+
+// ---- hatch patterns --------------------------------------------------------
+
+struct Polygon2d
+{
+  OdGePoint2dArray points;  // not closed
+};
+
+bool insidePolygon(const OdGePoint2dArray& poly, const OdGePoint2d& p)
+{
+  bool inside = false;
+  const unsigned int n = poly.size();
+  for (unsigned int i = 0, j = n - 1; i < n; j = i++)
+  {
+    const OdGePoint2d& a = poly[i];
+    const OdGePoint2d& b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+// One family of parallel lines: through base + k * offset along direction,
+// with dashes (> 0 dash, < 0 gap, 0 dot) measured from each line's base.
+struct PatternFamily
+{
+  double angle = 0.0;
+  OdGePoint2d base;
+  OdGeVector2d offset;
+  OdGeDoubleArray dashes;
+};
+
+// Pieces [t0, t1] of the line origin + d t inside the loops (even-odd).
+void clipLine(const std::vector<Polygon2d>& loops, const OdGePoint2d& origin, const OdGeVector2d& d,
+              std::vector<std::pair<double, double>>& pieces)
+{
+  const OdGeVector2d n(-d.y, d.x);
+  std::vector<double> ts;
+  for (const Polygon2d& loop : loops)
+  {
+    const unsigned int count = loop.points.size();
+    for (unsigned int i = 0; i < count; ++i)
+    {
+      const OdGePoint2d& a = loop.points[i];
+      const OdGePoint2d& b = loop.points[(i + 1) % count];
+      const double sa = (a - origin).dotProduct(n), sb = (b - origin).dotProduct(n);
+      if ((sa > 0.0) == (sb > 0.0))
+        continue;
+      const double f = sa / (sa - sb);
+      const OdGePoint2d q = a + (b - a) * f;
+      ts.push_back((q - origin).dotProduct(d));
+    }
+  }
+  std::sort(ts.begin(), ts.end());
+  for (size_t i = 0; i + 1 < ts.size(); i += 2)
+    if (ts[i + 1] - ts[i] > 1e-12)
+      pieces.emplace_back(ts[i], ts[i + 1]);
+}
 } // namespace
+
+// ============================================================================
 
 bool OdDbLine::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   const OdGePoint3d points[2] = {m_start, m_end};
   pWd->geometry().polyline(2, points, &m_normal);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGeVector3d t = m_normal.normal() * m_thickness;
+    const OdGePoint3d top[2] = {m_start + t, m_end + t};
+    pWd->geometry().polyline(2, top, &m_normal);
+    OdGePoint3dArray pts;
+    pts.append(m_start);
+    pts.append(m_end);
+    drawExtrudedSides(pWd, pts, false, t, std::vector<bool>(2, true));
+  }
   return true;
 }
 
@@ -97,6 +406,17 @@ bool OdDbCircle::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   pWd->geometry().circle(m_center, m_radius, m_normal);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGeVector3d t = m_normal.normal() * m_thickness;
+    pWd->geometry().circle(m_center + t, m_radius, m_normal);
+    OdGeVector3d x, y;
+    OdGeMatrix3d::arbitraryAxes(m_normal.normal(), x, y);
+    OdGePoint3dArray pts;
+    arcPoints(m_center, m_radius, m_normal, x, kTwoPi, pts);
+    pts.removeLast();
+    drawExtrudedSides(pWd, pts, true, t, std::vector<bool>());
+  }
   return true;
 }
 
@@ -106,8 +426,18 @@ bool OdDbArc::subWorldDraw(OdGiWorldDraw* pWd) const
   double sweep = std::fmod(m_endAngle - m_startAngle, kTwoPi);
   if (sweep <= 0.0)
     sweep += kTwoPi;
-  pWd->geometry().circularArc(m_center, m_radius, m_normal, OdDbEntityGeom::ocsDirection(m_startAngle, m_normal),
-                              sweep);
+  const OdGeVector3d start = OdDbEntityGeom::ocsDirection(m_startAngle, m_normal);
+  pWd->geometry().circularArc(m_center, m_radius, m_normal, start, sweep);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGeVector3d t = m_normal.normal() * m_thickness;
+    pWd->geometry().circularArc(m_center + t, m_radius, m_normal, start, sweep);
+    OdGePoint3dArray pts;
+    arcPoints(m_center, m_radius, m_normal, start, sweep, pts);
+    std::vector<bool> ends(pts.size(), false);
+    ends.front() = ends.back() = true;
+    drawExtrudedSides(pWd, pts, false, t, ends);
+  }
   return true;
 }
 
@@ -125,9 +455,34 @@ bool OdDbEllipse::subWorldDraw(OdGiWorldDraw* pWd) const
 bool OdDbPoint::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  const OdGePoint3d points[2] = {m_position, m_position};
-  pWd->geometry().polyline(2, points, &m_normal);
+  const PointStyle style = pointStyleOf(database());
+  // A size relative to the view needs the viewport.
+  if (style.relative())
+    return false;
+  drawPointFigure(pWd->geometry(), style, m_position, m_normal, m_ecsRotation, style.size);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGePoint3d pts[2] = {m_position, m_position + m_normal.normal() * m_thickness};
+    pWd->geometry().polyline(2, pts, &m_normal);
+  }
   return true;
+}
+
+void OdDbPoint::subViewportDraw(OdGiViewportDraw* pVd) const
+{
+  assertReadEnabled();
+  const PointStyle style = pointStyleOf(database());
+  OdGePoint2d lowerLeft, upperRight, density;
+  pVd->viewport().getViewportDcCorners(lowerLeft, upperRight);
+  pVd->viewport().getNumPixelsInUnitSquare(m_position, density);
+  const double viewHeight = density.y > 0.0 ? std::fabs(upperRight.y - lowerLeft.y) / density.y : 1.0;
+  const double percent = style.size == 0.0 ? 5.0 : -style.size;
+  drawPointFigure(pVd->geometry(), style, m_position, m_normal, m_ecsRotation, viewHeight * percent / 100.0);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGePoint3d pts[2] = {m_position, m_position + m_normal.normal() * m_thickness};
+    pVd->geometry().polyline(2, pts, &m_normal);
+  }
 }
 
 bool OdDbPolyline::subWorldDraw(OdGiWorldDraw* pWd) const
@@ -153,7 +508,7 @@ bool OdDbPolyline::subWorldDraw(OdGiWorldDraw* pWd) const
   data.elev = m_elevation;
   data.thick = m_thickness;
   data.widths = hasWidth();
-  pWd->geometry().pline(data);
+  drawPolylineData(pWd, data);
   return true;
 }
 
@@ -181,7 +536,7 @@ bool OdDb2dPolyline::subWorldDraw(OdGiWorldDraw* pWd) const
   data.unitNormal = normal();
   data.elev = elevation();
   data.thick = thickness();
-  pWd->geometry().pline(data);
+  drawPolylineData(pWd, data);
   return true;
 }
 
@@ -200,7 +555,7 @@ bool OdDb3dPolyline::subWorldDraw(OdGiWorldDraw* pWd) const
     return true;
   if (isClosed() && points.size() > 2)
     points.append(points.first());
-  pWd->geometry().polyline(OdInt32(points.size()), points.getPtr());
+  pWd->geometry().polyline(OdInt32(points.size()), points.getPtr(), nullptr, 1);
   return true;
 }
 
@@ -225,6 +580,17 @@ bool OdDbSolid::subWorldDraw(OdGiWorldDraw* pWd) const
     points[2] = m_points[2];
   pWd->subEntityTraits().setFillType(kOdGiFillAlways);
   pWd->geometry().polygon(n, points, &m_normal);
+  if (std::fabs(m_thickness) > 1e-12)
+  {
+    const OdGeVector3d t = m_normal.normal() * m_thickness;
+    pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(t));
+    pWd->geometry().polygon(n, points, &m_normal);
+    pWd->geometry().popModelTransform();
+    OdGePoint3dArray outline;
+    for (OdInt32 i = 0; i < n; ++i)
+      outline.append(points[i]);
+    drawExtrudedSides(pWd, outline, true, t, std::vector<bool>(n, true));
+  }
   return true;
 }
 
@@ -252,110 +618,555 @@ bool OdDbText::subWorldDraw(OdGiWorldDraw* pWd) const
   return true;
 }
 
-bool OdDbMText::subWorldDraw(OdGiWorldDraw* pWd) const
+bool OdDbAttributeDefinition::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  // One text primitive per line, the first baseline one text height below
-  // the top of the box the attachment point places.
-  const OdString plain = text();
-  OdArray<OdString> lines;
-  OdString current;
-  for (int i = 0; i < plain.getLength(); ++i)
+  // Where the editor sees the definition itself (model or paper space, or
+  // no block at all) it shows its tag; inside a block definition it is seen
+  // through references, which show constant definitions with their text and
+  // the others through their attributes.
+  bool inLayout = true;
+  if (!ownerId().isNull())
   {
-    if (plain[i] == L'\n')
-    {
-      lines.append(current);
-      current.empty();
-    }
-    else if (plain[i] != L'\r')
-      current += plain[i];
+    OdDbBlockTableRecordPtr pOwner = OdDbBlockTableRecord::cast(ownerId().openObject().get());
+    inLayout = pOwner.isNull() || pOwner->isLayout();
   }
-  lines.append(current);
-
-  const double height = m_height;
-  const double pitch = height * 5.0 / 3.0 * (lineSpacingFactor() > 0.0 ? lineSpacingFactor() : 1.0);
-  const double w = m_width > 0.0 ? m_width : actualWidth();
-  const double h = actualHeight();
-  const OdGeVector3d x = m_direction, y = m_normal.crossProduct(m_direction);
-  const int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
-  const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + y * (h * row / 2.0);
-  for (unsigned int i = 0; i < lines.size(); ++i)
-    drawText(pWd, topLeft - y * (height + pitch * i), m_normal, x, height, 1.0, 0.0, lines[i]);
+  if (!inLayout)
+  {
+    if (isConstant() && !isInvisible())
+      return OdDbText::subWorldDraw(pWd);
+    return true;
+  }
+  drawText(pWd, position(), normal(), OdDbEntityGeom::ocsDirection(rotation(), normal()), height(), widthFactor(),
+           oblique(), tag());
   return true;
 }
 
-bool OdDbBlockReference::subWorldDraw(OdGiWorldDraw* pWd) const
+// ---- multiline text --------------------------------------------------------
+
+namespace
+{
+struct MTextGlyph
+{
+  OdChar ch = 0;
+  double height = 0.0;
+  bool hasColor = false;
+  OdCmEntityColor color;
+  bool breakable = false;  // a space a line may wrap at
+};
+typedef std::vector<MTextGlyph> MTextLine;
+
+struct MTextState
+{
+  double height = 0.0;
+  bool hasColor = false;
+  OdCmEntityColor color;
+};
+
+// The argument of a format code, up to ';' (i at the code letter; left at the ';').
+OdString codeArgument(const OdString& s, int& i)
+{
+  OdString arg;
+  const int n = s.getLength();
+  while (i + 1 < n && s[i + 1] != L';')
+    arg += s[++i];
+  if (i + 1 < n)
+    ++i;
+  return arg;
+}
+
+// The contents as paragraphs of glyphs with their height and colour:
+// \P breaks, \~ does not break, \S stacks as "a/b", {} keep a state, \H and
+// \C (\c) change height and colour, every other code is dropped.
+std::vector<MTextLine> parseMText(const OdString& s, double height)
+{
+  std::vector<MTextLine> paragraphs(1);
+  std::vector<MTextState> stack;
+  MTextState state;
+  state.height = height;
+  const int n = s.getLength();
+  auto put = [&](OdChar c, bool breakable = false) {
+    MTextGlyph g;
+    g.ch = c;
+    g.height = state.height;
+    g.hasColor = state.hasColor;
+    g.color = state.color;
+    g.breakable = breakable;
+    paragraphs.back().push_back(g);
+  };
+  for (int i = 0; i < n; ++i)
+  {
+    const OdChar c = s[i];
+    if (c == L'{')
+    {
+      stack.push_back(state);
+      continue;
+    }
+    if (c == L'}')
+    {
+      if (!stack.empty())
+      {
+        state = stack.back();
+        stack.pop_back();
+      }
+      continue;
+    }
+    if (c == L'\n')
+    {
+      paragraphs.emplace_back();
+      continue;
+    }
+    if (c == L'\r')
+      continue;
+    if (c == L'%' && i + 2 < n && s[i + 1] == L'%')
+    {
+      const OdChar k = OdChar(std::towlower(s[i + 2]));
+      const OdChar special = k == L'd' ? OdChar(0x00B0) : k == L'p' ? OdChar(0x00B1)
+                           : k == L'c' ? OdChar(0x2300) : k == L'%' ? OdChar(L'%') : OdChar(0);
+      if (special)
+      {
+        put(special);
+        i += 2;
+        continue;
+      }
+    }
+    if (c != L'\\' || i + 1 >= n)
+    {
+      put(c, c == L' ' || c == L'\t');
+      continue;
+    }
+    const OdChar code = s[++i];
+    switch (code)
+    {
+    case L'P':
+      paragraphs.emplace_back();
+      break;
+    case L'~':
+      put(L' ');
+      break;
+    case L'\\':
+    case L'{':
+    case L'}':
+      put(code);
+      break;
+    case L'L': case L'l': case L'O': case L'o': case L'K': case L'k': case L'N':
+      break;
+    case L'U':
+      // \U+XXXX: a character by its code.
+      if (i + 5 < n && s[i + 1] == L'+')
+      {
+        const OdString hex = s.mid(i + 2, 4);
+        wchar_t* end = nullptr;
+        const long value = std::wcstol(hex.c_str(), &end, 16);
+        if (end && *end == 0)
+        {
+          put(OdChar(value));
+          i += 5;
+        }
+      }
+      break;
+    case L'S':
+    {
+      ++i;
+      while (i < n && s[i] != L';')
+      {
+        const OdChar f = s[i++];
+        put((f == L'^' || f == L'#') ? OdChar(L'/') : f);
+      }
+      break;
+    }
+    case L'H':
+    {
+      OdString arg = codeArgument(s, i);
+      const bool relative = !arg.isEmpty() && (arg[arg.getLength() - 1] == L'x' || arg[arg.getLength() - 1] == L'X');
+      if (relative)
+        arg = arg.left(arg.getLength() - 1);
+      wchar_t* end = nullptr;
+      const double value = std::wcstod(arg.c_str(), &end);
+      if (end != arg.c_str() && value > 0.0 && std::isfinite(value))
+        state.height = relative ? state.height * value : value;
+      break;
+    }
+    case L'C':
+    {
+      const OdString arg = codeArgument(s, i);
+      wchar_t* end = nullptr;
+      const long value = std::wcstol(arg.c_str(), &end, 10);
+      if (end != arg.c_str() && value >= 0 && value <= 256)
+      {
+        state.hasColor = true;
+        state.color.setColorIndex(OdInt16(value));
+      }
+      break;
+    }
+    case L'c':
+    {
+      // A true colour as one number, red in the low byte.
+      const OdString arg = codeArgument(s, i);
+      wchar_t* end = nullptr;
+      const unsigned long value = std::wcstoul(arg.c_str(), &end, 10);
+      if (end != arg.c_str())
+      {
+        state.hasColor = true;
+        state.color.setRGB(OdUInt8(value & 0xFF), OdUInt8((value >> 8) & 0xFF), OdUInt8((value >> 16) & 0xFF));
+      }
+      break;
+    }
+    default:
+      // Codes with an argument up to ';' (\A, \F, \f, \Q, \T, \W, \p, ...).
+      codeArgument(s, i);
+      break;
+    }
+  }
+  return paragraphs;
+}
+
+double glyphWidth(const MTextGlyph& g) { return g.height * kCharWidth; }
+double lineWidth(const MTextLine& line)
+{
+  double w = 0.0;
+  for (const MTextGlyph& g : line)
+    w += glyphWidth(g);
+  return w;
+}
+double lineHeight(const MTextLine& line, double fallback)
+{
+  double h = 0.0;
+  for (const MTextGlyph& g : line)
+    h = std::max(h, g.height);
+  return h > 0.0 ? h : fallback;
+}
+
+// Greedy wrapping at breakable spaces within width (0: none); a word longer
+// than the width keeps a line of its own. The space a line breaks at goes.
+void wrapParagraph(const MTextLine& paragraph, double width, std::vector<MTextLine>& lines)
+{
+  if (width <= 0.0)
+  {
+    lines.push_back(paragraph);
+    return;
+  }
+  MTextLine line;
+  double lineW = 0.0;
+  size_t i = 0;
+  while (i < paragraph.size())
+  {
+    // The next word and the spaces before it.
+    size_t j = i;
+    double spaceW = 0.0, wordW = 0.0;
+    while (j < paragraph.size() && paragraph[j].breakable)
+      spaceW += glyphWidth(paragraph[j++]);
+    const size_t wordStart = j;
+    while (j < paragraph.size() && !paragraph[j].breakable)
+      wordW += glyphWidth(paragraph[j++]);
+    if (!line.empty() && lineW + spaceW + wordW > width + 1e-9)
+    {
+      lines.push_back(line);
+      line.clear();
+      lineW = 0.0;
+      line.insert(line.end(), paragraph.begin() + wordStart, paragraph.begin() + j);
+      lineW = wordW;
+    }
+    else
+    {
+      line.insert(line.end(), paragraph.begin() + i, paragraph.begin() + j);
+      lineW += spaceW + wordW;
+    }
+    i = j;
+  }
+  lines.push_back(line);
+}
+} // namespace
+
+bool OdDbMText::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockTableRecord().openObject().get());
-  if (!pBlock.isNull())
+  // One text primitive per run of equal height and colour on each line; the
+  // first baseline one line height below the top of the box the attachment
+  // point places, lines aligned in the box as the attachment says.
+  std::vector<MTextLine> lines;
+  for (const MTextLine& paragraph : parseMText(m_contents, m_height))
+    wrapParagraph(paragraph, m_width, lines);
+
+  const double spacing = (lineSpacingFactor() > 0.0 ? lineSpacingFactor() : 1.0) * 5.0 / 3.0;
+  std::vector<double> baselines(lines.size());
+  double y = 0.0, longest = 0.0;
+  for (size_t i = 0; i < lines.size(); ++i)
   {
-    pWd->geometry().pushModelTransform(blockTransform());
-    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr pEnt = it->entity();
-      if (pEnt.isNull())
-        continue;
-      // Attribute definitions show through the attributes of the reference,
-      // except constant ones, which have none.
-      if (const OdDbAttributeDefinition* pDef = OdDbAttributeDefinition::cast(pEnt.get()).get())
-        if (!pDef->isConstant() || pDef->isInvisible())
-          continue;
-      pWd->geometry().draw(pEnt.get());
-    }
-    pWd->geometry().popModelTransform();
+    const double h = lineHeight(lines[i], m_height);
+    y -= i == 0 ? h : h * spacing;
+    baselines[i] = y;
+    longest = std::max(longest, lineWidth(lines[i]));
   }
-  // The attributes are in world coordinates already.
-  for (OdDbObjectIteratorPtr it = attributeIterator(); !it->done(); it->step())
+  const double w = m_width > 0.0 ? m_width : longest;
+  const double h = -y;
+  const OdGeVector3d x = m_direction, up = m_normal.crossProduct(m_direction);
+  const int attachment = m_attachment >= kTopLeft && m_attachment <= kBottomRight ? int(m_attachment) : int(kTopLeft);
+  const int col = (attachment - 1) % 3, row = (attachment - 1) / 3;
+  const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + up * (h * row / 2.0);
+
+  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+  const OdCmEntityColor entityColor = traits.trueColor();
+  for (size_t i = 0; i < lines.size(); ++i)
+  {
+    const MTextLine& line = lines[i];
+    double cursor = (w - lineWidth(line)) * col / 2.0;
+    size_t k = 0;
+    while (k < line.size())
+    {
+      size_t e = k;
+      OdString run;
+      double runW = 0.0;
+      while (e < line.size() && line[e].height == line[k].height && line[e].hasColor == line[k].hasColor &&
+             (!line[k].hasColor || line[e].color == line[k].color))
+      {
+        run += line[e].ch;
+        runW += glyphWidth(line[e]);
+        ++e;
+      }
+      traits.setTrueColor(line[k].hasColor ? line[k].color : entityColor);
+      drawText(pWd, topLeft + x * cursor + up * baselines[i], m_normal, x, line[k].height, 1.0, 0.0, run);
+      cursor += runW;
+      k = e;
+    }
+  }
+  traits.setTrueColor(entityColor);
+  return true;
+}
+
+// ---- block references ------------------------------------------------------
+
+namespace
+{
+// The block's entities under xform; attribute definitions decide themselves
+// what a reference shows of them.
+void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  if (pBlock.isNull())
+    return;
+  pWd->geometry().pushModelTransform(xform);
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (pEnt.isNull())
+      continue;
+    // Non-constant definitions show through the attributes of the reference.
+    if (const OdDbAttributeDefinition* pDef = OdDbAttributeDefinition::cast(pEnt.get()).get())
+      if (!pDef->isConstant() || pDef->isInvisible())
+        continue;
+    pWd->geometry().draw(pEnt.get());
+  }
+  pWd->geometry().popModelTransform();
+}
+
+void drawAttributes(OdGiWorldDraw* pWd, OdDbObjectIteratorPtr it)
+{
+  for (; !it->done(); it->step())
   {
     OdDbAttributePtr pAttr = OdDbAttribute::cast(it->entity().get());
     if (!pAttr.isNull() && !pAttr->isInvisible())
       pWd->geometry().draw(pAttr.get());
   }
+}
+} // namespace
+
+bool OdDbBlockReference::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  assertReadEnabled();
+  drawBlockEntities(pWd, blockTableRecord(), blockTransform());
+  // The attributes are in world coordinates already.
+  drawAttributes(pWd, attributeIterator());
   return true;
 }
+
+bool OdDbMInsertBlock::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  assertReadEnabled();
+  // Every cell a copy of the block, and of the attributes, under the cell's marker.
+  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+  const OdGsMarker saved = traits.selectionMarker();
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  for (int r = 0; r < m_rows; ++r)
+    for (int c = 0; c < m_columns; ++c)
+    {
+      traits.setSelectionMarker(OdGsMarker(r * m_columns + c + 1));
+      const OdGeMatrix3d shift = OdGeMatrix3d::translation(x * (c * m_columnSpacing) + y * (r * m_rowSpacing));
+      drawBlockEntities(pWd, blockTableRecord(), shift * blockTransform());
+      pWd->geometry().pushModelTransform(shift);
+      drawAttributes(pWd, attributeIterator());
+      pWd->geometry().popModelTransform();
+    }
+  traits.setSelectionMarker(saved);
+  return true;
+}
+
+// ---- hatches ---------------------------------------------------------------
 
 bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  // One shell over every loop: the largest is the face, the others its
-  // holes (whatever order the loops were given in).
   const OdGeMatrix3d toWcs = OdDbEntityGeom::ocsToWorld(m_normal);
-  OdArray<const Loop*> order;
+  std::vector<Polygon2d> polygons;
   for (const Loop& loop : m_loops)
-    order.append(&loop);
-  unsigned int outer = 0;
-  for (unsigned int i = 1; i < order.size(); ++i)
-    if (std::fabs(signedLoopArea(*order[i])) > std::fabs(signedLoopArea(*order[outer])))
-      outer = i;
-  if (outer != 0)
-    std::swap(order[0], order[outer]);
-  OdGePoint3dArray vertices;
-  OdInt32Array faceList;
-  for (const Loop* pLoop : order)
   {
-    const Loop& loop = *pLoop;
     OdGePoint2dArray points;
     loopPoints(loop, points);
-    OdGePoint2dArray clean;
+    Polygon2d clean;
     for (const OdGePoint2d& p : points)
-      if (clean.isEmpty() || !clean.last().isEqualTo(p))
-        clean.append(p);
-    while (clean.size() > 1 && clean.last().isEqualTo(clean.first()))
-      clean.removeLast();
-    if (clean.size() < 3)
-      continue;
-    faceList.append(faceList.isEmpty() ? OdInt32(clean.size()) : -OdInt32(clean.size()));
-    for (const OdGePoint2d& p : clean)
+      if (clean.points.isEmpty() || !clean.points.last().isEqualTo(p))
+        clean.points.append(p);
+    while (clean.points.size() > 1 && clean.points.last().isEqualTo(clean.points.first()))
+      clean.points.removeLast();
+    if (clean.points.size() >= 3)
+      polygons.push_back(clean);
+  }
+  if (polygons.empty())
+    return true;
+
+  if (isSolidFill())
+  {
+    // One shell over every loop: the largest is the face, the others its
+    // holes (whatever order the loops were given in).
+    auto area = [](const Polygon2d& poly) {
+      double a = 0.0;
+      const unsigned int n = poly.points.size();
+      for (unsigned int i = 0; i < n; ++i)
+      {
+        const OdGePoint2d& p = poly.points[i];
+        const OdGePoint2d& q = poly.points[(i + 1) % n];
+        a += p.x * q.y - q.x * p.y;
+      }
+      return std::fabs(a);
+    };
+    size_t outer = 0;
+    for (size_t i = 1; i < polygons.size(); ++i)
+      if (area(polygons[i]) > area(polygons[outer]))
+        outer = i;
+    std::swap(polygons[0], polygons[outer]);
+    OdGePoint3dArray vertices;
+    OdInt32Array faceList;
+    for (const Polygon2d& poly : polygons)
     {
-      faceList.append(OdInt32(vertices.size()));
-      vertices.append(toWcs * OdGePoint3d(p.x, p.y, m_elevation));
+      faceList.append(faceList.isEmpty() ? OdInt32(poly.points.size()) : -OdInt32(poly.points.size()));
+      for (const OdGePoint2d& p : poly.points)
+      {
+        faceList.append(OdInt32(vertices.size()));
+        vertices.append(toWcs * OdGePoint3d(p.x, p.y, m_elevation));
+      }
+    }
+    pWd->subEntityTraits().setFillType(kOdGiFillAlways);
+    pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()),
+                          faceList.getPtr());
+    return true;
+  }
+
+  // The loops that bound the pattern, by the style: every loop (normal,
+  // islands alternate), the outermost two levels (outer), the outermost only (ignore).
+  std::vector<Polygon2d> bounds;
+  for (size_t i = 0; i < polygons.size(); ++i)
+  {
+    int depth = 0;
+    for (size_t j = 0; j < polygons.size(); ++j)
+      if (j != i && insidePolygon(polygons[j].points, polygons[i].points[0]))
+        ++depth;
+    const int maxDepth = m_style == kIgnore ? 0 : m_style == kOuter ? 1 : 1 << 30;
+    if (depth <= maxDepth)
+      bounds.push_back(polygons[i]);
+  }
+
+  std::vector<PatternFamily> families;
+  const int definitions = numPatternDefinitions();
+  for (int i = 0; i < definitions; ++i)
+  {
+    PatternFamily f;
+    double bx = 0.0, by = 0.0, ox = 0.0, oy = 0.0;
+    getPatternDefinitionAt(i, f.angle, bx, by, ox, oy, f.dashes);
+    f.base.set(bx, by);
+    f.offset.set(ox, oy);
+    families.push_back(f);
+  }
+  if (families.empty())
+  {
+    // A pattern this drawing does not know: plain lines at its angle and spacing.
+    PatternFamily f;
+    f.angle = m_patternAngle;
+    f.offset.set(-std::sin(f.angle) * m_patternSpace, std::cos(f.angle) * m_patternSpace);
+    families.push_back(f);
+  }
+
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const Polygon2d& poly : bounds)
+    for (const OdGePoint2d& p : poly.points)
+    {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+  const OdGePoint2d corners[4] = {OdGePoint2d(minX, minY), OdGePoint2d(maxX, minY), OdGePoint2d(maxX, maxY),
+                                  OdGePoint2d(minX, maxY)};
+  int dashesLeft = kMaxPatternDashes;
+  auto segment = [&](const OdGePoint2d& a, const OdGePoint2d& b) {
+    const OdGePoint3d pts[2] = {toWcs * OdGePoint3d(a.x, a.y, m_elevation), toWcs * OdGePoint3d(b.x, b.y, m_elevation)};
+    pWd->geometry().polyline(2, pts, &m_normal);
+  };
+  for (const PatternFamily& f : families)
+  {
+    const OdGeVector2d d(std::cos(f.angle), std::sin(f.angle));
+    const OdGeVector2d n(-d.y, d.x);
+    const double spacing = f.offset.dotProduct(n);
+    if (std::fabs(spacing) < 1e-12)
+      continue;
+    double sMin = 1e300, sMax = -1e300;
+    for (const OdGePoint2d& c : corners)
+    {
+      const double s = (c - f.base).dotProduct(n) / spacing;
+      sMin = std::min(sMin, s);
+      sMax = std::max(sMax, s);
+    }
+    const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
+    if (kLast - kFirst > kMaxPatternLines)
+      continue;
+    double period = 0.0;
+    for (double dash : f.dashes)
+      period += std::fabs(dash);
+    for (double k = kFirst; k <= kLast; k += 1.0)
+    {
+      const OdGePoint2d origin = f.base + f.offset * k;
+      std::vector<std::pair<double, double>> pieces;
+      clipLine(bounds, origin, d, pieces);
+      for (const std::pair<double, double>& piece : pieces)
+      {
+        if (period < 1e-12 || dashesLeft <= 0)
+        {
+          segment(origin + d * piece.first, origin + d * piece.second);
+          continue;
+        }
+        // Dashes measured from the line's origin, cut to the piece.
+        double m = std::floor(piece.first / period) * period;
+        while (m <= piece.second && dashesLeft > 0)
+        {
+          for (double dash : f.dashes)
+          {
+            const double len = std::fabs(dash);
+            if (dash >= 0.0)
+            {
+              const double a = std::max(m, piece.first), b = std::min(m + len, piece.second);
+              if (b > a || (len == 0.0 && m >= piece.first && m <= piece.second))
+              {
+                segment(origin + d * a, origin + d * std::max(a, b));
+                --dashesLeft;
+              }
+            }
+            m += len;
+            if (m > piece.second)
+              break;
+          }
+        }
+      }
     }
   }
-  if (faceList.isEmpty())
-    return true;
-  if (isSolidFill())
-    pWd->subEntityTraits().setFillType(kOdGiFillAlways);
-  pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()), faceList.getPtr());
   return true;
 }

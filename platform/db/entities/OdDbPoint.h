@@ -34,6 +34,7 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;

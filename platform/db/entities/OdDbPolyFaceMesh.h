@@ -35,6 +35,7 @@ public:
 protected:
   OdDbPolyFaceMesh();
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
 
@@ -86,6 +87,7 @@ public:
 protected:
   OdDbPolygonMesh();
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
 

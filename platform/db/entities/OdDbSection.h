@@ -49,6 +49,7 @@ public:
 
 protected:
   OdDbSection();
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 

@@ -57,6 +57,7 @@ public:
 protected:
   OdDbSubDMesh();
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;

@@ -92,6 +92,7 @@ public:
 protected:
   OdDbTable();
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:

@@ -138,6 +138,9 @@ public:
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
+protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+
 private:
   OdString m_prompt;
 };

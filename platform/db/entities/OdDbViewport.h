@@ -62,6 +62,7 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   // Moves and scales the rectangle on the sheet (the model view stays);
   // viewports stay in the sheet plane, so only uniform maps that keep the
   // z axis are taken (eCannotScaleNonUniformly otherwise).
