@@ -4,6 +4,16 @@
 #include "OdGsTestFixture.h"
 
 #include "OdDb2dPolyline.h"
+#include "OdDb3dSolid.h"
+#include "OdDbDimension.h"
+#include "OdDbMLeader.h"
+#include "OdDbPolyFaceMesh.h"
+#include "OdDbRasterImage.h"
+#include "OdDbRasterImageDef.h"
+#include "OdDbSection.h"
+#include "OdDbSubDMesh.h"
+#include "OdDbTable.h"
+#include "OdDbViewport.h"
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
 #include "OdDbEllipse.h"
@@ -410,6 +420,190 @@ TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
   // Nothing drawn stays background: inside the circle, between entities.
   EXPECT_EQ(image.pixel(px(30), py(10)) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(image.pixel(px(10), py(20)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The classes of the first scene's second half: annotations, meshes, solids,
+// images, viewports and sections, each where its geometry is.
+TEST_F(GsBitmapTest, AnnotationsMeshesAndImagesShowWhereTheirGeometryIs)
+{
+  struct Expect
+  {
+    const char* name;
+    int color;
+    std::vector<OdGePoint2d> at;
+  };
+  std::vector<Expect> expects;
+  auto add = [&](const char* name, OdDbEntity* pEnt, int color, std::vector<OdGePoint2d> at) {
+    colored(pEnt, color);
+    expects.push_back({name, color, at});
+  };
+  {
+    OdDbRotatedDimensionPtr p = OdDbRotatedDimension::createObject();
+    p->setXLine1Point(OdGePoint3d(2, 2, 0));
+    p->setXLine2Point(OdGePoint3d(22, 2, 0));
+    p->setDimLinePoint(OdGePoint3d(2, 12, 0));
+    p->setRotation(0.0);
+    add("rotated dimension: dimension and extension lines", p, 1, {OdGePoint2d(8, 12), OdGePoint2d(2, 7), OdGePoint2d(22, 7)});
+  }
+  {
+    OdDbMLeaderPtr p = OdDbMLeader::createObject();
+    int index = -1;
+    ASSERT_EQ(p->addLeaderLine(OdGePoint3d(30, 2, 0), index), eOk);
+    ASSERT_EQ(p->addLastVertex(index, OdGePoint3d(40, 12, 0)), eOk);
+    p->setContents(OD_T("N"));
+    p->setTextHeight(4.0);
+    p->setTextLocation(OdGePoint3d(42, 12, 0));
+    add("multileader line", p, 2, {OdGePoint2d(35, 7)});
+  }
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("CELL"));
+    const OdDbObjectId blockId = pTable->add(pBlock);
+    pBlock.release();
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(0, 0, 0));
+    pLine->setEndPoint(OdGePoint3d(3, 0, 0));
+    OdCmColor byBlock;
+    byBlock.setColorMethod(OdCmEntityColor::kByBlock);
+    pLine->setColor(byBlock);
+    append(pLine, blockId);
+    OdDbMInsertBlockPtr p = OdDbMInsertBlock::createObject();
+    p->setBlockTableRecord(blockId);
+    p->setPosition(OdGePoint3d(60, 2, 0));
+    p->setColumns(3);
+    p->setRows(2);
+    p->setColumnSpacing(10.0);
+    p->setRowSpacing(8.0);
+    add("minsert: every cell", p, 3, {OdGePoint2d(61.5, 2), OdGePoint2d(81.5, 2), OdGePoint2d(71.5, 10)});
+  }
+  {
+    OdDbPolyFaceMeshPtr p = OdDbPolyFaceMesh::createObject();
+    for (const OdGePoint3d& v : {OdGePoint3d(2, 30, 0), OdGePoint3d(12, 30, 0), OdGePoint3d(12, 40, 0), OdGePoint3d(2, 40, 0)})
+      p->appendVertex(v);
+    p->appendFace(1, 2, 3);
+    p->appendFace(1, 3, 4);
+    add("polyface mesh edges", p, 4, {OdGePoint2d(7, 30), OdGePoint2d(2, 35)});
+  }
+  {
+    OdDbPolygonMeshPtr p = OdDbPolygonMesh::createObject();
+    OdGePoint3dArray grid;
+    for (int m = 0; m < 2; ++m)
+      for (int n = 0; n < 2; ++n)
+        grid.append(OdGePoint3d(20 + 10 * n, 30 + 10 * m, 0));
+    p->setMesh(2, 2, grid);
+    add("polygon mesh edges", p, 5, {OdGePoint2d(25, 30), OdGePoint2d(30, 35)});
+  }
+  {
+    OdDbSubDMeshPtr p = OdDbSubDMesh::createObject();
+    ASSERT_EQ(p->setBox(10, 10, 10), eOk);
+    ASSERT_EQ(p->transformBy(OdGeMatrix3d::translation(OdGeVector3d(45, 35, 0))), eOk);
+    add("subdivision mesh box", p, 6, {OdGePoint2d(45, 30), OdGePoint2d(40, 35)});
+  }
+  {
+    OdDb3dSolidPtr p = OdDb3dSolid::createObject();
+    ASSERT_EQ(p->createBox(10, 10, 10), eOk);
+    ASSERT_EQ(p->transformBy(OdGeMatrix3d::translation(OdGeVector3d(65, 35, 0))), eOk);
+    add("3d solid box", p, 30, {OdGePoint2d(65, 30), OdGePoint2d(60, 35)});
+  }
+  {
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::createObject();
+    pDef->setSize(OdGeVector2d(2, 2));
+    OdBinaryData pixels;
+    pixels.resize(16, 200);
+    pDef->setImageData(pixels);
+    const OdDbObjectId defId = m_pDb->addOdDbObject(pDef);
+    OdDbRasterImagePtr p = OdDbRasterImage::createObject();
+    p->setImageDefId(defId);
+    ASSERT_EQ(p->setOrientation(OdGePoint3d(80, 30, 0), OdGeVector3d(10, 0, 0), OdGeVector3d(0, 10, 0)), eOk);
+    add("raster image frame", p, 40, {OdGePoint2d(85, 30), OdGePoint2d(80, 35)});
+  }
+  {
+    OdDbSectionPtr p = OdDbSection::createObject();
+    OdGePoint3dArray vertices;
+    vertices.append(OdGePoint3d(2, 60, 0));
+    vertices.append(OdGePoint3d(18, 60, 0));
+    ASSERT_EQ(p->setVertices(vertices), eOk);
+    add("section line", p, 50, {OdGePoint2d(10, 60)});
+  }
+  {
+    OdDbViewportPtr p = OdDbViewport::createObject();
+    p->setCenterPoint(OdGePoint3d(35, 60, 0));
+    p->setWidth(10);
+    p->setHeight(6);
+    p->setNumber(2);
+    add("viewport frame", p, 60, {OdGePoint2d(30, 60), OdGePoint2d(35, 63)});
+  }
+  struct TextBox
+  {
+    int color;
+    double x0, y0, x1, y1;
+  };
+  std::vector<TextBox> texts;
+  {
+    OdDbTablePtr p = OdDbTable::createObject();
+    ASSERT_EQ(p->setSize(2, 2), eOk);
+    for (OdUInt32 r = 0; r < 2; ++r)
+      p->setRowHeight(r, 4.0);
+    for (OdUInt32 c = 0; c < 2; ++c)
+      p->setColumnWidth(c, 6.0);
+    p->setPosition(OdGePoint3d(50, 64, 0));
+    colored(p, 70);
+    texts.push_back({70, 49, 55, 63, 65});  // its grid, wherever it grows from the corner
+  }
+  {
+    OdDbArcAlignedTextPtr p = OdDbArcAlignedText::createObject();
+    p->setTextString(OD_T("ABC"));
+    p->setCenter(OdGePoint3d(80, 56, 0));
+    p->setRadius(8.0);
+    p->setTextSize(3.0);
+    p->setStartAngle(0.0);
+    p->setEndAngle(kPi);
+    colored(p, 80);
+    texts.push_back({80, 68, 54, 92, 70});
+  }
+  {
+    OdDbAttributeDefinitionPtr p = OdDbAttributeDefinition::createObject();
+    p->setTag(OD_T("TAG"));
+    p->setTextString(OD_T("v"));
+    p->setPosition(OdGePoint3d(2, 80, 0));
+    p->setHeight(5);
+    colored(p, 150);
+    texts.push_back({150, 1, 78, 22, 88});
+  }
+
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  pHelper->update();
+  const QImage image = odgiRasterImageToQImage(OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage"))));
+  ASSERT_EQ(image.width(), 400);
+  keepImage(image, QStringLiteral("gs-each-entity-2.png"));
+
+  for (const Expect& e : expects)
+  {
+    SCOPED_TRACE(e.name);
+    for (const OdGePoint2d& p : e.at)
+      EXPECT_TRUE(colorNear(image, px(p.x), py(p.y), paletteRgb(e.color))) << "at " << p.x << ", " << p.y;
+  }
+  auto countIn = [&](int color, double x0, double y0, double x1, double y1) {
+    int n = 0;
+    for (int y = std::max(0, py(y1)); y <= std::min(399, py(y0)); ++y)
+      for (int x = std::max(0, px(x0)); x <= std::min(399, px(x1)); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (paletteRgb(color) & 0xFFFFFF))
+          ++n;
+    return n;
+  };
+  for (const TextBox& t : texts)
+  {
+    SCOPED_TRACE(t.color);
+    EXPECT_GT(countIn(t.color, t.x0, t.y0, t.x1, t.y1), 10);
+    EXPECT_EQ(countIn(t.color, 0, 0, 100, 100), countIn(t.color, t.x0, t.y0, t.x1, t.y1));  // nowhere else
+  }
+  // The image's own pixels (grey 200) inside its frame.
+  const QRgb inside = image.pixel(px(85), py(35));
+  EXPECT_NEAR(qRed(inside), 200, 40);
 }
 
 TEST_F(GsBitmapTest, ShadedFacesAreLitAndDepthTested)
