@@ -57,6 +57,14 @@ public:
   virtual OdDbFullSubentPathArray currentSubentPart(OdRxObject* db) = 0;
   // The text form of a sub-entity path, compared with an element's "SubEntPath".
   virtual QString subentPathText(const OdDbFullSubentPath& path) const = 0;
+  // The text of a part made of several paths: their texts joined by ";".
+  QString subentPathText(const OdDbFullSubentPathArray& paths) const
+  {
+    QStringList texts;
+    for (const OdDbFullSubentPath& path : paths)
+      texts.append(subentPathText(path));
+    return texts.join(QLatin1Char(';'));
+  }
   // The display name of an object's kind; empty when the service has none.
   virtual QString objectKindName(const OdDbObjectId& id, bool localized) const = 0;
   // The path of the drawing's hot grip; after a rebuild the grip with this path is hot again.

@@ -1,0 +1,278 @@
+#include "kvnDocumentWindow.h"
+
+#include "kvnViewSystem.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+// ---- drawing widget ------------------------------------------------------------------------
+
+kvnViewWidget::kvnViewWidget(kvnViewCore* view, QWidget* parent)
+  : QWidget(parent), m_pView(view)
+{
+  setObjectName(QStringLiteral("kvnView"));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(64, 48);
+}
+
+void kvnViewWidget::paintEvent(QPaintEvent*)
+{
+  QPainter painter(this);
+  if (!m_pView)
+  {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  m_pView->resizeDevice(size());
+  const QImage image = m_pView->composedImage();
+  if (image.isNull())
+    painter.fillRect(rect(), Qt::white);
+  else
+    painter.drawImage(0, 0, image);
+}
+
+void kvnViewWidget::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  if (m_pView)
+    m_pView->resizeDevice(size());
+}
+
+bool kvnViewWidget::consoleTakes(QEvent* event)
+{
+  kvnViewSystem* pSystem = kvnViewSystem::instance();
+  return m_pView && pSystem && pSystem->forwardToConsole(m_pView, event);
+}
+
+void kvnViewWidget::mousePressEvent(QMouseEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  if (kvnViewSystem* pSystem = kvnViewSystem::instance())
+    pSystem->viewActivated(m_pView);
+  m_pressPos = m_lastPos = event->pos();
+  switch (event->button())
+  {
+  case Qt::LeftButton:
+    m_drag = kLeftPress;
+    break;
+  case Qt::MiddleButton:
+    m_drag = (event->modifiers() & Qt::ShiftModifier) ? kOrbit : kPan;
+    break;
+  case Qt::RightButton:
+    m_drag = kOrbitPress;
+    break;
+  default:
+    break;
+  }
+  event->accept();
+}
+
+void kvnViewWidget::mouseMoveEvent(QMouseEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  const QPoint pos = event->pos();
+  const QPoint delta = pos - m_lastPos;
+  const bool beyond = (pos - m_pressPos).manhattanLength() >= kDragThreshold;
+  switch (m_drag)
+  {
+  case kLeftPress:
+    if (!beyond)
+      break;
+    m_drag = kWindow;
+    Q_FALLTHROUGH();
+  case kWindow:
+    m_pView->setRubberBand(QRect(m_pressPos, pos).normalized(), pos.x() < m_pressPos.x());
+    break;
+  case kPan:
+    m_pView->panByPixels(delta);
+    break;
+  case kOrbitPress:
+    if (!beyond)
+      break;
+    m_drag = kOrbit;
+    Q_FALLTHROUGH();
+  case kOrbit:
+    m_pView->orbitByPixels(delta);
+    break;
+  case kNoDrag:
+    if (kvnViewSystem* pSystem = kvnViewSystem::instance())
+      pSystem->deliverHover(m_pView, pos);
+    break;
+  }
+  m_lastPos = pos;
+}
+
+void kvnViewWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  kvnViewSystem* pSystem = kvnViewSystem::instance();
+  const bool toggle = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const Drag drag = m_drag;
+  m_drag = kNoDrag;
+  if (!pSystem)
+    return;
+  if (drag == kLeftPress && event->button() == Qt::LeftButton)
+    pSystem->deliverPick(m_pView, event->pos(), toggle);
+  else if (drag == kWindow && event->button() == Qt::LeftButton)
+  {
+    m_pView->setRubberBand(QRect(), false);
+    pSystem->deliverWindow(m_pView, m_pressPos, event->pos(), toggle);
+  }
+}
+
+void kvnViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  // A middle double click fits the drawing into the view.
+  if (event->button() == Qt::MiddleButton)
+    m_pView->zoomToExtents();
+}
+
+void kvnViewWidget::wheelEvent(QWheelEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0.0)
+    m_pView->zoomAbout(event->position(), std::pow(1.25, steps));
+  event->accept();
+}
+
+void kvnViewWidget::keyPressEvent(QKeyEvent* event)
+{
+  if (!m_pView || consoleTakes(event))
+    return;
+  if (event->key() == Qt::Key_Escape)
+  {
+    if (kvnViewSystem* pSystem = kvnViewSystem::instance())
+      pSystem->clearSelectionOf(m_pView);
+    m_pView->setRubberBand(QRect(), false);
+    m_drag = kNoDrag;
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void kvnViewWidget::focusInEvent(QFocusEvent* event)
+{
+  QWidget::focusInEvent(event);
+  if (kvnViewSystem* pSystem = kvnViewSystem::instance())
+    if (m_pView)
+      pSystem->viewActivated(m_pView);
+}
+
+// ---- document window -----------------------------------------------------------------------
+
+kvnDocumentWindow::kvnDocumentWindow(kvnViewSystem* system, OdDbDatabase* db)
+  : QMdiSubWindow(nullptr), kvnViewCore(system, db, kDocument)
+{
+  setAttribute(Qt::WA_DeleteOnClose);
+  // A container, so that a renderer's widget can take the drawing widget's place.
+  QWidget* pContainer = new QWidget;
+  QStackedLayout* pLayout = new QStackedLayout(pContainer);
+  pLayout->setContentsMargins(0, 0, 0, 0);
+  kvnViewWidget* pView = new kvnViewWidget(this, pContainer);
+  pLayout->addWidget(pView);
+  setWidget(pContainer);
+  setDrawingWidget(pView);
+  setWindowTitle(title());
+  resize(800, 600);
+}
+
+kvnDocumentWindow::~kvnDocumentWindow()
+{
+  if (kvnViewWidget* pView = drawingWidget())
+    pView->detach();
+  detachFromSystem();
+}
+
+void kvnDocumentWindow::closeQuietly()
+{
+  m_closingQuietly = true;
+  close();
+}
+
+void kvnDocumentWindow::closeEvent(QCloseEvent* event)
+{
+  if (!m_closingQuietly && m_pSystem && !m_pSystem->documentWindowMayClose(this))
+  {
+    event->ignore();
+    return;
+  }
+  detachFromSystem();
+  if (m_pSystem)
+    m_pSystem->retire(this);
+  QMdiSubWindow::closeEvent(event);
+}
+
+void kvnDocumentWindow::showRendererWidget(QWidget* rendererWidget)
+{
+  QWidget* pContainer = QMdiSubWindow::widget();
+  QStackedLayout* pLayout = pContainer ? qobject_cast<QStackedLayout*>(pContainer->layout()) : nullptr;
+  if (!pLayout)
+  {
+    kvnViewCore::showRendererWidget(rendererWidget);
+    return;
+  }
+  // Drop an earlier renderer's widget.
+  while (pLayout->count() > 1)
+  {
+    QWidget* pOld = pLayout->widget(1);
+    pLayout->removeWidget(pOld);
+    if (pOld != rendererWidget)
+      pOld->deleteLater();
+  }
+  if (rendererWidget)
+  {
+    pLayout->addWidget(rendererWidget);
+    pLayout->setCurrentWidget(rendererWidget);
+  }
+  else if (drawingWidget())
+    pLayout->setCurrentWidget(drawingWidget());
+}
+
+void kvnDocumentWindow::destroyView() { closeQuietly(); }
+
+// ---- view without a document window -----------------------------------------------------
+
+kvnDocumentView::kvnDocumentView(kvnViewSystem* system, OdDbDatabase* db, Kind kind, QWidget* parent, bool withWidget)
+  : QObject(nullptr), kvnViewCore(system, db, kind)
+{
+  if (withWidget)
+    setDrawingWidget(new kvnViewWidget(this, parent));
+}
+
+kvnDocumentView::~kvnDocumentView()
+{
+  kvnViewWidget* pView = drawingWidget();
+  if (pView)
+  {
+    pView->detach();
+    // A widget of the caller's parent is the caller's; our own top-level one goes with the view.
+    if (!pView->parentWidget())
+      delete pView;
+  }
+  detachFromSystem();
+}
+
+void kvnDocumentView::destroyView()
+{
+  // Later, as the call may come from the view's own widget; the service
+  // deletes it first when it goes away before that.
+  detachFromSystem();
+  if (m_pSystem)
+    m_pSystem->retire(this);
+  deleteLater();
+}

@@ -1,0 +1,950 @@
+#include "kvnViewCore.h"
+
+#include "kvnDocumentWindow.h"
+#include "kvnRepresentationStore.h"
+#include "kvnViewJournal.h"
+#include "kvnViewSystem.h"
+
+#include "OdDbEntity.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+#include "OdGsModelImpl.h"
+#include "OdGsSelectionReactor.h"
+#include "OdRxObjectImpl.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const ODCOLORREF kBackground = ODRGB(255, 255, 255);
+// The highlight device draws on this colour; every other pixel is selection.
+const ODCOLORREF kHighlightKey = ODRGB(1, 2, 3);
+const QRgb kHighlightColor = qRgb(30, 144, 255);
+const QColor kGripColor(0, 90, 255);
+constexpr int kGripSize = 7;
+
+// Collects the top-level persistent ids of the hits, in the order reported.
+class TopIdCollector : public OdGsSelectionReactor
+{
+public:
+  std::vector<OdDbObjectId> ids;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    const OdGiPathNode* p = &node;
+    while (p->parent())
+      p = p->parent();
+    OdDbStub* id = p->persistentDrawableId();
+    if (id && std::find(ids.begin(), ids.end(), OdDbObjectId(id)) == ids.end())
+      ids.push_back(OdDbObjectId(id));
+    return kSkipDrawable;
+  }
+};
+
+// The path of a top-level entity, for model highlighting.
+class TopPath : public OdGiPathNode
+{
+public:
+  explicit TopPath(OdDbStub* id) : m_id(id) {}
+  const OdGiPathNode* parent() const override { return nullptr; }
+  OdDbStub* persistentDrawableId() const override { return m_id; }
+  const OdGiDrawable* transientDrawable() const override { return nullptr; }
+  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
+
+private:
+  OdDbStub* m_id;
+};
+
+OdGsDCRect outputRect(const QSize& size)
+{
+  return OdGsDCRect(OdGsDCPoint(0, size.height()), OdGsDCPoint(size.width(), 0));
+}
+
+QJsonObject viewArgs(const kvnViewCore* view)
+{
+  QJsonObject args;
+  args.insert(QStringLiteral("view"), view->title());
+  return args;
+}
+}
+
+kvnViewCore::kvnViewCore(kvnViewSystem* system, OdDbDatabase* db, Kind kind)
+  : m_pSystem(system), m_kind(kind), m_pDb(db)
+{
+  buildGraphics();
+}
+
+kvnViewCore::~kvnViewCore()
+{
+  if (m_pWidget)
+    m_pWidget->detach();
+  detachFromSystem();
+  releaseGraphics();
+}
+
+void kvnViewCore::detachFromSystem()
+{
+  if (m_detached)
+    return;
+  m_detached = true;
+  if (m_pSystem)
+    m_pSystem->viewDestroyed(this);
+}
+
+void kvnViewCore::setDrawing(OdDbDatabase* db)
+{
+  if (db == m_pDb.get())
+    return;
+  releaseGraphics();
+  m_pDb = db;
+  m_shown.clear();
+  m_highlighted.clear();
+  m_namedView = OdDbObjectId();
+  buildGraphics();
+  if (m_pWidget)
+    m_pWidget->setWindowTitle(title());
+  invalidateImage();
+}
+
+QString kvnViewCore::title() const
+{
+  const QString path = m_pDb.isNull() ? QString() : m_pDb->getFilename().toQString();
+  return path.isEmpty() ? QStringLiteral("Drawing") : QFileInfo(path).fileName();
+}
+
+void kvnViewCore::setDrawingWidget(kvnViewWidget* widget)
+{
+  m_pWidget = widget;
+  if (widget)
+  {
+    widget->setWindowTitle(title());
+    if (widget->width() > 0 && widget->height() > 0)
+      resizeDevice(widget->size());
+  }
+}
+
+// ---- graphics -----------------------------------------------------------------------------
+
+void kvnViewCore::buildGraphics()
+{
+  if (m_pDb.isNull())
+    return;
+  OdGsModule* pModule = m_pSystem ? m_pSystem->bitmapModule() : nullptr;
+  auto makeDevice = [pModule]() {
+    return pModule ? pModule->createBitmapDevice()
+                   : OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject());
+  };
+  m_pDevice = makeDevice();
+  m_pBitmap = dynamic_cast<OdGsBitmapDevice*>(m_pDevice.get());
+  m_pContext = OdGiContextForDbDatabase::createObject();
+  m_pContext->setDatabase(m_pDb, true);
+  m_pContext->setPaletteBackground(kBackground);
+  m_pDevice->setUserGiContext(m_pContext);
+  m_pDevice->setBackgroundColor(kBackground);
+  m_pDevice->setLogicalPalette(odcmAcadPalette(kBackground), 256);
+  m_pHelper = OdDbGsManager::setupActiveLayoutViews(m_pDevice, m_pContext);
+  if (!m_pHelper.isNull())
+    m_pHelper->onSize(outputRect(m_size));
+
+  m_pHighlightDevice = makeDevice();
+  m_pHighlightDevice->setUserGiContext(m_pContext);
+  m_pHighlightDevice->setBackgroundColor(kHighlightKey);
+  m_pHighlightDevice->setLogicalPalette(odcmAcadPalette(kBackground), 256);
+  m_pHighlightDevice->onSize(outputRect(m_size));
+  m_pHighlightView = m_pHighlightDevice->createView();
+  m_pHighlightView->setUserGiContext(m_pContext);
+  m_pHighlightDevice->addView(m_pHighlightView);
+  m_pHighlightModel = m_pHighlightDevice->createModel();
+  m_dirty = m_highlightDirty = true;
+}
+
+void kvnViewCore::releaseGraphics()
+{
+  if (!m_pHelper.isNull())
+    m_pHelper->eraseAllViews();
+  if (!m_pHighlightDevice.isNull())
+    m_pHighlightDevice->eraseAllViews();
+  m_pHighlightView.release();
+  m_pHighlightModel.release();
+  m_pHighlightDevice.release();
+  m_pHelper.release();
+  m_pBitmap = nullptr;
+  m_pDevice.release();
+  m_pContext.release();
+}
+
+OdGsView* kvnViewCore::gsView() const { return m_pHelper.isNull() ? nullptr : m_pHelper->activeView(); }
+
+OdGsModel* kvnViewCore::mainModel() const { return m_pHelper.isNull() ? nullptr : m_pHelper->gsModel(); }
+
+OdGsViewImpl* kvnViewCore::viewImpl() const { return dynamic_cast<OdGsViewImpl*>(gsView()); }
+
+void kvnViewCore::resizeDevice(const QSize& size)
+{
+  if (size.width() <= 0 || size.height() <= 0 || size == m_size)
+    return;
+  m_size = size;
+  if (!m_pHelper.isNull())
+    m_pHelper->onSize(outputRect(size));
+  if (!m_pHighlightDevice.isNull())
+    m_pHighlightDevice->onSize(outputRect(size));
+  invalidateImage();
+}
+
+const QImage& kvnViewCore::image()
+{
+  static const QImage empty;
+  if (!m_pBitmap || m_pHelper.isNull())
+    return empty;
+  OdGsView* pView = gsView();
+  if (m_dirty || (pView && !pView->isValid()) || m_pBitmap->image().size() != m_size)
+  {
+    m_dirty = false;
+    m_highlightDirty = true;
+    try
+    {
+      m_pHelper->update();
+    }
+    catch (const OdError& e)
+    {
+      qWarning("kvnViewSystem: drawing the view failed: %s", qPrintable(e.description().toQString()));
+    }
+  }
+  return m_pBitmap->image();
+}
+
+void kvnViewCore::renderHighlight()
+{
+  m_highlightDirty = false;
+  m_highlight = QImage();
+  OdGsView* pView = gsView();
+  if (!pView || m_pHighlightView.isNull() || (m_shown.isEmpty() && m_highlighted.isEmpty()))
+    return;
+  m_pHighlightView->eraseAll();
+  auto addAll = [this](const OdDbObjectIdArray& ids) {
+    for (const OdDbObjectId& id : ids)
+      if (OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject()))
+        m_pHighlightView->add(pEnt, m_pHighlightModel);
+  };
+  addAll(m_shown);
+  addAll(m_highlighted);
+  m_pHighlightView->setView(pView->position(), pView->target(), pView->upVector(), pView->fieldWidth(),
+                            pView->fieldHeight(), pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
+  m_pHighlightView->setLensLength(pView->lensLength());
+  m_pHighlightView->setMode(pView->mode());
+  m_pHighlightModel->invalidate(OdGsModel::kInvalidateAll);
+  try
+  {
+    m_pHighlightDevice->update();
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  if (OdGsBitmapDevice* pDevice = dynamic_cast<OdGsBitmapDevice*>(m_pHighlightDevice.get()))
+    m_highlight = pDevice->image();
+}
+
+QImage kvnViewCore::composedImage()
+{
+  QImage result = image().convertToFormat(QImage::Format_ARGB32);
+  if (result.isNull())
+    return result;
+  if (m_highlightDirty)
+    renderHighlight();
+  if (m_highlight.size() == result.size())
+  {
+    // The selected entities' own pixels become a dashed highlight.
+    const QRgb key = qRgb(ODGETRED(kHighlightKey), ODGETGREEN(kHighlightKey), ODGETBLUE(kHighlightKey));
+    for (int y = 0; y < result.height(); ++y)
+    {
+      const QRgb* src = reinterpret_cast<const QRgb*>(m_highlight.constScanLine(y));
+      QRgb* dst = reinterpret_cast<QRgb*>(result.scanLine(y));
+      for (int x = 0; x < result.width(); ++x)
+        if ((src[x] & 0xFFFFFF) != (key & 0xFFFFFF) && ((x + y) / 4) % 2 == 0)
+          dst[x] = kHighlightColor;
+    }
+  }
+  QPainter painter(&result);
+  paintOverlay(painter);
+  return result;
+}
+
+void kvnViewCore::paintOverlay(QPainter& painter)
+{
+  painter.save();
+  for (const OdDbObjectId& id : m_shown)
+  {
+    OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject());
+    if (pEnt.isNull())
+      continue;
+    OdGePoint3dArray grips;
+    if (pEnt->getGripPoints(grips) != eOk)
+      continue;
+    for (const OdGePoint3d& p : grips)
+    {
+      const QPointF c = worldToPixel(p);
+      const QRectF box(c.x() - kGripSize / 2.0, c.y() - kGripSize / 2.0, kGripSize, kGripSize);
+      painter.fillRect(box, kGripColor);
+      painter.setPen(Qt::white);
+      painter.drawRect(box);
+    }
+  }
+  if (!m_rubberBand.isNull())
+  {
+    // Window selections are blue and solid, crossing selections green and dashed.
+    const QColor color = m_rubberCrossing ? QColor(0, 160, 0) : QColor(0, 80, 220);
+    QColor fill = color;
+    fill.setAlpha(40);
+    painter.fillRect(m_rubberBand, fill);
+    QPen pen(color);
+    pen.setStyle(m_rubberCrossing ? Qt::DashLine : Qt::SolidLine);
+    painter.setPen(pen);
+    painter.drawRect(m_rubberBand.adjusted(0, 0, -1, -1));
+  }
+  painter.restore();
+}
+
+void kvnViewCore::invalidateImage()
+{
+  m_dirty = true;
+  m_highlightDirty = true;
+  if (OdGsView* pView = gsView())
+    pView->invalidate();
+  if (m_pWidget)
+    m_pWidget->update();
+}
+
+void kvnViewCore::regenerate()
+{
+  if (OdGsModel* pModel = mainModel())
+    pModel->invalidate(OdGsModel::kInvalidateAll);
+  if (!m_pHighlightModel.isNull())
+    m_pHighlightModel->invalidate(OdGsModel::kInvalidateAll);
+  invalidateImage();
+}
+
+void kvnViewCore::redrawDrawable(const OdDbObjectId& id)
+{
+  OdGsModel* pModel = mainModel();
+  OdDbObjectPtr pObj = id.openObject();
+  if (pModel && !pObj.isNull())
+    pModel->onModified(pObj.get(), pObj->ownerId().stub());
+  if (m_shown.contains(id) || m_highlighted.contains(id))
+    m_highlightDirty = true;
+  invalidateImage();
+}
+
+void kvnViewCore::appendDrawable(const OdDbObjectId& id)
+{
+  OdGsModel* pModel = mainModel();
+  OdDbObjectPtr pObj = id.openObject();
+  if (pModel && !pObj.isNull())
+    pModel->onAdded(pObj.get(), pObj->ownerId().stub());
+  invalidateImage();
+}
+
+void kvnViewCore::zoomToExtents()
+{
+  OdGsView* pView = gsView();
+  OdGsModelImpl* pModel = dynamic_cast<OdGsModelImpl*>(mainModel());
+  if (!pView || !pModel)
+    return;
+  image();  // brings the model's recordings up to date
+  const OdGeExtents3d ext = pModel->extents();
+  if (!ext.isValidExtents())
+    return;
+  pView->zoomExtents(ext.minPoint(), ext.maxPoint());
+  pView->zoom(0.95);
+  invalidateImage();
+}
+
+// ---- camera moves --------------------------------------------------------------------------
+
+void kvnViewCore::zoomAbout(const QPointF& pixel, double factor)
+{
+  OdGsView* pView = gsView();
+  if (!pView || !(factor > 0.0) || !std::isfinite(factor))
+    return;
+  const OdGePoint3d before = pixelToWorld(pixel);
+  pView->zoom(factor);
+  panByPixels(pixel - worldToPixel(before));
+  invalidateImage();
+}
+
+void kvnViewCore::panByPixels(const QPointF& delta)
+{
+  OdGsViewImpl* pView = viewImpl();
+  if (!pView)
+    return;
+  const double unit = pView->worldPerPixel();
+  pView->pan(-delta.x() * unit, delta.y() * unit);
+  invalidateImage();
+}
+
+void kvnViewCore::orbitByPixels(const QPointF& delta)
+{
+  OdGsView* pView = gsView();
+  if (!pView)
+    return;
+  const double radiansPerPixel = 0.01;
+  pView->orbit(delta.y() * radiansPerPixel, delta.x() * radiansPerPixel);
+  invalidateImage();
+}
+
+// ---- picking -------------------------------------------------------------------------------
+
+std::vector<OdDbObjectId> kvnViewCore::pickEntities(const QPoint& pixel) const
+{
+  TopIdCollector collector;
+  OdGsView* pView = gsView();
+  if (!pView)
+    return collector.ids;
+  const_cast<kvnViewCore*>(this)->image();  // the model up to date with what is shown
+  int box = 3;
+  if (OdDbHostAppServices* pServices = m_pDb->appServices())
+    box = pServices->getPICKBOX();
+  pView->setPickAperture(std::max(5, 2 * box));
+  const OdGsDCPoint pt(pixel.x(), pixel.y());
+  pView->select(&pt, 1, &collector, OdGsView::kPoint);
+  return collector.ids;
+}
+
+std::vector<OdDbObjectId> kvnViewCore::selectEntities(const QPoint& from, const QPoint& to, bool crossing) const
+{
+  TopIdCollector collector;
+  OdGsView* pView = gsView();
+  if (!pView)
+    return collector.ids;
+  const_cast<kvnViewCore*>(this)->image();
+  const OdGsDCPoint pts[2] = {OdGsDCPoint(from.x(), from.y()), OdGsDCPoint(to.x(), to.y())};
+  pView->select(pts, 2, &collector, crossing ? OdGsView::kCrossing : OdGsView::kWindow);
+  return collector.ids;
+}
+
+OdGePoint3d kvnViewCore::pixelToWorld(const QPointF& pixel) const
+{
+  OdGsView* pView = gsView();
+  if (!pView)
+    return OdGePoint3d(pixel.x(), pixel.y(), 0.0);
+  const OdGeMatrix3d w2d = pView->worldToDeviceMatrix();
+  OdGeMatrix3d d2w;
+  if (!w2d.inverse(d2w, 1e-300))
+    return pView->target();
+  const double zTarget = (w2d * pView->target()).z;
+  const OdGePoint3d onTargetPlane = d2w * OdGePoint3d(pixel.x(), pixel.y(), zTarget);
+  // Onto the working plane along the line of sight, unless the view looks along that plane.
+  OdGeVector3d sight = pView->isPerspective() ? onTargetPlane - pView->position() : pView->target() - pView->position();
+  OdGePlane plane;
+  workingPlane(plane);
+  const OdGeVector3d normal = plane.normal();
+  const double along = sight.dotProduct(normal);
+  if (sight.isZeroLength() || std::fabs(along) < 1e-9 * sight.length())
+    return onTargetPlane;
+  const double t = (plane.pointOnPlane() - onTargetPlane).dotProduct(normal) / along;
+  return onTargetPlane + sight * t;
+}
+
+QPointF kvnViewCore::worldToPixel(const OdGePoint3d& world) const
+{
+  OdGsView* pView = gsView();
+  if (!pView)
+    return QPointF(world.x, world.y);
+  const OdGePoint3d d = pView->worldToDeviceMatrix() * world;
+  return QPointF(d.x, d.y);
+}
+
+// ---- selection display ---------------------------------------------------------------------
+
+void kvnViewCore::setShownSelection(const OdDbObjectIdArray& ids)
+{
+  OdGsModel* pModel = mainModel();
+  if (pModel)
+  {
+    // The model knows an entity once it has recorded it.
+    if (OdGsViewImpl* pView = viewImpl())
+      pView->OdGsViewImpl::update();
+    for (const OdDbObjectId& id : m_shown)
+      if (!ids.contains(id) && !m_highlighted.contains(id))
+        pModel->highlight(TopPath(id.stub()), false, gsView());
+    for (const OdDbObjectId& id : ids)
+      pModel->highlight(TopPath(id.stub()), true, gsView());
+  }
+  m_shown = ids;
+  m_highlightDirty = true;
+  if (m_pWidget)
+    m_pWidget->update();
+}
+
+void kvnViewCore::setHighlighted(const OdDbObjectId& id, bool on)
+{
+  if (id.isNull())
+    return;
+  const bool has = m_highlighted.contains(id);
+  if (on && !has)
+    m_highlighted.append(id);
+  else if (!on && has)
+    m_highlighted.remove(id);
+  if (OdGsModel* pModel = mainModel())
+    if (on || !m_shown.contains(id))
+    {
+      if (OdGsViewImpl* pView = viewImpl())
+        pView->OdGsViewImpl::update();
+      pModel->highlight(TopPath(id.stub()), on, gsView());
+    }
+  m_highlightDirty = true;
+  if (m_pWidget)
+    m_pWidget->update();
+}
+
+void kvnViewCore::setRubberBand(const QRect& rect, bool crossing)
+{
+  m_rubberBand = rect;
+  m_rubberCrossing = crossing;
+  if (m_pWidget)
+    m_pWidget->update();
+}
+
+// ---- IkvnView -----------------------------------------------------------------------------
+
+void kvnViewCore::journal(const char* call) const { KVN_VIEW_JOURNAL(call, viewArgs(this)); }
+
+OdDbDatabase* kvnViewCore::database() const
+{
+  journal("IkvnView::database");
+  return m_pDb.get();
+}
+
+QWidget* kvnViewCore::widget() const
+{
+  journal("IkvnView::widget");
+  return m_pWidget.data();
+}
+
+void kvnViewCore::activate(bool active)
+{
+  KVN_VIEW_JOURNAL("IkvnView::activate", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("active"), active);
+    return a;
+  }());
+  if (!active)
+    return;
+  if (m_pSystem)
+    m_pSystem->viewActivated(this);
+  if (QWidget* pFrame = frame())
+    if (QMdiSubWindow* pWindow = qobject_cast<QMdiSubWindow*>(pFrame))
+      if (QMdiArea* pArea = pWindow->mdiArea())
+        if (pArea->activeSubWindow() != pWindow)
+          pArea->setActiveSubWindow(pWindow);
+  if (m_pWidget)
+    m_pWidget->setFocus();
+}
+
+void kvnViewCore::refresh(bool regenerateAll)
+{
+  KVN_VIEW_JOURNAL("IkvnView::refresh", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("regenerate"), regenerateAll);
+    return a;
+  }());
+  if (regenerateAll)
+    regenerate();
+  else
+    invalidateImage();
+}
+
+void kvnViewCore::redrawAll()
+{
+  journal("IkvnView::redrawAll");
+  regenerate();
+}
+
+bool kvnViewCore::is3D() const
+{
+  journal("IkvnView::is3D");
+  if (m_displayMode == 2 || m_modeText.compare(QLatin1String("3D"), Qt::CaseInsensitive) == 0)
+    return true;
+  OdGsView* pView = gsView();
+  if (!pView)
+    return false;
+  if (pView->isPerspective())
+    return true;
+  const OdGeVector3d sight = pView->position() - pView->target();
+  return !sight.isZeroLength() && !sight.isParallelTo(OdGeVector3d::kZAxis);
+}
+
+void kvnViewCore::setModeText(const QString& text)
+{
+  KVN_VIEW_JOURNAL("IkvnView::setModeText", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("text"), text);
+    return a;
+  }());
+  m_modeText = text;
+}
+
+void kvnViewCore::setDisplayMode(int mode, int flags)
+{
+  KVN_VIEW_JOURNAL("IkvnView::setDisplayMode", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("mode"), mode);
+    a.insert(QStringLiteral("flags"), flags);
+    return a;
+  }());
+  m_displayMode = mode;
+}
+
+QString kvnViewCore::viewName() const
+{
+  KVN_VIEW_JOURNAL("IkvnView::viewName", viewArgs(this), m_viewName);
+  return m_viewName;
+}
+
+void kvnViewCore::setViewName(const QString& name)
+{
+  KVN_VIEW_JOURNAL("IkvnView::setViewName", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("name"), name);
+    return a;
+  }());
+  m_viewName = name;
+}
+
+int kvnViewCore::representationType(int viewport) const
+{
+  int type = kvnRepresentationStore::kDefaultType;
+  if (viewport == 0)
+    type = kvnRepresentationStore::read(m_pDb.get(), m_pDb.isNull() ? OdDbObjectId() : m_pDb->activeViewportId());
+  else
+    type = m_otherRepresentations.value(viewport, kvnRepresentationStore::kDefaultType);
+  KVN_VIEW_JOURNAL("IkvnView::representationType", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("viewport"), viewport);
+    return a;
+  }(), type);
+  return type;
+}
+
+void kvnViewCore::setRepresentationType(int type, int viewport)
+{
+  KVN_VIEW_JOURNAL("IkvnView::setRepresentationType", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("type"), type);
+    a.insert(QStringLiteral("viewport"), viewport);
+    return a;
+  }());
+  if (kvnRepresentationStore::typeName(type).isEmpty())
+  {
+    qWarning("kvnViewSystem: representation type %d is not one of 0..4; nothing changed", type);
+    return;
+  }
+  if (viewport == 0)
+  {
+    try
+    {
+      if (m_pDb.isNull() || !kvnRepresentationStore::write(m_pDb, m_pDb->activeViewportId(), type))
+        return;
+    }
+    catch (const OdError& e)
+    {
+      qWarning("kvnViewSystem: the representation was not stored: %s", qPrintable(e.description().toQString()));
+      return;
+    }
+  }
+  else
+    m_otherRepresentations.insert(viewport, type);
+  // Multi-representation blocks draw what the viewport's type says.
+  regenerate();
+}
+
+void kvnViewCore::onDialogFinished()
+{
+  journal("IkvnView::onDialogFinished");
+  invalidateImage();
+}
+
+OdGsView* kvnViewCore::graphicsView() const
+{
+  journal("IkvnView::graphicsView");
+  return gsView();
+}
+
+OdGsModel* kvnViewCore::graphicsModel(bool create) const
+{
+  KVN_VIEW_JOURNAL("IkvnView::graphicsModel", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("create"), create);
+    return a;
+  }());
+  // The model of the drawing: drawables added with it are drawn with the
+  // entities, and highlighting through it reaches the entities.
+  return mainModel();
+}
+
+bool kvnViewCore::screenToWorld(double x, double y, int flags, OdGePoint3d& world, int options) const
+{
+  journal("IkvnView::screenToWorld");
+  if (!gsView() || !std::isfinite(x) || !std::isfinite(y))
+    return false;
+  world = pixelToWorld(QPointF(x, y));
+  return true;
+}
+
+bool kvnViewCore::worldToScreen(const OdGePoint3d& world, OdGePoint2d& screen) const
+{
+  journal("IkvnView::worldToScreen");
+  OdGsViewImpl* pView = viewImpl();
+  if (!pView)
+    return false;
+  OdGePoint3d device;
+  if (!pView->toDevice(world, device))
+    return false;
+  screen.set(device.x, device.y);
+  return true;
+}
+
+bool kvnViewCore::projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int flags) const
+{
+  journal("IkvnView::projectPoint");
+  OdGsView* pView = gsView();
+  if (!pView)
+    return false;
+  OdGePlane plane;
+  workingPlane(plane);
+  const OdGeVector3d normal = plane.normal();
+  const OdGeVector3d sight = pView->target() - pView->position();
+  const double along = sight.dotProduct(normal);
+  if (sight.isZeroLength() || std::fabs(along) < 1e-9 * sight.length())
+  {
+    projected = world - normal * (world - plane.pointOnPlane()).dotProduct(normal);
+    return true;
+  }
+  const double t = (plane.pointOnPlane() - world).dotProduct(normal) / along;
+  projected = world + sight * t;
+  return true;
+}
+
+OdGeMatrix3d kvnViewCore::worldToDeviceMatrix() const
+{
+  journal("IkvnView::worldToDeviceMatrix");
+  OdGsView* pView = gsView();
+  return pView ? pView->worldToDeviceMatrix() : OdGeMatrix3d::kIdentity;
+}
+
+bool kvnViewCore::globalToWorld(const QPoint& global, OdGePoint3d& world) const
+{
+  journal("IkvnView::globalToWorld");
+  if (!m_pWidget || !gsView())
+    return false;
+  world = pixelToWorld(QPointF(m_pWidget->mapFromGlobal(global)));
+  return true;
+}
+
+bool kvnViewCore::workingPlane(OdGePlane& plane) const
+{
+  // The plane of the drawing's current UCS.
+  if (m_pDb.isNull())
+  {
+    plane = OdGePlane::kXYPlane;
+    return false;
+  }
+  const OdGeVector3d x = m_pDb->getUCSXDIR(), y = m_pDb->getUCSYDIR();
+  OdGeVector3d normal = x.crossProduct(y);
+  if (normal.isZeroLength())
+    normal = OdGeVector3d::kZAxis;
+  plane.set(m_pDb->getUCSORG(), normal.normal());
+  return true;
+}
+
+bool kvnViewCore::viewPlane(OdGePlane& plane) const
+{
+  journal("IkvnView::viewPlane");
+  OdGsView* pView = gsView();
+  if (!pView)
+    return false;
+  OdGeVector3d normal = pView->position() - pView->target();
+  if (normal.isZeroLength())
+    return false;
+  plane.set(pView->target(), normal.normal());
+  return true;
+}
+
+OdGePoint3d kvnViewCore::position() const
+{
+  journal("IkvnView::position");
+  OdGsView* pView = gsView();
+  return pView ? pView->position() : OdGePoint3d(0, 0, 1);
+}
+
+OdGePoint3d kvnViewCore::target() const
+{
+  journal("IkvnView::target");
+  OdGsView* pView = gsView();
+  return pView ? pView->target() : OdGePoint3d::kOrigin;
+}
+
+OdGeVector3d kvnViewCore::upVector() const
+{
+  journal("IkvnView::upVector");
+  OdGsView* pView = gsView();
+  return pView ? pView->upVector() : OdGeVector3d::kYAxis;
+}
+
+double kvnViewCore::fieldWidth() const
+{
+  journal("IkvnView::fieldWidth");
+  OdGsView* pView = gsView();
+  return pView ? pView->fieldWidth() : 0.0;
+}
+
+double kvnViewCore::fieldHeight() const
+{
+  journal("IkvnView::fieldHeight");
+  OdGsView* pView = gsView();
+  return pView ? pView->fieldHeight() : 0.0;
+}
+
+bool kvnViewCore::isPerspective() const
+{
+  journal("IkvnView::isPerspective");
+  OdGsView* pView = gsView();
+  return pView && pView->isPerspective();
+}
+
+void kvnViewCore::setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up,
+                          double fieldWidth, double fieldHeight, double lensLength, bool perspective)
+{
+  journal("IkvnView::setView");
+  OdGsView* pView = gsView();
+  const bool finite = std::isfinite(fieldWidth) && std::isfinite(fieldHeight) && std::isfinite(position.x) &&
+                      std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(target.x) &&
+                      std::isfinite(target.y) && std::isfinite(target.z);
+  if (!pView || !finite || fieldWidth <= 0.0 || fieldHeight <= 0.0 || position.isEqualTo(target) ||
+      up.isZeroLength())
+  {
+    qWarning("kvnViewSystem: setView with an impossible camera; the view is unchanged");
+    return;
+  }
+  pView->setView(position, target, up, fieldWidth, fieldHeight, perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+  if (lensLength > 0.0 && std::isfinite(lensLength))
+    pView->setLensLength(lensLength);
+  invalidateImage();
+}
+
+QString kvnViewCore::rendererName() const
+{
+  KVN_VIEW_JOURNAL("IkvnView::rendererName", viewArgs(this), m_renderer);
+  return m_renderer;
+}
+
+void kvnViewCore::setRenderer(const QString& name)
+{
+  KVN_VIEW_JOURNAL("IkvnView::setRenderer", [&] {
+    QJsonObject a = viewArgs(this);
+    a.insert(QStringLiteral("name"), name);
+    return a;
+  }());
+  if (name == m_renderer)
+    return;
+  m_renderer = name;
+  QWidget* pRenderer = nullptr;
+  if (!name.isEmpty() && m_pSystem && m_pSystem->hasViewKind(name) && m_pWidget)
+  {
+    const IkvnViewSystem::ViewFactory factory = m_pSystem->viewKindFactory(name);
+    if (factory)
+      pRenderer = factory(m_pDb.get());
+  }
+  showRendererWidget(pRenderer);
+  invalidateImage();
+}
+
+void kvnViewCore::showRendererWidget(QWidget* rendererWidget)
+{
+  if (m_pRendererWidget && m_pRendererWidget != rendererWidget)
+    m_pRendererWidget->deleteLater();
+  m_pRendererWidget = rendererWidget;
+  if (rendererWidget && m_pWidget)
+  {
+    rendererWidget->setParent(m_pWidget->parentWidget());
+    rendererWidget->setGeometry(m_pWidget->geometry());
+    rendererWidget->show();
+  }
+  if (m_pWidget)
+    m_pWidget->setVisible(!rendererWidget);
+}
+
+bool kvnViewCore::isBusy() const
+{
+  journal("IkvnView::isBusy");
+  // A renderer's widget tells with its "busy" property; the drawing view never waits.
+  return m_pRendererWidget && m_pRendererWidget->property("busy").toBool();
+}
+
+void kvnViewCore::setGridVisible(bool visible)
+{
+  journal("IkvnView::setGridVisible");
+  m_grid = visible;
+  invalidateImage();
+}
+
+bool kvnViewCore::isGridVisible() const
+{
+  journal("IkvnView::isGridVisible");
+  return m_grid;
+}
+
+IDynamicDrawablesManager* kvnViewCore::dynamicDrawablesManager()
+{
+  journal("IkvnView::dynamicDrawablesManager");
+  // The manager's interface is not defined yet; callers handle null.
+  return nullptr;
+}
+
+void kvnViewCore::closeView()
+{
+  journal("IkvnView::closeView");
+  destroyView();
+}
+
+QString kvnViewCore::kindText() const
+{
+  switch (m_kind)
+  {
+  case kDocument:
+    return QStringLiteral("kvnDocumentView");
+  case kEmbedded:
+    return QStringLiteral("kvnEmbeddedView");
+  case kPreview:
+    return QStringLiteral("kvnPreview");
+  case kHeadless:
+    break;
+  }
+  return QStringLiteral("kvnHeadlessView");
+}
+
+QCursor kvnViewCore::viewCursor() const
+{
+  journal("IkvnView::viewCursor");
+  return m_pWidget ? m_pWidget->cursor() : m_cursor;
+}
+
+void kvnViewCore::setViewCursor(const QCursor& cursor)
+{
+  journal("IkvnView::setViewCursor");
+  m_cursor = cursor;
+  if (m_pWidget)
+    m_pWidget->setCursor(cursor);
+}
+
+OdDbObjectId kvnViewCore::activeViewportObject() const
+{
+  journal("IkvnView::activeViewportObject");
+  return m_pDb.isNull() ? OdDbObjectId() : m_pDb->activeViewportId();
+}

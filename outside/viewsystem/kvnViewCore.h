@@ -1,0 +1,207 @@
+#ifndef KVN_VIEW_CORE_H
+#define KVN_VIEW_CORE_H
+
+// The part of a document view that needs no widget: a bitmap device with the
+// views of the drawing's active layout, the camera moves, picking and window
+// selection through the graphics view, the selection shown with grips and
+// highlight, and the per-view state of IkvnView. Document windows, embedded
+// views and headless views all derive from it; the drawing widget only shows
+// image() with the overlay and feeds the mouse to it.
+#include "IkvnViewSystem.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbObjectId.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBitmapDevice.h"
+#include "OdGsLayoutHelper.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+class QObject;
+class QPainter;
+class QWidget;
+class kvnViewSystem;
+class kvnViewWidget;
+
+class kvnViewCore : public IkvnView
+{
+public:
+  // What the view is; the kind text of IkvnView follows it.
+  enum Kind
+  {
+    kDocument,
+    kEmbedded,
+    kPreview,
+    kHeadless
+  };
+
+  kvnViewCore(kvnViewSystem* system, OdDbDatabase* db, Kind kind);
+  ~kvnViewCore() override;
+  kvnViewCore(const kvnViewCore&) = delete;
+  kvnViewCore& operator=(const kvnViewCore&) = delete;
+
+  // The concrete object (a QMdiSubWindow or a QObject): Qt context of the view.
+  virtual QObject* viewObject() = 0;
+  // The document window, or null.
+  virtual QWidget* frame() { return nullptr; }
+
+  Kind kind() const { return m_kind; }
+  OdDbDatabase* drawing() const { return m_pDb.get(); }
+  // Shows another drawing (an embedded view attached anew).
+  void setDrawing(OdDbDatabase* db);
+  // The file name of the drawing, or "Drawing" for one without a file.
+  QString title() const;
+  kvnViewWidget* drawingWidget() const { return m_pWidget; }
+  void setDrawingWidget(kvnViewWidget* widget);
+
+  // ---- graphics
+  OdGsView* gsView() const;
+  OdGsModel* mainModel() const;
+  QSize deviceSize() const { return m_size; }
+  void resizeDevice(const QSize& size);
+  // The rendered drawing (rendered again when something changed).
+  const QImage& image();
+  // The drawing with the selection highlight and grips, and the rubber band.
+  QImage composedImage();
+  // Marks the picture out of date; the widget repaints later.
+  void invalidateImage();
+  // Records everything again (regeneration) and redraws.
+  void regenerate();
+  // One drawable recorded again.
+  void redrawDrawable(const OdDbObjectId& id);
+  void appendDrawable(const OdDbObjectId& id);
+  void zoomToExtents();
+
+  // ---- camera moves in device pixels
+  // Zooms by the factor keeping the world point under the pixel in place.
+  void zoomAbout(const QPointF& pixel, double factor);
+  // The drawing follows the cursor by the pixel delta.
+  void panByPixels(const QPointF& delta);
+  void orbitByPixels(const QPointF& delta);
+
+  // ---- picking
+  // The entities under the pick box at the pixel, nearest first.
+  std::vector<OdDbObjectId> pickEntities(const QPoint& pixel) const;
+  // Window (wholly inside) or crossing selection of the pixel rectangle.
+  std::vector<OdDbObjectId> selectEntities(const QPoint& from, const QPoint& to, bool crossing) const;
+  // The world point on the view plane (or the working plane when the view looks along its normal).
+  OdGePoint3d pixelToWorld(const QPointF& pixel) const;
+  QPointF worldToPixel(const OdGePoint3d& world) const;
+
+  // ---- selection display
+  void setShownSelection(const OdDbObjectIdArray& ids);
+  const OdDbObjectIdArray& shownSelection() const { return m_shown; }
+  void setHighlighted(const OdDbObjectId& id, bool on);
+  // Rubber band of a window selection in progress (null rectangle: none).
+  void setRubberBand(const QRect& rect, bool crossing);
+  void paintOverlay(QPainter& painter);
+
+  // ---- IkvnView
+  OdDbDatabase* database() const override;
+  QWidget* widget() const override;
+  void activate(bool active) override;
+  void refresh(bool regenerate) override;
+  void redrawAll() override;
+  bool is3D() const override;
+  void setModeText(const QString& text) override;
+  void setDisplayMode(int mode, int flags) override;
+  QString viewName() const override;
+  void setViewName(const QString& name) override;
+  int representationType(int viewport) const override;
+  void setRepresentationType(int type, int viewport) override;
+  void onDialogFinished() override;
+  OdGsView* graphicsView() const override;
+  OdGsModel* graphicsModel(bool create) const override;
+  bool screenToWorld(double x, double y, int flags, OdGePoint3d& world, int options) const override;
+  bool worldToScreen(const OdGePoint3d& world, OdGePoint2d& screen) const override;
+  bool projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int flags) const override;
+  OdGeMatrix3d worldToDeviceMatrix() const override;
+  bool globalToWorld(const QPoint& global, OdGePoint3d& world) const override;
+  bool workingPlane(OdGePlane& plane) const override;
+  bool viewPlane(OdGePlane& plane) const override;
+  OdGePoint3d position() const override;
+  OdGePoint3d target() const override;
+  OdGeVector3d upVector() const override;
+  double fieldWidth() const override;
+  double fieldHeight() const override;
+  bool isPerspective() const override;
+  void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up,
+               double fieldWidth, double fieldHeight, double lensLength, bool perspective) override;
+  QString rendererName() const override;
+  void setRenderer(const QString& name) override;
+  bool isBusy() const override;
+  void setGridVisible(bool visible) override;
+  bool isGridVisible() const override;
+  IDynamicDrawablesManager* dynamicDrawablesManager() override;
+  void closeView() override;
+  QString kindText() const override;
+  QCursor viewCursor() const override;
+  void setViewCursor(const QCursor& cursor) override;
+  OdDbObjectId activeViewportObject() const override;
+
+  using IkvnView::refresh;
+  using IkvnView::representationType;
+  using IkvnView::worldToScreen;
+
+  // The renderer shown, without a journal line (rendererName() is the callers').
+  const QString& renderer() const { return m_renderer; }
+  // The named view last applied (null when none).
+  OdDbObjectId namedView() const { return m_namedView; }
+  void setNamedView(const OdDbObjectId& id) { m_namedView = id; }
+
+protected:
+  // Puts the renderer's widget in place of the drawing widget (null: back).
+  virtual void showRendererWidget(QWidget* rendererWidget);
+  // Removes the view from its system and deletes it later.
+  virtual void destroyView() = 0;
+  void detachFromSystem();
+
+  kvnViewSystem* m_pSystem;
+
+private:
+  void buildGraphics();
+  void releaseGraphics();
+  void journal(const char* call) const;
+  OdGsViewImpl* viewImpl() const;
+  void renderHighlight();
+
+  Kind m_kind;
+  OdDbDatabasePtr m_pDb;
+  OdGiContextForDbDatabasePtr m_pContext;
+  OdGsDevicePtr m_pDevice;
+  OdGsBitmapDevice* m_pBitmap = nullptr;
+  OdGsLayoutHelperPtr m_pHelper;
+  // The selection drawn again alone, in a device of its own, for the highlight.
+  OdGsDevicePtr m_pHighlightDevice;
+  OdGsViewPtr m_pHighlightView;
+  OdGsModelPtr m_pHighlightModel;
+  QPointer<kvnViewWidget> m_pWidget;
+  QPointer<QWidget> m_pRendererWidget;
+  QSize m_size = QSize(800, 600);
+  bool m_dirty = true;
+  bool m_highlightDirty = true;
+  QImage m_highlight;
+  OdDbObjectIdArray m_shown;
+  OdDbObjectIdArray m_highlighted;
+  QRect m_rubberBand;
+  bool m_rubberCrossing = false;
+  QString m_viewName;
+  QString m_modeText;
+  int m_displayMode = 0;
+  QString m_renderer;
+  bool m_grid = false;
+  QCursor m_cursor;
+  OdDbObjectId m_namedView;
+  // Representations of viewport selectors other than 0, which have no record.
+  QHash<int, int> m_otherRepresentations;
+  bool m_detached = false;
+};
+
+#endif

@@ -1,0 +1,1064 @@
+#include "kvnViewSystem.h"
+
+#include "kvnDocumentWindow.h"
+#include "kvnViewCore.h"
+#include "kvnViewJournal.h"
+
+#include "IkvnConsole.h"
+
+#include "OdDbEntity.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewTableRecord.h"
+#include "OdError.h"
+#include "OdGiWorldDraw.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaMethod>
+
+#include <cmath>
+
+namespace
+{
+kvnViewSystem* g_pInstance = nullptr;
+
+IkvnConsole* console() { return getConsole(); }
+
+QObject* consoleObject()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? app->findService(QString::fromLatin1(IkvnConsole::serviceId())) : nullptr;
+}
+
+// The console's method of that signature, when it has one.
+QMetaMethod consoleMethod(QObject* pConsole, const char* signature)
+{
+  if (!pConsole)
+    return QMetaMethod();
+  const QMetaObject* meta = pConsole->metaObject();
+  const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+  return index < 0 ? QMetaMethod() : meta->method(index);
+}
+
+QJsonObject dbArgs(OdRxObject* db)
+{
+  QJsonObject args;
+  args.insert(QStringLiteral("db"), kvnViewJournal::drawing(db));
+  return args;
+}
+
+OdDbObjectIdArray toArray(const std::vector<OdDbObjectId>& ids)
+{
+  OdDbObjectIdArray result;
+  for (const OdDbObjectId& id : ids)
+    result.append(id);
+  return result;
+}
+
+// The name of the console receiver's slot for an event type.
+const char* receiverSlot(QEvent::Type type)
+{
+  switch (type)
+  {
+  case QEvent::MouseButtonPress:
+    return "mousePress";
+  case QEvent::MouseButtonRelease:
+    return "mouseRelease";
+  case QEvent::MouseMove:
+    return "mouseMove";
+  case QEvent::MouseButtonDblClick:
+    return "mouseDoubleClick";
+  case QEvent::Wheel:
+    return "wheel";
+  case QEvent::KeyPress:
+    return "keyPress";
+  case QEvent::KeyRelease:
+    return "keyRelease";
+  default:
+    return nullptr;
+  }
+}
+}
+
+kvnViewSystem::kvnViewSystem(QObject* parent) : QObject(parent)
+{
+  setObjectName(QStringLiteral("kvnViewSystem"));
+  if (!g_pInstance)
+    g_pInstance = this;
+}
+
+kvnViewSystem::~kvnViewSystem()
+{
+  // Views go before the module's code does; nothing is left for a deferred deletion.
+  const QList<kvnViewCore*> views = m_views;
+  for (kvnViewCore* view : views)
+    delete view->viewObject();
+  const QList<QPointer<QObject>> retired = m_retired;
+  for (const QPointer<QObject>& p : retired)
+    delete p.data();
+  m_views.clear();
+  m_retired.clear();
+  m_pBitmapModule.release();
+  if (g_pInstance == this)
+    g_pInstance = nullptr;
+}
+
+kvnViewSystem* kvnViewSystem::instance() { return g_pInstance; }
+
+// ---- internals ------------------------------------------------------------------------------
+
+OdDbDatabase* kvnViewSystem::resolve(OdRxObject* db) const
+{
+  if (db == reinterpret_cast<OdRxObject*>(~OdIntPtr(0)))
+    return nullptr;
+  if (db)
+    return dynamic_cast<OdDbDatabase*>(db);
+  if (IkvnConsole* pConsole = console())
+    if (OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(pConsole->currentDatabase()))
+      return pDb;
+  return m_pActive ? m_pActive->drawing() : nullptr;
+}
+
+QList<kvnViewCore*> kvnViewSystem::viewsOf(OdDbDatabase* db) const
+{
+  QList<kvnViewCore*> documents, others;
+  for (kvnViewCore* view : m_views)
+  {
+    if (db && view->drawing() != db)
+      continue;
+    (view->kind() == kvnViewCore::kDocument || view->kind() == kvnViewCore::kHeadless ? documents : others)
+      .append(view);
+  }
+  return documents + others;
+}
+
+OdGsModule* kvnViewSystem::bitmapModule()
+{
+  if (m_pBitmapModule.isNull() && odrxDynamicLinker())
+  {
+    try
+    {
+      m_pBitmapModule = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
+    }
+    catch (const OdError&)
+    {
+      m_pBitmapModule.release();
+    }
+  }
+  return dynamic_cast<OdGsModule*>(m_pBitmapModule.get());
+}
+
+QMdiArea* kvnViewSystem::documentArea()
+{
+  if (m_pArea)
+    return m_pArea;
+  if (qEnvironmentVariableIntValue("KVN_VIEWS_HEADLESS") != 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return nullptr;
+  for (QWidget* pTop : QApplication::topLevelWidgets())
+  {
+    QMainWindow* pMain = qobject_cast<QMainWindow*>(pTop);
+    if (!pMain)
+      continue;
+    QMdiArea* pArea = qobject_cast<QMdiArea*>(pMain->centralWidget());
+    if (!pArea)
+      pArea = pMain->findChild<QMdiArea*>();
+    // A central widget of someone else's is never replaced.
+    if (!pArea && !pMain->centralWidget())
+    {
+      pArea = new QMdiArea;
+      pArea->setObjectName(QStringLiteral("ViewMdiArea"));
+      pArea->setViewMode(QMdiArea::TabbedView);
+      pMain->setCentralWidget(pArea);
+    }
+    if (!pArea)
+      continue;
+    m_pArea = pArea;
+    connect(pArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pWindow) {
+      for (kvnViewCore* view : m_views)
+        if (view->frame() == pWindow)
+          m_pActive = view;
+    });
+    return pArea;
+  }
+  return nullptr;
+}
+
+kvnViewCore* kvnViewSystem::createView(OdDbDatabase* db)
+{
+  kvnViewCore* view = nullptr;
+  if (QMdiArea* pArea = documentArea())
+  {
+    kvnDocumentWindow* pWindow = new kvnDocumentWindow(this, db);
+    view = pWindow;
+    viewCreated(view);
+    pArea->addSubWindow(pWindow);
+    pWindow->show();
+    pArea->setActiveSubWindow(pWindow);
+  }
+  else
+  {
+    view = new kvnDocumentView(this, db, kvnViewCore::kHeadless, nullptr, false);
+    viewCreated(view);
+  }
+  m_pActive = view;
+  return view;
+}
+
+void kvnViewSystem::broadcast(const char* topic, const QString& data)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:%1>").arg(QLatin1String(topic)), data);
+}
+
+void kvnViewSystem::viewCreated(kvnViewCore* view)
+{
+  if (m_views.contains(view))
+    return;
+  m_views.append(view);
+  if (view->kind() == kvnViewCore::kDocument)
+    broadcast("window_added", view->title());
+  syncSelection(view->drawing());
+}
+
+void kvnViewSystem::viewDestroyed(kvnViewCore* view)
+{
+  if (!m_views.removeOne(view))
+    return;
+  if (m_pActive == view)
+    m_pActive = m_views.isEmpty() ? nullptr : m_views.last();
+  if (view->kind() == kvnViewCore::kDocument)
+    broadcast("window_removed", view->title());
+}
+
+void kvnViewSystem::retire(QObject* view)
+{
+  m_retired.removeAll(QPointer<QObject>());
+  m_retired.append(view);
+}
+
+void kvnViewSystem::viewActivated(kvnViewCore* view)
+{
+  if (m_views.contains(view))
+    m_pActive = view;
+}
+
+bool kvnViewSystem::documentWindowMayClose(kvnViewCore* view)
+{
+  // The last window of a drawing closes the drawing, which the console owns:
+  // it asks about changes and then closes the windows itself.
+  IkvnConsole* pConsole = console();
+  if (!pConsole || !view->drawing() || viewsOf(view->drawing()).size() > 1)
+    return true;
+  QList<OdDbDatabase*> open;
+  pConsole->openDatabases(open);
+  if (!open.contains(view->drawing()))
+    return true;
+  pConsole->queueCommand(QStringLiteral("close"), false, view->drawing(), 0, false);
+  return false;
+}
+
+bool kvnViewSystem::commandRunning(OdDbDatabase* db) const
+{
+  IkvnConsole* pConsole = console();
+  return pConsole && (pConsole->commandBusyState(db) != 0 || !pConsole->activeCommandName(db).isEmpty());
+}
+
+OdDbObjectIdArray kvnViewSystem::workingSelection(OdDbDatabase* db) const
+{
+  if (!db)
+    return OdDbObjectIdArray();
+  if (IkvnConsole* pConsole = console())
+  {
+    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(db);
+    return pSet.isNull() ? OdDbObjectIdArray() : pSet->objectIdArray();
+  }
+  return m_ownSelection.value(db);
+}
+
+void kvnViewSystem::setWorkingSelection(OdDbDatabase* db, const OdDbObjectIdArray& ids)
+{
+  if (IkvnConsole* pConsole = console())
+  {
+    OdDbSelectionSetPtr pSet = OdDbSelectionSet::createObject(db);
+    for (const OdDbObjectId& id : ids)
+      pSet->append(id);
+    pConsole->setWorkingSelectionSet(db, pSet);
+    pConsole->refreshSelection(db);
+  }
+  else
+  {
+    m_ownSelection.insert(db, ids);
+    broadcast("selection_changed", QString());
+  }
+  syncSelection(db);
+}
+
+bool kvnViewSystem::isSelectionDisplayed(OdDbDatabase* db) const { return !m_selectionHidden.value(db, false); }
+
+void kvnViewSystem::syncSelection(OdDbDatabase* db)
+{
+  if (!db)
+    return;
+  const OdDbObjectIdArray ids = isSelectionDisplayed(db) ? workingSelection(db) : OdDbObjectIdArray();
+  for (kvnViewCore* view : viewsOf(db))
+    view->setShownSelection(ids);
+}
+
+void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool toggle)
+{
+  OdDbDatabase* db = view->drawing();
+  if (!db)
+    return;
+  OdGePoint3d point = view->pixelToWorld(pixel);
+  if (!view->renderer().isEmpty() && m_pickHook)
+  {
+    // The renderer's own picture: its hook knows what lies under the pixel.
+    QString entity, material;
+    OdGePoint3d hit;
+    if (m_pickHook(pixel, hit, entity, material))
+      point = hit;
+  }
+  if (commandRunning(db))
+  {
+    // The console takes view answers by name: pushPick(x, y, z), pushSelection(handles, deselect).
+    QObject* pConsole = consoleObject();
+    const QMetaMethod push = consoleMethod(pConsole, "pushPick(double,double,double)");
+    if (push.isValid())
+      push.invoke(pConsole, Qt::DirectConnection, Q_ARG(double, point.x), Q_ARG(double, point.y),
+                  Q_ARG(double, point.z));
+    else if (IkvnConsole* pFace = console())
+      pFace->handOverText(QStringLiteral("%1,%2,%3")
+                            .arg(point.x, 0, 'g', 15)
+                            .arg(point.y, 0, 'g', 15)
+                            .arg(point.z, 0, 'g', 15),
+                          0);
+    view->invalidateImage();
+    return;
+  }
+  const std::vector<OdDbObjectId> hits = view->pickEntities(pixel);
+  if (hits.empty())
+    return;
+  OdDbObjectIdArray selection = workingSelection(db);
+  const OdDbObjectId id = hits.front();
+  if (selection.contains(id))
+  {
+    if (!toggle)
+      return;
+    selection.remove(id);
+  }
+  else if (!toggle)
+    selection.append(id);
+  else
+    return;
+  setWorkingSelection(db, selection);
+}
+
+void kvnViewSystem::deliverWindow(kvnViewCore* view, const QPoint& from, const QPoint& to, bool toggle)
+{
+  OdDbDatabase* db = view->drawing();
+  if (!db)
+    return;
+  // Dragged to the left: crossing, to the right: window.
+  const bool crossing = to.x() < from.x();
+  const OdDbObjectIdArray ids = toArray(view->selectEntities(from, to, crossing));
+  if (commandRunning(db))
+  {
+    QObject* pConsole = consoleObject();
+    const QMetaMethod push = consoleMethod(pConsole, "pushSelection(QStringList,bool)");
+    QStringList handles;
+    for (const OdDbObjectId& id : ids)
+      handles.append(id.getHandle().ascii().toQString());
+    if (push.isValid())
+      push.invoke(pConsole, Qt::DirectConnection, Q_ARG(QStringList, handles), Q_ARG(bool, toggle));
+    else
+      qWarning("kvnViewSystem: the console takes no selections from views; the window selection is dropped");
+    return;
+  }
+  OdDbObjectIdArray selection = workingSelection(db);
+  for (const OdDbObjectId& id : ids)
+  {
+    if (toggle)
+      selection.remove(id);
+    else if (!selection.contains(id))
+      selection.append(id);
+  }
+  setWorkingSelection(db, selection);
+}
+
+void kvnViewSystem::deliverHover(kvnViewCore* view, const QPoint& pixel)
+{
+  OdDbDatabase* db = view->drawing();
+  if (!db || !commandRunning(db))
+    return;
+  QObject* pConsole = consoleObject();
+  const QMetaMethod push = consoleMethod(pConsole, "pushHover(double,double,double)");
+  if (push.isValid())
+  {
+    const OdGePoint3d point = view->pixelToWorld(pixel);
+    push.invoke(pConsole, Qt::DirectConnection, Q_ARG(double, point.x), Q_ARG(double, point.y),
+                Q_ARG(double, point.z));
+  }
+  // Trackers change their drawables as the cursor moves.
+  view->invalidateImage();
+}
+
+void kvnViewSystem::clearSelectionOf(kvnViewCore* view)
+{
+  OdDbDatabase* db = view->drawing();
+  if (!db)
+    return;
+  if (commandRunning(db))
+  {
+    if (IkvnConsole* pConsole = console())
+      pConsole->cancelRunningCommand(db);
+    return;
+  }
+  if (IkvnConsole* pConsole = console())
+  {
+    pConsole->clearSelection(db);
+    syncSelection(db);
+  }
+  else
+    setWorkingSelection(db, OdDbObjectIdArray());
+}
+
+bool kvnViewSystem::forwardToConsole(kvnViewCore* view, QEvent* event)
+{
+  IkvnConsole* pConsole = console();
+  const char* slot = receiverSlot(event->type());
+  if (!pConsole || !slot)
+    return false;
+  QObject* pReceiver = pConsole->inputReceiver(int(event->type()), view->drawing());
+  if (!pReceiver)
+    return false;
+  const QByteArray signature = QByteArray(slot) + "(IkvnView*,QEvent*,bool&)";
+  const int index = pReceiver->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+  if (index < 0)
+    return false;
+  bool handled = false;
+  IkvnView* face = view;
+  pReceiver->metaObject()->method(index).invoke(pReceiver, Qt::DirectConnection, Q_ARG(IkvnView*, face),
+                                                Q_ARG(QEvent*, event), Q_ARG(bool&, handled));
+  return handled;
+}
+
+IkvnViewSystem::ViewFactory kvnViewSystem::viewKindFactory(const QString& kind) const
+{
+  return m_kinds.value(kind).factory;
+}
+
+void kvnViewSystem::closeViews(const QList<kvnViewCore*>& views)
+{
+  for (kvnViewCore* view : views)
+  {
+    if (!m_views.contains(view))
+      continue;
+    view->closeView();
+  }
+}
+
+void kvnViewSystem::refresh(const QString& topic, const QString& data)
+{
+  if (topic.contains(QLatin1String("selection_changed"), Qt::CaseInsensitive))
+  {
+    QList<OdDbDatabase*> drawings;
+    for (kvnViewCore* view : m_views)
+      if (view->drawing() && !drawings.contains(view->drawing()))
+        drawings.append(view->drawing());
+    for (OdDbDatabase* db : drawings)
+      syncSelection(db);
+  }
+  else if (topic.contains(QLatin1String("database_closed"), Qt::CaseInsensitive))
+  {
+    IkvnConsole* pConsole = console();
+    if (!pConsole)
+      return;
+    QList<OdDbDatabase*> open;
+    pConsole->openDatabases(open);
+    QList<kvnViewCore*> gone;
+    for (kvnViewCore* view : m_views)
+      if (view->drawing() && !open.contains(view->drawing()) && view->kind() != kvnViewCore::kEmbedded)
+        gone.append(view);
+    closeViews(gone);
+  }
+  (void)data;
+}
+
+// ---- IkvnViewSystem ------------------------------------------------------------------------
+
+IkvnView* kvnViewSystem::viewOfDatabase(OdRxObject* db, int flags, int index, bool create)
+{
+  OdDbDatabase* pDb = resolve(db);
+  IkvnView* result = nullptr;
+  if (pDb && index >= 0)
+  {
+    QList<kvnViewCore*> documents;
+    for (kvnViewCore* view : viewsOf(pDb))
+      if (view->kind() == kvnViewCore::kDocument || view->kind() == kvnViewCore::kHeadless)
+        documents.append(view);
+    if (index < documents.size())
+      result = documents.at(index);
+    else if (create)
+      result = createView(pDb);
+  }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::viewOfDatabase", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flags"), flags);
+    a.insert(QStringLiteral("index"), index);
+    a.insert(QStringLiteral("create"), create);
+    return a;
+  }(), result != nullptr);
+  return result;
+}
+
+IkvnView* kvnViewSystem::activeView()
+{
+  kvnViewCore* result = nullptr;
+  if (m_pArea)
+    if (QMdiSubWindow* pWindow = m_pArea->activeSubWindow())
+      for (kvnViewCore* view : m_views)
+        if (view->frame() == pWindow)
+          result = view;
+  if (!result)
+    result = m_pActive;
+  KVN_VIEW_JOURNAL("IkvnViewSystem::activeView", QJsonObject(), result ? QJsonValue(result->title()) : QJsonValue());
+  return result;
+}
+
+IkvnView* kvnViewSystem::viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly)
+{
+  kvnViewCore* result = nullptr;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+  {
+    for (QWidget* pWidget = QApplication::widgetAt(global); pWidget && !result; pWidget = pWidget->parentWidget())
+      if (kvnViewWidget* pView = qobject_cast<kvnViewWidget*>(pWidget))
+        result = pView->view();
+    // Without a window under the point (offscreen), the views' own rectangles.
+    for (kvnViewCore* view : m_views)
+    {
+      if (result)
+        break;
+      kvnViewWidget* pView = view->drawingWidget();
+      if (pView && (!visibleOnly || pView->isVisible()) && pView->rect().contains(pView->mapFromGlobal(global)))
+        result = view;
+    }
+    if (result && documentsOnly && result->kind() != kvnViewCore::kDocument)
+      result = nullptr;
+  }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::viewAtPoint", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("x"), global.x());
+    a.insert(QStringLiteral("y"), global.y());
+    return a;
+  }(), result ? QJsonValue(result->title()) : QJsonValue());
+  return result;
+}
+
+void kvnViewSystem::updateViews(OdRxObject* db, bool flag)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::updateViews", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flag"), flag);
+    return a;
+  }());
+  OdDbDatabase* pDb = resolve(db);
+  if (pDb)
+    syncSelection(pDb);
+  for (kvnViewCore* view : viewsOf(pDb))
+    view->invalidateImage();
+}
+
+void kvnViewSystem::refreshViews(OdRxObject* db, int flag)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshViews", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flag"), flag);
+    return a;
+  }());
+  OdDbDatabase* pDb = resolve(db);
+  for (kvnViewCore* view : viewsOf(pDb))
+    view->regenerate();
+  if (pDb)
+    syncSelection(pDb);
+}
+
+void kvnViewSystem::redrawObject(const OdDbObjectId& id, OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::redrawObject", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("id"), kvnViewJournal::objectId(id));
+    return a;
+  }());
+  if (id.isNull())
+    return;
+  OdDbDatabase* pDb = db ? resolve(db) : id.database();
+  for (kvnViewCore* view : viewsOf(pDb))
+    view->redrawDrawable(id);
+}
+
+void kvnViewSystem::redrawViews(OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::redrawViews", dbArgs(db));
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+    view->invalidateImage();
+}
+
+void kvnViewSystem::databaseModified(OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::databaseModified", dbArgs(db));
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+    view->invalidateImage();
+}
+
+void kvnViewSystem::objectAppended(const OdDbObjectId& id, int flags)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::objectAppended", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("id"), kvnViewJournal::objectId(id));
+    a.insert(QStringLiteral("flags"), flags);
+    return a;
+  }());
+  if (id.isNull())
+    return;
+  for (kvnViewCore* view : viewsOf(id.database()))
+    view->appendDrawable(id);
+}
+
+void kvnViewSystem::notifyDrawingRescaled(OdRxObject* db, bool flag)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::notifyDrawingRescaled", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flag"), flag);
+    return a;
+  }());
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+    view->regenerate();
+}
+
+void kvnViewSystem::refreshWindows(OdRxObject* db, bool flag)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshWindows", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flag"), flag);
+    return a;
+  }());
+  OdDbDatabase* pDb = db ? resolve(db) : nullptr;
+  for (kvnViewCore* view : viewsOf(pDb))
+    if (view->kind() == kvnViewCore::kDocument)
+    {
+      if (QWidget* pFrame = view->frame())
+        pFrame->setWindowTitle(view->title());
+      broadcast("window_added", view->title());
+    }
+}
+
+void kvnViewSystem::setSelectionDisplay(bool display, int flags)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::setSelectionDisplay", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("display"), display);
+    a.insert(QStringLiteral("flags"), flags);
+    return a;
+  }());
+  QList<OdDbDatabase*> drawings;
+  if (OdDbDatabase* pDb = resolve(nullptr))
+    drawings.append(pDb);
+  else
+    for (kvnViewCore* view : m_views)
+      if (view->drawing() && !drawings.contains(view->drawing()))
+        drawings.append(view->drawing());
+  for (OdDbDatabase* pDb : drawings)
+  {
+    m_selectionHidden.insert(pDb, !display);
+    syncSelection(pDb);
+  }
+}
+
+void kvnViewSystem::showSelected(bool selected, const OdDbObjectId& id)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::showSelected", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("selected"), selected);
+    a.insert(QStringLiteral("id"), kvnViewJournal::objectId(id));
+    return a;
+  }());
+  if (id.isNull())
+    return;
+  for (kvnViewCore* view : viewsOf(id.database()))
+    view->setHighlighted(id, selected);
+}
+
+bool kvnViewSystem::applyNamedView(const QString& name, OdRxObject* db, int flags, int options)
+{
+  OdDbObjectId record;
+  const bool found = viewRecordByName(record, name, db);
+  OdDbDatabase* pDb = resolve(db);
+  if (found)
+  {
+    QList<kvnViewCore*> views = viewsOf(pDb);
+    kvnViewCore* target = m_pActive && m_pActive->drawing() == pDb ? m_pActive : (views.isEmpty() ? nullptr : views.first());
+    if (target && target->gsView())
+    {
+      OdDbGsManager::setViewFromRecord(target->gsView(), record);
+      target->setNamedView(record);
+      target->invalidateImage();
+    }
+  }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::applyNamedView", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("name"), name);
+    a.insert(QStringLiteral("flags"), flags);
+    a.insert(QStringLiteral("options"), options);
+    return a;
+  }(), found);
+  return found;
+}
+
+OdDbObjectId kvnViewSystem::currentNamedView(OdRxObject* db) const
+{
+  OdDbObjectId result;
+  OdDbDatabase* pDb = db ? resolve(db) : nullptr;
+  if (!pDb && m_pActive)
+    result = m_pActive->namedView();
+  else
+    for (kvnViewCore* view : viewsOf(pDb))
+      if (!view->namedView().isNull())
+      {
+        result = view->namedView();
+        if (view == m_pActive)
+          break;
+      }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::currentNamedView", dbArgs(db), kvnViewJournal::objectId(result));
+  return result;
+}
+
+bool kvnViewSystem::viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const
+{
+  bool found = false;
+  OdDbDatabase* pDb = resolve(db);
+  if (pDb && !name.trimmed().isEmpty())
+  {
+    try
+    {
+      OdDbViewTablePtr pTable = pDb->getViewTableId().openObject();
+      if (!pTable.isNull())
+      {
+        const OdDbObjectId id = pTable->getAt(OdString::fromQString(name.trimmed()));
+        if (!id.isNull())
+        {
+          record = id;
+          found = true;
+        }
+      }
+    }
+    catch (const OdError&)
+    {
+      found = false;
+    }
+  }
+  KVN_VIEW_JOURNAL("IkvnViewSystem::viewRecordByName", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("name"), name);
+    return a;
+  }(), found);
+  return found;
+}
+
+bool kvnViewSystem::viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
+                                   bool& partial) const
+{
+  // Named views carry no image frame here: the caller's defaults stay.
+  KVN_VIEW_JOURNAL("IkvnViewSystem::viewImageFrame", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("record"), kvnViewJournal::objectId(record));
+    return a;
+  }(), false);
+  (void)width;
+  (void)height;
+  (void)rect;
+  (void)partial;
+  return false;
+}
+
+void kvnViewSystem::registerViewKind(const QString& kind, const QString& title, ViewFactory factory)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::registerViewKind", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("kind"), kind);
+    a.insert(QStringLiteral("title"), title);
+    return a;
+  }());
+  if (kind.isEmpty() || !factory)
+    return;
+  m_kinds.insert(kind, ViewKind{title, factory});
+}
+
+void kvnViewSystem::unregisterViewKind(const QString& kind)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::unregisterViewKind", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("kind"), kind);
+    return a;
+  }());
+  m_kinds.remove(kind);
+  // Views of that kind go back to the drawing.
+  for (kvnViewCore* view : m_views)
+    if (view->renderer() == kind)
+      view->setRenderer(QString());
+}
+
+void kvnViewSystem::setRendererPickHook(PickHook hook)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::setRendererPickHook", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("set"), bool(hook));
+    return a;
+  }());
+  m_pickHook = hook;
+}
+
+OdGsModule* kvnViewSystem::graphicsModule(OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::graphicsModule", dbArgs(db));
+  return bitmapModule();
+}
+
+void kvnViewSystem::backstageHidden(bool hidden)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::backstageHidden", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("hidden"), hidden);
+    return a;
+  }());
+  m_backstageHidden = hidden;
+}
+
+void kvnViewSystem::backstageHiddenUpdate()
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::backstageHiddenUpdate");
+  // The backstage covered the views; they show the drawing again.
+  for (kvnViewCore* view : m_views)
+    view->invalidateImage();
+}
+
+void kvnViewSystem::closeAllDocuments(bool ask)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::closeAllDocuments", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("ask"), ask);
+    return a;
+  }());
+  QList<kvnViewCore*> documents;
+  for (kvnViewCore* view : m_views)
+    if (view->kind() == kvnViewCore::kDocument || view->kind() == kvnViewCore::kHeadless)
+      documents.append(view);
+  closeViews(documents);
+}
+
+bool kvnViewSystem::releaseViews(OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::releaseViews", dbArgs(db), true);
+  OdDbDatabase* pDb = resolve(db);
+  if (pDb)
+    closeViews(viewsOf(pDb));
+  m_selectionHidden.remove(pDb);
+  m_ownSelection.remove(pDb);
+  return true;
+}
+
+bool kvnViewSystem::ucsGridEnabled(OdRxObject* db) const
+{
+  bool on = false;
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+    on = on || view->isGridVisible();
+  KVN_VIEW_JOURNAL("IkvnViewSystem::ucsGridEnabled", dbArgs(db), on);
+  return on;
+}
+
+IkvnView* kvnViewSystem::createEmbeddedView(OdRxObject* db, QWidget* parent, QWidget* toolBar, int mode, bool a,
+                                            bool b, bool c)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::createEmbeddedView", [&] {
+    QJsonObject args = dbArgs(db);
+    args.insert(QStringLiteral("mode"), mode);
+    return args;
+  }());
+  (void)toolBar;
+  (void)a;
+  (void)b;
+  (void)c;
+  OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  kvnDocumentView* view = new kvnDocumentView(this, pDb, kvnViewCore::kEmbedded, parent, widgets);
+  viewCreated(view);
+  return view;
+}
+
+void kvnViewSystem::attachEmbeddedView(IkvnView* view, OdRxObject* db)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::attachEmbeddedView", dbArgs(db));
+  for (kvnViewCore* own : m_views)
+    if (own == view)
+    {
+      own->setDrawing(dynamic_cast<OdDbDatabase*>(db));
+      syncSelection(own->drawing());
+    }
+}
+
+IkvnView* kvnViewSystem::createPreview(OdRxObject* db, int flags)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::createPreview", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("flags"), flags);
+    return a;
+  }());
+  OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
+  if (!pDb)
+    return nullptr;
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  kvnDocumentView* view = new kvnDocumentView(this, pDb, kvnViewCore::kPreview, nullptr, widgets);
+  viewCreated(view);
+  view->zoomToExtents();
+  return view;
+}
+
+void kvnViewSystem::followCurrentUcs()
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::followCurrentUcs");
+  // Points are read on the current UCS's plane at every use; the views only redraw.
+  m_followUcs = true;
+  for (kvnViewCore* view : m_views)
+    view->invalidateImage();
+}
+
+void kvnViewSystem::drawGripGlyph(const OdGePoint3d& point, int glyph, OdGiViewportDraw* draw, int sizePixels,
+                                  int status, const OdGePoint3d* dragPoint)
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::drawGripGlyph", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("glyph"), glyph);
+    a.insert(QStringLiteral("size"), sizePixels);
+    a.insert(QStringLiteral("status"), status);
+    return a;
+  }());
+  if (!draw)
+    return;
+  const OdGePoint3d at = dragPoint ? *dragPoint : point;
+  // Half the glyph in world units, in the plane of the screen.
+  OdGePoint2d density;
+  draw->viewport().getNumPixelsInUnitSquare(at, density, false);
+  const double perPixel = density.x > 0.0 ? 1.0 / density.x : 1.0;
+  const double h = std::max(1, sizePixels) * perPixel / 2.0;
+  const OdGeMatrix3d eyeToWorld = draw->viewport().getEyeToWorldTransform();
+  const OdGeVector3d u = eyeToWorld.getCsXAxis().normal() * h, v = eyeToWorld.getCsYAxis().normal() * h;
+  OdGePoint3d pts[32];
+  int count = 0;
+  switch (glyph)
+  {
+  case 1:  // circle
+    for (count = 0; count < 24; ++count)
+    {
+      const double a = 2.0 * 3.14159265358979323846 * count / 24.0;
+      pts[count] = at + u * std::cos(a) + v * std::sin(a);
+    }
+    break;
+  case 2:  // triangle
+    pts[0] = at + v;
+    pts[1] = at - u - v;
+    pts[2] = at + u - v;
+    count = 3;
+    break;
+  default:  // square
+    pts[0] = at - u - v;
+    pts[1] = at + u - v;
+    pts[2] = at + u + v;
+    pts[3] = at - u + v;
+    count = 4;
+    break;
+  }
+  // Hot grips (status 2 and 3) are filled.
+  if (status >= 2)
+    draw->geometry().polygon(count, pts);
+  pts[count] = pts[0];
+  draw->geometry().polyline(count + 1, pts);
+}
+
+int kvnViewSystem::gripGlyphForFlags(int flags) const
+{
+  // 0 square, 1 circle, 2 triangle.
+  const int glyph = (flags & 0x2) ? 2 : (flags & 0x1) ? 1 : 0;
+  KVN_VIEW_JOURNAL("IkvnViewSystem::gripGlyphForFlags", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("flags"), flags);
+    return a;
+  }(), glyph);
+  return glyph;
+}
+
+bool kvnViewSystem::drawsTerrainIn2D() const
+{
+  KVN_VIEW_JOURNAL("IkvnViewSystem::drawsTerrainIn2D", QJsonObject(), false);
+  return false;
+}
+
+bool kvnViewSystem::transparentTerrain(bool& transparent) const
+{
+  transparent = false;
+  KVN_VIEW_JOURNAL("IkvnViewSystem::transparentTerrain", QJsonObject(), true);
+  return true;
+}
+
+// ---- images --------------------------------------------------------------------------------
+
+QImage kvnViewSystem::viewImage(IkvnView* view, bool overlay)
+{
+  for (kvnViewCore* own : m_views)
+    if (own == view)
+      return overlay ? own->composedImage() : own->image().copy();
+  return QImage();
+}
+
+QImage kvnViewSystem::drawingImage(OdRxObject* db, int width, int height)
+{
+  OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
+  if (!pDb || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return QImage();
+  kvnDocumentView view(this, pDb, kvnViewCore::kPreview, nullptr, false);
+  view.resizeDevice(QSize(width, height));
+  view.zoomToExtents();
+  return view.image().copy();
+}
+
+QImage kvnViewSystem::drawingImageWithCamera(OdRxObject* db, int width, int height, const OdGePoint3d& position,
+                                             const OdGePoint3d& target, const OdGeVector3d& up, double fieldWidth,
+                                             double fieldHeight, bool perspective)
+{
+  OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
+  if (!pDb || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    return QImage();
+  kvnDocumentView view(this, pDb, kvnViewCore::kPreview, nullptr, false);
+  view.resizeDevice(QSize(width, height));
+  view.setView(position, target, up, fieldWidth, fieldHeight, 0.0, perspective);
+  return view.image().copy();
+}
+
+void kvnViewSystem::zoomExtents(OdRxObject* db)
+{
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+    view->zoomToExtents();
+}
+
+void kvnViewSystem::zoomViews(OdRxObject* db, double factor)
+{
+  if (!(factor > 0.0) || !std::isfinite(factor))
+    return;
+  for (kvnViewCore* view : viewsOf(resolve(db)))
+  {
+    const QSize size = view->deviceSize();
+    view->zoomAbout(QPointF(size.width() / 2.0, size.height() / 2.0), factor);
+  }
+}

@@ -1,0 +1,710 @@
+// The view system module loaded by name: views of a drawing whose images
+// show the entities where they are, picks and window selections going into
+// the working selection (or to a running command's prompt), zoom and pan,
+// redraws after changes, the representation store, document windows in a
+// main window and the call journal.
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "kvnCallJournal.h"
+#include "kvnDocumentWindow.h"
+#include "kvnRepresentationStore.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
+#include "kvnViewCore.h"
+#include "kvnViewSystem.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLine.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxSystemServices.h"
+#include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
+#include "OdDbSelectionSet.h"
+#include "OdGiWorldDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+const OdString kModuleName(OD_T("kvnViewSystem.dll"));
+
+// A console with a working selection per drawing that records what views
+// hand to a running command.
+class FakeConsole : public QObject, public IkvnConsole
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnConsole)
+
+public:
+  QString runningCommand;
+  std::map<OdRxObject*, OdDbSelectionSetPtr> selections;
+  std::vector<OdGePoint3d> pickedPoints;
+  std::vector<QStringList> pushedSelections;
+  QStringList handedText;
+  int refreshSelectionCalls = 0;
+
+  // The console's answers from views, invoked by name.
+  Q_INVOKABLE void pushPick(double x, double y, double z) { pickedPoints.push_back(OdGePoint3d(x, y, z)); }
+  Q_INVOKABLE void pushSelection(const QStringList& handles, bool) { pushedSelections.push_back(handles); }
+
+  OdVariant runCommandNow(const QString&, bool, OdRxObject*, bool) override { return OdVariant(); }
+  void queueCommand(const QString&, bool, OdRxObject*, int, bool) override {}
+  QString evaluateExpressions(const QString& text, bool) override { return text; }
+  QMap<QString, QString> commandTable() const override { return {}; }
+  void setCommandResult(const OdString&) override {}
+  OdString storedCommandResult() const override { return OdString(); }
+  QString activeCommandName(OdRxObject*) const override { return runningCommand; }
+  void cancelRunningCommand(OdRxObject*) override {}
+  QString helpTopic(OdRxObject*) const override { return QString(); }
+  QString commandState(const QString&, OdRxObject*) const override { return QString(); }
+  OdUInt32 commandBusyState(OdRxObject*) const override { return runningCommand.isEmpty() ? 0 : 1; }
+  bool databaseFlag(OdRxObject*) const override { return false; }
+  bool hasTextInput(OdEdCommandContext*) const override { return false; }
+  bool hasTextInputForDatabase(OdRxObject*) const override { return false; }
+  bool hasMoreTextInput() const override { return false; }
+  bool keywordPromptMode() const override { return false; }
+  bool promptsEnabled() const override { return true; }
+  void resetInput(OdRxObject*) override {}
+  void commandAborted(OdRxObject*) override {}
+  void promptChanged() override {}
+  void beforePick(OdRxObject*) override {}
+  void setHighlightEnabled(bool) override {}
+  OdEdCommandContext* commandContext() override { return nullptr; }
+  QObject* databaseObject(OdRxObject*, bool) override { return nullptr; }
+  QObject* inputReceiver(int, OdRxObject*) override { return nullptr; }
+  kvnIInputHelper* inputHelper() override { return nullptr; }
+  QWidget* consoleWidget(OdRxObject*) override { return nullptr; }
+  void handOverText(const QString& text, int) override { handedText.append(text); }
+  OdRxObject* currentDatabase() const override { return nullptr; }
+  void openDatabases(QList<OdDbDatabase*>&) const override {}
+  void makeCurrent(OdRxObject*) override {}
+  OdString databaseFilePath(OdRxObject*) const override { return OdString(); }
+  bool isDatabaseModified(OdRxObject*) const override { return false; }
+  void setDatabaseModified(OdRxObject*, bool) override {}
+  OdDbObjectId newestEntity(OdRxObject*) const override { return OdDbObjectId(); }
+  OdEdUserIO* messageSink() override { return nullptr; }
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
+  {
+    auto it = selections.find(db);
+    return it == selections.end() ? OdDbSelectionSetPtr() : it->second;
+  }
+  void clearSelection(OdRxObject* db) override { selections.erase(db); }
+  void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* selection) override
+  {
+    selections[db] = OdDbSelectionSetPtr(selection);
+  }
+  void refreshSelection(OdRxObject*) override { ++refreshSelectionCalls; }
+  bool commandTransformsObject(const OdDbObjectId&) const override { return false; }
+  void showToolPanel(OdRxObject*, OdPropSource*, bool) override {}
+  void removeToolPanel(OdRxObject*, OdPropSource*) override {}
+  void refreshToolPanels() override {}
+  void printLine(const OdString&, int) override {}
+  void refreshDisplay(OdRxObject*) override {}
+  void entitiesChanged(OdRxObject*) override {}
+  void refreshGrips(OdRxObject*) override {}
+  bool saveWithoutResults() const override { return false; }
+  bool segmentLengthsEnabled(OdRxObject*) const override { return false; }
+};
+
+// Takes refresh topics.
+class TopicListener : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList received;
+
+public slots:
+  void refresh(const QString& topic, const QString& data) { received.append(topic + QLatin1Char('=') + data); }
+};
+
+// What a tracker adds to a view: a rubber-band line from a base point to the cursor.
+class RubberBand : public OdGiDrawableImpl<>
+{
+public:
+  OdGePoint3d from, to;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    pWd->subEntityTraits().setColor(6);
+    const OdGePoint3d pts[2] = {from, to};
+    pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+
+QRgb paletteRgb(int index)
+{
+  const ODCOLORREF c = odcmAcadPalette(ODRGB(255, 255, 255))[index];
+  return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
+}
+
+// Whether a pixel of the colour lies within radius pixels of (x, y).
+bool colorNear(const QImage& image, int x, int y, QRgb color, int radius = 2)
+{
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+    {
+      const int px = x + dx, py = y + dy;
+      if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+          (image.pixel(px, py) & 0xFFFFFF) == (color & 0xFFFFFF))
+        return true;
+    }
+  return false;
+}
+
+class ViewSystemTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
+    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
+    kvnCallJournal::reload();
+    odrxInitialize(&m_system);
+    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
+    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+    odDbRegisterGeometricEntities();
+    m_pModule = odrxDynamicLinker()->loadModule(kModuleName, false);
+    ASSERT_FALSE(m_pModule.isNull());
+    m_pViews = getViewSystem();
+    ASSERT_NE(m_pViews, nullptr);
+    m_pService = dynamic_cast<kvnViewSystem*>(m_pViews);
+    ASSERT_NE(m_pService, nullptr);
+    m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    setConsole(nullptr);
+    m_pModule.release();
+    odrxDynamicLinker()->unloadModule(kModuleName);
+    m_pDb.release();
+    m_pDbModule.release();
+    odDbUnregisterGeometricEntities();
+    odrxUninitialize();
+    qunsetenv(kvnCallJournal::kEnvironmentVariable);
+    kvnCallJournal::reload();
+  }
+
+  void setConsole(FakeConsole* console)
+  {
+    IkvnApplication* app = IkvnApplication::instance();
+    if (m_pConsole)
+      app->unregisterService(QStringLiteral("kvn.IConsole"), m_pConsole.get());
+    m_pConsole.reset(console);
+    if (console)
+      app->registerService(QStringLiteral("kvn.IConsole"), console);
+  }
+
+  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, int color)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(a);
+    p->setEndPoint(b);
+    p->setColorIndex(OdUInt16(color));
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return pSpace->appendOdDbEntity(p);
+  }
+  OdDbObjectId circle(const OdGePoint3d& center, double radius, int color)
+  {
+    OdDbCirclePtr p = OdDbCircle::createObject();
+    p->setCenter(center);
+    p->setRadius(radius);
+    p->setColorIndex(OdUInt16(color));
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return pSpace->appendOdDbEntity(p);
+  }
+
+  // The drawing's view: 100 x 100 units from above in 400 x 400 pixels, four pixels a unit.
+  kvnViewCore* topView()
+  {
+    IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+    kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+    if (!core)
+      return nullptr;
+    core->resizeDevice(QSize(400, 400));
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+    return core;
+  }
+  static QPoint px(double x, double y) { return QPoint(int(x * 4), int(400 - y * 4)); }
+
+  OdDbObjectIdArray selected() const { return m_pService->workingSelection(m_pDb); }
+
+  QStringList journalCalls() const
+  {
+    QStringList calls;
+    for (const QByteArray& line : kvn::testing::readFile(m_journal).split('\n'))
+      if (!line.trimmed().isEmpty())
+      {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("module")).toString() == QLatin1String("kvnViewSystem"))
+          calls.append(entry.value(QStringLiteral("call")).toString());
+      }
+    return calls;
+  }
+
+  QTemporaryDir m_dir;
+  QString m_journal;
+  OdStaticRxObject<ExSystemServices> m_system;
+  OdStaticRxObject<ExHostAppServices> m_services;
+  OdRxModulePtr m_pDbModule;
+  OdRxModulePtr m_pModule;
+  IkvnViewSystem* m_pViews = nullptr;
+  kvnViewSystem* m_pService = nullptr;
+  OdDbDatabasePtr m_pDb;
+  std::unique_ptr<FakeConsole> m_pConsole;
+};
+
+} // namespace
+
+TEST_F(ViewSystemTest, ModuleRegistersTheServiceUntilUnloadedAndJournalsItsCalls)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  EXPECT_EQ(qobject_cast<IkvnViewSystem*>(app->findService(QStringLiteral("kvn.IViewSystem"))), m_pViews);
+  EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), true).get(), m_pModule.get());
+
+  // No view until one is asked for; a headless view still has its graphics.
+  EXPECT_EQ(m_pViews->viewOfDatabase(m_pDb), nullptr);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(m_pViews->viewOf(m_pDb), view);
+  EXPECT_EQ(m_pViews->activeView(), view);
+  EXPECT_EQ(view->database(), m_pDb.get());
+  EXPECT_EQ(view->widget(), nullptr);
+  EXPECT_NE(view->graphicsView(), nullptr);
+  EXPECT_NE(view->graphicsModel(true), nullptr);
+  // A second view on request.
+  IkvnView* second = m_pViews->viewOfDatabase(m_pDb, 0, 1, true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, view);
+  EXPECT_EQ(m_pViews->viewOfDatabase(m_pDb, 0, 1, false), second);
+  m_pViews->updateViews(m_pDb);
+
+  EXPECT_TRUE(m_pViews->releaseViews(m_pDb));
+  EXPECT_EQ(m_pViews->viewOfDatabase(m_pDb), nullptr);
+
+  m_pModule.release();
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(kModuleName));
+  EXPECT_EQ(app->findService(QStringLiteral("kvn.IViewSystem")), nullptr);
+
+  const QStringList calls = journalCalls();
+  EXPECT_EQ(calls.first(), QStringLiteral("initApp"));
+  EXPECT_EQ(calls.last(), QStringLiteral("uninitApp"));
+  for (const char* call : {"IkvnViewSystem::viewOfDatabase", "IkvnViewSystem::activeView", "IkvnView::database",
+                           "IkvnView::graphicsView", "IkvnViewSystem::updateViews", "IkvnViewSystem::releaseViews"})
+    EXPECT_TRUE(calls.contains(QLatin1String(call))) << call;
+  // Arguments come with the call.
+  const QByteArray text = kvn::testing::readFile(m_journal);
+  EXPECT_TRUE(text.contains("\"db\":\"<new drawing>\"")) << text.constData();
+}
+
+TEST_F(ViewSystemTest, ImageHoldsTheEntitiesPixelsWhereTheyAre)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  circle(OdGePoint3d(50, 60, 0), 10, 3);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  // Through the operation callers reach by name.
+  QImage image;
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_pService, "viewImage", Qt::DirectConnection, Q_RETURN_ARG(QImage, image),
+                                        Q_ARG(IkvnView*, view), Q_ARG(bool, false)));
+  ASSERT_EQ(image.size(), QSize(400, 400));
+  EXPECT_TRUE(colorNear(image, px(50, 20).x(), px(50, 20).y(), paletteRgb(1)));
+  EXPECT_TRUE(colorNear(image, px(12, 20).x(), px(12, 20).y(), paletteRgb(1)));
+  EXPECT_TRUE(colorNear(image, px(60, 60).x(), px(60, 60).y(), paletteRgb(3)));
+  EXPECT_TRUE(colorNear(image, px(50, 70).x(), px(50, 70).y(), paletteRgb(3)));
+  // Nothing beyond the line's end, nor in the circle's middle.
+  EXPECT_FALSE(colorNear(image, px(95, 20).x(), px(95, 20).y(), paletteRgb(1)));
+  EXPECT_EQ(image.pixel(px(50, 60)) & 0xFFFFFF, 0xFFFFFFu);
+
+  // An image of the drawing alone, fitted to its extents.
+  const QImage fitted = m_pService->drawingImage(m_pDb, 200, 100);
+  ASSERT_EQ(fitted.size(), QSize(200, 100));
+  int red = 0;
+  for (int y = 0; y < fitted.height(); ++y)
+    for (int x = 0; x < fitted.width(); ++x)
+      red += (fitted.pixel(x, y) & 0xFFFFFF) == (paletteRgb(1) & 0xFFFFFF);
+  EXPECT_GT(red, 50);
+  EXPECT_TRUE(m_pService->drawingImage(m_pDb, 0, 100).isNull());
+}
+
+TEST_F(ViewSystemTest, PickSelectsTheLineUnderThePixelAndShowsItsGrips)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  const OdDbObjectId b = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  m_pService->deliverPick(view, px(50, 80), false);
+  EXPECT_EQ(selected(), OdDbObjectIdArray({b}));
+  // Nothing under the pixel: the selection stays.
+  m_pService->deliverPick(view, px(50, 50), false);
+  EXPECT_EQ(selected(), OdDbObjectIdArray({b}));
+  m_pService->deliverPick(view, px(30, 20), false);
+  EXPECT_EQ(selected(), OdDbObjectIdArray({b, a}));
+  // Shift takes a picked entity out again.
+  m_pService->deliverPick(view, px(50, 80), true);
+  EXPECT_EQ(selected(), OdDbObjectIdArray({a}));
+
+  // The selected line is highlighted and has grips at its ends and middle.
+  const QImage shown = view->composedImage();
+  const QRgb grip = QColor(0, 90, 255).rgb();
+  EXPECT_TRUE(colorNear(shown, px(10, 20).x(), px(10, 20).y(), grip));
+  EXPECT_TRUE(colorNear(shown, px(50, 20).x(), px(50, 20).y(), grip));
+  EXPECT_TRUE(colorNear(shown, px(25, 20).x(), px(25, 20).y(), qRgb(30, 144, 255), 4));
+  EXPECT_FALSE(colorNear(shown, px(10, 80).x(), px(10, 80).y(), grip));
+
+  // While the selection is not displayed, neither highlight nor grips.
+  m_pViews->setSelectionDisplay(false, 0);
+  EXPECT_FALSE(colorNear(view->composedImage(), px(10, 20).x(), px(10, 20).y(), grip));
+  m_pViews->setSelectionDisplay(true, 0);
+  EXPECT_TRUE(colorNear(view->composedImage(), px(10, 20).x(), px(10, 20).y(), grip));
+}
+
+TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  const OdDbObjectId b = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
+  FakeConsole* console = new FakeConsole;
+  setConsole(console);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  m_pService->deliverPick(view, px(40, 20), false);
+  ASSERT_EQ(console->selections.count(m_pDb.get()), 1u);
+  EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
+  EXPECT_EQ(console->refreshSelectionCalls, 1);
+
+  // With a command running the prompt gets the point and the selection stays.
+  console->runningCommand = QStringLiteral("LINE");
+  m_pService->deliverPick(view, px(25, 40), false);
+  ASSERT_EQ(console->pickedPoints.size(), 1u);
+  EXPECT_NEAR(console->pickedPoints[0].x, 25.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[0].y, 40.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[0].z, 0.0, 1e-9);
+  m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
+  ASSERT_EQ(console->pushedSelections.size(), 1u);
+  EXPECT_EQ(console->pushedSelections[0], QStringList{b.getHandle().ascii().toQString()});
+  EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
+}
+
+TEST_F(ViewSystemTest, WindowSelectsWhatIsInsideAndCrossingWhatItTouches)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 20, 0), OdGePoint3d(40, 20, 0), 1);
+  const OdDbObjectId b = line(OdGePoint3d(30, 50, 0), OdGePoint3d(90, 50, 0), 2);
+  const OdDbObjectId c = circle(OdGePoint3d(70, 80, 0), 5, 3);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  struct Case
+  {
+    const char* name;
+    QPoint from, to;
+    OdDbObjectIdArray expected;
+  };
+  const Case cases[] = {
+    // Left to right: only what lies wholly inside.
+    {"window around the first line", px(5, 30), px(45, 10), {a}},
+    {"window over half the second line", px(5, 60), px(60, 10), {a}},
+    {"window around everything", px(1, 99), px(99, 1), {a, b, c}},
+    // Right to left: what the rectangle touches too.
+    {"crossing over half the second line", px(60, 60), px(5, 10), {a, b}},
+    {"crossing through the circle's rim", px(80, 85), px(72, 75), {c}},
+    {"crossing over nothing", px(60, 30), px(50, 25), {}},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    m_pService->clearSelectionOf(view);
+    m_pService->deliverWindow(view, test.from, test.to, false);
+    OdDbObjectIdArray got = selected();
+    std::sort(got.begin(), got.end());
+    OdDbObjectIdArray want = test.expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST_F(ViewSystemTest, ZoomKeepsThePointUnderTheCursorAndPanMovesTheImage)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  const QPointF cursor(100, 320);
+  const OdGePoint3d before = view->pixelToWorld(cursor);
+  view->zoomAbout(cursor, 2.0);
+  const OdGePoint3d after = view->pixelToWorld(cursor);
+  EXPECT_NEAR(after.x, before.x, 1e-6);
+  EXPECT_NEAR(after.y, before.y, 1e-6);
+  EXPECT_NEAR(view->fieldWidth(), 50.0, 1e-6);
+  // Eight pixels a unit now: (50, 20) lies 30 units right of (25, 20), the point under the cursor.
+  const QPointF mid = view->worldToPixel(OdGePoint3d(50, 20, 0));
+  EXPECT_NEAR(mid.x(), 100 + 25 * 8, 1e-6);
+  EXPECT_NEAR(mid.y(), 320, 1e-6);
+  EXPECT_TRUE(colorNear(view->image(), int(mid.x()), int(mid.y()), paletteRgb(1)));
+
+  // The drawing follows a drag.
+  view->panByPixels(QPointF(-40, -100));
+  const QPointF moved = view->worldToPixel(OdGePoint3d(50, 20, 0));
+  EXPECT_NEAR(moved.x(), mid.x() - 40, 1e-6);
+  EXPECT_NEAR(moved.y(), mid.y() - 100, 1e-6);
+  const QImage image = view->image();
+  EXPECT_TRUE(colorNear(image, int(moved.x()), int(moved.y()), paletteRgb(1)));
+  EXPECT_FALSE(colorNear(image, int(mid.x()), int(mid.y()), paletteRgb(1)));
+
+  // Orbiting leaves the plan view: the view is 3D then.
+  EXPECT_FALSE(view->is3D());
+  view->orbitByPixels(QPointF(0, 40));
+  EXPECT_TRUE(view->is3D());
+
+  // Impossible cameras change nothing.
+  const double width = view->fieldWidth();
+  view->setView(OdGePoint3d(1, 1, 1), OdGePoint3d(1, 1, 1), OdGeVector3d::kYAxis, 10, 10, 0, false);
+  view->zoomAbout(cursor, 0.0);
+  EXPECT_DOUBLE_EQ(view->fieldWidth(), width);
+}
+
+TEST_F(ViewSystemTest, ChangedEntitiesShowAfterRefreshAndRedraw)
+{
+  const OdDbObjectId id = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(colorNear(view->image(), px(50, 20).x(), px(50, 20).y(), paletteRgb(1)));
+
+  struct Case
+  {
+    const char* name;
+    std::function<void()> tell;
+  };
+  double y = 20;
+  const Case cases[] = {
+    {"refresh of the view", [&] { view->refresh(); }},
+    {"redraw of the object", [&] { m_pViews->redrawObject(id); }},
+    {"refresh of the drawing's views", [&] { m_pViews->refreshViews(m_pDb, 0); }},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    const double from = y;
+    y += 20;
+    {
+      OdDbLinePtr p = id.safeOpenObject(OdDb::kForWrite);
+      p->setStartPoint(OdGePoint3d(10, y, 0));
+      p->setEndPoint(OdGePoint3d(90, y, 0));
+    }
+    test.tell();
+    const QImage image = view->image();
+    EXPECT_TRUE(colorNear(image, px(50, y).x(), px(50, y).y(), paletteRgb(1)));
+    EXPECT_FALSE(colorNear(image, px(50, from).x(), px(50, from).y(), paletteRgb(1)));
+  }
+
+  // A new entity shows after objectAppended.
+  const OdDbObjectId added = line(OdGePoint3d(10, 90, 0), OdGePoint3d(90, 90, 0), 5);
+  m_pViews->objectAppended(added, 0);
+  m_pViews->updateViews(m_pDb);
+  EXPECT_TRUE(colorNear(view->image(), px(50, 90).x(), px(50, 90).y(), paletteRgb(5)));
+}
+
+TEST_F(ViewSystemTest, TrackerDrawablesShowOverTheDrawingUntilErased)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  OdSmartPtr<RubberBand> band = OdRxObjectImpl<RubberBand>::createObject();
+  band->from = OdGePoint3d(20, 10, 0);
+  band->to = OdGePoint3d(20, 90, 0);
+  ASSERT_TRUE(view->graphicsView()->add(band, view->graphicsModel(true)));
+  m_pViews->updateViews(m_pDb);
+  QImage image = view->image();
+  EXPECT_TRUE(colorNear(image, px(20, 50).x(), px(20, 50).y(), paletteRgb(6)));
+  EXPECT_TRUE(colorNear(image, px(50, 20).x(), px(50, 20).y(), paletteRgb(1)));
+
+  // The cursor moves: the tracker changes its drawable and tells the model.
+  band->to = OdGePoint3d(80, 90, 0);
+  view->graphicsModel(true)->onModified(band, static_cast<OdGiDrawable*>(nullptr));
+  m_pViews->updateViews(m_pDb);
+  image = view->image();
+  EXPECT_TRUE(colorNear(image, px(50, 50).x(), px(50, 50).y(), paletteRgb(6)));
+  EXPECT_FALSE(colorNear(image, px(20, 80).x(), px(20, 80).y(), paletteRgb(6)));
+
+  EXPECT_TRUE(view->graphicsView()->erase(band));
+  m_pViews->updateViews(m_pDb);
+  EXPECT_FALSE(colorNear(view->image(), px(50, 50).x(), px(50, 50).y(), paletteRgb(6)));
+}
+
+TEST_F(ViewSystemTest, ViewsFollowTheConsolesSelectionChanges)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  FakeConsole* console = new FakeConsole;
+  setConsole(console);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->shownSelection().isEmpty());
+
+  // A command selected the line and told everyone.
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(m_pDb);
+  set->append(a);
+  console->setWorkingSelectionSet(m_pDb, set);
+  IkvnApplication::instance()->broadcastRefresh(QStringLiteral("<event-refresh:selection_changed>"));
+  EXPECT_EQ(view->shownSelection(), OdDbObjectIdArray({a}));
+  OdGsModel* model = view->graphicsModel(false);
+  class Path : public OdGiPathNode
+  {
+  public:
+    explicit Path(OdDbStub* id) : m_id(id) {}
+    const OdGiPathNode* parent() const override { return nullptr; }
+    OdDbStub* persistentDrawableId() const override { return m_id; }
+    const OdGiDrawable* transientDrawable() const override { return nullptr; }
+    OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
+    OdDbStub* m_id;
+  };
+  EXPECT_TRUE(model->isHighlighted(Path(a.stub())));
+
+  // Esc with no command running empties it through the console.
+  m_pService->clearSelectionOf(view);
+  EXPECT_TRUE(console->selections.empty());
+  EXPECT_TRUE(view->shownSelection().isEmpty());
+  EXPECT_FALSE(model->isHighlighted(Path(a.stub())));
+}
+
+TEST_F(ViewSystemTest, RepresentationAndNameAreKeptPerView)
+{
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  // Nothing stored yet: the 3D representation.
+  EXPECT_EQ(view->representationType(0), int(IkvnView::kCAD3D));
+
+  view->setRepresentationType(IkvnView::kArtistic2D, 0);
+  EXPECT_EQ(view->representationType(), int(IkvnView::kArtistic2D));
+  // Stored in the drawing as a field under the viewport's handle.
+  OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  const OdString key = OdString::fromQString(kvnRepresentationStore::keyOf(m_pDb->activeViewportId()));
+  OdDbFieldPtr pField = OdDbField::cast(pNod->getAt(key, OdDb::kForRead));
+  ASSERT_FALSE(pField.isNull());
+  EXPECT_EQ(pField->getFieldCode(OdDbField::kTextField).toQString(), QStringLiteral("Artistic2D"));
+  pField.release();
+  pNod.release();
+
+  // Another view of the drawing reads what the drawing holds.
+  IkvnView* second = m_pViews->viewOfDatabase(m_pDb, 0, 1, true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->representationType(0), int(IkvnView::kArtistic2D));
+
+  // Types outside 0..4 change nothing; other viewport selectors are kept apart.
+  view->setRepresentationType(7, 0);
+  view->setRepresentationType(-1, 0);
+  EXPECT_EQ(view->representationType(0), int(IkvnView::kArtistic2D));
+  view->setRepresentationType(IkvnView::kNavigation3D, 3);
+  EXPECT_EQ(view->representationType(3), int(IkvnView::kNavigation3D));
+  EXPECT_EQ(view->representationType(0), int(IkvnView::kArtistic2D));
+
+  for (int type = 0; type < kvnRepresentationStore::kTypeCount; ++type)
+  {
+    view->setRepresentationType(type, 0);
+    EXPECT_EQ(view->representationType(0), type);
+  }
+
+  view->setViewName(QStringLiteral("3D"));
+  EXPECT_EQ(view->viewName(), QStringLiteral("3D"));
+  EXPECT_EQ(second->viewName(), QString());
+}
+
+TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  TopicListener listener;
+  IkvnApplication* app = IkvnApplication::instance();
+  app->registerService(QStringLiteral("<event-refresh:window_added>|<event-refresh:window_removed>"), &listener);
+  {
+    QMainWindow mainWindow;
+    mainWindow.resize(900, 700);
+    IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    QMdiArea* area = qobject_cast<QMdiArea*>(mainWindow.centralWidget());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QMdiSubWindow* window = area->subWindowList().first();
+    EXPECT_EQ(qobject_cast<IkvnView*>(window), view);
+    EXPECT_EQ(dynamic_cast<QMdiSubWindow*>(view), window);
+    QWidget* drawing = view->widget();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->objectName(), QStringLiteral("kvnView"));
+    EXPECT_EQ(drawing->windowTitle(), QStringLiteral("Drawing"));
+    EXPECT_EQ(listener.received, QStringList{QStringLiteral("<event-refresh:window_added>=Drawing")});
+
+    // The mouse on the drawing widget: a click on the line selects it.
+    mainWindow.show();
+    window->showMaximized();
+    QApplication::processEvents();
+    kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->deviceSize(), drawing->size());
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_pService, "zoomExtents", Qt::DirectConnection,
+                                          Q_ARG(OdRxObject*, m_pDb.get())));
+    const QPoint onLine = core->worldToPixel(OdGePoint3d(50, 20, 0)).toPoint();
+    ASSERT_TRUE(drawing->rect().contains(onLine));
+    {
+      QMouseEvent press(QEvent::MouseButtonPress, onLine, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, onLine, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(drawing, &press);
+      QApplication::sendEvent(drawing, &release);
+      EXPECT_EQ(selected().size(), 1u);
+    }
+    if (!qEnvironmentVariableIsEmpty("KVN_KEEP_IMAGES"))
+      drawing->grab().save(QDir(qEnvironmentVariable("KVN_KEEP_IMAGES")).filePath(QStringLiteral("viewsystem-window.png")));
+    // The wheel zooms in about the cursor.
+    const double width = view->fieldWidth();
+    QWheelEvent wheel(QPointF(onLine), QPointF(drawing->mapToGlobal(onLine)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(drawing, &wheel);
+    EXPECT_LT(view->fieldWidth(), width);
+    EXPECT_EQ(m_pViews->viewAtPoint(drawing->mapToGlobal(QPoint(5, 5)), true, true), view);
+
+    // A renderer kind takes the drawing widget's place and gives it back when it goes.
+    int made = 0;
+    m_pViews->registerViewKind(QStringLiteral("UnrealRender"), QStringLiteral("Navigation"), [&](OdDbDatabase* db) {
+      ++made;
+      EXPECT_EQ(db, m_pDb.get());
+      return new QLabel(QStringLiteral("navigation"));
+    });
+    view->setRenderer(QStringLiteral("UnrealRender"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(view->rendererName(), QStringLiteral("UnrealRender"));
+    EXPECT_FALSE(drawing->isVisibleTo(window));
+    m_pViews->unregisterViewKind(QStringLiteral("UnrealRender"));
+    EXPECT_EQ(view->rendererName(), QString());
+    EXPECT_TRUE(drawing->isVisibleTo(window));
+
+    m_pViews->closeAllDocuments(false);
+    QApplication::processEvents();
+    EXPECT_EQ(m_pViews->viewOfDatabase(m_pDb), nullptr);
+    EXPECT_TRUE(listener.received.contains(QStringLiteral("<event-refresh:window_removed>=Drawing")));
+  }
+  app->unregisterService(QStringLiteral("<event-refresh:window_added>|<event-refresh:window_removed>"), &listener);
+}
+
+#include "kvnViewSystemTests.moc"
