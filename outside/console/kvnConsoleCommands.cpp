@@ -1,0 +1,321 @@
+#include "kvnConsoleCommands.h"
+
+#include "kvnConsoleDock.h"
+#include "kvnConsoleDocument.h"
+#include "kvnConsoleService.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbEntity.h"
+#include "OdDbObjectIterator.h"
+#include "OdEdException.h"
+#include "OdGeExtents3d.h"
+#include "OdRxObjectImpl.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class kvnConsoleCommand : public OdEdCommand
+{
+public:
+  typedef std::function<void(OdEdCommandContext*)> Body;
+
+  static OdEdCommandPtr create(const char* name, OdInt32 flags, Body body)
+  {
+    OdSmartPtr<kvnConsoleCommand> command = OdRxObjectImpl<kvnConsoleCommand>::createObject();
+    command->m_name = OdString(name);
+    command->m_flags = flags;
+    command->m_body = std::move(body);
+    return command;
+  }
+
+  OdString groupName() const override { return OdString(kvnConsoleService::commandGroup()); }
+  OdString globalName() const override { return m_name; }
+  void execute(OdEdCommandContext* pCmdCtx) override { m_body(pCmdCtx); }
+  OdInt32 flags() const override { return m_flags; }
+
+protected:
+  kvnConsoleCommand() = default;
+
+private:
+  OdString m_name;
+  OdInt32 m_flags = kModal;
+  Body m_body;
+};
+
+const OdInt32 kNoUndo = OdEdCommand::kNoUndoMarker;
+
+struct Commands
+{
+  kvnConsoleService* console;
+
+  kvnConsoleDocument* documentOf(OdEdCommandContext* ctx) const
+  {
+    kvnConsoleDocument* doc = console->document(ctx->baseDatabase());
+    return doc ? doc : console->currentDocument();
+  }
+
+  bool wordsWait() const { return console->input()->hasPendingWords(); }
+
+  // Asks only when the command text carries the answer or a person can type it.
+  bool mayAsk() const { return wordsWait() || console->isInteractive(); }
+
+  // An optional text: the next word, or empty.
+  QString optionalText(OdEdCommandContext* ctx, const char* prompt) const
+  {
+    if (!wordsWait())
+      return QString();
+    return ctx->userIO()->getString(OdString(prompt), OdEd::kGstAllowSpaces).toQString();
+  }
+
+  // A dialog for a person at the command line, a prompt for typed input.
+  QString openPath(OdEdCommandContext* ctx, const char* prompt) const
+  {
+    if (console->isInteractive() && !console->hasTextInput(ctx))
+      return QFileDialog::getOpenFileName(console->dock() ? console->dock()->window() : nullptr,
+                                          QObject::tr("Open"), QString(), QObject::tr("Drawings (*.dwg);;All files (*)"));
+    return ctx->userIO()->getFilePath(OdString(prompt), OdEd::kGfpForOpen).toQString();
+  }
+
+  void qnew(OdEdCommandContext* ctx)
+  {
+    console->newDrawing(optionalText(ctx, "Template file <none>:"));
+  }
+
+  void open(OdEdCommandContext* ctx)
+  {
+    const QString path = openPath(ctx, "File to open:");
+    if (path.isEmpty())
+      return;
+    console->openDrawing(path, ctx->userIO());
+  }
+
+  void qsave(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to save."), true);
+      return;
+    }
+    const QString path = doc->path.isEmpty() ? console->askSavePathFor(doc, ctx->userIO()) : doc->path;
+    console->saveDrawing(doc, path);
+  }
+
+  void saveas(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to save."), true);
+      return;
+    }
+    console->saveDrawing(doc, console->askSavePathFor(doc, ctx->userIO()));
+  }
+
+  void close(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to close."), true);
+      return;
+    }
+    console->closeDocument(doc->database(), true);
+  }
+
+  void quit(OdEdCommandContext*)
+  {
+    while (kvnConsoleDocument* doc = console->currentDocument())
+      if (!console->closeDocument(doc->database(), true))
+      {
+        console->output(QStringLiteral("Quit cancelled."));
+        return;
+      }
+    console->quitApplication();
+  }
+
+  void undoRedo(OdEdCommandContext* ctx, bool undo)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+      return;
+    int steps = 1;
+    if (wordsWait())
+      steps = ctx->userIO()->getInt(OD_T("Number of steps <1>:"), OdEd::kInpDefault, 1);
+    OdDbDatabase* db = doc->database();
+    for (int i = 0; i < steps; ++i)
+    {
+      if (undo ? !db->hasUndo() : !db->hasRedo())
+      {
+        console->output(undo ? QStringLiteral("Nothing to undo.") : QStringLiteral("Nothing to redo."));
+        break;
+      }
+      if (undo)
+        db->undo();
+      else
+        db->redo();
+    }
+    console->refreshDisplay(db);
+  }
+
+  void regen(OdEdCommandContext* ctx, bool all)
+  {
+    IkvnViewSystem* views = getViewSystem();
+    if (!views)
+      return;
+    if (all)
+    {
+      QList<OdDbDatabase*> databases;
+      console->openDatabases(databases);
+      for (OdDbDatabase* db : databases)
+        views->refreshViews(db, 1);
+    }
+    else if (kvnConsoleDocument* doc = documentOf(ctx))
+      views->refreshViews(doc->database(), 1);
+  }
+
+  static OdGeExtents3d modelExtents(OdDbDatabase* db)
+  {
+    OdGeExtents3d extents;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+    if (space.isNull())
+      return extents;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      OdGeExtents3d one;
+      if (!entity.isNull() && entity->getGeomExtents(one) == eOk && one.isValidExtents())
+        extents.addExt(one);
+    }
+    return extents;
+  }
+
+  void zoom(OdEdCommandContext* ctx)
+  {
+    int option = 0;
+    if (mayAsk())
+      option = ctx->userIO()->getKeyword(OD_T("Zoom [Extents/All/Previous/Window]:"),
+                                         OD_T("Extents All Previous Window"), 0);
+    IkvnViewSystem* views = getViewSystem();
+    kvnConsoleDocument* doc = documentOf(ctx);
+    IkvnView* view = views && doc ? views->viewOfDatabase(doc->database()) : nullptr;
+    if (!view || option > 1)
+      return;
+    const OdGeExtents3d extents = modelExtents(doc->database());
+    if (!extents.isValidExtents())
+      return;
+    const OdGePoint3d center = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
+    const OdGeVector3d direction = view->position() - view->target();
+    const double size = std::max((extents.maxPoint() - extents.minPoint()).length(), 1e-6) * 1.05;
+    view->setView(center + direction, center, view->upVector(), size, size, 50.0, view->isPerspective());
+    view->refresh(false);
+  }
+
+  void viewDirection(OdEdCommandContext* ctx)
+  {
+    int option = 0;
+    if (mayAsk())
+      option = ctx->userIO()->getKeyword(OD_T("View [Top/Bottom/Left/Right/Front/Back]:"),
+                                         OD_T("Top Bottom Left Right Front Back"), 0);
+    IkvnViewSystem* views = getViewSystem();
+    kvnConsoleDocument* doc = documentOf(ctx);
+    IkvnView* view = views && doc ? views->viewOfDatabase(doc->database()) : nullptr;
+    if (!view)
+      return;
+    static const OdGeVector3d directions[] = {OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, -1), OdGeVector3d(-1, 0, 0),
+                                              OdGeVector3d(1, 0, 0),  OdGeVector3d(0, -1, 0), OdGeVector3d(0, 1, 0)};
+    const OdGeVector3d up = option < 2 ? OdGeVector3d(0, 1, 0) : OdGeVector3d(0, 0, 1);
+    const double distance = std::max((view->position() - view->target()).length(), 1.0);
+    view->setView(view->target() + directions[option] * distance, view->target(), up, view->fieldWidth(),
+                  view->fieldHeight(), 50.0, false);
+    view->refresh(false);
+  }
+
+  void purge(OdEdCommandContext*)
+  {
+    // The drawing platform has no purge yet: the answers are read and nothing is removed.
+    console->input()->clearPendingWords();
+    console->output(QStringLiteral("Purge: nothing was removed (purging is not available in this version)."));
+  }
+
+  void audit(OdEdCommandContext* ctx)
+  {
+    if (wordsWait())
+      ctx->userIO()->getKeyword(OD_T("Fix any errors detected? [Yes/No] <No>:"), OD_T("Yes No"), 1);
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+      return;
+    doc->database()->auditDatabase(nullptr);
+    console->output(QStringLiteral("Audit done: no errors were reported."));
+  }
+
+  void purgeEmptyBlocks(OdEdCommandContext*)
+  {
+    console->output(QStringLiteral("Purge empty blocks: nothing was removed (not available in this version)."));
+  }
+
+  // Thin adapters until the property system and the drop handling exist:
+  // they read their arguments and say what would be done.
+  void setprop(OdEdCommandContext* ctx)
+  {
+    const QString path = ctx->userIO()->getString(OD_T("Property path:"), OdEd::kGstAllowSpaces).toQString();
+    const QString value = ctx->userIO()->getString(OD_T("Value:"), OdEd::kGstAllowSpaces).toQString();
+    console->output(QStringLiteral("setprop: \"%1\" would be set to \"%2\".").arg(path, value));
+  }
+
+  void dropgeom(OdEdCommandContext* ctx)
+  {
+    const OdGePoint3d point = ctx->userIO()->getPoint(OD_T("Drop point:"));
+    console->output(QStringLiteral("dropgeom: the dropped geometry would be placed at %1,%2,%3.")
+                      .arg(point.x)
+                      .arg(point.y)
+                      .arg(point.z));
+  }
+
+  void script(OdEdCommandContext* ctx)
+  {
+    const QString path = openPath(ctx, "Script file:");
+    if (!path.isEmpty())
+      console->loadScriptFile(path);
+  }
+};
+
+} // namespace
+
+std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
+{
+  auto commands = std::make_shared<Commands>(Commands{console});
+  using Member = void (Commands::*)(OdEdCommandContext*);
+  auto bind = [commands](Member member) {
+    return [commands, member](OdEdCommandContext* ctx) { ((*commands).*member)(ctx); };
+  };
+  std::vector<OdEdCommandPtr> list;
+  list.push_back(kvnConsoleCommand::create("qnew", kNoUndo, bind(&Commands::qnew)));
+  list.push_back(kvnConsoleCommand::create("open", kNoUndo, bind(&Commands::open)));
+  list.push_back(kvnConsoleCommand::create("qsave", kNoUndo, bind(&Commands::qsave)));
+  list.push_back(kvnConsoleCommand::create("saveas", kNoUndo, bind(&Commands::saveas)));
+  list.push_back(kvnConsoleCommand::create("close", kNoUndo, bind(&Commands::close)));
+  list.push_back(kvnConsoleCommand::create("quit", kNoUndo, bind(&Commands::quit)));
+  list.push_back(kvnConsoleCommand::create(
+    "undo", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, true); }));
+  list.push_back(kvnConsoleCommand::create(
+    "redo", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->undoRedo(ctx, false); }));
+  list.push_back(kvnConsoleCommand::create(
+    "regen", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->regen(ctx, false); }));
+  list.push_back(kvnConsoleCommand::create(
+    "regenall", kNoUndo, [commands](OdEdCommandContext* ctx) { commands->regen(ctx, true); }));
+  list.push_back(kvnConsoleCommand::create("zoom", kNoUndo, bind(&Commands::zoom)));
+  list.push_back(kvnConsoleCommand::create("view", kNoUndo, bind(&Commands::viewDirection)));
+  list.push_back(kvnConsoleCommand::create("purge", OdEdCommand::kModal, bind(&Commands::purge)));
+  list.push_back(kvnConsoleCommand::create("audit", OdEdCommand::kModal, bind(&Commands::audit)));
+  list.push_back(kvnConsoleCommand::create("purgeemptyblocks", OdEdCommand::kModal, bind(&Commands::purgeEmptyBlocks)));
+  list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));
+  list.push_back(kvnConsoleCommand::create("dropgeom", OdEdCommand::kModal, bind(&Commands::dropgeom)));
+  list.push_back(kvnConsoleCommand::create("script", kNoUndo, bind(&Commands::script)));
+  return list;
+}

@@ -1,0 +1,17 @@
+#ifndef KVN_CONSOLE_COMMANDS_H
+#define KVN_CONSOLE_COMMANDS_H
+
+// The commands the console itself provides on the command stack (group
+// "kvnConsole"): qnew, open, qsave, saveas, close, quit, undo, redo, regen,
+// regenall, zoom, view, purge, audit, purgeemptyblocks, setprop, dropgeom and
+// script. They run like any other command and read their arguments through
+// the user input, so the words of a command text answer them.
+#include "OdEdCommand.h"
+
+#include <vector>
+
+class kvnConsoleService;
+
+std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console);
+
+#endif

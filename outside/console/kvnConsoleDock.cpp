@@ -1,0 +1,121 @@
+#include "kvnConsoleDock.h"
+
+#include "kvnConsoleService.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+kvnCommandLineEdit::kvnCommandLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void kvnCommandLineEdit::remember(const QString& line)
+{
+  if (!line.isEmpty() && (m_lines.isEmpty() || m_lines.last() != line))
+    m_lines.append(line);
+  m_position = m_lines.size();
+}
+
+void kvnCommandLineEdit::keyPressEvent(QKeyEvent* event)
+{
+  switch (event->key())
+  {
+  case Qt::Key_Escape:
+    clear();
+    emit cancelRequested();
+    return;
+  case Qt::Key_Up:
+    if (m_position > 0)
+      setText(m_lines.at(--m_position));
+    return;
+  case Qt::Key_Down:
+    if (m_position + 1 < m_lines.size())
+      setText(m_lines.at(++m_position));
+    else
+    {
+      m_position = m_lines.size();
+      clear();
+    }
+    return;
+  default:
+    QLineEdit::keyPressEvent(event);
+  }
+}
+
+kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
+  : QDockWidget(tr("Command Line"), parent), m_console(console)
+{
+  setObjectName(QStringLiteral("kvnConsoleDock"));
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+
+  QWidget* body = new QWidget(this);
+  QVBoxLayout* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+
+  m_history = new QPlainTextEdit(body);
+  m_history->setObjectName(QStringLiteral("kvnConsoleHistory"));
+  m_history->setReadOnly(true);
+  m_history->setMaximumBlockCount(5000);
+  m_history->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(m_history, 1);
+
+  m_panels = new QListWidget(body);
+  m_panels->setObjectName(QStringLiteral("kvnConsoleToolPanels"));
+  m_panels->setMaximumHeight(80);
+  m_panels->hide();
+  layout->addWidget(m_panels);
+
+  QHBoxLayout* row = new QHBoxLayout;
+  m_prompt = new QLabel(tr("Command:"), body);
+  m_prompt->setObjectName(QStringLiteral("kvnConsolePrompt"));
+  m_line = new kvnCommandLineEdit(body);
+  m_line->setObjectName(QStringLiteral("kvnConsoleLine"));
+  row->addWidget(m_prompt);
+  row->addWidget(m_line, 1);
+  layout->addLayout(row);
+  setWidget(body);
+
+  connect(m_line, &QLineEdit::returnPressed, this, &kvnConsoleDock::lineEntered);
+  connect(m_line, &kvnCommandLineEdit::cancelRequested, this,
+          [this]() { m_console->cancelRunningCommand(nullptr); });
+}
+
+void kvnConsoleDock::lineEntered()
+{
+  const QString text = m_line->text();
+  const bool secret = m_line->echoMode() != QLineEdit::Normal;
+  m_line->clear();
+  if (!secret)
+    m_line->remember(text);
+  m_console->typedLine(text);
+}
+
+void kvnConsoleDock::appendLine(const QString& text, bool error)
+{
+  if (error)
+    m_history->appendHtml(QStringLiteral("<span style=\"color:#c00000\">%1</span>").arg(text.toHtmlEscaped()));
+  else
+    m_history->appendPlainText(text);
+  m_history->verticalScrollBar()->setValue(m_history->verticalScrollBar()->maximum());
+}
+
+void kvnConsoleDock::setPrompt(const QString& prompt)
+{
+  m_prompt->setText(prompt.isEmpty() ? tr("Command:") : prompt);
+}
+
+void kvnConsoleDock::setSecretInput(bool secret)
+{
+  m_line->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void kvnConsoleDock::setToolPanels(const QStringList& descriptions)
+{
+  m_panels->clear();
+  m_panels->addItems(descriptions);
+  m_panels->setVisible(!descriptions.isEmpty());
+}

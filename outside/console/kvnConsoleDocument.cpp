@@ -1,0 +1,158 @@
+#include "kvnConsoleDocument.h"
+
+#include "kvnConsoleDock.h"
+#include "kvnConsoleService.h"
+
+#include "ExDbUserIO.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbEntity.h"
+#include "OdDbObjectIterator.h"
+#include "OdRxObjectImpl.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Follows the drawing's changes for the modified mark and the newest entity.
+class DocumentReactor : public OdDbDatabaseReactor
+{
+public:
+  void attach(kvnConsoleDocument* doc) { m_doc = doc; }
+
+  void objectAppended(const OdDbDatabase*, const OdDbObject* pObject) override
+  {
+    if (!m_doc)
+      return;
+    if (pObject && pObject->isKindOf(OdDbEntity::desc()))
+      m_doc->noteAppended(pObject->objectId());
+    m_doc->noteChange();
+  }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { note(); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { note(); }
+  void objectModified(const OdDbDatabase*, const OdDbObject*) override { note(); }
+  void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { note(); }
+  void headerSysVarChanged(const OdDbDatabase*, const OdString&) override { note(); }
+
+private:
+  void note()
+  {
+    if (m_doc)
+      m_doc->noteChange();
+  }
+  kvnConsoleDocument* m_doc = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+kvnConsoleCommandContextPtr kvnConsoleCommandContext::createObject(kvnConsoleService* pConsole, OdRxObject* pDb)
+{
+  kvnConsoleCommandContextPtr p = OdRxObjectImpl<kvnConsoleCommandContext>::createObject();
+  p->m_pConsole = pConsole;
+  p->m_pDb = pDb;
+  p->m_pIO = ExDbUserIO::createObject(pConsole->input(), OdDbDatabase::cast(pDb).get());
+  return p;
+}
+
+void kvnConsoleCommandContext::setArbitraryData(const OdString& key, OdRxObject* pData)
+{
+  if (pData)
+    m_data[key] = pData;
+  else
+    m_data.erase(key);
+}
+
+OdRxObjectPtr kvnConsoleCommandContext::arbitraryData(const OdString& key) const
+{
+  const auto it = m_data.find(key);
+  return it == m_data.end() ? OdRxObjectPtr() : it->second;
+}
+
+IkvnCommandInput* kvnConsoleCommandContext::commandInput()
+{
+  return m_pConsole->input();
+}
+
+void kvnConsoleCommandContext::storeCommandResult(const OdVariant& result)
+{
+  m_pConsole->m_runResult = result;
+}
+
+// ---------------------------------------------------------------------------
+
+kvnConsoleDocumentObject::kvnConsoleDocumentObject(kvnConsoleService* console, OdDbDatabase* db)
+  : m_console(console), m_db(db)
+{
+}
+
+void kvnConsoleDocumentObject::inputAngleAndDistance()
+{
+  kvnConsoleDock* dock = m_console->dock();
+  if (!dock || m_console->currentDatabase() != m_db)
+    return;
+  QLineEdit* edit = dock->lineEdit();
+  if (!edit->text().startsWith(QLatin1Char('@')))
+    edit->setText(QStringLiteral("@") + edit->text());
+  if (!edit->text().contains(QLatin1Char('<')))
+    edit->setText(edit->text() + QStringLiteral("<"));
+  edit->setCursorPosition(1);
+  edit->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+
+kvnConsoleDocument::kvnConsoleDocument(kvnConsoleService* console, OdDbDatabase* db, const QString& filePath)
+  : path(filePath), m_db(db)
+{
+  OdSmartPtr<DocumentReactor> reactor = OdRxObjectImpl<DocumentReactor>::createObject();
+  reactor->attach(this);
+  m_reactor = reactor;
+  m_db->addReactor(m_reactor.get());
+  context = kvnConsoleCommandContext::createObject(console, db);
+}
+
+kvnConsoleDocument::~kvnConsoleDocument()
+{
+  static_cast<DocumentReactor*>(m_reactor.get())->attach(nullptr);
+  m_db->removeReactor(m_reactor.get());
+  delete object.data();
+}
+
+bool kvnConsoleDocument::isModified() const
+{
+  return m_dirty || (m_db->isModified() && !m_markedClean);
+}
+
+void kvnConsoleDocument::setModified(bool modified)
+{
+  m_dirty = modified;
+  m_markedClean = !modified;
+}
+
+void kvnConsoleDocument::markSaved()
+{
+  m_dirty = false;
+  m_markedClean = false;
+}
+
+void kvnConsoleDocument::noteChange()
+{
+  m_dirty = true;
+  m_markedClean = false;
+}
+
+OdDbObjectId kvnConsoleDocument::newestEntity() const
+{
+  if (!m_newest.isNull() && !m_newest.isErased())
+    return m_newest;
+  // Read or undone: the last entity of model space.
+  OdDbObjectId last;
+  OdDbObjectPtr pObject = m_db->getModelSpaceId().openObject();
+  OdDbBlockTableRecordPtr pSpace = OdDbBlockTableRecord::cast(pObject);
+  if (pSpace.isNull())
+    return last;
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+    last = it->objectId();
+  return last;
+}

@@ -1,0 +1,341 @@
+#include "kvnConsoleInput.h"
+
+#include "kvnConsoleService.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHandle.h"
+#include "OdEdKeywordList.h"
+#include "OdRxObjectImpl.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+
+// While a prompt waits, queued calls for any object are delivered here
+// first: the call runs inside a try block, so an exception it throws never
+// crosses Qt's event code; it is kept and rethrown from the prompt.
+class kvnPromptWaitFilter : public QObject
+{
+public:
+  explicit kvnPromptWaitFilter(kvnConsoleInput* input) : m_input(input)
+  {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      app->installEventFilter(this);
+  }
+  ~kvnPromptWaitFilter() override
+  {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      app->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() != QEvent::MetaCall || m_input->m_postedError)
+      return false;
+    try
+    {
+      watched->event(event);
+    }
+    catch (...)
+    {
+      m_input->m_postedError = std::current_exception();
+      m_input->wake();
+    }
+    return true;
+  }
+
+private:
+  kvnConsoleInput* m_input;
+};
+
+namespace {
+
+} // namespace
+
+QString kvnConsoleInput::promptText(const OdEdPromptInfo& prompt)
+{
+  QString text = prompt.prompt.toQString().trimmed();
+  const OdEdKeywordList keywords(prompt.keywords);
+  if (!keywords.isEmpty() && !text.contains(QLatin1Char('[')))
+  {
+    QStringList shown;
+    for (int i = 0; i < keywords.size(); ++i)
+      shown.append(keywords.localKeyword(i).toQString());
+    if (text.endsWith(QLatin1Char(':')))
+      text.chop(1);
+    text += QStringLiteral(" [") + shown.join(QLatin1Char('/')) + QStringLiteral("]:");
+  }
+  return text;
+}
+
+namespace {
+
+bool isHex(const QString& text)
+{
+  if (text.isEmpty() || text.size() > 16)
+    return false;
+  for (const QChar c : text)
+    if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+      return false;
+  return true;
+}
+
+} // namespace
+
+kvnConsoleInputPtr kvnConsoleInput::createObject(kvnConsoleService* pConsole)
+{
+  kvnConsoleInputPtr p = OdRxObjectImpl<kvnConsoleInput>::createObject();
+  p->m_pConsole = pConsole;
+  return p;
+}
+
+void kvnConsoleInput::beginPrompt(const OdEdPromptInfo& prompt)
+{
+  m_prompt = prompt;
+  m_hasPrompt = true;
+  m_selectionFromWords = false;
+  m_pConsole->promptShown(&m_prompt);
+}
+
+OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
+{
+  bool pumped = false;
+  for (;;)
+  {
+    if (m_postedError)
+    {
+      std::exception_ptr error = m_postedError;
+      m_postedError = nullptr;
+      endPrompt();
+      std::rethrow_exception(error);
+    }
+    if (m_cancelRequested)
+    {
+      m_cancelRequested = false;
+      clearPendingWords();
+      echoAnswer(QStringLiteral("*Cancel*"));
+      endPrompt();
+      return OdEdInputEvent::makeCancel();
+    }
+    if (!m_frames.empty())
+    {
+      Frame& frame = m_frames.back();
+      if (!frame.words.empty())
+      {
+        const QString word = frame.words.front();
+        frame.words.pop_front();
+        if (m_secret)
+          frame.secret.push_back(frame.total - static_cast<int>(frame.words.size()) - 1);
+        return textAnswer(word, prompt, true);
+      }
+      // The words named objects and ran out: that ends the selection.
+      if (m_selectionFromWords && prompt.kind == OdEdInputKind::kSelection)
+      {
+        m_selectionFromWords = false;
+        return OdEdInputEvent::makeText(OdString());
+      }
+    }
+    if (!m_events.empty())
+    {
+      OdEdInputEvent event = m_events.front();
+      m_events.pop_front();
+      switch (event.type)
+      {
+      case OdEdInputEvent::kText:
+        return textAnswer(event.text.toQString(), prompt, false);
+      case OdEdInputEvent::kPick:
+        echoAnswer(QStringLiteral("%1,%2,%3").arg(event.point.x).arg(event.point.y).arg(event.point.z));
+        break;
+      case OdEdInputEvent::kSelect:
+      case OdEdInputEvent::kDeselect:
+        echoAnswer(QStringLiteral("%1 object(s)").arg(event.ids.size()));
+        break;
+      case OdEdInputEvent::kCancel:
+        clearPendingWords();
+        echoAnswer(QStringLiteral("*Cancel*"));
+        endPrompt();
+        break;
+      default:
+        break;
+      }
+      return event;
+    }
+    QString line;
+    if (m_pConsole->takeScriptAnswer(line))
+      return textAnswer(line, prompt, false);
+
+    const bool interactive = m_pConsole->isInteractive();
+    if (!interactive && pumped)
+    {
+      echoAnswer(QStringLiteral("*Cancel* (no more input)"));
+      endPrompt();
+      return OdEdInputEvent::makeCancel();
+    }
+    wait(interactive);
+    pumped = true;
+  }
+}
+
+void kvnConsoleInput::wait(bool interactive)
+{
+  kvnPromptWaitFilter filter(this);
+  m_waiting = true;
+  m_pConsole->promptShown(&m_prompt);
+  if (interactive)
+  {
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    loop.exec();
+    m_waitLoop = nullptr;
+    // Ended without input: the application is quitting.
+    if (!m_postedError && m_events.empty() && !m_cancelRequested)
+      m_cancelRequested = true;
+  }
+  else
+  {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  m_waiting = false;
+}
+
+void kvnConsoleInput::wake()
+{
+  if (m_waitLoop)
+    m_waitLoop->quit();
+}
+
+OdEdInputEvent kvnConsoleInput::textAnswer(const QString& text, const OdEdPromptInfo& prompt, bool fromWords)
+{
+  const bool show = !fromWords || m_frames.empty() || m_frames.back().echo;
+  if (prompt.kind == OdEdInputKind::kSelection && !text.trimmed().isEmpty())
+  {
+    int index = -1;
+    const OdEdKeywordList keywords(prompt.keywords);
+    if (keywords.match(OdString::fromQString(text.trimmed()), index) == OdEdKeywordList::kNone)
+    {
+      OdDbDatabase* pDb = m_pConsole->selectionDatabase();
+      const OdDbObjectIdArray ids =
+        resolveSelection(text, pDb, pDb ? m_pConsole->newestEntity(pDb) : OdDbObjectId());
+      if (!ids.isEmpty())
+      {
+        if (show)
+          echoAnswer(text);
+        if (fromWords)
+          m_selectionFromWords = true;
+        return OdEdInputEvent::makeSelect(ids);
+      }
+    }
+  }
+  if (show)
+    echoAnswer(m_secret ? QStringLiteral("********") : text);
+  return OdEdInputEvent::makeText(OdString::fromQString(text));
+}
+
+void kvnConsoleInput::echoAnswer(const QString& answer)
+{
+  if (!m_hasPrompt)
+    return;
+  m_pConsole->output(promptText(m_prompt) + QLatin1Char(' ') + answer);
+}
+
+void kvnConsoleInput::putString(const OdString& text, bool isError)
+{
+  m_pConsole->output(text.toQString(), isError);
+}
+
+void kvnConsoleInput::deliverInput(const QString& text)
+{
+  pushEvent(OdEdInputEvent::makeText(OdString::fromQString(text)));
+}
+
+void kvnConsoleInput::pushFrame(const QStringList& answers, bool echo)
+{
+  Frame frame;
+  for (const QString& word : answers)
+    frame.words.push_back(word);
+  frame.total = answers.size();
+  frame.echo = echo;
+  m_frames.push_back(std::move(frame));
+}
+
+void kvnConsoleInput::popFrame()
+{
+  if (!m_frames.empty())
+    m_frames.pop_back();
+  m_hasPrompt = false;
+}
+
+bool kvnConsoleInput::frameHasParameters() const
+{
+  return !m_frames.empty() && m_frames.back().total > 0;
+}
+
+bool kvnConsoleInput::hasPendingWords() const
+{
+  return !m_frames.empty() && !m_frames.back().words.empty();
+}
+
+void kvnConsoleInput::clearPendingWords()
+{
+  if (!m_frames.empty())
+    m_frames.back().words.clear();
+}
+
+std::vector<int> kvnConsoleInput::secretWordIndexes() const
+{
+  return m_frames.empty() ? std::vector<int>() : m_frames.back().secret;
+}
+
+void kvnConsoleInput::pushEvent(const OdEdInputEvent& event)
+{
+  m_events.push_back(event);
+  wake();
+}
+
+void kvnConsoleInput::pushPick(const OdGePoint3d& point)
+{
+  pushEvent(OdEdInputEvent::makePick(point));
+}
+
+void kvnConsoleInput::pushSelection(const OdDbObjectIdArray& ids, bool deselect)
+{
+  pushEvent(deselect ? OdEdInputEvent::makeDeselect(ids) : OdEdInputEvent::makeSelect(ids));
+}
+
+void kvnConsoleInput::requestCancel()
+{
+  m_cancelRequested = true;
+  wake();
+}
+
+void kvnConsoleInput::reset()
+{
+  clearPendingWords();
+  m_events.clear();
+  m_cancelRequested = false;
+}
+
+OdDbObjectIdArray kvnConsoleInput::resolveSelection(const QString& word, OdDbDatabase* pDb,
+                                                    const OdDbObjectId& newest)
+{
+  OdDbObjectIdArray ids;
+  if (!pDb)
+    return ids;
+  const QString text = word.trimmed();
+  if (text.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0 ||
+      text.compare(QLatin1String("Last"), Qt::CaseInsensitive) == 0)
+  {
+    if (!newest.isNull())
+      ids.append(newest);
+    return ids;
+  }
+  // A bare handle, or an object reference whose last part is the handle.
+  const QString handle = text.section(QLatin1Char('_'), -1);
+  if (!isHex(handle))
+    return ids;
+  const OdDbObjectId id = pDb->getOdDbObjectId(OdDbHandle(OdString::fromQString(handle)), false);
+  if (!id.isNull() && id.isValid() && !id.isErased())
+    ids.append(id);
+  return ids;
+}

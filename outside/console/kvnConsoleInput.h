@@ -1,0 +1,119 @@
+#ifndef KVN_CONSOLE_INPUT_H
+#define KVN_CONSOLE_INPUT_H
+
+// The console's input source: every prompt of a command the console runs
+// reads from here. An answer comes, in this order, from the words of the
+// command text that started the command, from input handed in (typed on the
+// command line, picked or selected in a view, passed through the command
+// input), from the running script, and last from waiting: on the command
+// line when there is one, else (headless) only from queued calls already
+// posted, after which the prompt is cancelled rather than waiting forever.
+//
+// While a prompt waits, queued calls posted to the application run; an
+// exception one of them throws ends the waiting prompt and leaves it.
+#include "IkvnConsole.h"
+#include "OdEdInputSource.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <exception>
+#include <vector>
+
+class kvnConsoleService;
+class QEventLoop;
+
+class kvnConsoleInput : public OdEdInputSource, public IkvnCommandInput
+{
+public:
+  static OdSmartPtr<kvnConsoleInput> createObject(kvnConsoleService* pConsole);
+
+  // ---- OdEdInputSource
+  void beginPrompt(const OdEdPromptInfo& prompt) override;
+  OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override;
+  void putString(const OdString& text, bool isError) override;
+
+  // ---- IkvnCommandInput: text for the waiting prompt, as if typed.
+  void deliverInput(const QString& text) override;
+
+  // ---- Words of command texts: one frame per running command text.
+  void pushFrame(const QStringList& answers, bool echo);
+  void popFrame();
+  bool hasFrame() const { return !m_frames.empty(); }
+  // The running text came with answers after the command name.
+  bool frameHasParameters() const;
+  bool hasPendingWords() const;
+  void clearPendingWords();
+  // The words that answered secret prompts, by their place among the answers.
+  std::vector<int> secretWordIndexes() const;
+
+  // ---- Input handed in from outside.
+  void pushEvent(const OdEdInputEvent& event);
+  void pushPick(const OdGePoint3d& point);
+  void pushSelection(const OdDbObjectIdArray& ids, bool deselect = false);
+  // The waiting prompt (or the next one) ends with OdEdCancel.
+  void requestCancel();
+  void clearCancel() { m_cancelRequested = false; }
+  // Drops words, handed-in events and a pending cancel.
+  void reset();
+
+  bool isWaiting() const { return m_waitLoop != nullptr || m_waiting; }
+  const OdEdPromptInfo& currentPrompt() const { return m_prompt; }
+  bool hasPrompt() const { return m_hasPrompt; }
+  void endPrompt() { m_hasPrompt = false; }
+
+  // Answers to secret prompts (passwords) are never echoed or journalled.
+  void setSecret(bool secret) { m_secret = secret; }
+  bool isSecret() const { return m_secret; }
+
+  // The prompt as shown: its text with the keywords in brackets.
+  static QString promptText(const OdEdPromptInfo& prompt);
+  // Nested command texts keep the outer prompt to come back to.
+  void restorePrompt(const OdEdPromptInfo& prompt, bool hasPrompt)
+  {
+    m_prompt = prompt;
+    m_hasPrompt = hasPrompt;
+  }
+
+  // A typed answer of a selection prompt naming objects: a handle in hex, an
+  // object reference ("..._<handle>") or "Last"; empty when it names none.
+  static OdDbObjectIdArray resolveSelection(const QString& word, OdDbDatabase* pDb,
+                                            const OdDbObjectId& newest);
+
+protected:
+  kvnConsoleInput() = default;
+
+private:
+  struct Frame
+  {
+    std::deque<QString> words;
+    int total = 0;
+    bool echo = true;
+    std::vector<int> secret;
+  };
+  friend class kvnPromptWaitFilter;
+
+  OdEdInputEvent textAnswer(const QString& text, const OdEdPromptInfo& prompt, bool fromWords);
+  void echoAnswer(const QString& answer);
+  void wake();
+  // Runs posted events once (headless) or waits for input (interactive).
+  void wait(bool interactive);
+
+  kvnConsoleService* m_pConsole = nullptr;
+  std::vector<Frame> m_frames;
+  std::deque<OdEdInputEvent> m_events;
+  OdEdPromptInfo m_prompt;
+  bool m_hasPrompt = false;
+  bool m_selectionFromWords = false;
+  bool m_cancelRequested = false;
+  bool m_secret = false;
+  bool m_waiting = false;
+  QEventLoop* m_waitLoop = nullptr;
+  std::exception_ptr m_postedError;
+};
+typedef OdSmartPtr<kvnConsoleInput> kvnConsoleInputPtr;
+
+#endif

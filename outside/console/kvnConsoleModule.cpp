@@ -1,0 +1,50 @@
+// The module "kvnConsole" (kvnConsole.tx): registers the console service
+// "kvn.IConsole" with the application and its document commands on the
+// command stack; KVN_CONSOLE_SCRIPT names a script run once the event loop runs.
+#include "kvnConsoleService.h"
+
+#include "OdRxModule.h"
+#include "kvnCallJournal.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+class kvnConsoleModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    if (kvnCallJournal::isEnabled())
+      kvnCallJournal::record(QStringLiteral("kvnConsole"), QStringLiteral("initApp"));
+    m_service = new kvnConsoleService;
+    m_service->registerCommands();
+    m_service->attachToMainWindow();
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+    else
+      std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
+    const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");
+    if (!script.isEmpty())
+      m_service->loadScriptFile(script);
+  }
+
+  void uninitApp() override
+  {
+    if (kvnCallJournal::isEnabled())
+      kvnCallJournal::record(QStringLiteral("kvnConsole"), QStringLiteral("uninitApp"));
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+    delete m_service.data();
+  }
+
+private:
+  QPointer<kvnConsoleService> m_service;
+};
+
+} // namespace
+
+ODRX_DEFINE_DYNAMIC_MODULE(kvnConsoleModule);

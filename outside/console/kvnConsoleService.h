@@ -1,0 +1,266 @@
+#ifndef KVN_CONSOLE_SERVICE_H
+#define KVN_CONSOLE_SERVICE_H
+
+// The console service ("kvn.IConsole"): the documents, the command runner
+// with its queue and script, the working selections, tool panels and output.
+// The widgets (kvnConsoleDock) only show what this object holds; without a
+// main window (or with KVN_HEADLESS set) it runs headless and prints to stdout.
+#include "IkvnConsole.h"
+#include "kvnConsoleInput.h"
+
+#include "OdDbHostAppServices.h"
+#include "OdEdCommand.h"
+#include "OdEdCommandStack.h"
+#include "OdStaticRxObject.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMainWindow;
+class kvnConsoleDock;
+class kvnConsoleDocument;
+class kvnConsoleCommandContext;
+
+class kvnConsoleService : public QObject, public IkvnConsole
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnConsole)
+
+public:
+  // The group of the console's own commands on the command stack.
+  static constexpr const char* commandGroup() { return "kvnConsole"; }
+
+  explicit kvnConsoleService(QObject* parent = nullptr);
+  ~kvnConsoleService() override;
+
+  // Registers the document commands and watches the command stack; false
+  // (with a message) when the platform's run time is not there.
+  bool registerCommands();
+  void unregisterCommands();
+
+  // ---- Running commands
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override;
+  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag) override;
+  QString evaluateExpressions(const QString& text, bool flag) override;
+  QMap<QString, QString> commandTable() const override;
+  void setCommandResult(const OdString& text) override;
+  OdString storedCommandResult() const override;
+  using IkvnConsole::setCommandResult;
+
+  // ---- The running command and its input
+  QString activeCommandName(OdRxObject* db) const override;
+  void cancelRunningCommand(OdRxObject* db) override;
+  QString helpTopic(OdRxObject* db) const override;
+  QString commandState(const QString& key, OdRxObject* db) const override;
+  OdUInt32 commandBusyState(OdRxObject* db) const override;
+  bool databaseFlag(OdRxObject* db) const override;
+  bool hasTextInput(OdEdCommandContext* context) const override;
+  bool hasTextInputForDatabase(OdRxObject* db) const override;
+  bool hasMoreTextInput() const override;
+  bool keywordPromptMode() const override;
+  bool promptsEnabled() const override;
+  void resetInput(OdRxObject* db) override;
+  void commandAborted(OdRxObject* db) override;
+  void promptChanged() override;
+  void beforePick(OdRxObject* db) override;
+  void setHighlightEnabled(bool enabled) override;
+  OdEdCommandContext* commandContext() override;
+  QObject* databaseObject(OdRxObject* db, bool create) override;
+  QObject* inputReceiver(int eventType, OdRxObject* db) override;
+  kvnIInputHelper* inputHelper() override;
+  QWidget* consoleWidget(OdRxObject* db) override;
+  void handOverText(const QString& text, int flag) override;
+
+  // ---- Documents
+  OdRxObject* currentDatabase() const override;
+  void openDatabases(QList<OdDbDatabase*>& databases) const override;
+  using IkvnConsole::openDatabases;
+  void makeCurrent(OdRxObject* db) override;
+  OdString databaseFilePath(OdRxObject* db) const override;
+  bool isDatabaseModified(OdRxObject* db) const override;
+  void setDatabaseModified(OdRxObject* db, bool modified) override;
+  OdDbObjectId newestEntity(OdRxObject* db) const override;
+  OdEdUserIO* messageSink() override;
+
+  // ---- Working selection
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override;
+  void clearSelection(OdRxObject* db) override;
+  void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* selection) override;
+  void refreshSelection(OdRxObject* db) override;
+  bool commandTransformsObject(const OdDbObjectId& id) const override;
+
+  // ---- Tool panels
+  void showToolPanel(OdRxObject* db, OdPropSource* source, bool flag) override;
+  void removeToolPanel(OdRxObject* db, OdPropSource* source) override;
+  void refreshToolPanels() override;
+
+  // ---- Output and notifications
+  void printLine(const OdString& text, int destination) override;
+  void refreshDisplay(OdRxObject* db) override;
+  void entitiesChanged(OdRxObject* db) override;
+  void refreshGrips(OdRxObject* db) override;
+  bool saveWithoutResults() const override;
+  bool segmentLengthsEnabled(OdRxObject* db) const override;
+
+  // ---- The console's own face (the module, its commands, views and tests)
+
+  // Headless: KVN_HEADLESS is set, or there is no main window to dock in.
+  bool isHeadless() const;
+  // Docks the command line at the bottom of the window (found on its own
+  // when none is given: the active window or the top-level main window).
+  bool attachToMainWindow(QMainWindow* window = nullptr);
+  kvnConsoleDock* dock() const;
+
+  // The services drawings are created and read with; the console's own
+  // when none is set (the program sets its own).
+  void setHostAppServices(OdDbHostAppServices* services);
+  OdDbHostAppServices* hostAppServices() const;
+
+  // Documents. addDocument holds a reference on the drawing and makes it current.
+  void addDocument(OdDbDatabase* db, const QString& filePath);
+  // False (nothing changes) when the drawing is not open, or when the user
+  // keeps a modified drawing.
+  bool closeDocument(OdDbDatabase* db, bool ask);
+  int documentCount() const { return static_cast<int>(m_docs.size()); }
+
+  // Answers from a view, handed to the waiting prompt (or the next one).
+  // Invokable by name so the view system needs no link to the console:
+  //   QMetaObject::invokeMethod(console, "pushPick", Q_ARG(double, x), ...)
+  Q_INVOKABLE void pushPick(double x, double y, double z);
+  // Handles in hex of objects of the current drawing.
+  Q_INVOKABLE void pushSelection(const QStringList& handles, bool deselect);
+  void pushPick(const OdGePoint3d& point);
+  void pushSelection(const OdDbObjectIdArray& ids, bool deselect = false);
+
+  // Script mode: command lines and answers, one per line ("#" starts a
+  // comment line). An answer line after a command line answers its next
+  // prompt as if typed; an empty line is an Enter. loadScript runs the lines
+  // once the event loop runs; runScript runs them before it returns and
+  // answers whether every command of the script ended normally.
+  void loadScript(const QStringList& lines);
+  bool loadScriptFile(const QString& path);
+  bool runScript(const QStringList& lines);
+  bool isScriptRunning() const { return m_scriptActive; }
+
+  // Runs whatever is queued now (the time steps are not waited for).
+  void runQueueNow();
+  bool isIdle() const { return m_depth == 0; }
+  int queuedCount() const { return static_cast<int>(m_queue.size()); }
+
+  // What tool panels show of a property source; the property system sets it.
+  void setToolPanelDescriber(std::function<QString(OdPropSource*)> describer);
+  QList<OdPropSource*> toolPanels(OdRxObject* db) const;
+
+  // Every line the console printed, oldest first (the last few thousand).
+  QStringList history() const { return m_history; }
+  void clearHistory() { m_history.clear(); }
+
+  // ---- Used by the console's parts
+  kvnConsoleInput* input() const { return m_input.get(); }
+  void output(const QString& text, bool error = false);
+  bool isInteractive() const;
+  bool takeScriptAnswer(QString& line);
+  void promptShown(const OdEdPromptInfo* prompt);
+  void typedLine(const QString& text);
+  OdDbDatabase* selectionDatabase() const;
+  void broadcast(const char* topic, const QString& data = QString());
+  kvnConsoleDocument* document(OdRxObject* db) const;
+  kvnConsoleDocument* currentDocument() const { return m_current; }
+  // The document path, or a name for a drawing never saved.
+  QString documentName(const kvnConsoleDocument* doc) const;
+  // Document commands' work; each answers false with the message printed.
+  bool newDrawing(const QString& templatePath);
+  bool openDrawing(const QString& path, OdEdUserIO* io);
+  bool saveDrawing(kvnConsoleDocument* doc, const QString& path);
+  void commandStackChanged(OdEdCommand* command, bool added);
+  void commandStarted();
+  // Closing every drawing went through: the application quits (by a queued
+  // call, after the command has ended), or the handler runs instead.
+  void quitApplication();
+  void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
+  QString askSavePathFor(kvnConsoleDocument* doc, OdEdUserIO* io) { return askSavePath(doc, io); }
+  int commandDepth() const { return m_depth; }
+
+signals:
+  void scriptFinished();
+  void lineAdded(const QString& text, bool error);
+
+private slots:
+  void runQueueStep();
+
+private:
+  struct Queued
+  {
+    quint64 id = 0;
+    QString text;
+    bool echo = false;
+    OdRxObjectPtr db;
+    bool fromDrop = false;
+    int timeStep = 0;
+    bool flag = false;
+  };
+  struct ActiveCommand
+  {
+    QString name;
+    kvnConsoleDocument* doc = nullptr;
+    bool withParameters = false;
+  };
+
+  OdVariant runText(const QString& text, bool echo, OdRxObject* db, bool flag);
+  bool typedInput() const;
+  QString databaseText(const OdRxObject* db) const;
+  // 0 save, 1 discard, 2 keep the drawing open.
+  int askSaveChanges(kvnConsoleDocument* doc);
+  QString askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io);
+  bool hasScriptCommand() const;
+  bool takeScriptCommand(QString& line);
+  void scheduleQueue();
+  kvnConsoleDocument* resolve(OdRxObject* db) const;
+  OdEdCommandContext* contextFor(kvnConsoleDocument* doc, OdRxObject* db, OdSmartPtr<OdEdCommandContext>& hold);
+  void updateToolPanelView();
+  QString journalText(const QString& text, const std::vector<int>& secret) const;
+
+  kvnConsoleInputPtr m_input;
+  std::vector<std::unique_ptr<kvnConsoleDocument>> m_docs;
+  kvnConsoleDocument* m_current = nullptr;
+  int m_untitled = 0;
+  OdSmartPtr<kvnConsoleCommandContext> m_sessionContext;
+  OdStaticRxObject<ExHostAppServices> m_ownServices;
+  OdDbHostAppServices* m_pServices = nullptr;
+  OdEdCommandStackReactorPtr m_stackReactor;
+  std::vector<OdEdCommandPtr> m_commands;
+  bool m_commandsRegistered = false;
+
+  std::deque<Queued> m_queue;
+  quint64 m_queueSerial = 0;
+  quint64 m_timedId = 0;
+  QTimer m_queueTimer;
+  QStringList m_script;
+  bool m_scriptActive = false;
+  int m_scriptFailures = 0;
+
+  int m_depth = 0;
+  std::vector<ActiveCommand> m_active;
+  OdVariant m_runResult;
+  std::vector<int> m_lastSecret;
+  std::function<void()> m_quitHandler;
+  bool m_commandStarted = false;
+  OdString m_result;
+  bool m_highlight = true;
+
+  QPointer<kvnConsoleDock> m_dock;
+  std::function<QString(OdPropSource*)> m_describePanel;
+  QStringList m_history;
+
+  friend class kvnConsoleCommandContext;
+};
+
+#endif

@@ -1,0 +1,112 @@
+// The console with a main window: the dock at the bottom, typed answers,
+// Esc, and the prompt with its keywords.
+#include "kvnConsoleDock.h"
+#include "kvnConsoleTestSupport.h"
+
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+class ConsoleDockTest : public ConsoleTest
+{
+protected:
+  void SetUp() override
+  {
+    m_window.reset(new QMainWindow);
+    m_window->show();
+    ConsoleTest::SetUp();
+    // A hang guard only: a prompt nobody answers is cancelled.
+    m_guard.setSingleShot(true);
+    QObject::connect(&m_guard, &QTimer::timeout, [this]() {
+      if (m_console)
+        m_console->cancelCommand(nullptr);
+    });
+    m_guard.start(10000);
+  }
+  void TearDown() override
+  {
+    m_guard.stop();
+    ConsoleTest::TearDown();
+    m_window.reset();
+  }
+
+  // Types the lines one after the other, each once a prompt waits for it;
+  // then presses Esc.
+  void typeLater(QStringList lines)
+  {
+    QMetaObject::invokeMethod(
+      m_service,
+      [this, lines]() mutable {
+        m_prompts.append(m_service->dock()->promptLabel()->text());
+        QLineEdit* edit = m_service->dock()->lineEdit();
+        if (lines.isEmpty())
+        {
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(edit, &escape);
+          return;
+        }
+        edit->setText(lines.takeFirst());
+        emit edit->returnPressed();
+        typeLater(lines);
+      },
+      Qt::QueuedConnection);
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+  QTimer m_guard;
+  QStringList m_prompts;
+};
+
+TEST_F(ConsoleDockTest, TypedLinesAnswerThePromptAndEscCancels)
+{
+  ASSERT_NE(m_service->dock(), nullptr);
+  EXPECT_EQ(m_window->dockWidgetArea(m_service->dock()), Qt::BottomDockWidgetArea);
+  EXPECT_FALSE(m_service->isHeadless());
+
+  int keyword = -1;
+  QString text;
+  bool cancelled = false;
+  addCommand(QStringLiteral("asktyped"), [&](OdEdCommandContext* ctx) {
+    keyword = ctx->userIO()->getKeyword(OD_T("Side"), OD_T("Left Right"));
+    text = ctx->userIO()->getString(OD_T("Name:"), OdEd::kGstAllowSpaces).toQString();
+    try
+    {
+      ctx->userIO()->getPoint(OD_T("Point:"));
+    }
+    catch (const OdEdCancel&)
+    {
+      cancelled = true;
+    }
+  });
+  typeLater({QStringLiteral("r"), QStringLiteral("front garden")});
+  m_console->executeCommand(QStringLiteral("asktyped"));
+
+  EXPECT_EQ(keyword, 1);
+  EXPECT_EQ(text, QStringLiteral("front garden"));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(m_prompts, (QStringList{QStringLiteral("Side [Left/Right]:"), QStringLiteral("Name:"),
+                                     QStringLiteral("Point:")}));
+  EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
+  EXPECT_TRUE(m_service->dock()->historyView()->toPlainText().contains(QStringLiteral("Name: front garden")));
+}
+
+TEST_F(ConsoleDockTest, EnterAtTheIdleCommandLineRunsTheText)
+{
+  QString got;
+  addCommand(QStringLiteral("typedcmd"), [&](OdEdCommandContext* ctx) {
+    got = ctx->userIO()->getString(OD_T("Word:")).toQString();
+  });
+  m_service->dock()->lineEdit()->setText(QStringLiteral("TypedCmd hello"));
+  emit m_service->dock()->lineEdit()->returnPressed();
+  ASSERT_TRUE(waitUntil([&]() { return !got.isEmpty(); }));
+  EXPECT_EQ(got, QStringLiteral("hello"));
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+// The console as its callers drive it: loaded by name, commands run now and
+// queued, prompts answered from the words, documents opened and saved,
+// cancels, scripts, working selections and the call journal.
+#include "kvnConsoleTestSupport.h"
+
+#include "IkvnConsole.h"
+#include "kvnCommandText.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "kvnCallJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+TEST_F(ConsoleTest, LoadsByNameRegistersServiceAndCommands)
+{
+  EXPECT_EQ(getConsole(), m_console);
+  EXPECT_FALSE(odedRegCmds()->lookupCmd(OD_T("qsave")).isNull());
+  EXPECT_TRUE(m_console->commandTable().contains(QStringLiteral("open")));
+  EXPECT_TRUE(m_console->commandTable().value(QStringLiteral("open")).startsWith(QStringLiteral("kvnConsole|")));
+
+  kvnRefreshProbe probe;
+  kvnTestApplication::instance()->registerService(
+    QStringLiteral("<event-refresh:command_added>|<event-refresh:command_removed>"), &probe);
+  addCommand(QStringLiteral("latecomer"), [](OdEdCommandContext*) {});
+  odedRegCmds()->removeCmd(OD_T("kvnConsoleTests"), OD_T("latecomer"));
+  EXPECT_EQ(probe.topics, (QStringList{QStringLiteral("<event-refresh:command_added>"),
+                                       QStringLiteral("<event-refresh:command_removed>")}));
+  kvnTestApplication::instance()->unregisterService(
+    QStringLiteral("<event-refresh:command_added>|<event-refresh:command_removed>"), &probe);
+
+  unloadConsole();
+  EXPECT_EQ(kvnTestApplication::instance()->findService(QStringLiteral("kvn.IConsole")), nullptr);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("qsave")).isNull());
+  loadConsole();
+}
+
+TEST_F(ConsoleTest, RunNowAnswersPointKeywordAndSelectionFromTheWords)
+{
+  EXPECT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  ASSERT_NE(current(), nullptr);
+  const OdDbObjectId first = addLine(current(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const OdDbObjectId second = addLine(current(), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
+
+  OdGePoint3d point;
+  int keyword = -1;
+  OdDbObjectIdArray picked;
+  bool typedDuring = false, moreDuring = false, moreAtEnd = true;
+  QString activeDuring;
+  addCommand(QStringLiteral("PickThings"), [&](OdEdCommandContext* ctx) {
+    OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+    typedDuring = m_console->hasTextInput(ctx);
+    moreDuring = m_console->hasMoreTextInput();
+    activeDuring = m_console->activeCommandName();
+    point = io->getPoint(OD_T("Point:"));
+    keyword = io->getKeyword(OD_T("Speed"), OD_T("Fast Slow"));
+    OdDbSelectionSetPtr selection = io->select(OD_T("Objects:"));
+    picked = selection->objectIdArray();
+    moreAtEnd = m_console->hasMoreTextInput();
+    IkvnCommandContext::from(ctx)->setCommandResult(OdVariant(static_cast<OdInt32>(picked.size())));
+  });
+
+  // A bare handle and an object reference name the two lines.
+  const QString text = QStringLiteral("pickthings 1,2,3 slow %1 drawing_AcDbLine_%2")
+                         .arg(handleOf(first), handleOf(second));
+  const OdVariant result = m_console->executeCommand(text, true, nullptr, false);
+
+  EXPECT_EQ(point, OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(keyword, 1);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0], first);
+  EXPECT_EQ(picked[1], second);
+  EXPECT_TRUE(typedDuring);
+  EXPECT_TRUE(moreDuring);
+  EXPECT_FALSE(moreAtEnd);
+  EXPECT_EQ(activeDuring, QStringLiteral("PickThings"));
+  EXPECT_EQ(result.getInt32(), 2);
+  EXPECT_TRUE(m_console->activeCommandName().isEmpty());
+  EXPECT_TRUE(historyHas(QStringLiteral("Speed [Fast/Slow]: slow")));
+}
+
+TEST_F(ConsoleTest, UnknownCommandSaysSoAndTheNextTextRunsAlone)
+{
+  QString answer = QStringLiteral("none");
+  addCommand(QStringLiteral("askone"), [&](OdEdCommandContext* ctx) {
+    answer = ctx->userIO()->getString(OD_T("Text:")).toQString();
+  });
+
+  const OdVariant result = m_console->executeCommand(QStringLiteral("nosuchthing 1,2 yes"));
+  EXPECT_TRUE(historyHas(QStringLiteral("Unknown command \"NOSUCHTHING\".")));
+  EXPECT_TRUE(result.isVoid());
+
+  // The words of the unknown text do not answer the next command's prompt:
+  // without words of its own (and headless) the prompt is cancelled.
+  m_console->executeCommand(QStringLiteral("askone"));
+  EXPECT_EQ(answer, QStringLiteral("none"));
+  EXPECT_TRUE(historyHas(QStringLiteral("Text: *Cancel* (no more input)")));
+  m_console->executeCommand(QStringLiteral("ASKONE own"));
+  EXPECT_EQ(answer, QStringLiteral("own"));
+  EXPECT_TRUE(m_service->isIdle());
+}
+
+TEST_F(ConsoleTest, QueuedCommandsRunAfterTheRunningOneInOrderWithTheirTimeStep)
+{
+  std::vector<QString> order;
+  QElapsedTimer sinceQueued;
+  qint64 slowAt = -1;
+  addCommand(QStringLiteral("outer"), [&](OdEdCommandContext*) {
+    order.push_back(QStringLiteral("outer begins"));
+    m_console->postponeCommand(QStringLiteral("first"), false, nullptr, 0, false);
+    m_console->executeCommand(QStringLiteral("slow"), false, nullptr, 150, false);
+    sinceQueued.start();
+    QCoreApplication::processEvents();
+    order.push_back(QStringLiteral("outer ends"));
+  });
+  addCommand(QStringLiteral("first"), [&](OdEdCommandContext*) {
+    order.push_back(QStringLiteral("first"));
+    // Queued from a queued command: behind what was queued before.
+    m_console->executeCommandString(QStringLiteral("last"));
+  });
+  addCommand(QStringLiteral("slow"), [&](OdEdCommandContext*) {
+    order.push_back(QStringLiteral("slow"));
+    slowAt = sinceQueued.elapsed();
+  });
+  addCommand(QStringLiteral("last"), [&](OdEdCommandContext*) { order.push_back(QStringLiteral("last")); });
+
+  m_console->executeCommand(QStringLiteral("outer"));
+  ASSERT_EQ(order.size(), 2u) << "queued texts ran inside the sender";
+  ASSERT_TRUE(waitUntil([&]() { return order.size() == 5; }));
+  EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("outer begins"), QStringLiteral("outer ends"),
+                                         QStringLiteral("first"), QStringLiteral("slow"), QStringLiteral("last")}));
+  EXPECT_GE(slowAt, 150);
+}
+
+TEST_F(ConsoleTest, NewSaveAndOpenRoundTripWithThePathAsked)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("my garden.dwg"));
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr created = current();
+  ASSERT_FALSE(created.isNull());
+  const OdDbObjectId line = addLine(created, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0));
+  EXPECT_TRUE(m_console->isDatabaseModified(created));
+  EXPECT_EQ(m_console->newestEntity(created), line);
+
+  // A new drawing has no file: qsave asks for one, the script answers.
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), path}));
+  EXPECT_TRUE(QFileInfo(path).isFile());
+  EXPECT_EQ(m_console->databaseFilePath(created).toQString(), path);
+  EXPECT_FALSE(m_console->isDatabaseModified(created));
+
+  m_console->executeCommand(QStringLiteral("close"));
+  EXPECT_EQ(m_console->openDatabases().size(), 0);
+  EXPECT_EQ(m_console->currentDatabase(), nullptr);
+
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+  ASSERT_EQ(m_console->openDatabases().size(), 1);
+  OdDbDatabase* opened = current();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, created.get());
+  EXPECT_EQ(m_console->databaseFilePath(opened).toQString(), path);
+  EXPECT_EQ(entityCount(opened), 1);
+  const OdDbObjectId reread = opened->getOdDbObjectId(line.getHandle());
+  OdDbLinePtr readLine = OdDbLine::cast(reread.openObject());
+  ASSERT_FALSE(readLine.isNull());
+  EXPECT_EQ(readLine->endPoint(), OdGePoint3d(3, 4, 0));
+  EXPECT_EQ(m_console->newestEntity(opened), reread);
+  EXPECT_FALSE(m_console->isDatabaseModified(opened));
+}
+
+TEST_F(ConsoleTest, BrokenFilesAreRefusedAndNothingChanges)
+{
+  QTemporaryDir dir;
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabase* before = current();
+  const QString good = dir.filePath(QStringLiteral("good.dwg"));
+  before->writeFile(OdString::fromQString(good));
+  QFile source(good);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray bytes = source.readAll();
+
+  struct Broken
+  {
+    const char* name;
+    QByteArray content;
+  };
+  const Broken cases[] = {{"garbage.dwg", QByteArray("this is not a drawing at all")},
+                          {"empty.dwg", QByteArray()},
+                          {"truncated.dwg", bytes.left(bytes.size() / 2)},
+                          {"flipped.dwg", QByteArray(bytes).replace(bytes.size() / 2, 8, "XXXXXXXX")}};
+  for (const Broken& broken : cases)
+  {
+    const QString path = dir.filePath(QString::fromLatin1(broken.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(broken.content);
+    file.close();
+    m_service->clearHistory();
+
+    m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+    EXPECT_EQ(m_console->openDatabases().size(), 1) << broken.name;
+    EXPECT_EQ(current(), before) << broken.name;
+    EXPECT_TRUE(historyHas(QStringLiteral("Cannot open"))) << broken.name;
+  }
+  m_service->clearHistory();
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(dir.filePath(QStringLiteral("missing.dwg"))));
+  EXPECT_EQ(m_console->openDatabases().size(), 1);
+  EXPECT_TRUE(historyHas(QStringLiteral("does not exist")));
+}
+
+TEST_F(ConsoleTest, PasswordIsAskedAndNeverEchoedOrJournalled)
+{
+  QTemporaryDir dir;
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  const QString path = dir.filePath(QStringLiteral("locked.dwg"));
+  m_console->executeCommand(QStringLiteral("qnew"));
+  current()->setPassword(OD_T("Sesame 42"));
+  current()->writeFile(OdString::fromQString(path));
+  m_console->executeCommand(QStringLiteral("close No"));
+  ASSERT_EQ(m_console->openDatabases().size(), 0);
+
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  // A wrong password first, then the right one.
+  m_console->executeCommand(QStringLiteral("open %1 wrong \"Sesame 42\"").arg(kvnQuoteCommandWord(path)));
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+
+  ASSERT_EQ(m_console->openDatabases().size(), 1);
+  EXPECT_EQ(m_console->databaseFilePath(current()).toQString(), path);
+  EXPECT_TRUE(historyHas(QStringLiteral("The password is not right.")));
+  for (const QString& line : m_service->history())
+  {
+    EXPECT_FALSE(line.contains(QStringLiteral("Sesame"))) << line;
+    EXPECT_FALSE(line.contains(QStringLiteral("wrong"))) << line;
+  }
+  const QByteArray written = kvn::testing::readFile(journal);
+  EXPECT_TRUE(written.contains("runCommandNow"));
+  EXPECT_FALSE(written.contains("Sesame"));
+  EXPECT_FALSE(written.contains("wrong"));
+}
+
+TEST_F(ConsoleTest, ClosingAModifiedDrawingAsksFirst)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  addLine(current(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  ASSERT_TRUE(m_console->isDatabaseModified(nullptr));
+
+  // No answer (headless) and "Cancel" keep the drawing; "No" discards it.
+  m_console->executeCommand(QStringLiteral("close"));
+  EXPECT_EQ(m_console->openDatabases().size(), 1);
+  m_console->executeCommand(QStringLiteral("close Cancel"));
+  EXPECT_EQ(m_console->openDatabases().size(), 1);
+  m_console->executeCommand(QStringLiteral("quit c"));
+  EXPECT_EQ(m_console->openDatabases().size(), 1);
+  EXPECT_EQ(m_quits, 0);
+
+  m_console->setDatabaseModified(nullptr, false);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  addLine(current(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  m_console->executeCommand(QStringLiteral("^C^C quit No"));
+  EXPECT_EQ(m_console->openDatabases().size(), 0);
+  EXPECT_EQ(m_quits, 1);
+}
+
+TEST_F(ConsoleTest, CancelEndsThePendingPromptWithOdEdCancel)
+{
+  bool cancelled = false;
+  addCommand(QStringLiteral("waitpoint"), [&](OdEdCommandContext* ctx) {
+    try
+    {
+      ctx->userIO()->getPoint(OD_T("Where:"));
+    }
+    catch (const OdEdCancel&)
+    {
+      cancelled = true;
+      throw;
+    }
+  });
+  // Posted before the prompt waits; the waiting prompt runs it.
+  QMetaObject::invokeMethod(
+    m_service, [this]() { m_console->cancelCommand(nullptr); }, Qt::QueuedConnection);
+  m_console->executeCommand(QStringLiteral("waitpoint"));
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(historyHas(QStringLiteral("Where: *Cancel*")));
+  EXPECT_FALSE(historyHas(QStringLiteral("no more input")));
+  EXPECT_TRUE(m_service->isIdle());
+}
+
+TEST_F(ConsoleTest, CancelMarksEndTheWaitingCommandBeforeTheTextRuns)
+{
+  std::vector<QString> order;
+  addCommand(QStringLiteral("waiting"), [&](OdEdCommandContext* ctx) {
+    try
+    {
+      ctx->userIO()->getPoint(OD_T("Where:"));
+      order.push_back(QStringLiteral("answered"));
+    }
+    catch (const OdEdCancel&)
+    {
+      order.push_back(QStringLiteral("cancelled"));
+    }
+  });
+  addCommand(QStringLiteral("after"), [&](OdEdCommandContext* ctx) {
+    order.push_back(ctx->userIO()->getString(OD_T("Word:")).toQString());
+  });
+  // A menu macro arriving while the command waits at its prompt.
+  QMetaObject::invokeMethod(
+    m_service, [this]() { m_console->runMacro(QStringLiteral("^C^C after word")); }, Qt::QueuedConnection);
+  m_console->executeCommand(QStringLiteral("waiting"));
+  ASSERT_TRUE(waitUntil([&]() { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("cancelled"), QStringLiteral("word")}));
+}
+
+TEST_F(ConsoleTest, AnExceptionOfAPostedCallLeavesTheWaitingPrompt)
+{
+  QString seen;
+  int prompts = 0;
+  addCommand(QStringLiteral("restarting"), [&](OdEdCommandContext* ctx) {
+    for (;;)
+    {
+      try
+      {
+        ++prompts;
+        ctx->userIO()->getPoint(OD_T("Where:"));
+        return;
+      }
+      catch (const OdError& e)
+      {
+        if (dynamic_cast<const OdEdCancel*>(&e))
+          throw;
+        seen = e.description().toQString();
+        m_console->resetInputState(nullptr);
+        // The restarted prompt takes a view's pick.
+        m_service->pushPick(OdGePoint3d(5, 6, 0));
+      }
+    }
+  });
+  QMetaObject::invokeMethod(
+    qApp, []() { throw OdError(eInvalidInput, OD_T("restart the dimension")); }, Qt::QueuedConnection);
+  m_console->executeCommand(QStringLiteral("restarting"));
+  EXPECT_EQ(seen, QStringLiteral("restart the dimension"));
+  EXPECT_EQ(prompts, 2);
+}
+
+TEST_F(ConsoleTest, ScriptFileRunsOnceTheEventLoopRuns)
+{
+  QTemporaryDir dir;
+  QString said;
+  int number = 0;
+  OdGePoint3d where;
+  addCommand(QStringLiteral("askall"), [&](OdEdCommandContext* ctx) {
+    number = ctx->userIO()->getInt(OD_T("Number:"));
+    said = ctx->userIO()->getString(OD_T("Say:"), OdEd::kGstAllowSpaces).toQString();
+    where = ctx->userIO()->getPoint(OD_T("Where:"));
+  });
+  const QString script = kvn::testing::writeFile(dir.filePath(QStringLiteral("run.scr")),
+                                                 "# a user's script\n"
+                                                 "qnew\n"
+                                                 "askall 7\n"
+                                                 "hello world\n"
+                                                 "# comments between answers are skipped\n"
+                                                 "2,3\n"
+                                                 "qnew\n");
+  unloadConsole();
+  qputenv("KVN_CONSOLE_SCRIPT", QFile::encodeName(script));
+  loadConsole();
+  qunsetenv("KVN_CONSOLE_SCRIPT");
+
+  EXPECT_TRUE(m_service->isScriptRunning());
+  EXPECT_EQ(m_console->openDatabases().size(), 0) << "the script ran before the event loop";
+  ASSERT_TRUE(waitUntil([&]() { return !m_service->isScriptRunning(); }));
+  // The words of the command line come first, then the script's answer lines.
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(said, QStringLiteral("hello world"));
+  EXPECT_EQ(where, OdGePoint3d(2, 3, 0));
+  EXPECT_EQ(m_console->openDatabases().size(), 2);
+}
+
+TEST_F(ConsoleTest, EachDrawingKeepsItsOwnWorkingSelection)
+{
+  kvnRefreshProbe probe;
+  kvnTestApplication::instance()->registerService(QStringLiteral("<event-refresh:selection_changed>"), &probe);
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabase* a = current();
+  const OdDbObjectId lineA = addLine(a, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabase* b = current();
+  const OdDbObjectId lineB = addLine(b, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0));
+  ASSERT_NE(a, b);
+
+  m_console->workingSelectionSet(a)->append(lineA);
+  EXPECT_EQ(m_console->workingSelectionSet(a)->numEntities(), 1u);
+  EXPECT_EQ(m_console->selectionSet()->numEntities(), 0u) << "the current drawing is b";
+
+  OdDbSelectionSetPtr taken = OdDbSelectionSet::createObject(b);
+  taken->append(lineB);
+  m_console->setWorkingSelection(taken, b, b);
+  m_console->selectionChanged(b);
+  EXPECT_TRUE(m_console->workingSelectionSet(b)->isMember(lineB));
+  EXPECT_FALSE(m_console->workingSelectionSet(a)->isMember(lineB));
+  EXPECT_EQ(probe.topics, QStringList{QStringLiteral("<event-refresh:selection_changed>")});
+
+  m_console->clearSelection(a);
+  EXPECT_EQ(m_console->workingSelectionSet(a)->numEntities(), 0u);
+  EXPECT_EQ(m_console->workingSelectionSet(b)->numEntities(), 1u);
+  m_console->workingSelectionSet(a)->append(lineA);
+  m_console->clearSelection(nullptr);
+  EXPECT_EQ(m_console->workingSelectionSet(a)->numEntities(), 0u);
+  EXPECT_EQ(m_console->workingSelectionSet(b)->numEntities(), 0u);
+
+  m_console->makeCurrent(a);
+  EXPECT_EQ(current(), a);
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("<event-refresh:selection_changed>"), &probe);
+}
+
+TEST_F(ConsoleTest, UndoAndRedoGoThroughTheDrawing)
+{
+  kvnRefreshProbe probe;
+  kvnTestApplication::instance()->registerService(
+    QStringLiteral("<event-refresh:undo_state_changed>|<event-refresh:redo_state_changed>"), &probe);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  addCommand(QStringLiteral("drawline"), [&](OdEdCommandContext* ctx) {
+    addLine(OdDbCommandContext::cast(ctx)->database(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  });
+  m_console->executeCommand(QStringLiteral("drawline"));
+  m_console->executeCommand(QStringLiteral("drawline"));
+  EXPECT_EQ(entityCount(current()), 2);
+  m_console->executeCommand(QStringLiteral("undo"));
+  EXPECT_EQ(entityCount(current()), 1);
+  m_console->executeCommand(QStringLiteral("redo"));
+  EXPECT_EQ(entityCount(current()), 2);
+  m_console->executeCommand(QStringLiteral("undo 2"));
+  EXPECT_EQ(entityCount(current()), 0);
+  EXPECT_TRUE(probe.topics.contains(QStringLiteral("<event-refresh:redo_state_changed>")));
+  EXPECT_TRUE(probe.topics.contains(QStringLiteral("<event-refresh:undo_state_changed>")));
+  kvnTestApplication::instance()->unregisterService(
+    QStringLiteral("<event-refresh:undo_state_changed>|<event-refresh:redo_state_changed>"), &probe);
+}
+
+TEST_F(ConsoleTest, JournalHasALinePerCall)
+{
+  QTemporaryDir dir;
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  unloadConsole();
+  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
+  kvnCallJournal::reload();
+  loadConsole();
+  m_console->executeCommand(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->postponeCommand(QStringLiteral("cuiload \"/tmp/a b.cuix\""), true, nullptr, 100, false);
+  m_console->putMessage(QStringLiteral("hello"));
+  unloadConsole();
+  qunsetenv(kvnCallJournal::kEnvironmentVariable);
+  kvnCallJournal::reload();
+  loadConsole();
+
+  QStringList calls;
+  QJsonObject queued;
+  for (const QByteArray& line : kvn::testing::readFile(journal).trimmed().split('\n'))
+  {
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    EXPECT_EQ(entry.value(QStringLiteral("module")).toString(), QStringLiteral("kvnConsole"));
+    calls.append(entry.value(QStringLiteral("call")).toString());
+    if (calls.last() == QStringLiteral("queueCommand"))
+      queued = entry.value(QStringLiteral("args")).toObject();
+  }
+  EXPECT_EQ(calls.first(), QStringLiteral("initApp"));
+  EXPECT_EQ(calls.last(), QStringLiteral("uninitApp"));
+  EXPECT_TRUE(calls.contains(QStringLiteral("runCommandNow")));
+  EXPECT_TRUE(calls.contains(QStringLiteral("printLine")));
+  EXPECT_EQ(queued.value(QStringLiteral("command")).toString(), QStringLiteral("cuiload \"/tmp/a b.cuix\""));
+  EXPECT_EQ(queued.value(QStringLiteral("timeStep")).toInt(), 100);
+}
+
+} // namespace
