@@ -137,7 +137,13 @@ public:
   // database() that throws eNoDatabase when the object is in none.
   OdDbDatabase* databaseSafe() const;
   bool isDBRO() const { return m_pStub != nullptr; }
-  bool isPersistent() const { return m_pStub != nullptr; }
+  bool isPersistent() const override { return m_pStub != nullptr; }
+  // The drawable's id: the object id's stub (null while in no database).
+  OdDbStub* id() const override { return m_pStub; }
+  // The graphics cache node of the object (not owned, not filed, not copied
+  // by clones or undo; dropped with the object).
+  void setGsNode(OdGsCache* pGsNode) override { m_pGsNode = pGsNode; }
+  OdGsCache* gsNode() const override { return m_pGsNode; }
 
   // Extension dictionary: an OdDbDictionary owned by the object.
   OdDbObjectId extensionDictionary() const;
@@ -319,6 +325,7 @@ private:
   OdDbStub* m_pStub;
   OdDbStub* m_pOwner;
   mutable Extra* m_pExtra;
+  OdGsCache* m_pGsNode = nullptr;
   std::atomic<int> m_nRefs;
   OdUInt16 m_flags;
   OdUInt16 m_flags2;

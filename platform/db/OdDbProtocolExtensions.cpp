@@ -1,17 +1,25 @@
 #include "OdDbProtocolExtensions.h"
 
+#include "OdDbAbstractViewportData.h"
+#include "OdDbBaseDatabasePE.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
+#include "OdDbEntityHyperlinkPE.h"
 #include "OdDbHatch.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayout.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
+#include "OdDbOsnapPointRef.h"
+#include "OdDbSelectionFilter.h"
 #include "OdDbText.h"
 #include "OdDbTextStyleTableRecord.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewport.h"
+#include "OdDbViewportTable.h"
 #include "OdDbVisualStyle.h"
 #include "OdRxClass.h"
 #include "OdRxModule.h"
@@ -46,6 +54,31 @@ OdDbBaseVisualStylePE* visualStylePE()
   static OdStaticRxObject<OdDbBaseVisualStylePE> s_pe;
   return &s_pe;
 }
+OdDbAbstractViewportData* viewportDataPE()
+{
+  static OdStaticRxObject<OdDbAbstractViewportData> s_pe;
+  return &s_pe;
+}
+OdDbBaseDatabasePE* databasePE()
+{
+  static OdStaticRxObject<OdDbBaseDatabasePE> s_pe;
+  return &s_pe;
+}
+OdDbBaseLayoutPE* layoutPE()
+{
+  static OdStaticRxObject<OdDbBaseLayoutPE> s_pe;
+  return &s_pe;
+}
+OdDbBaseLayerPE* layerPE()
+{
+  static OdStaticRxObject<OdDbBaseLayerPE> s_pe;
+  return &s_pe;
+}
+OdDbEntityHyperlinkPE* hyperlinkPE()
+{
+  static OdStaticRxObject<OdDbEntityHyperlinkPE> s_pe;
+  return &s_pe;
+}
 
 struct Attachment
 {
@@ -75,6 +108,13 @@ const Attachment kAttachments[] = {
    &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
   {&OdDbBlockTableRecord::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
   {&OdDbVisualStyle::desc, &OdDbBaseVisualStylePE::desc, &asObject<OdDbBaseVisualStylePE, &visualStylePE>},
+  {&OdDbViewportTableRecord::desc, &OdDbAbstractViewportData::desc,
+   &asObject<OdDbAbstractViewportData, &viewportDataPE>},
+  {&OdDbViewport::desc, &OdDbAbstractViewportData::desc, &asObject<OdDbAbstractViewportData, &viewportDataPE>},
+  {&OdDbDatabase::desc, &OdDbBaseDatabasePE::desc, &asObject<OdDbBaseDatabasePE, &databasePE>},
+  {&OdDbLayout::desc, &OdDbBaseLayoutPE::desc, &asObject<OdDbBaseLayoutPE, &layoutPE>},
+  {&OdDbLayerTableRecord::desc, &OdDbBaseLayerPE::desc, &asObject<OdDbBaseLayerPE, &layerPE>},
+  {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &asObject<OdDbEntityHyperlinkPE, &hyperlinkPE>},
 };
 
 struct PEClass
@@ -88,6 +128,11 @@ const PEClass kPEClasses[] = {
   ODDB_PE_CLASS(OdDbGripPointsPE),     ODDB_PE_CLASS(OdDbCurvePE),
   ODDB_PE_CLASS(OdDbEntityIntersectionPE), ODDB_PE_CLASS(OdAbstractViewPE),
   ODDB_PE_CLASS(OdDbAnnotativeObjectPE), ODDB_PE_CLASS(OdDbBaseVisualStylePE),
+  ODDB_PE_CLASS(OdDbAbstractViewportData), ODDB_PE_CLASS(OdRxIterator),
+  ODDB_PE_CLASS(OdDbBaseDatabasePE),     ODDB_PE_CLASS(OdDbBaseLayoutPE),
+  ODDB_PE_CLASS(OdDbBaseLayerPE),        ODDB_PE_CLASS(OdDbHyperlinkCollection),
+  ODDB_PE_CLASS(OdDbEntityHyperlinkPE),  ODDB_PE_CLASS(OdDbPointRef),
+  ODDB_PE_CLASS(OdDbOsnapPointRef),
 };
 #undef ODDB_PE_CLASS
 
@@ -136,6 +181,7 @@ void odDbInitProtocolExtensions()
   for (const PEClass& c : kPEClasses)
     if (!c.desc())
       c.init();
+  odDbInitSelectionClasses();
   for (const Attachment& a : kAttachments)
     attachIfMissing(a.cls(), a.protocol(), a.instance());
   odrxRegisterBuiltInModule(kIntersectionModule, &createIntersectionModule);
@@ -146,6 +192,7 @@ void odDbUninitProtocolExtensions()
   detachIfOurs(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), intersectionPE());
   for (const Attachment& a : kAttachments)
     detachIfOurs(a.cls(), a.protocol(), a.instance());
+  odDbUninitSelectionClasses();
   for (int i = int(sizeof(kPEClasses) / sizeof(kPEClasses[0])) - 1; i >= 0; --i)
     if (kPEClasses[i].desc())
       kPEClasses[i].uninit();

@@ -48,13 +48,24 @@ void OdGiGeometrySimplifier::polygonProc(OdInt32 numPoints, const OdGePoint3d* v
   polylineOut(OdInt32(closed.size()), closed.data());
 }
 
+double OdGiGeometrySimplifier::deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const
+{
+  if (m_pDeviation)
+  {
+    const double d = m_pDeviation->deviation(deviationType, pointOnCurve);
+    if (d > 0.0 && std::isfinite(d))
+      return d;
+  }
+  return m_deviation;
+}
+
 void OdGiGeometrySimplifier::conicOut(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
                                       double t0, double sweep, OdGiArcType arcType,
                                       const OdGePoint3d* endPointOverrides, bool bFilled,
                                       const OdGeVector3d& normal)
 {
   OdGePoint3dArray points;
-  odgiTessellateConic(center, a, b, t0, sweep, m_deviation, points);
+  odgiTessellateConic(center, a, b, t0, sweep, deviation(kOdGiMaxDevForCircle, center), points);
   const bool full = std::fabs(sweep) >= kTwoPi - 1e-12;
   if (endPointOverrides && !full)
   {
@@ -111,7 +122,7 @@ void OdGiGeometrySimplifier::ellipArcProc(const OdGeEllipArc3d& arc, const OdGeP
 
 void OdGiGeometrySimplifier::nurbsProc(const OdGeNurbCurve3d& curve)
 {
-  double dev = m_deviation;
+  double dev = curve.numControlPoints() > 0 ? deviation(kOdGiMaxDevForCurve, curve.controlPointAt(0)) : m_deviation;
   if (dev <= 0.0)
   {
     OdGeExtents3d box;

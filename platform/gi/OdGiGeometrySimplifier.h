@@ -25,6 +25,15 @@ public:
   virtual const OdGiDrawable* currentDrawable() const { return nullptr; }
 };
 
+// A source of deviations (a view's vectorizer, for example): the largest
+// distance between a curve and its approximation at a point on it.
+class OdGiDeviation
+{
+public:
+  virtual ~OdGiDeviation() = default;
+  virtual double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const = 0;
+};
+
 class OdGiGeometrySimplifier
 {
 public:
@@ -39,7 +48,14 @@ public:
   OdGiSubEntityTraits* traits() const { return m_pDrawCtx ? &m_pDrawCtx->subEntityTraits() : nullptr; }
   // Largest distance between a curve and its polyline (0: a thousandth of the curve's size).
   void setDeviation(double deviation) { m_deviation = deviation; }
+  // Asks the source (not owned; null: the numeric deviation again) for the
+  // deviation of each curve, at the curve's centre or first point; while one
+  // is set it takes the numeric deviation's place.
+  void setDeviation(const OdGiDeviation* pDeviation) { m_pDeviation = pDeviation; }
   double deviation() const { return m_deviation; }
+  const OdGiDeviation* deviationSource() const { return m_pDeviation; }
+  // The deviation for a curve of this kind at a point: the source's when set.
+  double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const;
   // Which outputs shells and meshes make: faces (triangles) and edges (polylines).
   void setShellOutput(bool bFaces, bool bEdges)
   {
@@ -120,6 +136,7 @@ private:
 
   OdGiConveyorContext* m_pDrawCtx = nullptr;
   double m_deviation = 0.0;
+  const OdGiDeviation* m_pDeviation = nullptr;
   bool m_bFaces = true;
   bool m_bEdges = true;
   OdInt32 m_nVertices = 0;

@@ -3,6 +3,7 @@
 
 // One link of the chain from the top drawable down to a nested one, as
 // selection hands it over: each node names its drawable and its marker.
+#include "OdGeMatrix3d.h"
 #include "OdGi.h"
 
 class OdGiDrawable;
@@ -17,6 +18,10 @@ public:
   virtual OdDbStub* persistentDrawableId() const = 0;
   // The drawable itself when it is transient (or known); may be null for persistent ones.
   virtual const OdGiDrawable* transientDrawable() const = 0;
+  // The transform from the coordinates the node's drawable drew in to world
+  // coordinates (the block transforms above it); null when the node does not
+  // know it. Nodes that cannot answer at all throw OdError(eNotApplicable).
+  virtual const OdGeMatrix3d* modelToWorldTransform() const { return nullptr; }
   virtual OdGsMarker selectionMarker() const = 0;
 };
 

@@ -1,5 +1,6 @@
 // Registration of the graphics system's run-time classes and modules.
 #include "OdGs.h"
+#include "OdGsAbstractViewPE.h"
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdGsBitmapDevice.h"
 #include "OdGiContextForDbDatabase.h"
@@ -53,12 +54,14 @@ void odgsInitialize()
     if (!c.desc())
       c.init();
   odgsRegisterBitmapModule();
+  odgsInitAbstractViewPE();
 }
 
 void odgsUninitialize()
 {
   if (!odrxIsInitialized())
     return;
+  odgsUninitAbstractViewPE();
   for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
     if (kClasses[i].desc())
       kClasses[i].uninit();

@@ -94,7 +94,8 @@ OdGsModelImpl::OdGsModelImpl() = default;
 OdGsModelImpl::~OdGsModelImpl()
 {
   for (auto& entry : m_reactors)
-    entry.first->removeReactor(entry.second.get());
+    if (entry.first)
+      entry.first->removeReactor(entry.second.get());
   for (auto& pNode : m_nodes)
     if (pNode && !pNode->m_pTransient.isNull())
       pNode->m_pTransient->setGsNode(nullptr);
@@ -197,10 +198,13 @@ void OdGsModelImpl::watchDatabase(OdDbStub* id)
 
 void OdGsModelImpl::databaseGone(OdDbDatabase* pDb)
 {
-  for (auto it = m_reactors.begin(); it != m_reactors.end(); ++it)
-    if (it->first == pDb)
+  // The database is still walking its reactors while it says goodbye: the
+  // reactor leaves its list but lives (without a database) until the model goes.
+  for (auto& entry : m_reactors)
+    if (entry.first == pDb)
     {
-      m_reactors.erase(it);
+      pDb->removeReactor(entry.second.get());
+      entry.first = nullptr;
       break;
     }
   for (auto& pNode : m_nodes)

@@ -253,12 +253,14 @@ public:
   const OdGiPathNode* parent() const override { return m_pParent; }
   OdDbStub* persistentDrawableId() const override { return m_id; }
   const OdGiDrawable* transientDrawable() const override { return m_pDrawable; }
+  const OdGeMatrix3d* modelToWorldTransform() const override { return &m_modelToWorld; }
   OdGsMarker selectionMarker() const override { return m_marker; }
 
   const PathNode* m_pParent = nullptr;
   OdDbStub* m_id = nullptr;
   const OdGiDrawable* m_pDrawable = nullptr;
   OdGsMarker m_marker = kNullSubentIndex;
+  OdGeMatrix3d m_modelToWorld;
 };
 
 struct Hit
@@ -266,6 +268,7 @@ struct Hit
   std::vector<OdDbStub*> ids;            // top first
   std::vector<const OdGiDrawable*> drawables;
   std::vector<OdGsMarker> markers;
+  std::vector<OdGeMatrix3d> transforms;  // model to world of each drawable
   OdUInt64 order = 0;
   double distance = 0.0;
 };
@@ -989,6 +992,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
         hit.ids.push_back(id);
         hit.drawables.push_back(pDrawable);
         hit.markers.push_back(k + 1 < chain.size() ? rec.drawables()[chain[k + 1]].markerInParent : hitMarker);
+        hit.transforms.push_back(d >= 0 ? rec.drawables()[d].modelToWorld : OdGeMatrix3d::kIdentity);
       }
       hits.push_back(std::move(hit));
     }
@@ -1011,6 +1015,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
       nodes[k].m_id = hit.ids[k];
       nodes[k].m_pDrawable = hit.drawables[k];
       nodes[k].m_marker = hit.markers[k];
+      nodes[k].m_modelToWorld = hit.transforms[k];
       descs[k].pParent = k ? &descs[k - 1] : nullptr;
       descs[k].persistId = hit.ids[k];
       descs[k].pTransientDrawable = hit.drawables[k];

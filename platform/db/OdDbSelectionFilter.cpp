@@ -1,0 +1,45 @@
+#include "OdDbSelectionFilter.h"
+
+#include "OdRxClass.h"
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSelectionFilter, OdRxObject)
+ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSelectionMethod, OdRxObject)
+
+OdDbVisualSelection::HitKind OdDbVisualSelection::hitKind(int mode)
+{
+  switch (mode)
+  {
+  case kPick:
+  case kPoint:
+    return kHitUnderPoint;
+  case kWindow:
+  case kWPoly:
+    return kHitWhollyInside;
+  case kCrossing:
+  case kCPoly:
+    return kHitInsideOrCrossing;
+  case kFence:
+    return kHitCrossedByFence;
+  }
+  return kHitUnknown;
+}
+
+bool OdDbSelectionFilter::accept(const OdDbObjectId&) const { return true; }
+
+OdDbVisualSelection::Mode OdDbSelectionMethod::mode() const { return OdDbVisualSelection::kPoint; }
+
+void odDbInitSelectionClasses()
+{
+  if (!OdDbSelectionFilter::desc())
+    OdDbSelectionFilter::rxInit();
+  if (!OdDbSelectionMethod::desc())
+    OdDbSelectionMethod::rxInit();
+}
+
+void odDbUninitSelectionClasses()
+{
+  if (OdDbSelectionMethod::desc())
+    OdDbSelectionMethod::rxUninit();
+  if (OdDbSelectionFilter::desc())
+    OdDbSelectionFilter::rxUninit();
+}
