@@ -1,13 +1,23 @@
 // One million shaded triangles into a 1920x1080 image, next to a loop that
-// only transforms the same vertices.
+// only transforms the same vertices: straight into the rasteriser, and as
+// one shell drawn by a drawable in a view of the bitmap device.
 //   build/bench/gsRenderBench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "OdDbDatabase.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiDrawable.h"
+#include "OdGiWorldDraw.h"
+#include "OdGs.h"
+#include "OdGsBitmapDevice.h"
 #include "OdGsRasterizer.h"
+#include "OdRxObjectImpl.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
 
 namespace
 {
@@ -55,6 +65,14 @@ struct Scene
   }
 
   int triangles() const { return int(faceColors.size()); }
+
+  // The surface's normal at a vertex, from its slopes.
+  OdGeVector3d normalAt(const OdGePoint3d& p) const
+  {
+    const double dzdx = 0.08 * 6.0 * M_PI * std::cos(6.0 * M_PI * p.x) * std::cos(5.0 * M_PI * p.y);
+    const double dzdy = -0.08 * 5.0 * M_PI * std::sin(6.0 * M_PI * p.x) * std::sin(5.0 * M_PI * p.y);
+    return OdGeVector3d(-dzdx, -dzdy, 1.0).normal();
+  }
 };
 
 const Scene& scene()
@@ -108,7 +126,7 @@ void BM_RenderShadedTriangles(benchmark::State& state)
   state.counters["coverage"] = double(covered) / (double(kWidth) * kHeight);
   state.counters["threads"] = raster.threadCount();
 }
-BENCHMARK(BM_RenderShadedTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderShadedTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame, Gouraud: per-vertex colours.
 void BM_RenderGouraudTriangles(benchmark::State& state)
@@ -130,7 +148,119 @@ void BM_RenderGouraudTriangles(benchmark::State& state)
   }
   state.counters["threads"] = raster.threadCount();
 }
-BENCHMARK(BM_RenderGouraudTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGouraudTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same grid as one shell of triangle faces with vertex normals, in one colour.
+class WavyShell : public OdGiDrawableImpl<>
+{
+public:
+  void init(const Scene& s)
+  {
+    m_scene = &s;
+    m_faces.reserve(s.indices.size() / 3 * 4);
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3)
+      m_faces.insert(m_faces.end(), { 3, s.indices[t], s.indices[t + 1], s.indices[t + 2] });
+    m_normals.reserve(s.world.size());
+    for (const OdGePoint3d& p : s.world)
+      m_normals.push_back(s.normalAt(p));
+  }
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    pWd->subEntityTraits().setTrueColor(OdCmEntityColor(230, 200, 120));
+    OdGiVertexData vertexData;
+    vertexData.setNormals(m_normals.data());
+    pWd->geometry().shell(OdInt32(m_scene->world.size()), m_scene->world.data(), OdInt32(m_faces.size()),
+                          m_faces.data(), nullptr, nullptr, &vertexData);
+    return true;
+  }
+
+private:
+  const Scene* m_scene = nullptr;
+  std::vector<OdInt32> m_faces;
+  std::vector<OdGeVector3d> m_normals;
+};
+
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    odgsInitialize();
+  }
+};
+
+// A bitmap device of 1920x1080 with one view of the shell, tilted 30 degrees
+// about X as above, in a model that keeps its recording.
+struct DeviceScene
+{
+  OdGsDevicePtr pDevice;
+  OdGsViewPtr pView;
+  OdGsModelPtr pModel;
+  OdSmartPtr<WavyShell> pShell;
+
+  DeviceScene()
+  {
+    static Runtime runtime;
+    pShell = OdRxObjectImpl<WavyShell>::createObject();
+    pShell->init(scene());
+    pDevice = OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject();
+    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, kHeight), OdGsDCPoint(kWidth, 0)));
+    pView = pDevice->createView();
+    pDevice->addView(pView);
+    const OdGeVector3d eye(0.0, -std::sin(M_PI / 6.0), std::cos(M_PI / 6.0));
+    const OdGeVector3d up(0.0, std::cos(M_PI / 6.0), std::sin(M_PI / 6.0));
+    pView->setView(OdGePoint3d::kOrigin + eye * 10.0, OdGePoint3d::kOrigin, up, 3.2, 1.8);
+    pModel = pDevice->createModel();
+    pView->add(pShell, pModel);
+  }
+  OdGsBitmapDevice& bitmap() { return static_cast<OdGsBitmapDevice&>(*pDevice); }
+};
+
+DeviceScene& deviceScene()
+{
+  static std::unique_ptr<DeviceScene> s(new DeviceScene);
+  return *s;
+}
+
+// Device update() of the shell in a shaded mode: the first frame of a drawable
+// (recorded again: the model is invalidated before each) or a frame from the
+// model's recording.
+void BM_DeviceFrame(benchmark::State& state)
+{
+  DeviceScene& s = deviceScene();
+  const bool gouraud = state.range(0) != 0, cached = state.range(1) != 0;
+  s.pView->setMode(gouraud ? OdGsView::kGouraudShaded : OdGsView::kFlatShaded);
+  s.bitmap().rasterizer().setThreadCount(int(state.range(2)));
+  s.pDevice->update();
+  for (auto _ : state) {
+    if (!cached)
+      s.pModel->invalidate(OdGsModel::kInvalidateAll);
+    s.pDevice->update();
+    benchmark::DoNotOptimize(s.bitmap().image().constBits());
+    benchmark::ClobberMemory();
+  }
+  const QImage& image = s.bitmap().image();
+  const QRgb background = image.pixel(0, 0);
+  int covered = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      covered += image.pixel(x, y) != background;
+  state.counters["triangles"] = double(scene().triangles());
+  state.counters["coverage"] = double(covered) / (double(kWidth) * kHeight);
+  state.counters["threads"] = s.bitmap().rasterizer().threadCount();
+}
+BENCHMARK(BM_DeviceFrame)
+  ->ArgNames({ "gouraud", "cached", "threads" })
+  ->Args({ 0, 0, 0 })
+  ->Args({ 0, 1, 1 })
+  ->Args({ 0, 1, 0 })
+  ->Args({ 1, 1, 1 })
+  ->Args({ 1, 1, 0 })
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

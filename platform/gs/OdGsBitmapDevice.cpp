@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsBitmapView, OdGsViewImpl)
@@ -32,13 +33,15 @@ QRgb scaled(QRgb c, double f)
   return qRgba(int(qRed(c) * f + 0.5), int(qGreen(c) * f + 0.5), int(qBlue(c) * f + 0.5), qAlpha(c));
 }
 
-// Raster images over a copy of the pixels, bottom-up scan lines.
+// Raster images over the pixels of a frame, bottom-up scan lines. The scan
+// lines are converted when first read, so a frame nobody reads costs nothing
+// but a shared reference to its image.
 class RasterImage : public OdGiRasterImage
 {
 public:
   void build(const QImage& source, int bitsPerPixel, const ODCOLORREF* palette, int numColors)
   {
-    m_image = source.convertToFormat(QImage::Format_ARGB32);
+    m_image = source;
     m_bpp = bitsPerPixel == 8 || bitsPerPixel == 24 ? bitsPerPixel : 32;
     if (m_bpp == 8)
     {
@@ -46,13 +49,18 @@ public:
       for (int i = 0; i < 256; ++i)
         m_palette.push_back(palette && i < numColors ? palette[i] : pDefault[i]);
     }
-    const OdUInt32 w = pixelWidth(), h = pixelHeight();
     m_lineSize = scanLineSize();
+  }
+
+  void convert() const
+  {
+    const QImage image = m_image.convertToFormat(QImage::Format_ARGB32);
+    const OdUInt32 w = pixelWidth(), h = pixelHeight();
     m_bits.assign(size_t(m_lineSize) * h, 0);
     std::unordered_map<QRgb, OdUInt8> nearest;
     for (OdUInt32 line = 0; line < h; ++line)
     {
-      const QRgb* src = reinterpret_cast<const QRgb*>(m_image.constScanLine(int(h - 1 - line)));
+      const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - line)));
       OdUInt8* dst = m_bits.data() + size_t(line) * m_lineSize;
       for (OdUInt32 x = 0; x < w; ++x)
       {
@@ -79,6 +87,11 @@ public:
         }
       }
     }
+  }
+  const std::vector<OdUInt8>& bits() const
+  {
+    std::call_once(m_converted, [this] { convert(); });
+    return m_bits;
   }
 
   OdUInt32 pixelWidth() const override { return OdUInt32(m_image.width()); }
@@ -116,13 +129,13 @@ public:
       info.bitsPerPixel = 8;
     return info;
   }
-  const OdUInt8* scanLines() const override { return m_bits.empty() ? nullptr : m_bits.data(); }
+  const OdUInt8* scanLines() const override { return bits().empty() ? nullptr : bits().data(); }
   void scanLines(OdUInt8* scnLines, OdUInt32 firstScanline, OdUInt32 numLines) const override
   {
     if (!scnLines || firstScanline >= pixelHeight())
       return;
     numLines = std::min(numLines, pixelHeight() - firstScanline);
-    std::memcpy(scnLines, m_bits.data() + size_t(firstScanline) * m_lineSize, size_t(numLines) * m_lineSize);
+    std::memcpy(scnLines, bits().data() + size_t(firstScanline) * m_lineSize, size_t(numLines) * m_lineSize);
   }
 
 private:
@@ -148,7 +161,8 @@ private:
   int m_bpp = 32;
   OdUInt32 m_lineSize = 0;
   std::vector<ODCOLORREF> m_palette;
-  std::vector<OdUInt8> m_bits;
+  mutable std::vector<OdUInt8> m_bits;
+  mutable std::once_flag m_converted;
 };
 
 // The drawing's layers and entities as rendering needs them, looked up once a frame.
@@ -258,6 +272,41 @@ protected:
   }
   using OdGiGeometrySimplifier::polylineOut;
 
+  // The faces of a shell or mesh go to the rasteriser as one batch over its
+  // vertices, each transformed once; its edges follow, over the faces.
+  void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
+                          const OdGiFaceData* pFaceData) override
+  {
+    beginBatch();
+    OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+    flushBatch();
+  }
+
+  void generateMeshFaces(OdInt32 numRows, OdInt32 numColumns, const OdGiFaceData* pFaceData) override
+  {
+    beginBatch();
+    OdGiGeometrySimplifier::generateMeshFaces(numRows, numColumns, pFaceData);
+    flushBatch();
+  }
+
+  // A triangle face needs no triangulation.
+  void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override
+  {
+    const OdGePoint3d* pts = vertexDataList();
+    if (faceListSize == 4 && faceList[0] == 3 && pts)
+    {
+      const OdGePoint3d &a = pts[faceList[1]], &b = pts[faceList[2]], &c = pts[faceList[3]];
+      const OdGeVector3d own = (b - a).crossProduct(c - a);  // Newell's normal of a triangle
+      const double length = own.length();
+      if (length <= OdGeContext::gTol.equalVector())
+        return;  // no area
+      const OdGeVector3d normal = pNormal && !pNormal->isZeroLength() ? pNormal->normal() : own / length;
+      triangleOut(faceList + 1, &normal);
+      return;
+    }
+    OdGiGeometrySimplifier::shellFaceOut(faceListSize, faceList, pNormal);
+  }
+
   void triangleOut(const OdInt32* indices, const OdGeVector3d* pNormal) override
   {
     if (m_skip)
@@ -265,6 +314,13 @@ protected:
     const OdGePoint3d* pts = vertexDataList();
     if (!pts)
       return;
+    if (m_batching && pts == m_batchList)
+    {
+      m_batchIndices.insert(m_batchIndices.end(), indices, indices + 3);
+      if (!m_batchGouraud)
+        m_batchColors.push_back(faceColor(pts, indices, pNormal));  // pNormal: a unit normal here
+      return;
+    }
     OdGePoint3d d[3];
     for (int k = 0; k < 3; ++k)
       d[k] = m_w2d * pts[indices[k]];
@@ -292,6 +348,56 @@ protected:
   }
 
 private:
+  // The colour triangleOut gives a face that is not Gouraud shaded; the
+  // simplifier's face normals come normalised.
+  QRgb faceColor(const OdGePoint3d* pts, const OdInt32* indices, const OdGeVector3d* pNormal) const
+  {
+    if (m_fill && !m_shaded)
+      return m_color;
+    if (m_hidden && !m_fill)
+      return m_background;
+    if (pNormal)
+      return scaled(m_color, 0.3 + 0.7 * std::fabs(pNormal->dotProduct(m_light)));
+    return lit((pts[indices[1]] - pts[indices[0]]).crossProduct(pts[indices[2]] - pts[indices[0]]));
+  }
+
+  void beginBatch()
+  {
+    m_batching = false;
+    const OdGePoint3d* pts = vertexDataList();
+    const OdInt32 n = vertexDataCount();
+    if (m_skip || !pts || n <= 0)
+      return;
+    m_batching = true;
+    m_batchList = pts;
+    m_batchDc.resize(size_t(n));
+    for (OdInt32 i = 0; i < n; ++i)
+      m_batchDc[size_t(i)] = m_w2d * pts[i];
+    m_batchIndices.clear();
+    m_batchColors.clear();
+    const OdGiVertexData* pVertexData = vertexData();
+    m_batchGouraud = !(m_fill && !m_shaded) && !(m_hidden && !m_fill) && m_gouraud && pVertexData &&
+                     pVertexData->normals();
+    if (m_batchGouraud)
+    {
+      m_batchColors.resize(size_t(n));
+      for (OdInt32 i = 0; i < n; ++i)
+        m_batchColors[size_t(i)] = lit(pVertexData->normals()[i]);
+    }
+  }
+
+  void flushBatch()
+  {
+    if (!m_batching)
+      return;
+    m_batching = false;
+    const int nTriangles = int(m_batchIndices.size() / 3);
+    if (nTriangles > 0)
+      m_raster.drawTriangles(m_batchDc.data(), int(m_batchDc.size()), m_batchIndices.data(), nTriangles,
+                             m_batchGouraud ? nullptr : m_batchColors.data(),
+                             m_batchGouraud ? m_batchColors.data() : nullptr);
+  }
+
   QRgb lit(const OdGeVector3d& normal) const
   {
     if (normal.isZeroLength())
@@ -509,6 +615,12 @@ private:
   double m_width = 1.0;
   std::vector<OdGePoint3d> m_dc;
   std::unordered_map<OdDbStub*, LayerInfo> m_layers;
+  // The faces of the shell or mesh being drawn.
+  bool m_batching = false, m_batchGouraud = false;
+  const OdGePoint3d* m_batchList = nullptr;
+  std::vector<OdGePoint3d> m_batchDc;
+  std::vector<OdInt32> m_batchIndices;
+  std::vector<QRgb> m_batchColors;  // per face, or per vertex when Gouraud
 };
 
 OdRxObjectPtr makeBitmapDeviceForHost(OdRxModule* pModule, OdRxObject*, OdDbBaseDatabase*, OdUInt32)

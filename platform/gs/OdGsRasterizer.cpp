@@ -184,7 +184,8 @@ int clipPolygonAxis(const DoubleVertex* in, int n, DoubleVertex* out, int axis, 
 struct OdGsRasterizer::Surface
 {
   QRgb* bits;
-  DepthCell* depth;
+  float* depth;
+  float* slope;
   int w, h;
   int stride;   // in pixels
   int yLo, yHi; // the rows this surface may touch: a band when several threads draw
@@ -208,9 +209,9 @@ inline void shadePixel(const S& s, OdInt64 row, int x, float z, QRgb color, cons
   QRgb* prow = s.bits + row * s.stride;
   const OdInt64 di = row * s.w + x;
   if (s.depthTest) {
-    float limit = s.depth[di].z;
+    float limit = s.depth[di];
     if (kLine)
-      limit += mode.bias + s.depth[di].slope * mode.reach;
+      limit += mode.bias + s.slope[di] * mode.reach;
     if (!(z < limit))
       return;
   }
@@ -219,7 +220,8 @@ inline void shadePixel(const S& s, OdInt64 row, int x, float z, QRgb color, cons
   } else {
     prow[x] = color;
     if (s.depthTest) {
-      s.depth[di] = { z, kLine ? 0.f : mode.slope };
+      s.depth[di] = z;
+      s.slope[di] = kLine ? 0.f : mode.slope;
     }
   }
 }
@@ -308,17 +310,18 @@ void rasterSpans(const S& s, const FxVertex& a, const FxVertex& b, const FxVerte
     if (scan && !kBlend && !kGouraud) {
       // Small flat rows: no branches to mispredict; pixels outside are written back unchanged.
       QRgb* prow = s.bits + OdInt64(y) * s.stride;
-      auto* drow = s.depth + OdInt64(y) * s.w;
+      float* drow = s.depth + OdInt64(y) * s.w;
+      float* srow = s.slope + OdInt64(y) * s.w;
       for (int x = sx0; x <= sx1; ++x) {
-        const float d = drow[x].z, sl = drow[x].slope;
+        const float d = drow[x], sl = srow[x];
         float limit = s.depthTest ? d : kInf;
         if (kLine)
           limit += mode.bias + sl * mode.reach;
         const bool draw = ((f0 | f1 | f2) >= 0) & (z < limit);
         const bool write = draw & s.depthTest;
         prow[x] = draw ? fa : prow[x];
-        drow[x].z = write ? z : d;
-        drow[x].slope = write ? (kLine ? 0.f : mode.slope) : sl;
+        drow[x] = write ? z : d;
+        srow[x] = write ? (kLine ? 0.f : mode.slope) : sl;
         f0 += s0; f1 += s1; f2 += s2;
         z += dzdx;
       }
@@ -490,7 +493,8 @@ void OdGsRasterizer::resize(int width, int height)
   }
   m_width = width;
   m_height = height;
-  m_depth.assign(size_t(width) * size_t(height), DepthCell{ kInf, 0.f });
+  m_depth.assign(size_t(width) * size_t(height), kInf);
+  m_slope.assign(size_t(width) * size_t(height), 0.f);
   clear(m_background);
 }
 
@@ -509,7 +513,8 @@ void OdGsRasterizer::clear(QRgb background)
   m_background = background;
   if (!m_image.isNull())
     m_image.fill(background);
-  std::fill(m_depth.begin(), m_depth.end(), DepthCell{ kInf, 0.f });
+  // Slopes are only read beside a finite depth, which is written with them.
+  std::fill(m_depth.begin(), m_depth.end(), kInf);
 }
 
 void OdGsRasterizer::setDepthTest(bool on)
@@ -556,7 +561,7 @@ float OdGsRasterizer::depthAt(int x, int y) const
 {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height)
     return kInf;
-  return m_depth[size_t(y) * size_t(m_width) + size_t(x)].z;
+  return m_depth[size_t(y) * size_t(m_width) + size_t(x)];
 }
 
 OdGsRasterizer::Surface OdGsRasterizer::surface()
@@ -564,6 +569,7 @@ OdGsRasterizer::Surface OdGsRasterizer::surface()
   Surface s;
   s.bits = m_width > 0 ? reinterpret_cast<QRgb*>(m_image.bits()) : nullptr; // detaches a shared copy
   s.depth = m_depth.data();
+  s.slope = m_slope.data();
   s.w = m_width;
   s.h = m_height;
   s.yLo = 0;
@@ -611,8 +617,9 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   if (m_width == 0 || !verts || !indices || nVerts <= 0 || nTriangles <= 0 || (!faceColors && !vertexColors))
     return;
   // Vertices go to the fixed grid once, however many triangles share them.
-  // Large batches split the image into bands of rows, one thread each; every
-  // band walks all triangles in order, so the result is the same as on one.
+  // Large batches split the image into bands of rows, one thread each: the
+  // triangles are first sorted into the bands they touch, in chunks whose
+  // lists each band then walks in order, so the result is the same as on one.
   const int bands = nTriangles < kParallelTriangles ? 1 : std::max(1, std::min(m_threads, m_height / kMinBandRows));
   m_fixed.resize(size_t(nVerts));
   FixedVertex* fv = m_fixed.data();
@@ -629,45 +636,94 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
     }
   });
 
+  auto valid = [nVerts](const OdInt32* tri) {
+    return OdUInt32(tri[0]) < OdUInt32(nVerts) && OdUInt32(tri[1]) < OdUInt32(nVerts) &&
+           OdUInt32(tri[2]) < OdUInt32(nVerts);
+  };
+  // One triangle of valid indices.
+  auto drawOne = [&](const Surface& s, OdInt32 t) {
+    const OdInt32* tri = indices + size_t(t) * 3;
+    const OdInt32 i0 = tri[0], i1 = tri[1], i2 = tri[2];
+    const FixedVertex& a = fv[i0];
+    const FixedVertex& b = fv[i1];
+    const FixedVertex& c = fv[i2];
+    const OdUInt32 state = a.state | b.state | c.state;
+    if (state == kFixed) {
+      const FxVertex fa = { a.x, a.y, a.z }, fb = { b.x, b.y, b.z }, fc = { c.x, c.y, c.z };
+      if (faceColors) {
+        const QRgb color = faceColors[t];
+        if (qAlpha(color) == 255)
+          rasterFixed<false, false, false>(s, fa, fb, fc, color, color, color, kFace);
+        else
+          rasterFixedAny(s, fa, fb, fc, color, color, color, kFace, false);
+      } else {
+        rasterFixedAny(s, fa, fb, fc, vertexColors[i0], vertexColors[i1], vertexColors[i2], kFace, false);
+      }
+    } else if (!(state & kBad)) {
+      const QRgb ca = faceColors ? faceColors[t] : vertexColors[i0];
+      const QRgb cb = faceColors ? ca : vertexColors[i1];
+      const QRgb cc = faceColors ? ca : vertexColors[i2];
+      const OdGePoint3d &pa = verts[i0], &pb = verts[i1], &pc = verts[i2];
+      const DoubleVertex da = { pa.x, pa.y, pa.z, ColorF::of(ca) };
+      const DoubleVertex db = { pb.x, pb.y, pb.z, ColorF::of(cb) };
+      const DoubleVertex dc = { pc.x, pc.y, pc.z, ColorF::of(cc) };
+      rasterHuge(s, da, db, dc, ca != cb || ca != cc, kFace, false);
+    }
+  };
+
   const Surface whole = surface();
+  if (bands == 1) {
+    for (OdInt32 t = 0; t < nTriangles; ++t)
+      if (valid(indices + size_t(t) * 3))
+        drawOne(whole, t);
+    return;
+  }
+
+  // Band b holds rows [h * b / bands, h * (b + 1) / bands).
+  const int h = m_height, w = m_width;
+  auto bandOf = [h, bands](int row) { return int((OdInt64(row + 1) * bands - 1) / h); };
+  m_bins.resize(size_t(bands) * size_t(bands));
+  runParallel(bands, [&](int chunk) {
+    std::vector<OdInt32>* bins = m_bins.data() + size_t(chunk) * size_t(bands);
+    for (int b = 0; b < bands; ++b)
+      bins[b].clear();
+    const OdInt32 first = OdInt32(OdInt64(nTriangles) * chunk / bands);
+    const OdInt32 last = OdInt32(OdInt64(nTriangles) * (chunk + 1) / bands);
+    for (OdInt32 t = first; t < last; ++t) {
+      const OdInt32* tri = indices + size_t(t) * 3;
+      if (!valid(tri))
+        continue;
+      const FixedVertex& a = fv[tri[0]];
+      const FixedVertex& b = fv[tri[1]];
+      const FixedVertex& c = fv[tri[2]];
+      const OdUInt32 state = a.state | b.state | c.state;
+      if (state & kBad)
+        continue;
+      int bLo = 0, bHi = bands - 1;
+      if (state == kFixed) {
+        // The rows and columns of pixel centres it may cover; none: it goes.
+        const OdInt32 minX = std::min(a.x, std::min(b.x, c.x)), maxX = std::max(a.x, std::max(b.x, c.x));
+        const OdInt32 minY = std::min(a.y, std::min(b.y, c.y)), maxY = std::max(a.y, std::max(b.y, c.y));
+        const int x0 = std::max(0, int((minX - kHalf + kSub - 1) >> kSubBits));
+        const int x1 = std::min(w - 1, int((maxX - kHalf) >> kSubBits));
+        const int y0 = std::max(0, int((minY - kHalf + kSub - 1) >> kSubBits));
+        const int y1 = std::min(h - 1, int((maxY - kHalf) >> kSubBits));
+        if (x0 > x1 || y0 > y1)
+          continue;
+        bLo = bandOf(y0);
+        bHi = bandOf(y1);
+      }
+      for (int b = bLo; b <= bHi; ++b)
+        bins[b].push_back(t);
+    }
+  });
   runParallel(bands, [&](int band) {
     Surface s = whole;
-    s.yLo = int(OdInt64(m_height) * band / bands);
-    s.yHi = int(OdInt64(m_height) * (band + 1) / bands) - 1;
-    const OdInt32 yLoFix = s.yLo * kSub, yHiFix = (s.yHi + 1) * kSub;
-    for (int t = 0; t < nTriangles; ++t) {
-      const OdInt32* tri = indices + size_t(t) * 3;
-      const OdInt32 i0 = tri[0], i1 = tri[1], i2 = tri[2];
-      if (OdUInt32(i0) >= OdUInt32(nVerts) || OdUInt32(i1) >= OdUInt32(nVerts) || OdUInt32(i2) >= OdUInt32(nVerts))
-        continue;
-      const FixedVertex& a = fv[i0];
-      const FixedVertex& b = fv[i1];
-      const FixedVertex& c = fv[i2];
-      const OdUInt32 state = a.state | b.state | c.state;
-      if (state == kFixed) {
-        if (bands > 1 && (std::max(a.y, std::max(b.y, c.y)) < yLoFix || std::min(a.y, std::min(b.y, c.y)) > yHiFix))
-          continue; // another band's
-        const FxVertex fa = { a.x, a.y, a.z }, fb = { b.x, b.y, b.z }, fc = { c.x, c.y, c.z };
-        if (faceColors) {
-          const QRgb color = faceColors[t];
-          if (qAlpha(color) == 255)
-            rasterFixed<false, false, false>(s, fa, fb, fc, color, color, color, kFace);
-          else
-            rasterFixedAny(s, fa, fb, fc, color, color, color, kFace, false);
-        } else {
-          rasterFixedAny(s, fa, fb, fc, vertexColors[i0], vertexColors[i1], vertexColors[i2], kFace, false);
-        }
-      } else if (!(state & kBad)) {
-        const QRgb ca = faceColors ? faceColors[t] : vertexColors[i0];
-        const QRgb cb = faceColors ? ca : vertexColors[i1];
-        const QRgb cc = faceColors ? ca : vertexColors[i2];
-        const OdGePoint3d &pa = verts[i0], &pb = verts[i1], &pc = verts[i2];
-        const DoubleVertex da = { pa.x, pa.y, pa.z, ColorF::of(ca) };
-        const DoubleVertex db = { pb.x, pb.y, pb.z, ColorF::of(cb) };
-        const DoubleVertex dc = { pc.x, pc.y, pc.z, ColorF::of(cc) };
-        rasterHuge(s, da, db, dc, ca != cb || ca != cc, kFace, false);
-      }
-    }
+    s.yLo = int(OdInt64(h) * band / bands);
+    s.yHi = int(OdInt64(h) * (band + 1) / bands) - 1;
+    for (int chunk = 0; chunk < bands; ++chunk)
+      for (const OdInt32 t : m_bins[size_t(chunk) * size_t(bands) + size_t(band)])
+        drawOne(s, t);
   });
 }
 

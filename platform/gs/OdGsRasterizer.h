@@ -74,8 +74,8 @@ private:
   float lineBias(double z) const;
 
   QImage m_image;
-  struct DepthCell { float z, slope; }; // slope: of the face that wrote the pixel
-  std::vector<DepthCell> m_depth;
+  std::vector<float> m_depth;
+  std::vector<float> m_slope; // of the face that wrote the pixel; meaningful where depth is finite
   int m_width = 0;
   int m_height = 0;
   bool m_depthTest = true;
@@ -83,7 +83,8 @@ private:
   QRgb m_background = 0xff000000u;
   double m_biasRelative = 1e-5;
   double m_biasAbsolute = 1e-5;
-  std::vector<FixedVertex> m_fixed; // drawTriangles scratch, kept between calls
+  std::vector<FixedVertex> m_fixed;          // drawTriangles scratch, kept between calls
+  std::vector<std::vector<OdInt32>> m_bins;  // triangles per (chunk, band) of a threaded batch
 };
 
 #endif // OD_GS_RASTERIZER_H

@@ -158,7 +158,9 @@ TEST(OdGsRasterizer, TrianglesSharingEdgesCoverEachPixelOnce)
   }
 }
 
-// Large batches are drawn in bands of rows on several threads.
+// Large batches are sorted into bands of rows, one thread each; triangles
+// across band borders, far beyond the fixed grid or on bad input fall into
+// every band they touch, or none.
 TEST(OdGsRasterizer, BandsDrawTheSameImageAsOneThread)
 {
   const int n = 124; // 29,768 triangles: enough to be split
@@ -176,26 +178,50 @@ TEST(OdGsRasterizer, BandsDrawTheSameImageAsOneThread)
       const OdInt32 v = j * n + i;
       idx.insert(idx.end(), { v, v + 1, v + n + 1, v, v + n + 1, v + n });
     }
+  // Drawn over the mesh: one across every band, one across a few, a
+  // huge one, one on a NaN vertex and one on a bad index.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int meshTriangles = int(idx.size() / 3);
+  const OdInt32 extra = OdInt32(verts.size());
+  for (const OdGePoint3d& p : { OdGePoint3d(10, -5, -1.5), OdGePoint3d(40, 260, -1.5), OdGePoint3d(80, 120, -1.5),
+                                OdGePoint3d(60, 30, -1.2), OdGePoint3d(200, 100, -1.2), OdGePoint3d(90, 140, -1.2),
+                                OdGePoint3d(-1e12, 200, -2.0), OdGePoint3d(1e12, 210, -2.0), OdGePoint3d(128, 1e12, -2.0),
+                                OdGePoint3d(nan, 50, 0.0) }) {
+    verts.push_back(p);
+    vertexColors.push_back(qRgb(int(p.z * 50 + 128) & 255, 200, 30));
+  }
+  idx.insert(idx.end(), { extra, extra + 1, extra + 2, extra + 3, extra + 4, extra + 5, extra + 6, extra + 7,
+                          extra + 8, extra, extra + 9, extra + 1, extra, extra + 1, extra + 99 });
   const int nTri = int(idx.size() / 3);
   std::vector<QRgb> faceColors(static_cast<size_t>(nTri));
   for (int t = 0; t < nTri; ++t)
-    faceColors[size_t(t)] = qRgba(t % 256, (t / 256) % 256, 99, t % 3 ? 255 : 160);
+    faceColors[size_t(t)] = qRgba(t % 256, (t / 256) % 256, 99, t % 3 || t >= meshTriangles ? 255 : 160); // the extras opaque
 
   for (bool gouraud : { false, true }) {
-    QImage images[2];
-    std::vector<float> depths[2];
-    for (int k = 0; k < 2; ++k) {
+    const int threads[] = { 1, 2, 3, 7 };
+    QImage images[4];
+    std::vector<float> depths[4];
+    for (int k = 0; k < 4; ++k) {
       OdGsRasterizer r = blackCanvas(256, 250);
-      r.setThreadCount(k == 0 ? 1 : 7);
-      r.drawTriangles(verts.data(), int(verts.size()), idx.data(), nTri, gouraud ? nullptr : faceColors.data(),
-                      gouraud ? vertexColors.data() : nullptr);
+      r.setThreadCount(threads[k]);
+      // Twice: the second batch reuses the first one's lists.
+      for (int pass = 0; pass < 2; ++pass) {
+        r.clear(kBlack);
+        r.drawTriangles(verts.data(), int(verts.size()), idx.data(), nTri, gouraud ? nullptr : faceColors.data(),
+                        gouraud ? vertexColors.data() : nullptr);
+      }
       images[k] = r.image();
       for (int y = 0; y < 250; ++y)
         for (int x = 0; x < 256; ++x)
           depths[k].push_back(r.depthAt(x, y));
     }
-    EXPECT_TRUE(images[0] == images[1]) << gouraud;
-    EXPECT_TRUE(depths[0] == depths[1]) << gouraud;
+    for (int k = 1; k < 4; ++k) {
+      EXPECT_TRUE(images[0] == images[k]) << gouraud << " threads " << threads[k];
+      EXPECT_TRUE(depths[0] == depths[k]) << gouraud << " threads " << threads[k];
+    }
+    // The extra triangles were drawn: the huge one covers rows 200..209 at x = 128.
+    EXPECT_FLOAT_EQ(depths[0][size_t(205) * 256 + 128], -2.0f) << gouraud;
+    EXPECT_FLOAT_EQ(depths[0][size_t(120) * 256 + 30], -1.5f) << gouraud;
   }
 }
 
