@@ -25,6 +25,8 @@
 #include "OdDbObjectId.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
+#include "OdEdInputSource.h"
+#include "OdGePoint3d.h"
 #include "OdString.h"
 #include "OdVariant.h"
 
@@ -81,6 +83,33 @@ public:
 
   IkvnCommandInput* inputChannel() { return commandInput(); }
   void setCommandResult(const OdVariant& result) { storeCommandResult(result); }
+};
+
+// What the waiting prompt of a drawing's command asks for. A view hands a
+// click to a point prompt as the point under the cursor, and to a selection
+// prompt as the entity under the cursor.
+struct IkvnPendingPrompt
+{
+  enum Kind
+  {
+    kNone,       // no prompt of the drawing waits
+    kPoint,      // a picked point answers it (point, distance and angle prompts)
+    kSelection,  // objects answer it
+    kOther       // only typed text answers it (keywords, numbers, texts, files)
+  };
+  Kind kind = kNone;
+  // The platform's kind of the prompt (meaningful unless kNone).
+  OdEdInputKind inputKind = OdEdInputKind::kString;
+  // The prompt's option bits as the command gave them (OdEd::kGpt*, OdEd::kSel*).
+  int options = 0;
+  QString prompt;
+  // The keyword list, blank-separated as the command gave it.
+  QString keywords;
+  // The point a rubber band or frame starts from.
+  bool hasBasePoint = false;
+  OdGePoint3d basePoint;
+
+  bool waits() const { return kind != kNone; }
 };
 
 class IkvnConsole
@@ -161,6 +190,20 @@ public:
   virtual QWidget* consoleWidget(OdRxObject* db) = 0;
   // A text handed to the pending prompt as if typed (coordinates "x,y,z").
   virtual void handOverText(const QString& text, int flag) = 0;
+
+  // ---- Answers from views
+
+  // What the drawing's waiting prompt asks for; kNone when no prompt of that
+  // drawing waits (no command runs, or it is busy between prompts).
+  virtual IkvnPendingPrompt pendingPrompt(OdRxObject* db) const = 0;
+  // A point picked in a view answers the waiting prompt (or the next one).
+  virtual void pushPick(const OdGePoint3d& point) = 0;
+  // Objects picked or framed in a view: added to the waiting selection, or
+  // taken out of it with deselect.
+  virtual void pushSelection(const OdDbObjectIdArray& ids, bool deselect) = 0;
+  // The cursor moved over a view to the world point: the waiting prompt's
+  // tracker follows it. Dropped when no prompt waits; never an answer.
+  virtual void pushHover(const OdGePoint3d& point) = 0;
 
   // ---- Documents
 

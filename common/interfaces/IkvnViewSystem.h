@@ -16,6 +16,7 @@
 #include "OdRxObject.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QtPlugin>
@@ -188,7 +189,8 @@ public:
   virtual void backstageHiddenUpdate() = 0;
   // Closes the document windows without questions.
   virtual void closeAllDocuments(bool ask) = 0;
-  // True when the caller may delete its embedded view widget.
+  // Closes every view of the drawing (document windows, embedded views and
+  // previews); true when the caller may delete its embedded view widget.
   virtual bool releaseViews(OdRxObject* db) = 0;
   virtual bool ucsGridEnabled(OdRxObject* db) const = 0;
   // A view without a document window (dimension style preview).
@@ -205,6 +207,24 @@ public:
   // Terrain meshes are drawn in CAD2D too.
   virtual bool drawsTerrainIn2D() const = 0;
   virtual bool transparentTerrain(bool& transparent) const = 0;
+
+  // ---- Images and zoom (previews, thumbnails, the console's "zoom", tests)
+
+  // The view's picture at its size; with overlay also the selection
+  // highlight, grips and a rubber band. Null for a view of another system.
+  virtual QImage viewImage(IkvnView* view, bool overlay) = 0;
+  // The drawing fitted to its extents in width x height pixels, without a
+  // view of its own on screen. Null for sizes outside 1..16384.
+  virtual QImage drawingImage(OdRxObject* db, int width, int height) = 0;
+  // The drawing seen by the camera, in width x height pixels.
+  virtual QImage drawingImageWithCamera(OdRxObject* db, int width, int height, const OdGePoint3d& position,
+                                        const OdGePoint3d& target, const OdGeVector3d& up, double fieldWidth,
+                                        double fieldHeight, bool perspective) = 0;
+  // Every view of the drawing shows all of it.
+  virtual void zoomExtents(OdRxObject* db) = 0;
+  // Every view of the drawing zooms about its middle: a factor above 1
+  // magnifies. Factors that are not finite and positive change nothing.
+  virtual void zoomViews(OdRxObject* db, double factor) = 0;
 
   IkvnView* viewOfDatabase(OdRxObject* db) { return viewOfDatabase(db, 0, 0, false); }
   IkvnView* viewOf(OdRxObject* db, int flags = 0, int index = 0, bool create = false)

@@ -5,16 +5,13 @@
 #include "kvnConsoleService.h"
 
 #include "IkvnViewSystem.h"
-#include "OdDbBlockTableRecord.h"
-#include "OdDbEntity.h"
-#include "OdDbObjectIterator.h"
 #include "OdEdException.h"
-#include "OdGeExtents3d.h"
 #include "OdRxObjectImpl.h"
 
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -179,40 +176,80 @@ struct Commands
       views->refreshViews(doc->database(), 1);
   }
 
-  static OdGeExtents3d modelExtents(OdDbDatabase* db)
-  {
-    OdGeExtents3d extents;
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
-    if (space.isNull())
-      return extents;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr entity = it->entity();
-      OdGeExtents3d one;
-      if (!entity.isNull() && entity->getGeomExtents(one) == eOk && one.isValidExtents())
-        extents.addExt(one);
-    }
-    return extents;
-  }
-
+  // "Extents" and "All" fit the drawing into its views, a number or "nX"
+  // zooms about the middle by that factor, "Window" shows the rectangle of
+  // two corners.
   void zoom(OdEdCommandContext* ctx)
   {
-    int option = 0;
-    if (mayAsk())
-      option = ctx->userIO()->getKeyword(OD_T("Zoom [Extents/All/Previous/Window]:"),
-                                         OD_T("Extents All Previous Window"), 0);
-    IkvnViewSystem* views = getViewSystem();
     kvnConsoleDocument* doc = documentOf(ctx);
-    IkvnView* view = views && doc ? views->viewOfDatabase(doc->database()) : nullptr;
-    if (!view || option > 1)
+    IkvnViewSystem* views = getViewSystem();
+    if (!doc || !views)
+    {
+      console->input()->clearPendingWords();
       return;
-    const OdGeExtents3d extents = modelExtents(doc->database());
-    if (!extents.isValidExtents())
+    }
+    OdDbDatabase* db = doc->database();
+    int option = 0;
+    double factor = 0.0;
+    if (mayAsk())
+    {
+      try
+      {
+        const QString answer =
+          ctx->userIO()
+            ->getString(OD_T("Zoom [Extents/All/Window] or scale factor (nX) <Extents>:"), OdEd::kInpDefault,
+                        OdString::kEmpty, OD_T("Extents All Window"))
+            .toQString()
+            .trimmed();
+        if (answer.isEmpty())
+        {
+          views->zoomExtents(db);
+          return;
+        }
+        QString number = answer;
+        if (number.endsWith(QLatin1Char('x'), Qt::CaseInsensitive))
+          number.chop(1);
+        bool ok = false;
+        factor = number.toDouble(&ok);
+        if (!ok || !(factor > 0.0) || !std::isfinite(factor))
+        {
+          console->output(QStringLiteral("Zoom: \"%1\" is no option and no scale factor.").arg(answer), true);
+          return;
+        }
+        option = -1;
+      }
+      catch (const OdEdKeyword& keyword)
+      {
+        option = keyword.keywordIndex();
+      }
+    }
+    if (option < 0)
+      views->zoomViews(db, factor);
+    else if (option == 2)
+      zoomWindow(ctx, views->viewOfDatabase(db));
+    else
+      views->zoomExtents(db);
+  }
+
+  void zoomWindow(OdEdCommandContext* ctx, IkvnView* view)
+  {
+    const OdGePoint3d a = ctx->userIO()->getPoint(OD_T("First corner:"));
+    const OdGePoint3d b = ctx->userIO()->getPoint(OD_T("Opposite corner:"), OdEd::kGptRectFrame);
+    if (!view)
       return;
-    const OdGePoint3d center = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
-    const OdGeVector3d direction = view->position() - view->target();
-    const double size = std::max((extents.maxPoint() - extents.minPoint()).length(), 1e-6) * 1.05;
-    view->setView(center + direction, center, view->upVector(), size, size, 50.0, view->isPerspective());
+    // The corners measured along the view's right and up directions.
+    const OdGeVector3d toTarget = view->target() - view->position();
+    const OdGeVector3d up = view->upVector().normal();
+    const OdGeVector3d right = toTarget.crossProduct(up).normal();
+    const OdGeVector3d diagonal = b - a;
+    const double width = std::fabs(diagonal.dotProduct(right)), height = std::fabs(diagonal.dotProduct(up));
+    if (!(width > 1e-9) || !(height > 1e-9))
+    {
+      console->output(QStringLiteral("Zoom: the window has no area."), true);
+      return;
+    }
+    const OdGePoint3d middle = a + diagonal / 2.0;
+    view->setView(middle - toTarget, middle, up, width, height, 50.0, view->isPerspective());
     view->refresh(false);
   }
 

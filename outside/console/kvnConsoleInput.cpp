@@ -2,6 +2,7 @@
 
 #include "kvnConsoleService.h"
 
+#include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
 #include "OdDbHandle.h"
 #include "OdEdKeywordList.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+
+#include <algorithm>
 
 // While a prompt waits, queued calls for any object are delivered here
 // first: the call runs inside a try block, so an exception it throws never
@@ -264,6 +267,8 @@ void kvnConsoleInput::popFrame()
   if (!m_frames.empty())
     m_frames.pop_back();
   m_hasPrompt = false;
+  if (m_frames.empty())
+    m_trackerViews.clear();
 }
 
 bool kvnConsoleInput::frameHasParameters() const
@@ -301,6 +306,33 @@ void kvnConsoleInput::pushPick(const OdGePoint3d& point)
 void kvnConsoleInput::pushSelection(const OdDbObjectIdArray& ids, bool deselect)
 {
   pushEvent(deselect ? OdEdInputEvent::makeDeselect(ids) : OdEdInputEvent::makeSelect(ids));
+}
+
+void kvnConsoleInput::pushHover(const OdGePoint3d& point)
+{
+  if (!m_events.empty() && m_events.back().type == OdEdInputEvent::kHoverPoint)
+  {
+    m_events.back().point = point;
+    wake();
+    return;
+  }
+  pushEvent(OdEdInputEvent::makeHoverPoint(point));
+}
+
+OdGsView* kvnConsoleInput::activeView() const
+{
+  IkvnViewSystem* views = getViewSystem();
+  OdDbDatabase* pDb = m_pConsole->selectionDatabase();
+  if (!views || !pDb)
+    return nullptr;
+  IkvnView* view = views->activeView();
+  if (!view || view->database() != pDb)
+    view = views->viewOfDatabase(pDb);
+  OdGsView* pView = view ? view->graphicsView() : nullptr;
+  if (pView && std::find_if(m_trackerViews.begin(), m_trackerViews.end(),
+                            [pView](const OdGsViewPtr& held) { return held.get() == pView; }) == m_trackerViews.end())
+    m_trackerViews.push_back(OdGsViewPtr(pView));
+  return pView;
 }
 
 void kvnConsoleInput::requestCancel()

@@ -13,6 +13,7 @@
 // exception one of them throws ends the waiting prompt and leaves it.
 #include "IkvnConsole.h"
 #include "OdEdInputSource.h"
+#include "OdGsView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,9 @@ public:
   void beginPrompt(const OdEdPromptInfo& prompt) override;
   OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override;
   void putString(const OdString& text, bool isError) override;
+  // The view trackers draw into: the active view when it shows the command's
+  // drawing, else the drawing's first view; null without a view system.
+  OdGsView* activeView() const override;
 
   // ---- IkvnCommandInput: text for the waiting prompt, as if typed.
   void deliverInput(const QString& text) override;
@@ -54,6 +58,9 @@ public:
   void pushEvent(const OdEdInputEvent& event);
   void pushPick(const OdGePoint3d& point);
   void pushSelection(const OdDbObjectIdArray& ids, bool deselect = false);
+  // The cursor moved: a hover point for the prompt's tracker. Hovers not yet
+  // read merge into the newest one.
+  void pushHover(const OdGePoint3d& point);
   // The waiting prompt (or the next one) ends with OdEdCancel.
   void requestCancel();
   void clearCancel() { m_cancelRequested = false; }
@@ -113,6 +120,10 @@ private:
   bool m_waiting = false;
   QEventLoop* m_waitLoop = nullptr;
   std::exception_ptr m_postedError;
+  // Views handed to trackers, held until the outermost command text ends:
+  // a tracker removes its drawables from its view even when the view's
+  // window closed while the prompt waited.
+  mutable std::vector<OdGsViewPtr> m_trackerViews;
 };
 typedef OdSmartPtr<kvnConsoleInput> kvnConsoleInputPtr;
 

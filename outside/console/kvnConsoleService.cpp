@@ -1336,9 +1336,43 @@ OdDbDatabase* kvnConsoleService::selectionDatabase() const
   return m_current ? m_current->database() : nullptr;
 }
 
-void kvnConsoleService::pushPick(double x, double y, double z)
+IkvnPendingPrompt kvnConsoleService::pendingPrompt(OdRxObject* db) const
 {
-  pushPick(OdGePoint3d(x, y, z));
+  IkvnPendingPrompt pending;
+  const kvnConsoleDocument* running = m_active.empty() ? nullptr : m_active.back().doc;
+  // A command without a drawing takes answers from any view.
+  const bool ours = !db || isDrop(db) || !running || running == resolve(db);
+  if (m_depth > 0 && ours && m_input->isWaiting() && m_input->hasPrompt())
+  {
+    const OdEdPromptInfo& prompt = m_input->currentPrompt();
+    switch (prompt.kind)
+    {
+    case OdEdInputKind::kPoint:
+    case OdEdInputKind::kDistance:
+    case OdEdInputKind::kAngle:
+      pending.kind = IkvnPendingPrompt::kPoint;
+      break;
+    case OdEdInputKind::kSelection:
+      pending.kind = IkvnPendingPrompt::kSelection;
+      break;
+    default:
+      pending.kind = IkvnPendingPrompt::kOther;
+      break;
+    }
+    pending.inputKind = prompt.kind;
+    pending.options = prompt.options;
+    pending.prompt = prompt.prompt.toQString();
+    pending.keywords = prompt.keywords.toQString();
+    pending.hasBasePoint = prompt.hasBasePoint;
+    pending.basePoint = prompt.basePoint;
+  }
+  if (journalOn())
+  {
+    static const char* const kinds[] = {"none", "point", "selection", "other"};
+    note("pendingPrompt", QJsonObject{{QStringLiteral("db"), databaseText(db)}},
+         QString::fromLatin1(kinds[pending.kind]));
+  }
+  return pending;
 }
 
 void kvnConsoleService::pushPick(const OdGePoint3d& point)
@@ -1348,25 +1382,22 @@ void kvnConsoleService::pushPick(const OdGePoint3d& point)
   m_input->pushPick(point);
 }
 
-void kvnConsoleService::pushSelection(const QStringList& handles, bool deselect)
-{
-  OdDbObjectIdArray ids;
-  OdDbDatabase* pDb = selectionDatabase();
-  for (const QString& handle : handles)
-  {
-    const OdDbObjectIdArray found = kvnConsoleInput::resolveSelection(handle, pDb, OdDbObjectId());
-    for (unsigned i = 0; i < found.size(); ++i)
-      ids.append(found[i]);
-  }
-  pushSelection(ids, deselect);
-}
-
 void kvnConsoleService::pushSelection(const OdDbObjectIdArray& ids, bool deselect)
 {
   if (journalOn())
     note("pushSelection", QJsonObject{{QStringLiteral("count"), static_cast<int>(ids.size())},
                                       {QStringLiteral("deselect"), deselect}});
   m_input->pushSelection(ids, deselect);
+}
+
+void kvnConsoleService::pushHover(const OdGePoint3d& point)
+{
+  const bool taken = m_depth > 0 && m_input->isWaiting() && m_input->hasPrompt();
+  if (journalOn())
+    note("pushHover", QJsonObject{{QStringLiteral("point"), QJsonArray{point.x, point.y, point.z}}}, taken);
+  // A cursor position is worth nothing to a later prompt.
+  if (taken)
+    m_input->pushHover(point);
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,12 @@ public:
   QWidget* consoleWidget(OdRxObject* db) override;
   void handOverText(const QString& text, int flag) override;
 
+  // ---- Answers from views
+  IkvnPendingPrompt pendingPrompt(OdRxObject* db) const override;
+  void pushPick(const OdGePoint3d& point) override;
+  void pushSelection(const OdDbObjectIdArray& ids, bool deselect) override;
+  void pushHover(const OdGePoint3d& point) override;
+
   // ---- Documents
   OdRxObject* currentDatabase() const override;
   void openDatabases(QList<OdDbDatabase*>& databases) const override;
@@ -130,15 +136,6 @@ public:
   // keeps a modified drawing.
   bool closeDocument(OdDbDatabase* db, bool ask);
   int documentCount() const { return static_cast<int>(m_docs.size()); }
-
-  // Answers from a view, handed to the waiting prompt (or the next one).
-  // Invokable by name so the view system needs no link to the console:
-  //   QMetaObject::invokeMethod(console, "pushPick", Q_ARG(double, x), ...)
-  Q_INVOKABLE void pushPick(double x, double y, double z);
-  // Handles in hex of objects of the current drawing.
-  Q_INVOKABLE void pushSelection(const QStringList& handles, bool deselect);
-  void pushPick(const OdGePoint3d& point);
-  void pushSelection(const OdDbObjectIdArray& ids, bool deselect = false);
 
   // Script mode: command lines and answers, one per line ("#" starts a
   // comment line). An answer line after a command line answers its next

@@ -28,22 +28,6 @@ kvnViewSystem* g_pInstance = nullptr;
 
 IkvnConsole* console() { return getConsole(); }
 
-QObject* consoleObject()
-{
-  IkvnApplication* app = IkvnApplication::instance();
-  return app ? app->findService(QString::fromLatin1(IkvnConsole::serviceId())) : nullptr;
-}
-
-// The console's method of that signature, when it has one.
-QMetaMethod consoleMethod(QObject* pConsole, const char* signature)
-{
-  if (!pConsole)
-    return QMetaMethod();
-  const QMetaObject* meta = pConsole->metaObject();
-  const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-  return index < 0 ? QMetaMethod() : meta->method(index);
-}
-
 QJsonObject dbArgs(OdRxObject* db)
 {
   QJsonObject args;
@@ -102,6 +86,7 @@ kvnViewSystem::~kvnViewSystem()
     delete p.data();
   m_views.clear();
   m_retired.clear();
+  delete m_pOwnArea.data();
   m_pBitmapModule.release();
   if (g_pInstance == this)
     g_pInstance = nullptr;
@@ -173,6 +158,7 @@ QMdiArea* kvnViewSystem::documentArea()
       pArea->setObjectName(QStringLiteral("ViewMdiArea"));
       pArea->setViewMode(QMdiArea::TabbedView);
       pMain->setCentralWidget(pArea);
+      m_pOwnArea = pArea;
     }
     if (!pArea)
       continue;
@@ -267,6 +253,12 @@ bool kvnViewSystem::commandRunning(OdDbDatabase* db) const
   return pConsole && (pConsole->commandBusyState(db) != 0 || !pConsole->activeCommandName(db).isEmpty());
 }
 
+IkvnPendingPrompt kvnViewSystem::pendingPrompt(OdDbDatabase* db) const
+{
+  IkvnConsole* pConsole = console();
+  return pConsole ? pConsole->pendingPrompt(db) : IkvnPendingPrompt();
+}
+
 OdDbObjectIdArray kvnViewSystem::workingSelection(OdDbDatabase* db) const
 {
   if (!db)
@@ -324,18 +316,19 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
   }
   if (commandRunning(db))
   {
-    // The console takes view answers by name: pushPick(x, y, z), pushSelection(handles, deselect).
-    QObject* pConsole = consoleObject();
-    const QMetaMethod push = consoleMethod(pConsole, "pushPick(double,double,double)");
-    if (push.isValid())
-      push.invoke(pConsole, Qt::DirectConnection, Q_ARG(double, point.x), Q_ARG(double, point.y),
-                  Q_ARG(double, point.z));
-    else if (IkvnConsole* pFace = console())
-      pFace->handOverText(QStringLiteral("%1,%2,%3")
-                            .arg(point.x, 0, 'g', 15)
-                            .arg(point.y, 0, 'g', 15)
-                            .arg(point.z, 0, 'g', 15),
-                          0);
+    IkvnConsole* pConsole = console();
+    const IkvnPendingPrompt prompt = pendingPrompt(db);
+    if (prompt.kind == IkvnPendingPrompt::kPoint)
+      pConsole->pushPick(point);
+    else if (prompt.kind == IkvnPendingPrompt::kSelection)
+    {
+      // The entity under the cursor, not the point, answers a selection prompt.
+      const std::vector<OdDbObjectId> hits = view->pickEntities(pixel);
+      if (!hits.empty())
+        pConsole->pushSelection(OdDbObjectIdArray({hits.front()}), toggle);
+    }
+    // Other prompts take typed text only; a command busy between prompts
+    // takes nothing.
     view->invalidateImage();
     return;
   }
@@ -367,15 +360,9 @@ void kvnViewSystem::deliverWindow(kvnViewCore* view, const QPoint& from, const Q
   const OdDbObjectIdArray ids = toArray(view->selectEntities(from, to, crossing));
   if (commandRunning(db))
   {
-    QObject* pConsole = consoleObject();
-    const QMetaMethod push = consoleMethod(pConsole, "pushSelection(QStringList,bool)");
-    QStringList handles;
-    for (const OdDbObjectId& id : ids)
-      handles.append(id.getHandle().ascii().toQString());
-    if (push.isValid())
-      push.invoke(pConsole, Qt::DirectConnection, Q_ARG(QStringList, handles), Q_ARG(bool, toggle));
-    else
-      qWarning("kvnViewSystem: the console takes no selections from views; the window selection is dropped");
+    // Only a selection prompt takes a window; its objects go to it.
+    if (pendingPrompt(db).kind == IkvnPendingPrompt::kSelection)
+      console()->pushSelection(ids, toggle);
     return;
   }
   OdDbObjectIdArray selection = workingSelection(db);
@@ -392,16 +379,9 @@ void kvnViewSystem::deliverWindow(kvnViewCore* view, const QPoint& from, const Q
 void kvnViewSystem::deliverHover(kvnViewCore* view, const QPoint& pixel)
 {
   OdDbDatabase* db = view->drawing();
-  if (!db || !commandRunning(db))
+  if (!db || !commandRunning(db) || !pendingPrompt(db).waits())
     return;
-  QObject* pConsole = consoleObject();
-  const QMetaMethod push = consoleMethod(pConsole, "pushHover(double,double,double)");
-  if (push.isValid())
-  {
-    const OdGePoint3d point = view->pixelToWorld(pixel);
-    push.invoke(pConsole, Qt::DirectConnection, Q_ARG(double, point.x), Q_ARG(double, point.y),
-                Q_ARG(double, point.z));
-  }
+  console()->pushHover(view->pixelToWorld(pixel));
   // Trackers change their drawables as the cursor moves.
   view->invalidateImage();
 }
@@ -1012,20 +992,43 @@ bool kvnViewSystem::transparentTerrain(bool& transparent) const
   return true;
 }
 
-// ---- images --------------------------------------------------------------------------------
+// ---- images and zoom ----------------------------------------------------------------------
+
+namespace
+{
+QJsonObject sizeArgs(OdRxObject* db, int width, int height)
+{
+  QJsonObject a = dbArgs(db);
+  a.insert(QStringLiteral("width"), width);
+  a.insert(QStringLiteral("height"), height);
+  return a;
+}
+
+bool imageSizeAllowed(int width, int height)
+{
+  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+}
 
 QImage kvnViewSystem::viewImage(IkvnView* view, bool overlay)
 {
+  QImage image;
   for (kvnViewCore* own : m_views)
     if (own == view)
-      return overlay ? own->composedImage() : own->image().copy();
-  return QImage();
+      image = overlay ? own->composedImage() : own->image().copy();
+  KVN_VIEW_JOURNAL("IkvnViewSystem::viewImage", [&] {
+    QJsonObject a;
+    a.insert(QStringLiteral("overlay"), overlay);
+    return a;
+  }(), image.isNull() ? QJsonValue() : QJsonValue(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
+  return image;
 }
 
 QImage kvnViewSystem::drawingImage(OdRxObject* db, int width, int height)
 {
+  KVN_VIEW_JOURNAL("IkvnViewSystem::drawingImage", sizeArgs(db, width, height));
   OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
-  if (!pDb || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+  if (!pDb || !imageSizeAllowed(width, height))
     return QImage();
   kvnDocumentView view(this, pDb, kvnViewCore::kPreview, nullptr, false);
   view.resizeDevice(QSize(width, height));
@@ -1037,8 +1040,15 @@ QImage kvnViewSystem::drawingImageWithCamera(OdRxObject* db, int width, int heig
                                              const OdGePoint3d& target, const OdGeVector3d& up, double fieldWidth,
                                              double fieldHeight, bool perspective)
 {
+  KVN_VIEW_JOURNAL("IkvnViewSystem::drawingImageWithCamera", [&] {
+    QJsonObject a = sizeArgs(db, width, height);
+    a.insert(QStringLiteral("fieldWidth"), fieldWidth);
+    a.insert(QStringLiteral("fieldHeight"), fieldHeight);
+    a.insert(QStringLiteral("perspective"), perspective);
+    return a;
+  }());
   OdDbDatabase* pDb = dynamic_cast<OdDbDatabase*>(db);
-  if (!pDb || width <= 0 || height <= 0 || width > 16384 || height > 16384)
+  if (!pDb || !imageSizeAllowed(width, height))
     return QImage();
   kvnDocumentView view(this, pDb, kvnViewCore::kPreview, nullptr, false);
   view.resizeDevice(QSize(width, height));
@@ -1048,12 +1058,18 @@ QImage kvnViewSystem::drawingImageWithCamera(OdRxObject* db, int width, int heig
 
 void kvnViewSystem::zoomExtents(OdRxObject* db)
 {
+  KVN_VIEW_JOURNAL("IkvnViewSystem::zoomExtents", dbArgs(db));
   for (kvnViewCore* view : viewsOf(resolve(db)))
     view->zoomToExtents();
 }
 
 void kvnViewSystem::zoomViews(OdRxObject* db, double factor)
 {
+  KVN_VIEW_JOURNAL("IkvnViewSystem::zoomViews", [&] {
+    QJsonObject a = dbArgs(db);
+    a.insert(QStringLiteral("factor"), factor);
+    return a;
+  }());
   if (!(factor > 0.0) || !std::isfinite(factor))
     return;
   for (kvnViewCore* view : viewsOf(resolve(db)))

@@ -7,14 +7,10 @@
 // Picks and window selections of a view go to the running command's prompt
 // through the console, or, with no command running, into the drawing's
 // working selection set.
-//
-// Beyond the interface (for previews, thumbnails and tests), also callable by
-// name through QMetaObject::invokeMethod:
-//   QImage viewImage(IkvnView* view, bool overlay)
-//   QImage drawingImage(OdRxObject* db, int width, int height)       (zoomed to extents)
-//   QImage drawingImageWithCamera(OdRxObject* db, int width, int height, position, target, up,
-//                                 fieldWidth, fieldHeight, perspective)
-//   void zoomExtents(OdRxObject* db), void zoomViews(OdRxObject* db, double factor)
+// A click goes to the waiting prompt as the prompt asks: a point prompt
+// gets the point under the cursor, a selection prompt the entity under it
+// (through the graphics view's selection); cursor moves feed its tracker.
+#include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbDatabase.h"
@@ -31,7 +27,6 @@ class QEvent;
 class QMdiArea;
 class QWidget;
 class kvnViewCore;
-class IkvnConsole;
 
 class kvnViewSystem : public QObject, public IkvnViewSystem
 {
@@ -90,14 +85,13 @@ public:
   using IkvnViewSystem::viewOfDatabase;
   using IkvnViewSystem::applyNamedView;
 
-  // ---- images
-  Q_INVOKABLE QImage viewImage(IkvnView* view, bool overlay = true);
-  Q_INVOKABLE QImage drawingImage(OdRxObject* db, int width, int height);
-  Q_INVOKABLE QImage drawingImageWithCamera(OdRxObject* db, int width, int height, const OdGePoint3d& position,
-                                            const OdGePoint3d& target, const OdGeVector3d& up,
-                                            double fieldWidth, double fieldHeight, bool perspective);
-  Q_INVOKABLE void zoomExtents(OdRxObject* db);
-  Q_INVOKABLE void zoomViews(OdRxObject* db, double factor);
+  QImage viewImage(IkvnView* view, bool overlay) override;
+  QImage drawingImage(OdRxObject* db, int width, int height) override;
+  QImage drawingImageWithCamera(OdRxObject* db, int width, int height, const OdGePoint3d& position,
+                                const OdGePoint3d& target, const OdGeVector3d& up, double fieldWidth,
+                                double fieldHeight, bool perspective) override;
+  void zoomExtents(OdRxObject* db) override;
+  void zoomViews(OdRxObject* db, double factor) override;
 
   // ---- for the views
   // Every view of a drawing (all views for null), document windows first.
@@ -114,7 +108,7 @@ public:
   void deliverPick(kvnViewCore* view, const QPoint& pixel, bool toggle);
   // A window (left to right) or crossing (right to left) selection.
   void deliverWindow(kvnViewCore* view, const QPoint& from, const QPoint& to, bool toggle);
-  // The cursor moved over the view while a command runs.
+  // The cursor moved over the view while a prompt waits.
   void deliverHover(kvnViewCore* view, const QPoint& pixel);
   // Esc in a view with no command running empties the working selection.
   void clearSelectionOf(kvnViewCore* view);
@@ -123,6 +117,8 @@ public:
   bool isSelectionDisplayed(OdDbDatabase* db) const;
   // Picks go to a prompt: a command runs in the drawing.
   bool commandRunning(OdDbDatabase* db) const;
+  // What the drawing's waiting prompt asks for (kNone without a console).
+  IkvnPendingPrompt pendingPrompt(OdDbDatabase* db) const;
   // The working selection of the drawing, as the console (or the service without one) keeps it.
   OdDbObjectIdArray workingSelection(OdDbDatabase* db) const;
   // Shows the drawing's working selection in its views.
@@ -156,6 +152,9 @@ private:
   QList<QPointer<QObject>> m_retired;
   kvnViewCore* m_pActive = nullptr;
   QPointer<QMdiArea> m_pArea;
+  // The document area made here for a main window without one; it goes with
+  // the service (its strings live in this module).
+  QPointer<QMdiArea> m_pOwnArea;
   QMap<QString, ViewKind> m_kinds;
   PickHook m_pickHook;
   OdRxModulePtr m_pBitmapModule;

@@ -66,6 +66,10 @@ public:
   kvnIInputHelper* inputHelper() override { return nullptr; }
   QWidget* consoleWidget(OdRxObject*) override { return nullptr; }
   void handOverText(const QString&, int) override {}
+  IkvnPendingPrompt pendingPrompt(OdRxObject*) const override { return IkvnPendingPrompt(); }
+  void pushPick(const OdGePoint3d&) override {}
+  void pushSelection(const OdDbObjectIdArray&, bool) override {}
+  void pushHover(const OdGePoint3d&) override {}
   OdRxObject* currentDatabase() const override { return nullptr; }
   void openDatabases(QList<OdDbDatabase*>&) const override {}
   void makeCurrent(OdRxObject*) override {}

@@ -60,14 +60,20 @@ class FakeConsole : public QObject, public IkvnConsole
 public:
   QString runningCommand;
   std::map<OdRxObject*, OdDbSelectionSetPtr> selections;
+  IkvnPendingPrompt prompt;
   std::vector<OdGePoint3d> pickedPoints;
-  std::vector<QStringList> pushedSelections;
+  std::vector<std::pair<OdDbObjectIdArray, bool>> pushedSelections;
+  std::vector<OdGePoint3d> hoverPoints;
   QStringList handedText;
   int refreshSelectionCalls = 0;
 
-  // The console's answers from views, invoked by name.
-  Q_INVOKABLE void pushPick(double x, double y, double z) { pickedPoints.push_back(OdGePoint3d(x, y, z)); }
-  Q_INVOKABLE void pushSelection(const QStringList& handles, bool) { pushedSelections.push_back(handles); }
+  IkvnPendingPrompt pendingPrompt(OdRxObject*) const override { return prompt; }
+  void pushPick(const OdGePoint3d& point) override { pickedPoints.push_back(point); }
+  void pushSelection(const OdDbObjectIdArray& ids, bool deselect) override
+  {
+    pushedSelections.push_back({ids, deselect});
+  }
+  void pushHover(const OdGePoint3d& point) override { hoverPoints.push_back(point); }
 
   OdVariant runCommandNow(const QString&, bool, OdRxObject*, bool) override { return OdVariant(); }
   void queueCommand(const QString&, bool, OdRxObject*, int, bool) override {}
@@ -327,10 +333,7 @@ TEST_F(ViewSystemTest, ImageHoldsTheEntitiesPixelsWhereTheyAre)
   kvnViewCore* view = topView();
   ASSERT_NE(view, nullptr);
 
-  // Through the operation callers reach by name.
-  QImage image;
-  ASSERT_TRUE(QMetaObject::invokeMethod(m_pService, "viewImage", Qt::DirectConnection, Q_RETURN_ARG(QImage, image),
-                                        Q_ARG(IkvnView*, view), Q_ARG(bool, false)));
+  const QImage image = m_pViews->viewImage(view, false);
   ASSERT_EQ(image.size(), QSize(400, 400));
   EXPECT_TRUE(colorNear(image, px(50, 20).x(), px(50, 20).y(), paletteRgb(1)));
   EXPECT_TRUE(colorNear(image, px(12, 20).x(), px(12, 20).y(), paletteRgb(1)));
@@ -341,14 +344,18 @@ TEST_F(ViewSystemTest, ImageHoldsTheEntitiesPixelsWhereTheyAre)
   EXPECT_EQ(image.pixel(px(50, 60)) & 0xFFFFFF, 0xFFFFFFu);
 
   // An image of the drawing alone, fitted to its extents.
-  const QImage fitted = m_pService->drawingImage(m_pDb, 200, 100);
+  const QImage fitted = m_pViews->drawingImage(m_pDb, 200, 100);
   ASSERT_EQ(fitted.size(), QSize(200, 100));
   int red = 0;
   for (int y = 0; y < fitted.height(); ++y)
     for (int x = 0; x < fitted.width(); ++x)
       red += (fitted.pixel(x, y) & 0xFFFFFF) == (paletteRgb(1) & 0xFFFFFF);
   EXPECT_GT(red, 50);
-  EXPECT_TRUE(m_pService->drawingImage(m_pDb, 0, 100).isNull());
+  EXPECT_TRUE(m_pViews->drawingImage(m_pDb, 0, 100).isNull());
+  EXPECT_TRUE(m_pViews->drawingImage(m_pDb, 100, 20000).isNull());
+  // A view of another system has no image here.
+  kvnDocumentView stranger(nullptr, m_pDb, kvnViewCore::kHeadless, nullptr, false);
+  EXPECT_TRUE(m_pViews->viewImage(&stranger, true).isNull());
 }
 
 TEST_F(ViewSystemTest, PickSelectsTheLineUnderThePixelAndShowsItsGrips)
@@ -398,17 +405,65 @@ TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
   EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
   EXPECT_EQ(console->refreshSelectionCalls, 1);
 
-  // With a command running the prompt gets the point and the selection stays.
+  // A point prompt gets the point under the cursor, also over an entity; the
+  // working selection stays.
   console->runningCommand = QStringLiteral("LINE");
+  console->prompt.kind = IkvnPendingPrompt::kPoint;
   m_pService->deliverPick(view, px(25, 40), false);
-  ASSERT_EQ(console->pickedPoints.size(), 1u);
+  m_pService->deliverPick(view, px(60, 80), false);
+  ASSERT_EQ(console->pickedPoints.size(), 2u);
   EXPECT_NEAR(console->pickedPoints[0].x, 25.0, 0.3);
   EXPECT_NEAR(console->pickedPoints[0].y, 40.0, 0.3);
   EXPECT_NEAR(console->pickedPoints[0].z, 0.0, 1e-9);
+  EXPECT_NEAR(console->pickedPoints[1].x, 60.0, 0.3);
+  // A window means nothing to a point prompt.
   m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
-  ASSERT_EQ(console->pushedSelections.size(), 1u);
-  EXPECT_EQ(console->pushedSelections[0], QStringList{b.getHandle().ascii().toQString()});
+  EXPECT_TRUE(console->pushedSelections.empty());
+
+  // A selection prompt gets the entity under the cursor, never a point; a
+  // click on nothing gives it nothing.
+  console->prompt.kind = IkvnPendingPrompt::kSelection;
+  m_pService->deliverPick(view, px(60, 80), false);
+  m_pService->deliverPick(view, px(50, 50), false);
+  m_pService->deliverPick(view, px(30, 20), true);
+  m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
+  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  ASSERT_EQ(console->pushedSelections.size(), 3u);
+  EXPECT_EQ(console->pushedSelections[0], std::make_pair(OdDbObjectIdArray({b}), false));
+  EXPECT_EQ(console->pushedSelections[1], std::make_pair(OdDbObjectIdArray({a}), true));
+  EXPECT_EQ(console->pushedSelections[2], std::make_pair(OdDbObjectIdArray({b}), false));
+
+  // Prompts for typed text, and a command between prompts, take no clicks.
+  for (IkvnPendingPrompt::Kind kind : {IkvnPendingPrompt::kOther, IkvnPendingPrompt::kNone})
+  {
+    console->prompt.kind = kind;
+    m_pService->deliverPick(view, px(60, 80), false);
+    m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
+  }
+  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  EXPECT_EQ(console->pushedSelections.size(), 3u);
   EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
+}
+
+TEST_F(ViewSystemTest, CursorMovesReachAWaitingPromptOnly)
+{
+  FakeConsole* console = new FakeConsole;
+  setConsole(console);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+
+  // No command, or a command between prompts: nothing to follow the cursor.
+  m_pService->deliverHover(view, px(10, 10));
+  console->runningCommand = QStringLiteral("LINE");
+  m_pService->deliverHover(view, px(10, 10));
+  EXPECT_TRUE(console->hoverPoints.empty());
+
+  console->prompt.kind = IkvnPendingPrompt::kPoint;
+  m_pService->deliverHover(view, px(30, 70));
+  ASSERT_EQ(console->hoverPoints.size(), 1u);
+  EXPECT_NEAR(console->hoverPoints[0].x, 30.0, 0.3);
+  EXPECT_NEAR(console->hoverPoints[0].y, 70.0, 0.3);
+  EXPECT_TRUE(console->pickedPoints.empty());
 }
 
 TEST_F(ViewSystemTest, WindowSelectsWhatIsInsideAndCrossingWhatItTouches)
@@ -663,8 +718,7 @@ TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
     kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->deviceSize(), drawing->size());
-    ASSERT_TRUE(QMetaObject::invokeMethod(m_pService, "zoomExtents", Qt::DirectConnection,
-                                          Q_ARG(OdRxObject*, m_pDb.get())));
+    m_pViews->zoomExtents(m_pDb);
     const QPoint onLine = core->worldToPixel(OdGePoint3d(50, 20, 0)).toPoint();
     ASSERT_TRUE(drawing->rect().contains(onLine));
     {
@@ -705,6 +759,31 @@ TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
     EXPECT_TRUE(listener.received.contains(QStringLiteral("<event-refresh:window_removed>=Drawing")));
   }
   app->unregisterService(QStringLiteral("<event-refresh:window_added>|<event-refresh:window_removed>"), &listener);
+}
+
+// The module's strings go with it: a document area it made for a main window
+// goes too, and the window outlives the module.
+TEST_F(ViewSystemTest, ADocumentAreaMadeForTheWindowGoesWithTheModule)
+{
+  QMainWindow mainWindow;
+  ASSERT_NE(m_pViews->viewOfDatabase(m_pDb, 0, 0, true), nullptr);
+  ASSERT_NE(qobject_cast<QMdiArea*>(mainWindow.centralWidget()), nullptr);
+  m_pModule.release();
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(kModuleName));
+  EXPECT_EQ(mainWindow.centralWidget(), nullptr);
+
+  // An area of the window's own stays when the module goes.
+  m_pModule = odrxDynamicLinker()->loadModule(kModuleName, false);
+  m_pViews = getViewSystem();
+  ASSERT_NE(m_pViews, nullptr);
+  QMdiArea* area = new QMdiArea;
+  mainWindow.setCentralWidget(area);
+  ASSERT_NE(m_pViews->viewOfDatabase(m_pDb, 0, 0, true), nullptr);
+  EXPECT_EQ(area->subWindowList().size(), 1);
+  m_pModule.release();
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(kModuleName));
+  EXPECT_EQ(mainWindow.centralWidget(), area);
+  EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
 #include "kvnViewSystemTests.moc"

@@ -1,0 +1,390 @@
+// The stand-ins together, as the program meets them: loaded by name, a
+// command of the stack driven from a script, a queued command, a drawing
+// made, saved and opened again through the document commands and shown in a
+// view; clicks in a view answering the prompt as it asks; the console's
+// regen, zoom and view reaching the views; and the call journal of each.
+#include "kvnStandInsFixture.h"
+
+#include "OdDbDatabase.h"
+#include "OdEdException.h"
+#include "OdEdInputTracker.h"
+#include "OdEdUserIO.h"
+#include "kvnCallJournal.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Records what the prompt's tracker is told.
+class RecordingTracker : public OdEdPointTracker
+{
+public:
+  std::vector<OdGePoint3d> values;
+  OdGsView* addedTo = nullptr;
+
+  void setValue(const OdGePoint3d& pt) override { values.push_back(pt); }
+  int addDrawables(OdGsView* pView) override
+  {
+    addedTo = pView;
+    return 0;
+  }
+  void removeDrawables(OdGsView*) override {}
+};
+
+// Turns the journal on for the life of the object.
+class JournalOn
+{
+public:
+  explicit JournalOn(const QString& path)
+  {
+    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(path));
+    kvnCallJournal::reload();
+  }
+  ~JournalOn()
+  {
+    qunsetenv(kvnCallJournal::kEnvironmentVariable);
+    kvnCallJournal::reload();
+  }
+};
+
+// The journal's calls, module by module.
+QMap<QString, QStringList> journalCalls(const QString& path)
+{
+  QMap<QString, QStringList> calls;
+  for (const QByteArray& line : kvn::testing::readFile(path).split('\n'))
+  {
+    if (line.trimmed().isEmpty())
+      continue;
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    calls[entry.value(QStringLiteral("module")).toString()].append(entry.value(QStringLiteral("call")).toString());
+  }
+  return calls;
+}
+
+class StandInsTogether : public StandInsTest
+{
+protected:
+  // The whole of what a user of the program does first: a command driven
+  // from a script, a queued command, a drawing made, saved, opened again and
+  // shown.
+  void runDoneWhenScenario(const QString& dir)
+  {
+    // The program names modules with ".dll"; the linker loads the module of that base name.
+    EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnConsole"), false).get(),
+              odrxDynamicLinker()->loadModule(OD_T("kvnConsole.dll"), false).get());
+    EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnTables.dll"), false).get(),
+              odrxDynamicLinker()->loadModule(OD_T("kvnTables"), false).get());
+
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    OdDbDatabase* drawn = current();
+    ASSERT_NE(drawn, nullptr);
+    const OdDbObjectId red = addLine(drawn, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+    const OdDbObjectId blue = addLine(drawn, OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
+    addCircle(drawn, OdGePoint3d(50, 50, 0), 12, 3);
+
+    // A command of the stack, its prompts answered by the script's lines.
+    OdGePoint3d corner;
+    int style = -1;
+    OdDbObjectIdArray chosen;
+    bool ended = false;
+    addCommand(QStringLiteral("SurveyPlot"), [&](OdEdCommandContext* ctx) {
+      OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+      corner = io->getPoint(OD_T("Corner:"));
+      style = io->getKeyword(OD_T("Style"), OD_T("Fast Slow"));
+      chosen = io->select(OD_T("Select objects:"))->objectIdArray();
+      m_props->refreshPalette(OdDbCommandContext::cast(ctx)->database(), true);
+      ended = true;
+    });
+    const QString script = kvn::testing::writeFile(
+      QDir(dir).filePath(QStringLiteral("survey.scr")),
+      QStringLiteral("surveyplot\n2,3\nSlow\n%1\n%2\n\n").arg(handleOf(red), handleOf(blue)).toUtf8());
+    m_console->runCommandNow(QStringLiteral("script ") + quoted(script), true, nullptr, false);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(corner, OdGePoint3d(2, 3, 0));
+    EXPECT_EQ(style, 1);
+    EXPECT_EQ(chosen, OdDbObjectIdArray({red, blue}));
+
+    // A queued command runs after the running one has ended.
+    QStringList order;
+    addCommand(QStringLiteral("FirstStep"), [&](OdEdCommandContext*) {
+      order << QStringLiteral("first begins");
+      m_console->queueCommand(QStringLiteral("secondstep"), false, nullptr, 0, false);
+      QCoreApplication::processEvents();
+      order << QStringLiteral("first ends");
+    });
+    addCommand(QStringLiteral("SecondStep"), [&](OdEdCommandContext*) { order << QStringLiteral("second"); });
+    m_console->runCommandNow(QStringLiteral("firststep"), false, nullptr, false);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first begins"), QStringLiteral("first ends")}));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order.last(), QStringLiteral("second"));
+
+    // Saved under the path given as the answer, closed, opened again.
+    const QString path = QDir(dir).filePath(QStringLiteral("site plan.dwg"));
+    m_console->runCommandNow(QStringLiteral("qsave ") + quoted(path), true, nullptr, false);
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(m_console->databaseFilePath(drawn).toQString(), path);
+    EXPECT_FALSE(m_console->isDatabaseModified(drawn));
+    m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+    EXPECT_TRUE(m_console->openDatabases().isEmpty());
+    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+    OdDbDatabase* opened = current();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(m_console->databaseFilePath(opened).toQString(), path);
+    EXPECT_EQ(entityCount(opened), 3);
+
+    // Opening showed the drawing; its view's image holds the entities where they are.
+    IkvnView* view = m_views->viewOfDatabase(opened);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->database(), opened);
+    m_views->zoomExtents(opened);
+    const QImage image = m_views->viewImage(view, false);
+    ASSERT_FALSE(image.isNull());
+    struct Place
+    {
+      const char* what;
+      OdGePoint3d at;
+      int color;
+    };
+    const Place places[] = {{"red line, left", OdGePoint3d(15, 20, 0), 1},
+                            {"red line, right", OdGePoint3d(85, 20, 0), 1},
+                            {"blue line", OdGePoint3d(50, 80, 0), 5},
+                            {"green circle, left", OdGePoint3d(38, 50, 0), 3},
+                            {"green circle, top", OdGePoint3d(50, 62, 0), 3}};
+    for (const Place& place : places)
+      EXPECT_TRUE(colorNear(image, pixelOf(view, place.at), paletteRgb(place.color))) << place.what;
+    // Inside the circle and beside the lines the background shows.
+    const QPoint middle = pixelOf(view, OdGePoint3d(50, 50, 0));
+    EXPECT_EQ(image.pixel(middle) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(colorNear(image, pixelOf(view, OdGePoint3d(50, 30, 0)), paletteRgb(1)));
+  }
+};
+
+TEST_F(StandInsTogether, ScriptQueueDocumentsAndViewWorkTogether)
+{
+  QTemporaryDir dir;
+  runDoneWhenScenario(dir.path());
+}
+
+TEST_F(StandInsTogether, EveryStandInWritesItsCallJournal)
+{
+  QTemporaryDir dir;
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  // Loaded again with the journal on, so that their start is written too.
+  unloadStandIns();
+  {
+    JournalOn on(journal);
+    loadStandIns();
+    runDoneWhenScenario(dir.path());
+    unloadStandIns();
+  }
+  loadStandIns();
+
+  const QMap<QString, QStringList> calls = journalCalls(journal);
+  for (const char* module : {"kvnConsole", "kvnViewSystem", "kvnPropSystem", "kvnTables"})
+  {
+    SCOPED_TRACE(module);
+    const QStringList own = calls.value(QLatin1String(module));
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own.first(), QStringLiteral("initApp"));
+    EXPECT_EQ(own.last(), QStringLiteral("uninitApp"));
+  }
+  // What each one was asked on the way.
+  const QStringList console = calls.value(QStringLiteral("kvnConsole"));
+  for (const char* call : {"runCommandNow", "queueCommand", "currentDatabase", "databaseFilePath"})
+    EXPECT_TRUE(console.contains(QLatin1String(call))) << call;
+  const QStringList views = calls.value(QStringLiteral("kvnViewSystem"));
+  for (const char* call : {"IkvnViewSystem::viewOfDatabase", "IkvnViewSystem::zoomExtents", "IkvnViewSystem::viewImage"})
+    EXPECT_TRUE(views.contains(QLatin1String(call))) << call;
+  EXPECT_TRUE(calls.value(QStringLiteral("kvnPropSystem")).contains(QStringLiteral("refreshPalette")));
+}
+
+// Views in a main window, so that the mouse reaches them as a user's does.
+class ViewsInAWindow : public StandInsTogether
+{
+protected:
+  void SetUp() override
+  {
+    StandInsTogether::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_window.reset(new QMainWindow);
+    m_window->resize(900, 700);
+    m_window->show();
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_db = current();
+    ASSERT_NE(m_db, nullptr);
+    m_line = addLine(m_db, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+    m_other = addLine(m_db, OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
+    m_view = m_views->viewOfDatabase(m_db);
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->widget(), nullptr);
+    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+      window->showMaximized();
+    QApplication::processEvents();
+    m_views->zoomExtents(m_db);
+    // Mouse positions on the widget are the view's device pixels.
+    ASSERT_EQ(m_views->viewImage(m_view, false).size(), m_view->widget()->size());
+  }
+  void TearDown() override
+  {
+    unloadStandIns();
+    m_window.reset();
+    StandInsTogether::TearDown();
+  }
+
+  void post(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
+
+  void mouse(QEvent::Type type, const OdGePoint3d& world, Qt::MouseButton button = Qt::LeftButton)
+  {
+    const QPoint at = pixelOf(m_view, world);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(m_view->widget(), &event);
+  }
+  void click(const OdGePoint3d& world)
+  {
+    mouse(QEvent::MouseButtonPress, world);
+    mouse(QEvent::MouseButtonRelease, world);
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+  OdDbDatabase* m_db = nullptr;
+  OdDbObjectId m_line, m_other;
+  IkvnView* m_view = nullptr;
+};
+
+TEST_F(ViewsInAWindow, ClicksAnswerThePromptAsItAsks)
+{
+  OdGePoint3d point;
+  OdDbObjectIdArray chosen;
+  IkvnPendingPrompt askedPoint, askedSelection, between;
+  OdSmartPtr<RecordingTracker> tracker = OdRxObjectImpl<RecordingTracker>::createObject();
+  addCommand(QStringLiteral("PickBoth"), [&](OdEdCommandContext* ctx) {
+    OdDbUserIO* io = OdDbCommandContext::cast(ctx)->dbUserIO();
+    IkvnCommandInput* input = IkvnCommandContext::from(ctx)->commandInput();
+    // A click on the line answers the point prompt with the point, after
+    // the cursor has moved over the view.
+    post([&] {
+      askedPoint = m_console->pendingPrompt(m_db);
+      mouse(QEvent::MouseMove, OdGePoint3d(30, 50, 0));
+      click(OdGePoint3d(60, 20, 0));
+    });
+    point = io->getPoint(OD_T("Where:"), OdEd::kGptRubberBand, nullptr, OdString::kEmpty, tracker.get());
+    between = m_console->pendingPrompt(m_db);
+    // A click on the line answers the selection prompt with the line; Enter ends it.
+    post([&] {
+      askedSelection = m_console->pendingPrompt(m_db);
+      click(OdGePoint3d(60, 20, 0));
+      click(OdGePoint3d(50, 50, 0));
+      input->sendInput(QString());
+    });
+    chosen = io->select(OD_T("Select objects:"))->objectIdArray();
+  });
+  m_console->runCommandNow(QStringLiteral("pickboth"), true, nullptr, false);
+
+  EXPECT_EQ(askedPoint.kind, IkvnPendingPrompt::kPoint);
+  EXPECT_EQ(askedPoint.prompt, QStringLiteral("Where:"));
+  EXPECT_TRUE(askedPoint.options & OdEd::kGptRubberBand);
+  EXPECT_EQ(between.kind, IkvnPendingPrompt::kNone);
+  EXPECT_EQ(askedSelection.kind, IkvnPendingPrompt::kSelection);
+  EXPECT_EQ(m_console->pendingPrompt(m_db).kind, IkvnPendingPrompt::kNone);
+
+  EXPECT_NEAR(point.x, 60.0, 0.5);
+  EXPECT_NEAR(point.y, 20.0, 0.5);
+  EXPECT_EQ(chosen, OdDbObjectIdArray({m_line}));
+  // The tracker drew into the view and followed the cursor.
+  EXPECT_EQ(tracker->addedTo, m_view->graphicsView());
+  ASSERT_FALSE(tracker->values.empty());
+  EXPECT_NEAR(tracker->values.front().x, 30.0, 0.5);
+  EXPECT_NEAR(tracker->values.front().y, 50.0, 0.5);
+  // Picks during the command leave the working selection alone.
+  EXPECT_EQ(m_console->workingSelectionSet(m_db)->numEntities(), 0u);
+
+  // With no command running a click selects into the working selection.
+  click(OdGePoint3d(40, 80, 0));
+  EXPECT_EQ(m_console->workingSelectionSet(m_db)->objectIdArray(), OdDbObjectIdArray({m_other}));
+}
+
+TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
+{
+  QTemporaryDir dir;
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  JournalOn on(journal);
+  auto shows = [&](const OdGePoint3d& at, int color) {
+    return colorNear(m_views->viewImage(m_view, false), pixelOf(m_view, at), paletteRgb(color));
+  };
+
+  // Far away from the drawing, "zoom e" brings it back whole.
+  m_view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 10, 10, 0, false);
+  EXPECT_FALSE(shows(OdGePoint3d(50, 20, 0), 1));
+  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr, false);
+  EXPECT_TRUE(shows(OdGePoint3d(15, 20, 0), 1));
+  EXPECT_TRUE(shows(OdGePoint3d(85, 80, 0), 5));
+  // So does Enter, the default answer.
+  m_view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 10, 10, 0, false);
+  m_console->runCommandNow(QStringLiteral("zoom ;;"), true, nullptr, false);
+  EXPECT_TRUE(shows(OdGePoint3d(15, 20, 0), 1));
+
+  struct Scale
+  {
+    const char* text;
+    double factor;
+  };
+  const Scale scales[] = {{"zoom 2x", 2.0}, {"zoom 0.5", 0.5}, {"zoom 4X", 4.0}, {"zoom nonsense", 1.0},
+                          {"zoom -2x", 1.0}, {"zoom 0", 1.0}};
+  for (const Scale& scale : scales)
+  {
+    SCOPED_TRACE(scale.text);
+    const double before = m_view->fieldWidth();
+    m_console->runCommandNow(QString::fromLatin1(scale.text), true, nullptr, false);
+    EXPECT_NEAR(m_view->fieldWidth(), before / scale.factor, before * 1e-9);
+  }
+
+  // A window of two corners fills the view.
+  m_console->runCommandNow(QStringLiteral("zoom w 20,10 40,30"), true, nullptr, false);
+  const QPoint centre = pixelOf(m_view, OdGePoint3d(30, 20, 0));
+  const QSize size = m_views->viewImage(m_view, false).size();
+  EXPECT_NEAR(centre.x(), size.width() / 2.0, 2.0);
+  EXPECT_NEAR(centre.y(), size.height() / 2.0, 2.0);
+  EXPECT_NEAR(std::min(m_view->fieldWidth(), m_view->fieldHeight()), 20.0, 0.5);
+
+  // "view front" looks along +Y.
+  m_console->runCommandNow(QStringLiteral("view front"), true, nullptr, false);
+  const OdGeVector3d looking = (m_view->target() - m_view->position()).normal();
+  EXPECT_NEAR(looking.y, 1.0, 1e-9);
+  m_console->runCommandNow(QStringLiteral("view top"), true, nullptr, false);
+  EXPECT_NEAR((m_view->target() - m_view->position()).normal().z, -1.0, 1e-9);
+
+  // The line moved in the drawing shows where it is after "regen".
+  {
+    OdDbLinePtr line = m_line.safeOpenObject(OdDb::kForWrite);
+    line->setStartPoint(OdGePoint3d(10, 50, 0));
+    line->setEndPoint(OdGePoint3d(90, 50, 0));
+  }
+  m_console->runCommandNow(QStringLiteral("regen"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr, false);
+  EXPECT_TRUE(shows(OdGePoint3d(50, 50, 0), 1));
+  EXPECT_FALSE(shows(OdGePoint3d(50, 20, 0), 1));
+  m_console->runCommandNow(QStringLiteral("regenall"), true, nullptr, false);
+
+  // Each command reached the view system through its operation.
+  const QStringList views = journalCalls(journal).value(QStringLiteral("kvnViewSystem"));
+  EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::zoomExtents")), 3);
+  EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::zoomViews")), 3);
+  EXPECT_EQ(views.count(QStringLiteral("IkvnViewSystem::refreshViews")), 2);
+}
+
+} // namespace
