@@ -217,6 +217,14 @@ private:
 };
 
 // ---- password: PBKDF2-HMAC-SHA256 and a SHA-256 counter keystream -----------
+// Drawing passwords do not depend on letter case: the key comes from the upper-cased text.
+QByteArray passwordBytes(const OdString& password)
+{
+  OdString text(password);
+  text.makeUpper();
+  return QByteArray::fromStdString(text.toUtf8());
+}
+
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
   QByteArray out;
@@ -428,7 +436,7 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
     salt.resize(16);
     for (int i = 0; i < 16; ++i)
       salt[i] = static_cast<char>(QRandomGenerator::system()->generate() & 0xFF);
-    QByteArray derived = pbkdf2(QByteArray::fromStdString(pImpl->m_password.toUtf8()), salt, kKdfIterations, 64);
+    QByteArray derived = pbkdf2(passwordBytes(pImpl->m_password), salt, kKdfIterations, 64);
     key = derived.left(32);
     w.bytes(salt.constData(), 16);
     w.bytes(derived.constData() + 32, 32);
@@ -544,7 +552,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
     const OdUInt8* check = head.take(32, "password data");
     if (password.isEmpty())
       head.fail(ePasswordIncorrect, L"the drawing is protected by a password");
-    QByteArray derived = pbkdf2(QByteArray::fromStdString(password.toUtf8()),
+    QByteArray derived = pbkdf2(passwordBytes(password),
                                 QByteArray(reinterpret_cast<const char*>(salt), 16), kKdfIterations, 64);
     if (std::memcmp(derived.constData() + 32, check, 32) != 0)
       head.fail(ePasswordIncorrect, L"wrong password");

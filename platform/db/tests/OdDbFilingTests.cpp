@@ -307,6 +307,8 @@ TEST_F(DbTest, PasswordProtectedDrawingNeedsItsPassword)
   }
   OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services(), L"s3cret!");
   EXPECT_EQ(describeId(pRead->getOdDbObjectId(id.getHandle())), before);
+  // Letter case does not matter.
+  EXPECT_FALSE(odDbReadDrawing(path, &m_runtime->services(), L"S3CRET!").isNull());
 }
 
 TEST_F(DbTest, PreviewImageIsKept)
