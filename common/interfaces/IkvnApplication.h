@@ -2,17 +2,47 @@
 #define IKVN_APPLICATION_H
 
 // The application interface every module reaches by casting the Qt application
-// instance. This part holds the service registry and refresh broadcasting; the
-// rest of the application's operations are added in this file with the main
-// program.
+// instance. The main program's application object implements all of it; the
+// operations that a plain application (a test double, the converter) may not
+// implement answer neutrally here (no flag set, no folder, no window, no
+// host services), so callers test the answers they depend on.
+#include "OdSharedPtr.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <QThread>
 #include <QtPlugin>
 
+#include <thread>
+
+class OdDbHostAppServices;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
 #define KVN_IAPPLICATION_IID "kvn.IApplication"
+
+// A render lock held by its owner from creation to deletion.
+class IRenderLocker
+{
+public:
+  virtual ~IRenderLocker() = default;
+};
+
+// A "please wait" window showing a text; closed when its owner deletes it.
+class kvnIProgressWindow
+{
+public:
+  virtual ~kvnIProgressWindow() = default;
+  virtual void setText(const QString& text) = 0;
+  virtual void reserved() {}
+};
 
 class IkvnApplication
 {
@@ -24,6 +54,51 @@ public:
   // The running application as this interface; null when there is none or it
   // does not implement it (a plain Qt application).
   static IkvnApplication* instance();
+
+  // ---- Application flags whose meaning their readers in the modules define.
+  virtual void setIntOption1(unsigned char value) { (void)value; }
+  virtual int intOption1() const { return 0; }
+  virtual void setIntOption2(int value) { (void)value; }
+  virtual int intOption2() const { return 0; }
+
+  // True on the thread that created the application object.
+  virtual bool isGuiThread() const
+  {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+  }
+
+  // The program runs as the viewer of a host program ("/remote:<queue>").
+  virtual bool isRemoteMode() const { return false; }
+
+  // ---- Names and folders
+  // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.
+  virtual QString applicationName() const { return QCoreApplication::applicationName(); }
+  // The writable Qt application configuration location.
+  virtual QString appConfigFolder() const
+  {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  }
+  // The application documents folder, path variables expanded.
+  virtual QString appDocumentsFolder() const
+  {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+      .filePath(applicationName());
+  }
+  // The main window, or null before it exists (and in programs without one).
+  virtual QMainWindow* mainWindow() const { return nullptr; }
+  // The application-wide popup menu, or null.
+  virtual QMenu* applicationMenu() const { return nullptr; }
+  // The program's host services; null once the application is being destroyed
+  // and in programs that have none.
+  virtual OdDbHostAppServices* hostAppServices() const { return nullptr; }
+  // True while a start-up project ("/project:") is named and pending; window,
+  // dock and option state is saved only then.
+  virtual bool hasStartupProject() const { return !startupProjectPath().isEmpty(); }
+  // The project file named by "/project:"; empty when none or consumed.
+  virtual QString startupProjectPath() const { return QString(); }
+  // The effective language code ("default": no translation).
+  virtual QString currentLanguage() const { return QStringLiteral("default"); }
 
   // ---- Service registry. Ids are compared lower-cased with blanks removed.
   // A registration string is "id", "id|<event-refresh:topic>|..." or only
@@ -50,9 +125,62 @@ public:
     broadcastRefresh(topic, data, 1);
   }
 
+  // A status-bar message of the main window for timeout ms (0: until replaced).
+  virtual void showStatusMessage(const QString& text, int timeout) { (void)text; (void)timeout; }
+
+  // ---- Window geometry under "24.1/<key>/w", "h", "x", "y", "_state" (an
+  // empty key: "24.1/w" ..., the main window's own geometry).
+  virtual void saveWidgetGeometry(QWidget* widget, const QString& key) { (void)widget; (void)key; }
+  // Applies the saved size, position and state; the given size and a centred
+  // position where nothing is saved.
+  virtual void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth,
+                                     int defaultHeight)
+  {
+    (void)widget; (void)key; (void)defaultWidth; (void)defaultHeight;
+  }
+
+  // The application's settings (an ini file under the configuration folder).
+  virtual QSettings& settings() { return fallbackSettings(); }
+
+  // Keeps a module's worker thread; the application joins it before the
+  // platform shuts down. A plain application joins at once.
+  virtual void adoptWorkerThread(OdSharedPtr<std::thread> thread)
+  {
+    if (thread.get() && thread->joinable())
+      thread->join();
+  }
+
+  virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
+
+  // Some thread is acquiring the render lock.
+  virtual bool isRenderLockPending() const { return false; }
+  // Nests a hold on processPendingEvents: calls made while held take effect
+  // once, when the last hold is released.
+  virtual void holdEventProcessing(bool hold) { (void)hold; }
+  // Processes waiting GUI events unless held.
+  virtual void processPendingEvents() { QCoreApplication::processEvents(); }
+
+  // The main window is closing, or the application is going down.
+  virtual bool isClosing() const { return QCoreApplication::closingDown(); }
+
   // The registered object of T's id cast to T, or null.
   template <class T>
   T* findServiceAs() const;
+
+private:
+  // The settings of a plain application: "<config>/settings/<name>.ini",
+  // followed when the configuration location changes (tests swap HOME).
+  QSettings& fallbackSettings()
+  {
+    const QString path = QDir(appConfigFolder()).filePath(
+      QStringLiteral("settings/") + QCoreApplication::applicationName() + QStringLiteral(".ini"));
+    static QPointer<QSettings> s_settings;
+    if (!s_settings || s_settings->fileName() != path) {
+      delete s_settings.data();
+      s_settings = new QSettings(path, QSettings::IniFormat, QCoreApplication::instance());
+    }
+    return *s_settings;
+  }
 };
 
 Q_DECLARE_INTERFACE(IkvnApplication, KVN_IAPPLICATION_IID)

@@ -1,0 +1,42 @@
+#include "OdqHostBoxes.h"
+
+#include "OdqPropertyDialog.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex g_boxesMutex;
+QList<OdqHostBox> g_boxes;
+}
+
+bool odqHostIsHeadless() { return OdqPropertyDialog::isHeadless(); }
+
+QMessageBox::StandardButton odqShowHostBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                           QWidget* parent)
+{
+  if (odqHostIsHeadless())
+  {
+    // Nobody could press a button: the box is noted (and logged) instead.
+    {
+      QMutexLocker lock(&g_boxesMutex);
+      g_boxes.append(OdqHostBox{icon, title, text});
+    }
+    qWarning("%s: %s", qPrintable(title), qPrintable(text));
+    return QMessageBox::Ok;
+  }
+  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QList<OdqHostBox> odqHeadlessBoxes()
+{
+  QMutexLocker lock(&g_boxesMutex);
+  return g_boxes;
+}
+
+void odqClearHeadlessBoxes()
+{
+  QMutexLocker lock(&g_boxesMutex);
+  g_boxes.clear();
+}

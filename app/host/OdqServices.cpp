@@ -1,0 +1,210 @@
+#include "OdqServices.h"
+
+#include "OdPropServices.h"
+#include "OdqHostBoxes.h"
+#include "OdqPropertyDialog.h"
+#include "OdqServicesState.h"
+
+#include "IkvnConsole.h"
+#include "OdDbUndoController.h"
+#include "OdEdInitialize.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxDictionary.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+namespace OdqServicesState {
+
+OdString& readingFile()
+{
+  static OdString name;
+  return name;
+}
+
+OdString& openingFile()
+{
+  static OdString name;
+  return name;
+}
+
+QString& applicationFolder()
+{
+  static QString folder;
+  return folder;
+}
+
+QStringList& extraModuleFolders()
+{
+  static QStringList folders;
+  return folders;
+}
+
+QStringList& foreignModuleFolders()
+{
+  static QStringList folders;
+  return folders;
+}
+
+void printToConsole(const QString& text)
+{
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->printLine(OdString::fromQString(text), 0);
+  else
+    qWarning("%s", qPrintable(text));
+}
+
+} // namespace OdqServicesState
+
+OdqServices::OdqServices() = default;
+
+OdqServices::~OdqServices() { shutdown(); }
+
+OdqServices* OdqServices::instance()
+{
+  static OdStaticRxObject<OdqServices> services;
+  return &services;
+}
+
+void OdqServices::setApplicationSettings(QSettings* settings) { m_settings = settings; }
+
+void OdqServices::setMainWindow(QWidget* mainWindow)
+{
+  m_mainWindow = mainWindow;
+}
+
+QWidget* OdqServices::mainWindow() const
+{
+  if (m_mainWindow)
+    return m_mainWindow.data();
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? app->mainWindow() : nullptr;
+}
+
+void OdqServices::setCheckDrawingUnits(std::function<void(OdDbDatabase*)> handler)
+{
+  m_checkDrawingUnits = std::move(handler);
+}
+
+void OdqServices::setRelocateDrawingResources(std::function<void(OdDbDatabase*, const QString&)> handler)
+{
+  m_relocateDrawingResources = std::move(handler);
+}
+
+void OdqServices::initializePlatform()
+{
+  if (m_initialised)
+    return;
+  if (!odrxIsInitialized())
+    odrxInitialize(systemServices());
+  odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+  odedInitialize();
+  registerPropServices();
+  m_initialised = true;
+}
+
+void OdqServices::shutdown()
+{
+  if (!m_initialised)
+    return;
+  m_initialised = false;
+  unregisterPropServices();
+  try
+  {
+    if (odrxIsInitialized() && odrxSystemServices() == systemServices())
+      odrxUninitialize();
+  }
+  catch (const OdError&)
+  {
+    // Shutdown never fails; the platform reports its own unload problems.
+  }
+}
+
+OdRxObjectPtr OdqServices::createObjectByClassName(const OdString& className, const OdString& moduleName)
+{
+  if (OdRxClass* pClass = odrxGetClass(className))
+    return pClass->create();
+  if (!moduleName.isEmpty() && odrxDynamicLinker())
+  {
+    odrxDynamicLinker()->loadApp(moduleName, false);
+    if (OdRxClass* pClass = odrxGetClass(className))
+      return pClass->create();
+  }
+  throw OdError(className + OD_T(" class was not found"));
+}
+
+OdDbUndoControllerPtr OdqServices::newUndoController()
+{
+  OdRxObjectPtr controller = OdRxObjectImpl<ExUndoController>::createObject();
+  return OdDbUndoController::cast(controller.get());
+}
+
+void OdqServices::warning(const char* warnVisGroup, const OdString& message)
+{
+  if (warnVisGroup && *warnVisGroup)
+    return;
+  const QString text = QCoreApplication::translate("OdqServices", "Warning: %1\n").arg(message.toQString());
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread())
+  {
+    // Posted, not waited for: a worker must never wait on the GUI thread.
+    QMetaObject::invokeMethod(app, [text]() { OdqServicesState::printToConsole(text); }, Qt::QueuedConnection);
+    return;
+  }
+  OdqServicesState::printToConsole(text);
+}
+
+void OdqServices::auditPrintReport(OdDbAuditInfo*, const OdString& line, int) const
+{
+  OdqServicesState::printToConsole(line.toQString());
+}
+
+// ---- password ----------------------------------------------------------------
+
+QString OdqServices::askPassword(const OdString& drawingName, bool& accepted)
+{
+  OdqPropertyDialog dialog(mainWindow());
+  dialog.setWindowTitle(QCoreApplication::translate("OdqServices", "Password"));
+  dialog.addWidget(new QLabel(
+    QCoreApplication::translate("OdqServices", "Enter password to open drawing:\n%1").arg(drawingName.toQString())));
+  auto* edit = new QLineEdit;
+  edit->setObjectName(QStringLiteral("password"));
+  edit->setEchoMode(QLineEdit::Password);
+  dialog.addWidget(edit);
+  dialog.addButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  accepted = execDialog(&dialog) == 1;
+  QString text = edit->text();
+  edit->clear();
+  return accepted ? text : QString();
+}
+
+void OdqServices::showEncryptedBox(const OdString& drawingName)
+{
+  odqShowHostBox(QMessageBox::Warning,
+                 QCoreApplication::translate("OdqServices", "%1 Message").arg(QCoreApplication::applicationName()),
+                 QCoreApplication::translate("OdqServices",
+                                             "%1\nUnable to open this drawing.\nIt is encrypted and requires a password.")
+                   .arg(drawingName.toQString()),
+                 mainWindow());
+}
+
+bool OdqServices::getPassword(const OdString& drawingName, bool, OdPassword& password)
+{
+  bool accepted = false;
+  const QString text = askPassword(drawingName, accepted);
+  if (accepted && !text.isEmpty())
+  {
+    password = OdString::fromQString(text.toUpper());
+    return true;
+  }
+  showEncryptedBox(drawingName);
+  return false;
+}

@@ -1,0 +1,85 @@
+#include "OdqPropertyDialog.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+OdqPropertyDialog::HeadlessHandler& headlessHandler()
+{
+  static OdqPropertyDialog::HeadlessHandler handler;
+  return handler;
+}
+}
+
+OdqPropertyDialog::OdqPropertyDialog(QWidget* parent)
+  : QDialog(parent)
+  , m_layout(new QVBoxLayout(this))
+{
+}
+
+OdqPropertyDialog::~OdqPropertyDialog() = default;
+
+QWidget* OdqPropertyDialog::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment)
+{
+  if (widget)
+    m_layout->addWidget(widget, stretch, alignment);
+  return widget;
+}
+
+QDialogButtonBox* OdqPropertyDialog::addButtonBox(QDialogButtonBox::StandardButtons buttons)
+{
+  auto* box = new QDialogButtonBox(buttons, this);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  m_layout->addWidget(box);
+  return box;
+}
+
+bool OdqPropertyDialog::isHeadless()
+{
+  if (!qEnvironmentVariableIsEmpty("KVN_HEADLESS"))
+    return true;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return true;
+  return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+         QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
+void OdqPropertyDialog::setHeadlessHandler(HeadlessHandler handler) { headlessHandler() = std::move(handler); }
+
+int execDialog(OdqPropertyDialog* dialog)
+{
+  if (!dialog)
+    return 0;
+  dialog->adjustSize();
+  if (OdqPropertyDialog::isHeadless())
+  {
+    // Nobody could answer a modal dialog here: a test's handler answers it,
+    // otherwise it counts as cancelled.
+    const OdqPropertyDialog::HeadlessHandler& handler = headlessHandler();
+    const int result = handler ? handler(dialog) : 0;
+    if (result == 1)
+      dialog->accept();
+    else
+      dialog->reject();
+    return result == 1 ? 1 : 0;
+  }
+  QScreen* screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen)
+  {
+    const QRect area = screen->availableGeometry();
+    QRect frame = dialog->frameGeometry();
+    if (frame.right() > area.right())
+      frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+      frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+      frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+      frame.moveTop(area.top());
+    dialog->move(frame.topLeft());
+  }
+  return dialog->exec() == QDialog::Accepted ? 1 : 0;
+}

@@ -1,0 +1,470 @@
+#include "OdqXmlUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("OdqXmlUtils", text); }
+
+QString keyOf(const QDomElement& element)
+{
+  const QString path = element.attribute(QStringLiteral("Path"));
+  const QString name = element.attribute(QStringLiteral("Name"));
+  return path.isEmpty() ? name : path + QLatin1Char('/') + name;
+}
+
+QString typeOf(const QDomElement& element)
+{
+  return element.attribute(QStringLiteral("Type"), QStringLiteral("string")).toLower();
+}
+
+// Qt's text-to-bool: false for "", "0" and "false" in any case.
+bool qtBool(const QString& text) { return QVariant(text).toBool(); }
+
+bool isTextType(int type)
+{
+  return type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
+}
+
+bool isIntegerType(int type)
+{
+  switch (type)
+  {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isPointerType(int type) { return type == QMetaType::VoidStar || type == QMetaType::QObjectStar; }
+
+quintptr pointerOf(const QVariant& value)
+{
+  if (value.userType() == QMetaType::QObjectStar)
+    return reinterpret_cast<quintptr>(value.value<QObject*>());
+  return reinterpret_cast<quintptr>(value.value<void*>());
+}
+
+// Writes the document in the encoding of its declaration.
+bool writeDocument(const QDomDocument& document, const QString& path)
+{
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  QTextStream stream(&file);
+  document.save(stream, 2, QDomNode::EncodingFromDocument);
+  stream.flush();
+  if (stream.status() != QTextStream::Ok)
+  {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+} // namespace
+
+OdqXmlUtils::OdqXmlUtils() = default;
+OdqXmlUtils::~OdqXmlUtils() = default;
+
+QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
+{
+  QMutexLocker lock(&m_mutex);
+  QString path = pathIn;
+  if (path.isEmpty())
+  {
+    if (noFallback || m_path.isEmpty())
+      return tr("Empty Xml path name.");
+    path = m_path;
+  }
+  QString filePath = path;
+  if (filePath.startsWith(QLatin1String("qrc:/")))
+    filePath = filePath.mid(3);
+  if (!QFileInfo::exists(filePath))
+    return tr("Xml file \"%1\" was not found.").arg(path);
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly))
+    return tr("Xml file \"%1\" is inaccesible").arg(path);
+
+  QDomDocument document;
+  QString message;
+  int line = 0;
+  int column = 0;
+  if (!document.setContent(&file, &message, &line, &column))
+    return tr("%1 - at line %2 column %3 of XML file \"%4\" ").arg(message).arg(line).arg(column).arg(path);
+
+  m_document = document;
+  m_path = filePath;
+  m_fromResource = filePath.startsWith(QLatin1Char(':'));
+  m_modified = false;
+  dropIndexes();
+  return QString();
+}
+
+bool OdqXmlUtils::saveFile()
+{
+  QMutexLocker lock(&m_mutex);
+  if (!m_modified)
+    return true;
+  QString target = m_path;
+  if (m_fromResource)
+  {
+    // A document read from a resource is written to its copy in the
+    // configuration folder; later saves go there.
+    const QString relative = m_path.mid(m_path.startsWith(QLatin1String(":/")) ? 2 : 1);
+    target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(relative);
+  }
+  if (target.isEmpty())
+    return false;
+  const QFileInfo info(target);
+  if (!QDir().mkpath(info.absolutePath()))
+    return false;
+  if (!writeDocument(m_document, target))
+    return false;
+  m_path = target;
+  m_fromResource = false;
+  m_modified = false;
+  return true;
+}
+
+QDomElement OdqXmlUtils::findElement(const QString& path) const
+{
+  QMutexLocker lock(&m_mutex);
+  buildIndexes();
+  return m_elements.value(path);
+}
+
+bool OdqXmlUtils::findVariable(const QString& path, QVariant& value) const
+{
+  QMutexLocker lock(&m_mutex);
+  buildIndexes();
+  auto it = m_values.constFind(path);
+  if (it == m_values.constEnd())
+    return false;
+  value = it.value();
+  return true;
+}
+
+QStringList OdqXmlUtils::propertyPaths() const
+{
+  QMutexLocker lock(&m_mutex);
+  buildIndexes();
+  return m_paths;
+}
+
+QDomElement OdqXmlUtils::followRef(QDomElement element, int depth) const
+{
+  // A chain of references ends after a bounded number of steps, so a cycle
+  // in a hand-edited file cannot hang the program.
+  while (!element.isNull() && typeOf(element) == QLatin1String("ref"))
+  {
+    if (++depth > 32)
+      return QDomElement();
+    element = m_elements.value(element.attribute(QStringLiteral("Value")));
+  }
+  return element;
+}
+
+int OdqXmlUtils::propertyTypeCode(const QString& path) const
+{
+  QMutexLocker lock(&m_mutex);
+  buildIndexes();
+  const QDomElement element = followRef(m_elements.value(path));
+  if (element.isNull())
+    return 5000;
+  return typeCodeOf(typeOf(element));
+}
+
+bool OdqXmlUtils::setPropertyValue(const QString& path, const OdVariant& value, const QString& typeName)
+{
+  QMutexLocker lock(&m_mutex);
+  buildIndexes();
+  QDomElement element = m_elements.value(path);
+  if (element.isNull())
+  {
+    if (typeName.isEmpty() || path.indexOf(QLatin1Char('/'), 1) < 0)
+      return false;
+    QDomElement root = m_document.documentElement();
+    if (root.isNull() || root.tagName() != QLatin1String("Properties"))
+      return false;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    element = m_document.createElement(QStringLiteral("Property"));
+    element.setAttribute(QStringLiteral("Path"), path.left(slash));
+    element.setAttribute(QStringLiteral("Name"), path.mid(slash + 1));
+    element.setAttribute(QStringLiteral("Type"), typeName.toLower());
+    element.setAttribute(QStringLiteral("Hidden"), QStringLiteral("true"));
+    root.appendChild(element);
+    dropIndexes();
+    buildIndexes();
+  }
+  element = followRef(element);
+  if (element.isNull())
+    return false;
+
+  QString text;
+  if (typeOf(element) == QLatin1String("colorref"))
+  {
+    const unsigned int color = variantToUnsigned(toQVariant(value));
+    text = QStringLiteral("0x%1").arg(color, 6, 16, QLatin1Char('0'));
+  }
+  else
+    text = variantToText(value);
+  element.setAttribute(QStringLiteral("Value"), text);
+  dropIndexes();
+  m_modified = true;
+  return true;
+}
+
+int OdqXmlUtils::typeCodeOf(const QString& typeName)
+{
+  static const QHash<QString, int> codes = {
+    {QStringLiteral("string"), 5005},      {QStringLiteral("combo"), 6005},
+    {QStringLiteral("material"), 6007},    {QStringLiteral("bool"), 290},
+    {QStringLiteral("boolpictured"), 1290}, {QStringLiteral("boolnamed"), 1291},
+    {QStringLiteral("button"), 1291},      {QStringLiteral("radiobutton"), 1292},
+    {QStringLiteral("radio"), 1292},       {QStringLiteral("int"), 5010},
+    {QStringLiteral("double"), 5001},      {QStringLiteral("distance"), 1041},
+    {QStringLiteral("angle"), 50},         {QStringLiteral("colorref"), 6011},
+    {QStringLiteral("odcolor"), 5011},     {QStringLiteral("folder"), 6006},
+    {QStringLiteral("image"), 1204},       {QStringLiteral("grid"), 1200},
+    {QStringLiteral("tree"), 1201},        {QStringLiteral("palette"), 1202},
+    {QStringLiteral("filedialog"), 1203},  {QStringLiteral("file"), 1203},
+    {QStringLiteral("category"), 1205},    {QStringLiteral("ref"), 1206},
+    {QStringLiteral("label"), 1207},       {QStringLiteral("htmllabel"), 1207},
+    {QStringLiteral("message"), 1207},     {QStringLiteral("none"), 5000},
+    {QStringLiteral("row"), 5000},         {QStringLiteral("x"), 5001},
+    {QStringLiteral("y"), 5001},           {QStringLiteral("z"), 5001},
+    {QStringLiteral("toolbar"), 1217},     {QStringLiteral("menu"), 1217},
+    {QStringLiteral("buttonsbar"), 1218},  {QStringLiteral("linetype"), 6012},
+    {QStringLiteral("lineweight"), 6013},  {QStringLiteral("transparency"), 6014},
+    {QStringLiteral("layer"), 6015},       {QStringLiteral("signedangle"), 1219},
+    {QStringLiteral("tabcontrol"), 1220},  {QStringLiteral("font"), 6016},
+  };
+  return codes.value(typeName.toLower(), 5000);
+}
+
+QString OdqXmlUtils::filePath() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_path;
+}
+
+bool OdqXmlUtils::isModified() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_modified;
+}
+
+void OdqXmlUtils::setModified(bool modified)
+{
+  QMutexLocker lock(&m_mutex);
+  m_modified = modified;
+}
+
+bool OdqXmlUtils::isLoaded() const
+{
+  QMutexLocker lock(&m_mutex);
+  return !m_document.documentElement().isNull();
+}
+
+QDomDocument OdqXmlUtils::document() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_document.cloneNode(true).toDocument();
+}
+
+void OdqXmlUtils::dropIndexes()
+{
+  m_indexed = false;
+  m_paths.clear();
+  m_elements.clear();
+  m_values.clear();
+}
+
+void OdqXmlUtils::buildIndexes() const
+{
+  if (m_indexed)
+    return;
+  m_indexed = true;
+  const QDomNodeList nodes = m_document.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < nodes.count(); ++i)
+  {
+    const QDomElement element = nodes.at(i).toElement();
+    const QString key = keyOf(element);
+    if (key.isEmpty() || m_elements.contains(key))
+      continue;
+    m_paths.append(key);
+    m_elements.insert(key, element);
+
+    const QString type = typeOf(element);
+    const bool hasValue = element.hasAttribute(QStringLiteral("Value"));
+    const QString text = element.attribute(QStringLiteral("Value"));
+    QVariant value;
+    if (type == QLatin1String("bool") || type == QLatin1String("boolpictured"))
+      value = qtBool(text);
+    else if (type == QLatin1String("boolnamed") || type == QLatin1String("button"))
+      value = text.isEmpty() ? true : qtBool(text);
+    else if (type == QLatin1String("radiobutton") || type == QLatin1String("radio"))
+      value = qtBool(text);
+    else if (type == QLatin1String("int"))
+      value = text.toInt();
+    else if (type == QLatin1String("double") || type == QLatin1String("angle") ||
+             type == QLatin1String("distance") || type == QLatin1String("signedangle") ||
+             type == QLatin1String("x") || type == QLatin1String("y") || type == QLatin1String("z"))
+      value = text.toDouble();
+    else if (type == QLatin1String("ref"))
+    {
+      auto it = m_values.constFind(text);
+      if (it == m_values.constEnd())
+        continue;
+      value = it.value();
+    }
+    else if (!hasValue && (type == QLatin1String("category") || typeCodeOf(type) == 1207))
+      continue;
+    else
+      value = text;
+    m_values.insert(key, value);
+  }
+}
+
+// ---- conversions -------------------------------------------------------------
+
+QVariant toQVariant(const OdVariant& value)
+{
+  switch (value.varType())
+  {
+  case OdVariant::kString:
+    return value.getString().toQString();
+  case OdVariant::kBool:
+    return value.getBool();
+  case OdVariant::kInt8:
+    return int(value.getInt8());
+  case OdVariant::kInt16:
+    return int(value.getInt16());
+  case OdVariant::kInt32:
+    return int(value.getInt32());
+  case OdVariant::kInt64:
+    return qlonglong(value.getInt64());
+  case OdVariant::kDouble:
+    return value.getDouble();
+  case OdVariant::kAnsiString:
+    return QString::fromLocal8Bit(value.getAnsiString().c_str());
+  case OdVariant::kStringArray:
+  {
+    QStringList list;
+    for (const OdString& s : value.getStringArray())
+      list.append(s.toQString());
+    return list;
+  }
+  case OdVariant::kInt32Array:
+  {
+    QVariantList list;
+    for (OdInt32 v : value.getInt32Array())
+      list.append(int(v));
+    return list;
+  }
+  case OdVariant::kDoubleArray:
+  {
+    QVariantList list;
+    for (double v : value.getDoubleArray())
+      list.append(v);
+    return list;
+  }
+  default:
+    return QVariant();
+  }
+}
+
+QString variantToText(const QVariant& value, bool asUnsigned)
+{
+  const int type = value.userType();
+  if (isTextType(type))
+    return value.toString();
+  if (type == QMetaType::Bool)
+    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  if (type == QMetaType::ULongLong)
+    return QStringLiteral("0x") + QString::number(value.toULongLong(), 16).toUpper();
+  if (isIntegerType(type))
+  {
+    if (!asUnsigned)
+      return QString::number(value.toLongLong());
+    if (type == QMetaType::LongLong || type == QMetaType::Long)
+      return QString::number(qulonglong(value.toLongLong()));
+    return QString::number(uint(value.toLongLong()));
+  }
+  return value.toString();
+}
+
+QString variantToText(const OdVariant& value, bool asUnsigned) { return variantToText(toQVariant(value), asUnsigned); }
+
+bool variantToBool(const QVariant& value)
+{
+  const int type = value.userType();
+  if (isTextType(type))
+    return value.toString().toLower() == QLatin1String("true");
+  if (type == QMetaType::Bool)
+    return value.toBool();
+  if (isIntegerType(type))
+    return value.toLongLong() != 0;
+  if (isPointerType(type))
+    return pointerOf(value) != 0;
+  return false;
+}
+
+int variantToInt(const QVariant& value)
+{
+  const int type = value.userType();
+  if (isTextType(type))
+    return value.toString().toInt();
+  if (type == QMetaType::Bool)
+    return value.toBool() ? 1 : 0;
+  if (isIntegerType(type))
+    return int(value.toLongLong());
+  if (isPointerType(type))
+    return int(quint32(pointerOf(value) & 0xFFFFFFFFu));
+  return 0;
+}
+
+double variantToDouble(const QVariant& value)
+{
+  const int type = value.userType();
+  if (isTextType(type))
+    return value.toString().toDouble();
+  if (type == QMetaType::Bool)
+    return value.toBool() ? 1.0 : 0.0;
+  if (isIntegerType(type))
+    return double(value.toLongLong());
+  if (type == QMetaType::Double || type == QMetaType::Float)
+    return value.toDouble();
+  return 0.0;
+}
+
+unsigned int variantToUnsigned(const QVariant& value)
+{
+  const QString text = variantToText(value, true).trimmed().toLower();
+  bool ok = false;
+  unsigned int result = 0;
+  if (text.startsWith(QLatin1String("0x")))
+    result = text.mid(2).toUInt(&ok, 16);
+  else
+    result = text.toUInt(&ok, 10);
+  return ok ? result : 0u;
+}

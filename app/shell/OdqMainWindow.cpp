@@ -1,0 +1,109 @@
+#include "OdqMainWindow.h"
+
+#include "IkvnConsole.h"
+#include "QtnRibbonStatusBar.h"
+#include "kvnApplication.h"
+#include "kvnOdAppProps.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QShortcut>
+
+namespace {
+bool g_workSessionStarted = false;
+}
+
+OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
+  : Qtitan::RibbonMainWindow(nullptr)
+{
+  setObjectName(QStringLiteral("OdqMainWindow"));
+  kvnApplication* app = kvnApplication::instance();
+
+  setStatusBar(new Qtitan::RibbonStatusBar(this));
+  statusBar()->showMessage(tr("Please wait..."));
+
+  m_documentArea = new QMdiArea(this);
+  m_documentArea->setViewMode(QMdiArea::TabbedView);
+  m_documentArea->setTabsClosable(true);
+  m_documentArea->setTabsMovable(true);
+  m_documentArea->setDocumentMode(true);
+  setCentralWidget(m_documentArea);
+
+  if (app) {
+    app->setMainWindow(this);
+    app->restoreWidgetGeometry(this, QString(), 1280, 800);
+    setWindowTitle(app->applicationName());
+    if (app->hasStartupProject())
+      g_workSessionStarted = true;
+  }
+  QApplication::setActiveWindow(this);
+
+  m_consoleLoaded = kvnLoadConsoleModule(consoleLoader);
+
+  createShortcuts();
+  m_setUp = true;
+}
+
+OdqMainWindow::~OdqMainWindow()
+{
+  kvnApplication* app = kvnApplication::instance();
+  if (app && app->mainWindow() == this)
+    app->setMainWindow(nullptr);
+}
+
+bool OdqMainWindow::workSessionStarted()
+{
+  return g_workSessionStarted;
+}
+
+void OdqMainWindow::createShortcuts()
+{
+  // The document commands; the full set comes with the customisation files.
+  const struct { QKeySequence::StandardKey key; const char* command; } shortcuts[] = {
+    { QKeySequence::New, "qnew" },
+    { QKeySequence::Open, "open" },
+    { QKeySequence::Save, "qsave" },
+  };
+  for (const auto& s : shortcuts) {
+    QShortcut* shortcut = new QShortcut(QKeySequence(s.key), this);
+    const QString command = QString::fromLatin1(s.command);
+    connect(shortcut, &QShortcut::activated, this, [command]() {
+      if (IkvnConsole* console = getConsole())
+        console->postponeCommand(QStringLiteral("^C^C") + command, true, nullptr, 0, false);
+    });
+  }
+}
+
+void OdqMainWindow::saveWindowState()
+{
+  kvnApplication* app = kvnApplication::instance();
+  if (!app || !app->hasStartupProject())
+    return;
+  app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
+}
+
+void OdqMainWindow::closeEvent(QCloseEvent* event)
+{
+  kvnApplication* app = kvnApplication::instance();
+  IkvnConsole* console = getConsole();
+  if (!property("IsClosing").toBool() && console && !console->openDatabases().isEmpty()) {
+    // Closing the window must not drop unsaved drawings: "quit" asks for
+    // each one and ends the program when all are closed.
+    event->ignore();
+    console->postponeCommand(QStringLiteral("^C^C quit"), true, nullptr, 0, false);
+    return;
+  }
+
+  setProperty("IsClosing", true);
+  if (app) {
+    app->setMainWindowClosing(true);
+    if (kvnOdAppProps* props = app->appProps())
+      props->savePropertiesFile();
+    app->saveWidgetGeometry(this, QString());
+    saveWindowState();
+    app->settings().sync();
+  }
+  event->accept();
+  setProperty("MainWindowClosed", true);
+}

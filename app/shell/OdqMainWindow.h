@@ -1,0 +1,53 @@
+#ifndef ODQ_MAIN_WINDOW_H
+#define ODQ_MAIN_WINDOW_H
+
+// The ribbon main window: status bar, the tabbed document area as central
+// widget, and the console, which its construction loads. Created once by the
+// start-up without parent, deleted after the event loop.
+#include "QtnRibbonMainWindow.h"
+#include "kvnModuleTable.h"
+
+class QDockWidget;
+class QMdiArea;
+
+class OdqMainWindow : public Qtitan::RibbonMainWindow
+{
+  Q_OBJECT
+
+public:
+  // consoleLoader: the load of the console step (tests); empty: the linker.
+  explicit OdqMainWindow(const kvnModuleLoader& consoleLoader = kvnModuleLoader());
+  ~OdqMainWindow() override;
+
+  // False until the constructor has finished.
+  bool isSetUp() const { return m_setUp; }
+  bool consoleLoaded() const { return m_consoleLoaded; }
+  QMdiArea* documentArea() const { return m_documentArea; }
+
+  // The backstage view comes with the start pages; until then it is never shown.
+  bool isBackstageVisible() const { return false; }
+  bool backstageRecentlyToggled() const { return false; }
+  void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
+
+  // Set once work has started (a start-up project, later the backstage); never cleared.
+  static bool workSessionStarted();
+
+  // Window, dock and browser state into the settings; only with a start-up project.
+  void saveWindowState();
+
+protected:
+  // With drawings open the console's "quit" runs first (it asks for each
+  // modified drawing and may be cancelled); the window closes when none is
+  // left. Closing writes the application properties, the window geometry
+  // and, with a start-up project, the window state.
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void createShortcuts();
+
+  QMdiArea* m_documentArea = nullptr;
+  bool m_setUp = false;
+  bool m_consoleLoaded = false;
+};
+
+#endif

@@ -1,0 +1,361 @@
+#include "kvnApplication.h"
+
+#include "OdEdInitialize.h"
+#include "OdError.h"
+#include "OdRxSystemServices.h"
+#include "OdqAppModule.h"
+#include "OdqServices.h"
+#include "kvnModuleTable.h"
+#include "kvnOdAppProps.h"
+#include "kvnRenderLocker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QThread>
+#include <QTranslator>
+
+namespace {
+const char* const kAppPropsId = "kvn.IAppProps";
+
+QString geometryPrefix(const QString& key)
+{
+  return key.isEmpty() ? QStringLiteral("24.1/") : QStringLiteral("24.1/") + key + QLatin1Char('/');
+}
+}
+
+kvnApplication::kvnApplication(int& argc, char** argv)
+  : QApplication(argc, argv)
+{
+  setAttribute(Qt::AA_DisableWindowContextHelpButton);
+  m_closing = false;
+  setApplicationName(QString::fromLatin1(builtInName()));
+  setOrganizationName(QString());
+  setOrganizationDomain(QString());
+
+  // Named before the command line is read: "/title:" never renames it.
+  const QString settingsFolder = QDir(appConfigFolder()).filePath(QStringLiteral("settings"));
+  QDir().mkpath(settingsFolder);
+  m_settings = new QSettings(QDir(settingsFolder).filePath(applicationName() + QStringLiteral(".ini")),
+                             QSettings::IniFormat, this);
+  m_registry.registerService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+
+  OdqServices* services = OdqServices::instance();
+  services->setApplicationSettings(m_settings);
+  // The editor classes come before the property services attach to the
+  // command context class.
+  if (!odrxIsInitialized())
+    odrxInitialize(services->systemServices());
+  odedInitialize();
+  services->initializePlatform();
+
+  m_guiThread = QThread::currentThreadId();
+
+  const QString contents = m_settings
+    ->value(QStringLiteral("Tavisto/Contents"),
+            QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library"))
+    .toString();
+  m_contentLibraryFolder = QFileInfo(expandPathVariables(contents)).absoluteFilePath();
+  QDir().mkpath(QDir(appConfigFolder()).filePath(QStringLiteral("thumbnails")));
+
+  m_props = new kvnOdAppProps(this);
+  m_registry.registerService(QString::fromLatin1(kAppPropsId), m_props);
+
+  m_menu.reset(new QMenu);
+}
+
+kvnApplication::~kvnApplication()
+{
+  m_closing = true;
+  joinAdoptedThreads();
+  if (m_props) {
+    m_props->savePropertiesFile();
+    m_registry.unregisterService(QString::fromLatin1(kAppPropsId), m_props);
+    delete m_props.data();
+  }
+  m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  if (!m_platformDown) {
+    kvnUnloadModulesAtExit();
+    shutdownPlatform();
+  }
+  m_menu.reset();
+}
+
+kvnApplication* kvnApplication::instance()
+{
+  return qobject_cast<kvnApplication*>(QCoreApplication::instance());
+}
+
+bool kvnApplication::isGuiThread() const
+{
+  return QThread::currentThreadId() == m_guiThread;
+}
+
+QString kvnApplication::applicationName() const
+{
+  const QString fixed = property("FixedAppName").toString();
+  return fixed.isEmpty() ? QString::fromLatin1(builtInName()) : fixed;
+}
+
+QString kvnApplication::appConfigFolder() const
+{
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString kvnApplication::appDocumentsFolder() const
+{
+  const QString value = m_settings
+    ->value(QStringLiteral("kvn/vars/appDocumentsFolder"), QStringLiteral("%Documents%/") + applicationName())
+    .toString();
+  return expandPathVariables(value);
+}
+
+OdDbHostAppServices* kvnApplication::hostAppServices() const
+{
+  // Answers until the platform is down: the shutdown itself still saves
+  // through the host services after the closing mark is set.
+  OdqServices* services = OdqServices::instance();
+  if (m_platformDown || !services->isInitialized())
+    return nullptr;
+  return services->hostServices();
+}
+
+QString kvnApplication::currentLanguage() const
+{
+  QString code = m_settings->value(QStringLiteral("currentLanguage"), QStringLiteral("default")).toString();
+  if (code == QLatin1String("default"))
+    return code;
+  if (code.isEmpty()) {
+    const QStringList languages = QLocale::system().uiLanguages();
+    code = languages.isEmpty() ? QString() : languages.first().section(QLatin1Char('-'), 0, 0);
+  }
+  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/kvnOdaQtApp_") +
+                       code + QStringLiteral(".qm");
+  return QFileInfo::exists(file) ? code : QStringLiteral("default");
+}
+
+void kvnApplication::setLanguage(const QString& code)
+{
+  if (m_settings->value(QStringLiteral("currentLanguage"), QStringLiteral("default")).toString() != code)
+    m_settings->setValue(QStringLiteral("currentLanguage"), code);
+  for (const QString& name : m_installedTranslators)
+    if (QTranslator* translator = m_translators.value(name))
+      removeTranslator(translator);
+  m_installedTranslators.clear();
+  if (code.isEmpty() || code.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+    return;
+  const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+  QStringList files = folder.entryList({ QStringLiteral("*_") + code + QStringLiteral(".qm") }, QDir::Files);
+  const QString own = QStringLiteral("kvnOdaQtApp_") + code + QStringLiteral(".qm");
+  if (files.removeAll(own) > 0)
+    files.prepend(own);
+  for (const QString& name : files) {
+    QTranslator* translator = m_translators.value(name);
+    if (!translator) {
+      translator = new QTranslator(this);
+      if (!translator->load(folder.filePath(name))) {
+        delete translator;
+        continue;
+      }
+      m_translators.insert(name, translator);
+    }
+    installTranslator(translator);
+    m_installedTranslators.append(name);
+  }
+}
+
+bool kvnApplication::registerService(const QString& registration, QObject* object)
+{
+  return m_registry.registerService(registration, object);
+}
+
+bool kvnApplication::unregisterService(const QString& registration, QObject* object)
+{
+  return m_registry.unregisterService(registration, object);
+}
+
+QList<QPointer<QObject>> kvnApplication::findServices(const QString& id) const
+{
+  return m_registry.findServices(id);
+}
+
+QObject* kvnApplication::findService(const QString& id) const
+{
+  return m_registry.findService(id);
+}
+
+void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
+{
+  m_registry.broadcastRefresh(topic, data);
+}
+
+void kvnApplication::showStatusMessage(const QString& text, int timeout)
+{
+  if (m_mainWindow)
+    m_mainWindow->statusBar()->showMessage(text, timeout);
+}
+
+void kvnApplication::saveWidgetGeometry(QWidget* widget, const QString& key)
+{
+  if (!widget)
+    return;
+  const QString prefix = geometryPrefix(key);
+  const bool enlarged = widget->isMaximized() || widget->isFullScreen();
+  const QRect normal = enlarged && widget->normalGeometry().isValid() ? widget->normalGeometry() : widget->geometry();
+  m_settings->setValue(prefix + QStringLiteral("w"), normal.width());
+  m_settings->setValue(prefix + QStringLiteral("h"), normal.height());
+  m_settings->setValue(prefix + QStringLiteral("x"), enlarged ? normal.x() : widget->x());
+  m_settings->setValue(prefix + QStringLiteral("y"), enlarged ? normal.y() : widget->y());
+  m_settings->setValue(prefix + QStringLiteral("_state"), static_cast<int>(widget->windowState()));
+}
+
+void kvnApplication::restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth,
+                                           int defaultHeight)
+{
+  if (!widget)
+    return;
+  const QString prefix = geometryPrefix(key);
+  const int w = m_settings->value(prefix + QStringLiteral("w"), defaultWidth).toInt();
+  const int h = m_settings->value(prefix + QStringLiteral("h"), defaultHeight).toInt();
+  QRect available(0, 0, w, h);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    available = screen->availableGeometry();
+  const int x = m_settings->value(prefix + QStringLiteral("x"), available.x() + (available.width() - w) / 2).toInt();
+  const int y = m_settings->value(prefix + QStringLiteral("y"), available.y() + (available.height() - h) / 2).toInt();
+  widget->resize(w, h);
+  widget->move(x, y);
+  const int state = m_settings->value(prefix + QStringLiteral("_state"), 0).toInt();
+  widget->setWindowState(Qt::WindowStates(state));
+}
+
+void kvnApplication::adoptWorkerThread(OdSharedPtr<std::thread> thread)
+{
+  if (!thread.get())
+    return;
+  QMutexLocker lock(&m_threadsMutex);
+  m_adoptedThreads.push_back(thread);
+}
+
+void kvnApplication::joinAdoptedThreads()
+{
+  // A joined thread may have adopted another: repeat until all are joined.
+  for (size_t i = 0;; ++i) {
+    OdSharedPtr<std::thread> thread;
+    {
+      QMutexLocker lock(&m_threadsMutex);
+      if (i >= m_adoptedThreads.size())
+        break;
+      thread = m_adoptedThreads[i];
+    }
+    if (thread.get() && thread->joinable() && thread->get_id() != std::this_thread::get_id())
+      thread->join();
+  }
+  QMutexLocker lock(&m_threadsMutex);
+  m_adoptedThreads.clear();
+}
+
+void kvnApplication::setSettingText(const QString& key, const QString& value)
+{
+  m_settings->setValue(key, value);
+}
+
+void kvnApplication::holdEventProcessing(bool hold)
+{
+  m_eventHold += hold ? 1 : -1;
+  if (!hold && m_eventHold == 0 && m_eventsWaiting)
+    processPendingEvents();
+}
+
+void kvnApplication::processPendingEvents()
+{
+  if (m_eventHold >= 1) {
+    m_eventsWaiting = true;
+    return;
+  }
+  m_eventHold = 0;
+  m_eventsWaiting = false;
+  QCoreApplication::processEvents();
+}
+
+bool kvnApplication::isClosing() const
+{
+  return isMainWindowClosing(m_mainWindow.data()) || m_closing.load() || QCoreApplication::closingDown();
+}
+
+bool kvnApplication::isMainWindowClosing(const QObject* window)
+{
+  return window && window->property("IsClosing").toBool();
+}
+
+QString kvnApplication::expandPathVariables(const QString& text) const
+{
+  QString result = text;
+  result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString home = QDir::homePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // The shared ("public") content root of the user's data location.
+  const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString publicRoot = QDir(generic).filePath(QString::fromLatin1(builtInName()));
+  const struct { const char* name; QString value; } variables[] = {
+    { "%UserProfile%", home },
+    { "{UserProfile}", home },
+    { "%Documents%", documents },
+    { "{Documents}", documents },
+    { "{PublicDocuments}", QDir(publicRoot).filePath(QStringLiteral("Documents")) },
+    { "%Public%", publicRoot },
+    { "{Public}", publicRoot },
+    { "%Temp%", QDir::tempPath() },
+    { "%AppData%", appConfigFolder() },
+  };
+  for (const auto& v : variables)
+    result.replace(QLatin1String(v.name), v.value, Qt::CaseInsensitive);
+  return result;
+}
+
+void kvnApplication::setMainWindow(QMainWindow* window)
+{
+  m_mainWindow = window;
+  OdqServices::instance()->setMainWindow(window);
+  if (m_props)
+    m_props->setDialogParent(window);
+}
+
+kvnOdAppProps* kvnApplication::appProps() const
+{
+  return m_props.data();
+}
+
+bool kvnApplication::isRenderLockPending() const
+{
+  return QRenderLocker::isPending();
+}
+
+bool kvnApplication::callWithCurrentFileOfHost(
+  const std::function<bool(OdRxObject*, const OdString&, int)>& target, OdRxObject* source,
+  const OdString& fileName, int flag)
+{
+  return OdqServices::instance()->callWithCurrentFile(target, source, fileName, flag);
+}
+
+void kvnApplication::prepareExit()
+{
+  m_closing = true;
+  joinAdoptedThreads();
+}
+
+void kvnApplication::shutdownPlatform()
+{
+  if (m_platformDown)
+    return;
+  releaseAppModule();
+  OdqServices::instance()->shutdown();
+  m_platformDown = true;
+  m_settings->sync();
+}

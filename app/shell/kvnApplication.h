@@ -1,0 +1,149 @@
+#ifndef KVN_APPLICATION_H
+#define KVN_APPLICATION_H
+
+// The main program's application object: the Qt application and, through
+// IkvnApplication, the hub every module reaches (service registry, settings,
+// folders, the main window, host services). It opens the settings file
+// "<config>/settings/MirrelOrbis.ini", starts the platform through the host
+// services and offers the application properties ("kvn.IAppProps").
+//
+// The start-up creates it first and does not delete it; its exit path
+// (prepareExit, then shutdownPlatform) does what must happen before the
+// process ends: the closing mark, adopted threads joined, the platform shut
+// down, the settings written.
+#include "IkvnApplication.h"
+#include "kvnServiceRegistry.h"
+#include "kvnStartupSwitches.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMutex>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OdRxObject;
+class OdString;
+class QTranslator;
+class kvnOdAppProps;
+
+class kvnApplication : public QApplication, public IkvnApplication
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnApplication)
+
+public:
+  // The built-in application name; the settings file is named after it.
+  static constexpr const char* builtInName() { return "MirrelOrbis"; }
+
+  // Platform errors of the initialisation reach the caller.
+  kvnApplication(int& argc, char** argv);
+  ~kvnApplication() override;
+
+  // The running application object, or null.
+  static kvnApplication* instance();
+
+  // ---- IkvnApplication
+  void setIntOption1(unsigned char value) override { m_option1 = value; }
+  int intOption1() const override { return m_option1; }
+  void setIntOption2(int value) override { m_option2 = value; }
+  int intOption2() const override { return m_option2; }
+  bool isGuiThread() const override;
+  bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
+  QString applicationName() const override;
+  QString appConfigFolder() const override;
+  QString appDocumentsFolder() const override;
+  QMainWindow* mainWindow() const override { return m_mainWindow.data(); }
+  QMenu* applicationMenu() const override { return m_menu.get(); }
+  OdDbHostAppServices* hostAppServices() const override;
+  bool hasStartupProject() const override { return !m_switches.projectFile.isEmpty(); }
+  QString startupProjectPath() const override { return m_switches.projectFile; }
+  QString currentLanguage() const override;
+  bool registerService(const QString& registration, QObject* object) override;
+  bool unregisterService(const QString& registration, QObject* object) override;
+  QList<QPointer<QObject>> findServices(const QString& id) const override;
+  QObject* findService(const QString& id) const override;
+  void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
+  using IkvnApplication::broadcastRefresh;
+  void showStatusMessage(const QString& text, int timeout) override;
+  void saveWidgetGeometry(QWidget* widget, const QString& key) override;
+  void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;
+  QSettings& settings() override { return *m_settings; }
+  void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
+  void setSettingText(const QString& key, const QString& value) override;
+  bool isRenderLockPending() const override;
+  void holdEventProcessing(bool hold) override;
+  void processPendingEvents() override;
+  bool isClosing() const override;
+
+  // ---- The program's own
+  // Path variables of settings texts: %UserProfile%, %Documents%, %Public%,
+  // %Temp%, %AppData% and their braced forms; "/" as separator.
+  QString expandPathVariables(const QString& text) const;
+  // The content library folder read at construction ("Tavisto/Contents").
+  QString contentLibraryFolder() const { return m_contentLibraryFolder; }
+  // Installs the translators of a language code ("default": none) and
+  // stores the choice when it changed.
+  void setLanguage(const QString& code);
+
+  const kvnStartupSwitches& startupSwitches() const { return m_switches; }
+  void setStartupSwitches(const kvnStartupSwitches& switches) { m_switches = switches; }
+  void resetStartupProject() { m_switches.resetProjectValues(); }
+  // A start-up project was given; set by the deferred start-up step.
+  bool startedWithProject() const { return m_startedWithProject; }
+  void setStartedWithProject(bool started) { m_startedWithProject = started; }
+
+  void setMainWindow(QMainWindow* window);
+  // Set by the main window's close handling when it goes on with closing.
+  void setMainWindowClosing(bool closing) { m_mainWindowClosing = closing; }
+  bool mainWindowClosing() const { return m_mainWindowClosing; }
+
+  kvnOdAppProps* appProps() const;
+
+  // Runs target through the host services while they name fileName as the
+  // file being worked on.
+  bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
+                                 OdRxObject* source, const OdString& fileName, int flag);
+
+  // The exit path, after the event loop: sets the closing mark and joins the
+  // adopted threads in adoption order.
+  void prepareExit();
+  // Joins the adopted threads in adoption order (also those adopted meanwhile).
+  void joinAdoptedThreads();
+  // Shuts the platform down once (host services), then writes the settings.
+  void shutdownPlatform();
+  bool isClosingMarked() const { return m_closing.load(); }
+
+  // The main window's "IsClosing" property.
+  static bool isMainWindowClosing(const QObject* window);
+
+private:
+
+  kvnServiceRegistry m_registry;
+  QSettings* m_settings = nullptr;
+  std::unique_ptr<QMenu> m_menu;
+  QPointer<kvnOdAppProps> m_props;
+  QPointer<QMainWindow> m_mainWindow;
+  kvnStartupSwitches m_switches;
+  QString m_contentLibraryFolder;
+  Qt::HANDLE m_guiThread = nullptr;
+  unsigned char m_option1 = 0;
+  int m_option2 = 0;
+  bool m_mainWindowClosing = false;
+  bool m_startedWithProject = false;
+  bool m_platformDown = false;
+  std::atomic<bool> m_closing{ false };
+  int m_eventHold = 0;
+  bool m_eventsWaiting = false;
+  QMutex m_threadsMutex;
+  std::vector<OdSharedPtr<std::thread>> m_adoptedThreads;
+  QHash<QString, QTranslator*> m_translators;
+  QStringList m_installedTranslators;
+};
+
+#endif

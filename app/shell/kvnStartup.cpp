@@ -1,0 +1,207 @@
+#include "kvnStartup.h"
+
+#include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+#include "OdqMainWindow.h"
+#include "OdqServices.h"
+#include "kvnApplication.h"
+#include "kvnModuleTable.h"
+#include "kvnOdAppProps.h"
+#include "kvnShellBox.h"
+#include "kvnStartupFiles.h"
+#include "kvnStartupSwitches.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmapCache>
+#include <QPointer>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+void loadQuietly(const OdChar* name, bool silent, bool asApp = false)
+{
+  try {
+    if (OdRxDynamicLinker* linker = odrxDynamicLinker()) {
+      if (asApp)
+        linker->loadApp(name, silent);
+      else
+        linker->loadModule(name, silent);
+    }
+  } catch (const OdError& e) {
+    // The host services' loader has shown the box; the start-up goes on.
+    qWarning("\"%s\" was not loaded: %s", qUtf8Printable(OdString(name).toQString()),
+             qUtf8Printable(e.description().toQString()));
+  }
+}
+
+// The end of a start-up that cannot go on: nothing is left running.
+int endStartup(kvnApplication* app, OdqMainWindow* window, int code)
+{
+  delete window;
+  app->prepareExit();
+  app->shutdownPlatform();
+  return code;
+}
+
+} // namespace
+
+bool kvnMayDeleteAfterOpen(const QString& projectFile)
+{
+  const QString temp = QDir(QDir::tempPath()).canonicalPath();
+  const QString file = QFileInfo(projectFile).canonicalFilePath();
+  return !temp.isEmpty() && !file.isEmpty() && file.startsWith(temp + QLatin1Char('/'));
+}
+
+int kvnRunQuillonOrbis(int argc, char** argv)
+{
+  Q_INIT_RESOURCE(kvnShell);
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_TIME, "");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+  // The application object lives to the end of the process.
+  static int s_argc = argc;
+  kvnApplication* app = nullptr;
+  try {
+    app = new kvnApplication(s_argc, argv);
+  } catch (const OdError& e) {
+    std::fprintf(stderr, "The platform did not start: %s\n", e.what());
+    return 1;
+  }
+
+  QStringList arguments = app->arguments();
+  if (!arguments.isEmpty())
+    arguments.removeFirst();
+
+  const QString configFolder = app->appConfigFolder();
+  kvnCreateFirstRunFolders(configFolder, app->appDocumentsFolder(), QCoreApplication::applicationDirPath(),
+                           QCoreApplication::translate("kvnStartup", "Projects"));
+  app->setLanguage(app->currentLanguage());
+
+  kvnStartupSwitches switches = kvnStartupSwitches::parse(arguments);
+  if (switches.hasFixedAppName)
+    app->setProperty("FixedAppName", switches.fixedAppName);
+  if (switches.remoteQueueId.isEmpty() && QFileInfo::exists(QStringLiteral(":/APPICON.ico")))
+    app->setWindowIcon(QIcon(QStringLiteral(":/APPICON.ico")));
+  switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, app->appDocumentsFolder());
+  app->setStartupSwitches(switches);
+
+  app->setIntOption2(1);
+  app->setIntOption1(1);
+
+  OdqMainWindow* window = new OdqMainWindow;
+  if (!window->isSetUp())
+    return endStartup(app, window, 1);
+
+  QPixmapCache::setCacheLimit(40960);
+  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("cui")));
+  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("settings")));
+  const QString propsFile = kvnOdAppProps::seedPropertiesFile(configFolder);
+
+  // Not silent: a missing console is reported by the loader as well.
+  loadQuietly(OD_T("kvnConsole.dll"), false);
+
+  if (kvnOdAppProps* props = app->appProps()) {
+    props->loadPropertiesFile(propsFile);
+    props->setValue(OD_T("Vars/propobjlimit"), OdVariant(OdInt32(5000)), OD_T("int"));
+  }
+
+  IkvnConsole* console = getConsole();
+  if (!console) {
+    // Without the console nothing can be done; scripts waiting for the
+    // program see a failure.
+    qWarning("There is no console service; the program ends.");
+    return endStartup(app, window, 1);
+  }
+
+  loadQuietly(OD_T("TD_UndoHistory"), true, true);
+
+  if (OdDbHostAppServices* host = app->hostAppServices()) {
+    const OdInt32 osmode =
+      app->appProps() ? app->appProps()->intValue(OD_T("Vars/osmode"), 4133) : OdInt32(4133);
+    const OdInt16 low = static_cast<OdInt16>(osmode & 0xFFFF);
+    if (host->getOSMODE() != low)
+      host->setOSMODE(low);
+    host->setGRIPOBJLIMIT(250);
+  }
+
+  const QString language = app->currentLanguage();
+  if (!app->isRemoteMode())
+    kvnQueueCustomizationFiles(console, configFolder, language);
+
+  kvnModuleLoadOptions options;
+  options.withProject = app->hasStartupProject();
+  // The host services show "Module Load Error" for the program folder.
+  options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
+  kvnLoadModules(options);
+
+  app->setLanguage(app->currentLanguage());
+  window->showNormal();
+
+  QPointer<OdqMainWindow> shown(window);
+  QMetaObject::invokeMethod(
+    app,
+    [shown, app]() {
+      if (!shown)
+        return;
+      shown->activateWindow();
+      shown->raise();
+      shown->showMaximized();
+      if (app->hasStartupProject())
+        app->setStartedWithProject(true);
+    },
+    Qt::QueuedConnection);
+
+  if (getProjectManager()) {
+    const kvnStartupSwitches& s = app->startupSwitches();
+    if (!s.projectFile.isEmpty() && QFileInfo::exists(s.projectFile)) {
+      QMetaObject::invokeMethod(
+        app,
+        [app]() {
+          const kvnStartupSwitches& s = app->startupSwitches();
+          IkvnProjectManager* projects = getProjectManager();
+          if (!projects)
+            return;
+          bool deleteAfterOpen = s.deleteAfterOpen;
+          if (deleteAfterOpen && !kvnMayDeleteAfterOpen(s.projectFile)) {
+            qWarning("\"/deleteAfterOpen:true\" is ignored for \"%s\": it is not a temporary copy.",
+                     qUtf8Printable(s.projectFile));
+            deleteAfterOpen = false;
+          }
+          try {
+            projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
+                                  OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
+                                  deleteAfterOpen, false);
+          } catch (const OdError& e) {
+            kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),
+                            app->mainWindow());
+          }
+        },
+        Qt::QueuedConnection);
+    }
+  } else {
+    app->resetStartupProject();
+  }
+
+  app->showStatusMessage(QCoreApplication::translate("kvnStartup", "Please wait..."), 200);
+
+  const int code = app->exec();
+
+  // A quit from the console ends the loop without closing the window; the
+  // close handling still saves what it saves.
+  if (window && !window->property("MainWindowClosed").toBool()) {
+    window->setProperty("IsClosing", true);
+    window->close();
+  }
+  delete window;
+  app->prepareExit();
+  app->shutdownPlatform();
+  return code;
+}

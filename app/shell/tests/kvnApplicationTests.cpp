@@ -1,0 +1,166 @@
+#include "kvnApplication.h"
+#include "kvnShellTestSupport.h"
+
+#include "IkvnAppProps.h"
+#include "OdqMainWindow.h"
+#include "kvnShellBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMdiArea>
+#include <QStatusBar>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+class Subscriber : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList received;
+
+public slots:
+  void refresh(const QString& topic, const QString& data) { received << topic + "=" + data; }
+};
+
+kvnApplication* app()
+{
+  return kvnApplication::instance();
+}
+
+TEST(kvnApplication, isTheInterfaceAndPublishesItself)
+{
+  ASSERT_NE(app(), nullptr);
+  EXPECT_EQ(IkvnApplication::instance(), static_cast<IkvnApplication*>(app()));
+  EXPECT_EQ(app()->findService("kvn.IApplication"), static_cast<QObject*>(app()));
+  EXPECT_NE(qobject_cast<IkvnAppProps*>(app()->findService("KVN.IAppProps")), nullptr);
+  EXPECT_NE(app()->hostAppServices(), nullptr) << "the platform runs through the host services";
+  EXPECT_TRUE(app()->isGuiThread());
+}
+
+TEST(kvnApplication, registryWiring)
+{
+  // Ids lower-cased without blanks.
+  auto first = std::make_unique<QObject>();
+  EXPECT_TRUE(app()->registerService("kvn.ITest Service|<event-refresh:Test_Topic>", first.get()));
+  EXPECT_EQ(app()->findService("KVN.itestservice"), first.get());
+
+  // A second object is refused while the first lives; once it is destroyed
+  // the id is free again.
+  QObject second;
+  EXPECT_FALSE(app()->registerService("kvn.ITestService", &second));
+  first.reset();
+  EXPECT_EQ(app()->findService("kvn.ITestService"), nullptr);
+  EXPECT_TRUE(app()->registerService("kvn.ITestService", &second));
+  EXPECT_EQ(app()->findService("kvn.ITestService"), &second);
+
+  // A subscriber gets the topic as broadcast; one without refresh is dropped.
+  Subscriber subscriber;
+  QObject deaf;
+  EXPECT_TRUE(app()->registerService("<event-refresh:TEST_TOPIC>", &subscriber));
+  EXPECT_TRUE(app()->registerService("<event-refresh:test_topic>", &deaf));
+  app()->broadcastRefresh("<event-refresh:test_topic>", "d", 1);
+  EXPECT_EQ(subscriber.received, QStringList({ "<event-refresh:test_topic>=d" }));
+  const QList<QPointer<QObject>> left = app()->findServices("<event-refresh:test_topic>");
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(left.first().data(), &subscriber);
+
+  EXPECT_TRUE(app()->unregisterService("kvn.ITestService", &second));
+  EXPECT_TRUE(app()->unregisterService("<event-refresh:test_topic>", &subscriber));
+  EXPECT_EQ(app()->findService("kvn.ITestService"), nullptr);
+}
+
+TEST(kvnApplication, settingsFileKeepsTheBuiltInName)
+{
+  const QString expected = QDir(app()->appConfigFolder()).filePath("settings/MirrelOrbis.ini");
+  EXPECT_EQ(app()->settings().fileName(), expected);
+  app()->setProperty("FixedAppName", "Other");
+  EXPECT_EQ(app()->applicationName(), QString("Other"));
+  EXPECT_EQ(app()->settings().fileName(), expected);
+  app()->setProperty("FixedAppName", QVariant());
+  EXPECT_EQ(app()->applicationName(), QString("MirrelOrbis"));
+}
+
+TEST(kvnApplication, widgetGeometryKeys)
+{
+  QWidget widget;
+  widget.setGeometry(40, 50, 300, 200);
+  app()->saveWidgetGeometry(&widget, "modal");
+  QSettings& s = app()->settings();
+  EXPECT_EQ(s.value("24.1/modal/w").toInt(), 300);
+  EXPECT_EQ(s.value("24.1/modal/h").toInt(), 200);
+  EXPECT_TRUE(s.contains("24.1/modal/x"));
+  EXPECT_TRUE(s.contains("24.1/modal/y"));
+  EXPECT_EQ(s.value("24.1/modal/_state").toInt(), 0);
+
+  QWidget other;
+  app()->restoreWidgetGeometry(&other, "modal", 10, 10);
+  EXPECT_EQ(other.size(), QSize(300, 200));
+  QWidget fresh;
+  app()->restoreWidgetGeometry(&fresh, "never_saved", 350, 120);
+  EXPECT_EQ(fresh.size(), QSize(350, 120));
+}
+
+TEST(kvnApplication, nestedEventHoldsProcessOnceReleased)
+{
+  int runs = 0;
+  app()->holdEventProcessing(true);
+  app()->holdEventProcessing(true);
+  QMetaObject::invokeMethod(app(), [&runs]() { ++runs; }, Qt::QueuedConnection);
+  app()->processPendingEvents();
+  app()->holdEventProcessing(false);
+  EXPECT_EQ(runs, 0);
+  app()->holdEventProcessing(false);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(kvnApplication, adoptedThreadsAreJoinedOnTheExitPath)
+{
+  std::atomic<bool> done{ false };
+  app()->adoptWorkerThread(OdSharedPtr<std::thread>(new std::thread([&done]() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+  })));
+  app()->joinAdoptedThreads();
+  EXPECT_TRUE(done.load());
+}
+
+TEST(OdqMainWindow, leastWindowWithoutConsole)
+{
+  kvnClearShellBoxes();
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  EXPECT_TRUE(window->isSetUp());
+  EXPECT_FALSE(window->consoleLoaded());
+  ASSERT_EQ(kvnShellBoxes().size(), 1);
+  EXPECT_EQ(kvnShellBoxes().first().text, QString("File \"kvnConsole.dll\" was not found."));
+
+  QMdiArea* area = qobject_cast<QMdiArea*>(window->centralWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+  EXPECT_TRUE(area->tabsClosable());
+  EXPECT_EQ(window->statusBar()->currentMessage(), QString("Please wait..."));
+  EXPECT_EQ(app()->mainWindow(), window.get());
+
+  window->show();
+  window->resize(640, 480);
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(window->property("IsClosing").toBool());
+  EXPECT_TRUE(window->property("MainWindowClosed").toBool());
+  EXPECT_TRUE(app()->isClosing());
+  EXPECT_EQ(app()->settings().value("24.1/w").toInt(), 640);
+  EXPECT_EQ(app()->settings().value("24.1/h").toInt(), 480);
+  window.reset();
+  EXPECT_EQ(app()->mainWindow(), nullptr);
+  EXPECT_FALSE(app()->isClosing());
+}
+
+} // namespace
+
+#include "kvnApplicationTests.moc"

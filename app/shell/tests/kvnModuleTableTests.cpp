@@ -1,0 +1,193 @@
+#include "kvnModuleTable.h"
+#include "kvnShellBox.h"
+#include "kvnShellTestSupport.h"
+
+#include "OdError.h"
+#include "OdqAppModule.h"
+#include "kvnCustomization.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+// Stands in for the dynamic linker: modules present by name, the others
+// missing (null when silent, the platform's error when not).
+class FakeLinker
+{
+public:
+  explicit FakeLinker(QSet<QString> missing = {}) : m_missing(std::move(missing)) {}
+
+  kvnModuleLoader loader()
+  {
+    return [this](const OdString& name, bool silent) -> OdRxModulePtr {
+      const QString text = name.toQString();
+      requests.append(text);
+      silentFlags.append(silent);
+      if (m_missing.contains(text)) {
+        if (silent)
+          return OdRxModulePtr();
+        throw OdError(eFileNotFound, OdString::fromQString(QStringLiteral("File not found: ") + text));
+      }
+      return OdRxModulePtr(module());
+    };
+  }
+
+  static OdRxModule* module()
+  {
+    static OdRxStaticModule<OdRxEmptyModule> s_module(OD_T("fake"));
+    return &s_module;
+  }
+
+  QStringList requests;
+  QList<bool> silentFlags;
+
+private:
+  QSet<QString> m_missing;
+};
+
+class RefreshProbe : public kvnMenuControlRegisteredCommands
+{
+public:
+  void setUpdateHold(bool hold) override { m_hold = hold; }
+  bool updateHold() const override { return m_hold; }
+  void refresh(const QString&, const QString&) override
+  {
+    if (!m_hold)
+      ++rebuilds;
+  }
+  int rebuilds = 0;
+
+private:
+  bool m_hold = true;
+};
+
+QStringList tableNames(bool withProject)
+{
+  QStringList names;
+  for (const kvnModuleRow& row : kvnStartupModuleTable())
+    if (withProject || !row.projectOnly)
+      names.append(QString::fromLatin1(row.name));
+  return names;
+}
+
+class ModuleTableTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { kvnClearShellBoxes(); }
+  void TearDown() override
+  {
+    kvnMenuControlRegisteredCommands::instance() = nullptr;
+    releaseAppModule();
+  }
+};
+
+TEST_F(ModuleTableTest, withoutProjectOnlyTheAlwaysRowsLoadInOrder)
+{
+  FakeLinker linker;
+  kvnModuleLoadOptions options;
+  options.loader = linker.loader();
+  kvnLoadModules(options);
+  EXPECT_EQ(linker.requests, QStringList({ "ExEntityIntersection", "GripPoints", "kvnPropSystem.dll", "kvnDbCore.dll",
+                                           "kvnProjects.dll", "kvnViewSystem.dll", "ExEntityIntersection",
+                                           "kvnTables", "kvnExporter.dll" }));
+  EXPECT_EQ(linker.silentFlags, QList<bool>({ true, true, true, false, false, false, false, false, false }));
+  EXPECT_TRUE(kvnShellBoxes().isEmpty());
+}
+
+TEST_F(ModuleTableTest, withProjectEveryRowLoadsInOrder)
+{
+  FakeLinker linker;
+  kvnModuleLoadOptions options;
+  options.withProject = true;
+  options.loader = linker.loader();
+  const QList<kvnModuleLoadResult> results = kvnLoadModules(options);
+  EXPECT_EQ(linker.requests, tableNames(true));
+  ASSERT_EQ(linker.requests.size(), 39);
+  EXPECT_EQ(linker.requests.at(3), QString("kvnDraftTools_24.1_16.tx"));
+  for (const kvnModuleLoadResult& r : results)
+    EXPECT_EQ(r.outcome, kvnModuleLoadResult::Loaded) << r.name.toStdString();
+}
+
+TEST_F(ModuleTableTest, missingModulesAreReportedAndSkipped)
+{
+  // Not silent (kvnProjects, kvnTerrainModeller), ignored and not silent
+  // (kvnMaterialStudio), ignored and silent (kvnRender), silent (kvnGeoRef).
+  FakeLinker linker({ "kvnProjects.dll", "kvnTerrainModeller.dll", "kvnMaterialStudio.dll", "kvnRender.dll",
+                      "kvnGeoRef.tx" });
+  kvnModuleLoadOptions options;
+  options.withProject = true;
+  options.loader = linker.loader();
+  QList<kvnModuleLoadResult> results;
+  ASSERT_NO_THROW(results = kvnLoadModules(options));
+
+  EXPECT_EQ(linker.requests, tableNames(true)) << "every row after a failed one is still loaded";
+  const QList<kvnShellBoxNote> boxes = kvnShellBoxes();
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes.at(0).title, QString("Module Load Error"));
+  EXPECT_EQ(boxes.at(0).text, QString("File not found: kvnProjects.dll"));
+  EXPECT_EQ(boxes.at(0).icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.at(1).text, QString("File not found: kvnTerrainModeller.dll"));
+
+  QMap<QString, kvnModuleLoadResult::Outcome> outcome;
+  for (const kvnModuleLoadResult& r : results)
+    outcome[r.name] = r.outcome;
+  EXPECT_EQ(outcome["kvnProjects.dll"], kvnModuleLoadResult::Failed);
+  EXPECT_EQ(outcome["kvnMaterialStudio.dll"], kvnModuleLoadResult::Failed);
+  EXPECT_EQ(outcome["kvnRender.dll"], kvnModuleLoadResult::NotLoaded);
+  EXPECT_EQ(outcome["kvnGeoRef.tx"], kvnModuleLoadResult::NotLoaded);
+  EXPECT_EQ(outcome["kvnExporter.dll"], kvnModuleLoadResult::Loaded);
+}
+
+TEST_F(ModuleTableTest, aLoaderThatShowsItsBoxesIsNotDoubled)
+{
+  FakeLinker linker({ "kvnDbCore.dll" });
+  kvnModuleLoadOptions options;
+  options.loader = linker.loader();
+  options.loaderShowsBoxes = true;
+  kvnLoadModules(options);
+  EXPECT_TRUE(kvnShellBoxes().isEmpty());
+  EXPECT_EQ(linker.requests.last(), QString("kvnExporter.dll"));
+}
+
+TEST_F(ModuleTableTest, registeredCommandsMenuIsBuiltOnceAfterTheTable)
+{
+  RefreshProbe menu;
+  kvnMenuControlRegisteredCommands::instance() = &menu;
+  FakeLinker linker;
+  kvnModuleLoadOptions options;
+  options.loader = [&](const OdString& name, bool silent) {
+    menu.refresh("<event-refresh:command_added>", QString());  // ignored while held
+    return linker.loader()(name, silent);
+  };
+  kvnLoadModules(options);
+  EXPECT_FALSE(menu.updateHold());
+  EXPECT_EQ(menu.rebuilds, 1);
+}
+
+TEST_F(ModuleTableTest, consoleStepWithoutConsoleShowsTheFatalBox)
+{
+  FakeLinker linker({ "kvnConsole.dll" });
+  EXPECT_FALSE(kvnLoadConsoleModule(linker.loader()));
+  EXPECT_EQ(linker.requests, QStringList({ "kvnConsole.dll" }));
+  EXPECT_EQ(linker.silentFlags, QList<bool>({ true }));
+  ASSERT_EQ(kvnShellBoxes().size(), 1);
+  EXPECT_EQ(kvnShellBoxes().first().title, QString("Fatal error"));
+  EXPECT_EQ(kvnShellBoxes().first().text, QString("File \"kvnConsole.dll\" was not found."));
+  EXPECT_EQ(getAppModule(), nullptr);
+}
+
+TEST_F(ModuleTableTest, consoleStepCreatesTheCommandModule)
+{
+  FakeLinker linker;
+  EXPECT_TRUE(kvnLoadConsoleModule(linker.loader()));
+  EXPECT_EQ(linker.requests, QStringList({ "kvnConsole.dll", "OdOleItemHandler" }));
+  EXPECT_EQ(linker.silentFlags, QList<bool>({ true, true }));
+  ASSERT_NE(getAppModule(), nullptr);
+  EXPECT_EQ(getAppModule()->moduleName().toQString(), QString("OdqAppModule"));
+  EXPECT_TRUE(kvnShellBoxes().isEmpty());
+}
+
+} // namespace

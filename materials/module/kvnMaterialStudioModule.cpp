@@ -1,0 +1,18 @@
+// The module object of kvnMaterialStudio ("kvnMaterialStudio.tx"): the main program loads it by
+// name at start-up.
+#include "OdRxModule.h"
+
+namespace {
+
+class kvnMaterialStudioModule : public OdRxModule
+{
+public:
+  // The classes, commands and services of the module register here with their subsystem.
+  void initApp() override {}
+  // Undoes initApp in reverse order.
+  void uninitApp() override {}
+};
+
+} // namespace
+
+ODRX_DEFINE_DYNAMIC_MODULE(kvnMaterialStudioModule);

@@ -1,0 +1,18 @@
+// The module object of kvnPointCloud ("kvnPointCloud.tx"): the main program loads it by
+// name at start-up.
+#include "OdRxModule.h"
+
+namespace {
+
+class kvnPointCloudModule : public OdRxModule
+{
+public:
+  // The classes, commands and services of the module register here with their subsystem.
+  void initApp() override {}
+  // Undoes initApp in reverse order.
+  void uninitApp() override {}
+};
+
+} // namespace
+
+ODRX_DEFINE_DYNAMIC_MODULE(kvnPointCloudModule);
