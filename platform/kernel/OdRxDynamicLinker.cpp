@@ -212,12 +212,28 @@ public:
     return folders;
   }
 
-  // Reverse load order; errors become warnings and the unload goes on.
+  // The module to unload next at shutdown: the last loaded that nobody but the
+  // linker holds. A module that an earlier one loaded later and keeps (a
+  // device module a view service holds) waits until its holder is gone; when
+  // every module is held, the last one goes.
+  size_t nextToUnload() const
+  {
+    for (size_t i = m_modules.size(); i-- > 0;)
+    {
+      const ModuleEntry& entry = m_modules[i];
+      const long own = entry.pAppLock.isNull() ? 1 : 2;
+      if (entry.pModule->numRefs() <= own)
+        return i;
+    }
+    return m_modules.size() - 1;
+  }
+
+  // Reverse load order as nextToUnload picks it; errors become warnings and the unload goes on.
   void unloadAll(std::vector<void*>& handlesToClose)
   {
     for (size_t guard = 0; !m_modules.empty() && guard < 100000; ++guard)
     {
-      ModuleEntry& last = m_modules.back();
+      ModuleEntry& last = m_modules[nextToUnload()];
       OdRxModule* pModule = last.pModule.get();
       OdString key = last.key;
       last.unloading = true;

@@ -71,6 +71,19 @@ public:
 };
 
 ODRX_DEFINE_STATIC_MODULE(kvnTestBuiltIn);
+
+// A module that keeps a module loaded after it, until its own uninitApp.
+OdRxModulePtr g_heldByHolder;
+class kvnTestHolder : public kvnTestBuiltIn
+{
+public:
+  void uninitApp() override
+  {
+    kvnTestBuiltIn::uninitApp();
+    g_heldByHolder.release();
+  }
+};
+ODRX_DEFINE_STATIC_MODULE(kvnTestHolder);
 ODRX_DEFINE_STATIC_MODULE(kvnTestSelfLoader);
 
 OdResult codeOf(const std::function<void()>& f, OdString* pDescription = nullptr)
@@ -311,6 +324,20 @@ TEST_F(RxModuleTest, UninitializeUnloadsEveryModuleInReverseLoadOrder)
   EXPECT_EQ(events(), (Events{"kvnTestBuiltInA:init", "good:init", "kvnTestBuiltInB:init",
                               "kvnTestBuiltInB:uninit", "good:uninit", "kvnTestBuiltInA:uninit"}));
   EXPECT_EQ(odrxDynamicLinker(), nullptr);
+}
+
+TEST_F(RxModuleTest, AModuleHeldByAnEarlierOneIsUnloadedAfterItsHolder)
+{
+  OdRxDynamicLinker* pLinker = odrxDynamicLinker();
+  odrxRegisterBuiltInModule(OD_T("kvnTestHolder"), &odrxCreateModuleObject_kvnTestHolder);
+  odrxRegisterBuiltInModule(OD_T("kvnTestBuiltInB"), &odrxCreateModuleObject_kvnTestBuiltIn);
+  pLinker->loadModule(OD_T("kvnTestHolder"));
+  g_heldByHolder = pLinker->loadModule(OD_T("kvnTestBuiltInB"));  // loaded later, kept by the holder
+
+  odrxUninitialize();
+  EXPECT_EQ(events(), (Events{"kvnTestHolder:init", "kvnTestBuiltInB:init", "kvnTestHolder:uninit",
+                              "kvnTestBuiltInB:uninit"}));
+  EXPECT_TRUE(g_heldByHolder.isNull());
 }
 
 TEST_F(RxModuleTest, BuiltInTableComesBeforeFiles)
