@@ -3,6 +3,7 @@
 // command stack; KVN_CONSOLE_SCRIPT names a script run once the event loop runs.
 #include "kvnConsoleService.h"
 
+#include "OdDbHostAppServices.h"
 #include "OdRxModule.h"
 #include "kvnCallJournal.h"
 
@@ -24,7 +25,13 @@ public:
     m_service->registerCommands();
     m_service->attachToMainWindow();
     if (IkvnApplication* app = IkvnApplication::instance())
+    {
+      // Drawings are made, read and saved through the program's host services
+      // (version entry, passwords, file search) when it has them.
+      if (OdDbHostAppServices* pServices = app->hostAppServices())
+        m_service->setHostAppServices(pServices);
       app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+    }
     else
       std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
     const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");

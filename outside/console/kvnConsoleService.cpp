@@ -1005,6 +1005,10 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
     }
   }
   addDocument(db.get(), absolute);
+  // What the reader set on the way in (version entry, display variables) is
+  // no change of the user's: a drawing just opened closes without asking.
+  if (kvnConsoleDocument* doc = document(db.get()))
+    doc->setModified(false);
   output(QStringLiteral("Opened \"%1\".").arg(absolute));
   broadcast("drawing_history_changed", absolute);
   return true;

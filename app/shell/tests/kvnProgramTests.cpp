@@ -1,0 +1,161 @@
+// The built program run as a user runs it: started, driven through the
+// console's script, ended; its exit code and the files it leaves are checked.
+#include "kvnShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct RunResult
+{
+  bool finished = false;
+  int exitCode = -1;
+  QString output;
+};
+
+class ProgramRun
+{
+public:
+  ProgramRun()
+  {
+    QDir().mkpath(config());
+    QFile script(scriptPath());
+    if (script.open(QIODevice::WriteOnly))
+      script.write("quit\n");
+  }
+
+  // Replaces the console script (lines end with a newline each).
+  void setScript(const QStringList& lines)
+  {
+    QFile script(scriptPath());
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      script.write((lines.join('\n') + '\n').toUtf8());
+  }
+
+  QString home() const { return m_dir.path(); }
+  QString config() const { return m_dir.path() + "/config"; }
+  QString scriptPath() const { return m_dir.path() + "/quit.scr"; }
+  QString settingsFile() const { return config() + "/MirrelOrbis/settings/MirrelOrbis.ini"; }
+
+  // Runs program (or program through wrapper) and waits for it to end.
+  RunResult run(const QString& program, const QStringList& arguments, const QString& platform,
+                const QString& wrapper = QString())
+  {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home());
+    env.insert("XDG_CONFIG_HOME", config());
+    env.insert("XDG_DATA_HOME", home() + "/data");
+    env.insert("XDG_CACHE_HOME", home() + "/cache");
+    env.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("KVN_CONSOLE_SCRIPT", scriptPath());
+    env.remove("KVN_HEADLESS");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (wrapper.isEmpty())
+      process.start(program, arguments);
+    else
+      process.start(wrapper, QStringList({ "-a", "-s", "-screen 0 1280x1024x24", program }) + arguments);
+    RunResult result;
+    if (!process.waitForStarted(10000))
+      return result;
+    result.finished = process.waitForFinished(60000);
+    if (!result.finished) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+  }
+
+  // A copy of the program folder without some files.
+  QString programFolderWithout(const QStringList& left) const
+  {
+    const QString folder = m_dir.path() + "/bin";
+    QDir().mkpath(folder);
+    const QFileInfo program(QStringLiteral(KVN_PROGRAM_PATH));
+    const QDir bin = program.dir();
+    for (const QFileInfo& entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (left.contains(entry.fileName()))
+        continue;
+      if (entry.isFile())
+        QFile::copy(entry.absoluteFilePath(), folder + "/" + entry.fileName());
+    }
+    return folder + "/" + program.fileName();
+  }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
+{
+  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+  if (xvfbRun.isEmpty())
+    GTEST_SKIP() << "xvfb-run is not installed";
+  ProgramRun run;
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "xcb", xvfbRun);
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Module Load Error")) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(run.settingsFile())) << result.output.toStdString();
+  QSettings settings(run.settingsFile(), QSettings::IniFormat);
+  EXPECT_GT(settings.value("24.1/w").toInt(), 0) << "the window's close handling saved its geometry";
+  EXPECT_TRUE(QFileInfo::exists(run.config() + "/MirrelOrbis/settings/appProps.xml"));
+}
+
+TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
+{
+  ProgramRun run;
+  const QString program = run.programFolderWithout({ "kvnConsole.tx" });
+  const RunResult result = run.run(program, {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("File \"kvnConsole.dll\" was not found.")) << result.output.toStdString();
+}
+
+TEST(QuillonOrbisProgram, aMissingModuleIsSkippedAndStartUpGoesOn)
+{
+  ProgramRun run;
+  const QString program = run.programFolderWithout({ "kvnExporter.tx" });
+  const RunResult result = run.run(program, {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("Module Load Error")) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("kvnExporter")) << result.output.toStdString();
+}
+
+// A drawing made with "qnew" and saved with "qsave" carries the version entry
+// in its named-objects dictionary, and "open" reads it back.
+TEST(QuillonOrbisProgram, savedDrawingCarriesTheVersionEntryAndOpensAgain)
+{
+  ProgramRun run;
+  const QString drawing = run.home() + "/Documents/site plan.dwg";
+  QDir().mkpath(run.home() + "/Documents");
+  run.setScript({"qnew", "qsave \"" + drawing + "\"", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QFile file(drawing);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << result.output.toStdString();
+  EXPECT_TRUE(file.readAll().contains("kvnDbVersion"));
+  file.close();
+
+  run.setScript({"open \"" + drawing + "\"", "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("rror")) << result.output.toStdString();
+}
+
+} // namespace
