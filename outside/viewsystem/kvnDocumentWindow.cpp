@@ -21,10 +21,27 @@ kvnViewWidget::kvnViewWidget(kvnViewCore* view, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(64, 48);
+  if (kvnGlViewAvailable())
+  {
+    // The view is asked for at each frame: the view may build its graphics anew, or go.
+    m_pGl = new kvnGlViewWidget([this]() { return m_pView ? m_pView->gsView() : nullptr; }, this);
+    m_pGl->setOverlayPainter([this](QPainter& p) {
+      if (m_pView)
+        m_pView->paintOverlay(p);
+    });
+    m_pGl->setGeometry(rect());
+  }
 }
 
 void kvnViewWidget::paintEvent(QPaintEvent*)
 {
+  if (m_pGl)
+  {
+    // The OpenGL widget draws; the view's camera still follows this widget's size.
+    if (m_pView)
+      m_pView->resizeDevice(size());
+    return;
+  }
   QPainter painter(this);
   if (!m_pView)
   {
@@ -42,6 +59,8 @@ void kvnViewWidget::paintEvent(QPaintEvent*)
 void kvnViewWidget::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
+  if (m_pGl)
+    m_pGl->setGeometry(rect());
   if (m_pView)
     m_pView->resizeDevice(size());
 }

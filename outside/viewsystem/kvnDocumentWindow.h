@@ -2,10 +2,12 @@
 #define KVN_DOCUMENT_WINDOW_H
 
 // The widgets of the views: the drawing widget (object name "kvnView") that
-// shows a view's image and turns the mouse into zoom, pan, orbit, picks and
-// window selections; the document window of the main window's document area;
+// shows a view (drawn with OpenGL by a child widget where the display offers
+// it, else the view's image) and turns the mouse into zoom, pan, orbit, picks
+// and window selections; the document window of the main window's document area;
 // and the view without a document window (embedded views, previews and
 // headless views).
+#include "kvnGlViewWidget.h"
 #include "kvnViewCore.h"
 
 #include <QMdiSubWindow>
@@ -20,6 +22,8 @@ public:
   kvnViewWidget(kvnViewCore* view, QWidget* parent);
 
   kvnViewCore* view() const { return m_pView; }
+  // The OpenGL drawing over the whole widget, or null where views draw through the bitmap device.
+  kvnGlViewWidget* glWidget() const { return m_pGl; }
   // The view is going away: the widget stops calling it.
   void detach() { m_pView = nullptr; }
 
@@ -51,6 +55,7 @@ private:
   bool consoleTakes(QEvent* event);
 
   kvnViewCore* m_pView;
+  kvnGlViewWidget* m_pGl = nullptr;
   Drag m_drag = kNoDrag;
   QPoint m_pressPos;
   QPoint m_lastPos;

@@ -317,8 +317,17 @@ void kvnViewCore::invalidateImage()
   m_highlightDirty = true;
   if (OdGsView* pView = gsView())
     pView->invalidate();
-  if (m_pWidget)
-    m_pWidget->update();
+  updateWidget();
+}
+
+void kvnViewCore::updateWidget()
+{
+  if (!m_pWidget)
+    return;
+  m_pWidget->update();
+  // An OpenGL drawing is a widget of its own: the drawing widget's update does not reach it.
+  if (kvnGlViewWidget* pGl = m_pWidget->glWidget())
+    pGl->update();
 }
 
 void kvnViewCore::regenerate()
@@ -478,8 +487,7 @@ void kvnViewCore::setShownSelection(const OdDbObjectIdArray& ids)
   }
   m_shown = ids;
   m_highlightDirty = true;
-  if (m_pWidget)
-    m_pWidget->update();
+  updateWidget();
 }
 
 void kvnViewCore::setHighlighted(const OdDbObjectId& id, bool on)
@@ -499,16 +507,14 @@ void kvnViewCore::setHighlighted(const OdDbObjectId& id, bool on)
       pModel->highlight(TopPath(id.stub()), on, gsView());
     }
   m_highlightDirty = true;
-  if (m_pWidget)
-    m_pWidget->update();
+  updateWidget();
 }
 
 void kvnViewCore::setRubberBand(const QRect& rect, bool crossing)
 {
   m_rubberBand = rect;
   m_rubberCrossing = crossing;
-  if (m_pWidget)
-    m_pWidget->update();
+  updateWidget();
 }
 
 // ---- IkvnView -----------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 // selection through the graphics view, the selection shown with grips and
 // highlight, and the per-view state of IkvnView. Document windows, embedded
 // views and headless views all derive from it; the drawing widget only shows
-// image() with the overlay and feeds the mouse to it.
+// image() with the overlay (or has OpenGL draw gsView() under the overlay)
+// and feeds the mouse to it.
 #include "IkvnViewSystem.h"
 
 #include "OdDbDatabase.h"
@@ -171,6 +172,8 @@ private:
   void journal(const char* call) const;
   OdGsViewImpl* viewImpl() const;
   void renderHighlight();
+  // Repaints the drawing widget (and its OpenGL drawing) later.
+  void updateWidget();
 
   Kind m_kind;
   OdDbDatabasePtr m_pDb;

@@ -1,18 +1,11 @@
 #include "OdGsBitmapDevice.h"
 
 #include "OdDbDatabase.h"
-#include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
-#include "OdDbLayerTableRecord.h"
-#include "OdGiContextForDbDatabase.h"
 #include "OdGiGeometrySimplifier.h"
+#include "OdGsRecordStyle.h"
 #include "OdRxClass.h"
 #include "OdRxVariantValue.h"
-
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +18,6 @@ ODRX_CONS_DEFINE_MEMBERS(OdGsBitmapDevice, OdGsBaseVectorizeDevice, RXIMPL_CONST
 
 namespace
 {
-QRgb toQRgb(ODCOLORREF c, OdUInt8 alpha = 255) { return qRgba(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c), alpha); }
-
 QRgb scaled(QRgb c, double f)
 {
   f = std::max(0.0, std::min(1.0, f));
@@ -165,43 +156,23 @@ private:
   mutable std::once_flag m_converted;
 };
 
-// The drawing's layers and entities as rendering needs them, looked up once a frame.
-struct LayerInfo
-{
-  OdCmEntityColor color;
-  OdDb::LineWeight lineWeight = OdDb::kLnWt025;
-  bool visible = true;
-};
-
 // Turns a recording into pixels: the simplifier's outputs go to the rasteriser.
 class RecordRenderer : public OdGiGeometrySimplifier
 {
 public:
   RecordRenderer(OdGsBitmapView& view, OdGsBaseVectorizeDevice& device, OdGsRasterizer& raster)
-      : m_view(view), m_device(device), m_raster(raster)
+      : m_styles(view, &device), m_raster(raster)
   {
     m_w2d = view.worldToDeviceMatrix();
-    m_eyeToWorld = view.viewingMatrix().inverse();
-    OdGeVector3d light = m_eyeToWorld.getCsZAxis() + m_eyeToWorld.getCsXAxis() * 0.3 + m_eyeToWorld.getCsYAxis() * 0.5;
-    m_light = light.normal();
+    m_light = odgsViewLight(view);
     setDeviation(0.5 * view.worldPerPixel());
-    m_lwScale = view.lineweightToDcScale();
-    if (m_lwScale <= 0.0)
-    {
-      OdGiContextForDbDatabase* pContext = dynamic_cast<OdGiContextForDbDatabase*>(view.userGiContext());
-      if (pContext && pContext->isLineWeightDisplay())
-        m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
-    }
-    m_background = toQRgb(device.getBackgroundColor());
+    m_background = odgsToQRgb(device.getBackgroundColor());
   }
 
   void setMode(OdGsView::RenderMode mode)
   {
-    m_mode = mode;
-    m_shaded = mode >= OdGsView::kFlatShaded;
-    m_gouraud = mode == OdGsView::kGouraudShaded || mode == OdGsView::kGouraudShadedWithWireframe;
-    m_hidden = mode == OdGsView::kHiddenLine;
-    m_raster.setDepthTest(m_shaded || m_hidden);
+    m_mode = OdGsModeStyle(mode);
+    m_raster.setDepthTest(m_mode.depthTest());
   }
 
   void render(const OdGsNode& node)
@@ -215,19 +186,14 @@ protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
   {
     m_pRecord = &record;
-    m_skip = !layerInfo(traits.layer).visible || (traits.drawFlags & OdGiSubEntityTraits::kDrawIsInvisible) != 0;
-    m_color = m_skip ? 0 : colorOf(traits, record);
-    m_width = lineWidth(traits, record);
-    m_fill = traits.fillType == kOdGiFillAlways || record.filled ||
-             (record.mesh && !record.mesh->faceFillins.isEmpty());
-    const bool meshLike = record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh;
-    if (meshLike)
-    {
-      const bool faces = m_fill || m_shaded || m_hidden;
-      const bool edges = !m_fill && (!m_shaded || m_mode == OdGsView::kFlatShadedWithWireframe ||
-                                     m_mode == OdGsView::kGouraudShadedWithWireframe);
-      setShellOutput(faces && !m_skip, edges && !m_skip);
-    }
+    const OdGsRecordStyle style = m_styles.style(*m_pNode, traits, record);
+    m_skip = !style.visible;
+    m_color = style.color;
+    m_width = style.width;
+    m_fill = style.filled;
+    m_faceLook = m_mode.faceLook(m_fill);
+    if (record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh)
+      setShellOutput(m_mode.shellFaces(m_fill) && !m_skip, m_mode.shellEdges(m_fill) && !m_skip);
     if (m_skip)
       return;
     switch (record.kind)
@@ -324,19 +290,19 @@ protected:
     OdGePoint3d d[3];
     for (int k = 0; k < 3; ++k)
       d[k] = m_w2d * pts[indices[k]];
-    if (m_fill && !m_shaded)
+    if (m_faceLook == OdGsModeStyle::kPlain)
     {
       m_raster.drawTriangle(d[0], d[1], d[2], m_color);
       return;
     }
-    if (m_hidden && !m_fill)
+    if (m_faceLook == OdGsModeStyle::kBackground)
     {
       m_raster.drawTriangle(d[0], d[1], d[2], m_background);
       return;
     }
     OdGeVector3d n = pNormal ? *pNormal : (pts[indices[1]] - pts[indices[0]]).crossProduct(pts[indices[2]] - pts[indices[0]]);
     const OdGiVertexData* pVertexData = vertexData();
-    if (m_gouraud && pVertexData && pVertexData->normals())
+    if (m_mode.gouraud && pVertexData && pVertexData->normals())
     {
       QRgb c[3];
       for (int k = 0; k < 3; ++k)
@@ -352,9 +318,9 @@ private:
   // simplifier's face normals come normalised.
   QRgb faceColor(const OdGePoint3d* pts, const OdInt32* indices, const OdGeVector3d* pNormal) const
   {
-    if (m_fill && !m_shaded)
+    if (m_faceLook == OdGsModeStyle::kPlain)
       return m_color;
-    if (m_hidden && !m_fill)
+    if (m_faceLook == OdGsModeStyle::kBackground)
       return m_background;
     if (pNormal)
       return scaled(m_color, 0.3 + 0.7 * std::fabs(pNormal->dotProduct(m_light)));
@@ -376,8 +342,7 @@ private:
     m_batchIndices.clear();
     m_batchColors.clear();
     const OdGiVertexData* pVertexData = vertexData();
-    m_batchGouraud = !(m_fill && !m_shaded) && !(m_hidden && !m_fill) && m_gouraud && pVertexData &&
-                     pVertexData->normals();
+    m_batchGouraud = m_faceLook == OdGsModeStyle::kLit && m_mode.gouraud && pVertexData && pVertexData->normals();
     if (m_batchGouraud)
     {
       m_batchColors.resize(size_t(n));
@@ -406,141 +371,16 @@ private:
     return scaled(m_color, f);
   }
 
-  const LayerInfo& layerInfo(OdDbStub* layerId)
-  {
-    auto it = m_layers.find(layerId);
-    if (it != m_layers.end())
-      return it->second;
-    LayerInfo info;
-    info.color.setColorIndex(7);
-    if (layerId)
-    {
-      info.visible = m_view.isLayerVisible(layerId);
-      OdDbObjectPtr pObj = OdDbObjectId(layerId).openObject(OdDb::kForRead);
-      if (const OdDbLayerTableRecord* pLayer = dynamic_cast<const OdDbLayerTableRecord*>(pObj.get()))
-      {
-        info.color = pLayer->entityColor();
-        info.lineWeight = pLayer->lineWeight();
-        info.visible = info.visible && !pLayer->isOff() && !pLayer->isFrozen();
-      }
-    }
-    return m_layers.emplace(layerId, info).first->second;
-  }
-
-  QRgb plainColor(const OdCmEntityColor& c, OdUInt8 alpha)
-  {
-    switch (c.colorMethod())
-    {
-    case OdCmEntityColor::kByColor:
-      return qRgba(c.red(), c.green(), c.blue(), alpha);
-    case OdCmEntityColor::kByACI:
-    case OdCmEntityColor::kByDgnIndex:
-    {
-      const OdInt16 index = c.colorIndex();
-      return toQRgb(m_device.paletteColor(OdUInt16(index > 0 && index < 256 ? index : 7)), alpha);
-    }
-    default:
-      return toQRgb(m_device.paletteColor(7), alpha);
-    }
-  }
-
-  // The colour a ByBlock drawable shows: that of the drawable it is nested in.
-  QRgb blockColor(OdInt32 drawableIndex, OdUInt8 alpha)
-  {
-    const OdGiRecordedGeometry& rec = m_pNode->recording();
-    for (OdInt32 d = drawableIndex >= 0 ? rec.drawables()[drawableIndex].parent : -1; d >= 0; d = rec.drawables()[d].parent)
-    {
-      OdDbStub* id = size_t(d) < m_pNode->drawableIds().size() ? m_pNode->drawableIds()[d] : nullptr;
-      OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
-      const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get());
-      if (!pEnt)
-        break;
-      const OdCmEntityColor c = pEnt->entityColor();
-      if (c.isByBlock())
-        continue;
-      if (c.isByLayer())
-        return plainColor(layerInfo(pEnt->layerId().stub()).color, alpha);
-      return plainColor(c, alpha);
-    }
-    return toQRgb(m_device.paletteColor(7), alpha);
-  }
-
-  QRgb colorOf(const OdGiTraitsData& traits, const OdGiRecord& record)
-  {
-    OdUInt8 alpha = 255;
-    if (traits.transparency.isByAlpha())
-      alpha = traits.transparency.alpha();
-    const OdCmEntityColor& c = traits.trueColor;
-    if (c.isByLayer())
-    {
-      const OdCmEntityColor layerColor = layerInfo(traits.layer).color;
-      return plainColor(layerColor, alpha);
-    }
-    if (c.isByBlock())
-      return blockColor(record.drawableIndex, alpha);
-    return plainColor(c, alpha);
-  }
-
-  double lineWidth(const OdGiTraitsData& traits, const OdGiRecord& record)
-  {
-    if (m_lwScale <= 0.0 || (traits.drawFlags & OdGiSubEntityTraits::kDrawNoLineWeight))
-      return 1.0;
-    OdDb::LineWeight lw = traits.lineWeight;
-    if (lw == OdDb::kLnWtByLayer)
-      lw = layerInfo(traits.layer).lineWeight;
-    else if (lw == OdDb::kLnWtByBlock)
-    {
-      lw = OdDb::kLnWtByLwDefault;
-      const OdGiRecordedGeometry& rec = m_pNode->recording();
-      const OdInt32 parent = record.drawableIndex >= 0 ? rec.drawables()[record.drawableIndex].parent : -1;
-      OdDbStub* id = parent >= 0 && size_t(parent) < m_pNode->drawableIds().size() ? m_pNode->drawableIds()[parent] : nullptr;
-      OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
-      if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get()))
-        lw = pEnt->lineWeight() == OdDb::kLnWtByLayer ? layerInfo(pEnt->layerId().stub()).lineWeight : pEnt->lineWeight();
-    }
-    if (lw < 0)
-      lw = OdDb::kLnWt025;
-    return std::max(1.0, double(lw) * m_lwScale);
-  }
-
   void drawText(const OdGiRecord& record)
   {
-    if (!record.text)
-      return;
-    const OdGiRecordedText& t = *record.text;
-    const bool haveFonts = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    std::vector<OdGePoint3d> dc;
-    if (haveFonts && !t.text.isEmpty())
+    m_loops.clear();
+    odgsTextOutlines(record, m_loops);
+    for (std::vector<OdGePoint3d>& loop : m_loops)
     {
-      QFont font(QStringLiteral("DejaVu Sans"));
-      font.setPixelSize(100);
-      QPainterPath path;
-      path.addText(0.0, 0.0, font, t.text.toQString());
-      const double cap = QFontMetricsF(font).capHeight();
-      if (!path.isEmpty() && cap > 0.0)
-      {
-        const double s = t.height / cap;
-        const double shear = std::tan(t.oblique);
-        for (const QPolygonF& polygon : path.toSubpathPolygons())
-        {
-          dc.clear();
-          for (const QPointF& q : polygon)
-          {
-            const double v = -q.y() * s;
-            const double u = q.x() * s * t.widthFactor + v * shear;
-            dc.push_back(m_w2d * (t.position + t.direction * u + t.upVector * v));
-          }
-          if (dc.size() >= 2)
-            m_raster.drawPolyline(dc.data(), int(dc.size()), m_color, m_width, true);
-        }
-        return;
-      }
+      for (OdGePoint3d& p : loop)
+        p = m_w2d * p;
+      m_raster.drawPolyline(loop.data(), int(loop.size()), m_color, m_width, true);
     }
-    dc.clear();
-    for (const OdGePoint3d& p : record.points)
-      dc.push_back(m_w2d * p);
-    if (dc.size() >= 2)
-      m_raster.drawPolyline(dc.data(), int(dc.size()), m_color, m_width, true);
   }
 
   void drawInfinite(const OdGiRecord& record)
@@ -599,22 +439,20 @@ private:
     }
   }
 
-  OdGsBitmapView& m_view;
-  OdGsBaseVectorizeDevice& m_device;
+  OdGsRecordStyleResolver m_styles;
   OdGsRasterizer& m_raster;
-  OdGeMatrix3d m_w2d, m_eyeToWorld;
+  OdGeMatrix3d m_w2d;
   OdGeVector3d m_light;
-  double m_lwScale = 0.0;
   QRgb m_background = 0;
-  OdGsView::RenderMode m_mode = OdGsView::k2DOptimized;
-  bool m_shaded = false, m_gouraud = false, m_hidden = false;
+  OdGsModeStyle m_mode;
   const OdGsNode* m_pNode = nullptr;
   const OdGiRecord* m_pRecord = nullptr;
   bool m_skip = false, m_fill = false;
+  OdGsModeStyle::FaceLook m_faceLook = OdGsModeStyle::kLit;
   QRgb m_color = 0;
   double m_width = 1.0;
   std::vector<OdGePoint3d> m_dc;
-  std::unordered_map<OdDbStub*, LayerInfo> m_layers;
+  std::vector<std::vector<OdGePoint3d>> m_loops;
   // The faces of the shell or mesh being drawn.
   bool m_batching = false, m_batchGouraud = false;
   const OdGePoint3d* m_batchList = nullptr;
@@ -742,7 +580,7 @@ void OdGsBitmapDevice::beginFrame()
   const int w = int(std::max(0L, out.width())), h = int(std::max(0L, out.height()));
   if (m_rasterizer.width() != w || m_rasterizer.height() != h)
     m_rasterizer.resize(w, h);
-  m_rasterizer.clear(toQRgb(m_background));
+  m_rasterizer.clear(odgsToQRgb(m_background));
 }
 
 void OdGsBitmapDevice::publishFrame()

@@ -6,6 +6,7 @@
 #include "OdRxClass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsCache, OdRxObject)
@@ -16,6 +17,9 @@ namespace
 {
 // A node spanning more grid cells than this is tested with every query.
 const int kMaxCellsPerNode = 256;
+
+// Recordings of all nodes, counted (see OdGsNode::generation).
+std::atomic<OdUInt64> g_recordings{0};
 
 const void* keyOf(const OdGiDrawable* pDrawable)
 {
@@ -473,6 +477,7 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
   pNode->m_dirty = false;
+  pNode->m_generation = ++g_recordings;
   unindexNode(pNode);
   pNode->m_rec.clear();
   pNode->m_ids.clear();

@@ -40,6 +40,10 @@ public:
   bool isUnbounded() const { return m_unbounded; }
   bool isHighlighted() const { return m_highlighted; }
   OdUInt64 sequence() const { return m_seq; }
+  // Grows each time the node is recorded again. Drawn from one counter for
+  // every node of every model, so no two recordings share a value: a cache
+  // keyed on it cannot take a new node at a dropped one's address for it.
+  OdUInt64 generation() const { return m_generation; }
   // The drawable, opened for a persistent one (null when it cannot be opened).
   OdGiDrawablePtr openDrawable() const;
 
@@ -53,6 +57,7 @@ private:
   std::vector<OdDbStub*> m_ids;
   OdGeExtents3d m_ext;
   OdUInt64 m_seq = 0;
+  OdUInt64 m_generation = 0;
   OdUInt32 m_slot = 0;
   OdUInt32 m_stamp = 0;
   bool m_unbounded = false;

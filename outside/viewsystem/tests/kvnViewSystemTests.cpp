@@ -708,6 +708,10 @@ TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
     QWidget* drawing = view->widget();
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->objectName(), QStringLiteral("kvnView"));
+    // Offscreen there is no OpenGL drawing: the widget shows the view's bitmap image.
+    kvnViewWidget* drawingWidget = qobject_cast<kvnViewWidget*>(drawing);
+    ASSERT_NE(drawingWidget, nullptr);
+    EXPECT_EQ(drawingWidget->glWidget(), nullptr);
     EXPECT_EQ(drawing->windowTitle(), QStringLiteral("Drawing"));
     EXPECT_EQ(listener.received, QStringList{QStringLiteral("<event-refresh:window_added>=Drawing")});
 

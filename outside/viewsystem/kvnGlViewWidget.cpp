@@ -1,0 +1,836 @@
+#include "kvnGlViewWidget.h"
+
+#include "OdGiGeometrySimplifier.h"
+#include "OdGsDevice.h"
+#include "OdGsRecordStyle.h"
+#include "OdGsViewImpl.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QSurfaceFormat>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+// One vertex of a triangle or of a line quad. Triangles: pos is the vertex,
+// width 0. Line quads: pos is this end, other the far end, side and end say
+// which corner this is; the shader widens the segment to width pixels.
+struct Vertex
+{
+  float pos[3];
+  float other[3];
+  float normal[3];
+  float side;
+  float end;
+  float width;
+  float lit;  // 1: the colour is lit by the light; 0: shown as it is
+  GLubyte color[4];
+};
+
+enum Attribute
+{
+  kPos,
+  kOther,
+  kNormal,
+  kSide,
+  kEnd,
+  kWidth,
+  kLit,
+  kColor
+};
+
+const char* const kVertexShader = R"(
+attribute vec3 aPos;
+attribute vec3 aOther;
+attribute vec3 aNormal;
+attribute float aSide;
+attribute float aEnd;
+attribute float aWidth;
+attribute float aLit;
+attribute vec4 aColor;
+uniform mat4 uMvp;
+uniform vec2 uHalfViewport;
+uniform vec3 uLight;
+uniform float uNearW;
+uniform vec4 uOverride;
+varying vec4 vColor;
+void main()
+{
+  vec4 p = uMvp * vec4(aPos, 1.0);
+  if (aWidth > 0.0)
+  {
+    vec4 q = uMvp * vec4(aOther, 1.0);
+    // Ends behind the near plane move along the segment onto it.
+    if (p.w < uNearW && q.w < uNearW)
+    {
+      gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+      vColor = aColor;
+      return;
+    }
+    if (p.w < uNearW)
+      p = mix(p, q, (uNearW - p.w) / (q.w - p.w));
+    else if (q.w < uNearW)
+      q = mix(q, p, (uNearW - q.w) / (p.w - q.w));
+    vec2 sp = p.xy / p.w * uHalfViewport;
+    vec2 sq = q.xy / q.w * uHalfViewport;
+    vec2 d = sq - sp;
+    float len = length(d);
+    vec2 dir = len > 1e-4 ? d / len : vec2(aEnd > 0.5 ? -1.0 : 1.0, 0.0);
+    vec2 across = vec2(-dir.y, dir.x);
+    vec2 offset = (across * aSide - dir) * (0.5 * aWidth);
+    p.xy += offset / uHalfViewport * p.w;
+    // Lines win depth ties against faces.
+    p.z -= 2e-4 * p.w;
+  }
+  vec4 color = uOverride.a > 0.0 ? uOverride : aColor;
+  if (aLit > 0.5 && uOverride.a <= 0.0)
+  {
+    float f = 0.6;
+    if (dot(aNormal, aNormal) > 1e-24)
+      f = 0.3 + 0.7 * abs(dot(normalize(aNormal), uLight));
+    color.rgb *= f;
+  }
+  vColor = color;
+  gl_Position = p;
+}
+)";
+
+const char* const kFragmentShader = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 vColor;
+uniform float uDash;
+void main()
+{
+  if (uDash > 0.5 && mod(floor((gl_FragCoord.x + gl_FragCoord.y) / 4.0), 2.0) >= 1.0)
+    discard;
+  gl_FragColor = vColor;
+}
+)";
+
+// Combines values into a 64-bit fingerprint.
+struct Hasher
+{
+  OdUInt64 h = 0xcbf29ce484222325ull;
+  void word(OdUInt64 v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+  void real(double d)
+  {
+    OdUInt64 v;
+    std::memcpy(&v, &d, sizeof v);
+    word(v);
+  }
+};
+
+// What one frame draws with: camera-free settings a node's buffer depends on.
+struct FrameSettings
+{
+  OdGsModeStyle mode;
+  QRgb background = 0;
+  double lwScale = 0.0;
+  double deviation = 0.0;
+  OdGePoint3d origin;  // vertices are relative to it
+
+  // The settings that decide a buffer's vertices, with the device's palette.
+  OdUInt64 key(const OdGsDevice* pDevice) const
+  {
+    Hasher h;
+    h.word(OdUInt64(mode.mode + 8));
+    h.word(background);
+    h.real(lwScale);
+    int n = 0;
+    const ODCOLORREF* pPalette = pDevice ? pDevice->getLogicalPalette(n) : nullptr;
+    for (int i = 0; pPalette && i < n; ++i)
+      h.word(pPalette[i]);
+    return h.h;
+  }
+};
+
+// An xline or ray: drawn each frame out to the edges of the view.
+struct InfiniteLine
+{
+  OdGePoint3d base;
+  OdGeVector3d direction;  // unit
+  bool ray = false;
+  QRgb color = 0;
+  float width = 1.0f;
+};
+
+// Turns a node's recording into vertices, with the bitmap device's choices
+// of what is filled, lit or an edge in each render mode. Without a depth
+// test everything stays in drawing order; with one, faces go to their own
+// list so that they can be pushed back behind the lines on their edges.
+class NodeBuilder : public OdGiGeometrySimplifier
+{
+public:
+  NodeBuilder(const FrameSettings& frame, OdGsRecordStyleResolver& styles, std::vector<Vertex>& out,
+              std::vector<Vertex>* pFaces, std::vector<InfiniteLine>& infinite)
+      : m_frame(frame), m_styles(styles), m_out(out), m_faces(pFaces ? *pFaces : out), m_infinite(infinite)
+  {
+    setDeviation(frame.deviation);
+  }
+
+  void build(const OdGsNode& node)
+  {
+    m_pNode = &node;
+    process(node.recording());
+    m_pNode = nullptr;
+  }
+
+  bool hasCurves() const { return m_curves; }
+
+protected:
+  void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
+  {
+    const OdGsRecordStyle s = m_styles.style(*m_pNode, traits, record);
+    m_skip = !s.visible;
+    m_color = s.color;
+    m_width = float(s.width);
+    m_fill = s.filled;
+    switch (record.kind)
+    {
+    case OdGiRecord::kShell:
+    case OdGiRecord::kMesh:
+      setShellOutput(m_frame.mode.shellFaces(m_fill) && !m_skip, m_frame.mode.shellEdges(m_fill) && !m_skip);
+      break;
+    case OdGiRecord::kCircle:
+    case OdGiRecord::kCircularArc:
+    case OdGiRecord::kEllipArc:
+    case OdGiRecord::kNurbs:
+      m_curves = true;
+      break;
+    default:
+      break;
+    }
+    if (m_skip)
+      return;
+    if (record.kind == OdGiRecord::kText)
+    {
+      std::vector<std::vector<OdGePoint3d>> loops;
+      odgsTextOutlines(record, loops);
+      for (std::vector<OdGePoint3d>& loop : loops)
+      {
+        loop.push_back(loop.front());
+        lines(loop.data(), int(loop.size()));
+      }
+    }
+    else if ((record.kind == OdGiRecord::kXline || record.kind == OdGiRecord::kRay) && record.points.size() >= 2)
+    {
+      OdGeVector3d d = record.points[1] - record.points[0];
+      if (!d.isZeroLength())
+        m_infinite.push_back({record.points[0], d.normal(), record.kind == OdGiRecord::kRay, m_color, m_width});
+    }
+  }
+
+  void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
+  {
+    if (m_skip || numPoints <= 0 || !vertexList)
+      return;
+    lines(vertexList, numPoints);
+  }
+  using OdGiGeometrySimplifier::polylineOut;
+
+  void triangleOut(const OdInt32* indices, const OdGeVector3d* pNormal) override
+  {
+    const OdGePoint3d* pts = vertexDataList();
+    if (m_skip || !pts)
+      return;
+    const OdGePoint3d& a = pts[indices[0]];
+    const OdGeVector3d face = pNormal ? *pNormal : (pts[indices[1]] - a).crossProduct(pts[indices[2]] - a);
+    const OdGsModeStyle::FaceLook look = m_frame.mode.faceLook(m_fill);
+    const QRgb color = look == OdGsModeStyle::kBackground ? m_frame.background : m_color;
+    const bool lit = look == OdGsModeStyle::kLit;
+    const OdGiVertexData* pVertexData = vertexData();
+    const bool perVertex = lit && m_frame.mode.gouraud && pVertexData && pVertexData->normals();
+    for (int k = 0; k < 3; ++k)
+      triangleVertex(pts[indices[k]], perVertex ? pVertexData->normals()[indices[k]] : face, color, lit);
+  }
+
+private:
+  static void setColor(Vertex& v, QRgb c)
+  {
+    v.color[0] = GLubyte(qRed(c));
+    v.color[1] = GLubyte(qGreen(c));
+    v.color[2] = GLubyte(qBlue(c));
+    v.color[3] = GLubyte(qAlpha(c));
+  }
+
+  void triangleVertex(const OdGePoint3d& world, const OdGeVector3d& n, QRgb color, bool lit)
+  {
+    const OdGeVector3d p = world - m_frame.origin;
+    Vertex v{};
+    v.pos[0] = v.other[0] = float(p.x);
+    v.pos[1] = v.other[1] = float(p.y);
+    v.pos[2] = v.other[2] = float(p.z);
+    v.normal[0] = float(n.x);
+    v.normal[1] = float(n.y);
+    v.normal[2] = float(n.z);
+    v.lit = lit ? 1.0f : 0.0f;
+    setColor(v, color);
+    m_faces.push_back(v);
+  }
+
+  void corner(const OdGePoint3d& from, const OdGePoint3d& to, float side, float end, float width)
+  {
+    const OdGeVector3d p = from - m_frame.origin, q = to - m_frame.origin;
+    Vertex v{};
+    v.pos[0] = float(p.x);
+    v.pos[1] = float(p.y);
+    v.pos[2] = float(p.z);
+    v.other[0] = float(q.x);
+    v.other[1] = float(q.y);
+    v.other[2] = float(q.z);
+    v.side = side;
+    v.end = end;
+    v.width = width;
+    setColor(v, m_color);
+    m_out.push_back(v);
+  }
+
+  // Two triangles per segment; a polyline of one repeated point is a dot.
+  void lines(const OdGePoint3d* pts, int n)
+  {
+    bool dot = true;
+    for (int i = 1; i < n && dot; ++i)
+      dot = pts[i].isEqualTo(pts[0], OdGeTol(1e-12));
+    if (dot)
+    {
+      segment(pts[0], pts[0], std::max(1.0f, m_width));
+      return;
+    }
+    for (int i = 0; i + 1 < n; ++i)
+      segment(pts[i], pts[i + 1], std::max(1.0f, m_width));
+  }
+
+  void segment(const OdGePoint3d& p, const OdGePoint3d& q, float width)
+  {
+    corner(p, q, 1.0f, 0.0f, width);
+    corner(p, q, -1.0f, 0.0f, width);
+    corner(q, p, -1.0f, 1.0f, width);
+    corner(p, q, -1.0f, 0.0f, width);
+    corner(q, p, 1.0f, 1.0f, width);
+    corner(q, p, -1.0f, 1.0f, width);
+  }
+
+  const FrameSettings& m_frame;
+  OdGsRecordStyleResolver& m_styles;
+  std::vector<Vertex>& m_out;
+  std::vector<Vertex>& m_faces;
+  std::vector<InfiniteLine>& m_infinite;
+  const OdGsNode* m_pNode = nullptr;
+  bool m_skip = false, m_fill = false, m_curves = false;
+  QRgb m_color = 0;
+  float m_width = 1.0f;
+};
+
+// The fingerprint of what a node's buffer is built from: the node's
+// recording (by its generation), the frame's settings, and the layers its
+// records resolved their styles through as they are now.
+OdUInt64 nodeFingerprint(const OdGsNode& node, const std::vector<OdDbStub*>& layers, OdGsRecordStyleResolver& styles,
+                         OdUInt64 frameKey)
+{
+  Hasher h;
+  h.word(frameKey);
+  h.word(node.generation());
+  for (OdDbStub* id : layers)
+  {
+    const OdGsLayerStyle& layer = styles.layer(id);
+    h.word(OdUInt64(reinterpret_cast<std::uintptr_t>(id)));
+    h.word(OdUInt64(layer.color.color()) | (OdUInt64(OdUInt16(layer.lineWeight)) << 32) | (OdUInt64(layer.visible) << 48));
+  }
+  return h.h;
+}
+
+QMatrix4x4 toQMatrix(const OdGeMatrix3d& m)
+{
+  float rows[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      rows[r * 4 + c] = float(m.entry[r][c]);
+  return QMatrix4x4(rows);
+}
+}
+
+// ---- cache -----------------------------------------------------------------------------
+
+struct kvnGlViewWidget::Cache
+{
+  struct Entry
+  {
+    OdUInt64 fingerprint = 0;
+    std::vector<OdDbStub*> layers;  // the layers the buffer's styles came through
+    GLuint buffer = 0;
+    GLsizei count = 0;
+    GLsizei faces = 0;  // with a depth test: the faces come first, then the lines
+    std::vector<InfiniteLine> infinite;
+    double deviation = 0.0;
+    bool curves = false;
+    OdUInt32 frame = 0;
+  };
+
+  std::unique_ptr<QOpenGLShaderProgram> program;
+  std::unordered_map<const OdGsNode*, Entry> entries;
+  GLuint dynamicBuffer = 0;
+  OdUInt32 frame = 0;
+  int built = 0;
+  std::unordered_set<OdDbStub*> highlighted;
+  QColor highlightColor = QColor(30, 144, 255);
+  std::vector<Vertex> scratch, lineScratch;
+  OdGePoint3d origin;
+  bool originSet = false;
+};
+
+kvnGlViewWidget::kvnGlViewWidget(ViewSource source, QWidget* parent)
+    : QOpenGLWidget(parent), m_source(std::move(source)), m_pCache(new Cache)
+{
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setDepthBufferSize(24);
+  format.setSamples(0);
+  setFormat(format);
+  // The parent (the drawing widget) takes the mouse, the wheel and the keys.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+kvnGlViewWidget::~kvnGlViewWidget()
+{
+  if (context())
+  {
+    // The context outlives this part of the widget; its goodbye must not reach it.
+    disconnect(context(), nullptr, this, nullptr);
+    makeCurrent();
+    releaseGl();
+    doneCurrent();
+  }
+}
+
+void kvnGlViewWidget::setOverlayPainter(std::function<void(QPainter&)> painter)
+{
+  m_overlay = std::move(painter);
+  update();
+}
+
+void kvnGlViewWidget::setHighlighted(const std::vector<OdDbStub*>& ids, const QColor& color)
+{
+  m_pCache->highlighted = std::unordered_set<OdDbStub*>(ids.begin(), ids.end());
+  m_pCache->highlightColor = color;
+  update();
+}
+
+int kvnGlViewWidget::nodeBufferCount() const { return int(m_pCache->entries.size()); }
+
+int kvnGlViewWidget::buffersBuilt() const { return m_pCache->built; }
+
+int kvnGlViewWidget::framesPainted() const { return int(m_pCache->frame); }
+
+void kvnGlViewWidget::releaseGl()
+{
+  for (auto& entry : m_pCache->entries)
+    if (entry.second.buffer)
+      glDeleteBuffers(1, &entry.second.buffer);
+  m_pCache->entries.clear();
+  if (m_pCache->dynamicBuffer)
+    glDeleteBuffers(1, &m_pCache->dynamicBuffer);
+  m_pCache->dynamicBuffer = 0;
+  m_pCache->program.reset();
+}
+
+void kvnGlViewWidget::initializeGL()
+{
+  initializeOpenGLFunctions();
+  // A new top-level window gives the widget a new context: buffers go with the old one.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+          [this]() {
+            makeCurrent();
+            releaseGl();
+            doneCurrent();
+          },
+          Qt::UniqueConnection);
+  m_failed = false;
+  std::unique_ptr<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
+  bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) &&
+            program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+  if (ok)
+  {
+    program->bindAttributeLocation("aPos", kPos);
+    program->bindAttributeLocation("aOther", kOther);
+    program->bindAttributeLocation("aNormal", kNormal);
+    program->bindAttributeLocation("aSide", kSide);
+    program->bindAttributeLocation("aEnd", kEnd);
+    program->bindAttributeLocation("aWidth", kWidth);
+    program->bindAttributeLocation("aLit", kLit);
+    program->bindAttributeLocation("aColor", kColor);
+    ok = program->link();
+  }
+  if (!ok)
+  {
+    qWarning("kvnViewSystem: the OpenGL view's shaders failed: %s", qPrintable(program->log()));
+    m_failed = true;
+    return;
+  }
+  m_pCache->program = std::move(program);
+  glGenBuffers(1, &m_pCache->dynamicBuffer);
+}
+
+namespace
+{
+void bindVertices(QOpenGLFunctions& gl)
+{
+  const GLsizei stride = sizeof(Vertex);
+  gl.glVertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  gl.glVertexAttribPointer(kOther, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, other)));
+  gl.glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  gl.glVertexAttribPointer(kSide, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, side)));
+  gl.glVertexAttribPointer(kEnd, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, end)));
+  gl.glVertexAttribPointer(kWidth, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, width)));
+  gl.glVertexAttribPointer(kLit, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, lit)));
+  gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// Eye-space depth range [zMin, zMax] (z towards the camera) of a world box.
+void depthRange(const OdGeExtents3d& ext, const OdGeMatrix3d& viewing, double& zMin, double& zMax)
+{
+  zMin = 1e300;
+  zMax = -1e300;
+  const OdGePoint3d lo = ext.minPoint(), hi = ext.maxPoint();
+  for (int k = 0; k < 8; ++k)
+  {
+    const OdGePoint3d p((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+    const double z = (viewing * p).z;
+    zMin = std::min(zMin, z);
+    zMax = std::max(zMax, z);
+  }
+}
+}
+
+void kvnGlViewWidget::paintGL()
+{
+  Cache& cache = *m_pCache;
+  OdGsView* pView = m_source ? m_source() : nullptr;
+  OdGsViewImpl* pImpl = dynamic_cast<OdGsViewImpl*>(pView);
+  OdGsDevice* pDevice = pImpl ? pImpl->device() : nullptr;
+  const QRgb background = pDevice ? odgsToQRgb(pDevice->getBackgroundColor()) : qRgb(255, 255, 255);
+  glClearColor(qRed(background) / 255.0f, qGreen(background) / 255.0f, qBlue(background) / 255.0f, 1.0f);
+  // What an overlay painter may have left behind.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ++cache.frame;
+
+  if (pImpl && cache.program)
+  {
+    try
+    {
+      // The models brought up to date as the view's own update does, without
+      // its device rendering a frame. Drawables added without a model are
+      // recorded anew each time.
+      bool ownModel = false;
+      for (const OdGsViewImpl::Added& added : pImpl->addedDrawables())
+        ownModel = ownModel || !added.pModel;
+      const std::vector<OdGsModelImpl*> models = pImpl->models();
+      if (ownModel && !models.empty())
+        models.back()->invalidate(OdGsModel::kInvalidateAll);
+      for (OdGsModelImpl* pModel : models)
+      {
+        pModel->setContext(pImpl->userGiContext());
+        pModel->update();
+      }
+
+      const OdGeMatrix3d viewing = pImpl->viewingMatrix();
+      const OdGeMatrix3d projection = pImpl->projectionMatrix();
+      double x0, y0, x1, y1;
+      pImpl->deviceBox(x0, y0, x1, y1);
+      const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
+
+      FrameSettings frame;
+      frame.background = background;
+      frame.deviation = 0.5 * pImpl->worldPerPixel();
+      OdGsRecordStyleResolver styles(*pImpl, pDevice);
+      frame.lwScale = styles.lineweightScale();
+
+      // Depth: the drawing's box in eye space, with room around it.
+      OdGeExtents3d ext;
+      for (OdGsModelImpl* pModel : models)
+      {
+        const OdGeExtents3d e = pModel->extents();
+        if (e.isValidExtents())
+          ext.addExt(e);
+      }
+      double zMin = -1.0, zMax = 1.0;
+      if (ext.isValidExtents())
+        depthRange(ext, viewing, zMin, zMax);
+      const double reachBase = 4.0 * (pImpl->fieldWidth() + pImpl->fieldHeight());
+      const double distance = (pImpl->position() - pImpl->target()).length();
+      const bool perspective = pImpl->isPerspective() && distance > 0.0;
+      // Parallel depth is linear and can take room for xlines and rays; perspective
+      // depth keeps its precision with a near plane close to the drawing.
+      const double pad = perspective ? 0.05 * (zMax - zMin) + 1e-6 : 0.5 * (zMax - zMin) + reachBase + 1e-6;
+      zMin -= pad;
+      zMax += pad;
+      OdGeMatrix3d clip = projection;
+      float nearW = -1e30f;
+      if (perspective)
+      {
+        // w = (distance - z) / distance; z_ndc runs from -1 at the near plane to 1 at the far one.
+        const double farDist = std::max(distance - zMin, 1e-9);
+        const double nearDist = std::max(distance - zMax, farDist * 1e-3);
+        const double a = -2.0 / (distance * (1.0 / nearDist - 1.0 / farDist));
+        const double b = 1.0 - a * distance / farDist;
+        clip.entry[2][0] = clip.entry[2][1] = 0.0;
+        clip.entry[2][2] = -b / distance;
+        clip.entry[2][3] = a + b;
+        nearW = float(nearDist / distance);
+      }
+      else
+      {
+        clip.entry[2][0] = clip.entry[2][1] = 0.0;
+        clip.entry[2][2] = -2.0 / (zMax - zMin);
+        clip.entry[2][3] = (zMax + zMin) / (zMax - zMin);
+      }
+      // Vertices are kept relative to an origin near the drawing, for float precision.
+      if (cache.entries.empty() || !cache.originSet)
+      {
+        cache.origin = ext.isValidExtents() ? ext.center() : OdGePoint3d::kOrigin;
+        cache.originSet = true;
+      }
+      frame.origin = cache.origin;
+      const QMatrix4x4 mvp = toQMatrix(clip * viewing * OdGeMatrix3d::translation(cache.origin.asVector()));
+
+      const OdGeVector3d light = odgsViewLight(*pImpl);
+
+      const qreal ratio = devicePixelRatioF();
+      glViewport(GLint(std::lround(x0 * ratio)), GLint(std::lround((height() - y1) * ratio)),
+                 GLsizei(std::lround(w * ratio)), GLsizei(std::lround(h * ratio)));
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_CULL_FACE);
+      glDepthFunc(GL_LEQUAL);
+
+      QOpenGLShaderProgram& program = *cache.program;
+      program.bind();
+      program.setUniformValue("uMvp", mvp);
+      program.setUniformValue("uHalfViewport", QVector2D(float(w / 2.0), float(h / 2.0)));
+      program.setUniformValue("uLight", QVector3D(float(light.x), float(light.y), float(light.z)));
+      program.setUniformValue("uNearW", nearW);
+      program.setUniformValue("uOverride", QVector4D(0, 0, 0, 0));
+      program.setUniformValue("uDash", 0.0f);
+      for (int a = kPos; a <= kColor; ++a)
+        glEnableVertexAttribArray(GLuint(a));
+
+      std::vector<const OdGsNode*> highlighted;
+      std::vector<InfiniteLine> infinite;
+      std::vector<const InfiniteLine*> highlightedInfinite;
+      auto drawInfinite = [&](const std::vector<const InfiniteLine*>& lines) {
+        if (lines.empty())
+          return;
+        std::vector<Vertex>& v = cache.scratch;
+        v.clear();
+        for (const InfiniteLine* pLine : lines)
+        {
+          const double reach = pLine->base.distanceTo(pImpl->target()) + reachBase;
+          const OdGePoint3d from = pLine->ray ? pLine->base : pLine->base - pLine->direction * reach;
+          const OdGePoint3d to = pLine->base + pLine->direction * reach;
+          for (int k = 0; k < 6; ++k)
+          {
+            static const float sides[6] = {1, -1, -1, -1, 1, -1};
+            static const int ends[6] = {0, 0, 1, 0, 1, 1};
+            Vertex c{};
+            const OdGeVector3d p = (ends[k] ? to : from) - cache.origin;
+            const OdGeVector3d q = (ends[k] ? from : to) - cache.origin;
+            c.pos[0] = float(p.x), c.pos[1] = float(p.y), c.pos[2] = float(p.z);
+            c.other[0] = float(q.x), c.other[1] = float(q.y), c.other[2] = float(q.z);
+            c.side = sides[k];
+            c.end = float(ends[k]);
+            c.width = std::max(1.0f, pLine->width);
+            c.color[0] = GLubyte(qRed(pLine->color));
+            c.color[1] = GLubyte(qGreen(pLine->color));
+            c.color[2] = GLubyte(qBlue(pLine->color));
+            c.color[3] = GLubyte(qAlpha(pLine->color));
+            v.push_back(c);
+          }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, cache.dynamicBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
+        bindVertices(*this);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+      };
+
+      for (OdGsModelImpl* pModel : models)
+      {
+        const OdGsView::RenderMode over = pModel->renderModeOverride();
+        frame.mode = OdGsModeStyle(over != OdGsView::kNone ? over : pImpl->mode());
+        const OdUInt64 frameKey = frame.key(pDevice);
+        if (frame.mode.depthTest())
+          glEnable(GL_DEPTH_TEST);
+        else
+          glDisable(GL_DEPTH_TEST);
+        std::vector<const InfiniteLine*> modelInfinite;
+        for (const auto& pNode : pModel->nodes())
+        {
+          if (!pNode || !pModel->showsIn(pNode.get(), pImpl))
+            continue;
+          Cache::Entry& entry = cache.entries[pNode.get()];
+          entry.frame = cache.frame;
+          // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
+          const bool zoomed = entry.curves && (frame.deviation < entry.deviation * 0.5 || frame.deviation > entry.deviation * 4.0);
+          if (!entry.buffer || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
+          {
+            std::vector<Vertex>& vertices = cache.scratch;
+            std::vector<Vertex>& lines = cache.lineScratch;
+            vertices.clear();
+            lines.clear();
+            entry.infinite.clear();
+            const bool depth = frame.mode.depthTest();
+            NodeBuilder builder(frame, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite);
+            entry.layers.clear();
+            styles.setLayerLog(&entry.layers);
+            builder.build(*pNode);
+            styles.setLayerLog(nullptr);
+            std::sort(entry.layers.begin(), entry.layers.end());
+            entry.layers.erase(std::unique(entry.layers.begin(), entry.layers.end()), entry.layers.end());
+            entry.faces = depth ? GLsizei(vertices.size()) : 0;
+            vertices.insert(vertices.end(), lines.begin(), lines.end());
+            if (!entry.buffer)
+              glGenBuffers(1, &entry.buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)),
+                         vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+            entry.count = GLsizei(vertices.size());
+            entry.fingerprint = nodeFingerprint(*pNode, entry.layers, styles, frameKey);
+            entry.deviation = frame.deviation;
+            entry.curves = builder.hasCurves();
+            ++cache.built;
+          }
+          const bool isHighlighted =
+            pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
+          if (isHighlighted)
+            highlighted.push_back(pNode.get());
+          for (const InfiniteLine& line : entry.infinite)
+          {
+            modelInfinite.push_back(&line);
+            if (isHighlighted)
+              highlightedInfinite.push_back(&line);
+          }
+          if (entry.count == 0)
+            continue;
+          glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
+          bindVertices(*this);
+          if (entry.faces > 0)
+          {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 1.0f);
+            glDrawArrays(GL_TRIANGLES, 0, entry.faces);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+          }
+          if (entry.count > entry.faces)
+            glDrawArrays(GL_TRIANGLES, entry.faces, entry.count - entry.faces);
+        }
+        drawInfinite(modelInfinite);
+      }
+
+      // The selection over everything, dashed.
+      if (!highlighted.empty() || !highlightedInfinite.empty())
+      {
+        glDisable(GL_DEPTH_TEST);
+        const QColor& c = cache.highlightColor;
+        program.setUniformValue("uOverride", QVector4D(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f));
+        program.setUniformValue("uDash", 1.0f);
+        for (const OdGsNode* pNode : highlighted)
+        {
+          const Cache::Entry& entry = cache.entries[pNode];
+          if (entry.count == 0)
+            continue;
+          glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
+          bindVertices(*this);
+          glDrawArrays(GL_TRIANGLES, 0, entry.count);
+        }
+        drawInfinite(highlightedInfinite);
+      }
+
+    }
+    catch (const OdError& e)
+    {
+      qWarning("kvnViewSystem: drawing the OpenGL view failed: %s", qPrintable(e.description().toQString()));
+    }
+    for (int a = kPos; a <= kColor; ++a)
+      glDisableVertexAttribArray(GLuint(a));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    cache.program->release();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    // Nodes no longer drawn give their buffers back.
+    for (auto it = cache.entries.begin(); it != cache.entries.end();)
+    {
+      if (it->second.frame != cache.frame)
+      {
+        if (it->second.buffer)
+          glDeleteBuffers(1, &it->second.buffer);
+        it = cache.entries.erase(it);
+      }
+      else
+        ++it;
+    }
+  }
+
+  if (m_overlay)
+  {
+    QPainter painter(this);
+    m_overlay(painter);
+  }
+}
+
+// ---- availability ---------------------------------------------------------------------------
+
+bool kvnGlViewAvailable()
+{
+  static int s_answer = -1;
+  if (s_answer >= 0)
+    return s_answer == 1;
+  auto decide = []() {
+    if (qgetenv("KVN_VIEW_GL") == "0")
+      return false;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+      return false;
+    // A trial context, leaving the thread's current context as it was.
+    QOpenGLContext* pPrevious = QOpenGLContext::currentContext();
+    QSurface* pPreviousSurface = pPrevious ? pPrevious->surface() : nullptr;
+    bool ok = false;
+    {
+      QOpenGLContext context;
+      if (context.create())
+      {
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (surface.isValid() && context.makeCurrent(&surface))
+        {
+          ok = context.functions()->hasOpenGLFeature(QOpenGLFunctions::Shaders) &&
+               context.functions()->hasOpenGLFeature(QOpenGLFunctions::Buffers);
+          context.doneCurrent();
+        }
+      }
+    }
+    if (pPrevious && pPreviousSurface)
+      pPrevious->makeCurrent(pPreviousSurface);
+    return ok;
+  };
+  s_answer = decide() ? 1 : 0;
+  return s_answer == 1;
+}

@@ -1,0 +1,218 @@
+#include "OdGsRecordStyle.h"
+
+#include "OdDbEntity.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbObjectId.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsDevice.h"
+#include "OdGsModelImpl.h"
+#include "OdGsViewImpl.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+// Record styles ---------------------------------------------------------------------------
+
+OdGsRecordStyleResolver::OdGsRecordStyleResolver(const OdGsViewImpl& view, const OdGsDevice* pDevice) : m_view(view)
+{
+  if (pDevice)
+    m_pPalette = pDevice->getLogicalPalette(m_numColors);
+  m_lwScale = view.lineweightToDcScale();
+  if (m_lwScale <= 0.0)
+  {
+    OdGiContextForDbDatabase* pContext = dynamic_cast<OdGiContextForDbDatabase*>(view.userGiContext());
+    if (pContext && pContext->isLineWeightDisplay())
+      m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
+  }
+}
+
+OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiTraitsData& traits,
+                                               const OdGiRecord& record)
+{
+  OdGsRecordStyle s;
+  s.filled = traits.fillType == kOdGiFillAlways || record.filled || (record.mesh && !record.mesh->faceFillins.isEmpty());
+  s.visible = layer(traits.layer).visible && (traits.drawFlags & OdGiSubEntityTraits::kDrawIsInvisible) == 0;
+  if (!s.visible)
+    return s;
+  s.color = color(node, traits, record);
+  s.width = lineWidth(node, traits, record);
+  return s;
+}
+
+const OdGsLayerStyle& OdGsRecordStyleResolver::layer(OdDbStub* layerId)
+{
+  if (m_pLayerLog)
+    m_pLayerLog->push_back(layerId);
+  auto it = m_layers.find(layerId);
+  if (it != m_layers.end())
+    return it->second;
+  OdGsLayerStyle info;
+  info.color.setColorIndex(7);
+  if (layerId)
+  {
+    info.visible = m_view.isLayerVisible(layerId);
+    OdDbObjectPtr pObj = OdDbObjectId(layerId).openObject(OdDb::kForRead);
+    if (const OdDbLayerTableRecord* pLayer = dynamic_cast<const OdDbLayerTableRecord*>(pObj.get()))
+    {
+      info.color = pLayer->entityColor();
+      info.lineWeight = pLayer->lineWeight();
+      info.visible = info.visible && !pLayer->isOff() && !pLayer->isFrozen();
+    }
+  }
+  return m_layers.emplace(layerId, info).first->second;
+}
+
+QRgb OdGsRecordStyleResolver::paletteColor(int index, OdUInt8 alpha) const
+{
+  if (m_pPalette && index >= 0 && index < m_numColors)
+    return odgsToQRgb(m_pPalette[index], alpha);
+  if (m_pPalette && m_numColors > 7)
+    return odgsToQRgb(m_pPalette[7], alpha);
+  return odgsToQRgb(odcmAcadPalette(ODRGB(255, 255, 255))[index & 0xFF], alpha);
+}
+
+QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha) const
+{
+  switch (c.colorMethod())
+  {
+  case OdCmEntityColor::kByColor:
+    return qRgba(c.red(), c.green(), c.blue(), alpha);
+  case OdCmEntityColor::kByACI:
+  case OdCmEntityColor::kByDgnIndex:
+  {
+    const OdInt16 index = c.colorIndex();
+    return paletteColor(index > 0 && index < 256 ? index : 7, alpha);
+  }
+  default:
+    return paletteColor(7, alpha);
+  }
+}
+
+// The colour a ByBlock drawable shows: that of the drawable it is nested in.
+QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha)
+{
+  const OdGiRecordedGeometry& rec = node.recording();
+  for (OdInt32 d = drawableIndex >= 0 ? rec.drawables()[size_t(drawableIndex)].parent : -1; d >= 0;
+       d = rec.drawables()[size_t(d)].parent)
+  {
+    OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
+    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
+    const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get());
+    if (!pEnt)
+      break;
+    const OdCmEntityColor c = pEnt->entityColor();
+    if (c.isByBlock())
+      continue;
+    if (c.isByLayer())
+      return plainColor(layer(pEnt->layerId().stub()).color, alpha);
+    return plainColor(c, alpha);
+  }
+  return paletteColor(7, alpha);
+}
+
+QRgb OdGsRecordStyleResolver::color(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record)
+{
+  const OdUInt8 alpha = traits.transparency.isByAlpha() ? traits.transparency.alpha() : OdUInt8(255);
+  const OdCmEntityColor& c = traits.trueColor;
+  if (c.isByLayer())
+    return plainColor(layer(traits.layer).color, alpha);
+  if (c.isByBlock())
+    return blockColor(node, record.drawableIndex, alpha);
+  return plainColor(c, alpha);
+}
+
+double OdGsRecordStyleResolver::lineWidth(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record)
+{
+  if (m_lwScale <= 0.0 || (traits.drawFlags & OdGiSubEntityTraits::kDrawNoLineWeight))
+    return 1.0;
+  OdDb::LineWeight lw = traits.lineWeight;
+  if (lw == OdDb::kLnWtByLayer)
+    lw = layer(traits.layer).lineWeight;
+  else if (lw == OdDb::kLnWtByBlock)
+  {
+    lw = OdDb::kLnWtByLwDefault;
+    const OdGiRecordedGeometry& rec = node.recording();
+    const OdInt32 parent = record.drawableIndex >= 0 ? rec.drawables()[size_t(record.drawableIndex)].parent : -1;
+    OdDbStub* id = parent >= 0 && size_t(parent) < node.drawableIds().size() ? node.drawableIds()[size_t(parent)] : nullptr;
+    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
+    if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get()))
+      lw = pEnt->lineWeight() == OdDb::kLnWtByLayer ? layer(pEnt->layerId().stub()).lineWeight : pEnt->lineWeight();
+  }
+  if (lw < 0)
+    lw = OdDb::kLnWt025;
+  return std::max(1.0, double(lw) * m_lwScale);
+}
+
+// Render modes ----------------------------------------------------------------------------
+
+OdGsModeStyle::OdGsModeStyle(OdGsView::RenderMode renderMode)
+    : mode(renderMode), shaded(renderMode >= OdGsView::kFlatShaded),
+      gouraud(renderMode == OdGsView::kGouraudShaded || renderMode == OdGsView::kGouraudShadedWithWireframe),
+      hidden(renderMode == OdGsView::kHiddenLine)
+{
+}
+
+bool OdGsModeStyle::shellEdges(bool filled) const
+{
+  return !filled &&
+         (!shaded || mode == OdGsView::kFlatShadedWithWireframe || mode == OdGsView::kGouraudShadedWithWireframe);
+}
+
+OdGsModeStyle::FaceLook OdGsModeStyle::faceLook(bool filled) const
+{
+  if (filled && !shaded)
+    return kPlain;
+  if (hidden && !filled)
+    return kBackground;
+  return kLit;
+}
+
+OdGeVector3d odgsViewLight(const OdGsView& view)
+{
+  const OdGeMatrix3d eyeToWorld = view.viewingMatrix().inverse();
+  const OdGeVector3d light = eyeToWorld.getCsZAxis() + eyeToWorld.getCsXAxis() * 0.3 + eyeToWorld.getCsYAxis() * 0.5;
+  return light.normal();
+}
+
+// Texts -----------------------------------------------------------------------------------
+
+void odgsTextOutlines(const OdGiRecord& record, std::vector<std::vector<OdGePoint3d>>& loops)
+{
+  if (!record.text)
+    return;
+  const OdGiRecordedText& t = *record.text;
+  if (!t.text.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(100);
+    QPainterPath path;
+    path.addText(0.0, 0.0, font, t.text.toQString());
+    const double cap = QFontMetricsF(font).capHeight();
+    if (!path.isEmpty() && cap > 0.0)
+    {
+      const double s = t.height / cap;
+      const double shear = std::tan(t.oblique);
+      for (const QPolygonF& polygon : path.toSubpathPolygons())
+      {
+        std::vector<OdGePoint3d> loop;
+        loop.reserve(size_t(polygon.size()));
+        for (const QPointF& q : polygon)
+        {
+          const double v = -q.y() * s;
+          const double u = q.x() * s * t.widthFactor + v * shear;
+          loop.push_back(t.position + t.direction * u + t.upVector * v);
+        }
+        if (loop.size() >= 2)
+          loops.push_back(std::move(loop));
+      }
+      return;
+    }
+  }
+  if (record.points.size() >= 2)
+    loops.emplace_back(record.points.begin(), record.points.end());
+}
