@@ -1,6 +1,7 @@
 #include "OdqMainWindow.h"
 
 #include "IkvnConsole.h"
+#include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
 #include "kvnApplication.h"
 #include "kvnOdAppProps.h"
@@ -20,6 +21,8 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   setObjectName(QStringLiteral("OdqMainWindow"));
   kvnApplication* app = kvnApplication::instance();
 
+  // The ribbon with its system button; the pages come from the customisation files.
+  ribbonBar()->addSystemButton(tr("Home"));
   setStatusBar(new Qtitan::RibbonStatusBar(this));
   statusBar()->showMessage(tr("Please wait..."));
 
