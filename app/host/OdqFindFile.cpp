@@ -25,25 +25,25 @@ using namespace OdqServicesState;
 
 namespace {
 
-// The suffixes tried for a name without one, by hint.
+// The suffixes tried for a name without one, by hint: the platform's, but
+// modules are also found by their versioned and Windows names, and font map
+// files only by the platform's own search.
 QStringList hintSuffixes(int hint)
 {
   switch (hint)
   {
-  case OdDbBaseHostAppServices::kFontFile:
-  case OdDbBaseHostAppServices::kCompiledShapeFile:
-    return {QStringLiteral(".shx")};
-  case OdDbBaseHostAppServices::kTrueTypeFontFile:
-    return {QStringLiteral(".ttf"), QStringLiteral(".ttc"), QStringLiteral(".otf")};
-  case OdDbBaseHostAppServices::kXRefDrawing:
-    return {QStringLiteral(".dwg")};
-  case OdDbBaseHostAppServices::kPatternFile:
-    return {QStringLiteral(".pat")};
   case OdDbBaseHostAppServices::kTXApplication:
     return {QStringLiteral(".tx"), moduleSuffix() + QStringLiteral(".tx"), moduleSuffix() + QStringLiteral(".dll"),
             QStringLiteral(".dll")};
-  default:
+  case OdDbBaseHostAppServices::kFontMapFile:
     return {};
+  default:
+  {
+    QStringList suffixes;
+    for (const OdString& suffix : odDbFindFileSuffixes(static_cast<OdDbBaseHostAppServices::FindFileHint>(hint)))
+      suffixes.append(suffix.toQString());
+    return suffixes;
+  }
   }
 }
 

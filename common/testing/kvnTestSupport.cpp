@@ -1,5 +1,7 @@
 #include "kvnTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +59,31 @@ QString TempHome::dataPath() const { return m_dir.path() + "/.local/share"; }
 QString TempHome::cachePath() const { return m_dir.path() + "/.cache"; }
 
 TempHome* currentHome() { return g_current; }
+
+namespace {
+class HomePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+  void OnTestStart(const ::testing::TestInfo&) override { m_home.reset(new TempHome); }
+  void OnTestEnd(const ::testing::TestInfo&) override { m_home.reset(); }
+
+private:
+  std::unique_ptr<TempHome> m_home;
+};
+}
+
+void prepareTestProgram(int& argc, char** argv, bool gui)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int runAllTestsWithTempHomes()
+{
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
+  return RUN_ALL_TESTS();
+}
 
 QString binDir()
 {

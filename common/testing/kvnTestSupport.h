@@ -37,9 +37,27 @@ TempHome* currentHome();
 // The program folder that holds the built libraries and modules.
 QString binDir();
 
+// The body of every test main: GoogleTest takes its arguments (GUI programs
+// without a display get the offscreen platform), an Application object lives
+// for the whole run, and every test gets a fresh TempHome.
+template <class Application>
+int runTestProgram(int argc, char** argv, bool gui);
+
+// The two halves of runTestProgram, before and after the application object.
+void prepareTestProgram(int& argc, char** argv, bool gui);
+int runAllTestsWithTempHomes();
+
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+
+template <class Application>
+int runTestProgram(int argc, char** argv, bool gui)
+{
+  prepareTestProgram(argc, argv, gui);
+  Application app(argc, argv);  // Qt keeps a reference to argc, which outlives app
+  return runAllTestsWithTempHomes();
+}
 
 } // namespace testing
 } // namespace kvn

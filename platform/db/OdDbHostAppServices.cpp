@@ -45,29 +45,6 @@ namespace
 QString toQ(const OdString& s) { return s.toQString(); }
 OdString fromQ(const QString& s) { return OdString::fromQString(s); }
 
-// Suffixes tried for a name without suffix.
-QStringList suffixesOf(OdDbBaseHostAppServices::FindFileHint hint)
-{
-  switch (hint)
-  {
-  case OdDbBaseHostAppServices::kFontFile:
-  case OdDbBaseHostAppServices::kCompiledShapeFile:
-    return {QStringLiteral(".shx")};
-  case OdDbBaseHostAppServices::kTrueTypeFontFile:
-    return {QStringLiteral(".ttf"), QStringLiteral(".ttc"), QStringLiteral(".otf")};
-  case OdDbBaseHostAppServices::kXRefDrawing:
-    return {QStringLiteral(".dwg")};
-  case OdDbBaseHostAppServices::kPatternFile:
-    return {QStringLiteral(".pat")};
-  case OdDbBaseHostAppServices::kTXApplication:
-    return {QStringLiteral(".tx")};
-  case OdDbBaseHostAppServices::kFontMapFile:
-    return {QStringLiteral(".fmp")};
-  default:
-    return {};
-  }
-}
-
 bool isExistingFile(const QString& path)
 {
   QFileInfo info(path);
@@ -96,6 +73,28 @@ QString databaseFolder(OdDbBaseDatabase* pDb)
 }
 } // namespace
 
+OdStringArray odDbFindFileSuffixes(OdDbBaseHostAppServices::FindFileHint hint)
+{
+  switch (hint)
+  {
+  case OdDbBaseHostAppServices::kFontFile:
+  case OdDbBaseHostAppServices::kCompiledShapeFile:
+    return {OD_T(".shx")};
+  case OdDbBaseHostAppServices::kTrueTypeFontFile:
+    return {OD_T(".ttf"), OD_T(".ttc"), OD_T(".otf")};
+  case OdDbBaseHostAppServices::kXRefDrawing:
+    return {OD_T(".dwg")};
+  case OdDbBaseHostAppServices::kPatternFile:
+    return {OD_T(".pat")};
+  case OdDbBaseHostAppServices::kTXApplication:
+    return {OD_T(".tx")};
+  case OdDbBaseHostAppServices::kFontMapFile:
+    return {OD_T(".fmp")};
+  default:
+    return {};
+  }
+}
+
 OdDbBaseHostAppServices::OdDbBaseHostAppServices() = default;
 OdDbBaseHostAppServices::~OdDbBaseHostAppServices() = default;
 
@@ -123,7 +122,8 @@ OdString OdDbBaseHostAppServices::findFile(const OdString& fileName, OdDbBaseDat
 
   QStringList suffixes;
   if (QFileInfo(filePart).suffix().isEmpty())
-    suffixes = suffixesOf(hint);
+    for (const OdString& suffix : odDbFindFileSuffixes(hint))
+      suffixes << toQ(suffix);
 
   QStringList folders;
   const QString dbFolder = databaseFolder(pDb);

@@ -296,6 +296,11 @@ public:
   void setLimit(int max) override;
 };
 
+// The suffixes findFile tries, in order, for a name without one: ".shx" for
+// shape fonts, ".ttf", ".ttc", ".otf" for TrueType fonts, ".dwg", ".pat",
+// ".tx", ".fmp"; none for the other hints.
+OdStringArray odDbFindFileSuffixes(OdDbBaseHostAppServices::FindFileHint hint);
+
 // The bitmap device is made by the graphics layer: it installs the maker
 // that turns the loaded "WinBitmap.txv" module into a device.
 typedef OdRxObjectPtr (*OdDbBitmapDeviceMaker)(OdRxModule* pModule, OdRxObject* pViewObj, OdDbBaseDatabase* pDb,

@@ -9,7 +9,7 @@
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
 #include "kvnITablesModule.h"
-#include "kvnTestApplication.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdCmColor.h"
@@ -18,12 +18,7 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
-#include "OdEdCommandStack.h"
-#include "OdEdInitialize.h"
 #include "OdRxDynamicLinker.h"
-#include "OdRxObjectImpl.h"
-#include "OdRxSystemServices.h"
-#include "OdStaticRxObject.h"
 
 #include <gtest/gtest.h>
 
@@ -33,40 +28,9 @@
 #include <QStringList>
 
 #include <functional>
-#include <ostream>
-#include <utility>
 #include <vector>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s)
-{
-  return os << s.toStdString();
-}
-
-// A command whose body is a function, in the group "kvnStandInsTests".
-class kvnTestCommand : public OdEdCommand
-{
-public:
-  static OdEdCommandPtr create(const QString& name, std::function<void(OdEdCommandContext*)> body)
-  {
-    OdSmartPtr<kvnTestCommand> p = OdRxObjectImpl<kvnTestCommand>::createObject();
-    p->m_name = OdString::fromQString(name);
-    p->m_body = std::move(body);
-    return p;
-  }
-  static const OdChar* group() { return OD_T("kvnStandInsTests"); }
-  OdString groupName() const override { return group(); }
-  OdString globalName() const override { return m_name; }
-  void execute(OdEdCommandContext* pCtx) override { m_body(pCtx); }
-
-protected:
-  kvnTestCommand() = default;
-
-private:
-  OdString m_name;
-  std::function<void(OdEdCommandContext*)> m_body;
-};
-
-class StandInsTest : public ::testing::Test
+class StandInsTest : public kvnModuleTest
 {
 protected:
   // The names the program's module table uses.
@@ -77,36 +41,28 @@ protected:
 
   void SetUp() override
   {
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+    startPlatform();
     odDbRegisterGeometricEntities();
-    odedInitialize();
+    startEditor(OD_T("kvnStandInsTests"));
     loadStandIns();
   }
 
   void TearDown() override
   {
     unloadStandIns();
-    odedRegCmds()->removeGroup(kvnTestCommand::group());
-    odedUninitialize();
+    stopEditor();
     odDbUnregisterGeometricEntities();
-    m_pDbModule = nullptr;
-    odrxUninitialize();
+    stopPlatform();
   }
 
   void loadStandIns()
   {
     for (const OdChar* name : moduleNames())
-    {
-      OdRxModulePtr module = odrxDynamicLinker()->loadModule(name, false);
-      ASSERT_FALSE(module.isNull()) << OdString(name).toQString();
-      m_modules.push_back({OdString(name), module});
-    }
+      ASSERT_FALSE(loadModule(name).isNull());
     m_console = getConsole();
     m_views = getViewSystem();
-    m_props = kvnFindService<IkvnPropSystem>();
-    m_tables = kvnFindService<kvnITablesModule>();
+    m_props = service<IkvnPropSystem>();
+    m_tables = service<kvnITablesModule>();
     ASSERT_NE(m_console, nullptr);
     ASSERT_NE(m_views, nullptr);
     ASSERT_NE(m_props, nullptr);
@@ -119,17 +75,7 @@ protected:
     m_views = nullptr;
     m_props = nullptr;
     m_tables = nullptr;
-    while (!m_modules.empty())
-    {
-      const OdString name = m_modules.back().first;
-      m_modules.pop_back();
-      odrxDynamicLinker()->unloadModule(name);
-    }
-  }
-
-  void addCommand(const QString& name, std::function<void(OdEdCommandContext*)> body)
-  {
-    odedRegCmds()->addCommand(kvnTestCommand::create(name, std::move(body)).get());
+    unloadModules();
   }
 
   OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
@@ -195,23 +141,6 @@ protected:
     return pixel;
   }
 
-  // Runs the event loop until the condition holds (false after the time-out).
-  static bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition())
-    {
-      if (timer.elapsed() > milliseconds)
-        return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
-
-  OdStaticRxObject<ExSystemServices> m_system;
-  OdRxModulePtr m_pDbModule;
-  std::vector<std::pair<OdString, OdRxModulePtr>> m_modules;
   IkvnConsole* m_console = nullptr;
   IkvnViewSystem* m_views = nullptr;
   IkvnPropSystem* m_props = nullptr;

@@ -8,6 +8,7 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnCallJournal.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +47,13 @@ QStringList toList(const OdStringArray& names)
   return list;
 }
 
-class PlotValidatorTest : public ::testing::Test
+class PlotValidatorTest : public kvnModuleTest
 {
 protected:
   void SetUp() override
   {
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
-    m_pModule = odrxDynamicLinker()->loadModule(kModuleName, false);
+    startPlatform();
+    m_pModule = loadModule(kModuleName);
     ASSERT_FALSE(m_pModule.isNull());
     m_pValidator = odDbPlotSettingsValidatorOf(m_pModule.get());
     ASSERT_NE(m_pValidator, nullptr);
@@ -64,12 +63,9 @@ protected:
   {
     m_pSettings = nullptr;
     m_pModule = nullptr;
-    m_pDbModule = nullptr;
-    odrxUninitialize();
+    stopPlatform();
   }
 
-  OdStaticRxObject<ExSystemServices> m_system;
-  OdRxModulePtr m_pDbModule;
   OdRxModulePtr m_pModule;
   OdDbPlotSettingsValidator* m_pValidator = nullptr;
   OdDbPlotSettingsPtr m_pSettings;

@@ -10,7 +10,7 @@
 #include "IkvnPropSystem.h"
 #include "kvnCallJournal.h"
 #include "kvnFakeConsole.h"
-#include "kvnTestApplication.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -64,15 +64,13 @@ public slots:
   void refresh(const QString&, const QString& text) { data.append(text); }
 };
 
-class PropSystemTest : public ::testing::Test
+class PropSystemTest : public kvnModuleTest
 {
 protected:
   void SetUp() override
   {
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
-    m_pModule = odrxDynamicLinker()->loadModule(kModuleName, false);
+    startPlatform();
+    m_pModule = loadModule(kModuleName);
     ASSERT_FALSE(m_pModule.isNull());
     m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
     m_pDb->setLUNITS(2);
@@ -92,12 +90,8 @@ protected:
     m_console.selection = nullptr;
     m_pDb = nullptr;
     m_pModule = nullptr;
-    odrxDynamicLinker()->unloadModule(kModuleName);
-    m_pDbModule = nullptr;
-    odrxUninitialize();
+    stopPlatform();
   }
-
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
   OdDbObjectId addLine(OdDbDatabase* pDb, OdDbObjectId layer = OdDbObjectId())
   {
@@ -120,9 +114,7 @@ protected:
     return pTable->add(pLayer);
   }
 
-  OdStaticRxObject<ExSystemServices> m_system;
   OdStaticRxObject<ExHostAppServices> m_services;
-  OdRxModulePtr m_pDbModule;
   OdRxModulePtr m_pModule;
   OdDbDatabasePtr m_pDb;
   TestConsole m_console;

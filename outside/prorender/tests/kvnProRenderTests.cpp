@@ -4,7 +4,7 @@
 // balances suspensions.
 #include "IkvnRadeonRenderModule.h"
 #include "kvnCallJournal.h"
-#include "kvnTestApplication.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdRxDynamicLinker.h"
@@ -25,7 +25,7 @@ namespace {
 
 const OdString kModuleName(OD_T("kvnProRenderModule"));
 
-class ProRenderTest : public ::testing::Test
+class ProRenderTest : public kvnModuleTest
 {
 protected:
   void SetUp() override
@@ -33,18 +33,16 @@ protected:
     m_journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
     qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
     kvnCallJournal::reload();
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pModule = odrxDynamicLinker()->loadModule(OD_T("kvnProRenderModule.tx"), false);
+    startPlatform(false);
+    m_pModule = loadModule(OD_T("kvnProRenderModule.tx"));
     ASSERT_FALSE(m_pModule.isNull());
-    m_tracer = kvnFindService<IkvnRadeonRenderModule>();
+    m_tracer = service<IkvnRadeonRenderModule>();
     ASSERT_NE(m_tracer, nullptr);
   }
   void TearDown() override
   {
     m_pModule = nullptr;
-    odrxDynamicLinker()->unloadModule(kModuleName);
-    odrxUninitialize();
+    stopPlatform();
     qunsetenv(kvnCallJournal::kEnvironmentVariable);
     kvnCallJournal::reload();
   }
@@ -72,7 +70,6 @@ protected:
   }
 
   QString m_journal;
-  OdStaticRxObject<ExSystemServices> m_system;
   OdRxModulePtr m_pModule;
   IkvnRadeonRenderModule* m_tracer = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "IkvnPhysicsRenderModule.h"
 #include "kvnCallJournal.h"
 #include "kvnFakeConsole.h"
-#include "kvnTestApplication.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -62,7 +62,7 @@ public:
   std::atomic<bool> offGuiThread{false};
 };
 
-class RenderTest : public ::testing::Test
+class RenderTest : public kvnModuleTest
 {
 protected:
   void SetUp() override
@@ -70,25 +70,22 @@ protected:
     m_journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
     qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
     kvnCallJournal::reload();
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+    startPlatform();
     m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
     m_console.current = m_pDb.get();
-    kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
-    m_pModule = odrxDynamicLinker()->loadModule(OD_T("kvnRender.dll"), false);
+    app()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
+    m_pModule = loadModule(OD_T("kvnRender.dll"));
     ASSERT_FALSE(m_pModule.isNull());
-    m_render = kvnFindService<IkvnPhysicsRenderModule>();
+    m_render = service<IkvnPhysicsRenderModule>();
     ASSERT_NE(m_render, nullptr);
   }
   void TearDown() override
   {
     m_pModule = nullptr;
-    odrxDynamicLinker()->unloadModule(kModuleName);
-    kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
+    unloadModules();
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     m_pDb = nullptr;
-    m_pDbModule = nullptr;
-    odrxUninitialize();
+    stopPlatform();
     qunsetenv(kvnCallJournal::kEnvironmentVariable);
     kvnCallJournal::reload();
   }
@@ -158,9 +155,7 @@ protected:
   }
 
   QString m_journal;
-  OdStaticRxObject<ExSystemServices> m_system;
   OdStaticRxObject<ExHostAppServices> m_services;
-  OdRxModulePtr m_pDbModule;
   OdRxModulePtr m_pModule;
   OdDbDatabasePtr m_pDb;
   TestConsole m_console;

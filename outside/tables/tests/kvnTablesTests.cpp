@@ -8,7 +8,7 @@
 #include "kvnCallJournal.h"
 #include "kvnFakeConsole.h"
 #include "kvnITablesModule.h"
-#include "kvnTestApplication.h"
+#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbDatabase.h"
@@ -86,32 +86,28 @@ void expectSameTable(const kvnDbTable* a, const kvnDbTable* b)
   EXPECT_TRUE(a->merges() == b->merges());
 }
 
-class TablesTest : public ::testing::Test
+class TablesTest : public kvnModuleTest
 {
 protected:
   void SetUp() override
   {
-    odrxInitialize(&m_system);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
-    m_pModule = odrxDynamicLinker()->loadModule(kModuleName, false);
+    startPlatform();
+    m_pModule = loadModule(kModuleName);
     ASSERT_FALSE(m_pModule.isNull());
     m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
-    kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
+    app()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
   }
   void TearDown() override
   {
-    kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     m_pDb = nullptr;
     m_pModule = nullptr;
-    odrxDynamicLinker()->unloadModule(kModuleName);
-    m_pDbModule = nullptr;
-    odrxUninitialize();
+    stopPlatform();
   }
 
   kvnITablesModule* service() const
   {
-    return kvnTestApplication::instance()->findServiceAs<kvnITablesModule>();
+    return app()->findServiceAs<kvnITablesModule>();
   }
   OdDbDictionaryPtr tablesOf(OdDbDatabase* pDb) const
   {
@@ -123,9 +119,7 @@ protected:
     return OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath(QString::fromUtf8(name)));
   }
 
-  OdStaticRxObject<ExSystemServices> m_system;
   OdStaticRxObject<ExHostAppServices> m_services;
-  OdRxModulePtr m_pDbModule;
   OdRxModulePtr m_pModule;
   OdDbDatabasePtr m_pDb;
   TestConsole m_console;

@@ -3,44 +3,23 @@
 
 // A running platform with the standard entities, the graphics system and a
 // new metric drawing.
-#include "../../db/tests/OdDbServicesTestUtils.h"
-#include "OdDbBlockTableRecord.h"
-#include "OdDbDatabase.h"
-#include "OdDbGeometricEntities.h"
+#include "../../db/entities/tests/OdDbEntityTestFixture.h"
 #include "OdGs.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class GsDbTest : public ::testing::Test
+class GsDbTest : public EntityDbTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
+    EntityDbTest::SetUp();
     odgsInitialize();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
   void TearDown() override
   {
     m_pDb.release();
     odgsUninitialize();
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
+    EntityDbTest::TearDown();
   }
-
-  // Appends to model space, or to the given block; the entity is closed after.
-  OdDbObjectId append(OdDbEntity* pEnt, OdDbObjectId blockId = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr pSpace =
-      (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
-    return pSpace->appendOdDbEntity(pEnt);
-  }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 #endif
