@@ -1,5 +1,6 @@
 #include "OdGsModelImpl.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbObject.h"
@@ -20,6 +21,16 @@ const int kMaxCellsPerNode = 256;
 
 // Recordings of all nodes, counted (see OdGsNode::generation).
 std::atomic<OdUInt64> g_recordings{0};
+
+// The grid cell of a coordinate, clamped to the grid; clamped before it
+// becomes an int, so that boxes far beyond the grid (a full scan) stay exact.
+int cellOf(double v, double origin, double cell, int count)
+{
+  const double c = std::floor((v - origin) / cell);
+  if (!(c > 0.0))
+    return 0;
+  return c >= double(count - 1) ? count - 1 : int(c);
+}
 
 const void* keyOf(const OdGiDrawable* pDrawable)
 {
@@ -155,6 +166,7 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
 void OdGsModelImpl::dropNode(OdGsNode* pNode)
 {
   unindexNode(pNode);
+  unlinkBlocks(pNode);
   if (pNode->m_dirty)
   {
     auto it = std::find(m_dirty.begin(), m_dirty.end(), pNode);
@@ -185,6 +197,44 @@ void OdGsModelImpl::markDirty(OdGsNode* pNode)
     pNode->m_dirty = true;
     m_dirty.push_back(pNode);
   }
+}
+
+void OdGsModelImpl::linkBlocks(OdGsNode* pNode)
+{
+  for (OdDbStub* blockId : pNode->m_blocks)
+    m_blockUsers[blockId].push_back(pNode);
+}
+
+void OdGsModelImpl::unlinkBlocks(OdGsNode* pNode)
+{
+  for (OdDbStub* blockId : pNode->m_blocks)
+  {
+    auto it = m_blockUsers.find(blockId);
+    if (it == m_blockUsers.end())
+      continue;
+    std::vector<OdGsNode*>& users = it->second;
+    auto at = std::find(users.begin(), users.end(), pNode);
+    if (at != users.end())
+    {
+      *at = users.back();
+      users.pop_back();
+    }
+    if (users.empty())
+      m_blockUsers.erase(it);
+  }
+  pNode->m_blocks.clear();
+}
+
+bool OdGsModelImpl::markBlockUsers(const OdDbStub* blockId)
+{
+  if (!blockId)
+    return false;
+  auto it = m_blockUsers.find(blockId);
+  if (it == m_blockUsers.end())
+    return false;
+  for (OdGsNode* pNode : it->second)
+    markDirty(pNode);
+  return true;
 }
 
 void OdGsModelImpl::watchDatabase(OdDbStub* id)
@@ -316,7 +366,11 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent)
 
 void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
 {
-  if (!pAdded || findNode(pAdded))
+  if (!pAdded)
+    return;
+  // New in a block: every node that shows the block shows it too.
+  markBlockUsers(parentID);
+  if (findNode(pAdded))
     return;
   OdGsModelRoot* pRoot = parentID ? findRoot(parentID) : nullptr;
   if (pRoot && pRoot->container)
@@ -335,12 +389,15 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
 {
   if (!pModified)
     return;
+  const OdDbStub* id = persistentId(pModified);
+  // In a block (or the block itself, its base point): the nodes that drew it.
+  bool inBlock = markBlockUsers(parentID);
+  inBlock = markBlockUsers(id) || inBlock;
   if (OdGsNode* pNode = findNode(pModified))
   {
     markDirty(pNode);
     return;
   }
-  const OdDbStub* id = persistentId(pModified);
   if (id)
   {
     if (OdGsModelRoot* pRoot = findRoot(id))
@@ -368,7 +425,9 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
       invalidate(kInvalidateAll);
     return;
   }
-  // Nested in what the nodes drew (a block's entity).
+  if (inBlock)
+    return;
+  // Nested in what the nodes drew, by another way than a block.
   for (auto& pNode : m_nodes)
     if (pNode && std::find(pNode->m_ids.begin(), pNode->m_ids.end(), id) != pNode->m_ids.end())
       markDirty(pNode.get());
@@ -383,13 +442,14 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
 {
   if (!pErased)
     return;
+  const bool inBlock = markBlockUsers(parentID);
   if (OdGsNode* pNode = findNode(pErased))
   {
     dropNode(pNode);
     return;
   }
   const OdDbStub* id = persistentId(pErased);
-  if (!id || findRoot(id))
+  if (!id || findRoot(id) || inBlock)
     return;
   for (auto& pNode : m_nodes)
     if (pNode && std::find(pNode->m_ids.begin(), pNode->m_ids.end(), id) != pNode->m_ids.end())
@@ -479,6 +539,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_dirty = false;
   pNode->m_generation = ++g_recordings;
   unindexNode(pNode);
+  unlinkBlocks(pNode);
   pNode->m_rec.clear();
   pNode->m_ids.clear();
   pNode->m_ext = OdGeExtents3d();
@@ -500,6 +561,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
     pNode->m_ids[i] = drawables[i].id ? drawables[i].id : persistentId(drawables[i].drawable);
   if (!pNode->m_ids.empty() && !pNode->m_ids[0])
     pNode->m_ids[0] = pNode->m_id;
+  collectBlocks(pNode);
   pNode->m_ext = pNode->m_rec.extents();
   if (pNode->m_ext.isValidExtents())
     m_ext.addExt(pNode->m_ext);
@@ -507,6 +569,40 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
     if (r.kind == OdGiRecord::kXline || r.kind == OdGiRecord::kRay)
       pNode->m_unbounded = true;
   indexNode(pNode);
+}
+
+void OdGsModelImpl::collectBlocks(OdGsNode* pNode)
+{
+  std::vector<OdDbStub*>& blocks = pNode->m_blocks;
+  const auto& drawables = pNode->m_rec.drawables();
+  for (size_t i = 0; i < drawables.size(); ++i)
+  {
+    // Only persistent drawables are looked at: they stay resident, transient
+    // nested ones may be gone already.
+    OdDbStub* id = pNode->m_ids[i];
+    const OdDbObject* pObj = id ? dynamic_cast<const OdDbObject*>(drawables[i].drawable) : nullptr;
+    if (!pObj)
+      continue;
+    if (i > 0)
+      blocks.push_back(pObj->ownerId().stub());
+    // A reference's own block, so that the first entity appended to an empty one shows.
+    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pObj))
+    {
+      if (pRef->isReadEnabled())
+        blocks.push_back(pRef->blockTableRecord().stub());
+      else
+      {
+        OdDbBlockReferencePtr pOpen = OdDbBlockReference::cast(OdDbObjectId(id).openObject(OdDb::kForRead).get());
+        if (!pOpen.isNull())
+          blocks.push_back(pOpen->blockTableRecord().stub());
+      }
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  if (!blocks.empty() && !blocks.front())
+    blocks.erase(blocks.begin());
+  linkBlocks(pNode);
 }
 
 void OdGsModelImpl::update()
@@ -576,8 +672,8 @@ void OdGsModelImpl::indexNode(OdGsNode* pNode)
     m_big.push_back(pNode);
     return;
   }
-  auto cellX = [&](double x) { return std::max(0, std::min(m_nx - 1, int(std::floor((x - m_gx0) / m_cell)))); };
-  auto cellY = [&](double y) { return std::max(0, std::min(m_ny - 1, int(std::floor((y - m_gy0) / m_cell)))); };
+  auto cellX = [&](double x) { return cellOf(x, m_gx0, m_cell, m_nx); };
+  auto cellY = [&](double y) { return cellOf(y, m_gy0, m_cell, m_ny); };
   const int x0 = cellX(e.minPoint().x), x1 = cellX(e.maxPoint().x);
   const int y0 = cellY(e.minPoint().y), y1 = cellY(e.maxPoint().y);
   if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerNode)
@@ -681,8 +777,8 @@ void OdGsModelImpl::query(double xMin, double yMin, double xMax, double yMax, st
   };
   if (m_nx > 0 && xMin <= xMax && yMin <= yMax)
   {
-    auto cellX = [&](double x) { return std::max(0, std::min(m_nx - 1, int(std::floor((x - m_gx0) / m_cell)))); };
-    auto cellY = [&](double y) { return std::max(0, std::min(m_ny - 1, int(std::floor((y - m_gy0) / m_cell)))); };
+    auto cellX = [&](double x) { return cellOf(x, m_gx0, m_cell, m_nx); };
+    auto cellY = [&](double y) { return cellOf(y, m_gy0, m_cell, m_ny); };
     const int x0 = cellX(xMin), x1 = cellX(xMax), y0 = cellY(yMin), y1 = cellY(yMax);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)

@@ -6,6 +6,7 @@
 // itself) with its recording, the ids of the drawables in it and its
 // extents, and a grid over the nodes' world XY boxes for picking. Changes
 // are taken lazily: onModified marks a node, the next use records it again.
+// A change inside a block table record marks every node that drew the block.
 // A model with database drawables also listens to their database.
 #include "OdGiRecorder.h"
 #include "OdGsModel.h"
@@ -66,6 +67,9 @@ private:
   bool m_indexed = false;
   bool m_inBig = false;
   int m_cells[4] = {0, 0, -1, -1};  // grid cell range x0, y0, x1, y1 when indexed in cells
+  // Block table records the recording drew from (owners of nested drawables,
+  // blocks of references), so that edits inside a block reach the node.
+  std::vector<OdDbStub*> m_blocks;
 };
 
 // What was added to a view: a drawable (one node) or a block table record
@@ -148,6 +152,11 @@ private:
   void rebuildGrid();
   void watchDatabase(OdDbStub* id);
   void compactNodes();
+  void collectBlocks(OdGsNode* pNode);
+  void linkBlocks(OdGsNode* pNode);
+  void unlinkBlocks(OdGsNode* pNode);
+  // Marks the nodes that drew from the block; false when there are none.
+  bool markBlockUsers(const OdDbStub* blockId);
 
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
@@ -162,6 +171,8 @@ private:
   size_t m_dropped = 0;
   std::unordered_map<const void*, OdGsNode*> m_nodeByKey;
   std::vector<OdGsNode*> m_dirty;
+  // Nodes by the block table records they drew from (see OdGsNode::m_blocks).
+  std::unordered_map<const OdDbStub*, std::vector<OdGsNode*>> m_blockUsers;
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
   // A box around every node recorded so far (it only grows).

@@ -8,7 +8,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -246,6 +248,592 @@ private:
   double m_dist = 0.0;
 };
 
+// ---- clip boundaries ---------------------------------------------------------------
+
+const double kInf = std::numeric_limits<double>::infinity();
+// Longer concave loops are cut whole (ear clipping grows with the square).
+const size_t kMaxEarClipping = 512;
+
+double area2(const std::vector<P2>& poly)
+{
+  double a = 0.0;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    a += poly[j].x * poly[i].y - poly[i].x * poly[j].y;
+  return a;
+}
+
+// Without repeated neighbours (nor a last point repeating the first).
+std::vector<P2> withoutRepeats(std::vector<P2> poly)
+{
+  std::vector<P2> out;
+  for (const P2& p : poly)
+    if (out.empty() || p.x != out.back().x || p.y != out.back().y)
+      out.push_back(p);
+  while (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+    out.pop_back();
+  return out;
+}
+
+// Counter-clockwise and convex (collinear runs allowed).
+bool isConvexCcw(const std::vector<P2>& poly)
+{
+  const size_t n = poly.size();
+  const double scale = std::fabs(area2(poly));
+  for (size_t i = 0; i < n; ++i)
+    if (cross(poly[i], poly[(i + 1) % n], poly[(i + 2) % n]) < -1e-12 * scale)
+      return false;
+  return true;
+}
+
+// Ear clipping of a simple polygon into counter-clockwise triangles (indices
+// into poly); false when the polygon is not simple enough to be cut.
+bool triangulate(const std::vector<P2>& poly, std::vector<std::array<int, 3>>& tris)
+{
+  std::vector<int> v(poly.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    v[i] = int(i);
+  if (area2(poly) < 0.0)
+    std::reverse(v.begin(), v.end());
+  const double scale = std::fabs(area2(poly));
+  auto strictlyInside = [&](const P2& a, const P2& b, const P2& c, const P2& p) {
+    return cross(a, b, p) > 0.0 && cross(b, c, p) > 0.0 && cross(c, a, p) > 0.0;
+  };
+  size_t guard = 0;
+  while (v.size() > 3)
+  {
+    bool cut = false;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n && !cut; ++i)
+    {
+      const int ia = v[(i + n - 1) % n], ib = v[i], ic = v[(i + 1) % n];
+      const P2 &a = poly[ia], &b = poly[ib], &c = poly[ic];
+      const double turn = cross(a, b, c);
+      if (std::fabs(turn) <= 1e-14 * scale)
+      {
+        // A collinear vertex adds nothing.
+        v.erase(v.begin() + long(i));
+        cut = true;
+        break;
+      }
+      if (turn < 0.0)
+        continue;
+      bool ear = true;
+      for (size_t k = 0; k < n && ear; ++k)
+      {
+        const int ik = v[k];
+        if (ik == ia || ik == ib || ik == ic)
+          continue;
+        if (strictlyInside(a, b, c, poly[ik]))
+          ear = false;
+      }
+      if (ear)
+      {
+        tris.push_back({ia, ib, ic});
+        v.erase(v.begin() + long(i));
+        cut = true;
+      }
+    }
+    if (!cut || ++guard > 4 * poly.size())
+      return false;
+  }
+  if (v.size() == 3 && cross(poly[v[0]], poly[v[1]], poly[v[2]]) > 0.0)
+    tris.push_back({v[0], v[1], v[2]});
+  return true;
+}
+
+// Convex parts of a polygon, each counter-clockwise.
+std::vector<std::vector<P2>> convexParts(const std::vector<P2>& input)
+{
+  std::vector<P2> poly = withoutRepeats(input);
+  std::vector<std::vector<P2>> parts;
+  if (poly.size() < 3 || area2(poly) == 0.0)
+    return parts;
+  if (area2(poly) < 0.0)
+    std::reverse(poly.begin(), poly.end());
+  if (isConvexCcw(poly))
+  {
+    parts.push_back(poly);
+    return parts;
+  }
+  std::vector<std::array<int, 3>> tris;
+  if (poly.size() <= kMaxEarClipping && triangulate(poly, tris))
+  {
+    for (const auto& t : tris)
+      parts.push_back({poly[t[0]], poly[t[1]], poly[t[2]]});
+    return parts;
+  }
+  // Crossing itself: a fan, which holds for star-shaped loops.
+  for (size_t i = 1; i + 1 < poly.size(); ++i)
+  {
+    std::vector<P2> t{poly[0], poly[i], poly[i + 1]};
+    if (area2(t) < 0.0)
+      std::swap(t[1], t[2]);
+    if (area2(t) > 0.0)
+      parts.push_back(t);
+  }
+  return parts;
+}
+
+// n.p + d >= 0 inside, n of unit length (world space).
+struct HalfSpace
+{
+  OdGeVector3d n;
+  double d = 0.0;
+  double at(const OdGePoint3d& p) const { return n.x * p.x + n.y * p.y + n.z * p.z + d; }
+};
+
+// A clip boundary in world space: what is visible is the prism of its
+// polygon (or rectangle) along the clip space's z, between the front and
+// back planes when they are set, as convex cells of half-spaces.
+struct ClipRegion
+{
+  std::vector<std::vector<HalfSpace>> cells;
+  bool all = false;  // the boundary cuts nothing
+
+  void build(const OdGiRecordedClip& clip)
+  {
+    const OdGiClipBoundary& b = clip.boundary;
+    OdGeMatrix3d worldToModel;
+    if (!clip.modelToWorld.inverse(worldToModel, 1e-300))
+    {
+      all = true;
+      return;
+    }
+    const OdGeMatrix3d m = b.m_xToClipSpace * worldToModel;
+    // A clip-space half-space nc.q + dc >= 0 for q = L p + t is (L^T nc).p + nc.t + dc >= 0.
+    auto toWorld = [&m](double nx, double ny, double nz, double dc) {
+      HalfSpace h;
+      h.n.set(m.entry[0][0] * nx + m.entry[1][0] * ny + m.entry[2][0] * nz,
+              m.entry[0][1] * nx + m.entry[1][1] * ny + m.entry[2][1] * nz,
+              m.entry[0][2] * nx + m.entry[1][2] * ny + m.entry[2][2] * nz);
+      h.d = nx * m.entry[0][3] + ny * m.entry[1][3] + nz * m.entry[2][3] + dc;
+      const double len = h.n.length();
+      if (len > 0.0)
+      {
+        h.n /= len;
+        h.d /= len;
+      }
+      return h;
+    };
+    std::vector<HalfSpace> slab;
+    if (b.m_bClippingFront)
+      slab.push_back(toWorld(0.0, 0.0, -1.0, b.m_dFrontClipZ));
+    if (b.m_bClippingBack)
+      slab.push_back(toWorld(0.0, 0.0, 1.0, -b.m_dBackClipZ));
+    std::vector<P2> poly;
+    for (const OdGePoint2d& p : b.m_Points)
+      poly.push_back(P2{p.x, p.y});
+    if (poly.size() == 2)
+    {
+      const double x0 = std::min(poly[0].x, poly[1].x), x1 = std::max(poly[0].x, poly[1].x);
+      const double y0 = std::min(poly[0].y, poly[1].y), y1 = std::max(poly[0].y, poly[1].y);
+      poly = {P2{x0, y0}, P2{x1, y0}, P2{x1, y1}, P2{x0, y1}};
+    }
+    if (poly.size() < 2)
+    {
+      // No outline: only the front and back planes cut.
+      all = slab.empty();
+      if (!all)
+        cells.push_back(slab);
+      return;
+    }
+    for (const std::vector<P2>& part : convexParts(poly))
+    {
+      std::vector<HalfSpace> cell = slab;
+      for (size_t i = 0; i < part.size(); ++i)
+      {
+        const P2& a = part[i];
+        const P2& c = part[(i + 1) % part.size()];
+        if (a.x == c.x && a.y == c.y)
+          continue;
+        const double nx = -(c.y - a.y), ny = c.x - a.x;
+        cell.push_back(toWorld(nx, ny, 0.0, -(nx * a.x + ny * a.y)));
+      }
+      cells.push_back(std::move(cell));
+    }
+  }
+
+  static double tolerance(const OdGePoint3d& p)
+  {
+    return 1e-9 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+  }
+
+  bool contains(const OdGePoint3d& p) const
+  {
+    if (all)
+      return true;
+    const double tol = tolerance(p);
+    for (const auto& cell : cells)
+    {
+      bool in = true;
+      for (const HalfSpace& h : cell)
+        if (h.at(p) < -tol)
+        {
+          in = false;
+          break;
+        }
+      if (in)
+        return true;
+    }
+    return false;
+  }
+
+  // The parameter intervals of a + t (b - a), t in [t0, t1] (infinite ends
+  // allowed), that lie inside; sorted and merged.
+  void intervals(const OdGePoint3d& a, const OdGePoint3d& b, double t0, double t1,
+                 std::vector<std::pair<double, double>>& out) const
+  {
+    out.clear();
+    if (all)
+    {
+      out.emplace_back(t0, t1);
+      return;
+    }
+    const OdGeVector3d dir = b - a;
+    const double tol = tolerance(a);
+    for (const auto& cell : cells)
+    {
+      double lo = t0, hi = t1;
+      for (const HalfSpace& h : cell)
+      {
+        const double f0 = h.at(a), df = h.n.dotProduct(dir);
+        if (df == 0.0)
+        {
+          if (f0 < -tol)
+          {
+            lo = kInf;
+            break;
+          }
+          continue;
+        }
+        const double t = -f0 / df;
+        if (df > 0.0)
+          lo = std::max(lo, t);
+        else
+          hi = std::min(hi, t);
+        if (lo > hi)
+          break;
+      }
+      if (lo <= hi)
+        out.emplace_back(lo, hi);
+    }
+    std::sort(out.begin(), out.end());
+    size_t k = 0;
+    for (size_t i = 1; i < out.size(); ++i)
+    {
+      if (out[i].first <= out[k].second)
+        out[k].second = std::max(out[k].second, out[i].second);
+      else
+        out[++k] = out[i];
+    }
+    if (!out.empty())
+      out.resize(k + 1);
+  }
+};
+
+// A convex polygon cut by a half-space (Sutherland-Hodgman).
+void cutPolygon(const std::vector<OdGePoint3d>& in, const HalfSpace& h, std::vector<OdGePoint3d>& out)
+{
+  out.clear();
+  const size_t n = in.size();
+  for (size_t i = 0; i < n; ++i)
+  {
+    const OdGePoint3d& p = in[i];
+    const OdGePoint3d& q = in[(i + 1) % n];
+    const double fp = h.at(p), fq = h.at(q);
+    if (fp >= 0.0)
+      out.push_back(p);
+    if ((fp >= 0.0) != (fq >= 0.0))
+    {
+      const double t = fp / (fp - fq);
+      out.push_back(p + (q - p) * t);
+    }
+  }
+}
+
+// A planar loop as convex pieces: projected on its main plane and cut there.
+std::vector<std::vector<OdGePoint3d>> convexPieces(const OdGePoint3d* pts, int n)
+{
+  std::vector<std::vector<OdGePoint3d>> pieces;
+  auto same = [](const OdGePoint3d& p, const OdGePoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+  std::vector<OdGePoint3d> loop;
+  for (int i = 0; i < n; ++i)
+    if (loop.empty() || !same(loop.back(), pts[i]))
+      loop.push_back(pts[i]);
+  while (loop.size() > 1 && same(loop.front(), loop.back()))
+    loop.pop_back();
+  if (loop.size() < 3)
+  {
+    if (!loop.empty())
+      pieces.push_back(loop);
+    return pieces;
+  }
+  OdGeVector3d normal;  // Newell's
+  for (size_t i = 0; i < loop.size(); ++i)
+  {
+    const OdGePoint3d& p = loop[i];
+    const OdGePoint3d& q = loop[(i + 1) % loop.size()];
+    normal.x += (p.y - q.y) * (p.z + q.z);
+    normal.y += (p.z - q.z) * (p.x + q.x);
+    normal.z += (p.x - q.x) * (p.y + q.y);
+  }
+  const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+  const int drop = az >= ax && az >= ay ? 2 : (ay >= ax ? 1 : 0);
+  std::vector<P2> flat(loop.size());
+  for (size_t i = 0; i < loop.size(); ++i)
+  {
+    const OdGePoint3d& p = loop[i];
+    flat[i] = drop == 2 ? P2{p.x, p.y} : (drop == 1 ? P2{p.z, p.x} : P2{p.y, p.z});
+  }
+  const double a = area2(flat);
+  if (a == 0.0)
+  {
+    pieces.push_back(loop);  // edge-on: cut as it is
+    return pieces;
+  }
+  std::vector<P2> ccw = flat;
+  if (a < 0.0)
+    std::reverse(ccw.begin(), ccw.end());
+  std::vector<std::array<int, 3>> tris;
+  if (isConvexCcw(ccw) || loop.size() > kMaxEarClipping || !triangulate(flat, tris))
+  {
+    pieces.push_back(loop);
+    return pieces;
+  }
+  for (const auto& t : tris)
+    pieces.push_back({loop[t[0]], loop[t[1]], loop[t[2]]});
+  return pieces;
+}
+
+// Hands what of a record's geometry is visible under its clip boundaries to
+// the tester, projected to device coordinates.
+class ClippedFeed
+{
+public:
+  typedef std::function<bool(const OdGePoint3d&, P2&)> Project;
+  ClippedFeed(HitTester& tester, Project project) : m_tester(tester), m_project(std::move(project)) {}
+
+  void setRegions(std::vector<const ClipRegion*> regions) { m_regions = std::move(regions); }
+
+  void point(const OdGePoint3d& p)
+  {
+    for (const ClipRegion* pRegion : m_regions)
+      if (!pRegion->contains(p))
+        return;
+    P2 q;
+    if (m_project(p, q))
+      m_tester.point(q);
+  }
+
+  void segment(const OdGePoint3d& a, const OdGePoint3d& b) { line(a, b, 0.0, 1.0); }
+
+  // A line through a and b (both ways), or a ray from a through b.
+  void infinite(const OdGePoint3d& a, const OdGePoint3d& b, bool ray) { line(a, b, ray ? 0.0 : -kInf, kInf); }
+
+  void area(const OdGePoint3d* pts, int n)
+  {
+    std::vector<std::vector<OdGePoint3d>> pieces = convexPieces(pts, n);
+    std::vector<std::vector<OdGePoint3d>> next;
+    std::vector<OdGePoint3d> work, cut;
+    for (const ClipRegion* pRegion : m_regions)
+    {
+      if (pRegion->all)
+        continue;
+      next.clear();
+      for (const auto& piece : pieces)
+        for (const auto& cell : pRegion->cells)
+        {
+          if (piece.size() < 3)
+          {
+            // Points and segments of an edge-on area are cut as such.
+            bool in = true;
+            for (const HalfSpace& h : cell)
+              for (const OdGePoint3d& p : piece)
+                in = in && h.at(p) >= -ClipRegion::tolerance(p);
+            if (in)
+              next.push_back(piece);
+            continue;
+          }
+          work = piece;
+          for (const HalfSpace& h : cell)
+          {
+            cutPolygon(work, h, cut);
+            work.swap(cut);
+            if (work.empty())
+              break;
+          }
+          if (work.size() >= 3)
+            next.push_back(work);
+        }
+      pieces.swap(next);
+    }
+    std::vector<P2> dc;
+    for (const auto& piece : pieces)
+    {
+      dc.clear();
+      for (const OdGePoint3d& p : piece)
+      {
+        P2 q;
+        if (m_project(p, q))
+          dc.push_back(q);
+      }
+      m_tester.area(dc.data(), int(dc.size()));
+    }
+  }
+
+private:
+  void line(const OdGePoint3d& a, const OdGePoint3d& b, double t0, double t1)
+  {
+    std::vector<std::pair<double, double>> spans{{t0, t1}}, own, both;
+    for (const ClipRegion* pRegion : m_regions)
+    {
+      pRegion->intervals(a, b, t0, t1, own);
+      both.clear();
+      for (const auto& s : spans)
+        for (const auto& o : own)
+        {
+          const double lo = std::max(s.first, o.first), hi = std::min(s.second, o.second);
+          if (lo <= hi)
+            both.emplace_back(lo, hi);
+        }
+      spans.swap(both);
+      if (spans.empty())
+        return;
+    }
+    const OdGeVector3d dir = b - a;
+    for (const auto& s : spans)
+    {
+      P2 p, q;
+      if (s.first == -kInf && s.second == kInf)
+      {
+        if (m_project(a, p) && m_project(b, q))
+          m_tester.infinite(p, q, false);
+      }
+      else if (s.first == -kInf || s.second == kInf)
+      {
+        const OdGePoint3d from = a + dir * (s.first == -kInf ? s.second : s.first);
+        const OdGePoint3d toward = from + (s.first == -kInf ? -dir : dir);
+        if (m_project(from, p) && m_project(toward, q))
+          m_tester.infinite(p, q, true);
+      }
+      else if (m_project(a + dir * s.first, p) && m_project(a + dir * s.second, q))
+      {
+        if (p.x == q.x && p.y == q.y)
+          m_tester.point(p);
+        else
+          m_tester.segment(p, q);
+      }
+    }
+  }
+
+  HitTester& m_tester;
+  Project m_project;
+  std::vector<const ClipRegion*> m_regions;
+};
+
+bool isFilledArea(const OdGiRecord& r)
+{
+  switch (r.kind)
+  {
+  case OdGiRecord::kText:
+  case OdGiRecord::kImage:
+    return true;
+  case OdGiRecord::kPolygon:
+  case OdGiRecord::kCircle:
+  case OdGiRecord::kCircularArc:
+  case OdGiRecord::kEllipArc:
+    return r.filled;
+  default:
+    return false;
+  }
+}
+
+// A record under clip boundaries, in world coordinates through the feed;
+// marker follows the nearest sub-entity hit, as for records without a clip.
+void feedClipped(const OdGiRecord& r, ClippedFeed& feed, const HitTester& tester, OdGsMarker& marker)
+{
+  switch (r.kind)
+  {
+  case OdGiRecord::kXline:
+  case OdGiRecord::kRay:
+    if (r.points.size() >= 2)
+      feed.infinite(r.points[0], r.points[1], r.kind == OdGiRecord::kRay);
+    return;
+  case OdGiRecord::kShell:
+  case OdGiRecord::kMesh:
+  {
+    const OdGiRecordedMesh& mesh = *r.mesh;
+    const int nv = int(mesh.vertices.size());
+    std::vector<OdGePoint3d> loop;
+    int face = 0;
+    auto faceOut = [&](std::initializer_list<OdInt32> idx, const OdInt32* pIdx, int count) {
+      loop.clear();
+      for (OdInt32 v : idx)
+        if (v >= 0 && v < nv)
+          loop.push_back(mesh.vertices[v]);
+      for (int k = 0; k < count; ++k)
+        if (pIdx[k] >= 0 && pIdx[k] < nv)
+          loop.push_back(mesh.vertices[pIdx[k]]);
+      const bool was = tester.hit();
+      const double d0 = tester.distance();
+      feed.area(loop.data(), int(loop.size()));
+      if (!mesh.faceMarkers.isEmpty() && face < int(mesh.faceMarkers.size()) && tester.hit() &&
+          (!was || tester.distance() < d0))
+        marker = mesh.faceMarkers[face];
+      ++face;
+    };
+    if (mesh.isMesh())
+    {
+      for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
+        for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
+          faceOut({row * mesh.columns + col, row * mesh.columns + col + 1, (row + 1) * mesh.columns + col + 1,
+                   (row + 1) * mesh.columns + col},
+                  nullptr, 0);
+    }
+    else
+    {
+      const OdInt32Array& fl = mesh.faceList;
+      for (unsigned i = 0; i < fl.size();)
+      {
+        const OdInt32 count = std::abs(fl[i]);
+        if (fl[i] > 0 && i + 1 + count <= fl.size())
+          faceOut({}, fl.getPtr() + i + 1, count);
+        i += count + 1;
+      }
+    }
+    return;
+  }
+  default:
+    break;
+  }
+  const OdGePoint3dArray& pts = r.points;
+  if (pts.isEmpty())
+    return;
+  if (isFilledArea(r))
+  {
+    feed.area(pts.getPtr(), int(pts.size()));
+    return;
+  }
+  bool allSame = true;
+  for (const OdGePoint3d& p : pts)
+    allSame = allSame && p.x == pts[0].x && p.y == pts[0].y && p.z == pts[0].z;
+  if (allSame)
+  {
+    feed.point(pts[0]);
+    return;
+  }
+  for (unsigned i = 0; i + 1 < pts.size(); ++i)
+  {
+    const bool was = tester.hit();
+    const double d0 = tester.distance();
+    feed.segment(pts[i], pts[i + 1]);
+    if (r.baseSubEntMarker >= 0 && tester.hit() && (!was || tester.distance() < d0))
+      marker = r.baseSubEntMarker + OdGsMarker(i);
+  }
+  if (r.kind == OdGiRecord::kPolygon)
+    feed.segment(pts.last(), pts.first());
+}
+
 // Links of a reported path.
 class PathNode : public OdGiPathNode
 {
@@ -272,6 +860,60 @@ struct Hit
   OdUInt64 order = 0;
   double distance = 0.0;
 };
+// The nodes without end alone (a box that nothing finite meets).
+void queryUnbounded(OdGsModelImpl& model, std::vector<OdGsNode*>& candidates)
+{
+  const double big = std::numeric_limits<double>::max() / 4.0;
+  model.query(big, big, -big, -big, candidates);
+}
+
+// Candidates of a perspective pick: the nodes whose boxes meet the world XY
+// box of the shape's frustum, between the model's nearest and farthest eye
+// depth in front of the camera, cut to the model's box. False when that box
+// covers the model (every node is a candidate).
+bool queryPerspective(const OdGsViewImpl& view, OdGsModelImpl& model, const OdGeExtents3d& ext,
+                      const OdGeMatrix3d& d2w, double dx0, double dy0, double dx1, double dy1,
+                      std::vector<OdGsNode*>& candidates)
+{
+  const OdGeMatrix3d toEye = view.viewingMatrix();
+  const double dist = (view.position() - view.target()).length();
+  double e0 = std::numeric_limits<double>::max(), e1 = -e0;
+  for (int i = 0; i < 8; ++i)
+  {
+    const OdGePoint3d c((i & 1) ? ext.maxPoint().x : ext.minPoint().x, (i & 2) ? ext.maxPoint().y : ext.minPoint().y,
+                        (i & 4) ? ext.maxPoint().z : ext.minPoint().z);
+    const double z = (toEye * c).z;
+    e0 = std::min(e0, z);
+    e1 = std::max(e1, z);
+  }
+  // Eye z grows toward the camera, which sits at eye z = dist.
+  const double nearest = dist * (1.0 - 1e-6);
+  if (e0 >= nearest)
+  {
+    // All behind the camera: only what has no end may still show.
+    queryUnbounded(model, candidates);
+    return true;
+  }
+  OdGeExtents3d box;
+  for (double z : {e0, std::min(e1, nearest)})
+  {
+    // Device z of an eye depth (see screenMatrix and projectionMatrix).
+    const double dz = -z / (1.0 - z / dist);
+    for (int i = 0; i < 4; ++i)
+      box.addPoint(d2w * OdGePoint3d((i & 1) ? dx1 : dx0, (i & 2) ? dy1 : dy0, dz));
+  }
+  if (e1 > nearest)
+    box.addPoint(view.position());  // the frustum narrows to the camera
+  const double x0 = std::max(box.minPoint().x, ext.minPoint().x), x1 = std::min(box.maxPoint().x, ext.maxPoint().x);
+  const double y0 = std::max(box.minPoint().y, ext.minPoint().y), y1 = std::min(box.maxPoint().y, ext.maxPoint().y);
+  if (x0 <= ext.minPoint().x && y0 <= ext.minPoint().y && x1 >= ext.maxPoint().x && y1 >= ext.maxPoint().y)
+    return false;
+  if (x0 > x1 || y0 > y1)
+    queryUnbounded(model, candidates);  // beside the model
+  else
+    model.query(x0, y0, x1, y1, candidates);
+  return true;
+}
 }
 
 // The view as a viewport ---------------------------------------------------------
@@ -769,6 +1411,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
     out.y = (w2d.entry[1][0] * p.x + w2d.entry[1][1] * p.y + w2d.entry[1][2] * p.z + w2d.entry[1][3]) / w;
     return true;
   };
+  ClippedFeed feed(tester, project);
 
   // Layer states, looked up once per selection.
   std::unordered_map<OdDbStub*, bool> layerShown;
@@ -797,27 +1440,26 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
     pModel->setContext(userGiContext());
     std::vector<OdGsNode*> candidates;
     bool boxed = false;
-    if (invertible && !m_perspective)
+    const OdGeExtents3d ext = invertible ? pModel->extents() : OdGeExtents3d();
+    if (ext.isValidExtents() && m_perspective)
+      boxed = queryPerspective(*this, *pModel, ext, d2w, dx0, dy0, dx1, dy1, candidates);
+    else if (ext.isValidExtents())
     {
       // The world XY box of the shape's prism over the depth of the model.
-      const OdGeExtents3d ext = pModel->extents();
-      if (ext.isValidExtents())
+      double z0 = std::numeric_limits<double>::max(), z1 = -z0;
+      for (int i = 0; i < 8; ++i)
       {
-        double z0 = std::numeric_limits<double>::max(), z1 = -z0;
-        for (int i = 0; i < 8; ++i)
-        {
-          const OdGePoint3d c((i & 1) ? ext.maxPoint().x : ext.minPoint().x, (i & 2) ? ext.maxPoint().y : ext.minPoint().y,
-                              (i & 4) ? ext.maxPoint().z : ext.minPoint().z);
-          const double z = (w2d * c).z;
-          z0 = std::min(z0, z);
-          z1 = std::max(z1, z);
-        }
-        OdGeExtents3d box;
-        for (int i = 0; i < 8; ++i)
-          box.addPoint(d2w * OdGePoint3d((i & 1) ? dx1 : dx0, (i & 2) ? dy1 : dy0, (i & 4) ? z1 : z0));
-        pModel->query(box.minPoint().x, box.minPoint().y, box.maxPoint().x, box.maxPoint().y, candidates);
-        boxed = true;
+        const OdGePoint3d c((i & 1) ? ext.maxPoint().x : ext.minPoint().x, (i & 2) ? ext.maxPoint().y : ext.minPoint().y,
+                            (i & 4) ? ext.maxPoint().z : ext.minPoint().z);
+        const double z = (w2d * c).z;
+        z0 = std::min(z0, z);
+        z1 = std::max(z1, z);
       }
+      OdGeExtents3d box;
+      for (int i = 0; i < 8; ++i)
+        box.addPoint(d2w * OdGePoint3d((i & 1) ? dx1 : dx0, (i & 2) ? dy1 : dy0, (i & 4) ? z1 : z0));
+      pModel->query(box.minPoint().x, box.minPoint().y, box.maxPoint().x, box.maxPoint().y, candidates);
+      boxed = true;
     }
     if (!boxed)
     {
@@ -834,6 +1476,24 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
       if (rec.isEmpty())
         continue;
       tester.begin();
+      // The clip boundaries in world space, made when a record needs them.
+      const auto& clips = rec.clipBoundaries();
+      std::vector<ClipRegion> regions(clips.size());
+      std::vector<char> built(clips.size(), 0);
+      auto regionsOf = [&](OdInt32 clipIndex) {
+        std::vector<const ClipRegion*> chain;
+        for (OdInt32 c = clipIndex; c >= 0 && size_t(c) < clips.size() && chain.size() < clips.size();
+             c = clips[c].parent)
+        {
+          if (!built[c])
+          {
+            regions[c].build(clips[c]);
+            built[c] = 1;
+          }
+          chain.push_back(&regions[c]);
+        }
+        return chain;
+      };
       int hitRecord = -1;
       OdGsMarker hitMarker = kNullSubentIndex;
       double best = std::numeric_limits<double>::max();
@@ -856,107 +1516,114 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
           }
           return project(p, out);
         };
-        switch (r.kind)
+        if (r.clipIndex >= 0 && !r.deviceCoords)
         {
-        case OdGiRecord::kXline:
-        case OdGiRecord::kRay:
-        {
-          P2 a, b;
-          if (r.points.size() >= 2 && toDc(r.points[0], a) && toDc(r.points[1], b))
-            tester.infinite(a, b, r.kind == OdGiRecord::kRay);
-          break;
+          // Only what lies inside the boundaries counts.
+          feed.setRegions(regionsOf(r.clipIndex));
+          feedClipped(r, feed, tester, marker);
         }
-        case OdGiRecord::kShell:
-        case OdGiRecord::kMesh:
+        else
         {
-          const OdGiRecordedMesh& mesh = *r.mesh;
-          std::vector<P2> dc(mesh.vertices.size());
-          std::vector<char> ok(mesh.vertices.size());
-          for (size_t i = 0; i < dc.size(); ++i)
-            ok[i] = toDc(mesh.vertices[i], dc[i]);
-          int face = 0;
-          auto faceOut = [&](const std::vector<OdInt32>& loop) {
-            poly.clear();
-            for (OdInt32 v : loop)
-              if (ok[v])
-                poly.push_back(dc[v]);
-            const bool was = tester.hit();
-            const double d0 = tester.distance();
-            tester.area(poly.data(), int(poly.size()));
-            if (!mesh.faceMarkers.isEmpty() && face < int(mesh.faceMarkers.size()) && tester.hit() &&
-                (!was || tester.distance() < d0))
-              marker = mesh.faceMarkers[face];
-            ++face;
-          };
-          if (mesh.isMesh())
+          switch (r.kind)
           {
-            for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
-              for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
-                faceOut({row * mesh.columns + col, row * mesh.columns + col + 1, (row + 1) * mesh.columns + col + 1,
-                         (row + 1) * mesh.columns + col});
-          }
-          else
+          case OdGiRecord::kXline:
+          case OdGiRecord::kRay:
           {
-            const OdInt32Array& fl = mesh.faceList;
-            for (unsigned i = 0; i < fl.size();)
-            {
-              const OdInt32 count = std::abs(fl[i]);
-              if (fl[i] > 0)
-                faceOut(std::vector<OdInt32>(fl.getPtr() + i + 1, fl.getPtr() + i + 1 + count));
-              i += count + 1;
-            }
-          }
-          break;
-        }
-        case OdGiRecord::kText:
-        case OdGiRecord::kImage:
-        case OdGiRecord::kPolygon:
-        case OdGiRecord::kCircle:
-        case OdGiRecord::kCircularArc:
-        case OdGiRecord::kEllipArc:
-        case OdGiRecord::kNurbs:
-        case OdGiRecord::kPolyline:
-        case OdGiRecord::kShape:
-        {
-          const bool filledArea = r.kind == OdGiRecord::kText || r.kind == OdGiRecord::kImage ||
-                                  ((r.kind == OdGiRecord::kPolygon || r.kind == OdGiRecord::kCircle ||
-                                    r.kind == OdGiRecord::kCircularArc || r.kind == OdGiRecord::kEllipArc) && r.filled);
-          poly.clear();
-          for (const OdGePoint3d& p : r.points)
-          {
-            P2 q;
-            if (toDc(p, q))
-              poly.push_back(q);
-          }
-          if (poly.empty())
+            P2 a, b;
+            if (r.points.size() >= 2 && toDc(r.points[0], a) && toDc(r.points[1], b))
+              tester.infinite(a, b, r.kind == OdGiRecord::kRay);
             break;
-          if (filledArea)
-            tester.area(poly.data(), int(poly.size()));
-          else if (poly.size() == 1)
-            tester.point(poly[0]);
-          else
+          }
+          case OdGiRecord::kShell:
+          case OdGiRecord::kMesh:
           {
-            bool allSame = true;
-            for (const P2& q : poly)
-              allSame = allSame && q.x == poly[0].x && q.y == poly[0].y;
-            if (allSame)
+            const OdGiRecordedMesh& mesh = *r.mesh;
+            std::vector<P2> dc(mesh.vertices.size());
+            std::vector<char> ok(mesh.vertices.size());
+            for (size_t i = 0; i < dc.size(); ++i)
+              ok[i] = toDc(mesh.vertices[i], dc[i]);
+            int face = 0;
+            auto faceOut = [&](const std::vector<OdInt32>& loop) {
+              poly.clear();
+              for (OdInt32 v : loop)
+                if (ok[v])
+                  poly.push_back(dc[v]);
+              const bool was = tester.hit();
+              const double d0 = tester.distance();
+              tester.area(poly.data(), int(poly.size()));
+              if (!mesh.faceMarkers.isEmpty() && face < int(mesh.faceMarkers.size()) && tester.hit() &&
+                  (!was || tester.distance() < d0))
+                marker = mesh.faceMarkers[face];
+              ++face;
+            };
+            if (mesh.isMesh())
+            {
+              for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
+                for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
+                  faceOut({row * mesh.columns + col, row * mesh.columns + col + 1, (row + 1) * mesh.columns + col + 1,
+                           (row + 1) * mesh.columns + col});
+            }
+            else
+            {
+              const OdInt32Array& fl = mesh.faceList;
+              for (unsigned i = 0; i < fl.size();)
+              {
+                const OdInt32 count = std::abs(fl[i]);
+                if (fl[i] > 0)
+                  faceOut(std::vector<OdInt32>(fl.getPtr() + i + 1, fl.getPtr() + i + 1 + count));
+                i += count + 1;
+              }
+            }
+            break;
+          }
+          case OdGiRecord::kText:
+          case OdGiRecord::kImage:
+          case OdGiRecord::kPolygon:
+          case OdGiRecord::kCircle:
+          case OdGiRecord::kCircularArc:
+          case OdGiRecord::kEllipArc:
+          case OdGiRecord::kNurbs:
+          case OdGiRecord::kPolyline:
+          case OdGiRecord::kShape:
+          {
+            const bool filledArea = isFilledArea(r);
+            poly.clear();
+            for (const OdGePoint3d& p : r.points)
+            {
+              P2 q;
+              if (toDc(p, q))
+                poly.push_back(q);
+            }
+            if (poly.empty())
+              break;
+            if (filledArea)
+              tester.area(poly.data(), int(poly.size()));
+            else if (poly.size() == 1)
               tester.point(poly[0]);
             else
             {
-              for (size_t i = 0; i + 1 < poly.size(); ++i)
+              bool allSame = true;
+              for (const P2& q : poly)
+                allSame = allSame && q.x == poly[0].x && q.y == poly[0].y;
+              if (allSame)
+                tester.point(poly[0]);
+              else
               {
-                const bool was = tester.hit();
-                const double d0 = tester.distance();
-                tester.segment(poly[i], poly[i + 1]);
-                if (r.baseSubEntMarker >= 0 && tester.hit() && (!was || tester.distance() < d0))
-                  marker = r.baseSubEntMarker + OdGsMarker(i);
+                for (size_t i = 0; i + 1 < poly.size(); ++i)
+                {
+                  const bool was = tester.hit();
+                  const double d0 = tester.distance();
+                  tester.segment(poly[i], poly[i + 1]);
+                  if (r.baseSubEntMarker >= 0 && tester.hit() && (!was || tester.distance() < d0))
+                    marker = r.baseSubEntMarker + OdGsMarker(i);
+                }
+                if (r.kind == OdGiRecord::kPolygon)
+                  tester.segment(poly.back(), poly.front());
               }
-              if (r.kind == OdGiRecord::kPolygon)
-                tester.segment(poly.back(), poly.front());
             }
+            break;
           }
-          break;
-        }
+          }
         }
         if (!wholly && tester.hit() && (!wasHit || tester.distance() < before) && tester.distance() < best)
         {

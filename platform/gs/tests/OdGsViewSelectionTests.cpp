@@ -400,3 +400,273 @@ TEST_F(GsSelectionTest, TransientDrawablesAreRecordedAgain)
   EXPECT_TRUE(pick(42, 40).empty());
   EXPECT_EQ(pick(72, 70).size(), 1u);
 }
+
+// ---- clip boundaries ------------------------------------------------------------
+
+namespace
+{
+// A block shown as a clipped reference shows it: the block's entities and a
+// filled square under the reference's transform, inside a clip boundary given
+// in block coordinates.
+class ClippedBlockView : public OdGiDrawableImpl<>
+{
+public:
+  OdDbObjectId block;
+  OdGeMatrix3d blockToWorld;
+  OdGiClipBoundary clip;
+  bool hasInner = false;
+  OdGiClipBoundary inner;  // pushed inside the first
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    pWd->geometry().pushModelTransform(blockToWorld);
+    OdGiClipBoundary boundary = clip;
+    pWd->geometry().pushClipBoundary(&boundary);
+    OdGiClipBoundary innerBoundary = inner;
+    if (hasInner)
+      pWd->geometry().pushClipBoundary(&innerBoundary);
+    OdDbBlockTableRecordPtr pBlock = block.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+      pWd->geometry().draw(it->entity().get());
+    pWd->subEntityTraits().setFillType(kOdGiFillAlways);
+    const OdGePoint3d square[4] = {OdGePoint3d(0, 2, 0), OdGePoint3d(10, 2, 0), OdGePoint3d(10, 6, 0),
+                                   OdGePoint3d(0, 6, 0)};
+    pWd->geometry().polygon(4, square);
+    if (hasInner)
+      pWd->geometry().popClipBoundary();
+    pWd->geometry().popClipBoundary();
+    pWd->geometry().popModelTransform();
+    return true;
+  }
+};
+
+// The top-level transient drawables of the hits.
+struct TransientHits : public OdGsSelectionReactor
+{
+  std::set<const OdGiDrawable*> tops;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    const OdGiPathNode* p = &node;
+    while (p->parent())
+      p = p->parent();
+    tops.insert(p->transientDrawable());
+    return kContinue;
+  }
+};
+}
+
+// Three clipped views of one block, a line from (0, 0) to (10, 0) with a
+// filled square above it: a rectangle keeping the left half, an L-shaped
+// outline with a notch over the middle, and a front plane alone that cuts
+// away the lifted copy.
+TEST_F(GsSelectionTest, PicksCountOnlyWhatLiesInsideClipBoundaries)
+{
+  OdDbObjectId blockId;
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(OD_T("Clipped"));
+    blockId = pTable->add(pBlock);
+  }
+  line(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), blockId);
+
+  auto make = [&](const OdGeMatrix3d& xform) {
+    OdSmartPtr<ClippedBlockView> p = OdRxObjectImpl<ClippedBlockView>::createObject();
+    p->block = blockId;
+    p->blockToWorld = xform;
+    return p;
+  };
+  // At (20, 20), twice the size: the left half is x 20..30, y 20..32.
+  OdSmartPtr<ClippedBlockView> half = make(OdGeMatrix3d::translation(OdGeVector3d(20, 20, 0)) * OdGeMatrix3d::scaling(2.0));
+  half->clip.m_Points.append(OdGePoint2d(0, -1));
+  half->clip.m_Points.append(OdGePoint2d(5, 7));
+  // At (20, 60): an L keeping x 0..3 and x 7..10 below y 1, and all of x 0..10 above it.
+  OdSmartPtr<ClippedBlockView> notched = make(OdGeMatrix3d::translation(OdGeVector3d(20, 60, 0)));
+  for (const OdGePoint2d& p : {OdGePoint2d(0, -1), OdGePoint2d(3, -1), OdGePoint2d(3, 1), OdGePoint2d(7, 1),
+                               OdGePoint2d(7, -1), OdGePoint2d(10, -1), OdGePoint2d(10, 7), OdGePoint2d(0, 7)})
+    notched->clip.m_Points.append(p);
+  // At (60, 60) lifted to z 5, with the clip space at the block's base: z above 1 is cut away.
+  OdSmartPtr<ClippedBlockView> lifted = make(OdGeMatrix3d::translation(OdGeVector3d(60, 60, 5)));
+  lifted->clip.m_xToClipSpace = OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5));
+  lifted->clip.m_bClippingFront = true;
+  lifted->clip.m_dFrontClipZ = 1.0;
+  // The same, its front plane above the copy: all of it shows.
+  OdSmartPtr<ClippedBlockView> shown = make(OdGeMatrix3d::translation(OdGeVector3d(60, 80, 5)));
+  shown->clip.m_xToClipSpace = OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5));
+  shown->clip.m_bClippingFront = true;
+  shown->clip.m_dFrontClipZ = 6.0;
+  shown->clip.m_bClippingBack = true;
+  shown->clip.m_dBackClipZ = 4.0;
+  // At (20, 40), the left half again and inside it one more boundary keeping y above 1.
+  OdSmartPtr<ClippedBlockView> twice = make(OdGeMatrix3d::translation(OdGeVector3d(20, 40, 0)));
+  twice->clip = half->clip;
+  twice->hasInner = true;
+  twice->inner.m_Points.append(OdGePoint2d(-1, 1));
+  twice->inner.m_Points.append(OdGePoint2d(11, 7));
+  for (OdGiDrawable* p : {(OdGiDrawable*)half.get(), (OdGiDrawable*)notched.get(), (OdGiDrawable*)lifted.get(),
+                          (OdGiDrawable*)shown.get(), (OdGiDrawable*)twice.get()})
+    ASSERT_TRUE(m_pView->add(p, m_pModel));
+
+  const OdGiDrawable* H = half.get();
+  const OdGiDrawable* N = notched.get();
+  const OdGiDrawable* S = shown.get();
+  const OdGiDrawable* T = twice.get();
+  struct Case
+  {
+    const char* name;
+    std::vector<OdGsDCPoint> pts;
+    OdGsView::SelectionMode mode;
+    std::set<const OdGiDrawable*> expected;
+  };
+  const Case cases[] = {
+    {"point on the kept part of the line", {dc(25, 20)}, OdGsView::kPoint, {H}},
+    {"point on the cut part of the line", {dc(35, 20)}, OdGsView::kPoint, {}},
+    {"point in the kept part of the square", {dc(25, 28)}, OdGsView::kPoint, {H}},
+    {"point in the cut part of the square", {dc(35, 28)}, OdGsView::kPoint, {}},
+    {"window around the kept part only", {dc(19, 19), dc(31, 33)}, OdGsView::kWindow, {H}},
+    {"window cutting the kept part", {dc(19, 19), dc(28, 33)}, OdGsView::kWindow, {}},
+    {"crossing over the cut part only", {dc(32, 18), dc(39, 34)}, OdGsView::kCrossing, {}},
+    {"crossing over the kept line", {dc(24, 19), dc(26, 21)}, OdGsView::kCrossing, {H}},
+    {"fence through the cut part", {dc(35, 0), dc(35, 55)}, OdGsView::kFence, {}},
+    {"fence through the kept part", {dc(25, 0), dc(25, 35)}, OdGsView::kFence, {H}},
+    {"window polygon around the kept part", {dc(19, 19), dc(31, 19), dc(31, 33), dc(19, 33)}, OdGsView::kWPoly, {H}},
+    {"crossing polygon over the cut part", {dc(32, 18), dc(39, 18), dc(39, 34)}, OdGsView::kCPoly, {}},
+    {"point on the line in the notch", {dc(25, 60)}, OdGsView::kPoint, {}},
+    {"point on the line left of the notch", {dc(21, 60)}, OdGsView::kPoint, {N}},
+    {"point on the line right of the notch", {dc(29, 60)}, OdGsView::kPoint, {N}},
+    {"crossing in the notch below the square", {dc(24, 59), dc(26, 60.5)}, OdGsView::kCrossing, {}},
+    {"window around the left piece of the line", {dc(19, 59), dc(24, 61)}, OdGsView::kWindow, {}},
+    {"window around the notched view", {dc(19, 58), dc(31, 67)}, OdGsView::kWindow, {N}},
+    {"point on the copy cut by the front plane", {dc(65, 60)}, OdGsView::kPoint, {}},
+    {"window around the copy cut by the front plane", {dc(59, 58), dc(71, 67)}, OdGsView::kWindow, {}},
+    {"point on the copy between the planes", {dc(65, 80)}, OdGsView::kPoint, {S}},
+    {"point on the line cut by the inner boundary", {dc(22, 40)}, OdGsView::kPoint, {}},
+    {"point in the square inside both boundaries", {dc(22, 44)}, OdGsView::kPoint, {T}},
+    {"point in the square cut by the outer boundary", {dc(28, 44)}, OdGsView::kPoint, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TransientHits hits;
+    m_pView->select(c.pts.data(), int(c.pts.size()), &hits, c.mode);
+    EXPECT_EQ(hits.tops, c.expected);
+  }
+}
+
+// ---- perspective views -------------------------------------------------------------
+
+// A grid of short lines seen in a steep perspective: the pick at each line's
+// picture finds that line alone, near the camera and far from it; what lies
+// behind the camera is not picked.
+TEST_F(GsSelectionTest, PerspectivePicksFindNearAndFarEntities)
+{
+  std::vector<OdDbObjectId> lines;
+  std::vector<OdGePoint3d> mids;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+    {
+      const OdGePoint3d a(i * 10.0, j * 10.0, 0), b(i * 10.0 + 4.0, j * 10.0 + 2.0, 0);
+      lines.push_back(line(a, b));
+      mids.push_back(a + (b - a) / 2.0);
+    }
+  const OdDbObjectId behind = line(OdGePoint3d(95, -60, 0), OdGePoint3d(99, -60, 0));
+  showModelSpace();
+  m_pView->setView(OdGePoint3d(97, -40, 15), OdGePoint3d(97, 40, 0), OdGeVector3d::kZAxis, 60, 60,
+                   OdGsView::kPerspective);
+
+  const OdGeMatrix3d w2d = m_pView->worldToDeviceMatrix();
+  int checked = 0;
+  for (size_t k = 0; k < lines.size(); ++k)
+  {
+    const OdGePoint3d d = w2d * mids[k];
+    if (d.x < 5 || d.x > 995 || d.y < 5 || d.y > 995)
+      continue;
+    SCOPED_TRACE(k);
+    ++checked;
+    const OdGsDCPoint p(std::lround(d.x), std::lround(d.y));
+    EXPECT_EQ(select({p}, OdGsView::kPoint), std::set<OdDbStub*>{lines[k]});
+  }
+  EXPECT_GT(checked, 50);
+
+  // A window around the picture of the nearest visible line and of the farthest.
+  for (size_t k : {size_t(9 * 20 + 1), size_t(9 * 20 + 19)})
+  {
+    SCOPED_TRACE(k);
+    const OdGePoint3d a = w2d * OdGePoint3d(90, k % 20 * 10.0, 0), b = w2d * OdGePoint3d(94, k % 20 * 10.0 + 2.0, 0);
+    const OdGsDCPoint lo(std::lround(std::min(a.x, b.x)) - 2, std::lround(std::min(a.y, b.y)) - 2);
+    const OdGsDCPoint hi(std::lround(std::max(a.x, b.x)) + 2, std::lround(std::max(a.y, b.y)) + 2);
+    EXPECT_EQ(select({lo, hi}, OdGsView::kWindow), std::set<OdDbStub*>{lines[k]});
+  }
+
+  // Everything in front of the camera, nothing behind it.
+  const std::set<OdDbStub*> all = select({OdGsDCPoint(0, 0), OdGsDCPoint(1000, 1000)}, OdGsView::kCrossing);
+  EXPECT_EQ(all.count(behind), 0u);
+  EXPECT_GT(all.size(), size_t(checked) - 1);
+
+  // Seen from high above, the pick's frustum covers the model: every node is tested.
+  m_pView->setView(OdGePoint3d(100, 100, 2000), OdGePoint3d(100, 100, 0), OdGeVector3d::kYAxis, 400, 400,
+                   OdGsView::kPerspective);
+  std::set<OdDbStub*> everything(lines.begin(), lines.end());
+  everything.insert(behind);
+  EXPECT_EQ(select({OdGsDCPoint(0, 0), OdGsDCPoint(1000, 1000)}, OdGsView::kCrossing), everything);
+}
+
+// ---- edits inside blocks -------------------------------------------------------------
+
+// Appending to, changing in and erasing from a block reach the references
+// that show it, also through a nested reference and for a block that was
+// empty when the reference was drawn.
+TEST_F(GsSelectionTest, EditsInsideABlockReachItsReferences)
+{
+  auto newBlock = [&](const OdChar* name) {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return pTable->add(pBlock);
+  };
+  auto reference = [&](OdDbObjectId blockId, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId()) {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(at);
+    return append(pRef, owner);
+  };
+  const OdDbObjectId inner = newBlock(OD_T("Inner"));
+  const OdDbObjectId outer = newBlock(OD_T("Outer"));
+  const OdDbObjectId empty = newBlock(OD_T("Empty"));
+  const OdDbObjectId moved = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), inner);
+  reference(inner, OdGePoint3d(0, 10, 0), outer);
+  const OdDbObjectId direct = reference(inner, OdGePoint3d(10, 10, 0));
+  const OdDbObjectId nested = reference(outer, OdGePoint3d(50, 10, 0));
+  const OdDbObjectId ofEmpty = reference(empty, OdGePoint3d(10, 70, 0));
+  showModelSpace();
+
+  EXPECT_EQ(select({dc(12, 10)}, OdGsView::kPoint), std::set<OdDbStub*>{direct});
+  EXPECT_EQ(select({dc(52, 20)}, OdGsView::kPoint), std::set<OdDbStub*>{nested});
+
+  // The line moves 20 up inside its block.
+  {
+    OdDbLinePtr p = moved.safeOpenObject(OdDb::kForWrite);
+    p->setStartPoint(OdGePoint3d(0, 20, 0));
+    p->setEndPoint(OdGePoint3d(5, 20, 0));
+  }
+  EXPECT_TRUE(select({dc(12, 10)}, OdGsView::kPoint).empty());
+  EXPECT_EQ(select({dc(12, 30)}, OdGsView::kPoint), std::set<OdDbStub*>{direct});
+  EXPECT_TRUE(select({dc(52, 20)}, OdGsView::kPoint).empty());
+  EXPECT_EQ(select({dc(52, 40)}, OdGsView::kPoint), std::set<OdDbStub*>{nested});
+
+  // A second line in the inner block, then erased again.
+  const OdDbObjectId added = line(OdGePoint3d(0, 5, 0), OdGePoint3d(5, 5, 0), inner);
+  EXPECT_EQ(select({dc(12, 15)}, OdGsView::kPoint), std::set<OdDbStub*>{direct});
+  EXPECT_EQ(select({dc(52, 25)}, OdGsView::kPoint), std::set<OdDbStub*>{nested});
+  {
+    OdDbObjectPtr p = added.safeOpenObject(OdDb::kForWrite);
+    p->erase();
+  }
+  EXPECT_TRUE(select({dc(12, 15)}, OdGsView::kPoint).empty());
+  EXPECT_TRUE(select({dc(52, 25)}, OdGsView::kPoint).empty());
+
+  // The first entity of a block that was empty.
+  EXPECT_TRUE(select({dc(12, 70)}, OdGsView::kPoint).empty());
+  line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), empty);
+  EXPECT_EQ(select({dc(12, 70)}, OdGsView::kPoint), std::set<OdDbStub*>{ofEmpty});
+}
