@@ -210,11 +210,17 @@ struct DeviceScene
     pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, kHeight), OdGsDCPoint(kWidth, 0)));
     pView = pDevice->createView();
     pDevice->addView(pView);
-    const OdGeVector3d eye(0.0, -std::sin(M_PI / 6.0), std::cos(M_PI / 6.0));
-    const OdGeVector3d up(0.0, std::cos(M_PI / 6.0), std::sin(M_PI / 6.0));
-    pView->setView(OdGePoint3d::kOrigin + eye * 10.0, OdGePoint3d::kOrigin, up, 3.2, 1.8);
+    setTilt(0.0);
     pModel = pDevice->createModel();
     pView->add(pShell, pModel);
+  }
+  // The view tilted 30 degrees about X, plus the given angle.
+  void setTilt(double extra)
+  {
+    const double a = M_PI / 6.0 + extra;
+    const OdGeVector3d eye(0.0, -std::sin(a), std::cos(a));
+    const OdGeVector3d up(0.0, std::cos(a), std::sin(a));
+    pView->setView(OdGePoint3d::kOrigin + eye * 10.0, OdGePoint3d::kOrigin, up, 3.2, 1.8);
   }
   OdGsBitmapDevice& bitmap() { return static_cast<OdGsBitmapDevice&>(*pDevice); }
 };
@@ -226,18 +232,24 @@ DeviceScene& deviceScene()
 }
 
 // Device update() of the shell in a shaded mode: the first frame of a drawable
-// (recorded again: the model is invalidated before each) or a frame from the
-// model's recording.
+// (cached:0, recorded again: the model is invalidated before each), a frame
+// from the model's recording (cached:1), or one from it with the view turned
+// by a degree each frame (cached:2: transformed and lit again).
 void BM_DeviceFrame(benchmark::State& state)
 {
   DeviceScene& s = deviceScene();
-  const bool gouraud = state.range(0) != 0, cached = state.range(1) != 0;
+  const bool gouraud = state.range(0) != 0;
+  const int cached = int(state.range(1));
   s.pView->setMode(gouraud ? OdGsView::kGouraudShaded : OdGsView::kFlatShaded);
   s.bitmap().rasterizer().setThreadCount(int(state.range(2)));
+  s.setTilt(0.0);
   s.pDevice->update();
+  int frame = 0;
   for (auto _ : state) {
-    if (!cached)
+    if (cached == 0)
       s.pModel->invalidate(OdGsModel::kInvalidateAll);
+    else if (cached == 2)
+      s.setTilt((++frame & 1) ? M_PI / 180.0 : 0.0);
     s.pDevice->update();
     benchmark::DoNotOptimize(s.bitmap().image().constBits());
     benchmark::ClobberMemory();
@@ -257,6 +269,7 @@ BENCHMARK(BM_DeviceFrame)
   ->Args({ 0, 0, 0 })
   ->Args({ 0, 1, 1 })
   ->Args({ 0, 1, 0 })
+  ->Args({ 0, 2, 0 })
   ->Args({ 1, 1, 1 })
   ->Args({ 1, 1, 0 })
   ->Unit(benchmark::kMillisecond)

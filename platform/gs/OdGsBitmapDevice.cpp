@@ -18,7 +18,7 @@ ODRX_CONS_DEFINE_MEMBERS(OdGsBitmapDevice, OdGsBaseVectorizeDevice, RXIMPL_CONST
 
 namespace
 {
-QRgb scaled(QRgb c, double f)
+inline QRgb scaled(QRgb c, double f)
 {
   f = std::max(0.0, std::min(1.0, f));
   return qRgba(int(qRed(c) * f + 0.5), int(qGreen(c) * f + 0.5), int(qBlue(c) * f + 0.5), qAlpha(c));
@@ -156,12 +156,116 @@ private:
   mutable std::once_flag m_converted;
 };
 
+// Exactly OdGeVector3d::length and normal(), inline.
+inline double lengthOf(const OdGeVector3d& v)
+{
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+inline OdGeVector3d unitOf(const OdGeVector3d& v)
+{
+  const double len = lengthOf(v);
+  if (len > OdGeContext::gTol.equalVector() && len > 0.0)
+    return OdGeVector3d(v.x / len, v.y / len, v.z / len);
+  return v;
+}
+
+inline bool sameMatrix(const OdGeMatrix3d& a, const OdGeMatrix3d& b)
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (a.entry[i][j] != b.entry[i][j])
+        return false;
+  return true;
+}
+
+// What the colours of a shell's faces depend on besides its recording.
+struct FaceColorKey
+{
+  OdGsModeStyle::FaceLook look = OdGsModeStyle::kLit;
+  bool gouraud = false;
+  QRgb color = 0, background = 0;
+  OdGeVector3d light;
+
+  bool operator==(const FaceColorKey& o) const
+  {
+    return look == o.look && gouraud == o.gouraud && color == o.color && background == o.background &&
+           light.x == o.light.x && light.y == o.light.y && light.z == o.light.z;
+  }
+};
+}
+
+// The faces of one shell or mesh record as triangles over its vertices, with
+// what a frame made of them: device coordinates for a matrix, colours for a key.
+struct OdGsBitmapShellFaces
+{
+  OdUInt64 frame = 0;     // the last frame that drew it
+  bool complete = false;  // indices and normals hold every face
+  std::vector<OdInt32> indices;       // 3 per triangle
+  std::vector<OdGeVector3d> normals;  // per triangle: the unit normal of flat shading (zero: none)
+  bool dcValid = false;
+  OdGeMatrix3d w2d;
+  std::vector<OdGePoint3d> dc;
+  bool colorsValid = false;
+  FaceColorKey key;
+  std::vector<QRgb> colors;  // per triangle, or per vertex when Gouraud
+};
+
+// A view's shell faces per node, dropped when a frame does not draw them;
+// a node recorded again starts afresh.
+class OdGsBitmapFaceCache
+{
+public:
+  OdGsBitmapShellFaces& faces(const OdGsNode& node, OdUInt32 recordIndex)
+  {
+    Node& n = m_nodes[&node];
+    if (n.generation != node.generation())
+    {
+      n.records.clear();
+      n.generation = node.generation();
+    }
+    OdGsBitmapShellFaces& f = n.records[recordIndex];
+    f.frame = m_frame;
+    return f;
+  }
+  // Faces drawn once, not kept.
+  OdGsBitmapShellFaces& scratch()
+  {
+    m_scratch.complete = m_scratch.dcValid = m_scratch.colorsValid = false;
+    return m_scratch;
+  }
+  void beginFrame() { ++m_frame; }
+  void endFrame()
+  {
+    for (auto it = m_nodes.begin(); it != m_nodes.end();)
+    {
+      auto& records = it->second.records;
+      for (auto r = records.begin(); r != records.end();)
+        r = r->second.frame == m_frame ? std::next(r) : records.erase(r);
+      it = records.empty() ? m_nodes.erase(it) : std::next(it);
+    }
+  }
+
+private:
+  struct Node
+  {
+    OdUInt64 generation = 0;
+    std::unordered_map<OdUInt32, OdGsBitmapShellFaces> records;
+  };
+  std::unordered_map<const OdGsNode*, Node> m_nodes;
+  OdGsBitmapShellFaces m_scratch;
+  OdUInt64 m_frame = 0;
+};
+
+namespace
+{
 // Turns a recording into pixels: the simplifier's outputs go to the rasteriser.
 class RecordRenderer : public OdGiGeometrySimplifier
 {
 public:
-  RecordRenderer(OdGsBitmapView& view, OdGsBaseVectorizeDevice& device, OdGsRasterizer& raster)
-      : m_styles(view, &device), m_raster(raster)
+  RecordRenderer(OdGsBitmapView& view, OdGsBaseVectorizeDevice& device, OdGsRasterizer& raster,
+                 OdGsBitmapFaceCache& faces)
+      : m_styles(view, &device), m_raster(raster), m_faceCache(faces)
   {
     m_w2d = view.worldToDeviceMatrix();
     m_light = odgsViewLight(view);
@@ -193,7 +297,11 @@ protected:
     m_fill = style.filled;
     m_faceLook = m_mode.faceLook(m_fill);
     if (record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh)
-      setShellOutput(m_mode.shellFaces(m_fill) && !m_skip, m_mode.shellEdges(m_fill) && !m_skip);
+    {
+      m_shellFaces = m_mode.shellFaces(m_fill) && !m_skip;
+      m_shellEdges = m_mode.shellEdges(m_fill) && !m_skip;
+      setShellOutput(m_shellFaces, m_shellEdges);
+    }
     if (m_skip)
       return;
     switch (record.kind)
@@ -238,13 +346,81 @@ protected:
   }
   using OdGiGeometrySimplifier::polylineOut;
 
+  // Shells and meshes whose faces an earlier frame kept are drawn from them;
+  // the others go through the simplifier, which keeps them.
+  void shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
+                 const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData,
+                 const OdGiVertexData* pVertexData) override
+  {
+    m_pKept = nullptr;
+    if (drawKeptFaces(numVertices, vertexList, pVertexData))
+    {
+      if (m_shellEdges)
+      {
+        setShellOutput(false, true);
+        OdGiGeometrySimplifier::shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData,
+                                          pVertexData);
+        setShellOutput(m_shellFaces, m_shellEdges);
+      }
+      return;
+    }
+    OdGiGeometrySimplifier::shellProc(numVertices, vertexList, faceListSize, faceList, pEdgeData, pFaceData,
+                                      pVertexData);
+  }
+
+  void meshProc(OdInt32 numRows, OdInt32 numColumns, const OdGePoint3d* vertexList, const OdGiEdgeData* pEdgeData,
+                const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData) override
+  {
+    m_pKept = nullptr;
+    const OdInt32 numVertices = numRows > 0 && numColumns > 0 && vertexList ? numRows * numColumns : 0;
+    if (numRows >= 2 && numColumns >= 2 && drawKeptFaces(numVertices, vertexList, pVertexData))
+    {
+      if (m_shellEdges)
+      {
+        setShellOutput(false, true);
+        OdGiGeometrySimplifier::meshProc(numRows, numColumns, vertexList, pEdgeData, pFaceData, pVertexData);
+        setShellOutput(m_shellFaces, m_shellEdges);
+      }
+      return;
+    }
+    OdGiGeometrySimplifier::meshProc(numRows, numColumns, vertexList, pEdgeData, pFaceData, pVertexData);
+  }
+
   // The faces of a shell or mesh go to the rasteriser as one batch over its
   // vertices, each transformed once; its edges follow, over the faces.
+  // Triangle faces need no triangulation and are taken here.
   void generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* pEdgeData,
                           const OdGiFaceData* pFaceData) override
   {
     beginBatch();
-    OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+    if (!m_pBatch)
+    {
+      OdGiGeometrySimplifier::generateShellFaces(faceListSize, faceList, pEdgeData, pFaceData);
+      return;
+    }
+    const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
+    const OdGeVector3d* normals = pFaceData ? pFaceData->normals() : nullptr;
+    OdInt32 face = 0;
+    for (OdInt32 i = 0; i < faceListSize;)
+    {
+      // A face: its outline and the holes that follow it.
+      OdInt32 end = i + std::abs(faceList[i]) + 1;
+      while (end < faceListSize && faceList[end] < 0)
+        end += -faceList[end] + 1;
+      if (faceList[i] > 0)
+      {
+        if (!visibility || visibility[face] != kOdGiInvisible)
+        {
+          const OdGeVector3d* pNormal = normals ? &normals[face] : nullptr;
+          if (end - i == 4)
+            batchTriangle(faceList + i + 1, pNormal);
+          else
+            shellFaceOut(end - i, faceList + i, pNormal);
+        }
+        ++face;
+      }
+      i = end;
+    }
     flushBatch();
   }
 
@@ -258,15 +434,21 @@ protected:
   // A triangle face needs no triangulation.
   void shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal) override
   {
-    const OdGePoint3d* pts = vertexDataList();
-    if (faceListSize == 4 && faceList[0] == 3 && pts)
+    if (faceListSize == 4 && faceList[0] == 3 && vertexDataList())
     {
+      if (m_pBatch && vertexDataList() == m_batchList)
+      {
+        batchTriangle(faceList + 1, pNormal);
+        return;
+      }
+      const OdGePoint3d* pts = vertexDataList();
       const OdGePoint3d &a = pts[faceList[1]], &b = pts[faceList[2]], &c = pts[faceList[3]];
       const OdGeVector3d own = (b - a).crossProduct(c - a);  // Newell's normal of a triangle
-      const double length = own.length();
+      const double length = lengthOf(own);
       if (length <= OdGeContext::gTol.equalVector())
         return;  // no area
-      const OdGeVector3d normal = pNormal && !pNormal->isZeroLength() ? pNormal->normal() : own / length;
+      const OdGeVector3d normal = pNormal && lengthOf(*pNormal) > OdGeContext::gTol.equalVector() ? unitOf(*pNormal)
+                                                                                              : own / length;
       triangleOut(faceList + 1, &normal);
       return;
     }
@@ -280,12 +462,15 @@ protected:
     const OdGePoint3d* pts = vertexDataList();
     if (!pts)
       return;
-    if (m_batching && pts == m_batchList)
+    if (m_pBatch)
     {
-      m_batchIndices.insert(m_batchIndices.end(), indices, indices + 3);
-      if (!m_batchGouraud)
-        m_batchColors.push_back(faceColor(pts, indices, pNormal));  // pNormal: a unit normal here
-      return;
+      if (pts == m_batchList)
+      {
+        m_pBatch->indices.insert(m_pBatch->indices.end(), indices, indices + 3);
+        m_pBatch->normals.push_back(pNormal ? *pNormal : litNormal(pts, indices));
+        return;
+      }
+      m_batchDirect = true;  // drawn before the batch: a later frame could not keep the order
     }
     OdGePoint3d d[3];
     for (int k = 0; k < 3; ++k)
@@ -314,61 +499,141 @@ protected:
   }
 
 private:
-  // The colour triangleOut gives a face that is not Gouraud shaded; the
-  // simplifier's face normals come normalised.
-  QRgb faceColor(const OdGePoint3d* pts, const OdInt32* indices, const OdGeVector3d* pNormal) const
+  // A triangle face of the batch: dropped without area, else with the given
+  // normal (when it has a length) or its own.
+  void batchTriangle(const OdInt32* indices, const OdGeVector3d* pNormal)
   {
-    if (m_faceLook == OdGsModeStyle::kPlain)
-      return m_color;
-    if (m_faceLook == OdGsModeStyle::kBackground)
-      return m_background;
-    if (pNormal)
-      return scaled(m_color, 0.3 + 0.7 * std::fabs(pNormal->dotProduct(m_light)));
-    return lit((pts[indices[1]] - pts[indices[0]]).crossProduct(pts[indices[2]] - pts[indices[0]]));
+    if (m_skip)
+      return;
+    const OdGePoint3d* pts = m_batchList;
+    const OdGePoint3d &a = pts[indices[0]], &b = pts[indices[1]], &c = pts[indices[2]];
+    const OdGeVector3d own = (b - a).crossProduct(c - a);
+    const double length = lengthOf(own);
+    if (length <= OdGeContext::gTol.equalVector())
+      return;
+    m_pBatch->indices.insert(m_pBatch->indices.end(), indices, indices + 3);
+    m_pBatch->normals.push_back(pNormal && lengthOf(*pNormal) > OdGeContext::gTol.equalVector() ? unitOf(*pNormal)
+                                                                                            : own / length);
+  }
+
+  // The normal lit() would shade a triangle without one by: zero for none.
+  static OdGeVector3d litNormal(const OdGePoint3d* pts, const OdInt32* indices)
+  {
+    const OdGeVector3d n = (pts[indices[1]] - pts[indices[0]]).crossProduct(pts[indices[2]] - pts[indices[0]]);
+    return lengthOf(n) <= OdGeContext::gTol.equalVector() ? OdGeVector3d() : unitOf(n);
+  }
+
+  // The colour of a face shaded flat by its unit normal (zero: none).
+  QRgb flatShade(const OdGeVector3d& n) const
+  {
+    if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0)
+      return scaled(m_color, 0.6);
+    return scaled(m_color, 0.3 + 0.7 * std::fabs(n.dotProduct(m_light)));
+  }
+
+  bool batchGouraud(const OdGiVertexData* pVertexData) const
+  {
+    return m_faceLook == OdGsModeStyle::kLit && m_mode.gouraud && pVertexData && pVertexData->normals();
+  }
+
+  // The kept faces of the current shell or mesh record, or null.
+  OdGsBitmapShellFaces* keptFaces()
+  {
+    if (!m_pNode || !m_pRecord || !m_shellFaces)
+      return nullptr;
+    const std::vector<OdGiRecord>& records = m_pNode->recording().records();
+    if (records.empty() || m_pRecord < records.data() || m_pRecord >= records.data() + records.size())
+      return nullptr;
+    return &m_faceCache.faces(*m_pNode, OdUInt32(m_pRecord - records.data()));
+  }
+
+  // Draws the record's faces from an earlier frame; false when there are none.
+  bool drawKeptFaces(OdInt32 numVertices, const OdGePoint3d* vertexList, const OdGiVertexData* pVertexData)
+  {
+    m_pKept = keptFaces();
+    if (!m_pKept || !m_pKept->complete || numVertices <= 0 || !vertexList)
+      return false;
+    setVertexData(numVertices, vertexList, pVertexData);
+    drawFaces(*m_pKept, numVertices, vertexList, pVertexData);
+    return true;
   }
 
   void beginBatch()
   {
-    m_batching = false;
+    m_pBatch = nullptr;
     const OdGePoint3d* pts = vertexDataList();
-    const OdInt32 n = vertexDataCount();
-    if (m_skip || !pts || n <= 0)
+    if (m_skip || !pts || vertexDataCount() <= 0)
       return;
-    m_batching = true;
+    m_pBatch = m_pKept ? m_pKept : &m_faceCache.scratch();
+    m_pBatch->complete = m_pBatch->dcValid = m_pBatch->colorsValid = false;
+    m_pBatch->indices.clear();
+    m_pBatch->normals.clear();
     m_batchList = pts;
-    m_batchDc.resize(size_t(n));
-    for (OdInt32 i = 0; i < n; ++i)
-      m_batchDc[size_t(i)] = m_w2d * pts[i];
-    m_batchIndices.clear();
-    m_batchColors.clear();
-    const OdGiVertexData* pVertexData = vertexData();
-    m_batchGouraud = m_faceLook == OdGsModeStyle::kLit && m_mode.gouraud && pVertexData && pVertexData->normals();
-    if (m_batchGouraud)
-    {
-      m_batchColors.resize(size_t(n));
-      for (OdInt32 i = 0; i < n; ++i)
-        m_batchColors[size_t(i)] = lit(pVertexData->normals()[i]);
-    }
+    m_batchDirect = false;
   }
 
   void flushBatch()
   {
-    if (!m_batching)
+    OdGsBitmapShellFaces* pBatch = m_pBatch;
+    m_pBatch = nullptr;
+    if (!pBatch)
       return;
-    m_batching = false;
-    const int nTriangles = int(m_batchIndices.size() / 3);
+    pBatch->complete = !m_batchDirect && pBatch != &m_faceCache.scratch();
+    drawFaces(*pBatch, vertexDataCount(), vertexDataList(), vertexData());
+  }
+
+  // Brings the faces' device coordinates and colours up to date and draws them.
+  void drawFaces(OdGsBitmapShellFaces& f, OdInt32 numVertices, const OdGePoint3d* pts,
+                 const OdGiVertexData* pVertexData)
+  {
+    const size_t n = size_t(numVertices);
+    if (!f.dcValid || f.dc.size() != n || !sameMatrix(f.w2d, m_w2d))
+    {
+      f.dc.resize(n);
+      for (size_t i = 0; i < n; ++i)
+        f.dc[i] = m_w2d * pts[i];
+      f.w2d = m_w2d;
+      f.dcValid = true;
+    }
+    FaceColorKey key;
+    key.look = m_faceLook;
+    key.gouraud = batchGouraud(pVertexData);
+    key.color = m_color;
+    key.background = m_background;
+    key.light = m_light;
+    const size_t nTriangles = f.indices.size() / 3;
+    if (!f.colorsValid || !(f.key == key) || f.colors.size() != (key.gouraud ? n : nTriangles))
+    {
+      if (key.gouraud)
+      {
+        f.colors.resize(n);
+        const OdGeVector3d* normals = pVertexData->normals();
+        for (size_t i = 0; i < n; ++i)
+          f.colors[i] = lit(normals[i]);
+      }
+      else if (m_faceLook == OdGsModeStyle::kLit)
+      {
+        f.colors.resize(nTriangles);
+        for (size_t t = 0; t < nTriangles; ++t)
+          f.colors[t] = flatShade(f.normals[t]);
+      }
+      else
+        f.colors.assign(nTriangles, m_faceLook == OdGsModeStyle::kPlain ? m_color : m_background);
+      f.key = key;
+      f.colorsValid = true;
+    }
     if (nTriangles > 0)
-      m_raster.drawTriangles(m_batchDc.data(), int(m_batchDc.size()), m_batchIndices.data(), nTriangles,
-                             m_batchGouraud ? nullptr : m_batchColors.data(),
-                             m_batchGouraud ? m_batchColors.data() : nullptr);
+      m_raster.drawTriangles(f.dc.data(), int(n), f.indices.data(), int(nTriangles),
+                             key.gouraud ? nullptr : f.colors.data(), key.gouraud ? f.colors.data() : nullptr);
   }
 
   QRgb lit(const OdGeVector3d& normal) const
   {
-    if (normal.isZeroLength())
+    const double len = lengthOf(normal);
+    if (len <= OdGeContext::gTol.equalVector())
       return scaled(m_color, 0.6);
-    const double f = 0.3 + 0.7 * std::fabs(normal.normal().dotProduct(m_light));
-    return scaled(m_color, f);
+    const OdGeVector3d unit = len > 0.0 ? OdGeVector3d(normal.x / len, normal.y / len, normal.z / len) : normal;
+    return scaled(m_color, 0.3 + 0.7 * std::fabs(unit.dotProduct(m_light)));
   }
 
   void drawText(const OdGiRecord& record)
@@ -441,6 +706,7 @@ private:
 
   OdGsRecordStyleResolver m_styles;
   OdGsRasterizer& m_raster;
+  OdGsBitmapFaceCache& m_faceCache;
   OdGeMatrix3d m_w2d;
   OdGeVector3d m_light;
   QRgb m_background = 0;
@@ -448,17 +714,17 @@ private:
   const OdGsNode* m_pNode = nullptr;
   const OdGiRecord* m_pRecord = nullptr;
   bool m_skip = false, m_fill = false;
+  bool m_shellFaces = false, m_shellEdges = false;  // what the shell or mesh record shows
   OdGsModeStyle::FaceLook m_faceLook = OdGsModeStyle::kLit;
   QRgb m_color = 0;
   double m_width = 1.0;
   std::vector<OdGePoint3d> m_dc;
   std::vector<std::vector<OdGePoint3d>> m_loops;
-  // The faces of the shell or mesh being drawn.
-  bool m_batching = false, m_batchGouraud = false;
+  // The faces of the shell or mesh being drawn: kept for later frames, or scratch.
+  OdGsBitmapShellFaces* m_pKept = nullptr;
+  OdGsBitmapShellFaces* m_pBatch = nullptr;
   const OdGePoint3d* m_batchList = nullptr;
-  std::vector<OdGePoint3d> m_batchDc;
-  std::vector<OdInt32> m_batchIndices;
-  std::vector<QRgb> m_batchColors;  // per face, or per vertex when Gouraud
+  bool m_batchDirect = false;
 };
 
 OdRxObjectPtr makeBitmapDeviceForHost(OdRxModule* pModule, OdRxObject*, OdDbBaseDatabase*, OdUInt32)
@@ -508,6 +774,9 @@ OdGiRasterImagePtr odgsCreateRasterImage(const QImage& image, int bitsPerPixel, 
 
 // View -----------------------------------------------------------------------------------
 
+OdGsBitmapView::OdGsBitmapView() = default;
+OdGsBitmapView::~OdGsBitmapView() = default;
+
 void OdGsBitmapView::update()
 {
   OdGsBitmapDevice* pDevice = dynamic_cast<OdGsBitmapDevice*>(device());
@@ -526,15 +795,21 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
   OdGsBaseVectorizeDevice* pDevice = dynamic_cast<OdGsBaseVectorizeDevice*>(device());
   if (!pDevice)
     return;
-  RecordRenderer renderer(*this, *pDevice, rasterizer);
-  for (OdGsModelImpl* pModel : models())
+  if (!m_pFaces)
+    m_pFaces.reset(new OdGsBitmapFaceCache);
+  m_pFaces->beginFrame();
   {
-    const OdGsView::RenderMode over = pModel->renderModeOverride();
-    renderer.setMode(over != kNone ? over : mode());
-    for (const auto& pNode : pModel->nodes())
-      if (pNode && pModel->showsIn(pNode.get(), this))
-        renderer.render(*pNode);
+    RecordRenderer renderer(*this, *pDevice, rasterizer, *m_pFaces);
+    for (OdGsModelImpl* pModel : models())
+    {
+      const OdGsView::RenderMode over = pModel->renderModeOverride();
+      renderer.setMode(over != kNone ? over : mode());
+      for (const auto& pNode : pModel->nodes())
+        if (pNode && pModel->showsIn(pNode.get(), this))
+          renderer.render(*pNode);
+    }
   }
+  m_pFaces->endFrame();
   rasterizer.setDepthTest(true);
 }
 

@@ -18,17 +18,28 @@
 
 #include <QImage>
 
+#include <memory>
+
 class OdGsBitmapDevice;
+class OdGsBitmapFaceCache;
 
 class OdGsBitmapView : public OdGsViewImpl
 {
 public:
   ODRX_DECLARE_MEMBERS(OdGsBitmapView);
+  OdGsBitmapView();
+  ~OdGsBitmapView() override;
   // Brings the models up to date and renders the view into the device's image.
   void update() override;
   void getSnapShot(OdGiRasterImagePtr& pImage, const OdGsDCRect& region) override;
   // Renders into a rasteriser that covers the device's output rectangle.
+  // The faces of shells and meshes are kept from frame to frame, in device
+  // coordinates and lit, while the node's recording, the view's matrices
+  // and its mode stay the same: a frame of an unchanged view only rasterises.
   void render(OdGsRasterizer& rasterizer);
+
+private:
+  std::unique_ptr<OdGsBitmapFaceCache> m_pFaces;
 };
 
 class OdGsBitmapDevice : public OdGsBaseVectorizeDevice

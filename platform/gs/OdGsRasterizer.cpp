@@ -491,6 +491,7 @@ void OdGsRasterizer::resize(int width, int height)
     if (m_image.isNull())
       width = height = 0; // QImage refused the size
   }
+  m_spare = QImage();
   m_width = width;
   m_height = height;
   m_depth.assign(size_t(width) * size_t(height), kInf);
@@ -511,10 +512,34 @@ int OdGsRasterizer::height() const
 void OdGsRasterizer::clear(QRgb background)
 {
   m_background = background;
-  if (!m_image.isNull())
-    m_image.fill(background);
+  if (!m_image.isNull() && !m_image.isDetached()) {
+    // Someone holds the last frame: draw into the spare buffer (or a new
+    // one) rather than copying pixels about to be cleared.
+    QImage next;
+    next.swap(m_spare);
+    if (next.size() != m_image.size() || next.format() != m_image.format() || !next.isDetached())
+      next = QImage(m_image.size(), m_image.format());
+    if (!next.isNull()) {
+      m_spare.swap(m_image);
+      m_image.swap(next);
+    }
+  }
   // Slopes are only read beside a finite depth, which is written with them.
-  std::fill(m_depth.begin(), m_depth.end(), kInf);
+  if (m_image.isNull() || m_width == 0) {
+    std::fill(m_depth.begin(), m_depth.end(), kInf);
+    return;
+  }
+  QRgb* bits = reinterpret_cast<QRgb*>(m_image.bits());
+  const size_t stride = size_t(m_image.bytesPerLine() / 4), w = size_t(m_width);
+  const int h = m_height;
+  const int bands = OdInt64(m_width) * h >= (OdInt64(1) << 18) ? std::min(m_threads, h) : 1;
+  runParallel(bands, [&](int band) {
+    const int first = int(OdInt64(h) * band / bands), last = int(OdInt64(h) * (band + 1) / bands);
+    for (int y = first; y < last; ++y) {
+      std::fill(bits + size_t(y) * stride, bits + size_t(y) * stride + w, background);
+      std::fill(m_depth.begin() + size_t(y) * w, m_depth.begin() + size_t(y + 1) * w, kInf);
+    }
+  });
 }
 
 void OdGsRasterizer::setDepthTest(bool on)

@@ -74,6 +74,7 @@ private:
   float lineBias(double z) const;
 
   QImage m_image;
+  QImage m_spare;  // the frame before, while someone else may still hold it
   std::vector<float> m_depth;
   std::vector<float> m_slope; // of the face that wrote the pixel; meaningful where depth is finite
   int m_width = 0;

@@ -115,6 +115,27 @@ QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableI
   return paletteColor(7, alpha);
 }
 
+// The lineweight a ByBlock drawable shows: that of the first drawable it is
+// nested in, however deep, that is not ByBlock itself.
+OdDb::LineWeight OdGsRecordStyleResolver::blockLineWeight(const OdGsNode& node, OdInt32 drawableIndex)
+{
+  const OdGiRecordedGeometry& rec = node.recording();
+  for (OdInt32 d = drawableIndex >= 0 ? rec.drawables()[size_t(drawableIndex)].parent : -1; d >= 0;
+       d = rec.drawables()[size_t(d)].parent)
+  {
+    OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
+    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
+    const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get());
+    if (!pEnt)
+      break;
+    const OdDb::LineWeight lw = pEnt->lineWeight();
+    if (lw == OdDb::kLnWtByBlock)
+      continue;
+    return lw == OdDb::kLnWtByLayer ? layer(pEnt->layerId().stub()).lineWeight : lw;
+  }
+  return OdDb::kLnWtByLwDefault;
+}
+
 QRgb OdGsRecordStyleResolver::color(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record)
 {
   const OdUInt8 alpha = traits.transparency.isByAlpha() ? traits.transparency.alpha() : OdUInt8(255);
@@ -134,15 +155,7 @@ double OdGsRecordStyleResolver::lineWidth(const OdGsNode& node, const OdGiTraits
   if (lw == OdDb::kLnWtByLayer)
     lw = layer(traits.layer).lineWeight;
   else if (lw == OdDb::kLnWtByBlock)
-  {
-    lw = OdDb::kLnWtByLwDefault;
-    const OdGiRecordedGeometry& rec = node.recording();
-    const OdInt32 parent = record.drawableIndex >= 0 ? rec.drawables()[size_t(record.drawableIndex)].parent : -1;
-    OdDbStub* id = parent >= 0 && size_t(parent) < node.drawableIds().size() ? node.drawableIds()[size_t(parent)] : nullptr;
-    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
-    if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get()))
-      lw = pEnt->lineWeight() == OdDb::kLnWtByLayer ? layer(pEnt->layerId().stub()).lineWeight : pEnt->lineWeight();
-  }
+    lw = blockLineWeight(node, record.drawableIndex);
   if (lw < 0)
     lw = OdDb::kLnWt025;
   return std::max(1.0, double(lw) * m_lwScale);

@@ -62,6 +62,7 @@ private:
   QRgb paletteColor(int index, OdUInt8 alpha) const;
   QRgb plainColor(const OdCmEntityColor& c, OdUInt8 alpha) const;
   QRgb blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha);
+  OdDb::LineWeight blockLineWeight(const OdGsNode& node, OdInt32 drawableIndex);
   QRgb color(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record);
   double lineWidth(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record);
 

@@ -30,6 +30,7 @@
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdGsBitmapDevice.h"
 #include "OdGsLayoutHelper.h"
+#include "OdGsModelImpl.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxVariantValue.h"
 
@@ -37,6 +38,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -710,4 +712,220 @@ TEST_F(GsDbTest, BitmapModuleLoadsByName)
   OdGsDevicePtr pDevice = pGs->createBitmapDevice();
   ASSERT_FALSE(pDevice.isNull());
   EXPECT_TRUE(pDevice->properties()->has(OD_T("RasterImage")));
+}
+
+// A ByBlock line inside a ByBlock reference takes its lineweight from the
+// first reference up that has one of its own, or from that one's layer.
+TEST_F(GsBitmapTest, ByBlockLineweightWalksUpNestedReferences)
+{
+  OdDbLayerTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+  pLayer->setName(OD_T("LW"));
+  pLayer->setLineWeight(OdDb::kLnWt100);
+  const OdDbObjectId layerId = pLayers->add(pLayer);
+  pLayer.release();
+  pLayers.release();
+
+  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  auto block = [&](const OdChar* name) {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return pTable->add(pBlock);
+  };
+  const OdDbObjectId innerId = block(OD_T("INNER")), outerId = block(OD_T("OUTER"));
+  pTable.release();
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(OdGePoint3d(0, 0, 0));
+  pLine->setEndPoint(OdGePoint3d(40, 0, 0));
+  pLine->setLineWeight(OdDb::kLnWtByBlock);
+  colored(pLine, 1, innerId);
+  OdDbBlockReferencePtr pInner = OdDbBlockReference::createObject();
+  pInner->setBlockTableRecord(innerId);
+  pInner->setLineWeight(OdDb::kLnWtByBlock);
+  append(pInner, outerId);
+
+  struct Case
+  {
+    const char* name;
+    double y;
+    OdDb::LineWeight outer;
+    bool onLayer;
+    int pixels;  // hundredths of a millimetre times 0.05
+  };
+  const Case cases[] = {
+    {"outer reference's own lineweight", 40, OdDb::kLnWt200, false, 10},
+    {"outer reference ByLayer: its layer's", 70, OdDb::kLnWtByLayer, true, 5},
+  };
+  for (const Case& c : cases)
+  {
+    OdDbBlockReferencePtr pOuter = OdDbBlockReference::createObject();
+    pOuter->setBlockTableRecord(outerId);
+    pOuter->setPosition(OdGePoint3d(10, c.y, 0));
+    pOuter->setLineWeight(c.outer);
+    if (c.onLayer)
+      pOuter->setLayer(layerId);
+    append(pOuter);
+  }
+
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  pHelper->activeView()->setLineweightToDcScale(0.05);
+  pHelper->update();
+  const QImage image = odgiRasterImageToQImage(OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage"))));
+  ASSERT_EQ(image.width(), 400);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    int n = 0;
+    for (int y = py(c.y) - 12; y <= py(c.y) + 12; ++y)
+      n += (image.pixel(px(30), y) & 0xFFFFFF) == (paletteRgb(1) & 0xFFFFFF);
+    EXPECT_NEAR(n, c.pixels, 1);
+  }
+}
+
+namespace
+{
+// A wavy grid of triangle and quad faces with vertex normals, tilted, in a
+// colour and at a height that can change.
+class WavyGrid : public OdGiDrawableImpl<>
+{
+public:
+  OdCmEntityColor color = OdCmEntityColor(200, 120, 40);
+  double lift = 0.0;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const int n = 12;
+    std::vector<OdGePoint3d> pts;
+    std::vector<OdGeVector3d> normals;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+      {
+        const double x = 10.0 + 80.0 * i / (n - 1), y = 10.0 + 80.0 * j / (n - 1);
+        pts.emplace_back(x, y, lift + 6.0 * std::sin(x / 9.0) * std::cos(y / 13.0) + 0.3 * y);
+        normals.push_back(OdGeVector3d(-std::cos(x / 9.0) / 1.5, std::sin(y / 13.0) / 2.0 - 0.3, 1.0).normal());
+      }
+    std::vector<OdInt32> faces;
+    for (int j = 0; j + 1 < n; ++j)
+      for (int i = 0; i + 1 < n; ++i)
+      {
+        const OdInt32 v = j * n + i;
+        if ((i + j) % 3 == 0)
+          faces.insert(faces.end(), {4, v, v + 1, v + n + 1, v + n});
+        else
+          faces.insert(faces.end(), {3, v, v + 1, v + n + 1, 3, v, v + n + 1, v + n});
+      }
+    pWd->subEntityTraits().setTrueColor(color);
+    OdGiVertexData vertexData;
+    vertexData.setNormals(normals.data());
+    pWd->geometry().shell(OdInt32(pts.size()), pts.data(), OdInt32(faces.size()), faces.data(), nullptr, nullptr,
+                          &vertexData);
+    return true;
+  }
+};
+
+struct GridView
+{
+  OdGePoint3d eye = OdGePoint3d(50, -40, 120);
+  OdGsView::RenderMode mode = OdGsView::kFlatShaded;
+};
+
+// A bitmap device of 200 x 150 with one view of the drawable.
+OdGsDevicePtr gridDevice(OdGiDrawable* pDrawable, OdGsModelPtr& pModel, const GridView& v)
+{
+  OdGsDevicePtr pDevice = OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject();
+  pDevice->setBackgroundColor(ODRGB(255, 255, 255));
+  pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 150), OdGsDCPoint(200, 0)));
+  OdGsViewPtr pView = pDevice->createView();
+  pDevice->addView(pView);
+  pView->setView(v.eye, OdGePoint3d(50, 50, 10), OdGeVector3d::kZAxis, 130, 100);
+  pView->setMode(v.mode);
+  pModel = pDevice->createModel();
+  pView->add(pDrawable, pModel);
+  return pDevice;
+}
+}
+
+// Generations come from one counter: each recording of any node gets a
+// larger one, and a node not recorded again keeps its own.
+TEST_F(GsDbTest, NodeGenerationGrowsWhenRecordedAgain)
+{
+  OdSmartPtr<WavyGrid> pA = OdRxObjectImpl<WavyGrid>::createObject();
+  OdSmartPtr<WavyGrid> pB = OdRxObjectImpl<WavyGrid>::createObject();
+  OdGsModelPtr pModel;
+  OdGsDevicePtr pDevice = gridDevice(pA, pModel, GridView());
+  pDevice->viewAt(0)->add(pB, pModel);
+  OdGsModelImpl* pImpl = dynamic_cast<OdGsModelImpl*>(pModel.get());
+  ASSERT_TRUE(pImpl != nullptr);
+  auto generations = [&] {
+    std::vector<OdUInt64> g;
+    for (const auto& pNode : pImpl->nodes())
+      if (pNode)
+        g.push_back(pNode->generation());
+    return g;
+  };
+  const std::vector<OdUInt64> first = generations();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_EQ(generations(), first);  // nothing changed: not recorded again
+
+  pModel->onModified(pA, static_cast<OdGiDrawable*>(nullptr));
+  const std::vector<OdUInt64> second = generations();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_GT(second[0], std::max(first[0], first[1]));
+  EXPECT_EQ(second[1], first[1]);
+
+  pModel->invalidate(OdGsModel::kInvalidateAll);
+  const std::vector<OdUInt64> third = generations();
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_GT(std::min(third[0], third[1]), second[0]);
+}
+
+// The device keeps the faces of shells from frame to frame: after each change
+// (none, the drawable, its colour, the view, the mode) its frame is the one a
+// new device renders of the same.
+TEST_F(GsDbTest, KeptShellFacesFollowEveryChange)
+{
+  OdSmartPtr<WavyGrid> pGrid = OdRxObjectImpl<WavyGrid>::createObject();
+  GridView v;
+  OdGsModelPtr pModel;
+  OdGsDevicePtr pDevice = gridDevice(pGrid, pModel, v);
+  OdGsView* pView = pDevice->viewAt(0);
+  struct Step
+  {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+    {"first frame", [] {}},
+    {"same again", [] {}},
+    {"drawable moved", [&] { pGrid->lift = 8.0; pModel->onModified(pGrid, static_cast<OdGiDrawable*>(nullptr)); }},
+    {"colour", [&] { pGrid->color = OdCmEntityColor(40, 160, 220); pModel->onModified(pGrid, static_cast<OdGiDrawable*>(nullptr)); }},
+    {"view turned", [&] { v.eye = OdGePoint3d(140, 20, 90); pView->setView(v.eye, OdGePoint3d(50, 50, 10), OdGeVector3d::kZAxis, 130, 100); }},
+    {"Gouraud", [&] { v.mode = OdGsView::kGouraudShaded; pView->setMode(v.mode); }},
+    {"hidden line", [&] { v.mode = OdGsView::kHiddenLine; pView->setMode(v.mode); }},
+    {"flat with wireframe", [&] { v.mode = OdGsView::kFlatShadedWithWireframe; pView->setMode(v.mode); }},
+    {"flat again", [&] { v.mode = OdGsView::kFlatShaded; pView->setMode(v.mode); }},
+  };
+  OdGsBitmapDevice& bitmap = static_cast<OdGsBitmapDevice&>(*pDevice);
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    step.change();
+    pDevice->update();
+    OdGsModelPtr pFreshModel;
+    OdGsDevicePtr pFresh = gridDevice(pGrid, pFreshModel, v);
+    pFresh->update();
+    const QImage& fresh = static_cast<OdGsBitmapDevice&>(*pFresh).image();
+    ASSERT_EQ(bitmap.image().size(), QSize(200, 150));
+    EXPECT_TRUE(bitmap.image() == fresh);
+    // Something of the grid shows.
+    int drawn = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x)
+        drawn += (fresh.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(drawn, 2000);
+  }
 }
