@@ -12,14 +12,29 @@ const double kTwoPi = 6.28318530717958647692;
 // Character width as a share of the height, for the box of a text (picking, extents).
 const double kEstimatedCharWidth = 0.8;
 
-OdGeVector3d transformNormal(const OdGeMatrix3d& m, const OdGeVector3d& n)
+// Normals go through the inverse transpose of the model transform (the
+// transform itself when it has no inverse), worked out once for many normals.
+class NormalTransform
 {
-  if (n.isZeroLength())
-    return n;
-  OdGeMatrix3d inverse;
-  OdGeVector3d result = m.inverse(inverse, 1e-12) ? inverse.transpose() * n : m * n;
-  return result.isZeroLength() ? result : result.normal();
-}
+public:
+  explicit NormalTransform(const OdGeMatrix3d& m)
+  {
+    OdGeMatrix3d inverse;
+    m_matrix = m.inverse(inverse, 1e-12) ? inverse.transpose() : m;
+  }
+  OdGeVector3d operator()(const OdGeVector3d& n) const
+  {
+    if (n.isZeroLength())
+      return n;
+    const OdGeVector3d result = m_matrix * n;
+    return result.isZeroLength() ? result : result.normal();
+  }
+
+private:
+  OdGeMatrix3d m_matrix;
+};
+
+OdGeVector3d transformNormal(const OdGeMatrix3d& m, const OdGeVector3d& n) { return NormalTransform(m)(n); }
 
 template <class TArray, class T>
 void copyItems(TArray& target, const T* pSource, int count)
@@ -627,8 +642,9 @@ public:
       copyItems(mesh.faceLayers, const_cast<OdDbStub* const*>(f->layerIds()), faces);
       copyItems(mesh.faceMarkers, f->selectionMarkers(), faces);
       copyItems(mesh.faceNormals, f->normals(), faces);
+      const NormalTransform toWorld(m);
       for (OdGeVector3d& normal : mesh.faceNormals)
-        normal = transformNormal(m, normal);
+        normal = toWorld(normal);
       copyItems(mesh.faceVisibility, f->visibility(), faces);
       copyItems(mesh.faceMaterials, const_cast<OdDbStub* const*>(f->materials()), faces);
       copyItems(mesh.faceMappers, f->mappers(), faces);
@@ -638,8 +654,9 @@ public:
     if (v)
     {
       copyItems(mesh.vertexNormals, v->normals(), numVertices);
+      const NormalTransform toWorld(m);
       for (OdGeVector3d& normal : mesh.vertexNormals)
-        normal = transformNormal(m, normal);
+        normal = toWorld(normal);
       copyItems(mesh.vertexTrueColors, v->trueColors(), numVertices);
       copyItems(mesh.vertexMappingCoords, v->mappingCoords(), numVertices);
       mesh.orientation = v->orientationFlag();
