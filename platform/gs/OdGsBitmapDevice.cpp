@@ -317,21 +317,13 @@ protected:
       drawImage(record);
       break;
     default:
-      if (record.deviceCoords && !record.points.isEmpty())
-      {
-        std::vector<OdGePoint3d> pts(record.points.begin(), record.points.end());
-        if (record.kind == OdGiRecord::kPolygon && record.filled)
-          m_raster.fillPolygon(pts.data(), int(pts.size()), m_color);
-        else
-          m_raster.drawPolyline(pts.data(), int(pts.size()), m_color, m_width, record.kind == OdGiRecord::kPolygon);
-      }
       break;
     }
   }
 
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
   {
-    if (m_skip || numPoints <= 0 || (m_pRecord && m_pRecord->deviceCoords))
+    if (m_skip || numPoints <= 0)
       return;
     m_dc.resize(size_t(numPoints));
     for (OdInt32 i = 0; i < numPoints; ++i)
