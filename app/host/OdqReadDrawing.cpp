@@ -204,8 +204,8 @@ OdDbDatabasePtr OdqServices::readDrawing(const OdString& fileName, bool allowCPC
         throw;
       // The reader refuses an encrypted drawing without its password: ask,
       // and read again with the answer (a wrong one asks again, three times
-      // at most). Passwords are compared upper-cased; a drawing saved with a
-      // password in lower case is tried with the text as typed as well.
+      // at most). Passwords do not depend on letter case; the answer is
+      // passed upper-cased.
       bool read = false;
       for (int attempt = 0; attempt < 3 && !read; ++attempt)
       {
@@ -216,27 +216,20 @@ OdDbDatabasePtr OdqServices::readDrawing(const OdString& fileName, bool allowCPC
           showEncryptedBox(shownName);
           throw;
         }
-        QStringList tries{typed.toUpper()};
-        if (typed != tries.first())
-          tries.append(typed);
+        QString candidate = typed.toUpper();
         typed.fill(QLatin1Char(' '));
-        for (QString& candidate : tries)
+        try
         {
-          try
-          {
-            pDb = ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode,
-                                              OdString::fromQString(candidate));
-            read = true;
-          }
-          catch (const OdError& retryError)
-          {
-            if (!isPasswordError(retryError))
-              throw;
-          }
-          candidate.fill(QLatin1Char(' '));
-          if (read)
-            break;
+          pDb = ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode,
+                                            OdString::fromQString(candidate));
+          read = true;
         }
+        catch (const OdError& retryError)
+        {
+          if (!isPasswordError(retryError))
+            throw;
+        }
+        candidate.fill(QLatin1Char(' '));
       }
       if (!read)
         throw;
