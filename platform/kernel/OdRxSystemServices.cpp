@@ -4,7 +4,9 @@
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxKernelInternal.h"
+#include "OdRxIterator.h"
 #include "OdRxOverrule.h"
+#include "OdRxVariantValue.h"
 #include "OdStaticRxObject.h"
 #include "OdStreamBuf.h"
 
@@ -40,6 +42,8 @@ QString programFolder()
 
 void resetKernelClassPointers()
 {
+  OdRxVariantValueImpl::g_pDesc = nullptr;
+  OdRxIterator::g_pDesc = nullptr;
   OdRxOverrule::g_pDesc = nullptr;
   OdRxDLinkerReactor::g_pDesc = nullptr;
   OdRxDynamicLinker::g_pDesc = nullptr;
@@ -258,6 +262,8 @@ void odrxInitialize(OdRxSystemServices* pSysSvcs)
     OdRxDynamicLinker::rxInit();
     OdRxDLinkerReactor::rxInit();
     OdRxOverrule::rxInit();
+    OdRxIterator::rxInit();
+    OdRxVariantValueImpl::rxInit();
     odrxInitStreamClasses();
 
     setLinker(OdRxInternal::createDynamicLinker());
