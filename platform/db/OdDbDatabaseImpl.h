@@ -4,9 +4,11 @@
 // Internal: the state of a database and the services its objects use.
 #include "OdDbDatabase.h"
 #include "OdDbObject.h"
+#include "OdDbObjectArena.h"
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -143,12 +145,15 @@ public:
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
 
+  // Where the objects of a drawing being read come from.
+  OdDbObjectArena m_arena;
+
   // File.
   OdString m_fileName;
   OdBinaryData m_thumbnail;
   OdString m_password;       // kept only until the next save; never filed
   bool m_hasPassword = false;
-  bool m_modified = false;
+  std::atomic<bool> m_modified{false};  // set by objects read on several threads
   bool m_loading = false;
   OdDb::DwgVersion m_originalVersion = OdDb::kDHL_CURRENT;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;

@@ -3,6 +3,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbTaggedFiler.h"
@@ -91,6 +92,10 @@ OdDbObject::Extra& OdDbObject::ensureExtra() const
     m_pExtra = new Extra;
   return *m_pExtra;
 }
+
+void* OdDbObject::operator new(size_t size) { return OdDbObjectArena::allocate(size); }
+
+void OdDbObject::operator delete(void* p) { OdDbObjectArena::deallocate(p); }
 
 void OdDbObject::addRef() { ++m_nRefs; }
 
