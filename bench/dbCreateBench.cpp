@@ -45,11 +45,11 @@ OdDbLinePtr newLine(int i)
   return pLine;
 }
 
-OdDbDatabasePtr newDrawing()
+OdDbDatabasePtr newDrawing(int lines = kLines)
 {
   OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  for (int i = 0; i < kLines; ++i)
+  for (int i = 0; i < lines; ++i)
     pSpace->appendOdDbEntity(newLine(i));
   return pDb;
 }
@@ -144,10 +144,38 @@ void BM_EraseAll(benchmark::State& state)
 }
 }
 
+// A thousand lines appended one per undo group (one command each), to a
+// drawing of 10,000 and of 1,000,000 lines: the cost of an append does not
+// grow with the drawing.
+void BM_AppendPerCommand(benchmark::State& state)
+{
+  runtime();
+  const int kAppends = 1000;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    OdDbDatabasePtr pDb = newDrawing(int(state.range(0)));
+    const OdDbObjectId spaceId = pDb->getModelSpaceId();
+    state.ResumeTiming();
+    for (int i = 0; i < kAppends; ++i)
+    {
+      pDb->startUndoRecord();
+      OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);
+      pSpace->appendOdDbEntity(newLine(i));
+    }
+    pDb->startUndoRecord();
+    state.PauseTiming();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
 BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawingEachOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DestroyDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EraseAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendPerCommand)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

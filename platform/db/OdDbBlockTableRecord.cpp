@@ -99,10 +99,13 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     throw OdError(eWrongDatabase);
   if (!pEntity->ownerId().isNull())
     throw OdError(eAlreadyInDb);
-  assertWriteEnabled();
   OdDbObjectId id;
   if (!pEntity->database())
   {
+    // Undo takes a new entity's append back through the entity's own record
+    // (and takes it out of this list), so the block's state is not recorded:
+    // that would copy the whole list once per command.
+    assertWriteEnabled(false, true);
     // A new entity gets the drawing's current layer, linetype and material where
     // it has none; what was set before appending (colour, lineweight...) stays.
     if (pEntity->layerId().isNull())
@@ -127,6 +130,7 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
   }
   else
   {
+    assertWriteEnabled();
     id = pEntity->objectId();
     pEntity->setOwnerId(objectId());
   }
@@ -606,6 +610,39 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
   m_insertUnits = units;
   m_blockFlags = flags;
   return eOk;
+}
+
+namespace
+{
+OdDbBlockTableRecord* ownerBlock(const OdDbObject* pObj)
+{
+  OdDbStub* pOwner = OdDbObjectOpener::ownerStub(pObj);
+  return pOwner ? dynamic_cast<OdDbBlockTableRecord*>(pOwner->m_pObject) : nullptr;
+}
+}
+
+void OdDbObjectOpener::takeOutOfOwnerBlock(OdDbObject* pObj)
+{
+  OdDbBlockTableRecord* pBlock = ownerBlock(pObj);
+  if (!pBlock)
+    return;
+  // Appends are taken back newest first, so the entity is the last listed;
+  // where it is not, a restored state of the block left it out already.
+  const OdDbObjectId id(stub(pObj));
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  if (!ids.isEmpty() && ids.last() == id)
+    ids.removeLast();
+}
+
+void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
+{
+  OdDbBlockTableRecord* pBlock = ownerBlock(pObj);
+  if (!pBlock)
+    return;
+  const OdDbObjectId id(stub(pObj));
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  if (ids.isEmpty() || ids.last() != id)
+    ids.append(id);
 }
 
 void OdDbObjectOpener::appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)

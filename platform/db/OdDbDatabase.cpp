@@ -513,6 +513,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags |= OdDbStub::kUnappended;
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::takeOutOfOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, false);
           fireUnappended(pObj);
         }
@@ -523,6 +524,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::putBackIntoOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, true);
           fireReappended(pObj);
         }

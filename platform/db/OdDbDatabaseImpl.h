@@ -202,6 +202,10 @@ public:
   static void fireObjectClosed(OdDbObject* pObj);
   static void clearIdsInFlux(OdDbObject* pObj);
   static void appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }
+  // Undo and redo of an entity's append: out of its block's list and back at its end.
+  static void takeOutOfOwnerBlock(OdDbObject* pObj);
+  static void putBackIntoOwnerBlock(OdDbObject* pObj);
   static void setErasedFlag(OdDbObject* pObj, bool erased);
   static OdUInt16 flags2(const OdDbObject* pObj) { return pObj->m_flags2; }
   static void adoptReference(OdDbObject* pObj);

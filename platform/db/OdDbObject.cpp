@@ -1,5 +1,6 @@
 #include "OdDbObject.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -198,13 +199,17 @@ OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObject
 }
 
 // Recorded before the first change of a write open; reactors hear of it.
+// A block records its state at its first change instead (every change goes
+// through assertWriteEnabled): most opens of a block append to it, an append
+// is taken back through the entity, and a block of a million entities has a
+// large state.
 void OdDbObject::upgradeOpenInternal()
 {
   OdDbDatabase* pDb = database();
   if (!pDb)
     return;
   OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
-  if (!(m_flags & (kUndoDisabled | kUndoing)))
+  if (!(m_flags & (kUndoDisabled | kUndoing)) && !isKindOf(OdDbBlockTableRecord::desc()))
     pImpl->recordModification(this);
   if (m_flags & kUndoing)
     return;
