@@ -3,6 +3,8 @@
 // objects (the baseline); destroying the drawing; erasing every line. Each
 // benchmark builds its own drawing, so they also run on their own
 // (--benchmark_filter).
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
@@ -171,11 +173,42 @@ void BM_AppendPerCommand(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * kAppends);
 }
 
+// References of one block (trees of a planting plan) appended to model space.
+void BM_CreateInserts(benchmark::State& state)
+{
+  runtime();
+  const int inserts = int(state.range(0));
+  for (auto _ : state)
+  {
+    OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
+    pTree->setName(OD_T("Tree"));
+    const OdDbObjectId treeId =
+      OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pTree);
+    pTree->appendOdDbEntity(newLine(0));
+    pTree.release();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < inserts; ++i)
+    {
+      OdDbBlockReferencePtr pInsert = OdDbBlockReference::createObject();
+      pInsert->setBlockTableRecord(treeId);
+      pInsert->setPosition(OdGePoint3d(i, -i, 0.0));
+      pSpace->appendOdDbEntity(pInsert);
+    }
+    state.PauseTiming();
+    pSpace.release();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * inserts);
+}
+
 BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawingEachOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DestroyDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EraseAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CreateInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AppendPerCommand)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

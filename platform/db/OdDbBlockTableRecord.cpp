@@ -196,6 +196,7 @@ void OdDbBlockTableRecord::findReferencesOfReadBlocks(OdDbDatabase* pDb)
         continue;
     }
     pBlock->m_references.append(refId);
+    pBlock->referencesReplaced();
   }
   for (OdDbBlockTableRecord* pBlock : pending)
     pBlock->m_referencesPending = false;
@@ -213,20 +214,38 @@ OdResult OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids, bool
   return eOk;
 }
 
+bool OdDbBlockTableRecord::listsReference(const OdDbObjectId& refId) const
+{
+  const unsigned int kIndexFrom = 32;
+  if (!m_referenceIndex)
+  {
+    if (m_references.size() < kIndexFrom)
+      return m_references.contains(refId);
+    m_referenceIndex.reset(new std::unordered_set<OdDbStub*>);
+    for (const OdDbObjectId& id : m_references)
+      m_referenceIndex->insert(id.stub());
+  }
+  return m_referenceIndex->count(refId.stub()) != 0;
+}
+
 void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
 {
-  if (refId.isNull() || m_references.contains(refId))
+  if (refId.isNull() || listsReference(refId))
     return;
   assertWriteEnabled(true, false);
   m_references.append(refId);
+  if (m_referenceIndex)
+    m_referenceIndex->insert(refId.stub());
 }
 
 void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
 {
-  if (!m_references.contains(refId))
+  if (!listsReference(refId))
     return;
   assertWriteEnabled(true, false);
   m_references.remove(refId);
+  if (m_referenceIndex)
+    m_referenceIndex->erase(refId.stub());
 }
 
 bool OdDbBlockTableRecord::isLayout() const
@@ -550,6 +569,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   if (keepList || pending)
   {
     m_references = refs;
+    referencesReplaced();
     m_referencesPending = pending;
   }
   return eOk;
