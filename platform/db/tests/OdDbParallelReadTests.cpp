@@ -157,20 +157,10 @@ TEST_F(ParallelReadTest, TheFirstBadObjectInFileOrderIsReported)
     for (int i : c.bad)
       kvnReadProbePtr(ids[i].safeOpenObject(OdDb::kForWrite))->value = i;
 
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->setAppServices(&m_runtime->services());
-    try
-    {
-      pDb->readFile(path);
-      ADD_FAILURE() << "read";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_EQ(e.code(), eInvalidDrawing);
-      const OdString handle = ids[c.reported].getHandle().ascii();
-      EXPECT_NE(e.description().find(L"the object " + handle + L" of class"), -1) << e.description().toUtf8();
-    }
-    EXPECT_EQ(pDb->numObjects(), 0u);
+    const OdError e = refusedRead(path);
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    const OdString handle = ids[c.reported].getHandle().ascii();
+    EXPECT_NE(e.description().find(L"the object " + handle + L" of class"), -1) << e.description().toUtf8();
   }
 }
 
