@@ -7,6 +7,7 @@
 // implement answer neutrally here (no flag set, no folder, no window, no
 // host services), so callers test the answers they depend on.
 #include "OdSharedPtr.h"
+#include "OdString.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +163,10 @@ public:
 
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
+
+  // Conversions between platform and Qt strings.
+  QString toQString(const OdString& text) const { return text.toQString(); }
+  OdString toOdString(const QString& text) const { return OdString::fromQString(text); }
 
   // The registered object of T's id cast to T, or null.
   template <class T>
