@@ -62,7 +62,9 @@ bool readBound(const QDomElement& e, const char* name, double& value)
   if (text.isEmpty())
     return false;
   bool ok = false;
-  value = text.toDouble(&ok);
+  const double number = text.toDouble(&ok);
+  if (ok)
+    value = number;
   return ok;
 }
 
@@ -598,8 +600,9 @@ bool OdPropServicesImpl::getPossibleValues(const OdDbObjectId& id, const OdStrin
         if (source->getPropertyPossibleValues(sourcePath, values, icons))
           return true;
       }
-      catch (const OdError&)
+      catch (const OdError& error)
       {
+        qWarning("Property source of %s: %s", qPrintable(className.toQString()), qPrintable(sourceErrorText(error)));
       }
     }
   return false;
