@@ -16,7 +16,9 @@
 
 #include "OdArray.h"
 #include "OdCmColor.h"
+#include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbSubentPath.h"
 #include "OdDbObjectId.h"
 #include "OdRxDictionary.h"
 #include "OdRxObject.h"
@@ -24,6 +26,8 @@
 #include "OdString.h"
 
 #include <QDialogButtonBox>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -147,6 +151,62 @@ inline OdStringArray odPropClassNames(const OdDbObjectId& id)
     if (item->restype() == 100)
       names.insert(names.begin(), item->getString());
   return names;
+}
+
+// The text of a sub-entity path in an element's "SubEntPath", and the form
+// the property system compares: the handles of the path's objects joined by
+// ",", "_", the sub-entity type, "_", the index ("2A,1F_2_7"); the empty
+// text for a path without objects.
+inline QString odSubEntPathText(const OdDbFullSubentPath& path)
+{
+  const OdDbObjectIdArray& ids = path.objectIds();
+  if (ids.isEmpty())
+    return QString();
+  QStringList handles;
+  for (const OdDbObjectId& id : ids)
+    handles.append(id.getHandle().ascii().toQString());
+  return QStringLiteral("%1_%2_%3")
+    .arg(handles.join(QLatin1Char(',')))
+    .arg(int(path.subentId().type()))
+    .arg(static_cast<qlonglong>(path.subentId().index()));
+}
+
+// Reads that text back with the handles of pDb; false (path untouched) for
+// text of another form or a handle the drawing does not know. The empty text
+// is the empty path.
+inline bool odSubEntPathFromText(const QString& text, OdDbDatabase* pDb, OdDbFullSubentPath& path)
+{
+  if (text.isEmpty())
+  {
+    path = OdDbFullSubentPath();
+    return true;
+  }
+  const QStringList parts = text.split(QLatin1Char('_'));
+  if (parts.size() != 3 || !pDb)
+    return false;
+  bool okType = false, okIndex = false;
+  const int type = parts[1].toInt(&okType);
+  const qlonglong index = parts[2].toLongLong(&okIndex);
+  if (!okType || !okIndex || type < 0)
+    return false;
+  OdDbObjectIdArray ids;
+  for (const QString& part : parts[0].split(QLatin1Char(',')))
+  {
+    bool ok = false;
+    const qulonglong handle = part.toULongLong(&ok, 16);
+    if (!ok || handle == 0)
+      return false;
+    const OdDbObjectId id = pDb->getOdDbObjectId(OdDbHandle(static_cast<OdUInt64>(handle)));
+    if (id.isNull())
+      return false;
+    ids.append(id);
+  }
+  OdDbFullSubentPath read(ids, OdDbSubentId(static_cast<OdDb::SubentType>(type), static_cast<OdGsMarker>(index)));
+  // Only the one form the writer gives (upper-case digits, no signs or leading zeros).
+  if (odSubEntPathText(read) != text)
+    return false;
+  path = read;
+  return true;
 }
 
 #endif

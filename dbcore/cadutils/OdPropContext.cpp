@@ -3,6 +3,7 @@
 #include "OdPropBase.h"
 
 #include "OdDbSubentPath.h"
+#include "OdPropServices.h"
 #include "OdUnitsFormatter.h"
 
 #include <QString>
@@ -144,17 +145,7 @@ OdPropContext& OdPropContext::setSubEntPath(const OdDbFullSubentPath& path)
 
 OdString OdPropContext::subEntPathText(const OdDbFullSubentPath& path)
 {
-  const OdDbObjectIdArray& ids = path.objectIds();
-  if (ids.isEmpty())
-    return OdString();
-  QStringList handles;
-  for (const OdDbObjectId& id : ids)
-    handles.append(id.getHandle().ascii().toQString());
-  const OdDbSubentId& subent = path.subentId();
-  return od(QStringLiteral("%1_%2_%3")
-                    .arg(handles.join(QLatin1Char(',')))
-                    .arg(int(subent.type()))
-                    .arg(static_cast<qlonglong>(subent.index())));
+  return od(odSubEntPathText(path));
 }
 
 OdString OdPropContext::escapeXml(const OdString& text)

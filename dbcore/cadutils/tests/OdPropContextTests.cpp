@@ -3,6 +3,7 @@
 #include "ConfigurablePropBase.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
+#include "OdPropServices.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
@@ -233,6 +234,20 @@ TEST_F(OdPropSourceDb, SubEntPathText)
   const std::string expected = utf8(m_pDb->getModelSpaceId().getHandle().ascii()) + "," +
                                utf8(m_id.getHandle().ascii()) + "_2_7";
   EXPECT_EQ(utf8(OdPropContext::subEntPathText(path)), expected);
+
+  // The property system reads back the text a source wrote.
+  OdString xml;
+  makeSource([&path](OdPropContext& root) {
+    root.addChild(OD_T("Edge")).setSubEntPath(path);
+    return true;
+  })->getPropertyValuesXml(xml);
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
+  const QString text = doc.documentElement().firstChildElement().attribute(QStringLiteral("SubEntPath"));
+  EXPECT_EQ(text.toStdString(), expected);
+  OdDbFullSubentPath back;
+  ASSERT_TRUE(odSubEntPathFromText(text, m_pDb.get(), back));
+  EXPECT_TRUE(back == path);
 }
 
 TEST(ConfigurablePropBase, CallbacksAndPageInformation)
