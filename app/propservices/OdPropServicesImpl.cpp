@@ -298,6 +298,8 @@ void unregisterPropServices()
   if (!g_registered)
     return;
   g_registered = false;
+  // Modules still loaded can no longer reach the services to take their registry back.
+  theServices().dropValueConverters();
   if (!odrxIsInitialized())
     return;
   try

@@ -91,6 +91,9 @@ public:
   static bool applyPatternValue(const OdqXmlUtils& pattern, OdqDxfDataCursor& cursor, const QString& path,
                                 const QString& value, const QString& wantedCode, QString& error);
 
+  // Lets go of the installed registry without telling it (its owner goes
+  // down with the platform).
+  void dropValueConverters() { m_pConverters = nullptr; }
   // Forgets the cached patterns (tests change the folders between cases).
   void clearPatternCache() { m_patterns.clear(); }
   // The factory table's names, also those whose lists became empty.

@@ -135,6 +135,17 @@ TEST_F(PropServices, ConvertersInstalledReplacedAndTakenOut)
   EXPECT_EQ(second.calls.mid(4), QStringList({"unregister LINETYPE", "unregister LINEWEIGHT",
                                               "unregister TRANSPARENCY", "unregister YESNO"}));
   EXPECT_EQ(s.valueConverters(), nullptr);
+
+  // Unregistering the services lets go of a registry without calling it.
+  {
+    RecordingRegistry third;
+    s.setValueConverters(&third);
+    unregisterPropServices();
+    third.calls.clear();
+  }
+  registerPropServices();
+  EXPECT_EQ(services().valueConverters(), nullptr);
+  services().setValueConverters(nullptr);
 }
 
 TEST_F(PropServices, ConverterTexts)
