@@ -109,14 +109,6 @@ QString kvnApplication::appConfigFolder() const
   return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
-QString kvnApplication::appDocumentsFolder() const
-{
-  const QString value = m_settings
-    ->value(QStringLiteral("kvn/vars/appDocumentsFolder"), QStringLiteral("%Documents%/") + applicationName())
-    .toString();
-  return expandPathVariables(value);
-}
-
 OdDbHostAppServices* kvnApplication::hostAppServices() const
 {
   // Answers until the platform is down: the shutdown itself still saves
@@ -292,31 +284,6 @@ bool kvnApplication::isClosing() const
 bool kvnApplication::isMainWindowClosing(const QObject* window)
 {
   return window && window->property("IsClosing").toBool();
-}
-
-QString kvnApplication::expandPathVariables(const QString& text) const
-{
-  QString result = text;
-  result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const QString home = QDir::homePath();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  // The shared ("public") content root of the user's data location.
-  const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  const QString publicRoot = QDir(generic).filePath(QString::fromLatin1(builtInName()));
-  const struct { const char* name; QString value; } variables[] = {
-    { "%UserProfile%", home },
-    { "{UserProfile}", home },
-    { "%Documents%", documents },
-    { "{Documents}", documents },
-    { "{PublicDocuments}", QDir(publicRoot).filePath(QStringLiteral("Documents")) },
-    { "%Public%", publicRoot },
-    { "{Public}", publicRoot },
-    { "%Temp%", QDir::tempPath() },
-    { "%AppData%", appConfigFolder() },
-  };
-  for (const auto& v : variables)
-    result.replace(QLatin1String(v.name), v.value, Qt::CaseInsensitive);
-  return result;
 }
 
 void kvnApplication::setMainWindow(QMainWindow* window)

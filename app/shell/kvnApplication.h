@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
 
@@ -57,7 +58,6 @@ public:
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   QString applicationName() const override;
   QString appConfigFolder() const override;
-  QString appDocumentsFolder() const override;
   QMainWindow* mainWindow() const override { return m_mainWindow.data(); }
   QMenu* applicationMenu() const override { return m_menu.get(); }
   OdDbHostAppServices* hostAppServices() const override;
@@ -82,9 +82,6 @@ public:
   bool isClosing() const override;
 
   // ---- The program's own
-  // Path variables of settings texts: %UserProfile%, %Documents%, %Public%,
-  // %Temp%, %AppData% and their braced forms; "/" as separator.
-  QString expandPathVariables(const QString& text) const;
   // The content library folder read at construction ("Tavisto/Contents").
   QString contentLibraryFolder() const { return m_contentLibraryFolder; }
   // Installs the translators of a language code ("default": none) and
@@ -104,6 +101,10 @@ public:
   bool mainWindowClosing() const { return m_mainWindowClosing; }
 
   kvnOdAppProps* appProps() const;
+
+  // What the start-up's module table did, row by row (diagnostics).
+  void setModuleLoadResults(const QList<kvnModuleLoadResult>& results) { m_moduleResults = results; }
+  const QList<kvnModuleLoadResult>& moduleLoadResults() const { return m_moduleResults; }
 
   // Runs target through the host services while they name fileName as the
   // file being worked on.
@@ -144,6 +145,7 @@ private:
   std::vector<OdSharedPtr<std::thread>> m_adoptedThreads;
   QHash<QString, QTranslator*> m_translators;
   QStringList m_installedTranslators;
+  QList<kvnModuleLoadResult> m_moduleResults;
 };
 
 #endif

@@ -7,6 +7,7 @@
 // implement answer neutrally here (no flag set, no folder, no window, no
 // host services), so callers test the answers they depend on.
 #include "OdSharedPtr.h"
+#include "kvnPathVariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,11 +80,14 @@ public:
   {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   }
-  // The application documents folder, path variables expanded.
+  // The setting "kvn/vars/appDocumentsFolder" (default "%USERPROFILE%\"
+  // and the application name), path variables expanded.
   virtual QString appDocumentsFolder() const
   {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-      .filePath(applicationName());
+    const QString fallback = QStringLiteral("%USERPROFILE%\\") + applicationName();
+    return expandPathVariables(
+      const_cast<IkvnApplication*>(this)->settings().value(QStringLiteral("kvn/vars/appDocumentsFolder"), fallback)
+        .toString());
   }
   // The main window, or null before it exists (and in programs without one).
   virtual QMainWindow* mainWindow() const { return nullptr; }
@@ -128,6 +132,10 @@ public:
   // A status-bar message of the main window for timeout ms (0: until replaced).
   virtual void showStatusMessage(const QString& text, int timeout) { (void)text; (void)timeout; }
 
+  // The display name of the documents location ("Documents"; "/sdcard" when
+  // it has at most one character). A name, not a path.
+  virtual QString documentsDisplayName() const { return kvnDocumentsDisplayName(); }
+
   // ---- Window geometry under "24.1/<key>/w", "h", "x", "y", "_state" (an
   // empty key: "24.1/w" ..., the main window's own geometry).
   virtual void saveWidgetGeometry(QWidget* widget, const QString& key) { (void)widget; (void)key; }
@@ -159,6 +167,10 @@ public:
   virtual void holdEventProcessing(bool hold) { (void)hold; }
   // Processes waiting GUI events unless held.
   virtual void processPendingEvents() { QCoreApplication::processEvents(); }
+
+  // The path variables of a text replaced (kvnPathVariables.h), "/" as the
+  // separator.
+  virtual QString expandPathVariables(const QString& text) const { return kvnExpandPathVariables(text); }
 
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
