@@ -35,7 +35,7 @@ QString findFontFace(const QStringList& folders, const QString& family, bool bol
 int fontFolderReads();
 
 // The console's output line (destination 0); the log when there is no console.
-void printToConsole(const QString& text);
+void printToConsole(const QString& text, int destination = 0);
 
 } // namespace OdqServicesState
 

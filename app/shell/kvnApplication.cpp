@@ -4,6 +4,7 @@
 #include "OdError.h"
 #include "OdRxSystemServices.h"
 #include "OdqAppModule.h"
+#include "OdqHostBoxes.h"
 #include "OdqServices.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
@@ -20,6 +21,9 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 #include <QTranslator>
 
 namespace {
@@ -297,6 +301,57 @@ void kvnApplication::setMainWindow(QMainWindow* window)
 kvnOdAppProps* kvnApplication::appProps() const
 {
   return m_props.data();
+}
+
+int kvnApplication::messageBox(const QString& title, const QString& text, const QString& informative,
+                               const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                               int closeAfter)
+{
+  if (odqHostIsHeadless()) {
+    // Nobody could answer: noted and logged, answered with the first button.
+    odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
+    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
+      if (buttons & button)
+        return button;
+    return QMessageBox::NoButton;
+  }
+  QMessageBox box(activeModalWidget());
+  box.setIcon(icon);
+  box.setText(text);
+  box.setInformativeText(informative);
+  box.setDetailedText(detailed);
+  box.setStandardButtons(buttons);
+  box.setWindowTitle(title);
+  box.setWindowOpacity(1.0);
+  box.setWindowIcon(windowIcon());
+  QTimer timer;
+  if (closeAfter > 0) {
+    if (m_mainWindow) {
+      const QRect frame = m_mainWindow->geometry();
+      box.adjustSize();
+      box.move(frame.right() - box.width(), frame.bottom() - box.height());
+    }
+    // Only the size is restored: the corner placement above stays.
+    const int w = m_settings->value(QStringLiteral("24.1/messageBox/w"), 350).toInt();
+    const int h = m_settings->value(QStringLiteral("24.1/messageBox/h"), 200).toInt();
+    box.resize(w, h);
+    timer.setInterval(closeAfter);
+    connect(&timer, &QTimer::timeout, &box, [&box, &timer]() {
+      if (box.windowOpacity() <= 0.0) {
+        timer.stop();
+        box.reject();
+        box.close();
+        return;
+      }
+      if (box.isVisible()) {
+        if (timer.interval() != 20)
+          timer.setInterval(20);
+        box.setWindowOpacity(std::max(0.0, box.windowOpacity() - 0.1));
+      }
+    });
+    timer.start();
+  }
+  return box.exec();
 }
 
 bool kvnApplication::isRenderLockPending() const

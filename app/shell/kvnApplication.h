@@ -76,6 +76,8 @@ public:
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
+                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
   bool isRenderLockPending() const override;
   void holdEventProcessing(bool hold) override;
   void processPendingEvents() override;

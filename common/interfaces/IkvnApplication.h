@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -159,6 +160,18 @@ public:
   }
 
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
+
+  // A message box run modally, answering its result. closeAfter > 0: the box
+  // fades out and closes itself after that many ms. Without a display the
+  // box is logged and answered with its first button. A plain application
+  // shows nothing and answers 0.
+  virtual int messageBox(const QString& title, const QString& text, const QString& informative,
+                         const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                         int closeAfter)
+  {
+    (void)title; (void)text; (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
+    return 0;
+  }
 
   // Some thread is acquiring the render lock.
   virtual bool isRenderLockPending() const { return false; }

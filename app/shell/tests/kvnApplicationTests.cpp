@@ -2,7 +2,9 @@
 #include "kvnShellTestSupport.h"
 
 #include "IkvnAppProps.h"
+#include "OdqHostBoxes.h"
 #include "OdqMainWindow.h"
+#include "OdqServices.h"
 #include "kvnShellBox.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -159,6 +162,44 @@ TEST(OdqMainWindow, leastWindowWithoutConsole)
   window.reset();
   EXPECT_EQ(app()->mainWindow(), nullptr);
   EXPECT_FALSE(app()->isClosing());
+}
+
+TEST(OdqMainWindow, closingWithoutDrawingsSavesTheSystemVariables)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  OdqServices* services = OdqServices::instance();
+  ASSERT_TRUE(services->isInitialized());
+  services->setPICKBOX(6);
+  app()->settings().remove("24.1/vars/td/PICKBOX");
+  window->show();
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(app()->settings().value("24.1/vars/td/PICKBOX").toString(), QString("6"));
+  window.reset();
+  services->restoreSystemVariableDefaults();
+}
+
+TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWorker)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  odqClearHeadlessBoxes();
+  OdqServices::instance()->warning(nullptr, OD_T("check the layer"));
+  EXPECT_EQ(window->statusBar()->currentMessage(), QString("Warning: check the layer\n"));
+  ASSERT_EQ(odqHeadlessBoxes().size(), 1);
+  EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Warning"));
+  EXPECT_EQ(odqHeadlessBoxes().first().icon, QMessageBox::Warning);
+
+  // The worker is joined before the GUI thread handles anything: it never waited.
+  std::thread worker([]() { OdqServices::instance()->warning("", OD_T("from a worker")); });
+  worker.join();
+  EXPECT_EQ(odqHeadlessBoxes().size(), 1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(odqHeadlessBoxes().size(), 2);
+  EXPECT_EQ(odqHeadlessBoxes().last().text, QString("Warning: from a worker\n"));
+  window.reset();
 }
 
 } // namespace
