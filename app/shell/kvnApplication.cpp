@@ -9,6 +9,12 @@
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
 #include "kvnRenderLocker.h"
+#include "kvnProgressWindows.h"
+
+#include "IkvnPhysicsRenderModule.h"
+#include "IkvnRadeonRenderModule.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +65,7 @@ kvnApplication::kvnApplication(int& argc, char** argv)
     odrxInitialize(services->systemServices());
   odedInitialize();
   services->initializePlatform();
+  services->setCheckDrawingUnits([this](OdDbDatabase* pDb) { checkDrawingUnits(pDb); });
 
   m_guiThread = QThread::currentThreadId();
 
@@ -352,6 +359,110 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     timer.start();
   }
   return box.exec();
+}
+
+OdDbDatabasePtr kvnApplication::readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                                                Oda::FileShareMode shareMode, const OdPassword& password)
+{
+  if (!hostAppServices())
+    return OdDbDatabasePtr();
+  return OdqServices::instance()->readDrawing(fileName, allowCPConversion, partialLoad, shareMode, password,
+                                              OdString());
+}
+
+void kvnApplication::setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
+{
+  if (!pDb)
+    return;
+  pDb->setINSUNITS(units);
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId existing = pNod->getAt(OD_T("DISPUNITS"));
+  OdDbFieldPtr pField;
+  if (!existing.isNull())
+    pField = OdDbField::cast(existing.safeOpenObject(OdDb::kForWrite));
+  if (!existing.isNull() && pField.isNull())
+    throw OdError(eNotThatKindOfClass);
+  if (pField.isNull())
+    pField = OdDbField::createObject();
+  pField->setFieldCode(OdString::fromQString(QString::number(static_cast<int>(units))), OdDbField::kTextField);
+  if (existing.isNull())
+    pNod->setAt(OD_T("DISPUNITS"), pField);
+}
+
+void kvnApplication::checkDrawingUnits(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return;
+  switch (pDb->getINSUNITS()) {
+  case OdDb::kUnitsInches:
+    return;
+  case OdDb::kUnitsFeet:
+  case OdDb::kUnitsMillimeters:
+  case OdDb::kUnitsCentimeters:
+  case OdDb::kUnitsMeters:
+  case OdDb::kUnitsKilometers:
+  case OdDb::kUnitsYards:
+    if (pDb->getLUNITS() != 2)
+      pDb->setLUNITS(2);
+    return;
+  default:
+    messageBox(tr("Warning"), tr("Units out of target, please use \"ScaleUnits\" command to fix scale and Units!"),
+               QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  }
+}
+
+IRenderLocker* kvnApplication::createRenderLocker(const char* name, void (*wait)(), void (*release)(int))
+{
+  return new QRenderLocker(name, wait, release);
+}
+
+void kvnApplication::suspendRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->suspendSessionDbReactors();
+  if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
+    radeon->suspendSessionDbReactors();
+}
+
+void kvnApplication::resumeRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->resumeSessionDbReactors();
+  if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
+    radeon->resumeSessionDbReactors();
+}
+
+bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, double&)
+{
+  // The terrain modeller is the only source of elevations; it is not part of this program yet.
+  return false;
+}
+
+bool kvnApplication::clickedPointElevation(OdDbDatabase*, const OdGePoint3d&, double&)
+{
+  return false;
+}
+
+QStringList kvnApplication::drawingHistory() const
+{
+  // The recent files are kept by the customisation manager.
+  return QStringList();
+}
+
+QStringList kvnApplication::projectHistory() const
+{
+  return QStringList();
+}
+
+void kvnApplication::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
+{
+  auto* dialog = new kvnBusyProgressDialog(parent ? parent : m_mainWindow.data(), done, std::move(cancel));
+  dialog->setLabelText(label);
+  dialog->setMinimumWidth(375);
+  dialog->setWindowIcon(windowIcon());
+  dialog->show();
+  dialog->raise();
+  processPendingEvents();
 }
 
 bool kvnApplication::isRenderLockPending() const
