@@ -1,6 +1,6 @@
 #include "OdqServices.h"
 
-#include "OdPropServices.h"
+#include "OdPropServicesImpl.h"
 #include "OdqHostBoxes.h"
 #include "OdqPropertyDialog.h"
 #include "OdqServicesState.h"
