@@ -1,7 +1,9 @@
 // Writes the seed corpus of every fuzz target from ordinary inputs:
 //   kvnFuzzCorpus <corpus folder> <source folder>
 // Regression inputs ("regress-*") found later are kept beside the seeds and
-// are not touched here.
+// are not touched here. The protected drawing goes to the inputs that only
+// the ordinary tests run (fuzz/tests/inputs): its key derivation is slow on
+// purpose and would take most of a fuzz run.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -18,13 +20,15 @@ namespace
 {
 QString g_root;
 
-void put(const char* target, const QString& name, const QByteArray& bytes)
+void putIn(const QString& root, const char* target, const QString& name, const QByteArray& bytes)
 {
-  QDir().mkpath(g_root + QLatin1Char('/') + QLatin1String(target));
-  QFile file(g_root + QLatin1Char('/') + QLatin1String(target) + QLatin1Char('/') + name);
+  QDir().mkpath(root + QLatin1Char('/') + QLatin1String(target));
+  QFile file(root + QLatin1Char('/') + QLatin1String(target) + QLatin1Char('/') + name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
     kvnFuzzFail("cannot write the corpus");
 }
+
+void put(const char* target, const QString& name, const QByteArray& bytes) { putIn(g_root, target, name, bytes); }
 
 QByteArray saved(OdDbDatabase* pDb, const OdString& password = OdString())
 {
@@ -52,7 +56,8 @@ int main(int argc, char** argv)
     put("drawing", QStringLiteral("new.dwg"), saved(pDb));
     kvnFuzzFillSampleDrawing(pDb);
     put("drawing", QStringLiteral("sample.dwg"), saved(pDb));
-    put("drawing", QStringLiteral("protected.dwg"), saved(pDb, kvnFuzzPassword()));
+    putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
+          saved(pDb, kvnFuzzPassword()));
   }
 
   // DXF edits: every entity of the sample untouched, and a few edits.

@@ -110,7 +110,9 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
   }
   visitEntities(pDb);
   drawLayouts(pDb);
-  // What was read and changed is saved, and what was saved reads again.
+  // What was read and changed is saved, and what was saved reads again
+  // (without the password: deriving its key is slow on purpose, once a read is enough).
+  pDb->setPassword(OdString());
   const OdString saved = OdString::fromQString(kvnFuzzPath(QStringLiteral("saved.dwg")));
   try
   {

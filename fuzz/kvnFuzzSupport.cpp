@@ -23,6 +23,7 @@
 #include "kvnDbTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -58,16 +59,18 @@ struct Platform
       qputenv("QT_QPA_PLATFORM", "offscreen");
       app.reset(new QGuiApplication(argc, argv));
     }
-    dir.reset(new QTemporaryDir);
+    // Files go to memory where there is a memory file system: one is written per input.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+      dir.reset(new QTemporaryDir(QStringLiteral("/dev/shm/kvnFuzz-XXXXXX")));
+    else
+      dir.reset(new QTemporaryDir);
     if (!odrxIsInitialized())
     {
       odrxInitialize(&system);
       started = true;
     }
     // Tests run from their own folder; the modules are in the program folder.
-    const QByteArray binDir = qgetenv("KVN_BIN_DIR");
-    if (!binDir.isEmpty())
-      odrxDynamicLinker()->addModuleFolder(OdString::fromQString(QString::fromLocal8Bit(binDir)));
+    odrxDynamicLinker()->addModuleFolder(OD_T(KVN_FUZZ_BIN_DIR));
     db = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
     gs = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
     odgsInitialize();
@@ -82,7 +85,6 @@ struct Platform
   static void stop()
   {
     Platform* p = s_pPlatform;
-    s_pPlatform = nullptr;
     p->plot = nullptr;
     p->tables = nullptr;
     p->gs = nullptr;
