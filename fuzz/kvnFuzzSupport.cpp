@@ -70,7 +70,7 @@ struct Platform
       started = true;
     }
     // Tests run from their own folder; the modules are in the program folder.
-    odrxDynamicLinker()->addModuleFolder(OD_T(KVN_FUZZ_BIN_DIR));
+    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(QString::fromUtf8(KVN_FUZZ_BIN_DIR)));
     db = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
     gs = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
     odgsInitialize();
