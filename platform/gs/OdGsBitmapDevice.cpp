@@ -797,7 +797,7 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
       const OdGsView::RenderMode over = pModel->renderModeOverride();
       renderer.setMode(over != kNone ? over : mode());
       for (const auto& pNode : pModel->nodes())
-        if (pNode && pModel->showsIn(pNode.get(), this))
+        if (pNode && pModel->showsIn(pNode, this))
           renderer.render(*pNode);
     }
   }
