@@ -94,6 +94,11 @@ void OdGsNode::reset(const OdGiDrawable*)
     m_pModel->markDirty(this);
 }
 
+OdGiRecordedGeometry OdGsNode::recording() const
+{
+  return OdGiRecordedGeometry(m_pModel ? &m_pModel->m_store : nullptr, m_range, m_ext, m_id, m_pTransient.get());
+}
+
 OdGiDrawablePtr OdGsNode::openDrawable() const
 {
   if (!m_pTransient.isNull())
@@ -453,9 +458,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
   pNode->m_pTransient.release();
-  pNode->m_rec.clear();
-  pNode->m_ids.clear();
-  pNode->m_ids.shrink_to_fit();
+  m_garbageRecords += pNode->m_range.recordCount;
+  pNode->m_range = OdGiRecordingRange();
   pNode->m_ext = OdGeExtents3d();
   m_free.push_back(pNode);
 }
@@ -853,8 +857,8 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_generation = ++g_recordings;
   pNode->m_indexed = false;
   unlinkUses(pNode);
-  pNode->m_rec.clear();
-  pNode->m_ids.clear();
+  m_garbageRecords += pNode->m_range.recordCount;
+  pNode->m_range = OdGiRecordingRange();
   pNode->m_ext = OdGeExtents3d();
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
@@ -866,34 +870,37 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   }
   bindSlot(pNode, pDrawable.get());
   recorder.record(pDrawable.get());
-  pNode->m_rec = recorder.takeRecording();
+  const OdGiRecordingRange local = recorder.currentRange();
+  const OdGiRecordStore& scratch = recorder.store();
+  // The top drawable's entry is left out where it says no more than the node.
+  const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
+  pNode->m_range = m_store.append(scratch, local, elide);
+  pNode->m_ext = recorder.currentExtents();
+  recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
-  const auto& drawables = pNode->m_rec.drawables();
-  pNode->m_ids.resize(drawables.size());
-  for (size_t i = 0; i < drawables.size(); ++i)
-    pNode->m_ids[i] = drawables[i].id;
-  if (!pNode->m_ids.empty() && !pNode->m_ids[0])
-    pNode->m_ids[0] = pNode->m_id;
   collectUses(pNode, pDrawable.get());
-  pNode->m_ext = pNode->m_rec.extents();
   if (pNode->m_ext.isValidExtents())
     m_ext.addExt(pNode->m_ext);
-  for (const OdGiRecord& r : pNode->m_rec.records())
-    if (r.kind == OdGiRecord::kXline || r.kind == OdGiRecord::kRay)
+  for (OdUInt32 i = 0; i < pNode->m_range.recordCount; ++i)
+  {
+    const OdUInt8 kind = m_store.records[pNode->m_range.recordBegin + i].kind;
+    if (kind == OdGiRecord::kXline || kind == OdGiRecord::kRay)
       pNode->m_unbounded = true;
+  }
   pNode->m_indexed = true;
 }
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
   std::vector<OdDbStub*>& uses = pNode->m_uses;
-  const size_t count = pNode->m_ids.size();
+  const OdGsNode::Ids ids = pNode->drawableIds();
+  const size_t count = ids.size();
   for (size_t i = 0; i < count; ++i)
   {
     // Only persistent drawables are looked at: they stay resident, transient
     // nested ones may be gone already.
-    OdDbStub* id = pNode->m_ids[i];
+    OdDbStub* id = ids[i];
     if (!id)
       continue;
     OdDbObjectPtr pOpen;
@@ -963,6 +970,8 @@ void OdGsModelImpl::update()
   }
   if (m_dropped > 1024 && m_dropped > m_nodes.size() / 2)
     compactNodes();
+  if (m_garbageRecords > 4096 && m_garbageRecords > m_store.records.size() / 2)
+    compactStore();
   for (auto& pRoot : m_roots)
     if (pRoot->droppedChildren > 1024 && pRoot->droppedChildren > pRoot->children.size() / 2)
       compactChildren(pRoot.get());
@@ -995,6 +1004,17 @@ void OdGsModelImpl::compactNodes()
   m_work.nodesVisited += m_nodes.size();
   m_nodes.swap(nodes);
   m_dropped = 0;
+}
+
+void OdGsModelImpl::compactStore()
+{
+  OdGiRecordStore store;
+  for (OdGsNode* pNode : m_nodes)
+    if (pNode && pNode->m_range.recordCount + pNode->m_range.drawableCount + pNode->m_range.clipCount)
+      pNode->m_range = store.append(m_store, pNode->m_range, false);
+  m_work.nodesVisited += m_nodes.size();
+  m_store = std::move(store);
+  m_garbageRecords = 0;
 }
 
 void OdGsModelImpl::compactChildren(OdGsModelRoot* pRoot)

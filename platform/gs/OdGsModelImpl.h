@@ -37,9 +37,26 @@ public:
 
   // The drawable's id (null for a transient drawable).
   OdDbStub* id() const { return m_id; }
-  const OdGiRecordedGeometry& recording() const { return m_rec; }
-  // The persistent id of each recorded drawable (the recording's drawables() order).
-  const std::vector<OdDbStub*>& drawableIds() const { return m_ids; }
+  // Its recording, in the model's store (valid until the model next updates).
+  OdGiRecordedGeometry recording() const;
+  // The persistent id of each recorded drawable (the recording's drawables()
+  // order; the node's own id first).
+  class Ids
+  {
+  public:
+    explicit Ids(const OdGsNode& node) : m_rec(node.recording()), m_id(node.m_id) {}
+    size_t size() const { return m_rec.drawables().size(); }
+    OdDbStub* operator[](size_t i) const
+    {
+      OdDbStub* id = m_rec.drawables().id(i);
+      return i == 0 && !id ? m_id : id;
+    }
+
+  private:
+    OdGiRecordedGeometry m_rec;
+    OdDbStub* m_id;
+  };
+  Ids drawableIds() const { return Ids(*this); }
   const OdGeExtents3d& extents() const { return m_ext; }
   // Has geometry without end (xlines, rays).
   bool isUnbounded() const { return m_unbounded; }
@@ -58,8 +75,7 @@ private:
   struct OdGsModelRoot* m_pRoot = nullptr;
   OdDbStub* m_id = nullptr;
   OdGiDrawablePtr m_pTransient;
-  OdGiRecordedGeometry m_rec;
-  std::vector<OdDbStub*> m_ids;
+  OdGiRecordingRange m_range;
   OdGeExtents3d m_ext;
   OdUInt64 m_seq = 0;
   OdUInt64 m_generation = 0;
@@ -195,6 +211,7 @@ public:
   // Drops what the database said goodbye with.
   void databaseGone(OdDbDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
+  const OdGiRecordStore& store() const { return m_store; }
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
@@ -252,6 +269,11 @@ private:
   OdGeExtents3d m_ext;
   OdGsSpatialIndex m_index;
   bool m_indexStale = false;
+  // The recordings of every node; ranges of nodes recorded again or dropped
+  // are garbage until the store is compacted.
+  OdGiRecordStore m_store;
+  size_t m_garbageRecords = 0;
+  void compactStore();
   OdUInt32 m_stamp = 0;
   OdGsModelWork m_work;
 
