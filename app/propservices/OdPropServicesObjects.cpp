@@ -527,6 +527,7 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
   OdResBufPtr data;
   bool fetched = false;
   bool applied = false;
+  QString appliedClass, appliedCode;
   for (const OdString& className : classNames)
   {
     for (const OdPropBasePtr& source : createSources(id, className))
@@ -561,6 +562,8 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
     if (applyPatternValue(*pattern, cursor, propertyPath, value.toQString(), wantedCode.toQString(), error))
     {
       applied = true;
+      appliedClass = className.toQString();
+      appliedCode = pattern->findElement(propertyPath).attribute(QStringLiteral("GrCode"));
       break;
     }
   }
@@ -578,6 +581,14 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
       {
         if (oddbEntMod(id, data.get()) != eOk)
           error = writeError;
+        else
+        {
+          // An object that passes over a code it does not know has not taken the value.
+          pObj = nullptr;
+          OdqDxfDataCursor check(OdqDxfDataCursor::fetchObjectData(id), id.database());
+          if (!check.selectClass(appliedClass) || !check.locateGroupCode(appliedCode, false, wantedCode.toQString()))
+            error = writeError;
+        }
       }
       catch (const OdError&)
       {

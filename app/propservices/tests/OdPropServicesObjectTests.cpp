@@ -337,6 +337,9 @@ TEST_F(Objects, RefusedEditsChangeNothing)
     {&m_leader, "Pages/MLeader/Misc/Kind", "11", "Error : Out of range (> 10)."},
     {&m_leader, "Pages/MLeader/Misc/Style", "FFFFFF", "Error : Invalid input."},
     {&m_leader, "Pages/MLeader/Misc/Scale", "1", "Error : Out of range (1, 1e+100)."},
+    // The ellipse has no thickness and the arc keeps its own in the circle's section.
+    {&m_ellipse, "Pages/Ellipse/General/thickness", "2", "OdPropServices::setValueXmlProps: setResBuf error."},
+    {&m_arc, "Pages/Arc/General/thickness", "2", "OdPropServices::setValueXmlProps: setResBuf error."},
   };
   for (const Case& c : cases)
   {
