@@ -100,6 +100,31 @@ TEST_F(DxfCursor, AlternativesWithAWantedCode)
   }
 }
 
+TEST(DxfCursorIndex, ContextBlocksAndEmbeddedObjects)
+{
+  OdResBufPtr data = OdResBuf::newRb(100, OD_T("AcDbThing"));
+  OdResBuf* last = data.get();
+  auto add = [&last](OdResBufPtr item) { last = last->setNext(item); };
+  add(OdResBuf::newRb(40, 1.0));
+  add(OdResBuf::newRb(300, OD_T("CONTEXT_DATA{")));
+  add(OdResBuf::newRb(40, 2.0));
+  add(OdResBuf::newRb(41, 3.0));
+  add(OdResBuf::newRb(301, OD_T("}")));
+  add(OdResBuf::newRb(41, 4.0));
+  add(OdResBuf::newRb(101, OD_T("Embedded Object")));
+  add(OdResBuf::newRb(42, 5.0));
+  OdqDxfDataCursor cursor(data);
+  ASSERT_TRUE(cursor.selectClass(QStringLiteral("AcDbThing")));
+  EXPECT_TRUE(cursor.hasKey(QStringLiteral("AcDbThing:CONTEXT_DATA")));
+  EXPECT_TRUE(cursor.hasKey(QStringLiteral("AcDbThing:CONTEXT_DATA:41")));
+  ASSERT_TRUE(cursor.locateGroupCode(QStringLiteral("40"), false, QString()));
+  EXPECT_EQ(cursor.currentValueText(), QStringLiteral("1"));
+  // A plain code is never found inside the block.
+  ASSERT_TRUE(cursor.locateGroupCode(QStringLiteral("41"), false, QString()));
+  EXPECT_EQ(cursor.currentValueText(), QStringLiteral("4"));
+  EXPECT_FALSE(cursor.hasKey(QStringLiteral("Embedded Object:42")));
+}
+
 TEST_F(DxfCursor, NextItemsAddedAndRemoved)
 {
   OdResBufPtr data = OdqDxfDataCursor::fetchObjectData(m_circle);

@@ -3,6 +3,8 @@
 
 #include "OdqDxfDataCursor.h"
 
+#include "kvnTestApplication.h"
+
 #include "ConfigurablePropBase.h"
 #include "OdPropContext.h"
 
@@ -230,6 +232,19 @@ OdPropBasePtr makeCircleSource()
   return OdPropBasePtr(p.get());
 }
 
+OdPropBasePtr makeSecondCircleSource()
+{
+  ConfigurablePropBasePtr p = ConfigurablePropBase::create(
+    OD_T("Mine"),
+    [](OdPropContext& root) {
+      root.addProperty(OD_T("Second"), OD_T("2"), OD_T("int"));
+      return true;
+    },
+    nullptr, nullptr, OD_T("Entity"));
+  p->setPageIndex(50);
+  return OdPropBasePtr(p.get());
+}
+
 TEST_F(Objects, SourcesComeBeforePatternsAndTheirErrorsStayInside)
 {
   g_values = [](OdPropContext& root) {
@@ -262,6 +277,38 @@ TEST_F(Objects, SourcesComeBeforePatternsAndTheirErrorsStayInside)
   EXPECT_FALSE(edit(m_circle, "Pages/Circle/Geometry/Radius", QStringLiteral("9")).isEmpty());
   EXPECT_DOUBLE_EQ(radius(), 2.5);
   services().unregisterSourceFactory(OD_T("AcDbCircle"), makeCircleSource);
+}
+
+TEST_F(Objects, TwoSourcesOfOnePageAndSeveralShownObjects)
+{
+  g_values = [](OdPropContext& root) {
+    root.addProperty(OD_T("First"), OD_T("1"), OD_T("int"));
+    return true;
+  };
+  g_setValue = nullptr;
+  services().registerSourceFactory(OD_T("AcDbCircle"), makeCircleSource, -1);
+  services().registerSourceFactory(OD_T("AcDbCircle"), makeSecondCircleSource, -1);
+  OdString xml;
+  services().getObjectPropertiesXml(xml, OD_T("Entity"), m_circle, classNamesOf(m_circle));
+  QMap<QString, QDomElement> circle = elementsOf(xml);
+  EXPECT_EQ(circle[QStringLiteral("Entity/Pages/Mine")].attribute(QStringLiteral("pageindex")), QStringLiteral("50"));
+  EXPECT_TRUE(circle.contains(QStringLiteral("Entity/Pages/Mine/Second")));
+  EXPECT_LT(qs(xml).indexOf(QStringLiteral("Name=\"First\"")), qs(xml).indexOf(QStringLiteral("Name=\"Second\"")));
+  EXPECT_EQ(circle[QStringLiteral("Entity/Pages/Entity")].attribute(QStringLiteral("pageindex")), QStringLiteral("999"));
+
+  // Two objects in the palette: no tab control, no page lines, paths as the sources wrote them.
+  FakePropSystem propSystem;
+  propSystem.selection = OdDbSelectionSet::createObject(m_pDb.get());
+  propSystem.selection->append(m_circle);
+  propSystem.selection->append(m_line);
+  kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnPropSystem::serviceId()), &propSystem);
+  circle = describe(m_circle);
+  kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnPropSystem::serviceId()), &propSystem);
+  EXPECT_FALSE(circle.contains(QStringLiteral("Entity/Pages")));
+  EXPECT_TRUE(circle.contains(QStringLiteral("Entity/First")));
+  EXPECT_TRUE(circle.contains(QStringLiteral("Entity/EntityStyle/Layer")));
+  services().unregisterSourceFactory(OD_T("AcDbCircle"), makeCircleSource);
+  services().unregisterSourceFactory(OD_T("AcDbCircle"), makeSecondCircleSource);
 }
 
 TEST_F(Objects, EditsLandInTheObjects)

@@ -8,6 +8,7 @@
 #include "OdPropServicesImpl.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnPropSystem.h"
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
 
@@ -46,6 +47,25 @@ public:
   OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
   double doubleValue(const OdString&, double d) override { return d; }
   OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+// A property system whose palette shows a given selection.
+class FakePropSystem : public QObject, public IkvnPropSystem
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPropSystem)
+
+public:
+  OdDbSelectionSetPtr selection;
+
+  void refreshPalette(OdRxObject*, bool) override {}
+  OdDbSelectionSetPtr paletteSelection(int) override { return selection; }
+  OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override { return OdDbFullSubentPathArray(); }
+  QString subentPathText(const OdDbFullSubentPath&) const override { return QString(); }
+  QString objectKindName(const OdDbObjectId&, bool) const override { return QString(); }
+  OdDbFullSubentPath hotGripPathOf(OdRxObject*) const override { return OdDbFullSubentPath(); }
+  QString hotGripText(const OdDbFullSubentPath&) const override { return QString(); }
+  IkvnValueConverterRegistry* valueConverters() override { return nullptr; }
 };
 
 // Installs a converter registry for one scope.
