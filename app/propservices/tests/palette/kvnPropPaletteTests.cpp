@@ -7,6 +7,9 @@
 #include "kvnModuleTest.h"
 
 #include "IkvnPropSystem.h"
+#include "OdPropBase.h"
+#include "OdPropContext.h"
+#include "OdRxObjectImpl.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
@@ -171,6 +174,39 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
   m_pDb->undo();
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->color().colorIndex(), 256);
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+}
+
+// A source that marks one of its rows with a sub-entity path.
+class EdgeSource : public OdPropBase
+{
+public:
+  OdDbFullSubentPath path;
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    root.addProperty(OD_T("Edge"), OD_T("1"), OD_T("int")).setSubEntPath(path);
+    return true;
+  }
+};
+
+TEST_F(PropPalette, TheRowPathASourceWritesIsThePropertySystemsSubSelection)
+{
+  // A nested path: an edge of the circle seen through the model space record.
+  OdDbObjectIdArray ids;
+  ids.append(m_pDb->getModelSpaceId());
+  ids.append(m_circle);
+  OdSmartPtr<EdgeSource> source = OdRxObjectImpl<EdgeSource>::createObject();
+  source->path = OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kEdgeSubentType, 7));
+  OdString xml;
+  ASSERT_TRUE(source->getPropertyValuesXml(xml));
+  const QString marker = QStringLiteral("SubEntPath=\"");
+  const int start = xml.toQString().indexOf(marker) + marker.size();
+  const QString text = xml.toQString().mid(start, xml.toQString().indexOf(QLatin1Char('"'), start) - start);
+  EXPECT_EQ(text, getPropSystem()->subentPathText(source->path));
+
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), text);
+  const OdDbFullSubentPathArray current = getPropSystem()->currentSubentPart(m_pDb.get());
+  ASSERT_EQ(current.size(), 1u);
+  EXPECT_TRUE(current.first() == source->path);
 }
 
 } // namespace
