@@ -95,7 +95,7 @@ QStringList OdPropServicesImpl::patternFolders() const
     if (IkvnAppProps* props = qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
     {
       const QString paths = props->stringValue(OD_T("Vars/proppatternpaths"), OdString()).toQString();
-      for (const QString& part : paths.split(QLatin1Char(';'), QString::SkipEmptyParts))
+      for (const QString& part : paths.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         folders.append(part);
     }
   folders.append(QStringLiteral(":/prop-patterns"));
@@ -418,7 +418,7 @@ bool OdPropServicesImpl::applyPatternValue(const OdqXmlUtils& pattern, OdqDxfDat
     double min = -1e100, max = 1e100;
     readBound(e, "Min", min);
     readBound(e, "Max", max);
-    for (const QString& part : v.split(QLatin1Char(','), QString::SkipEmptyParts))
+    for (const QString& part : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
     {
       bool ok = false;
       const double number = part.trimmed().toDouble(&ok);
@@ -441,7 +441,7 @@ bool OdPropServicesImpl::applyPatternValue(const OdqXmlUtils& pattern, OdqDxfDat
   }
   else if (kind == 5010)
   {
-    for (const QString& part : v.split(QLatin1Char(','), QString::SkipEmptyParts))
+    for (const QString& part : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
     {
       bool ok = false;
       const qint64 number = part.trimmed().toLongLong(&ok, 10);
