@@ -76,7 +76,8 @@ QString transparencyDisplay(const QString& stored)
 QString transparencyStored(const QString& shown)
 {
   const OdUInt32 raw = transparencyFromText(shown).serializeOut();
-  return raw > 0xFFFFFF ? QString::number(static_cast<qint32>(raw)) : QString();
+  // Empty, not null: by layer is understood (a null text tells a registry the converter could not convert).
+  return raw > 0xFFFFFF ? QString::number(static_cast<qint32>(raw)) : QString(QLatin1String(""));
 }
 
 QString yesNoDisplay(const QString& stored)

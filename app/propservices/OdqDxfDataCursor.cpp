@@ -422,8 +422,10 @@ OdqDxfDataCursor::WriteResult OdqDxfDataCursor::writeCurrentValueText(const QStr
   }
   if (OdDxfCode::isInteger(type))
   {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    // The empty text is 0 (a transparency converter stores by-layer so); other non-numbers are refused.
+    bool ok = true;
+    const QString trimmed = text.trimmed();
+    const qint64 value = trimmed.isEmpty() ? 0 : trimmed.toLongLong(&ok, 10);
     if (!ok)
       return kNotReadable;
     qint64 min = 0, max = 0;

@@ -338,6 +338,10 @@ TEST_F(Objects, EditsLandInTheObjects)
   EXPECT_EQ(qs(OdDbEntity::cast(m_circle.openObject())->layer()), QStringLiteral("R&D 'plan'"));
   EXPECT_EQ(edit(m_circle, "Pages/Entity/EntityStyle/Lineweight", QStringLiteral("25")), QString());
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+  EXPECT_EQ(edit(m_circle, "Pages/Entity/EntityStyle/Transparency", QString::number(0x2000000 | 127)), QString());
+  EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->transparency().alpha(), 127);
+  EXPECT_EQ(edit(m_circle, "Pages/Entity/EntityStyle/Transparency", QString()), QString());  // by layer
+  EXPECT_TRUE(OdDbEntity::cast(m_circle.openObject())->transparency().isByLayer());
   EXPECT_EQ(edit(m_circle, "Pages/Entity/General/LinetypeScale", QStringLiteral("2.5")), QString());
   EXPECT_DOUBLE_EQ(OdDbEntity::cast(m_circle.openObject())->linetypeScale(), 2.5);
 

@@ -162,11 +162,22 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
   EXPECT_TRUE(m_console.lines.first().contains(QStringLiteral("Out of range"))) << m_console.lines.first().toStdString();
   EXPECT_TRUE(row(tree, QStringLiteral("Radius"))->text(1).startsWith(QStringLiteral("4")));
 
+  // A point part: the other coordinates stay.
+  typeValue(tree, QStringLiteral("Center Y"), QStringLiteral("5"));
+  EXPECT_EQ(OdDbCircle::cast(m_circle.openObject())->center(), OdGePoint3d(0, 5, 0));
+  typeValue(tree, QStringLiteral("Diameter"), QStringLiteral("10"));
+  EXPECT_DOUBLE_EQ(radius(), 5.0);
+
   typeValue(tree, QStringLiteral("Layer"), QStringLiteral("R&D 'plan'"));
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->layer().toQString(), QStringLiteral("R&D 'plan'"));
   EXPECT_EQ(row(tree, QStringLiteral("Layer"))->text(1), QStringLiteral("R&D 'plan'"));
   typeValue(tree, QStringLiteral("Line Weight"), QStringLiteral("0.25 mm"));
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+  typeValue(tree, QStringLiteral("Transparency"), QStringLiteral("50%"));
+  EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->transparency().alpha(), 127);
+  EXPECT_EQ(row(tree, QStringLiteral("Transparency"))->text(1), QStringLiteral("50%"));
+  typeValue(tree, QStringLiteral("Transparency"), QStringLiteral("ByLayer"));
+  EXPECT_TRUE(OdDbEntity::cast(m_circle.openObject())->transparency().isByLayer());
   typeValue(tree, QStringLiteral("Color"), QStringLiteral("red"));
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->color().colorIndex(), 1);
 
