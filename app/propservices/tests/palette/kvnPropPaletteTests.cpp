@@ -173,6 +173,9 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
   EXPECT_EQ(row(tree, QStringLiteral("Layer"))->text(1), QStringLiteral("R&D 'plan'"));
   typeValue(tree, QStringLiteral("Line Weight"), QStringLiteral("0.25 mm"));
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+  typeValue(tree, QStringLiteral("Line Type"), QStringLiteral("Continuous"));
+  EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->linetype().toQString(), QStringLiteral("Continuous"));
+  EXPECT_EQ(row(tree, QStringLiteral("Line Type"))->text(1), QStringLiteral("Continuous"));
   typeValue(tree, QStringLiteral("Transparency"), QStringLiteral("50%"));
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->transparency().alpha(), 127);
   EXPECT_EQ(row(tree, QStringLiteral("Transparency"))->text(1), QStringLiteral("50%"));
