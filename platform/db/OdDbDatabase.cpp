@@ -1,4 +1,5 @@
 #include "OdDbDatabase.h"
+#include "OdDbAuditInfo.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -946,7 +947,7 @@ void OdDbDatabase::removeReactor(OdDbDatabaseReactor* pReactor) const
 bool OdDbDatabase::isModified() const { return m_pImpl->m_modified; }
 bool OdDbDatabase::isEmpty() const { return m_pImpl->m_numStubs == 0; }
 
-void OdDbDatabase::auditDatabase(OdDbAuditInfo*) {}
+void OdDbDatabase::auditDatabase(OdDbAuditInfo* pAuditInfo) { odDbAuditEntities(this, pAuditInfo); }
 OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const { return OdFileDependencyManagerPtr(); }
 
 // ---------------------------------------------------------------------------
