@@ -30,6 +30,8 @@
 
 class OdRxObject;
 class OdString;
+class OdDbBlockTableRecord;
+class QTemporaryDir;
 class QTranslator;
 class kvnOdAppProps;
 
@@ -80,6 +82,10 @@ public:
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
+  OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
+  bool hasDbGuid(OdDbDatabase* pDb) const override;
+  OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
@@ -95,7 +101,14 @@ public:
   QStringList projectHistory() const override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   bool isClosing() const override;
+  QString missingTexturePath() override;
   void checkDrawingUnits(OdDbDatabase* pDb) override;
+  void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;
+  void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst) override;
+  // Finds an external reference that moved inside the project again; true
+  // when it ends up loaded. The host is the first drawing up the chain that
+  // is no reference itself.
+  bool repairExternalReferencePath(OdDbBlockTableRecord* pRecord);
 
   // ---- The program's own
   // The content library folder read at construction ("Tavisto/Contents").
@@ -163,6 +176,7 @@ private:
   QHash<QString, QTranslator*> m_translators;
   QStringList m_installedTranslators;
   QList<kvnModuleLoadResult> m_moduleResults;
+  std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
 };
 
 #endif

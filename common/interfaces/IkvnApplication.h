@@ -194,6 +194,35 @@ public:
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
 
+  // ---- Drawing identity: 32 lower-case hexadecimal digits in the field
+  // "DbGuid" of the named-objects dictionary. A "DbGuid" entry of another
+  // class raises the wrong-class error.
+  // The identity, made when missing. renew: a new one, the drawing's images,
+  // textures and light profiles moved to the new identity's project folders
+  // first; when they cannot be moved the identity stays and the answer is empty.
+  virtual OdString getDbGuid(OdDbDatabase* pDb, bool renew = false)
+  {
+    (void)pDb; (void)renew;
+    return OdString();
+  }
+  // full: getDbGuid with renew; otherwise a new identity, nothing moved.
+  virtual OdString renewDbGuid(OdDbDatabase* pDb, bool full)
+  {
+    (void)pDb; (void)full;
+    return OdString();
+  }
+  virtual bool hasDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return false;
+  }
+  // The stored identity, empty when none; never creates one.
+  virtual OdString readDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return OdString();
+  }
+
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
   // a "DISPUNITS" entry of another class raises the wrong-class error.
@@ -263,10 +292,27 @@ public:
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
 
+  // A copy of the missing-texture picture (one per process, removed at
+  // exit); empty when it cannot be made.
+  virtual QString missingTexturePath() { return QString(); }
+
   // Checks a drawing's insertion units: decimal linear units for feet,
   // millimetres, centimetres, metres, kilometres and yards; a warning box
   // for units the program does not work in. Inches are left alone.
   virtual void checkDrawingUnits(OdDbDatabase* pDb) { (void)pDb; }
+
+  // Hands a drawing's images, textures and light profiles to the copies into
+  // the project folders of its identity; nothing without a project manager.
+  virtual void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
+  {
+    (void)pDb; (void)drawingPath;
+  }
+  // Repairs and loads every external reference (unloading all first when
+  // asked) and takes their materials' definitions into the drawing's own.
+  virtual void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
+  {
+    (void)pDb; (void)unloadFirst;
+  }
 
   // The registered object of T's id cast to T, or null.
   template <class T>
