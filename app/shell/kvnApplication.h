@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMutex>
@@ -57,6 +59,16 @@ public:
   void setIntOption2(int value) override { m_option2 = value; }
   int intOption2() const override { return m_option2; }
   bool isGuiThread() const override;
+  void clearObjectCache() override { m_sharedObjects.clear(); }
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override;
+  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedObjects.value(key); }
+  int sharedObjectCount() const override { return m_sharedObjects.size(); }
+  bool selectionHasSubentities() const override { return m_selectionHasSubentities; }
+  void setSelectionHasSubentities(bool has) override { m_selectionHasSubentities = has; }
+  void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockMaterial = id; }
+  OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockMaterial; }
+  void setContextObjectId(const OdDbObjectId& id) override { m_contextObject = id; }
+  OdDbObjectId contextObjectId() const override { return m_contextObject; }
   void setIntOption6(unsigned char value) override { m_option6 = value; }
   int intOption6() const override { return m_option6; }
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
@@ -66,6 +78,7 @@ public:
   QMenu* applicationMenu() const override { return m_menu.get(); }
   OdDbHostAppServices* hostAppServices() const override;
   bool hasStartupProject() const override { return !m_switches.projectFile.isEmpty(); }
+  void saveStateBeforeProjectSwitch() override;
   QString startupProjectPath() const override { return m_switches.projectFile; }
   QString currentLanguage() const override;
   bool registerService(const QString& registration, QObject* object) override;
@@ -77,6 +90,10 @@ public:
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;
+  OdStringArray databaseModulesOfApplication(OdRxObject* pDb, bool names) const override;
+  OdRxModule* databaseModuleForObject(OdRxObject* pDb) override;
+  OdRxModule* databaseModuleForExtension(const OdString& extension) override;
+  QString cuiFileForModule(const QString& moduleFileName) const override;
   OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                                   Oda::FileShareMode shareMode, const OdPassword& password) override;
   QSettings& settings() override { return *m_settings; }
@@ -87,6 +104,9 @@ public:
   bool hasDbGuid(OdDbDatabase* pDb) const override;
   OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
+  QString objectReference(const OdDbObjectId& id) override;
+  void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
+  void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
@@ -138,7 +158,15 @@ public:
   // Runs target through the host services while they name fileName as the
   // file being worked on.
   bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
-                                 OdRxObject* source, const OdString& fileName, int flag);
+                                 OdRxObject* source, const OdString& fileName, int flag) override;
+
+  // Events reach objects of other threads on their thread: by a blocking
+  // call only where that thread runs an event loop and cannot be waiting for
+  // the sender; otherwise a plain event is posted and any other dropped.
+  // Events of blocked receivers are dropped.
+  bool notify(QObject* receiver, QEvent* event) override;
+  // The terrain modeller's module object, or null while it is not registered.
+  void* terrainModeller() const;
 
   // The exit path, after the event loop: sets the closing mark and joins the
   // adopted threads in adoption order.
@@ -176,6 +204,14 @@ private:
   QHash<QString, QTranslator*> m_translators;
   QStringList m_installedTranslators;
   QList<kvnModuleLoadResult> m_moduleResults;
+  QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
+  bool m_selectionHasSubentities = false;
+  OdDbObjectId m_byBlockMaterial;
+  OdDbObjectId m_contextObject;
+  QMap<OdString, OdString> m_extensionModules;
+  QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
+  bool m_selectionFilteringOff = false;
+  QSet<QObject*> m_blockedReceivers;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
 };
 
