@@ -11,6 +11,7 @@
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
 #include "OdDbRasterImage.h"
+#include "OdDbRasterVariables.h"
 #include "OdDbSolid.h"
 #include "OdDbSpline.h"
 #include "OdDbText.h"
@@ -456,6 +457,7 @@ const StandardClass kClasses[] = {
   {&OdDbLight::rxInit, &OdDbLight::rxUninit, &OdDbLight::desc},
   {&OdDbRasterImageDef::rxInit, &OdDbRasterImageDef::rxUninit, &OdDbRasterImageDef::desc},
   {&OdDbRasterImage::rxInit, &OdDbRasterImage::rxUninit, &OdDbRasterImage::desc},
+  {&OdDbRasterVariables::rxInit, &OdDbRasterVariables::rxUninit, &OdDbRasterVariables::desc},
   {&OdDbViewport::rxInit, &OdDbViewport::rxUninit, &OdDbViewport::desc},
 };
 } // namespace
