@@ -784,12 +784,22 @@ bool TMeshBuilder::triangulate(bool mergeFirst, bool keepEnclosing)
 
 // ------------------------------------------------------------------ constraints
 
-T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m)
+// The crossing of an edge that the current segment made already is that
+// point again (seen from the triangle on the other side); an end is the added
+// point within 0.001. Crossings of two edges are never merged, even when they
+// lie close to the edges' common vertex: each stays on its own edge.
+T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m, std::uint64_t edge)
 {
-  T_SINT32 best = 0;
-  double bestD = ctx.sqTolerance;
   const TSegmentContext::Added* hit = nullptr;
+  double bestD = ctx.sqTolerance;
   for (const TSegmentContext::Added& a : ctx.added) {
+    if (edge) {
+      if (a.edge == edge) {
+        hit = &a;
+        break;
+      }
+      continue;
+    }
     const double d = sqDist2d(a.x, a.y, m.x, m.y);
     if (d < bestD) {
       bestD = d;
@@ -801,10 +811,10 @@ T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m)
     m.y = hit->y;
     return hit->index;
   }
-  best = addVertex(m.x, m.y, m.z, false);
-  if (best && static_cast<int>(ctx.added.size()) < TSegmentContext::kMaxAdded)
-    ctx.added.push_back({m.x, m.y, best});
-  return best;
+  const T_SINT32 index = addVertex(m.x, m.y, m.z, false);
+  if (index && static_cast<int>(ctx.added.size()) < TSegmentContext::kMaxAdded)
+    ctx.added.push_back({m.x, m.y, index, edge});
+  return index;
 }
 
 namespace {
@@ -813,63 +823,102 @@ struct LocalPoint
 {
   double x, y;
   T_SINT32 index;
+  int carrier; // the triangle edge (0: corner 0-1, 1: 1-2, 2: 2-0) the point lies on, -1 inside
+  double t;    // its place along that edge, 0 at the edge's first corner
 };
 
+struct LocalTriangle
+{
+  std::array<int, 3> v;
+  std::array<int, 3> label; // per edge v[i]->v[i+1]: the triangle edge it is part of, -1 inside
+};
+
+void splitOnEdge(std::vector<LocalTriangle>& tris, size_t k, int i, int j)
+{
+  const LocalTriangle t = tris[k];
+  const int a = t.v[static_cast<size_t>(i)], b = t.v[static_cast<size_t>((i + 1) % 3)],
+            c = t.v[static_cast<size_t>((i + 2) % 3)];
+  const int la = t.label[static_cast<size_t>(i)], lb = t.label[static_cast<size_t>((i + 1) % 3)],
+            lc = t.label[static_cast<size_t>((i + 2) % 3)];
+  tris[k] = {{b, c, j}, {lb, -1, la}};
+  tris.push_back({{c, a, j}, {lc, la, -1}});
+}
+
 // Fan splitting of a triangle's points: corners first, then the extra points.
-// A point on an edge splits every local triangle that carries it on that
-// edge, so that no vertex is left hanging in a neighbour's edge.
-void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<std::array<int, 3>>& tris)
+// A point on a triangle edge (a crossing, or an end within 0.001 of it) is
+// taken as lying on that edge, so that every triangle sharing the edge splits
+// it at the same vertex and none is left hanging in a neighbour's edge; other
+// points split the local triangle that holds them by exact orientation.
+void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<LocalTriangle>& tris)
 {
   tris.clear();
   if (pts.size() < 3)
     return;
-  tris.push_back({0, 1, 2});
+  auto xy = [&](int i) { return &pts[static_cast<size_t>(i)].x; };
+  auto param = [&](int i, int edge) {
+    const LocalPoint& p = pts[static_cast<size_t>(i)];
+    if (i < 3)
+      return i == edge ? 0.0 : 1.0;
+    return p.t;
+  };
+  tris.push_back({{0, 1, 2}, {0, 1, 2}});
+  const int s = tpred::orient2d(xy(0), xy(1), xy(2));
   for (size_t j = 3; j < pts.size(); ++j) {
     const LocalPoint& p = pts[j];
     bool duplicate = false;
     for (size_t i = 0; i < j && !duplicate; ++i)
-      duplicate = sqDist2d(pts[i].x, pts[i].y, p.x, p.y) < 1e-6;
+      duplicate = pts[i].index == p.index || (pts[i].x == p.x && pts[i].y == p.y);
     if (duplicate)
       continue;
-    int inside = -1;
-    std::vector<std::pair<size_t, int>> onEdge; // triangle, the edge (0: AB, 1: BC, 2: CA) that carries the point
-    for (size_t k = 0; k < tris.size(); ++k) {
-      const auto& t = tris[k];
-      int nearest = -1;
-      double nearestD = 1e-6;
-      for (int e = 0; e < 3; ++e) {
-        const LocalPoint& a = pts[static_cast<size_t>(t[e])];
-        const LocalPoint& b = pts[static_cast<size_t>(t[(e + 1) % 3])];
-        const double d = sqDistToSegment(p.x, p.y, a.x, a.y, b.x, b.y);
-        if (d < nearestD) {
-          nearestD = d;
-          nearest = e;
-        }
-      }
-      if (nearest >= 0) {
-        onEdge.push_back({k, nearest});
-        continue;
-      }
-      const LocalPoint& a = pts[static_cast<size_t>(t[0])];
-      const LocalPoint& b = pts[static_cast<size_t>(t[1])];
-      const LocalPoint& c = pts[static_cast<size_t>(t[2])];
-      if (TMeshBuilder::pointInTriangle(OdGePoint3d(a.x, a.y, 0), OdGePoint3d(b.x, b.y, 0), OdGePoint3d(c.x, c.y, 0),
-                                        OdGePoint3d(p.x, p.y, 0)))
-        inside = static_cast<int>(k);
-    }
     const int jj = static_cast<int>(j);
-    if (!onEdge.empty()) {
-      for (const auto& oe : onEdge) {
-        const auto t = tris[oe.first];
-        const int e = oe.second;
-        tris[oe.first] = {t[(e + 1) % 3], t[(e + 2) % 3], jj};
-        tris.push_back({t[(e + 2) % 3], t[e], jj});
+    if (p.carrier >= 0) {
+      for (size_t k = 0, n = tris.size(); k < n; ++k)
+        for (int i = 0; i < 3; ++i) {
+          if (tris[k].label[static_cast<size_t>(i)] != p.carrier)
+            continue;
+          const double t0 = param(tris[k].v[static_cast<size_t>(i)], p.carrier);
+          const double t1 = param(tris[k].v[static_cast<size_t>((i + 1) % 3)], p.carrier);
+          if (p.t > std::min(t0, t1) && p.t < std::max(t0, t1)) {
+            splitOnEdge(tris, k, i, jj);
+            k = n; // one sub-edge holds the point
+            break;
+          }
+        }
+      continue;
+    }
+    if (s == 0)
+      continue;
+    std::vector<std::pair<size_t, int>> onEdge;
+    int inside = -1;
+    for (size_t k = 0; k < tris.size(); ++k) {
+      const auto& v = tris[k].v;
+      int o[3], zeros = 0;
+      bool in = true;
+      for (int e = 0; e < 3; ++e) {
+        o[e] = tpred::orient2d(xy(v[static_cast<size_t>(e)]), xy(v[static_cast<size_t>((e + 1) % 3)]), &p.x);
+        if (o[e] == 0)
+          ++zeros;
+        else if (o[e] != s)
+          in = false;
       }
-    } else if (inside >= 0) {
-      const auto t = tris[static_cast<size_t>(inside)];
-      tris[static_cast<size_t>(inside)] = {t[0], t[1], jj};
-      tris.push_back({t[1], t[2], jj});
-      tris.push_back({t[2], t[0], jj});
+      if (!in || zeros > 1)
+        continue;
+      if (zeros == 0) {
+        inside = static_cast<int>(k);
+        break;
+      }
+      for (int e = 0; e < 3; ++e)
+        if (o[e] == 0)
+          onEdge.push_back({k, e});
+    }
+    if (inside >= 0) {
+      const LocalTriangle t = tris[static_cast<size_t>(inside)];
+      tris[static_cast<size_t>(inside)] = {{t.v[0], t.v[1], jj}, {t.label[0], -1, -1}};
+      tris.push_back({{t.v[1], t.v[2], jj}, {t.label[1], -1, -1}});
+      tris.push_back({{t.v[2], t.v[0], jj}, {t.label[2], -1, -1}});
+    } else {
+      for (const auto& oe : onEdge)
+        splitOnEdge(tris, oe.first, oe.second, jj);
     }
   }
 }
@@ -892,31 +941,51 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   tb.extend(OdGePoint3d(V[2]->x, V[2]->y, 0));
   if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
     return true;
+  // Nothing of the segment comes within 0.01 of this triangle: no extra point.
+  if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
+      tb.maxY < ctx.box.minY - 0.01)
+    return true;
+  if (ctx.line.isDefined()) {
+    const double s0 = ctx.line.evaluate(toPoint(*V[0]), 3), s1 = ctx.line.evaluate(toPoint(*V[1]), 3),
+                 s2 = ctx.line.evaluate(toPoint(*V[2]), 3);
+    if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+      return true;
+  }
+  static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
+  TLine2d edgeLine[3];
+  bool edgeDefined[3];
+  TBox2d edgeBox[3];
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& g = *V[edges[i][0]];
+    const TMeshVertex& l = *V[edges[i][1]];
+    edgeDefined[i] = edgeLine[i].setThroughPoints(toPoint(g), toPoint(l));
+    edgeBox[i] = boxOf(g.x, g.y, l.x, l.y);
+  }
 
-  // 0: not here, 1: at a vertex (which), 2: on an edge or inside.
-  auto classify = [&](const OdGePoint3d& pt, int& atVertex) -> int {
+  // 0: not here, 1: at a vertex (which), 2: on an edge (which, as a local edge) or inside (-1).
+  static const int localEdge[3] = {2, 0, 1};
+  int onEdgeP = -1, onEdgeQ = -1;
+  auto classify = [&](const OdGePoint3d& pt, int& atVertex, int& onEdge) -> int {
     for (int i = 0; i < 3; ++i)
       if (std::fabs(pt.x - V[i]->x) < 0.001 && std::fabs(pt.y - V[i]->y) < 0.001) {
         atVertex = i;
         return 1;
       }
-    static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
-    for (const auto& e : edges) {
-      const TMeshVertex& g = *V[e[0]];
-      const TMeshVertex& l = *V[e[1]];
-      TLine2d line;
-      if (!line.setThroughPoints(toPoint(g), toPoint(l)))
+    for (int i = 0; i < 3; ++i) {
+      if (!edgeDefined[i])
         continue;
-      const OdGePoint3d foot = line.projectPoint(pt);
-      if (boxOf(g.x, g.y, l.x, l.y).contains(foot, 0.001) && sqDist2d(foot.x, foot.y, pt.x, pt.y) <= 1e-6)
+      const OdGePoint3d foot = edgeLine[i].projectPoint(pt);
+      if (edgeBox[i].contains(foot, 0.001) && sqDist2d(foot.x, foot.y, pt.x, pt.y) <= 1e-6) {
+        onEdge = localEdge[i];
         return 2;
+      }
     }
     if (pointInTriangle(toPoint(*V[0]), toPoint(*V[1]), toPoint(*V[2]), pt))
       return 2;
     return 0;
   };
   int vp = -1, vq = -1;
-  const int cp = classify(p, vp), cq = classify(q, vq);
+  const int cp = classify(p, vp, onEdgeP), cq = classify(q, vq, onEdgeQ);
   if (cp == 1 && cq == 1) {
     if (!drape) {
       m_vertices[static_cast<size_t>(ids[vp])].z = p.z;
@@ -927,26 +996,41 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   std::vector<LocalPoint> pts;
   pts.reserve(8);
   for (int i = 0; i < 3; ++i)
-    pts.push_back({V[i]->x, V[i]->y, ids[i]});
-  if (cp == 2) {
-    const TMeshVertex& e = m_vertices[static_cast<size_t>(ctx.vertexP)];
-    pts.push_back({e.x, e.y, ctx.vertexP});
+    pts.push_back({V[i]->x, V[i]->y, ids[i], -1, 0.0});
+  // The place of a point along a local edge, 0 at its first corner.
+  auto along = [&](int edge, double x, double y) {
+    const TMeshVertex& a = *V[edge];
+    const TMeshVertex& b = *V[(edge + 1) % 3];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    return l2 > 0.0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0.0;
+  };
+  // An end that is a vertex of the mesh already has its own triangles: outside
+  // this one (within the tolerance) it would only cover them twice.
+  auto strictlyOutside = [&](const TMeshVertex& e) {
+    const double a[2] = {V[0]->x, V[0]->y}, b[2] = {V[1]->x, V[1]->y}, c[2] = {V[2]->x, V[2]->y};
+    const double x[2] = {e.x, e.y};
+    const int s = tpred::orient2d(a, b, c);
+    return tpred::orient2d(a, b, x) == -s || tpred::orient2d(b, c, x) == -s || tpred::orient2d(c, a, x) == -s;
+  };
+  for (int end = 0; end < 2; ++end) {
+    if ((end == 0 ? cp : cq) != 2)
+      continue;
+    const T_SINT32 vi = end == 0 ? ctx.vertexP : ctx.vertexQ;
+    const TMeshVertex& e = m_vertices[static_cast<size_t>(vi)];
+    if (vi < ctx.firstAdded && strictlyOutside(e))
+      continue;
+    const int edge = end == 0 ? onEdgeP : onEdgeQ;
+    pts.push_back({e.x, e.y, vi, edge, edge >= 0 ? along(edge, e.x, e.y) : 0.0});
   }
-  if (cq == 2) {
-    const TMeshVertex& e = m_vertices[static_cast<size_t>(ctx.vertexQ)];
-    pts.push_back({e.x, e.y, ctx.vertexQ});
-  }
-  static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
-  for (const auto& e : edges) {
-    const TMeshVertex g = *V[e[0]];
-    const TMeshVertex l = *V[e[1]];
-    TLine2d line;
-    if (!line.setThroughPoints(toPoint(g), toPoint(l)))
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& g = *V[edges[i][0]];
+    const TMeshVertex& l = *V[edges[i][1]];
+    if (!edgeDefined[i])
       continue;
     OdGePoint3d m;
-    if (line.intersect(ctx.line, m) != 0)
+    if (edgeLine[i].intersect(ctx.line, m) != 0)
       continue;
-    if (!boxOf(g.x, g.y, l.x, l.y).contains(m, 0.001) || !ctx.box.contains(m, 0.001))
+    if (!edgeBox[i].contains(m, 0.001) || !ctx.box.contains(m, 0.001))
       continue;
     if (sqDist2d(m.x, m.y, g.x, g.y) <= 1e-6 || sqDist2d(m.x, m.y, l.x, l.y) <= 1e-6 ||
         sqDist2d(m.x, m.y, p.x, p.y) <= 1e-6 || sqDist2d(m.x, m.y, q.x, q.y) <= 1e-6)
@@ -955,14 +1039,14 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     const double tx = drape ? l.x : q.x, ty = drape ? l.y : q.y, tz = drape ? l.z : q.z;
     const double dft = std::hypot(tx - fx, ty - fy);
     m.z = dft > 1e-4 ? fz + std::hypot(m.x - fx, m.y - fy) * (tz - fz) / dft : fz;
-    const T_SINT32 mi = findOrAdd(ctx, m);
+    const T_SINT32 mi = findOrAdd(ctx, m, edgeKey(ids[edges[i][0]], ids[edges[i][1]]));
     if (!mi)
       return fail("the mesh holds the most vertices it can (5000000)");
-    pts.push_back({m.x, m.y, mi});
+    pts.push_back({m.x, m.y, mi, localEdge[i], along(localEdge[i], m.x, m.y)});
   }
   if (pts.size() == 3)
     return true;
-  std::vector<std::array<int, 3>> local;
+  std::vector<LocalTriangle> local;
   localTriangulate(pts, local);
   if (local.size() <= 1)
     return true;
@@ -970,16 +1054,16 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     return fail("the mesh holds the most triangles it can (15000000)");
   split = true;
   TMeshTriangle& first = m_triangles[static_cast<size_t>(k)];
-  first.a = pts[static_cast<size_t>(local[0][0])].index;
-  first.b = pts[static_cast<size_t>(local[0][1])].index;
-  first.c = pts[static_cast<size_t>(local[0][2])].index;
+  first.a = pts[static_cast<size_t>(local[0].v[0])].index;
+  first.b = pts[static_cast<size_t>(local[0].v[1])].index;
+  first.c = pts[static_cast<size_t>(local[0].v[2])].index;
   first.circleCached = 0;
   const unsigned char visible = first.visible;
   for (size_t i = 1; i < local.size(); ++i) {
     TMeshTriangle t;
-    t.a = pts[static_cast<size_t>(local[i][0])].index;
-    t.b = pts[static_cast<size_t>(local[i][1])].index;
-    t.c = pts[static_cast<size_t>(local[i][2])].index;
+    t.a = pts[static_cast<size_t>(local[i].v[0])].index;
+    t.b = pts[static_cast<size_t>(local[i].v[1])].index;
+    t.c = pts[static_cast<size_t>(local[i].v[2])].index;
     t.visible = visible;
     m_triangles.push_back(t);
     ++m_triangleCount;
@@ -998,6 +1082,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   OdGePoint3d p = p0, q = q0;
   if (!finite3(p.x, p.y, p.z) || !finite3(q.x, q.y, q.z))
     return false;
+  ctx.firstAdded = m_vertexCount + 1;
   ctx.vertexP = nearestVertex(p.x, p.y, ctx.sqTolerance);
   ctx.vertexQ = nearestVertex(q.x, q.y, ctx.sqTolerance);
   for (int end = 0; end < 2; ++end) {
@@ -1010,7 +1095,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
       zAt(e, z);
       e.z = z;
     }
-    vi = findOrAdd(ctx, e);
+    vi = findOrAdd(ctx, e, 0);
     if (!vi)
       return fail("the mesh holds the most vertices it can (5000000)");
   }

@@ -341,6 +341,28 @@ TEST(TMeshBuilder, SegmentEndingOnAFanEdgeLeavesNoHangingVertex)
   EXPECT_NEAR(planArea(b), 5000, 1e-9);
 }
 
+TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
+{
+  // The segment passes 0.0012 from vertex 1 and crosses its two steep edges
+  // less than 0.001 apart: each crossing keeps its own vertex on its edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  const double area = planArea(b);
+  TSegmentContext ctx;
+  EXPECT_TRUE(b.insertConstraintSegment(ctx, P(-3, 0.0012, 1), P(3, 0.0012, 1), false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, P(-3, 0.0012), P(3, 0.0012)), "");
+  EXPECT_NEAR(planArea(b), area, 1e-9);
+}
+
 TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)
 {
   auto make = [](TMeshBuilder& b) {
