@@ -130,13 +130,40 @@ public:
 
   void build(const TMeshBuilder& b)
   {
+    // Cells follow the size of a typical triangle; the grid covers the
+    // triangles of ordinary size (huge ones, like an enclosing fan, reach the
+    // border cells, where queries outside the grid look too).
+    const T_SINT32 n = b.m_triangleCount;
+    std::vector<float> areas;
+    areas.reserve(static_cast<size_t>(n));
+    auto areaOf = [&](const TMeshTriangle& t) {
+      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > b.m_vertexCount || t.b > b.m_vertexCount || t.c > b.m_vertexCount)
+        return -1.0;
+      const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+      const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+      const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+      return std::fabs((B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y)) / 2;
+    };
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const double a = areaOf(b.m_triangles[static_cast<size_t>(k)]);
+      if (a >= 0)
+        areas.push_back(static_cast<float>(a));
+    }
+    double median = 0.0;
+    if (!areas.empty()) {
+      std::nth_element(areas.begin(), areas.begin() + static_cast<long>(areas.size() / 2), areas.end());
+      median = areas[areas.size() / 2];
+    }
+    areas.clear();
+    areas.shrink_to_fit();
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
-    for (T_SINT32 k = 1; k <= b.m_triangleCount; ++k) {
+    for (T_SINT32 k = 1; k <= n; ++k) {
       const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+      const double a = areaOf(t);
+      if (a < 0 || a > 64.0 * median + 1e-300)
+        continue;
       for (T_SINT32 vi : {t.a, t.b, t.c}) {
-        if (vi < 1 || vi > b.m_vertexCount)
-          continue;
         const TMeshVertex& p = b.m_vertices[static_cast<size_t>(vi)];
         if (first) {
           x0 = x1 = p.x;
@@ -151,24 +178,82 @@ public:
       }
     }
     const double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
-    const double target = std::max(1.0, std::min(static_cast<double>(b.m_triangleCount) / 2.0, 8.0e6));
-    m_cell = std::sqrt(w * h / target);
-    m_cell = std::max(m_cell, std::max(w, h) / 65536.0);
-    m_cell = std::max(m_cell, 1e-6);
+    m_cell = std::max(std::sqrt(4.0 * median), 1e-6);
+    const double maxCells = std::min(4.0 * std::max<T_SINT32>(n, 1), 16.0e6);
+    if ((w / m_cell + 1) * (h / m_cell + 1) > maxCells)
+      m_cell = std::sqrt(w * h / maxCells) * 1.01 + std::max(w, h) / maxCells;
     m_x0 = x0;
     m_y0 = y0;
     m_nx = std::max(1, static_cast<int>(std::ceil(w / m_cell)));
     m_ny = std::max(1, static_cast<int>(std::ceil(h / m_cell)));
-    m_head.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), -1);
-    m_tri.clear();
-    m_next.clear();
-    m_tri.reserve(static_cast<size_t>(b.m_triangleCount) * 4);
-    m_next.reserve(static_cast<size_t>(b.m_triangleCount) * 4);
-    for (T_SINT32 k = 1; k <= b.m_triangleCount; ++k)
-      insert(b, k);
+    const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+    // Two passes: count the entries of each cell, then lay them out cell by cell.
+    m_start.assign(cells + 1, 0);
+    for (T_SINT32 k = 1; k <= n; ++k)
+      rasterise(b, k, [&](size_t cell) { ++m_start[cell + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+      m_start[c + 1] += m_start[c];
+    m_entries.resize(m_start[cells]);
+    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const Entry e = entryOf(b, k);
+      rasterise(b, k, [&](size_t cell) { m_entries[fill[cell]++] = e; });
+    }
+    m_extraHead.assign(cells, -1);
+    m_extra.clear();
+    m_extraNext.clear();
   }
 
+  // A triangle added after the build (constraint insertion keeps the index).
   void insert(const TMeshBuilder& b, T_SINT32 k)
+  {
+    const Entry e = entryOf(b, k);
+    rasterise(b, k, [&](size_t cell) {
+      m_extra.push_back(e);
+      m_extraNext.push_back(m_extraHead[cell]);
+      m_extraHead[cell] = static_cast<int>(m_extra.size() - 1);
+    });
+  }
+
+private:
+  struct Entry
+  {
+    T_SINT32 tri;
+    float minX, minY, maxX, maxY; // the triangle's box relative to the grid origin, rounded outward
+  };
+
+  static float down(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v)
+      f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+  }
+  static float up(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v)
+      f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+  }
+
+  Entry entryOf(const TMeshBuilder& b, T_SINT32 k) const
+  {
+    const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+    const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+    const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+    const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+    Entry e;
+    e.tri = k;
+    e.minX = down(std::min({A.x, B.x, C.x}) - m_x0);
+    e.maxX = up(std::max({A.x, B.x, C.x}) - m_x0);
+    e.minY = down(std::min({A.y, B.y, C.y}) - m_y0);
+    e.maxY = up(std::max({A.y, B.y, C.y}) - m_y0);
+    return e;
+  }
+
+  template <class F>
+  void rasterise(const TMeshBuilder& b, T_SINT32 k, F&& f) const
   {
     const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
     const T_SINT32 ids[3] = {t.a, t.b, t.c};
@@ -212,21 +297,27 @@ public:
         xb = std::max({px[0], px[1], px[2]});
       }
       const int c0 = cx(xa - kReach), c1 = cx(xb + kReach);
-      for (int c = c0; c <= c1; ++c) {
-        const size_t cellIndex = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
-        m_tri.push_back(k);
-        m_next.push_back(m_head[cellIndex]);
-        m_head[cellIndex] = static_cast<int>(m_tri.size() - 1);
-      }
+      for (int c = c0; c <= c1; ++c)
+        f(static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c));
     }
   }
 
+public:
   template <class F>
   void forPoint(double x, double y, F&& f) const
   {
-    for (int e = m_head[static_cast<size_t>(cy(y)) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx(x))]; e >= 0;
-         e = m_next[static_cast<size_t>(e)])
-      f(m_tri[static_cast<size_t>(e)]);
+    const size_t cell = static_cast<size_t>(cy(y)) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx(x));
+    const double qx = x - m_x0, qy = y - m_y0;
+    // Boxes are floats rounded outward; the margin covers the query's rounding too.
+    const double mx = kReach + 2.5e-7 * (std::fabs(qx) + 1.0), my = kReach + 2.5e-7 * (std::fabs(qy) + 1.0);
+    auto visit = [&](const Entry& e) {
+      if (qx >= e.minX - mx && qx <= e.maxX + mx && qy >= e.minY - my && qy <= e.maxY + my)
+        f(e.tri);
+    };
+    for (size_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+      visit(m_entries[i]);
+    for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+      visit(m_extra[static_cast<size_t>(e)]);
   }
 
   // Every triangle whose raster meets the segment widened by width, once each.
@@ -241,20 +332,29 @@ public:
       const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
       const double sx = ax + (bx - ax) * t0, sy = ay + (by - ay) * t0;
       const double ex = ax + (bx - ax) * t1, ey = ay + (by - ay) * t1;
-      const int c0 = cx(std::min(sx, ex) - width), c1 = cx(std::max(sx, ex) + width);
-      const int r0 = cy(std::min(sy, ey) - width), r1 = cy(std::max(sy, ey) + width);
+      const double lx = std::min(sx, ex) - width - m_x0, hx = std::max(sx, ex) + width - m_x0;
+      const double ly = std::min(sy, ey) - width - m_y0, hy = std::max(sy, ey) + width - m_y0;
+      const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
+      auto visit = [&](const Entry& e) {
+        if (e.maxX < lx - mx || e.minX > hx + mx || e.maxY < ly - my || e.minY > hy + my)
+          return;
+        if (stamp.size() <= static_cast<size_t>(e.tri))
+          stamp.resize(static_cast<size_t>(e.tri) * 2 + 16, 0);
+        if (stamp[static_cast<size_t>(e.tri)] == epoch)
+          return;
+        stamp[static_cast<size_t>(e.tri)] = epoch;
+        out.push_back(e.tri);
+      };
+      const int c0 = cx(lx + m_x0), c1 = cx(hx + m_x0);
+      const int r0 = cy(ly + m_y0), r1 = cy(hy + m_y0);
       for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-          for (int e = m_head[static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c)]; e >= 0;
-               e = m_next[static_cast<size_t>(e)]) {
-            const T_SINT32 k = m_tri[static_cast<size_t>(e)];
-            if (stamp.size() <= static_cast<size_t>(k))
-              stamp.resize(static_cast<size_t>(k) * 2 + 16, 0);
-            if (stamp[static_cast<size_t>(k)] == epoch)
-              continue;
-            stamp[static_cast<size_t>(k)] = epoch;
-            out.push_back(k);
-          }
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
+          for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+            visit(m_entries[k]);
+          for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+            visit(m_extra[static_cast<size_t>(e)]);
+        }
     }
   }
 
@@ -272,9 +372,11 @@ private:
 
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
-  std::vector<int> m_head;
-  std::vector<T_SINT32> m_tri;
-  std::vector<int> m_next;
+  std::vector<size_t> m_start; // entries of cell c: m_entries[m_start[c] .. m_start[c + 1])
+  std::vector<Entry> m_entries;
+  std::vector<int> m_extraHead; // triangles added after the build, a list per cell
+  std::vector<Entry> m_extra;
+  std::vector<int> m_extraNext;
 };
 
 // ------------------------------------------------------------------ basics
