@@ -240,11 +240,15 @@ private:
   Entry entryOf(const TMeshBuilder& b, T_SINT32 k) const
   {
     const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+    Entry e;
+    e.tri = k;
+    e.minX = e.minY = e.maxX = e.maxY = 0.0f;
+    for (T_SINT32 id : {t.a, t.b, t.c})
+      if (id < 1 || id > b.m_vertexCount)
+        return e; // not rasterised either
     const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
     const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
     const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
-    Entry e;
-    e.tri = k;
     e.minX = down(std::min({A.x, B.x, C.x}) - m_x0);
     e.maxX = up(std::max({A.x, B.x, C.x}) - m_x0);
     e.minY = down(std::min({A.y, B.y, C.y}) - m_y0);
@@ -474,6 +478,8 @@ T_SINT32 TMeshBuilder::findVertex(double x, double y, double) const
 
 T_SINT32 TMeshBuilder::nearestVertex(double x, double y, double sqTolerance) const
 {
+  if (m_vertexCount == 0)
+    return 0;
   findVertex(x, y); // builds the hash
   T_SINT32 best = 0;
   double bestD = sqTolerance;

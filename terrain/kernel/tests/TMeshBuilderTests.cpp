@@ -197,6 +197,43 @@ TEST(TMeshBuilder, VerticesRefuseNonFiniteAndFindTheLowestIndex)
   EXPECT_EQ(b.findVertex(500.0002, 3.0001), 3 + 1000);
 }
 
+TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
+{
+  TMeshBuilder empty;
+  double z = 4;
+  EXPECT_FALSE(empty.zAt(P(0, 0), z));
+  EXPECT_EQ(z, 0);
+  double lo = 1, hi = 1;
+  EXPECT_FALSE(empty.zRange(lo, hi));
+  OdGePoint3d a, b;
+  EXPECT_TRUE(empty.boundingBox(a, b));
+  TSegmentContext ctx;
+  EXPECT_FALSE(empty.insertConstraintSegment(ctx, P(0, 0), P(1, 1), false));
+  EXPECT_EQ(empty.triangleCount(), 0);
+  EXPECT_EQ(empty.removeDegenerateTriangles(), 0);
+  EXPECT_FALSE(empty.removeTriangle(1));
+  EXPECT_FALSE(empty.triangleContains(1, P(0, 0)));
+
+  TMeshBuilder m;
+  m.addVertex(0, 0, 0);
+  m.addVertex(0, 10, 0);
+  m.addVertex(10, 0, 0);
+  TMeshTriangle good, bad;
+  good.a = 1;
+  good.b = 2;
+  good.c = 3;
+  bad.a = 1;
+  bad.b = 2;
+  bad.c = 9;
+  m.appendTriangle(bad);
+  m.appendTriangle(good);
+  EXPECT_TRUE(m.zAt(P(2, 2), z));
+  m.insertConstraintSegment(ctx, P(1, 1), P(3, 4), false);
+  m.buildEdges();
+  m.computeNormals();
+  EXPECT_GT(m.surfaceArea(), 0);
+}
+
 TEST(TMeshBuilder, HeightsOnAKnownPlane)
 {
   TMeshBuilder b;
