@@ -1,6 +1,7 @@
 #include "OdqMainWindow.h"
 
 #include "IkvnConsole.h"
+#include "OdqServices.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
 #include "kvnApplication.h"
@@ -99,6 +100,9 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
   }
 
   setProperty("IsClosing", true);
+  // The platform's variables are kept only from a window without drawings.
+  if ((!console || console->openDatabases().isEmpty()) && !m_documentArea->activeSubWindow())
+    OdqServices::instance()->saveSystemVariables();
   if (app) {
     app->setMainWindowClosing(true);
     if (kvnOdAppProps* props = app->appProps())

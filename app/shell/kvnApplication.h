@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
 
@@ -54,10 +55,11 @@ public:
   void setIntOption2(int value) override { m_option2 = value; }
   int intOption2() const override { return m_option2; }
   bool isGuiThread() const override;
+  void setIntOption6(unsigned char value) override { m_option6 = value; }
+  int intOption6() const override { return m_option6; }
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   QString applicationName() const override;
   QString appConfigFolder() const override;
-  QString appDocumentsFolder() const override;
   QMainWindow* mainWindow() const override { return m_mainWindow.data(); }
   QMenu* applicationMenu() const override { return m_menu.get(); }
   OdDbHostAppServices* hostAppServices() const override;
@@ -73,18 +75,29 @@ public:
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;
+  OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                                  Oda::FileShareMode shareMode, const OdPassword& password) override;
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
+  IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
+  void suspendRenderSessions() override;
+  void resumeRenderSessions() override;
+  int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
+                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
   bool isRenderLockPending() const override;
   void holdEventProcessing(bool hold) override;
   void processPendingEvents() override;
+  bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation) override;
+  bool clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation) override;
+  QStringList drawingHistory() const override;
+  QStringList projectHistory() const override;
+  void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   bool isClosing() const override;
+  void checkDrawingUnits(OdDbDatabase* pDb) override;
 
   // ---- The program's own
-  // Path variables of settings texts: %UserProfile%, %Documents%, %Public%,
-  // %Temp%, %AppData% and their braced forms; "/" as separator.
-  QString expandPathVariables(const QString& text) const;
   // The content library folder read at construction ("Tavisto/Contents").
   QString contentLibraryFolder() const { return m_contentLibraryFolder; }
   // Installs the translators of a language code ("default": none) and
@@ -104,6 +117,10 @@ public:
   bool mainWindowClosing() const { return m_mainWindowClosing; }
 
   kvnOdAppProps* appProps() const;
+
+  // What the start-up's module table did, row by row (diagnostics).
+  void setModuleLoadResults(const QList<kvnModuleLoadResult>& results) { m_moduleResults = results; }
+  const QList<kvnModuleLoadResult>& moduleLoadResults() const { return m_moduleResults; }
 
   // Runs target through the host services while they name fileName as the
   // file being worked on.
@@ -133,6 +150,7 @@ private:
   QString m_contentLibraryFolder;
   Qt::HANDLE m_guiThread = nullptr;
   unsigned char m_option1 = 0;
+  unsigned char m_option6 = 0;
   int m_option2 = 0;
   bool m_mainWindowClosing = false;
   bool m_startedWithProject = false;
@@ -144,6 +162,7 @@ private:
   std::vector<OdSharedPtr<std::thread>> m_adoptedThreads;
   QHash<QString, QTranslator*> m_translators;
   QStringList m_installedTranslators;
+  QList<kvnModuleLoadResult> m_moduleResults;
 };
 
 #endif

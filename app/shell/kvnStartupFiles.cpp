@@ -67,7 +67,8 @@ QString kvnFindStartupProjectFile(const QString& value, const QString& documents
 QString kvnCustomizationKey(const QString& fileName)
 {
   QString key = fileName;
-  key.remove(QStringLiteral(".cui"));
+  if (key.endsWith(QLatin1String(".cui")))
+    key.chop(4);
   const int underscore = key.lastIndexOf(QLatin1Char('_'));
   if (underscore >= 0) {
     const QString part = key.mid(underscore + 1);

@@ -7,10 +7,18 @@
 // implement answer neutrally here (no flag set, no folder, no window, no
 // host services), so callers test the answers they depend on.
 #include "OdSharedPtr.h"
+#include "OdDb.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "kvnConversions.h"
+#include "kvnPathVariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -19,6 +27,7 @@
 #include <QThread>
 #include <QtPlugin>
 
+#include <functional>
 #include <thread>
 
 class OdDbHostAppServices;
@@ -68,6 +77,11 @@ public:
     return app && QThread::currentThread() == app->thread();
   }
 
+  // The show-normals flag of polygon meshes.
+  virtual void setIntOption6(unsigned char value) { (void)value; }
+  virtual int intOption6() const { return 0; }
+  int showNormals() const { return intOption6(); }
+
   // The program runs as the viewer of a host program ("/remote:<queue>").
   virtual bool isRemoteMode() const { return false; }
 
@@ -79,11 +93,14 @@ public:
   {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   }
-  // The application documents folder, path variables expanded.
+  // The setting "kvn/vars/appDocumentsFolder" (default "%USERPROFILE%\"
+  // and the application name), path variables expanded.
   virtual QString appDocumentsFolder() const
   {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-      .filePath(applicationName());
+    const QString fallback = QStringLiteral("%USERPROFILE%\\") + applicationName();
+    return expandPathVariables(
+      const_cast<IkvnApplication*>(this)->settings().value(QStringLiteral("kvn/vars/appDocumentsFolder"), fallback)
+        .toString());
   }
   // The main window, or null before it exists (and in programs without one).
   virtual QMainWindow* mainWindow() const { return nullptr; }
@@ -128,6 +145,20 @@ public:
   // A status-bar message of the main window for timeout ms (0: until replaced).
   virtual void showStatusMessage(const QString& text, int timeout) { (void)text; (void)timeout; }
 
+  // ---- Conversions (kvnConversions.h)
+  virtual OdString toOdString(const QString& text) const { return kvnToOdString(text); }
+  virtual QString toQString(const OdString& text) const { return kvnToQString(text); }
+  virtual OdVariant toOdVariant(const QVariant& value) const { return kvnToOdVariant(value); }
+  virtual QVariant toQVariant(const OdVariant& value) const { return kvnToQVariant(value); }
+  virtual QString escapeXmlText(const QString& text) const { return kvnEscapeXmlText(text); }
+  virtual QString unescapeXmlText(const QString& text) const { return kvnUnescapeXmlText(text); }
+
+  // "%NAME%" replaced by environment values, in place; bounded rounds.
+  virtual QString& expandEnvironmentVariables(QString& text) const { return kvnExpandEnvironmentVariables(text); }
+  // The display name of the documents location ("Documents"; "/sdcard" when
+  // it has at most one character). A name, not a path.
+  virtual QString documentsDisplayName() const { return kvnDocumentsDisplayName(); }
+
   // ---- Window geometry under "24.1/<key>/w", "h", "x", "y", "_state" (an
   // empty key: "24.1/w" ..., the main window's own geometry).
   virtual void saveWidgetGeometry(QWidget* widget, const QString& key) { (void)widget; (void)key; }
@@ -137,6 +168,16 @@ public:
                                      int defaultHeight)
   {
     (void)widget; (void)key; (void)defaultWidth; (void)defaultHeight;
+  }
+
+  // Reads a drawing through the host services (version entry, units check,
+  // resource repair); errors reach the caller. Null without host services.
+  virtual OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion = false,
+                                          bool partialLoad = false, Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+                                          const OdPassword& password = OdPassword())
+  {
+    (void)fileName; (void)allowCPConversion; (void)partialLoad; (void)shareMode; (void)password;
+    return OdDbDatabasePtr();
   }
 
   // The application's settings (an ini file under the configuration folder).
@@ -152,16 +193,80 @@ public:
 
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
+
+  // ---- Drawing units
+  // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
+  // a "DISPUNITS" entry of another class raises the wrong-class error.
+  virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { (void)pDb; (void)units; }
+
+  // A render lock for the caller, who deletes it to unlock; null: no lock.
+  virtual IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int))
+  {
+    (void)name; (void)wait; (void)release;
+    return nullptr;
+  }
   // Some thread is acquiring the render lock.
   virtual bool isRenderLockPending() const { return false; }
+
+  // The physics and GPU renderers' session reactors, while entities rebuild.
+  virtual void suspendRenderSessions() {}
+  virtual void resumeRenderSessions() {}
+
+  // A message box run modally, answering its result. closeAfter > 0: the box
+  // fades out and closes itself after that many ms. Without a display the
+  // box is logged and answered with its first button. A plain application
+  // shows nothing and answers 0.
+  virtual int messageBox(const QString& title, const QString& text, const QString& informative,
+                         const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                         int closeAfter)
+  {
+    (void)title; (void)text; (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
+    return 0;
+  }
+
   // Nests a hold on processPendingEvents: calls made while held take effect
   // once, when the last hold is released.
   virtual void holdEventProcessing(bool hold) { (void)hold; }
   // Processes waiting GUI events unless held.
   virtual void processPendingEvents() { QCoreApplication::processEvents(); }
 
+
+  // The terrain's elevation at a point of a drawing and of a picked point;
+  // false without the terrain modeller or a view of the drawing.
+  virtual bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation)
+  {
+    (void)pDb; (void)point; (void)elevation;
+    return false;
+  }
+  virtual bool clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation)
+  {
+    (void)pDb; (void)point; (void)elevation;
+    return false;
+  }
+
+  // The recent drawing and project files of the customisation manager; empty without it.
+  virtual QStringList drawingHistory() const { return QStringList(); }
+  virtual QStringList projectHistory() const { return QStringList(); }
+  QStringList recentProjectFiles() const { return projectHistory(); }
+
+  // The busy progress window over parent (the main window when null): it
+  // closes itself once *done is true; a cancel button only with a callback.
+  virtual void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
+  {
+    (void)label; (void)done; (void)cancel; (void)parent;
+  }
+
+  // The path variables of a text replaced (kvnPathVariables.h), "/" as the
+  // separator.
+  virtual QString expandPathVariables(const QString& text) const { return kvnExpandPathVariables(text); }
+
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
+
+  // Checks a drawing's insertion units: decimal linear units for feet,
+  // millimetres, centimetres, metres, kilometres and yards; a warning box
+  // for units the program does not work in. Inches are left alone.
+  virtual void checkDrawingUnits(OdDbDatabase* pDb) { (void)pDb; }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

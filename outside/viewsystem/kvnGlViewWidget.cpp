@@ -680,9 +680,9 @@ void kvnGlViewWidget::paintGL()
         std::vector<const InfiniteLine*> modelInfinite;
         for (const auto& pNode : pModel->nodes())
         {
-          if (!pNode || !pModel->showsIn(pNode.get(), pImpl))
+          if (!pNode || !pModel->showsIn(pNode, pImpl))
             continue;
-          Cache::Entry& entry = cache.entries[pNode.get()];
+          Cache::Entry& entry = cache.entries[pNode];
           entry.frame = cache.frame;
           // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
           const bool zoomed = entry.curves && (frame.deviation < entry.deviation * 0.5 || frame.deviation > entry.deviation * 4.0);
@@ -717,7 +717,7 @@ void kvnGlViewWidget::paintGL()
           const bool isHighlighted =
             pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
           if (isHighlighted)
-            highlighted.push_back(pNode.get());
+            highlighted.push_back(pNode);
           for (const InfiniteLine& line : entry.infinite)
           {
             modelInfinite.push_back(&line);

@@ -53,6 +53,10 @@ public:
   ~OdDbDatabaseImpl();
 
   static OdDbDatabaseImpl* of(const OdDbDatabase* pDb) { return pDb ? pDb->impl() : nullptr; }
+  // pTo (empty) takes the whole state that a reader built in pFrom; what
+  // belongs to the database object itself stays with it: its reactors, host
+  // services, undo controller and undo settings. pFrom is left with pTo's old state.
+  static void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom);
 
   // Stubs and handles.
   OdDbStub* newStub(OdUInt64 handle);

@@ -556,6 +556,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
                                 QByteArray(reinterpret_cast<const char*>(salt), 16), kKdfIterations, 64);
     if (std::memcmp(derived.constData() + 32, check, 32) != 0)
       head.fail(ePasswordIncorrect, L"wrong password");
+    // Saved again with the same password.
+    OdDbDatabaseImpl::of(pDb)->m_password = password;
+    OdDbDatabaseImpl::of(pDb)->m_hasPassword = true;
     const size_t start = head.pos();
     decrypted.assign(pData + start, pData + size - kTrailer);
     applyKeystream(decrypted.data(), decrypted.size(), derived.left(32));
@@ -743,34 +746,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
 // Moves what pFrom holds into the empty pTo.
 void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
 {
-  OdDbDatabaseImpl* a = pTo->impl();
-  OdDbDatabaseImpl* b = pFrom->impl();
-  std::swap(a->m_chunks, b->m_chunks);
-  std::swap(a->m_numStubs, b->m_numStubs);
-  std::swap(a->m_table, b->m_table);
-  std::swap(a->m_tableUsed, b->m_tableUsed);
-  std::swap(a->m_handseed, b->m_handseed);
-  std::swap(a->m_blockTable, b->m_blockTable);
-  std::swap(a->m_layerTable, b->m_layerTable);
-  std::swap(a->m_textStyleTable, b->m_textStyleTable);
-  std::swap(a->m_linetypeTable, b->m_linetypeTable);
-  std::swap(a->m_viewTable, b->m_viewTable);
-  std::swap(a->m_ucsTable, b->m_ucsTable);
-  std::swap(a->m_viewportTable, b->m_viewportTable);
-  std::swap(a->m_regAppTable, b->m_regAppTable);
-  std::swap(a->m_dimStyleTable, b->m_dimStyleTable);
-  std::swap(a->m_nod, b->m_nod);
-  std::swap(a->m_header, b->m_header);
-  std::swap(a->m_dimVars, b->m_dimVars);
-  std::swap(a->m_thumbnail, b->m_thumbnail);
-  a->m_originalVersion = b->m_originalVersion;
-  a->m_measurement = b->m_measurement;
-  for (OdUInt32 i = 0; i < a->m_numStubs; ++i)
-    a->stubAt(i)->m_pDb = pTo;
-  for (OdUInt32 i = 0; i < b->m_numStubs; ++i)
-    b->stubAt(i)->m_pDb = pFrom;
-  a->resolveStandardIds();
-  a->m_modified = false;
+  OdDbDatabaseImpl::takeOver(pTo, pFrom);
+  pTo->impl()->resolveStandardIds();
+  pTo->impl()->m_modified = false;
 }
 
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,

@@ -186,10 +186,12 @@ void OdGiGeometrySimplifier::process(const OdGiRecordedGeometry& recording)
 {
   const OdGiSubEntityTraits* pTraits = traits();
   (void)pTraits;
-  for (const OdGiRecord& r : recording.records())
+  const OdGiRecordList records = recording.records();
+  for (m_recordIndex = 0; m_recordIndex < records.size(); ++m_recordIndex)
   {
-    if (r.deviceCoords)
+    if (records.stored(m_recordIndex).flags & OdGiRecordStore::kDeviceCoords)
       continue;
+    const OdGiRecord r = records[m_recordIndex];
     onRecordTraits(recording.traitsOf(r), r);
     switch (r.kind)
     {

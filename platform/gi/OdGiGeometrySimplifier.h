@@ -127,6 +127,8 @@ public:
 protected:
   // Before each primitive of process(): the traits it was drawn with.
   virtual void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record);
+  // In process(): the index of the record being replayed in its recording.
+  OdUInt32 recordIndex() const { return m_recordIndex; }
   bool fillPolygons() const;
 
 private:
@@ -144,6 +146,7 @@ private:
   const OdGiVertexData* m_pVertexData = nullptr;
   const OdGiFaceData* m_pFaceData = nullptr;
   const OdGiEdgeData* m_pEdgeData = nullptr;
+  OdUInt32 m_recordIndex = 0;
 };
 
 #endif

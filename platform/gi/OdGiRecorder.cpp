@@ -4,8 +4,10 @@
 #include "OdGiTessellation.h"
 #include "OdStaticRxObject.h"
 
+#include <atomic>
 #include <cmath>
 #include <cwchar>
+#include <functional>
 
 namespace {
 const double kTwoPi = 6.28318530717958647692;
@@ -17,6 +19,7 @@ const double kEstimatedCharWidth = 0.8;
 class NormalTransform
 {
 public:
+  NormalTransform() = default;
   explicit NormalTransform(const OdGeMatrix3d& m)
   {
     OdGeMatrix3d inverse;
@@ -33,8 +36,6 @@ public:
 private:
   OdGeMatrix3d m_matrix;
 };
-
-OdGeVector3d transformNormal(const OdGeMatrix3d& m, const OdGeVector3d& n) { return NormalTransform(m)(n); }
 
 template <class TArray, class T>
 void copyItems(TArray& target, const T* pSource, int count)
@@ -113,15 +114,332 @@ void OdGiRecordedMesh::bind()
                       vertexMappingCoords.isEmpty()) || orientation != kOdGiNoOrientation;
 }
 
-// Recording -------------------------------------------------------------------
+// The store ----------------------------------------------------------------------
+
+namespace
+{
+size_t traitsHash(const OdGiTraitsData& t)
+{
+  size_t h = std::hash<const void*>()(t.layer);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<const void*>()(t.lineType));
+  mix(std::hash<const void*>()(t.material));
+  mix(std::hash<OdInt64>()(OdInt64(t.selectionMarker)));
+  mix(size_t(t.lineWeight));
+  mix(size_t(t.fillType));
+  mix(size_t(t.drawFlags));
+  mix(std::hash<double>()(t.lineTypeScale));
+  mix(std::hash<double>()(t.thickness));
+  return h;
+}
+}
+
+OdUInt32 OdGiRecordStore::intern(const OdGiTraitsData& traits)
+{
+  if (m_lastTraits < m_traits.size() && m_traits[m_lastTraits] == traits)
+    return m_lastTraits;
+  std::vector<OdUInt32>& same = m_traitsByHash[traitsHash(traits)];
+  for (OdUInt32 i : same)
+    if (m_traits[i] == traits)
+      return m_lastTraits = i;
+  m_traits.push_back(traits);
+  same.push_back(OdUInt32(m_traits.size() - 1));
+  return m_lastTraits = OdUInt32(m_traits.size() - 1);
+}
+
+OdInt32 OdGiRecordStore::addTransform(const OdGeMatrix3d& m)
+{
+  if (m == OdGeMatrix3d::kIdentity)
+    return -1;
+  if (!transforms.empty() && transforms.back() == m)
+    return OdInt32(transforms.size() - 1);
+  transforms.push_back(m);
+  return OdInt32(transforms.size() - 1);
+}
+
+OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
+{
+  const Stored& s = records[index];
+  OdGiRecord r;
+  r.kind = OdGiRecord::Kind(s.kind);
+  r.traitsIndex = s.traits;
+  r.drawableIndex = s.drawable;
+  r.clipIndex = s.clip;
+  r.marker = m_traits[s.traits].selectionMarker;
+  r.points = OdGiPointSpan(s.pointCount ? &points[s.pointBegin] : nullptr, s.pointCount);
+  r.filled = (s.flags & kFilled) != 0;
+  r.deviceCoords = (s.flags & kDeviceCoords) != 0;
+  if (s.extra >= 0)
+  {
+    r.normal = extras[size_t(s.extra)].normal;
+    r.baseSubEntMarker = extras[size_t(s.extra)].baseSubEntMarker;
+  }
+  if (s.part >= 0)
+    switch (r.kind)
+    {
+    case OdGiRecord::kCircle:
+    case OdGiRecord::kCircularArc:
+    case OdGiRecord::kEllipArc:
+    {
+      const Conic& c = conics[size_t(s.part)];
+      r.center = c.center;
+      r.majorAxis = c.majorAxis;
+      r.minorAxis = c.minorAxis;
+      r.startAngle = c.startAngle;
+      r.endAngle = c.endAngle;
+      r.arcType = c.arcType;
+      break;
+    }
+    case OdGiRecord::kNurbs:
+      r.nurbs = curves[size_t(s.part)].get();
+      break;
+    case OdGiRecord::kText:
+    case OdGiRecord::kShape:
+      r.text = texts[size_t(s.part)].get();
+      break;
+    case OdGiRecord::kShell:
+    case OdGiRecord::kMesh:
+      r.mesh = meshes[size_t(s.part)].get();
+      break;
+    case OdGiRecord::kImage:
+      r.image = images[size_t(s.part)].get();
+      break;
+    default:
+      break;
+    }
+  return r;
+}
+
+OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const OdGiRecordingRange& range,
+                                           bool elideTop)
+{
+  OdGiRecordingRange out;
+  out.viewDependent = range.viewDependent;
+  out.truncated = range.truncated;
+  out.implicitTop = range.implicitTop;
+  if (m_remapSource != source.m_serial)
+  {
+    m_remapSource = source.m_serial;
+    m_remap.clear();
+  }
+  if (m_remap.size() < source.m_traits.size())
+    m_remap.resize(source.m_traits.size(), ~0u);
+  auto traitsOf = [&](OdUInt32 i) {
+    if (m_remap[i] == ~0u)
+      m_remap[i] = intern(source.m_traits[i]);
+    return m_remap[i];
+  };
+  auto transformOf = [&](OdInt32 i) { return i < 0 ? -1 : addTransform(source.transforms[size_t(i)]); };
+
+  OdUInt32 firstDrawable = range.drawableBegin;
+  OdUInt32 drawableCount = range.drawableCount;
+  if (elideTop && !range.implicitTop && drawableCount >= 1)
+  {
+    const StoredDrawable& top = source.drawables[firstDrawable];
+    bool single = top.parent < 0 && top.transform < 0 && top.markerInParent == kNullSubentIndex;
+    for (OdUInt32 i = 1; i < drawableCount && single; ++i)
+      single = source.drawables[firstDrawable + i].parent >= 0;
+    if (single)
+    {
+      out.implicitTop = true;
+      ++firstDrawable;
+      --drawableCount;
+    }
+  }
+  out.drawableBegin = OdUInt32(drawables.size());
+  out.drawableCount = drawableCount;
+  for (OdUInt32 i = 0; i < drawableCount; ++i)
+  {
+    StoredDrawable d = source.drawables[firstDrawable + i];
+    d.transform = transformOf(d.transform);
+    drawables.push_back(d);
+  }
+  out.clipBegin = OdUInt32(clips.size());
+  out.clipCount = range.clipCount;
+  for (OdUInt32 i = 0; i < range.clipCount; ++i)
+  {
+    StoredClip c = source.clips[range.clipBegin + i];
+    c.transform = transformOf(c.transform);
+    clips.push_back(c);
+  }
+  out.recordBegin = OdUInt32(records.size());
+  out.recordCount = range.recordCount;
+  records.reserve(records.size() + range.recordCount);
+  for (OdUInt32 i = 0; i < range.recordCount; ++i)
+  {
+    Stored s = source.records[range.recordBegin + i];
+    s.traits = traitsOf(s.traits);
+    const OdUInt32 pointBegin = OdUInt32(points.size());
+    points.insert(points.end(), source.points.begin() + s.pointBegin,
+                  source.points.begin() + s.pointBegin + s.pointCount);
+    s.pointBegin = pointBegin;
+    if (s.extra >= 0)
+    {
+      extras.push_back(source.extras[size_t(s.extra)]);
+      s.extra = OdInt32(extras.size() - 1);
+    }
+    if (s.part >= 0)
+      switch (OdGiRecord::Kind(s.kind))
+      {
+      case OdGiRecord::kCircle:
+      case OdGiRecord::kCircularArc:
+      case OdGiRecord::kEllipArc:
+        conics.push_back(source.conics[size_t(s.part)]);
+        s.part = OdInt32(conics.size() - 1);
+        break;
+      case OdGiRecord::kNurbs:
+        curves.push_back(source.curves[size_t(s.part)]);
+        s.part = OdInt32(curves.size() - 1);
+        break;
+      case OdGiRecord::kText:
+      case OdGiRecord::kShape:
+        texts.push_back(source.texts[size_t(s.part)]);
+        s.part = OdInt32(texts.size() - 1);
+        break;
+      case OdGiRecord::kShell:
+      case OdGiRecord::kMesh:
+        meshes.push_back(source.meshes[size_t(s.part)]);
+        s.part = OdInt32(meshes.size() - 1);
+        break;
+      case OdGiRecord::kImage:
+        images.push_back(source.images[size_t(s.part)]);
+        s.part = OdInt32(images.size() - 1);
+        break;
+      default:
+        s.part = -1;
+        break;
+      }
+    records.push_back(s);
+  }
+  return out;
+}
+
+void OdGiRecordStore::clearRecordings()
+{
+  records.clear();
+  points.clear();
+  extras.clear();
+  conics.clear();
+  curves.clear();
+  texts.clear();
+  meshes.clear();
+  images.clear();
+  drawables.clear();
+  transforms.clear();
+  clips.clear();
+}
+
+void OdGiRecordStore::clear()
+{
+  *this = OdGiRecordStore();
+}
+
+OdUInt64 OdGiRecordStore::nextSerial()
+{
+  static std::atomic<OdUInt64> serial{0};
+  return ++serial;
+}
+
+size_t OdGiRecordStore::bytes() const
+{
+  return records.capacity() * sizeof(Stored) + points.capacity() * sizeof(OdGePoint3d) +
+         extras.capacity() * sizeof(Extra) + conics.capacity() * sizeof(Conic) +
+         drawables.capacity() * sizeof(StoredDrawable) + transforms.capacity() * sizeof(OdGeMatrix3d) +
+         clips.capacity() * sizeof(StoredClip) + m_traits.capacity() * sizeof(OdGiTraitsData) +
+         (curves.capacity() + texts.capacity() + meshes.capacity() + images.capacity()) * 16;
+}
+
+// Recordings --------------------------------------------------------------------
+
+OdGiRecordedGeometry::OdGiRecordedGeometry()
+    : m_pOwned(std::make_shared<OdGiRecordStore>()), m_pStore(m_pOwned.get()) {}
+
+OdGiRecordedGeometry::OdGiRecordedGeometry(const OdGiRecordStore* pStore, const OdGiRecordingRange& range,
+                                           const OdGeExtents3d& extents, OdDbStub* topId, const OdGiDrawable* pTop)
+    : m_pStore(pStore), m_range(range), m_extents(extents), m_topId(topId), m_pTop(pTop)
+{
+  if (!m_pStore)
+  {
+    m_pOwned = std::make_shared<OdGiRecordStore>();
+    m_pStore = m_pOwned.get();
+    m_range = OdGiRecordingRange();
+  }
+}
 
 std::vector<OdUInt32> OdGiRecordedGeometry::recordsWithMarker(OdGsMarker marker) const
 {
-  auto it = m_markers.find(marker);
-  return it == m_markers.end() ? std::vector<OdUInt32>() : it->second;
+  std::vector<OdUInt32> result;
+  const OdGiRecordList list = records();
+  for (OdUInt32 i = 0; i < list.size(); ++i)
+  {
+    const OdGiRecordStore::Stored& s = list.stored(i);
+    if (s.kind == OdGiRecord::kPolyline && s.extra >= 0 && m_pStore->extras[size_t(s.extra)].baseSubEntMarker >= 0)
+    {
+      const OdGsMarker base = m_pStore->extras[size_t(s.extra)].baseSubEntMarker;
+      const OdGsMarker segments = OdGsMarker(std::max(2u, s.pointCount) - 1);
+      if (marker >= base && marker < base + segments)
+        result.push_back(i);
+    }
+    else if (marker != kNullSubentIndex && m_pStore->traits()[s.traits].selectionMarker == marker)
+      result.push_back(i);
+  }
+  return result;
 }
 
-void OdGiRecordedGeometry::clear() { *this = OdGiRecordedGeometry(); }
+size_t OdGiDrawableList::size() const
+{
+  return m_pRec->m_range.drawableCount + (m_pRec->m_range.implicitTop ? 1 : 0);
+}
+
+OdGiRecordedDrawable OdGiDrawableList::operator[](size_t i) const
+{
+  OdGiRecordedDrawable d;
+  const OdGiRecordingRange& range = m_pRec->m_range;
+  if (range.implicitTop && i == 0)
+  {
+    d.drawable = m_pRec->m_pTop;
+    d.id = m_pRec->m_topId;
+    return d;
+  }
+  const OdGiRecordStore::StoredDrawable& s =
+      m_pRec->m_pStore->drawables[range.drawableBegin + i - (range.implicitTop ? 1 : 0)];
+  d.drawable = s.drawable;
+  d.id = s.id;
+  d.parent = s.parent;
+  d.markerInParent = s.markerInParent;
+  if (s.transform >= 0)
+    d.modelToWorld = m_pRec->m_pStore->transforms[size_t(s.transform)];
+  return d;
+}
+
+OdInt32 OdGiDrawableList::parent(size_t i) const
+{
+  const OdGiRecordingRange& range = m_pRec->m_range;
+  if (range.implicitTop && i == 0)
+    return -1;
+  return m_pRec->m_pStore->drawables[range.drawableBegin + i - (range.implicitTop ? 1 : 0)].parent;
+}
+
+OdDbStub* OdGiDrawableList::id(size_t i) const
+{
+  const OdGiRecordingRange& range = m_pRec->m_range;
+  if (range.implicitTop && i == 0)
+    return m_pRec->m_topId;
+  return m_pRec->m_pStore->drawables[range.drawableBegin + i - (range.implicitTop ? 1 : 0)].id;
+}
+
+size_t OdGiClipList::size() const { return m_pRec->m_range.clipCount; }
+
+OdGiRecordedClip OdGiClipList::operator[](size_t i) const
+{
+  const OdGiRecordStore::StoredClip& s = m_pRec->m_pStore->clips[m_pRec->m_range.clipBegin + i];
+  OdGiRecordedClip c;
+  c.boundary = s.boundary;
+  c.parent = s.parent;
+  if (s.transform >= 0)
+    c.modelToWorld = m_pRec->m_pStore->transforms[size_t(s.transform)];
+  return c;
+}
 
 // The recorder ----------------------------------------------------------------
 
@@ -130,6 +448,15 @@ class OdGiRecorderImpl
 public:
   class Traits : public OdGiTraitsDataTraits
   {
+  };
+
+  // A model transform in force, with its normal transform worked out when first needed.
+  struct Transform
+  {
+    OdGeMatrix3d matrix;
+    bool identity = true;
+    bool normalReady = false;
+    NormalTransform normal;
   };
 
   class Geometry : public OdGiWorldGeometry, public OdGiViewportGeometry
@@ -179,13 +506,9 @@ public:
     {
       if (numVertices <= 0 || !vertexList)
         return;
-      OdGiRecord r;
-      r.kind = OdGiRecord::kPolyline;
-      r.points = m_p->transformed(numVertices, vertexList);
-      if (pNormal)
-        r.normal = transformNormal(m_p->xform(), *pNormal);
-      r.baseSubEntMarker = baseSubEntMarker;
-      m_p->commit(std::move(r));
+      const OdUInt32 first = m_p->addPoints(numVertices, vertexList);
+      m_p->commit(OdGiRecord::kPolyline, first, 0, pNormal ? m_p->toWorldNormal(*pNormal) : OdGeVector3d(),
+                  baseSubEntMarker);
     }
     void polygon(OdInt32 numVertices, const OdGePoint3d* vertexList) override
     {
@@ -195,13 +518,11 @@ public:
     {
       if (numVertices <= 0 || !vertexList)
         return;
-      OdGiRecord r;
-      r.kind = OdGiRecord::kPolygon;
-      r.points = m_p->transformed(numVertices, vertexList);
-      r.normal = pNormal ? transformNormal(m_p->xform(), *pNormal)
-                         : unitOr(odgiLoopNormal(r.points.getPtr(), nullptr, numVertices), OdGeVector3d());
-      r.filled = m_p->filled();
-      m_p->commit(std::move(r));
+      const OdUInt32 first = m_p->addPoints(numVertices, vertexList);
+      const OdGeVector3d normal =
+          pNormal ? m_p->toWorldNormal(*pNormal)
+                  : unitOr(odgiLoopNormal(&m_p->m_store.points[first], nullptr, numVertices), OdGeVector3d());
+      m_p->commit(OdGiRecord::kPolygon, first, m_p->filled() ? OdGiRecordStore::kFilled : 0, normal);
     }
     void pline(const OdGiPolyline& pl, OdUInt32 fromIndex, OdUInt32 numSegs) override
     {
@@ -257,10 +578,7 @@ public:
       pMesh->rows = numRows;
       pMesh->columns = numColumns;
       m_p->fillMesh(*pMesh, numRows * numColumns, vertexList, pEdgeData, pFaceData, pVertexData);
-      OdGiRecord r;
-      r.kind = OdGiRecord::kMesh;
-      r.mesh = pMesh;
-      m_p->commit(std::move(r));
+      m_p->commitMesh(OdGiRecord::kMesh, pMesh);
     }
     void shell(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
                const OdInt32* faceList, const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData,
@@ -283,10 +601,7 @@ public:
       auto pMesh = std::make_shared<OdGiRecordedMesh>();
       copyItems(pMesh->faceList, faceList, faceListSize);
       m_p->fillMesh(*pMesh, numVertices, vertexList, pEdgeData, pFaceData, pVertexData);
-      OdGiRecord r;
-      r.kind = OdGiRecord::kShell;
-      r.mesh = pMesh;
-      m_p->commit(std::move(r));
+      m_p->commitMesh(OdGiRecord::kShell, pMesh);
     }
     void text(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
               double height, double width, double oblique, const OdString& msg) override
@@ -324,11 +639,10 @@ public:
     }
     void worldLine(const OdGePoint3d points[2]) override
     {
-      OdGiRecord r;
-      r.kind = OdGiRecord::kPolyline;
-      r.points.push_back(points[0]);
-      r.points.push_back(points[1]);
-      m_p->commit(std::move(r));
+      const OdUInt32 first = OdUInt32(m_p->m_store.points.size());
+      m_p->m_store.points.push_back(points[0]);
+      m_p->m_store.points.push_back(points[1]);
+      m_p->commit(OdGiRecord::kPolyline, first, 0, OdGeVector3d());
     }
     void image(const OdGiImageBGRA32& img, const OdGePoint3d& origin, const OdGeVector3d& uVec,
                const OdGeVector3d& vVec) override
@@ -341,15 +655,13 @@ public:
       const OdGePoint3d corners[4] = {origin, origin + uVec * img.width(),
                                       origin + uVec * img.width() + vVec * img.height(),
                                       origin + vVec * img.height()};
-      OdGiRecord r;
-      r.kind = OdGiRecord::kImage;
-      r.points = m_p->transformed(4, corners);
-      r.normal = transformNormal(m_p->xform(), uVec.crossProduct(vVec));
-      r.image = pImage;
-      m_p->commit(std::move(r));
+      const OdUInt32 first = m_p->addPoints(4, corners);
+      m_p->m_store.images.push_back(pImage);
+      m_p->commit(OdGiRecord::kImage, first, 0, m_p->toWorldNormal(uVec.crossProduct(vVec)), -1,
+                  OdInt32(m_p->m_store.images.size() - 1));
     }
     void draw(const OdGiDrawable* pDrawable) override { m_p->drawDrawable(pDrawable); }
-    void pushModelTransform(const OdGeMatrix3d& xMat) override { m_p->m_xforms.push_back(m_p->xform() * xMat); }
+    void pushModelTransform(const OdGeMatrix3d& xMat) override { m_p->pushTransform(m_p->xform() * xMat); }
     void pushModelTransform(const OdGeVector3d& normal) override
     {
       pushModelTransform(OdGeMatrix3d::planeToWorld(unitOr(normal, OdGeVector3d::kZAxis)));
@@ -363,13 +675,13 @@ public:
     OdGeMatrix3d getWorldToModelTransform() const override { return m_p->xform().inverse(); }
     void pushClipBoundary(OdGiClipBoundary* pBoundary) override
     {
-      OdGiRecordedClip clip;
+      OdGiRecordStore::StoredClip clip;
       if (pBoundary)
         clip.boundary = *pBoundary;
-      clip.modelToWorld = m_p->xform();
+      clip.transform = m_p->m_store.addTransform(m_p->xform());
       clip.parent = m_p->m_clips.empty() ? -1 : m_p->m_clips.back();
-      m_p->m_rec.m_clips.push_back(clip);
-      m_p->m_clips.push_back(OdInt32(m_p->m_rec.m_clips.size() - 1));
+      m_p->m_store.clips.push_back(clip);
+      m_p->m_clips.push_back(OdInt32(m_p->m_store.clips.size() - 1 - m_p->m_range.clipBegin));
     }
     void popClipBoundary() override
     {
@@ -383,8 +695,7 @@ public:
       const OdGePoint3d& a = newExtents[0];
       const OdGePoint3d& b = newExtents[1];
       for (int i = 0; i < 8; ++i)
-        m_p->m_rec.m_extents.addPoint(
-            m_p->xform() * OdGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+        m_p->m_extents.addPoint(m_p->xform() * OdGePoint3d(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
     }
     void polylineEye(OdUInt32 n, const OdGePoint3d* pts) override { m_p->eyeOrDc(n, pts, false, false); }
     void polygonEye(OdUInt32 n, const OdGePoint3d* pts) override { m_p->eyeOrDc(n, pts, true, false); }
@@ -450,10 +761,41 @@ public:
   OdGiRecorderImpl(OdGiContext* pContext, OdGiRegenType regenType)
       : m_pContext(pContext), m_regenType(regenType), m_geometry(this), m_worldDraw(this), m_viewportDraw(this)
   {
-    m_xforms.push_back(OdGeMatrix3d());
+    m_xforms.emplace_back();
   }
 
-  const OdGeMatrix3d& xform() const { return m_xforms.back(); }
+  const OdGeMatrix3d& xform() const { return m_xforms.back().matrix; }
+  void pushTransform(const OdGeMatrix3d& m)
+  {
+    Transform t;
+    t.matrix = m;
+    t.identity = m == OdGeMatrix3d::kIdentity;
+    m_xforms.push_back(t);
+  }
+  // A normal in world coordinates, unit (zero stays zero); the normal
+  // transform is worked out once per transform in force, never for the identity.
+  OdGeVector3d toWorldNormal(const OdGeVector3d& n)
+  {
+    Transform& t = m_xforms.back();
+    if (t.identity)
+      return n.isZeroLength() ? n : n.normal();
+    if (!t.normalReady)
+    {
+      t.normal = NormalTransform(t.matrix);
+      t.normalReady = true;
+    }
+    return t.normal(n);
+  }
+  const NormalTransform& normalTransform()
+  {
+    Transform& t = m_xforms.back();
+    if (!t.normalReady)
+    {
+      t.normal = NormalTransform(t.matrix);
+      t.normalReady = true;
+    }
+    return t.normal;
+  }
   OdGiViewport& viewport() { return m_pViewport ? *m_pViewport : m_defaultViewport; }
   bool filled() const { return m_traits.fillType() == kOdGiFillAlways; }
 
@@ -464,50 +806,75 @@ public:
     return m_pViewport ? m_pViewport->deviation(kOdGiMaxDevForCircle, point) : 0.0;
   }
 
+  // Appends the points under the model transform; the index of the first.
+  OdUInt32 addPoints(OdInt32 n, const OdGePoint3d* pts)
+  {
+    std::vector<OdGePoint3d>& out = m_store.points;
+    const OdUInt32 first = OdUInt32(out.size());
+    if (m_xforms.back().identity)
+      out.insert(out.end(), pts, pts + n);
+    else
+    {
+      const OdGeMatrix3d& m = xform();
+      out.reserve(out.size() + size_t(n));
+      for (OdInt32 i = 0; i < n; ++i)
+        out.push_back(m * pts[i]);
+    }
+    return first;
+  }
+
   OdGePoint3dArray transformed(OdInt32 n, const OdGePoint3d* pts) const
   {
     OdGePoint3dArray out;
     out.resize(n);
     OdGePoint3d* p = out.asArrayPtr();
-    const OdGeMatrix3d& m = xform();
-    for (OdInt32 i = 0; i < n; ++i)
-      p[i] = m * pts[i];
+    if (m_xforms.back().identity)
+      for (OdInt32 i = 0; i < n; ++i)
+        p[i] = pts[i];
+    else
+    {
+      const OdGeMatrix3d& m = xform();
+      for (OdInt32 i = 0; i < n; ++i)
+        p[i] = m * pts[i];
+    }
     return out;
   }
 
-  OdUInt32 traitsIndex()
+  // Ends a record whose points start at firstPoint (the end of the points).
+  void commit(OdGiRecord::Kind kind, OdUInt32 firstPoint, OdUInt8 flags, const OdGeVector3d& normal,
+              OdGsMarker baseSubEntMarker = -1, OdInt32 part = -1)
   {
-    std::vector<OdGiTraitsData>& table = m_rec.m_traits;
-    if (table.empty() || table.back() != m_traits.traitsData())
-      table.push_back(m_traits.traitsData());
-    return OdUInt32(table.size() - 1);
+    OdGiRecordStore::Stored r;
+    r.kind = OdUInt8(kind);
+    r.flags = flags;
+    r.traits = m_store.intern(m_traits.traitsData());
+    r.pointBegin = firstPoint;
+    r.pointCount = OdUInt32(m_store.points.size() - firstPoint);
+    r.drawable = m_drawables.empty() ? -1 : m_drawables.back();
+    r.clip = m_clips.empty() ? -1 : m_clips.back();
+    r.part = part;
+    if (!normal.isZeroLength() || baseSubEntMarker >= 0)
+    {
+      m_store.extras.push_back(OdGiRecordStore::Extra{normal, baseSubEntMarker});
+      r.extra = OdInt32(m_store.extras.size() - 1);
+    }
+    if (m_inViewportDraw)
+      m_viewDependent = true;
+    if (!(flags & OdGiRecordStore::kDeviceCoords))
+    {
+      for (OdUInt32 i = firstPoint; i < m_store.points.size(); ++i)
+        m_extents.addPoint(m_store.points[i]);
+      if ((kind == OdGiRecord::kShell || kind == OdGiRecord::kMesh) && part >= 0)
+        for (const OdGePoint3d& p : m_store.meshes[size_t(part)]->vertices)
+          m_extents.addPoint(p);
+    }
+    m_store.records.push_back(r);
   }
 
-  void commit(OdGiRecord&& r)
+  void commitMesh(OdGiRecord::Kind kind, const std::shared_ptr<OdGiRecordedMesh>& pMesh)
   {
-    r.traitsIndex = traitsIndex();
-    r.drawableIndex = m_drawables.empty() ? -1 : m_drawables.back();
-    r.clipIndex = m_clips.empty() ? -1 : m_clips.back();
-    r.marker = m_traits.selectionMarker();
-    if (m_inViewportDraw)
-      m_rec.m_viewDependent = true;
-    if (!r.deviceCoords)
-    {
-      for (const OdGePoint3d& p : r.points)
-        m_rec.m_extents.addPoint(p);
-      if (r.mesh)
-        for (const OdGePoint3d& p : r.mesh->vertices)
-          m_rec.m_extents.addPoint(p);
-    }
-    const OdUInt32 index = OdUInt32(m_rec.m_records.size());
-    if (r.kind == OdGiRecord::kPolyline && r.baseSubEntMarker >= 0)
-    {
-      for (unsigned i = 0; i + 1 < std::max(2u, r.points.size()); ++i)
-        m_rec.m_markers[r.baseSubEntMarker + OdGsMarker(i)].push_back(index);
-    }
-    else if (r.marker != kNullSubentIndex)
-      m_rec.m_markers[r.marker].push_back(index);
-    m_rec.m_records.push_back(std::move(r));
+    m_store.meshes.push_back(pMesh);
+    commit(kind, OdUInt32(m_store.points.size()), 0, OdGeVector3d(), -1, OdInt32(m_store.meshes.size() - 1));
   }
 
   void conic(OdGiRecord::Kind kind, const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
@@ -515,50 +882,49 @@ public:
              const OdGePoint3d* endPointOverrides = nullptr)
   {
     const OdGeMatrix3d& m = xform();
-    OdGiRecord r;
-    r.kind = kind;
-    r.center = m * center;
-    r.majorAxis = m * a;
-    r.minorAxis = m * b;
-    r.startAngle = t0;
-    r.endAngle = t0 + sweep;
-    r.arcType = arcType;
-    r.normal = transformNormal(m, normal);
-    odgiTessellateConic(r.center, r.majorAxis, r.minorAxis, t0, sweep, deviation(r.center), r.points);
+    OdGiRecordStore::Conic c;
+    c.center = m * center;
+    c.majorAxis = m * a;
+    c.minorAxis = m * b;
+    c.startAngle = t0;
+    c.endAngle = t0 + sweep;
+    c.arcType = arcType;
+    const OdGeVector3d n = toWorldNormal(normal);
+    OdGePoint3dArray pts;
+    odgiTessellateConic(c.center, c.majorAxis, c.minorAxis, t0, sweep, deviation(c.center), pts);
     const bool full = std::fabs(sweep) >= kTwoPi - 1e-12;
-    if (endPointOverrides && !full)
+    if (endPointOverrides && !full && !pts.isEmpty())
     {
-      r.points.first() = m * endPointOverrides[0];
-      r.points.last() = m * endPointOverrides[1];
+      pts.first() = m * endPointOverrides[0];
+      pts.last() = m * endPointOverrides[1];
     }
-    if (full)
-      r.points.last() = r.points.first();
-    else if (arcType == kOdGiArcSector)
+    if (full && !pts.isEmpty())
+      pts.last() = pts.first();
+    else if (arcType == kOdGiArcSector && !pts.isEmpty())
     {
-      r.points.push_back(r.center);
-      r.points.push_back(r.points.first());
+      pts.push_back(c.center);
+      pts.push_back(pts.first());
     }
-    else if (arcType == kOdGiArcChord)
-      r.points.push_back(r.points.first());
-    r.filled = (full || arcType != kOdGiArcSimple) && filled();
-    commit(std::move(r));
+    else if (arcType == kOdGiArcChord && !pts.isEmpty())
+      pts.push_back(pts.first());
+    const OdUInt32 first = OdUInt32(m_store.points.size());
+    m_store.points.insert(m_store.points.end(), pts.begin(), pts.end());
+    m_store.conics.push_back(c);
+    commit(kind, first, (full || arcType != kOdGiArcSimple) && filled() ? OdGiRecordStore::kFilled : 0, n, -1,
+           OdInt32(m_store.conics.size() - 1));
   }
 
   void line(OdGiRecord::Kind kind, const OdGePoint3d& p1, const OdGePoint3d& p2)
   {
-    OdGiRecord r;
-    r.kind = kind;
-    r.points.push_back(xform() * p1);
-    r.points.push_back(xform() * p2);
-    commit(std::move(r));
+    const OdGePoint3d pts[2] = {p1, p2};
+    const OdUInt32 first = addPoints(2, pts);
+    commit(kind, first, 0, OdGeVector3d());
   }
 
   void nurbs(const OdGeNurbCurve3d& curve)
   {
     auto pCurve = std::make_shared<OdGeNurbCurve3d>(curve);
     pCurve->transformBy(xform());
-    OdGiRecord r;
-    r.kind = OdGiRecord::kNurbs;
     double dev = deviation(pCurve->startPoint());
     if (dev <= 0.0)
     {
@@ -568,10 +934,13 @@ public:
       dev = std::max(1e-9, (box.maxPoint() - box.minPoint()).length() * 1e-3);
     }
     OdGeDoubleArray params;
+    OdGePoint3dArray pts;
     const OdGeInterval range = pCurve->interval();
-    pCurve->getSamplePoints(range.lowerBound(), range.upperBound(), dev, r.points, params);
-    r.nurbs = pCurve;
-    commit(std::move(r));
+    pCurve->getSamplePoints(range.lowerBound(), range.upperBound(), dev, pts, params);
+    const OdUInt32 first = OdUInt32(m_store.points.size());
+    m_store.points.insert(m_store.points.end(), pts.begin(), pts.end());
+    m_store.curves.push_back(pCurve);
+    commit(OdGiRecord::kNurbs, first, 0, OdGeVector3d(), -1, OdInt32(m_store.curves.size() - 1));
   }
 
   void text(OdGiRecord::Kind kind, const OdGePoint3d& position, const OdGeVector3d& normal,
@@ -590,7 +959,7 @@ public:
     const OdGeVector3d up = n.crossProduct(d);
     auto pText = std::make_shared<OdGiRecordedText>();
     pText->position = m * position;
-    pText->normal = transformNormal(m, n);
+    pText->normal = toWorldNormal(n);
     pText->direction = unitOr(m * d, d);
     const OdGeVector3d upWorld = m * (up * height);
     pText->upVector = unitOr(upWorld, up);
@@ -603,29 +972,27 @@ public:
     if (pStyle)
       pText->style = *pStyle;
     pText->shapeNumber = shapeNumber;
-    OdGiRecord r;
-    r.kind = kind;
-    r.normal = pText->normal;
+    OdUInt32 first = OdUInt32(m_store.points.size());
     if (kind == OdGiRecord::kShape)
-      r.points.push_back(pText->position);
+      m_store.points.push_back(pText->position);
     else
     {
       const double length = msg.getLength() * height * width * kEstimatedCharWidth;
       const OdGePoint3d corners[4] = {position, position + d * length, position + d * length + up * height,
                                       position + up * height};
-      r.points = transformed(4, corners);
+      first = addPoints(4, corners);
     }
-    r.text = pText;
-    commit(std::move(r));
+    m_store.texts.push_back(pText);
+    commit(kind, first, 0, pText->normal, -1, OdInt32(m_store.texts.size() - 1));
   }
 
   void fillMesh(OdGiRecordedMesh& mesh, OdInt32 numVertices, const OdGePoint3d* vertexList,
                 const OdGiEdgeData* e, const OdGiFaceData* f, const OdGiVertexData* v)
   {
-    const OdGeMatrix3d& m = xform();
     mesh.vertices = transformed(numVertices, vertexList);
     const int faces = mesh.numFaces();
     const int edges = mesh.numEdges();
+    const bool identity = m_xforms.back().identity;
     if (e)
     {
       copyItems(mesh.edgeColors, e->colors(), edges);
@@ -642,9 +1009,16 @@ public:
       copyItems(mesh.faceLayers, const_cast<OdDbStub* const*>(f->layerIds()), faces);
       copyItems(mesh.faceMarkers, f->selectionMarkers(), faces);
       copyItems(mesh.faceNormals, f->normals(), faces);
-      const NormalTransform toWorld(m);
-      for (OdGeVector3d& normal : mesh.faceNormals)
-        normal = toWorld(normal);
+      if (!identity)
+      {
+        const NormalTransform& toWorld = normalTransform();
+        for (OdGeVector3d& normal : mesh.faceNormals)
+          normal = toWorld(normal);
+      }
+      else
+        for (OdGeVector3d& normal : mesh.faceNormals)
+          if (!normal.isZeroLength())
+            normal.normalize();
       copyItems(mesh.faceVisibility, f->visibility(), faces);
       copyItems(mesh.faceMaterials, const_cast<OdDbStub* const*>(f->materials()), faces);
       copyItems(mesh.faceMappers, f->mappers(), faces);
@@ -654,9 +1028,16 @@ public:
     if (v)
     {
       copyItems(mesh.vertexNormals, v->normals(), numVertices);
-      const NormalTransform toWorld(m);
-      for (OdGeVector3d& normal : mesh.vertexNormals)
-        normal = toWorld(normal);
+      if (!identity)
+      {
+        const NormalTransform& toWorld = normalTransform();
+        for (OdGeVector3d& normal : mesh.vertexNormals)
+          normal = toWorld(normal);
+      }
+      else
+        for (OdGeVector3d& normal : mesh.vertexNormals)
+          if (!normal.isZeroLength())
+            normal.normalize();
       copyItems(mesh.vertexTrueColors, v->trueColors(), numVertices);
       copyItems(mesh.vertexMappingCoords, v->mappingCoords(), numVertices);
       mesh.orientation = v->orientationFlag();
@@ -668,18 +1049,19 @@ public:
   {
     if (n == 0 || !pts)
       return;
-    OdGiRecord r;
-    r.kind = polygon ? OdGiRecord::kPolygon : OdGiRecord::kPolyline;
-    r.deviceCoords = dc;
     const OdGeMatrix3d eyeToWorld = viewport().getEyeToWorldTransform();
+    const OdUInt32 first = OdUInt32(m_store.points.size());
     for (OdUInt32 i = 0; i < n; ++i)
-      r.points.push_back(dc ? pts[i] : eyeToWorld * pts[i]);
+      m_store.points.push_back(dc ? pts[i] : eyeToWorld * pts[i]);
+    OdUInt8 flags = dc ? OdGiRecordStore::kDeviceCoords : 0;
+    OdGeVector3d normal;
     if (polygon)
     {
-      r.normal = unitOr(odgiLoopNormal(r.points.getPtr(), nullptr, int(n)), OdGeVector3d());
-      r.filled = filled();
+      normal = unitOr(odgiLoopNormal(&m_store.points[first], nullptr, int(n)), OdGeVector3d());
+      if (filled())
+        flags |= OdGiRecordStore::kFilled;
     }
-    commit(std::move(r));
+    commit(polygon ? OdGiRecord::kPolygon : OdGiRecord::kPolyline, first, flags, normal);
   }
 
   // Draws a drawable into the recording, top or nested. Its traits, model
@@ -690,7 +1072,7 @@ public:
       return;
     if (int(m_drawables.size()) >= m_maxDepth)
     {
-      m_rec.m_truncated = true;
+      m_truncated = true;
       return;
     }
     struct Restore
@@ -715,14 +1097,14 @@ public:
     const OdUInt32 flags = pDrawable->setAttributes(&m_traits);
     if (flags & OdGiDrawable::kDrawableIsInvisible)
       return;
-    OdGiRecordedDrawable entry;
+    OdGiRecordStore::StoredDrawable entry;
     entry.drawable = pDrawable;
     entry.id = pDrawable->id();
     entry.parent = m_drawables.empty() ? -1 : m_drawables.back();
     entry.markerInParent = parentMarker;
-    entry.modelToWorld = xform();
-    m_rec.m_drawables.push_back(entry);
-    m_drawables.push_back(OdInt32(m_rec.m_drawables.size() - 1));
+    entry.transform = m_xforms.back().identity ? -1 : m_store.addTransform(xform());
+    m_store.drawables.push_back(entry);
+    m_drawables.push_back(OdInt32(m_store.drawables.size() - 1 - m_range.drawableBegin));
     // A drawable cannot pop what its parent pushed.
     m_xformBase = m_xforms.size();
     m_clipBase = m_clips.size();
@@ -733,6 +1115,25 @@ public:
     }
   }
 
+  OdGiRecordingRange currentRange() const
+  {
+    OdGiRecordingRange r = m_range;
+    r.recordCount = OdUInt32(m_store.records.size() - r.recordBegin);
+    r.drawableCount = OdUInt32(m_store.drawables.size() - r.drawableBegin);
+    r.clipCount = OdUInt32(m_store.clips.size() - r.clipBegin);
+    r.viewDependent = m_viewDependent;
+    r.truncated = m_truncated;
+    return r;
+  }
+  void startNext()
+  {
+    // The store is the recorder's scratch: emptied, keeping its traits and capacity.
+    m_store.clearRecordings();
+    m_range = OdGiRecordingRange();
+    m_extents = OdGeExtents3d();
+    m_viewDependent = m_truncated = false;
+  }
+
   OdGiContext* m_pContext;
   OdGiRegenType m_regenType;
   OdGiViewport* m_pViewport = nullptr;
@@ -741,12 +1142,16 @@ public:
   bool m_dragging = false;
   bool m_inViewportDraw = false;
   int m_maxDepth = 64;
-  std::vector<OdGeMatrix3d> m_xforms;
+  std::vector<Transform> m_xforms;
   size_t m_xformBase = 1;
   std::vector<OdInt32> m_clips;
   size_t m_clipBase = 0;
   std::vector<OdInt32> m_drawables;
-  OdGiRecordedGeometry m_rec;
+  OdGiRecordStore m_store;
+  OdGiRecordingRange m_range;
+  OdGeExtents3d m_extents;
+  bool m_viewDependent = false;
+  bool m_truncated = false;
   OdStaticRxObject<Traits> m_traits;
   OdStaticRxObject<Geometry> m_geometry;
   OdStaticRxObject<WorldDraw> m_worldDraw;
@@ -762,18 +1167,28 @@ void OdGiRecorder::setDragging(bool bDragging) { m_pImpl->m_dragging = bDragging
 void OdGiRecorder::setMaxNestingDepth(int depth) { m_pImpl->m_maxDepth = depth; }
 void OdGiRecorder::setModelTransform(const OdGeMatrix3d& modelToWorld)
 {
-  m_pImpl->m_xforms.assign(1, modelToWorld);
+  m_pImpl->m_xforms.clear();
+  m_pImpl->pushTransform(modelToWorld);
 }
 OdGiWorldDraw& OdGiRecorder::worldDraw() { return m_pImpl->m_worldDraw; }
 OdGiViewportDraw& OdGiRecorder::viewportDraw() { return m_pImpl->m_viewportDraw; }
 void OdGiRecorder::record(const OdGiDrawable* pDrawable) { m_pImpl->drawDrawable(pDrawable); }
-const OdGiRecordedGeometry& OdGiRecorder::recording() const { return m_pImpl->m_rec; }
+OdGiRecordedGeometry OdGiRecorder::recording() const
+{
+  return OdGiRecordedGeometry(&m_pImpl->m_store, m_pImpl->currentRange(), m_pImpl->m_extents);
+}
 OdGiRecordedGeometry OdGiRecorder::takeRecording()
 {
-  OdGiRecordedGeometry result = std::move(m_pImpl->m_rec);
-  m_pImpl->m_rec.clear();
+  OdGiRecordedGeometry result;
+  result.m_range = result.m_pOwned->append(m_pImpl->m_store, m_pImpl->currentRange(), false);
+  result.m_extents = m_pImpl->m_extents;
+  m_pImpl->startNext();
   return result;
 }
+const OdGiRecordStore& OdGiRecorder::store() const { return m_pImpl->m_store; }
+OdGiRecordingRange OdGiRecorder::currentRange() const { return m_pImpl->currentRange(); }
+const OdGeExtents3d& OdGiRecorder::currentExtents() const { return m_pImpl->m_extents; }
+void OdGiRecorder::startNext() { m_pImpl->startNext(); }
 
 OdGiRecordedGeometry odgiRecordDrawable(const OdGiDrawable* pDrawable, OdGiContext* pContext,
                                         OdGiRegenType regenType, OdGiViewport* pViewport, double deviation)

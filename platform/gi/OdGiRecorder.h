@@ -13,6 +13,7 @@
 #include "OdGiTextStyle.h"
 #include "OdGiWorldDraw.h"
 
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -84,6 +85,39 @@ struct OdGiRecordedImage
   std::vector<OdGiPixelBGRA32> pixels;  // top row first
 };
 
+// A run of points in a recording's shared point storage.
+class OdGiPointSpan
+{
+public:
+  OdGiPointSpan() = default;
+  OdGiPointSpan(const OdGePoint3d* p, OdUInt32 n) : m_p(p), m_n(n) {}
+  unsigned size() const { return m_n; }
+  unsigned length() const { return m_n; }
+  bool isEmpty() const { return m_n == 0; }
+  bool empty() const { return m_n == 0; }
+  const OdGePoint3d* getPtr() const { return m_n ? m_p : nullptr; }
+  const OdGePoint3d* begin() const { return m_p; }
+  const OdGePoint3d* end() const { return m_p + m_n; }
+  const OdGePoint3d& operator[](unsigned i) const { return m_p[i]; }
+  const OdGePoint3d& first() const { return m_p[0]; }
+  const OdGePoint3d& last() const { return m_p[m_n - 1]; }
+  OdGePoint3dArray toArray() const
+  {
+    OdGePoint3dArray a;
+    a.reserve(m_n);
+    for (OdUInt32 i = 0; i < m_n; ++i)
+      a.push_back(m_p[i]);
+    return a;
+  }
+  operator OdGePoint3dArray() const { return toArray(); }
+
+private:
+  const OdGePoint3d* m_p = nullptr;
+  OdUInt32 m_n = 0;
+};
+
+// One primitive of a recording, as readers see it: a small value made from
+// the compact stored form (see OdGiRecordStore), valid while the recording is.
 struct OdGiRecord
 {
   enum Kind
@@ -109,7 +143,7 @@ struct OdGiRecord
   OdInt32 clipIndex = -1;      // innermost clip boundary in force, or -1
   OdGsMarker marker = kNullSubentIndex;  // the selection marker in force
   OdGsMarker baseSubEntMarker = -1;      // polylines: segment i has marker base + i
-  OdGePoint3dArray points;
+  OdGiPointSpan points;
   OdGeVector3d normal;  // zero when none was given or found
   bool filled = false;
   bool deviceCoords = false;  // points are device coordinates of the viewport
@@ -121,10 +155,10 @@ struct OdGiRecord
   double startAngle = 0.0, endAngle = 0.0;
   OdGiArcType arcType = kOdGiArcSimple;
 
-  std::shared_ptr<const OdGeNurbCurve3d> nurbs;
-  std::shared_ptr<const OdGiRecordedText> text;
-  std::shared_ptr<const OdGiRecordedMesh> mesh;
-  std::shared_ptr<const OdGiRecordedImage> image;
+  const OdGeNurbCurve3d* nurbs = nullptr;
+  const OdGiRecordedText* text = nullptr;
+  const OdGiRecordedMesh* mesh = nullptr;
+  const OdGiRecordedImage* image = nullptr;
 };
 
 // A drawable met while recording: the top one and every nested one.
@@ -144,36 +178,227 @@ struct OdGiRecordedClip
   OdInt32 parent = -1;
 };
 
+// Where one recording lies in a store. Indices of drawables and clips in its
+// records are counted from its own first one.
+struct OdGiRecordingRange
+{
+  OdUInt32 recordBegin = 0, recordCount = 0;
+  OdUInt32 drawableBegin = 0, drawableCount = 0;
+  OdUInt32 clipBegin = 0, clipCount = 0;
+  // The top drawable is not stored: drawable 0 is the one the range was
+  // recorded for, under the identity, with no marker in a parent.
+  bool implicitTop = false;
+  bool viewDependent = false;
+  bool truncated = false;
+};
+
+// Recordings in compact form: small tagged records in one vector, points in
+// one shared vector, the unusual parts (curves, text, meshes, images, clips,
+// nested drawables, transforms) in side tables paid for only where used, and
+// each distinct set of traits once. A model keeps one store for all its
+// nodes; a recorder fills one of its own.
+class OdGiRecordStore
+{
+public:
+  struct Stored
+  {
+    OdUInt8 kind = 0;
+    OdUInt8 flags = 0;
+    OdUInt16 unused = 0;
+    OdUInt32 traits = 0;
+    OdUInt32 pointBegin = 0, pointCount = 0;
+    OdInt32 drawable = -1;  // in its recording
+    OdInt32 clip = -1;      // in its recording
+    OdInt32 part = -1;      // into the side table of its kind (conics, curves, texts, meshes, images)
+    OdInt32 extra = -1;     // into extras: normal and base marker
+  };
+  enum StoredFlags
+  {
+    kFilled = 1,
+    kDeviceCoords = 2
+  };
+  struct Extra
+  {
+    OdGeVector3d normal;
+    OdGsMarker baseSubEntMarker = -1;
+  };
+  struct Conic
+  {
+    OdGePoint3d center;
+    OdGeVector3d majorAxis, minorAxis;
+    double startAngle = 0.0, endAngle = 0.0;
+    OdGiArcType arcType = kOdGiArcSimple;
+  };
+  struct StoredDrawable
+  {
+    const OdGiDrawable* drawable = nullptr;
+    OdDbStub* id = nullptr;
+    OdInt32 parent = -1;     // in its recording
+    OdInt32 transform = -1;  // into transforms; -1 the identity
+    OdGsMarker markerInParent = kNullSubentIndex;
+  };
+  struct StoredClip
+  {
+    OdGiClipBoundary boundary;
+    OdInt32 transform = -1;
+    OdInt32 parent = -1;  // in its recording
+  };
+
+  std::vector<Stored> records;
+  std::vector<OdGePoint3d> points;
+  std::vector<Extra> extras;
+  std::vector<Conic> conics;
+  std::vector<std::shared_ptr<const OdGeNurbCurve3d>> curves;
+  std::vector<std::shared_ptr<const OdGiRecordedText>> texts;
+  std::vector<std::shared_ptr<const OdGiRecordedMesh>> meshes;
+  std::vector<std::shared_ptr<const OdGiRecordedImage>> images;
+  std::vector<StoredDrawable> drawables;
+  std::vector<OdGeMatrix3d> transforms;
+  std::vector<StoredClip> clips;
+
+  const std::vector<OdGiTraitsData>& traits() const { return m_traits; }
+  // The index of a set of traits, entered once.
+  OdUInt32 intern(const OdGiTraitsData& traits);
+  // The index of a transform; -1 for the identity.
+  OdInt32 addTransform(const OdGeMatrix3d& m);
+  // The record as readers see it; drawable and clip indices stay in its recording.
+  OdGiRecord record(OdUInt32 index) const;
+  // Copies a recording of another store to the end of this one (traits
+  // entered here); drops the top drawable's entry when it says nothing the
+  // range cannot (see OdGiRecordingRange::implicitTop).
+  OdGiRecordingRange append(const OdGiRecordStore& source, const OdGiRecordingRange& range, bool elideTop);
+  // Everything but the traits and the interning, keeping the capacity.
+  void clearRecordings();
+  void clear();
+  // Bytes held, capacity included (for statistics).
+  size_t bytes() const;
+
+private:
+  std::vector<OdGiTraitsData> m_traits;
+  std::unordered_map<size_t, std::vector<OdUInt32>> m_traitsByHash;
+  OdUInt32 m_lastTraits = ~0u;
+  // Traits of the last source appended from, by their index there (stores
+  // are told apart by a serial: a new one may take a gone one's address).
+  OdUInt64 m_serial = nextSerial();
+  OdUInt64 m_remapSource = 0;
+  static OdUInt64 nextSerial();
+  std::vector<OdUInt32> m_remap;
+};
+
+class OdGiRecordedGeometry;
+
+// The records of a recording, by index or in order (each made on the fly).
+class OdGiRecordList
+{
+public:
+  class iterator
+  {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = OdGiRecord;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const OdGiRecord*;
+    using reference = OdGiRecord;
+    iterator(const OdGiRecordList* p, OdUInt32 i) : m_p(p), m_i(i) {}
+    OdGiRecord operator*() const { return (*m_p)[m_i]; }
+    iterator& operator++()
+    {
+      ++m_i;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return m_i == o.m_i; }
+    bool operator!=(const iterator& o) const { return m_i != o.m_i; }
+
+  private:
+    const OdGiRecordList* m_p;
+    OdUInt32 m_i;
+  };
+  OdGiRecordList(const OdGiRecordStore* pStore, OdUInt32 begin, OdUInt32 count)
+      : m_pStore(pStore), m_begin(begin), m_count(count) {}
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  OdGiRecord operator[](size_t i) const { return m_pStore->record(m_begin + OdUInt32(i)); }
+  OdGiRecord front() const { return (*this)[0]; }
+  OdGiRecord back() const { return (*this)[m_count - 1]; }
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, m_count); }
+  // The stored form of record i (for readers that only need a field or two).
+  const OdGiRecordStore::Stored& stored(size_t i) const { return m_pStore->records[m_begin + i]; }
+
+private:
+  const OdGiRecordStore* m_pStore;
+  OdUInt32 m_begin, m_count;
+};
+
+// The drawables of a recording, by index (each made on the fly).
+class OdGiDrawableList
+{
+public:
+  explicit OdGiDrawableList(const OdGiRecordedGeometry* pRec) : m_pRec(pRec) {}
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  OdGiRecordedDrawable operator[](size_t i) const;
+  // Only the fields that need no transform.
+  OdInt32 parent(size_t i) const;
+  OdDbStub* id(size_t i) const;
+
+private:
+  const OdGiRecordedGeometry* m_pRec;
+};
+
+class OdGiClipList
+{
+public:
+  explicit OdGiClipList(const OdGiRecordedGeometry* pRec) : m_pRec(pRec) {}
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  OdGiRecordedClip operator[](size_t i) const;
+
+private:
+  const OdGiRecordedGeometry* m_pRec;
+};
+
+// A recording: a range of a store, with its extents. A recording taken from
+// a recorder owns its store; one of a graphics node looks into its model's.
 class OdGiRecordedGeometry
 {
 public:
-  const std::vector<OdGiRecord>& records() const { return m_records; }
-  const std::vector<OdGiTraitsData>& traits() const { return m_traits; }
-  const OdGiTraitsData& traitsOf(const OdGiRecord& record) const { return m_traits[record.traitsIndex]; }
-  const std::vector<OdGiRecordedDrawable>& drawables() const { return m_drawables; }
-  const std::vector<OdGiRecordedClip>& clipBoundaries() const { return m_clips; }
-  bool isEmpty() const { return m_records.empty(); }
+  OdGiRecordedGeometry();
+  OdGiRecordedGeometry(const OdGiRecordStore* pStore, const OdGiRecordingRange& range, const OdGeExtents3d& extents,
+                       OdDbStub* topId = nullptr, const OdGiDrawable* pTop = nullptr);
+
+  OdGiRecordList records() const { return OdGiRecordList(m_pStore, m_range.recordBegin, m_range.recordCount); }
+  // Every set of traits of the store (records name theirs by index).
+  const std::vector<OdGiTraitsData>& traits() const { return m_pStore->traits(); }
+  const OdGiTraitsData& traitsOf(const OdGiRecord& record) const { return m_pStore->traits()[record.traitsIndex]; }
+  OdGiDrawableList drawables() const { return OdGiDrawableList(this); }
+  OdGiClipList clipBoundaries() const { return OdGiClipList(this); }
+  bool isEmpty() const { return m_range.recordCount == 0; }
   // Of every recorded point (xlines and rays by their two points), and of
   // extents that drawables set; invalid when nothing was drawn.
   const OdGeExtents3d& extents() const { return m_extents; }
   // Records carrying a marker (polylines with a base marker under each segment's marker).
   std::vector<OdUInt32> recordsWithMarker(OdGsMarker marker) const;
   // Something was drawn by viewportDraw: the recording holds for its viewport only.
-  bool isViewDependent() const { return m_viewDependent; }
+  bool isViewDependent() const { return m_range.viewDependent; }
   // Nesting went deeper than the recorder allows; the deeper drawables are missing.
-  bool isTruncated() const { return m_truncated; }
-  void clear();
+  bool isTruncated() const { return m_range.truncated; }
+  void clear() { *this = OdGiRecordedGeometry(); }
+
+  const OdGiRecordStore& store() const { return *m_pStore; }
+  const OdGiRecordingRange& range() const { return m_range; }
 
 private:
+  friend class OdGiRecorder;
   friend class OdGiRecorderImpl;
-  std::vector<OdGiRecord> m_records;
-  std::vector<OdGiTraitsData> m_traits;
-  std::vector<OdGiRecordedDrawable> m_drawables;
-  std::vector<OdGiRecordedClip> m_clips;
-  std::unordered_map<OdGsMarker, std::vector<OdUInt32>> m_markers;
+  friend class OdGiDrawableList;
+  friend class OdGiClipList;
+  std::shared_ptr<OdGiRecordStore> m_pOwned;
+  const OdGiRecordStore* m_pStore;
+  OdGiRecordingRange m_range;
   OdGeExtents3d m_extents;
-  bool m_viewDependent = false;
-  bool m_truncated = false;
+  OdDbStub* m_topId = nullptr;
+  const OdGiDrawable* m_pTop = nullptr;
 };
 
 class OdGiRecorderImpl;
@@ -202,8 +427,17 @@ public:
   // Records a drawable: its attributes, its world draw and, when that answers
   // false, its viewport draw. Several drawables may go into one recording.
   void record(const OdGiDrawable* pDrawable);
-  const OdGiRecordedGeometry& recording() const;
+  // What was recorded since the last take (a view of the recorder's store).
+  OdGiRecordedGeometry recording() const;
+  // Hands over what was recorded since the last take, in a store of its own.
   OdGiRecordedGeometry takeRecording();
+  // What was recorded since the last take, in the recorder's own store, and
+  // its extents; takeRange starts the next recording (the store keeps its
+  // traits and its capacity, so a batch of drawables costs no allocation each).
+  const OdGiRecordStore& store() const;
+  OdGiRecordingRange currentRange() const;
+  const OdGeExtents3d& currentExtents() const;
+  void startNext();
 
 private:
   std::unique_ptr<OdGiRecorderImpl> m_pImpl;

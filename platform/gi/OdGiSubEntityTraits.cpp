@@ -31,7 +31,7 @@ bool OdGiTraitsData::operator==(const OdGiTraitsData& o) const
          selectionMarker == o.selectionMarker && fillType == o.fillType && lineWeight == o.lineWeight &&
          lineTypeScale == o.lineTypeScale && thickness == o.thickness &&
          plotStyleNameType == o.plotStyleNameType && plotStyleNameId == o.plotStyleNameId &&
-         material == o.material && hasMapper == o.hasMapper && (!hasMapper || mapper == o.mapper) &&
+         material == o.material && (mapper == o.mapper || (mapper && o.mapper && *mapper == *o.mapper)) &&
          visualStyle == o.visualStyle && transparency == o.transparency && drawFlags == o.drawFlags &&
          selectionGeom == o.selectionGeom && shadowFlags == o.shadowFlags &&
          sectionable == o.sectionable && selectionFlags == o.selectionFlags;
@@ -48,7 +48,9 @@ OdCmEntityColor indexColor(OdUInt16 index)
     method = OdCmEntityColor::kByBlock;
   else if (index == 257)
     method = OdCmEntityColor::kNone;
-  return odgiEntityColorFromRaw((method << 24) | index);
+  OdCmEntityColor color;
+  color.setColor((method << 24) | index);  // a colour method always: never refused
+  return color;
 }
 }
 
@@ -70,8 +72,7 @@ void OdGiTraitsDataTraits::setPlotStyleName(OdDb::PlotStyleNameType type, OdDbSt
 void OdGiTraitsDataTraits::setMaterial(OdDbStub* materialId) { m_data.material = materialId; onTraitsModified(); }
 void OdGiTraitsDataTraits::setMapper(const OdGiMapper* pMapper)
 {
-  m_data.hasMapper = pMapper != nullptr;
-  m_data.mapper = pMapper ? *pMapper : OdGiMapper();
+  m_data.mapper = pMapper ? std::make_shared<const OdGiMapper>(*pMapper) : nullptr;
   onTraitsModified();
 }
 void OdGiTraitsDataTraits::setVisualStyle(OdDbStub* visualStyleId) { m_data.visualStyle = visualStyleId; onTraitsModified(); }
@@ -94,7 +95,7 @@ double OdGiTraitsDataTraits::thickness() const { return m_data.thickness; }
 OdDb::PlotStyleNameType OdGiTraitsDataTraits::plotStyleNameType() const { return m_data.plotStyleNameType; }
 OdDbStub* OdGiTraitsDataTraits::plotStyleNameId() const { return m_data.plotStyleNameId; }
 OdDbStub* OdGiTraitsDataTraits::material() const { return m_data.material; }
-const OdGiMapper* OdGiTraitsDataTraits::mapper() const { return m_data.hasMapper ? &m_data.mapper : nullptr; }
+const OdGiMapper* OdGiTraitsDataTraits::mapper() const { return m_data.mapper.get(); }
 OdDbStub* OdGiTraitsDataTraits::visualStyle() const { return m_data.visualStyle; }
 OdCmTransparency OdGiTraitsDataTraits::transparency() const { return m_data.transparency; }
 OdUInt32 OdGiTraitsDataTraits::drawFlags() const { return m_data.drawFlags; }

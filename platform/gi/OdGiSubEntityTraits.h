@@ -9,6 +9,8 @@
 #include "OdGiMaterial.h"
 #include "OdRxObject.h"
 
+#include <memory>
+
 class OdGiSubEntityTraits : public OdRxObject
 {
 public:
@@ -141,8 +143,8 @@ struct OdGiTraitsData
   OdDb::PlotStyleNameType plotStyleNameType = OdDb::kPlotStyleNameByLayer;
   OdDbStub* plotStyleNameId = nullptr;
   OdDbStub* material = nullptr;
-  bool hasMapper = false;
-  OdGiMapper mapper;
+  // Shared, not copied: a set of traits is copied for every drawable drawn.
+  std::shared_ptr<const OdGiMapper> mapper;
   OdDbStub* visualStyle = nullptr;
   OdCmTransparency transparency;  // ByLayer
   OdUInt32 drawFlags = 0;

@@ -533,10 +533,7 @@ private:
   {
     if (!m_pNode || !m_pRecord || !m_shellFaces)
       return nullptr;
-    const std::vector<OdGiRecord>& records = m_pNode->recording().records();
-    if (records.empty() || m_pRecord < records.data() || m_pRecord >= records.data() + records.size())
-      return nullptr;
-    return &m_faceCache.faces(*m_pNode, OdUInt32(m_pRecord - records.data()));
+    return &m_faceCache.faces(*m_pNode, recordIndex());
   }
 
   // Draws the record's faces from an earlier frame; false when there are none.
@@ -797,7 +794,7 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
       const OdGsView::RenderMode over = pModel->renderModeOverride();
       renderer.setMode(over != kNone ? over : mode());
       for (const auto& pNode : pModel->nodes())
-        if (pNode && pModel->showsIn(pNode.get(), this))
+        if (pNode && pModel->showsIn(pNode, this))
           renderer.render(*pNode);
     }
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsCache, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModel, OdRxObject)
@@ -16,14 +17,12 @@ ODRX_DEFINE_MEMBERS(OdGsModelImpl, OdGsModel)
 
 namespace
 {
-// A node spanning more grid cells than this is tested with every query.
-const int kMaxCellsPerNode = 256;
-
 // Recordings of all nodes, counted (see OdGsNode::generation).
 std::atomic<OdUInt64> g_recordings{0};
 
 // The grid cell of a coordinate, clamped to the grid; clamped before it
-// becomes an int, so that boxes far beyond the grid (a full scan) stay exact.
+// becomes an int, so that boxes far beyond the grid (a full scan, huge or
+// far coordinates, NaN) give a cell at the border and never overflow.
 int cellOf(double v, double origin, double cell, int count)
 {
   const double c = std::floor((v - origin) / cell);
@@ -37,6 +36,16 @@ const void* keyOf(const OdGiDrawable* pDrawable)
   OdDbStub* id = OdGsModelImpl::persistentId(pDrawable);
   return id ? static_cast<const void*>(id) : static_cast<const void*>(pDrawable);
 }
+
+const void* keyOf(OdDbStub* id, const OdGiDrawable* pTransient)
+{
+  return id ? static_cast<const void*>(id) : static_cast<const void*>(pTransient);
+}
+
+// A node sits in the lowest grid where it covers at most this many cells a side.
+const int kCellsPerSide = 2;
+// The finest grid has at most this many cells a side.
+const int kMaxCellsPerAxis = 4096;
 }
 
 // Database reactor ---------------------------------------------------------------
@@ -81,8 +90,13 @@ OdGsModel* OdGsNode::model() const { return m_pModel; }
 
 void OdGsNode::reset(const OdGiDrawable*)
 {
-  if (m_pModel)
+  if (m_pModel && m_live)
     m_pModel->markDirty(this);
+}
+
+OdGiRecordedGeometry OdGsNode::recording() const
+{
+  return OdGiRecordedGeometry(m_pModel ? &m_pModel->m_store : nullptr, m_range, m_ext, m_id, m_pTransient.get());
 }
 
 OdGiDrawablePtr OdGsNode::openDrawable() const
@@ -102,6 +116,182 @@ OdGiDrawablePtr OdGsNode::openDrawable() const
   return OdGiDrawablePtr(pObj.get());
 }
 
+// Spatial index ----------------------------------------------------------------------
+
+void OdGsSpatialIndex::clear()
+{
+  m_levels.clear();
+  m_unbounded.clear();
+  m_built = m_pending = 0;
+}
+
+void OdGsSpatialIndex::cells(const Level& level, double x0, double y0, double x1, double y1, int range[4]) const
+{
+  range[0] = cellOf(x0, m_x0, level.cell, level.nx);
+  range[1] = cellOf(y0, m_y0, level.cell, level.ny);
+  range[2] = cellOf(x1, m_x0, level.cell, level.nx);
+  range[3] = cellOf(y1, m_y0, level.cell, level.ny);
+}
+
+int OdGsSpatialIndex::levelOf(const OdGeExtents3d& e, int range[4]) const
+{
+  for (size_t l = 0; l < m_levels.size(); ++l)
+  {
+    cells(m_levels[l], e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y, range);
+    if (range[2] - range[0] < kCellsPerSide && range[3] - range[1] < kCellsPerSide)
+      return int(l);
+  }
+  return int(m_levels.size()) - 1;  // not reached: the top grid has at most two cells a side
+}
+
+void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
+{
+  clear();
+  OdGeExtents3d all;
+  size_t bounded = 0;
+  for (OdGsNode* pNode : nodes)
+    if (!pNode->isUnbounded() && pNode->extents().isValidExtents())
+    {
+      all.addExt(pNode->extents());
+      ++bounded;
+    }
+  double w = 1.0, h = 1.0, cell = 1.0;
+  if (bounded)
+  {
+    m_x0 = all.minPoint().x;
+    m_y0 = all.minPoint().y;
+    w = std::max(all.maxPoint().x - all.minPoint().x, 1e-9);
+    h = std::max(all.maxPoint().y - all.minPoint().y, 1e-9);
+    if (!std::isfinite(w) || !std::isfinite(h))
+      w = h = std::numeric_limits<double>::max() / 8.0;
+    const double target = std::max(1.0, double(bounded) / 2.0);
+    cell = std::max(std::sqrt(w) * std::sqrt(h / target), std::max(w, h) / kMaxCellsPerAxis);
+  }
+  else
+    m_x0 = m_y0 = 0.0;
+  // Grids up to one of at most two cells a side.
+  for (;;)
+  {
+    Level level;
+    level.cell = cell;
+    level.nx = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(w / cell)) + 1));
+    level.ny = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(h / cell)) + 1));
+    const bool top = level.nx <= kCellsPerSide && level.ny <= kCellsPerSide;
+    m_levels.push_back(std::move(level));
+    if (top || m_levels.size() >= 64)
+      break;
+    cell *= 2.0;
+  }
+  // Count, then fill: one pass over the nodes each.
+  std::vector<int> levelOfNode(nodes.size(), -1);
+  std::vector<int> ranges(nodes.size() * 4);
+  for (Level& level : m_levels)
+    level.start.assign(size_t(level.nx) * level.ny + 1, 0);
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    OdGsNode* pNode = nodes[i];
+    if (pNode->isUnbounded() || !pNode->extents().isValidExtents())
+    {
+      m_unbounded.push_back(pNode);
+      continue;
+    }
+    int* r = &ranges[i * 4];
+    const int l = levelOf(pNode->extents(), r);
+    levelOfNode[i] = l;
+    Level& level = m_levels[size_t(l)];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        ++level.start[size_t(y) * level.nx + x + 1];
+  }
+  for (Level& level : m_levels)
+  {
+    for (size_t c = 1; c < level.start.size(); ++c)
+      level.start[c] += level.start[c - 1];
+    level.items.resize(level.start.back());
+  }
+  std::vector<std::vector<OdUInt32>> fill(m_levels.size());
+  for (size_t l = 0; l < m_levels.size(); ++l)
+    fill[l].assign(m_levels[l].start.begin(), m_levels[l].start.end() - 1);
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    if (levelOfNode[i] < 0)
+      continue;
+    const int* r = &ranges[i * 4];
+    Level& level = m_levels[size_t(levelOfNode[i])];
+    std::vector<OdUInt32>& at = fill[size_t(levelOfNode[i])];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        level.items[at[size_t(y) * level.nx + x]++] = nodes[i];
+  }
+  m_built = nodes.size();
+}
+
+void OdGsSpatialIndex::insert(OdGsNode* pNode)
+{
+  ++m_pending;
+  if (pNode->isUnbounded() || !pNode->extents().isValidExtents() || m_levels.empty())
+  {
+    m_unbounded.push_back(pNode);
+    return;
+  }
+  int r[4];
+  Level& level = m_levels[size_t(levelOf(pNode->extents(), r))];
+  for (int y = r[1]; y <= r[3]; ++y)
+    for (int x = r[0]; x <= r[2]; ++x)
+      level.overlay[OdUInt64(y) * OdUInt64(level.nx) + OdUInt64(x)].push_back(pNode);
+}
+
+void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax, OdUInt32 stamp,
+                             std::vector<OdGsNode*>& result, OdUInt64& tested) const
+{
+  auto overlaps = [&](const OdGsNode* p) {
+    const OdGeExtents3d& e = p->extents();
+    return e.isValidExtents() && e.minPoint().x <= xMax && e.maxPoint().x >= xMin && e.minPoint().y <= yMax &&
+           e.maxPoint().y >= yMin;
+  };
+  // Entries of nodes dropped or recorded again since they were entered are
+  // passed over: the node says where it is now.
+  auto take = [&](OdGsNode* pNode) {
+    ++tested;
+    if (pNode->m_stamp == stamp || !pNode->m_indexed)
+      return;
+    pNode->m_stamp = stamp;
+    if (overlaps(pNode))
+      result.push_back(pNode);
+  };
+  if (xMin <= xMax && yMin <= yMax)
+    for (const Level& level : m_levels)
+    {
+      int r[4];
+      // A node is entered in every cell its box covers.
+      cells(level, xMin, yMin, xMax, yMax, r);
+      for (int y = r[1]; y <= r[3]; ++y)
+      {
+        const size_t row = size_t(y) * level.nx;
+        for (OdUInt32 k = level.start[row + r[0]]; k < level.start[row + r[2] + 1]; ++k)
+          take(level.items[k]);
+      }
+      if (!level.overlay.empty())
+        for (int y = r[1]; y <= r[3]; ++y)
+          for (int x = r[0]; x <= r[2]; ++x)
+          {
+            auto it = level.overlay.find(OdUInt64(y) * OdUInt64(level.nx) + OdUInt64(x));
+            if (it != level.overlay.end())
+              for (OdGsNode* pNode : it->second)
+                take(pNode);
+          }
+    }
+  for (OdGsNode* pNode : m_unbounded)
+  {
+    ++tested;
+    if (pNode->m_stamp == stamp || !pNode->m_indexed)
+      continue;
+    pNode->m_stamp = stamp;
+    if (pNode->isUnbounded() || overlaps(pNode))
+      result.push_back(pNode);
+  }
+}
+
 // Model ------------------------------------------------------------------------------
 
 OdGsModelImpl::OdGsModelImpl() = default;
@@ -111,9 +301,10 @@ OdGsModelImpl::~OdGsModelImpl()
   for (auto& entry : m_reactors)
     if (entry.first)
       entry.first->removeReactor(entry.second.get());
-  for (auto& pNode : m_nodes)
-    if (pNode && !pNode->m_pTransient.isNull())
-      pNode->m_pTransient->setGsNode(nullptr);
+  // Drawables that outlive the model forget its nodes.
+  for (OdGsNode* pNode : m_nodes)
+    if (pNode)
+      unbindSlot(pNode, pNode->m_pTransient.get());
 }
 
 OdDbStub* OdGsModelImpl::persistentId(const OdGiDrawable* pDrawable)
@@ -141,100 +332,205 @@ OdGsModelRoot* OdGsModelImpl::findRoot(const void* key) const
 
 OdGsNode* OdGsModelImpl::findNode(const OdGiDrawable* pDrawable) const
 {
-  auto it = m_nodeByKey.find(keyOf(pDrawable));
-  return it == m_nodeByKey.end() ? nullptr : it->second;
+  if (!pDrawable)
+    return nullptr;
+  OdGsCache* pCache = pDrawable->gsNode();
+  if (pCache && pCache->model() == this)
+    return static_cast<OdGsNode*>(pCache);
+  if (m_unslotted.empty())
+    return nullptr;
+  auto it = m_unslotted.find(keyOf(pDrawable));
+  return it == m_unslotted.end() ? nullptr : it->second;
+}
+
+OdGsNode* OdGsModelImpl::findNode(OdDbStub* id) const
+{
+  if (!id)
+    return nullptr;
+  if (!m_unslotted.empty())
+  {
+    auto it = m_unslotted.find(id);
+    if (it != m_unslotted.end())
+      return it->second;
+  }
+  OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
+  if (pDrawable.isNull())
+    pDrawable = OdGiDrawablePtr(OdDbObjectId(id).openObject(OdDb::kForRead, true).get());
+  OdGsCache* pCache = pDrawable.isNull() ? nullptr : pDrawable->gsNode();
+  return pCache && pCache->model() == this ? static_cast<OdGsNode*>(pCache) : nullptr;
+}
+
+void OdGsModelImpl::bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
+{
+  if (!pDrawable || pNode->m_inSlot)
+    return;
+  OdGiDrawable* p = const_cast<OdGiDrawable*>(pDrawable);
+  OdGsCache* pCache = p->gsNode();
+  if (!pCache)
+  {
+    p->setGsNode(pNode);
+    pNode->m_inSlot = p->gsNode() == pNode;
+  }
+  if (!pNode->m_inSlot && pCache != pNode)
+    m_unslotted[keyOf(pNode->m_id, pNode->m_pTransient.get())] = pNode;
+}
+
+void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
+{
+  if (pNode->m_inSlot)
+  {
+    OdGiDrawablePtr pOpen;
+    if (!pDrawable)
+    {
+      // Not through the context: it may be gone before the model.
+      if (pNode->m_id)
+        pOpen = OdGiDrawablePtr(OdDbObjectId(pNode->m_id).openObject(OdDb::kForRead, true).get());
+      else
+        pOpen = pNode->m_pTransient;
+      pDrawable = pOpen.get();
+    }
+    if (pDrawable && pDrawable->gsNode() == pNode)
+      const_cast<OdGiDrawable*>(pDrawable)->setGsNode(nullptr);
+    pNode->m_inSlot = false;
+  }
+  else if (!m_unslotted.empty())
+  {
+    auto it = m_unslotted.find(keyOf(pNode->m_id, pNode->m_pTransient.get()));
+    if (it != m_unslotted.end() && it->second == pNode)
+      m_unslotted.erase(it);
+  }
 }
 
 OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawable* pTransient)
 {
-  std::unique_ptr<OdGsNode> pNode(new OdGsNode);
-  pNode->m_pModel = this;
-  pNode->m_pRoot = pRoot;
-  pNode->m_id = id;
-  pNode->m_pTransient = pTransient;
-  pNode->m_seq = m_nextSeq++;
-  pNode->m_slot = OdUInt32(m_nodes.size());
-  OdGsNode* p = pNode.get();
-  m_nodes.push_back(std::move(pNode));
-  m_nodeByKey[id ? static_cast<const void*>(id) : static_cast<const void*>(pTransient)] = p;
+  OdGsNode* p;
+  if (!m_free.empty())
+  {
+    p = m_free.back();
+    m_free.pop_back();
+  }
+  else
+  {
+    m_pool.emplace_back();
+    p = &m_pool.back();
+  }
+  p->m_pModel = this;
+  p->m_pRoot = pRoot;
+  p->m_id = id;
+  p->m_pTransient = pTransient;
+  p->m_seq = m_nextSeq++;
+  p->m_generation = 0;
+  p->m_slot = OdUInt32(m_nodes.size());
+  p->m_live = true;
+  p->m_dirty = true;
+  p->m_highlighted = false;
+  p->m_indexed = false;
+  p->m_inSlot = false;
+  p->m_unbounded = false;
+  m_nodes.push_back(p);
   m_dirty.push_back(p);
+  if (pRoot)
+  {
+    p->m_childIndex = OdUInt32(pRoot->children.size());
+    pRoot->children.push_back(p);
+  }
   if (pTransient)
-    pTransient->setGsNode(p);
+    bindSlot(p, pTransient);
   return p;
 }
 
 void OdGsModelImpl::dropNode(OdGsNode* pNode)
 {
-  unindexNode(pNode);
-  unlinkBlocks(pNode);
-  if (pNode->m_dirty)
-  {
-    auto it = std::find(m_dirty.begin(), m_dirty.end(), pNode);
-    if (it != m_dirty.end())
-      m_dirty.erase(it);
-  }
-  const void* key = pNode->m_id ? static_cast<const void*>(pNode->m_id)
-                                : static_cast<const void*>(pNode->m_pTransient.get());
-  auto itKey = m_nodeByKey.find(key);
-  if (itKey != m_nodeByKey.end() && itKey->second == pNode)
-    m_nodeByKey.erase(itKey);
+  if (!pNode || !pNode->m_live)
+    return;
+  pNode->m_indexed = false;  // its index entries are passed over from now on
+  unlinkUses(pNode);
+  unbindSlot(pNode, pNode->m_pTransient.get());
+  pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
-  {
-    auto it = std::find(pRoot->children.begin(), pRoot->children.end(), pNode);
-    if (it != pRoot->children.end())
-      pRoot->children.erase(it);
-  }
-  if (!pNode->m_pTransient.isNull())
-    pNode->m_pTransient->setGsNode(nullptr);
-  m_nodes[pNode->m_slot].reset();
+    if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode)
+    {
+      pRoot->children[pNode->m_childIndex] = nullptr;
+      ++pRoot->droppedChildren;
+    }
+  m_nodes[pNode->m_slot] = nullptr;
   ++m_dropped;
+  pNode->m_live = false;
+  pNode->m_pRoot = nullptr;
+  pNode->m_pTransient.release();
+  m_garbageRecords += pNode->m_range.recordCount;
+  pNode->m_range = OdGiRecordingRange();
+  pNode->m_ext = OdGeExtents3d();
+  m_free.push_back(pNode);
 }
 
 void OdGsModelImpl::markDirty(OdGsNode* pNode)
 {
-  if (!pNode->m_dirty)
+  if (pNode->m_live && !pNode->m_dirty)
   {
     pNode->m_dirty = true;
     m_dirty.push_back(pNode);
   }
 }
 
-void OdGsModelImpl::linkBlocks(OdGsNode* pNode)
+void OdGsModelImpl::linkUses(OdGsNode* pNode)
 {
-  for (OdDbStub* blockId : pNode->m_blocks)
-    m_blockUsers[blockId].push_back(pNode);
-}
-
-void OdGsModelImpl::unlinkBlocks(OdGsNode* pNode)
-{
-  for (OdDbStub* blockId : pNode->m_blocks)
+  for (OdDbStub* id : pNode->m_uses)
   {
-    auto it = m_blockUsers.find(blockId);
-    if (it == m_blockUsers.end())
-      continue;
-    std::vector<OdGsNode*>& users = it->second;
-    auto at = std::find(users.begin(), users.end(), pNode);
-    if (at != users.end())
-    {
-      *at = users.back();
-      users.pop_back();
-    }
-    if (users.empty())
-      m_blockUsers.erase(it);
+    Users& users = m_users[id];
+    ++users.live;
+    users.nodes.push_back(pNode);
   }
-  pNode->m_blocks.clear();
 }
 
-bool OdGsModelImpl::markBlockUsers(const OdDbStub* blockId)
+void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
 {
-  if (!blockId)
+  for (OdDbStub* id : pNode->m_uses)
+  {
+    auto it = m_users.find(id);
+    if (it == m_users.end())
+      continue;
+    Users& users = it->second;
+    if (users.live)
+      --users.live;
+    if (users.live == 0)
+      m_users.erase(it);
+    else if (users.nodes.size() > 2 * users.live + 16)
+    {
+      // Mostly stale: keep the nodes that still use the object, once each.
+      std::vector<OdGsNode*> kept;
+      kept.reserve(users.live);
+      for (OdGsNode* p : users.nodes)
+        if (p != pNode && p->m_live && std::binary_search(p->m_uses.begin(), p->m_uses.end(), id) &&
+            p->m_stamp != m_stamp + 1)
+        {
+          p->m_stamp = m_stamp + 1;
+          kept.push_back(p);
+        }
+      for (OdGsNode* p : kept)
+        p->m_stamp = 0;
+      users.nodes.swap(kept);
+      m_work.nodesVisited += kept.size();
+    }
+  }
+  pNode->m_uses.clear();
+}
+
+bool OdGsModelImpl::markUsers(const OdDbStub* id)
+{
+  if (!id || m_users.empty())
     return false;
-  auto it = m_blockUsers.find(blockId);
-  if (it == m_blockUsers.end())
+  auto it = m_users.find(id);
+  if (it == m_users.end())
     return false;
-  for (OdGsNode* pNode : it->second)
-    markDirty(pNode);
-  return true;
+  bool any = false;
+  for (OdGsNode* pNode : it->second.nodes)
+    if (pNode->m_live && std::binary_search(pNode->m_uses.begin(), pNode->m_uses.end(), id))
+    {
+      markDirty(pNode);
+      any = true;
+    }
+  return any;
 }
 
 void OdGsModelImpl::watchDatabase(OdDbStub* id)
@@ -261,19 +557,22 @@ void OdGsModelImpl::databaseGone(OdDbDatabase* pDb)
       entry.first = nullptr;
       break;
     }
-  for (auto& pNode : m_nodes)
+  for (OdGsNode* pNode : m_nodes)
     if (pNode && pNode->m_id && OdDbObjectId(pNode->m_id).database() == pDb)
-      dropNode(pNode.get());
-  for (auto it = m_roots.begin(); it != m_roots.end();)
-  {
-    if ((*it)->id && OdDbObjectId((*it)->id).database() == pDb)
     {
-      m_rootByKey.erase((*it)->id);
-      it = m_roots.erase(it);
+      // Its objects go with it: nothing to clear in their slots.
+      pNode->m_inSlot = false;
+      dropNode(pNode);
     }
+  std::vector<std::unique_ptr<OdGsModelRoot>> kept;
+  for (auto& pRoot : m_roots)
+  {
+    if (pRoot->id && OdDbObjectId(pRoot->id).database() == pDb)
+      m_rootByKey.erase(pRoot->id);
     else
-      ++it;
+      kept.push_back(std::move(pRoot));
   }
+  m_roots.swap(kept);
 }
 
 bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
@@ -301,9 +600,25 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
     m_anySync = true;
   }
   else
-    p->children.push_back(newNode(p, p->id, p->id ? nullptr : pDrawable));
+  {
+    OdGsNode* pNode = newNode(p, p->id, p->id ? nullptr : pDrawable);
+    if (p->id)
+      bindSlot(pNode, pDrawable);
+  }
   watchDatabase(p->id);
   return true;
+}
+
+void OdGsModelImpl::dropRoot(OdGsModelRoot* pRoot)
+{
+  for (OdGsNode* pNode : pRoot->children)
+    if (pNode)
+    {
+      pNode->m_pRoot = nullptr;
+      dropNode(pNode);
+    }
+  pRoot->children.clear();
+  m_rootByKey.erase(pRoot->id ? static_cast<const void*>(pRoot->id) : static_cast<const void*>(pRoot->transient.get()));
 }
 
 bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
@@ -313,10 +628,7 @@ bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
     return false;
   if (pRoot->views.empty())
   {
-    std::vector<OdGsNode*> children = pRoot->children;
-    for (OdGsNode* pNode : children)
-      dropNode(pNode);
-    m_rootByKey.erase(keyOf(pDrawable));
+    dropRoot(pRoot);
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
       if (it->get() == pRoot)
       {
@@ -329,27 +641,17 @@ bool OdGsModelImpl::removeRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 
 void OdGsModelImpl::removeView(OdGsViewImpl* pView)
 {
-  std::vector<OdGiDrawablePtr> keep;
-  std::vector<OdGsModelRoot*> roots;
+  // One pass: a view of many roots (many drawables added one by one) goes in linear time.
+  std::vector<std::unique_ptr<OdGsModelRoot>> kept;
+  kept.reserve(m_roots.size());
   for (auto& pRoot : m_roots)
-    if (pRoot->views.count(pView))
-      roots.push_back(pRoot.get());
-  for (OdGsModelRoot* pRoot : roots)
   {
-    pRoot->views.erase(pView);
-    if (!pRoot->views.empty())
-      continue;
-    std::vector<OdGsNode*> children = pRoot->children;
-    for (OdGsNode* pNode : children)
-      dropNode(pNode);
-    m_rootByKey.erase(pRoot->id ? static_cast<const void*>(pRoot->id) : static_cast<const void*>(pRoot->transient.get()));
-    for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
-      if (it->get() == pRoot)
-      {
-        m_roots.erase(it);
-        break;
-      }
+    if (pRoot->views.erase(pView) && pRoot->views.empty())
+      dropRoot(pRoot.get());
+    else
+      kept.push_back(std::move(pRoot));
   }
+  m_roots.swap(kept);
 }
 
 bool OdGsModelImpl::showsIn(const OdGsNode* pNode, const OdGsViewImpl* pView) const
@@ -369,14 +671,22 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
   if (!pAdded)
     return;
   // New in a block: every node that shows the block shows it too.
-  markBlockUsers(parentID);
+  markUsers(parentID);
   if (findNode(pAdded))
     return;
   OdGsModelRoot* pRoot = parentID ? findRoot(parentID) : nullptr;
-  if (pRoot && pRoot->container)
+  if (pRoot && pRoot->container && !pRoot->needsSync)
   {
-    pRoot->needsSync = true;
-    m_anySync = true;
+    if (OdDbStub* id = persistentId(pAdded))
+    {
+      pRoot->appended.push_back(id);
+      m_anyAppended = true;
+    }
+    else
+    {
+      pRoot->needsSync = true;
+      m_anySync = true;
+    }
   }
 }
 
@@ -390,9 +700,10 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
   if (!pModified)
     return;
   const OdDbStub* id = persistentId(pModified);
-  // In a block (or the block itself, its base point): the nodes that drew it.
-  bool inBlock = markBlockUsers(parentID);
-  inBlock = markBlockUsers(id) || inBlock;
+  // Whatever drew with it or from it: nodes of the blocks it is in or is,
+  // of the table records it is, of the drawables it is nested as.
+  markUsers(parentID);
+  markUsers(id);
   if (OdGsNode* pNode = findNode(pModified))
   {
     markDirty(pNode);
@@ -410,27 +721,12 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
       return;
     }
   }
-  OdGsModelRoot* pParentRoot = parentID ? findRoot(parentID) : nullptr;
-  if (pParentRoot && pParentRoot->container)
-  {
-    pParentRoot->needsSync = true;
-    m_anySync = true;
-    return;
-  }
-  if (!id)
+  else if (dynamic_cast<const OdDbObject*>(pModified))
   {
     // A database object that left its database (handed over): its
     // successor may be anywhere.
-    if (dynamic_cast<const OdDbObject*>(pModified))
-      invalidate(kInvalidateAll);
-    return;
+    invalidate(kInvalidateAll);
   }
-  if (inBlock)
-    return;
-  // Nested in what the nodes drew, by another way than a block.
-  for (auto& pNode : m_nodes)
-    if (pNode && std::find(pNode->m_ids.begin(), pNode->m_ids.end(), id) != pNode->m_ids.end())
-      markDirty(pNode.get());
 }
 
 void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdGiDrawable* pParent)
@@ -442,18 +738,13 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
 {
   if (!pErased)
     return;
-  const bool inBlock = markBlockUsers(parentID);
+  markUsers(parentID);
+  markUsers(persistentId(pErased));
   if (OdGsNode* pNode = findNode(pErased))
   {
+    unbindSlot(pNode, pErased);
     dropNode(pNode);
-    return;
   }
-  const OdDbStub* id = persistentId(pErased);
-  if (!id || findRoot(id) || inBlock)
-    return;
-  for (auto& pNode : m_nodes)
-    if (pNode && std::find(pNode->m_ids.begin(), pNode->m_ids.end(), id) != pNode->m_ids.end())
-      markDirty(pNode.get());
 }
 
 void OdGsModelImpl::invalidate(InvalidationHint)
@@ -464,34 +755,38 @@ void OdGsModelImpl::invalidate(InvalidationHint)
       pRoot->needsSync = true;
       m_anySync = true;
     }
-  for (auto& pNode : m_nodes)
+  for (OdGsNode* pNode : m_nodes)
     if (pNode)
-      markDirty(pNode.get());
+      markDirty(pNode);
 }
 
 void OdGsModelImpl::invalidate(OdGsView*) { invalidate(kInvalidateAll); }
 
-void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView*)
+namespace
+{
+const OdGiPathNode& topOf(const OdGiPathNode& path)
 {
   const OdGiPathNode* pTop = &path;
   while (pTop->parent())
     pTop = pTop->parent();
-  const void* key = pTop->persistentDrawableId() ? static_cast<const void*>(pTop->persistentDrawableId())
-                                                  : static_cast<const void*>(pTop->transientDrawable());
-  auto it = m_nodeByKey.find(key);
-  if (it != m_nodeByKey.end())
-    it->second->m_highlighted = bDoIt;
+  return *pTop;
+}
+}
+
+void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView*)
+{
+  const OdGiPathNode& top = topOf(path);
+  OdGsNode* pNode = top.persistentDrawableId() ? findNode(top.persistentDrawableId()) : findNode(top.transientDrawable());
+  if (pNode)
+    pNode->m_highlighted = bDoIt;
 }
 
 bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) const
 {
-  const OdGiPathNode* pTop = &path;
-  while (pTop->parent())
-    pTop = pTop->parent();
-  const void* key = pTop->persistentDrawableId() ? static_cast<const void*>(pTop->persistentDrawableId())
-                                                  : static_cast<const void*>(pTop->transientDrawable());
-  auto it = m_nodeByKey.find(key);
-  return it != m_nodeByKey.end() && it->second->m_highlighted;
+  const OdGiPathNode& top = topOf(path);
+  const OdGsNode* pNode =
+      top.persistentDrawableId() ? findNode(top.persistentDrawableId()) : findNode(top.transientDrawable());
+  return pNode && pNode->m_highlighted;
 }
 
 // Recording -------------------------------------------------------------------------
@@ -499,16 +794,23 @@ bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) con
 void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 {
   pRoot->needsSync = false;
+  pRoot->appended.clear();
   OdDbObjectPtr pObj = OdDbObjectId(pRoot->id).openObject(OdDb::kForRead);
   const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
+  existing.reserve(pRoot->children.size());
   for (OdGsNode* pNode : pRoot->children)
-    existing[pNode->m_id] = pNode;
+    if (pNode)
+      existing[pNode->m_id] = pNode;
+  m_work.nodesVisited += pRoot->children.size();
   std::vector<OdGsNode*> children;
+  pRoot->children.clear();
+  pRoot->droppedChildren = 0;
   if (pBlock)
   {
     const OdDbObjectIdArray& ids = pBlock->entityIds();
     children.reserve(ids.size());
+    pRoot->children.reserve(ids.size());
     for (const OdDbObjectId& id : ids)
     {
       if (id.isErased())
@@ -516,17 +818,14 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
       auto it = existing.find(id.stub());
       if (it != existing.end())
       {
-        children.push_back(it->second);
+        it->second->m_childIndex = OdUInt32(pRoot->children.size());
+        pRoot->children.push_back(it->second);
         existing.erase(it);
       }
-      else if (!m_nodeByKey.count(id.stub()))
-      {
-        OdGsNode* pNode = newNode(pRoot, id.stub(), nullptr);
-        children.push_back(pNode);
-      }
+      else if (!findRoot(id.stub()))
+        newNode(pRoot, id.stub(), nullptr);
     }
   }
-  pRoot->children = std::move(children);
   for (auto& entry : existing)
   {
     entry.second->m_pRoot = nullptr;  // not among the children any more
@@ -534,14 +833,32 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   }
 }
 
+void OdGsModelImpl::appendToContainer(OdGsModelRoot* pRoot)
+{
+  std::vector<OdDbStub*> appended;
+  appended.swap(pRoot->appended);
+  for (OdDbStub* id : appended)
+  {
+    if (OdDbObjectId(id).isErased() || findRoot(id))
+      continue;
+    OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
+    if (pDrawable.isNull())
+      pDrawable = OdGiDrawablePtr(OdDbObjectId(id).openObject(OdDb::kForRead).get());
+    if (pDrawable.isNull() || findNode(pDrawable.get()))
+      continue;
+    bindSlot(newNode(pRoot, id, nullptr), pDrawable.get());
+  }
+}
+
 void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
+  ++m_work.recorded;
   pNode->m_dirty = false;
   pNode->m_generation = ++g_recordings;
-  unindexNode(pNode);
-  unlinkBlocks(pNode);
-  pNode->m_rec.clear();
-  pNode->m_ids.clear();
+  pNode->m_indexed = false;
+  unlinkUses(pNode);
+  m_garbageRecords += pNode->m_range.recordCount;
+  pNode->m_range = OdGiRecordingRange();
   pNode->m_ext = OdGeExtents3d();
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
@@ -551,58 +868,62 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
       dropNode(pNode);
     return;
   }
+  bindSlot(pNode, pDrawable.get());
   recorder.record(pDrawable.get());
-  pNode->m_rec = recorder.takeRecording();
-  // Nested database objects stay resident in their database, so the
-  // recorded pointers still name them here.
-  const auto& drawables = pNode->m_rec.drawables();
-  pNode->m_ids.resize(drawables.size());
-  for (size_t i = 0; i < drawables.size(); ++i)
-    pNode->m_ids[i] = drawables[i].id ? drawables[i].id : persistentId(drawables[i].drawable);
-  if (!pNode->m_ids.empty() && !pNode->m_ids[0])
-    pNode->m_ids[0] = pNode->m_id;
-  collectBlocks(pNode);
-  pNode->m_ext = pNode->m_rec.extents();
+  const OdGiRecordingRange local = recorder.currentRange();
+  const OdGiRecordStore& scratch = recorder.store();
+  // The top drawable's entry is left out where it says no more than the node.
+  const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
+  pNode->m_range = m_store.append(scratch, local, elide);
+  pNode->m_ext = recorder.currentExtents();
+  recorder.startNext();
+  // Ids as the recorder took them while each drawable lived: a nested
+  // transient drawable may be gone by now, so its pointer is not followed.
+  collectUses(pNode, pDrawable.get());
   if (pNode->m_ext.isValidExtents())
     m_ext.addExt(pNode->m_ext);
-  for (const OdGiRecord& r : pNode->m_rec.records())
-    if (r.kind == OdGiRecord::kXline || r.kind == OdGiRecord::kRay)
+  for (OdUInt32 i = 0; i < pNode->m_range.recordCount; ++i)
+  {
+    const OdUInt8 kind = m_store.records[pNode->m_range.recordBegin + i].kind;
+    if (kind == OdGiRecord::kXline || kind == OdGiRecord::kRay)
       pNode->m_unbounded = true;
-  indexNode(pNode);
+  }
+  pNode->m_indexed = true;
 }
 
-void OdGsModelImpl::collectBlocks(OdGsNode* pNode)
+void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
-  std::vector<OdDbStub*>& blocks = pNode->m_blocks;
-  const auto& drawables = pNode->m_rec.drawables();
-  for (size_t i = 0; i < drawables.size(); ++i)
+  std::vector<OdDbStub*>& uses = pNode->m_uses;
+  const OdGsNode::Ids ids = pNode->drawableIds();
+  const size_t count = ids.size();
+  for (size_t i = 0; i < count; ++i)
   {
     // Only persistent drawables are looked at: they stay resident, transient
     // nested ones may be gone already.
-    OdDbStub* id = pNode->m_ids[i];
-    const OdDbObject* pObj = id ? dynamic_cast<const OdDbObject*>(drawables[i].drawable) : nullptr;
-    if (!pObj)
+    OdDbStub* id = ids[i];
+    if (!id)
       continue;
-    if (i > 0)
-      blocks.push_back(pObj->ownerId().stub());
+    OdDbObjectPtr pOpen;
+    const OdDbObject* pObj = nullptr;
+    if (i == 0)
+      pObj = dynamic_cast<const OdDbObject*>(pTop);
+    else
+    {
+      uses.push_back(id);
+      pOpen = OdDbObjectId(id).openObject(OdDb::kForRead);
+      pObj = pOpen.get();
+      if (pObj)
+        uses.push_back(pObj->ownerId().stub());
+    }
     // A reference's own block, so that the first entity appended to an empty one shows.
     if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pObj))
-    {
-      if (pRef->isReadEnabled())
-        blocks.push_back(pRef->blockTableRecord().stub());
-      else
-      {
-        OdDbBlockReferencePtr pOpen = OdDbBlockReference::cast(OdDbObjectId(id).openObject(OdDb::kForRead).get());
-        if (!pOpen.isNull())
-          blocks.push_back(pOpen->blockTableRecord().stub());
-      }
-    }
+      uses.push_back(pRef->blockTableRecord().stub());
   }
-  std::sort(blocks.begin(), blocks.end());
-  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
-  if (!blocks.empty() && !blocks.front())
-    blocks.erase(blocks.begin());
-  linkBlocks(pNode);
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  if (!uses.empty() && !uses.front())
+    uses.erase(uses.begin());
+  linkUses(pNode);
 }
 
 void OdGsModelImpl::update()
@@ -614,6 +935,13 @@ void OdGsModelImpl::update()
       if (pRoot->needsSync)
         syncContainer(pRoot.get());
   }
+  if (m_anyAppended)
+  {
+    m_anyAppended = false;
+    for (auto& pRoot : m_roots)
+      if (!pRoot->appended.empty())
+        appendToContainer(pRoot.get());
+  }
   if (!m_dirty.empty())
   {
     std::vector<OdGsNode*> dirty;
@@ -622,30 +950,89 @@ void OdGsModelImpl::update()
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
     for (OdGsNode* pNode : dirty)
-      if (m_nodes[pNode->m_slot].get() == pNode && pNode->m_dirty)
+      if (pNode->m_live && pNode->m_dirty)
         record(pNode, recorder);
+    // A few go into the index as they are; many make it build again.
+    if (m_index.isBuilt() && m_index.pendingCount() + dirty.size() > m_index.builtCount() + 64)
+      m_indexStale = true;
+    else if (m_index.isBuilt())
+    {
+      for (OdGsNode* pNode : dirty)
+        if (pNode->m_live && pNode->m_indexed && pNode->m_stamp != m_stamp + 1)
+        {
+          pNode->m_stamp = m_stamp + 1;  // once, however often it was marked
+          m_index.insert(pNode);
+        }
+      for (OdGsNode* pNode : dirty)
+        if (pNode->m_stamp == m_stamp + 1)
+          pNode->m_stamp = 0;
+    }
   }
   if (m_dropped > 1024 && m_dropped > m_nodes.size() / 2)
     compactNodes();
-  if (m_nx == 0 || m_indexedCount > 2 * m_indexedAtBuild + 64)
-    rebuildGrid();
+  if (m_garbageRecords > 4096 && m_garbageRecords > m_store.records.size() / 2)
+    compactStore();
+  for (auto& pRoot : m_roots)
+    if (pRoot->droppedChildren > 1024 && pRoot->droppedChildren > pRoot->children.size() / 2)
+      compactChildren(pRoot.get());
+  // The index is built again in one pass once the nodes recorded since the
+  // last build outnumber those it was built with.
+  if (!m_index.isBuilt() || m_indexStale)
+  {
+    m_indexStale = false;
+    std::vector<OdGsNode*> indexed;
+    indexed.reserve(m_nodes.size() - m_dropped);
+    for (OdGsNode* pNode : m_nodes)
+      if (pNode && pNode->m_indexed)
+        indexed.push_back(pNode);
+    m_index.build(indexed);
+    ++m_work.indexBuilds;
+    m_work.nodesVisited += m_nodes.size();
+  }
 }
 
 void OdGsModelImpl::compactNodes()
 {
-  std::vector<std::unique_ptr<OdGsNode>> nodes;
+  std::vector<OdGsNode*> nodes;
   nodes.reserve(m_nodes.size() - m_dropped);
-  for (auto& pNode : m_nodes)
+  for (OdGsNode* pNode : m_nodes)
     if (pNode)
     {
       pNode->m_slot = OdUInt32(nodes.size());
-      nodes.push_back(std::move(pNode));
+      nodes.push_back(pNode);
     }
+  m_work.nodesVisited += m_nodes.size();
   m_nodes.swap(nodes);
   m_dropped = 0;
 }
 
-const std::vector<std::unique_ptr<OdGsNode>>& OdGsModelImpl::nodes()
+void OdGsModelImpl::compactStore()
+{
+  OdGiRecordStore store;
+  for (OdGsNode* pNode : m_nodes)
+    if (pNode && pNode->m_range.recordCount + pNode->m_range.drawableCount + pNode->m_range.clipCount)
+      pNode->m_range = store.append(m_store, pNode->m_range, false);
+  m_work.nodesVisited += m_nodes.size();
+  m_store = std::move(store);
+  m_garbageRecords = 0;
+}
+
+void OdGsModelImpl::compactChildren(OdGsModelRoot* pRoot)
+{
+  std::vector<OdGsNode*> children;
+  children.reserve(pRoot->children.size() - pRoot->droppedChildren);
+  for (OdGsNode* pNode : pRoot->children)
+    if (pNode)
+    {
+      pNode->m_childIndex = OdUInt32(children.size());
+      children.push_back(pNode);
+    }
+  m_work.nodesVisited += pRoot->children.size();
+  pRoot->children.swap(children);
+  pRoot->droppedChildren = 0;
+}
+
+const std::vector<OdGsNode*>& OdGsModelImpl::nodes()
 {
   update();
   return m_nodes;
@@ -657,141 +1044,19 @@ OdGeExtents3d OdGsModelImpl::extents()
   return m_ext;
 }
 
-// Spatial grid ------------------------------------------------------------------------
-
-void OdGsModelImpl::indexNode(OdGsNode* pNode)
-{
-  if (pNode->m_indexed)
-    return;
-  pNode->m_indexed = true;
-  ++m_indexedCount;
-  const OdGeExtents3d& e = pNode->m_ext;
-  if (pNode->m_unbounded || !e.isValidExtents() || m_nx == 0)
-  {
-    pNode->m_inBig = true;
-    m_big.push_back(pNode);
-    return;
-  }
-  auto cellX = [&](double x) { return cellOf(x, m_gx0, m_cell, m_nx); };
-  auto cellY = [&](double y) { return cellOf(y, m_gy0, m_cell, m_ny); };
-  const int x0 = cellX(e.minPoint().x), x1 = cellX(e.maxPoint().x);
-  const int y0 = cellY(e.minPoint().y), y1 = cellY(e.maxPoint().y);
-  if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerNode)
-  {
-    pNode->m_inBig = true;
-    m_big.push_back(pNode);
-    return;
-  }
-  pNode->m_inBig = false;
-  pNode->m_cells[0] = x0;
-  pNode->m_cells[1] = y0;
-  pNode->m_cells[2] = x1;
-  pNode->m_cells[3] = y1;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      m_cells[size_t(y) * m_nx + x].push_back(pNode);
-}
-
-void OdGsModelImpl::unindexNode(OdGsNode* pNode)
-{
-  if (!pNode->m_indexed)
-    return;
-  pNode->m_indexed = false;
-  --m_indexedCount;
-  auto removeFrom = [pNode](std::vector<OdGsNode*>& list) {
-    auto it = std::find(list.begin(), list.end(), pNode);
-    if (it != list.end())
-    {
-      *it = list.back();
-      list.pop_back();
-    }
-  };
-  if (pNode->m_inBig)
-  {
-    removeFrom(m_big);
-    return;
-  }
-  for (int y = pNode->m_cells[1]; y <= pNode->m_cells[3]; ++y)
-    for (int x = pNode->m_cells[0]; x <= pNode->m_cells[2]; ++x)
-      removeFrom(m_cells[size_t(y) * m_nx + x]);
-}
-
-void OdGsModelImpl::rebuildGrid()
-{
-  OdGeExtents3d all;
-  size_t bounded = 0;
-  for (auto& pNode : m_nodes)
-    if (pNode && pNode->m_indexed && !pNode->m_unbounded && pNode->m_ext.isValidExtents())
-    {
-      all.addExt(pNode->m_ext);
-      ++bounded;
-    }
-  std::vector<OdGsNode*> indexed;
-  for (auto& pNode : m_nodes)
-    if (pNode && pNode->m_indexed)
-      indexed.push_back(pNode.get());
-  for (OdGsNode* pNode : indexed)
-  {
-    pNode->m_indexed = false;
-    pNode->m_inBig = false;
-  }
-  m_indexedCount = 0;
-  m_cells.clear();
-  m_big.clear();
-  if (bounded == 0)
-  {
-    m_gx0 = m_gy0 = 0.0;
-    m_cell = 1.0;
-    m_nx = m_ny = 1;
-  }
-  else
-  {
-    const double w = std::max(all.maxPoint().x - all.minPoint().x, 1e-9);
-    const double h = std::max(all.maxPoint().y - all.minPoint().y, 1e-9);
-    const double target = std::min(double(1 << 22), std::max(1.0, double(bounded) / 2.0));
-    m_cell = std::max(std::sqrt(w * h / target), std::max(w, h) / 4096.0);
-    m_nx = std::max(1, std::min(4096, int(std::ceil(w / m_cell)) + 1));
-    m_ny = std::max(1, std::min(4096, int(std::ceil(h / m_cell)) + 1));
-    m_gx0 = all.minPoint().x;
-    m_gy0 = all.minPoint().y;
-  }
-  m_cells.resize(size_t(m_nx) * m_ny);
-  for (OdGsNode* pNode : indexed)
-    indexNode(pNode);
-  m_indexedAtBuild = m_indexedCount;
-}
-
 void OdGsModelImpl::query(double xMin, double yMin, double xMax, double yMax, std::vector<OdGsNode*>& result)
 {
   update();
   ++m_stamp;
-  const double tol = 1e-9 * (1.0 + std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));
-  xMin -= tol;
-  yMin -= tol;
-  xMax += tol;
-  yMax += tol;
-  auto overlaps = [&](const OdGsNode* p) {
-    const OdGeExtents3d& e = p->m_ext;
-    return e.isValidExtents() && e.minPoint().x <= xMax && e.maxPoint().x >= xMin && e.minPoint().y <= yMax &&
-           e.maxPoint().y >= yMin;
-  };
-  if (m_nx > 0 && xMin <= xMax && yMin <= yMax)
+  if (m_stamp == 0)
   {
-    auto cellX = [&](double x) { return cellOf(x, m_gx0, m_cell, m_nx); };
-    auto cellY = [&](double y) { return cellOf(y, m_gy0, m_cell, m_ny); };
-    const int x0 = cellX(xMin), x1 = cellX(xMax), y0 = cellY(yMin), y1 = cellY(yMax);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        for (OdGsNode* pNode : m_cells[size_t(y) * m_nx + x])
-          if (pNode->m_stamp != m_stamp)
-          {
-            pNode->m_stamp = m_stamp;
-            if (overlaps(pNode))
-              result.push_back(pNode);
-          }
+    for (OdGsNode& node : m_pool)
+      node.m_stamp = 0;
+    m_stamp = 1;
   }
-  for (OdGsNode* pNode : m_big)
-    if (pNode->m_unbounded || overlaps(pNode))
-      result.push_back(pNode);
-  std::sort(result.begin(), result.end(), [](const OdGsNode* a, const OdGsNode* b) { return a->m_seq < b->m_seq; });
+  const double tol = 1e-9 * (1.0 + std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));
+  const size_t first = result.size();
+  m_index.query(xMin - tol, yMin - tol, xMax + tol, yMax + tol, m_stamp, result, m_work.candidatesTested);
+  std::sort(result.begin() + first, result.end(),
+            [](const OdGsNode* a, const OdGsNode* b) { return a->m_seq < b->m_seq; });
 }

@@ -11,6 +11,7 @@
 #include "OdGiRecorder.h"
 #include "OdGsModel.h"
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -20,9 +21,12 @@ class OdGsViewImpl;
 class OdGsModelImpl;
 class OdDbDatabase;
 
-// A top-level drawable as the model keeps it.
+// A top-level drawable as the model keeps it. Nodes live in the model's pool
+// and are reused after a drop; a database object keeps its node in its
+// graphics node slot, which is how the model finds it.
 class OdGsNode : public OdGsCache
 {
+  friend class OdGsSpatialIndex;
 public:
   OdGsModel* model() const override;
   const OdGiDrawable* underlyingDrawable() const override { return m_pTransient.get(); }
@@ -33,9 +37,26 @@ public:
 
   // The drawable's id (null for a transient drawable).
   OdDbStub* id() const { return m_id; }
-  const OdGiRecordedGeometry& recording() const { return m_rec; }
-  // The persistent id of each recorded drawable (the recording's drawables() order).
-  const std::vector<OdDbStub*>& drawableIds() const { return m_ids; }
+  // Its recording, in the model's store (valid until the model next updates).
+  OdGiRecordedGeometry recording() const;
+  // The persistent id of each recorded drawable (the recording's drawables()
+  // order; the node's own id first).
+  class Ids
+  {
+  public:
+    explicit Ids(const OdGsNode& node) : m_rec(node.recording()), m_id(node.m_id) {}
+    size_t size() const { return m_rec.drawables().size(); }
+    OdDbStub* operator[](size_t i) const
+    {
+      OdDbStub* id = m_rec.drawables().id(i);
+      return i == 0 && !id ? m_id : id;
+    }
+
+  private:
+    OdGiRecordedGeometry m_rec;
+    OdDbStub* m_id;
+  };
+  Ids drawableIds() const { return Ids(*this); }
   const OdGeExtents3d& extents() const { return m_ext; }
   // Has geometry without end (xlines, rays).
   bool isUnbounded() const { return m_unbounded; }
@@ -54,22 +75,24 @@ private:
   struct OdGsModelRoot* m_pRoot = nullptr;
   OdDbStub* m_id = nullptr;
   OdGiDrawablePtr m_pTransient;
-  OdGiRecordedGeometry m_rec;
-  std::vector<OdDbStub*> m_ids;
+  OdGiRecordingRange m_range;
   OdGeExtents3d m_ext;
   OdUInt64 m_seq = 0;
   OdUInt64 m_generation = 0;
-  OdUInt32 m_slot = 0;
+  OdUInt32 m_slot = 0;        // in the model's nodes()
+  OdUInt32 m_childIndex = 0;  // in its root's children
   OdUInt32 m_stamp = 0;
+  bool m_live = false;
   bool m_unbounded = false;
   bool m_dirty = true;
   bool m_highlighted = false;
-  bool m_indexed = false;
-  bool m_inBig = false;
-  int m_cells[4] = {0, 0, -1, -1};  // grid cell range x0, y0, x1, y1 when indexed in cells
-  // Block table records the recording drew from (owners of nested drawables,
-  // blocks of references), so that edits inside a block reach the node.
-  std::vector<OdDbStub*> m_blocks;
+  bool m_indexed = false;     // in the spatial index (grid, pending or unbounded list)
+  bool m_inSlot = false;      // the drawable's graphics node slot names this node
+  // What the recording drew from: block table records (owners of nested
+  // drawables, blocks of references) and nested drawables; a change to any of
+  // them records the node again. Sorted. (Styles of layers and other table
+  // records are looked up as views draw, so they record nothing again.)
+  std::vector<OdDbStub*> m_uses;
 };
 
 // What was added to a view: a drawable (one node) or a block table record
@@ -81,7 +104,59 @@ struct OdGsModelRoot
   bool container = false;
   bool needsSync = false;
   std::set<OdGsViewImpl*> views;
-  std::vector<OdGsNode*> children;  // container: in the block's order
+  std::vector<OdGsNode*> children;  // container: in the block's order; null where one was dropped
+  size_t droppedChildren = 0;
+  std::vector<OdDbStub*> appended;  // new in the block since the last update
+};
+
+// Counts of the work the model did, for tests that check that an operation
+// on a few entities touches only those.
+struct OdGsModelWork
+{
+  OdUInt64 recorded = 0;      // nodes recorded
+  OdUInt64 nodesVisited = 0;  // nodes looked at by whole-model walks (sync, compaction, index builds)
+  OdUInt64 indexBuilds = 0;   // spatial index built again
+  OdUInt64 candidatesTested = 0;  // index entries tested by queries
+};
+
+// The spatial index over the nodes' world XY boxes: a stack of flat grids,
+// each cell twice the size of the one below, built in one pass. A node sits
+// in the lowest grid where it covers at most two cells a side, so no node is
+// on a list that every query scans (only unbounded ones, which every query
+// meets). Nodes recorded after a build wait in a per-cell overlay until the
+// next build.
+class OdGsSpatialIndex
+{
+public:
+  // Builds over the given nodes (their m_ext; unbounded nodes apart).
+  void build(const std::vector<OdGsNode*>& nodes);
+  void insert(OdGsNode* pNode);
+  // Appends the indexed nodes whose box may meet the box (each once, using
+  // the stamp), and every unbounded node; counts the entries tested.
+  void query(double xMin, double yMin, double xMax, double yMax, OdUInt32 stamp, std::vector<OdGsNode*>& result,
+             OdUInt64& tested) const;
+  size_t builtCount() const { return m_built; }
+  size_t pendingCount() const { return m_pending; }
+  bool isBuilt() const { return !m_levels.empty(); }
+  void clear();
+
+private:
+  struct Level
+  {
+    double cell = 1.0;
+    int nx = 0, ny = 0;
+    std::vector<OdUInt32> start;  // per cell, into items (size cells + 1)
+    std::vector<OdGsNode*> items;
+    std::unordered_map<OdUInt64, std::vector<OdGsNode*>> overlay;
+  };
+  // The cell range of a box in a level, clamped to the level.
+  void cells(const Level& level, double x0, double y0, double x1, double y1, int range[4]) const;
+  int levelOf(const OdGeExtents3d& e, int range[4]) const;
+  double m_x0 = 0.0, m_y0 = 0.0;
+  std::vector<Level> m_levels;
+  std::vector<OdGsNode*> m_unbounded;
+  size_t m_built = 0;
+  size_t m_pending = 0;
 };
 
 class OdGsModelImpl : public OdGsModel
@@ -123,17 +198,20 @@ public:
   // Records what changed since the last call.
   void update();
   // Nodes in drawing order (null where one was dropped); up to date.
-  const std::vector<std::unique_ptr<OdGsNode>>& nodes();
-  // Nodes whose box may meet the world XY box (up to date; unbounded and
-  // large nodes always come).
+  const std::vector<OdGsNode*>& nodes();
+  // Nodes whose box may meet the world XY box, in drawing order (up to date;
+  // unbounded nodes always come).
   void query(double xMin, double yMin, double xMax, double yMax, std::vector<OdGsNode*>& result);
   // A box around every node's recording (up to date); it only grows, so after
   // moves and erases it may be larger than the drawing. Invalid when empty.
   OdGeExtents3d extents();
   // The node of a top-level drawable (by id or pointer), null when there is none.
   OdGsNode* findNode(const OdGiDrawable* pDrawable) const;
+  OdGsNode* findNode(OdDbStub* id) const;
   // Drops what the database said goodbye with.
   void databaseGone(OdDbDatabase* pDb);
+  const OdGsModelWork& work() const { return m_work; }
+  const OdGiRecordStore& store() const { return m_store; }
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
@@ -144,19 +222,21 @@ private:
   OdGsModelRoot* findRoot(const void* key) const;
   OdGsNode* newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawable* pTransient);
   void dropNode(OdGsNode* pNode);
+  void dropRoot(OdGsModelRoot* pRoot);
   void markDirty(OdGsNode* pNode);
   void record(OdGsNode* pNode, OdGiRecorder& recorder);
   void syncContainer(OdGsModelRoot* pRoot);
-  void indexNode(OdGsNode* pNode);
-  void unindexNode(OdGsNode* pNode);
-  void rebuildGrid();
+  void appendToContainer(OdGsModelRoot* pRoot);
+  void bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
+  void unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
   void watchDatabase(OdDbStub* id);
   void compactNodes();
-  void collectBlocks(OdGsNode* pNode);
-  void linkBlocks(OdGsNode* pNode);
-  void unlinkBlocks(OdGsNode* pNode);
-  // Marks the nodes that drew from the block; false when there are none.
-  bool markBlockUsers(const OdDbStub* blockId);
+  void compactChildren(OdGsModelRoot* pRoot);
+  void collectUses(OdGsNode* pNode, const OdGiDrawable* pTop);
+  void linkUses(OdGsNode* pNode);
+  void unlinkUses(OdGsNode* pNode);
+  // Marks the nodes that drew with or from the object; false when there are none.
+  bool markUsers(const OdDbStub* id);
 
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
@@ -167,25 +247,35 @@ private:
 
   std::vector<std::unique_ptr<OdGsModelRoot>> m_roots;
   std::unordered_map<const void*, OdGsModelRoot*> m_rootByKey;
-  std::vector<std::unique_ptr<OdGsNode>> m_nodes;  // drawing order; null where a node was dropped
+  std::deque<OdGsNode> m_pool;
+  std::vector<OdGsNode*> m_free;
+  std::vector<OdGsNode*> m_nodes;  // drawing order; null where a node was dropped
   size_t m_dropped = 0;
-  std::unordered_map<const void*, OdGsNode*> m_nodeByKey;
-  std::vector<OdGsNode*> m_dirty;
-  // Nodes by the block table records they drew from (see OdGsNode::m_blocks).
-  std::unordered_map<const OdDbStub*, std::vector<OdGsNode*>> m_blockUsers;
+  // Nodes whose drawable's slot names another model's node (or none could be set).
+  std::unordered_map<const void*, OdGsNode*> m_unslotted;
+  std::vector<OdGsNode*> m_dirty;  // may hold dropped or clean nodes: checked when used
+  // Users of objects (see OdGsNode::m_uses): entries may name nodes that no
+  // longer use the object; checked when used, and thinned when most are stale.
+  struct Users
+  {
+    std::vector<OdGsNode*> nodes;
+    size_t live = 0;
+  };
+  std::unordered_map<const OdDbStub*, Users> m_users;
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
+  bool m_anyAppended = false;
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
-
-  // Grid over world XY.
-  double m_gx0 = 0.0, m_gy0 = 0.0, m_cell = 1.0;
-  int m_nx = 0, m_ny = 0;
-  std::vector<std::vector<OdGsNode*>> m_cells;
-  std::vector<OdGsNode*> m_big;
-  size_t m_indexedAtBuild = 0;
-  size_t m_indexedCount = 0;
+  OdGsSpatialIndex m_index;
+  bool m_indexStale = false;
+  // The recordings of every node; ranges of nodes recorded again or dropped
+  // are garbage until the store is compacted.
+  OdGiRecordStore m_store;
+  size_t m_garbageRecords = 0;
+  void compactStore();
   OdUInt32 m_stamp = 0;
+  OdGsModelWork m_work;
 
   std::vector<std::pair<OdDbDatabase*, std::unique_ptr<DbReactor>>> m_reactors;
 };

@@ -221,17 +221,17 @@ void addArcExtents(OdGeExtents3d& ext, const OdGePoint3d& center, const OdGeVect
   auto at = [&](double a) { return center + u * std::cos(a) + v * std::sin(a); };
   ext.addPoint(at(startAng));
   ext.addPoint(at(endAng));
+  if (!std::isfinite(startAng) || !std::isfinite(endAng))
+    return;
   // Extremes along each world axis: where d/da of (u_i cos a + v_i sin a) vanishes.
   for (int i = 0; i < 3; ++i)
   {
     const double a0 = std::atan2(v[i], u[i]);
     for (double a : {a0, a0 + kPi})
     {
-      double t = a;
-      while (t < startAng)
-        t += kTwoPi;
-      while (t > startAng + kTwoPi)
-        t -= kTwoPi;
+      // The first angle of the extreme at or after the start (a loop of
+      // whole turns would never end for a start of 1e18).
+      const double t = startAng + normalizeAngle(a - startAng);
       if (t <= endAng)
         ext.addPoint(at(t));
     }

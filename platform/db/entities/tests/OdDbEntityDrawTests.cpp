@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -463,12 +464,21 @@ int visibleEdges(const OdGiRecordedMesh& mesh)
   return n;
 }
 
-std::vector<const OdGiRecord*> recordsOfKind(const OdGiRecordedGeometry& rec, OdGiRecord::Kind kind)
+// Records are made as they are read: the list keeps the ones it points to.
+struct RecordRefs : std::vector<const OdGiRecord*>
 {
-  std::vector<const OdGiRecord*> out;
+  std::shared_ptr<std::deque<OdGiRecord>> kept = std::make_shared<std::deque<OdGiRecord>>();
+};
+
+RecordRefs recordsOfKind(const OdGiRecordedGeometry& rec, OdGiRecord::Kind kind)
+{
+  RecordRefs out;
   for (const OdGiRecord& r : rec.records())
     if (r.kind == kind)
-      out.push_back(&r);
+    {
+      out.kept->push_back(r);
+      out.push_back(&out.kept->back());
+    }
   return out;
 }
 
@@ -528,12 +538,12 @@ TEST_F(EntityDrawTest, ThicknessExtrudesAlongTheNormal)
     SCOPED_TRACE(c.name);
     OdDbEntityPtr pEnt = c.make();
     const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt.get(), nullptr);
-    const std::vector<const OdGiRecord*> rims = recordsOfKind(rec, c.rim);
+    const auto rims = recordsOfKind(rec, c.rim);
     ASSERT_EQ(rims.size(), 2u);
     ASSERT_EQ(rims[0]->points.size(), rims[1]->points.size());
     for (unsigned int i = 0; i < rims[0]->points.size(); ++i)
       expectPoint(rims[1]->points[i], rims[0]->points[i] + OdGeVector3d(0, 0, 2));
-    const std::vector<const OdGiRecord*> sides = recordsOfKind(rec, OdGiRecord::kShell);
+    const auto sides = recordsOfKind(rec, OdGiRecord::kShell);
     ASSERT_EQ(sides.size(), 1u);
     EXPECT_EQ(visibleEdges(*sides[0]->mesh), c.verticals);
     double zMax = -1.0;
@@ -689,7 +699,7 @@ TEST_F(EntityDrawTest, HatchPatternLinesStayInsideTheBoundary)
     OdDbHatchPtr pHatch = c.make();
     const OdGiRecordedGeometry rec = odgiRecordDrawable(pHatch.get(), nullptr);
     EXPECT_TRUE(recordsOfKind(rec, OdGiRecord::kShell).empty());
-    const std::vector<const OdGiRecord*> pieces = recordsOfKind(rec, OdGiRecord::kPolyline);
+    const auto pieces = recordsOfKind(rec, OdGiRecord::kPolyline);
     EXPECT_GE(int(pieces.size()), c.minLines);
     bool crossesHole = false;
     for (const OdGiRecord* r : pieces)
@@ -767,7 +777,7 @@ TEST_F(EntityDrawTest, MTextFormatting)
     pText->setContents(OdString(c.contents));
     pText->setColorIndex(3);
     const OdGiRecordedGeometry rec = odgiRecordDrawable(pText.get(), nullptr);
-    const std::vector<const OdGiRecord*> texts = recordsOfKind(rec, OdGiRecord::kText);
+    const auto texts = recordsOfKind(rec, OdGiRecord::kText);
     ASSERT_EQ(texts.size(), c.runs.size());
     for (size_t i = 0; i < texts.size(); ++i)
     {
@@ -880,7 +890,7 @@ TEST_F(AnnotationDrawTest, RotatedDimensionParts)
   ASSERT_EQ(v.dsep, ',');
 
   const OdGiRecordedGeometry rec = odgiRecordDrawable(pDim.get(), nullptr);
-  auto only = [&](OdGsMarker marker) -> const OdGiRecord& {
+  auto only = [&](OdGsMarker marker) -> OdGiRecord {
     const std::vector<OdUInt32> hits = rec.recordsWithMarker(marker);
     EXPECT_EQ(hits.size(), 1u);
     return rec.records()[hits.empty() ? 0 : hits[0]];
@@ -1056,14 +1066,14 @@ TEST_F(AnnotationDrawTest, TableDrawsGridAndCells)
   ASSERT_EQ(pTable->setCell(2, 1, cell), eOk);
   const OdGiRecordedGeometry rec = odgiRecordDrawable(pTable.get(), nullptr);
 
-  const std::vector<const OdGiRecord*> lines = recordsOfKind(rec, OdGiRecord::kPolyline);
+  const auto lines = recordsOfKind(rec, OdGiRecord::kPolyline);
   ASSERT_EQ(lines.size(), 4u + 3u);
   for (int k = 0; k < 4; ++k)  // the horizontal ones first, down from the top
   {
     expectPoint(lines[k]->points[0], OdGePoint3d(0, -2.0 * k, 0));
     expectPoint(lines[k]->points[1], OdGePoint3d(10, -2.0 * k, 0));
   }
-  const std::vector<const OdGiRecord*> texts = recordsOfKind(rec, OdGiRecord::kText);
+  const auto texts = recordsOfKind(rec, OdGiRecord::kText);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0]->marker, 1 + 1 * 2 + 0);
   // Top left: one margin (0.06) in from the corner, the baseline a text height lower.
@@ -1084,12 +1094,12 @@ TEST_F(AnnotationDrawTest, MLeaderDrawsLeaderArrowAndContent)
   pLeader->setTextLocation(OdGePoint3d(6, 5, 0));
   const OdGiRecordedGeometry rec = odgiRecordDrawable(pLeader.get(), nullptr);
   EXPECT_EQ(textsOf(rec), std::vector<OdString>{OdString(OD_T("Note"))});
-  const std::vector<const OdGiRecord*> lines = recordsOfKind(rec, OdGiRecord::kPolyline);
+  const auto lines = recordsOfKind(rec, OdGiRecord::kPolyline);
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0]->points.size(), 3u);
   expectPoint(lines[0]->points[2], OdGePoint3d(5 + pLeader->doglegLength(), 5, 0));
   EXPECT_EQ(lines[0]->marker, 2);
-  const std::vector<const OdGiRecord*> arrows = recordsOfKind(rec, OdGiRecord::kPolygon);
+  const auto arrows = recordsOfKind(rec, OdGiRecord::kPolygon);
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_TRUE(arrows[0]->filled);
   expectPoint(arrows[0]->points[0], OdGePoint3d(0, 0, 0));
@@ -1199,7 +1209,7 @@ TEST_F(AnnotationDrawTest, ImagesViewportsSectionsAndArcText)
   OdGiRecordedGeometry rec = odgiRecordDrawable(pImage.get(), nullptr);
   ASSERT_EQ(recordsOfKind(rec, OdGiRecord::kImage).size(), 1u);
   EXPECT_EQ(recordsOfKind(rec, OdGiRecord::kImage)[0]->image->pixels.size(), 4u);
-  std::vector<const OdGiRecord*> frames = recordsOfKind(rec, OdGiRecord::kPolyline);
+  auto frames = recordsOfKind(rec, OdGiRecord::kPolyline);
   ASSERT_EQ(frames.size(), 1u);
   ASSERT_EQ(frames[0]->points.size(), 5u);
   expectPoint(frames[0]->points[2], OdGePoint3d(5, 3, 0));

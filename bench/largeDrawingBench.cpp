@@ -1,0 +1,405 @@
+// A large drawing end to end: one million lines and ten thousand block
+// references saved, then opened, the graphics model of model space built, the
+// first 1920x1080 wireframe frame rendered through the bitmap device, a second
+// (cached) frame, a point pick and the memory of the graphics cache, in one
+// run (BM_OpenShowPick); beside it a loop that only transforms the same points
+// to the device. Then operations on a few entities of drawings of 10,000 and
+// 1,000,000 lines (erase 2,000, change a layer 100 entities use, highlight
+// 40,000 or all), and a point pick on a shell of about 2M triangles next to
+// one on a single line.
+//   build/bench/largeDrawingBench --benchmark_filter=BM_OpenShowPick
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLine.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGiPathNode.h"
+#include "OdGsBitmapDevice.h"
+#include "OdGsModelImpl.h"
+#include "OdGsSelectionReactor.h"
+#include "OdRxObjectImpl.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kWidth = 1920, kHeight = 1080;
+
+double heapBytes()
+{
+  struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class Counter : public OdGsSelectionReactor
+{
+public:
+  long hits = 0;
+  OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override
+  {
+    ++hits;
+    return kContinue;
+  }
+};
+
+class TopPath : public OdGiPathNode
+{
+public:
+  explicit TopPath(OdDbStub* id) : m_id(id) {}
+  const OdGiPathNode* parent() const override { return nullptr; }
+  OdDbStub* persistentDrawableId() const override { return m_id; }
+  const OdGiDrawable* transientDrawable() const override { return nullptr; }
+  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
+
+private:
+  OdDbStub* m_id;
+};
+
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    odgsInitialize();
+  }
+};
+
+Runtime& runtime()
+{
+  static Runtime r;
+  return r;
+}
+
+// Line i runs from (x, y) to (x + 0.8, y + 0.4) on a square grid of unit
+// cells; every hundredth line is a reference of a block of two lines. The
+// first 100 lines are on layer "Fence".
+OdDbDatabasePtr createDrawing(int lines, std::vector<OdDbObjectId>* pIds = nullptr)
+{
+  runtime();
+  OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+  pLayer->setName(OD_T("Fence"));
+  const OdDbObjectId layerId =
+      OdDbSymbolTablePtr(pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(pLayer);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("Tree"));
+  const OdDbObjectId blockId =
+      OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+  for (int i = 0; i < 2; ++i)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(0.1, 0.1 + 0.3 * i, 0.0));
+    pLine->setEndPoint(OdGePoint3d(0.5, 0.2 + 0.3 * i, 0.0));
+    pBlock->appendOdDbEntity(pLine);
+  }
+  const int side = int(std::ceil(std::sqrt(double(lines))));
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < lines; ++i)
+  {
+    const double x = i % side, y = i / side;
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(x, y + 0.2, 0.0));
+    pLine->setEndPoint(OdGePoint3d(x + 0.8, y + 0.6, 0.0));
+    if (i < 100)
+      pLine->setLayer(layerId);
+    const OdDbObjectId id = pSpace->appendOdDbEntity(pLine);
+    if (pIds)
+      pIds->push_back(id);
+    if (i % 100 == 50)
+    {
+      OdDbBlockReferencePtr pInsert = OdDbBlockReference::createObject();
+      pInsert->setBlockTableRecord(blockId);
+      pInsert->setPosition(OdGePoint3d(x, y, 0.0));
+      pSpace->appendOdDbEntity(pInsert);
+    }
+  }
+  return pDb;
+}
+
+// A bitmap device with one wireframe view of model space in a new model.
+struct Shown
+{
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsDevicePtr pDevice;
+  OdGsViewPtr pView;
+  OdGsModelPtr pModel;
+
+  explicit Shown(OdDbDatabase* pDb, int lines)
+  {
+    pContext = OdGiContextForDbDatabase::createObject();
+    pContext->setDatabase(pDb);
+    pDevice = OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject();
+    pDevice->setUserGiContext(pContext);
+    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, kHeight), OdGsDCPoint(kWidth, 0)));
+    pView = pDevice->createView();
+    pDevice->addView(pView);
+    const double side = std::ceil(std::sqrt(double(lines)));
+    const OdGePoint3d centre(side / 2.0, side / 2.0, 0.0);
+    pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, side * 16.0 / 9.0, side);
+    pView->setMode(OdGsView::kWireframe);
+    pModel = pDevice->createModel();
+    OdDbObjectPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    pView->add(pSpace, pModel);
+  }
+  OdGsModelImpl& model() { return static_cast<OdGsModelImpl&>(*pModel); }
+  // A view of 100 x 56 units at the middle, for picks.
+  void zoomToMiddle(int lines)
+  {
+    const double side = std::ceil(std::sqrt(double(lines)));
+    const OdGePoint3d centre(std::floor(side / 2.0), std::floor(side / 2.0), 0.0);
+    pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, 100.0 * 16.0 / 9.0, 100.0);
+  }
+};
+
+struct SavedDrawing
+{
+  QTemporaryDir dir;
+  OdString path;
+  explicit SavedDrawing(int lines)
+  {
+    path = OdString::fromQString(dir.filePath(QStringLiteral("large.dwg")));
+    createDrawing(lines)->writeFile(path);
+  }
+};
+
+void BM_OpenShowPick(benchmark::State& state)
+{
+  const int lines = int(state.range(0));
+  SavedDrawing saved(lines);
+  double open = 0, build = 0, first = 0, cached = 0, pick = 0, perEntity = 0, close = 0;
+  for (auto _ : state)
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    OdDbDatabasePtr pDb = odDbReadDrawing(saved.path, nullptr);
+    open = secondsSince(t0);
+    const double heap0 = heapBytes();
+    t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<Shown> pShown(new Shown(pDb, lines));
+    pShown->model().update();
+    build = secondsSince(t0);
+    perEntity = (heapBytes() - heap0) / (lines + lines / 100);
+    t0 = std::chrono::steady_clock::now();
+    pShown->pDevice->update();
+    first = secondsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    pShown->pDevice->update();
+    cached = secondsSince(t0);
+    pShown->zoomToMiddle(lines);
+    const OdGsDCPoint p(kWidth / 2 + 5, kHeight / 2 - 5);
+    Counter counter;
+    pShown->pView->select(&p, 1, &counter, OdGsView::kPoint);
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i)
+      pShown->pView->select(&p, 1, &counter, OdGsView::kPoint);
+    pick = secondsSince(t0) / 100;
+    t0 = std::chrono::steady_clock::now();
+    pShown.reset();
+    close = secondsSince(t0);
+    pDb.release();
+  }
+  state.counters["open_s"] = open;
+  state.counters["build_s"] = build;
+  state.counters["first_frame_s"] = first;
+  state.counters["cached_frame_s"] = cached;
+  state.counters["pick_us"] = pick * 1e6;
+  state.counters["close_view_s"] = close;
+  state.counters["cache_bytes_per_entity"] = perEntity;
+  state.counters["build_per_open"] = build / open;
+  state.counters["build_and_first_per_open"] = (build + first) / open;
+}
+BENCHMARK(BM_OpenShowPick)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The points of the lines (two each) through the world-to-device matrix of
+// the first frame's view: the floor of a cached wireframe frame.
+void BM_TransformLoop(benchmark::State& state)
+{
+  const int lines = int(state.range(0));
+  const int side = int(std::ceil(std::sqrt(double(lines))));
+  std::vector<OdGePoint3d> world;
+  world.reserve(size_t(lines) * 2);
+  for (int i = 0; i < lines; ++i)
+  {
+    const double x = i % side, y = i / side;
+    world.emplace_back(x, y + 0.2, 0.0);
+    world.emplace_back(x + 0.8, y + 0.6, 0.0);
+  }
+  OdGeMatrix3d toDevice;
+  toDevice(0, 0) = kHeight / double(side);
+  toDevice(1, 1) = -kHeight / double(side);
+  toDevice(0, 3) = kWidth / 2.0;
+  toDevice(1, 3) = kHeight / 2.0;
+  std::vector<OdGePoint3d> device(world.size());
+  for (auto _ : state)
+  {
+    for (size_t i = 0; i < world.size(); ++i)
+      device[i] = toDevice * world[i];
+    benchmark::DoNotOptimize(device.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TransformLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A drawing with its model built, kept per size.
+struct Scene
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbDatabasePtr pDb;
+  std::unique_ptr<Shown> pShown;
+  explicit Scene(int lines)
+  {
+    pDb = createDrawing(lines, &ids);
+    pShown.reset(new Shown(pDb, lines));
+    pShown->model().update();
+  }
+};
+
+Scene& scene(int lines)
+{
+  static std::map<int, std::unique_ptr<Scene>> scenes;
+  if (!scenes.count(lines))
+  {
+    scenes.clear();  // one at a time: a million lines is big
+    scenes[lines].reset(new Scene(lines));
+  }
+  return *scenes[lines];
+}
+
+// Erases 2,000 lines spread over the drawing and brings the model up to
+// date; they come back (untimed) for the next round.
+void BM_Erase2000(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  const size_t step = s.ids.size() / 2000;
+  for (auto _ : state)
+  {
+    for (size_t i = 0; i < 2000; ++i)
+      s.ids[i * step].safeOpenObject(OdDb::kForWrite)->erase(true);
+    s.pShown->model().update();
+    state.PauseTiming();
+    for (size_t i = 0; i < 2000; ++i)
+      s.ids[i * step].safeOpenObject(OdDb::kForWrite, true)->erase(false);
+    s.pShown->model().update();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Erase2000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Changes the colour of the layer the first 100 lines use.
+void BM_LayerChange(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  const OdDbObjectId layerId = OdDbLayerTablePtr(s.pDb->getLayerTableId().safeOpenObject())->getAt(OD_T("Fence"));
+  int k = 0;
+  for (auto _ : state)
+  {
+    OdDbLayerTableRecordPtr pLayer = layerId.safeOpenObject(OdDb::kForWrite);
+    OdCmColor color;
+    color.setColorIndex(OdUInt16(1 + (++k % 7)));
+    pLayer->setColor(color);
+    pLayer.release();
+    s.pShown->model().update();
+  }
+}
+BENCHMARK(BM_LayerChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Highlights 40,000 lines (all of a smaller drawing) and takes it off again.
+void BM_Highlight40000(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  const size_t count = std::min<size_t>(40000, s.ids.size());
+  const size_t step = s.ids.size() / count;
+  for (auto _ : state)
+  {
+    for (size_t i = 0; i < count; ++i)
+      s.pShown->pModel->highlight(TopPath(s.ids[i * step].stub()), true, s.pShown->pView);
+    for (size_t i = 0; i < count; ++i)
+      s.pShown->pModel->highlight(TopPath(s.ids[i * step].stub()), false, s.pShown->pView);
+  }
+  state.counters["highlighted"] = double(count);
+}
+BENCHMARK(BM_Highlight40000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A terrain-like shell of 1001 x 1001 vertices (2M triangles) over
+// [0, 1000] x [0, 1000], or a single line; a point pick at the middle of a
+// 100-unit view.
+class Terrain : public OdGiDrawableImpl<>
+{
+public:
+  int grid = 1001;
+  bool line = false;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (line)
+    {
+      const OdGePoint3d pts[2] = {OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(1000.0, 1000.0, 0.0)};
+      pWd->geometry().polyline(2, pts);
+      return true;
+    }
+    std::vector<OdGePoint3d> vertices;
+    vertices.reserve(size_t(grid) * grid);
+    for (int j = 0; j < grid; ++j)
+      for (int i = 0; i < grid; ++i)
+        vertices.emplace_back(i, j, 3.0 * std::sin(i * 0.05) * std::cos(j * 0.04));
+    std::vector<OdInt32> faces;
+    faces.reserve(size_t(grid - 1) * (grid - 1) * 8);
+    for (int j = 0; j + 1 < grid; ++j)
+      for (int i = 0; i + 1 < grid; ++i)
+      {
+        const OdInt32 v = j * grid + i;
+        faces.insert(faces.end(), {3, v, v + 1, v + grid + 1, 3, v, v + grid + 1, v + grid});
+      }
+    pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data());
+    return true;
+  }
+};
+
+void BM_ShellPick(benchmark::State& state)
+{
+  runtime();
+  OdSmartPtr<Terrain> pTerrain = OdRxObjectImpl<Terrain>::createObject();
+  pTerrain->line = state.range(0) == 0;
+  OdGsDevicePtr pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+  pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+  OdGsViewPtr pView = pDevice->createView();
+  pDevice->addView(pView);
+  const OdGePoint3d centre(500.3, 500.6, 0.0);
+  pView->setView(centre + OdGeVector3d::kZAxis * 100.0, centre, OdGeVector3d::kYAxis, 100.0, 100.0);
+  OdGsModelPtr pModel = pDevice->createModel();
+  pView->add(pTerrain, pModel);
+  const OdGsDCPoint p(500, 500);
+  Counter first;
+  pView->select(&p, 1, &first, OdGsView::kPoint);  // records (and indexes) the drawable
+  long hits = 0;
+  for (auto _ : state)
+  {
+    Counter counter;
+    pView->select(&p, 1, &counter, OdGsView::kPoint);
+    hits = counter.hits;
+  }
+  state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_ShellPick)->ArgName("shell")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,331 @@
+// The graphics model: its spatial index against a plain scan of the nodes,
+// and the work that operations on a few entities do (counted, not timed).
+#include "OdGsTestFixture.h"
+
+#include "OdDbLayerTable.h"
+#include "OdDbLine.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGiPathNode.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdGsModelImpl.h"
+#include "OdGsSelectionReactor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+// A transient drawable: the diagonal of its box, or an xline through it.
+class BoxDrawable : public OdGiDrawableImpl<>
+{
+public:
+  OdGePoint3d lo, hi;
+  bool unbounded = false;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (unbounded)
+      pWd->geometry().xline(lo, hi);
+    else
+    {
+      const OdGePoint3d pts[2] = {lo, hi};
+      pWd->geometry().polyline(2, pts);
+    }
+    return true;
+  }
+};
+
+class TopPath : public OdGiPathNode
+{
+public:
+  explicit TopPath(OdDbStub* id) : m_id(id) {}
+  const OdGiPathNode* parent() const override { return nullptr; }
+  OdDbStub* persistentDrawableId() const override { return m_id; }
+  const OdGiDrawable* transientDrawable() const override { return nullptr; }
+  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
+
+private:
+  OdDbStub* m_id;
+};
+
+bool meets(const OdGsNode* p, double x0, double y0, double x1, double y1)
+{
+  if (p->isUnbounded())
+    return true;
+  const OdGeExtents3d& e = p->extents();
+  return e.isValidExtents() && e.minPoint().x <= x1 && e.maxPoint().x >= x0 && e.minPoint().y <= y1 &&
+         e.maxPoint().y >= y0;
+}
+}
+
+class GsModelTest : public GsDbTest
+{
+protected:
+  void SetUp() override
+  {
+    GsDbTest::SetUp();
+    m_pContext = OdGiContextForDbDatabase::createObject();
+    m_pContext->setDatabase(m_pDb);
+    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    m_pDevice->setUserGiContext(m_pContext);
+    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    m_pView = m_pDevice->createView();
+    m_pDevice->addView(m_pView);
+    m_pModel = m_pDevice->createModel();
+  }
+  void TearDown() override
+  {
+    m_drawables.clear();
+    m_pView.release();
+    m_pModel.release();
+    m_pDevice.release();
+    m_pContext.release();
+    GsDbTest::TearDown();
+  }
+  OdGsModelImpl& model() { return static_cast<OdGsModelImpl&>(*m_pModel); }
+
+  void addBox(const OdGePoint3d& lo, const OdGePoint3d& hi, bool unbounded = false)
+  {
+    OdSmartPtr<BoxDrawable> p = OdRxObjectImpl<BoxDrawable>::createObject();
+    p->lo = lo;
+    p->hi = hi;
+    p->unbounded = unbounded;
+    m_drawables.push_back(p);
+    ASSERT_TRUE(m_pView->add(p, m_pModel));
+  }
+
+  // The index's answer, and the plain scan's, as sets of nodes.
+  void expectQueryMatchesScan(double x0, double y0, double x1, double y1, const char* what)
+  {
+    std::vector<OdGsNode*> found;
+    model().query(x0, y0, x1, y1, found);
+    std::vector<OdGsNode*> expected;
+    for (OdGsNode* p : model().nodes())
+      if (p && meets(p, x0, y0, x1, y1))
+        expected.push_back(p);
+    std::vector<OdGsNode*> sortedFound = found;
+    std::sort(sortedFound.begin(), sortedFound.end());
+    std::sort(expected.begin(), expected.end());
+    // The index may hand over nodes whose box only touches within its
+    // tolerance; it must miss none and repeat none.
+    EXPECT_TRUE(std::includes(sortedFound.begin(), sortedFound.end(), expected.begin(), expected.end()))
+        << what << " box " << x0 << " " << y0 << " " << x1 << " " << y1;
+    EXPECT_EQ(std::adjacent_find(sortedFound.begin(), sortedFound.end()), sortedFound.end()) << what;
+    for (OdGsNode* p : found)
+    {
+      const double tol = 1e-6 * (1.0 + std::fabs(x0) + std::fabs(x1) + std::fabs(y0) + std::fabs(y1));
+      EXPECT_TRUE(meets(p, x0 - tol, y0 - tol, x1 + tol, y1 + tol)) << what;
+    }
+    EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
+                               [](const OdGsNode* a, const OdGsNode* b) { return a->sequence() < b->sequence(); }))
+        << what;
+  }
+
+  OdGiContextForDbDatabasePtr m_pContext;
+  OdGsDevicePtr m_pDevice;
+  OdGsViewPtr m_pView;
+  OdGsModelPtr m_pModel;
+  std::vector<OdSmartPtr<BoxDrawable>> m_drawables;
+};
+
+TEST_F(GsModelTest, SpatialIndexAnswersAsAPlainScanOnRandomBoxes)
+{
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Mixed sizes: many tiny, some spanning many cells, a few huge, some far away.
+  auto randomBox = [&](OdGePoint3d& lo, OdGePoint3d& hi) {
+    const double kind = unit(rng);
+    double cx = unit(rng) * 1000.0, cy = unit(rng) * 1000.0, size;
+    if (kind < 0.6)
+      size = unit(rng) * 0.5;
+    else if (kind < 0.85)
+      size = unit(rng) * 200.0;
+    else if (kind < 0.95)
+      size = 1e6 * unit(rng);
+    else
+    {
+      cx = 1e12 * (unit(rng) - 0.5);
+      cy = -3e11 + unit(rng);
+      size = unit(rng) * 10.0;
+    }
+    lo = OdGePoint3d(cx - size * unit(rng), cy - size * unit(rng), 0.0);
+    hi = OdGePoint3d(cx + size * unit(rng), cy + size * unit(rng), unit(rng));
+  };
+  for (int i = 0; i < 3000; ++i)
+  {
+    OdGePoint3d lo, hi;
+    randomBox(lo, hi);
+    addBox(lo, hi);
+  }
+  addBox(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), true);
+  addBox(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0));  // a point
+
+  auto check = [&](const char* what) {
+    for (int q = 0; q < 150; ++q)
+    {
+      OdGePoint3d lo, hi;
+      randomBox(lo, hi);
+      expectQueryMatchesScan(lo.x, lo.y, hi.x, hi.y, what);
+    }
+    const double big = std::numeric_limits<double>::max() / 4.0;
+    expectQueryMatchesScan(-big, -big, big, big, what);
+    expectQueryMatchesScan(-1e300, -1e300, 1e300, 1e300, what);
+    expectQueryMatchesScan(500.0, 500.0, 500.0, 500.0, what);
+    expectQueryMatchesScan(2e15, 2e15, 3e15, 3e15, what);
+  };
+  check("after the first build");
+  const OdUInt64 builds = model().work().indexBuilds;
+
+  // A few changed drawables wait beside the built index; dropped ones go.
+  for (int i = 0; i < 40; ++i)
+  {
+    randomBox(m_drawables[size_t(i) * 7]->lo, m_drawables[size_t(i) * 7]->hi);
+    model().onModified(m_drawables[size_t(i) * 7].get(), static_cast<OdGiDrawable*>(nullptr));
+  }
+  for (int i = 0; i < 30; ++i)
+    m_pView->erase(m_drawables[size_t(i) * 11 + 3]);
+  for (int i = 0; i < 20; ++i)
+  {
+    OdGePoint3d lo, hi;
+    randomBox(lo, hi);
+    addBox(lo, hi);
+  }
+  check("with changes beside the index");
+  EXPECT_EQ(model().work().indexBuilds, builds);
+
+  // More new drawables than it holds build it again.
+  for (int i = 0; i < 3100; ++i)
+  {
+    OdGePoint3d lo, hi;
+    randomBox(lo, hi);
+    addBox(lo, hi);
+  }
+  check("after it was built again");
+  EXPECT_GT(model().work().indexBuilds, builds);
+}
+
+// A drawing of n lines on a grid, the first five on layer "Fence", shown in
+// the view; erasing, modifying, highlighting a few lines and changing the
+// layer must record and visit the same nodes whatever n is.
+class GsModelWorkTest : public GsModelTest
+{
+protected:
+  struct Work
+  {
+    OdUInt64 recorded, visited, builds;
+  };
+  Work work() const
+  {
+    const OdGsModelWork& w = const_cast<GsModelWorkTest*>(this)->model().work();
+    return Work{w.recorded, w.nodesVisited, w.indexBuilds};
+  }
+
+  std::vector<Work> operations(int lines)
+  {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(OD_T("Fence"));
+    const OdDbObjectId layerId =
+        OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(pLayer);
+    pLayer.release();
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < lines; ++i)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(i % 100, i / 100, 0.0));
+      p->setEndPoint(OdGePoint3d(i % 100 + 0.5, i / 100 + 0.5, 0.0));
+      if (i < 5)
+        p->setLayer(layerId);
+      ids.push_back(append(p));
+    }
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    EXPECT_EQ(model().work().recorded, OdUInt64(lines));
+
+    std::vector<Work> steps;
+    auto step = [&](const std::function<void()>& op) {
+      const Work before = work();
+      op();
+      model().update();
+      const Work after = work();
+      steps.push_back(Work{after.recorded - before.recorded, after.visited - before.visited,
+                           after.builds - before.builds});
+    };
+    step([&] {
+      for (int i = 0; i < 10; ++i)
+        ids[size_t(i) * 10 + 20].safeOpenObject(OdDb::kForWrite)->erase(true);
+    });
+    step([&] {
+      for (int i = 0; i < 10; ++i)
+      {
+        OdDbLinePtr p = ids[size_t(i) * 10 + 25].safeOpenObject(OdDb::kForWrite);
+        p->setEndPoint(OdGePoint3d(0.0, 0.0, 1.0));
+      }
+    });
+    step([&] {
+      OdDbLayerTableRecordPtr p = layerId.safeOpenObject(OdDb::kForWrite);
+      OdCmColor color;
+      color.setColorIndex(3);
+      p->setColor(color);
+    });
+    step([&] {
+      for (int i = 0; i < 10; ++i)
+        m_pModel->highlight(TopPath(ids[size_t(i) * 10 + 27].stub()), true, m_pView);
+    });
+    step([&] {
+      for (int i = 0; i < 10; ++i)
+        ids[size_t(i) * 10 + 20].safeOpenObject(OdDb::kForWrite, true)->erase(false);
+    });
+    for (int i = 0; i < 10; ++i)
+    {
+      EXPECT_TRUE(m_pModel->isHighlighted(TopPath(ids[size_t(i) * 10 + 27].stub()), m_pView));
+      EXPECT_FALSE(m_pModel->isHighlighted(TopPath(ids[size_t(i) * 10 + 28].stub()), m_pView));
+    }
+    // The model still shows what the drawing holds.
+    size_t live = 0;
+    for (OdGsNode* p : model().nodes())
+      live += p != nullptr;
+    EXPECT_EQ(live, size_t(lines));
+    return steps;
+  }
+};
+
+TEST_F(GsModelWorkTest, AFewEntitiesCostTheSameInSmallAndLargeDrawings)
+{
+  const std::vector<Work> small = operations(300);
+  TearDown();
+  SetUp();
+  const std::vector<Work> large = operations(6000);
+  const char* names[] = {"erase", "modify", "layer", "highlight", "unerase"};
+  // Styles that come from a layer are looked up as the view draws: a layer
+  // change records nothing again.
+  const OdUInt64 recorded[] = {0, 10, 0, 0, 10};
+  ASSERT_EQ(small.size(), large.size());
+  for (size_t i = 0; i < small.size(); ++i)
+  {
+    EXPECT_EQ(small[i].recorded, recorded[i]) << names[i];
+    EXPECT_EQ(large[i].recorded, recorded[i]) << names[i];
+    EXPECT_EQ(large[i].visited, small[i].visited) << names[i];
+    EXPECT_EQ(large[i].builds, 0u) << names[i];
+  }
+}
+
+TEST_F(GsModelWorkTest, ClosingAViewOfManyDrawablesAddedOneByOneIsLinear)
+{
+  for (int i = 0; i < 20000; ++i)
+    addBox(OdGePoint3d(i, 0, 0), OdGePoint3d(i + 0.5, 1, 0));
+  model().update();
+  EXPECT_EQ(model().work().recorded, 20000u);
+  // Each drawable is its own root here; every one goes in one pass.
+  m_pView->eraseAll();
+  size_t live = 0;
+  for (OdGsNode* p : model().nodes())
+    live += p != nullptr;
+  EXPECT_EQ(live, 0u);
+  for (const auto& p : m_drawables)
+    EXPECT_EQ(p->gsNode(), nullptr);
+}
