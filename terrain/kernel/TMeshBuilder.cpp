@@ -110,7 +110,12 @@ public:
   }
 
 private:
-  std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_h)); }
+  std::int64_t cell(double v) const
+  {
+    // Far-out coordinates share the outermost cells instead of overflowing.
+    const double c = std::floor(v / m_h);
+    return static_cast<std::int64_t>(std::max(-4.0e18, std::min(4.0e18, c)));
+  }
   static std::uint64_t key(std::int64_t cx, std::int64_t cy)
   {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(cy));
@@ -146,7 +151,7 @@ public:
     };
     for (T_SINT32 k = 1; k <= n; ++k) {
       const double a = areaOf(b.m_triangles[static_cast<size_t>(k)]);
-      if (a >= 0)
+      if (a >= 0 && a < 1e30)
         areas.push_back(static_cast<float>(a));
     }
     double median = 0.0;
@@ -182,10 +187,16 @@ public:
     const double maxCells = std::min(4.0 * std::max<T_SINT32>(n, 1), 16.0e6);
     if ((w / m_cell + 1) * (h / m_cell + 1) > maxCells)
       m_cell = std::sqrt(w * h / maxCells) * 1.01 + std::max(w, h) / maxCells;
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(m_cell) || !(w / m_cell < 1e7) ||
+        !(h / m_cell < 1e7)) {
+      // Coordinates beyond any drawing: one cell holds everything.
+      m_cell = std::numeric_limits<double>::max();
+      x0 = y0 = 0.0;
+    }
     m_x0 = x0;
     m_y0 = y0;
-    m_nx = std::max(1, static_cast<int>(std::ceil(w / m_cell)));
-    m_ny = std::max(1, static_cast<int>(std::ceil(h / m_cell)));
+    m_nx = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(w / m_cell)));
+    m_ny = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(h / m_cell)));
     const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
     // Two passes: count the entries of each cell, then lay them out cell by cell.
     m_start.assign(cells + 1, 0);
@@ -330,8 +341,11 @@ public:
   {
     out.clear();
     ++epoch;
+    // Pieces about a cell long; a segment reaching far outside the grid gets
+    // longer ones (their boxes still cover every cell it meets).
     const double len = std::hypot(bx - ax, by - ay);
-    const int pieces = std::max(1, static_cast<int>(std::ceil(len / m_cell)));
+    const double wanted = std::ceil(len / m_cell);
+    const int pieces = static_cast<int>(std::max(1.0, std::min(wanted, 4.0 * (m_nx + m_ny) + 4.0)));
     for (int i = 0; i < pieces; ++i) {
       const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
       const double sx = ax + (bx - ax) * t0, sy = ay + (by - ay) * t0;
