@@ -26,16 +26,6 @@ inline OdGePoint3d toPoint(const TMeshVertex& v) { return OdGePoint3d(v.x, v.y, 
 
 inline double sqDist2d(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
 
-// Squared plan distance from (px, py) to the segment a-b.
-double sqDistToSegment(double px, double py, double ax, double ay, double bx, double by)
-{
-  const double dx = bx - ax, dy = by - ay;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-  t = std::max(0.0, std::min(1.0, t));
-  return sqDist2d(px, py, ax + t * dx, ay + t * dy);
-}
-
 TBox2d boxOf(double ax, double ay, double bx, double by)
 {
   TBox2d b;

@@ -161,7 +161,6 @@ public:
 private:
   class Index;
   friend class Index;
-  friend struct TMeshReader;
 
   bool fail(const std::string& text);
   void invalidateTriangleIndex();

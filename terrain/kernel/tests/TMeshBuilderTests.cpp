@@ -329,10 +329,11 @@ TEST(TMeshBuilder, ConstraintCases)
     EXPECT_NEAR(planArea(b), area, 1e-9 * area) << c.name;
     double z = 0;
     ASSERT_TRUE(b.zAt(c.p, z));
-    if (c.drape)
+    if (c.drape) {
       EXPECT_NEAR(z, 2 * c.p.x + 3 * c.p.y + 1, 1e-6) << c.name;
-    else
+    } else {
       EXPECT_EQ(z, c.p.z) << c.name;
+    }
   }
 }
 
