@@ -44,6 +44,33 @@ std::string describe(const std::set<std::array<int, 3>>& ours, const std::set<st
   return "";
 }
 
+// The first triangle in index order that answers: a corner within 0.001,
+// else the plane of a triangle that holds the point.
+void expectScanHeight(const TMeshBuilder& b, const OdGePoint3d& q)
+{
+  double expect = 0;
+  bool found = false;
+  for (int k = 1; k <= b.triangleCount() && !found; ++k) {
+    for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
+      const TMeshVertex& w = b.vertex(c);
+      if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
+        expect = w.z;
+        found = true;
+      }
+    }
+    if (!found && b.triangleContains(k, q)) {
+      TMeshVertex A, B, C;
+      b.getTriangleVertices(k, A, B, C);
+      TPlane plane;
+      plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
+      found = plane.zAt(q.x, q.y, expect);
+    }
+  }
+  double got = 0;
+  EXPECT_EQ(b.zAt(q, got), found) << q.x << "," << q.y;
+  EXPECT_EQ(got, expect) << q.x << "," << q.y;
+}
+
 TEST(TMeshBuilder, TriangulationAgreesWithThePlainSweep)
 {
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -254,30 +281,26 @@ TEST(TMeshBuilder, HeightsOnAKnownPlane)
   EXPECT_TRUE(b.zAt(P(v.x + 0.0005, v.y), z));
   EXPECT_EQ(z, v.z) << "a point near a vertex takes its stored height";
   // zAt answers what the scan over the triangles in index order answers.
-  for (int i = 0; i < 200; ++i) {
-    const OdGePoint3d q(u(rng), u(rng), 0);
-    double expect = 0;
-    bool found = false;
-    for (int k = 1; k <= b.triangleCount() && !found; ++k) {
-      for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
-        const TMeshVertex& w = b.vertex(c);
-        if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
-          expect = w.z;
-          found = true;
-        }
-      }
-      if (!found && b.triangleContains(k, q)) {
-        TMeshVertex A, B, C;
-        b.getTriangleVertices(k, A, B, C);
-        TPlane plane;
-        plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
-        found = plane.zAt(q.x, q.y, expect);
-      }
-    }
-    double got = 0;
-    EXPECT_EQ(b.zAt(q, got), found);
-    EXPECT_EQ(got, expect);
-  }
+  for (int i = 0; i < 200; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
+}
+
+TEST(TMeshBuilder, HeightsAfterConstraintsFollowTheScan)
+{
+  // The index is kept up to date while constraints split triangles.
+  TMeshBuilder b;
+  randomPoints(b, 1500, 8);
+  ASSERT_TRUE(b.triangulate(true, true));
+  double z0 = 0;
+  b.zAt(P(500, 500), z0); // builds the index before the edits
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1000);
+  TSegmentContext ctx;
+  for (int i = 0; i < 40; ++i)
+    b.insertConstraintSegment(ctx, P(u(rng), u(rng), 7), P(u(rng), u(rng), 9), i % 2 == 0);
+  EXPECT_EQ(validMesh(b), "");
+  for (int i = 0; i < 300; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
 }
 
 TEST(TMeshBuilder, HeightInsideASliver)
