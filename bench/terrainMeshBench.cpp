@@ -4,6 +4,7 @@
 //   build/bench/terrainMeshBench [--benchmark_filter=...]
 // Inputs are also written as terrain exchange files into $TMPDIR/terrainMeshBench.
 #include "TMeshBuilder.h"
+#include "TMeshOracle.h"
 #include "TPredicates.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -568,6 +569,19 @@ void BM_step(benchmark::State& state)
 }
 
 } // namespace
+
+// The plain sweep over every triangle slot, for scale (quadratic: 10k only).
+void BM_literalSweep(benchmark::State& state)
+{
+  TMeshBuilder b;
+  loadMerged(cachedInput("random 10k"), b);
+  std::vector<toracle::Pt> pts(1);
+  for (int i = 1; i <= b.vertexCount(); ++i)
+    pts.push_back({b.vertex(i).x, b.vertex(i).y});
+  for (auto _ : state)
+    benchmark::DoNotOptimize(toracle::sweep(pts, false).size());
+}
+BENCHMARK(BM_literalSweep)->Name("literal sweep/random 10k")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_zAt)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plainLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
