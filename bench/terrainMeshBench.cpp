@@ -136,13 +136,29 @@ void loadMerged(const Input& in, TMeshBuilder& b)
   b.mergeCloseVertices();
 }
 
+// Writes the input as an exchange file and reads it back: the same vertices.
 void writeExchangeFile(const std::string& name, const TMeshBuilder& b)
 {
   const QString dir = QDir::temp().filePath("terrainMeshBench");
   QDir().mkpath(dir);
   const QString path = QDir(dir).filePath(QString::fromStdString(name) + ".sff");
-  if (!b.writeSurroundFile(path.toStdWString(), name, nullptr, nullptr))
-    std::fprintf(stderr, "could not write %s\n", path.toLocal8Bit().constData());
+  if (!b.writeSurroundFile(path.toStdWString(), name, nullptr, nullptr)) {
+    std::printf("could not write %s\n", path.toLocal8Bit().constData());
+    return;
+  }
+  TMeshBuilder back;
+  TPolylineManager lines;
+  TPolyline boundary;
+  std::string readName;
+  OdGePoint3d origin(0, 0, 0);
+  bool same = back.readSurroundFile(origin, path.toStdWString(), readName, lines, boundary) &&
+              back.vertexCount() == b.vertexCount() && readName == name;
+  auto close = [](double a, double c) { return std::fabs(a - c) <= 1e-9 * (1.0 + std::fabs(c)); };
+  for (int i = 1; same && i <= b.vertexCount(); ++i)
+    same = close(back.vertex(i).x + origin.x, b.vertex(i).x) && close(back.vertex(i).y + origin.y, b.vertex(i).y) &&
+           close(back.vertex(i).z + origin.z, b.vertex(i).z);
+  if (!same)
+    std::printf("CHECK FAILED (%s): the exchange file does not read back the same vertices\n", name.c_str());
 }
 
 // ---------------------------------------------------------------- the two sides
