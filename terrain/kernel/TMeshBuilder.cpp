@@ -1523,37 +1523,38 @@ void TMeshBuilder::computeNormals()
 
 void TMeshBuilder::compact()
 {
-  for (T_SINT32 i = 1; i <= m_vertexCount; ++i) {
-    TMeshVertex& v = m_vertices[static_cast<size_t>(i)];
-    v.mark = 0;
-    v.newIndex = v.oldIndex = i;
-  }
-  auto mark = [&](T_SINT32 i) {
+  // The marks and old numbers live in small arrays beside the records, so the
+  // counting passes do not walk the whole records.
+  const size_t n = static_cast<size_t>(m_vertexCount);
+  std::vector<T_SINT32> mark(n + 1, 0), oldIndex(n + 1), newIndex(n + 1);
+  for (size_t i = 1; i <= n; ++i)
+    oldIndex[i] = newIndex[i] = static_cast<T_SINT32>(i);
+  auto count = [&](T_SINT32 i) {
     if (i >= 1 && i <= m_vertexCount)
-      ++m_vertices[static_cast<size_t>(i)].mark;
+      ++mark[static_cast<size_t>(i)];
   };
   for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
     const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-    mark(t.a);
-    mark(t.b);
-    mark(t.c);
+    count(t.a);
+    count(t.b);
+    count(t.c);
   }
   for (T_SINT32 e = 1; e <= m_edgeCount; ++e) {
-    mark(m_edges[static_cast<size_t>(e)].a);
-    mark(m_edges[static_cast<size_t>(e)].b);
+    count(m_edges[static_cast<size_t>(e)].a);
+    count(m_edges[static_cast<size_t>(e)].b);
   }
-  // newIndex of a vertex is kept by its original number (slot oldIndex).
-  std::vector<T_SINT32> newIndex(static_cast<size_t>(m_vertexCount) + 1);
-  for (T_SINT32 i = 1; i <= m_vertexCount; ++i)
-    newIndex[static_cast<size_t>(i)] = i;
-  T_SINT32 i = m_vertexCount;
+  // From the top down, the highest remaining vertex fills each hole.
+  size_t i = n;
   T_SINT32 removed = 0;
-  for (T_SINT32 j = m_vertexCount; j >= 1; --j) {
-    if (m_vertices[static_cast<size_t>(j)].mark >= 1)
+  for (size_t j = n; j >= 1; --j) {
+    if (mark[j] >= 1)
       continue;
-    newIndex[static_cast<size_t>(m_vertices[static_cast<size_t>(i)].oldIndex)] = j;
-    if (j != i)
-      m_vertices[static_cast<size_t>(j)] = m_vertices[static_cast<size_t>(i)];
+    newIndex[static_cast<size_t>(oldIndex[i])] = static_cast<T_SINT32>(j);
+    if (j != i) {
+      m_vertices[j] = m_vertices[i];
+      mark[j] = mark[i];
+      oldIndex[j] = oldIndex[i];
+    }
     --i;
     ++removed;
   }
@@ -1575,8 +1576,6 @@ void TMeshBuilder::compact()
   }
   m_vertexCount -= removed;
   m_vertices.resize(static_cast<size_t>(m_vertexCount) + 1);
-  for (T_SINT32 v = 1; v <= m_vertexCount; ++v)
-    m_vertices[static_cast<size_t>(v)].newIndex = v;
   invalidateVertexIndex();
 }
 
