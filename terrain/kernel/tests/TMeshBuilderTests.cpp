@@ -375,6 +375,11 @@ TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
   EXPECT_EQ(b.triangleCount(), count);
   EXPECT_EQ(b.vertex(t.a).z, 5);
   EXPECT_EQ(b.vertex(t.b).z, 6);
+  // Wholly outside the mesh: no triangle changes.
+  const double area = planArea(b);
+  EXPECT_FALSE(b.insertConstraintSegment(ctx, P(200, 200, 0), P(260, 210, 0), false));
+  EXPECT_EQ(b.triangleCount(), count);
+  EXPECT_EQ(planArea(b), area);
   // Through existing vertices, crossing another constraint.
   const OdGePoint3d p = P(b.vertex(1).x, b.vertex(1).y, 0), q = P(b.vertex(25).x, b.vertex(25).y, 0);
   b.insertConstraintSegment(ctx, p, q, false);
