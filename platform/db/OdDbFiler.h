@@ -19,11 +19,28 @@
 #include "OdGeScale3d.h"
 #include "OdGeVector2d.h"
 #include "OdGeVector3d.h"
+#include "OdError.h"
 #include "OdRxObject.h"
 
 class OdDbDatabase;
 class OdDbIdMapping;
 class OdDbObject;
+
+// The largest coordinate a drawing holds: beyond it, lengths and products
+// of coordinates are no numbers and tessellation cannot work. Readers of
+// outside data refuse larger coordinates and numbers that are not finite.
+const double kOdDbMaxCoordinate = 1e100;
+
+// An enumeration value read from outside data: refused with eInvalidDrawing
+// (the text names what it is) unless first <= value <= last, so that no
+// value outside the enumeration is ever stored.
+template <class E>
+E odDbCheckedEnum(OdInt64 value, E first, E last, const wchar_t* what)
+{
+  if (value < static_cast<OdInt64>(first) || value > static_cast<OdInt64>(last))
+    throw OdError(eInvalidDrawing, OdString().format(L"%ls %lld is out of range", what, static_cast<long long>(value)));
+  return static_cast<E>(value);
+}
 
 class OdDbFiler : public OdRxObject
 {

@@ -86,6 +86,26 @@ private:
   friend class OdDbBlockTableRecord;  // finds the references of blocks read from a drawing
 };
 
+// A block expanded by a walk (drawing, extents) on this thread, for the time
+// of the walk. A block that this walk expands already further out (a block
+// that contains itself, directly or through others), a layout block (it is
+// never part of another block) and nesting deeper than kMaxDepth are not
+// entered: the walk leaves that block out instead of recursing.
+class OdDbBlockTableRecord;
+class OdDbBlockExpansion
+{
+public:
+  static const int kMaxDepth = 64;
+  explicit OdDbBlockExpansion(const OdDbBlockTableRecord* pBlock);
+  ~OdDbBlockExpansion();
+  OdDbBlockExpansion(const OdDbBlockExpansion&) = delete;
+  OdDbBlockExpansion& operator=(const OdDbBlockExpansion&) = delete;
+  bool entered() const { return m_entered; }
+
+private:
+  bool m_entered = false;
+};
+
 class OdDbMInsertBlock : public OdDbBlockReference
 {
 public:

@@ -943,7 +943,8 @@ namespace
 void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  if (pBlock.isNull())
+  const OdDbBlockExpansion expansion(pBlock);
+  if (!expansion.entered())
     return;
   pWd->geometry().pushModelTransform(xform);
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
