@@ -36,6 +36,9 @@ OdDbDatabasePtr kvnFuzzNewDrawing();
 // a pattern and a solid hatch, and a table.
 void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb);
 
+// Draws every layout of the drawing through the bitmap device at 64 x 48 pixels.
+void kvnFuzzDrawLayouts(OdDbDatabase* pDb);
+
 // Reads a whole file (empty when it cannot be read).
 QByteArray kvnFuzzReadFile(const QString& path);
 

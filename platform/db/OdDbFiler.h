@@ -31,6 +31,14 @@ class OdDbObject;
 // outside data refuse larger coordinates and numbers that are not finite.
 const double kOdDbMaxCoordinate = 1e100;
 
+// The room to reserve for a count read from a filer before its items are
+// read: a damaged count must not ask for gigabytes, so larger lists grow as
+// their items come (and a count beyond the data fails when the data ends).
+inline unsigned int odDbReserveForCount(OdInt64 count)
+{
+  return count <= 0 ? 0u : count < 4096 ? static_cast<unsigned int>(count) : 4096u;
+}
+
 // An enumeration value read from outside data: refused with eInvalidDrawing
 // (the text names what it is) unless first <= value <= last, so that no
 // value outside the enumeration is ever stored.

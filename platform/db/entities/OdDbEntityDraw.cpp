@@ -1128,19 +1128,26 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
       sMax = std::max(sMax, s);
     }
     const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
-    if (kLast - kFirst > kMaxPatternLines)
+    if (!(kLast - kFirst <= kMaxPatternLines))
       continue;
     double period = 0.0;
     for (double dash : f.dashes)
       period += std::fabs(dash);
-    for (double k = kFirst; k <= kLast; k += 1.0)
+    // Lines counted by an integer and started near the bounds: a base point
+    // far away would leave a double counter (and the dashes) standing still.
+    const OdGePoint2d firstOrigin = f.base + f.offset * kFirst;
+    const OdGePoint2d middle((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    const long long lines = static_cast<long long>(kLast - kFirst);
+    for (long long i = 0; i <= lines; ++i)
     {
-      const OdGePoint2d origin = f.base + f.offset * k;
+      OdGePoint2d origin = firstOrigin + f.offset * static_cast<double>(i);
+      const double along = (middle - origin).dotProduct(d);
+      origin += d * (period >= 1e-12 ? std::floor(along / period) * period : along);
       std::vector<std::pair<double, double>> pieces;
       clipLine(bounds, origin, d, pieces);
       for (const std::pair<double, double>& piece : pieces)
       {
-        if (period < 1e-12 || dashesLeft <= 0)
+        if (period < 1e-12 || dashesLeft <= 0 || !(piece.second - piece.first < period * kMaxPatternDashes))
         {
           segment(origin + d * piece.first, origin + d * piece.second);
           continue;
