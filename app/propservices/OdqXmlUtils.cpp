@@ -106,7 +106,8 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
   if (!file.open(QIODevice::ReadOnly))
     return tr("Xml file \"%1\" is inaccesible").arg(path);
 
-  const QByteArray bytes = file.read(qint64(kKvnXmlMaxBytes) + 1);
+  // Larger than the limit: a part is enough for the check to refuse it.
+  const QByteArray bytes = file.size() > kKvnXmlMaxBytes ? file.read(qint64(kKvnXmlMaxBytes) + 1) : file.readAll();
   QDomDocument document;
   QString message;
   int line = 0;
