@@ -18,6 +18,7 @@
 #include "OdGsLayoutHelper.h"
 #include "OdResBuf.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -129,7 +130,7 @@ void drawEntity(OdDbDatabase* pDb, OdDbEntity* pEnt)
   {
     target = ext.center();
     const double d = ext.diagonal().length();
-    if (d > 1e-6 && d < 1e12)
+    if (d > 1e-6 && std::isfinite(d))
       size = d;
   }
   pView->setView(target + OdGeVector3d::kZAxis, target, OdGeVector3d::kYAxis, size, size);

@@ -498,8 +498,9 @@ OdResult OdDbMInsertBlock::subGetGeomExtents(OdGeExtents3d& extents) const
   assertReadEnabled();
   extents = OdGeExtents3d();
   OdResult res = eInvalidExtents;
-  for (int c = 0; c < m_columns; ++c)
-    for (int r = 0; r < m_rows; ++r)
+  // The cells are translated copies: the corner cells span the box of all of them.
+  for (int c : {0, m_columns - 1})
+    for (int r : {0, m_rows - 1})
       if (placedExtents(m_block, cellTransform(c, r), extents) == eOk)
         res = eOk;
   return res;
@@ -508,6 +509,9 @@ OdResult OdDbMInsertBlock::subGetGeomExtents(OdGeExtents3d& extents) const
 OdResult OdDbMInsertBlock::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
+  // A copy of the block per cell: an array of millions of cells is not exploded.
+  if (int(m_columns) * int(m_rows) > kMaxDrawnCells)
+    return eNotApplicable;
   OdRxObjectPtrArray pieces;
   for (int c = 0; c < m_columns; ++c)
     for (int r = 0; r < m_rows; ++r)

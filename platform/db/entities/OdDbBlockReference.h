@@ -95,7 +95,7 @@ class OdDbBlockTableRecord;
 class OdDbBlockExpansion
 {
 public:
-  static const int kMaxDepth = 64;
+  static constexpr int kMaxDepth = 64;
   explicit OdDbBlockExpansion(const OdDbBlockTableRecord* pBlock);
   ~OdDbBlockExpansion();
   OdDbBlockExpansion(const OdDbBlockExpansion&) = delete;
@@ -110,6 +110,9 @@ class OdDbMInsertBlock : public OdDbBlockReference
 {
 public:
   ODDB_DECLARE_MEMBERS(OdDbMInsertBlock);
+  // The cells drawn and exploded at most (an array of 65535 x 65535 cells
+  // draws its first rows up to this count).
+  static constexpr int kMaxDrawnCells = 1 << 10;
   OdDbMInsertBlock();
 
   OdUInt16 columns() const;

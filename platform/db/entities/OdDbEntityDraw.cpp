@@ -989,8 +989,10 @@ bool OdDbMInsertBlock::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGsMarker saved = traits.selectionMarker();
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
   const OdGeVector3d y = m_normal.crossProduct(x);
-  for (int r = 0; r < m_rows; ++r)
-    for (int c = 0; c < m_columns; ++c)
+  const int columns = std::min<int>(m_columns, kMaxDrawnCells);
+  const int rows = std::min<int>(m_rows, std::max(1, kMaxDrawnCells / columns));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
     {
       traits.setSelectionMarker(OdGsMarker(r * m_columns + c + 1));
       const OdGeMatrix3d shift = OdGeMatrix3d::translation(x * (c * m_columnSpacing) + y * (r * m_rowSpacing));
