@@ -58,7 +58,7 @@ bool rdPoint3dArray(OdDbDwgFiler* pFiler, OdGePoint3dArray& points)
   if (!rdCount(pFiler, n))
     return false;
   points.clear();
-  points.reserve(n);
+  points.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     points.append(pFiler->rdPoint3d());
   return pFiler->filerStatus() == eOk;
@@ -77,7 +77,7 @@ bool rdPoint2dArray(OdDbDwgFiler* pFiler, OdGePoint2dArray& points)
   if (!rdCount(pFiler, n))
     return false;
   points.clear();
-  points.reserve(n);
+  points.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     points.append(pFiler->rdPoint2d());
   return pFiler->filerStatus() == eOk;
@@ -96,7 +96,7 @@ bool rdDoubleArray(OdDbDwgFiler* pFiler, OdGeDoubleArray& values)
   if (!rdCount(pFiler, n))
     return false;
   values.clear();
-  values.reserve(n);
+  values.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     values.append(pFiler->rdDouble());
   return pFiler->filerStatus() == eOk;
