@@ -264,7 +264,6 @@ OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const 
   }
   out.recordBegin = OdUInt32(records.size());
   out.recordCount = range.recordCount;
-  records.reserve(records.size() + range.recordCount);
   for (OdUInt32 i = 0; i < range.recordCount; ++i)
   {
     Stored s = source.records[range.recordBegin + i];
@@ -816,7 +815,6 @@ public:
     else
     {
       const OdGeMatrix3d& m = xform();
-      out.reserve(out.size() + size_t(n));
       for (OdInt32 i = 0; i < n; ++i)
         out.push_back(m * pts[i]);
     }
