@@ -292,6 +292,110 @@ void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax,
   }
 }
 
+// Face index -------------------------------------------------------------------------
+
+OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
+{
+  const OdGePoint3d* v = mesh.vertices.getPtr();
+  const OdInt32 nv = OdInt32(mesh.vertices.size());
+  // Each face's outline, as a list of vertex indices (meshes: four).
+  std::vector<OdUInt32> starts;
+  if (!mesh.isMesh())
+  {
+    const OdInt32Array& fl = mesh.faceList;
+    for (unsigned i = 0; i < fl.size(); i += std::abs(fl[i]) + 1)
+      if (fl[i] > 0)
+        starts.push_back(i);
+    m_faceCount = OdUInt32(starts.size());
+  }
+  else
+    m_faceCount = OdUInt32((mesh.rows - 1) * (mesh.columns - 1));
+  auto boxOf = [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
+    x0 = y0 = std::numeric_limits<double>::max();
+    x1 = y1 = -x0;
+    auto add = [&](OdInt32 k) {
+      if (k < 0 || k >= nv)
+        return;
+      x0 = std::min(x0, v[k].x);
+      y0 = std::min(y0, v[k].y);
+      x1 = std::max(x1, v[k].x);
+      y1 = std::max(y1, v[k].y);
+    };
+    if (mesh.isMesh())
+    {
+      const OdInt32 row = OdInt32(f) / (mesh.columns - 1), col = OdInt32(f) % (mesh.columns - 1);
+      const OdInt32 a = row * mesh.columns + col;
+      add(a);
+      add(a + 1);
+      add(a + mesh.columns);
+      add(a + mesh.columns + 1);
+    }
+    else
+    {
+      const OdInt32* fl = mesh.faceList.getPtr() + starts[f];
+      for (OdInt32 k = 1; k <= fl[0]; ++k)
+        add(fl[k]);
+    }
+  };
+  OdGeExtents3d all;
+  for (OdInt32 k = 0; k < nv; ++k)
+    all.addPoint(v[k]);
+  if (all.isValidExtents())
+  {
+    m_x0 = all.minPoint().x;
+    m_y0 = all.minPoint().y;
+    const double w = std::max(all.maxPoint().x - m_x0, 1e-9), h = std::max(all.maxPoint().y - m_y0, 1e-9);
+    m_cell = std::max(std::sqrt(w) * std::sqrt(h / std::max(1.0, double(m_faceCount) / 2.0)),
+                      std::max(w, h) / kMaxCellsPerAxis);
+    m_nx = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(w / m_cell)) + 1));
+    m_ny = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(h / m_cell)) + 1));
+  }
+  // Count, then fill.
+  m_cellStart.assign(size_t(m_nx) * m_ny + 1, 0);
+  std::vector<int> ranges(size_t(m_faceCount) * 4);
+  for (OdUInt32 f = 0; f < m_faceCount; ++f)
+  {
+    double x0, y0, x1, y1;
+    boxOf(f, x0, y0, x1, y1);
+    int* r = &ranges[size_t(f) * 4];
+    r[0] = cellOf(x0, m_x0, m_cell, m_nx);
+    r[1] = cellOf(y0, m_y0, m_cell, m_ny);
+    r[2] = cellOf(x1, m_x0, m_cell, m_nx);
+    r[3] = cellOf(y1, m_y0, m_cell, m_ny);
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        ++m_cellStart[size_t(y) * m_nx + x + 1];
+  }
+  for (size_t c = 1; c < m_cellStart.size(); ++c)
+    m_cellStart[c] += m_cellStart[c - 1];
+  m_items.resize(m_cellStart.back());
+  std::vector<OdUInt32> at(m_cellStart.begin(), m_cellStart.end() - 1);
+  for (OdUInt32 f = 0; f < m_faceCount; ++f)
+  {
+    const int* r = &ranges[size_t(f) * 4];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        m_items[at[size_t(y) * m_nx + x]++] = f;
+  }
+  m_starts.swap(starts);
+}
+
+void OdGsFaceIndex::query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const
+{
+  faces.clear();
+  if (!(xMin <= xMax && yMin <= yMax))
+    return;
+  const int x0 = cellOf(xMin, m_x0, m_cell, m_nx), x1 = cellOf(xMax, m_x0, m_cell, m_nx);
+  const int y0 = cellOf(yMin, m_y0, m_cell, m_ny), y1 = cellOf(yMax, m_y0, m_cell, m_ny);
+  for (int y = y0; y <= y1; ++y)
+  {
+    const size_t row = size_t(y) * m_nx;
+    faces.insert(faces.end(), m_items.begin() + m_cellStart[row + x0], m_items.begin() + m_cellStart[row + x1 + 1]);
+  }
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+}
+
 // Model ------------------------------------------------------------------------------
 
 OdGsModelImpl::OdGsModelImpl() = default;
@@ -461,6 +565,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   m_garbageRecords += pNode->m_range.recordCount;
   pNode->m_range = OdGiRecordingRange();
   pNode->m_ext = OdGeExtents3d();
+  if (!m_faceIndexes.empty())
+    m_faceIndexes.erase(pNode->m_generation);
   m_free.push_back(pNode);
 }
 
@@ -854,6 +960,8 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
   ++m_work.recorded;
   pNode->m_dirty = false;
+  if (!m_faceIndexes.empty())
+    m_faceIndexes.erase(pNode->m_generation);
   pNode->m_generation = ++g_recordings;
   pNode->m_indexed = false;
   unlinkUses(pNode);
@@ -1030,6 +1138,18 @@ void OdGsModelImpl::compactChildren(OdGsModelRoot* pRoot)
   m_work.nodesVisited += pRoot->children.size();
   pRoot->children.swap(children);
   pRoot->droppedChildren = 0;
+}
+
+const OdGsFaceIndex* OdGsModelImpl::faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex,
+                                              const OdGiRecordedMesh& mesh)
+{
+  const int faces = mesh.isMesh() ? (mesh.rows - 1) * (mesh.columns - 1) : int(mesh.faceList.size() / 4);
+  if (faces < 256)
+    return nullptr;
+  std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
+  if (!pIndex)
+    pIndex.reset(new OdGsFaceIndex(mesh));
+  return pIndex.get();
 }
 
 const std::vector<OdGsNode*>& OdGsModelImpl::nodes()

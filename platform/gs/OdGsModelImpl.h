@@ -159,6 +159,25 @@ private:
   size_t m_pending = 0;
 };
 
+// A grid over the world XY boxes of the faces of a large shell or mesh, so
+// that a pick tests the few faces near it instead of all.
+class OdGsFaceIndex
+{
+public:
+  explicit OdGsFaceIndex(const OdGiRecordedMesh& mesh);
+  // Faces whose box may meet the world XY box, in ascending order.
+  void query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const;
+  // Shells: where face f starts in the face list.
+  OdUInt32 faceStart(OdUInt32 f) const { return m_starts[f]; }
+  OdUInt32 faceCount() const { return m_faceCount; }
+
+private:
+  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+  int m_nx = 1, m_ny = 1;
+  OdUInt32 m_faceCount = 0;
+  std::vector<OdUInt32> m_cellStart, m_items, m_starts;
+};
+
 class OdGsModelImpl : public OdGsModel
 {
 public:
@@ -212,6 +231,9 @@ public:
   void databaseGone(OdDbDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
   const OdGiRecordStore& store() const { return m_store; }
+  // The face index of a shell or mesh record of a node, built on first use;
+  // null for one with few faces.
+  const OdGsFaceIndex* faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiRecordedMesh& mesh);
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
@@ -274,6 +296,8 @@ private:
   OdGiRecordStore m_store;
   size_t m_garbageRecords = 0;
   void compactStore();
+  // Face indexes by the generation of the node's recording and the record.
+  std::unordered_map<OdUInt64, std::unordered_map<OdUInt32, std::unique_ptr<OdGsFaceIndex>>> m_faceIndexes;
   OdUInt32 m_stamp = 0;
   OdGsModelWork m_work;
 
