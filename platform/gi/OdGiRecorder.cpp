@@ -169,7 +169,9 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
   r.points = OdGiPointSpan(s.pointCount ? &points[s.pointBegin] : nullptr, s.pointCount);
   r.filled = (s.flags & kFilled) != 0;
   r.deviceCoords = (s.flags & kDeviceCoords) != 0;
-  if (s.extra >= 0)
+  if (s.flags & kNormalZ)
+    r.normal = OdGeVector3d::kZAxis;
+  else if (s.extra >= 0)
   {
     r.normal = extras[size_t(s.extra)].normal;
     r.baseSubEntMarker = extras[size_t(s.extra)].baseSubEntMarker;
@@ -851,7 +853,9 @@ public:
     r.drawable = m_drawables.empty() ? -1 : m_drawables.back();
     r.clip = m_clips.empty() ? -1 : m_clips.back();
     r.part = part;
-    if (!normal.isZeroLength() || baseSubEntMarker >= 0)
+    if (baseSubEntMarker < 0 && normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+      r.flags |= OdGiRecordStore::kNormalZ;
+    else if (!normal.isZeroLength() || baseSubEntMarker >= 0)
     {
       m_store.extras.push_back(OdGiRecordStore::Extra{normal, baseSubEntMarker});
       r.extra = OdInt32(m_store.extras.size() - 1);

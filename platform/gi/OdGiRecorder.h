@@ -215,7 +215,8 @@ public:
   enum StoredFlags
   {
     kFilled = 1,
-    kDeviceCoords = 2
+    kDeviceCoords = 2,
+    kNormalZ = 4  // the normal is +Z (most are): no extra needed
   };
   struct Extra
   {

@@ -96,7 +96,9 @@ void OdGsNode::reset(const OdGiDrawable*)
 
 OdGiRecordedGeometry OdGsNode::recording() const
 {
-  return OdGiRecordedGeometry(m_pModel ? &m_pModel->m_store : nullptr, m_range, m_ext, m_id, m_pTransient.get());
+  if (!m_pModel)
+    return OdGiRecordedGeometry();
+  return OdGiRecordedGeometry(&m_pModel->m_store, m_pModel->rangeOf(this), m_ext, m_id, m_pTransient.get());
 }
 
 OdGiDrawablePtr OdGsNode::openDrawable() const
@@ -562,8 +564,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
   pNode->m_pTransient.release();
-  m_garbageRecords += pNode->m_range.recordCount;
-  pNode->m_range = OdGiRecordingRange();
+  m_garbageRecords += pNode->m_recordCount;
+  setRange(pNode, OdGiRecordingRange());
   pNode->m_ext = OdGeExtents3d();
   if (!m_faceIndexes.empty())
     m_faceIndexes.erase(pNode->m_generation);
@@ -579,9 +581,60 @@ void OdGsModelImpl::markDirty(OdGsNode* pNode)
   }
 }
 
+OdGiRecordingRange OdGsModelImpl::rangeOf(const OdGsNode* pNode) const
+{
+  OdGiRecordingRange r;
+  r.recordBegin = pNode->m_recordBegin;
+  r.recordCount = pNode->m_recordCount;
+  r.implicitTop = pNode->m_implicitTop;
+  r.viewDependent = pNode->m_viewDependent;
+  r.truncated = pNode->m_truncated;
+  if (pNode->m_hasRangeExtra)
+  {
+    auto it = m_rangeExtras.find(pNode);
+    if (it != m_rangeExtras.end())
+    {
+      r.drawableBegin = it->second.drawableBegin;
+      r.drawableCount = it->second.drawableCount;
+      r.clipBegin = it->second.clipBegin;
+      r.clipCount = it->second.clipCount;
+    }
+  }
+  return r;
+}
+
+void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+{
+  pNode->m_recordBegin = r.recordBegin;
+  pNode->m_recordCount = r.recordCount;
+  pNode->m_implicitTop = r.implicitTop;
+  pNode->m_viewDependent = r.viewDependent;
+  pNode->m_truncated = r.truncated;
+  if (r.drawableCount || r.clipCount)
+  {
+    m_rangeExtras[pNode] = RangeExtra{r.drawableBegin, r.drawableCount, r.clipBegin, r.clipCount};
+    pNode->m_hasRangeExtra = true;
+  }
+  else if (pNode->m_hasRangeExtra)
+  {
+    m_rangeExtras.erase(pNode);
+    pNode->m_hasRangeExtra = false;
+  }
+}
+
+bool OdGsModelImpl::uses(const OdGsNode* pNode, const OdDbStub* id) const
+{
+  if (!pNode->m_hasUses)
+    return false;
+  auto it = m_nodeUses.find(pNode);
+  return it != m_nodeUses.end() && std::binary_search(it->second.begin(), it->second.end(), id);
+}
+
 void OdGsModelImpl::linkUses(OdGsNode* pNode)
 {
-  for (OdDbStub* id : pNode->m_uses)
+  if (!pNode->m_hasUses)
+    return;
+  for (OdDbStub* id : m_nodeUses[pNode])
   {
     Users& users = m_users[id];
     ++users.live;
@@ -591,7 +644,14 @@ void OdGsModelImpl::linkUses(OdGsNode* pNode)
 
 void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
 {
-  for (OdDbStub* id : pNode->m_uses)
+  if (!pNode->m_hasUses)
+    return;
+  auto itUses = m_nodeUses.find(pNode);
+  const std::vector<OdDbStub*> ids = itUses == m_nodeUses.end() ? std::vector<OdDbStub*>() : itUses->second;
+  if (itUses != m_nodeUses.end())
+    m_nodeUses.erase(itUses);
+  pNode->m_hasUses = false;
+  for (OdDbStub* id : ids)
   {
     auto it = m_users.find(id);
     if (it == m_users.end())
@@ -607,7 +667,7 @@ void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
       std::vector<OdGsNode*> kept;
       kept.reserve(users.live);
       for (OdGsNode* p : users.nodes)
-        if (p != pNode && p->m_live && std::binary_search(p->m_uses.begin(), p->m_uses.end(), id) &&
+        if (p != pNode && p->m_live && uses(p, id) &&
             p->m_stamp != m_stamp + 1)
         {
           p->m_stamp = m_stamp + 1;
@@ -619,7 +679,6 @@ void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
       m_work.nodesVisited += kept.size();
     }
   }
-  pNode->m_uses.clear();
 }
 
 bool OdGsModelImpl::markUsers(const OdDbStub* id)
@@ -631,7 +690,7 @@ bool OdGsModelImpl::markUsers(const OdDbStub* id)
     return false;
   bool any = false;
   for (OdGsNode* pNode : it->second.nodes)
-    if (pNode->m_live && std::binary_search(pNode->m_uses.begin(), pNode->m_uses.end(), id))
+    if (pNode->m_live && uses(pNode, id))
     {
       markDirty(pNode);
       any = true;
@@ -965,8 +1024,8 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_generation = ++g_recordings;
   pNode->m_indexed = false;
   unlinkUses(pNode);
-  m_garbageRecords += pNode->m_range.recordCount;
-  pNode->m_range = OdGiRecordingRange();
+  m_garbageRecords += pNode->m_recordCount;
+  setRange(pNode, OdGiRecordingRange());
   pNode->m_ext = OdGeExtents3d();
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
@@ -982,7 +1041,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   const OdGiRecordStore& scratch = recorder.store();
   // The top drawable's entry is left out where it says no more than the node.
   const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
-  pNode->m_range = m_store.append(scratch, local, elide);
+  setRange(pNode, m_store.append(scratch, local, elide));
   pNode->m_ext = recorder.currentExtents();
   recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
@@ -990,9 +1049,9 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   collectUses(pNode, pDrawable.get());
   if (pNode->m_ext.isValidExtents())
     m_ext.addExt(pNode->m_ext);
-  for (OdUInt32 i = 0; i < pNode->m_range.recordCount; ++i)
+  for (OdUInt32 i = 0; i < pNode->m_recordCount; ++i)
   {
-    const OdUInt8 kind = m_store.records[pNode->m_range.recordBegin + i].kind;
+    const OdUInt8 kind = m_store.records[pNode->m_recordBegin + i].kind;
     if (kind == OdGiRecord::kXline || kind == OdGiRecord::kRay)
       pNode->m_unbounded = true;
   }
@@ -1001,7 +1060,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
-  std::vector<OdDbStub*>& uses = pNode->m_uses;
+  std::vector<OdDbStub*> uses;
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
   for (size_t i = 0; i < count; ++i)
@@ -1031,6 +1090,10 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
   uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
   if (!uses.empty() && !uses.front())
     uses.erase(uses.begin());
+  if (uses.empty())
+    return;
+  pNode->m_hasUses = true;
+  m_nodeUses[pNode] = std::move(uses);
   linkUses(pNode);
 }
 
@@ -1118,8 +1181,8 @@ void OdGsModelImpl::compactStore()
 {
   OdGiRecordStore store;
   for (OdGsNode* pNode : m_nodes)
-    if (pNode && pNode->m_range.recordCount + pNode->m_range.drawableCount + pNode->m_range.clipCount)
-      pNode->m_range = store.append(m_store, pNode->m_range, false);
+    if (pNode)
+      setRange(pNode, store.append(m_store, rangeOf(pNode), false));
   m_work.nodesVisited += m_nodes.size();
   m_store = std::move(store);
   m_garbageRecords = 0;

@@ -75,7 +75,6 @@ private:
   struct OdGsModelRoot* m_pRoot = nullptr;
   OdDbStub* m_id = nullptr;
   OdGiDrawablePtr m_pTransient;
-  OdGiRecordingRange m_range;
   OdGeExtents3d m_ext;
   OdUInt64 m_seq = 0;
   OdUInt64 m_generation = 0;
@@ -88,11 +87,12 @@ private:
   bool m_highlighted = false;
   bool m_indexed = false;     // in the spatial index (grid, pending or unbounded list)
   bool m_inSlot = false;      // the drawable's graphics node slot names this node
-  // What the recording drew from: block table records (owners of nested
-  // drawables, blocks of references) and nested drawables; a change to any of
-  // them records the node again. Sorted. (Styles of layers and other table
-  // records are looked up as views draw, so they record nothing again.)
-  std::vector<OdDbStub*> m_uses;
+  // The node has an entry in the model's uses (see OdGsModelImpl::m_nodeUses).
+  bool m_hasUses = false;
+  // Its recording's range: records here; drawables and clips, where it has
+  // any, in the model's side table.
+  bool m_implicitTop = false, m_viewDependent = false, m_truncated = false, m_hasRangeExtra = false;
+  OdUInt32 m_recordBegin = 0, m_recordCount = 0;
 };
 
 // What was added to a view: a drawable (one node) or a block table record
@@ -284,6 +284,21 @@ private:
     size_t live = 0;
   };
   std::unordered_map<const OdDbStub*, Users> m_users;
+  // What each node drew from, where it drew from anything (block table
+  // records: owners of nested drawables, blocks of references; and nested
+  // drawables): a change to any of them records the node again. Sorted.
+  // (Styles of layers and other table records are looked up as views draw,
+  // so they record nothing again.)
+  std::unordered_map<const OdGsNode*, std::vector<OdDbStub*>> m_nodeUses;
+  bool uses(const OdGsNode* pNode, const OdDbStub* id) const;
+  // Drawable and clip ranges of nodes that have any.
+  struct RangeExtra
+  {
+    OdUInt32 drawableBegin = 0, drawableCount = 0, clipBegin = 0, clipCount = 0;
+  };
+  std::unordered_map<const OdGsNode*, RangeExtra> m_rangeExtras;
+  OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
+  void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
   bool m_anyAppended = false;
