@@ -517,8 +517,12 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
   }
   else
   {
-    m_pool.emplace_back();
-    p = &m_pool.back();
+    if (m_pool.empty() || m_poolUsed == kPoolChunk)
+    {
+      m_pool.emplace_back(new OdGsNode[kPoolChunk]);
+      m_poolUsed = 0;
+    }
+    p = &m_pool.back()[m_poolUsed++];
   }
   p->m_pModel = this;
   p->m_pRoot = pRoot;
@@ -1073,7 +1077,17 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
     OdDbObjectPtr pOpen;
     const OdDbObject* pObj = nullptr;
     if (i == 0)
-      pObj = dynamic_cast<const OdDbObject*>(pTop);
+    {
+      // Only a reference's own block matters for the top drawable.
+      const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
+      if (pClass != m_lastClass || !pClass)
+      {
+        m_lastClass = pClass;
+        m_lastClassIsReference = dynamic_cast<const OdDbBlockReference*>(pTop) != nullptr;
+      }
+      if (m_lastClassIsReference)
+        pObj = dynamic_cast<const OdDbObject*>(pTop);
+    }
     else
     {
       uses.push_back(id);
@@ -1233,8 +1247,9 @@ void OdGsModelImpl::query(double xMin, double yMin, double xMax, double yMax, st
   ++m_stamp;
   if (m_stamp == 0)
   {
-    for (OdGsNode& node : m_pool)
-      node.m_stamp = 0;
+    for (size_t c = 0; c < m_pool.size(); ++c)
+      for (size_t i = 0; i < (c + 1 == m_pool.size() ? m_poolUsed : kPoolChunk); ++i)
+        m_pool[c][i].m_stamp = 0;
     m_stamp = 1;
   }
   const double tol = 1e-9 * (1.0 + std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));

@@ -269,7 +269,10 @@ private:
 
   std::vector<std::unique_ptr<OdGsModelRoot>> m_roots;
   std::unordered_map<const void*, OdGsModelRoot*> m_rootByKey;
-  std::deque<OdGsNode> m_pool;
+  // Node storage in chunks: nodes never move.
+  std::vector<std::unique_ptr<OdGsNode[]>> m_pool;
+  size_t m_poolUsed = 0;  // in the last chunk
+  static const size_t kPoolChunk = 4096;
   std::vector<OdGsNode*> m_free;
   std::vector<OdGsNode*> m_nodes;  // drawing order; null where a node was dropped
   size_t m_dropped = 0;
@@ -297,6 +300,9 @@ private:
     OdUInt32 drawableBegin = 0, drawableCount = 0, clipBegin = 0, clipCount = 0;
   };
   std::unordered_map<const OdGsNode*, RangeExtra> m_rangeExtras;
+  // Whether drawables of the last class met draw a block (one cast per class, not per node).
+  const OdRxClass* m_lastClass = nullptr;
+  bool m_lastClassIsReference = false;
   OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
