@@ -475,3 +475,53 @@ TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
     EXPECT_TRUE(outside.markers.empty());
   }
 }
+
+// Erasing most of a drawing and changing much of the rest compacts the
+// model's nodes, its block's children and its record store; what remains
+// shows and picks as before.
+TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 6000; ++i)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i % 100, i / 100, 0.0));
+    p->setEndPoint(OdGePoint3d(i % 100 + 0.5, i / 100 + 0.5, 0.0));
+    ids.push_back(append(p));
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  const size_t recordsBefore = model().store().records.size();
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (i % 5 != 0)
+      ids[i].safeOpenObject(OdDb::kForWrite)->erase(true);
+  for (size_t i = 0; i < ids.size(); i += 5)
+  {
+    OdDbLinePtr p = ids[i].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(p->startPoint() + OdGeVector3d(0.25, 0.0, 0.0));
+  }
+  model().update();
+  std::vector<OdGsNode*> live;
+  for (OdGsNode* p : model().nodes())
+    if (p)
+      live.push_back(p);
+  ASSERT_EQ(live.size(), 1200u);
+  EXPECT_LT(model().nodes().size(), 6000u) << "the nodes' order was compacted";
+  EXPECT_LT(model().store().records.size(), recordsBefore) << "the record store was compacted";
+  for (size_t k = 0; k < live.size(); ++k)
+  {
+    OdGsNode* p = live[k];
+    const size_t i = k * 5;
+    ASSERT_EQ(p->id(), ids[i].stub());
+    const OdGiRecordedGeometry rec = p->recording();
+    ASSERT_EQ(rec.records().size(), 1u);
+    const OdGiRecord r = rec.records()[0];
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.points[0].x, double(i % 100));
+    EXPECT_DOUBLE_EQ(r.points[1].x, double(i % 100) + 0.25);
+    EXPECT_DOUBLE_EQ(r.points[1].y, double(i / 100));
+  }
+  for (int q = 0; q < 50; ++q)
+    expectQueryMatchesScan(q * 2.0, q * 1.1, q * 2.0 + 3.0, q * 1.1 + 2.0, "after compaction");
+}
