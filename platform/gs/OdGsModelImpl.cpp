@@ -86,28 +86,73 @@ private:
 
 // Nodes ----------------------------------------------------------------------------
 
-OdGsModel* OdGsNode::model() const { return m_pModel; }
+OdGsModelImpl* OdGsNode::modelImpl() const { return m_pRoot ? m_pRoot->model : nullptr; }
+
+OdGsModel* OdGsNode::model() const { return modelImpl(); }
+
+const OdGiDrawable* OdGsNode::underlyingDrawable() const
+{
+  return m_pRoot && !m_id ? m_pRoot->transient.get() : nullptr;
+}
 
 void OdGsNode::reset(const OdGiDrawable*)
 {
-  if (m_pModel && m_live)
-    m_pModel->markDirty(this);
+  if (OdGsModelImpl* pModel = modelImpl())
+    if (m_live)
+      pModel->markDirty(this);
+}
+
+namespace
+{
+// A double as a float no larger (or no smaller): never converted out of range.
+float floatBelow(double v)
+{
+  if (!(v < double(std::numeric_limits<float>::max())))
+    return v != v ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
+  if (v < -double(std::numeric_limits<float>::max()))
+    return -std::numeric_limits<float>::infinity();
+  float f = float(v);
+  if (double(f) > v)
+    f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+float floatAbove(double v) { return -floatBelow(-v); }
+}
+
+void OdGsNode::setExtents(const OdGeExtents3d& ext)
+{
+  m_hasBox = ext.isValidExtents();
+  if (!m_hasBox)
+    return;
+  m_box[0] = floatBelow(ext.minPoint().x);
+  m_box[1] = floatBelow(ext.minPoint().y);
+  m_box[2] = floatBelow(ext.minPoint().z);
+  m_box[3] = floatAbove(ext.maxPoint().x);
+  m_box[4] = floatAbove(ext.maxPoint().y);
+  m_box[5] = floatAbove(ext.maxPoint().z);
+}
+
+OdGeExtents3d OdGsNode::extents() const
+{
+  if (!m_hasBox)
+    return OdGeExtents3d();
+  return OdGeExtents3d(OdGePoint3d(m_box[0], m_box[1], m_box[2]), OdGePoint3d(m_box[3], m_box[4], m_box[5]));
 }
 
 OdGiRecordedGeometry OdGsNode::recording() const
 {
-  if (!m_pModel)
+  OdGsModelImpl* pModel = modelImpl();
+  if (!pModel)
     return OdGiRecordedGeometry();
-  return OdGiRecordedGeometry(&m_pModel->m_store, m_pModel->rangeOf(this), m_ext, m_id, m_pTransient.get());
+  return OdGiRecordedGeometry(&pModel->m_store, pModel->rangeOf(this), extents(), m_id, underlyingDrawable());
 }
 
 OdGiDrawablePtr OdGsNode::openDrawable() const
 {
-  if (!m_pTransient.isNull())
-    return m_pTransient;
   if (!m_id)
-    return OdGiDrawablePtr();
-  OdGiContext* pContext = m_pModel ? m_pModel->context() : nullptr;
+    return OdGiDrawablePtr(underlyingDrawable());
+  OdGsModelImpl* pModel = modelImpl();
+  OdGiContext* pContext = pModel ? pModel->context() : nullptr;
   if (pContext)
   {
     OdGiDrawablePtr p = pContext->openDrawable(m_id);
@@ -246,11 +291,7 @@ void OdGsSpatialIndex::insert(OdGsNode* pNode)
 void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax, OdUInt32 stamp,
                              std::vector<OdGsNode*>& result, OdUInt64& tested) const
 {
-  auto overlaps = [&](const OdGsNode* p) {
-    const OdGeExtents3d& e = p->extents();
-    return e.isValidExtents() && e.minPoint().x <= xMax && e.maxPoint().x >= xMin && e.minPoint().y <= yMax &&
-           e.maxPoint().y >= yMin;
-  };
+  auto overlaps = [&](const OdGsNode* p) { return p->boxMeets(xMin, yMin, xMax, yMax); };
   // Entries of nodes dropped or recorded again since they were entered are
   // passed over: the node says where it is now.
   auto take = [&](OdGsNode* pNode) {
@@ -410,7 +451,7 @@ OdGsModelImpl::~OdGsModelImpl()
   // Drawables that outlive the model forget its nodes.
   for (OdGsNode* pNode : m_nodes)
     if (pNode)
-      unbindSlot(pNode, pNode->m_pTransient.get());
+      unbindSlot(pNode, pNode->underlyingDrawable());
 }
 
 OdDbStub* OdGsModelImpl::persistentId(const OdGiDrawable* pDrawable)
@@ -478,7 +519,7 @@ void OdGsModelImpl::bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
     pNode->m_inSlot = p->gsNode() == pNode;
   }
   if (!pNode->m_inSlot && pCache != pNode)
-    m_unslotted[keyOf(pNode->m_id, pNode->m_pTransient.get())] = pNode;
+    m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
 }
 
 void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
@@ -492,7 +533,7 @@ void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
       if (pNode->m_id)
         pOpen = OdGiDrawablePtr(OdDbObjectId(pNode->m_id).openObject(OdDb::kForRead, true).get());
       else
-        pOpen = pNode->m_pTransient;
+        pOpen = pNode->underlyingDrawable();
       pDrawable = pOpen.get();
     }
     if (pDrawable && pDrawable->gsNode() == pNode)
@@ -501,7 +542,7 @@ void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
   }
   else if (!m_unslotted.empty())
   {
-    auto it = m_unslotted.find(keyOf(pNode->m_id, pNode->m_pTransient.get()));
+    auto it = m_unslotted.find(keyOf(pNode->m_id, pNode->underlyingDrawable()));
     if (it != m_unslotted.end() && it->second == pNode)
       m_unslotted.erase(it);
   }
@@ -524,11 +565,9 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
     }
     p = &m_pool.back()[m_poolUsed++];
   }
-  p->m_pModel = this;
   p->m_pRoot = pRoot;
   p->m_id = id;
-  p->m_pTransient = pTransient;
-  p->m_seq = m_nextSeq++;
+  p->m_seq = OdUInt32(m_nextSeq++);
   p->m_generation = 0;
   p->m_slot = OdUInt32(m_nodes.size());
   p->m_live = true;
@@ -555,7 +594,7 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
     return;
   pNode->m_indexed = false;  // its index entries are passed over from now on
   unlinkUses(pNode);
-  unbindSlot(pNode, pNode->m_pTransient.get());
+  unbindSlot(pNode, pNode->underlyingDrawable());
   pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
     if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode)
@@ -567,10 +606,9 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   ++m_dropped;
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
-  pNode->m_pTransient.release();
   m_garbageRecords += pNode->m_recordCount;
   setRange(pNode, OdGiRecordingRange());
-  pNode->m_ext = OdGeExtents3d();
+  pNode->m_hasBox = false;
   if (!m_faceIndexes.empty())
     m_faceIndexes.erase(pNode->m_generation);
   m_free.push_back(pNode);
@@ -755,6 +793,7 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
     return true;
   }
   std::unique_ptr<OdGsModelRoot> pRoot(new OdGsModelRoot);
+  pRoot->model = this;
   pRoot->id = persistentId(pDrawable);
   pRoot->views.insert(pView);
   if (!pRoot->id)
@@ -782,10 +821,7 @@ void OdGsModelImpl::dropRoot(OdGsModelRoot* pRoot)
 {
   for (OdGsNode* pNode : pRoot->children)
     if (pNode)
-    {
-      pNode->m_pRoot = nullptr;
       dropNode(pNode);
-    }
   pRoot->children.clear();
   m_rootByKey.erase(pRoot->id ? static_cast<const void*>(pRoot->id) : static_cast<const void*>(pRoot->transient.get()));
 }
@@ -1030,7 +1066,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   unlinkUses(pNode);
   m_garbageRecords += pNode->m_recordCount;
   setRange(pNode, OdGiRecordingRange());
-  pNode->m_ext = OdGeExtents3d();
+  pNode->m_hasBox = false;
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
   if (pDrawable.isNull())
@@ -1046,13 +1082,14 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   // The top drawable's entry is left out where it says no more than the node.
   const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
   setRange(pNode, m_store.append(scratch, local, elide));
-  pNode->m_ext = recorder.currentExtents();
+  const OdGeExtents3d ext = recorder.currentExtents();
+  pNode->setExtents(ext);
   recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
   collectUses(pNode, pDrawable.get());
-  if (pNode->m_ext.isValidExtents())
-    m_ext.addExt(pNode->m_ext);
+  if (ext.isValidExtents())
+    m_ext.addExt(ext);
   for (OdUInt32 i = 0; i < pNode->m_recordCount; ++i)
   {
     const OdUInt8 kind = m_store.records[pNode->m_recordBegin + i].kind;

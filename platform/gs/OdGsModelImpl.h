@@ -29,7 +29,8 @@ class OdGsNode : public OdGsCache
   friend class OdGsSpatialIndex;
 public:
   OdGsModel* model() const override;
-  const OdGiDrawable* underlyingDrawable() const override { return m_pTransient.get(); }
+  // The drawable of a transient node (its root holds it); null for a persistent one.
+  const OdGiDrawable* underlyingDrawable() const override;
   void reset(const OdGiDrawable* pDrawable) override;
   void addRef() override {}
   void release() override {}
@@ -57,7 +58,9 @@ public:
     OdDbStub* m_id;
   };
   Ids drawableIds() const { return Ids(*this); }
-  const OdGeExtents3d& extents() const { return m_ext; }
+  // A box around its recording (kept in floats, rounded outwards: it may be
+  // a little larger than the geometry); invalid when nothing was drawn.
+  OdGeExtents3d extents() const;
   // Has geometry without end (xlines, rays).
   bool isUnbounded() const { return m_unbounded; }
   bool isHighlighted() const { return m_highlighted; }
@@ -71,34 +74,51 @@ public:
 
 private:
   friend class OdGsModelImpl;
-  OdGsModelImpl* m_pModel = nullptr;
-  struct OdGsModelRoot* m_pRoot = nullptr;
+  OdGsModelImpl* modelImpl() const;
+  void setExtents(const OdGeExtents3d& ext);
+  bool boxMeets(double xMin, double yMin, double xMax, double yMax) const
+  {
+    return m_hasBox && m_box[0] <= xMax && m_box[3] >= xMin && m_box[1] <= yMax && m_box[4] >= yMin;
+  }
+
+  struct OdGsModelRoot* m_pRoot = nullptr;  // the model, and a transient drawable, come through it
   OdDbStub* m_id = nullptr;
-  OdGiDrawablePtr m_pTransient;
-  OdGeExtents3d m_ext;
-  OdUInt64 m_seq = 0;
+  float m_box[6] = {0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
   OdUInt64 m_generation = 0;
+  OdUInt32 m_seq = 0;
   OdUInt32 m_slot = 0;        // in the model's nodes()
   OdUInt32 m_childIndex = 0;  // in its root's children
   OdUInt32 m_stamp = 0;
-  bool m_live = false;
-  bool m_unbounded = false;
-  bool m_dirty = true;
-  bool m_highlighted = false;
-  bool m_indexed = false;     // in the spatial index (grid, pending or unbounded list)
-  bool m_inSlot = false;      // the drawable's graphics node slot names this node
-  // The node has an entry in the model's uses (see OdGsModelImpl::m_nodeUses).
-  bool m_hasUses = false;
   // Its recording's range: records here; drawables and clips, where it has
   // any, in the model's side table.
-  bool m_implicitTop = false, m_viewDependent = false, m_truncated = false, m_hasRangeExtra = false;
   OdUInt32 m_recordBegin = 0, m_recordCount = 0;
+  bool m_live : 1;
+  bool m_unbounded : 1;
+  bool m_dirty : 1;
+  bool m_highlighted : 1;
+  bool m_indexed : 1;  // in the spatial index (grid, pending or unbounded list)
+  bool m_inSlot : 1;   // the drawable's graphics node slot names this node
+  bool m_hasUses : 1;  // the node has an entry in the model's uses (see OdGsModelImpl::m_nodeUses)
+  bool m_implicitTop : 1;
+  bool m_viewDependent : 1;
+  bool m_truncated : 1;
+  bool m_hasRangeExtra : 1;
+  bool m_hasBox : 1;
+
+public:
+  OdGsNode()
+      : m_live(false), m_unbounded(false), m_dirty(true), m_highlighted(false), m_indexed(false), m_inSlot(false),
+        m_hasUses(false), m_implicitTop(false), m_viewDependent(false), m_truncated(false), m_hasRangeExtra(false),
+        m_hasBox(false)
+  {
+  }
 };
 
 // What was added to a view: a drawable (one node) or a block table record
 // (one node per entity).
 struct OdGsModelRoot
 {
+  OdGsModelImpl* model = nullptr;
   OdDbStub* id = nullptr;
   OdGiDrawablePtr transient;
   bool container = false;
