@@ -268,7 +268,7 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
     std::vector<OdUInt32>& at = fill[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x)
-        level.items[at[size_t(y) * level.nx + x]++] = nodes[i];
+        level.items[at[size_t(y) * level.nx + x]++] = nodes[i]->m_poolIndex;
   }
   m_built = nodes.size();
 }
@@ -312,7 +312,7 @@ void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax,
       {
         const size_t row = size_t(y) * level.nx;
         for (OdUInt32 k = level.start[row + r[0]]; k < level.start[row + r[2] + 1]; ++k)
-          take(level.items[k]);
+          take(node(level.items[k]));
       }
       if (!level.overlay.empty())
         for (int y = r[1]; y <= r[3]; ++y)
@@ -563,7 +563,9 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
       m_pool.emplace_back(new OdGsNode[kPoolChunk]);
       m_poolUsed = 0;
     }
-    p = &m_pool.back()[m_poolUsed++];
+    p = &m_pool.back()[m_poolUsed];
+    p->m_poolIndex = OdUInt32(((m_pool.size() - 1) << 12) | m_poolUsed);
+    ++m_poolUsed;
   }
   p->m_pRoot = pRoot;
   p->m_id = id;
@@ -581,7 +583,7 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
   if (pRoot)
   {
     p->m_childIndex = OdUInt32(pRoot->children.size());
-    pRoot->children.push_back(p);
+    pRoot->children.push_back(p->m_poolIndex);
   }
   if (pTransient)
     bindSlot(p, pTransient);
@@ -597,9 +599,9 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   unbindSlot(pNode, pNode->underlyingDrawable());
   pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
-    if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode)
+    if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode->m_poolIndex)
     {
-      pRoot->children[pNode->m_childIndex] = nullptr;
+      pRoot->children[pNode->m_childIndex] = kNoNode;
       ++pRoot->droppedChildren;
     }
   m_nodes[pNode->m_slot] = nullptr;
@@ -819,9 +821,9 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 
 void OdGsModelImpl::dropRoot(OdGsModelRoot* pRoot)
 {
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
-      dropNode(pNode);
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
+      dropNode(nodeAt(i));
   pRoot->children.clear();
   m_rootByKey.erase(pRoot->id ? static_cast<const void*>(pRoot->id) : static_cast<const void*>(pRoot->transient.get()));
 }
@@ -1004,17 +1006,15 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
   existing.reserve(pRoot->children.size());
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
-      existing[pNode->m_id] = pNode;
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
+      existing[nodeAt(i)->m_id] = nodeAt(i);
   m_work.nodesVisited += pRoot->children.size();
-  std::vector<OdGsNode*> children;
   pRoot->children.clear();
   pRoot->droppedChildren = 0;
   if (pBlock)
   {
     const OdDbObjectIdArray& ids = pBlock->entityIds();
-    children.reserve(ids.size());
     pRoot->children.reserve(ids.size());
     for (const OdDbObjectId& id : ids)
     {
@@ -1024,7 +1024,7 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
       if (it != existing.end())
       {
         it->second->m_childIndex = OdUInt32(pRoot->children.size());
-        pRoot->children.push_back(it->second);
+        pRoot->children.push_back(it->second->m_poolIndex);
         existing.erase(it);
       }
       else if (!findRoot(id.stub()))
@@ -1241,13 +1241,13 @@ void OdGsModelImpl::compactStore()
 
 void OdGsModelImpl::compactChildren(OdGsModelRoot* pRoot)
 {
-  std::vector<OdGsNode*> children;
+  std::vector<OdUInt32> children;
   children.reserve(pRoot->children.size() - pRoot->droppedChildren);
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
     {
-      pNode->m_childIndex = OdUInt32(children.size());
-      children.push_back(pNode);
+      nodeAt(i)->m_childIndex = OdUInt32(children.size());
+      children.push_back(i);
     }
   m_work.nodesVisited += pRoot->children.size();
   pRoot->children.swap(children);

@@ -89,6 +89,7 @@ private:
   OdUInt32 m_slot = 0;        // in the model's nodes()
   OdUInt32 m_childIndex = 0;  // in its root's children
   OdUInt32 m_stamp = 0;
+  OdUInt32 m_poolIndex = 0;   // in the model's node storage
   // Its recording's range: records here; drawables and clips, where it has
   // any, in the model's side table.
   OdUInt32 m_recordBegin = 0, m_recordCount = 0;
@@ -116,6 +117,8 @@ public:
 
 // What was added to a view: a drawable (one node) or a block table record
 // (one node per entity).
+const OdUInt32 kNoNode = ~0u;
+
 struct OdGsModelRoot
 {
   OdGsModelImpl* model = nullptr;
@@ -124,7 +127,7 @@ struct OdGsModelRoot
   bool container = false;
   bool needsSync = false;
   std::set<OdGsViewImpl*> views;
-  std::vector<OdGsNode*> children;  // container: in the block's order; null where one was dropped
+  std::vector<OdUInt32> children;  // nodes by storage index; container: in the block's order; kNoNode where one was dropped
   size_t droppedChildren = 0;
   std::vector<OdDbStub*> appended;  // new in the block since the last update
 };
@@ -148,6 +151,8 @@ struct OdGsModelWork
 class OdGsSpatialIndex
 {
 public:
+  typedef std::vector<std::unique_ptr<OdGsNode[]>> Pool;
+  explicit OdGsSpatialIndex(const Pool& pool) : m_pool(pool) {}
   // Builds over the given nodes (their m_ext; unbounded nodes apart).
   void build(const std::vector<OdGsNode*>& nodes);
   void insert(OdGsNode* pNode);
@@ -166,12 +171,14 @@ private:
     double cell = 1.0;
     int nx = 0, ny = 0;
     std::vector<OdUInt32> start;  // per cell, into items (size cells + 1)
-    std::vector<OdGsNode*> items;
+    std::vector<OdUInt32> items;  // nodes by storage index
     std::unordered_map<OdUInt64, std::vector<OdGsNode*>> overlay;
   };
   // The cell range of a box in a level, clamped to the level.
   void cells(const Level& level, double x0, double y0, double x1, double y1, int range[4]) const;
   int levelOf(const OdGeExtents3d& e, int range[4]) const;
+  OdGsNode* node(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
+  const Pool& m_pool;
   double m_x0 = 0.0, m_y0 = 0.0;
   std::vector<Level> m_levels;
   std::vector<OdGsNode*> m_unbounded;
@@ -292,7 +299,8 @@ private:
   // Node storage in chunks: nodes never move.
   std::vector<std::unique_ptr<OdGsNode[]>> m_pool;
   size_t m_poolUsed = 0;  // in the last chunk
-  static const size_t kPoolChunk = 4096;
+  static const size_t kPoolChunk = 4096;  // the storage index of a node: chunk << 12 | place
+  OdGsNode* nodeAt(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
   std::vector<OdGsNode*> m_free;
   std::vector<OdGsNode*> m_nodes;  // drawing order; null where a node was dropped
   size_t m_dropped = 0;
@@ -330,7 +338,7 @@ private:
   bool m_anyAppended = false;
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
-  OdGsSpatialIndex m_index;
+  OdGsSpatialIndex m_index{m_pool};
   bool m_indexStale = false;
   // The recordings of every node; ranges of nodes recorded again or dropped
   // are garbage until the store is compacted.
