@@ -788,7 +788,11 @@ public:
   {
     Transform& t = m_xforms.back();
     if (t.identity)
+    {
+      if (n.x == 0.0 && n.y == 0.0 && (n.z == 1.0 || n.z == 0.0))
+        return n;
       return n.isZeroLength() ? n : n.normal();
+    }
     if (!t.normalReady)
     {
       t.normal = NormalTransform(t.matrix);

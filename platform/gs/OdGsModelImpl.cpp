@@ -1101,6 +1101,11 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
+  // Most nodes draw nothing nested and are no reference: nothing to look at.
+  const OdRxClass* pTopClass = pTop ? pTop->isA() : nullptr;
+  if (pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
+      !m_lastClassIsReference)
+    return;
   std::vector<OdDbStub*> uses;
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
