@@ -1,6 +1,7 @@
 #include "TMeshBuilder.h"
 
 #include "TMeshChecks.h"
+#include "TConstraintOracle.h"
 #include "TMeshOracle.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +357,42 @@ TEST(TMeshBuilder, ConstraintCases)
       EXPECT_NEAR(z, 2 * c.p.x + 3 * c.p.y + 1, 1e-6) << c.name;
     } else {
       EXPECT_EQ(z, c.p.z) << c.name;
+    }
+  }
+}
+
+TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
+{
+  // From the same mesh, each segment gives the same vertices and the same set
+  // of triangles as the step run over every triangle.
+  for (unsigned seed : {41u, 42u, 43u}) {
+    for (bool drape : {false, true}) {
+      TMeshBuilder b;
+      randomPoints(b, 600, seed);
+      ASSERT_TRUE(b.triangulate(true, true));
+      std::mt19937 rng(seed * 7);
+      std::uniform_real_distribution<double> u(0, 1000);
+      TSegmentContext ctx;
+      for (int i = 0; i < 25; ++i) {
+        const OdGePoint3d p(u(rng), u(rng), 3), q(u(rng), u(rng), 8);
+        toracle::Mesh ref = toracle::copyOf(b);
+        b.insertConstraintSegment(ctx, p, q, drape);
+        toracle::segment(ref, p, q, drape);
+        ASSERT_EQ(b.vertexCount(), static_cast<int>(ref.v.size()) - 1) << "seed " << seed << " segment " << i;
+        for (int v = 1; v <= b.vertexCount(); ++v) {
+          ASSERT_EQ(b.vertex(v).x, ref.v[static_cast<size_t>(v)].x) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).y, ref.v[static_cast<size_t>(v)].y) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).z, ref.v[static_cast<size_t>(v)].z) << "vertex " << v;
+        }
+        std::set<std::array<int, 3>> theirs;
+        for (size_t k = 1; k < ref.t.size(); ++k) {
+          auto t = ref.t[k];
+          std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+          theirs.insert(t);
+        }
+        ASSERT_EQ(describe(triangleSet(b), theirs), "") << "seed " << seed << " segment " << i;
+      }
+      EXPECT_EQ(validMesh(b), "");
     }
   }
 }
