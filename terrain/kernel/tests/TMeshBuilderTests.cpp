@@ -466,6 +466,27 @@ TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
   EXPECT_NEAR(planArea(b), area, 1e-9);
 }
 
+TEST(TMeshBuilder, AnEndAtAVertexNearAnotherTrianglesEdgeLeavesThatTriangle)
+{
+  // Vertex 3 lies 0.0009 above the edge 1-2 of triangle 1 (a sliver, 2, holds
+  // it): a segment from it must not split triangle 1 as if it lay on that edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(10, 0), P(5, 0.0009), P(5, -5), P(5, 5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 2, 4}, {1, 3, 2}, {1, 5, 3}, {3, 5, 2}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  TSegmentContext ctx;
+  b.insertConstraintSegment(ctx, P(5, 0.0009, 1), P(5, 5, 2), false);
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(b.triangleCount(), 4);
+  EXPECT_EQ(b.vertex(3).z, 1);
+}
+
 TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)
 {
   auto make = [](TMeshBuilder& b) {
