@@ -126,6 +126,12 @@ TEST(TMeshBuilder, TriangulationCases)
     tiny.push_back(P(100.55 + u(rng), 7.35 + u(rng)));
   for (int i = 0; i < 16; ++i)
     cocircular.push_back(P(50 + 10 * std::cos(i * M_PI / 8), 50 + 10 * std::sin(i * M_PI / 8)));
+  std::vector<OdGePoint3d> surveyed; // survey coordinates: large values, small extent, a lattice inside
+  for (int i = 0; i < 150; ++i)
+    surveyed.push_back(P(512345.25 + 10 * u(rng), 5401234.75 + 10 * u(rng)));
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      surveyed.push_back(P(512346.0 + i * 0.5, 5401235.0 + j * 0.5));
   const Case cases[] = {
       {"three points stay untriangulated", {P(0, 0), P(1, 0), P(0, 1)}, false, 3, 0},
       {"a close pair merges to three", {P(0, 0), P(1, 0), P(0, 1), P(1.005, 0.005)}, false, 3, 0},
@@ -136,6 +142,8 @@ TEST(TMeshBuilder, TriangulationCases)
       {"cocircular ring", cocircular, false, 16, 14},
       {"tiny input away from the origin", tiny, true, 33, -1},
       {"tiny input, no enclosing vertices", tiny, false, 30, -1},
+      {"survey coordinates", surveyed, false, 214, -1},
+      {"survey coordinates with the enclosing vertices", surveyed, true, 217, -1},
   };
   for (const Case& c : cases) {
     TMeshBuilder b;
