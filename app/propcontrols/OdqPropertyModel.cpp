@@ -116,8 +116,13 @@ void OdqPropertyItem::updateFromElement(QDomElement element)
   const OdqPropertyItemPtr parentItem = parent.toStrongRef();
   if (type == OdqPropKind::Category && parentItem && parentItem->type == OdqPropKind::Palette)
   {
+    const OdqPropertyItemPtr previous = imageChild.toStrongRef();
     if (image.isEmpty())
       setImageItem(OdqPropertyItemPtr());
+    else if (previous && previous->columnText(1) == image)
+    {
+      // The same picture keeps its row and whether it is shown.
+    }
     else
     {
       OdqPropertyItemPtr self = model ? model->itemForPath(name, false) : OdqPropertyItemPtr();
@@ -125,7 +130,10 @@ void OdqPropertyItem::updateFromElement(QDomElement element)
       picture->type = OdqPropKind::Image;
       picture->columnTexts = QStringList{QString(), image};
       setImageItem(picture);
-      showImageItem(true);
+      if (model)
+        model->showImageRow(this, true);
+      else
+        showImageItem(true);
     }
   }
   else if (!image.isEmpty())
@@ -216,6 +224,7 @@ void OdqPropertyItem::setImageItem(const OdqPropertyItemPtr& item)
     children.removeAll(previous);
   }
   imageChild = item;
+  imageHold = item;
 }
 
 void OdqPropertyItem::showImageItem(bool show)
@@ -577,9 +586,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
 
   if (role == Qt::UserRole && item->imageChild.toStrongRef())
   {
-    emit layoutAboutToBeChanged();
-    item->showImageItem(!item->isImageChildShown());
-    emit layoutChanged();
+    showImageRow(item, !item->isImageChildShown());
     return true;
   }
 
@@ -765,6 +772,28 @@ OdqPropertyItemPtr OdqPropertyModel::itemForPath(const QString& path, bool keepO
   m_itemsByPath.insert(path, item);
   m_selectedChildByPath.insert(parentItem->name, path);
   return item;
+}
+
+void OdqPropertyModel::showImageRow(OdqPropertyItem* item, bool show)
+{
+  const OdqPropertyItemPtr picture = item ? item->imageChild.toStrongRef() : OdqPropertyItemPtr();
+  if (!picture || item->isImageChildShown() == show)
+    return;
+  const QModelIndex parentIndex = item == m_root.data() ? rootIndex() : indexOf(item);
+  if (show)
+  {
+    const int r = item->children.size();
+    beginInsertRows(parentIndex, r, r);
+    item->showImageItem(true);
+    endInsertRows();
+  }
+  else
+  {
+    const int r = item->children.indexOf(picture);
+    beginRemoveRows(parentIndex, r, r);
+    item->showImageItem(false);
+    endRemoveRows();
+  }
 }
 
 bool OdqPropertyModel::removeItem(const OdqPropertyItemPtr& item)

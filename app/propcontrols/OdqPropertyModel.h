@@ -81,6 +81,8 @@ public:
   QString toolTip;
   QStringList images;
   QWeakPointer<OdqPropertyItem> imageChild;
+  // Keeps the picture row while it is hidden (out of the children).
+  QSharedPointer<OdqPropertyItem> imageHold;
   int level = -1;
   bool inlineWithParent = false;
   bool varies = false;
@@ -129,6 +131,8 @@ public:
   // The item of a full path, created with its parents when missing.
   OdqPropertyItemPtr itemForPath(const QString& path, bool keepOrder = true);
   bool removeItem(const OdqPropertyItemPtr& item);
+  // Shows or hides the picture row of a category, telling the views.
+  void showImageRow(OdqPropertyItem* item, bool show);
   bool removeRowAt(int row, const QModelIndex& parent = QModelIndex());
 
   OdqPropertyItemPtr rootItem() const { return m_root; }

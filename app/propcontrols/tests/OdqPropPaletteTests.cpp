@@ -209,4 +209,43 @@ TEST_F(PropPaletteTest, ABrokenDescriptionShowsNothingAndTheNextOneShows)
   EXPECT_EQ(view->model()->rowCount(view->rootIndex()), 2);
 }
 
+TEST_F(PropPaletteTest, TheStyledPaletteResizesItsColumnsByTheirEdge)
+{
+  m_host.reset(new QWidget);
+  m_host->resize(400, 300);
+  OdqStyledPropPaletteView* view = new OdqStyledPropPaletteView(m_host.get());
+  OdqPropertyModel* model = new OdqPropertyModel(QStringLiteral("Styled"), view);
+  view->setModel(model);
+  ASSERT_TRUE(model->loadXml(QStringLiteral("<Properties><Property Name='G' Type='category'/>"
+                                            "<Property Path='G' Name='a' Value='1'/></Properties>")));
+  view->resize(400, 300);
+  m_host->show();
+  view->setColumnWidth(0, 150);
+  QApplication::processEvents();
+  EXPECT_TRUE(view->header()->isHidden());
+
+  const QModelIndex a = model->indexForPath(QStringLiteral("G/a"));
+  view->expandAll();
+  const int y = view->visualRect(a).center().y();
+  EXPECT_EQ(view->columnEdgeAt(QPoint(149, y)), 0);
+  EXPECT_EQ(view->columnEdgeAt(QPoint(75, y)), -1);
+  EXPECT_EQ(view->columnEdgeAt(QPoint(150 + view->columnWidth(1) - 1, y)), -1) << "not the last column's edge";
+
+  int clicks = 0;
+  QObject::connect(view, &QAbstractItemView::clicked, [&clicks](const QModelIndex&) { ++clicks; });
+  auto mouse = [&](QEvent::Type type, int x) {
+    QMouseEvent e(type, QPoint(x, y), Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+  };
+  mouse(QEvent::MouseButtonPress, 149);
+  mouse(QEvent::MouseMove, 189);
+  mouse(QEvent::MouseButtonRelease, 189);
+  EXPECT_EQ(view->columnWidth(0), 190);
+  EXPECT_EQ(clicks, 0) << "the release after a resize does not reach the tree";
+
+  // A top-level category is taller than the rows below it.
+  EXPECT_GT(view->visualRect(model->indexForPath(QStringLiteral("G"))).height(), view->visualRect(a).height());
+}
+
 } // namespace

@@ -252,6 +252,54 @@ TEST_F(PropertyModelTest, ANewLayerFromAddIsCheckedBeforeItJoinsTheDrawing)
   EXPECT_TRUE(layers->has(OD_T("Walls")));
 }
 
+TEST_F(PropertyModelTest, PictureRowsOfPaletteCategoriesShowAndHideWithoutReachingTheSource)
+{
+  const QString picture = QStringLiteral(":/xmlstore-tests/none.png");
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral(
+    "<Properties><Property Name='P' Type='palette'/><Property Path='P' Name='Cat' Type='category' Image='%1'/>"
+    "<Property Path='P/Cat' Name='v' Value='1'/></Properties>").arg(picture)));
+  const QModelIndex cat = m_model.indexForPath(QStringLiteral("P/Cat"));
+  ASSERT_EQ(m_model.rowCount(cat), 2);
+  const QModelIndex pictureRow = m_model.index(1, 0, cat);
+  EXPECT_EQ(m_model.kindOf(pictureRow), OdqPropKind::Image);
+  EXPECT_EQ(pictureRow.sibling(1, 1).data(Qt::DecorationRole).toString(), picture);
+  EXPECT_EQ(cat.data(Qt::UserRole).toInt(), int(Qt::Checked));
+  EXPECT_TRUE(m_model.flags(cat) & Qt::ItemIsUserCheckable);
+
+  EXPECT_TRUE(m_model.setData(cat, int(Qt::Unchecked), Qt::UserRole));
+  EXPECT_EQ(m_model.rowCount(cat), 1);
+  EXPECT_EQ(cat.data(Qt::UserRole).toInt(), int(Qt::Unchecked));
+  // A refill with the same picture keeps it hidden; the source heard nothing.
+  ASSERT_TRUE(m_model.loadXml(QString()));
+  EXPECT_EQ(m_model.rowCount(cat), 1);
+  EXPECT_TRUE(m_sent.isEmpty());
+}
+
+TEST_F(PropertyModelTest, RowsAnswerTheirRoles)
+{
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral(
+    "<Properties><Property Name='c1' Type='colorref' Value='255'/><Property Name='c2' Type='colorref' Value='4278255360'/>"
+    "<Property Name='b' Type='bool' Value='true'/><Property Name='n' Type='boolnamed' Value='' ButtonText='Go'/>"
+    "<Property Name='m' Type='boolnamed' Value=''/><Property Name='w' Value='*VARIES*'/>"
+    "<Property Name='s' Type='distance' Value='3' Suffix='Kg'/></Properties>")));
+  auto cell = [this](const char* name) { return value(name); };
+  EXPECT_EQ(cell("c1").data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_EQ(cell("c2").data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0)) << "the top byte is no part of it";
+  EXPECT_FALSE(cell("c1").data().isValid());
+  EXPECT_EQ(cell("b").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_FALSE(m_model.flags(cell("b")) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m_model.flags(cell("b")) & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(cell("n").data().toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("m").data().toString(), QString());
+  EXPECT_EQ(cell("w").data().toString(), variesText());
+  EXPECT_EQ(cell("s").data().toString(), QStringLiteral("3 kg"));
+  EXPECT_EQ(m_model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+
+  // A check of a bool reaches the source as text.
+  EXPECT_TRUE(m_model.setData(cell("b"), int(Qt::Unchecked), Qt::CheckStateRole));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("b=false")});
+}
+
 } // namespace
 
 #include "OdqPropertyModelTests.moc"
