@@ -192,18 +192,18 @@ QString OdqPropertyItem::attribute(const QString& optionName, const QString& def
 
 QString OdqPropertyItem::imageSpec(int column) const
 {
-  const QString spec = column >= 0 && column < images.size() ? images.at(column) : QString();
-  if (spec.isEmpty() || QFileInfo::exists(spec) || spec.indexOf(QLatin1Char(':'), 1) < 0)
-    return spec;
+  const QString picture = column >= 0 && column < images.size() ? images.at(column) : QString();
+  if (picture.isEmpty() || QFileInfo::exists(picture) || picture.indexOf(QLatin1Char(':'), 1) < 0)
+    return picture;
   const QString key = QLatin1Char(':') + columnText(column) + QLatin1Char('=');
-  const int at = spec.indexOf(key);
+  const int at = picture.indexOf(key);
   if (at >= 0)
   {
     const int begin = at + key.size();
-    const int end = spec.indexOf(QLatin1Char(':'), begin + 1);
-    return spec.mid(begin, end < 0 ? -1 : end - begin);
+    const int end = picture.indexOf(QLatin1Char(':'), begin + 1);
+    return picture.mid(begin, end < 0 ? -1 : end - begin);
   }
-  return spec.contains(QLatin1String(";base64,")) ? spec : QString();
+  return picture.contains(QLatin1String(";base64,")) ? picture : QString();
 }
 
 OdqPropertyItemPtr OdqPropertyItem::findChild(const QString& childName) const
@@ -374,15 +374,15 @@ QVariant OdqPropertyModel::data(const QModelIndex& idx, int role) const
       return QVariant();
     if (item->type == OdqPropKind::Image)
       return item->columnText(columnCount() - 1);
-    const QString spec = item->children.isEmpty() ? item->imageSpec(column) : QString();
-    if (spec.isEmpty())
+    const QString picture = item->children.isEmpty() ? item->imageSpec(column) : QString();
+    if (picture.isEmpty())
       return QVariant();
     QImage image;
-    const int data = spec.indexOf(QLatin1String(";base64,"));
+    const int data = picture.indexOf(QLatin1String(";base64,"));
     if (data >= 0)
-      image.loadFromData(QByteArray::fromBase64(spec.mid(data + 8).toLatin1()));
+      image.loadFromData(QByteArray::fromBase64(picture.mid(data + 8).toLatin1()));
     else
-      image.load(spec);
+      image.load(picture);
     return image.isNull() ? QVariant() : QVariant(image);
   }
   case Qt::ToolTipRole:

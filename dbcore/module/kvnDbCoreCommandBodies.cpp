@@ -1,5 +1,5 @@
-// Bodies of the core commands whose features are not built yet. A feature's
-// issue removes its lines here and defines the body with the feature.
+// Bodies of the core commands whose features are not built yet. A feature
+// that is built takes its line out and defines the body where it lives.
 #include "kvnDbCoreCommands.h"
 
 #include "OdEdCommandContext.h"
