@@ -3,6 +3,8 @@
 // objects (the baseline); destroying the drawing; erasing every line. Each
 // benchmark builds its own drawing, so they also run on their own
 // (--benchmark_filter).
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
@@ -45,11 +47,11 @@ OdDbLinePtr newLine(int i)
   return pLine;
 }
 
-OdDbDatabasePtr newDrawing()
+OdDbDatabasePtr newDrawing(int lines = kLines)
 {
   OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  for (int i = 0; i < kLines; ++i)
+  for (int i = 0; i < lines; ++i)
     pSpace->appendOdDbEntity(newLine(i));
   return pDb;
 }
@@ -144,10 +146,69 @@ void BM_EraseAll(benchmark::State& state)
 }
 }
 
+// A thousand lines appended one per undo group (one command each), to a
+// drawing of 10,000 and of 1,000,000 lines: the cost of an append does not
+// grow with the drawing.
+void BM_AppendPerCommand(benchmark::State& state)
+{
+  runtime();
+  const int kAppends = 1000;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    OdDbDatabasePtr pDb = newDrawing(int(state.range(0)));
+    const OdDbObjectId spaceId = pDb->getModelSpaceId();
+    state.ResumeTiming();
+    for (int i = 0; i < kAppends; ++i)
+    {
+      pDb->startUndoRecord();
+      OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);
+      pSpace->appendOdDbEntity(newLine(i));
+    }
+    pDb->startUndoRecord();
+    state.PauseTiming();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+// References of one block (trees of a planting plan) appended to model space.
+void BM_CreateInserts(benchmark::State& state)
+{
+  runtime();
+  const int inserts = int(state.range(0));
+  for (auto _ : state)
+  {
+    OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
+    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
+    pTree->setName(OD_T("Tree"));
+    const OdDbObjectId treeId =
+      OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pTree);
+    pTree->appendOdDbEntity(newLine(0));
+    pTree.release();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < inserts; ++i)
+    {
+      OdDbBlockReferencePtr pInsert = OdDbBlockReference::createObject();
+      pInsert->setBlockTableRecord(treeId);
+      pInsert->setPosition(OdGePoint3d(i, -i, 0.0));
+      pSpace->appendOdDbEntity(pInsert);
+    }
+    state.PauseTiming();
+    pSpace.release();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * inserts);
+}
+
 BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CreateDrawingEachOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DestroyDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EraseAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CreateInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendPerCommand)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

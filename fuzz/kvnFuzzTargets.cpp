@@ -9,7 +9,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"drawing", &kvnFuzzDrawing},         {"entmod", &kvnFuzzEntMod},
     {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
-    {"material", &kvnFuzzMaterial},       {nullptr, nullptr},
+    {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
+    {nullptr, nullptr},
   };
   return targets;
 }

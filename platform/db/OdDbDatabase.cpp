@@ -514,6 +514,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags |= OdDbStub::kUnappended;
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::takeOutOfOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, false);
           fireUnappended(pObj);
         }
@@ -524,6 +525,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::putBackIntoOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, true);
           fireReappended(pObj);
         }

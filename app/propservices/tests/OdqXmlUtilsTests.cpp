@@ -152,6 +152,10 @@ TEST(XmlDocument, TextsWithRootTagAndPathPrefixIndexOnlyWhatIsBelowThePrefix)
   const QString error = doc.loadFromString(QStringLiteral("<Object><Property Name='a'></Object>"));
   EXPECT_TRUE(error.contains(QStringLiteral(" - at line 1 column"))) << error.toStdString();
   EXPECT_EQ(doc.propertyPaths().size(), 4);
+  // Nesting far deeper than any description is refused before it is parsed.
+  const QString deep = QStringLiteral("<Object>") + QStringLiteral("<a>").repeated(100000) + QStringLiteral("</Object>");
+  EXPECT_FALSE(doc.loadFromString(deep).isEmpty());
+  EXPECT_EQ(doc.propertyPaths().size(), 4);
 }
 
 TEST(XmlDocument, SkipBaseHidesEarlierDefinitionsAndLeavesTheDocument)

@@ -196,22 +196,11 @@ TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
     SCOPED_TRACE(c.name);
     const OdString path = tempFile("broken.dwg");
     writeBytes(path, c.make());
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->setAppServices(&m_runtime->services());
-    try
-    {
-      pDb->readFile(path);
-      ADD_FAILURE() << "read";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_EQ(e.code(), c.code) << e.description().toUtf8();
-      EXPECT_NE(e.description().find(c.text), -1) << e.description().toUtf8();
-      EXPECT_NE(e.description().find(L"broken.dwg"), -1) << e.description().toUtf8();
-    }
-    // Nothing of it was half-loaded.
-    EXPECT_EQ(pDb->numObjects(), 0u);
-    EXPECT_TRUE(pDb->getModelSpaceId().isNull());
+    // Nothing of it is half-loaded (refusedRead checks).
+    const OdError e = refusedRead(path);
+    EXPECT_EQ(e.code(), c.code) << e.description().toUtf8();
+    EXPECT_NE(e.description().find(c.text), -1) << e.description().toUtf8();
+    EXPECT_NE(e.description().find(L"broken.dwg"), -1) << e.description().toUtf8();
   }
   // The good one reads.
   EXPECT_NO_THROW(odDbReadDrawing(good, &m_runtime->services()));

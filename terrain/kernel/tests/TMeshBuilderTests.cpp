@@ -44,6 +44,33 @@ std::string describe(const std::set<std::array<int, 3>>& ours, const std::set<st
   return "";
 }
 
+// The first triangle in index order that answers: a corner within 0.001,
+// else the plane of a triangle that holds the point.
+void expectScanHeight(const TMeshBuilder& b, const OdGePoint3d& q)
+{
+  double expect = 0;
+  bool found = false;
+  for (int k = 1; k <= b.triangleCount() && !found; ++k) {
+    for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
+      const TMeshVertex& w = b.vertex(c);
+      if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
+        expect = w.z;
+        found = true;
+      }
+    }
+    if (!found && b.triangleContains(k, q)) {
+      TMeshVertex A, B, C;
+      b.getTriangleVertices(k, A, B, C);
+      TPlane plane;
+      plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
+      found = plane.zAt(q.x, q.y, expect);
+    }
+  }
+  double got = 0;
+  EXPECT_EQ(b.zAt(q, got), found) << q.x << "," << q.y;
+  EXPECT_EQ(got, expect) << q.x << "," << q.y;
+}
+
 TEST(TMeshBuilder, TriangulationAgreesWithThePlainSweep)
 {
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -197,6 +224,43 @@ TEST(TMeshBuilder, VerticesRefuseNonFiniteAndFindTheLowestIndex)
   EXPECT_EQ(b.findVertex(500.0002, 3.0001), 3 + 1000);
 }
 
+TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
+{
+  TMeshBuilder empty;
+  double z = 4;
+  EXPECT_FALSE(empty.zAt(P(0, 0), z));
+  EXPECT_EQ(z, 0);
+  double lo = 1, hi = 1;
+  EXPECT_FALSE(empty.zRange(lo, hi));
+  OdGePoint3d a, b;
+  EXPECT_TRUE(empty.boundingBox(a, b));
+  TSegmentContext ctx;
+  EXPECT_FALSE(empty.insertConstraintSegment(ctx, P(0, 0), P(1, 1), false));
+  EXPECT_EQ(empty.triangleCount(), 0);
+  EXPECT_EQ(empty.removeDegenerateTriangles(), 0);
+  EXPECT_FALSE(empty.removeTriangle(1));
+  EXPECT_FALSE(empty.triangleContains(1, P(0, 0)));
+
+  TMeshBuilder m;
+  m.addVertex(0, 0, 0);
+  m.addVertex(0, 10, 0);
+  m.addVertex(10, 0, 0);
+  TMeshTriangle good, bad;
+  good.a = 1;
+  good.b = 2;
+  good.c = 3;
+  bad.a = 1;
+  bad.b = 2;
+  bad.c = 9;
+  m.appendTriangle(bad);
+  m.appendTriangle(good);
+  EXPECT_TRUE(m.zAt(P(2, 2), z));
+  m.insertConstraintSegment(ctx, P(1, 1), P(3, 4), false);
+  m.buildEdges();
+  m.computeNormals();
+  EXPECT_GT(m.surfaceArea(), 0);
+}
+
 TEST(TMeshBuilder, HeightsOnAKnownPlane)
 {
   TMeshBuilder b;
@@ -217,30 +281,26 @@ TEST(TMeshBuilder, HeightsOnAKnownPlane)
   EXPECT_TRUE(b.zAt(P(v.x + 0.0005, v.y), z));
   EXPECT_EQ(z, v.z) << "a point near a vertex takes its stored height";
   // zAt answers what the scan over the triangles in index order answers.
-  for (int i = 0; i < 200; ++i) {
-    const OdGePoint3d q(u(rng), u(rng), 0);
-    double expect = 0;
-    bool found = false;
-    for (int k = 1; k <= b.triangleCount() && !found; ++k) {
-      for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
-        const TMeshVertex& w = b.vertex(c);
-        if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
-          expect = w.z;
-          found = true;
-        }
-      }
-      if (!found && b.triangleContains(k, q)) {
-        TMeshVertex A, B, C;
-        b.getTriangleVertices(k, A, B, C);
-        TPlane plane;
-        plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
-        found = plane.zAt(q.x, q.y, expect);
-      }
-    }
-    double got = 0;
-    EXPECT_EQ(b.zAt(q, got), found);
-    EXPECT_EQ(got, expect);
-  }
+  for (int i = 0; i < 200; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
+}
+
+TEST(TMeshBuilder, HeightsAfterConstraintsFollowTheScan)
+{
+  // The index is kept up to date while constraints split triangles.
+  TMeshBuilder b;
+  randomPoints(b, 1500, 8);
+  ASSERT_TRUE(b.triangulate(true, true));
+  double z0 = 0;
+  b.zAt(P(500, 500), z0); // builds the index before the edits
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1000);
+  TSegmentContext ctx;
+  for (int i = 0; i < 40; ++i)
+    b.insertConstraintSegment(ctx, P(u(rng), u(rng), 7), P(u(rng), u(rng), 9), i % 2 == 0);
+  EXPECT_EQ(validMesh(b), "");
+  for (int i = 0; i < 300; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
 }
 
 TEST(TMeshBuilder, HeightInsideASliver)
@@ -292,10 +352,11 @@ TEST(TMeshBuilder, ConstraintCases)
     EXPECT_NEAR(planArea(b), area, 1e-9 * area) << c.name;
     double z = 0;
     ASSERT_TRUE(b.zAt(c.p, z));
-    if (c.drape)
+    if (c.drape) {
       EXPECT_NEAR(z, 2 * c.p.x + 3 * c.p.y + 1, 1e-6) << c.name;
-    else
+    } else {
       EXPECT_EQ(z, c.p.z) << c.name;
+    }
   }
 }
 
@@ -314,6 +375,11 @@ TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
   EXPECT_EQ(b.triangleCount(), count);
   EXPECT_EQ(b.vertex(t.a).z, 5);
   EXPECT_EQ(b.vertex(t.b).z, 6);
+  // Wholly outside the mesh: no triangle changes.
+  const double area = planArea(b);
+  EXPECT_FALSE(b.insertConstraintSegment(ctx, P(200, 200, 0), P(260, 210, 0), false));
+  EXPECT_EQ(b.triangleCount(), count);
+  EXPECT_EQ(planArea(b), area);
   // Through existing vertices, crossing another constraint.
   const OdGePoint3d p = P(b.vertex(1).x, b.vertex(1).y, 0), q = P(b.vertex(25).x, b.vertex(25).y, 0);
   b.insertConstraintSegment(ctx, p, q, false);
@@ -339,6 +405,28 @@ TEST(TMeshBuilder, SegmentEndingOnAFanEdgeLeavesNoHangingVertex)
   EXPECT_EQ(validMesh(b), "");
   EXPECT_EQ(segmentIsChain(b, P(30, 30), P(20, 20)), "");
   EXPECT_NEAR(planArea(b), 5000, 1e-9);
+}
+
+TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
+{
+  // The segment passes 0.0012 from vertex 1 and crosses its two steep edges
+  // less than 0.001 apart: each crossing keeps its own vertex on its edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  const double area = planArea(b);
+  TSegmentContext ctx;
+  EXPECT_TRUE(b.insertConstraintSegment(ctx, P(-3, 0.0012, 1), P(3, 0.0012, 1), false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, P(-3, 0.0012), P(3, 0.0012)), "");
+  EXPECT_NEAR(planArea(b), area, 1e-9);
 }
 
 TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)
