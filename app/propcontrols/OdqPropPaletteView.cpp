@@ -319,6 +319,18 @@ OdqPropPaletteView::OdqPropPaletteView(QWidget* parent) : QTreeView(parent)
   setDropIndicatorShown(true);
 }
 
+OdqPropPaletteView::~OdqPropPaletteView()
+{
+  if (m_shown)
+    saveColumnWidth();
+}
+
+void OdqPropPaletteView::showEvent(QShowEvent* e)
+{
+  m_shown = true;
+  QTreeView::showEvent(e);
+}
+
 OdqPropertyModel* OdqPropPaletteView::propertyModel() const
 {
   return qobject_cast<OdqPropertyModel*>(model());

@@ -58,6 +58,8 @@ class OdqPropPaletteView : public QTreeView
 
 public:
   explicit OdqPropPaletteView(QWidget* parent = nullptr);
+  // A palette that was shown keeps the width of its name column.
+  ~OdqPropPaletteView() override;
 
   void setModel(QAbstractItemModel* model) override;
   OdqPropertyModel* propertyModel() const;
@@ -84,6 +86,7 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+  void showEvent(QShowEvent* event) override;
 
   QString settingsKey() const;
 
@@ -92,6 +95,7 @@ private:
   int m_lastX = 0;
   int m_lastY = 0;
   bool m_zooming = false;
+  bool m_shown = false;
 };
 
 class OdqStyledPropPaletteView : public OdqPropPaletteView
