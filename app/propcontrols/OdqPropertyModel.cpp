@@ -571,6 +571,8 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
   OdqPropertyItem* item = itemOf(idx);
   if (!item)
     return false;
+  // The callbacks may refill the model; the item stays whole until this returns.
+  const OdqPropertyItemPtr hold = m_itemsByPath.value(item->name);
   const int column = idx.column();
 
   if (isNumberKind(item->type) || item->type == OdqPropKind::Int)
