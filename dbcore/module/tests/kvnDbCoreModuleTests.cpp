@@ -217,6 +217,19 @@ TEST_F(DbCoreModuleTest, AFailingStepTakesBackTheStepsBeforeIt)
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
 }
 
+TEST_F(DbCoreModuleTest, AStepThatCannotBeUndoneDoesNotStopTheOthers)
+{
+  const long dbLocks = locksOf(OD_T("TD_Db"));
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  // Someone took the module's class away: undoing that step fails.
+  deleteOdRxClass(odrxGetClass(OD_T("GripAppDataWrapper")));
+  unloadModules();
+  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnDbCore")));
+  EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks) << "the steps before it were still undone";
+  EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("ucs")).isNull());
+}
+
 // A command with a tool panel that records what it sees while it runs.
 class PanelCommand : public kvnOdEdCommand
 {
