@@ -731,9 +731,14 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
     if (item == m_root && m_scrollArea && m_scrollArea->inherits("OdqPropPaletteView") &&
         item->type == OdqPropKind::Category)
       item->type = OdqPropKind::Palette;
+    else if (item != m_root)
+    {
+      // Views repaint the rows read again.
+      const QModelIndex first = indexOf(item.data());
+      if (first.isValid())
+        emit dataChanged(first, first.sibling(first.row(), 1));
+    }
   }
-  if (rowCount() > 0)
-    emit dataChanged(index(0, 0, rootIndex()), index(rowCount(rootIndex()) - 1, 1, rootIndex()));
   return true;
 }
 
