@@ -66,6 +66,9 @@ QString optionString(const QDomElement& element)
   return text;
 }
 
+// Deeper property paths than any page hierarchy are left out.
+const int kMaxPathDepth = 64;
+
 bool isNumberKind(int kind)
 {
   return kind == OdqPropKind::Angle || kind == OdqPropKind::Distance || kind == OdqPropKind::Double ||
@@ -678,12 +681,19 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
   const QStringList paths = m_xml.propertyPaths();
 
   QSet<QString> wanted;
+  QSet<QString> tooDeep;
   m_inlineByPath.clear();
   for (const QString& path : paths)
   {
     const QDomElement element = m_xml.findElement(path);
     if (qtBool(element.attribute(QStringLiteral("Skip"))))
       continue;
+    // Every walk over the tree is bounded by the depth of its paths.
+    if (path.count(QLatin1Char('/')) >= kMaxPathDepth)
+    {
+      tooDeep.insert(path);
+      continue;
+    }
     m_inlineByPath.insert(path, qtBool(element.attribute(QStringLiteral("InlineWithParent"))));
     wanted.insert(path);
     wanted.insert(parentPathOf(path));
@@ -710,21 +720,14 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
       removeItem(item);
     }
   }
-  // Items of removed subtrees are no longer reachable.
-  for (auto it = m_itemsByPath.begin(); it != m_itemsByPath.end();)
-  {
-    OdqPropertyItemPtr item = it.value();
-    bool reachable = item == m_root;
-    for (OdqPropertyItemPtr up = item->parent.toStrongRef(); up && !reachable; up = up->parent.toStrongRef())
-      reachable = up == m_root;
-    it = reachable ? it + 1 : m_itemsByPath.erase(it);
-  }
 
   m_currentSubent = currentSubentText();
+  if (!tooDeep.isEmpty())
+    tellUser(tr("%n properties nested deeper than %1 levels are left out.", nullptr, tooDeep.size()).arg(kMaxPathDepth));
   for (const QString& path : paths)
   {
     QDomElement element = m_xml.findElement(path);
-    if (qtBool(element.attribute(QStringLiteral("Skip"))))
+    if (qtBool(element.attribute(QStringLiteral("Skip"))) || tooDeep.contains(path))
       continue;
     const OdqPropertyItemPtr item = itemForPath(path, true);
     item->updateFromElement(element);
@@ -744,9 +747,18 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
 
 OdqPropertyItemPtr OdqPropertyModel::itemForPath(const QString& path, bool keepOrder)
 {
-  if (path.isEmpty() || path == m_root->name)
-    return m_root;
-  OdqPropertyItemPtr parentItem = itemForPath(parentPathOf(path), keepOrder);
+  // The path and its parents, outermost first; each is found or placed under the one before.
+  QStringList chain;
+  for (QString p = path; !p.isEmpty() && p != m_root->name; p = parentPathOf(p))
+    chain.prepend(p);
+  OdqPropertyItemPtr item = m_root;
+  for (const QString& p : chain)
+    item = placeItem(p, item, keepOrder);
+  return item;
+}
+
+OdqPropertyItemPtr OdqPropertyModel::placeItem(const QString& path, OdqPropertyItemPtr parentItem, bool keepOrder)
+{
   if (m_inlineByPath.value(path))
   {
     OdqPropertyItemPtr up = parentItem->parent.toStrongRef();

@@ -178,6 +178,7 @@ public slots:
   void collapsed(const QModelIndex& index);
 
 private:
+  OdqPropertyItemPtr placeItem(const QString& path, OdqPropertyItemPtr parentItem, bool keepOrder);
   bool invalidInput(OdqPropertyItem* item, int column);
   bool sendValue(OdqPropertyItem* item, const QString& text);
   QString currentSubentText() const;

@@ -143,6 +143,24 @@ TEST_F(PropertyModelTest, DescriptionsBecomeATreeOfItemsByTheirPaths)
   EXPECT_EQ(value("General/Count").data(Qt::SizeHintRole).toSize(), QSize(40, -1));
 }
 
+TEST_F(PropertyModelTest, OddAndVeryDeepPathsStayBounded)
+{
+  QString deep = QStringLiteral("d");
+  for (int i = 0; i < 5000; ++i)
+    deep += QStringLiteral("/d");
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral("<Properties><Property Path='%1' Name='x'/>"
+                                             "<Property Path='a//b' Name='c'/><Property Path='/' Name='e'/>"
+                                             "<Property Path='' Name='ok' Value='1'/></Properties>").arg(deep)));
+  EXPECT_EQ(m_model.indexForPath(deep + QStringLiteral("/x")), QModelIndex());
+  EXPECT_EQ(m_model.indexForPath(QStringLiteral("d")), QModelIndex()) << "nothing of the deep path is made";
+  ASSERT_FALSE(m_console.lines.isEmpty());
+  EXPECT_TRUE(m_console.lines.last().contains(QStringLiteral("left out")));
+  EXPECT_NE(item("a//b/c"), nullptr);
+  EXPECT_NE(item("a/"), nullptr);
+  EXPECT_NE(item("//e"), nullptr);
+  EXPECT_EQ(value("ok").data().toString(), QStringLiteral("1"));
+}
+
 TEST_F(PropertyModelTest, OptionReadersAnswerInBothVocabularies)
 {
   ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(
