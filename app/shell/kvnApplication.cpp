@@ -8,6 +8,7 @@
 #include "OdqServices.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
+#include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
 #include "kvnProgressWindows.h"
 
@@ -83,6 +84,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
 
   m_props = new kvnOdAppProps(this);
   m_registry.registerService(QString::fromLatin1(kAppPropsId), m_props);
+  // The system's property palette, for the modules that show one.
+  m_registry.registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), new OdqPropPaletteFactory(this));
 
   m_menu.reset(new QMenu);
 }
