@@ -1,5 +1,6 @@
 #include "kvnApplication.h"
 
+#include "IkvnConsole.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
 #include "OdRxSystemServices.h"
@@ -202,6 +203,18 @@ QObject* kvnApplication::findService(const QString& id) const
 void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
 {
   m_registry.broadcastRefresh(topic, data);
+  // The extents cache follows the drawings: measured in one pass when a
+  // drawing changes, gone with every drawing that is no longer open.
+  const QString normalised = topic.toLower().remove(QLatin1Char(' '));
+  if (normalised == QLatin1String("<event-refresh:database_changed>")) {
+    if (IkvnConsole* console = getConsole())
+      if (OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get())
+        if (!m_extents.hasMap(pDb))
+          m_extents.fill(pDb);
+  } else if (normalised == QLatin1String("<event-refresh:database_closed>")) {
+    IkvnConsole* console = getConsole();
+    m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
+  }
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnGeometryServices.h"
 #include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
@@ -121,6 +122,33 @@ public:
   QStringList projectHistory() const override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   bool isClosing() const override;
+  bool isMaterialInUse(const OdDbObjectId& materialId) override;
+  void scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb) override;
+  OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
+  OdDbDatabasePtr databaseFromReference(const QString& reference) override;
+  OdDbDatabasePtr databaseFromGuid(const QUuid& guid) override;
+  void setEventBlock(QObject* receiver, bool block) override;
+  bool activeViewportShows2D(OdDbDatabase* pDb) override;
+  bool isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock) override;
+  bool isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock) override;
+  double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const override;
+  void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override;
+  void visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor) override;
+  void walkBlockEntities(const OdDbObjectId& blockId,
+                         const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
+                         bool nested) override;
+  bool waitForFile(const QString& path, int timeout, bool watch) override;
+  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
+  bool entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
+                          const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d& line,
+                          QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex) override;
+  bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                         QRecursiveMutex* mutex) override;
+  void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override;
+  // Redraws the multi-representation block graphics of an open drawing.
+  void refreshXBlockGraphics(OdDbDatabase* pDb);
+  kvnExtentsCache& extentsCache() { return m_extents; }
   QString missingTexturePath() override;
   void checkDrawingUnits(OdDbDatabase* pDb) override;
   void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;
@@ -212,6 +240,7 @@ private:
   QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
   bool m_selectionFilteringOff = false;
   QSet<QObject*> m_blockedReceivers;
+  kvnExtentsCache m_extents;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
 };
 
