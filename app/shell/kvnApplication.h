@@ -36,6 +36,7 @@ class OdString;
 class OdDbBlockTableRecord;
 class QTemporaryDir;
 class QTranslator;
+class kvnCustomization;
 class kvnOdAppProps;
 
 class kvnApplication : public QApplication, public IkvnApplication
@@ -100,13 +101,24 @@ public:
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag) override;
+  bool isHelpDockVisible() const override;
+  bool isBackstageVisible() const override;
+  // The name kept for an object; a nameless object is named after its class
+  // and a new identity first.
+  virtual QString stableObjectName(QObject* object);
+  // The customisation manager ("kvn.CustomManager"); null until its module registers it.
+  kvnCustomization* customization() const;
   OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
   OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
   bool hasDbGuid(OdDbDatabase* pDb) const override;
   OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
   QString objectReference(const OdDbObjectId& id) override;
+  OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override;
+  OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
+  void clearSelectionFilter(int key) override;
   void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
@@ -146,6 +158,15 @@ public:
   bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
                          QRecursiveMutex* mutex) override;
   void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override;
+  void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                      OdGsView::SelectionMode mode, int flag) override;
+  void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                  OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                  std::function<bool(const int&)> callback) override;
+  // The program's selection traversal: the view's own selection, unchanged.
+  virtual void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                               OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
+                               int limit) const;
   // Redraws the multi-representation block graphics of an open drawing.
   void refreshXBlockGraphics(OdDbDatabase* pDb);
   kvnExtentsCache& extentsCache() { return m_extents; }
@@ -161,9 +182,16 @@ public:
   // ---- The program's own
   // The content library folder read at construction ("Tavisto/Contents").
   QString contentLibraryFolder() const { return m_contentLibraryFolder; }
-  // Installs the translators of a language code ("default": none) and
-  // stores the choice when it changed.
+  // Stores the choice, installs the translators of the language ("default":
+  // none installed) and asks for a restart when the effective language changed.
   void setLanguage(const QString& code);
+  // The codes of the application translation files present, then "default".
+  QStringList availableLanguages() const;
+  // The name to show for a code ("Default", the native language name).
+  QString languageDisplayName(const QString& code) const;
+  // "<program folder>/translations"; another folder for tests.
+  QString translationsFolder() const;
+  void setTranslationsFolder(const QString& folder) { m_translationsFolder = folder; }
 
   const kvnStartupSwitches& startupSwitches() const { return m_switches; }
   void setStartupSwitches(const kvnStartupSwitches& switches) { m_switches = switches; }
@@ -230,7 +258,7 @@ private:
   QMutex m_threadsMutex;
   std::vector<OdSharedPtr<std::thread>> m_adoptedThreads;
   QHash<QString, QTranslator*> m_translators;
-  QStringList m_installedTranslators;
+  QString m_translationsFolder;
   QList<kvnModuleLoadResult> m_moduleResults;
   QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
   bool m_selectionHasSubentities = false;

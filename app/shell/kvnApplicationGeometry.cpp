@@ -210,3 +210,24 @@ bool kvnApplication::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& model
   }
   return true;
 }
+
+void kvnApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                     OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                     std::function<bool(const int&)>, int) const
+{
+  if (pView)
+    pView->select(points, count, pReactor, mode);
+}
+
+void kvnApplication::traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                    OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode, int flag)
+{
+  traverse_select(pView, points, count, pReactor, mode, std::function<bool(const int&)>(), flag);
+}
+
+void kvnApplication::traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                                OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                                std::function<bool(const int&)> callback)
+{
+  traverse_select(pView, points, count, pReactor, mode, std::move(callback), 15000);
+}

@@ -14,6 +14,8 @@
 #include "OdDbObject.h"
 #include "OdDbBaseModule.h"
 #include "OdDbSelectionFilter.h"
+#include "OdDbSelectionSet.h"
+#include "OdGsView.h"
 #include "OdGeBoundBlock3d.h"
 #include "OdGeLinearEnt3d.h"
 #include "OdGeMatrix3d.h"
@@ -280,6 +282,12 @@ public:
       thread->join();
   }
 
+  // A setting's text (default when missing) with its path variables expanded.
+  virtual QString settingWithPathVariables(const QString& key, const QString& defaultValue)
+  {
+    return expandPathVariables(settings().value(key, defaultValue).toString());
+  }
+
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
 
@@ -310,6 +318,12 @@ public:
   {
     (void)pDb;
     return OdString();
+  }
+
+  // The drawing's insertion units; metres without a drawing.
+  virtual OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const
+  {
+    return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
   }
 
   // ---- Drawing units
@@ -360,7 +374,15 @@ public:
   virtual bool isRenderLockPending() const { return false; }
 
   // Selection filters by key; while filtering is off every lookup answers none.
+  // The filter of a key, the default filter for a key without one, null while filtering is off.
+  virtual OdDbSelectionFilter* selectionFilter(int key) const
+  {
+    (void)key;
+    return nullptr;
+  }
   virtual void setSelectionFilter(int key, OdDbSelectionFilter* filter) { (void)key; (void)filter; }
+  // Later lookups of the key get the default filter.
+  virtual void clearSelectionFilter(int key) { (void)key; }
   virtual void setSelectionFilteringOff(bool off) { (void)off; }
 
   // The physics and GPU renderers' session reactors, while entities rebuild.
@@ -414,6 +436,13 @@ public:
     (void)label; (void)done; (void)cancel; (void)parent;
   }
 
+  // A new "please wait" window; deleted with the last copy of the pointer.
+  virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)
+  {
+    (void)title; (void)flag;
+    return OdSharedPtr<kvnIProgressWindow>();
+  }
+
   // The path variables of a text replaced (kvnPathVariables.h), "/" as the
   // separator.
   virtual QString expandPathVariables(const QString& text) const { return kvnExpandPathVariables(text); }
@@ -445,6 +474,10 @@ public:
     (void)recordId; (void)pXBlock;
     return false;
   }
+
+  // The main window's help dock and backstage view are shown.
+  virtual bool isHelpDockVisible() const { return false; }
+  virtual bool isBackstageVisible() const { return false; }
 
   // Checks a drawing's insertion units: decimal linear units for feet,
   // millimetres, centimetres, metres, kilometres and yards; a warning box
@@ -496,6 +529,32 @@ public:
     (void)path; (void)timeout; (void)watch;
     return false;
   }
+  // Selection through a view (the program's traversal; a plain application
+  // selects through the view directly).
+  virtual void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                              OdGsView::SelectionMode mode, int flag)
+  {
+    (void)flag;
+    if (pView)
+      pView->select(points, count, pReactor, mode);
+  }
+  virtual void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                          OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                          std::function<bool(const int&)> callback)
+  {
+    (void)callback;
+    if (pView)
+      pView->select(points, count, pReactor, mode);
+  }
+  // OdDbSelectionSet::select in a viewport.
+  virtual OdDbSelectionSetPtr selectInViewport(const OdDbObjectId& viewportId, int count, const OdGePoint3d* points,
+                                               OdDbVisualSelection::Mode mode,
+                                               OdDbVisualSelection::SubentSelectionMode subentMode,
+                                               const OdRxObject* pFilter)
+  {
+    return OdDbSelectionSet::select(viewportId, count, points, mode, subentMode, pFilter);
+  }
+
   // The hit of a pick line on an entity's box (or the curve itself).
   virtual bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
                             OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex)
