@@ -5,6 +5,7 @@
 //   build/bench/appGeometryBench
 #include "kvnApplication.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbLine.h"
@@ -108,6 +109,78 @@ void BM_RectangleHitWithLongCurve(benchmark::State& state) { rectangleTest(state
 BENCHMARK(BM_RectangleHit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectangleHitWithLongCurve)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A block of count lines and arcs (and one 10 km curve) inserted once in model space.
+struct BlockScene
+{
+  OdDbDatabasePtr pDb;
+  OdDbBlockReferencePtr pReference;
+};
+std::map<std::pair<int, bool>, std::unique_ptr<BlockScene>> g_blockScenes;
+
+BlockScene& blockSceneOf(int count, bool longCurve)
+{
+  auto& slot = g_blockScenes[{count, longCurve}];
+  if (slot)
+    return *slot;
+  slot = std::make_unique<BlockScene>();
+  slot->pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbSymbolTablePtr pBlocks = slot->pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("site"));
+  const OdDbObjectId blockId = pBlocks->add(pBlock);
+  const int side = static_cast<int>(std::sqrt(double(count))) + 1;
+  for (int i = 0; i < count; ++i)
+  {
+    const double x = (i % side) * 1000.0, y = (i / side) * 1000.0;
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(x, y, 0));
+    pLine->setEndPoint(OdGePoint3d(x + 800, y + 300, 0));
+    pBlock->appendOdDbEntity(pLine);
+  }
+  if (longCurve)
+  {
+    OdDbLinePtr pRoad = OdDbLine::createObject();
+    pRoad->setStartPoint(OdGePoint3d(-5e6, -20, 0));
+    pRoad->setEndPoint(OdGePoint3d(5e6, -20, 0));
+    pBlock->appendOdDbEntity(pRoad);
+  }
+  pBlock.release();
+  pBlocks.release();
+  OdDbBlockTableRecordPtr pSpace = slot->pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+  pReference->setBlockTableRecord(blockId);
+  const OdDbObjectId referenceId = pSpace->appendOdDbEntity(pReference);
+  pReference.release();
+  pSpace.release();
+  slot->pReference = referenceId.safeOpenObject();
+  return *slot;
+}
+
+void pickTest(benchmark::State& state, bool longCurve)
+{
+  BlockScene& scene = blockSceneOf(static_cast<int>(state.range(0)), longCurve);
+  const double side = std::sqrt(double(state.range(0))) * 1000.0;
+  kvnPickViewInfo view;
+  view.worldToDevice = OdGeMatrix3d::scaling(1920.0 / side);
+  view.location = OdGePoint3d(side / 2, side / 2, 1e6);
+  view.target = OdGePoint3d(side / 2, side / 2, 0);
+  view.eye = view.location;
+  const OdGePoint3d point(side / 2 + 100, side / 2 + 40, 0);
+  for (auto _ : state)
+  {
+    kvnPickCandidateArray candidates;
+    g_app->pickInBlockReference(view, scene.pReference, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity,
+                                candidates, std::function<bool(const int&)>(), nullptr);
+    benchmark::DoNotOptimize(candidates.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PickInBlockReference(benchmark::State& state) { pickTest(state, false); }
+void BM_PickInBlockReferenceWithLongCurve(benchmark::State& state) { pickTest(state, true); }
+BENCHMARK(BM_PickInBlockReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickInBlockReferenceWithLongCurve)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // One pass over 100k entities whose extents are not cached, and one over the same entities cached.
 void BM_CachedExtentsFirstCall(benchmark::State& state)
 {
@@ -155,6 +228,7 @@ int main(int argc, char** argv)
   // The program's exit path: drawings first, then the platform; the
   // application object lives to the end of the process, as in the program.
   g_scenes.clear();
+  g_blockScenes.clear();
   g_app->prepareExit();
   g_app->shutdownPlatform();
   return 0;

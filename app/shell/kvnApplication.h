@@ -158,6 +158,10 @@ public:
   bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
                          QRecursiveMutex* mutex) override;
   void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override;
+  void pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                            const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
+                            OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
+                            std::function<bool(const int&)> stop, OdDbObjectIdArray* containers) override;
   void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
                       OdGsView::SelectionMode mode, int flag) override;
   void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
@@ -237,6 +241,10 @@ public:
   static bool isMainWindowClosing(const QObject* window);
 
 private:
+  // One level of pickInBlockReference over the pick's shared context.
+  void pickLevel(void* context, const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                 const OdGePoint3d* points, int mode, int flags, const OdDbSelectionFilter* filter,
+                 const OdGeMatrix3d& xform, const OdDbObjectIdArray& containers);
 
   kvnServiceRegistry m_registry;
   QSettings* m_settings = nullptr;

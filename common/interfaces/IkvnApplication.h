@@ -21,6 +21,7 @@
 #include "OdGeMatrix3d.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
+#include "kvnBlockPick.h"
 #include "kvnConversions.h"
 #include "kvnPathVariables.h"
 
@@ -44,6 +45,7 @@
 #include <memory>
 #include <thread>
 
+class OdDbBlockReference;
 class OdDbHostAppServices;
 class QMainWindow;
 class QMenu;
@@ -529,6 +531,18 @@ public:
     (void)path; (void)timeout; (void)watch;
     return false;
   }
+  // The entities inside a block reference under a pick (mode 0 point, 2
+  // window, 3 crossing; flags bit 0: into nested references), appended to
+  // candidates unordered. Errors of the test reach the caller after all threads ended.
+  virtual void pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                                    const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
+                                    OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
+                                    std::function<bool(const int&)> stop, OdDbObjectIdArray* containers)
+  {
+    (void)view; (void)pReference; (void)pointCount; (void)points; (void)mode; (void)flags; (void)pFilter; (void)xform;
+    (void)candidates; (void)stop; (void)containers;
+  }
+
   // Selection through a view (the program's traversal; a plain application
   // selects through the view directly).
   virtual void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
