@@ -27,6 +27,14 @@ namespace {
 
 kvnApplication* g_app = nullptr;
 
+OdDbObjectId appendLine(OdDbBlockTableRecord* pBlock, const OdGePoint3d& start, const OdGePoint3d& end)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(start);
+  pLine->setEndPoint(end);
+  return pBlock->appendOdDbEntity(pLine);
+}
+
 struct Scene
 {
   OdDbDatabasePtr pDb;
@@ -52,10 +60,7 @@ Scene& sceneOf(int count, bool longCurve)
     const double x = (i % side) * 1000.0, y = (i / side) * 1000.0;
     if (i % 2)
     {
-      OdDbLinePtr pLine = OdDbLine::createObject();
-      pLine->setStartPoint(OdGePoint3d(x, y, 0));
-      pLine->setEndPoint(OdGePoint3d(x + 800, y + 300, 0));
-      ids.push_back(pSpace->appendOdDbEntity(pLine));
+      ids.push_back(appendLine(pSpace, OdGePoint3d(x, y, 0), OdGePoint3d(x + 800, y + 300, 0)));
     }
     else
     {
@@ -67,13 +72,8 @@ Scene& sceneOf(int count, bool longCurve)
       ids.push_back(pSpace->appendOdDbEntity(pArc));
     }
   }
-  if (longCurve)
-  {
-    OdDbLinePtr pRoad = OdDbLine::createObject();
-    pRoad->setStartPoint(OdGePoint3d(-5e6, -20, 0));
-    pRoad->setEndPoint(OdGePoint3d(5e6, -20, 0));  // 10 km in millimetres
-    ids.push_back(pSpace->appendOdDbEntity(pRoad));
-  }
+  if (longCurve)  // 10 km in millimetres
+    ids.push_back(appendLine(pSpace, OdGePoint3d(-5e6, -20, 0), OdGePoint3d(5e6, -20, 0)));
   pSpace.release();
   scene.entities.reserve(ids.size());
   for (const OdDbObjectId& id : ids)
@@ -132,18 +132,10 @@ BlockScene& blockSceneOf(int count, bool longCurve)
   for (int i = 0; i < count; ++i)
   {
     const double x = (i % side) * 1000.0, y = (i / side) * 1000.0;
-    OdDbLinePtr pLine = OdDbLine::createObject();
-    pLine->setStartPoint(OdGePoint3d(x, y, 0));
-    pLine->setEndPoint(OdGePoint3d(x + 800, y + 300, 0));
-    pBlock->appendOdDbEntity(pLine);
+    appendLine(pBlock, OdGePoint3d(x, y, 0), OdGePoint3d(x + 800, y + 300, 0));
   }
   if (longCurve)
-  {
-    OdDbLinePtr pRoad = OdDbLine::createObject();
-    pRoad->setStartPoint(OdGePoint3d(-5e6, -20, 0));
-    pRoad->setEndPoint(OdGePoint3d(5e6, -20, 0));
-    pBlock->appendOdDbEntity(pRoad);
-  }
+    appendLine(pBlock, OdGePoint3d(-5e6, -20, 0), OdGePoint3d(5e6, -20, 0));
   pBlock.release();
   pBlocks.release();
   OdDbBlockTableRecordPtr pSpace = slot->pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

@@ -68,14 +68,21 @@ Scene makeScene()
   return s;
 }
 
-TEST(kvnBlockPick, pathsGoThroughNestedReferencesAndRankHitsWithMisses)
+// A point pick at (5, 5) into the outer reference, nested levels included.
+kvnPickCandidateArray pickAtFive(const Scene& s, std::function<bool(const int&)> stop = {})
 {
-  Scene s = makeScene();
   OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
   const OdGePoint3d point(5, 5, 0);
   kvnPickCandidateArray candidates;
   face()->pickInBlockReference(topView(), pOuter, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity, candidates,
-                               std::function<bool(const int&)>(), nullptr);
+                               std::move(stop), nullptr);
+  return candidates;
+}
+
+TEST(kvnBlockPick, pathsGoThroughNestedReferencesAndRankHitsWithMisses)
+{
+  Scene s = makeScene();
+  kvnPickCandidateArray candidates = pickAtFive(s);
   ASSERT_EQ(candidates.size(), 3u);
   std::sort(candidates.begin(), candidates.end(),
             [](const kvnPickCandidate& a, const kvnPickCandidate& b) { return a.distance < b.distance; });
@@ -126,12 +133,7 @@ TEST(kvnBlockPick, anErrorInsideTheParallelTestReachesTheCallerAfterTheLoop)
 TEST(kvnBlockPick, theStopCallbackEndsThePick)
 {
   Scene s = makeScene();
-  OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
-  const OdGePoint3d point(5, 5, 0);
-  kvnPickCandidateArray candidates;
-  face()->pickInBlockReference(topView(), pOuter, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity, candidates,
-                               [](const int&) { return true; }, nullptr);
-  EXPECT_TRUE(candidates.isEmpty());
+  EXPECT_TRUE(pickAtFive(s, [](const int&) { return true; }).isEmpty());
 }
 
 } // namespace
