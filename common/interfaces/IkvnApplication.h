@@ -348,7 +348,7 @@ public:
     (void)id;
     return QString();
   }
-  QString objectReferenceOf(const OdDbObject* pObject)
+  virtual QString objectReferenceOf(const OdDbObject* pObject)
   {
     return pObject ? objectReference(pObject->objectId()) : QString();
   }
