@@ -203,6 +203,76 @@ void BM_CachedExtentsLaterCall(benchmark::State& state)
 }
 BENCHMARK(BM_CachedExtentsLaterCall)->Unit(benchmark::kMillisecond);
 
+
+// The same two passes over 1,000 references to one block of 200 lines: an
+// entity whose extents cost a walk, as most site objects' do.
+struct ReferenceScene
+{
+  OdDbDatabasePtr pDb;
+  std::vector<OdDbEntityPtr> references;  // held open for read
+};
+
+std::unique_ptr<ReferenceScene> g_referenceScene;
+
+ReferenceScene& referenceScene()
+{
+  if (g_referenceScene)
+    return *g_referenceScene;
+  g_referenceScene = std::make_unique<ReferenceScene>();
+  ReferenceScene& scene = *g_referenceScene;
+  scene.pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbSymbolTablePtr pBlocks = scene.pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("tree"));
+  const OdDbObjectId blockId = pBlocks->add(pBlock);
+  for (int i = 0; i < 200; ++i)
+    appendLine(pBlock, OdGePoint3d(i, 0, 0), OdGePoint3d(i + 0.5, i % 7, 0));
+  pBlock.release();
+  pBlocks.release();
+  OdDbBlockTableRecordPtr pSpace = scene.pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 1000; ++i)
+  {
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setBlockTableRecord(blockId);
+    pReference->setPosition(OdGePoint3d((i % 40) * 300.0, (i / 40) * 300.0, 0));
+    ids.push_back(pSpace->appendOdDbEntity(pReference));
+  }
+  pSpace.release();
+  for (const OdDbObjectId& id : ids)
+    scene.references.push_back(OdDbEntityPtr(id.safeOpenObject()));
+  return scene;
+}
+
+void BM_CachedExtentsOfReferencesFirstCall(benchmark::State& state)
+{
+  ReferenceScene& scene = referenceScene();
+  OdGeBoundBlock3d box;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    g_app->extentsCache().drop(scene.pDb);
+    state.ResumeTiming();
+    for (const OdDbEntityPtr& pEntity : scene.references)
+      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
+}
+BENCHMARK(BM_CachedExtentsOfReferencesFirstCall)->Unit(benchmark::kMicrosecond);
+
+void BM_CachedExtentsOfReferencesLaterCall(benchmark::State& state)
+{
+  ReferenceScene& scene = referenceScene();
+  OdGeBoundBlock3d box;
+  for (const OdDbEntityPtr& pEntity : scene.references)
+    g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
+  for (auto _ : state)
+    for (const OdDbEntityPtr& pEntity : scene.references)
+      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
+}
+BENCHMARK(BM_CachedExtentsOfReferencesLaterCall)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +291,7 @@ int main(int argc, char** argv)
   // application object lives to the end of the process, as in the program.
   g_scenes.clear();
   g_blockScenes.clear();
+  g_referenceScene.reset();
   g_app->prepareExit();
   g_app->shutdownPlatform();
   return 0;
