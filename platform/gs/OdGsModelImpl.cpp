@@ -509,17 +509,25 @@ OdGsNode* OdGsModelImpl::findNode(OdDbStub* id) const
 
 void OdGsModelImpl::bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
 {
-  if (!pDrawable || pNode->m_inSlot)
+  if (!pDrawable)
     return;
   OdGiDrawable* p = const_cast<OdGiDrawable*>(pDrawable);
   OdGsCache* pCache = p->gsNode();
+  if (pCache == pNode)
+  {
+    pNode->m_inSlot = true;
+    return;
+  }
   if (!pCache)
   {
     p->setGsNode(pNode);
-    pNode->m_inSlot = p->gsNode() == pNode;
+    if (p->gsNode() == pNode)
+    {
+      pNode->m_inSlot = true;
+      return;
+    }
   }
-  if (!pNode->m_inSlot && pCache != pNode)
-    m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
+  m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
 }
 
 void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
@@ -884,17 +892,25 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
   OdGsModelRoot* pRoot = parentID ? findRoot(parentID) : nullptr;
   if (pRoot && pRoot->container && !pRoot->needsSync)
   {
-    if (OdDbStub* id = persistentId(pAdded))
-    {
-      pRoot->appended.push_back(id);
-      m_anyAppended = true;
-    }
-    else
+    // Appended: its node goes at the end, without a walk of the block.
+    OdDbStub* id = persistentId(pAdded);
+    if (id && !OdDbObjectId(id).isErased() && !findRoot(id))
+      bindSlot(newNode(pRoot, id, nullptr), pAdded);
+    else if (!id)
     {
       pRoot->needsSync = true;
       m_anySync = true;
     }
   }
+}
+
+OdGsNode* OdGsModelImpl::findChild(OdGsModelRoot* pRoot, const OdDbStub* id)
+{
+  m_work.nodesVisited += pRoot->children.size();
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode && nodeAt(i)->m_id == id)
+      return nodeAt(i);
+  return nullptr;
 }
 
 void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdGiDrawable* pParent)
@@ -913,6 +929,12 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
   markUsers(id);
   if (OdGsNode* pNode = findNode(pModified))
   {
+    if (!id && pNode->m_id)
+    {
+      // An object that handed its id over: the node is its successor's now.
+      pModified->setGsNode(nullptr);
+      pNode->m_inSlot = false;
+    }
     markDirty(pNode);
     return;
   }
@@ -926,6 +948,23 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
         m_anySync = true;
       }
       return;
+    }
+    // In a shown block without a node in its slot: an object that took the
+    // id of one handed over (rare), found by a walk of the block.
+    OdGsModelRoot* pParent = parentID ? findRoot(parentID) : nullptr;
+    if (pParent && pParent->container && !pParent->needsSync && !pModified->gsNode() &&
+        !OdDbObjectId(const_cast<OdDbStub*>(id)).isErased())
+    {
+      if (OdGsNode* pNode = findChild(pParent, id))
+      {
+        bindSlot(pNode, pModified);
+        markDirty(pNode);
+      }
+      else
+      {
+        pParent->needsSync = true;
+        m_anySync = true;
+      }
     }
   }
   else if (dynamic_cast<const OdDbObject*>(pModified))
@@ -947,7 +986,16 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
     return;
   markUsers(parentID);
   markUsers(persistentId(pErased));
-  if (OdGsNode* pNode = findNode(pErased))
+  OdGsNode* pNode = findNode(pErased);
+  OdDbStub* id = persistentId(pErased);
+  if (!pNode && id && !pErased->gsNode())
+  {
+    // As for a modification: an object that took a handed-over id.
+    OdGsModelRoot* pParent = parentID ? findRoot(parentID) : nullptr;
+    if (pParent && pParent->container && !pParent->needsSync)
+      pNode = findChild(pParent, id);
+  }
+  if (pNode)
   {
     unbindSlot(pNode, pErased);
     dropNode(pNode);
@@ -1001,7 +1049,6 @@ bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) con
 void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 {
   pRoot->needsSync = false;
-  pRoot->appended.clear();
   OdDbObjectPtr pObj = OdDbObjectId(pRoot->id).openObject(OdDb::kForRead);
   const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
@@ -1035,23 +1082,6 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   {
     entry.second->m_pRoot = nullptr;  // not among the children any more
     dropNode(entry.second);
-  }
-}
-
-void OdGsModelImpl::appendToContainer(OdGsModelRoot* pRoot)
-{
-  std::vector<OdDbStub*> appended;
-  appended.swap(pRoot->appended);
-  for (OdDbStub* id : appended)
-  {
-    if (OdDbObjectId(id).isErased() || findRoot(id))
-      continue;
-    OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
-    if (pDrawable.isNull())
-      pDrawable = OdGiDrawablePtr(OdDbObjectId(id).openObject(OdDb::kForRead).get());
-    if (pDrawable.isNull() || findNode(pDrawable.get()))
-      continue;
-    bindSlot(newNode(pRoot, id, nullptr), pDrawable.get());
   }
 }
 
@@ -1161,13 +1191,6 @@ void OdGsModelImpl::update()
     for (auto& pRoot : m_roots)
       if (pRoot->needsSync)
         syncContainer(pRoot.get());
-  }
-  if (m_anyAppended)
-  {
-    m_anyAppended = false;
-    for (auto& pRoot : m_roots)
-      if (!pRoot->appended.empty())
-        appendToContainer(pRoot.get());
   }
   if (!m_dirty.empty())
   {

@@ -129,7 +129,6 @@ struct OdGsModelRoot
   std::set<OdGsViewImpl*> views;
   std::vector<OdUInt32> children;  // nodes by storage index; container: in the block's order; kNoNode where one was dropped
   size_t droppedChildren = 0;
-  std::vector<OdDbStub*> appended;  // new in the block since the last update
 };
 
 // Counts of the work the model did, for tests that check that an operation
@@ -275,7 +274,8 @@ private:
   void markDirty(OdGsNode* pNode);
   void record(OdGsNode* pNode, OdGiRecorder& recorder);
   void syncContainer(OdGsModelRoot* pRoot);
-  void appendToContainer(OdGsModelRoot* pRoot);
+  // The child node of a container with the id: a walk of the block, for rare cases.
+  OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
   void bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
   void unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
   void watchDatabase(OdDbStub* id);
@@ -335,7 +335,6 @@ private:
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
-  bool m_anyAppended = false;
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
   OdGsSpatialIndex m_index{m_pool};

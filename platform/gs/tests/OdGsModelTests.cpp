@@ -525,3 +525,35 @@ TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
   for (int q = 0; q < 50; ++q)
     expectQueryMatchesScan(q * 2.0, q * 1.1, q * 2.0 + 3.0, q * 1.1 + 2.0, "after compaction");
 }
+
+// An entity that hands its id over to a new object: the node follows the
+// new object, which is then found (and dropped when erased) through its slot.
+TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setEndPoint(OdGePoint3d(1, 1, 0));
+  const OdDbObjectId id = append(pLine);
+  pLine.release();
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  OdDbLinePtr pOld = id.safeOpenObject(OdDb::kForWrite);
+  OdDbLinePtr pNew = OdDbLine::createObject();
+  pNew->setStartPoint(OdGePoint3d(5, 5, 0));
+  pNew->setEndPoint(OdGePoint3d(6, 5, 0));
+  pOld->handOverTo(pNew);
+  pOld.release();
+  pNew.release();
+  model().update();
+  OdGsNode* pNode = model().findNode(id.stub());
+  ASSERT_NE(pNode, nullptr);
+  const OdGiRecordedGeometry rec = pNode->recording();
+  ASSERT_EQ(rec.records().size(), 1u);
+  EXPECT_DOUBLE_EQ(rec.records()[0].points[0].x, 5.0);
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  model().update();
+  size_t live = 0;
+  for (OdGsNode* p : model().nodes())
+    live += p != nullptr;
+  EXPECT_EQ(live, 0u);
+}
