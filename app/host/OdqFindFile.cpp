@@ -11,9 +11,12 @@
 #include "IkvnConsole.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdError.h"
+#include "kvnPathVariables.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -146,31 +149,29 @@ QStringList splitFolders(const QString& value)
   return folders;
 }
 
-// The path variables the defaults of these settings use.
-QString expandPathVariables(QString text)
+QString expandPathVariables(const QString& text)
 {
-  const QString home = QDir::homePath();
-  text.replace(QLatin1String("%UserProfile%"), home, Qt::CaseInsensitive);
-  text.replace(QLatin1String("%Documents%"), home, Qt::CaseInsensitive);
-  text.replace(QLatin1String("%Public%"),
-               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
-                 QCoreApplication::applicationName(),
-               Qt::CaseInsensitive);
-  return QDir::fromNativeSeparators(text);
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? app->expandPathVariables(text) : kvnExpandPathVariables(text);
 }
 
+// One key per family and style: a bold request never finds the italic face.
 QString fontFaceKey(const QString& family, bool bold, bool italic)
 {
-  const QString lower = family.toLower();
-  if (!bold && !italic && !lower.isEmpty())
-    return QStringLiteral("<%1%2>/%3").arg(QString(), QString(), lower);
-  return lower;
+  return QLatin1String(bold ? "b" : "-") + QLatin1String(italic ? "i" : "-") + QLatin1Char('/') + family.toLower();
 }
+
+// The faces of one font folder and the time its top level last changed.
+struct FontFolderFaces
+{
+  QDateTime changed;
+  QHash<QString, QString> faces;
+};
 
 struct FontIndex
 {
-  QHash<QString, QString> faces;
-  QString indexedDrawingFolder;
+  QHash<QString, FontFolderFaces> folders;
+  int folderReads = 0;
 };
 
 FontIndex& fontIndex()
@@ -179,17 +180,28 @@ FontIndex& fontIndex()
   return index;
 }
 
-void indexFontFolder(const QString& folder)
+// Font folders keep their files in sub-folders (Debian: one per package).
+const QHash<QString, QString>& indexedFontFolder(const QString& folder)
 {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    return;
-  const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable | QDir::NoSymLinks);
-  for (const QFileInfo& file : files)
+  static const QHash<QString, QString> none;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || folder.isEmpty())
+    return none;
+  FontIndex& index = fontIndex();
+  const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  const QDateTime changed = QFileInfo(key).lastModified();
+  FontFolderFaces& entry = index.folders[key];
+  if (entry.changed.isValid() && entry.changed == changed)
+    return entry.faces;
+  entry.changed = changed;
+  entry.faces.clear();
+  ++index.folderReads;
+  QDirIterator it(key, {QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf"),
+                        QStringLiteral("*.TTF"), QStringLiteral("*.TTC"), QStringLiteral("*.OTF")},
+                  QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+  while (it.hasNext())
   {
-    const QString suffix = file.suffix().toLower();
-    if (suffix != QLatin1String("ttf") && suffix != QLatin1String("ttc") && suffix != QLatin1String("otf"))
-      continue;
-    const QRawFont font(file.absoluteFilePath(), 12.0);
+    const QString path = it.next();
+    const QRawFont font(path, 12.0);
     if (!font.isValid())
       continue;
     const QStringList names = font.familyName().split(QStringLiteral(" & "), Qt::SkipEmptyParts);
@@ -197,11 +209,38 @@ void indexFontFolder(const QString& folder)
     const bool bold = single && font.weight() >= QFont::Bold;
     const bool italic = single && font.style() != QFont::StyleNormal;
     for (const QString& name : names)
-      fontIndex().faces.insert(fontFaceKey(name, bold, italic), QDir::toNativeSeparators(file.absoluteFilePath()));
+    {
+      const QString faceKey = fontFaceKey(name, bold, italic);
+      if (!entry.faces.contains(faceKey))
+        entry.faces.insert(faceKey, QDir::toNativeSeparators(path));
+    }
   }
+  return entry.faces;
 }
 
 } // namespace
+
+QString OdqServicesState::findFontFace(const QStringList& folders, const QString& family, bool bold, bool italic)
+{
+  if (family.isEmpty())
+    return QString();
+  const bool tries[4][2] = {{bold, italic}, {bold, !italic}, {!bold, italic}, {!bold, !italic}};
+  // Copies share their data: later reads cannot move what is looked at here.
+  QList<QHash<QString, QString>> indexes;
+  for (const QString& folder : folders)
+    indexes.append(indexedFontFolder(folder));
+  // The exact style in any folder before a near one.
+  for (const auto& t : tries)
+    for (const QHash<QString, QString>& faces : indexes)
+    {
+      const QString path = faces.value(fontFaceKey(family, t[0], t[1]));
+      if (!path.isEmpty())
+        return path;
+    }
+  return QString();
+}
+
+int OdqServicesState::fontFolderReads() { return fontIndex().folderReads; }
 
 QString OdqServicesState::searchModuleFile(const QStringList& folders, const QString& name)
 {
@@ -271,8 +310,9 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
     else
     {
       IkvnApplication* app = IkvnApplication::instance();
-      const QString documents =
-        app ? app->appDocumentsFolder() : QDir::home().filePath(QCoreApplication::applicationName());
+      const QString documents = app ? app->appDocumentsFolder()
+                                    : kvnExpandPathVariables(QStringLiteral("%UserProfile%/") +
+                                                             QCoreApplication::applicationName());
       const QString plotStyles = QDir(documents).filePath(QStringLiteral("PlotStyles"));
       if (QFileInfo(plotStyles).isDir())
         folders.append(plotStyles);
@@ -385,38 +425,19 @@ bool OdqServices::ttfFileNameByDescriptor(const OdTtfDescriptor& descriptor, OdS
   if (!typeface.isEmpty())
   {
     QStringList folders;
-    if (fontIndex().indexedDrawingFolder.isEmpty())
-    {
-      OdStringArray fontFolders;
-      getSystemFontFolders(fontFolders);
-      for (const OdString& folder : fontFolders)
-        if (!folder.isEmpty())
-          folders.append(folder.toQString());
-    }
+    OdStringArray fontFolders;
+    getSystemFontFolders(fontFolders);
+    for (const OdString& folder : fontFolders)
+      if (!folder.isEmpty())
+        folders.append(folder.toQString());
     const QString drawingFolder = databaseFolder(pDb);
     if (!drawingFolder.isEmpty())
-    {
       folders.append(drawingFolder);
-      fontIndex().indexedDrawingFolder = drawingFolder;
-    }
-    for (const QString& folder : folders)
-      indexFontFolder(folder);
-
-    const QHash<QString, QString>& faces = fontIndex().faces;
-    if (!faces.isEmpty())
+    const QString path = findFontFace(folders, typeface, descriptor.isBold(), descriptor.isItalic());
+    if (!path.isEmpty())
     {
-      const bool b = descriptor.isBold();
-      const bool i = descriptor.isItalic();
-      const bool tries[4][2] = {{b, i}, {b, !i}, {!b, i}, {!b, !i}};
-      for (const auto& t : tries)
-      {
-        const QString path = faces.value(fontFaceKey(typeface, t[0], t[1]));
-        if (!path.isEmpty())
-        {
-          fileName = OdString::fromQString(path);
-          return true;
-        }
-      }
+      fileName = OdString::fromQString(path);
+      return true;
     }
   }
   return false;

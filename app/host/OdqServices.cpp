@@ -1,6 +1,6 @@
 #include "OdqServices.h"
 
-#include "OdPropServices.h"
+#include "OdPropServicesImpl.h"
 #include "OdqHostBoxes.h"
 #include "OdqPropertyDialog.h"
 #include "OdqServicesState.h"
@@ -12,6 +12,8 @@
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
+#include "ExAppServices.h"
+#include "OdGs.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -54,10 +56,10 @@ QStringList& foreignModuleFolders()
   return folders;
 }
 
-void printToConsole(const QString& text)
+void printToConsole(const QString& text, int destination)
 {
   if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-    console->printLine(OdString::fromQString(text), 0);
+    console->printLine(OdString::fromQString(text), destination);
   else
     qWarning("%s", qPrintable(text));
 }
@@ -103,10 +105,16 @@ void OdqServices::initializePlatform()
 {
   if (m_initialised)
     return;
+  installDiagnostics();
   if (!odrxIsInitialized())
     odrxInitialize(systemServices());
+  if (systemServices()->systemCodePage() == CP_UNDEFINED)
+    systemServices()->setSystemCodePage(CP_ANSI_1252);
   odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+  odgsInitialize();
   odedInitialize();
+  registerAppServices(this);
+  readSystemVariables();
   registerPropServices();
   m_initialised = true;
 }
@@ -119,6 +127,9 @@ void OdqServices::shutdown()
   unregisterPropServices();
   try
   {
+    saveSystemVariables();
+    unregisterAppServices();
+    // The run time's end takes the graphics classes with it.
     if (odrxIsInitialized() && odrxSystemServices() == systemServices())
       odrxUninitialize();
   }
@@ -126,6 +137,7 @@ void OdqServices::shutdown()
   {
     // Shutdown never fails; the platform reports its own unload problems.
   }
+  removeDiagnostics();
 }
 
 OdRxObjectPtr OdqServices::createObjectByClassName(const OdString& className, const OdString& moduleName)
@@ -145,26 +157,6 @@ OdDbUndoControllerPtr OdqServices::newUndoController()
 {
   OdRxObjectPtr controller = OdRxObjectImpl<ExUndoController>::createObject();
   return OdDbUndoController::cast(controller.get());
-}
-
-void OdqServices::warning(const char* warnVisGroup, const OdString& message)
-{
-  if (warnVisGroup && *warnVisGroup)
-    return;
-  const QString text = QCoreApplication::translate("OdqServices", "Warning: %1\n").arg(message.toQString());
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app && QThread::currentThread() != app->thread())
-  {
-    // Posted, not waited for: a worker must never wait on the GUI thread.
-    QMetaObject::invokeMethod(app, [text]() { OdqServicesState::printToConsole(text); }, Qt::QueuedConnection);
-    return;
-  }
-  OdqServicesState::printToConsole(text);
-}
-
-void OdqServices::auditPrintReport(OdDbAuditInfo*, const OdString& line, int) const
-{
-  OdqServicesState::printToConsole(line.toQString());
 }
 
 // ---- password ----------------------------------------------------------------

@@ -55,14 +55,39 @@ public:
   void setRelocateDrawingResources(std::function<void(OdDbDatabase*, const QString&)> handler);
 
   // ---- start and end -------------------------------------------------------
-  // Starts the run time with these services, the database classes (the
-  // "TD_Db" module) and registers the property services. Once; true when the
-  // platform runs through this object.
+  // Once, in this order: the diagnostics callbacks (assertions, assertion
+  // groups, geometry errors, traces), the run time with these services, code
+  // page 29 when none is set, the database classes ("TD_Db"), the graphics
+  // system, the editor, the application services bridge, the system
+  // variables from the settings, the property services. isInitialized is
+  // true afterwards. Errors of the run time reach the caller.
   void initializePlatform();
   bool isInitialized() const { return m_initialised; }
-  // Ends the platform once: unregisters the property services, then
-  // uninitialises the run time. Platform errors are dropped.
+  // Ends the platform once: unregisters the property services, saves the
+  // system variables, unregisters the bridge, uninitialises the run time and
+  // puts the platform's own diagnostics callbacks back. Platform errors are dropped.
   void shutdown();
+
+  // ---- system variables kept in the settings ----------------------------
+  // The registry variables of the host services from "24.1/vars/td/<NAME>";
+  // a missing setting or one that does not convert gives the default.
+  void readSystemVariables();
+  // Writes every registry variable under "24.1/vars/td/<NAME>" (only while
+  // the bridge is registered).
+  void saveSystemVariables();
+  // Puts every variable that differs from its default back; their names, in order.
+  OdStringArray restoreSystemVariableDefaults();
+
+  // ---- diagnostics -----------------------------------------------------------
+  // The geometry library's error function: a console line and a status
+  // message while a drawing is current.
+  static void geErrorHandler(OdResult code);
+  // Trace lines go to "<config>/trace/trace.txt" when that folder exists at
+  // the first line; otherwise tracing stays off for the process.
+  static void traceHandler(const OdChar* text);
+  // Assertions are ignored; only assertions without a group are considered.
+  static void assertHandler(const char* expression, const char* fileName, int lineNumber);
+  static bool assertGroupFilter(const char* group);
 
   // ---- OdRxSystemServices ---------------------------------------------------
   // Bare names resolve against the program folder; modules of other folders
@@ -72,8 +97,9 @@ public:
   // suffix "_24.1_16"; empty when none.
   OdString findModuleFile(const OdString& moduleFileName) override;
   OdStringArray moduleFolders() override;
-  // Warnings without group go to the console (not blocking; a worker thread
-  // hands them to the GUI thread).
+  // Warnings without group: a console line, the status bar for 400 ms and a
+  // box that closes itself after 5 s. From a worker thread they are posted
+  // to the GUI thread, never waited for.
   void warning(const char* warnVisGroup, const OdString& message) override;
   using ExHostAppServices::warning;
 
@@ -82,6 +108,8 @@ public:
                     FindFileHint hint = kDefault) override;
   bool ttfFileNameByDescriptor(const OdTtfDescriptor& descriptor, OdString& fileName) override;
   OdDbUndoControllerPtr newUndoController() override;
+  // The audit table: "  <name>", and for an error its value, validation and
+  // default value after tabs; the header line before the first error.
   void auditPrintReport(OdDbAuditInfo* pAuditInfo, const OdString& line, int printDest) const override;
   OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion = false, bool partialLoad = false,
                            Oda::FileShareMode shareMode = Oda::kShareDenyNo,
@@ -147,6 +175,8 @@ public:
   static void resetValidatorReport();
 
 private:
+  void installDiagnostics();
+  void removeDiagnostics();
   void rememberDatabaseModule(OdRxModule* pModule);
   OdRxModulePtr loadFromForeignFolders(const QString& moduleName, const QString& moduleFolder, bool silent);
   QStringList findFileFolders(int hint, const QStringList& suffixes, OdDbBaseDatabase* pDb) const;

@@ -27,8 +27,15 @@ inline QString moduleSuffix() { return QStringLiteral("_24.1_16"); }
 // empty when none holds it.
 QString searchModuleFile(const QStringList& folders, const QString& name);
 
+// The TrueType file of a family and style found below these folders (their
+// sub-folders too), the nearest style when the exact one is missing; empty
+// when none. A folder is read once, and again when its top level changes.
+QString findFontFace(const QStringList& folders, const QString& family, bool bold, bool italic);
+// Folder reads of the font index so far.
+int fontFolderReads();
+
 // The console's output line (destination 0); the log when there is no console.
-void printToConsole(const QString& text);
+void printToConsole(const QString& text, int destination = 0);
 
 } // namespace OdqServicesState
 

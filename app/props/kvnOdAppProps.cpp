@@ -68,10 +68,7 @@ OdStringArray kvnOdAppProps::propertyNames(const OdString& prefixIn, bool exclud
       continue;
     if (excludeHidden && isHidden(OdString::fromQString(path)))
       continue;
-    QString rest = path;
-    if (!prefix.isEmpty())
-      rest.remove(prefix);
-    names.push_back(OdString::fromQString(rest));
+    names.push_back(OdString::fromQString(path.mid(prefix.size())));
   }
   return names;
 }

@@ -1,9 +1,11 @@
 #include "OdqMainWindow.h"
 
 #include "IkvnConsole.h"
+#include "OdqServices.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
 #include "kvnApplication.h"
+#include "kvnCommandStrings.h"
 #include "kvnOdAppProps.h"
 
 #include <QCloseEvent>
@@ -94,11 +96,14 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
     // Closing the window must not drop unsaved drawings: "quit" asks for
     // each one and ends the program when all are closed.
     event->ignore();
-    console->postponeCommand(QStringLiteral("^C^C quit"), true, nullptr, 0, false);
+    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
     return;
   }
 
   setProperty("IsClosing", true);
+  // The platform's variables are kept only from a window without drawings.
+  if ((!console || console->openDatabases().isEmpty()) && !m_documentArea->activeSubWindow())
+    OdqServices::instance()->saveSystemVariables();
   if (app) {
     app->setMainWindowClosing(true);
     if (kvnOdAppProps* props = app->appProps())

@@ -4,10 +4,17 @@
 #include "OdError.h"
 #include "OdRxSystemServices.h"
 #include "OdqAppModule.h"
+#include "OdqHostBoxes.h"
 #include "OdqServices.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
 #include "kvnRenderLocker.h"
+#include "kvnProgressWindows.h"
+
+#include "IkvnPhysicsRenderModule.h"
+#include "IkvnRadeonRenderModule.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +27,10 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 #include <QTranslator>
 
 namespace {
@@ -34,6 +45,8 @@ QString geometryPrefix(const QString& key)
 kvnApplication::kvnApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
+  // The shell's own resources (default customisation, missing-texture picture).
+  Q_INIT_RESOURCE(kvnShell);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   m_closing = false;
   setApplicationName(QString::fromLatin1(builtInName()));
@@ -55,6 +68,9 @@ kvnApplication::kvnApplication(int& argc, char** argv)
     odrxInitialize(services->systemServices());
   odedInitialize();
   services->initializePlatform();
+  services->setCheckDrawingUnits([this](OdDbDatabase* pDb) { checkDrawingUnits(pDb); });
+  services->setRelocateDrawingResources(
+    [this](OdDbDatabase* pDb, const QString& name) { relocateDrawingResources(OdDbDatabasePtr(pDb), name); });
 
   m_guiThread = QThread::currentThreadId();
 
@@ -107,14 +123,6 @@ QString kvnApplication::applicationName() const
 QString kvnApplication::appConfigFolder() const
 {
   return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
-
-QString kvnApplication::appDocumentsFolder() const
-{
-  const QString value = m_settings
-    ->value(QStringLiteral("kvn/vars/appDocumentsFolder"), QStringLiteral("%Documents%/") + applicationName())
-    .toString();
-  return expandPathVariables(value);
 }
 
 OdDbHostAppServices* kvnApplication::hostAppServices() const
@@ -294,31 +302,6 @@ bool kvnApplication::isMainWindowClosing(const QObject* window)
   return window && window->property("IsClosing").toBool();
 }
 
-QString kvnApplication::expandPathVariables(const QString& text) const
-{
-  QString result = text;
-  result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const QString home = QDir::homePath();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  // The shared ("public") content root of the user's data location.
-  const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  const QString publicRoot = QDir(generic).filePath(QString::fromLatin1(builtInName()));
-  const struct { const char* name; QString value; } variables[] = {
-    { "%UserProfile%", home },
-    { "{UserProfile}", home },
-    { "%Documents%", documents },
-    { "{Documents}", documents },
-    { "{PublicDocuments}", QDir(publicRoot).filePath(QStringLiteral("Documents")) },
-    { "%Public%", publicRoot },
-    { "{Public}", publicRoot },
-    { "%Temp%", QDir::tempPath() },
-    { "%AppData%", appConfigFolder() },
-  };
-  for (const auto& v : variables)
-    result.replace(QLatin1String(v.name), v.value, Qt::CaseInsensitive);
-  return result;
-}
-
 void kvnApplication::setMainWindow(QMainWindow* window)
 {
   m_mainWindow = window;
@@ -330,6 +313,161 @@ void kvnApplication::setMainWindow(QMainWindow* window)
 kvnOdAppProps* kvnApplication::appProps() const
 {
   return m_props.data();
+}
+
+int kvnApplication::messageBox(const QString& title, const QString& text, const QString& informative,
+                               const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                               int closeAfter)
+{
+  if (odqHostIsHeadless()) {
+    // Nobody could answer: noted and logged, answered with the first button.
+    odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
+    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
+      if (buttons & button)
+        return button;
+    return QMessageBox::NoButton;
+  }
+  QMessageBox box(activeModalWidget());
+  box.setIcon(icon);
+  box.setText(text);
+  box.setInformativeText(informative);
+  box.setDetailedText(detailed);
+  box.setStandardButtons(buttons);
+  box.setWindowTitle(title);
+  box.setWindowOpacity(1.0);
+  box.setWindowIcon(windowIcon());
+  QTimer timer;
+  if (closeAfter > 0) {
+    if (m_mainWindow) {
+      const QRect frame = m_mainWindow->geometry();
+      box.adjustSize();
+      box.move(frame.right() - box.width(), frame.bottom() - box.height());
+    }
+    // Only the size is restored: the corner placement above stays.
+    const int w = m_settings->value(QStringLiteral("24.1/messageBox/w"), 350).toInt();
+    const int h = m_settings->value(QStringLiteral("24.1/messageBox/h"), 200).toInt();
+    box.resize(w, h);
+    timer.setInterval(closeAfter);
+    connect(&timer, &QTimer::timeout, &box, [&box, &timer]() {
+      if (box.windowOpacity() <= 0.0) {
+        timer.stop();
+        box.reject();
+        box.close();
+        return;
+      }
+      if (box.isVisible()) {
+        if (timer.interval() != 20)
+          timer.setInterval(20);
+        box.setWindowOpacity(std::max(0.0, box.windowOpacity() - 0.1));
+      }
+    });
+    timer.start();
+  }
+  return box.exec();
+}
+
+OdDbDatabasePtr kvnApplication::readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                                                Oda::FileShareMode shareMode, const OdPassword& password)
+{
+  if (!hostAppServices())
+    return OdDbDatabasePtr();
+  return OdqServices::instance()->readDrawing(fileName, allowCPConversion, partialLoad, shareMode, password,
+                                              OdString());
+}
+
+void kvnApplication::setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
+{
+  if (!pDb)
+    return;
+  pDb->setINSUNITS(units);
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId existing = pNod->getAt(OD_T("DISPUNITS"));
+  OdDbFieldPtr pField;
+  if (!existing.isNull())
+    pField = OdDbField::cast(existing.safeOpenObject(OdDb::kForWrite));
+  if (!existing.isNull() && pField.isNull())
+    throw OdError(eNotThatKindOfClass);
+  if (pField.isNull())
+    pField = OdDbField::createObject();
+  pField->setFieldCode(OdString::fromQString(QString::number(static_cast<int>(units))), OdDbField::kTextField);
+  if (existing.isNull())
+    pNod->setAt(OD_T("DISPUNITS"), pField);
+}
+
+void kvnApplication::checkDrawingUnits(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return;
+  switch (pDb->getINSUNITS()) {
+  case OdDb::kUnitsInches:
+    return;
+  case OdDb::kUnitsFeet:
+  case OdDb::kUnitsMillimeters:
+  case OdDb::kUnitsCentimeters:
+  case OdDb::kUnitsMeters:
+  case OdDb::kUnitsKilometers:
+  case OdDb::kUnitsYards:
+    if (pDb->getLUNITS() != 2)
+      pDb->setLUNITS(2);
+    return;
+  default:
+    messageBox(tr("Warning"), tr("Units out of target, please use \"ScaleUnits\" command to fix scale and Units!"),
+               QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  }
+}
+
+IRenderLocker* kvnApplication::createRenderLocker(const char* name, void (*wait)(), void (*release)(int))
+{
+  return new QRenderLocker(name, wait, release);
+}
+
+void kvnApplication::suspendRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->suspendSessionDbReactors();
+  if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
+    radeon->suspendSessionDbReactors();
+}
+
+void kvnApplication::resumeRenderSessions()
+{
+  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+    physics->resumeSessionDbReactors();
+  if (IkvnRadeonRenderModule* radeon = findServiceAs<IkvnRadeonRenderModule>())
+    radeon->resumeSessionDbReactors();
+}
+
+bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, double&)
+{
+  // The terrain modeller is the only source of elevations; it is not part of this program yet.
+  return false;
+}
+
+bool kvnApplication::clickedPointElevation(OdDbDatabase*, const OdGePoint3d&, double&)
+{
+  return false;
+}
+
+QStringList kvnApplication::drawingHistory() const
+{
+  // The recent files are kept by the customisation manager.
+  return QStringList();
+}
+
+QStringList kvnApplication::projectHistory() const
+{
+  return QStringList();
+}
+
+void kvnApplication::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
+{
+  auto* dialog = new kvnBusyProgressDialog(parent ? parent : m_mainWindow.data(), done, std::move(cancel));
+  dialog->setLabelText(label);
+  dialog->setMinimumWidth(375);
+  dialog->setWindowIcon(windowIcon());
+  dialog->show();
+  dialog->raise();
+  processPendingEvents();
 }
 
 bool kvnApplication::isRenderLockPending() const

@@ -98,12 +98,12 @@ QList<kvnModuleLoadResult> kvnLoadModules(const kvnModuleLoadOptions& options)
     if (!error.isEmpty() || result.outcome == kvnModuleLoadResult::Failed) {
       result.outcome = kvnModuleLoadResult::Failed;
       result.error = error;
-      // A failed row never ends the start-up: it is reported and skipped.
-      if (!row.ignored) {
-        qWarning("Module \"%s\" was not loaded: %s", row.name, qUtf8Printable(error));
-        if (!options.loaderShowsBoxes)
-          kvnShowShellBox(QMessageBox::Critical, QStringLiteral("Module Load Error"), error);
-      }
+      // A failed row never ends the start-up: it is logged, reported unless
+      // the row ignores errors, and skipped.
+      qWarning("Module \"%s\" was not loaded%s: %s", row.name, row.ignored ? " (ignored)" : "",
+               qUtf8Printable(error));
+      if (!row.ignored && !options.loaderShowsBoxes)
+        kvnShowShellBox(QMessageBox::Critical, QStringLiteral("Module Load Error"), error);
     }
     results.append(result);
   }
@@ -122,16 +122,21 @@ bool kvnLoadConsoleModule(const kvnModuleLoader& loader)
     loaded = !loadWith(loader, OD_T("kvnConsole.dll"), true).isNull();
   } catch (const OdError& e) {
     qWarning("The console module did not load: %s", qUtf8Printable(e.description().toQString()));
+  } catch (const std::exception& e) {
+    qWarning("The console module did not load: %s", e.what());
   }
   if (!loaded) {
     kvnShowShellBox(QMessageBox::Critical, moduleTr("Fatal error"),
                     moduleTr("File \"%1\" was not found.").arg(QStringLiteral("kvnConsole.dll")));
     return false;
   }
+  // Absent on this platform: nothing depends on it, but a failure is logged.
   try {
     loadWith(loader, OD_T("OdOleItemHandler"), true);
-  } catch (const OdError&) {
-    // Absent on this platform: nothing depends on it.
+  } catch (const OdError& e) {
+    qWarning("\"OdOleItemHandler\" was not loaded: %s", qUtf8Printable(e.description().toQString()));
+  } catch (const std::exception& e) {
+    qWarning("\"OdOleItemHandler\" was not loaded: %s", e.what());
   }
   createAppModule();
   return true;

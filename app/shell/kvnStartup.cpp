@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <clocale>
+#include <exception>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,8 @@ void loadQuietly(const OdChar* name, bool silent, bool asApp = false)
     // The host services' loader has shown the box; the start-up goes on.
     qWarning("\"%s\" was not loaded: %s", qUtf8Printable(OdString(name).toQString()),
              qUtf8Printable(e.description().toQString()));
+  } catch (const std::exception& e) {
+    qWarning("\"%s\" was not loaded: %s", qUtf8Printable(OdString(name).toQString()), e.what());
   }
 }
 
@@ -61,7 +64,6 @@ bool kvnMayDeleteAfterOpen(const QString& projectFile)
 
 int kvnRunQuillonOrbis(int argc, char** argv)
 {
-  Q_INIT_RESOURCE(kvnShell);
   std::setlocale(LC_NUMERIC, "C");
   std::setlocale(LC_TIME, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -103,15 +105,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   QPixmapCache::setCacheLimit(40960);
   QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("cui")));
   QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("settings")));
-  const QString propsFile = kvnOdAppProps::seedPropertiesFile(configFolder);
 
   // Not silent: a missing console is reported by the loader as well.
   loadQuietly(OD_T("kvnConsole.dll"), false);
 
-  if (kvnOdAppProps* props = app->appProps()) {
-    props->loadPropertiesFile(propsFile);
-    props->setValue(OD_T("Vars/propobjlimit"), OdVariant(OdInt32(5000)), OD_T("int"));
-  }
+  if (kvnOdAppProps* props = app->appProps())
+    props->startUp(configFolder);
 
   IkvnConsole* console = getConsole();
   if (!console) {
@@ -140,7 +139,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   options.withProject = app->hasStartupProject();
   // The host services show "Module Load Error" for the program folder.
   options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
-  kvnLoadModules(options);
+  app->setModuleLoadResults(kvnLoadModules(options));
 
   app->setLanguage(app->currentLanguage());
   window->showNormal();

@@ -7,10 +7,22 @@
 // implement answer neutrally here (no flag set, no folder, no window, no
 // host services), so callers test the answers they depend on.
 #include "OdSharedPtr.h"
+#include "OdDb.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbObject.h"
+#include "OdDbBaseModule.h"
+#include "OdDbSelectionFilter.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "kvnConversions.h"
+#include "kvnPathVariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QMessageBox>
+#include <QRecursiveMutex>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -19,6 +31,8 @@
 #include <QThread>
 #include <QtPlugin>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 class OdDbHostAppServices;
@@ -68,6 +82,29 @@ public:
     return app && QThread::currentThread() == app->thread();
   }
 
+  // ---- Shared objects by 64-bit key: the first object stored under a key stays.
+  virtual void clearObjectCache() {}
+  virtual void putSharedObject(quint64 key, std::shared_ptr<void> object) { (void)key; (void)object; }
+  virtual std::shared_ptr<void> sharedObject(quint64 key) const
+  {
+    (void)key;
+    return std::shared_ptr<void>();
+  }
+  virtual int sharedObjectCount() const { return 0; }
+  // The current selection holds sub-entities (commands that cannot use them end).
+  virtual bool selectionHasSubentities() const { return false; }
+  virtual void setSelectionHasSubentities(bool has) { (void)has; }
+  // The id material listings of meshes use for the ByBlock material.
+  virtual void setByBlockMaterialOverride(const OdDbObjectId& id) { (void)id; }
+  virtual OdDbObjectId byBlockMaterialOverride() const { return OdDbObjectId(); }
+  virtual void setContextObjectId(const OdDbObjectId& id) { (void)id; }
+  virtual OdDbObjectId contextObjectId() const { return OdDbObjectId(); }
+
+  // The show-normals flag of polygon meshes.
+  virtual void setIntOption6(unsigned char value) { (void)value; }
+  virtual int intOption6() const { return 0; }
+  int showNormals() const { return intOption6(); }
+
   // The program runs as the viewer of a host program ("/remote:<queue>").
   virtual bool isRemoteMode() const { return false; }
 
@@ -79,11 +116,14 @@ public:
   {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   }
-  // The application documents folder, path variables expanded.
+  // The setting "kvn/vars/appDocumentsFolder" (default "%USERPROFILE%\"
+  // and the application name), path variables expanded.
   virtual QString appDocumentsFolder() const
   {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-      .filePath(applicationName());
+    const QString fallback = QStringLiteral("%USERPROFILE%\\") + applicationName();
+    return expandPathVariables(
+      const_cast<IkvnApplication*>(this)->settings().value(QStringLiteral("kvn/vars/appDocumentsFolder"), fallback)
+        .toString());
   }
   // The main window, or null before it exists (and in programs without one).
   virtual QMainWindow* mainWindow() const { return nullptr; }
@@ -92,9 +132,15 @@ public:
   // The program's host services; null once the application is being destroyed
   // and in programs that have none.
   virtual OdDbHostAppServices* hostAppServices() const { return nullptr; }
+  OdDbHostAppServices* drawingHostServices() const { return hostAppServices(); }
   // True while a start-up project ("/project:") is named and pending; window,
   // dock and option state is saved only then.
   virtual bool hasStartupProject() const { return !startupProjectPath().isEmpty(); }
+  // Saves window, dock and property state once more and ends the start-up
+  // project (hasStartupProject is false afterwards) before the program is
+  // started again for another project.
+  virtual void saveStateBeforeProjectSwitch() {}
+  void prepareProjectSwitch() { saveStateBeforeProjectSwitch(); }
   // The project file named by "/project:"; empty when none or consumed.
   virtual QString startupProjectPath() const { return QString(); }
   // The effective language code ("default": no translation).
@@ -128,6 +174,46 @@ public:
   // A status-bar message of the main window for timeout ms (0: until replaced).
   virtual void showStatusMessage(const QString& text, int timeout) { (void)text; (void)timeout; }
 
+  // ---- Conversions (kvnConversions.h)
+  virtual OdString toOdString(const QString& text) const { return kvnToOdString(text); }
+  virtual QString toQString(const OdString& text) const { return kvnToQString(text); }
+  virtual OdVariant toOdVariant(const QVariant& value) const { return kvnToOdVariant(value); }
+  virtual QVariant toQVariant(const OdVariant& value) const { return kvnToQVariant(value); }
+  virtual QString escapeXmlText(const QString& text) const { return kvnEscapeXmlText(text); }
+  virtual QString unescapeXmlText(const QString& text) const { return kvnUnescapeXmlText(text); }
+
+  // The extensions a file-dialog filter names ("*.dwg" ...), joined by the
+  // separator; only the first with an empty separator.
+  virtual QString filterExtensions(const QString& filter, const QString& separator) const
+  {
+    return kvnFilterExtensions(filter, separator);
+  }
+  // The drawing-format modules of the host services, names or paths; empty without them.
+  virtual OdStringArray databaseModulesOfApplication(OdRxObject* pDb, bool names) const
+  {
+    (void)pDb; (void)names;
+    return OdStringArray();
+  }
+  // The loaded drawing-format module responsible for a database; null when none.
+  virtual OdRxModule* databaseModuleForObject(OdRxObject* pDb)
+  {
+    (void)pDb;
+    return nullptr;
+  }
+  // The drawing-format module of a file extension (any case, with or without "."); null when none.
+  virtual OdRxModule* databaseModuleForExtension(const OdString& extension)
+  {
+    (void)extension;
+    return nullptr;
+  }
+  OdRxModule* moduleForExtension(const OdString& extension) { return databaseModuleForExtension(extension); }
+
+  // "%NAME%" replaced by environment values, in place; bounded rounds.
+  virtual QString& expandEnvironmentVariables(QString& text) const { return kvnExpandEnvironmentVariables(text); }
+  // The display name of the documents location ("Documents"; "/sdcard" when
+  // it has at most one character). A name, not a path.
+  virtual QString documentsDisplayName() const { return kvnDocumentsDisplayName(); }
+
   // ---- Window geometry under "24.1/<key>/w", "h", "x", "y", "_state" (an
   // empty key: "24.1/w" ..., the main window's own geometry).
   virtual void saveWidgetGeometry(QWidget* widget, const QString& key) { (void)widget; (void)key; }
@@ -139,8 +225,35 @@ public:
     (void)widget; (void)key; (void)defaultWidth; (void)defaultHeight;
   }
 
+  // Reads a drawing through the host services (version entry, units check,
+  // resource repair); errors reach the caller. Null without host services.
+  virtual OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion = false,
+                                          bool partialLoad = false, Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+                                          const OdPassword& password = OdPassword())
+  {
+    (void)fileName; (void)allowCPConversion; (void)partialLoad; (void)shareMode; (void)password;
+    return OdDbDatabasePtr();
+  }
+
+  // The customisation file registered for a module ("<base name>.cui"); empty
+  // without the customisation manager or an entry.
+  virtual QString cuiFileForModule(const QString& moduleFileName) const
+  {
+    (void)moduleFileName;
+    return QString();
+  }
+  // Runs target through the host services while they name fileName as the
+  // file being worked on; false without host services.
+  virtual bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
+                                         OdRxObject* source, const OdString& fileName, int flag)
+  {
+    (void)target; (void)source; (void)fileName; (void)flag;
+    return false;
+  }
+
   // The application's settings (an ini file under the configuration folder).
   virtual QSettings& settings() { return fallbackSettings(); }
+  QSettings& settingsObject() { return settings(); }
 
   // Keeps a module's worker thread; the application joins it before the
   // platform shuts down. A plain application joins at once.
@@ -152,16 +265,150 @@ public:
 
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
+
+  // ---- Drawing identity: 32 lower-case hexadecimal digits in the field
+  // "DbGuid" of the named-objects dictionary. A "DbGuid" entry of another
+  // class raises the wrong-class error.
+  // The identity, made when missing. renew: a new one, the drawing's images,
+  // textures and light profiles moved to the new identity's project folders
+  // first; when they cannot be moved the identity stays and the answer is empty.
+  virtual OdString getDbGuid(OdDbDatabase* pDb, bool renew = false)
+  {
+    (void)pDb; (void)renew;
+    return OdString();
+  }
+  // full: getDbGuid with renew; otherwise a new identity, nothing moved.
+  virtual OdString renewDbGuid(OdDbDatabase* pDb, bool full)
+  {
+    (void)pDb; (void)full;
+    return OdString();
+  }
+  virtual bool hasDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return false;
+  }
+  // The stored identity, empty when none; never creates one.
+  virtual OdString readDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return OdString();
+  }
+
+  // ---- Drawing units
+  // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
+  // a "DISPUNITS" entry of another class raises the wrong-class error.
+  virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { (void)pDb; (void)units; }
+
+  // The text reference of an object: the drawing identity, the class name
+  // and the handle joined by "_"; empty for a null id and the block table.
+  virtual QString objectReference(const OdDbObjectId& id)
+  {
+    (void)id;
+    return QString();
+  }
+  QString objectReferenceOf(const OdDbObject* pObject)
+  {
+    return pObject ? objectReference(pObject->objectId()) : QString();
+  }
+
+  // A render lock for the caller, who deletes it to unlock; null: no lock.
+  virtual IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int))
+  {
+    (void)name; (void)wait; (void)release;
+    return nullptr;
+  }
   // Some thread is acquiring the render lock.
   virtual bool isRenderLockPending() const { return false; }
+
+  // Selection filters by key; while filtering is off every lookup answers none.
+  virtual void setSelectionFilter(int key, OdDbSelectionFilter* filter) { (void)key; (void)filter; }
+  virtual void setSelectionFilteringOff(bool off) { (void)off; }
+
+  // The physics and GPU renderers' session reactors, while entities rebuild.
+  virtual void suspendRenderSessions() {}
+  virtual void resumeRenderSessions() {}
+
+  // A message box run modally, answering its result. closeAfter > 0: the box
+  // fades out and closes itself after that many ms. Without a display the
+  // box is logged and answered with its first button. A plain application
+  // shows nothing and answers 0.
+  virtual int messageBox(const QString& title, const QString& text, const QString& informative,
+                         const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                         int closeAfter)
+  {
+    (void)title; (void)text; (void)informative; (void)detailed; (void)icon; (void)buttons; (void)closeAfter;
+    return 0;
+  }
+
   // Nests a hold on processPendingEvents: calls made while held take effect
   // once, when the last hold is released.
   virtual void holdEventProcessing(bool hold) { (void)hold; }
   // Processes waiting GUI events unless held.
   virtual void processPendingEvents() { QCoreApplication::processEvents(); }
 
+
+  // The terrain's elevation at a point of a drawing and of a picked point;
+  // false without the terrain modeller or a view of the drawing.
+  virtual bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation)
+  {
+    (void)pDb; (void)point; (void)elevation;
+    return false;
+  }
+  virtual bool clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation)
+  {
+    (void)pDb; (void)point; (void)elevation;
+    return false;
+  }
+
+  // The recent drawing and project files of the customisation manager; empty without it.
+  virtual QStringList drawingHistory() const { return QStringList(); }
+  virtual QStringList projectHistory() const { return QStringList(); }
+  QStringList recentProjectFiles() const { return projectHistory(); }
+
+  // The busy progress window over parent (the main window when null): it
+  // closes itself once *done is true; a cancel button only with a callback.
+  virtual void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
+  {
+    (void)label; (void)done; (void)cancel; (void)parent;
+  }
+
+  // The path variables of a text replaced (kvnPathVariables.h), "/" as the
+  // separator.
+  virtual QString expandPathVariables(const QString& text) const { return kvnExpandPathVariables(text); }
+
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
+
+  // A copy of the missing-texture picture (one per process, removed at
+  // exit); empty when it cannot be made.
+  virtual QString missingTexturePath() { return QString(); }
+
+  virtual QString emptyString() const { return QString(); }
+
+  // Checks a drawing's insertion units: decimal linear units for feet,
+  // millimetres, centimetres, metres, kilometres and yards; a warning box
+  // for units the program does not work in. Inches are left alone.
+  virtual void checkDrawingUnits(OdDbDatabase* pDb) { (void)pDb; }
+
+  // Hands a drawing's images, textures and light profiles to the copies into
+  // the project folders of its identity; nothing without a project manager.
+  virtual void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
+  {
+    (void)pDb; (void)drawingPath;
+  }
+  // Repairs and loads every external reference (unloading all first when
+  // asked) and takes their materials' definitions into the drawing's own.
+  virtual void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
+  {
+    (void)pDb; (void)unloadFirst;
+  }
+
+  // Forgets an object's cached extents (under the caller's mutex when given).
+  virtual void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
+  {
+    (void)pObject; (void)mutex;
+  }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

@@ -8,7 +8,11 @@
 
 #include "OdString.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <QtPlugin>
+
+class OdDbDatabase;
 
 #define KVN_IPROJECTMANAGER_IID "kvn.IProjMan"
 
@@ -28,6 +32,28 @@ public:
   virtual void openProject(const OdString& projectFile, const OdString& name,
                            const OdString& description, bool resetTemplate, bool deleteAfterOpen,
                            bool relaunch) = 0;
+
+  // The project folder of a kind: 0 the root, 1 "/Models", 2 "/Objects",
+  // 3 "/Images", 4 "/Textures", 5 "/IES", 6 "/Environments", 7 "/Materials",
+  // 8 "/MDL", 9 "/IFC", 10 "/Templates", 11 "/RenderScenes"; kinds 3 to 8
+  // and 11 followed by "/" and the name when given. Relative to the root
+  // unless absolute; created with its parents when missing.
+  virtual QString projectPathForKind(int kind, const QString& name, bool absolute) = 0;
+  // projectPathForKind with the drawing's identity as the name (the console's
+  // current drawing when null); 12, 13, 14: the content library, the user's
+  // projects and project templates folders. Empty without a project.
+  virtual QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) = 0;
+  // The absolute projectPathForDrawing, "/" and the file name.
+  virtual QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) = 0;
+  // The files of that name in the folder, and below it when recursive.
+  virtual QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive) = 0;
+  // A path without folder part, or one inside the folder above the project root.
+  virtual bool isInProject(const QString& path) = 0;
+  // A project is loaded and its file manager exists.
+  virtual bool isProjectOpen() = 0;
+  // The project information under a key; null when absent.
+  virtual QVariant projectInfoValue(const QString& key) = 0;
+  virtual void setProjectInfoValue(const QString& key, const QVariant& value) = 0;
 };
 
 Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)

@@ -30,13 +30,23 @@ public:
   typedef std::function<QString(const QString& stored, OdRxObject* db)> DisplayText;
   typedef std::function<QString(const QString& shown, OdRxObject* db)> StoredText;
   typedef std::function<QStringList(OdRxObject* db)> PossibleValues;
+  // Possible values with their icons (icons may stay empty); the object leads
+  // to a drawing: a database, an object of one, or null for the current one.
+  // False when the list could not be made.
+  typedef std::function<bool(QStringList& values, QStringList& icons, OdRxObject* object)> ValueList;
 
   virtual ~IkvnValueConverterRegistry() = default;
 
   // A later registration of a name replaces the earlier one.
   virtual void registerConverter(const QString& name, DisplayText displayText,
                                  StoredText storedText, PossibleValues possibleValues) = 0;
+  // The same with a value list that carries icons.
+  virtual void registerListConverter(const QString& name, DisplayText displayText, StoredText storedText,
+                                     ValueList valueList) = 0;
   virtual void unregisterConverter(const QString& name) = 0;
+  // Appends the converter's possible values and icons; false when it has none.
+  virtual bool possibleValues(const QString& name, QStringList& values, QStringList& icons,
+                              OdRxObject* object) const = 0;
   virtual bool hasConverter(const QString& name) const = 0;
   // The template text with every "$(NAME,args)" replaced; unknown names stay.
   virtual QString evaluateTemplate(const QString& text, OdRxObject* db) const = 0;

@@ -1,5 +1,7 @@
 #include "kvnConsoleCommands.h"
 
+#include "OdDbAuditInfo.h"
+
 #include "kvnConsoleDock.h"
 #include "kvnConsoleDocument.h"
 #include "kvnConsoleService.h"
@@ -282,13 +284,21 @@ struct Commands
 
   void audit(OdEdCommandContext* ctx)
   {
+    int answer = 1;
     if (wordsWait())
-      ctx->userIO()->getKeyword(OD_T("Fix any errors detected? [Yes/No] <No>:"), OD_T("Yes No"), 1);
+      answer = ctx->userIO()->getKeyword(OD_T("Fix any errors detected? [Yes/No] <No>:"), OD_T("Yes No"), 1);
     kvnConsoleDocument* doc = documentOf(ctx);
     if (!doc)
       return;
-    doc->database()->auditDatabase(nullptr);
-    console->output(QStringLiteral("Audit done: no errors were reported."));
+    // The errors are reported through the drawing's host services as they are found.
+    OdDbAuditInfo info;
+    info.setFixErrors(answer == 0);
+    info.setHostAppServices(doc->database()->appServices());
+    doc->database()->auditDatabase(&info);
+    if (info.numErrors() == 0)
+      console->output(QStringLiteral("Audit done: no errors were reported."));
+    else
+      console->output(QStringLiteral("Audit done: %1 errors found, %2 fixed.").arg(info.numErrors()).arg(info.numFixes()));
   }
 
   void purgeEmptyBlocks(OdEdCommandContext*)

@@ -1,7 +1,9 @@
 #include "kvnPropPalette.h"
 
 #include <QHeaderView>
+#include <QHash>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 kvnPropPalette::kvnPropPalette(QWidget* parent)
   : QDockWidget(tr("Properties"), parent)
@@ -11,15 +13,63 @@ kvnPropPalette::kvnPropPalette(QWidget* parent)
   m_tree->setColumnCount(2);
   m_tree->setHeaderLabels({tr("Property"), tr("Value")});
   m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::SelectedClicked);
   setWidget(m_tree);
+  connect(m_tree, &QTreeWidget::itemChanged, this, &kvnPropPalette::onItemChanged);
+}
+
+namespace {
+const int kKeyRole = Qt::UserRole;
+}
+
+void kvnPropPalette::setProperties(const QList<kvnPropSystem::PropertyRow>& rows)
+{
+  m_filling = true;
+  m_tree->clear();
+  QHash<QString, QTreeWidgetItem*> items;
+  for (const kvnPropSystem::PropertyRow& row : rows)
+  {
+    QTreeWidgetItem* parent = items.value(row.path);
+    QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    item->setText(0, row.label);
+    item->setText(1, row.value);
+    item->setData(0, kKeyRole, row.key);
+    if (row.editable)
+      item->setFlags(item->flags() | Qt::ItemIsEditable);
+    items.insert(row.key, item);
+  }
+  m_tree->expandAll();
+  m_filling = false;
+}
+
+QTreeWidgetItem* kvnPropPalette::itemOf(const QString& key) const
+{
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    if ((*it)->data(0, kKeyRole).toString() == key)
+      return *it;
+  return nullptr;
+}
+
+void kvnPropPalette::onItemChanged(QTreeWidgetItem* item, int column)
+{
+  if (m_filling || column != 1)
+    return;
+  const QString key = item->data(0, kKeyRole).toString();
+  if (!key.isEmpty())
+    // Queued: the handler rebuilds the rows, and the item is in use until this returns.
+    QMetaObject::invokeMethod(this, [this, key, text = item->text(1)]() { emit valueEdited(key, text); },
+                              Qt::QueuedConnection);
 }
 
 void kvnPropPalette::setRows(const QList<kvnPropSystem::Row>& rows)
 {
+  m_filling = true;
   m_tree->clear();
   if (rows.isEmpty())
   {
     new QTreeWidgetItem(m_tree, {tr("No selection"), QString()});
+    m_filling = false;
     return;
   }
   for (const kvnPropSystem::Row& row : rows)
@@ -32,4 +82,5 @@ void kvnPropPalette::setRows(const QList<kvnPropSystem::Row>& rows)
         new QTreeWidgetItem(object, {p.first, p.second});
     object->setExpanded(true);
   }
+  m_filling = false;
 }

@@ -5,12 +5,16 @@
 #include "kvnSubentPathText.h"
 
 #include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdPropServices.h"
 #include "kvnCallJournal.h"
 
 #include "OdDbEntity.h"
+#include "OdError.h"
 #include "OdStaticRxObject.h"
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QSet>
@@ -125,6 +129,8 @@ void kvnPropSystem::forgetDatabase(const OdDbDatabase* pDb)
     m_shownDb = nullptr;
     m_shown = nullptr;
     m_rows.clear();
+    m_properties.clear();
+    m_shownObject = OdDbObjectId();
     showRows();
   }
 }
@@ -165,6 +171,7 @@ void kvnPropSystem::refreshPalette(OdRxObject* db, bool flag)
       }
       m_rows.append(row);
     }
+  describeShownObject();
   showRows();
   if (kvnCallJournal::isEnabled())
   {
@@ -183,9 +190,142 @@ void kvnPropSystem::showRows()
     if (!window)
       return;
     m_palette = new kvnPropPalette(window);
+    connect(m_palette, &kvnPropPalette::valueEdited, this, [this](const QString& key, const QString& text) {
+      applyEdit(key, text);
+    });
     window->addDockWidget(Qt::RightDockWidgetArea, m_palette);
   }
-  m_palette->setRows(m_rows);
+  if (!m_properties.isEmpty())
+    m_palette->setProperties(m_properties);
+  else
+    m_palette->setRows(m_rows);
+}
+
+void kvnPropSystem::describeShownObject()
+{
+  m_properties.clear();
+  m_shownObject = OdDbObjectId();
+  OdPropServices* services = getPropServices();
+  if (!services || m_shown.isNull() || m_shown->numEntities() != 1)
+    return;
+  const OdDbObjectId id = m_shown->objectIdArray().first();
+  OdString xml;
+  try
+  {
+    services->getObjectPropertiesXml(xml, OD_T("Entity"), id, odPropClassNames(id));
+  }
+  catch (const OdError& error)
+  {
+    qWarning("kvnPropSystem: %s", qPrintable(error.description().toQString()));
+    return;
+  }
+  QDomDocument doc;
+  QString error;
+  int line = 0, column = 0;
+  if (!doc.setContent(QStringLiteral("<Properties>") + xml.toQString() + QStringLiteral("</Properties>"), &error, &line,
+                      &column))
+  {
+    qWarning("kvnPropSystem: description at line %d column %d: %s", line, column, qPrintable(error));
+    return;
+  }
+  m_shownObject = id;
+  OdRxObject* db = id.database();
+  for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+  {
+    PropertyRow row;
+    row.path = e.attribute(QStringLiteral("Path"));
+    const QString name = e.attribute(QStringLiteral("Name"));
+    row.key = row.path.isEmpty() ? name : row.path + QLatin1Char('/') + name;
+    row.label = e.attribute(QStringLiteral("VisibleName"));
+    if (row.label.isEmpty())
+      row.label = e.attribute(QStringLiteral("Comment"), name);
+    row.type = e.attribute(QStringLiteral("Type"));
+    row.group = row.type == QLatin1String("category") || row.type == QLatin1String("toolbar") ||
+                row.type == QLatin1String("tabcontrol");
+    row.raw = e.attribute(QStringLiteral("Value"));
+    if (!row.group)
+    {
+      row.value = m_converters.evaluateTemplate(row.raw, db);
+      // A template nobody could evaluate shows nothing and takes nothing.
+      const bool evaluated = !row.value.contains(QLatin1String("$("));
+      if (!evaluated)
+        row.value.clear();
+      row.editable = evaluated && e.attribute(QStringLiteral("Enabled")) != QLatin1String("false");
+    }
+    m_properties.append(row);
+  }
+}
+
+QString kvnPropSystem::storedText(const PropertyRow& row, const QString& shown) const
+{
+  // "$(NAME,args)": the converter of NAME gives the stored text.
+  if (!row.raw.startsWith(QLatin1String("$(")) || !row.raw.endsWith(QLatin1Char(')')))
+    return shown;
+  const QStringList args = row.raw.mid(2, row.raw.size() - 3).split(QLatin1Char(','));
+  const QString name = args.first().trimmed().toUpper();
+  QString stored = m_converters.storedText(name, shown, m_shownObject.database());
+  if (stored.isNull())
+    stored = shown;
+  // A point part keeps the other coordinates; a factor of the shown value is taken off.
+  if (name == QLatin1String("X"))
+    return stored + QStringLiteral(",,");
+  if (name == QLatin1String("Y"))
+    return QLatin1Char(',') + stored + QLatin1Char(',');
+  if (name == QLatin1String("Z"))
+    return QStringLiteral(",,") + stored;
+  bool factorOk = false;
+  const double factor = args.size() >= 3 ? args.at(2).toDouble(&factorOk) : 0.0;
+  bool valueOk = false;
+  const double value = stored.toDouble(&valueOk);
+  if (name == QLatin1String("LINEAR") && factorOk && valueOk && factor != 0.0)
+    return QString::number(value / factor, 'g', 15);
+  return stored;
+}
+
+QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
+{
+  OdPropServices* services = getPropServices();
+  auto it = std::find_if(m_properties.cbegin(), m_properties.cend(), [&key](const PropertyRow& r) { return r.key == key; });
+  if (!services || it == m_properties.cend() || m_shownObject.isNull())
+    return QString();
+  const OdDbObjectId id = m_shownObject;
+  OdDbDatabase* pDb = id.database();
+  QString message;
+  try
+  {
+    if (pDb)
+      pDb->startUndoRecord();
+    OdString result;
+    OdPropSource::Action_t action = 0;
+    // Paths below the base path the description was asked for ("Pages/<page>/...").
+    const QString path = key.startsWith(QLatin1String("Entity/")) ? key.mid(7) : key;
+    services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
+                               OdString::fromQString(storedText(*it, shown)), OdString(), action);
+    message = result.toQString();
+  }
+  catch (const OdError& error)
+  {
+    message = error.description().toQString();
+  }
+  catch (const std::exception& error)
+  {
+    message = QString::fromLocal8Bit(error.what());
+  }
+  if (!message.isEmpty())
+  {
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(message), 0);
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showStatusMessage(message, 4000);
+  }
+  else if (IkvnViewSystem* views = getViewSystem())
+    views->updateViews(pDb);
+  if (kvnCallJournal::isEnabled())
+    kvnCallJournal::record(kModule, QStringLiteral("applyEdit"),
+                           QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
+  // The row shows the object's value again, changed or not.
+  refreshPalette(m_shownDb, true);
+  return message;
 }
 
 kvnPropPalette* kvnPropSystem::palette() const { return m_palette.data(); }

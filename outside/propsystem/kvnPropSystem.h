@@ -15,6 +15,13 @@
 //
 // Per drawing it keeps the current sub-selection and the hot-grip path;
 // what it keeps for a drawing goes when the drawing does.
+//
+// For one selected object the palette shows the object's description from
+// the property services (getObjectPropertiesXml with the object's DXF
+// subclass names), values through the value templates and converters; an
+// edited value goes back through setValueXmlProps as its stored text, in an
+// undo group of its own, and a refusal is shown on the console and in the
+// status bar.
 #include "IkvnPropSystem.h"
 #include "kvnValueConverters.h"
 
@@ -48,6 +55,19 @@ public:
     QString linetype;
   };
 
+  // One element of the shown object's description.
+  struct PropertyRow
+  {
+    QString key;    // Path + "/" + Name
+    QString path;
+    QString label;  // VisibleName, else Name
+    QString type;
+    QString raw;    // the Value of the description (a template with its values)
+    QString value;  // what the palette shows
+    bool group = false;
+    bool editable = false;
+  };
+
   explicit kvnPropSystem(QObject* parent = nullptr);
   ~kvnPropSystem() override;
 
@@ -73,6 +93,10 @@ public:
   // ---- What the palette shows
   OdRxObject* shownDatabase() const { return m_shownDb; }
   QList<Row> shownRows() const { return m_rows; }
+  QList<PropertyRow> shownProperties() const { return m_properties; }
+  // Hands the shown text of a row of the shown object to the property
+  // services; the message of a refusal, empty when the object took it.
+  QString applyEdit(const QString& key, const QString& shown);
   // The dock, while a main window hosts it.
   kvnPropPalette* palette() const;
 
@@ -96,12 +120,16 @@ private:
   // The drawing a path text belongs to: the current one, else one whose state is kept.
   OdRxObject* parsePath(const QString& text, OdDbFullSubentPath& path) const;
   void showRows();
+  void describeShownObject();
+  QString storedText(const PropertyRow& row, const QString& shown) const;
 
   kvnValueConverterRegistry m_converters;
   QHash<OdRxObject*, DrawingState> m_states;
   OdRxObject* m_shownDb = nullptr;
   OdDbSelectionSetPtr m_shown;
   QList<Row> m_rows;
+  OdDbObjectId m_shownObject;
+  QList<PropertyRow> m_properties;
   QPointer<kvnPropPalette> m_palette;
   std::unique_ptr<DatabaseWatch> m_pWatch;
 };

@@ -1,7 +1,10 @@
 // The property system module: publishes kvnPropSystem under "kvn.IPropSystem"
-// with its refresh topics; uninitApp takes it back and deletes it (with its
-// palette dock).
+// with its refresh topics and installs its value-converter registry into the
+// property services; uninitApp takes both back and deletes the service (with
+// its palette dock).
 #include "kvnPropSystem.h"
+
+#include "OdPropServices.h"
 
 #include "kvnCallJournal.h"
 
@@ -18,6 +21,8 @@ public:
     if (IkvnApplication* app = IkvnApplication::instance())
       if (!app->registerService(kvnPropSystem::registration(), m_pService.get()))
         qWarning("kvnPropSystem: another property system is registered already");
+    if (OdPropServices* services = getPropServices())
+      services->setValueConverters(&m_pService->converters());
     if (kvnCallJournal::isEnabled())
       kvnCallJournal::record(QStringLiteral("kvnPropSystem"), QStringLiteral("initApp"));
   }
@@ -26,6 +31,9 @@ public:
   {
     if (kvnCallJournal::isEnabled())
       kvnCallJournal::record(QStringLiteral("kvnPropSystem"), QStringLiteral("uninitApp"));
+    if (OdPropServices* services = getPropServices())
+      if (m_pService && services->valueConverters() == &m_pService->converters())
+        services->setValueConverters(nullptr);
     if (IkvnApplication* app = IkvnApplication::instance())
       app->unregisterService(kvnPropSystem::registration(), m_pService.get());
     m_pService.reset();

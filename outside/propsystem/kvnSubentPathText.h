@@ -3,17 +3,15 @@
 
 // The text form of sub-entity paths, as the property system hands it out
 // (subentPathText, hotGripText) and property sources write it into an
-// element's "SubEntPath":
+// element's "SubEntPath" (OdPropContext::setSubEntPath):
 //
-//   <handle>/<handle>/.../<type>:<index>
+//   <handle>,<handle>,..._<type>_<index>
 //
 // the handles of the path's objects from the outermost insert to the entity,
 // in upper-case hexadecimal without leading zeros, then the sub-entity type
 // (OdDb::SubentType as a number) and index (decimal, may be negative):
-// "2A/1F/5:12" is element 12 of entity 1F inside insert 2A, "1F/0:3" grip 3
-// of entity 1F. The empty path (no ids, null sub-entity) is the empty text.
-// The same path always gives the same text, and different paths of one
-// drawing give different texts; texts are compared case-sensitively.
+// "2A,1F_5_12" is element 12 of entity 1F inside insert 2A. A path without
+// objects is the empty text. Texts are compared case-sensitively.
 //
 // Several paths are joined with ";" in their order.
 #include "OdDbSubentPath.h"

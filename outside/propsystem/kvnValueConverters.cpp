@@ -6,6 +6,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbHandle.h"
+#include "OdDbObject.h"
 #include "OdDbLineWeightUtils.h"
 #include "OdDbSymbolTable.h"
 #include "OdUnitsFormatter.h"
@@ -415,7 +416,23 @@ void kvnValueConverterRegistry::registerConverter(const QString& name, DisplayTe
   const QString key = name.trimmed().toUpper();
   if (key.isEmpty())
     return;
-  m_registered.insert(key, Converter{displayText, storedText, possibleValues});
+  m_registered.insert(key, Converter{displayText, storedText, possibleValues, nullptr});
+}
+
+void kvnValueConverterRegistry::registerListConverter(const QString& name, DisplayText displayText,
+                                                      StoredText storedText, ValueList valueList)
+{
+  const QString key = name.trimmed().toUpper();
+  if (key.isEmpty())
+    return;
+  Converter c{displayText, storedText, nullptr, valueList};
+  if (valueList)
+    c.possibleValues = [valueList](OdRxObject* db) {
+      QStringList values, icons;
+      valueList(values, icons, db);
+      return values;
+    };
+  m_registered.insert(key, c);
 }
 
 void kvnValueConverterRegistry::unregisterConverter(const QString& name)
@@ -451,6 +468,23 @@ QStringList kvnValueConverterRegistry::possibleValues(const QString& name, OdRxO
 {
   const Converter* c = find(name);
   return c && c->possibleValues ? c->possibleValues(db) : QStringList();
+}
+
+bool kvnValueConverterRegistry::possibleValues(const QString& name, QStringList& values, QStringList& icons,
+                                               OdRxObject* object) const
+{
+  const Converter* c = find(name);
+  if (!c)
+    return false;
+  if (c->valueList)
+    return c->valueList(values, icons, object);
+  if (!c->possibleValues)
+    return false;
+  OdRxObject* db = object;
+  if (OdDbObject* pObj = OdDbObject::cast(object).get())
+    db = pObj->database();
+  values += c->possibleValues(db);
+  return true;
 }
 
 QString kvnValueConverterRegistry::evaluateTemplate(const QString& text, OdRxObject* db) const

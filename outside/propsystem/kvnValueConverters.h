@@ -44,7 +44,11 @@ public:
 
   void registerConverter(const QString& name, DisplayText displayText, StoredText storedText,
                          PossibleValues possibleValues) override;
+  void registerListConverter(const QString& name, DisplayText displayText, StoredText storedText,
+                             ValueList valueList) override;
   void unregisterConverter(const QString& name) override;
+  bool possibleValues(const QString& name, QStringList& values, QStringList& icons,
+                      OdRxObject* object) const override;
   bool hasConverter(const QString& name) const override;
   QString evaluateTemplate(const QString& text, OdRxObject* db) const override;
 
@@ -66,6 +70,7 @@ private:
     DisplayText displayText;
     StoredText storedText;
     PossibleValues possibleValues;
+    ValueList valueList;
   };
   const Converter* find(const QString& name) const;
   QString evaluate(const QString& text, OdRxObject* db, int depth) const;

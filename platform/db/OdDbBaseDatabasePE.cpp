@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-ODRX_NO_CONS_DEFINE_MEMBERS(OdRxIterator, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbBaseDatabasePE, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbBaseLayoutPE, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbBaseLayerPE, OdRxObject)

@@ -12,6 +12,7 @@
 //   OdRxObjectPtr pLayout = pDbPE->currentLayout(pDb);
 //   OdDbBaseLayoutPE::cast(pLayout)->getPaperSize(pLayout, w, h);
 #include "OdDbObjectId.h"
+#include "OdRxIterator.h"
 #include "OdRxObject.h"
 #include "OdString.h"
 
@@ -19,24 +20,6 @@ class OdDbDatabase;
 class OdDbUnitsFormatter;
 typedef OdRxObject OdDbBaseDatabase;
 
-#ifndef OD_RX_ITERATOR_DEFINED
-#define OD_RX_ITERATOR_DEFINED
-// A walk over objects: object() is the current one (opened for read).
-class OdRxIterator : public OdRxObject
-{
-public:
-  ODRX_DECLARE_MEMBERS(OdRxIterator);
-  virtual bool done() const = 0;
-  // Steps on; false when it reached the end.
-  virtual bool next() = 0;
-  // Throws OdError(eNullIterator) past the end.
-  virtual OdRxObjectPtr object() const = 0;
-
-protected:
-  OdRxIterator() = default;
-};
-typedef OdSmartPtr<OdRxIterator> OdRxIteratorPtr;
-#endif
 
 // The database an object id belongs to (null for a null id or one of no database).
 OdDbBaseDatabase* baseDatabaseBy(OdDbStub* id);

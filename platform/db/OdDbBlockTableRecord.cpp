@@ -99,10 +99,13 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     throw OdError(eWrongDatabase);
   if (!pEntity->ownerId().isNull())
     throw OdError(eAlreadyInDb);
-  assertWriteEnabled();
   OdDbObjectId id;
   if (!pEntity->database())
   {
+    // Undo takes a new entity's append back through the entity's own record
+    // (and takes it out of this list), so the block's state is not recorded:
+    // that would copy the whole list once per command.
+    assertWriteEnabled(false, true);
     // A new entity gets the drawing's current layer, linetype and material where
     // it has none; what was set before appending (colour, lineweight...) stays.
     if (pEntity->layerId().isNull())
@@ -127,6 +130,7 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
   }
   else
   {
+    assertWriteEnabled();
     id = pEntity->objectId();
     pEntity->setOwnerId(objectId());
   }
@@ -192,6 +196,7 @@ void OdDbBlockTableRecord::findReferencesOfReadBlocks(OdDbDatabase* pDb)
         continue;
     }
     pBlock->m_references.append(refId);
+    pBlock->referencesReplaced();
   }
   for (OdDbBlockTableRecord* pBlock : pending)
     pBlock->m_referencesPending = false;
@@ -209,20 +214,38 @@ OdResult OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids, bool
   return eOk;
 }
 
+bool OdDbBlockTableRecord::listsReference(const OdDbObjectId& refId) const
+{
+  const unsigned int kIndexFrom = 32;
+  if (!m_referenceIndex)
+  {
+    if (m_references.size() < kIndexFrom)
+      return m_references.contains(refId);
+    m_referenceIndex.reset(new std::unordered_set<OdDbStub*>);
+    for (const OdDbObjectId& id : m_references)
+      m_referenceIndex->insert(id.stub());
+  }
+  return m_referenceIndex->count(refId.stub()) != 0;
+}
+
 void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
 {
-  if (refId.isNull() || m_references.contains(refId))
+  if (refId.isNull() || listsReference(refId))
     return;
   assertWriteEnabled(true, false);
   m_references.append(refId);
+  if (m_referenceIndex)
+    m_referenceIndex->insert(refId.stub());
 }
 
 void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
 {
-  if (!m_references.contains(refId))
+  if (!listsReference(refId))
     return;
   assertWriteEnabled(true, false);
   m_references.remove(refId);
+  if (m_referenceIndex)
+    m_referenceIndex->erase(refId.stub());
 }
 
 bool OdDbBlockTableRecord::isLayout() const
@@ -513,7 +536,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   if (n < 0)
     return eInvalidDrawing;
   OdDbObjectIdArray entities;
-  entities.reserve(static_cast<unsigned int>(n));
+  entities.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdHardOwnershipId();
@@ -546,6 +569,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   if (keepList || pending)
   {
     m_references = refs;
+    referencesReplaced();
     m_referencesPending = pending;
   }
   return eOk;
@@ -606,6 +630,39 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
   m_insertUnits = units;
   m_blockFlags = flags;
   return eOk;
+}
+
+namespace
+{
+OdDbBlockTableRecord* ownerBlock(const OdDbObject* pObj)
+{
+  OdDbStub* pOwner = OdDbObjectOpener::ownerStub(pObj);
+  return pOwner ? dynamic_cast<OdDbBlockTableRecord*>(pOwner->m_pObject) : nullptr;
+}
+}
+
+void OdDbObjectOpener::takeOutOfOwnerBlock(OdDbObject* pObj)
+{
+  OdDbBlockTableRecord* pBlock = ownerBlock(pObj);
+  if (!pBlock)
+    return;
+  // Appends are taken back newest first, so the entity is the last listed;
+  // where it is not, a restored state of the block left it out already.
+  const OdDbObjectId id(stub(pObj));
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  if (!ids.isEmpty() && ids.last() == id)
+    ids.removeLast();
+}
+
+void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
+{
+  OdDbBlockTableRecord* pBlock = ownerBlock(pObj);
+  if (!pBlock)
+    return;
+  const OdDbObjectId id(stub(pObj));
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  if (ids.isEmpty() || ids.last() != id)
+    ids.append(id);
 }
 
 void OdDbObjectOpener::appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)

@@ -9,6 +9,9 @@
 #include "OdGeExtents3d.h"
 #include "OdGePoint3d.h"
 
+#include <memory>
+#include <unordered_set>
+
 class OdDbEntity;
 class OdDbBlockTableRecord;
 typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;
@@ -89,12 +92,17 @@ protected:
 private:
   // Fills the lists of the database's blocks that were read from a drawing.
   static void findReferencesOfReadBlocks(OdDbDatabase* pDb);
+  // Whether the list of references holds the id: through an index once the
+  // list is long, so that adding a reference does not walk all the others.
+  bool listsReference(const OdDbObjectId& refId) const;
+  void referencesReplaced() { m_referenceIndex.reset(); }
 
   friend class OdDbDatabaseImpl;
   friend class OdDbObjectOpener;
   friend class OdDbDatabase;
   OdDbObjectIdArray m_entities;
   OdDbObjectIdArray m_references;
+  mutable std::unique_ptr<std::unordered_set<OdDbStub*>> m_referenceIndex;
   OdDbObjectId m_layoutId;
   OdGePoint3d m_origin;
   OdString m_pathName;

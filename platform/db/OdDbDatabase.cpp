@@ -1,4 +1,5 @@
 #include "OdDbDatabase.h"
+#include "OdDbAuditInfo.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -191,6 +192,28 @@ void OdDbDatabaseImpl::detachAll()
   }
   for (OdDbObject* pObj : objects)
     pObj->release();
+}
+
+void OdDbDatabaseImpl::takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
+{
+  std::swap(pTo->m_pImpl, pFrom->m_pImpl);
+  OdDbDatabaseImpl* a = pTo->m_pImpl.get();
+  OdDbDatabaseImpl* b = pFrom->m_pImpl.get();
+  a->m_pDb = pTo;
+  b->m_pDb = pFrom;
+  std::swap(a->m_reactors, b->m_reactors);
+  std::swap(a->m_pServices, b->m_pServices);
+  std::swap(a->m_pController, b->m_pController);
+  std::swap(a->m_undoDisabled, b->m_undoDisabled);
+  std::swap(a->m_undoBlocked, b->m_undoBlocked);
+  std::swap(a->m_groupStarted, b->m_groupStarted);
+  // A formatter is made for one database.
+  a->m_pFormatter.release();
+  b->m_pFormatter.release();
+  for (OdUInt32 i = 0; i < a->m_numStubs; ++i)
+    a->stubAt(i)->m_pDb = pTo;
+  for (OdUInt32 i = 0; i < b->m_numStubs; ++i)
+    b->stubAt(i)->m_pDb = pFrom;
 }
 
 // ---------------------------------------------------------------------------
@@ -491,6 +514,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags |= OdDbStub::kUnappended;
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::takeOutOfOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, false);
           fireUnappended(pObj);
         }
@@ -501,6 +525,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
+          OdDbObjectOpener::putBackIntoOwnerBlock(pObj);
           OdDbObjectOpener::fireUnappended(pObj, true);
           fireReappended(pObj);
         }
@@ -922,7 +947,7 @@ void OdDbDatabase::removeReactor(OdDbDatabaseReactor* pReactor) const
 bool OdDbDatabase::isModified() const { return m_pImpl->m_modified; }
 bool OdDbDatabase::isEmpty() const { return m_pImpl->m_numStubs == 0; }
 
-void OdDbDatabase::auditDatabase(OdDbAuditInfo*) {}
+void OdDbDatabase::auditDatabase(OdDbAuditInfo* pAuditInfo) { odDbAuditEntities(this, pAuditInfo); }
 OdFileDependencyManagerPtr OdDbDatabase::fileDependencyManager() const { return OdFileDependencyManagerPtr(); }
 
 // ---------------------------------------------------------------------------

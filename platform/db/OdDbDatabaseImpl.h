@@ -4,9 +4,11 @@
 // Internal: the state of a database and the services its objects use.
 #include "OdDbDatabase.h"
 #include "OdDbObject.h"
+#include "OdDbObjectArena.h"
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +55,10 @@ public:
   ~OdDbDatabaseImpl();
 
   static OdDbDatabaseImpl* of(const OdDbDatabase* pDb) { return pDb ? pDb->impl() : nullptr; }
+  // pTo (empty) takes the whole state that a reader built in pFrom; what
+  // belongs to the database object itself stays with it: its reactors, host
+  // services, undo controller and undo settings. pFrom is left with pTo's old state.
+  static void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom);
 
   // Stubs and handles.
   OdDbStub* newStub(OdUInt64 handle);
@@ -139,12 +145,15 @@ public:
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;
 
+  // Where the objects of a drawing being read come from.
+  OdDbObjectArena m_arena;
+
   // File.
   OdString m_fileName;
   OdBinaryData m_thumbnail;
   OdString m_password;       // kept only until the next save; never filed
   bool m_hasPassword = false;
-  bool m_modified = false;
+  std::atomic<bool> m_modified{false};  // set by objects read on several threads
   bool m_loading = false;
   OdDb::DwgVersion m_originalVersion = OdDb::kDHL_CURRENT;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
@@ -193,6 +202,10 @@ public:
   static void fireObjectClosed(OdDbObject* pObj);
   static void clearIdsInFlux(OdDbObject* pObj);
   static void appendEntityId(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }
+  // Undo and redo of an entity's append: out of its block's list and back at its end.
+  static void takeOutOfOwnerBlock(OdDbObject* pObj);
+  static void putBackIntoOwnerBlock(OdDbObject* pObj);
   static void setErasedFlag(OdDbObject* pObj, bool erased);
   static OdUInt16 flags2(const OdDbObject* pObj) { return pObj->m_flags2; }
   static void adoptReference(OdDbObject* pObj);

@@ -17,11 +17,13 @@
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
+#include "OdDbSymbolTable.h"
 #include "OdDbTaggedFiler.h"
 #include "OdRxClass.h"
 
@@ -34,8 +36,13 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -498,6 +505,274 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
   w.bytes(kEndMagic, 4);
 }
 
+// One object record: u32 class, u64 handle, u64 owner, u32 length, data.
+struct ObjectRecord
+{
+  OdUInt32 classIndex;
+  OdUInt64 owner;
+  const OdUInt8* pData;
+  OdUInt32 length;
+};
+
+inline ObjectRecord recordAt(const OdUInt8* p)
+{
+  ObjectRecord rec;
+  std::memcpy(&rec.classIndex, p, 4);
+  std::memcpy(&rec.owner, p + 12, 8);
+  std::memcpy(&rec.length, p + 20, 4);
+  rec.pData = p + kRecordHead;
+  return rec;
+}
+
+struct ObjectFailure
+{
+  OdResult code = eOk;
+  OdString text;
+};
+
+// Makes the object of a record (a proxy when its class is not loaded),
+// attaches it to its stub and reads it; false with the reason when it cannot.
+bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& rec, const ClassEntry& c,
+                OdDbTaggedFiler* pFiler, ObjectFailure& failure)
+{
+  try
+  {
+    OdDbObjectPtr pObj;
+    if (c.pClass)
+    {
+      // The class is an OdDbObject class (checked with the class table).
+      OdRxObjectPtr pNew = c.pClass->create();
+      pObj.attach(static_cast<OdDbObject*>(pNew.detach()));
+    }
+    if (pObj.isNull())
+    {
+      OdDbProxyData* pProxy = nullptr;
+      if (c.isEntity)
+      {
+        OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
+        pProxy = &p->proxyData();
+        pObj = p;
+      }
+      else
+      {
+        OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
+        pProxy = &p->proxyData();
+        pObj = p;
+      }
+      pProxy->originalClassName = c.name;
+      pProxy->originalDxfName = c.dxfName;
+      pProxy->applicationDescription = c.appName;
+    }
+    // The stub takes over the reference of the new object.
+    OdDbStub* pOwner = pFiler->idOfHandle(rec.owner).stub();
+    if (rec.owner && !pOwner)
+    {
+      failure.code = eInvalidDrawing;
+      failure.text = OdString().format(L"the object %ls of class %ls names the owner %llX, which the drawing does not hold",
+                                       pStub->m_handle.ascii().c_str(), c.name.c_str(), (unsigned long long)rec.owner);
+      return false;
+    }
+    OdDbObject* pRaw = pObj.detach();
+    pImpl->attach(pStub, pRaw, pOwner, true);
+    pFiler->openForRead(rec.pData, rec.length);
+    OdResult res;
+    try
+    {
+      res = pRaw->dwgIn(pFiler);
+    }
+    catch (const OdError& e)
+    {
+      failure.code = e.code() == eEndOfObject ? eInvalidDrawing : e.code();
+      failure.text = OdString().format(L"the object %ls of class %ls cannot be read: ",
+                                       pStub->m_handle.ascii().c_str(), c.name.c_str()) +
+                     e.description();
+      return false;
+    }
+    if (res != eOk)
+    {
+      failure.code = eInvalidDrawing;
+      failure.text = OdString().format(L"the object %ls of class %ls cannot be read: %ls",
+                                       pStub->m_handle.ascii().c_str(), c.name.c_str(), odResultText(res));
+      return false;
+    }
+    if (!pFiler->atEnd())
+    {
+      failure.code = eInvalidDrawing;
+      failure.text = OdString().format(L"the object %ls of class %ls has %llu bytes its class does not read",
+                                       pStub->m_handle.ascii().c_str(), c.name.c_str(),
+                                       (unsigned long long)(pFiler->length() - pFiler->tell()));
+      return false;
+    }
+    // Resident and closed; the stub holds the only reference.
+    OdDbObjectOpener::setOpenFlags(pRaw, 0, 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080);
+    return true;
+  }
+  catch (const OdError& e)
+  {
+    failure.code = e.code();
+    failure.text = e.description();
+  }
+  catch (const std::exception& e)
+  {
+    failure.code = eOutOfMemory;
+    failure.text = OdString().format(L"the object %ls cannot be made: %hs", pStub->m_handle.ascii().c_str(), e.what());
+  }
+  return false;
+}
+
+// Drawings with fewer objects are read on one thread.
+const OdUInt32 kParallelObjects = 32768;
+const OdUInt32 kObjectsPerTask = 2048;
+
+// Where the records of a drawing are, and which of them a module's class reads.
+struct ObjectRecords
+{
+  std::vector<const OdUInt8*> records;
+  std::vector<bool> onAnyThread;  // by class: a platform class or a proxy
+  std::vector<OdUInt32> ofModules; // records of module classes, in file order
+};
+
+// Reads the objects of a drawing whose stubs exist (from firstStub on, in file
+// order). With many objects, those of the platform's own classes and the
+// proxies are read on several threads (each with its filer and its share of
+// the database's object arena); the objects of classes that a module
+// registered follow on this thread in file order, once all others are read.
+// A failure is reported for the first failing object in file order.
+void readObjects(OdDbDatabaseImpl* pImpl, const ObjectRecords& objects, OdUInt32 firstStub,
+                 const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler, const Reader& r)
+{
+  const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
+  const unsigned threads =
+    numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::atomic<OdUInt32> nextTask{0};
+  std::atomic<OdUInt32> firstFailure{numObjects};
+  std::mutex failureMutex;
+  ObjectFailure failure;
+  auto fail = [&](OdUInt32 i, const ObjectFailure& f) {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (i < firstFailure.load())
+    {
+      firstFailure.store(i);
+      failure = f;
+    }
+  };
+  auto readAt = [&](OdUInt32 i, OdDbTaggedFiler* pThreadFiler, ObjectFailure& f) {
+    const ObjectRecord rec = recordAt(objects.records[i]);
+    return readObject(pImpl, pImpl->stubAt(firstStub + i), rec, classes[rec.classIndex], pThreadFiler, f);
+  };
+  // Every object before the first failure is read, so the failure reported is
+  // the first in file order whatever the threads did.
+  auto work = [&](OdDbTaggedFiler* pThreadFiler) {
+    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+    ObjectFailure f;
+    for (;;)
+    {
+      const OdUInt32 begin = nextTask.fetch_add(kObjectsPerTask);
+      if (begin >= numObjects || begin >= firstFailure.load())
+        break;
+      const OdUInt32 end = std::min(numObjects, begin + kObjectsPerTask);
+      for (OdUInt32 i = begin; i < end && i < firstFailure.load(); ++i)
+      {
+        OdUInt32 classIndex;
+        std::memcpy(&classIndex, objects.records[i], 4);
+        if ((threads > 1 && !objects.onAnyThread[classIndex]) || readAt(i, pThreadFiler, f))
+          continue;
+        fail(i, f);
+        break;
+      }
+    }
+  };
+  if (threads == 1)
+    work(pFiler);
+  else
+  {
+    std::vector<OdDbTaggedFilerPtr> filers;
+    for (unsigned t = 1; t < threads; ++t)
+    {
+      filers.push_back(OdDbTaggedFiler::create(OdDb::kFileFiler, pImpl->m_pDb));
+      filers.back()->setContext(pFiler->context());
+    }
+    std::vector<std::thread> workers;
+    try
+    {
+      for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(work, filers[t - 1].get());
+    }
+    catch (const std::system_error&)
+    {
+      // Fewer threads than asked: the others share the work.
+    }
+    work(pFiler);
+    for (std::thread& worker : workers)
+      worker.join();
+    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+    ObjectFailure f;
+    for (OdUInt32 i : objects.ofModules)
+    {
+      if (i >= firstFailure.load())
+        break;
+      if (!readAt(i, pFiler, f))
+      {
+        fail(i, f);
+        break;
+      }
+    }
+  }
+  if (firstFailure.load() < numObjects)
+    r.fail(failure.code, failure.text);
+}
+
+// Every object a block or a symbol table lists names that container as its
+// owner, and every object that names one as its owner is listed by it: a
+// damaged owner handle must not hand an object to the wrong container.
+void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, OdUInt32 count, const Reader& r)
+{
+  auto isContainer = [](const OdDbObject* p) {
+    return p && (p->isKindOf(OdDbBlockTableRecord::desc()) || p->isKindOf(OdDbSymbolTable::desc()));
+  };
+  auto describe = [](const OdDbStub* p) {
+    return OdString().format(L"the object %ls of class %ls", p->m_handle.ascii().c_str(),
+                             p->m_pObject->isA()->name().c_str());
+  };
+  std::vector<char> listed(count, 0);
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(first + i);
+    OdDbObject* pObj = pStub->m_pObject;
+    if (!isContainer(pObj))
+      continue;
+    auto note = [&](const OdDbObjectId& id) {
+      OdDbStub* pChild = id.stub();
+      if (!pChild || !pChild->m_pObject)
+        return;
+      if (pChild->m_pObject->ownerId().stub() != pStub)
+        r.fail(eInvalidDrawing, describe(pChild) + L" is listed by " + describe(pStub) + L" but names another owner");
+      if (pChild->m_index >= first && pChild->m_index - first < count)
+        listed[pChild->m_index - first] = 1;
+    };
+    OdDbObjectOpener::ReadScope scope(pObj);
+    // Raw pointers: a smart pointer's release would close the object.
+    if (const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj))
+    {
+      for (OdDbObjectIteratorPtr it = pBlock->newIterator(true, false); !it->done(); it->step(true, false))
+        note(it->objectId());
+    }
+    else
+    {
+      for (OdDbSymbolTableIteratorPtr it = static_cast<const OdDbSymbolTable*>(pObj)->newIterator(true, false);
+           !it->done(); it->step(true, false))
+        note(it->getRecordId());
+    }
+  }
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(first + i);
+    OdDbStub* pOwner = pStub->m_pObject->ownerId().stub();
+    if (!listed[i] && pOwner && isContainer(pOwner->m_pObject))
+      r.fail(eInvalidDrawing, describe(pStub) + L" names " + describe(pOwner) + L" as its owner, which does not list it");
+  }
+}
+
 // Reads a whole drawing into pDb (empty, not yet shared with anyone).
 void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
                  const OdString& password)
@@ -556,6 +831,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
                                 QByteArray(reinterpret_cast<const char*>(salt), 16), kKdfIterations, 64);
     if (std::memcmp(derived.constData() + 32, check, 32) != 0)
       head.fail(ePasswordIncorrect, L"wrong password");
+    // Saved again with the same password.
+    OdDbDatabaseImpl::of(pDb)->m_password = password;
+    OdDbDatabaseImpl::of(pDb)->m_hasPassword = true;
     const size_t start = head.pos();
     decrypted.assign(pData + start, pData + size - kTrailer);
     applyKeystream(decrypted.data(), decrypted.size(), derived.left(32));
@@ -573,13 +851,15 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   Reader r(pBody, bodySize, shown);
   OdDbDatabaseImpl* pImpl = pDb->impl();
   pImpl->m_loading = true;
+  if (version > OdDb::kDHL_CURRENT && version != OdDb::kDHL_Unknown && version != OdDb::kDHL_Max)
+    r.fail(eInvalidDrawing, OdString().format(L"the drawing names the version %u, which no drawing has", version));
   pImpl->m_originalVersion = static_cast<OdDb::DwgVersion>(version);
   pImpl->m_measurement = measurement == OdDb::kMetric ? OdDb::kMetric : OdDb::kEnglish;
 
   OdUInt32 headerLen = 0, numClasses = 0, numObjects = 0;
   const OdUInt8* pHeader = nullptr;
   std::vector<ClassEntry> classes;
-  size_t objectsStart = 0;
+  ObjectRecords objects;
   try
   {
     headerLen = r.get<OdUInt32>("header variables");
@@ -609,14 +889,18 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
     numObjects = r.get<OdUInt32>("object list");
     if (numObjects > r.left() / kRecordHead)
       r.fail(eInvalidDrawing, L"the object list is damaged");
+    objects.onAnyThread.resize(numClasses);
+    for (OdUInt32 k = 0; k < numClasses; ++k)
+      objects.onAnyThread[k] = !classes[k].pClass || !classes[k].pClass->module();
     // First pass: an id for every object, so that references read in any order.
-    objectsStart = r.pos();
     pImpl->reserveStubs(numObjects);
+    objects.records.reserve(numObjects);
     for (OdUInt32 i = 0; i < numObjects; ++i)
     {
       // u32 class, u64 handle, u64 owner, u32 length
       crc.cover(bodyAt + r.pos() + kRecordHead);
       const OdUInt8* pRec = r.take(kRecordHead, "object list");
+      objects.records.push_back(pRec);
       OdUInt32 classIndex, length;
       OdUInt64 handle;
       std::memcpy(&classIndex, pRec, 4);
@@ -625,6 +909,8 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
       r.take(length, "object list");
       if (classIndex >= numClasses)
         r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
+      if (!objects.onAnyThread[classIndex])
+        objects.ofModules.push_back(i);
       if (!handle || !pImpl->newUniqueStub(handle))
         r.fail(eInvalidDrawing,
                OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
@@ -657,79 +943,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   OdDbObjectId paperSpace = pImpl->m_paperSpace;
 
   // Objects: the stubs were made in file order.
-  const OdUInt8* pNext = pBody + objectsStart;
   const OdUInt32 firstStub = pImpl->numStubs() - numObjects;
-  for (OdUInt32 i = 0; i < numObjects; ++i)
-  {
-    struct
-    {
-      OdUInt32 classIndex;
-      OdDbStub* pStub;
-      OdUInt64 owner;
-      const OdUInt8* pData;
-      OdUInt32 length;
-    } rec;
-    std::memcpy(&rec.classIndex, pNext, 4);
-    std::memcpy(&rec.owner, pNext + 12, 8);
-    std::memcpy(&rec.length, pNext + 20, 4);
-    rec.pData = pNext + kRecordHead;
-    pNext = rec.pData + rec.length;
-    rec.pStub = pImpl->stubAt(firstStub + i);
-    const ClassEntry& c = classes[rec.classIndex];
-    OdDbObjectPtr pObj;
-    OdDbProxyData* pProxy = nullptr;
-    if (c.pClass)
-    {
-      // The class is an OdDbObject class (checked with the class table).
-      OdRxObjectPtr pNew = c.pClass->create();
-      pObj.attach(static_cast<OdDbObject*>(pNew.detach()));
-    }
-    if (pObj.isNull())
-    {
-      if (c.isEntity)
-      {
-        OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
-        pProxy = &p->proxyData();
-        pObj = p;
-      }
-      else
-      {
-        OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
-        pProxy = &p->proxyData();
-        pObj = p;
-      }
-      pProxy->originalClassName = c.name;
-      pProxy->originalDxfName = c.dxfName;
-      pProxy->applicationDescription = c.appName;
-    }
-    // The stub takes over the reference of the new object.
-    OdDbObject* pRaw = pObj.detach();
-    pImpl->attach(rec.pStub, pRaw, pFiler->idOfHandle(rec.owner).stub(), true);
-    pFiler->openForRead(rec.pData, rec.length);
-    OdResult res;
-    try
-    {
-      res = pRaw->dwgIn(pFiler);
-    }
-    catch (const OdError& e)
-    {
-      r.fail(e.code() == eEndOfObject ? eInvalidDrawing : e.code(),
-             OdString().format(L"the object %ls of class %ls cannot be read: ", rec.pStub->m_handle.ascii().c_str(),
-                               c.name.c_str()) +
-               e.description());
-    }
-    if (res != eOk)
-      r.fail(eInvalidDrawing, OdString().format(L"the object %ls of class %ls cannot be read: %ls",
-                                                rec.pStub->m_handle.ascii().c_str(), c.name.c_str(),
-                                                odResultText(res)));
-    if (!pFiler->atEnd())
-      r.fail(eInvalidDrawing,
-             OdString().format(L"the object %ls of class %ls has %llu bytes its class does not read",
-                               rec.pStub->m_handle.ascii().c_str(), c.name.c_str(),
-                               (unsigned long long)(pFiler->length() - pFiler->tell())));
-    // Resident and closed; the stub holds the only reference.
-    OdDbObjectOpener::setOpenFlags(pRaw, 0, 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080);
-  }
+  readObjects(pImpl, objects, firstStub, classes, pFiler, r);
+  checkOwners(pImpl, firstStub, numObjects, r);
   pImpl->resolveStandardIds();
   if (!paperSpace.isNull())
     pImpl->m_paperSpace = paperSpace;
@@ -743,34 +959,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
 // Moves what pFrom holds into the empty pTo.
 void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
 {
-  OdDbDatabaseImpl* a = pTo->impl();
-  OdDbDatabaseImpl* b = pFrom->impl();
-  std::swap(a->m_chunks, b->m_chunks);
-  std::swap(a->m_numStubs, b->m_numStubs);
-  std::swap(a->m_table, b->m_table);
-  std::swap(a->m_tableUsed, b->m_tableUsed);
-  std::swap(a->m_handseed, b->m_handseed);
-  std::swap(a->m_blockTable, b->m_blockTable);
-  std::swap(a->m_layerTable, b->m_layerTable);
-  std::swap(a->m_textStyleTable, b->m_textStyleTable);
-  std::swap(a->m_linetypeTable, b->m_linetypeTable);
-  std::swap(a->m_viewTable, b->m_viewTable);
-  std::swap(a->m_ucsTable, b->m_ucsTable);
-  std::swap(a->m_viewportTable, b->m_viewportTable);
-  std::swap(a->m_regAppTable, b->m_regAppTable);
-  std::swap(a->m_dimStyleTable, b->m_dimStyleTable);
-  std::swap(a->m_nod, b->m_nod);
-  std::swap(a->m_header, b->m_header);
-  std::swap(a->m_dimVars, b->m_dimVars);
-  std::swap(a->m_thumbnail, b->m_thumbnail);
-  a->m_originalVersion = b->m_originalVersion;
-  a->m_measurement = b->m_measurement;
-  for (OdUInt32 i = 0; i < a->m_numStubs; ++i)
-    a->stubAt(i)->m_pDb = pTo;
-  for (OdUInt32 i = 0; i < b->m_numStubs; ++i)
-    b->stubAt(i)->m_pDb = pFrom;
-  a->resolveStandardIds();
-  a->m_modified = false;
+  OdDbDatabaseImpl::takeOver(pTo, pFrom);
+  pTo->impl()->resolveStandardIds();
+  pTo->impl()->m_modified = false;
 }
 
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,

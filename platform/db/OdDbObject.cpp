@@ -1,8 +1,10 @@
 #include "OdDbObject.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbTaggedFiler.h"
@@ -91,6 +93,10 @@ OdDbObject::Extra& OdDbObject::ensureExtra() const
     m_pExtra = new Extra;
   return *m_pExtra;
 }
+
+void* OdDbObject::operator new(size_t size) { return OdDbObjectArena::allocate(size); }
+
+void OdDbObject::operator delete(void* p) { OdDbObjectArena::deallocate(p); }
 
 void OdDbObject::addRef() { ++m_nRefs; }
 
@@ -193,13 +199,17 @@ OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObject
 }
 
 // Recorded before the first change of a write open; reactors hear of it.
+// A block records its state at its first change instead (every change goes
+// through assertWriteEnabled): most opens of a block append to it, an append
+// is taken back through the entity, and a block of a million entities has a
+// large state.
 void OdDbObject::upgradeOpenInternal()
 {
   OdDbDatabase* pDb = database();
   if (!pDb)
     return;
   OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
-  if (!(m_flags & (kUndoDisabled | kUndoing)))
+  if (!(m_flags & (kUndoDisabled | kUndoing)) && !isKindOf(OdDbBlockTableRecord::desc()))
     pImpl->recordModification(this);
   if (m_flags & kUndoing)
     return;

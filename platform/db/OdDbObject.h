@@ -122,6 +122,11 @@ class OdDbObject : public OdGiDrawable
 public:
   ODDB_DECLARE_MEMBERS(OdDbObject);
 
+  // Objects that a database makes in bulk (a drawing being read) come from its
+  // arena; the others from the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+
   // Reference counting: see the header comment for what closing means.
   void addRef() final;
   void release() final;

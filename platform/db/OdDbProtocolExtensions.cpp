@@ -128,7 +128,7 @@ const PEClass kPEClasses[] = {
   ODDB_PE_CLASS(OdDbGripPointsPE),     ODDB_PE_CLASS(OdDbCurvePE),
   ODDB_PE_CLASS(OdDbEntityIntersectionPE), ODDB_PE_CLASS(OdAbstractViewPE),
   ODDB_PE_CLASS(OdDbAnnotativeObjectPE), ODDB_PE_CLASS(OdDbBaseVisualStylePE),
-  ODDB_PE_CLASS(OdDbAbstractViewportData), ODDB_PE_CLASS(OdRxIterator),
+  ODDB_PE_CLASS(OdDbAbstractViewportData),
   ODDB_PE_CLASS(OdDbBaseDatabasePE),     ODDB_PE_CLASS(OdDbBaseLayoutPE),
   ODDB_PE_CLASS(OdDbBaseLayerPE),        ODDB_PE_CLASS(OdDbHyperlinkCollection),
   ODDB_PE_CLASS(OdDbEntityHyperlinkPE),  ODDB_PE_CLASS(OdDbPointRef),

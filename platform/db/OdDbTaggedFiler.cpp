@@ -5,6 +5,7 @@
 #include "OdDbObject.h"
 #include "OdRxObjectImpl.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -162,6 +163,28 @@ void OdDbTaggedFiler::putSlow(Kind kind, const void* pValue, unsigned int size)
   m_pos = m_length;
 }
 
+namespace
+{
+// The index of the first number that is not finite or, with a limit, beyond it; -1 when all are fine.
+int badNumber(const double* v, int n, double limit)
+{
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit)
+      return i;
+  return -1;
+}
+} // namespace
+
+// Numbers from a file are checked; in-memory filers give back what was there.
+#define ODDB_TAGGED_CHECK(kind, v, n, limit)                                                        \
+  if (m_type == OdDb::kFileFiler)                                                                  \
+  {                                                                                                \
+    const int bad = badNumber((v), n, limit);                                                      \
+    if (bad >= 0)                                                                                  \
+      fail(eInvalidDrawing, OdString().format(L"the %hs at offset %llu holds %g, which is no usable number", \
+                                              kindName(kind), (unsigned long long)(m_pos - m_base), (v)[bad])); \
+  }
+
 void OdDbTaggedFiler::expect(Kind kind)
 {
   if (m_pos >= m_length)
@@ -200,9 +223,20 @@ ODDB_TAGGED_SIMPLE(Int32, OdInt32)
 ODDB_TAGGED_SIMPLE(UInt32, OdUInt32)
 ODDB_TAGGED_SIMPLE(Int64, OdInt64)
 ODDB_TAGGED_SIMPLE(UInt64, OdUInt64)
-ODDB_TAGGED_SIMPLE(Double, double)
-ODDB_TAGGED_SIMPLE(Thickness, double)
 #undef ODDB_TAGGED_SIMPLE
+
+#define ODDB_TAGGED_NUMBER(Name)                                                                   \
+  double OdDbTaggedFiler::rd##Name()                                                               \
+  {                                                                                                \
+    double v;                                                                                      \
+    get(k##Name, &v, sizeof(v));                                                                   \
+    ODDB_TAGGED_CHECK(k##Name, (&v), 1, HUGE_VAL)                                                  \
+    return v;                                                                                      \
+  }                                                                                                \
+  void OdDbTaggedFiler::wr##Name(double value) { put(k##Name, &value, sizeof(value)); }
+ODDB_TAGGED_NUMBER(Double)
+ODDB_TAGGED_NUMBER(Thickness)
+#undef ODDB_TAGGED_NUMBER
 
 bool OdDbTaggedFiler::rdBool()
 {
@@ -311,6 +345,7 @@ OdGePoint2d OdDbTaggedFiler::rdPoint2d()
 {
   double v[2];
   get(kPoint2d, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kPoint2d, v, 2, kOdDbMaxCoordinate)
   return OdGePoint2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
@@ -322,6 +357,7 @@ OdGePoint3d OdDbTaggedFiler::rdPoint3d()
 {
   double v[3];
   get(kPoint3d, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kPoint3d, v, 3, kOdDbMaxCoordinate)
   return OdGePoint3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
@@ -333,6 +369,7 @@ OdGeVector2d OdDbTaggedFiler::rdVector2d()
 {
   double v[2];
   get(kVector2d, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kVector2d, v, 2, kOdDbMaxCoordinate)
   return OdGeVector2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
@@ -344,6 +381,7 @@ OdGeVector3d OdDbTaggedFiler::rdVector3d()
 {
   double v[3];
   get(kVector3d, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kVector3d, v, 3, kOdDbMaxCoordinate)
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
@@ -355,6 +393,7 @@ OdGeScale3d OdDbTaggedFiler::rdScale3d()
 {
   double v[3];
   get(kScale3d, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kScale3d, v, 3, kOdDbMaxCoordinate)
   return OdGeScale3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
@@ -366,6 +405,7 @@ OdGeVector3d OdDbTaggedFiler::rdExtrusion()
 {
   double v[3];
   get(kExtrusion, v, sizeof(v));
+  ODDB_TAGGED_CHECK(kExtrusion, v, 3, kOdDbMaxCoordinate)
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrExtrusion(const OdGeVector3d& value)

@@ -133,6 +133,7 @@ public:
   }
   // Text used in errors: "record of <class> <handle>".
   void setContext(const OdString& context) { m_context = context; }
+  const OdString& context() const { return m_context; }
 
   bool rdBool() override;
   OdInt8 rdInt8() override;

@@ -48,7 +48,9 @@ OdCmEntityColor indexColor(OdUInt16 index)
     method = OdCmEntityColor::kByBlock;
   else if (index == 257)
     method = OdCmEntityColor::kNone;
-  return odgiEntityColorFromRaw((method << 24) | index);
+  OdCmEntityColor color;
+  color.setColor((method << 24) | index);  // a colour method always: never refused
+  return color;
 }
 }
 

@@ -2,10 +2,8 @@
 
 #include "OdDbObject.h"
 #include "OdRxClass.h"
-#include "OdRxVariantValue.h"
 
 ODRX_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdGiContext)
-ODRX_NO_CONS_DEFINE_MEMBERS(OdRxVariantValueImpl, OdRxObject)
 
 OdGiContextForDbDatabase::OdGiContextForDbDatabase() = default;
 OdGiContextForDbDatabase::~OdGiContextForDbDatabase() = default;

@@ -23,7 +23,6 @@ struct ClassEntry
 
 // Parents before children.
 const ClassEntry kClasses[] = {
-  ODGS_CLASS(OdRxVariantValueImpl),
   ODGS_CLASS(OdGsCache),
   ODGS_CLASS(OdGsView),
   ODGS_CLASS(OdGsViewImpl),

@@ -74,10 +74,12 @@ OdRxObjectPtr OdRxClass::addX(const OdRxClass* pProtocolClass, OdRxObject* pProt
     {
       OdRxObjectPtr pPrevious = entry.second;
       entry.second = pProtocolObject;
+      OdRxInternal::noteHeld(pProtocolObject);
       return pPrevious;
     }
   }
   m_pData->extensions.emplace_back(OdRxClassPtr(pProtocolClass), OdRxObjectPtr(pProtocolObject));
+  OdRxInternal::noteHeld(pProtocolObject);
   return OdRxObjectPtr();
 }
 
@@ -210,6 +212,28 @@ public:
     std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>> extensions;
     extensions.swap(pClass->m_pData->extensions);
   }
+  static void takeExtensions(OdRxClass* pClass, std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>>& into)
+  {
+    auto& extensions = pClass->m_pData->extensions;
+    for (auto& entry : extensions)
+      into.push_back(std::move(entry));
+    extensions.clear();
+  }
+  static void dropExtensionsHolding(OdRxClass* pClass, const OdRxUncountedMark* pObject,
+                                    std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>>& into)
+  {
+    auto& extensions = pClass->m_pData->extensions;
+    for (auto it = extensions.begin(); it != extensions.end();)
+    {
+      if (OdRxInternal::isHolding(it->second.get(), pObject))
+      {
+        into.push_back(std::move(*it));
+        it = extensions.erase(it);
+      }
+      else
+        ++it;
+    }
+  }
   static OdRxObject* queryX(const OdRxClass* pClass, const OdRxClass* pProtocolClass)
   {
     for (const auto& entry : pClass->m_pData->extensions)
@@ -323,7 +347,9 @@ std::vector<OdRxClass*> classesOfModule(const OdRxModule* pModule)
 
 void clearClassModule(OdRxClass* pClass) { OdRxClassRegistry::setModule(pClass, nullptr); }
 
-void clearClassDescSlots()
+namespace {
+template <class F>
+void forEachClass(F f)
 {
   OdRxDictionaryPtr pDict = ::odrxClassDictionary();
   if (pDict.isNull())
@@ -331,8 +357,29 @@ void clearClassDescSlots()
   for (OdRxDictionaryIteratorPtr it = pDict->newIterator(); !it->done(); it->next())
   {
     if (OdRxClass* pClass = dynamic_cast<OdRxClass*>(it->object().get()))
-      OdRxClassRegistry::clearDescSlot(pClass);
+      f(pClass);
   }
+}
+}
+
+void dropExtensionsHolding(const OdRxUncountedMark* pObject)
+{
+  std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>> dropped;
+  forEachClass([&](OdRxClass* pClass) { OdRxClassRegistry::dropExtensionsHolding(pClass, pObject, dropped); });
+}
+
+void clearAllExtensions()
+{
+  std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>> released;
+  forEachClass([&](OdRxClass* pClass) { OdRxClassRegistry::takeExtensions(pClass, released); });
+  // Latest first, as modules added them.
+  while (!released.empty())
+    released.pop_back();
+}
+
+void clearClassDescSlots()
+{
+  forEachClass([](OdRxClass* pClass) { OdRxClassRegistry::clearDescSlot(pClass); });
 }
 
 } // namespace OdRxInternal

@@ -85,6 +85,7 @@ public:
       if (pRetId)
         *pRetId = id;
     }
+    OdRxInternal::noteHeld(pObject);
     return pPrevious;
   }
   OdRxObjectPtr putAt(OdUInt32 id, OdRxObject* pObject) override
@@ -96,6 +97,7 @@ public:
       throw OdError_InvalidIndex();
     OdRxObjectPtr pPrevious = m_entries[id].object;
     m_entries[id].object = pObject;
+    OdRxInternal::noteHeld(pObject);
     return pPrevious;
   }
   bool resetKey(OdUInt32 id, const OdString& newKey) override
@@ -222,7 +224,32 @@ private:
   OdUInt32 m_count = 0;
 };
 
-OdRxDictionaryPtr g_pSysRegistry;
+// A plain pointer: the registry outlives the statics of the process unless
+// odrxUninitialize takes it down (what it holds may be gone by then).
+OdRxDictionary* g_pSysRegistry = nullptr;
+
+// Removes the entries holding pObject from a dictionary and the dictionaries inside it.
+void dropFrom(OdRxDictionary* pDict, const OdRxUncountedMark* pObject, int depth,
+              std::vector<OdRxObjectPtr>& released)
+{
+  std::vector<OdUInt32> ids;
+  std::vector<OdRxDictionaryPtr> inner;
+  for (OdRxDictionaryIteratorPtr it = pDict->newIterator(OdRx::kDictCollated); !it->done(); it->next())
+  {
+    OdRxObjectPtr pEntry = it->object();
+    if (OdRxInternal::isHolding(pEntry.get(), pObject))
+      ids.push_back(it->id());
+    else if (depth < 4)
+    {
+      if (OdRxDictionary* pInner = dynamic_cast<OdRxDictionary*>(pEntry.get()))
+        inner.push_back(pInner);
+    }
+  }
+  for (OdUInt32 id : ids)
+    released.push_back(pDict->remove(id));
+  for (const OdRxDictionaryPtr& pInner : inner)
+    dropFrom(pInner.get(), pObject, depth + 1, released);
+}
 
 } // namespace
 
@@ -233,18 +260,18 @@ OdRxDictionaryPtr odrxCreateRxDictionary(bool caseSensitive)
   return OdRxDictionaryPtr(pDict);
 }
 
-OdRxDictionaryPtr odrxSysRegistry() { return g_pSysRegistry; }
+OdRxDictionaryPtr odrxSysRegistry() { return OdRxDictionaryPtr(g_pSysRegistry); }
 
 OdRxDictionaryPtr odrxClassDictionary()
 {
-  if (g_pSysRegistry.isNull())
+  if (!g_pSysRegistry)
     return OdRxDictionaryPtr();
   return OdRxDictionaryPtr(static_cast<OdRxDictionary*>(g_pSysRegistry->getAt(ODRX_CLASS_DICTIONARY).get()));
 }
 
 OdRxDictionaryPtr odrxServiceDictionary()
 {
-  if (g_pSysRegistry.isNull())
+  if (!g_pSysRegistry)
     return OdRxDictionaryPtr();
   return OdRxDictionaryPtr(static_cast<OdRxDictionary*>(g_pSysRegistry->getAt(ODRX_SERVICE_DICTIONARY).get()));
 }
@@ -252,6 +279,37 @@ OdRxDictionaryPtr odrxServiceDictionary()
 namespace OdRxInternal {
 void setSysRegistry(OdRxObject* pRegistry)
 {
+  OdRxDictionary* pOld = g_pSysRegistry;
   g_pSysRegistry = static_cast<OdRxDictionary*>(pRegistry);
+  if (g_pSysRegistry)
+    g_pSysRegistry->addRef();
+  if (pOld)
+    pOld->release();
+}
+
+void dropFromRegistry(const OdRxUncountedMark* pObject)
+{
+  if (!g_pSysRegistry || !pObject)
+    return;
+  std::vector<OdRxObjectPtr> released;
+  dropFrom(g_pSysRegistry, pObject, 0, released);
+}
+
+void releaseSysRegistry()
+{
+  OdRxDictionaryPtr pRegistry(g_pSysRegistry);
+  if (pRegistry.isNull())
+    return;
+  // Services and the other entries first, latest first: they may still use classes.
+  std::vector<OdUInt32> ids;
+  OdUInt32 classesId = pRegistry->idAt(ODRX_CLASS_DICTIONARY);
+  for (OdRxDictionaryIteratorPtr it = pRegistry->newIterator(OdRx::kDictCollated); !it->done(); it->next())
+  {
+    if (it->id() != classesId)
+      ids.push_back(it->id());
+  }
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+    pRegistry->remove(*it);
+  setSysRegistry(nullptr);
 }
 }

@@ -47,7 +47,24 @@ public:
   void addReactor(OdRxDLinkerReactor* pReactor) override
   {
     if (pReactor && std::find(m_reactors.begin(), m_reactors.end(), pReactor) == m_reactors.end())
+    {
       m_reactors.push_back(pReactor);
+      OdRxInternal::noteHeld(pReactor);
+    }
+  }
+  void dropReactor(const OdRxUncountedMark* pObject)
+  {
+    std::vector<OdRxDLinkerReactorPtr> released;
+    for (auto it = m_reactors.begin(); it != m_reactors.end();)
+    {
+      if (OdRxInternal::isHolding(it->get(), pObject))
+      {
+        released.push_back(*it);
+        it = m_reactors.erase(it);
+      }
+      else
+        ++it;
+    }
   }
   void removeReactor(OdRxDLinkerReactor* pReactor) override
   {
@@ -513,6 +530,11 @@ void unloadAll(OdRxDynamicLinker* pLinker, std::vector<void*>& handlesToClose)
 {
   if (pLinker)
     static_cast<DynamicLinkerImpl*>(pLinker)->unloadAll(handlesToClose);
+}
+
+void dropReactorOf(OdRxDynamicLinker* pLinker, const OdRxUncountedMark* pObject)
+{
+  static_cast<DynamicLinkerImpl*>(pLinker)->dropReactor(pObject);
 }
 
 void closeLibraries(const std::vector<void*>& handles)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class OdRxDynamicLinker;
+class OdRxUncountedMark;
 
 namespace OdRxInternal {
 
@@ -32,11 +33,28 @@ OdRxModule* initialisingModule();
 void removeOverrulesOf(const OdRxClass* pClass);
 void clearOverrules();
 
+// Holds on objects without reference counting (OdStaticRxObject): noteHeld
+// marks an object the run time keeps; the drop functions remove every hold
+// on one that is going.
+void noteHeld(OdRxObject* pObject);
+// Whether an object held is the one that is going.
+bool isHolding(const OdRxObject* pHeld, const OdRxUncountedMark* pGoing);
+void dropExtensionsHolding(const OdRxUncountedMark* pObject);
+void dropOverrule(const OdRxUncountedMark* pObject);
+void dropFromRegistry(const OdRxUncountedMark* pObject);
+void dropLinkerReactor(const OdRxUncountedMark* pObject);
+
+// Shutdown: every class's extensions go (while all classes still exist),
+// then the registry entries other than the class dictionary, then the classes.
+void clearAllExtensions();
+void releaseSysRegistry();
+
 // The dynamic linker's life: made by odrxInitialize; unloadAll unloads every
 // module in reverse load order and hands back the library handles to close
 // once the registry is gone.
 OdSmartPtr<OdRxDynamicLinker> createDynamicLinker();
 void unloadAll(OdRxDynamicLinker* pLinker, std::vector<void*>& handlesToClose);
+void dropReactorOf(OdRxDynamicLinker* pLinker, const OdRxUncountedMark* pObject);
 void closeLibraries(const std::vector<void*>& handles);
 
 // The registry of odrxInitialize (set and cleared by it).

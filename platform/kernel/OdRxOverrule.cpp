@@ -11,10 +11,12 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdRxOverrule, OdRxObject)
 
 namespace {
 // Overrule lists by class; changed on the thread that loads modules.
+// Never destroyed with the statics: an overrule may be a static that is gone
+// by then. odrxUninitialize empties the lists.
 std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>>& overruleLists()
 {
-  static std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>> lists;
-  return lists;
+  static auto* lists = new std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>>;
+  return *lists;
 }
 bool g_isOverruling = false;
 }
@@ -34,6 +36,7 @@ OdResult OdRxOverrule::addOverrule(OdRxClass* pClass, OdRxOverrule* pOverrule, b
     list.push_back(pOverrule);
   else
     list.insert(list.begin(), OdRxOverrulePtr(pOverrule));
+  OdRxInternal::noteHeld(pOverrule);
   return eOk;
 }
 
@@ -113,6 +116,27 @@ void removeOverrulesOf(const OdRxClass* pClass)
   {
     released.swap(it->second);
     lists.erase(it);
+  }
+}
+
+void dropOverrule(const OdRxUncountedMark* pObject)
+{
+  std::vector<OdRxOverrulePtr> released;
+  auto& lists = overruleLists();
+  for (auto it = lists.begin(); it != lists.end();)
+  {
+    auto& list = it->second;
+    for (auto pos = list.begin(); pos != list.end();)
+    {
+      if (isHolding(pos->get(), pObject))
+      {
+        released.push_back(*pos);
+        pos = list.erase(pos);
+      }
+      else
+        ++pos;
+    }
+    it = list.empty() ? lists.erase(it) : std::next(it);
   }
 }
 

@@ -4,7 +4,10 @@
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxKernelInternal.h"
+#include "OdRxIterator.h"
 #include "OdRxOverrule.h"
+#include "OdRxVariantValue.h"
+#include "OdStaticRxObject.h"
 #include "OdStreamBuf.h"
 
 #include <QCoreApplication>
@@ -18,8 +21,17 @@
 namespace {
 
 OdRxSystemServices* g_pServices = nullptr;
-OdSmartPtr<OdRxDynamicLinker> g_pLinker;
+// A plain pointer, as the registry: only odrxUninitialize releases it.
+OdRxDynamicLinker* g_pLinker = nullptr;
 int g_initCount = 0;
+
+void setLinker(OdSmartPtr<OdRxDynamicLinker> pLinker)
+{
+  OdRxDynamicLinker* pOld = g_pLinker;
+  g_pLinker = pLinker.detach();
+  if (pOld)
+    pOld->release();
+}
 
 QString programFolder()
 {
@@ -30,6 +42,8 @@ QString programFolder()
 
 void resetKernelClassPointers()
 {
+  OdRxVariantValueImpl::g_pDesc = nullptr;
+  OdRxIterator::g_pDesc = nullptr;
   OdRxOverrule::g_pDesc = nullptr;
   OdRxDLinkerReactor::g_pDesc = nullptr;
   OdRxDynamicLinker::g_pDesc = nullptr;
@@ -40,19 +54,62 @@ void resetKernelClassPointers()
   OdRxObject::g_pDesc = nullptr;
 }
 
+// Extensions and overrules go while every class they may use is registered;
+// then services and the other registry entries; the classes last.
 void dropRunTime()
 {
+  OdRxInternal::clearAllExtensions();
   OdRxInternal::clearOverrules();
   OdRxInternal::clearClassDescSlots();
-  g_pLinker.release();
+  setLinker(OdSmartPtr<OdRxDynamicLinker>());
+  OdRxInternal::releaseSysRegistry();
   resetKernelClassPointers();
-  OdRxInternal::setSysRegistry(nullptr);
   g_pServices = nullptr;
 }
 
 } // namespace
 
+// Holds on objects without reference counting ----------------------------------
+
+namespace OdRxInternal {
+
+void noteHeld(OdRxObject* pObject)
+{
+  if (OdRxUncountedMark* pMark = dynamic_cast<OdRxUncountedMark*>(pObject))
+    pMark->markHeldByRunTime();
+}
+
+bool isHolding(const OdRxObject* pHeld, const OdRxUncountedMark* pGoing)
+{
+  return pHeld && dynamic_cast<const OdRxUncountedMark*>(pHeld) == pGoing;
+}
+
+void dropLinkerReactor(const OdRxUncountedMark* pObject)
+{
+  if (g_pLinker)
+    OdRxInternal::dropReactorOf(g_pLinker, pObject);
+}
+
+} // namespace OdRxInternal
+
+void odrxForgetUncountedObject(const OdRxUncountedMark* pObject)
+{
+  if (!pObject)
+    return;
+  OdRxInternal::dropExtensionsHolding(pObject);
+  OdRxInternal::dropOverrule(pObject);
+  OdRxInternal::dropFromRegistry(pObject);
+  OdRxInternal::dropLinkerReactor(pObject);
+}
+
 // OdRxSystemServices ----------------------------------------------------------
+
+OdRxSystemServices::~OdRxSystemServices()
+{
+  // Statics that outlive the services must not reach them.
+  if (g_pServices == this)
+    g_pServices = nullptr;
+}
 
 OdRxModulePtr OdRxSystemServices::loadModule(const OdString& moduleFileName, bool silent)
 {
@@ -205,9 +262,11 @@ void odrxInitialize(OdRxSystemServices* pSysSvcs)
     OdRxDynamicLinker::rxInit();
     OdRxDLinkerReactor::rxInit();
     OdRxOverrule::rxInit();
+    OdRxIterator::rxInit();
+    OdRxVariantValueImpl::rxInit();
     odrxInitStreamClasses();
 
-    g_pLinker = OdRxInternal::createDynamicLinker();
+    setLinker(OdRxInternal::createDynamicLinker());
   }
   catch (...)
   {
@@ -226,7 +285,7 @@ void odrxUninitialize()
   // Libraries close only after the registry is gone: objects they made may
   // still be held there.
   std::vector<void*> handles;
-  OdRxInternal::unloadAll(g_pLinker.get(), handles);
+  OdRxInternal::unloadAll(g_pLinker, handles);
   odrxUninitStreamClasses();
   dropRunTime();
   OdRxInternal::closeLibraries(handles);
@@ -236,7 +295,7 @@ bool odrxIsInitialized() { return g_initCount > 0; }
 
 OdRxSystemServices* odrxSystemServices() { return g_pServices; }
 
-OdRxDynamicLinker* odrxDynamicLinker() { return g_pLinker.get(); }
+OdRxDynamicLinker* odrxDynamicLinker() { return g_pLinker; }
 
 void odCleanUpStaticData()
 {

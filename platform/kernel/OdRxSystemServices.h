@@ -32,6 +32,9 @@ enum FileCreationDisposition {
 class OdRxSystemServices : public OdRxObject
 {
 public:
+  // The run time stops using services that are destroyed before it stops.
+  ~OdRxSystemServices() override;
+
   // Opens or creates a file as a stream (see odrxCreateFileStream for the errors).
   virtual OdStreamBufPtr createFile(const OdString& fileName,
                                     Oda::FileAccessMode accessMode = Oda::kFileRead,

@@ -5,6 +5,7 @@
 #include "kvnOdAppProps.h"
 
 #include "OdError.h"
+#include "OdqServicesState.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -169,6 +170,35 @@ TEST_F(FindFileTest, ModuleFilesOfTheBridgeAnswerTrueWhenFound)
   OdString missing = OD_T("kvnNothing");
   EXPECT_FALSE(m_services.findModuleFile(missing, &error));
   EXPECT_EQ(missing, OdString(OD_T("kvnNothing")));
+}
+
+TEST_F(FindFileTest, FontFacesKeepTheirStyleAndAreFoundInSubFolders)
+{
+  const QString system = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+  if (!QFileInfo::exists(QDir(system).filePath(QStringLiteral("DejaVuSans-BoldOblique.ttf"))))
+    GTEST_SKIP() << "the DejaVu fonts are not installed";
+  // Neutral file names, two levels down: only the fonts' own names tell the styles apart.
+  const QString fonts = folder(QStringLiteral("fonts/truetype/sans"));
+  const struct { const char* source; const char* copy; bool bold, italic; } faces[] = {
+    {"DejaVuSans.ttf", "a.ttf", false, false},
+    {"DejaVuSans-Bold.ttf", "b.ttf", true, false},
+    {"DejaVuSans-Oblique.ttf", "c.ttf", false, true},
+    {"DejaVuSans-BoldOblique.ttf", "d.ttf", true, true},
+  };
+  for (const auto& f : faces)
+    ASSERT_TRUE(QFile::copy(QDir(system).filePath(QString::fromLatin1(f.source)),
+                            QDir(fonts).filePath(QString::fromLatin1(f.copy))));
+  const QStringList folders = {folder(QStringLiteral("fonts"))};
+  const int readsBefore = OdqServicesState::fontFolderReads();
+  for (const auto& f : faces)
+  {
+    SCOPED_TRACE(f.source);
+    EXPECT_EQ(OdqServicesState::findFontFace(folders, QStringLiteral("DejaVu Sans"), f.bold, f.italic),
+              QDir(fonts).filePath(QString::fromLatin1(f.copy)));
+  }
+  // The folder was read for the first lookup only.
+  EXPECT_EQ(OdqServicesState::fontFolderReads(), readsBefore + 1);
+  EXPECT_EQ(OdqServicesState::findFontFace(folders, QStringLiteral("No Such Face"), true, false), QString());
 }
 
 } // namespace

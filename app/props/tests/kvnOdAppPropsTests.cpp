@@ -81,6 +81,21 @@ TEST_F(AppPropsTest, TypedValuesFollowReferencesAndTypes)
   EXPECT_TRUE(m_props.store().findElement(QStringLiteral("Vars/Untyped")).isNull());
 }
 
+TEST_F(AppPropsTest, NamesBelowAPrefixLoseOnlyTheLeadingPrefix)
+{
+  const QString path = QDir(m_config).filePath(QStringLiteral("nested.xml"));
+  kvn::testing::writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Properties>\n"
+                                "<Property Path=\"\" Name=\"Tools\" Type=\"category\"/>\n"
+                                "<Property Path=\"Tools\" Name=\"Sub\" Type=\"category\"/>\n"
+                                "<Property Path=\"Tools/Sub\" Name=\"Tools\" Type=\"category\"/>\n"
+                                "<Property Path=\"Tools/Sub/Tools\" Name=\"depth\" Type=\"int\" Value=\"1\"/>\n"
+                                "</Properties>\n");
+  ASSERT_TRUE(m_props.loadPropertiesFile(path));
+  const OdStringArray names = m_props.propertyNames(OD_T("Tools"), false);
+  EXPECT_TRUE(names.contains(OdString(OD_T("Sub/Tools/depth"))));
+  EXPECT_FALSE(names.contains(OdString(OD_T("Sub/depth"))));
+}
+
 TEST_F(AppPropsTest, RestoreNamesTheVariablesThatChanged)
 {
   ASSERT_TRUE(m_props.setValue(OD_T("Vars/snap"), OdVariant(false), OdString()));

@@ -2,18 +2,30 @@
 #include "kvnShellTestSupport.h"
 
 #include "IkvnAppProps.h"
+#include "OdqHostBoxes.h"
 #include "OdqMainWindow.h"
+#include "OdqServices.h"
+#include "kvnProgressWindows.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdError.h"
 #include "kvnShellBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QMdiArea>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -159,6 +171,139 @@ TEST(OdqMainWindow, leastWindowWithoutConsole)
   window.reset();
   EXPECT_EQ(app()->mainWindow(), nullptr);
   EXPECT_FALSE(app()->isClosing());
+}
+
+TEST(OdqMainWindow, closingWithoutDrawingsSavesTheSystemVariables)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  OdqServices* services = OdqServices::instance();
+  ASSERT_TRUE(services->isInitialized());
+  services->setPICKBOX(6);
+  app()->settings().remove("24.1/vars/td/PICKBOX");
+  window->show();
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(app()->settings().value("24.1/vars/td/PICKBOX").toString(), QString("6"));
+  window.reset();
+  services->restoreSystemVariableDefaults();
+}
+
+TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWorker)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  odqClearHeadlessBoxes();
+  OdqServices::instance()->warning(nullptr, OD_T("check the layer"));
+  EXPECT_EQ(window->statusBar()->currentMessage(), QString("Warning: check the layer\n"));
+  ASSERT_EQ(odqHeadlessBoxes().size(), 1);
+  EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Warning"));
+  EXPECT_EQ(odqHeadlessBoxes().first().icon, QMessageBox::Warning);
+
+  // The worker is joined before the GUI thread handles anything: it never waited.
+  std::thread worker([]() { OdqServices::instance()->warning("", OD_T("from a worker")); });
+  worker.join();
+  EXPECT_EQ(odqHeadlessBoxes().size(), 1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(odqHeadlessBoxes().size(), 2);
+  EXPECT_EQ(odqHeadlessBoxes().last().text, QString("Warning: from a worker\n"));
+  window.reset();
+}
+
+TEST(kvnApplication, drawingUnitsAreCheckedAndRecorded)
+{
+  OdDbHostAppServices* host = app()->hostAppServices();
+  ASSERT_NE(host, nullptr);
+  const struct
+  {
+    OdDb::UnitsValue units;
+    OdInt16 lunitsBefore;
+    OdInt16 lunitsAfter;
+    int boxes;
+  } cases[] = {
+    { OdDb::kUnitsMeters, 4, 2, 0 },   // architectural becomes decimal silently
+    { OdDb::kUnitsInches, 4, 4, 0 },   // inches are left alone
+    { OdDb::kUnitsUndefined, 2, 2, 1 },
+    { OdDb::kUnitsMiles, 2, 2, 1 },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.units));
+    OdDbDatabasePtr pDb = host->createDatabase(true, OdDb::kMetric);
+    pDb->setINSUNITS(c.units);
+    pDb->setLUNITS(c.lunitsBefore);
+    odqClearHeadlessBoxes();
+    app()->checkDrawingUnits(pDb);
+    EXPECT_EQ(pDb->getLUNITS(), c.lunitsAfter);
+    ASSERT_EQ(odqHeadlessBoxes().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_TRUE(odqHeadlessBoxes().first().text.startsWith("Units out of target"));
+    }
+  }
+
+  OdDbDatabasePtr pDb = host->createDatabase(true, OdDb::kMetric);
+  app()->setDrawingUnits(pDb, OdDb::kUnitsCentimeters);
+  app()->setDrawingUnits(pDb, OdDb::kUnitsMeters);
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbFieldPtr pField = OdDbField::cast(pNod->getAt(OD_T("DISPUNITS"), OdDb::kForRead));
+  ASSERT_FALSE(pField.isNull());
+  EXPECT_EQ(pField->getFieldCode(OdDbField::kTextField), OdString(OD_T("6")));
+  app()->setDrawingUnits(nullptr, OdDb::kUnitsMeters);
+}
+
+TEST(kvnApplication, readDrawingFileGoesThroughTheHostServices)
+{
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(dir.filePath("plan.dwg"));
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  pDb->setLUNITS(4);
+  pDb->writeFile(path);
+  IkvnApplication* face = app();
+  OdDbDatabasePtr read = face->readDrawingFile(path);
+  ASSERT_FALSE(read.isNull());
+  EXPECT_TRUE(OdqServices::hasCurrentVersionEntry(read));
+  EXPECT_EQ(read->getLUNITS(), 2) << "the units check ran on the read";
+  EXPECT_THROW(face->readDrawingFile(OdString::fromQString(dir.filePath("missing.dwg"))), OdError);
+}
+
+TEST(kvnApplication, aSelfClosingBoxIsNotedWithoutADisplay)
+{
+  odqClearHeadlessBoxes();
+  EXPECT_EQ(app()->messageBox("Title", "Text", "More", QString(), QMessageBox::Information,
+                              QMessageBox::Yes | QMessageBox::No, 3000),
+            QMessageBox::Yes);
+  ASSERT_EQ(odqHeadlessBoxes().size(), 1);
+  EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Title"));
+}
+
+TEST(kvnApplication, renderLockersAndBusyProgress)
+{
+  std::unique_ptr<IRenderLocker> locker(app()->createRenderLocker("test", nullptr, nullptr));
+  EXPECT_NE(locker.get(), nullptr);
+  locker.reset();
+
+  bool done = false;
+  app()->showBusyProgress("Working", &done, std::function<void()>(), nullptr);
+  QProgressDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
+      if (d->isVisible())
+        dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->labelText(), QString("Working"));
+  EXPECT_TRUE(dialog->findChildren<QPushButton*>().isEmpty()) << "no cancel button without a callback";
+  EXPECT_GE(dialog->minimumWidth(), 375);
+  QPointer<QProgressDialog> watched(dialog);
+  done = true;
+  QElapsedTimer timer;
+  timer.start();
+  while (watched && timer.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(watched.isNull());
 }
 
 } // namespace

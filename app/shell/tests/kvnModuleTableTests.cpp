@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace {
 
 // Stands in for the dynamic linker: modules present by name, the others
@@ -139,6 +141,50 @@ TEST_F(ModuleTableTest, missingModulesAreReportedAndSkipped)
   EXPECT_EQ(outcome["kvnRender.dll"], kvnModuleLoadResult::NotLoaded);
   EXPECT_EQ(outcome["kvnGeoRef.tx"], kvnModuleLoadResult::NotLoaded);
   EXPECT_EQ(outcome["kvnExporter.dll"], kvnModuleLoadResult::Loaded);
+}
+
+QStringList* g_logged = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+  if (g_logged && type == QtWarningMsg)
+    g_logged->append(text);
+}
+
+TEST_F(ModuleTableTest, everyFailureIsLoggedAlsoForRowsThatIgnoreErrors)
+{
+  QStringList logged;
+  g_logged = &logged;
+  QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+  FakeLinker linker({ "kvnMaterialStudio.dll" });
+  kvnModuleLoadOptions options;
+  options.withProject = true;
+  options.loader = [&](const OdString& name, bool silent) -> OdRxModulePtr {
+    if (name == OdString(OD_T("kvnEngineRender.dll")))
+      throw std::runtime_error("bad module image");
+    return linker.loader()(name, silent);
+  };
+  const QList<kvnModuleLoadResult> results = kvnLoadModules(options);
+  qInstallMessageHandler(previous);
+  g_logged = nullptr;
+
+  EXPECT_TRUE(kvnShellBoxes().isEmpty()) << "rows that ignore errors show no box";
+  EXPECT_TRUE(logged.filter("kvnMaterialStudio.dll").size() == 1) << logged.join('\n').toStdString();
+  EXPECT_TRUE(logged.filter("bad module image").size() == 1) << logged.join('\n').toStdString();
+  int failed = 0;
+  for (const kvnModuleLoadResult& r : results)
+    failed += r.outcome == kvnModuleLoadResult::Failed ? 1 : 0;
+  EXPECT_EQ(failed, 2);
+}
+
+TEST_F(ModuleTableTest, aConsoleThatThrowsAStandardExceptionEndsInTheFatalBox)
+{
+  kvnModuleLoader loader = [](const OdString&, bool) -> OdRxModulePtr { throw std::runtime_error("broken"); };
+  bool loaded = true;
+  ASSERT_NO_THROW(loaded = kvnLoadConsoleModule(loader));
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(kvnShellBoxes().size(), 1);
+  EXPECT_EQ(kvnShellBoxes().first().title, QString("Fatal error"));
 }
 
 TEST_F(ModuleTableTest, aLoaderThatShowsItsBoxesIsNotDoubled)

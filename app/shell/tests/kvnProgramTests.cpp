@@ -135,6 +135,29 @@ TEST(QuillonOrbisProgram, aMissingModuleIsSkippedAndStartUpGoesOn)
   EXPECT_TRUE(result.output.contains("kvnExporter")) << result.output.toStdString();
 }
 
+// The platform's variables outlive the run, and one edited in the settings
+// file between two runs is what the second run uses (and saves again).
+TEST(QuillonOrbisProgram, systemVariablesPersistBetweenTwoRuns)
+{
+  ProgramRun run;
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  {
+    QSettings settings(run.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("24.1/vars/td/PICKBOX").toString(), QString("3"));
+    EXPECT_EQ(settings.value("24.1/vars/td/FONTALT").toString(), QString("simplex.shx"));
+    settings.setValue("24.1/vars/td/PICKBOX", "9");
+    settings.setValue("24.1/vars/td/GRIPSIZE", "not a number");
+  }
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QSettings settings(run.settingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("24.1/vars/td/PICKBOX").toString(), QString("9"));
+  EXPECT_EQ(settings.value("24.1/vars/td/GRIPSIZE").toString(), QString("5"));
+}
+
 // A drawing made with "qnew" and saved with "qsave" carries the version entry
 // in its named-objects dictionary, and "open" reads it back.
 TEST(QuillonOrbisProgram, savedDrawingCarriesTheVersionEntryAndOpensAgain)

@@ -45,7 +45,9 @@ TEST(kvnCustomizationFiles, groupingByLanguage)
   }
   EXPECT_EQ(kvnCustomizationKey("ribbon_it.cui"), QString("ribbon"));
   EXPECT_EQ(kvnCustomizationKey("menu_xx.cui"), QString("menu_xx"));
-  EXPECT_EQ(kvnCustomizationKey("a.cui.cui"), QString("a"));
+  // Only the trailing suffix goes.
+  EXPECT_EQ(kvnCustomizationKey("a.cui.cui"), QString("a.cui"));
+  EXPECT_EQ(kvnCustomizationKey("my.cuitools_de.cui"), QString("my.cuitools"));
 }
 
 TEST(kvnCustomizationFiles, quotesInPathsAreDoubled)

@@ -30,6 +30,7 @@ public:
   OdRxObject* lastSelectionDb = nullptr;
   int cancels = 0;
   QString printed;
+  OdRxObject* current = nullptr;  // what currentDatabase answers
 
   OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
   {
@@ -70,7 +71,7 @@ public:
   void pushPick(const OdGePoint3d&) override {}
   void pushSelection(const OdDbObjectIdArray&, bool) override {}
   void pushHover(const OdGePoint3d&) override {}
-  OdRxObject* currentDatabase() const override { return nullptr; }
+  OdRxObject* currentDatabase() const override { return current; }
   void openDatabases(QList<OdDbDatabase*>&) const override {}
   void makeCurrent(OdRxObject*) override {}
   OdString databaseFilePath(OdRxObject*) const override { return OdString(); }

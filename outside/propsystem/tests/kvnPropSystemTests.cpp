@@ -222,12 +222,13 @@ TEST_F(PropSystemTest, PathTextsAreStableDistinctAndReadBack)
     EXPECT_TRUE(back == path);
   }
   const QString handle = entity.getHandle().ascii().toQString();
-  EXPECT_EQ(texts[3], handle + QStringLiteral("/5:12"));
+  EXPECT_EQ(texts[3], handle + QStringLiteral("_5_12"));
+  EXPECT_EQ(texts[6], insert.getHandle().ascii().toQString() + QLatin1Char(',') + handle + QStringLiteral("_5_12"));
   EXPECT_EQ(m_service->subentPathText(OdDbFullSubentPath()), QString());
 
   // Text of other forms is refused and leaves the path alone.
   OdDbFullSubentPath untouched(entity, OdDb::kClassSubentType, 7);
-  for (const char* bad : {"5", "zz/5:1", "1F/5", "1f/5:1", "01F/5:1", "/5:1", "FFFFFF/5:1", "1F/x:1", "1F/-2:1"})
+  for (const char* bad : {"5", "zz_5_1", "1F_5", "1f_5_1", "01F_5_1", "_5_1", "FFFFFF_5_1", "1F_x_1", "1F_-2_1", "1F,_5_1", "1F/5:1"})
   {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(kvnSubentPathText::fromText(QString::fromLatin1(bad), m_pDb, untouched));
@@ -264,7 +265,7 @@ TEST_F(PropSystemTest, HotGripIsAnnouncedOncePerChange)
   EXPECT_EQ(m_service->subentPathText(m_service->currentSubentPart(m_pDb)), m_service->subentPathText(grip0));
   EXPECT_TRUE(m_service->hotGripPathOf(m_pDb) == element);
   // Text that names nothing changes nothing.
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), QStringLiteral("FFFFF/5:1"));
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), QStringLiteral("FFFFF_5_1"));
   EXPECT_EQ(m_service->subentPathText(m_service->currentSubentPart(m_pDb)), m_service->subentPathText(grip0));
   app()->unregisterService(QStringLiteral("<event-refresh:hotgrip_changed>"), &recorder);
 }
@@ -450,7 +451,7 @@ TEST_F(PropSystemTest, InterfaceCallsAreJournalledWhenAsked)
     lastResult = entry.value(QStringLiteral("result"));
   }
   EXPECT_EQ(calls, (QStringList{QStringLiteral("refreshPalette"), QStringLiteral("hotGripText")}));
-  EXPECT_EQ(lastResult.toString(), m_pDb->getLayerZeroId().getHandle().ascii().toQString() + QStringLiteral("/0:1"));
+  EXPECT_EQ(lastResult.toString(), m_pDb->getLayerZeroId().getHandle().ascii().toQString() + QStringLiteral("_0_1"));
 }
 
 #include "kvnPropSystemTests.moc"

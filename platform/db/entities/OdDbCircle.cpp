@@ -603,8 +603,10 @@ OdResult OdDbArc::dwgInFields(OdDbDwgFiler* pFiler)
   res = readCircle(pFiler);
   if (res != eOk)
     return res;
-  m_startAngle = pFiler->rdDouble();
-  m_endAngle = pFiler->rdDouble();
+  // Kept normalised as the setters keep them, whatever the file says.
+  const double s = pFiler->rdDouble();
+  const double e = pFiler->rdDouble();
+  setAngles(s, e);
   return status(pFiler);
 }
 

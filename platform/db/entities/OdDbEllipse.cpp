@@ -472,8 +472,13 @@ OdResult OdDbEllipse::dwgInFields(OdDbDwgFiler* pFiler)
   m_normal = pFiler->rdVector3d();
   m_majorAxis = pFiler->rdVector3d();
   m_ratio = pFiler->rdDouble();
-  m_startParam = pFiler->rdDouble();
-  m_endParam = pFiler->rdDouble();
+  double s = pFiler->rdDouble();
+  double e = pFiler->rdDouble();
+  // Kept normalised as the setters keep them, whatever the file says.
+  if (!(s >= 0.0 && s < kTwoPi && e > s && e - s <= kTwoPi))
+    normalizeRange(s, e);
+  m_startParam = s;
+  m_endParam = e;
   return status(pFiler);
 }
 

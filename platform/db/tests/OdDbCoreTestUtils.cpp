@@ -210,6 +210,25 @@ OdDbObjectId DbTest::addTestEntity(const OdGePoint3d& p, OdDbDatabase* pDb)
   return pSpace->appendOdDbEntity(pEnt);
 }
 
+OdError DbTest::refusedRead(const OdString& path)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(&m_runtime->services());
+  OdError error(eOk);
+  try
+  {
+    pDb->readFile(path);
+    ADD_FAILURE() << "read " << path.toUtf8();
+  }
+  catch (const OdError& e)
+  {
+    error = e;
+  }
+  EXPECT_EQ(pDb->numObjects(), 0u);
+  EXPECT_TRUE(pDb->getModelSpaceId().isNull());
+  return error;
+}
+
 OdString DbTest::tempFile(const char* name) const
 {
   return OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath(QString::fromUtf8(name)));

@@ -114,6 +114,9 @@ protected:
   OdDbObjectId addTestEntity(const OdGePoint3d& p, OdDbDatabase* pDb = nullptr);
   // A file name in the test's temporary home.
   OdString tempFile(const char* name) const;
+  // Reads a drawing that must be refused into a new database: the error it
+  // gave (eOk when it read); checks that the database took nothing.
+  OdError refusedRead(const OdString& path);
 
   std::unique_ptr<OdDbRuntimeScope> m_runtime;
   OdDbDatabasePtr m_pDb;

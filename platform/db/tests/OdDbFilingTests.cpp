@@ -196,22 +196,11 @@ TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
     SCOPED_TRACE(c.name);
     const OdString path = tempFile("broken.dwg");
     writeBytes(path, c.make());
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->setAppServices(&m_runtime->services());
-    try
-    {
-      pDb->readFile(path);
-      ADD_FAILURE() << "read";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_EQ(e.code(), c.code) << e.description().toUtf8();
-      EXPECT_NE(e.description().find(c.text), -1) << e.description().toUtf8();
-      EXPECT_NE(e.description().find(L"broken.dwg"), -1) << e.description().toUtf8();
-    }
-    // Nothing of it was half-loaded.
-    EXPECT_EQ(pDb->numObjects(), 0u);
-    EXPECT_TRUE(pDb->getModelSpaceId().isNull());
+    // Nothing of it is half-loaded (refusedRead checks).
+    const OdError e = refusedRead(path);
+    EXPECT_EQ(e.code(), c.code) << e.description().toUtf8();
+    EXPECT_NE(e.description().find(c.text), -1) << e.description().toUtf8();
+    EXPECT_NE(e.description().find(L"broken.dwg"), -1) << e.description().toUtf8();
   }
   // The good one reads.
   EXPECT_NO_THROW(odDbReadDrawing(good, &m_runtime->services()));
@@ -309,6 +298,46 @@ TEST_F(DbTest, PasswordProtectedDrawingNeedsItsPassword)
   EXPECT_EQ(describeId(pRead->getOdDbObjectId(id.getHandle())), before);
   // Letter case does not matter.
   EXPECT_FALSE(odDbReadDrawing(path, &m_runtime->services(), L"S3CRET!").isNull());
+}
+
+// A drawing opened with its password and saved again keeps the password,
+// through a save under the same name and under a new one.
+TEST_F(DbTest, DrawingOpenedWithItsPasswordIsSavedWithIt)
+{
+  OdDbObjectId id = addTestObject(5);
+  const std::string before = describeId(id);
+  const OdString path = tempFile("kept.dwg");
+  m_pDb->setPassword(L"s3cret!");
+  m_pDb->writeFile(path);
+
+  const OdString again = tempFile("kept-again.dwg");
+  {
+    OdDbDatabasePtr pOpened = odDbReadDrawing(path, &m_runtime->services(), L"s3cret!");
+    EXPECT_TRUE(pOpened->hasPassword());
+    pOpened->writeFile(path);
+    pOpened->writeFile(again);
+  }
+  for (const OdString& saved : {path, again})
+  {
+    SCOPED_TRACE(saved.toUtf8());
+    EXPECT_EQ(fileBytes(saved).indexOf("Text 5"), -1);
+    try
+    {
+      odDbReadDrawing(saved, &m_runtime->services());
+      ADD_FAILURE() << "read without the password";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), ePasswordIncorrect);
+    }
+    OdDbDatabasePtr pRead = odDbReadDrawing(saved, &m_runtime->services(), L"s3cret!");
+    EXPECT_EQ(describeId(pRead->getOdDbObjectId(id.getHandle())), before);
+  }
+  // A drawing opened without a password stays without one.
+  const OdString plain = tempFile("plain.dwg");
+  m_pDb->setPassword(OdString());
+  m_pDb->writeFile(plain);
+  EXPECT_FALSE(odDbReadDrawing(plain, &m_runtime->services())->hasPassword());
 }
 
 TEST_F(DbTest, PreviewImageIsKept)

@@ -152,3 +152,71 @@ TEST_F(DbTest, AbortedTransactionRestoresWhatItChanged)
   m_pDb->endTransaction();
   EXPECT_EQ(kvnTestEntityPtr(a.safeOpenObject())->position, OdGePoint3d(6, 6, 6));
 }
+
+// Undo and redo of appends keep the block's list of entities exact (also
+// when the block itself changed in the same group), and a drawing saved after
+// an undo lists only the entities that are there.
+TEST_F(DbTest, UndoAndRedoOfAppendsKeepTheBlockList)
+{
+  const OdDbObjectId spaceId = m_pDb->getModelSpaceId();
+  auto listed = [&] {
+    OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject();
+    return std::vector<OdDbObjectId>(pSpace->entityIds().begin(), pSpace->entityIds().end());
+  };
+  addTestEntity(OdGePoint3d(0, 0, 0));
+  const std::vector<OdDbObjectId> start = listed();
+
+  m_pDb->startUndoRecord();
+  addTestEntity(OdGePoint3d(1, 0, 0));
+  addTestEntity(OdGePoint3d(2, 0, 0));
+  const std::vector<OdDbObjectId> afterFirst = listed();
+  m_pDb->startUndoRecord();
+  addTestEntity(OdGePoint3d(3, 0, 0));
+  {
+    OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);
+    pSpace->setComments(L"changed");
+  }
+  addTestEntity(OdGePoint3d(4, 0, 0));
+  const std::vector<OdDbObjectId> afterSecond = listed();
+  ASSERT_EQ(afterSecond.size(), start.size() + 4);
+
+  m_pDb->undo();
+  EXPECT_EQ(listed(), afterFirst);
+  EXPECT_EQ(OdDbBlockTableRecordPtr(spaceId.safeOpenObject())->comments(), OdString());
+  m_pDb->undo();
+  EXPECT_EQ(listed(), start);
+
+  const OdString path = tempFile("undone.dwg");
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  EXPECT_EQ(OdDbBlockTableRecordPtr(pRead->getModelSpaceId().safeOpenObject())->entityIds().size(), start.size());
+
+  m_pDb->redo();
+  EXPECT_EQ(listed(), afterFirst);
+  m_pDb->redo();
+  EXPECT_EQ(listed(), afterSecond);
+  EXPECT_EQ(OdDbBlockTableRecordPtr(spaceId.safeOpenObject())->comments(), OdString(L"changed"));
+  EXPECT_EQ(positions(m_pDb).size(), afterSecond.size());
+}
+
+// A command that appends one entity to a large block records the entity, not
+// the block: its undo data does not grow with the block.
+TEST_F(DbTest, AnAppendRecordsTheEntityNotTheBlock)
+{
+  OdSmartPtr<ExUndoController> pController = ExUndoController::createObject();
+  m_pDb->setUndoController(pController);
+  auto bytesOfOneAppend = [&] {
+    m_pDb->startUndoRecord();
+    const OdUInt64 before = pController->numBytes();
+    addTestEntity(OdGePoint3d(-1, -1, 0));
+    m_pDb->startUndoRecord();
+    return pController->numBytes() - before;
+  };
+  const OdUInt64 small = bytesOfOneAppend();
+  for (int i = 0; i < 20000; ++i)
+    addTestEntity(OdGePoint3d(i, 0, 0));
+  EXPECT_EQ(bytesOfOneAppend(), small);
+  EXPECT_LT(small, 1024u);
+  m_pDb->undo();
+  EXPECT_EQ(OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject())->entityIds().size(), 20001u);
+}

@@ -31,7 +31,7 @@ TEST_F(GiTest, RecordsEachPrimitiveWithTheTraitsInForce)
     traits.setSelectionMarker(5);
     geom.polyline(2, line);
 
-    traits.setTrueColor(odgiEntityColorFromRaw(0xC2FF8000));
+    traits.setTrueColor(OdCmEntityColor(0xFF, 0x80, 0x00));
     traits.setLineType(fakeStub(2));
     traits.setLineWeight(OdDb::kLnWt050);
     traits.setTransparency(OdCmTransparency(OdUInt8(128)));

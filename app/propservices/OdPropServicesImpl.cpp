@@ -1,0 +1,328 @@
+#include "OdPropServicesImpl.h"
+
+#include "OdqPropValueTexts.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "OdPropBase.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbObject.h"
+#include "OdEdCommandContext.h"
+#include "OdEdInitialize.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxDictionary.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <cstdlib>
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdPropServicesImpl, OdPropServices)
+
+using namespace OdqPropValueTexts;
+
+namespace {
+
+const OdChar* const kServiceKey = OD_T("OdPropServices");
+const char* const kConverterNames[] = {"LINETYPE", "LINEWEIGHT", "TRANSPARENCY", "YESNO"};
+
+OdStaticRxObject<OdPropServicesImpl>& theServices()
+{
+  static OdStaticRxObject<OdPropServicesImpl> services;
+  return services;
+}
+
+bool g_registered = false;
+
+inline OdString od(const QString& text) { return OdString::fromQString(text); }
+
+// An integer as C's "%i" reads it: "0x" hexadecimal, a leading 0 octal.
+long readCInteger(const QString& text, long fallback)
+{
+  const QByteArray bytes = text.toLatin1();
+  const char* begin = bytes.constData();
+  char* end = nullptr;
+  const long value = std::strtol(begin, &end, 0);
+  return end == begin ? fallback : value;
+}
+
+// The drawing an object leads to: a database, the database of an object,
+// else the console's current drawing.
+OdRxObject* drawingOf(OdRxObject* object)
+{
+  if (OdDbDatabase* pDb = OdDbDatabase::cast(object).get())
+    return pDb;
+  if (OdDbObject* pObj = OdDbObject::cast(object).get())
+    return pObj->database();
+  IkvnConsole* console = getConsole();
+  return console ? console->currentDatabase() : nullptr;
+}
+
+QString linetypeText(const QString& text) { return text.isEmpty() ? QStringLiteral("ByLayer") : text; }
+
+QString lineweightDisplay(const QString& stored) { return lineweightToText(int(readCInteger(stored.trimmed(), -1))); }
+
+QString lineweightStored(const QString& shown) { return QString::number(lineweightFromName(shown)); }
+
+QString transparencyDisplay(const QString& stored)
+{
+  OdCmTransparency t;
+  t.serializeIn(static_cast<OdUInt32>(readCInteger(stored.trimmed(), 0)));
+  return transparencyToText(t);
+}
+
+QString transparencyStored(const QString& shown)
+{
+  const OdUInt32 raw = transparencyFromText(shown).serializeOut();
+  // Empty, not null: by layer is understood (a null text tells a registry the converter could not convert).
+  return raw > 0xFFFFFF ? QString::number(static_cast<qint32>(raw)) : QString(QLatin1String(""));
+}
+
+QString yesNoDisplay(const QString& stored)
+{
+  const QString t = stored.trimmed().toLower();
+  return t == QLatin1String("true") || t == QLatin1String("1") ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString yesNoStored(const QString& shown)
+{
+  const QString t = shown.trimmed().toLower();
+  return !t.isEmpty() && QStringLiteral("yes").startsWith(t) ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void registerConverters(IkvnValueConverterRegistry* registry)
+{
+  using R = IkvnValueConverterRegistry;
+  registry->registerListConverter(
+    QStringLiteral("LINETYPE"), [](const QString& s, OdRxObject*) { return linetypeText(s); },
+    [](const QString& s, OdRxObject*) { return linetypeText(s); },
+    R::ValueList([](QStringList& values, QStringList& icons, OdRxObject* object) {
+      return fillLinetypeList(drawingOf(object), values, icons, false);
+    }));
+  registry->registerListConverter(
+    QStringLiteral("LINEWEIGHT"), [](const QString& s, OdRxObject*) { return lineweightDisplay(s); },
+    [](const QString& s, OdRxObject*) { return lineweightStored(s); },
+    R::ValueList([](QStringList& values, QStringList& icons, OdRxObject*) {
+      return fillLineweightList(values, icons, false);
+    }));
+  registry->registerListConverter(
+    QStringLiteral("TRANSPARENCY"), [](const QString& s, OdRxObject*) { return transparencyDisplay(s); },
+    [](const QString& s, OdRxObject*) { return transparencyStored(s); },
+    R::ValueList([](QStringList& values, QStringList&, OdRxObject*) { return fillTransparencyList(values, false); }));
+  registry->registerListConverter(
+    QStringLiteral("YESNO"), [](const QString& s, OdRxObject*) { return yesNoDisplay(s); },
+    [](const QString& s, OdRxObject*) { return yesNoStored(s); },
+    R::ValueList([](QStringList& values, QStringList&, OdRxObject*) {
+      values << QStringLiteral("Yes") << QStringLiteral("No");
+      return true;
+    }));
+}
+
+} // namespace
+
+// ---- Sources
+
+std::vector<OdPropBasePtr> OdPropServicesImpl::createSources(const OdDbObjectId& id, const OdString& className)
+{
+  std::vector<OdPropBasePtr> sources;
+  auto it = m_factories.constFind(className.toQString());
+  if (it == m_factories.constEnd())
+    return sources;
+  for (OdPropSourceFactory factory : it.value())
+  {
+    OdPropBasePtr source = factory ? factory() : OdPropBasePtr();
+    if (source.isNull())
+      continue;
+    source->setObjectStub(id);
+    sources.push_back(source);
+  }
+  return sources;
+}
+
+void OdPropServicesImpl::registerSourceFactory(const OdString& className, OdPropSourceFactory factory, int position)
+{
+  std::vector<OdPropSourceFactory>& list = m_factories[className.toQString()];
+  if (std::find(list.begin(), list.end(), factory) != list.end())
+    return;
+  if (position < 0 || position >= int(list.size()))
+    list.push_back(factory);
+  else
+    list.insert(list.begin() + position, factory);
+}
+
+void OdPropServicesImpl::unregisterSourceFactory(const OdString& className, OdPropSourceFactory factory)
+{
+  std::vector<OdPropSourceFactory>& list = m_factories[className.toQString()];
+  list.erase(std::remove(list.begin(), list.end(), factory), list.end());
+}
+
+// ---- Dialogs: not built yet, so every id is a missing dialog.
+
+OdString& OdPropServicesImpl::createDialog(OdString& id, const OdString&, QLayout*, QWidget*)
+{
+  id.empty();
+  return id;
+}
+bool OdPropServicesImpl::beginLayoutGroup(const OdString&) { return false; }
+bool OdPropServicesImpl::endLayoutGroup(const OdString&) { return false; }
+bool OdPropServicesImpl::addSourceToDialog(const OdString&, OdPropBase*, const OdString&, const OdString&,
+                                           const OdChar* layoutOptions, OdChar)
+{
+  m_options = layoutOptions ? OdString(layoutOptions).toQString() : QString();
+  return false;
+}
+bool OdPropServicesImpl::setSourceLayout(const OdString&, OdPropBase*, const OdChar* layoutOptions, OdChar)
+{
+  m_options = layoutOptions ? OdString(layoutOptions).toQString() : QString();
+  return false;
+}
+bool OdPropServicesImpl::setSourceFilter(const OdString&, OdPropBase*, const OdString&, const OdString&,
+                                         const OdString&)
+{
+  return false;
+}
+void OdPropServicesImpl::setDialogButtons(const OdString&, QDialogButtonBox::StandardButtons) {}
+void OdPropServicesImpl::setDialogKeysEnabled(const OdString&, bool) {}
+bool OdPropServicesImpl::dialogKeysEnabled(const OdString&) { return false; }
+void OdPropServicesImpl::setButtonHandler(const OdString&, OdPropDialogButtonHandlerPtr) {}
+bool OdPropServicesImpl::execDialog(const OdString&) { return false; }
+bool OdPropServicesImpl::refreshSources(const OdString&, OdPropBase*, bool) { return false; }
+bool OdPropServicesImpl::clearSourceWidgets(const OdString&, OdPropBase*) { return false; }
+bool OdPropServicesImpl::closeDialog(const OdString&) { return false; }
+bool OdPropServicesImpl::refreshFirstSource(const OdString&, const void*, bool) { return false; }
+int OdPropServicesImpl::serviceMessageBox(const OdChar*, const OdChar*, ...) { return -1; }
+QWidget* OdPropServicesImpl::dialogWidget(const OdString&) { return nullptr; }
+
+// ---- Program services
+
+OdDbHostAppServices* OdPropServicesImpl::hostServices()
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->hostAppServices() : nullptr;
+}
+
+bool OdPropServicesImpl::isCommandLineInput(OdEdCommandContext* context)
+{
+  IkvnConsole* console = getConsole();
+  return console ? console->isCommandLineInput(context) : false;
+}
+
+// ---- Converters and value texts
+
+void OdPropServicesImpl::setValueConverters(IkvnValueConverterRegistry* registry)
+{
+  if (registry == m_pConverters)
+    return;
+  if (m_pConverters && !registry)
+  {
+    for (const char* name : kConverterNames)
+      m_pConverters->unregisterConverter(QString::fromLatin1(name));
+    m_pConverters = nullptr;
+    return;
+  }
+  m_pConverters = registry;
+  if (registry)
+    registerConverters(registry);
+}
+
+OdString& OdPropServicesImpl::formatEntityColor(OdString& result, const OdCmEntityColor& color)
+{
+  return result = od(entityColorToText(color));
+}
+
+OdString& OdPropServicesImpl::formatColor(OdString& result, const OdCmColor& color)
+{
+  return result = od(colorToText(color));
+}
+
+bool OdPropServicesImpl::parseColor(OdRxObject*, const OdString& text, OdCmColor& color)
+{
+  bool ok = false;
+  color = colorFromText(text.toQString(), &ok);
+  return ok;
+}
+
+OdString& OdPropServicesImpl::formatLinetype(OdString& result, OdRxObject*, const OdDbObjectId& linetypeId)
+{
+  return result = od(linetypeDisplayName(linetypeId));
+}
+
+bool OdPropServicesImpl::parseLinetype(OdRxObject* db, const OdString& name, OdDbObjectId& linetypeId)
+{
+  linetypeId = linetypeIdByName(db, name.toQString());
+  return true;
+}
+
+OdString& OdPropServicesImpl::formatLineweight(OdString& result, int lineweight, bool byIndex)
+{
+  return result = od(lineweightToText(lineweight, byIndex));
+}
+
+bool OdPropServicesImpl::parseLineweight(OdRxObject*, const OdString& name, int& lineweight)
+{
+  lineweight = lineweightFromName(name.toQString());
+  return true;
+}
+
+OdString& OdPropServicesImpl::formatTransparency(OdString& result, OdRxObject*, const OdCmTransparency& transparency)
+{
+  return result = od(transparencyToText(transparency));
+}
+
+bool OdPropServicesImpl::parseTransparency(OdRxObject*, const OdString& text, OdCmTransparency& transparency)
+{
+  transparency = transparencyFromText(text.toQString());
+  return true;
+}
+
+// ---- Registration
+
+void registerPropServices()
+{
+  // Registered once for each run of the platform; the classes go with it.
+  if (g_registered || !odrxIsInitialized())
+    return;
+  odedInitialize();
+  if (!OdPropServices::desc())
+    OdPropServices::rxInit();
+  if (!OdPropServicesImpl::desc())
+    OdPropServicesImpl::rxInit();
+  OdEdCommandContext::desc()->addX(OdPropServices::desc(), &theServices());
+  odrxSysRegistry()->putAt(kServiceKey, &theServices());
+  g_registered = true;
+}
+
+void unregisterPropServices()
+{
+  if (!g_registered)
+    return;
+  g_registered = false;
+  // Modules still loaded can no longer reach the services to take their registry back.
+  theServices().dropValueConverters();
+  if (!odrxIsInitialized())
+    return;
+  try
+  {
+    odrxSysRegistry()->remove(kServiceKey);
+    if (OdEdCommandContext::desc() && OdPropServices::desc())
+      OdEdCommandContext::desc()->delX(OdPropServices::desc());
+    if (OdPropServicesImpl::desc())
+      OdPropServicesImpl::rxUninit();
+    if (OdPropServices::desc())
+      OdPropServices::rxUninit();
+  }
+  catch (const OdError&)
+  {
+    // Nothing is reported: the run time is ending anyway.
+  }
+}
+
+OdPropServicesImpl* propServices()
+{
+  if (!g_registered || !odrxIsInitialized())
+    return nullptr;
+  OdRxObjectPtr object = odrxSysRegistry()->getAt(kServiceKey);
+  return static_cast<OdPropServicesImpl*>(static_cast<OdPropServices*>(object.get()));
+}

@@ -1,0 +1,41 @@
+#include "OdPropBase.h"
+
+#include "OdDbBaseDatabasePE.h"
+#include "OdDbObject.h"
+
+bool OdPropBase::getPropertyValuesXml(OdString& xml)
+{
+  OdPropContext::Buffer buffer(new OdString());
+  bool written = false;
+  {
+    OdPropContext root(buffer, this, rootPath(), OdString(), 0, OD_T("Property"));
+    written = getPropertyValues(root);
+  }
+  if (written)
+    xml += *buffer;
+  return written;
+}
+
+OdDbUnitsFormatter* OdPropBase::formatter() const
+{
+  if (m_formatter)
+    return m_formatter;
+  OdRxObject* db = nullptr;
+  if (m_object)
+    db = baseDatabaseBy(m_object);
+  else
+    db = m_database;
+  if (!db)
+    return nullptr;
+  OdDbBaseDatabasePEPtr pPE = OdDbBaseDatabasePE::cast(db);
+  if (!pPE.isNull())
+    m_formatter = pPE->formatter(db);
+  return m_formatter;
+}
+
+OdDbObjectPtr OdPropBase::openObject(OdDb::OpenMode mode) const
+{
+  if (m_object)
+    return OdDbObjectId(m_object).openObject(mode);
+  return OdDbObjectPtr();
+}

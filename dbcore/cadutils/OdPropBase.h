@@ -1,0 +1,53 @@
+#ifndef OD_PROP_BASE_H
+#define OD_PROP_BASE_H
+
+// The base of every property source: writes its description through
+// getPropertyValues on a root context (path "Entity", empty name) and knows
+// the drawing object it describes, or a database, for the units formatter.
+#include "OdPropContext.h"
+#include "OdPropSource.h"
+
+#include "OdDb.h"
+#include "OdDbObjectId.h"
+#include "OdRxObject.h"
+
+class OdDbStub;
+class OdDbUnitsFormatter;
+class OdDbObject;
+typedef OdSmartPtr<OdDbObject> OdDbObjectPtr;
+
+class OdPropBase : public OdPropSource, public OdRxObject
+{
+public:
+  bool getPropertyValuesXml(OdString& xml) override;
+  // Writes the source's elements below the root; false when it has nothing to show.
+  virtual bool getPropertyValues(OdPropContext& root) const = 0;
+  virtual void setObjectStub(OdDbStub* object) { m_object = object; }
+
+  OdDbStub* objectStub() const { return m_object; }
+  // A database for sources that describe no object (not owned).
+  void setDatabase(OdRxObject* db) { m_database = db; }
+  OdRxObject* database() const { return m_database; }
+
+  // The units formatter of the source's drawing (of its object, else of its
+  // database); null when there is none. Kept once found.
+  OdDbUnitsFormatter* formatter() const;
+  OdDbUnitsFormatter* unitFormatter() const { return formatter(); }
+
+  // The described object opened in the mode; null when there is none or it
+  // cannot be opened.
+  OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead) const;
+
+protected:
+  OdPropBase() = default;
+  // The root's path: "Entity" here.
+  virtual OdString rootPath() const { return OdString(OD_T("Entity")); }
+
+private:
+  OdDbStub* m_object = nullptr;
+  mutable OdDbUnitsFormatter* m_formatter = nullptr;
+  OdRxObject* m_database = nullptr;
+};
+typedef OdSmartPtr<OdPropBase> OdPropBasePtr;
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef KVN_FUZZ_BODIES_H
+#define KVN_FUZZ_BODIES_H
+
+// The body of every fuzz target: one input in, then everything the program
+// does with what its reader accepted. A body answers 0; a fault shows as a
+// crash, a sanitizer report or an abort with a message. The ordinary tests
+// run the same bodies over each target's corpus (fuzz/corpus/<target>/).
+#include <cstddef>
+#include <cstdint>
+
+int kvnFuzzDrawing(const uint8_t* data, size_t size);
+int kvnFuzzEntMod(const uint8_t* data, size_t size);
+int kvnFuzzAppProps(const uint8_t* data, size_t size);
+int kvnFuzzCommandText(const uint8_t* data, size_t size);
+int kvnFuzzTable(const uint8_t* data, size_t size);
+int kvnFuzzPlotSettings(const uint8_t* data, size_t size);
+int kvnFuzzMaterial(const uint8_t* data, size_t size);
+int kvnFuzzSurround(const uint8_t* data, size_t size);
+
+struct kvnFuzzTarget
+{
+  const char* name;  // the folder of its corpus and the program "kvnFuzz_<name>"
+  int (*body)(const uint8_t*, size_t);
+};
+// Every target, ended by a null name.
+const kvnFuzzTarget* kvnFuzzTargets();
+
+// Reports a broken promise of the code under test and stops (a fuzz finding).
+[[noreturn]] void kvnFuzzFail(const char* what);
+
+#endif

@@ -1,0 +1,156 @@
+// Writes the seed corpus of every fuzz target from ordinary inputs:
+//   kvnFuzzCorpus <corpus folder> <source folder>
+// Regression inputs ("regress-*") found later are kept beside the seeds and
+// are not touched here. The protected drawing goes to the inputs that only
+// the ordinary tests run (fuzz/tests/inputs): its key derivation is slow on
+// purpose and would take most of a fuzz run.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbTable.h"
+#include "TMeshBuilder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace
+{
+QString g_root;
+
+void putIn(const QString& root, const char* target, const QString& name, const QByteArray& bytes)
+{
+  QDir().mkpath(root + QLatin1Char('/') + QLatin1String(target));
+  QFile file(root + QLatin1Char('/') + QLatin1String(target) + QLatin1Char('/') + name);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    kvnFuzzFail("cannot write the corpus");
+}
+
+void put(const char* target, const QString& name, const QByteArray& bytes) { putIn(g_root, target, name, bytes); }
+
+QByteArray saved(OdDbDatabase* pDb, const OdString& password = OdString())
+{
+  pDb->setPassword(password);
+  const QString path = kvnFuzzPath(QStringLiteral("seed.dwg"));
+  pDb->writeFile(OdString::fromQString(path), OdDb::kDwg, OdDb::kDHL_CURRENT, false);
+  return kvnFuzzReadFile(path);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 3)
+  {
+    fprintf(stderr, "usage: kvnFuzzCorpus <corpus folder> <source folder>\n");
+    return 2;
+  }
+  kvnFuzzPlatform();
+  g_root = QString::fromLocal8Bit(argv[1]);
+  const QString source = QString::fromLocal8Bit(argv[2]);
+
+  // Drawings: a new one, the sample, the sample behind a password.
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    put("drawing", QStringLiteral("new.dwg"), saved(pDb));
+    kvnFuzzFillSampleDrawing(pDb);
+    put("drawing", QStringLiteral("sample.dwg"), saved(pDb));
+    putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
+          saved(pDb, kvnFuzzPassword()));
+  }
+
+  // DXF edits: every entity of the sample untouched, and a few edits.
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    kvnFuzzFillSampleDrawing(pDb);
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    int n = 0;
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ++n;
+    for (int i = 0; i < n; ++i)
+    {
+      QByteArray edit(1, char(i));
+      put("entmod", QStringLiteral("entity-%1").arg(i, 2, 10, QLatin1Char('0')), edit);
+      // Replace item 6 and drop item 9.
+      edit.append(char(0)).append(char(6)).append(QByteArray(24, char(0x40)));
+      edit.append(char(2)).append(char(9));
+      put("entmod", QStringLiteral("entity-%1-edited").arg(i, 2, 10, QLatin1Char('0')), edit);
+    }
+  }
+
+  // Properties: the shipped default and a small one with a reference.
+  put("appprops", QStringLiteral("default.xml"),
+      kvnFuzzReadFile(source + QStringLiteral("/app/props/oda_qt_props.xml")));
+  put("appprops", QStringLiteral("small.xml"),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Properties>\n"
+      "  <Property Path=\"Vars\" Name=\"snap\" Type=\"bool\" Value=\"true\"/>\n"
+      "  <Property Path=\"Vars\" Name=\"grid\" Type=\"ref\" Value=\"Vars/snap\"/>\n"
+      "  <Property Path=\"Colors\" Name=\"back\" Type=\"color\" Value=\"0xffffff\" Hidden=\"true\"/>\n"
+      "</Properties>\n");
+
+  // Command lines and a script.
+  put("commandtext", QStringLiteral("script.scr"),
+      "line 0,0 10,10 ;\n^C^Copen \"My \"\"plan\"\".dwg\"\n_.zoom e\n\n# note\ninsert tree 1,1  1 1 0\n");
+  put("commandtext", QStringLiteral("macro"), "^C^C_circle;5,5;2;;");
+
+  // Table records: an empty table and a filled one.
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    auto record = [&](kvnDbTable* pTable) {
+      OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      pTable->dwgOutFields(pOut);
+      return QByteArray(reinterpret_cast<const char*>(pOut->data()), int(pOut->length()));
+    };
+    kvnDbTablePtr pEmpty = kvnDbTable::createObject();
+    put("table", QStringLiteral("empty"), record(pEmpty));
+    kvnDbTablePtr pTable = kvnDbTable::createObject();
+    pTable->setRowHeight(0.4);
+    pTable->setRowHeight(0, 0.5);
+    kvnDbTable::Grid grid(3, kvnDbTable::Row(2));
+    grid[0][0] = kvnDbTable::Cell(OD_T("Plant"), kvnDbTable::Cell::kMiddleLeft);
+    grid[2][1] = kvnDbTable::Cell(OD_T("14"));
+    pTable->set(std::move(grid), kvnDbTable::MergeList{{0, 0, 1, 2}});
+    put("table", QStringLiteral("filled"), record(pTable));
+  }
+
+  // Plot dialog calls: device, media, origin, units, window, scale, style.
+  put("plotsettings", QStringLiteral("calls"),
+      QByteArray::fromHex("00000000" "0103" "02000000000000f03f0000000000000040" "0301" "0402" "0600"
+                          "07000000000000000000000000000000000000000000002440000000000000244009" "0100"
+                          "0a000000000000f03f0000000000005940" "0b10" "0d00" "0e10" "0f"));
+
+  // Materials.
+  put("material", QStringLiteral("oak.xml"),
+      "<Material name=\"Oak\" description=\"Floor boards\">\n"
+      "  <Diffuse color=\"#a07040\" map=\"oak.jpg\"/>\n  <Specular color=\"#ffffff\" gloss=\"0.4\"/>\n"
+      "  <Opacity value=\"1.0\"/><Reflectivity value=\"0.1\"/>\n  <Bump map=\"oak_bump.png\"/>"
+      "<Refraction index=\"1.0\"/>\n  <SelfIllumination value=\"0\"/><TwoSided value=\"true\"/>\n"
+      "</Material>\n");
+  put("material", QStringLiteral("named.xml"), "<Material><Name>Glass</Name><Opacity value=\"0.2\"/></Material>");
+
+  // Terrain exchange files: a small terrain with a polyline and a boundary, and an empty one.
+  {
+    TMeshBuilder mesh;
+    for (int i = 0; i < 16; ++i)
+      mesh.addVertex(100 + (i % 4) * 10 + (i / 4) * 0.3, 200 + (i / 4) * 10, 5 + i % 3);
+    mesh.triangulate(true, false);
+    TPolylineManager lines;
+    TPolyline* line = lines.addNew();
+    line->appendPoint(OdGePoint3d(101, 201, 6));
+    line->appendPoint(OdGePoint3d(120, 215, 7));
+    line->setClosed(true);
+    TPolyline boundary;
+    boundary.appendPoint(OdGePoint3d(100, 200, 0));
+    boundary.appendPoint(OdGePoint3d(130, 230, 0));
+    const QString path = kvnFuzzPath(QStringLiteral("seed.sff"));
+    if (!mesh.writeSurroundFile(path.toStdWString(), "Grass", &lines, &boundary))
+      kvnFuzzFail("cannot write the surround seed");
+    put("surround", QStringLiteral("terrain.sff"), kvnFuzzReadFile(path));
+    TMeshBuilder empty;
+    empty.writeSurroundFile(path.toStdWString(), "", nullptr, nullptr);
+    put("surround", QStringLiteral("empty.sff"), kvnFuzzReadFile(path));
+  }
+  return 0;
+}

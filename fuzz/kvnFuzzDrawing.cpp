@@ -1,0 +1,104 @@
+// A drawing file: read, every object asked for its DXF data, every entity for
+// its extents and its pieces, some cloned, every layout drawn through the
+// bitmap device at a small size, the drawing saved and read back.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbEntity.h"
+#include "OdDbIdMapping.h"
+#include "OdDbSymbolTable.h"
+
+namespace
+{
+void visitEntities(OdDbDatabase* pDb)
+{
+  OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
+  if (pBlocks.isNull())
+    return;
+  OdDbObjectIdArray some;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecordId().openObject().get());
+    if (pBlock.isNull())
+      continue;
+    oddbEntGet(pBlock->objectId());
+    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
+    {
+      OdDbEntityPtr pEnt = e->entity();
+      if (pEnt.isNull())
+        continue;
+      try
+      {
+        oddbEntGet(pEnt->objectId());
+        OdGeExtents3d ext;
+        pEnt->getGeomExtents(ext);
+        OdRxObjectPtrArray pieces;
+        pEnt->explode(pieces);
+        if (some.size() < 8 && pBlock->objectId() == pDb->getModelSpaceId())
+          some.append(pEnt->objectId());
+      }
+      catch (const OdError&)
+      {
+      }
+    }
+  }
+  if (!some.isEmpty())
+  {
+    try
+    {
+      OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+      pDb->deepCloneObjects(some, pDb->getModelSpaceId(), *pMap);
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+}
+} // namespace
+
+int kvnFuzzDrawing(const uint8_t* data, size_t size)
+{
+  OdDbHostAppServices* pServices = kvnFuzzPlatform();
+  const QString path = kvnFuzzWrite(QStringLiteral("input.dwg"), kvnFuzzFramedDrawing(data, size));
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(pServices);
+  try
+  {
+    pDb->readFile(OdString::fromQString(path), false, Oda::kShareDenyNo, kvnFuzzPassword());
+  }
+  catch (const OdError&)
+  {
+    if (pDb->numObjects() != 0)
+      kvnFuzzFail("a refused drawing left objects behind");
+    return 0;
+  }
+  visitEntities(pDb);
+  kvnFuzzDrawLayouts(pDb);
+  // What was read and changed is saved, and what was saved reads again
+  // (without the password: deriving its key is slow on purpose, once a read is enough).
+  pDb->setPassword(OdString());
+  const OdString saved = OdString::fromQString(kvnFuzzPath(QStringLiteral("saved.dwg")));
+  try
+  {
+    pDb->writeFile(saved);
+  }
+  catch (const OdError& e)
+  {
+    fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+    kvnFuzzFail("a drawing that was read cannot be saved");
+  }
+  try
+  {
+    OdDbDatabasePtr pAgain = odDbReadDrawing(saved, pServices, kvnFuzzPassword());
+  }
+  catch (const OdError& e)
+  {
+    fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+    kvnFuzzFail("a saved drawing cannot be read again");
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+#ifndef KVN_FUZZ_SUPPORT_H
+#define KVN_FUZZ_SUPPORT_H
+
+// What the fuzz bodies share: the platform started once per process, a
+// private folder for the files a body writes, the framing of a drawing and
+// the sample drawing the seed corpus and some bodies start from.
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// Starts Qt (offscreen), the run time, the database, the graphics system and
+// the tables module on the first call; the host services every time.
+OdDbHostAppServices* kvnFuzzPlatform();
+
+// Writes bytes to name in the process's own temporary folder; the path.
+QString kvnFuzzWrite(const QString& name, const QByteArray& bytes);
+// The path of name in that folder.
+QString kvnFuzzPath(const QString& name);
+
+// The password every protected drawing of the corpus has.
+inline const wchar_t* kvnFuzzPassword() { return L"Fuzz"; }
+
+// The input with its length field, end marker and checksum made right, so
+// that a mutation reaches the object readers instead of the checksum test.
+QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size);
+
+// A new metric drawing.
+OdDbDatabasePtr kvnFuzzNewDrawing();
+// Fills a drawing with one entity of each standard class (most with real
+// geometry), a block with a nested reference and an attribute, dimensions,
+// a pattern and a solid hatch, and a table.
+void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb);
+
+// Draws every layout of the drawing through the bitmap device at 64 x 48 pixels.
+void kvnFuzzDrawLayouts(OdDbDatabase* pDb);
+
+// The input of a body read as values one after another; past its end every
+// value is zero.
+class kvnFuzzInput
+{
+public:
+  kvnFuzzInput(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+  bool done() const { return m_pos >= m_n; }
+  uint8_t byte() { return done() ? 0 : m_p[m_pos++]; }
+  template <class T>
+  T get()
+  {
+    T v{};
+    const size_t take = m_n - m_pos < sizeof(T) ? m_n - m_pos : sizeof(T);
+    std::memcpy(&v, m_p + m_pos, take);
+    m_pos += take;
+    return v;
+  }
+  // Text of up to maxLength bytes (UTF-8, led by its length byte).
+  OdString text(int maxLength)
+  {
+    std::string s;
+    for (int len = byte() % (maxLength + 1); len > 0 && !done(); --len)
+      s += static_cast<char>(byte());
+    return OdString(s.c_str(), static_cast<int>(s.size()), CP_UTF_8);
+  }
+
+private:
+  const uint8_t* m_p;
+  size_t m_n;
+  size_t m_pos = 0;
+};
+
+// Reads a whole file (empty when it cannot be read).
+QByteArray kvnFuzzReadFile(const QString& path);
+
+#endif

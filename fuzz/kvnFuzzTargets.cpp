@@ -1,0 +1,22 @@
+#include "kvnFuzzBodies.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+const kvnFuzzTarget* kvnFuzzTargets()
+{
+  static const kvnFuzzTarget targets[] = {
+    {"drawing", &kvnFuzzDrawing},         {"entmod", &kvnFuzzEntMod},
+    {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
+    {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
+    {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
+    {nullptr, nullptr},
+  };
+  return targets;
+}
+
+void kvnFuzzFail(const char* what)
+{
+  fprintf(stderr, "kvnFuzz: %s\n", what);
+  std::abort();
+}

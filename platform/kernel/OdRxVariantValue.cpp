@@ -1,0 +1,5 @@
+#include "OdRxVariantValue.h"
+
+#include "OdRxClass.h"
+
+ODRX_NO_CONS_DEFINE_MEMBERS(OdRxVariantValueImpl, OdRxObject)

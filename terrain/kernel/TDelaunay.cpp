@@ -1,0 +1,314 @@
+#include "TDelaunay.h"
+
+#include "TPredicates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace tdelaunay {
+namespace {
+
+// Position along a Hilbert curve of order 16 of the cell (x, y).
+std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y)
+{
+  const std::uint32_t n = 1u << 16;
+  std::uint32_t d = 0;
+  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
+    const std::uint32_t rx = (x & s) ? 1u : 0u;
+    const std::uint32_t ry = (y & s) ? 1u : 0u;
+    d += s * s * ((3u * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) {
+        x = n - 1 - x;
+        y = n - 1 - y;
+      }
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+
+class Mesh
+{
+public:
+  Mesh(const double* xy, int n) : m_xy(xy), m_n(n), m_inf(n) {}
+
+  void run(int insertFirst, std::vector<int>& out);
+
+private:
+  const double* pt(int v) const { return m_xy + 2 * v; }
+  bool isGhost(int t) const
+  {
+    const int* v = &m_v[3 * t];
+    return v[0] == m_inf || v[1] == m_inf || v[2] == m_inf;
+  }
+  int newTriangle(int a, int b, int c);
+  bool conflicts(int t, const double* p) const;
+  int locate(const double* p);
+  void insert(int pi);
+  bool start(const std::vector<int>& order, size_t& next);
+
+  const double* m_xy;
+  int m_n;
+  int m_inf;
+  std::vector<int> m_v;  // three vertices per triangle, counter-clockwise; -1 marks a free slot
+  std::vector<int> m_nb; // the neighbour opposite each vertex
+  std::vector<int> m_free;
+  std::vector<std::uint32_t> m_stamp;
+  std::uint32_t m_epoch = 0;
+  int m_last = -1;
+  std::uint32_t m_rng = 0x9e3779b9u;
+
+  struct Boundary { int u, v, outer, slot; };
+  std::vector<int> m_cavity;
+  std::vector<Boundary> m_boundary;
+  std::vector<int> m_startAt, m_endAt;
+  std::vector<int> m_created;
+};
+
+int Mesh::newTriangle(int a, int b, int c)
+{
+  int t;
+  if (!m_free.empty()) {
+    t = m_free.back();
+    m_free.pop_back();
+  } else {
+    t = static_cast<int>(m_v.size() / 3);
+    m_v.resize(m_v.size() + 3);
+    m_nb.resize(m_nb.size() + 3, -1);
+    m_stamp.push_back(0);
+  }
+  m_v[3 * t] = a;
+  m_v[3 * t + 1] = b;
+  m_v[3 * t + 2] = c;
+  return t;
+}
+
+bool Mesh::conflicts(int t, const double* p) const
+{
+  const int* v = &m_v[3 * t];
+  int k = -1;
+  for (int i = 0; i < 3; ++i)
+    if (v[i] == m_inf)
+      k = i;
+  if (k < 0)
+    return tpred::incircle(pt(v[0]), pt(v[1]), pt(v[2]), p) > 0;
+  const double* a = pt(v[(k + 1) % 3]);
+  const double* b = pt(v[(k + 2) % 3]);
+  const int o = tpred::orient2d(a, b, p);
+  if (o != 0)
+    return o > 0;
+  // On the hull edge's line: in conflict only strictly inside the edge.
+  if (a[0] != b[0])
+    return (p[0] > std::min(a[0], b[0])) && (p[0] < std::max(a[0], b[0]));
+  return (p[1] > std::min(a[1], b[1])) && (p[1] < std::max(a[1], b[1]));
+}
+
+int Mesh::locate(const double* p)
+{
+  int t = m_last;
+  for (;;) {
+    if (isGhost(t))
+      return t;
+    const int* v = &m_v[3 * t];
+    m_rng = m_rng * 1664525u + 1013904223u;
+    const int s = static_cast<int>((m_rng >> 16) % 3);
+    int next = -1;
+    for (int k = 0; k < 3; ++k) {
+      const int i = (s + k) % 3;
+      if (tpred::orient2d(pt(v[(i + 1) % 3]), pt(v[(i + 2) % 3]), p) < 0) {
+        next = m_nb[3 * t + i];
+        break;
+      }
+    }
+    if (next < 0)
+      return t;
+    t = next;
+  }
+}
+
+void Mesh::insert(int pi)
+{
+  const double* p = pt(pi);
+  const int t0 = locate(p);
+  if (!isGhost(t0)) {
+    for (int i = 0; i < 3; ++i) {
+      const double* q = pt(m_v[3 * t0 + i]);
+      if (q[0] == p[0] && q[1] == p[1])
+        return; // a duplicate of a vertex
+    }
+  }
+  ++m_epoch;
+  m_cavity.clear();
+  m_boundary.clear();
+  m_cavity.push_back(t0);
+  m_stamp[static_cast<size_t>(t0)] = m_epoch;
+  for (size_t c = 0; c < m_cavity.size(); ++c) {
+    const int t = m_cavity[c];
+    for (int i = 0; i < 3; ++i) {
+      const int o = m_nb[3 * t + i];
+      if (m_stamp[static_cast<size_t>(o)] == m_epoch)
+        continue;
+      if (conflicts(o, p)) {
+        m_stamp[static_cast<size_t>(o)] = m_epoch;
+        m_cavity.push_back(o);
+      }
+    }
+  }
+  for (const int t : m_cavity) {
+    for (int i = 0; i < 3; ++i) {
+      const int o = m_nb[3 * t + i];
+      if (m_stamp[static_cast<size_t>(o)] == m_epoch)
+        continue;
+      int slot = 0;
+      while (m_nb[3 * o + slot] != t)
+        ++slot;
+      m_boundary.push_back({m_v[3 * t + (i + 1) % 3], m_v[3 * t + (i + 2) % 3], o, slot});
+    }
+  }
+  for (const int t : m_cavity) {
+    m_v[3 * t] = -1;
+    m_free.push_back(t);
+  }
+  m_created.clear();
+  for (const Boundary& b : m_boundary) {
+    const int nt = newTriangle(b.u, b.v, pi);
+    m_nb[3 * nt + 2] = b.outer;
+    m_nb[3 * b.outer + b.slot] = nt;
+    m_startAt[static_cast<size_t>(b.u)] = nt;
+    m_endAt[static_cast<size_t>(b.v)] = nt;
+    m_created.push_back(nt);
+  }
+  for (const int nt : m_created) {
+    const int u = m_v[3 * nt], v = m_v[3 * nt + 1];
+    m_nb[3 * nt] = m_startAt[static_cast<size_t>(v)];
+    m_nb[3 * nt + 1] = m_endAt[static_cast<size_t>(u)];
+    if (!isGhost(nt))
+      m_last = nt;
+  }
+}
+
+bool Mesh::start(const std::vector<int>& order, size_t& next)
+{
+  // The first three points that span a triangle, in insertion order.
+  const size_t n = order.size();
+  const int i0 = order[0];
+  size_t k1 = 1;
+  while (k1 < n && pt(order[k1])[0] == pt(i0)[0] && pt(order[k1])[1] == pt(i0)[1])
+    ++k1;
+  if (k1 >= n)
+    return false;
+  const int i1 = order[k1];
+  size_t k2 = k1 + 1;
+  int o = 0;
+  while (k2 < n && (o = tpred::orient2d(pt(i0), pt(i1), pt(order[k2]))) == 0)
+    ++k2;
+  if (k2 >= n)
+    return false;
+  int a = i0, b = i1, c = order[k2];
+  if (o < 0)
+    std::swap(b, c);
+  const int t0 = newTriangle(a, b, c);
+  const int g[3] = {newTriangle(c, b, m_inf), newTriangle(a, c, m_inf), newTriangle(b, a, m_inf)};
+  const int all[4] = {t0, g[0], g[1], g[2]};
+  for (int t : all) {
+    for (int i = 0; i < 3; ++i) {
+      const int u = m_v[3 * t + (i + 1) % 3], w = m_v[3 * t + (i + 2) % 3];
+      for (int s : all) {
+        if (s == t)
+          continue;
+        for (int j = 0; j < 3; ++j)
+          if (m_v[3 * s + (j + 1) % 3] == w && m_v[3 * s + (j + 2) % 3] == u)
+            m_nb[3 * t + i] = s;
+      }
+    }
+  }
+  m_last = t0;
+  // The skipped points (duplicates and collinear ones) come right after.
+  std::vector<int> rest;
+  for (size_t k = 1; k < k2; ++k)
+    if (k != k1)
+      rest.push_back(order[k]);
+  m_startAt.assign(static_cast<size_t>(m_n) + 1, -1);
+  m_endAt.assign(static_cast<size_t>(m_n) + 1, -1);
+  for (int r : rest)
+    insert(r);
+  next = k2 + 1;
+  return true;
+}
+
+void Mesh::run(int insertFirst, std::vector<int>& out)
+{
+  out.clear();
+  if (m_n < 3)
+    return;
+  double x0 = m_xy[0], x1 = m_xy[0], y0 = m_xy[1], y1 = m_xy[1];
+  for (int i = 1; i < m_n; ++i) {
+    x0 = std::min(x0, m_xy[2 * i]);
+    x1 = std::max(x1, m_xy[2 * i]);
+    y0 = std::min(y0, m_xy[2 * i + 1]);
+    y1 = std::max(y1, m_xy[2 * i + 1]);
+  }
+  const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0.0;
+  const double sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0.0;
+  const int body = m_n - insertFirst;
+  std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<size_t>(body));
+  for (int i = 0; i < body; ++i) {
+    const auto hx = static_cast<std::uint32_t>((m_xy[2 * i] - x0) * sx);
+    const auto hy = static_cast<std::uint32_t>((m_xy[2 * i + 1] - y0) * sy);
+    keyed[static_cast<size_t>(i)] = {(static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i), i};
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<int> perm;
+  perm.reserve(static_cast<size_t>(m_n));
+  for (int i = body; i < m_n; ++i)
+    perm.push_back(i);
+  for (const auto& k : keyed)
+    perm.push_back(k.second);
+  keyed.clear();
+  keyed.shrink_to_fit();
+  // The points in insertion order, so that the walk and the cavities read
+  // neighbouring memory; the triangles are mapped back at the end.
+  std::vector<double> local(2 * static_cast<size_t>(m_n));
+  for (size_t k = 0; k < perm.size(); ++k) {
+    local[2 * k] = m_xy[2 * static_cast<size_t>(perm[k])];
+    local[2 * k + 1] = m_xy[2 * static_cast<size_t>(perm[k]) + 1];
+  }
+  m_xy = local.data();
+  std::vector<int> order(static_cast<size_t>(m_n));
+  for (int k = 0; k < m_n; ++k)
+    order[static_cast<size_t>(k)] = k;
+
+  const size_t estimate = 2 * static_cast<size_t>(m_n) + 16;
+  m_v.reserve(3 * estimate);
+  m_nb.reserve(3 * estimate);
+  m_stamp.reserve(estimate);
+  size_t next = 0;
+  if (!start(order, next))
+    return;
+  for (size_t k = next; k < order.size(); ++k)
+    insert(order[k]);
+
+  const size_t slots = m_v.size() / 3;
+  out.reserve(3 * (2 * static_cast<size_t>(m_n)));
+  for (size_t t = 0; t < slots; ++t) {
+    const int* v = &m_v[3 * t];
+    if (v[0] < 0 || v[0] == m_inf || v[1] == m_inf || v[2] == m_inf)
+      continue;
+    out.push_back(perm[static_cast<size_t>(v[0])]);
+    out.push_back(perm[static_cast<size_t>(v[1])]);
+    out.push_back(perm[static_cast<size_t>(v[2])]);
+  }
+}
+
+} // namespace
+
+void triangulate(const double* xy, int n, int insertFirst, std::vector<int>& triangles)
+{
+  Mesh mesh(xy, n);
+  mesh.run(insertFirst, triangles);
+}
+
+} // namespace tdelaunay

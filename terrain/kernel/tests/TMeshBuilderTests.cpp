@@ -1,0 +1,579 @@
+#include "TMeshBuilder.h"
+
+#include "TMeshChecks.h"
+#include "TMeshOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using namespace tmeshcheck;
+
+OdGePoint3d P(double x, double y, double z = 0.0) { return OdGePoint3d(x, y, z); }
+
+std::vector<std::array<double, 2>> planPoints(const TMeshBuilder& b, int upTo)
+{
+  std::vector<std::array<double, 2>> p;
+  for (int i = 1; i <= upTo; ++i)
+    p.push_back({b.vertex(i).x, b.vertex(i).y});
+  return p;
+}
+
+void randomPoints(TMeshBuilder& b, int n, unsigned seed, double size = 1000, double x0 = 0, double y0 = 0)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0, size);
+  for (int i = 0; i < n; ++i) {
+    const double x = x0 + u(rng), y = y0 + u(rng);
+    b.addVertex(x, y, 2 * x + 3 * y + 1);
+  }
+}
+
+std::string describe(const std::set<std::array<int, 3>>& ours, const std::set<std::array<int, 3>>& ref)
+{
+  for (const auto& t : ref)
+    if (!ours.count(t))
+      return "missing " + std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]);
+  for (const auto& t : ours)
+    if (!ref.count(t))
+      return "extra " + std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]);
+  return "";
+}
+
+// The first triangle in index order that answers: a corner within 0.001,
+// else the plane of a triangle that holds the point.
+void expectScanHeight(const TMeshBuilder& b, const OdGePoint3d& q)
+{
+  double expect = 0;
+  bool found = false;
+  for (int k = 1; k <= b.triangleCount() && !found; ++k) {
+    for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
+      const TMeshVertex& w = b.vertex(c);
+      if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
+        expect = w.z;
+        found = true;
+      }
+    }
+    if (!found && b.triangleContains(k, q)) {
+      TMeshVertex A, B, C;
+      b.getTriangleVertices(k, A, B, C);
+      TPlane plane;
+      plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
+      found = plane.zAt(q.x, q.y, expect);
+    }
+  }
+  double got = 0;
+  EXPECT_EQ(b.zAt(q, got), found) << q.x << "," << q.y;
+  EXPECT_EQ(got, expect) << q.x << "," << q.y;
+}
+
+TEST(TMeshBuilder, TriangulationAgreesWithThePlainSweep)
+{
+  for (unsigned seed : {1u, 2u, 3u}) {
+    for (bool keep : {true, false}) {
+      TMeshBuilder b;
+      randomPoints(b, 1500, seed);
+      ASSERT_TRUE(b.triangulate(true, keep));
+      const int n = keep ? b.vertexCount() - 3 : b.vertexCount();
+      std::vector<toracle::Pt> pts(1);
+      for (int i = 1; i <= n; ++i)
+        pts.push_back({b.vertex(i).x, b.vertex(i).y});
+      std::set<std::array<int, 3>> ref;
+      for (auto t : toracle::sweep(pts, keep)) {
+        std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        ref.insert(t);
+      }
+      const auto ours = triangleSet(b);
+      if (keep) {
+        EXPECT_EQ(describe(ours, ref), "") << "seed " << seed;
+      } else {
+        // The plain sweep misses hull triangles; every one it has is ours.
+        for (const auto& t : ref)
+          EXPECT_TRUE(ours.count(t)) << "seed " << seed;
+        EXPECT_GE(ours.size(), ref.size());
+        EXPECT_NEAR(planArea(b), hullArea(planPoints(b, n)), 1e-6 * hullArea(planPoints(b, n)));
+      }
+      EXPECT_EQ(validMesh(b), "");
+      EXPECT_EQ(delaunay(b), "");
+    }
+  }
+}
+
+TEST(TMeshBuilder, TriangulationCases)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<OdGePoint3d> points;
+    bool keep;
+    int vertices;  // after the call
+    int triangles; // -1: not checked
+  };
+  std::vector<OdGePoint3d> collinear, lattice, tiny, cocircular;
+  for (int i = 0; i < 10; ++i)
+    collinear.push_back(P(i, 2 * i));
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 9; ++j)
+      lattice.push_back(P(i, j));
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 0.9);
+  for (int i = 0; i < 30; ++i)
+    tiny.push_back(P(100.55 + u(rng), 7.35 + u(rng)));
+  for (int i = 0; i < 16; ++i)
+    cocircular.push_back(P(50 + 10 * std::cos(i * M_PI / 8), 50 + 10 * std::sin(i * M_PI / 8)));
+  const Case cases[] = {
+      {"three points stay untriangulated", {P(0, 0), P(1, 0), P(0, 1)}, false, 3, 0},
+      {"a close pair merges to three", {P(0, 0), P(1, 0), P(0, 1), P(1.005, 0.005)}, false, 3, 0},
+      {"four points", {P(0, 0), P(1, 0), P(0, 1), P(1, 1.5)}, false, 4, 2},
+      {"collinear run has no triangle", collinear, false, 10, 0},
+      {"collinear run with the enclosing vertices", collinear, true, 13, -1},
+      {"lattice", lattice, false, 108, 2 * 11 * 8},
+      {"cocircular ring", cocircular, false, 16, 14},
+      {"tiny input away from the origin", tiny, true, 33, -1},
+      {"tiny input, no enclosing vertices", tiny, false, 30, -1},
+  };
+  for (const Case& c : cases) {
+    TMeshBuilder b;
+    for (const OdGePoint3d& p : c.points)
+      b.addVertex(p.x, p.y, p.z);
+    ASSERT_TRUE(b.triangulate(true, c.keep)) << c.name;
+    EXPECT_EQ(b.vertexCount(), c.vertices) << c.name;
+    if (c.triangles >= 0) {
+      EXPECT_EQ(b.triangleCount(), c.triangles) << c.name;
+    }
+    EXPECT_EQ(validMesh(b), "") << c.name;
+    EXPECT_EQ(delaunay(b), "") << c.name;
+    const int n = c.keep ? b.vertexCount() : b.vertexCount();
+    if (b.triangleCount() > 0) {
+      // No overlaps: the triangles tile the hull exactly.
+      const double hull = hullArea(planPoints(b, n));
+      EXPECT_NEAR(planArea(b), hull, 1e-9 * hull) << c.name;
+    }
+    for (int k = 1; k <= b.triangleCount(); ++k)
+      for (int v : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c})
+        EXPECT_TRUE(v >= 1 && v <= b.vertexCount()) << c.name;
+  }
+}
+
+TEST(TMeshBuilder, MergeKeepsTheLaterVertexWithItsHeight)
+{
+  TMeshBuilder b;
+  b.addVertex(5, 5, 1);
+  b.addVertex(5.004, 5.003, 2); // later in x order: survives
+  b.addVertex(0, 0, 0);
+  b.addVertex(9, 0, 0);
+  b.addVertex(0, 9, 0);
+  b.mergeCloseVertices();
+  ASSERT_EQ(b.vertexCount(), 4);
+  EXPECT_EQ(b.vertex(1).x, 0);
+  EXPECT_EQ(b.vertex(3).x, 5.004);
+  EXPECT_EQ(b.vertex(3).z, 2);
+  // Equal x: the order goes by y, then by the vertex's old place.
+  TMeshBuilder c;
+  c.addVertex(1, 0.005, 7);
+  c.addVertex(1, 0.0, 8);
+  c.mergeCloseVertices();
+  ASSERT_EQ(c.vertexCount(), 1);
+  EXPECT_EQ(c.vertex(1).z, 7);
+}
+
+TEST(TMeshBuilder, DuplicatesAndRepeatedRunsAreDeterministic)
+{
+  TMeshBuilder a, b;
+  for (TMeshBuilder* m : {&a, &b}) {
+    randomPoints(*m, 3000, 11);
+    // exact duplicates and a lattice-like patch, without merging
+    for (int i = 0; i < 50; ++i)
+      m->addVertex(m->vertex(i + 1).x, m->vertex(i + 1).y, 0);
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j)
+        m->addVertex(400 + i, 400 + j, 0);
+  }
+  ASSERT_TRUE(a.triangulate(false, false));
+  ASSERT_TRUE(b.triangulate(false, false));
+  ASSERT_EQ(a.triangleCount(), b.triangleCount());
+  for (int k = 1; k <= a.triangleCount(); ++k) {
+    ASSERT_EQ(a.triangle(k).a, b.triangle(k).a) << k;
+    ASSERT_EQ(a.triangle(k).b, b.triangle(k).b) << k;
+    ASSERT_EQ(a.triangle(k).c, b.triangle(k).c) << k;
+  }
+  EXPECT_EQ(validMesh(a), "");
+  EXPECT_EQ(delaunay(a), "");
+  // A second triangulation of the same builder gives the same mesh.
+  const auto first = triangleSet(a);
+  ASSERT_TRUE(a.triangulate(false, false));
+  EXPECT_EQ(triangleSet(a), first);
+}
+
+TEST(TMeshBuilder, VerticesRefuseNonFiniteAndFindTheLowestIndex)
+{
+  TMeshBuilder b;
+  EXPECT_EQ(b.addVertex(std::numeric_limits<double>::quiet_NaN(), 0, 0), 0);
+  EXPECT_EQ(b.addVertex(0, std::numeric_limits<double>::infinity(), 0), 0);
+  EXPECT_EQ(b.addVertex(1, 1, 5), 1);
+  EXPECT_EQ(b.addVertex(1.0005, 1.0005, 6), 2);
+  EXPECT_EQ(b.addVertex(1.0007, 0.9995, 9, true), 1) << "the lowest index of the matches";
+  EXPECT_EQ(b.vertex(1).z, 5) << "its height stays";
+  EXPECT_EQ(b.findVertex(1.002, 1), 0);
+  for (int i = 0; i < 2000; ++i)
+    b.addVertex(i * 0.5, 3, 0);
+  EXPECT_EQ(b.findVertex(500.0002, 3.0001), 3 + 1000);
+}
+
+TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
+{
+  TMeshBuilder empty;
+  double z = 4;
+  EXPECT_FALSE(empty.zAt(P(0, 0), z));
+  EXPECT_EQ(z, 0);
+  double lo = 1, hi = 1;
+  EXPECT_FALSE(empty.zRange(lo, hi));
+  OdGePoint3d a, b;
+  EXPECT_TRUE(empty.boundingBox(a, b));
+  TSegmentContext ctx;
+  EXPECT_FALSE(empty.insertConstraintSegment(ctx, P(0, 0), P(1, 1), false));
+  EXPECT_EQ(empty.triangleCount(), 0);
+  EXPECT_EQ(empty.removeDegenerateTriangles(), 0);
+  EXPECT_FALSE(empty.removeTriangle(1));
+  EXPECT_FALSE(empty.triangleContains(1, P(0, 0)));
+
+  TMeshBuilder m;
+  m.addVertex(0, 0, 0);
+  m.addVertex(0, 10, 0);
+  m.addVertex(10, 0, 0);
+  TMeshTriangle good, bad;
+  good.a = 1;
+  good.b = 2;
+  good.c = 3;
+  bad.a = 1;
+  bad.b = 2;
+  bad.c = 9;
+  m.appendTriangle(bad);
+  m.appendTriangle(good);
+  EXPECT_TRUE(m.zAt(P(2, 2), z));
+  m.insertConstraintSegment(ctx, P(1, 1), P(3, 4), false);
+  m.buildEdges();
+  m.computeNormals();
+  EXPECT_GT(m.surfaceArea(), 0);
+}
+
+TEST(TMeshBuilder, HeightsOnAKnownPlane)
+{
+  TMeshBuilder b;
+  randomPoints(b, 2000, 5);
+  ASSERT_TRUE(b.triangulate(true, false));
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(100, 900);
+  for (int i = 0; i < 500; ++i) {
+    const double x = u(rng), y = u(rng);
+    double z = 0;
+    ASSERT_TRUE(b.zAt(P(x, y), z));
+    EXPECT_NEAR(z, 2 * x + 3 * y + 1, 1e-6);
+  }
+  double z = 3;
+  EXPECT_FALSE(b.zAt(P(-50, -50), z));
+  EXPECT_EQ(z, 0);
+  const TMeshVertex& v = b.vertex(17);
+  EXPECT_TRUE(b.zAt(P(v.x + 0.0005, v.y), z));
+  EXPECT_EQ(z, v.z) << "a point near a vertex takes its stored height";
+  // zAt answers what the scan over the triangles in index order answers.
+  for (int i = 0; i < 200; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
+}
+
+TEST(TMeshBuilder, HeightsAfterConstraintsFollowTheScan)
+{
+  // The index is kept up to date while constraints split triangles.
+  TMeshBuilder b;
+  randomPoints(b, 1500, 8);
+  ASSERT_TRUE(b.triangulate(true, true));
+  double z0 = 0;
+  b.zAt(P(500, 500), z0); // builds the index before the edits
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1000);
+  TSegmentContext ctx;
+  for (int i = 0; i < 40; ++i)
+    b.insertConstraintSegment(ctx, P(u(rng), u(rng), 7), P(u(rng), u(rng), 9), i % 2 == 0);
+  EXPECT_EQ(validMesh(b), "");
+  for (int i = 0; i < 300; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
+}
+
+TEST(TMeshBuilder, HeightInsideASliver)
+{
+  // A millimetre sliver: the plane refuses it, the longest edge answers.
+  TMeshBuilder b;
+  b.addVertex(0, 0, 1);
+  b.addVertex(0.01, 0.0004, 1);
+  b.addVertex(0.02, 0, 1);
+  TMeshTriangle t;
+  t.a = 1;
+  t.b = 2;
+  t.c = 3;
+  b.appendTriangle(t);
+  TPlane plane;
+  ASSERT_FALSE(plane.setThroughPoints(P(0, 0, 1), P(0.01, 0.0004, 1), P(0.02, 0, 1)));
+  double z = 0;
+  ASSERT_TRUE(b.zAt(P(0.006, 0.0001), z));
+  EXPECT_DOUBLE_EQ(z, 1);
+}
+
+TEST(TMeshBuilder, ConstraintCases)
+{
+  struct Case
+  {
+    const char* name;
+    OdGePoint3d p, q;
+    bool drape;
+  };
+  const Case cases[] = {
+      {"ending inside triangles", P(123.4, 234.5, 10), P(456.7, 567.8, 20), false},
+      {"draped", P(123.4, 234.5, 10), P(456.7, 567.8, 20), true},
+      {"through the mesh", P(-10, 500, 0), P(1010, 480, 0), false},
+      {"short", P(500.1, 500.2, 3), P(500.9, 500.4, 4), false},
+  };
+  for (const Case& c : cases) {
+    TMeshBuilder b;
+    randomPoints(b, 800, 21);
+    b.addVertex(-20, -20, 0);
+    b.addVertex(1020, -20, 0);
+    b.addVertex(1020, 1020, 0);
+    b.addVertex(-20, 1020, 0);
+    ASSERT_TRUE(b.triangulate(true, false));
+    const double area = planArea(b);
+    TSegmentContext ctx;
+    EXPECT_TRUE(b.insertConstraintSegment(ctx, c.p, c.q, c.drape)) << c.name;
+    EXPECT_EQ(validMesh(b), "") << c.name;
+    EXPECT_EQ(segmentIsChain(b, c.p, c.q), "") << c.name;
+    EXPECT_NEAR(planArea(b), area, 1e-9 * area) << c.name;
+    double z = 0;
+    ASSERT_TRUE(b.zAt(c.p, z));
+    if (c.drape) {
+      EXPECT_NEAR(z, 2 * c.p.x + 3 * c.p.y + 1, 1e-6) << c.name;
+    } else {
+      EXPECT_EQ(z, c.p.z) << c.name;
+    }
+  }
+}
+
+TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
+{
+  TMeshBuilder b;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j)
+      b.addVertex(i * 10 + (j % 2) * 0.37, j * 10 + (i % 3) * 0.21, 0);
+  ASSERT_TRUE(b.triangulate(true, false));
+  const TMeshTriangle t = b.triangle(1);
+  const TMeshVertex A = b.vertex(t.a), B = b.vertex(t.b);
+  const int count = b.triangleCount();
+  TSegmentContext ctx;
+  EXPECT_FALSE(b.insertConstraintSegment(ctx, P(A.x, A.y, 5), P(B.x, B.y, 6), false)) << "an edge splits nothing";
+  EXPECT_EQ(b.triangleCount(), count);
+  EXPECT_EQ(b.vertex(t.a).z, 5);
+  EXPECT_EQ(b.vertex(t.b).z, 6);
+  // Wholly outside the mesh: no triangle changes.
+  const double area = planArea(b);
+  EXPECT_FALSE(b.insertConstraintSegment(ctx, P(200, 200, 0), P(260, 210, 0), false));
+  EXPECT_EQ(b.triangleCount(), count);
+  EXPECT_EQ(planArea(b), area);
+  // Through existing vertices, crossing another constraint.
+  const OdGePoint3d p = P(b.vertex(1).x, b.vertex(1).y, 0), q = P(b.vertex(25).x, b.vertex(25).y, 0);
+  b.insertConstraintSegment(ctx, p, q, false);
+  b.insertConstraintSegment(ctx, P(0.5, 39, 1), P(39, 0.5, 1), false);
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, p, q), "");
+  EXPECT_EQ(segmentIsChain(b, P(0.5, 39, 1), P(39, 0.5, 1)), "");
+}
+
+TEST(TMeshBuilder, SegmentEndingOnAFanEdgeLeavesNoHangingVertex)
+{
+  TMeshBuilder b;
+  b.addVertex(0, 0, 0);
+  b.addVertex(0, 100, 10);
+  b.addVertex(100, 0, 20);
+  TMeshTriangle t;
+  t.a = 1;
+  t.b = 2;
+  t.c = 3;
+  b.appendTriangle(t);
+  TSegmentContext ctx;
+  EXPECT_TRUE(b.insertConstraintSegment(ctx, P(30, 30, 5), P(20, 20, 5), false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, P(30, 30), P(20, 20)), "");
+  EXPECT_NEAR(planArea(b), 5000, 1e-9);
+}
+
+TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
+{
+  // The segment passes 0.0012 from vertex 1 and crosses its two steep edges
+  // less than 0.001 apart: each crossing keeps its own vertex on its edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  const double area = planArea(b);
+  TSegmentContext ctx;
+  EXPECT_TRUE(b.insertConstraintSegment(ctx, P(-3, 0.0012, 1), P(3, 0.0012, 1), false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, P(-3, 0.0012), P(3, 0.0012)), "");
+  EXPECT_NEAR(planArea(b), area, 1e-9);
+}
+
+TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)
+{
+  auto make = [](TMeshBuilder& b) {
+    randomPoints(b, 1500, 31);
+    ASSERT_TRUE(b.triangulate(true, true));
+  };
+  TPolyline outline;
+  for (const OdGePoint3d& p : {P(100, 100), P(900, 120), P(880, 870), P(130, 900)})
+    outline.appendPoint(p);
+  outline.setClosed(true);
+  TPolyline hole;
+  for (const OdGePoint3d& p : {P(400, 400), P(600, 400), P(600, 600), P(400, 600)})
+    hole.appendPoint(p);
+  hole.setClosed(true);
+
+  TMeshBuilder b;
+  make(b);
+  TPolyline open;
+  open.copyFrom(outline);
+  open.setClosed(false);
+  const int before = b.triangleCount();
+  EXPECT_FALSE(b.insertClosedConstraint(open, false, false));
+  EXPECT_EQ(b.triangleCount(), before);
+
+  ASSERT_TRUE(b.insertClosedConstraint(outline, true, false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_NEAR(planArea(b), outline.area(), 1e-6);
+  ASSERT_TRUE(b.insertClosedConstraint(hole, true, true));
+  EXPECT_NEAR(planArea(b), outline.area() - hole.area(), 1e-6);
+  EXPECT_EQ(validMesh(b), "");
+
+  TMeshBuilder c;
+  make(c);
+  const int enclosing = c.vertexCount();
+  c.insertClosedConstraint(outline, true, false);
+  TMeshBuilder part;
+  ASSERT_TRUE(c.extractInside(hole, part, 0)) << "the hole was not burned: the inner points decide";
+  double flagged = 0;
+  for (int k = 1; k <= c.triangleCount(); ++k)
+    flagged += c.triangleFlag(k) == 0;
+  EXPECT_EQ(flagged, part.triangleCount());
+  EXPECT_GT(part.triangleCount(), 0);
+  EXPECT_GT(part.edgeCount(), 0);
+  EXPECT_EQ(validMesh(part), "");
+  TMeshBuilder none;
+  EXPECT_FALSE(c.extractInside(open, none, 0));
+
+  // compact drops the enclosing vertices that the trim left unused
+  std::set<int> used;
+  for (int k = 1; k <= c.triangleCount(); ++k)
+    for (int w : {c.triangle(k).a, c.triangle(k).b, c.triangle(k).c})
+      used.insert(w);
+  for (int e = 1; e <= c.edgeCount(); ++e) {
+    used.insert(c.edge(e).a);
+    used.insert(c.edge(e).b);
+  }
+  for (int e = enclosing - 2; e <= enclosing; ++e)
+    EXPECT_FALSE(used.count(e)) << "the enclosing vertices are unused after the trim";
+  const double area = planArea(c);
+  c.compact();
+  EXPECT_EQ(c.vertexCount(), static_cast<int>(used.size()));
+  EXPECT_NEAR(planArea(c), area, 1e-9 * area);
+  EXPECT_EQ(validMesh(c), "");
+}
+
+TEST(TMeshBuilder, DegenerateTrianglesEdgesNormalsCompaction)
+{
+  TMeshBuilder b;
+  b.addVertex(0, 0, 0);      // 1
+  b.addVertex(0, 1, 0);      // 2
+  b.addVertex(1, 0, 0);      // 3
+  b.addVertex(1, 1, 0);      // 4
+  b.addVertex(1.00001, 1, 0); // 5: next to 4
+  b.addVertex(7, 7, 7);      // 6: unused
+  auto tri = [&](int a, int c, int d) {
+    TMeshTriangle t;
+    t.a = a;
+    t.b = c;
+    t.c = d;
+    b.appendTriangle(t);
+  };
+  tri(1, 2, 3);
+  tri(3, 2, 1); // the same vertices
+  tri(4, 5, 2); // degenerate
+  tri(2, 4, 3);
+  tri(2, 3, 1); // the same vertices again
+  EXPECT_EQ(b.removeDegenerateTriangles(), 3);
+  ASSERT_EQ(b.triangleCount(), 2);
+  EXPECT_EQ(b.triangle(1).a, 1);
+  b.buildEdges();
+  EXPECT_EQ(b.edgeCount(), 5);
+  int shared = 0;
+  for (int e = 1; e <= b.edgeCount(); ++e)
+    shared += b.edge(e).useCount == 2;
+  EXPECT_EQ(shared, 1);
+  b.computeNormals();
+  EXPECT_NEAR(b.vertex(1).nz, 1, 1e-12) << "clockwise triangles face +z";
+  EXPECT_EQ(b.vertex(6).nz, 0);
+  b.compact();
+  EXPECT_EQ(b.vertexCount(), 4);
+  for (int k = 1; k <= b.triangleCount(); ++k)
+    for (int v : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c})
+      EXPECT_LE(v, 4);
+  EXPECT_NEAR(b.surfaceArea(), 1, 1e-12);
+
+  TMeshBuilder one;
+  one.addVertex(0, 0, 0);
+  one.addVertex(0, 1, 0);
+  one.addVertex(1, 0, 0);
+  TMeshTriangle t;
+  t.a = 1;
+  t.b = 2;
+  t.c = 3;
+  one.appendTriangle(t);
+  EXPECT_EQ(one.removeDegenerateTriangles(), 0);
+  one.buildEdges();
+  EXPECT_EQ(one.edgeCount(), 3);
+  EXPECT_EQ(one.edge(1).useCount, 1);
+}
+
+TEST(TMeshBuilder, Grids)
+{
+  TBox2d box;
+  box.minX = 0;
+  box.minY = 0;
+  box.maxX = 10;
+  box.maxY = 5;
+  TMeshBuilder b;
+  ASSERT_TRUE(b.buildGrid(box, 1, 1, 2.5, 1000));
+  EXPECT_EQ(b.vertexCount(), 50);
+  EXPECT_EQ(b.triangleCount(), 2 * 9 * 4);
+  EXPECT_EQ(b.vertex(50).x, 9);
+  ASSERT_TRUE(b.buildGrid(box, 1, 1, 0, 0));
+  EXPECT_EQ(b.vertexCount(), 9) << "no points allowed: a 3 x 3 grid";
+  ASSERT_TRUE(b.buildGrid(box, 1, 1, 0, 18));
+  EXPECT_EQ(b.vertexCount(), 18);
+  ASSERT_TRUE(b.buildGrid(box, 6, 6, 0, 1000));
+  EXPECT_EQ(b.vertexCount(), 0) << "shorter than two steps";
+  for (double step : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(b.buildGrid(box, step, 1, 0, 1000));
+    EXPECT_EQ(b.vertexCount(), 0);
+  }
+  EXPECT_FALSE(b.buildGrid(box, 1e-4, 1e-4, 0, std::numeric_limits<int>::max()));
+  EXPECT_EQ(b.vertexCount(), 0);
+  EXPECT_FALSE(b.lastError().empty());
+}
+
+} // namespace
