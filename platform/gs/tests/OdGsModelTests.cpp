@@ -557,3 +557,62 @@ TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
     live += p != nullptr;
   EXPECT_EQ(live, 0u);
 }
+
+// Two models over one drawing (two windows): the first takes each object's
+// node slot, the second finds its nodes beside; both follow changes, and
+// closing the first leaves the second working.
+TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 20; ++i)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i, 0, 0));
+    p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
+    ids.push_back(append(p));
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  OdGsViewPtr pSecondView = m_pDevice->createView();
+  m_pDevice->addView(pSecondView);
+  OdGsModelPtr pSecond = m_pDevice->createModel();
+  ASSERT_TRUE(pSecondView->add(pSpace, pSecond));
+  OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
+  model().update();
+  second.update();
+  auto liveNodes = [](OdGsModelImpl& m) {
+    size_t n = 0;
+    for (OdGsNode* p : m.nodes())
+      n += p != nullptr;
+    return n;
+  };
+  for (int i = 0; i < 20; ++i)
+  {
+    ASSERT_NE(model().findNode(ids[size_t(i)].stub()), nullptr);
+    ASSERT_NE(second.findNode(ids[size_t(i)].stub()), nullptr);
+    EXPECT_NE(model().findNode(ids[size_t(i)].stub()), second.findNode(ids[size_t(i)].stub()));
+  }
+  const OdUInt64 recorded1 = model().work().recorded, recorded2 = second.work().recorded;
+  ids[3].safeOpenObject(OdDb::kForWrite)->erase(true);
+  {
+    OdDbLinePtr p = ids[4].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(OdGePoint3d(9, 9, 0));
+  }
+  EXPECT_EQ(liveNodes(model()), 19u);
+  EXPECT_EQ(liveNodes(second), 19u);
+  EXPECT_EQ(model().work().recorded, recorded1 + 1);
+  EXPECT_EQ(second.work().recorded, recorded2 + 1);
+  EXPECT_DOUBLE_EQ(second.findNode(ids[4].stub())->recording().records()[0].points[1].x, 9.0);
+
+  m_pView->eraseAll();
+  EXPECT_EQ(liveNodes(model()), 0u);
+  {
+    OdDbLinePtr p = ids[5].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(OdGePoint3d(7, 7, 0));
+  }
+  ids[6].safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(liveNodes(second), 18u);
+  EXPECT_DOUBLE_EQ(second.findNode(ids[5].stub())->recording().records()[0].points[1].x, 7.0);
+  pSecondView->eraseAll();
+  EXPECT_EQ(liveNodes(second), 0u);
+}
