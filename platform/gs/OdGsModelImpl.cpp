@@ -353,7 +353,7 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
   }
   else
     m_faceCount = OdUInt32((mesh.rows - 1) * (mesh.columns - 1));
-  auto boxOf = [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
+  build(v, nv, [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
     x0 = y0 = std::numeric_limits<double>::max();
     x1 = y1 = -x0;
     auto add = [&](OdInt32 k) {
@@ -379,7 +379,24 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
       for (OdInt32 k = 1; k <= fl[0]; ++k)
         add(fl[k]);
     }
-  };
+  });
+  m_starts.swap(starts);
+}
+
+OdGsFaceIndex::OdGsFaceIndex(const OdGePoint3d* points, OdUInt32 count)
+{
+  m_faceCount = count > 1 ? count - 1 : 0;
+  build(points, OdInt32(count), [&](OdUInt32 i, double& x0, double& y0, double& x1, double& y1) {
+    x0 = std::min(points[i].x, points[i + 1].x);
+    y0 = std::min(points[i].y, points[i + 1].y);
+    x1 = std::max(points[i].x, points[i + 1].x);
+    y1 = std::max(points[i].y, points[i + 1].y);
+  });
+}
+
+void OdGsFaceIndex::build(const OdGePoint3d* v, OdInt32 nv,
+                          const std::function<void(OdUInt32, double&, double&, double&, double&)>& boxOf)
+{
   OdGeExtents3d all;
   for (OdInt32 k = 0; k < nv; ++k)
     all.addPoint(v[k]);
@@ -420,7 +437,6 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
       for (int x = r[0]; x <= r[2]; ++x)
         m_items[at[size_t(y) * m_nx + x]++] = f;
   }
-  m_starts.swap(starts);
 }
 
 void OdGsFaceIndex::query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const
@@ -1291,6 +1307,17 @@ const OdGsFaceIndex* OdGsModelImpl::faceIndex(const OdGsNode* pNode, OdUInt32 re
   std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
   if (!pIndex)
     pIndex.reset(new OdGsFaceIndex(mesh));
+  return pIndex.get();
+}
+
+const OdGsFaceIndex* OdGsModelImpl::segmentIndex(const OdGsNode* pNode, OdUInt32 recordIndex,
+                                                 const OdGiPointSpan& points)
+{
+  if (points.size() < 1024)
+    return nullptr;
+  std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
+  if (!pIndex)
+    pIndex.reset(new OdGsFaceIndex(points.getPtr(), points.size()));
   return pIndex.get();
 }
 

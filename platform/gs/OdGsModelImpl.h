@@ -12,6 +12,7 @@
 #include "OdGsModel.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -191,6 +192,8 @@ class OdGsFaceIndex
 {
 public:
   explicit OdGsFaceIndex(const OdGiRecordedMesh& mesh);
+  // Over the segments of a polyline: segment i runs from point i to point i + 1.
+  OdGsFaceIndex(const OdGePoint3d* points, OdUInt32 count);
   // Faces whose box may meet the world XY box, in ascending order.
   void query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const;
   // Shells: where face f starts in the face list.
@@ -198,6 +201,8 @@ public:
   OdUInt32 faceCount() const { return m_faceCount; }
 
 private:
+  void build(const OdGePoint3d* vertices, OdInt32 count,
+             const std::function<void(OdUInt32, double&, double&, double&, double&)>& boxOf);
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
   OdUInt32 m_faceCount = 0;
@@ -260,6 +265,9 @@ public:
   // The face index of a shell or mesh record of a node, built on first use;
   // null for one with few faces.
   const OdGsFaceIndex* faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiRecordedMesh& mesh);
+  // The segment index of a long polyline record of a node, built on first use;
+  // null for a short one.
+  const OdGsFaceIndex* segmentIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiPointSpan& points);
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);

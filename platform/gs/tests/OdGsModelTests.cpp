@@ -616,3 +616,58 @@ TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
   pSecondView->eraseAll();
   EXPECT_EQ(liveNodes(second), 0u);
 }
+
+namespace
+{
+// A contour-like polyline of n points zigzagging over [0, 50] x [0, 50],
+// segment i carrying marker 100 + i.
+class Contour : public OdGiDrawableImpl<>
+{
+public:
+  int n = 3000;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    std::vector<OdGePoint3d> pts;
+    for (int i = 0; i < n; ++i)
+    {
+      const int row = i / 60, col = i % 60;
+      const double x = (row % 2 ? 59 - col : col) * (50.0 / 59.0);
+      pts.emplace_back(x, row * (50.0 / (n / 60)), 0.0);
+    }
+    pWd->geometry().polyline(OdInt32(pts.size()), pts.data(), nullptr, 100);
+    return true;
+  }
+};
+}
+
+// A pick on a long polyline finds the segment under the point (by its
+// marker), through the polyline's segment index.
+TEST_F(GsModelTest, PicksOnLongPolylinesFindTheSegmentUnderThePoint)
+{
+  for (int n : {600, 3000})
+  {
+    SCOPED_TRACE(n);
+    OdSmartPtr<Contour> pContour = OdRxObjectImpl<Contour>::createObject();
+    pContour->n = n;
+    m_pView->eraseAll();
+    ASSERT_TRUE(m_pView->add(pContour, m_pModel));
+    m_pView->setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+    const int rows = n / 60;
+    const double rowStep = 50.0 / rows;
+    for (int row = 0; row + 1 < rows; row += 7)
+      for (int col = 3; col < 58; col += 11)
+      {
+        // The middle of segment col of the row (a horizontal run).
+        const int i = row * 60 + col;
+        const double x0 = (row % 2 ? 59 - col : col) * (50.0 / 59.0);
+        const double x1 = (row % 2 ? 59 - col - 1 : col + 1) * (50.0 / 59.0);
+        const double x = 0.5 * (x0 + x1), y = row * rowStep;
+        const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
+        MarkerCollector collector;
+        m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
+        ASSERT_EQ(collector.markers.size(), 1u) << x << " " << y;
+        EXPECT_EQ(collector.markers[0], OdGsMarker(100 + i)) << x << " " << y;
+      }
+  }
+}
