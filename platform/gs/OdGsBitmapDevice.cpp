@@ -579,8 +579,10 @@ private:
     if (!f.dcValid || f.dc.size() != n || !sameMatrix(f.w2d, m_w2d))
     {
       f.dc.resize(n);
-      for (size_t i = 0; i < n; ++i)
-        f.dc[i] = m_w2d * pts[i];
+      m_raster.forEachPart(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+          f.dc[i] = m_w2d * pts[i];
+      });
       f.w2d = m_w2d;
       f.dcValid = true;
     }
@@ -597,14 +599,18 @@ private:
       {
         f.colors.resize(n);
         const OdGeVector3d* normals = pVertexData->normals();
-        for (size_t i = 0; i < n; ++i)
-          f.colors[i] = lit(normals[i]);
+        m_raster.forEachPart(n, [&](size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i)
+            f.colors[i] = lit(normals[i]);
+        });
       }
       else if (m_faceLook == OdGsModeStyle::kLit)
       {
         f.colors.resize(nTriangles);
-        for (size_t t = 0; t < nTriangles; ++t)
-          f.colors[t] = flatShade(f.normals[t]);
+        m_raster.forEachPart(nTriangles, [&](size_t begin, size_t end) {
+          for (size_t t = begin; t < end; ++t)
+            f.colors[t] = flatShade(f.normals[t]);
+        });
       }
       else
         f.colors.assign(nTriangles, m_faceLook == OdGsModeStyle::kPlain ? m_color : m_background);

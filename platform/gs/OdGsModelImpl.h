@@ -3,15 +3,14 @@
 
 // The graphics model of the devices here: one node per top-level drawable
 // (each entity of an added block table record, or the added drawable
-// itself) with its recording, the ids of the drawables in it and its
-// extents, and a grid over the nodes' world XY boxes for picking. Changes
-// are taken lazily: onModified marks a node, the next use records it again.
-// A change inside a block table record marks every node that drew the block.
+// itself) with a range of the model's record store and its box, and a
+// spatial index over the nodes' world XY boxes for picking. Changes are
+// taken lazily: onModified marks a node, the next use records it again. A
+// change inside a block table record marks every node that drew the block.
 // A model with database drawables also listens to their database.
 #include "OdGiRecorder.h"
 #include "OdGsModel.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -153,7 +152,7 @@ class OdGsSpatialIndex
 public:
   typedef std::vector<std::unique_ptr<OdGsNode[]>> Pool;
   explicit OdGsSpatialIndex(const Pool& pool) : m_pool(pool) {}
-  // Builds over the given nodes (their m_ext; unbounded nodes apart).
+  // Builds over the given nodes (their boxes; unbounded nodes apart).
   void build(const std::vector<OdGsNode*>& nodes);
   void insert(OdGsNode* pNode);
   // Appends the indexed nodes whose box may meet the box (each once, using
