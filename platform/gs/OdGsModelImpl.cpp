@@ -1122,15 +1122,12 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
     return;
   }
   bindSlot(pNode, pDrawable.get());
+  // Straight into the model's store; the top drawable's entry is left out.
+  recorder.startNext();
   recorder.record(pDrawable.get());
-  const OdGiRecordingRange local = recorder.currentRange();
-  const OdGiRecordStore& scratch = recorder.store();
-  // The top drawable's entry is left out where it says no more than the node.
-  const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
-  setRange(pNode, m_store.append(scratch, local, elide));
+  setRange(pNode, recorder.currentRange());
   const OdGeExtents3d ext = recorder.currentExtents();
   pNode->setExtents(ext);
-  recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
   collectUses(pNode, pDrawable.get());
@@ -1215,6 +1212,7 @@ void OdGsModelImpl::update()
     // One recorder for the batch: each recording leaves it as it found it.
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
+    recorder.setTargetStore(&m_store, true);
     for (OdGsNode* pNode : dirty)
       if (pNode->m_live && pNode->m_dirty)
         record(pNode, recorder);
