@@ -198,6 +198,8 @@ void BM_OpenShowPick(benchmark::State& state)
     pShown->model().update();
     build = secondsSince(t0);
     perEntity = (heapBytes() - heap0) / (lines + lines / 100);
+    state.counters["records_bytes_per_entity"] = double(pShown->model().store().bytes()) / (lines + lines / 100);
+    state.counters["node_bytes"] = double(sizeof(OdGsNode));
     t0 = std::chrono::steady_clock::now();
     pShown->pDevice->update();
     first = secondsSince(t0);

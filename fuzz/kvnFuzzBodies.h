@@ -15,6 +15,8 @@ int kvnFuzzCommandText(const uint8_t* data, size_t size);
 int kvnFuzzTable(const uint8_t* data, size_t size);
 int kvnFuzzPlotSettings(const uint8_t* data, size_t size);
 int kvnFuzzMaterial(const uint8_t* data, size_t size);
+int kvnFuzzPropPattern(const uint8_t* data, size_t size);
+int kvnFuzzSurround(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -10,6 +10,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnDbTable.h"
+#include "TMeshBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,5 +129,28 @@ int main(int argc, char** argv)
       "<Refraction index=\"1.0\"/>\n  <SelfIllumination value=\"0\"/><TwoSided value=\"true\"/>\n"
       "</Material>\n");
   put("material", QStringLiteral("named.xml"), "<Material><Name>Glass</Name><Opacity value=\"0.2\"/></Material>");
+
+  // Terrain exchange files: a small terrain with a polyline and a boundary, and an empty one.
+  {
+    TMeshBuilder mesh;
+    for (int i = 0; i < 16; ++i)
+      mesh.addVertex(100 + (i % 4) * 10 + (i / 4) * 0.3, 200 + (i / 4) * 10, 5 + i % 3);
+    mesh.triangulate(true, false);
+    TPolylineManager lines;
+    TPolyline* line = lines.addNew();
+    line->appendPoint(OdGePoint3d(101, 201, 6));
+    line->appendPoint(OdGePoint3d(120, 215, 7));
+    line->setClosed(true);
+    TPolyline boundary;
+    boundary.appendPoint(OdGePoint3d(100, 200, 0));
+    boundary.appendPoint(OdGePoint3d(130, 230, 0));
+    const QString path = kvnFuzzPath(QStringLiteral("seed.sff"));
+    if (!mesh.writeSurroundFile(path.toStdWString(), "Grass", &lines, &boundary))
+      kvnFuzzFail("cannot write the surround seed");
+    put("surround", QStringLiteral("terrain.sff"), kvnFuzzReadFile(path));
+    TMeshBuilder empty;
+    empty.writeSurroundFile(path.toStdWString(), "", nullptr, nullptr);
+    put("surround", QStringLiteral("empty.sff"), kvnFuzzReadFile(path));
+  }
   return 0;
 }

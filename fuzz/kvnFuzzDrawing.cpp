@@ -11,41 +11,9 @@
 #include "OdDbEntity.h"
 #include "OdDbIdMapping.h"
 #include "OdDbSymbolTable.h"
-#include "OdGiContextForDbDatabase.h"
-#include "OdGsDevice.h"
-#include "OdGsLayoutHelper.h"
 
 namespace
 {
-void drawLayouts(OdDbDatabase* pDb)
-{
-  OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(pDb->getLayoutDictionaryId(false).openObject().get());
-  if (pLayouts.isNull())
-    return;
-  OdDbObjectIdArray layouts;
-  for (OdDbDictionaryIteratorPtr it = pLayouts->newIterator(); !it->done(); it->next())
-    layouts.append(it->objectId());
-  for (const OdDbObjectId& layoutId : layouts)
-  {
-    OdGsDevicePtr pDevice = OdGsDevice::cast(kvnFuzzPlatform()->gsBitmapDevice());
-    if (pDevice.isNull())
-      kvnFuzzFail("no bitmap device");
-    OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    try
-    {
-      OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupLayoutViews(layoutId, pDevice, pContext);
-      if (pHelper.isNull())
-        continue;
-      pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, 48), OdGsDCPoint(64, 0)));
-      pHelper->update();
-    }
-    catch (const OdError&)
-    {
-    }
-  }
-}
-
 void visitEntities(OdDbDatabase* pDb)
 {
   OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
@@ -109,7 +77,7 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
     return 0;
   }
   visitEntities(pDb);
-  drawLayouts(pDb);
+  kvnFuzzDrawLayouts(pDb);
   // What was read and changed is saved, and what was saved reads again
   // (without the password: deriving its key is slow on purpose, once a read is enough).
   pDb->setPassword(OdString());

@@ -18,42 +18,13 @@
 #include "OdGsLayoutHelper.h"
 #include "OdResBuf.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-class Input
-{
-public:
-  Input(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
-  bool done() const { return m_pos >= m_n; }
-  uint8_t byte() { return done() ? 0 : m_p[m_pos++]; }
-  template <class T>
-  T get()
-  {
-    T v{};
-    const size_t take = m_n - m_pos < sizeof(T) ? m_n - m_pos : sizeof(T);
-    std::memcpy(&v, m_p + m_pos, take);
-    m_pos += take;
-    return v;
-  }
-  OdString text()
-  {
-    const size_t len = byte() % 40;
-    std::string s;
-    for (size_t i = 0; i < len && !done(); ++i)
-      s += static_cast<char>(byte());
-    return OdString(s.c_str(), static_cast<int>(s.size()), CP_UTF_8);
-  }
-
-private:
-  const uint8_t* m_p;
-  size_t m_n;
-  size_t m_pos = 0;
-};
-
-void setValue(OdResBuf* pRb, Input& in, OdDbDatabase* pDb)
+void setValue(OdResBuf* pRb, kvnFuzzInput& in, OdDbDatabase* pDb)
 {
   switch (OdDxfCode::_getType(pRb->restype()))
   {
@@ -61,7 +32,7 @@ void setValue(OdResBuf* pRb, Input& in, OdDbDatabase* pDb)
   case OdDxfCode::String:
   case OdDxfCode::LayerName:
   case OdDxfCode::Handle:
-    pRb->setString(in.text());
+    pRb->setString(in.text(39));
     break;
   case OdDxfCode::Bool:
     pRb->setBool(in.byte() & 1);
@@ -129,7 +100,7 @@ void drawEntity(OdDbDatabase* pDb, OdDbEntity* pEnt)
   {
     target = ext.center();
     const double d = ext.diagonal().length();
-    if (d > 1e-6 && d < 1e12)
+    if (d > 1e-6 && std::isfinite(d))
       size = d;
   }
   pView->setView(target + OdGeVector3d::kZAxis, target, OdGeVector3d::kYAxis, size, size);
@@ -144,7 +115,7 @@ int kvnFuzzEntMod(const uint8_t* data, size_t size)
   kvnFuzzPlatform();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnFuzzFillSampleDrawing(pDb);
-  Input in(data, size);
+  kvnFuzzInput in(data, size);
   std::vector<OdDbObjectId> ids;
   {
     OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();

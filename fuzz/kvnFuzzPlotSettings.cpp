@@ -12,37 +12,14 @@
 
 namespace
 {
-class Input
+// A name of the list, or text from the input.
+OdString nameOf(kvnFuzzInput& in, const OdStringArray& list)
 {
-public:
-  Input(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
-  bool done() const { return m_pos >= m_n; }
-  uint8_t byte() { return done() ? 0 : m_p[m_pos++]; }
-  double number()
-  {
-    double v = 0.0;
-    const size_t take = m_n - m_pos < 8 ? m_n - m_pos : 8;
-    std::memcpy(&v, m_p + m_pos, take);
-    m_pos += take;
-    return v;
-  }
-  // A name of the list, or text from the input.
-  OdString name(const OdStringArray& list)
-  {
-    const uint8_t b = byte();
-    if (!list.isEmpty() && b < 200)
-      return list[b % list.size()];
-    std::string s;
-    for (int len = byte() % 24; len > 0 && !done(); --len)
-      s += static_cast<char>(byte());
-    return OdString(s.c_str(), static_cast<int>(s.size()), CP_UTF_8);
-  }
-
-private:
-  const uint8_t* m_p;
-  size_t m_n;
-  size_t m_pos = 0;
-};
+  const uint8_t b = in.byte();
+  if (!list.isEmpty() && b < 200)
+    return list[b % list.size()];
+  return in.text(23);
+}
 } // namespace
 
 int kvnFuzzPlotSettings(const uint8_t* data, size_t size)
@@ -55,21 +32,21 @@ int kvnFuzzPlotSettings(const uint8_t* data, size_t size)
   OdStringArray devices, media, sheets;
   pValidator->plotDeviceList(devices);
   pValidator->plotStyleSheetList(sheets);
-  Input in(data, size);
+  kvnFuzzInput in(data, size);
   while (!in.done())
   {
     switch (in.byte() % 16)
     {
     case 0:
-      pValidator->setPlotCfgName(pSettings, in.name(devices), in.name(media));
+      pValidator->setPlotCfgName(pSettings, nameOf(in, devices), nameOf(in, media));
       media.clear();
       pValidator->canonicalMediaNameList(pSettings, media);
       break;
     case 1:
-      pValidator->setCanonicalMediaName(pSettings, in.name(media));
+      pValidator->setCanonicalMediaName(pSettings, nameOf(in, media));
       break;
     case 2:
-      pValidator->setPlotOrigin(pSettings, in.number(), in.number());
+      pValidator->setPlotOrigin(pSettings, in.get<double>(), in.get<double>());
       break;
     case 3:
       pValidator->setPlotPaperUnits(pSettings, OdDbPlotSettings::PlotPaperUnits(in.byte() % 4));
@@ -84,29 +61,29 @@ int kvnFuzzPlotSettings(const uint8_t* data, size_t size)
       pValidator->setPlotType(pSettings, OdDbPlotSettings::PlotType(in.byte() % 8));
       break;
     case 7:
-      pValidator->setPlotWindowArea(pSettings, in.number(), in.number(), in.number(), in.number());
+      pValidator->setPlotWindowArea(pSettings, in.get<double>(), in.get<double>(), in.get<double>(), in.get<double>());
       break;
     case 8:
-      pValidator->setPlotViewName(pSettings, in.name(OdStringArray()));
+      pValidator->setPlotViewName(pSettings, nameOf(in, OdStringArray()));
       break;
     case 9:
       pValidator->setUseStandardScale(pSettings, in.byte() & 1);
       break;
     case 10:
-      pValidator->setCustomPrintScale(pSettings, in.number(), in.number());
+      pValidator->setCustomPrintScale(pSettings, in.get<double>(), in.get<double>());
       break;
     case 11:
       pValidator->setStdScaleType(pSettings, OdDbPlotSettings::StdScaleType(int(in.byte()) - 64));
       break;
     case 12:
-      pValidator->setStdScale(pSettings, in.number());
+      pValidator->setStdScale(pSettings, in.get<double>());
       break;
     case 13:
-      pValidator->setCurrentStyleSheet(pSettings, in.name(sheets));
+      pValidator->setCurrentStyleSheet(pSettings, nameOf(in, sheets));
       break;
     case 14:
       pValidator->getLocaleMediaName(pSettings, int(in.byte()) - 16);
-      pValidator->getLocaleMediaName(pSettings, in.name(media));
+      pValidator->getLocaleMediaName(pSettings, nameOf(in, media));
       break;
     default:
       pValidator->setDefaultPlotConfig(pSettings);

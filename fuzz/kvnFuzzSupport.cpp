@@ -15,12 +15,16 @@
 #include "OdDbPolyline.h"
 #include "OdDbSpline.h"
 #include "OdDbText.h"
+#include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
+#include "OdGsDevice.h"
+#include "OdGsLayoutHelper.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnDbTable.h"
+#include "kvnFuzzBodies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,5 +332,34 @@ void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
     OdDbObjectId dictId = pNod->setAt(OD_T("KVN_TABLES"), pDict);
     OdDbDictionaryPtr pOpen = dictId.safeOpenObject(OdDb::kForWrite);
     pOpen->setAt(OD_T("T1"), pTable);
+  }
+}
+
+void kvnFuzzDrawLayouts(OdDbDatabase* pDb)
+{
+  OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(pDb->getLayoutDictionaryId(false).openObject().get());
+  if (pLayouts.isNull())
+    return;
+  OdDbObjectIdArray layouts;
+  for (OdDbDictionaryIteratorPtr it = pLayouts->newIterator(); !it->done(); it->next())
+    layouts.append(it->objectId());
+  for (const OdDbObjectId& layoutId : layouts)
+  {
+    OdGsDevicePtr pDevice = OdGsDevice::cast(kvnFuzzPlatform()->gsBitmapDevice());
+    if (pDevice.isNull())
+      kvnFuzzFail("no bitmap device");
+    OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+    pContext->setDatabase(pDb);
+    try
+    {
+      OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupLayoutViews(layoutId, pDevice, pContext);
+      if (pHelper.isNull())
+        continue;
+      pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, 48), OdGsDCPoint(64, 0)));
+      pHelper->update();
+    }
+    catch (const OdError&)
+    {
+    }
   }
 }

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 // Starts Qt (offscreen), the run time, the database, the graphics system and
 // the tables module on the first call; the host services every time.
@@ -35,6 +37,41 @@ OdDbDatabasePtr kvnFuzzNewDrawing();
 // geometry), a block with a nested reference and an attribute, dimensions,
 // a pattern and a solid hatch, and a table.
 void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb);
+
+// Draws every layout of the drawing through the bitmap device at 64 x 48 pixels.
+void kvnFuzzDrawLayouts(OdDbDatabase* pDb);
+
+// The input of a body read as values one after another; past its end every
+// value is zero.
+class kvnFuzzInput
+{
+public:
+  kvnFuzzInput(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+  bool done() const { return m_pos >= m_n; }
+  uint8_t byte() { return done() ? 0 : m_p[m_pos++]; }
+  template <class T>
+  T get()
+  {
+    T v{};
+    const size_t take = m_n - m_pos < sizeof(T) ? m_n - m_pos : sizeof(T);
+    std::memcpy(&v, m_p + m_pos, take);
+    m_pos += take;
+    return v;
+  }
+  // Text of up to maxLength bytes (UTF-8, led by its length byte).
+  OdString text(int maxLength)
+  {
+    std::string s;
+    for (int len = byte() % (maxLength + 1); len > 0 && !done(); --len)
+      s += static_cast<char>(byte());
+    return OdString(s.c_str(), static_cast<int>(s.size()), CP_UTF_8);
+  }
+
+private:
+  const uint8_t* m_p;
+  size_t m_n;
+  size_t m_pos = 0;
+};
 
 // Reads a whole file (empty when it cannot be read).
 QByteArray kvnFuzzReadFile(const QString& path);

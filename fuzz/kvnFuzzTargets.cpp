@@ -9,7 +9,9 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"drawing", &kvnFuzzDrawing},         {"entmod", &kvnFuzzEntMod},
     {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
-    {"material", &kvnFuzzMaterial},       {nullptr, nullptr},
+    {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
+    {"proppattern", &kvnFuzzPropPattern},
+    {nullptr, nullptr},
   };
   return targets;
 }

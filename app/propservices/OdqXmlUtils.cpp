@@ -1,5 +1,7 @@
 #include "OdqXmlUtils.h"
 
+#include "kvnXmlLimits.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -104,11 +106,13 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
   if (!file.open(QIODevice::ReadOnly))
     return tr("Xml file \"%1\" is inaccesible").arg(path);
 
+  // Larger than the limit: a part is enough for the check to refuse it.
+  const QByteArray bytes = file.size() > kKvnXmlMaxBytes ? file.read(qint64(kKvnXmlMaxBytes) + 1) : file.readAll();
   QDomDocument document;
   QString message;
   int line = 0;
   int column = 0;
-  if (!document.setContent(&file, &message, &line, &column))
+  if (!kvnCheckXmlLimits(bytes, message, &line, &column) || !document.setContent(bytes, &message, &line, &column))
     return tr("%1 - at line %2 column %3 of XML file \"%4\" ").arg(message).arg(line).arg(column).arg(path);
 
   m_document = document;

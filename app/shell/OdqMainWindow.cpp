@@ -5,6 +5,7 @@
 #include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
 #include "kvnApplication.h"
+#include "kvnCommandStrings.h"
 #include "kvnOdAppProps.h"
 
 #include <QCloseEvent>
@@ -95,7 +96,7 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
     // Closing the window must not drop unsaved drawings: "quit" asks for
     // each one and ends the program when all are closed.
     event->ignore();
-    console->postponeCommand(QStringLiteral("^C^C quit"), true, nullptr, 0, false);
+    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
     return;
   }
 

@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ QString geometryPrefix(const QString& key)
 kvnApplication::kvnApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
+  // The shell's own resources (default customisation, missing-texture picture).
+  Q_INIT_RESOURCE(kvnShell);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   m_closing = false;
   setApplicationName(QString::fromLatin1(builtInName()));
@@ -66,6 +69,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
   odedInitialize();
   services->initializePlatform();
   services->setCheckDrawingUnits([this](OdDbDatabase* pDb) { checkDrawingUnits(pDb); });
+  services->setRelocateDrawingResources(
+    [this](OdDbDatabase* pDb, const QString& name) { relocateDrawingResources(OdDbDatabasePtr(pDb), name); });
 
   m_guiThread = QThread::currentThreadId();
 

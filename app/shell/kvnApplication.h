@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMutex>
@@ -30,6 +32,8 @@
 
 class OdRxObject;
 class OdString;
+class OdDbBlockTableRecord;
+class QTemporaryDir;
 class QTranslator;
 class kvnOdAppProps;
 
@@ -55,6 +59,16 @@ public:
   void setIntOption2(int value) override { m_option2 = value; }
   int intOption2() const override { return m_option2; }
   bool isGuiThread() const override;
+  void clearObjectCache() override { m_sharedObjects.clear(); }
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override;
+  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedObjects.value(key); }
+  int sharedObjectCount() const override { return m_sharedObjects.size(); }
+  bool selectionHasSubentities() const override { return m_selectionHasSubentities; }
+  void setSelectionHasSubentities(bool has) override { m_selectionHasSubentities = has; }
+  void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockMaterial = id; }
+  OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockMaterial; }
+  void setContextObjectId(const OdDbObjectId& id) override { m_contextObject = id; }
+  OdDbObjectId contextObjectId() const override { return m_contextObject; }
   void setIntOption6(unsigned char value) override { m_option6 = value; }
   int intOption6() const override { return m_option6; }
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
@@ -64,6 +78,7 @@ public:
   QMenu* applicationMenu() const override { return m_menu.get(); }
   OdDbHostAppServices* hostAppServices() const override;
   bool hasStartupProject() const override { return !m_switches.projectFile.isEmpty(); }
+  void saveStateBeforeProjectSwitch() override;
   QString startupProjectPath() const override { return m_switches.projectFile; }
   QString currentLanguage() const override;
   bool registerService(const QString& registration, QObject* object) override;
@@ -75,12 +90,23 @@ public:
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;
+  OdStringArray databaseModulesOfApplication(OdRxObject* pDb, bool names) const override;
+  OdRxModule* databaseModuleForObject(OdRxObject* pDb) override;
+  OdRxModule* databaseModuleForExtension(const OdString& extension) override;
+  QString cuiFileForModule(const QString& moduleFileName) const override;
   OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                                   Oda::FileShareMode shareMode, const OdPassword& password) override;
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
+  OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
+  bool hasDbGuid(OdDbDatabase* pDb) const override;
+  OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
+  QString objectReference(const OdDbObjectId& id) override;
+  void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
+  void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
@@ -95,7 +121,14 @@ public:
   QStringList projectHistory() const override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   bool isClosing() const override;
+  QString missingTexturePath() override;
   void checkDrawingUnits(OdDbDatabase* pDb) override;
+  void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;
+  void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst) override;
+  // Finds an external reference that moved inside the project again; true
+  // when it ends up loaded. The host is the first drawing up the chain that
+  // is no reference itself.
+  bool repairExternalReferencePath(OdDbBlockTableRecord* pRecord);
 
   // ---- The program's own
   // The content library folder read at construction ("Tavisto/Contents").
@@ -125,7 +158,15 @@ public:
   // Runs target through the host services while they name fileName as the
   // file being worked on.
   bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
-                                 OdRxObject* source, const OdString& fileName, int flag);
+                                 OdRxObject* source, const OdString& fileName, int flag) override;
+
+  // Events reach objects of other threads on their thread: by a blocking
+  // call only where that thread runs an event loop and cannot be waiting for
+  // the sender; otherwise a plain event is posted and any other dropped.
+  // Events of blocked receivers are dropped.
+  bool notify(QObject* receiver, QEvent* event) override;
+  // The terrain modeller's module object, or null while it is not registered.
+  void* terrainModeller() const;
 
   // The exit path, after the event loop: sets the closing mark and joins the
   // adopted threads in adoption order.
@@ -163,6 +204,15 @@ private:
   QHash<QString, QTranslator*> m_translators;
   QStringList m_installedTranslators;
   QList<kvnModuleLoadResult> m_moduleResults;
+  QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
+  bool m_selectionHasSubentities = false;
+  OdDbObjectId m_byBlockMaterial;
+  OdDbObjectId m_contextObject;
+  QMap<OdString, OdString> m_extensionModules;
+  QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
+  bool m_selectionFilteringOff = false;
+  QSet<QObject*> m_blockedReceivers;
+  std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
 };
 
 #endif

@@ -64,7 +64,6 @@ bool kvnMayDeleteAfterOpen(const QString& projectFile)
 
 int kvnRunQuillonOrbis(int argc, char** argv)
 {
-  Q_INIT_RESOURCE(kvnShell);
   std::setlocale(LC_NUMERIC, "C");
   std::setlocale(LC_TIME, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

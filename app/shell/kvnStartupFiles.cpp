@@ -1,5 +1,7 @@
 #include "kvnStartupFiles.h"
 
+#include "kvnCommandStrings.h"
+
 #include "IkvnConsole.h"
 
 #include <QDir>
@@ -107,9 +109,7 @@ QStringList kvnCustomizationFilesToLoad(const QStringList& sortedFileNames, cons
 
 QString kvnCuiLoadCommand(const QString& path)
 {
-  QString quoted = path;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QStringLiteral("cuiload \"%1\"").arg(quoted);
+  return kvnCommandWithPath(QLatin1String(kvnCmdCuiLoad), path);
 }
 
 QStringList kvnQueueCustomizationFiles(IkvnConsole* console, const QString& configFolder,
@@ -122,7 +122,7 @@ QStringList kvnQueueCustomizationFiles(IkvnConsole* console, const QString& conf
     const QString command = kvnCuiLoadCommand(cui.filePath(name));
     commands.append(command);
     if (console)
-      console->postponeCommand(command, true, nullptr, 100, false);
+      console->postponeCommand(command, true, nullptr, kvnCuiLoadTimeStep, false);
   }
   if (names.isEmpty()) {
     const QString target = cui.filePath(QStringLiteral("odq_full_base.cui"));

@@ -10,6 +10,9 @@
 #include "OdDb.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbObject.h"
+#include "OdDbBaseModule.h"
+#include "OdDbSelectionFilter.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "kvnConversions.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QList>
 #include <QMessageBox>
+#include <QRecursiveMutex>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -28,6 +32,7 @@
 #include <QtPlugin>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 class OdDbHostAppServices;
@@ -77,6 +82,24 @@ public:
     return app && QThread::currentThread() == app->thread();
   }
 
+  // ---- Shared objects by 64-bit key: the first object stored under a key stays.
+  virtual void clearObjectCache() {}
+  virtual void putSharedObject(quint64 key, std::shared_ptr<void> object) { (void)key; (void)object; }
+  virtual std::shared_ptr<void> sharedObject(quint64 key) const
+  {
+    (void)key;
+    return std::shared_ptr<void>();
+  }
+  virtual int sharedObjectCount() const { return 0; }
+  // The current selection holds sub-entities (commands that cannot use them end).
+  virtual bool selectionHasSubentities() const { return false; }
+  virtual void setSelectionHasSubentities(bool has) { (void)has; }
+  // The id material listings of meshes use for the ByBlock material.
+  virtual void setByBlockMaterialOverride(const OdDbObjectId& id) { (void)id; }
+  virtual OdDbObjectId byBlockMaterialOverride() const { return OdDbObjectId(); }
+  virtual void setContextObjectId(const OdDbObjectId& id) { (void)id; }
+  virtual OdDbObjectId contextObjectId() const { return OdDbObjectId(); }
+
   // The show-normals flag of polygon meshes.
   virtual void setIntOption6(unsigned char value) { (void)value; }
   virtual int intOption6() const { return 0; }
@@ -109,9 +132,15 @@ public:
   // The program's host services; null once the application is being destroyed
   // and in programs that have none.
   virtual OdDbHostAppServices* hostAppServices() const { return nullptr; }
+  OdDbHostAppServices* drawingHostServices() const { return hostAppServices(); }
   // True while a start-up project ("/project:") is named and pending; window,
   // dock and option state is saved only then.
   virtual bool hasStartupProject() const { return !startupProjectPath().isEmpty(); }
+  // Saves window, dock and property state once more and ends the start-up
+  // project (hasStartupProject is false afterwards) before the program is
+  // started again for another project.
+  virtual void saveStateBeforeProjectSwitch() {}
+  void prepareProjectSwitch() { saveStateBeforeProjectSwitch(); }
   // The project file named by "/project:"; empty when none or consumed.
   virtual QString startupProjectPath() const { return QString(); }
   // The effective language code ("default": no translation).
@@ -153,6 +182,32 @@ public:
   virtual QString escapeXmlText(const QString& text) const { return kvnEscapeXmlText(text); }
   virtual QString unescapeXmlText(const QString& text) const { return kvnUnescapeXmlText(text); }
 
+  // The extensions a file-dialog filter names ("*.dwg" ...), joined by the
+  // separator; only the first with an empty separator.
+  virtual QString filterExtensions(const QString& filter, const QString& separator) const
+  {
+    return kvnFilterExtensions(filter, separator);
+  }
+  // The drawing-format modules of the host services, names or paths; empty without them.
+  virtual OdStringArray databaseModulesOfApplication(OdRxObject* pDb, bool names) const
+  {
+    (void)pDb; (void)names;
+    return OdStringArray();
+  }
+  // The loaded drawing-format module responsible for a database; null when none.
+  virtual OdRxModule* databaseModuleForObject(OdRxObject* pDb)
+  {
+    (void)pDb;
+    return nullptr;
+  }
+  // The drawing-format module of a file extension (any case, with or without "."); null when none.
+  virtual OdRxModule* databaseModuleForExtension(const OdString& extension)
+  {
+    (void)extension;
+    return nullptr;
+  }
+  OdRxModule* moduleForExtension(const OdString& extension) { return databaseModuleForExtension(extension); }
+
   // "%NAME%" replaced by environment values, in place; bounded rounds.
   virtual QString& expandEnvironmentVariables(QString& text) const { return kvnExpandEnvironmentVariables(text); }
   // The display name of the documents location ("Documents"; "/sdcard" when
@@ -180,8 +235,25 @@ public:
     return OdDbDatabasePtr();
   }
 
+  // The customisation file registered for a module ("<base name>.cui"); empty
+  // without the customisation manager or an entry.
+  virtual QString cuiFileForModule(const QString& moduleFileName) const
+  {
+    (void)moduleFileName;
+    return QString();
+  }
+  // Runs target through the host services while they name fileName as the
+  // file being worked on; false without host services.
+  virtual bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
+                                         OdRxObject* source, const OdString& fileName, int flag)
+  {
+    (void)target; (void)source; (void)fileName; (void)flag;
+    return false;
+  }
+
   // The application's settings (an ini file under the configuration folder).
   virtual QSettings& settings() { return fallbackSettings(); }
+  QSettings& settingsObject() { return settings(); }
 
   // Keeps a module's worker thread; the application joins it before the
   // platform shuts down. A plain application joins at once.
@@ -194,10 +266,51 @@ public:
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
 
+  // ---- Drawing identity: 32 lower-case hexadecimal digits in the field
+  // "DbGuid" of the named-objects dictionary. A "DbGuid" entry of another
+  // class raises the wrong-class error.
+  // The identity, made when missing. renew: a new one, the drawing's images,
+  // textures and light profiles moved to the new identity's project folders
+  // first; when they cannot be moved the identity stays and the answer is empty.
+  virtual OdString getDbGuid(OdDbDatabase* pDb, bool renew = false)
+  {
+    (void)pDb; (void)renew;
+    return OdString();
+  }
+  // full: getDbGuid with renew; otherwise a new identity, nothing moved.
+  virtual OdString renewDbGuid(OdDbDatabase* pDb, bool full)
+  {
+    (void)pDb; (void)full;
+    return OdString();
+  }
+  virtual bool hasDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return false;
+  }
+  // The stored identity, empty when none; never creates one.
+  virtual OdString readDbGuid(OdDbDatabase* pDb) const
+  {
+    (void)pDb;
+    return OdString();
+  }
+
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
   // a "DISPUNITS" entry of another class raises the wrong-class error.
   virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { (void)pDb; (void)units; }
+
+  // The text reference of an object: the drawing identity, the class name
+  // and the handle joined by "_"; empty for a null id and the block table.
+  virtual QString objectReference(const OdDbObjectId& id)
+  {
+    (void)id;
+    return QString();
+  }
+  QString objectReferenceOf(const OdDbObject* pObject)
+  {
+    return pObject ? objectReference(pObject->objectId()) : QString();
+  }
 
   // A render lock for the caller, who deletes it to unlock; null: no lock.
   virtual IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int))
@@ -207,6 +320,10 @@ public:
   }
   // Some thread is acquiring the render lock.
   virtual bool isRenderLockPending() const { return false; }
+
+  // Selection filters by key; while filtering is off every lookup answers none.
+  virtual void setSelectionFilter(int key, OdDbSelectionFilter* filter) { (void)key; (void)filter; }
+  virtual void setSelectionFilteringOff(bool off) { (void)off; }
 
   // The physics and GPU renderers' session reactors, while entities rebuild.
   virtual void suspendRenderSessions() {}
@@ -263,10 +380,35 @@ public:
   // The main window is closing, or the application is going down.
   virtual bool isClosing() const { return QCoreApplication::closingDown(); }
 
+  // A copy of the missing-texture picture (one per process, removed at
+  // exit); empty when it cannot be made.
+  virtual QString missingTexturePath() { return QString(); }
+
+  virtual QString emptyString() const { return QString(); }
+
   // Checks a drawing's insertion units: decimal linear units for feet,
   // millimetres, centimetres, metres, kilometres and yards; a warning box
   // for units the program does not work in. Inches are left alone.
   virtual void checkDrawingUnits(OdDbDatabase* pDb) { (void)pDb; }
+
+  // Hands a drawing's images, textures and light profiles to the copies into
+  // the project folders of its identity; nothing without a project manager.
+  virtual void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
+  {
+    (void)pDb; (void)drawingPath;
+  }
+  // Repairs and loads every external reference (unloading all first when
+  // asked) and takes their materials' definitions into the drawing's own.
+  virtual void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
+  {
+    (void)pDb; (void)unloadFirst;
+  }
+
+  // Forgets an object's cached extents (under the caller's mutex when given).
+  virtual void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
+  {
+    (void)pObject; (void)mutex;
+  }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

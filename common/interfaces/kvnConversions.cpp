@@ -211,3 +211,27 @@ QString& kvnExpandEnvironmentVariables(QString& text)
   }
   return text;
 }
+
+QString kvnFilterExtensions(const QString& filter, const QString& separator)
+{
+  QString result;
+  int from = 0;
+  for (;;)
+  {
+    const int at = filter.indexOf(QLatin1String("*."), from);
+    if (at < 0)
+      break;
+    from = at + 2;
+    int end = from;
+    while (end < filter.size() && (filter.at(end).isLetterOrNumber() || filter.at(end) == QLatin1Char('_')))
+      ++end;
+    if (end == from)
+      continue;
+    if (!result.isEmpty())
+      result += separator;
+    result += filter.mid(from, end - from);
+    if (separator.isEmpty())
+      break;
+  }
+  return result;
+}

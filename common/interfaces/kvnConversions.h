@@ -34,4 +34,8 @@ QString kvnUnescapeXmlText(const QString& text);
 // without blanks count, so a lone "%" or "50% to 70%" keeps its text.
 QString& kvnExpandEnvironmentVariables(QString& text);
 
+// The extensions of a file-dialog filter: the word after each "*." joined by
+// the separator; only the first one with an empty separator.
+QString kvnFilterExtensions(const QString& filter, const QString& separator);
+
 #endif

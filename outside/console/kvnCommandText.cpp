@@ -1,5 +1,7 @@
 #include "kvnCommandText.h"
 
+#include "kvnCommandStrings.h"
+
 namespace {
 bool isSeparator(QChar c)
 {
@@ -77,9 +79,4 @@ kvnCommandText kvnCommandText::parse(const QString& text)
   return result;
 }
 
-QString kvnQuoteCommandWord(const QString& word)
-{
-  QString quoted = word;
-  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
+QString kvnQuoteCommandWord(const QString& word) { return kvnQuotedWord(word); }

@@ -971,6 +971,9 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
   }
   OdDbDatabasePtr db;
   OdString password;
+  // The program's host services ask for a password themselves: asking again
+  // here would ask twice for one drawing.
+  const bool hostAsksPassword = m_pServices != &m_ownServices;
   for (int attempt = 0;; ++attempt)
   {
     try
@@ -980,7 +983,7 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
     }
     catch (const OdError& e)
     {
-      if (e.code() == ePasswordIncorrect && io && attempt < 3)
+      if (e.code() == ePasswordIncorrect && io && attempt < 3 && !hostAsksPassword)
       {
         if (attempt > 0)
           output(QStringLiteral("The password is not right."), true);

@@ -3,6 +3,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
+#include "kvnXmlLimits.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ bool kvnParseMaterialXml(const QByteArray& xml, kvnMaterialDescription& material
   QDomDocument document;
   QString message;
   int line = 0, column = 0;
-  if (!document.setContent(xml, &message, &line, &column))
+  if (!kvnCheckXmlLimits(xml, message, &line, &column) || !document.setContent(xml, &message, &line, &column))
   {
     error = tr("The material XML is malformed (line %1, column %2): %3").arg(line).arg(column).arg(message);
     return false;

@@ -369,7 +369,9 @@ struct kvnGlViewWidget::Cache
   {
     OdUInt64 fingerprint = 0;
     std::vector<OdDbStub*> layers;  // the layers the buffer's styles came through
-    GLuint buffer = 0;
+    bool built = false;
+    int page = -1;      // the shared buffer its vertices are in, from first
+    GLint first = 0;
     GLsizei count = 0;
     GLsizei faces = 0;  // with a depth test: the faces come first, then the lines
     std::vector<InfiniteLine> infinite;
@@ -378,8 +380,21 @@ struct kvnGlViewWidget::Cache
     OdUInt32 frame = 0;
   };
 
+  // The vertices of many nodes share a few large buffers: a node built again
+  // goes to the end of the last one, and a buffer is given back when no node
+  // uses it any more (or all are built again when most of them is stale).
+  struct Page
+  {
+    GLuint buffer = 0;
+    GLsizei capacity = 0, used = 0, live = 0;
+  };
+  static const GLsizei kPageVertices = 1 << 18;
+
   std::unique_ptr<QOpenGLShaderProgram> program;
   std::unordered_map<const OdGsNode*, Entry> entries;
+  std::vector<Page> pages;
+  GLsizei liveVertices = 0, usedVertices = 0;
+  int drawCalls = 0;
   GLuint dynamicBuffer = 0;
   OdUInt32 frame = 0;
   int built = 0;
@@ -431,13 +446,25 @@ int kvnGlViewWidget::nodeBufferCount() const { return int(m_pCache->entries.size
 
 int kvnGlViewWidget::buffersBuilt() const { return m_pCache->built; }
 
+int kvnGlViewWidget::sharedBufferCount() const
+{
+  int n = 0;
+  for (const Cache::Page& page : m_pCache->pages)
+    n += page.buffer != 0;
+  return n;
+}
+
+int kvnGlViewWidget::drawCalls() const { return m_pCache->drawCalls; }
+
 int kvnGlViewWidget::framesPainted() const { return int(m_pCache->frame); }
 
 void kvnGlViewWidget::releaseGl()
 {
-  for (auto& entry : m_pCache->entries)
-    if (entry.second.buffer)
-      glDeleteBuffers(1, &entry.second.buffer);
+  for (Cache::Page& page : m_pCache->pages)
+    if (page.buffer)
+      glDeleteBuffers(1, &page.buffer);
+  m_pCache->pages.clear();
+  m_pCache->liveVertices = m_pCache->usedVertices = 0;
   m_pCache->entries.clear();
   if (m_pCache->dynamicBuffer)
     glDeleteBuffers(1, &m_pCache->dynamicBuffer);
@@ -516,6 +543,66 @@ void depthRange(const OdGeExtents3d& ext, const OdGeMatrix3d& viewing, double& z
 void kvnGlViewWidget::paintGL()
 {
   Cache& cache = *m_pCache;
+  auto releaseRange = [&](Cache::Entry& entry) {
+    if (entry.page >= 0 && size_t(entry.page) < cache.pages.size())
+    {
+      Cache::Page& page = cache.pages[size_t(entry.page)];
+      page.live -= entry.count;
+      cache.liveVertices -= entry.count;
+      if (page.live <= 0 && page.buffer)
+      {
+        // No node left in it: given back (the slot is reused).
+        cache.usedVertices -= page.used;
+        glDeleteBuffers(1, &page.buffer);
+        page = Cache::Page();
+      }
+    }
+    entry.page = -1;
+    entry.first = 0;
+    entry.count = 0;
+  };
+  auto placeVertices = [&](Cache::Entry& entry, const std::vector<Vertex>& vertices) {
+    const GLsizei n = GLsizei(vertices.size());
+    entry.count = n;
+    if (n == 0)
+      return;
+    int at = -1;
+    for (int p = int(cache.pages.size()) - 1; p >= 0 && at < 0; --p)
+      if (cache.pages[size_t(p)].buffer && cache.pages[size_t(p)].capacity - cache.pages[size_t(p)].used >= n)
+        at = p;
+    if (at < 0)
+    {
+      Cache::Page page;
+      // Small drawings take small buffers; each new one twice the last, up to a limit.
+      const GLsizei last = cache.pages.empty() ? 0 : cache.pages.back().capacity;
+      page.capacity = std::max(n, std::min(Cache::kPageVertices, std::max<GLsizei>(4096, 2 * last)));
+      glGenBuffers(1, &page.buffer);
+      glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+      for (size_t p = 0; p < cache.pages.size() && at < 0; ++p)
+        if (!cache.pages[p].buffer)
+        {
+          cache.pages[p] = page;
+          at = int(p);
+        }
+      if (at < 0)
+      {
+        cache.pages.push_back(page);
+        at = int(cache.pages.size()) - 1;
+      }
+    }
+    Cache::Page& page = cache.pages[size_t(at)];
+    glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(sizeof(Vertex)), GLsizeiptr(n) * GLsizeiptr(sizeof(Vertex)),
+                    vertices.data());
+    entry.page = at;
+    entry.first = page.used;
+    page.used += n;
+    page.live += n;
+    cache.usedVertices += n;
+    cache.liveVertices += n;
+  };
+
   OdGsView* pView = m_source ? m_source() : nullptr;
   OdGsViewImpl* pImpl = dynamic_cast<OdGsViewImpl*>(pView);
   OdGsDevice* pDevice = pImpl ? pImpl->device() : nullptr;
@@ -529,6 +616,7 @@ void kvnGlViewWidget::paintGL()
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ++cache.frame;
+  cache.drawCalls = 0;
 
   if (pImpl && cache.program)
   {
@@ -630,6 +718,48 @@ void kvnGlViewWidget::paintGL()
       for (int a = kPos; a <= kColor; ++a)
         glEnableVertexAttribArray(GLuint(a));
 
+      // Consecutive ranges of one buffer, drawn with one call.
+      struct Runs
+      {
+        kvnGlViewWidget* w;
+        Cache& cache;
+        int bound = -1, page = -1;
+        GLint first = 0;
+        GLsizei count = 0;
+        void bind(int p)
+        {
+          if (p == bound)
+            return;
+          w->glBindBuffer(GL_ARRAY_BUFFER, cache.pages[size_t(p)].buffer);
+          bindVertices(*w);
+          bound = p;
+        }
+        void add(int p, GLint from, GLsizei n)
+        {
+          if (p == page && from == first + count)
+          {
+            count += n;
+            return;
+          }
+          flush();
+          page = p;
+          first = from;
+          count = n;
+        }
+        void flush()
+        {
+          if (count > 0)
+          {
+            bind(page);
+            w->glDrawArrays(GL_TRIANGLES, first, count);
+            ++cache.drawCalls;
+          }
+          count = 0;
+          page = -1;
+        }
+        // Another buffer was bound behind its back.
+        void forget() { bound = -1; }
+      } runs{this, cache};
       std::vector<const OdGsNode*> highlighted;
       std::vector<InfiniteLine> infinite;
       std::vector<const InfiniteLine*> highlightedInfinite;
@@ -662,10 +792,12 @@ void kvnGlViewWidget::paintGL()
             v.push_back(c);
           }
         }
+        runs.flush();
         glBindBuffer(GL_ARRAY_BUFFER, cache.dynamicBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
         bindVertices(*this);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+        runs.forget();
       };
 
       for (OdGsModelImpl* pModel : models)
@@ -686,7 +818,7 @@ void kvnGlViewWidget::paintGL()
           entry.frame = cache.frame;
           // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
           const bool zoomed = entry.curves && (frame.deviation < entry.deviation * 0.5 || frame.deviation > entry.deviation * 4.0);
-          if (!entry.buffer || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
+          if (!entry.built || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
           {
             std::vector<Vertex>& vertices = cache.scratch;
             std::vector<Vertex>& lines = cache.lineScratch;
@@ -703,12 +835,10 @@ void kvnGlViewWidget::paintGL()
             entry.layers.erase(std::unique(entry.layers.begin(), entry.layers.end()), entry.layers.end());
             entry.faces = depth ? GLsizei(vertices.size()) : 0;
             vertices.insert(vertices.end(), lines.begin(), lines.end());
-            if (!entry.buffer)
-              glGenBuffers(1, &entry.buffer);
-            glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)),
-                         vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
-            entry.count = GLsizei(vertices.size());
+            releaseRange(entry);
+            placeVertices(entry, vertices);
+            entry.built = true;
+            runs.forget();
             entry.fingerprint = nodeFingerprint(*pNode, entry.layers, styles, frameKey);
             entry.deviation = frame.deviation;
             entry.curves = builder.hasCurves();
@@ -726,18 +856,20 @@ void kvnGlViewWidget::paintGL()
           }
           if (entry.count == 0)
             continue;
-          glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
-          bindVertices(*this);
           if (entry.faces > 0)
           {
+            runs.flush();
+            runs.bind(entry.page);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.0f, 1.0f);
-            glDrawArrays(GL_TRIANGLES, 0, entry.faces);
+            glDrawArrays(GL_TRIANGLES, entry.first, entry.faces);
             glDisable(GL_POLYGON_OFFSET_FILL);
           }
+          // Lines of nodes next to each other in a buffer go in one draw call.
           if (entry.count > entry.faces)
-            glDrawArrays(GL_TRIANGLES, entry.faces, entry.count - entry.faces);
+            runs.add(entry.page, entry.first + entry.faces, entry.count - entry.faces);
         }
+        runs.flush();
         drawInfinite(modelInfinite);
       }
 
@@ -751,12 +883,10 @@ void kvnGlViewWidget::paintGL()
         for (const OdGsNode* pNode : highlighted)
         {
           const Cache::Entry& entry = cache.entries[pNode];
-          if (entry.count == 0)
-            continue;
-          glBindBuffer(GL_ARRAY_BUFFER, entry.buffer);
-          bindVertices(*this);
-          glDrawArrays(GL_TRIANGLES, 0, entry.count);
+          if (entry.count > 0)
+            runs.add(entry.page, entry.first, entry.count);
         }
+        runs.flush();
         drawInfinite(highlightedInfinite);
       }
 
@@ -777,12 +907,27 @@ void kvnGlViewWidget::paintGL()
     {
       if (it->second.frame != cache.frame)
       {
-        if (it->second.buffer)
-          glDeleteBuffers(1, &it->second.buffer);
+        releaseRange(it->second);
         it = cache.entries.erase(it);
       }
       else
         ++it;
+    }
+    // Mostly stale buffers: every node is built again into fresh ones next frame.
+    if (cache.usedVertices > 2 * cache.liveVertices + Cache::kPageVertices)
+    {
+      for (Cache::Page& page : cache.pages)
+        if (page.buffer)
+          glDeleteBuffers(1, &page.buffer);
+      cache.pages.clear();
+      cache.liveVertices = cache.usedVertices = 0;
+      for (auto& entry : cache.entries)
+      {
+        entry.second.page = -1;
+        entry.second.count = entry.second.faces = 0;
+        entry.second.built = false;
+      }
+      update();
     }
   }
 

@@ -42,6 +42,9 @@ public:
   // Node buffers held, and node buffers built since the widget was made.
   int nodeBufferCount() const;
   int buffersBuilt() const;
+  // The vertex buffers the nodes' vertices share, and the draw calls of the last frame.
+  int sharedBufferCount() const;
+  int drawCalls() const;
   // Frames painted since the widget was made.
   int framesPainted() const;
   // The last frame could not be drawn (no shaders); the reason is in the log.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -44,6 +45,22 @@ public:
     if (id && std::find(ids.begin(), ids.end(), OdDbObjectId(id)) == ids.end())
       ids.push_back(OdDbObjectId(id));
     return kSkipDrawable;
+  }
+};
+
+// Draws the entities of a selection, so that a selection of any size is one
+// drawable (one node) of the highlight view.
+class EntityList : public OdGiDrawableImpl<>
+{
+public:
+  std::vector<OdDbObjectId> ids;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 0; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    for (const OdDbObjectId& id : ids)
+      if (OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject()))
+        pWd->geometry().draw(pEnt);
+    return true;
   }
 };
 
@@ -227,13 +244,13 @@ void kvnViewCore::renderHighlight()
   if (!pView || m_pHighlightView.isNull() || (m_shown.isEmpty() && m_highlighted.isEmpty()))
     return;
   m_pHighlightView->eraseAll();
-  auto addAll = [this](const OdDbObjectIdArray& ids) {
-    for (const OdDbObjectId& id : ids)
-      if (OdDbEntityPtr pEnt = OdDbEntity::cast(id.openObject()))
-        m_pHighlightView->add(pEnt, m_pHighlightModel);
-  };
-  addAll(m_shown);
-  addAll(m_highlighted);
+  OdSmartPtr<EntityList> pList = OdRxObjectImpl<EntityList>::createObject();
+  std::unordered_set<OdDbStub*> seen;
+  for (const OdDbObjectIdArray* pIds : {&m_shown, &m_highlighted})
+    for (const OdDbObjectId& id : *pIds)
+      if (seen.insert(id.stub()).second)
+        pList->ids.push_back(id);
+  m_pHighlightView->add(pList, m_pHighlightModel);
   m_pHighlightView->setView(pView->position(), pView->target(), pView->upVector(), pView->fieldWidth(),
                             pView->fieldHeight(), pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
   m_pHighlightView->setLensLength(pView->lensLength());
@@ -479,8 +496,12 @@ void kvnViewCore::setShownSelection(const OdDbObjectIdArray& ids)
     // The model knows an entity once it has recorded it.
     if (OdGsViewImpl* pView = viewImpl())
       pView->OdGsViewImpl::update();
+    std::unordered_set<OdDbStub*> keep;
+    for (const OdDbObjectIdArray* pIds : {&ids, static_cast<const OdDbObjectIdArray*>(&m_highlighted)})
+      for (const OdDbObjectId& id : *pIds)
+        keep.insert(id.stub());
     for (const OdDbObjectId& id : m_shown)
-      if (!ids.contains(id) && !m_highlighted.contains(id))
+      if (!keep.count(id.stub()))
         pModel->highlight(TopPath(id.stub()), false, gsView());
     for (const OdDbObjectId& id : ids)
       pModel->highlight(TopPath(id.stub()), true, gsView());

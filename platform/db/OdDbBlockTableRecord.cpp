@@ -539,7 +539,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   if (n < 0)
     return eInvalidDrawing;
   OdDbObjectIdArray entities;
-  entities.reserve(static_cast<unsigned int>(n));
+  entities.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdHardOwnershipId();

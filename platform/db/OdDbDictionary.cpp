@@ -338,7 +338,7 @@ OdResult OdDbDictionary::dwgInFields(OdDbDwgFiler* pFiler)
   if (n < 0)
     return eInvalidDrawing;
   OdArray<Entry> entries;
-  entries.reserve(static_cast<unsigned int>(n));
+  entries.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
   {
     Entry e;

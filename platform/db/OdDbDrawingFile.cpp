@@ -17,11 +17,13 @@
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
+#include "OdDbSymbolTable.h"
 #include "OdDbTaggedFiler.h"
 #include "OdRxClass.h"
 
@@ -562,8 +564,16 @@ bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& re
       pProxy->applicationDescription = c.appName;
     }
     // The stub takes over the reference of the new object.
+    OdDbStub* pOwner = pFiler->idOfHandle(rec.owner).stub();
+    if (rec.owner && !pOwner)
+    {
+      failure.code = eInvalidDrawing;
+      failure.text = OdString().format(L"the object %ls of class %ls names the owner %llX, which the drawing does not hold",
+                                       pStub->m_handle.ascii().c_str(), c.name.c_str(), (unsigned long long)rec.owner);
+      return false;
+    }
     OdDbObject* pRaw = pObj.detach();
-    pImpl->attach(pStub, pRaw, pFiler->idOfHandle(rec.owner).stub(), true);
+    pImpl->attach(pStub, pRaw, pOwner, true);
     pFiler->openForRead(rec.pData, rec.length);
     OdResult res;
     try
@@ -712,6 +722,57 @@ void readObjects(OdDbDatabaseImpl* pImpl, const ObjectRecords& objects, OdUInt32
     r.fail(failure.code, failure.text);
 }
 
+// Every object a block or a symbol table lists names that container as its
+// owner, and every object that names one as its owner is listed by it: a
+// damaged owner handle must not hand an object to the wrong container.
+void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, OdUInt32 count, const Reader& r)
+{
+  auto isContainer = [](const OdDbObject* p) {
+    return p && (p->isKindOf(OdDbBlockTableRecord::desc()) || p->isKindOf(OdDbSymbolTable::desc()));
+  };
+  auto describe = [](const OdDbStub* p) {
+    return OdString().format(L"the object %ls of class %ls", p->m_handle.ascii().c_str(),
+                             p->m_pObject->isA()->name().c_str());
+  };
+  std::vector<char> listed(count, 0);
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(first + i);
+    OdDbObject* pObj = pStub->m_pObject;
+    if (!isContainer(pObj))
+      continue;
+    auto note = [&](const OdDbObjectId& id) {
+      OdDbStub* pChild = id.stub();
+      if (!pChild || !pChild->m_pObject)
+        return;
+      if (pChild->m_pObject->ownerId().stub() != pStub)
+        r.fail(eInvalidDrawing, describe(pChild) + L" is listed by " + describe(pStub) + L" but names another owner");
+      if (pChild->m_index >= first && pChild->m_index - first < count)
+        listed[pChild->m_index - first] = 1;
+    };
+    OdDbObjectOpener::ReadScope scope(pObj);
+    // Raw pointers: a smart pointer's release would close the object.
+    if (const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj))
+    {
+      for (OdDbObjectIteratorPtr it = pBlock->newIterator(true, false); !it->done(); it->step(true, false))
+        note(it->objectId());
+    }
+    else
+    {
+      for (OdDbSymbolTableIteratorPtr it = static_cast<const OdDbSymbolTable*>(pObj)->newIterator(true, false);
+           !it->done(); it->step(true, false))
+        note(it->getRecordId());
+    }
+  }
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    OdDbStub* pStub = pImpl->stubAt(first + i);
+    OdDbStub* pOwner = pStub->m_pObject->ownerId().stub();
+    if (!listed[i] && pOwner && isContainer(pOwner->m_pObject))
+      r.fail(eInvalidDrawing, describe(pStub) + L" names " + describe(pOwner) + L" as its owner, which does not list it");
+  }
+}
+
 // Reads a whole drawing into pDb (empty, not yet shared with anyone).
 void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
                  const OdString& password)
@@ -790,6 +851,8 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   Reader r(pBody, bodySize, shown);
   OdDbDatabaseImpl* pImpl = pDb->impl();
   pImpl->m_loading = true;
+  if (version > OdDb::kDHL_CURRENT && version != OdDb::kDHL_Unknown && version != OdDb::kDHL_Max)
+    r.fail(eInvalidDrawing, OdString().format(L"the drawing names the version %u, which no drawing has", version));
   pImpl->m_originalVersion = static_cast<OdDb::DwgVersion>(version);
   pImpl->m_measurement = measurement == OdDb::kMetric ? OdDb::kMetric : OdDb::kEnglish;
 
@@ -880,7 +943,9 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   OdDbObjectId paperSpace = pImpl->m_paperSpace;
 
   // Objects: the stubs were made in file order.
-  readObjects(pImpl, objects, pImpl->numStubs() - numObjects, classes, pFiler, r);
+  const OdUInt32 firstStub = pImpl->numStubs() - numObjects;
+  readObjects(pImpl, objects, firstStub, classes, pFiler, r);
+  checkOwners(pImpl, firstStub, numObjects, r);
   pImpl->resolveStandardIds();
   if (!paperSpace.isNull())
     pImpl->m_paperSpace = paperSpace;

@@ -1,7 +1,10 @@
 #include "OdDbDxfFiler.h"
 
+#include "OdDbFiler.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
+
+#include <cmath>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbDxfFiler, OdDbFiler);
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbResBufDxfFiler, OdDbDxfFiler);
@@ -291,6 +294,18 @@ static void checkKind(const OdResBuf& rb)
   }
 }
 
+// Numbers handed in: finite, coordinates within the drawing's range.
+static void checkNumbers(const OdResBuf& rb, const double* v, int n, double limit)
+{
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit)
+    {
+      OdString text;
+      text.format(OD_T("Group %d holds %g, which is no usable number"), rb.restype(), v[i]);
+      throw OdError(eInvalidInput, text);
+    }
+}
+
 OdString OdDbDxfFiler::rdString()
 {
   const OdResBuf& rb = current();
@@ -337,7 +352,9 @@ double OdDbDxfFiler::rdDouble()
 {
   const OdResBuf& rb = current();
   checkKind(rb);
-  return rb.getDouble();
+  const double v = rb.getDouble();
+  checkNumbers(rb, &v, 1, HUGE_VAL);
+  return v;
 }
 
 double OdDbDxfFiler::rdAngle() { return rdDouble(); }
@@ -361,6 +378,8 @@ void OdDbDxfFiler::rdPoint2d(OdGePoint2d& value)
   const OdResBuf& rb = current();
   checkKind(rb);
   value = rb.getPoint2d();
+  const double v[] = {value.x, value.y};
+  checkNumbers(rb, v, 2, kOdDbMaxCoordinate);
 }
 
 void OdDbDxfFiler::rdPoint3d(OdGePoint3d& value)
@@ -368,6 +387,8 @@ void OdDbDxfFiler::rdPoint3d(OdGePoint3d& value)
   const OdResBuf& rb = current();
   checkKind(rb);
   value = rb.getPoint3d();
+  const double v[] = {value.x, value.y, value.z};
+  checkNumbers(rb, v, 3, kOdDbMaxCoordinate);
 }
 
 void OdDbDxfFiler::rdVector2d(OdGeVector2d& value)
@@ -375,6 +396,8 @@ void OdDbDxfFiler::rdVector2d(OdGeVector2d& value)
   const OdResBuf& rb = current();
   checkKind(rb);
   value = rb.getVector2d();
+  const double v[] = {value.x, value.y};
+  checkNumbers(rb, v, 2, kOdDbMaxCoordinate);
 }
 
 void OdDbDxfFiler::rdVector3d(OdGeVector3d& value)
@@ -382,6 +405,8 @@ void OdDbDxfFiler::rdVector3d(OdGeVector3d& value)
   const OdResBuf& rb = current();
   checkKind(rb);
   value = rb.getVector3d();
+  const double v[] = {value.x, value.y, value.z};
+  checkNumbers(rb, v, 3, kOdDbMaxCoordinate);
 }
 
 void OdDbDxfFiler::rdScale3d(OdGeScale3d& value)
@@ -389,6 +414,8 @@ void OdDbDxfFiler::rdScale3d(OdGeScale3d& value)
   const OdResBuf& rb = current();
   checkKind(rb);
   const OdGePoint3d& p = rb.getPoint3d();
+  const double v[] = {p.x, p.y, p.z};
+  checkNumbers(rb, v, 3, kOdDbMaxCoordinate);
   value = OdGeScale3d(p.x, p.y, p.z);
 }
 

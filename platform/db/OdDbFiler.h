@@ -19,11 +19,36 @@
 #include "OdGeScale3d.h"
 #include "OdGeVector2d.h"
 #include "OdGeVector3d.h"
+#include "OdError.h"
 #include "OdRxObject.h"
 
 class OdDbDatabase;
 class OdDbIdMapping;
 class OdDbObject;
+
+// The largest coordinate a drawing holds: beyond it, lengths and products
+// of coordinates are no numbers and tessellation cannot work. Readers of
+// outside data refuse larger coordinates and numbers that are not finite.
+const double kOdDbMaxCoordinate = 1e100;
+
+// The room to reserve for a count read from a filer before its items are
+// read: a damaged count must not ask for gigabytes, so larger lists grow as
+// their items come (and a count beyond the data fails when the data ends).
+inline unsigned int odDbReserveForCount(OdInt64 count)
+{
+  return count <= 0 ? 0u : count < 4096 ? static_cast<unsigned int>(count) : 4096u;
+}
+
+// An enumeration value read from outside data: refused with eInvalidDrawing
+// (the text names what it is) unless first <= value <= last, so that no
+// value outside the enumeration is ever stored.
+template <class E>
+E odDbCheckedEnum(OdInt64 value, E first, E last, const wchar_t* what)
+{
+  if (value < static_cast<OdInt64>(first) || value > static_cast<OdInt64>(last))
+    throw OdError(eInvalidDrawing, OdString().format(L"%ls %lld is out of range", what, static_cast<long long>(value)));
+  return static_cast<E>(value);
+}
 
 class OdDbFiler : public OdRxObject
 {

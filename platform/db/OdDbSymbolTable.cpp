@@ -371,7 +371,7 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
   if (n < 0)
     return eInvalidDrawing;
   OdDbObjectIdArray records;
-  records.reserve(static_cast<unsigned int>(n));
+  records.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdHardOwnershipId();

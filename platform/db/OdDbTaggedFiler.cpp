@@ -165,10 +165,6 @@ void OdDbTaggedFiler::putSlow(Kind kind, const void* pValue, unsigned int size)
 
 namespace
 {
-// Coordinates a drawing file may hold: beyond this, lengths and products of
-// coordinates are no longer numbers and tessellation cannot work.
-const double kMaxFileCoordinate = 1e100;
-
 // The index of the first number that is not finite or, with a limit, beyond it; -1 when all are fine.
 int badNumber(const double* v, int n, double limit)
 {
@@ -349,7 +345,7 @@ OdGePoint2d OdDbTaggedFiler::rdPoint2d()
 {
   double v[2];
   get(kPoint2d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kPoint2d, v, 2, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kPoint2d, v, 2, kOdDbMaxCoordinate)
   return OdGePoint2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
@@ -361,7 +357,7 @@ OdGePoint3d OdDbTaggedFiler::rdPoint3d()
 {
   double v[3];
   get(kPoint3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kPoint3d, v, 3, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kPoint3d, v, 3, kOdDbMaxCoordinate)
   return OdGePoint3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
@@ -373,7 +369,7 @@ OdGeVector2d OdDbTaggedFiler::rdVector2d()
 {
   double v[2];
   get(kVector2d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kVector2d, v, 2, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kVector2d, v, 2, kOdDbMaxCoordinate)
   return OdGeVector2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
@@ -385,7 +381,7 @@ OdGeVector3d OdDbTaggedFiler::rdVector3d()
 {
   double v[3];
   get(kVector3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kVector3d, v, 3, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kVector3d, v, 3, kOdDbMaxCoordinate)
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
@@ -397,7 +393,7 @@ OdGeScale3d OdDbTaggedFiler::rdScale3d()
 {
   double v[3];
   get(kScale3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kScale3d, v, 3, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kScale3d, v, 3, kOdDbMaxCoordinate)
   return OdGeScale3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
@@ -409,7 +405,7 @@ OdGeVector3d OdDbTaggedFiler::rdExtrusion()
 {
   double v[3];
   get(kExtrusion, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kExtrusion, v, 3, kMaxFileCoordinate)
+  ODDB_TAGGED_CHECK(kExtrusion, v, 3, kOdDbMaxCoordinate)
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrExtrusion(const OdGeVector3d& value)

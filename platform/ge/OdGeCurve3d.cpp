@@ -324,6 +324,12 @@ void OdGeCurve3d::appendSamplePoints(double fromParam, double toParam, double ap
     if (pParamArray)
       pParamArray->append(t);
   };
+  // At most about kMaxSamplePoints points for the whole curve: a curve that
+  // never gets flat enough (huge or broken coordinates) costs no more than that.
+  const int kMaxSamplePoints = 1 << 15;
+  int maxDepth = 0;
+  while (maxDepth < 20 && (static_cast<long long>(spans) << (maxDepth + 1)) <= kMaxSamplePoints)
+    ++maxDepth;
   emit(fromParam, evalPoint(fromParam));
   std::vector<Span> stack;
   for (int i = spans - 1; i >= 0; --i)
@@ -338,7 +344,7 @@ void OdGeCurve3d::appendSamplePoints(double fromParam, double toParam, double ap
     stack.pop_back();
     const double m = 0.5 * (s.a + s.b);
     const OdGePoint3d pm = evalPoint(m);
-    if (s.depth >= 20 || distToChord(pm, s.pa, s.pb) <= approxEps)
+    if (s.depth >= maxDepth || distToChord(pm, s.pa, s.pb) <= approxEps)
     {
       emit(s.b, s.pb);
       continue;

@@ -5,6 +5,7 @@
 #include "OdGiTessellation.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -306,6 +307,25 @@ void OdGiGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* f
 {
   if (!m_pVertexList)
     return;
+  if (faceListSize == 4 && faceList[0] == 3)
+  {
+    // A triangle is its own triangulation: counter-clockwise about the normal.
+    OdInt32 tri[3] = {faceList[1], faceList[2], faceList[3]};
+    const OdGePoint3d& a = m_pVertexList[tri[0]];
+    const OdGeVector3d cross = (m_pVertexList[tri[1]] - a).crossProduct(m_pVertexList[tri[2]] - a);
+    OdGeVector3d normal = pNormal && !pNormal->isZeroLength() ? *pNormal : cross;
+    if (normal.isZeroLength())
+      return;
+    normal.normalize();
+    const double side = cross.dotProduct(normal);
+    if (side != 0.0)
+    {
+      if (side < 0.0)
+        std::swap(tri[1], tri[2]);
+      triangleOut(tri, &normal);
+      return;
+    }
+  }
   std::vector<std::vector<OdInt32>> loops;
   for (OdInt32 i = 0; i < faceListSize;)
   {

@@ -169,12 +169,17 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
   r.points = OdGiPointSpan(s.pointCount ? &points[s.pointBegin] : nullptr, s.pointCount);
   r.filled = (s.flags & kFilled) != 0;
   r.deviceCoords = (s.flags & kDeviceCoords) != 0;
-  if (s.extra >= 0)
+  if (s.flags & kNormalZ)
+    r.normal = OdGeVector3d::kZAxis;
+  if (!hasPart(s.kind))
   {
-    r.normal = extras[size_t(s.extra)].normal;
-    r.baseSubEntMarker = extras[size_t(s.extra)].baseSubEntMarker;
+    if (s.part >= 0)
+    {
+      r.normal = extras[size_t(s.part)].normal;
+      r.baseSubEntMarker = extras[size_t(s.part)].baseSubEntMarker;
+    }
   }
-  if (s.part >= 0)
+  else if (s.part >= 0)
     switch (r.kind)
     {
     case OdGiRecord::kCircle:
@@ -182,6 +187,7 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
     case OdGiRecord::kEllipArc:
     {
       const Conic& c = conics[size_t(s.part)];
+      r.normal = c.normal;
       r.center = c.center;
       r.majorAxis = c.majorAxis;
       r.minorAxis = c.minorAxis;
@@ -196,6 +202,7 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
     case OdGiRecord::kText:
     case OdGiRecord::kShape:
       r.text = texts[size_t(s.part)].get();
+      r.normal = r.text->normal;
       break;
     case OdGiRecord::kShell:
     case OdGiRecord::kMesh:
@@ -203,6 +210,7 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
       break;
     case OdGiRecord::kImage:
       r.image = images[size_t(s.part)].get();
+      r.normal = r.image->normal;
       break;
     default:
       break;
@@ -264,7 +272,6 @@ OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const 
   }
   out.recordBegin = OdUInt32(records.size());
   out.recordCount = range.recordCount;
-  records.reserve(records.size() + range.recordCount);
   for (OdUInt32 i = 0; i < range.recordCount; ++i)
   {
     Stored s = source.records[range.recordBegin + i];
@@ -273,12 +280,15 @@ OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const 
     points.insert(points.end(), source.points.begin() + s.pointBegin,
                   source.points.begin() + s.pointBegin + s.pointCount);
     s.pointBegin = pointBegin;
-    if (s.extra >= 0)
+    if (!hasPart(s.kind))
     {
-      extras.push_back(source.extras[size_t(s.extra)]);
-      s.extra = OdInt32(extras.size() - 1);
+      if (s.part >= 0)
+      {
+        extras.push_back(source.extras[size_t(s.part)]);
+        s.part = OdInt32(extras.size() - 1);
+      }
     }
-    if (s.part >= 0)
+    else if (s.part >= 0)
       switch (OdGiRecord::Kind(s.kind))
       {
       case OdGiRecord::kCircle:
@@ -373,9 +383,9 @@ std::vector<OdUInt32> OdGiRecordedGeometry::recordsWithMarker(OdGsMarker marker)
   for (OdUInt32 i = 0; i < list.size(); ++i)
   {
     const OdGiRecordStore::Stored& s = list.stored(i);
-    if (s.kind == OdGiRecord::kPolyline && s.extra >= 0 && m_pStore->extras[size_t(s.extra)].baseSubEntMarker >= 0)
+    if (s.kind == OdGiRecord::kPolyline && s.part >= 0 && m_pStore->extras[size_t(s.part)].baseSubEntMarker >= 0)
     {
-      const OdGsMarker base = m_pStore->extras[size_t(s.extra)].baseSubEntMarker;
+      const OdGsMarker base = m_pStore->extras[size_t(s.part)].baseSubEntMarker;
       const OdGsMarker segments = OdGsMarker(std::max(2u, s.pointCount) - 1);
       if (marker >= base && marker < base + segments)
         result.push_back(i);
@@ -656,9 +666,9 @@ public:
                                       origin + uVec * img.width() + vVec * img.height(),
                                       origin + vVec * img.height()};
       const OdUInt32 first = m_p->addPoints(4, corners);
+      pImage->normal = m_p->toWorldNormal(uVec.crossProduct(vVec));
       m_p->m_store.images.push_back(pImage);
-      m_p->commit(OdGiRecord::kImage, first, 0, m_p->toWorldNormal(uVec.crossProduct(vVec)), -1,
-                  OdInt32(m_p->m_store.images.size() - 1));
+      m_p->commit(OdGiRecord::kImage, first, 0, pImage->normal, -1, OdInt32(m_p->m_store.images.size() - 1));
     }
     void draw(const OdGiDrawable* pDrawable) override { m_p->drawDrawable(pDrawable); }
     void pushModelTransform(const OdGeMatrix3d& xMat) override { m_p->pushTransform(m_p->xform() * xMat); }
@@ -778,7 +788,11 @@ public:
   {
     Transform& t = m_xforms.back();
     if (t.identity)
+    {
+      if (n.x == 0.0 && n.y == 0.0 && (n.z == 1.0 || n.z == 0.0))
+        return n;
       return n.isZeroLength() ? n : n.normal();
+    }
     if (!t.normalReady)
     {
       t.normal = NormalTransform(t.matrix);
@@ -816,7 +830,6 @@ public:
     else
     {
       const OdGeMatrix3d& m = xform();
-      out.reserve(out.size() + size_t(n));
       for (OdInt32 i = 0; i < n; ++i)
         out.push_back(m * pts[i]);
     }
@@ -853,10 +866,14 @@ public:
     r.drawable = m_drawables.empty() ? -1 : m_drawables.back();
     r.clip = m_clips.empty() ? -1 : m_clips.back();
     r.part = part;
-    if (!normal.isZeroLength() || baseSubEntMarker >= 0)
+    // A part carries its own normal; lines and polygons keep one in extras
+    // unless it is +Z (most are).
+    if (baseSubEntMarker < 0 && normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0)
+      r.flags |= OdGiRecordStore::kNormalZ;
+    else if (!OdGiRecordStore::hasPart(r.kind) && (!normal.isZeroLength() || baseSubEntMarker >= 0))
     {
       m_store.extras.push_back(OdGiRecordStore::Extra{normal, baseSubEntMarker});
-      r.extra = OdInt32(m_store.extras.size() - 1);
+      r.part = OdInt32(m_store.extras.size() - 1);
     }
     if (m_inViewportDraw)
       m_viewDependent = true;
@@ -890,6 +907,7 @@ public:
     c.endAngle = t0 + sweep;
     c.arcType = arcType;
     const OdGeVector3d n = toWorldNormal(normal);
+    c.normal = n;
     OdGePoint3dArray pts;
     odgiTessellateConic(c.center, c.majorAxis, c.minorAxis, t0, sweep, deviation(c.center), pts);
     const bool full = std::fabs(sweep) >= kTwoPi - 1e-12;

@@ -82,6 +82,7 @@ struct OdGiRecordedText
 struct OdGiRecordedImage
 {
   OdUInt32 width = 0, height = 0;
+  OdGeVector3d normal;  // of its plane, unit
   std::vector<OdGiPixelBGRA32> pixels;  // top row first
 };
 
@@ -209,13 +210,20 @@ public:
     OdUInt32 pointBegin = 0, pointCount = 0;
     OdInt32 drawable = -1;  // in its recording
     OdInt32 clip = -1;      // in its recording
-    OdInt32 part = -1;      // into the side table of its kind (conics, curves, texts, meshes, images)
-    OdInt32 extra = -1;     // into extras: normal and base marker
+    // Into the side table of its kind (conics, curves, texts, meshes, images;
+    // each with its normal); lines and polygons: into extras, -1 for none.
+    OdInt32 part = -1;
   };
+  static bool hasPart(OdUInt8 kind)
+  {
+    return kind != OdGiRecord::kPolyline && kind != OdGiRecord::kPolygon && kind != OdGiRecord::kXline &&
+           kind != OdGiRecord::kRay;
+  }
   enum StoredFlags
   {
     kFilled = 1,
-    kDeviceCoords = 2
+    kDeviceCoords = 2,
+    kNormalZ = 4  // the normal is +Z (most are): no extra needed
   };
   struct Extra
   {
@@ -224,6 +232,7 @@ public:
   };
   struct Conic
   {
+    OdGeVector3d normal;
     OdGePoint3d center;
     OdGeVector3d majorAxis, minorAxis;
     double startAngle = 0.0, endAngle = 0.0;

@@ -32,8 +32,9 @@ void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const
     else
       step = std::sqrt(8.0 * deviation / sigma);  // sagitta <= h^2/8 * max|P''|
     step = std::min(step, kPi / 2.0);
-    n = static_cast<int>(std::ceil(absSweep / step - 1e-9));
-    n = std::max(1, std::min(n, kMaxSegments));
+    // Clamped as a double: a huge or broken sweep is no int.
+    const double count = std::ceil(absSweep / step - 1e-9);
+    n = count >= kMaxSegments ? kMaxSegments : count >= 1.0 ? static_cast<int>(count) : 1;
   }
   const int first = points.size();
   points.resize(first + n + 1);

@@ -86,26 +86,73 @@ private:
 
 // Nodes ----------------------------------------------------------------------------
 
-OdGsModel* OdGsNode::model() const { return m_pModel; }
+OdGsModelImpl* OdGsNode::modelImpl() const { return m_pRoot ? m_pRoot->model : nullptr; }
+
+OdGsModel* OdGsNode::model() const { return modelImpl(); }
+
+const OdGiDrawable* OdGsNode::underlyingDrawable() const
+{
+  return m_pRoot && !m_id ? m_pRoot->transient.get() : nullptr;
+}
 
 void OdGsNode::reset(const OdGiDrawable*)
 {
-  if (m_pModel && m_live)
-    m_pModel->markDirty(this);
+  if (OdGsModelImpl* pModel = modelImpl())
+    if (m_live)
+      pModel->markDirty(this);
+}
+
+namespace
+{
+// A double as a float no larger (or no smaller): never converted out of range.
+float floatBelow(double v)
+{
+  if (!(v < double(std::numeric_limits<float>::max())))
+    return v != v ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
+  if (v < -double(std::numeric_limits<float>::max()))
+    return -std::numeric_limits<float>::infinity();
+  float f = float(v);
+  if (double(f) > v)
+    f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+float floatAbove(double v) { return -floatBelow(-v); }
+}
+
+void OdGsNode::setExtents(const OdGeExtents3d& ext)
+{
+  m_hasBox = ext.isValidExtents();
+  if (!m_hasBox)
+    return;
+  m_box[0] = floatBelow(ext.minPoint().x);
+  m_box[1] = floatBelow(ext.minPoint().y);
+  m_box[2] = floatBelow(ext.minPoint().z);
+  m_box[3] = floatAbove(ext.maxPoint().x);
+  m_box[4] = floatAbove(ext.maxPoint().y);
+  m_box[5] = floatAbove(ext.maxPoint().z);
+}
+
+OdGeExtents3d OdGsNode::extents() const
+{
+  if (!m_hasBox)
+    return OdGeExtents3d();
+  return OdGeExtents3d(OdGePoint3d(m_box[0], m_box[1], m_box[2]), OdGePoint3d(m_box[3], m_box[4], m_box[5]));
 }
 
 OdGiRecordedGeometry OdGsNode::recording() const
 {
-  return OdGiRecordedGeometry(m_pModel ? &m_pModel->m_store : nullptr, m_range, m_ext, m_id, m_pTransient.get());
+  OdGsModelImpl* pModel = modelImpl();
+  if (!pModel)
+    return OdGiRecordedGeometry();
+  return OdGiRecordedGeometry(&pModel->m_store, pModel->rangeOf(this), extents(), m_id, underlyingDrawable());
 }
 
 OdGiDrawablePtr OdGsNode::openDrawable() const
 {
-  if (!m_pTransient.isNull())
-    return m_pTransient;
   if (!m_id)
-    return OdGiDrawablePtr();
-  OdGiContext* pContext = m_pModel ? m_pModel->context() : nullptr;
+    return OdGiDrawablePtr(underlyingDrawable());
+  OdGsModelImpl* pModel = modelImpl();
+  OdGiContext* pContext = pModel ? pModel->context() : nullptr;
   if (pContext)
   {
     OdGiDrawablePtr p = pContext->openDrawable(m_id);
@@ -221,7 +268,7 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
     std::vector<OdUInt32>& at = fill[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x)
-        level.items[at[size_t(y) * level.nx + x]++] = nodes[i];
+        level.items[at[size_t(y) * level.nx + x]++] = nodes[i]->m_poolIndex;
   }
   m_built = nodes.size();
 }
@@ -244,11 +291,7 @@ void OdGsSpatialIndex::insert(OdGsNode* pNode)
 void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax, OdUInt32 stamp,
                              std::vector<OdGsNode*>& result, OdUInt64& tested) const
 {
-  auto overlaps = [&](const OdGsNode* p) {
-    const OdGeExtents3d& e = p->extents();
-    return e.isValidExtents() && e.minPoint().x <= xMax && e.maxPoint().x >= xMin && e.minPoint().y <= yMax &&
-           e.maxPoint().y >= yMin;
-  };
+  auto overlaps = [&](const OdGsNode* p) { return p->boxMeets(xMin, yMin, xMax, yMax); };
   // Entries of nodes dropped or recorded again since they were entered are
   // passed over: the node says where it is now.
   auto take = [&](OdGsNode* pNode) {
@@ -269,7 +312,7 @@ void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax,
       {
         const size_t row = size_t(y) * level.nx;
         for (OdUInt32 k = level.start[row + r[0]]; k < level.start[row + r[2] + 1]; ++k)
-          take(level.items[k]);
+          take(node(level.items[k]));
       }
       if (!level.overlay.empty())
         for (int y = r[1]; y <= r[3]; ++y)
@@ -292,6 +335,110 @@ void OdGsSpatialIndex::query(double xMin, double yMin, double xMax, double yMax,
   }
 }
 
+// Face index -------------------------------------------------------------------------
+
+OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
+{
+  const OdGePoint3d* v = mesh.vertices.getPtr();
+  const OdInt32 nv = OdInt32(mesh.vertices.size());
+  // Each face's outline, as a list of vertex indices (meshes: four).
+  std::vector<OdUInt32> starts;
+  if (!mesh.isMesh())
+  {
+    const OdInt32Array& fl = mesh.faceList;
+    for (unsigned i = 0; i < fl.size(); i += std::abs(fl[i]) + 1)
+      if (fl[i] > 0)
+        starts.push_back(i);
+    m_faceCount = OdUInt32(starts.size());
+  }
+  else
+    m_faceCount = OdUInt32((mesh.rows - 1) * (mesh.columns - 1));
+  auto boxOf = [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
+    x0 = y0 = std::numeric_limits<double>::max();
+    x1 = y1 = -x0;
+    auto add = [&](OdInt32 k) {
+      if (k < 0 || k >= nv)
+        return;
+      x0 = std::min(x0, v[k].x);
+      y0 = std::min(y0, v[k].y);
+      x1 = std::max(x1, v[k].x);
+      y1 = std::max(y1, v[k].y);
+    };
+    if (mesh.isMesh())
+    {
+      const OdInt32 row = OdInt32(f) / (mesh.columns - 1), col = OdInt32(f) % (mesh.columns - 1);
+      const OdInt32 a = row * mesh.columns + col;
+      add(a);
+      add(a + 1);
+      add(a + mesh.columns);
+      add(a + mesh.columns + 1);
+    }
+    else
+    {
+      const OdInt32* fl = mesh.faceList.getPtr() + starts[f];
+      for (OdInt32 k = 1; k <= fl[0]; ++k)
+        add(fl[k]);
+    }
+  };
+  OdGeExtents3d all;
+  for (OdInt32 k = 0; k < nv; ++k)
+    all.addPoint(v[k]);
+  if (all.isValidExtents())
+  {
+    m_x0 = all.minPoint().x;
+    m_y0 = all.minPoint().y;
+    const double w = std::max(all.maxPoint().x - m_x0, 1e-9), h = std::max(all.maxPoint().y - m_y0, 1e-9);
+    m_cell = std::max(std::sqrt(w) * std::sqrt(h / std::max(1.0, double(m_faceCount) / 2.0)),
+                      std::max(w, h) / kMaxCellsPerAxis);
+    m_nx = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(w / m_cell)) + 1));
+    m_ny = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(h / m_cell)) + 1));
+  }
+  // Count, then fill.
+  m_cellStart.assign(size_t(m_nx) * m_ny + 1, 0);
+  std::vector<int> ranges(size_t(m_faceCount) * 4);
+  for (OdUInt32 f = 0; f < m_faceCount; ++f)
+  {
+    double x0, y0, x1, y1;
+    boxOf(f, x0, y0, x1, y1);
+    int* r = &ranges[size_t(f) * 4];
+    r[0] = cellOf(x0, m_x0, m_cell, m_nx);
+    r[1] = cellOf(y0, m_y0, m_cell, m_ny);
+    r[2] = cellOf(x1, m_x0, m_cell, m_nx);
+    r[3] = cellOf(y1, m_y0, m_cell, m_ny);
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        ++m_cellStart[size_t(y) * m_nx + x + 1];
+  }
+  for (size_t c = 1; c < m_cellStart.size(); ++c)
+    m_cellStart[c] += m_cellStart[c - 1];
+  m_items.resize(m_cellStart.back());
+  std::vector<OdUInt32> at(m_cellStart.begin(), m_cellStart.end() - 1);
+  for (OdUInt32 f = 0; f < m_faceCount; ++f)
+  {
+    const int* r = &ranges[size_t(f) * 4];
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        m_items[at[size_t(y) * m_nx + x]++] = f;
+  }
+  m_starts.swap(starts);
+}
+
+void OdGsFaceIndex::query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const
+{
+  faces.clear();
+  if (!(xMin <= xMax && yMin <= yMax))
+    return;
+  const int x0 = cellOf(xMin, m_x0, m_cell, m_nx), x1 = cellOf(xMax, m_x0, m_cell, m_nx);
+  const int y0 = cellOf(yMin, m_y0, m_cell, m_ny), y1 = cellOf(yMax, m_y0, m_cell, m_ny);
+  for (int y = y0; y <= y1; ++y)
+  {
+    const size_t row = size_t(y) * m_nx;
+    faces.insert(faces.end(), m_items.begin() + m_cellStart[row + x0], m_items.begin() + m_cellStart[row + x1 + 1]);
+  }
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+}
+
 // Model ------------------------------------------------------------------------------
 
 OdGsModelImpl::OdGsModelImpl() = default;
@@ -304,7 +451,7 @@ OdGsModelImpl::~OdGsModelImpl()
   // Drawables that outlive the model forget its nodes.
   for (OdGsNode* pNode : m_nodes)
     if (pNode)
-      unbindSlot(pNode, pNode->m_pTransient.get());
+      unbindSlot(pNode, pNode->underlyingDrawable());
 }
 
 OdDbStub* OdGsModelImpl::persistentId(const OdGiDrawable* pDrawable)
@@ -372,7 +519,7 @@ void OdGsModelImpl::bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
     pNode->m_inSlot = p->gsNode() == pNode;
   }
   if (!pNode->m_inSlot && pCache != pNode)
-    m_unslotted[keyOf(pNode->m_id, pNode->m_pTransient.get())] = pNode;
+    m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
 }
 
 void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
@@ -386,7 +533,7 @@ void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
       if (pNode->m_id)
         pOpen = OdGiDrawablePtr(OdDbObjectId(pNode->m_id).openObject(OdDb::kForRead, true).get());
       else
-        pOpen = pNode->m_pTransient;
+        pOpen = pNode->underlyingDrawable();
       pDrawable = pOpen.get();
     }
     if (pDrawable && pDrawable->gsNode() == pNode)
@@ -395,7 +542,7 @@ void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
   }
   else if (!m_unslotted.empty())
   {
-    auto it = m_unslotted.find(keyOf(pNode->m_id, pNode->m_pTransient.get()));
+    auto it = m_unslotted.find(keyOf(pNode->m_id, pNode->underlyingDrawable()));
     if (it != m_unslotted.end() && it->second == pNode)
       m_unslotted.erase(it);
   }
@@ -411,14 +558,18 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
   }
   else
   {
-    m_pool.emplace_back();
-    p = &m_pool.back();
+    if (m_pool.empty() || m_poolUsed == kPoolChunk)
+    {
+      m_pool.emplace_back(new OdGsNode[kPoolChunk]);
+      m_poolUsed = 0;
+    }
+    p = &m_pool.back()[m_poolUsed];
+    p->m_poolIndex = OdUInt32(((m_pool.size() - 1) << 12) | m_poolUsed);
+    ++m_poolUsed;
   }
-  p->m_pModel = this;
   p->m_pRoot = pRoot;
   p->m_id = id;
-  p->m_pTransient = pTransient;
-  p->m_seq = m_nextSeq++;
+  p->m_seq = OdUInt32(m_nextSeq++);
   p->m_generation = 0;
   p->m_slot = OdUInt32(m_nodes.size());
   p->m_live = true;
@@ -432,7 +583,7 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
   if (pRoot)
   {
     p->m_childIndex = OdUInt32(pRoot->children.size());
-    pRoot->children.push_back(p);
+    pRoot->children.push_back(p->m_poolIndex);
   }
   if (pTransient)
     bindSlot(p, pTransient);
@@ -445,22 +596,23 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
     return;
   pNode->m_indexed = false;  // its index entries are passed over from now on
   unlinkUses(pNode);
-  unbindSlot(pNode, pNode->m_pTransient.get());
+  unbindSlot(pNode, pNode->underlyingDrawable());
   pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
-    if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode)
+    if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode->m_poolIndex)
     {
-      pRoot->children[pNode->m_childIndex] = nullptr;
+      pRoot->children[pNode->m_childIndex] = kNoNode;
       ++pRoot->droppedChildren;
     }
   m_nodes[pNode->m_slot] = nullptr;
   ++m_dropped;
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
-  pNode->m_pTransient.release();
-  m_garbageRecords += pNode->m_range.recordCount;
-  pNode->m_range = OdGiRecordingRange();
-  pNode->m_ext = OdGeExtents3d();
+  m_garbageRecords += pNode->m_recordCount;
+  setRange(pNode, OdGiRecordingRange());
+  pNode->m_hasBox = false;
+  if (!m_faceIndexes.empty())
+    m_faceIndexes.erase(pNode->m_generation);
   m_free.push_back(pNode);
 }
 
@@ -473,9 +625,60 @@ void OdGsModelImpl::markDirty(OdGsNode* pNode)
   }
 }
 
+OdGiRecordingRange OdGsModelImpl::rangeOf(const OdGsNode* pNode) const
+{
+  OdGiRecordingRange r;
+  r.recordBegin = pNode->m_recordBegin;
+  r.recordCount = pNode->m_recordCount;
+  r.implicitTop = pNode->m_implicitTop;
+  r.viewDependent = pNode->m_viewDependent;
+  r.truncated = pNode->m_truncated;
+  if (pNode->m_hasRangeExtra)
+  {
+    auto it = m_rangeExtras.find(pNode);
+    if (it != m_rangeExtras.end())
+    {
+      r.drawableBegin = it->second.drawableBegin;
+      r.drawableCount = it->second.drawableCount;
+      r.clipBegin = it->second.clipBegin;
+      r.clipCount = it->second.clipCount;
+    }
+  }
+  return r;
+}
+
+void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+{
+  pNode->m_recordBegin = r.recordBegin;
+  pNode->m_recordCount = r.recordCount;
+  pNode->m_implicitTop = r.implicitTop;
+  pNode->m_viewDependent = r.viewDependent;
+  pNode->m_truncated = r.truncated;
+  if (r.drawableCount || r.clipCount)
+  {
+    m_rangeExtras[pNode] = RangeExtra{r.drawableBegin, r.drawableCount, r.clipBegin, r.clipCount};
+    pNode->m_hasRangeExtra = true;
+  }
+  else if (pNode->m_hasRangeExtra)
+  {
+    m_rangeExtras.erase(pNode);
+    pNode->m_hasRangeExtra = false;
+  }
+}
+
+bool OdGsModelImpl::uses(const OdGsNode* pNode, const OdDbStub* id) const
+{
+  if (!pNode->m_hasUses)
+    return false;
+  auto it = m_nodeUses.find(pNode);
+  return it != m_nodeUses.end() && std::binary_search(it->second.begin(), it->second.end(), id);
+}
+
 void OdGsModelImpl::linkUses(OdGsNode* pNode)
 {
-  for (OdDbStub* id : pNode->m_uses)
+  if (!pNode->m_hasUses)
+    return;
+  for (OdDbStub* id : m_nodeUses[pNode])
   {
     Users& users = m_users[id];
     ++users.live;
@@ -485,7 +688,14 @@ void OdGsModelImpl::linkUses(OdGsNode* pNode)
 
 void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
 {
-  for (OdDbStub* id : pNode->m_uses)
+  if (!pNode->m_hasUses)
+    return;
+  auto itUses = m_nodeUses.find(pNode);
+  const std::vector<OdDbStub*> ids = itUses == m_nodeUses.end() ? std::vector<OdDbStub*>() : itUses->second;
+  if (itUses != m_nodeUses.end())
+    m_nodeUses.erase(itUses);
+  pNode->m_hasUses = false;
+  for (OdDbStub* id : ids)
   {
     auto it = m_users.find(id);
     if (it == m_users.end())
@@ -501,7 +711,7 @@ void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
       std::vector<OdGsNode*> kept;
       kept.reserve(users.live);
       for (OdGsNode* p : users.nodes)
-        if (p != pNode && p->m_live && std::binary_search(p->m_uses.begin(), p->m_uses.end(), id) &&
+        if (p != pNode && p->m_live && uses(p, id) &&
             p->m_stamp != m_stamp + 1)
         {
           p->m_stamp = m_stamp + 1;
@@ -513,7 +723,6 @@ void OdGsModelImpl::unlinkUses(OdGsNode* pNode)
       m_work.nodesVisited += kept.size();
     }
   }
-  pNode->m_uses.clear();
 }
 
 bool OdGsModelImpl::markUsers(const OdDbStub* id)
@@ -525,7 +734,7 @@ bool OdGsModelImpl::markUsers(const OdDbStub* id)
     return false;
   bool any = false;
   for (OdGsNode* pNode : it->second.nodes)
-    if (pNode->m_live && std::binary_search(pNode->m_uses.begin(), pNode->m_uses.end(), id))
+    if (pNode->m_live && uses(pNode, id))
     {
       markDirty(pNode);
       any = true;
@@ -586,6 +795,7 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
     return true;
   }
   std::unique_ptr<OdGsModelRoot> pRoot(new OdGsModelRoot);
+  pRoot->model = this;
   pRoot->id = persistentId(pDrawable);
   pRoot->views.insert(pView);
   if (!pRoot->id)
@@ -611,12 +821,9 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
 
 void OdGsModelImpl::dropRoot(OdGsModelRoot* pRoot)
 {
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
-    {
-      pNode->m_pRoot = nullptr;
-      dropNode(pNode);
-    }
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
+      dropNode(nodeAt(i));
   pRoot->children.clear();
   m_rootByKey.erase(pRoot->id ? static_cast<const void*>(pRoot->id) : static_cast<const void*>(pRoot->transient.get()));
 }
@@ -799,17 +1006,15 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
   existing.reserve(pRoot->children.size());
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
-      existing[pNode->m_id] = pNode;
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
+      existing[nodeAt(i)->m_id] = nodeAt(i);
   m_work.nodesVisited += pRoot->children.size();
-  std::vector<OdGsNode*> children;
   pRoot->children.clear();
   pRoot->droppedChildren = 0;
   if (pBlock)
   {
     const OdDbObjectIdArray& ids = pBlock->entityIds();
-    children.reserve(ids.size());
     pRoot->children.reserve(ids.size());
     for (const OdDbObjectId& id : ids)
     {
@@ -819,7 +1024,7 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
       if (it != existing.end())
       {
         it->second->m_childIndex = OdUInt32(pRoot->children.size());
-        pRoot->children.push_back(it->second);
+        pRoot->children.push_back(it->second->m_poolIndex);
         existing.erase(it);
       }
       else if (!findRoot(id.stub()))
@@ -854,12 +1059,14 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
   ++m_work.recorded;
   pNode->m_dirty = false;
+  if (!m_faceIndexes.empty())
+    m_faceIndexes.erase(pNode->m_generation);
   pNode->m_generation = ++g_recordings;
   pNode->m_indexed = false;
   unlinkUses(pNode);
-  m_garbageRecords += pNode->m_range.recordCount;
-  pNode->m_range = OdGiRecordingRange();
-  pNode->m_ext = OdGeExtents3d();
+  m_garbageRecords += pNode->m_recordCount;
+  setRange(pNode, OdGiRecordingRange());
+  pNode->m_hasBox = false;
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
   if (pDrawable.isNull())
@@ -874,17 +1081,18 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   const OdGiRecordStore& scratch = recorder.store();
   // The top drawable's entry is left out where it says no more than the node.
   const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
-  pNode->m_range = m_store.append(scratch, local, elide);
-  pNode->m_ext = recorder.currentExtents();
+  setRange(pNode, m_store.append(scratch, local, elide));
+  const OdGeExtents3d ext = recorder.currentExtents();
+  pNode->setExtents(ext);
   recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
   collectUses(pNode, pDrawable.get());
-  if (pNode->m_ext.isValidExtents())
-    m_ext.addExt(pNode->m_ext);
-  for (OdUInt32 i = 0; i < pNode->m_range.recordCount; ++i)
+  if (ext.isValidExtents())
+    m_ext.addExt(ext);
+  for (OdUInt32 i = 0; i < pNode->m_recordCount; ++i)
   {
-    const OdUInt8 kind = m_store.records[pNode->m_range.recordBegin + i].kind;
+    const OdUInt8 kind = m_store.records[pNode->m_recordBegin + i].kind;
     if (kind == OdGiRecord::kXline || kind == OdGiRecord::kRay)
       pNode->m_unbounded = true;
   }
@@ -893,7 +1101,12 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
-  std::vector<OdDbStub*>& uses = pNode->m_uses;
+  // Most nodes draw nothing nested and are no reference: nothing to look at.
+  const OdRxClass* pTopClass = pTop ? pTop->isA() : nullptr;
+  if (pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
+      !m_lastClassIsReference)
+    return;
+  std::vector<OdDbStub*> uses;
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
   for (size_t i = 0; i < count; ++i)
@@ -906,7 +1119,17 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
     OdDbObjectPtr pOpen;
     const OdDbObject* pObj = nullptr;
     if (i == 0)
-      pObj = dynamic_cast<const OdDbObject*>(pTop);
+    {
+      // Only a reference's own block matters for the top drawable.
+      const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
+      if (pClass != m_lastClass || !pClass)
+      {
+        m_lastClass = pClass;
+        m_lastClassIsReference = dynamic_cast<const OdDbBlockReference*>(pTop) != nullptr;
+      }
+      if (m_lastClassIsReference)
+        pObj = dynamic_cast<const OdDbObject*>(pTop);
+    }
     else
     {
       uses.push_back(id);
@@ -923,6 +1146,10 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
   uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
   if (!uses.empty() && !uses.front())
     uses.erase(uses.begin());
+  if (uses.empty())
+    return;
+  pNode->m_hasUses = true;
+  m_nodeUses[pNode] = std::move(uses);
   linkUses(pNode);
 }
 
@@ -1010,8 +1237,8 @@ void OdGsModelImpl::compactStore()
 {
   OdGiRecordStore store;
   for (OdGsNode* pNode : m_nodes)
-    if (pNode && pNode->m_range.recordCount + pNode->m_range.drawableCount + pNode->m_range.clipCount)
-      pNode->m_range = store.append(m_store, pNode->m_range, false);
+    if (pNode)
+      setRange(pNode, store.append(m_store, rangeOf(pNode), false));
   m_work.nodesVisited += m_nodes.size();
   m_store = std::move(store);
   m_garbageRecords = 0;
@@ -1019,17 +1246,29 @@ void OdGsModelImpl::compactStore()
 
 void OdGsModelImpl::compactChildren(OdGsModelRoot* pRoot)
 {
-  std::vector<OdGsNode*> children;
+  std::vector<OdUInt32> children;
   children.reserve(pRoot->children.size() - pRoot->droppedChildren);
-  for (OdGsNode* pNode : pRoot->children)
-    if (pNode)
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode)
     {
-      pNode->m_childIndex = OdUInt32(children.size());
-      children.push_back(pNode);
+      nodeAt(i)->m_childIndex = OdUInt32(children.size());
+      children.push_back(i);
     }
   m_work.nodesVisited += pRoot->children.size();
   pRoot->children.swap(children);
   pRoot->droppedChildren = 0;
+}
+
+const OdGsFaceIndex* OdGsModelImpl::faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex,
+                                              const OdGiRecordedMesh& mesh)
+{
+  const int faces = mesh.isMesh() ? (mesh.rows - 1) * (mesh.columns - 1) : int(mesh.faceList.size() / 4);
+  if (faces < 256)
+    return nullptr;
+  std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
+  if (!pIndex)
+    pIndex.reset(new OdGsFaceIndex(mesh));
+  return pIndex.get();
 }
 
 const std::vector<OdGsNode*>& OdGsModelImpl::nodes()
@@ -1050,8 +1289,9 @@ void OdGsModelImpl::query(double xMin, double yMin, double xMax, double yMax, st
   ++m_stamp;
   if (m_stamp == 0)
   {
-    for (OdGsNode& node : m_pool)
-      node.m_stamp = 0;
+    for (size_t c = 0; c < m_pool.size(); ++c)
+      for (size_t i = 0; i < (c + 1 == m_pool.size() ? m_poolUsed : kPoolChunk); ++i)
+        m_pool[c][i].m_stamp = 0;
     m_stamp = 1;
   }
   const double tol = 1e-9 * (1.0 + std::fabs(xMin) + std::fabs(xMax) + std::fabs(yMin) + std::fabs(yMax));

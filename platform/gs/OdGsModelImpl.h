@@ -29,7 +29,8 @@ class OdGsNode : public OdGsCache
   friend class OdGsSpatialIndex;
 public:
   OdGsModel* model() const override;
-  const OdGiDrawable* underlyingDrawable() const override { return m_pTransient.get(); }
+  // The drawable of a transient node (its root holds it); null for a persistent one.
+  const OdGiDrawable* underlyingDrawable() const override;
   void reset(const OdGiDrawable* pDrawable) override;
   void addRef() override {}
   void release() override {}
@@ -57,7 +58,9 @@ public:
     OdDbStub* m_id;
   };
   Ids drawableIds() const { return Ids(*this); }
-  const OdGeExtents3d& extents() const { return m_ext; }
+  // A box around its recording (kept in floats, rounded outwards: it may be
+  // a little larger than the geometry); invalid when nothing was drawn.
+  OdGeExtents3d extents() const;
   // Has geometry without end (xlines, rays).
   bool isUnbounded() const { return m_unbounded; }
   bool isHighlighted() const { return m_highlighted; }
@@ -71,40 +74,60 @@ public:
 
 private:
   friend class OdGsModelImpl;
-  OdGsModelImpl* m_pModel = nullptr;
-  struct OdGsModelRoot* m_pRoot = nullptr;
+  OdGsModelImpl* modelImpl() const;
+  void setExtents(const OdGeExtents3d& ext);
+  bool boxMeets(double xMin, double yMin, double xMax, double yMax) const
+  {
+    return m_hasBox && m_box[0] <= xMax && m_box[3] >= xMin && m_box[1] <= yMax && m_box[4] >= yMin;
+  }
+
+  struct OdGsModelRoot* m_pRoot = nullptr;  // the model, and a transient drawable, come through it
   OdDbStub* m_id = nullptr;
-  OdGiDrawablePtr m_pTransient;
-  OdGiRecordingRange m_range;
-  OdGeExtents3d m_ext;
-  OdUInt64 m_seq = 0;
+  float m_box[6] = {0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
   OdUInt64 m_generation = 0;
+  OdUInt32 m_seq = 0;
   OdUInt32 m_slot = 0;        // in the model's nodes()
   OdUInt32 m_childIndex = 0;  // in its root's children
   OdUInt32 m_stamp = 0;
-  bool m_live = false;
-  bool m_unbounded = false;
-  bool m_dirty = true;
-  bool m_highlighted = false;
-  bool m_indexed = false;     // in the spatial index (grid, pending or unbounded list)
-  bool m_inSlot = false;      // the drawable's graphics node slot names this node
-  // What the recording drew from: block table records (owners of nested
-  // drawables, blocks of references) and nested drawables; a change to any of
-  // them records the node again. Sorted. (Styles of layers and other table
-  // records are looked up as views draw, so they record nothing again.)
-  std::vector<OdDbStub*> m_uses;
+  OdUInt32 m_poolIndex = 0;   // in the model's node storage
+  // Its recording's range: records here; drawables and clips, where it has
+  // any, in the model's side table.
+  OdUInt32 m_recordBegin = 0, m_recordCount = 0;
+  bool m_live : 1;
+  bool m_unbounded : 1;
+  bool m_dirty : 1;
+  bool m_highlighted : 1;
+  bool m_indexed : 1;  // in the spatial index (grid, pending or unbounded list)
+  bool m_inSlot : 1;   // the drawable's graphics node slot names this node
+  bool m_hasUses : 1;  // the node has an entry in the model's uses (see OdGsModelImpl::m_nodeUses)
+  bool m_implicitTop : 1;
+  bool m_viewDependent : 1;
+  bool m_truncated : 1;
+  bool m_hasRangeExtra : 1;
+  bool m_hasBox : 1;
+
+public:
+  OdGsNode()
+      : m_live(false), m_unbounded(false), m_dirty(true), m_highlighted(false), m_indexed(false), m_inSlot(false),
+        m_hasUses(false), m_implicitTop(false), m_viewDependent(false), m_truncated(false), m_hasRangeExtra(false),
+        m_hasBox(false)
+  {
+  }
 };
 
 // What was added to a view: a drawable (one node) or a block table record
 // (one node per entity).
+const OdUInt32 kNoNode = ~0u;
+
 struct OdGsModelRoot
 {
+  OdGsModelImpl* model = nullptr;
   OdDbStub* id = nullptr;
   OdGiDrawablePtr transient;
   bool container = false;
   bool needsSync = false;
   std::set<OdGsViewImpl*> views;
-  std::vector<OdGsNode*> children;  // container: in the block's order; null where one was dropped
+  std::vector<OdUInt32> children;  // nodes by storage index; container: in the block's order; kNoNode where one was dropped
   size_t droppedChildren = 0;
   std::vector<OdDbStub*> appended;  // new in the block since the last update
 };
@@ -128,6 +151,8 @@ struct OdGsModelWork
 class OdGsSpatialIndex
 {
 public:
+  typedef std::vector<std::unique_ptr<OdGsNode[]>> Pool;
+  explicit OdGsSpatialIndex(const Pool& pool) : m_pool(pool) {}
   // Builds over the given nodes (their m_ext; unbounded nodes apart).
   void build(const std::vector<OdGsNode*>& nodes);
   void insert(OdGsNode* pNode);
@@ -146,17 +171,38 @@ private:
     double cell = 1.0;
     int nx = 0, ny = 0;
     std::vector<OdUInt32> start;  // per cell, into items (size cells + 1)
-    std::vector<OdGsNode*> items;
+    std::vector<OdUInt32> items;  // nodes by storage index
     std::unordered_map<OdUInt64, std::vector<OdGsNode*>> overlay;
   };
   // The cell range of a box in a level, clamped to the level.
   void cells(const Level& level, double x0, double y0, double x1, double y1, int range[4]) const;
   int levelOf(const OdGeExtents3d& e, int range[4]) const;
+  OdGsNode* node(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
+  const Pool& m_pool;
   double m_x0 = 0.0, m_y0 = 0.0;
   std::vector<Level> m_levels;
   std::vector<OdGsNode*> m_unbounded;
   size_t m_built = 0;
   size_t m_pending = 0;
+};
+
+// A grid over the world XY boxes of the faces of a large shell or mesh, so
+// that a pick tests the few faces near it instead of all.
+class OdGsFaceIndex
+{
+public:
+  explicit OdGsFaceIndex(const OdGiRecordedMesh& mesh);
+  // Faces whose box may meet the world XY box, in ascending order.
+  void query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const;
+  // Shells: where face f starts in the face list.
+  OdUInt32 faceStart(OdUInt32 f) const { return m_starts[f]; }
+  OdUInt32 faceCount() const { return m_faceCount; }
+
+private:
+  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+  int m_nx = 1, m_ny = 1;
+  OdUInt32 m_faceCount = 0;
+  std::vector<OdUInt32> m_cellStart, m_items, m_starts;
 };
 
 class OdGsModelImpl : public OdGsModel
@@ -212,6 +258,9 @@ public:
   void databaseGone(OdDbDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
   const OdGiRecordStore& store() const { return m_store; }
+  // The face index of a shell or mesh record of a node, built on first use;
+  // null for one with few faces.
+  const OdGsFaceIndex* faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiRecordedMesh& mesh);
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
@@ -247,7 +296,11 @@ private:
 
   std::vector<std::unique_ptr<OdGsModelRoot>> m_roots;
   std::unordered_map<const void*, OdGsModelRoot*> m_rootByKey;
-  std::deque<OdGsNode> m_pool;
+  // Node storage in chunks: nodes never move.
+  std::vector<std::unique_ptr<OdGsNode[]>> m_pool;
+  size_t m_poolUsed = 0;  // in the last chunk
+  static const size_t kPoolChunk = 4096;  // the storage index of a node: chunk << 12 | place
+  OdGsNode* nodeAt(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
   std::vector<OdGsNode*> m_free;
   std::vector<OdGsNode*> m_nodes;  // drawing order; null where a node was dropped
   size_t m_dropped = 0;
@@ -262,18 +315,38 @@ private:
     size_t live = 0;
   };
   std::unordered_map<const OdDbStub*, Users> m_users;
+  // What each node drew from, where it drew from anything (block table
+  // records: owners of nested drawables, blocks of references; and nested
+  // drawables): a change to any of them records the node again. Sorted.
+  // (Styles of layers and other table records are looked up as views draw,
+  // so they record nothing again.)
+  std::unordered_map<const OdGsNode*, std::vector<OdDbStub*>> m_nodeUses;
+  bool uses(const OdGsNode* pNode, const OdDbStub* id) const;
+  // Drawable and clip ranges of nodes that have any.
+  struct RangeExtra
+  {
+    OdUInt32 drawableBegin = 0, drawableCount = 0, clipBegin = 0, clipCount = 0;
+  };
+  std::unordered_map<const OdGsNode*, RangeExtra> m_rangeExtras;
+  // Whether drawables of the last class met draw a block (one cast per class, not per node).
+  const OdRxClass* m_lastClass = nullptr;
+  bool m_lastClassIsReference = false;
+  OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
+  void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
   bool m_anyAppended = false;
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
-  OdGsSpatialIndex m_index;
+  OdGsSpatialIndex m_index{m_pool};
   bool m_indexStale = false;
   // The recordings of every node; ranges of nodes recorded again or dropped
   // are garbage until the store is compacted.
   OdGiRecordStore m_store;
   size_t m_garbageRecords = 0;
   void compactStore();
+  // Face indexes by the generation of the node's recording and the record.
+  std::unordered_map<OdUInt64, std::unordered_map<OdUInt32, std::unique_ptr<OdGsFaceIndex>>> m_faceIndexes;
   OdUInt32 m_stamp = 0;
   OdGsModelWork m_work;
 

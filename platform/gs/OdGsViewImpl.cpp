@@ -1440,6 +1440,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
     pModel->setContext(userGiContext());
     std::vector<OdGsNode*> candidates;
     bool boxed = false;
+    OdGeExtents3d pickBox;  // world XY of the shape's prism, where the view is parallel
     const OdGeExtents3d ext = invertible ? pModel->extents() : OdGeExtents3d();
     if (ext.isValidExtents() && m_perspective)
       boxed = queryPerspective(*this, *pModel, ext, d2w, dx0, dy0, dx1, dy1, candidates);
@@ -1459,6 +1460,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
       for (int i = 0; i < 8; ++i)
         box.addPoint(d2w * OdGePoint3d((i & 1) ? dx1 : dx0, (i & 2) ? dy1 : dy0, (i & 4) ? z1 : z0));
       pModel->query(box.minPoint().x, box.minPoint().y, box.maxPoint().x, box.maxPoint().y, candidates);
+      pickBox = box;
       boxed = true;
     }
     if (!boxed)
@@ -1468,6 +1470,7 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
     }
 
     std::vector<P2> poly;
+    std::vector<OdUInt32> nearFaces;
     for (OdGsNode* pNode : candidates)
     {
       if (!pModel->showsIn(pNode, this))
@@ -1538,6 +1541,49 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
           case OdGiRecord::kMesh:
           {
             const OdGiRecordedMesh& mesh = *r.mesh;
+            // A large one is tested only on the faces near the pick (any face
+            // touching it will do, so not where it must lie wholly inside).
+            const OdGsFaceIndex* pIndex =
+                !wholly && pickBox.isValidExtents() && !r.deviceCoords ? pModel->faceIndex(pNode, OdUInt32(ri), mesh)
+                                                                        : nullptr;
+            if (pIndex)
+            {
+              pIndex->query(pickBox.minPoint().x, pickBox.minPoint().y, pickBox.maxPoint().x, pickBox.maxPoint().y,
+                            nearFaces);
+              for (OdUInt32 f : nearFaces)
+              {
+                poly.clear();
+                auto corner = [&](OdInt32 v) {
+                  P2 q;
+                  if (v >= 0 && v < OdInt32(mesh.vertices.size()) && toDc(mesh.vertices[v], q))
+                    poly.push_back(q);
+                };
+                if (mesh.isMesh())
+                {
+                  const OdInt32 row = OdInt32(f) / (mesh.columns - 1), col = OdInt32(f) % (mesh.columns - 1);
+                  const OdInt32 a = row * mesh.columns + col;
+                  corner(a);
+                  corner(a + 1);
+                  corner(a + mesh.columns + 1);
+                  corner(a + mesh.columns);
+                }
+                else
+                {
+                  const OdInt32* fl = mesh.faceList.getPtr() + pIndex->faceStart(f);
+                  for (OdInt32 k = 1; k <= fl[0]; ++k)
+                    corner(fl[k]);
+                }
+                const bool was = tester.hit();
+                const double d0 = tester.distance();
+                tester.area(poly.data(), int(poly.size()));
+                if (!mesh.faceMarkers.isEmpty() && f < mesh.faceMarkers.size() && tester.hit() &&
+                    (!was || tester.distance() < d0))
+                  marker = mesh.faceMarkers[f];
+                if (tester.decided())
+                  break;
+              }
+              break;
+            }
             std::vector<P2> dc(mesh.vertices.size());
             std::vector<char> ok(mesh.vertices.size());
             for (size_t i = 0; i < dc.size(); ++i)
@@ -1654,8 +1700,10 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
         const OdInt32 d = chain[k];
         OdDbStub* id = d >= 0 && size_t(d) < pNode->drawableIds().size() ? pNode->drawableIds()[d] : pNode->id();
         const OdGiDrawable* pDrawable = nullptr;
-        if (!id)
-          pDrawable = k == 0 ? pNode->underlyingDrawable() : (d >= 0 ? rec.drawables()[d].drawable : nullptr);
+        // A transient drawable goes to the reactor only where the model holds
+        // it (the top one): a nested one may be gone since it was recorded.
+        if (!id && k == 0)
+          pDrawable = pNode->underlyingDrawable();
         hit.ids.push_back(id);
         hit.drawables.push_back(pDrawable);
         hit.markers.push_back(k + 1 < chain.size() ? rec.drawables()[chain[k + 1]].markerInParent : hitMarker);

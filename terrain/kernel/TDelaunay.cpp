@@ -261,14 +261,25 @@ void Mesh::run(int insertFirst, std::vector<int>& out)
     keyed[static_cast<size_t>(i)] = {(static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i), i};
   }
   std::sort(keyed.begin(), keyed.end());
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(m_n));
+  std::vector<int> perm;
+  perm.reserve(static_cast<size_t>(m_n));
   for (int i = body; i < m_n; ++i)
-    order.push_back(i);
+    perm.push_back(i);
   for (const auto& k : keyed)
-    order.push_back(k.second);
+    perm.push_back(k.second);
   keyed.clear();
   keyed.shrink_to_fit();
+  // The points in insertion order, so that the walk and the cavities read
+  // neighbouring memory; the triangles are mapped back at the end.
+  std::vector<double> local(2 * static_cast<size_t>(m_n));
+  for (size_t k = 0; k < perm.size(); ++k) {
+    local[2 * k] = m_xy[2 * static_cast<size_t>(perm[k])];
+    local[2 * k + 1] = m_xy[2 * static_cast<size_t>(perm[k]) + 1];
+  }
+  m_xy = local.data();
+  std::vector<int> order(static_cast<size_t>(m_n));
+  for (int k = 0; k < m_n; ++k)
+    order[static_cast<size_t>(k)] = k;
 
   const size_t estimate = 2 * static_cast<size_t>(m_n) + 16;
   m_v.reserve(3 * estimate);
@@ -286,9 +297,9 @@ void Mesh::run(int insertFirst, std::vector<int>& out)
     const int* v = &m_v[3 * t];
     if (v[0] < 0 || v[0] == m_inf || v[1] == m_inf || v[2] == m_inf)
       continue;
-    out.push_back(v[0]);
-    out.push_back(v[1]);
-    out.push_back(v[2]);
+    out.push_back(perm[static_cast<size_t>(v[0])]);
+    out.push_back(perm[static_cast<size_t>(v[1])]);
+    out.push_back(perm[static_cast<size_t>(v[2])]);
   }
 }
 

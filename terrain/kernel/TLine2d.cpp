@@ -17,7 +17,8 @@ bool TLine2d::isSameLine(const TLine2d& o) const
 
 bool TLine2d::setThroughPoints(const OdGePoint3d& p, const OdGePoint3d& q)
 {
-  const double len = std::hypot(q.x - p.x, q.y - p.y);
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
   if (!(len > 1e-10)) {
     a = b = c = 0.0;
     return false;

@@ -26,16 +26,6 @@ inline OdGePoint3d toPoint(const TMeshVertex& v) { return OdGePoint3d(v.x, v.y, 
 
 inline double sqDist2d(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
 
-// Squared plan distance from (px, py) to the segment a-b.
-double sqDistToSegment(double px, double py, double ax, double ay, double bx, double by)
-{
-  const double dx = bx - ax, dy = by - ay;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-  t = std::max(0.0, std::min(1.0, t));
-  return sqDist2d(px, py, ax + t * dx, ay + t * dy);
-}
-
 TBox2d boxOf(double ax, double ay, double bx, double by)
 {
   TBox2d b;
@@ -110,7 +100,12 @@ public:
   }
 
 private:
-  std::int64_t cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_h)); }
+  std::int64_t cell(double v) const
+  {
+    // Far-out coordinates share the outermost cells instead of overflowing.
+    const double c = std::floor(v / m_h);
+    return static_cast<std::int64_t>(std::max(-4.0e18, std::min(4.0e18, c)));
+  }
   static std::uint64_t key(std::int64_t cx, std::int64_t cy)
   {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(cy));
@@ -130,13 +125,40 @@ public:
 
   void build(const TMeshBuilder& b)
   {
+    // Cells follow the size of a typical triangle; the grid covers the
+    // triangles of ordinary size (huge ones, like an enclosing fan, reach the
+    // border cells, where queries outside the grid look too).
+    const T_SINT32 n = b.m_triangleCount;
+    std::vector<float> areas;
+    areas.reserve(static_cast<size_t>(n));
+    auto areaOf = [&](const TMeshTriangle& t) {
+      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > b.m_vertexCount || t.b > b.m_vertexCount || t.c > b.m_vertexCount)
+        return -1.0;
+      const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+      const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+      const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+      return std::fabs((B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y)) / 2;
+    };
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const double a = areaOf(b.m_triangles[static_cast<size_t>(k)]);
+      if (a >= 0 && a < 1e30)
+        areas.push_back(static_cast<float>(a));
+    }
+    double median = 0.0;
+    if (!areas.empty()) {
+      std::nth_element(areas.begin(), areas.begin() + static_cast<long>(areas.size() / 2), areas.end());
+      median = areas[areas.size() / 2];
+    }
+    areas.clear();
+    areas.shrink_to_fit();
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
-    for (T_SINT32 k = 1; k <= b.m_triangleCount; ++k) {
+    for (T_SINT32 k = 1; k <= n; ++k) {
       const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+      const double a = areaOf(t);
+      if (a < 0 || a > 64.0 * median + 1e-300)
+        continue;
       for (T_SINT32 vi : {t.a, t.b, t.c}) {
-        if (vi < 1 || vi > b.m_vertexCount)
-          continue;
         const TMeshVertex& p = b.m_vertices[static_cast<size_t>(vi)];
         if (first) {
           x0 = x1 = p.x;
@@ -151,24 +173,92 @@ public:
       }
     }
     const double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
-    const double target = std::max(1.0, std::min(static_cast<double>(b.m_triangleCount) / 2.0, 8.0e6));
-    m_cell = std::sqrt(w * h / target);
-    m_cell = std::max(m_cell, std::max(w, h) / 65536.0);
-    m_cell = std::max(m_cell, 1e-6);
+    m_cell = std::max(std::sqrt(4.0 * median), 1e-6);
+    const double maxCells = std::min(4.0 * std::max<T_SINT32>(n, 1), 16.0e6);
+    if ((w / m_cell + 1) * (h / m_cell + 1) > maxCells)
+      m_cell = std::sqrt(w * h / maxCells) * 1.01 + std::max(w, h) / maxCells;
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(m_cell) || !(w / m_cell < 1e7) ||
+        !(h / m_cell < 1e7)) {
+      // Coordinates beyond any drawing: one cell holds everything.
+      m_cell = std::numeric_limits<double>::max();
+      x0 = y0 = 0.0;
+    }
     m_x0 = x0;
     m_y0 = y0;
-    m_nx = std::max(1, static_cast<int>(std::ceil(w / m_cell)));
-    m_ny = std::max(1, static_cast<int>(std::ceil(h / m_cell)));
-    m_head.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), -1);
-    m_tri.clear();
-    m_next.clear();
-    m_tri.reserve(static_cast<size_t>(b.m_triangleCount) * 4);
-    m_next.reserve(static_cast<size_t>(b.m_triangleCount) * 4);
-    for (T_SINT32 k = 1; k <= b.m_triangleCount; ++k)
-      insert(b, k);
+    m_nx = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(w / m_cell)));
+    m_ny = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(h / m_cell)));
+    const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+    // Two passes: count the entries of each cell, then lay them out cell by cell.
+    m_start.assign(cells + 1, 0);
+    for (T_SINT32 k = 1; k <= n; ++k)
+      rasterise(b, k, [&](size_t cell) { ++m_start[cell + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+      m_start[c + 1] += m_start[c];
+    m_entries.resize(m_start[cells]);
+    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const Entry e = entryOf(b, k);
+      rasterise(b, k, [&](size_t cell) { m_entries[fill[cell]++] = e; });
+    }
+    m_extraHead.assign(cells, -1);
+    m_extra.clear();
+    m_extraNext.clear();
   }
 
+  // A triangle added after the build (constraint insertion keeps the index).
   void insert(const TMeshBuilder& b, T_SINT32 k)
+  {
+    const Entry e = entryOf(b, k);
+    rasterise(b, k, [&](size_t cell) {
+      m_extra.push_back(e);
+      m_extraNext.push_back(m_extraHead[cell]);
+      m_extraHead[cell] = static_cast<int>(m_extra.size() - 1);
+    });
+  }
+
+private:
+  struct Entry
+  {
+    T_SINT32 tri;
+    float minX, minY, maxX, maxY; // the triangle's box relative to the grid origin, rounded outward
+  };
+
+  static float down(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v)
+      f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+  }
+  static float up(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v)
+      f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+  }
+
+  Entry entryOf(const TMeshBuilder& b, T_SINT32 k) const
+  {
+    const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+    Entry e;
+    e.tri = k;
+    e.minX = e.minY = e.maxX = e.maxY = 0.0f;
+    for (T_SINT32 id : {t.a, t.b, t.c})
+      if (id < 1 || id > b.m_vertexCount)
+        return e; // not rasterised either
+    const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+    const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+    const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+    e.minX = down(std::min({A.x, B.x, C.x}) - m_x0);
+    e.maxX = up(std::max({A.x, B.x, C.x}) - m_x0);
+    e.minY = down(std::min({A.y, B.y, C.y}) - m_y0);
+    e.maxY = up(std::max({A.y, B.y, C.y}) - m_y0);
+    return e;
+  }
+
+  template <class F>
+  void rasterise(const TMeshBuilder& b, T_SINT32 k, F&& f) const
   {
     const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
     const T_SINT32 ids[3] = {t.a, t.b, t.c};
@@ -212,21 +302,27 @@ public:
         xb = std::max({px[0], px[1], px[2]});
       }
       const int c0 = cx(xa - kReach), c1 = cx(xb + kReach);
-      for (int c = c0; c <= c1; ++c) {
-        const size_t cellIndex = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
-        m_tri.push_back(k);
-        m_next.push_back(m_head[cellIndex]);
-        m_head[cellIndex] = static_cast<int>(m_tri.size() - 1);
-      }
+      for (int c = c0; c <= c1; ++c)
+        f(static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c));
     }
   }
 
+public:
   template <class F>
   void forPoint(double x, double y, F&& f) const
   {
-    for (int e = m_head[static_cast<size_t>(cy(y)) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx(x))]; e >= 0;
-         e = m_next[static_cast<size_t>(e)])
-      f(m_tri[static_cast<size_t>(e)]);
+    const size_t cell = static_cast<size_t>(cy(y)) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx(x));
+    const double qx = x - m_x0, qy = y - m_y0;
+    // Boxes are floats rounded outward; the margin covers the query's rounding too.
+    const double mx = kReach + 2.5e-7 * (std::fabs(qx) + 1.0), my = kReach + 2.5e-7 * (std::fabs(qy) + 1.0);
+    auto visit = [&](const Entry& e) {
+      if (qx >= e.minX - mx && qx <= e.maxX + mx && qy >= e.minY - my && qy <= e.maxY + my)
+        f(e.tri);
+    };
+    for (size_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+      visit(m_entries[i]);
+    for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+      visit(m_extra[static_cast<size_t>(e)]);
   }
 
   // Every triangle whose raster meets the segment widened by width, once each.
@@ -235,26 +331,38 @@ public:
   {
     out.clear();
     ++epoch;
+    // Pieces about a cell long; a segment reaching far outside the grid gets
+    // longer ones (their boxes still cover every cell it meets).
     const double len = std::hypot(bx - ax, by - ay);
-    const int pieces = std::max(1, static_cast<int>(std::ceil(len / m_cell)));
+    const double wanted = std::ceil(len / m_cell);
+    const int pieces = static_cast<int>(std::max(1.0, std::min(wanted, 4.0 * (m_nx + m_ny) + 4.0)));
     for (int i = 0; i < pieces; ++i) {
       const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
       const double sx = ax + (bx - ax) * t0, sy = ay + (by - ay) * t0;
       const double ex = ax + (bx - ax) * t1, ey = ay + (by - ay) * t1;
-      const int c0 = cx(std::min(sx, ex) - width), c1 = cx(std::max(sx, ex) + width);
-      const int r0 = cy(std::min(sy, ey) - width), r1 = cy(std::max(sy, ey) + width);
+      const double lx = std::min(sx, ex) - width - m_x0, hx = std::max(sx, ex) + width - m_x0;
+      const double ly = std::min(sy, ey) - width - m_y0, hy = std::max(sy, ey) + width - m_y0;
+      const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
+      auto visit = [&](const Entry& e) {
+        if (e.maxX < lx - mx || e.minX > hx + mx || e.maxY < ly - my || e.minY > hy + my)
+          return;
+        if (stamp.size() <= static_cast<size_t>(e.tri))
+          stamp.resize(static_cast<size_t>(e.tri) * 2 + 16, 0);
+        if (stamp[static_cast<size_t>(e.tri)] == epoch)
+          return;
+        stamp[static_cast<size_t>(e.tri)] = epoch;
+        out.push_back(e.tri);
+      };
+      const int c0 = cx(lx + m_x0), c1 = cx(hx + m_x0);
+      const int r0 = cy(ly + m_y0), r1 = cy(hy + m_y0);
       for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-          for (int e = m_head[static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c)]; e >= 0;
-               e = m_next[static_cast<size_t>(e)]) {
-            const T_SINT32 k = m_tri[static_cast<size_t>(e)];
-            if (stamp.size() <= static_cast<size_t>(k))
-              stamp.resize(static_cast<size_t>(k) * 2 + 16, 0);
-            if (stamp[static_cast<size_t>(k)] == epoch)
-              continue;
-            stamp[static_cast<size_t>(k)] = epoch;
-            out.push_back(k);
-          }
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
+          for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+            visit(m_entries[k]);
+          for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+            visit(m_extra[static_cast<size_t>(e)]);
+        }
     }
   }
 
@@ -272,9 +380,11 @@ private:
 
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
-  std::vector<int> m_head;
-  std::vector<T_SINT32> m_tri;
-  std::vector<int> m_next;
+  std::vector<size_t> m_start; // entries of cell c: m_entries[m_start[c] .. m_start[c + 1])
+  std::vector<Entry> m_entries;
+  std::vector<int> m_extraHead; // triangles added after the build, a list per cell
+  std::vector<Entry> m_extra;
+  std::vector<int> m_extraNext;
 };
 
 // ------------------------------------------------------------------ basics
@@ -372,6 +482,8 @@ T_SINT32 TMeshBuilder::findVertex(double x, double y, double) const
 
 T_SINT32 TMeshBuilder::nearestVertex(double x, double y, double sqTolerance) const
 {
+  if (m_vertexCount == 0)
+    return 0;
   findVertex(x, y); // builds the hash
   T_SINT32 best = 0;
   double bestD = sqTolerance;
@@ -784,12 +896,22 @@ bool TMeshBuilder::triangulate(bool mergeFirst, bool keepEnclosing)
 
 // ------------------------------------------------------------------ constraints
 
-T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m)
+// The crossing of an edge that the current segment made already is that
+// point again (seen from the triangle on the other side); an end is the added
+// point within 0.001. Crossings of two edges are never merged, even when they
+// lie close to the edges' common vertex: each stays on its own edge.
+T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m, std::uint64_t edge)
 {
-  T_SINT32 best = 0;
-  double bestD = ctx.sqTolerance;
   const TSegmentContext::Added* hit = nullptr;
+  double bestD = ctx.sqTolerance;
   for (const TSegmentContext::Added& a : ctx.added) {
+    if (edge) {
+      if (a.edge == edge) {
+        hit = &a;
+        break;
+      }
+      continue;
+    }
     const double d = sqDist2d(a.x, a.y, m.x, m.y);
     if (d < bestD) {
       bestD = d;
@@ -801,10 +923,10 @@ T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m)
     m.y = hit->y;
     return hit->index;
   }
-  best = addVertex(m.x, m.y, m.z, false);
-  if (best && static_cast<int>(ctx.added.size()) < TSegmentContext::kMaxAdded)
-    ctx.added.push_back({m.x, m.y, best});
-  return best;
+  const T_SINT32 index = addVertex(m.x, m.y, m.z, false);
+  if (index && static_cast<int>(ctx.added.size()) < TSegmentContext::kMaxAdded)
+    ctx.added.push_back({m.x, m.y, index, edge});
+  return index;
 }
 
 namespace {
@@ -813,63 +935,102 @@ struct LocalPoint
 {
   double x, y;
   T_SINT32 index;
+  int carrier; // the triangle edge (0: corner 0-1, 1: 1-2, 2: 2-0) the point lies on, -1 inside
+  double t;    // its place along that edge, 0 at the edge's first corner
 };
 
+struct LocalTriangle
+{
+  std::array<int, 3> v;
+  std::array<int, 3> label; // per edge v[i]->v[i+1]: the triangle edge it is part of, -1 inside
+};
+
+void splitOnEdge(std::vector<LocalTriangle>& tris, size_t k, int i, int j)
+{
+  const LocalTriangle t = tris[k];
+  const int a = t.v[static_cast<size_t>(i)], b = t.v[static_cast<size_t>((i + 1) % 3)],
+            c = t.v[static_cast<size_t>((i + 2) % 3)];
+  const int la = t.label[static_cast<size_t>(i)], lb = t.label[static_cast<size_t>((i + 1) % 3)],
+            lc = t.label[static_cast<size_t>((i + 2) % 3)];
+  tris[k] = {{b, c, j}, {lb, -1, la}};
+  tris.push_back({{c, a, j}, {lc, la, -1}});
+}
+
 // Fan splitting of a triangle's points: corners first, then the extra points.
-// A point on an edge splits every local triangle that carries it on that
-// edge, so that no vertex is left hanging in a neighbour's edge.
-void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<std::array<int, 3>>& tris)
+// A point on a triangle edge (a crossing, or an end within 0.001 of it) is
+// taken as lying on that edge, so that every triangle sharing the edge splits
+// it at the same vertex and none is left hanging in a neighbour's edge; other
+// points split the local triangle that holds them by exact orientation.
+void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<LocalTriangle>& tris)
 {
   tris.clear();
   if (pts.size() < 3)
     return;
-  tris.push_back({0, 1, 2});
+  auto xy = [&](int i) { return &pts[static_cast<size_t>(i)].x; };
+  auto param = [&](int i, int edge) {
+    const LocalPoint& p = pts[static_cast<size_t>(i)];
+    if (i < 3)
+      return i == edge ? 0.0 : 1.0;
+    return p.t;
+  };
+  tris.push_back({{0, 1, 2}, {0, 1, 2}});
+  const int s = tpred::orient2d(xy(0), xy(1), xy(2));
   for (size_t j = 3; j < pts.size(); ++j) {
     const LocalPoint& p = pts[j];
     bool duplicate = false;
     for (size_t i = 0; i < j && !duplicate; ++i)
-      duplicate = sqDist2d(pts[i].x, pts[i].y, p.x, p.y) < 1e-6;
+      duplicate = pts[i].index == p.index || (pts[i].x == p.x && pts[i].y == p.y);
     if (duplicate)
       continue;
-    int inside = -1;
-    std::vector<std::pair<size_t, int>> onEdge; // triangle, the edge (0: AB, 1: BC, 2: CA) that carries the point
-    for (size_t k = 0; k < tris.size(); ++k) {
-      const auto& t = tris[k];
-      int nearest = -1;
-      double nearestD = 1e-6;
-      for (int e = 0; e < 3; ++e) {
-        const LocalPoint& a = pts[static_cast<size_t>(t[e])];
-        const LocalPoint& b = pts[static_cast<size_t>(t[(e + 1) % 3])];
-        const double d = sqDistToSegment(p.x, p.y, a.x, a.y, b.x, b.y);
-        if (d < nearestD) {
-          nearestD = d;
-          nearest = e;
-        }
-      }
-      if (nearest >= 0) {
-        onEdge.push_back({k, nearest});
-        continue;
-      }
-      const LocalPoint& a = pts[static_cast<size_t>(t[0])];
-      const LocalPoint& b = pts[static_cast<size_t>(t[1])];
-      const LocalPoint& c = pts[static_cast<size_t>(t[2])];
-      if (TMeshBuilder::pointInTriangle(OdGePoint3d(a.x, a.y, 0), OdGePoint3d(b.x, b.y, 0), OdGePoint3d(c.x, c.y, 0),
-                                        OdGePoint3d(p.x, p.y, 0)))
-        inside = static_cast<int>(k);
-    }
     const int jj = static_cast<int>(j);
-    if (!onEdge.empty()) {
-      for (const auto& oe : onEdge) {
-        const auto t = tris[oe.first];
-        const int e = oe.second;
-        tris[oe.first] = {t[(e + 1) % 3], t[(e + 2) % 3], jj};
-        tris.push_back({t[(e + 2) % 3], t[e], jj});
+    if (p.carrier >= 0) {
+      for (size_t k = 0, n = tris.size(); k < n; ++k)
+        for (int i = 0; i < 3; ++i) {
+          if (tris[k].label[static_cast<size_t>(i)] != p.carrier)
+            continue;
+          const double t0 = param(tris[k].v[static_cast<size_t>(i)], p.carrier);
+          const double t1 = param(tris[k].v[static_cast<size_t>((i + 1) % 3)], p.carrier);
+          if (p.t > std::min(t0, t1) && p.t < std::max(t0, t1)) {
+            splitOnEdge(tris, k, i, jj);
+            k = n; // one sub-edge holds the point
+            break;
+          }
+        }
+      continue;
+    }
+    if (s == 0)
+      continue;
+    std::vector<std::pair<size_t, int>> onEdge;
+    int inside = -1;
+    for (size_t k = 0; k < tris.size(); ++k) {
+      const auto& v = tris[k].v;
+      int o[3], zeros = 0;
+      bool in = true;
+      for (int e = 0; e < 3; ++e) {
+        o[e] = tpred::orient2d(xy(v[static_cast<size_t>(e)]), xy(v[static_cast<size_t>((e + 1) % 3)]), &p.x);
+        if (o[e] == 0)
+          ++zeros;
+        else if (o[e] != s)
+          in = false;
       }
-    } else if (inside >= 0) {
-      const auto t = tris[static_cast<size_t>(inside)];
-      tris[static_cast<size_t>(inside)] = {t[0], t[1], jj};
-      tris.push_back({t[1], t[2], jj});
-      tris.push_back({t[2], t[0], jj});
+      if (!in || zeros > 1)
+        continue;
+      if (zeros == 0) {
+        inside = static_cast<int>(k);
+        break;
+      }
+      for (int e = 0; e < 3; ++e)
+        if (o[e] == 0)
+          onEdge.push_back({k, e});
+    }
+    if (inside >= 0) {
+      const LocalTriangle t = tris[static_cast<size_t>(inside)];
+      tris[static_cast<size_t>(inside)] = {{t.v[0], t.v[1], jj}, {t.label[0], -1, -1}};
+      tris.push_back({{t.v[1], t.v[2], jj}, {t.label[1], -1, -1}});
+      tris.push_back({{t.v[2], t.v[0], jj}, {t.label[2], -1, -1}});
+    } else {
+      for (const auto& oe : onEdge)
+        splitOnEdge(tris, oe.first, oe.second, jj);
     }
   }
 }
@@ -892,31 +1053,51 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   tb.extend(OdGePoint3d(V[2]->x, V[2]->y, 0));
   if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
     return true;
+  // Nothing of the segment comes within 0.01 of this triangle: no extra point.
+  if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
+      tb.maxY < ctx.box.minY - 0.01)
+    return true;
+  if (ctx.line.isDefined()) {
+    const double s0 = ctx.line.evaluate(toPoint(*V[0]), 3), s1 = ctx.line.evaluate(toPoint(*V[1]), 3),
+                 s2 = ctx.line.evaluate(toPoint(*V[2]), 3);
+    if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+      return true;
+  }
+  static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
+  TLine2d edgeLine[3];
+  bool edgeDefined[3];
+  TBox2d edgeBox[3];
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& g = *V[edges[i][0]];
+    const TMeshVertex& l = *V[edges[i][1]];
+    edgeDefined[i] = edgeLine[i].setThroughPoints(toPoint(g), toPoint(l));
+    edgeBox[i] = boxOf(g.x, g.y, l.x, l.y);
+  }
 
-  // 0: not here, 1: at a vertex (which), 2: on an edge or inside.
-  auto classify = [&](const OdGePoint3d& pt, int& atVertex) -> int {
+  // 0: not here, 1: at a vertex (which), 2: on an edge (which, as a local edge) or inside (-1).
+  static const int localEdge[3] = {2, 0, 1};
+  int onEdgeP = -1, onEdgeQ = -1;
+  auto classify = [&](const OdGePoint3d& pt, int& atVertex, int& onEdge) -> int {
     for (int i = 0; i < 3; ++i)
       if (std::fabs(pt.x - V[i]->x) < 0.001 && std::fabs(pt.y - V[i]->y) < 0.001) {
         atVertex = i;
         return 1;
       }
-    static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
-    for (const auto& e : edges) {
-      const TMeshVertex& g = *V[e[0]];
-      const TMeshVertex& l = *V[e[1]];
-      TLine2d line;
-      if (!line.setThroughPoints(toPoint(g), toPoint(l)))
+    for (int i = 0; i < 3; ++i) {
+      if (!edgeDefined[i])
         continue;
-      const OdGePoint3d foot = line.projectPoint(pt);
-      if (boxOf(g.x, g.y, l.x, l.y).contains(foot, 0.001) && sqDist2d(foot.x, foot.y, pt.x, pt.y) <= 1e-6)
+      const OdGePoint3d foot = edgeLine[i].projectPoint(pt);
+      if (edgeBox[i].contains(foot, 0.001) && sqDist2d(foot.x, foot.y, pt.x, pt.y) <= 1e-6) {
+        onEdge = localEdge[i];
         return 2;
+      }
     }
     if (pointInTriangle(toPoint(*V[0]), toPoint(*V[1]), toPoint(*V[2]), pt))
       return 2;
     return 0;
   };
   int vp = -1, vq = -1;
-  const int cp = classify(p, vp), cq = classify(q, vq);
+  const int cp = classify(p, vp, onEdgeP), cq = classify(q, vq, onEdgeQ);
   if (cp == 1 && cq == 1) {
     if (!drape) {
       m_vertices[static_cast<size_t>(ids[vp])].z = p.z;
@@ -927,26 +1108,41 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   std::vector<LocalPoint> pts;
   pts.reserve(8);
   for (int i = 0; i < 3; ++i)
-    pts.push_back({V[i]->x, V[i]->y, ids[i]});
-  if (cp == 2) {
-    const TMeshVertex& e = m_vertices[static_cast<size_t>(ctx.vertexP)];
-    pts.push_back({e.x, e.y, ctx.vertexP});
+    pts.push_back({V[i]->x, V[i]->y, ids[i], -1, 0.0});
+  // The place of a point along a local edge, 0 at its first corner.
+  auto along = [&](int edge, double x, double y) {
+    const TMeshVertex& a = *V[edge];
+    const TMeshVertex& b = *V[(edge + 1) % 3];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    return l2 > 0.0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0.0;
+  };
+  // An end that is a vertex of the mesh already has its own triangles: outside
+  // this one (within the tolerance) it would only cover them twice.
+  auto strictlyOutside = [&](const TMeshVertex& e) {
+    const double a[2] = {V[0]->x, V[0]->y}, b[2] = {V[1]->x, V[1]->y}, c[2] = {V[2]->x, V[2]->y};
+    const double x[2] = {e.x, e.y};
+    const int s = tpred::orient2d(a, b, c);
+    return tpred::orient2d(a, b, x) == -s || tpred::orient2d(b, c, x) == -s || tpred::orient2d(c, a, x) == -s;
+  };
+  for (int end = 0; end < 2; ++end) {
+    if ((end == 0 ? cp : cq) != 2)
+      continue;
+    const T_SINT32 vi = end == 0 ? ctx.vertexP : ctx.vertexQ;
+    const TMeshVertex& e = m_vertices[static_cast<size_t>(vi)];
+    if (vi < ctx.firstAdded && strictlyOutside(e))
+      continue;
+    const int edge = end == 0 ? onEdgeP : onEdgeQ;
+    pts.push_back({e.x, e.y, vi, edge, edge >= 0 ? along(edge, e.x, e.y) : 0.0});
   }
-  if (cq == 2) {
-    const TMeshVertex& e = m_vertices[static_cast<size_t>(ctx.vertexQ)];
-    pts.push_back({e.x, e.y, ctx.vertexQ});
-  }
-  static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
-  for (const auto& e : edges) {
-    const TMeshVertex g = *V[e[0]];
-    const TMeshVertex l = *V[e[1]];
-    TLine2d line;
-    if (!line.setThroughPoints(toPoint(g), toPoint(l)))
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& g = *V[edges[i][0]];
+    const TMeshVertex& l = *V[edges[i][1]];
+    if (!edgeDefined[i])
       continue;
     OdGePoint3d m;
-    if (line.intersect(ctx.line, m) != 0)
+    if (edgeLine[i].intersect(ctx.line, m) != 0)
       continue;
-    if (!boxOf(g.x, g.y, l.x, l.y).contains(m, 0.001) || !ctx.box.contains(m, 0.001))
+    if (!edgeBox[i].contains(m, 0.001) || !ctx.box.contains(m, 0.001))
       continue;
     if (sqDist2d(m.x, m.y, g.x, g.y) <= 1e-6 || sqDist2d(m.x, m.y, l.x, l.y) <= 1e-6 ||
         sqDist2d(m.x, m.y, p.x, p.y) <= 1e-6 || sqDist2d(m.x, m.y, q.x, q.y) <= 1e-6)
@@ -955,14 +1151,14 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     const double tx = drape ? l.x : q.x, ty = drape ? l.y : q.y, tz = drape ? l.z : q.z;
     const double dft = std::hypot(tx - fx, ty - fy);
     m.z = dft > 1e-4 ? fz + std::hypot(m.x - fx, m.y - fy) * (tz - fz) / dft : fz;
-    const T_SINT32 mi = findOrAdd(ctx, m);
+    const T_SINT32 mi = findOrAdd(ctx, m, edgeKey(ids[edges[i][0]], ids[edges[i][1]]));
     if (!mi)
       return fail("the mesh holds the most vertices it can (5000000)");
-    pts.push_back({m.x, m.y, mi});
+    pts.push_back({m.x, m.y, mi, localEdge[i], along(localEdge[i], m.x, m.y)});
   }
   if (pts.size() == 3)
     return true;
-  std::vector<std::array<int, 3>> local;
+  std::vector<LocalTriangle> local;
   localTriangulate(pts, local);
   if (local.size() <= 1)
     return true;
@@ -970,16 +1166,16 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     return fail("the mesh holds the most triangles it can (15000000)");
   split = true;
   TMeshTriangle& first = m_triangles[static_cast<size_t>(k)];
-  first.a = pts[static_cast<size_t>(local[0][0])].index;
-  first.b = pts[static_cast<size_t>(local[0][1])].index;
-  first.c = pts[static_cast<size_t>(local[0][2])].index;
+  first.a = pts[static_cast<size_t>(local[0].v[0])].index;
+  first.b = pts[static_cast<size_t>(local[0].v[1])].index;
+  first.c = pts[static_cast<size_t>(local[0].v[2])].index;
   first.circleCached = 0;
   const unsigned char visible = first.visible;
   for (size_t i = 1; i < local.size(); ++i) {
     TMeshTriangle t;
-    t.a = pts[static_cast<size_t>(local[i][0])].index;
-    t.b = pts[static_cast<size_t>(local[i][1])].index;
-    t.c = pts[static_cast<size_t>(local[i][2])].index;
+    t.a = pts[static_cast<size_t>(local[i].v[0])].index;
+    t.b = pts[static_cast<size_t>(local[i].v[1])].index;
+    t.c = pts[static_cast<size_t>(local[i].v[2])].index;
     t.visible = visible;
     m_triangles.push_back(t);
     ++m_triangleCount;
@@ -998,6 +1194,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   OdGePoint3d p = p0, q = q0;
   if (!finite3(p.x, p.y, p.z) || !finite3(q.x, q.y, q.z))
     return false;
+  ctx.firstAdded = m_vertexCount + 1;
   ctx.vertexP = nearestVertex(p.x, p.y, ctx.sqTolerance);
   ctx.vertexQ = nearestVertex(q.x, q.y, ctx.sqTolerance);
   for (int end = 0; end < 2; ++end) {
@@ -1010,7 +1207,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
       zAt(e, z);
       e.z = z;
     }
-    vi = findOrAdd(ctx, e);
+    vi = findOrAdd(ctx, e, 0);
     if (!vi)
       return fail("the mesh holds the most vertices it can (5000000)");
   }
@@ -1326,37 +1523,38 @@ void TMeshBuilder::computeNormals()
 
 void TMeshBuilder::compact()
 {
-  for (T_SINT32 i = 1; i <= m_vertexCount; ++i) {
-    TMeshVertex& v = m_vertices[static_cast<size_t>(i)];
-    v.mark = 0;
-    v.newIndex = v.oldIndex = i;
-  }
-  auto mark = [&](T_SINT32 i) {
+  // The marks and old numbers live in small arrays beside the records, so the
+  // counting passes do not walk the whole records.
+  const size_t n = static_cast<size_t>(m_vertexCount);
+  std::vector<T_SINT32> mark(n + 1, 0), oldIndex(n + 1), newIndex(n + 1);
+  for (size_t i = 1; i <= n; ++i)
+    oldIndex[i] = newIndex[i] = static_cast<T_SINT32>(i);
+  auto count = [&](T_SINT32 i) {
     if (i >= 1 && i <= m_vertexCount)
-      ++m_vertices[static_cast<size_t>(i)].mark;
+      ++mark[static_cast<size_t>(i)];
   };
   for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
     const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-    mark(t.a);
-    mark(t.b);
-    mark(t.c);
+    count(t.a);
+    count(t.b);
+    count(t.c);
   }
   for (T_SINT32 e = 1; e <= m_edgeCount; ++e) {
-    mark(m_edges[static_cast<size_t>(e)].a);
-    mark(m_edges[static_cast<size_t>(e)].b);
+    count(m_edges[static_cast<size_t>(e)].a);
+    count(m_edges[static_cast<size_t>(e)].b);
   }
-  // newIndex of a vertex is kept by its original number (slot oldIndex).
-  std::vector<T_SINT32> newIndex(static_cast<size_t>(m_vertexCount) + 1);
-  for (T_SINT32 i = 1; i <= m_vertexCount; ++i)
-    newIndex[static_cast<size_t>(i)] = i;
-  T_SINT32 i = m_vertexCount;
+  // From the top down, the highest remaining vertex fills each hole.
+  size_t i = n;
   T_SINT32 removed = 0;
-  for (T_SINT32 j = m_vertexCount; j >= 1; --j) {
-    if (m_vertices[static_cast<size_t>(j)].mark >= 1)
+  for (size_t j = n; j >= 1; --j) {
+    if (mark[j] >= 1)
       continue;
-    newIndex[static_cast<size_t>(m_vertices[static_cast<size_t>(i)].oldIndex)] = j;
-    if (j != i)
-      m_vertices[static_cast<size_t>(j)] = m_vertices[static_cast<size_t>(i)];
+    newIndex[static_cast<size_t>(oldIndex[i])] = static_cast<T_SINT32>(j);
+    if (j != i) {
+      m_vertices[j] = m_vertices[i];
+      mark[j] = mark[i];
+      oldIndex[j] = oldIndex[i];
+    }
     --i;
     ++removed;
   }
@@ -1378,8 +1576,6 @@ void TMeshBuilder::compact()
   }
   m_vertexCount -= removed;
   m_vertices.resize(static_cast<size_t>(m_vertexCount) + 1);
-  for (T_SINT32 v = 1; v <= m_vertexCount; ++v)
-    m_vertices[static_cast<size_t>(v)].newIndex = v;
   invalidateVertexIndex();
 }
 

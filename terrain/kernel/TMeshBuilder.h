@@ -10,6 +10,7 @@
 
 #include "OdGePoint3d.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ class TMeshBuilder;
 // State of one constraint insertion, reused for the segments of a polyline.
 struct TSegmentContext
 {
-  struct Added { double x, y; T_SINT32 index; };
+  // A point the current segment added; a crossing remembers the mesh edge it lies on.
+  struct Added { double x, y; T_SINT32 index; std::uint64_t edge; };
   TMeshBuilder* builder = nullptr;
   TLine2d line;
   TBox2d box;
@@ -57,6 +59,7 @@ struct TSegmentContext
   double sqTolerance = 1e-6;
   double bestP = 0.0, bestQ = 0.0;
   T_SINT32 vertexP = 0, vertexQ = 0;
+  T_SINT32 firstAdded = 1; // vertices from this index on were added by the current segment
   std::vector<Added> added; // at most kMaxAdded
   static const int kMaxAdded = 10000;
 };
@@ -158,7 +161,6 @@ public:
 private:
   class Index;
   friend class Index;
-  friend struct TMeshReader;
 
   bool fail(const std::string& text);
   void invalidateTriangleIndex();
@@ -166,7 +168,7 @@ private:
   const Index& triangleIndex() const;
   void indexVertex(T_SINT32 index) const;
   T_SINT32 nearestVertex(double x, double y, double sqTolerance) const;
-  T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m);
+  T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
                    bool& split);
   bool removeByPolygon(const TPolyline& polyline, bool removeInside);

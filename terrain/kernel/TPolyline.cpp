@@ -105,7 +105,7 @@ TVertex* TVertex::clone() const
 
 TVertex* TPolyline::nextWrapped(const TVertex* v, int* counter) const
 {
-  if (!v)
+  if (!v || (counter && *counter <= 0 && isClosed()))
     return nullptr;
   TVertex* n = nextVertex(v);
   if (n || !isClosed())

@@ -1,5 +1,6 @@
 // How the console splits a command text into the command and its answers.
 #include "kvnCommandText.h"
+#include "kvnCommandStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,38 @@ TEST(CommandText, QuotedWordsComeBackUnchanged)
     EXPECT_EQ(parsed.words.at(1), word);
     EXPECT_FALSE(parsed.cancelFirst);
   }
+}
+
+TEST(CommandText, theSendersHelpersReadBackAsTheirWords)
+{
+  const struct
+  {
+    const char* what;
+    QString text;
+    QStringList words;
+  } cases[] = {
+    {"customisation file with blanks", kvnCommandWithPath(kvnCmdCuiLoad, "/h/my files/a.cui"),
+     {"cuiload", "/h/my files/a.cui"}},
+    {"path with quotes", kvnCommandWithPath(kvnCmdOpen, "/h/say \"hi\" now.dwg"), {"open", "/h/say \"hi\" now.dwg"}},
+    {"object reference", kvnCommandWithReference(kvnCmdBuildTerrain, "0123456789abcdef0123456789abcdef_kvnDbBorder_2A"),
+     {"BuildTerrain", "0123456789abcdef0123456789abcdef_kvnDbBorder_2A"}},
+    {"drop at height 0: two numbers", kvnDropGeometryCommand(12.5, -3, 0), {"dropgeom", "12.5,-3"}},
+    {"drop at height 2.5: three", kvnDropGeometryCommand(1e-7, 0.1, 2.5), {"dropgeom", "1e-07,0.1,2.5"}},
+    {"xblock file name without blanks or quotes", kvnInsertXBlockProjectCommand("my big tree.xblk"),
+     {"insertxblockprj", "my_big_tree.xblk"}},
+    {"property drop", kvnSetPropertyDropCommand("General/Layer name", 2, 17),
+     {"setprop", "General/Layer name", "drop_data:2:17"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const kvnCommandText parsed = kvnCommandText::parse(c.text);
+    EXPECT_EQ(parsed.words, c.words);
+  }
+  EXPECT_EQ(kvnInsertXBlockProjectCommand("a b c").count(QLatin1Char('_')), 2);
+  EXPECT_FALSE(kvnInsertXBlockProjectCommand("a b c").contains(QLatin1Char('"')));
+  EXPECT_TRUE(kvnCommandText::parse(QLatin1String(kvnCmdCancelAndQuit)).cancelFirst);
+  EXPECT_EQ(kvnCommandText::parse(QLatin1String(kvnCmdCancelAndQuit)).words, QStringList({"quit"}));
 }
 
 } // namespace

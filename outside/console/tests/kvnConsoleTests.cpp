@@ -5,12 +5,17 @@
 
 #include "IkvnConsole.h"
 #include "kvnCommandText.h"
+#include "kvnCommandStrings.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdDbHostAppServices.h"
+#include "OdError.h"
+#include "OdStaticRxObject.h"
 #include "kvnCallJournal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -176,6 +181,32 @@ TEST_F(ConsoleTest, NewSaveAndOpenRoundTripWithThePathAsked)
   EXPECT_FALSE(m_console->isDatabaseModified(opened));
 }
 
+// The rules senders rely on: the name in any letter case, a path in quotes,
+// the drop database with "open", the cancel mark, an Enter between words.
+TEST_F(ConsoleTest, CommandTextsOfTheSendersRunAsTheySay)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a \"quoted\" plan.dwg"));
+  m_console->executeCommand(QStringLiteral("QNew"));
+  ASSERT_EQ(m_console->openDatabases().size(), 1);
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("QSAVE"), path}));
+  ASSERT_TRUE(QFileInfo(path).isFile());
+  m_console->executeCommand(QStringLiteral("close"));
+  ASSERT_EQ(m_console->openDatabases().size(), 0);
+
+  // The main window's file drop: queued, echo on, the database with all bits set.
+  m_console->postponeCommand(kvnCommandWithPath(kvnCmdOpen, path), true,
+                             static_cast<OdRxObject*>(kvnDropDatabase()), 0, false);
+  ASSERT_TRUE(waitUntil([&]() { return m_console->openDatabases().size() == 1; }));
+  EXPECT_EQ(m_console->databaseFilePath(current()).toQString(), path);
+
+  int runs = 0;
+  addCommand(QStringLiteral("Swimpool"), [&](OdEdCommandContext*) { ++runs; });
+  m_console->executeCommand(QStringLiteral("^C^C swimpool"));
+  m_console->executeCommand(QStringLiteral("SwimPool"));
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(ConsoleTest, BrokenFilesAreRefusedAndNothingChanges)
 {
   QTemporaryDir dir;
@@ -214,6 +245,53 @@ TEST_F(ConsoleTest, BrokenFilesAreRefusedAndNothingChanges)
   m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(dir.filePath(QStringLiteral("missing.dwg"))));
   EXPECT_EQ(m_console->openDatabases().size(), 1);
   EXPECT_TRUE(historyHas(QStringLiteral("does not exist")));
+}
+
+// Host services that ask for the password themselves, as the program's do;
+// this one's prompt is cancelled.
+class AskingServices : public ExHostAppServices
+{
+public:
+  int prompts = 0;
+  int reads = 0;
+  OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                           Oda::FileShareMode shareMode, const OdPassword& password) override
+  {
+    ++reads;
+    try
+    {
+      return ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+    }
+    catch (const OdError& e)
+    {
+      if (e.code() == ePasswordIncorrect)
+        ++prompts;
+      throw;
+    }
+  }
+};
+
+TEST_F(ConsoleTest, OpenLeavesThePasswordToTheProgramsHostServices)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("locked.dwg"));
+  m_console->executeCommand(QStringLiteral("qnew"));
+  current()->setPassword(OD_T("Sesame 42"));
+  current()->writeFile(OdString::fromQString(path));
+  m_console->executeCommand(QStringLiteral("close No"));
+  ASSERT_EQ(m_console->openDatabases().size(), 0);
+
+  OdStaticRxObject<AskingServices> services;
+  OdDbHostAppServices* before = m_service->hostAppServices();
+  m_service->setHostAppServices(&services);
+  m_service->clearHistory();
+  // A word follows that the console would take as a password if it asked.
+  m_console->executeCommand(QStringLiteral("open %1 \"Sesame 42\"").arg(kvnQuoteCommandWord(path)));
+  m_service->setHostAppServices(before);
+  EXPECT_EQ(services.reads, 1) << "the console did not read again with a password of its own";
+  EXPECT_EQ(services.prompts, 1);
+  EXPECT_EQ(m_console->openDatabases().size(), 0);
+  EXPECT_TRUE(historyHas(QStringLiteral("Cannot open")));
 }
 
 TEST_F(ConsoleTest, PasswordIsAskedAndNeverEchoedOrJournalled)

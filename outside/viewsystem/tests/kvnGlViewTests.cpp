@@ -233,6 +233,32 @@ TEST_F(GlViewTest, DrawsTheViewWhereTheBitmapDeviceDoes)
   EXPECT_FALSE(m_pWidget->hasFailed());
 }
 
+// Many entities share a few vertex buffers and are drawn with a few calls;
+// erasing most of them gives the buffers back as they empty.
+TEST_F(GlViewTest, ManyEntitiesShareAFewBuffersAndDrawCalls)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 300; ++i)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(5 + (i % 30) * 3, 5 + (i / 30) * 9, 0));
+    pLine->setEndPoint(OdGePoint3d(6 + (i % 30) * 3, 12 + (i / 30) * 9, 0));
+    pLine->setColorIndex(OdUInt16(1 + i % 5));
+    ids.push_back(append(pLine));
+  }
+  const QImage gl = glImage();
+  EXPECT_EQ(m_pWidget->nodeBufferCount(), 302);
+  EXPECT_LE(m_pWidget->sharedBufferCount(), 2);
+  EXPECT_LE(m_pWidget->drawCalls(), 4);
+  expectSamePicture(bitmapImage(), gl, {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)});
+
+  for (size_t i = 0; i < ids.size(); i += 2)
+    ids[i].safeOpenObject(OdDb::kForWrite)->erase(true);
+  const QImage erased = glImage();
+  EXPECT_EQ(m_pWidget->nodeBufferCount(), 152);
+  expectSamePicture(bitmapImage(), erased, {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)});
+}
+
 // A changed entity shows changed at the next frame, and only its node's buffer is built again.
 TEST_F(GlViewTest, ModifiedEntityRedrawsAfterUpdate)
 {

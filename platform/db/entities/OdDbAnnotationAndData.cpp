@@ -255,7 +255,7 @@ bool readIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids, bool hard)
   if (n < 0)
     return false;
   OdDbObjectIdArray read;
-  read.reserve(static_cast<OdUInt32>(n));
+  read.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n && pFiler->filerStatus() == eOk; ++i)
     read.append(hard ? pFiler->rdHardPointerId() : pFiler->rdSoftPointerId());
   if (pFiler->filerStatus() != eOk)

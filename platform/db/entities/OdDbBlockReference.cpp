@@ -6,7 +6,9 @@
 #include "OdDbText.h"
 #include "OdGeMatrix3d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace OdDbEntityFiling;
 
@@ -68,6 +70,9 @@ private:
   int m_index = 0;
 };
 
+// The blocks the walks of this thread are inside, outermost first.
+thread_local std::vector<const OdDbBlockTableRecord*> t_expanding;
+
 OdGePoint3d blockOrigin(const OdDbObjectId& blockId)
 {
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
@@ -101,6 +106,9 @@ OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, O
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
   if (pBlock.isNull())
     return eInvalidExtents;
+  const OdDbBlockExpansion expansion(pBlock);
+  if (!expansion.entered())
+    return eSelfReference;
   bool any = false;
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
   {
@@ -125,6 +133,21 @@ OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, O
   return any ? eOk : eInvalidExtents;
 }
 } // namespace
+
+OdDbBlockExpansion::OdDbBlockExpansion(const OdDbBlockTableRecord* pBlock)
+{
+  if (!pBlock || pBlock->isLayout() || t_expanding.size() >= size_t(kMaxDepth) ||
+      std::find(t_expanding.begin(), t_expanding.end(), pBlock) != t_expanding.end())
+    return;
+  t_expanding.push_back(pBlock);
+  m_entered = true;
+}
+
+OdDbBlockExpansion::~OdDbBlockExpansion()
+{
+  if (m_entered)
+    t_expanding.pop_back();
+}
 
 OdDbBlockReference::OdDbBlockReference() = default;
 
@@ -475,8 +498,9 @@ OdResult OdDbMInsertBlock::subGetGeomExtents(OdGeExtents3d& extents) const
   assertReadEnabled();
   extents = OdGeExtents3d();
   OdResult res = eInvalidExtents;
-  for (int c = 0; c < m_columns; ++c)
-    for (int r = 0; r < m_rows; ++r)
+  // The cells are translated copies: the corner cells span the box of all of them.
+  for (int c : {0, m_columns - 1})
+    for (int r : {0, m_rows - 1})
       if (placedExtents(m_block, cellTransform(c, r), extents) == eOk)
         res = eOk;
   return res;
@@ -485,6 +509,9 @@ OdResult OdDbMInsertBlock::subGetGeomExtents(OdGeExtents3d& extents) const
 OdResult OdDbMInsertBlock::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
+  // A copy of the block per cell: an array of millions of cells is not exploded.
+  if (int(m_columns) * int(m_rows) > kMaxDrawnCells)
+    return eNotApplicable;
   OdRxObjectPtrArray pieces;
   for (int c = 0; c < m_columns; ++c)
     for (int r = 0; r < m_rows; ++r)

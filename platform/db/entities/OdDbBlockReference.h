@@ -86,10 +86,33 @@ private:
   friend class OdDbBlockTableRecord;  // finds the references of blocks read from a drawing
 };
 
+// A block expanded by a walk (drawing, extents) on this thread, for the time
+// of the walk. A block that this walk expands already further out (a block
+// that contains itself, directly or through others), a layout block (it is
+// never part of another block) and nesting deeper than kMaxDepth are not
+// entered: the walk leaves that block out instead of recursing.
+class OdDbBlockTableRecord;
+class OdDbBlockExpansion
+{
+public:
+  static constexpr int kMaxDepth = 64;
+  explicit OdDbBlockExpansion(const OdDbBlockTableRecord* pBlock);
+  ~OdDbBlockExpansion();
+  OdDbBlockExpansion(const OdDbBlockExpansion&) = delete;
+  OdDbBlockExpansion& operator=(const OdDbBlockExpansion&) = delete;
+  bool entered() const { return m_entered; }
+
+private:
+  bool m_entered = false;
+};
+
 class OdDbMInsertBlock : public OdDbBlockReference
 {
 public:
   ODDB_DECLARE_MEMBERS(OdDbMInsertBlock);
+  // The cells drawn and exploded at most (an array of 65535 x 65535 cells
+  // draws its first rows up to this count).
+  static constexpr int kMaxDrawnCells = 1 << 10;
   OdDbMInsertBlock();
 
   OdUInt16 columns() const;

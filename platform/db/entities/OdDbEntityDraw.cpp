@@ -943,7 +943,8 @@ namespace
 void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  if (pBlock.isNull())
+  const OdDbBlockExpansion expansion(pBlock);
+  if (!expansion.entered())
     return;
   pWd->geometry().pushModelTransform(xform);
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
@@ -988,8 +989,10 @@ bool OdDbMInsertBlock::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGsMarker saved = traits.selectionMarker();
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
   const OdGeVector3d y = m_normal.crossProduct(x);
-  for (int r = 0; r < m_rows; ++r)
-    for (int c = 0; c < m_columns; ++c)
+  const int columns = std::min<int>(m_columns, kMaxDrawnCells);
+  const int rows = std::min<int>(m_rows, std::max(1, kMaxDrawnCells / columns));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
     {
       traits.setSelectionMarker(OdGsMarker(r * m_columns + c + 1));
       const OdGeMatrix3d shift = OdGeMatrix3d::translation(x * (c * m_columnSpacing) + y * (r * m_rowSpacing));
@@ -1127,19 +1130,26 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
       sMax = std::max(sMax, s);
     }
     const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
-    if (kLast - kFirst > kMaxPatternLines)
+    if (!(kLast - kFirst <= kMaxPatternLines))
       continue;
     double period = 0.0;
     for (double dash : f.dashes)
       period += std::fabs(dash);
-    for (double k = kFirst; k <= kLast; k += 1.0)
+    // Lines counted by an integer and started near the bounds: a base point
+    // far away would leave a double counter (and the dashes) standing still.
+    const OdGePoint2d firstOrigin = f.base + f.offset * kFirst;
+    const OdGePoint2d middle((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    const long long lines = static_cast<long long>(kLast - kFirst);
+    for (long long i = 0; i <= lines; ++i)
     {
-      const OdGePoint2d origin = f.base + f.offset * k;
+      OdGePoint2d origin = firstOrigin + f.offset * static_cast<double>(i);
+      const double along = (middle - origin).dotProduct(d);
+      origin += d * (period >= 1e-12 ? std::floor(along / period) * period : along);
       std::vector<std::pair<double, double>> pieces;
       clipLine(bounds, origin, d, pieces);
       for (const std::pair<double, double>& piece : pieces)
       {
-        if (period < 1e-12 || dashesLeft <= 0)
+        if (period < 1e-12 || dashesLeft <= 0 || !(piece.second - piece.first < period * kMaxPatternDashes))
         {
           segment(origin + d * piece.first, origin + d * piece.second);
           continue;

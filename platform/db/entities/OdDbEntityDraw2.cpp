@@ -3,6 +3,7 @@
 // variables), tables, multileaders, arc-aligned text, meshes, the solid
 // modelling stand-ins, raster images, viewports and section planes.
 #include "OdDb3dSolid.h"
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
@@ -66,7 +67,8 @@ void drawLine(OdGiWorldDraw* pWd, const OdGePoint3d& a, const OdGePoint3d& b, co
 void drawBlockContents(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  if (pBlock.isNull())
+  const OdDbBlockExpansion expansion(pBlock);
+  if (!expansion.entered())
     return;
   pWd->geometry().pushModelTransform(xform * OdGeMatrix3d::translation(-pBlock->origin().asVector()));
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
@@ -78,9 +80,14 @@ void drawBlockContents(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const Od
   pWd->geometry().popModelTransform();
 }
 
+// A block that can be drawn in place of computed graphics: it exists and is
+// no layout (a layout block is never part of another drawing).
 bool blockExists(const OdDbObjectId& blockId)
 {
-  return !blockId.isNull() && !OdDbBlockTableRecord::cast(blockId.openObject().get()).isNull();
+  if (blockId.isNull())
+    return false;
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  return !pBlock.isNull() && !pBlock->isLayout();
 }
 
 // A closed filled arrowhead with its tip at tip, its body along back

@@ -11,6 +11,7 @@
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
 #include "OdDbRasterImage.h"
+#include "OdDbRasterVariables.h"
 #include "OdDbSolid.h"
 #include "OdDbSpline.h"
 #include "OdDbText.h"
@@ -57,7 +58,7 @@ bool rdPoint3dArray(OdDbDwgFiler* pFiler, OdGePoint3dArray& points)
   if (!rdCount(pFiler, n))
     return false;
   points.clear();
-  points.reserve(n);
+  points.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     points.append(pFiler->rdPoint3d());
   return pFiler->filerStatus() == eOk;
@@ -76,7 +77,7 @@ bool rdPoint2dArray(OdDbDwgFiler* pFiler, OdGePoint2dArray& points)
   if (!rdCount(pFiler, n))
     return false;
   points.clear();
-  points.reserve(n);
+  points.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     points.append(pFiler->rdPoint2d());
   return pFiler->filerStatus() == eOk;
@@ -95,7 +96,7 @@ bool rdDoubleArray(OdDbDwgFiler* pFiler, OdGeDoubleArray& values)
   if (!rdCount(pFiler, n))
     return false;
   values.clear();
-  values.reserve(n);
+  values.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     values.append(pFiler->rdDouble());
   return pFiler->filerStatus() == eOk;
@@ -456,6 +457,7 @@ const StandardClass kClasses[] = {
   {&OdDbLight::rxInit, &OdDbLight::rxUninit, &OdDbLight::desc},
   {&OdDbRasterImageDef::rxInit, &OdDbRasterImageDef::rxUninit, &OdDbRasterImageDef::desc},
   {&OdDbRasterImage::rxInit, &OdDbRasterImage::rxUninit, &OdDbRasterImage::desc},
+  {&OdDbRasterVariables::rxInit, &OdDbRasterVariables::rxUninit, &OdDbRasterVariables::desc},
   {&OdDbViewport::rxInit, &OdDbViewport::rxUninit, &OdDbViewport::desc},
 };
 } // namespace

@@ -30,7 +30,7 @@ void writeColor(OdDbDwgFiler* pFiler, const OdDbMaterialColor& c)
 }
 void readColor(OdDbDwgFiler* pFiler, OdDbMaterialColor& c)
 {
-  c.setMethod(static_cast<OdDbMaterialColor::Method>(pFiler->rdInt16()));
+  c.setMethod(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialColor::kInherit, OdDbMaterialColor::kOverride, L"the colour method"));
   c.setFactor(pFiler->rdDouble());
   OdCmEntityColor color;
   color.setColor(pFiler->rdUInt32());
@@ -52,14 +52,17 @@ void writeMap(OdDbDwgFiler* pFiler, const OdDbMaterialMap& m)
 }
 void readMap(OdDbDwgFiler* pFiler, OdDbMaterialMap& m)
 {
-  m.setSource(static_cast<OdDbMaterialMap::Source>(pFiler->rdInt16()));
+  m.setSource(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMap::kScene, OdDbMaterialMap::kProcedural, L"the map source"));
   m.setSourceFileName(pFiler->rdString());
   m.setBlendFactor(pFiler->rdDouble());
   OdDbMaterialMapper mp;
-  mp.setProjection(static_cast<OdDbMaterialMapper::Projection>(pFiler->rdInt16()));
-  mp.setUTiling(static_cast<OdDbMaterialMapper::Tiling>(pFiler->rdInt16()));
-  mp.setVTiling(static_cast<OdDbMaterialMapper::Tiling>(pFiler->rdInt16()));
-  mp.setAutoTransform(static_cast<OdDbMaterialMapper::AutoTransform>(pFiler->rdInt16()));
+  mp.setProjection(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMapper::kInheritProjection, OdDbMaterialMapper::kSphere,
+                                   L"the mapper projection"));
+  mp.setUTiling(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMapper::kInheritTiling, OdDbMaterialMapper::kMirror, L"the u tiling"));
+  mp.setVTiling(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMapper::kInheritTiling, OdDbMaterialMapper::kMirror, L"the v tiling"));
+  // Flags: any combination of the three.
+  mp.setAutoTransform(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMapper::kInheritAutoTransform,
+                                      OdDbMaterialMapper::AutoTransform(0x7), L"the mapper transform"));
   OdGeMatrix3d t;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
@@ -92,7 +95,7 @@ bool readMapItem(OdDbDxfFiler* pFiler, int code, const MapCodes& codes, OdDbMate
   if (code == codes.blend)
     m.setBlendFactor(pFiler->rdDouble());
   else if (code == codes.source)
-    m.setSource(static_cast<OdDbMaterialMap::Source>(pFiler->rdInt16()));
+    m.setSource(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialMap::kScene, OdDbMaterialMap::kProcedural, L"the map source"));
   else if (code == codes.file)
     m.setSourceFileName(pFiler->rdString());
   else
@@ -106,7 +109,7 @@ struct ColorCodes
 bool readColorItem(OdDbDxfFiler* pFiler, int code, const ColorCodes& codes, OdDbMaterialColor& c)
 {
   if (code == codes.method)
-    c.setMethod(static_cast<OdDbMaterialColor::Method>(pFiler->rdInt16()));
+    c.setMethod(odDbCheckedEnum(pFiler->rdInt16(), OdDbMaterialColor::kInherit, OdDbMaterialColor::kOverride, L"the colour method"));
   else if (code == codes.factor)
     c.setFactor(pFiler->rdDouble());
   else if (code == codes.color)

@@ -816,7 +816,7 @@ OdResult OdDbPolyline::dwgInFields(OdDbDwgFiler* pFiler)
   if (!rdCount(pFiler, count))
     return status(pFiler);
   m_vertices.clear();
-  m_vertices.reserve(count);
+  m_vertices.reserve(odDbReserveForCount(count));
   for (OdInt32 i = 0; i < count; ++i)
   {
     Vertex v;

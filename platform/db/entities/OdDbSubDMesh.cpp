@@ -315,14 +315,14 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
   if (n < 0)
     return pFiler->filerStatus();
   OdGePoint3dArray vertices;
-  vertices.reserve(n);
+  vertices.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     vertices.append(pFiler->rdPoint3d());
   n = OdDbAnnoFiling::readCount(pFiler);
   if (n < 0)
     return pFiler->filerStatus();
   OdInt32Array faces;
-  faces.reserve(n);
+  faces.reserve(odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
     faces.append(pFiler->rdInt32());
   OdGeVector3dArray normals;

@@ -362,3 +362,105 @@ TEST_F(GiTest, DrawableOverrulesForwardToTheNextAndFinallyTheDrawable)
   EXPECT_EQ(OdRxOverrule::removeOverrule(OdGiDrawable::desc(), &first), eOk);
   EXPECT_EQ(OdRxOverrule::removeOverrule(OdGiDrawable::desc(), &second), eOk);
 }
+
+namespace {
+void expectSameRecord(const OdGiRecordedGeometry& a, const OdGiRecordedGeometry& b, size_t i)
+{
+  SCOPED_TRACE(testing::Message() << "record " << i);
+  const OdGiRecord x = a.records()[i], y = b.records()[i];
+  EXPECT_EQ(x.kind, y.kind);
+  EXPECT_TRUE(a.traitsOf(x) == b.traitsOf(y));
+  EXPECT_EQ(x.drawableIndex, y.drawableIndex);
+  EXPECT_EQ(x.clipIndex, y.clipIndex);
+  EXPECT_EQ(x.marker, y.marker);
+  EXPECT_EQ(x.baseSubEntMarker, y.baseSubEntMarker);
+  EXPECT_EQ(x.filled, y.filled);
+  EXPECT_TRUE(x.normal.isEqualTo(y.normal, OdGeTol(0.0)));
+  ASSERT_EQ(x.points.size(), y.points.size());
+  for (unsigned k = 0; k < x.points.size(); ++k)
+    EXPECT_TRUE(x.points[k] == y.points[k]);
+  EXPECT_TRUE(x.center == y.center);
+  EXPECT_TRUE(x.majorAxis == y.majorAxis);
+  EXPECT_EQ(x.endAngle, y.endAngle);
+  ASSERT_EQ(!x.mesh, !y.mesh);
+  if (x.mesh)
+  {
+    EXPECT_EQ(x.mesh->vertices, y.mesh->vertices);
+    EXPECT_EQ(x.mesh->faceList, y.mesh->faceList);
+  }
+  ASSERT_EQ(!x.text, !y.text);
+  if (x.text)
+    EXPECT_EQ(x.text->text, y.text->text);
+}
+}
+
+// Recordings copied into a shared store (as a graphics model keeps them, with
+// the traits entered once and the top drawable's entry left out where it
+// says no more than the drawable) read back as they were recorded.
+TEST_F(GiTest, RecordingsCopiedIntoASharedStoreReadTheSame)
+{
+  kvnGiTestDrawablePtr pChild = makeTestDrawable();
+  pChild->world = [](OdGiWorldDraw* pWd) {
+    const OdGePoint3d line[3] = {OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 1, 0)};
+    pWd->geometry().polyline(3, line, nullptr, 40);
+    pWd->geometry().circle(OdGePoint3d(1, 0, 0), 0.5, OdGeVector3d(0, 1, 1));
+    return true;
+  };
+  kvnGiTestDrawablePtr pParent = makeTestDrawable();
+  pParent->world = [&](OdGiWorldDraw* pWd) {
+    OdGiWorldGeometry& geom = pWd->geometry();
+    pWd->subEntityTraits().setSelectionMarker(7);
+    geom.pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+    geom.draw(pChild);
+    geom.popModelTransform();
+    pWd->subEntityTraits().setColor(3);
+    const OdGePoint3d tri[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(0, 2, 1)};
+    geom.polygon(3, tri);
+    geom.text(OdGePoint3d(1, 1, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 2.5, 1.0, 0.0, OD_T("Kerb"));
+    const OdGePoint3d quad[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+    const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+    geom.shell(4, quad, 5, faces);
+    return true;
+  };
+  kvnGiTestDrawablePtr pPlain = makeTestDrawable();
+  pPlain->world = [](OdGiWorldDraw* pWd) {
+    const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    pWd->geometry().polyline(2, line, &OdGeVector3d::kZAxis);
+    return true;
+  };
+
+  OdGiRecordStore shared;
+  OdGiRecorder recorder;
+  std::vector<OdGiRecordingRange> ranges;
+  std::vector<OdGiRecordedGeometry> alone;
+  for (int round = 0; round < 3; ++round)
+    for (const OdGiDrawable* p : {static_cast<const OdGiDrawable*>(pParent.get()), static_cast<const OdGiDrawable*>(pPlain.get())})
+    {
+      alone.push_back(odgiRecordDrawable(p, nullptr));
+      recorder.record(p);
+      ranges.push_back(shared.append(recorder.store(), recorder.currentRange(), true));
+      recorder.startNext();
+    }
+  // The same traits recorded six times are entered once each.
+  EXPECT_EQ(shared.traits().size(), 3u);
+  for (size_t r = 0; r < ranges.size(); ++r)
+  {
+    SCOPED_TRACE(r);
+    const OdGiRecordedGeometry copy(&shared, ranges[r], alone[r].extents(), nullptr, r % 2 ? pPlain.get() : pParent.get());
+    ASSERT_EQ(copy.records().size(), alone[r].records().size());
+    for (size_t i = 0; i < copy.records().size(); ++i)
+      expectSameRecord(alone[r], copy, i);
+    // The plain drawable's own entry is left out; the parent's nested one stays.
+    EXPECT_TRUE(ranges[r].implicitTop);
+    EXPECT_EQ(ranges[r].drawableCount, r % 2 ? 0u : 1u);
+    ASSERT_EQ(copy.drawables().size(), alone[r].drawables().size());
+    for (size_t d = 0; d < copy.drawables().size(); ++d)
+    {
+      EXPECT_EQ(copy.drawables()[d].parent, alone[r].drawables()[d].parent);
+      EXPECT_EQ(copy.drawables()[d].markerInParent, alone[r].drawables()[d].markerInParent);
+      EXPECT_TRUE(copy.drawables()[d].modelToWorld == alone[r].drawables()[d].modelToWorld);
+      EXPECT_EQ(copy.drawables()[d].drawable, alone[r].drawables()[d].drawable);
+    }
+    EXPECT_EQ(copy.recordsWithMarker(41), alone[r].recordsWithMarker(41));
+  }
+}

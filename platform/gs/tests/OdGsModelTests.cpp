@@ -329,3 +329,199 @@ TEST_F(GsModelWorkTest, ClosingAViewOfManyDrawablesAddedOneByOneIsLinear)
   for (const auto& p : m_drawables)
     EXPECT_EQ(p->gsNode(), nullptr);
 }
+
+namespace
+{
+// Draws a nested transient drawable it makes for the draw and lets go of
+// right after, so the recording has met a drawable that is gone.
+class Marker : public OdGiDrawableImpl<>
+{
+public:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const OdGePoint3d pts[2] = {OdGePoint3d(40, 40, 0), OdGePoint3d(60, 60, 0)};
+    pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+
+class Holder : public OdGiDrawableImpl<>
+{
+public:
+  mutable const OdGiDrawable* pLastChild = nullptr;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    OdSmartPtr<Marker> pChild = OdRxObjectImpl<Marker>::createObject();
+    pLastChild = pChild.get();
+    pWd->subEntityTraits().setSelectionMarker(7);
+    pWd->geometry().draw(pChild);
+    return true;
+  }
+};
+
+struct PathCollector : public OdGsSelectionReactor
+{
+  std::vector<std::vector<const OdGiDrawable*>> paths;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    std::vector<const OdGiDrawable*> path;
+    for (const OdGiPathNode* p = &node; p; p = p->parent())
+      path.insert(path.begin(), p->transientDrawable());
+    paths.push_back(path);
+    return kContinue;
+  }
+};
+}
+
+// The recorder met the nested drawable while it lived; selection must not
+// hand its address to the reactor once it is gone, only what is known alive.
+TEST_F(GsModelTest, SelectionHandsOutOnlyDrawablesKnownAlive)
+{
+  OdSmartPtr<Holder> pHolder = OdRxObjectImpl<Holder>::createObject();
+  ASSERT_TRUE(m_pView->add(pHolder, m_pModel));
+  m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+  PathCollector collector;
+  const OdGsDCPoint pick(500, 500);
+  m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
+  ASSERT_EQ(collector.paths.size(), 1u);
+  ASSERT_EQ(collector.paths[0].size(), 2u);
+  EXPECT_EQ(collector.paths[0][0], pHolder.get());
+  EXPECT_NE(pHolder->pLastChild, nullptr);
+  EXPECT_EQ(collector.paths[0][1], nullptr) << "the nested drawable is gone";
+}
+
+namespace
+{
+// A flat grid of n x n unit squares at the origin, two triangles each, face
+// i carrying marker i + 1.
+class GridShell : public OdGiDrawableImpl<>
+{
+public:
+  int n = 50;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    std::vector<OdGePoint3d> vertices;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        vertices.emplace_back(i, j, 0.0);
+    std::vector<OdInt32> faces;
+    std::vector<OdGsMarker> markers;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+      {
+        const OdInt32 v = j * (n + 1) + i;
+        faces.insert(faces.end(), {3, v, v + 1, v + n + 2, 3, v, v + n + 2, v + n + 1});
+        markers.push_back(OdGsMarker(markers.size() + 1));
+        markers.push_back(OdGsMarker(markers.size() + 1));
+      }
+    OdGiFaceData faceData;
+    faceData.setSelectionMarkers(markers.data());
+    pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(), nullptr,
+                          &faceData);
+    return true;
+  }
+};
+
+struct MarkerCollector : public OdGsSelectionReactor
+{
+  std::vector<OdGsMarker> markers;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    markers.push_back(node.selectionMarker());
+    return kContinue;
+  }
+};
+}
+
+// A pick on a large shell finds the face under it (by its marker) as a pick
+// on a small one does; the large one answers through its face index.
+TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
+{
+  for (int n : {8, 50})
+  {
+    SCOPED_TRACE(n);
+    OdSmartPtr<GridShell> pShell = OdRxObjectImpl<GridShell>::createObject();
+    pShell->n = n;
+    m_pView->eraseAll();
+    ASSERT_TRUE(m_pView->add(pShell, m_pModel));
+    // One unit is 20 pixels; the view's corner at the origin.
+    m_pView->setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> cell(0, n - 1);
+    for (int k = 0; k < 25; ++k)
+    {
+      const int i = cell(rng), j = cell(rng);
+      const bool upper = (k & 1) != 0;  // the triangle over the diagonal or under it
+      const double x = i + (upper ? 0.25 : 0.75), y = j + (upper ? 0.75 : 0.25);
+      const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
+      MarkerCollector collector;
+      m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
+      ASSERT_EQ(collector.markers.size(), 1u) << x << " " << y;
+      EXPECT_EQ(collector.markers[0], OdGsMarker(2 * (j * n + i) + (upper ? 2 : 1))) << x << " " << y;
+    }
+    // A crossing window over a few cells and one wholly around the shell.
+    MarkerCollector crossing, window, outside;
+    const OdGsDCPoint box[2] = {OdGsDCPoint(40, 960), OdGsDCPoint(70, 930)};
+    m_pView->select(box, 2, &crossing, OdGsView::kCrossing);
+    EXPECT_EQ(crossing.markers.size(), 1u);
+    const OdGsDCPoint all[2] = {OdGsDCPoint(-5, 1005), OdGsDCPoint(n * 20 + 5, 995 - n * 20)};
+    m_pView->select(all, 2, &window, OdGsView::kWindow);
+    EXPECT_EQ(window.markers.size(), 1u);
+    const OdGsDCPoint part[2] = {OdGsDCPoint(-5, 1005), OdGsDCPoint(n * 10, 995 - n * 10)};
+    m_pView->select(part, 2, &outside, OdGsView::kWindow);
+    EXPECT_TRUE(outside.markers.empty());
+  }
+}
+
+// Erasing most of a drawing and changing much of the rest compacts the
+// model's nodes, its block's children and its record store; what remains
+// shows and picks as before.
+TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 6000; ++i)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i % 100, i / 100, 0.0));
+    p->setEndPoint(OdGePoint3d(i % 100 + 0.5, i / 100 + 0.5, 0.0));
+    ids.push_back(append(p));
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  const size_t recordsBefore = model().store().records.size();
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (i % 5 != 0)
+      ids[i].safeOpenObject(OdDb::kForWrite)->erase(true);
+  for (size_t i = 0; i < ids.size(); i += 5)
+  {
+    OdDbLinePtr p = ids[i].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(p->startPoint() + OdGeVector3d(0.25, 0.0, 0.0));
+  }
+  model().update();
+  std::vector<OdGsNode*> live;
+  for (OdGsNode* p : model().nodes())
+    if (p)
+      live.push_back(p);
+  ASSERT_EQ(live.size(), 1200u);
+  EXPECT_LT(model().nodes().size(), 6000u) << "the nodes' order was compacted";
+  EXPECT_LT(model().store().records.size(), recordsBefore) << "the record store was compacted";
+  for (size_t k = 0; k < live.size(); ++k)
+  {
+    OdGsNode* p = live[k];
+    const size_t i = k * 5;
+    ASSERT_EQ(p->id(), ids[i].stub());
+    const OdGiRecordedGeometry rec = p->recording();
+    ASSERT_EQ(rec.records().size(), 1u);
+    const OdGiRecord r = rec.records()[0];
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.points[0].x, double(i % 100));
+    EXPECT_DOUBLE_EQ(r.points[1].x, double(i % 100) + 0.25);
+    EXPECT_DOUBLE_EQ(r.points[1].y, double(i / 100));
+  }
+  for (int q = 0; q < 50; ++q)
+    expectQueryMatchesScan(q * 2.0, q * 1.1, q * 2.0 + 3.0, q * 1.1 + 2.0, "after compaction");
+}

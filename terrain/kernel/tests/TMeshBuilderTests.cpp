@@ -1,6 +1,7 @@
 #include "TMeshBuilder.h"
 
 #include "TMeshChecks.h"
+#include "TConstraintOracle.h"
 #include "TMeshOracle.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,33 @@ std::string describe(const std::set<std::array<int, 3>>& ours, const std::set<st
     if (!ref.count(t))
       return "extra " + std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]);
   return "";
+}
+
+// The first triangle in index order that answers: a corner within 0.001,
+// else the plane of a triangle that holds the point.
+void expectScanHeight(const TMeshBuilder& b, const OdGePoint3d& q)
+{
+  double expect = 0;
+  bool found = false;
+  for (int k = 1; k <= b.triangleCount() && !found; ++k) {
+    for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
+      const TMeshVertex& w = b.vertex(c);
+      if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
+        expect = w.z;
+        found = true;
+      }
+    }
+    if (!found && b.triangleContains(k, q)) {
+      TMeshVertex A, B, C;
+      b.getTriangleVertices(k, A, B, C);
+      TPlane plane;
+      plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
+      found = plane.zAt(q.x, q.y, expect);
+    }
+  }
+  double got = 0;
+  EXPECT_EQ(b.zAt(q, got), found) << q.x << "," << q.y;
+  EXPECT_EQ(got, expect) << q.x << "," << q.y;
 }
 
 TEST(TMeshBuilder, TriangulationAgreesWithThePlainSweep)
@@ -98,6 +126,12 @@ TEST(TMeshBuilder, TriangulationCases)
     tiny.push_back(P(100.55 + u(rng), 7.35 + u(rng)));
   for (int i = 0; i < 16; ++i)
     cocircular.push_back(P(50 + 10 * std::cos(i * M_PI / 8), 50 + 10 * std::sin(i * M_PI / 8)));
+  std::vector<OdGePoint3d> surveyed; // survey coordinates: large values, small extent, a lattice inside
+  for (int i = 0; i < 150; ++i)
+    surveyed.push_back(P(512345.25 + 10 * u(rng), 5401234.75 + 10 * u(rng)));
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      surveyed.push_back(P(512346.0 + i * 0.5, 5401235.0 + j * 0.5));
   const Case cases[] = {
       {"three points stay untriangulated", {P(0, 0), P(1, 0), P(0, 1)}, false, 3, 0},
       {"a close pair merges to three", {P(0, 0), P(1, 0), P(0, 1), P(1.005, 0.005)}, false, 3, 0},
@@ -108,6 +142,8 @@ TEST(TMeshBuilder, TriangulationCases)
       {"cocircular ring", cocircular, false, 16, 14},
       {"tiny input away from the origin", tiny, true, 33, -1},
       {"tiny input, no enclosing vertices", tiny, false, 30, -1},
+      {"survey coordinates", surveyed, false, 214, -1},
+      {"survey coordinates with the enclosing vertices", surveyed, true, 217, -1},
   };
   for (const Case& c : cases) {
     TMeshBuilder b;
@@ -197,6 +233,43 @@ TEST(TMeshBuilder, VerticesRefuseNonFiniteAndFindTheLowestIndex)
   EXPECT_EQ(b.findVertex(500.0002, 3.0001), 3 + 1000);
 }
 
+TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
+{
+  TMeshBuilder empty;
+  double z = 4;
+  EXPECT_FALSE(empty.zAt(P(0, 0), z));
+  EXPECT_EQ(z, 0);
+  double lo = 1, hi = 1;
+  EXPECT_FALSE(empty.zRange(lo, hi));
+  OdGePoint3d a, b;
+  EXPECT_TRUE(empty.boundingBox(a, b));
+  TSegmentContext ctx;
+  EXPECT_FALSE(empty.insertConstraintSegment(ctx, P(0, 0), P(1, 1), false));
+  EXPECT_EQ(empty.triangleCount(), 0);
+  EXPECT_EQ(empty.removeDegenerateTriangles(), 0);
+  EXPECT_FALSE(empty.removeTriangle(1));
+  EXPECT_FALSE(empty.triangleContains(1, P(0, 0)));
+
+  TMeshBuilder m;
+  m.addVertex(0, 0, 0);
+  m.addVertex(0, 10, 0);
+  m.addVertex(10, 0, 0);
+  TMeshTriangle good, bad;
+  good.a = 1;
+  good.b = 2;
+  good.c = 3;
+  bad.a = 1;
+  bad.b = 2;
+  bad.c = 9;
+  m.appendTriangle(bad);
+  m.appendTriangle(good);
+  EXPECT_TRUE(m.zAt(P(2, 2), z));
+  m.insertConstraintSegment(ctx, P(1, 1), P(3, 4), false);
+  m.buildEdges();
+  m.computeNormals();
+  EXPECT_GT(m.surfaceArea(), 0);
+}
+
 TEST(TMeshBuilder, HeightsOnAKnownPlane)
 {
   TMeshBuilder b;
@@ -217,30 +290,26 @@ TEST(TMeshBuilder, HeightsOnAKnownPlane)
   EXPECT_TRUE(b.zAt(P(v.x + 0.0005, v.y), z));
   EXPECT_EQ(z, v.z) << "a point near a vertex takes its stored height";
   // zAt answers what the scan over the triangles in index order answers.
-  for (int i = 0; i < 200; ++i) {
-    const OdGePoint3d q(u(rng), u(rng), 0);
-    double expect = 0;
-    bool found = false;
-    for (int k = 1; k <= b.triangleCount() && !found; ++k) {
-      for (int c : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c}) {
-        const TMeshVertex& w = b.vertex(c);
-        if (!found && (w.x - q.x) * (w.x - q.x) + (w.y - q.y) * (w.y - q.y) < 1e-6) {
-          expect = w.z;
-          found = true;
-        }
-      }
-      if (!found && b.triangleContains(k, q)) {
-        TMeshVertex A, B, C;
-        b.getTriangleVertices(k, A, B, C);
-        TPlane plane;
-        plane.setThroughPoints(P(A.x, A.y, A.z), P(B.x, B.y, B.z), P(C.x, C.y, C.z));
-        found = plane.zAt(q.x, q.y, expect);
-      }
-    }
-    double got = 0;
-    EXPECT_EQ(b.zAt(q, got), found);
-    EXPECT_EQ(got, expect);
-  }
+  for (int i = 0; i < 200; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
+}
+
+TEST(TMeshBuilder, HeightsAfterConstraintsFollowTheScan)
+{
+  // The index is kept up to date while constraints split triangles.
+  TMeshBuilder b;
+  randomPoints(b, 1500, 8);
+  ASSERT_TRUE(b.triangulate(true, true));
+  double z0 = 0;
+  b.zAt(P(500, 500), z0); // builds the index before the edits
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1000);
+  TSegmentContext ctx;
+  for (int i = 0; i < 40; ++i)
+    b.insertConstraintSegment(ctx, P(u(rng), u(rng), 7), P(u(rng), u(rng), 9), i % 2 == 0);
+  EXPECT_EQ(validMesh(b), "");
+  for (int i = 0; i < 300; ++i)
+    expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
 }
 
 TEST(TMeshBuilder, HeightInsideASliver)
@@ -292,10 +361,47 @@ TEST(TMeshBuilder, ConstraintCases)
     EXPECT_NEAR(planArea(b), area, 1e-9 * area) << c.name;
     double z = 0;
     ASSERT_TRUE(b.zAt(c.p, z));
-    if (c.drape)
+    if (c.drape) {
       EXPECT_NEAR(z, 2 * c.p.x + 3 * c.p.y + 1, 1e-6) << c.name;
-    else
+    } else {
       EXPECT_EQ(z, c.p.z) << c.name;
+    }
+  }
+}
+
+TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
+{
+  // From the same mesh, each segment gives the same vertices and the same set
+  // of triangles as the step run over every triangle.
+  for (unsigned seed : {41u, 42u, 43u}) {
+    for (bool drape : {false, true}) {
+      TMeshBuilder b;
+      randomPoints(b, 600, seed);
+      ASSERT_TRUE(b.triangulate(true, true));
+      std::mt19937 rng(seed * 7);
+      std::uniform_real_distribution<double> u(0, 1000);
+      TSegmentContext ctx;
+      for (int i = 0; i < 25; ++i) {
+        const OdGePoint3d p(u(rng), u(rng), 3), q(u(rng), u(rng), 8);
+        toracle::Mesh ref = toracle::copyOf(b);
+        b.insertConstraintSegment(ctx, p, q, drape);
+        toracle::segment(ref, p, q, drape);
+        ASSERT_EQ(b.vertexCount(), static_cast<int>(ref.v.size()) - 1) << "seed " << seed << " segment " << i;
+        for (int v = 1; v <= b.vertexCount(); ++v) {
+          ASSERT_EQ(b.vertex(v).x, ref.v[static_cast<size_t>(v)].x) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).y, ref.v[static_cast<size_t>(v)].y) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).z, ref.v[static_cast<size_t>(v)].z) << "vertex " << v;
+        }
+        std::set<std::array<int, 3>> theirs;
+        for (size_t k = 1; k < ref.t.size(); ++k) {
+          auto t = ref.t[k];
+          std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+          theirs.insert(t);
+        }
+        ASSERT_EQ(describe(triangleSet(b), theirs), "") << "seed " << seed << " segment " << i;
+      }
+      EXPECT_EQ(validMesh(b), "");
+    }
   }
 }
 
@@ -314,6 +420,11 @@ TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
   EXPECT_EQ(b.triangleCount(), count);
   EXPECT_EQ(b.vertex(t.a).z, 5);
   EXPECT_EQ(b.vertex(t.b).z, 6);
+  // Wholly outside the mesh: no triangle changes.
+  const double area = planArea(b);
+  EXPECT_FALSE(b.insertConstraintSegment(ctx, P(200, 200, 0), P(260, 210, 0), false));
+  EXPECT_EQ(b.triangleCount(), count);
+  EXPECT_EQ(planArea(b), area);
   // Through existing vertices, crossing another constraint.
   const OdGePoint3d p = P(b.vertex(1).x, b.vertex(1).y, 0), q = P(b.vertex(25).x, b.vertex(25).y, 0);
   b.insertConstraintSegment(ctx, p, q, false);
@@ -339,6 +450,49 @@ TEST(TMeshBuilder, SegmentEndingOnAFanEdgeLeavesNoHangingVertex)
   EXPECT_EQ(validMesh(b), "");
   EXPECT_EQ(segmentIsChain(b, P(30, 30), P(20, 20)), "");
   EXPECT_NEAR(planArea(b), 5000, 1e-9);
+}
+
+TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
+{
+  // The segment passes 0.0012 from vertex 1 and crosses its two steep edges
+  // less than 0.001 apart: each crossing keeps its own vertex on its edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  const double area = planArea(b);
+  TSegmentContext ctx;
+  EXPECT_TRUE(b.insertConstraintSegment(ctx, P(-3, 0.0012, 1), P(3, 0.0012, 1), false));
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(segmentIsChain(b, P(-3, 0.0012), P(3, 0.0012)), "");
+  EXPECT_NEAR(planArea(b), area, 1e-9);
+}
+
+TEST(TMeshBuilder, AnEndAtAVertexNearAnotherTrianglesEdgeLeavesThatTriangle)
+{
+  // Vertex 3 lies 0.0009 above the edge 1-2 of triangle 1 (a sliver, 2, holds
+  // it): a segment from it must not split triangle 1 as if it lay on that edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(10, 0), P(5, 0.0009), P(5, -5), P(5, 5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 2, 4}, {1, 3, 2}, {1, 5, 3}, {3, 5, 2}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  TSegmentContext ctx;
+  b.insertConstraintSegment(ctx, P(5, 0.0009, 1), P(5, 5, 2), false);
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(b.triangleCount(), 4);
+  EXPECT_EQ(b.vertex(3).z, 1);
 }
 
 TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)

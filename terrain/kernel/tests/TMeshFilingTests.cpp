@@ -56,8 +56,9 @@ void expectSameMesh(const TMeshBuilder& a, const TMeshBuilder& b, bool flags = t
     EXPECT_EQ(a.triangle(k).a, b.triangle(k).a);
     EXPECT_EQ(a.triangle(k).b, b.triangle(k).b);
     EXPECT_EQ(a.triangle(k).c, b.triangle(k).c);
-    if (flags)
+    if (flags) {
       EXPECT_EQ(a.triangle(k).visible, b.triangle(k).visible) << "triangle " << k;
+    }
   }
 }
 

@@ -43,6 +43,24 @@ TEST(TPolyline, CopyKeepsFlagsPointsKeysAndResetsTheRest)
   b.release();
 }
 
+TEST(TPolyline, WrappedNeighbours)
+{
+  TPolyline p;
+  fill(p, {P(0, 0), P(1, 0), P(1, 1)}, true);
+  int twice = 2;
+  TVertex* v = p.lastVertex();
+  EXPECT_EQ(p.nextWrapped(v, &twice), p.firstVertex());
+  EXPECT_EQ(twice, 1);
+  EXPECT_EQ(p.previousWrapped(p.firstVertex(), &twice), p.lastVertex());
+  EXPECT_EQ(twice, 0);
+  EXPECT_EQ(p.previousWrapped(p.lastVertex(), &twice), nullptr) << "a spent counter answers none";
+  EXPECT_EQ(p.nextWrapped(v), p.firstVertex()) << "no counter: no limit";
+  p.setClosed(false);
+  EXPECT_EQ(p.nextWrapped(v), nullptr);
+  int none = 0;
+  EXPECT_EQ(p.previousWrapped(p.lastVertex(), &none), nullptr);
+}
+
 TEST(TPolyline, Simplifying)
 {
   TPolyline p;

@@ -1,0 +1,301 @@
+// The application object's operations on drawings: identity, the resources
+// of a drawing in its project, external references, the missing-texture picture.
+#include "kvnApplication.h"
+
+#include "IkvnProjectManager.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbMaterial.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbXRefMan.h"
+#include "OdError.h"
+#include "kvnResourceCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const OdChar* const kGuidKey = OD_T("DbGuid");
+
+// The identity field of a drawing: null when there is none; a "DbGuid" entry
+// of another class raises the wrong-class error.
+OdDbFieldPtr guidField(OdDbDatabase* pDb, OdDb::OpenMode mode)
+{
+  OdDbDictionaryPtr pNod = OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject(OdDb::kForRead));
+  if (pNod.isNull())
+    throw OdError(eNotThatKindOfClass);
+  const OdDbObjectId id = pNod->getAt(kGuidKey);
+  if (id.isNull())
+    return OdDbFieldPtr();
+  OdDbObjectPtr pObject = id.openObject(mode);
+  OdDbFieldPtr pField = OdDbField::cast(pObject.get());
+  if (!pObject.isNull() && pField.isNull())
+    throw OdError(eNotThatKindOfClass);
+  return pField;
+}
+
+QString newIdentity() { return QUuid::createUuid().toString(QUuid::Id128); }
+
+// The drawing's key in the project information: its path below the project
+// root; empty when there is no project or the drawing is not in it.
+QString projectKeyOf(IkvnProjectManager* projects, OdDbDatabase* pDb)
+{
+  const QString file = pDb->getFilename().toQString();
+  if (!projects || file.isEmpty() || !projects->isInProject(file))
+    return QString();
+  return QDir(projects->projectPathForKind(0, QString(), true)).relativeFilePath(file);
+}
+
+void storeIdentity(OdDbDatabase* pDb, OdDbFieldPtr pField, const QString& identity)
+{
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  if (pField.isNull())
+    pField = OdDbField::createObject();
+  else
+    pField->upgradeOpen();
+  pField->setFieldCode(OdString::fromQString(identity), OdDbField::kTextField);
+  if (pNod->getAt(kGuidKey).isNull())
+    pNod->setAt(kGuidKey, pField);
+}
+
+} // namespace
+
+OdString kvnApplication::readDbGuid(OdDbDatabase* pDb) const
+{
+  if (!pDb)
+    return OdString();
+  OdDbFieldPtr pField = guidField(pDb, OdDb::kForRead);
+  return pField.isNull() ? OdString() : pField->getFieldCode(OdDbField::kTextField);
+}
+
+bool kvnApplication::hasDbGuid(OdDbDatabase* pDb) const { return !readDbGuid(pDb).isEmpty(); }
+
+OdString kvnApplication::getDbGuid(OdDbDatabase* pDb, bool renew)
+{
+  if (!pDb)
+    return OdString();
+  OdDbFieldPtr pField = guidField(pDb, OdDb::kForRead);
+  if (!pField.isNull() && !renew)
+    return pField->getFieldCode(OdDbField::kTextField);
+
+  IkvnProjectManager* projects = getProjectManager();
+  const QString oldIdentity = pField.isNull() ? QString() : pField->getFieldCode(OdDbField::kTextField).toQString();
+  QString identity = newIdentity();
+  const QString key = projectKeyOf(projects, pDb);
+  bool recordInProject = false;
+  if (!key.isEmpty()) {
+    const QVariant stored = projects->projectInfoValue(key);
+    if (renew || stored.isNull() || stored.toString().isEmpty())
+      recordInProject = true;
+    else
+      identity = stored.toString();
+  }
+
+  if (!oldIdentity.isEmpty()) {
+    // The resources move first: a renewal that cannot move them leaves the
+    // drawing with its old identity, never with the new one and resources
+    // still under the old.
+    const QString file = pDb->getFilename().toQString();
+    if (file.isEmpty() || !projects)
+      return OdString();
+    const QString missing = missingTexturePath();
+    const QString root = projects->projectPathForKind(0, QString(), true);
+    auto folders = [&](int kind, QString& relative) {
+      relative = QStringLiteral("..") + projects->projectPathForKind(kind, identity, false);
+      return projects->projectPathForKind(kind, identity, true);
+    };
+    QString relative;
+    try {
+      QString target = folders(3, relative);
+      if (!copyRasterImageResources(nullptr, OdDbDatabasePtr(pDb), file, missing, relative, target, nullptr))
+        return OdString();
+      target = folders(4, relative);
+      if (!copyMaterialTextureResources(nullptr, OdDbDatabasePtr(pDb), file, missing, relative, target, oldIdentity,
+                                        false, nullptr))
+        return OdString();
+      target = folders(5, relative);
+      if (!copyLightWebFileResources(nullptr, OdDbDatabasePtr(pDb), file, QString(), relative, target, nullptr))
+        return OdString();
+    } catch (const kvnExImportDwg& e) {
+      qWarning("The resources of \"%s\" were not moved: %s", qUtf8Printable(file),
+               qUtf8Printable(e.description().toQString()));
+      return OdString();
+    }
+    (void)root;
+  }
+
+  if (recordInProject)
+    projects->setProjectInfoValue(key, identity);
+  storeIdentity(pDb, pField, identity);
+
+  if (!oldIdentity.isEmpty()) {
+    // xBlock records are named by the identity.
+    const QString prefix = oldIdentity + QStringLiteral("_kvnDbXBlock_");
+    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step()) {
+      OdDbSymbolTableRecordPtr pRecord = it->getRecord();
+      const QString name = pRecord->getName().toQString();
+      if (!name.startsWith(prefix))
+        continue;
+      const QString last = name.split(QLatin1Char('_')).last();
+      pRecord->upgradeOpen();
+      pRecord->setName(OdString::fromQString(identity + QStringLiteral("_kvnDbXBlock_") + last));
+    }
+  }
+  return readDbGuid(pDb);
+}
+
+OdString kvnApplication::renewDbGuid(OdDbDatabase* pDb, bool full)
+{
+  if (full)
+    return getDbGuid(pDb, true);
+  if (!pDb)
+    return OdString();
+  OdDbFieldPtr pField = guidField(pDb, OdDb::kForRead);
+  const QString identity = newIdentity();
+  IkvnProjectManager* projects = getProjectManager();
+  const QString key = projectKeyOf(projects, pDb);
+  if (!key.isEmpty())
+    projects->setProjectInfoValue(key, identity);
+  storeIdentity(pDb, pField, identity);
+  return readDbGuid(pDb);
+}
+
+QString kvnApplication::missingTexturePath()
+{
+  // One copy for the process, in its own temporary folder, removed at exit.
+  if (!m_missingTextureFolder) {
+    m_missingTextureFolder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
+      QStringLiteral("kvnMissingTexture-XXXXXX")));
+    if (!m_missingTextureFolder->isValid()) {
+      m_missingTextureFolder.reset();
+      return QString();
+    }
+  }
+  const QString file = m_missingTextureFolder->filePath(QStringLiteral("MissingTexture.png"));
+  if (!QFileInfo(file).isFile() && !QFile::copy(QStringLiteral(":/images/MissingTexture.png"), file))
+    return QString();
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther);
+  return file;
+}
+
+void kvnApplication::relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  if (pDb.isNull() || !projects)
+    return;
+  const QString identity = getDbGuid(pDb, false).toQString();
+  QString path = drawingPath.isEmpty() ? pDb->getFilename().toQString() : drawingPath;
+  if (path.isEmpty())
+    path = projects->projectFilePathForDrawing(QStringLiteral("newDrawing.dwg"), 1, pDb);
+  const QDir drawingFolder(QFileInfo(pDb->getFilename().toQString()).absolutePath());
+  const QString missing = missingTexturePath();
+  try {
+    QString folder = projects->projectPathForKind(3, identity, true);
+    copyRasterImageResources(nullptr, pDb, path, missing, drawingFolder.relativeFilePath(folder), folder, nullptr);
+    folder = projects->projectPathForKind(4, identity, true);
+    copyMaterialTextureResources(nullptr, pDb, path, missing, drawingFolder.relativeFilePath(folder), folder,
+                                 QString(), true, nullptr);
+    folder = projects->projectPathForKind(5, identity, true);
+    copyLightWebFileResources(nullptr, pDb, path, QString(), drawingFolder.relativeFilePath(folder), folder, nullptr);
+  } catch (const OdError& e) {
+    // A drawing is read all the same; the log says what was not copied.
+    qWarning("The resources of \"%s\" were not all copied: %s", qUtf8Printable(path),
+             qUtf8Printable(e.description().toQString()));
+  }
+}
+
+bool kvnApplication::repairExternalReferencePath(OdDbBlockTableRecord* pRecord)
+{
+  if (!pRecord || !pRecord->isFromExternalReference())
+    return false;
+  OdDbDatabase* pHost = pRecord->database();
+  for (int depth = 0; pHost && OdDbXRefMan::hostDatabase(pHost) && depth < 64; ++depth)
+    pHost = OdDbXRefMan::hostDatabase(pHost);
+  if (!pHost)
+    return false;
+  auto loaded = [pRecord]() {
+    return OdDbXRefMan::isResolved(pRecord) || (OdDbXRefMan::load(pRecord) == eOk && OdDbXRefMan::isResolved(pRecord));
+  };
+  if (loaded())
+    return true;
+
+  QString stored = pRecord->pathName().toQString();
+  stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString hostFolder = QFileInfo(pHost->getFilename().toQString()).absolutePath();
+  QString candidate = QFileInfo(stored).isFile() ? stored : hostFolder + QLatin1Char('/') + stored;
+  const QString fileName = QFileInfo(stored).fileName();
+  const int models = stored.indexOf(QLatin1String("/Models"));
+  const int objects = stored.indexOf(QLatin1String("/Objects"));
+  const int marker = std::max(models, objects);
+  const QString suffix = marker >= 0 ? stored.mid(marker + 1) : QLatin1Char('/') + fileName;
+  if (IkvnProjectManager* projects = getProjectManager()) {
+    const QString root = projects->projectPathForDrawing(0, nullptr, true);
+    for (const QString& found : projects->findProjectFiles(root, fileName, true))
+      if (found.endsWith(suffix)) {
+        candidate = found;
+        break;
+      }
+  }
+
+  const QString ownerFolder = QFileInfo(pRecord->database()->getFilename().toQString()).absolutePath();
+  pRecord->upgradeOpen();
+  pRecord->setPathName(OdString::fromQString(QDir(hostFolder).relativeFilePath(candidate)));
+  if (loaded())
+    return true;
+  pRecord->setPathName(OdString::fromQString(QDir(ownerFolder).relativeFilePath(candidate)));
+  if (loaded())
+    return true;
+  pRecord->setPathName(OdString::fromQString(candidate));
+  return loaded();
+}
+
+void kvnApplication::reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
+{
+  if (pDb.isNull() || !hostAppServices())
+    return;
+  OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject());
+  OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(pDb->getMaterialDictionaryId(false).openObject());
+  if (pBlocks.isNull() || pMaterials.isNull())
+    return;
+  if (unloadFirst)
+    OdDbXRefMan::unloadAll(pDb);
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step()) {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(it->getRecord(OdDb::kForWrite).get());
+    if (pRecord.isNull() || !pRecord->isFromExternalReference())
+      continue;
+    repairExternalReferencePath(pRecord);
+    OdDbDatabase* pXref = OdDbXRefMan::xrefDatabase(pRecord);
+    if (!pXref)
+      continue;
+    // The host keeps its material ids; their definitions become the reference's.
+    OdDbDictionaryPtr pXrefMaterials = OdDbDictionary::cast(pXref->getMaterialDictionaryId(false).openObject());
+    if (pXrefMaterials.isNull())
+      continue;
+    const OdDbObjectId skipped[] = {pXref->globalMaterialId(), pXref->byLayerMaterialId(), pXref->byBlockMaterialId()};
+    for (OdDbDictionaryIteratorPtr m = pXrefMaterials->newIterator(); !m->done(); m->next()) {
+      const OdDbObjectId id = m->objectId();
+      if (id.isNull() || std::find(std::begin(skipped), std::end(skipped), id) != std::end(skipped))
+        continue;
+      OdDbMaterialPtr pSource = OdDbMaterial::cast(id.openObject());
+      if (pSource.isNull())
+        continue;
+      const OdDbObjectId hostId = pMaterials->getAt(pSource->name());
+      if (hostId.isNull())
+        continue;
+      OdDbMaterialPtr pTarget = OdDbMaterial::cast(hostId.openObject(OdDb::kForWrite));
+      OdDbObjectPtr pCopy = OdDbObject::cast(pSource->clone().get());
+      if (!pTarget.isNull() && !pCopy.isNull())
+        pTarget->handOverTo(pCopy, true, true);
+    }
+  }
+}

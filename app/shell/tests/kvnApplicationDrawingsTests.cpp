@@ -1,0 +1,226 @@
+// Drawing identity, the drawing's resources in its project and external
+// references that moved inside the project, through the application interface.
+#include "kvnApplication.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnShellTestSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbRasterImage.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbXRefMan.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+IkvnApplication* app() { return kvnApplication::instance(); }
+
+class DrawingsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_root = m_dir.filePath("project");
+    QDir().mkpath(m_root + "/Models");
+    m_projects = std::make_unique<kvnFakeProjectManager>(m_root);
+    app()->registerService("kvn.IProjMan", m_projects.get());
+  }
+  void TearDown() override { app()->unregisterService("kvn.IProjMan", m_projects.get()); }
+
+  OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
+  QString write(const QString& path, const QByteArray& content)
+  {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+  }
+  OdDbObjectId addImage(OdDbDatabase* pDb, const QString& source)
+  {
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectId dictId = pNod->getAt(OD_T("ACAD_IMAGE_DICT"));
+    if (dictId.isNull())
+      dictId = pNod->setAt(OD_T("ACAD_IMAGE_DICT"), OdDbDictionary::createObject());
+    OdDbDictionaryPtr pImages = dictId.safeOpenObject(OdDb::kForWrite);
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::createObject();
+    pDef->setSourceFileName(OdString::fromQString(source));
+    return pImages->setAt(OD_T("picture"), pDef);
+  }
+  static QString sourceOf(const OdDbObjectId& id)
+  {
+    return OdDbRasterImageDef::cast(id.openObject())->sourceFileName().toQString();
+  }
+  OdDbObjectId addReference(OdDbDatabase* pDb, const QString& name, const QString& path)
+  {
+    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+    pRecord->setName(OdString::fromQString(name));
+    pRecord->setPathName(OdString::fromQString(path));
+    return pBlocks->add(pRecord);
+  }
+
+  QTemporaryDir m_dir;
+  QString m_root;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+};
+
+TEST_F(DrawingsTest, identityIsMadeOnceKeptThroughSaveAndOpen)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  EXPECT_TRUE(app()->readDbGuid(pDb).isEmpty());
+  EXPECT_FALSE(app()->hasDbGuid(pDb));
+  const QString identity = app()->getDbGuid(pDb).toQString();
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(identity).hasMatch()) << identity.toStdString();
+  EXPECT_EQ(app()->getDbGuid(pDb).toQString(), identity);
+  EXPECT_TRUE(app()->hasDbGuid(pDb));
+  EXPECT_TRUE(app()->getDbGuid(nullptr).isEmpty());
+
+  const QString path = m_dir.filePath("elsewhere/plan.dwg");
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  pDb->writeFile(OdString::fromQString(path));
+  OdDbDatabasePtr again = app()->readDrawingFile(OdString::fromQString(path));
+  EXPECT_EQ(app()->readDbGuid(again).toQString(), identity);
+
+  // An entry of another class is refused.
+  OdDbDatabasePtr odd = newDrawing();
+  OdDbDictionaryPtr pNod = odd->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  pNod->setAt(OD_T("DbGuid"), OdDbDictionary::createObject());
+  pNod.release();
+  EXPECT_THROW(app()->readDbGuid(odd), OdError);
+}
+
+TEST_F(DrawingsTest, aProjectDrawingGetsItsStoredIdentityBackUnlessRenewed)
+{
+  const QString path = m_root + "/Models/garden.dwg";
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->writeFile(OdString::fromQString(path));
+  m_projects->info.insert("Models/garden.dwg", QString("0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(app()->getDbGuid(pDb).toQString(), QString("0123456789abcdef0123456789abcdef"));
+
+  OdDbDatabasePtr fresh = newDrawing();
+  fresh->writeFile(OdString::fromQString(path));
+  const QString renewed = app()->getDbGuid(fresh, true).toQString();
+  EXPECT_NE(renewed, QString("0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(m_projects->info.value("Models/garden.dwg").toString(), renewed);
+}
+
+TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
+{
+  const QString path = m_root + "/Models/yard.dwg";
+  write(m_root + "/Models/pond.png", "pond");
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId image = addImage(pDb, "pond.png");
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  const QString old = app()->getDbGuid(pDb).toQString();
+  for (const QString& name : { old + "_kvnDbXBlock_3", old + "_kvnDbXBlock_12", QString("ffff_kvnDbXBlock_1") }) {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+    pRecord->setName(OdString::fromQString(name));
+    pBlocks->add(pRecord);
+  }
+  pBlocks.release();
+
+  // Without a file the resources cannot move: the answer is empty and the
+  // drawing keeps its identity.
+  EXPECT_TRUE(app()->getDbGuid(pDb, true).isEmpty());
+  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), old);
+
+  pDb->writeFile(OdString::fromQString(path));
+  const QString renewed = app()->getDbGuid(pDb, true).toQString();
+  ASSERT_FALSE(renewed.isEmpty());
+  EXPECT_NE(renewed, old);
+  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), renewed);
+  EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
+  EXPECT_TRUE(QFileInfo(m_root + "/Images/" + renewed + "/pond.png").isFile());
+  pBlocks = pDb->getBlockTableId().safeOpenObject();
+  EXPECT_TRUE(pBlocks->has(OdString::fromQString(renewed + "_kvnDbXBlock_3")));
+  EXPECT_TRUE(pBlocks->has(OdString::fromQString(renewed + "_kvnDbXBlock_12")));
+  EXPECT_TRUE(pBlocks->has(OD_T("ffff_kvnDbXBlock_1")));
+
+  // A drawing whose file is gone: the copies refuse, the identity stays.
+  QFile::remove(path);
+  EXPECT_TRUE(app()->getDbGuid(pDb, true).isEmpty());
+  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), renewed);
+
+  // renewDbGuid without full moves nothing.
+  const QString quick = app()->renewDbGuid(pDb, false).toQString();
+  EXPECT_NE(quick, renewed);
+  EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
+}
+
+TEST_F(DrawingsTest, missingTexturePictureIsOneCopyInTheProcessFolder)
+{
+  const QString first = app()->missingTexturePath();
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_TRUE(QFileInfo(first).isFile());
+  EXPECT_GT(QFileInfo(first).size(), 0);
+  EXPECT_EQ(app()->missingTexturePath(), first);
+  EXPECT_TRUE(first.startsWith(QDir::tempPath()));
+}
+
+TEST_F(DrawingsTest, aDrawingReadInAProjectHasItsImagesCopiedToItsIdentity)
+{
+  const QString path = m_root + "/Models/plot.dwg";
+  write(m_root + "/Models/tree.png", "tree");
+  OdDbDatabasePtr pDb = newDrawing();
+  addImage(pDb, "tree.png");
+  const QString identity = app()->getDbGuid(pDb).toQString();
+  m_projects->drawingIdentity = identity;
+  pDb->writeFile(OdString::fromQString(path));
+  pDb.release();
+
+  OdDbDatabasePtr read = app()->readDrawingFile(OdString::fromQString(path));
+  ASSERT_FALSE(read.isNull());
+  EXPECT_TRUE(QFileInfo(m_root + "/Images/" + identity + "/tree.png").isFile());
+  OdDbDictionaryPtr pNod = read->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr pImages = pNod->getAt(OD_T("ACAD_IMAGE_DICT"), OdDb::kForRead);
+  ASSERT_FALSE(pImages.isNull());
+  EXPECT_EQ(sourceOf(pImages->getAt(OD_T("picture"))), "../Images/" + identity + "/tree.png");
+  // The raster settings of a drawing in metres.
+  OdDbObjectPtr pVars = pNod->getAt(OD_T("ACAD_IMAGE_VARS"), OdDb::kForRead);
+  ASSERT_FALSE(pVars.isNull());
+  EXPECT_EQ(pVars->isA()->name(), OdString(OD_T("AcDbRasterVariables")));
+}
+
+TEST_F(DrawingsTest, externalReferencesThatMovedInsideTheProjectAreFoundAgain)
+{
+  OdDbDatabasePtr tree = newDrawing();
+  QDir().mkpath(m_root + "/Objects/plants");
+  tree->writeFile(OdString::fromQString(m_root + "/Objects/plants/tree.dwg"));
+  // A decoy of the same name whose path does not end as the stored one.
+  QDir().mkpath(m_root + "/Other");
+  tree->writeFile(OdString::fromQString(m_root + "/Other/tree.dwg"));
+
+  const QString hostPath = m_root + "/Models/host.dwg";
+  OdDbDatabasePtr host = newDrawing();
+  host->writeFile(OdString::fromQString(hostPath));
+  const OdDbObjectId moved = addReference(host, "tree", "/old/site/Models/x/Objects/plants/tree.dwg");
+  const OdDbObjectId lost = addReference(host, "lost", "/old/site/nothing.dwg");
+  const OdDbObjectId self = addReference(host, "self", hostPath);
+
+  app()->reloadExternalReferences(host, false);
+  OdDbBlockTableRecordPtr pMoved = moved.safeOpenObject();
+  ASSERT_TRUE(OdDbXRefMan::isResolved(pMoved));
+  EXPECT_EQ(pMoved->pathName().toQString(), QString("../Objects/plants/tree.dwg"));
+  EXPECT_EQ(OdDbXRefMan::hostDatabase(OdDbXRefMan::xrefDatabase(pMoved)), host.get());
+
+  OdDbBlockTableRecordPtr pLost = lost.safeOpenObject();
+  EXPECT_FALSE(OdDbXRefMan::isResolved(pLost));
+  EXPECT_EQ(pLost->pathName().toQString(), m_root + "/Models//old/site/nothing.dwg")
+    << "the last path tried stays";
+  EXPECT_FALSE(OdDbXRefMan::isResolved(OdDbBlockTableRecordPtr(self.safeOpenObject()))) << "a cycle is not followed";
+
+  app()->reloadExternalReferences(host, true);
+  EXPECT_TRUE(OdDbXRefMan::isResolved(OdDbBlockTableRecordPtr(moved.safeOpenObject())));
+}
+
+} // namespace

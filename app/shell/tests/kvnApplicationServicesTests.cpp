@@ -1,0 +1,116 @@
+// The application interface's small services: shared objects, filter
+// extensions, object references, drawing-format modules, the project switch
+// and events sent from a worker thread.
+#include "kvnApplication.h"
+#include "kvnShellTestSupport.h"
+
+#include "OdDbLayerTableRecord.h"
+#include "OdDbSymbolTable.h"
+#include "OdRxClass.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+
+#include <thread>
+
+namespace {
+
+IkvnApplication* app() { return kvnApplication::instance(); }
+
+TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
+{
+  app()->clearObjectCache();
+  auto first = std::make_shared<int>(1);
+  app()->putSharedObject(7, first);
+  app()->putSharedObject(7, std::make_shared<int>(2));
+  EXPECT_EQ(app()->sharedObjectCount(), 1);
+  EXPECT_EQ(app()->sharedObject(7), std::static_pointer_cast<void>(first));
+  EXPECT_EQ(app()->sharedObject(8), nullptr);
+  app()->clearObjectCache();
+  EXPECT_EQ(app()->sharedObjectCount(), 0);
+  EXPECT_EQ(first.use_count(), 1);
+}
+
+TEST(kvnApplicationServices, filterExtensions)
+{
+  const struct
+  {
+    const char* filter;
+    const char* separator;
+    const char* expected;
+  } cases[] = {
+    { "Drawings (*.dwg *.dxf);;Templates (*.dwt)", ";", "dwg;dxf;dwt" },
+    { "Drawings (*.dwg *.dxf)", "", "dwg" },
+    { "All files (*)", ";", "" },
+    { "Everything (*.*)", ";", "" },
+    { "No pattern", ",", "" },
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app()->filterExtensions(c.filter, c.separator), QString(c.expected)) << c.filter;
+}
+
+TEST(kvnApplicationServices, objectReferencesNameTheDrawingTheClassAndTheHandle)
+{
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  EXPECT_TRUE(app()->objectReference(OdDbObjectId()).isEmpty());
+  EXPECT_TRUE(app()->objectReference(pDb->getBlockTableId()).isEmpty());
+  const OdDbObjectId layer = pDb->getLayerZeroId();
+  const QString reference = app()->objectReference(layer);
+  const QString identity = app()->readDbGuid(pDb).toQString();
+  ASSERT_EQ(identity.size(), 32);
+  OdDbObjectPtr pLayer = layer.openObject();
+  EXPECT_EQ(reference, identity + "_" + pLayer->isA()->name().toQString() + "_" + layer.getHandle().ascii().toQString());
+  EXPECT_EQ(app()->objectReferenceOf(pLayer), reference);
+}
+
+TEST(kvnApplicationServices, drawingFormatModulesByExtensionInAnyCase)
+{
+  // The program folder of the tests holds no drawing-format module.
+  EXPECT_EQ(app()->databaseModuleForExtension(OD_T(".DWG")), nullptr);
+  EXPECT_EQ(app()->databaseModuleForExtension(OD_T("Dwg")), nullptr);
+  EXPECT_EQ(app()->databaseModuleForExtension(OdString()), nullptr);
+  EXPECT_EQ(app()->databaseModuleForObject(nullptr), nullptr);
+}
+
+TEST(kvnApplicationServices, theProjectSwitchEndsTheStartupProject)
+{
+  kvnApplication* application = kvnApplication::instance();
+  kvnStartupSwitches switches = application->startupSwitches();
+  switches.projectFile = "/tmp/some.kvnPrj";
+  application->setStartupSwitches(switches);
+  EXPECT_TRUE(app()->hasStartupProject());
+  app()->saveStateBeforeProjectSwitch();
+  EXPECT_FALSE(app()->hasStartupProject());
+}
+
+class EventProbe : public QObject
+{
+public:
+  int received = 0;
+  bool event(QEvent* e) override
+  {
+    if (e->type() == QEvent::User) {
+      ++received;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+TEST(kvnApplicationServices, anEventSentFromAWorkerNeverWaitsForABusyGuiThread)
+{
+  EventProbe probe;
+  // The GUI thread joins the worker without running an event loop: a
+  // blocking hand-over would never return.
+  std::thread worker([&probe]() {
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&probe, &event);
+  });
+  worker.join();
+  EXPECT_EQ(probe.received, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(probe.received, 1);
+}
+
+} // namespace

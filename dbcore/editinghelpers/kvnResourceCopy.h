@@ -1,0 +1,59 @@
+#ifndef KVN_RESOURCE_COPY_H
+#define KVN_RESOURCE_COPY_H
+
+// Copies of a drawing's resources (raster images, material textures, light
+// profiles) into the folders of a project, the drawing's references pointed
+// at the copies. A copy never overwrites a file of the same name; copied
+// files get mode 0644. Every message ends the operation through
+// raiseResourceError.
+//
+//   copyRasterImageResources(nullptr, pDb, drawingPath, missingPicture,
+//                            "../Images/<identity>", projectImagesFolder, nullptr);
+#include "OdDbDatabase.h"
+#include "OdEdException.h"
+
+#include <QString>
+
+#include <functional>
+
+class QTextStream;
+
+// The error of a resource copy.
+class kvnExImportDwg : public OdEdException
+{
+public:
+  explicit kvnExImportDwg(const OdString& description) : OdEdException(description) {}
+};
+
+// Receives the messages of the copy operations.
+using kvnResourceReporter = std::function<void(const QString& message)>;
+
+// Hands the message to the reporter and the log (UTF-8 and "\n"), then throws kvnExImportDwg.
+[[noreturn]] void raiseResourceError(const QString& message, const kvnResourceReporter* reporter,
+                                     QTextStream* log);
+
+// The raster image definitions of the image dictionary ("ACAD_IMAGE_DICT",
+// created when missing). A relative file is looked for beside the drawing,
+// then in the project's "/Models" folder; a missing one becomes the default
+// image. False at once without a database, drawing file or default image.
+bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
+                              const QString& defaultImage, const QString& relativePrefix,
+                              const QString& targetFolder, QTextStream* log);
+
+// The diffuse and opacity maps of every material: a missing file is
+// recovered beside the drawing, in its "Textures" folder or by its name below
+// the project root or the drawing's folder, else (placeholderRequired) the
+// default image. oldIdentity is accepted for the material module's renaming,
+// which is not part of this program yet.
+bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
+                                  const QString& drawingPath, const QString& defaultImage,
+                                  const QString& relativePrefix, const QString& targetFolder,
+                                  const QString& oldIdentity, bool placeholderRequired, QTextStream* log);
+
+// The profile files of every web light of every block. A light without a
+// usable file and no default raises "IES default file not provided!".
+bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
+                               const QString& defaultProfile, const QString& relativePrefix,
+                               const QString& targetFolder, QTextStream* log);
+
+#endif

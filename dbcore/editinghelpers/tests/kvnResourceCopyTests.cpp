@@ -1,0 +1,143 @@
+// Resource copies into project folders: images found beside the drawing, in
+// the project's models folder or replaced by the default; nothing
+// overwritten; light profiles; the errors that end an operation.
+#include "kvnFakeProjectManager.h"
+#include "kvnResourceCopy.h"
+
+#include "IkvnApplication.h"
+#include "kvnTestSupport.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLight.h"
+#include "OdDbRasterImage.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResourceCopyTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!odrxIsInitialized())
+    {
+      odrxInitialize(&m_system);
+      m_started = true;
+    }
+    m_dbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
+    m_drawing = write("drawings/plan.dwg", "x");
+    m_picture = write("missing.png", "missing");
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    m_dbModule.release();
+    if (m_started)
+      odrxUninitialize();
+  }
+  QString write(const QString& relative, const QByteArray& content)
+  {
+    const QString path = m_dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+  }
+  OdDbObjectId addImage(const QString& source)
+  {
+    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectId dictId = pNod->getAt(OD_T("ACAD_IMAGE_DICT"));
+    if (dictId.isNull())
+      dictId = pNod->setAt(OD_T("ACAD_IMAGE_DICT"), OdDbDictionary::createObject());
+    OdDbDictionaryPtr pImages = dictId.safeOpenObject(OdDb::kForWrite);
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::createObject();
+    pDef->setSourceFileName(OdString::fromQString(source));
+    static int n = 0;
+    return pImages->setAt(OdString::fromQString(QStringLiteral("img%1").arg(++n)), pDef);
+  }
+  QString sourceOf(const OdDbObjectId& id)
+  {
+    return OdDbRasterImageDef::cast(id.openObject())->sourceFileName().toQString();
+  }
+
+  QTemporaryDir m_dir;
+  OdStaticRxObject<ExSystemServices> m_system;
+  OdStaticRxObject<ExHostAppServices> m_services;
+  OdRxModulePtr m_dbModule;
+  OdDbDatabasePtr m_pDb;
+  QString m_drawing, m_picture;
+  bool m_started = false;
+};
+
+TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
+{
+  kvnFakeProjectManager projects(m_dir.filePath("project"));
+  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  write("drawings/site.png", "beside");
+  write("project/Models/tree.png", "models");
+  const QString target = m_dir.filePath("project/Images/id1");
+  write("project/Images/id1/kept.png", "old copy");
+  write("drawings/kept.png", "new");
+  const OdDbObjectId beside = addImage("site.png");
+  const OdDbObjectId models = addImage("sub/tree.png");
+  const OdDbObjectId gone = addImage("/nowhere/lost.png");
+  const OdDbObjectId kept = addImage("kept.png");
+
+  ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../project/Images/id1", target, nullptr));
+  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+
+  EXPECT_EQ(sourceOf(beside), QString("../project/Images/id1/site.png"));
+  EXPECT_EQ(sourceOf(models), QString("../project/Images/id1/tree.png"));
+  EXPECT_EQ(sourceOf(gone), QString("../project/Images/id1/missing.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/tree.png"), QByteArray("models"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/kept.png"), QByteArray("old copy")) << "never overwritten";
+  EXPECT_EQ(QFileInfo(target + "/site.png").permissions() & QFileDevice::ExeOwner, 0);
+  (void)kept;
+}
+
+TEST_F(ResourceCopyTest, refusedAtOnceWithoutDrawingOrDefault)
+{
+  EXPECT_FALSE(copyRasterImageResources(nullptr, OdDbDatabasePtr(), m_drawing, m_picture, "x", m_dir.path(), nullptr));
+  EXPECT_FALSE(copyRasterImageResources(nullptr, m_pDb, m_dir.filePath("none.dwg"), m_picture, "x", m_dir.path(), nullptr));
+  EXPECT_FALSE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_dir.filePath("none.png"), "x", m_dir.path(), nullptr));
+}
+
+TEST_F(ResourceCopyTest, aWebLightWithoutProfileEndsTheOperationWithItsMessage)
+{
+  OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbLightPtr pLight = OdDbLight::createObject();
+  pLight->setLightType(OdDbLight::kWebLight);
+  pSpace->appendOdDbEntity(pLight);
+  const OdDbObjectId lightId = pLight->objectId();
+  pLight.release();
+  pSpace.release();
+
+  QString reported;
+  kvnResourceReporter reporter = [&](const QString& message) { reported = message; };
+  QString logged;
+  QTextStream log(&logged);
+  EXPECT_THROW(copyLightWebFileResources(&reporter, m_pDb, m_drawing, QString(), "../IES", m_dir.path(), &log),
+               kvnExImportDwg);
+  EXPECT_EQ(reported, QString("IES default file not provided!"));
+  EXPECT_EQ(logged, QString("IES default file not provided!\n"));
+
+  const QString profile = write("lamp.ies", "ies");
+  const QString target = m_dir.filePath("project/IES/id1");
+  ASSERT_TRUE(copyLightWebFileResources(nullptr, m_pDb, m_drawing, profile, "../IES/id1", target, nullptr));
+  EXPECT_EQ(OdDbLight::cast(lightId.openObject())->webFile().toQString(), QString("../IES/id1/lamp.ies"));
+  EXPECT_TRUE(QFileInfo(target + "/lamp.ies").isFile());
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#ifndef OD_DB_XREF_MAN_H
+#define OD_DB_XREF_MAN_H
+
+// External references. A block table record with a path (setPathName) is an
+// external reference; loading reads the drawing the path names through the
+// host drawing's services and keeps it as the record's external database,
+// in memory only (nothing of it is filed with the host). The external
+// database knows its record in the host (xrefBlockId), so a walk up from any
+// nested reference finds the drawing that is no reference itself.
+//
+//   OdDbXRefMan::load(pRecord);                 // eOk, or eFileNotFound and the record stays unloaded
+//   OdDbDatabase* pXref = OdDbXRefMan::xrefDatabase(pRecord);
+//   OdDbXRefMan::hostDatabase(pXref) == pRecord->database()
+#include "OdDbDatabase.h"
+#include "OdDbObjectId.h"
+
+#include <vector>
+
+class OdDbBlockTableRecord;
+
+class OdDbXRefMan
+{
+public:
+  // Reads the record's drawing. A path that names a drawing being loaded
+  // higher up the same chain is a cycle: eInvalidInput, nothing loaded.
+  // Relative paths are taken from the host drawing's folder.
+  static OdResult load(OdDbBlockTableRecord* pRecord);
+  static void unload(OdDbBlockTableRecord* pRecord);
+  // Every external reference of the drawing.
+  static void unloadAll(OdDbDatabase* pHost);
+  // Loads every external reference of the drawing that is not loaded.
+  static void loadAll(OdDbDatabase* pHost);
+
+  // The loaded drawing of a record; null when unloaded or not resolved.
+  static OdDbDatabase* xrefDatabase(const OdDbBlockTableRecord* pRecord);
+  static bool isResolved(const OdDbBlockTableRecord* pRecord);
+  // The record of the host drawing that holds an external database; null
+  // for a drawing that is no external database.
+  static OdDbObjectId xrefBlockId(const OdDbDatabase* pXrefDb);
+  // The drawing holding the external database (one level up); null for none.
+  static OdDbDatabase* hostDatabase(const OdDbDatabase* pXrefDb);
+
+  // The reference graph below a drawing: every loaded external database,
+  // depth first, each once (a cycle is not followed again).
+  static std::vector<OdDbDatabase*> referencedDatabases(OdDbDatabase* pHost);
+};
+
+#endif
