@@ -232,7 +232,10 @@ void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
 {
   if (refId.isNull() || listsReference(refId))
     return;
-  assertWriteEnabled(true, false);
+  // Not recorded for undo (that would copy the list once per command): a
+  // reference whose append is undone reads as erased, and the list leaves
+  // erased references out.
+  assertWriteEnabled(false, false);
   m_references.append(refId);
   if (m_referenceIndex)
     m_referenceIndex->insert(refId.stub());
