@@ -504,7 +504,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdBinaryData icon;
   if (iconSize)
   {
-    if (iconSize > (1u << 30))
+    if (iconSize > pFiler->bytesLeft())
       return eInvalidDrawing;
     icon.resize(iconSize);
     pFiler->rdBytes(icon.asArrayPtr(), iconSize);
