@@ -524,13 +524,13 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdGePoint3d origin = pFiler->rdPoint3d();
   OdString pathName = pFiler->rdString();
   OdString comments = pFiler->rdString();
-  OdInt16 units = pFiler->rdInt16();
+  OdInt16 units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kUnitsUndefined, OdDb::kUnitsMax, L"the insert units"));
   OdDbObjectId layoutId = pFiler->rdSoftPointerId();
   OdUInt32 iconSize = pFiler->rdUInt32();
   OdBinaryData icon;
   if (iconSize)
   {
-    if (iconSize > (1u << 30))
+    if (iconSize > pFiler->bytesLeft())
       return eInvalidDrawing;
     icon.resize(iconSize);
     pFiler->rdBytes(icon.asArrayPtr(), iconSize);
@@ -610,7 +610,7 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
     case 340:
       break;
     case 70:
-      units = pFiler->rdInt16();
+      units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kUnitsUndefined, OdDb::kUnitsMax, L"the insert units"));
       break;
     case 280:
       flags = pFiler->rdInt8() ? (flags & ~kNotExplodable) : (flags | kNotExplodable);
