@@ -189,6 +189,17 @@ public:
     double duplicateTolerance);
   static void fixPolyline2D(OdGePoint2dArray& points, bool removeCollinear, double collinearTolerance,
     double duplicateTolerance);
+  // Fixes the wire in place with ShapeFix_Wire and returns a copy; the
+  // switches set the fixer's modes in this order: geometry, topology,
+  // degenerated, (unused), connected, notched edges, self-intersection (all
+  // four modes), small, edge curves, lacking, seam, tail, gaps 2d, gaps 3d,
+  // shifted, gaps by ranges, add pcurve, add 3d curve, remove pcurve,
+  // remove 3d curve, (unused), same parameter, vertex tolerance, remove
+  // loop, pcurve preference. A null wire raises Standard_Failure; when the
+  // fixing fails, the wire is left as it was.
+  static TopoDS_Wire fixWire(TopoDS_Wire& wire, TopoDS_Face face, double precision, bool s1, bool s2, bool s3,
+    bool s4, bool s5, bool s6, bool s7, bool s8, bool s9, bool s10, bool s11, bool s12, bool s13, bool s14, bool s15,
+    bool s16, bool s17, bool s18, bool s19, bool s20, bool s21, bool s22, bool s23, bool s24, bool s25);
   static TopoDS_Wire ocForceWireSameDirection(const TopoDS_Wire& reference, TopoDS_Wire& wire);
   static OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> sortConnectedCurves(
     OdArray<OdSharedPtr<OdGeCurve3d>>& curves, bool joinWithLines, double tolerance);

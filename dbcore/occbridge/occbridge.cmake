@@ -9,7 +9,8 @@ set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKT
 add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
   ${occbridge_dir}/kvnOCConvert.cpp
-  ${occbridge_dir}/kvnOCCurves.cpp)
+  ${occbridge_dir}/kvnOCCurves.cpp
+  ${occbridge_dir}/kvnOCWires.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
@@ -22,6 +23,7 @@ target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_C
 kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCConvertTests.cpp
   ${occbridge_dir}/tests/kvnOCCurvesTests.cpp
+  ${occbridge_dir}/tests/kvnOCWiresTests.cpp
   LIBS kvnDbCore)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
