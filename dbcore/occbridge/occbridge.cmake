@@ -14,7 +14,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCFaces.cpp
   ${occbridge_dir}/kvnOCIntersections.cpp
   ${occbridge_dir}/kvnOCSplineData.cpp
-  ${occbridge_dir}/kvnOCApprox.cpp)
+  ${occbridge_dir}/kvnOCApprox.cpp
+  ${occbridge_dir}/kvnOCCrossing.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
@@ -32,6 +33,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCIntersectionsTests.cpp
   ${occbridge_dir}/tests/kvnOCSplineDataTests.cpp
   ${occbridge_dir}/tests/kvnOCApproxTests.cpp
+  ${occbridge_dir}/tests/kvnOCCrossingTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
