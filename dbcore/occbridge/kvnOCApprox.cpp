@@ -1,7 +1,10 @@
 // Straight and fitted B-splines, and wires approximating curves and wires.
 #include "kvnOCTools.h"
 
+#include "OdDbSpline.h"
+
 #include <BRepAdaptor_CompCurve.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -410,4 +413,18 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromWire(const TopoDS_Wire& wire, doubl
   if (!polygon.IsDone())
     return TopoDS_Wire();
   return polygon.Wire();
+}
+
+OdSmartPtr<OdDbSpline> kvnOCTools::ocApproxSplineFromWire(const TopoDS_Wire& wire)
+{
+  OdGePoint3dArray points;
+  ocWireToPolyline(wire, points, true, OdGeContext::gTol.equalPoint());
+  if (points.size() < 2)
+    return OdSmartPtr<OdDbSpline>();
+  NCollection_Array1<gp_Pnt> array;
+  ocArrayCopy(points, &array, 0, -1);
+  GeomAPI_PointsToBSpline fit(array, 3, 8, GeomAbs_C2, 0.001);
+  if (!fit.IsDone())
+    return OdSmartPtr<OdDbSpline>();
+  return ocBSpline2Spline(fit.Curve().get());
 }

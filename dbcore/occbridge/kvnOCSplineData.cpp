@@ -384,3 +384,25 @@ void kvnOCTools::copySplineData(OdDbSpline* source, OdDbSpline* target, OdGePlan
     target->setLineWeight(source->lineWeight(), true);
   }
 }
+
+OdSmartPtr<OdDbSpline> kvnOCTools::ocBSpline2Spline(const Geom_BSplineCurve* curve)
+{
+  if (!curve)
+    return OdSmartPtr<OdDbSpline>();
+  // A periodic curve is handed over as its unrolled copy: the spline entity's
+  // periodic convention is not Open CASCADE's.
+  opencascade::handle<Geom_BSplineCurve> open = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+  if (open->IsPeriodic())
+    open->SetNotPeriodic();
+  int degree = 0;
+  bool rational = false;
+  OdGePoint3dArray poles;
+  OdGeDoubleArray weights, knots;
+  ocGetCurveDefinition(open.get(), degree, rational, poles, weights, knots);
+  const bool closed = poles.first().isEqualTo(poles.last());
+  OdSmartPtr<OdDbSpline> spline = OdDbSpline::createObject();
+  if (spline->setNurbsData(degree, rational, closed, false, poles, knots, rational ? weights : OdGeDoubleArray(),
+        OdGeContext::gTol.equalPoint()) != eOk)
+    return OdSmartPtr<OdDbSpline>();
+  return spline;
+}

@@ -1,5 +1,9 @@
 #include "kvnOCTools.h"
 
+#include "OdDbSpline.h"
+#include "OdDbGeometricEntities.h"
+#include "OdDbServicesTestUtils.h"
+
 #include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <GC_MakeSegment.hxx>
@@ -130,4 +134,47 @@ TEST(kvnOCToolsApprox, WiresFromCurvesAndWires)
   const TopoDS_Wire again = kvnOCTools::ocApproximateWireFromWire(wire, 0.01, 1e-5);
   EXPECT_TRUE(again.Closed());
   EXPECT_NEAR(length(again), length(wire), 1e-6);
+}
+
+TEST(kvnOCToolsApprox, SplineEntitiesFromBSplinesAndWires)
+{
+  OdDbRuntimeScope runtime;
+  odDbRegisterGeometricEntities();
+  {
+    // A periodic curve is handed over unrolled and evaluates alike.
+    TColgp_Array1OfPnt poles(1, 6);
+    for (int i = 1; i <= 6; ++i)
+      poles(i) = gp_Pnt(std::cos(i * 1.0), std::sin(i * 1.0), 0.1 * i);
+    TColStd_Array1OfReal knots(1, 7);
+    TColStd_Array1OfInteger mults(1, 7);
+    for (int i = 1; i <= 7; ++i)
+    {
+      knots(i) = i - 1;
+      mults(i) = 1;
+    }
+    const opencascade::handle<Geom_BSplineCurve> periodic = new Geom_BSplineCurve(poles, knots, mults, 3, true);
+    OdSmartPtr<OdDbSpline> spline = kvnOCTools::ocBSpline2Spline(periodic.get());
+    ASSERT_FALSE(spline.isNull());
+    OdGeCurve3d* ge = nullptr;
+    ASSERT_EQ(spline->getOdGeCurve(ge), eOk);
+    std::unique_ptr<OdGeCurve3d> owned(ge);
+    for (double t : { 0.3, 2.5, 5.7 })
+    {
+      const OdGePoint3d p = kvnOCTools::ocPtConv(periodic->Value(t));
+      EXPECT_LE(ge->closestPointTo(p).distanceTo(p), 1e-7) << t;
+    }
+
+    OdGePoint3dArray pts;
+    for (int i = 0; i <= 20; ++i)
+      pts.append(OdGePoint3d(i, std::sin(i * 0.3), 0));
+    TopoDS_Wire wire;
+    kvnOCTools::ocPolylineToWire(pts, wire);
+    OdSmartPtr<OdDbSpline> fitted = kvnOCTools::ocApproxSplineFromWire(wire);
+    ASSERT_FALSE(fitted.isNull());
+    ASSERT_EQ(fitted->getOdGeCurve(ge), eOk);
+    owned.reset(ge);
+    for (const auto& p : pts)
+      EXPECT_LE(ge->closestPointTo(p).distanceTo(p), 2e-3);
+  }
+  odDbUnregisterGeometricEntities();
 }
