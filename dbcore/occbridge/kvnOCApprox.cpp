@@ -8,7 +8,10 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -58,18 +61,22 @@ namespace
     return pts;
   }
 
-  // Edges added head to tail: a piece left out (too short to convert) is
-  // bridged by the next one starting where the last one ended.
+  // Edges added head to tail, each sharing its start vertex with the end of
+  // the one before, so building costs one step per edge. A piece left out
+  // (too short to convert) is bridged by the next one starting where the
+  // last one ended.
   class EdgeChain
   {
   public:
+    EdgeChain() { m_builder.MakeWire(m_wire); }
     void line(gp_Pnt from, const gp_Pnt& to)
     {
-      if (m_haveLast)
-        from = m_last;
-      if (from.Distance(to) > Precision::Confusion())
-        m_wire.Add(BRepBuilderAPI_MakeEdge(from, to).Edge());
-      setLast(to);
+      if (!m_haveLast)
+        start(from);
+      if (m_last.Distance(to) <= Precision::Confusion())
+        return;
+      const TopoDS_Vertex next = BRepBuilderAPI_MakeVertex(to).Vertex();
+      add(BRepBuilderAPI_MakeEdge(m_lastVertex, next).Edge(), next, to);
     }
     void polyline(const std::vector<gp_Pnt>& pts)
     {
@@ -78,23 +85,39 @@ namespace
     }
     void curve(const opencascade::handle<Geom_Curve>& c)
     {
-      const gp_Pnt s = c->Value(c->FirstParameter());
-      if (m_haveLast && m_last.Distance(s) > Precision::Confusion())
-        m_wire.Add(BRepBuilderAPI_MakeEdge(m_last, s).Edge());
-      m_wire.Add(BRepBuilderAPI_MakeEdge(c).Edge());
-      setLast(c->Value(c->LastParameter()));
+      const gp_Pnt s = c->Value(c->FirstParameter()), e = c->Value(c->LastParameter());
+      if (!m_haveLast)
+        start(s);
+      else if (m_last.Distance(s) > Precision::Confusion())
+        line(m_last, s);
+      const TopoDS_Vertex next = BRepBuilderAPI_MakeVertex(e).Vertex();
+      BRepBuilderAPI_MakeEdge edge(c, m_lastVertex, next);
+      if (edge.IsDone())
+        add(edge.Edge(), next, e);
     }
-    BRepBuilderAPI_MakeWire& wire() { return m_wire; }
+    // The wire, or a null wire when no edge was made.
+    TopoDS_Wire wire() const { return m_edges > 0 ? m_wire : TopoDS_Wire(); }
 
   private:
-    void setLast(const gp_Pnt& p)
+    void start(const gp_Pnt& p)
     {
+      m_lastVertex = BRepBuilderAPI_MakeVertex(p).Vertex();
       m_last = p;
       m_haveLast = true;
     }
-    BRepBuilderAPI_MakeWire m_wire;
+    void add(const TopoDS_Edge& edge, const TopoDS_Vertex& next, const gp_Pnt& p)
+    {
+      m_builder.Add(m_wire, edge);
+      ++m_edges;
+      m_lastVertex = next;
+      m_last = p;
+    }
+    BRep_Builder m_builder;
+    TopoDS_Wire m_wire;
+    TopoDS_Vertex m_lastVertex;
     gp_Pnt m_last;
     bool m_haveLast = false;
+    int m_edges = 0;
   };
 }
 
@@ -222,10 +245,9 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BS
         chain.curve(piece);
     }
   }
-  BRepBuilderAPI_MakeWire& made = chain.wire();
-  if (!made.IsDone())
-    return TopoDS_Wire();
-  TopoDS_Wire wire = made.Wire();
+  TopoDS_Wire wire = chain.wire();
+  if (wire.IsNull())
+    return wire;
   wire.Closed(curve->IsClosed());
   return wire;
 }

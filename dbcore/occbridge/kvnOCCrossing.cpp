@@ -140,7 +140,7 @@ namespace
   {
     std::atomic<bool> found(false);
     std::exception_ptr error;
-#pragma omp parallel for schedule(dynamic, 64)
+#pragma omp parallel for schedule(dynamic, 64) if (n >= 512)
     for (int i = 1; i <= n; ++i)
     {
       if (found.load(std::memory_order_relaxed))
