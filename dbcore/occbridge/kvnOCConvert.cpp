@@ -6,7 +6,7 @@
 #include "OdGeExternalCurve3d.h"
 #include "OdGeSplineEnt3d.h"
 #include "OdError.h"
-#include "OdDbSpline.h"
+#include "kvnOCSplineNurbs.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Standard_ConstructionError.hxx>
@@ -234,16 +234,10 @@ opencascade::handle<Geom_BSplineCurve> kvnOCTools::ocConvertCurve(const OdGeNurb
 
 opencascade::handle<Geom_BSplineCurve> kvnOCTools::ocConvertCurve(const OdDbSpline* spline, bool rounding)
 {
-  if (!spline)
+  kvnOCSplineNurbs data;
+  if (!data.read(spline))
     return nullptr;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  double pointTol = 0.0, knotTol = 0.0;
-  if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol) != eOk)
-    return nullptr;
-  return ocConvertCurve(degree, rational, points, weights, knots, rounding);
+  return ocConvertCurve(data.degree, data.rational, data.points, data.weights, data.knots, rounding);
 }
 
 void kvnOCTools::ocGetCurveDefinition(const Geom_BSplineCurve* curve, int& degree, bool& rational,

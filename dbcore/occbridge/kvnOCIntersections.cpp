@@ -7,7 +7,7 @@
 #include "OdGeNurbCurve3d.h"
 #include "OdGePlane.h"
 #include "OdDbCurve.h"
-#include "OdDbSpline.h"
+#include "kvnOCSplineNurbs.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -327,22 +327,17 @@ void kvnOCTools::ocCurvePlaneIntersection(const OdGePlane& plane, const OdGeNurb
 void kvnOCTools::ocCurvePlaneIntersection(const OdGePlane& plane, const OdDbSpline* spline,
   OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort, OdGePoint3d from)
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray controls;
-  OdGeDoubleArray knots, weights;
-  double pointTol = 0.0, knotTol = 0.0;
-  if (!spline
-    || spline->getNurbsData(degree, rational, closed, periodic, controls, knots, weights, pointTol, knotTol) != eOk)
+  kvnOCSplineNurbs data;
+  if (!data.read(spline))
   {
     points.clear();
     params.clear();
     return;
   }
-  if (weights.size() < controls.size())
-    weights.resize(controls.size(), 1.0);
-  ocCurvePlaneIntersection(plane.pointOnPlane(), plane.normal(), degree, rational, controls, knots, weights, points,
-    params, sort, from);
+  if (data.weights.size() < data.points.size())
+    data.weights.resize(data.points.size(), 1.0);
+  ocCurvePlaneIntersection(plane.pointOnPlane(), plane.normal(), data.degree, data.rational, data.points, data.knots,
+    data.weights, points, params, sort, from);
 }
 
 bool kvnOCTools::isDbCurve(OdSmartPtr<OdDbEntity> entity, OdSmartPtr<OdDbCurve>& curve)

@@ -27,7 +27,7 @@
 #include "OdGeDwgIO.h"
 #include "OdError.h"
 #include "OdDbFiler.h"
-#include "OdDbSpline.h"
+#include "kvnOCSplineNurbs.h"
 
 #include <GeomLib.hxx>
 #include <gp_Vec.hxx>
@@ -363,19 +363,14 @@ void kvnOCTools::copySplineData(OdGeNurbCurve3d* source, OdGeNurbCurve3d* target
 
 void kvnOCTools::copySplineData(OdDbSpline* source, OdDbSpline* target, OdGePlane* plane, bool copyProperties)
 {
-  if (!source || !target)
-    return;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  double pointTol = 0.0, knotTol = 0.0;
-  if (source->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol) != eOk)
+  kvnOCSplineNurbs data;
+  if (!target || !data.read(source))
     return;
   if (plane)
-    for (auto& p : points)
+    for (auto& p : data.points)
       p = plane->closestPointTo(p);
-  target->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  target->setNurbsData(data.degree, data.rational, data.closed, data.periodic, data.points, data.knots, data.weights,
+    data.pointTol, data.knotTol);
   if (copyProperties)
   {
     target->setColor(source->color(), true);

@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCTestUtils.h"
 
 #include "OdGeNurbCurve3d.h"
 #include "OdGeKnotVector.h"
@@ -27,13 +28,7 @@ namespace
 {
   const double kPi = 3.14159265358979323846;
 
-  OdGeDoubleArray doubles(std::initializer_list<double> values)
-  {
-    OdGeDoubleArray a;
-    for (double v : values)
-      a.append(v);
-    return a;
-  }
+  using octest::doubles;
 
   OdGePoint3dArray wave(int n)
   {

@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCTestUtils.h"
 
 #include "OdGeLineSeg3d.h"
 #include "OdGeLine3d.h"
@@ -33,13 +34,7 @@ namespace
 {
   const double kPi = 3.14159265358979323846;
 
-  OdGeDoubleArray doubles(std::initializer_list<double> values)
-  {
-    OdGeDoubleArray a;
-    for (double v : values)
-      a.append(v);
-    return a;
-  }
+  using octest::doubles;
 
   OdGeNurbCurve3d cubic(bool rational)
   {
