@@ -149,8 +149,10 @@ namespace
       ClipperLib::Paths out;
       clipper.Execute(kClipOps[state.range(1)], out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
       area = 0.0;
+      // Outer rings count positive, holes negative.
       for (const auto& p : out)
-        area += std::fabs(ClipperLib::Area(p));
+        area += ClipperLib::Area(p);
+      area = std::fabs(area);
       area /= 1e12;
     }
     state.counters["area"] = area;

@@ -24,8 +24,9 @@
 namespace
 {
   const double kKnotTol = 1e-10;
-  // Parallel copies pay only for large arrays (thread start-up dominates below).
-  const int kParallelCopy = 200000;
+  // Copies are memory-bound: threads pay only for very large arrays, and
+  // entering the parallel runtime at all costs more than a small copy.
+  const int kParallelCopy = 1 << 22;
 
   double cut6(double v)
   {
@@ -106,9 +107,15 @@ void kvnOCTools::ocArrayCopy(const NCollection_Array1<gp_Pnt>& source, OdGePoint
   destination->resize(n);
   OdGePoint3d* out = destination->asArrayPtr();
   const gp_Pnt* in = &source(from);
-#pragma omp parallel for schedule(static) if (n >= kParallelCopy)
-  for (int i = 0; i < n; ++i)
-    out[i].set(in[i].X(), in[i].Y(), in[i].Z());
+  if (n >= kParallelCopy)
+  {
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i)
+      out[i].set(in[i].X(), in[i].Y(), in[i].Z());
+  }
+  else
+    for (int i = 0; i < n; ++i)
+      out[i].set(in[i].X(), in[i].Y(), in[i].Z());
 }
 
 void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<gp_Pnt>* destination, int from,
@@ -125,9 +132,15 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   destination->Resize(1, n, false);
   gp_Pnt* out = &destination->ChangeFirst();
   const OdGePoint3d* in = source.asArrayPtr() + from;
-#pragma omp parallel for schedule(static) if (n >= kParallelCopy)
-  for (int i = 0; i < n; ++i)
-    out[i].SetCoord(in[i].x, in[i].y, in[i].z);
+  if (n >= kParallelCopy)
+  {
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i)
+      out[i].SetCoord(in[i].x, in[i].y, in[i].z);
+  }
+  else
+    for (int i = 0; i < n; ++i)
+      out[i].SetCoord(in[i].x, in[i].y, in[i].z);
 }
 
 // ---- Classification ----

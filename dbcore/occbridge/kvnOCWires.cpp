@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -368,7 +369,8 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
   typedef OdArray<OdSharedPtr<OdGeCurve3d>> Chain;
   struct Entry
   {
-    Chain curves;
+    // Chains are joined by splicing, so no curve is copied more than once.
+    std::list<OdSharedPtr<OdGeCurve3d>> curves;
     OdGePoint3d start, end;
     bool hasEnds = false;
     bool alive = true;
@@ -394,7 +396,7 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
     if (hit >= 0)
     {
       Entry& chain = chains[hit];
-      chain.curves.insertAt(0, curve);
+      chain.curves.push_front(curve);
       grid.remove(chain.start, hit);
       chain.start = s;
       grid.add(s, hit);
@@ -423,8 +425,7 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
       if (j < 0)
         break;
       Entry& other = chains[j];
-      for (const auto& c : other.curves)
-        chain.curves.push_back(c);
+      chain.curves.splice(chain.curves.end(), other.curves);
       chain.end = other.end;
       grid.remove(other.start, j);
       other.alive = false;
@@ -460,8 +461,7 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
         break;
       Entry& next = *rest[bestIndex];
       first.curves.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(first.end, next.start)));
-      for (const auto& c : next.curves)
-        first.curves.push_back(c);
+      first.curves.splice(first.curves.end(), next.curves);
       first.end = next.end;
       next.alive = false;
       rest.erase(rest.begin() + bestIndex);
@@ -474,7 +474,13 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
 
   OdArray<Chain> result;
   for (Entry* chain : live)
-    result.push_back(chain->curves);
+  {
+    Chain curvesOfChain;
+    curvesOfChain.reserve(unsigned(chain->curves.size()));
+    for (const auto& c : chain->curves)
+      curvesOfChain.push_back(c);
+    result.push_back(curvesOfChain);
+  }
   if (result.isEmpty())
     result.push_back(Chain());
   return result;
