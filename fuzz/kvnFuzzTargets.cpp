@@ -10,6 +10,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
     {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
+    {"fbx", &kvnFuzzFbx},
     {nullptr, nullptr},
   };
   return targets;
