@@ -96,3 +96,10 @@ int kvnFuzzFbx(const uint8_t* data, size_t size)
             kvnFuzzFail("a face-list entry outside the vertices");
   return 0;
 }
+
+// Assimp 5.2's FBX reader leaks its tokens when it refuses a truncated file;
+// that is the library's, not ours, and must not end every fuzz run.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libassimp.so\n";
+}

@@ -21,7 +21,7 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnDbCore assimp::assimp)
   if(TARGET kvnDbFbxTests)
     target_include_directories(kvnDbFbxTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-      ${CMAKE_SOURCE_DIR}/platform/db/tests)
+      ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
     target_compile_definitions(kvnDbFbxTests PRIVATE KVN_FBX_FIXTURES="${CMAKE_SOURCE_DIR}/platform/fbx/tests/fixtures")
   endif()
 endif()

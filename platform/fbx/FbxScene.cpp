@@ -21,41 +21,39 @@ FbxAMatrix fromAssimp(const aiMatrix4x4& m)
   return r;
 }
 
-bool metaInt(const aiMetadata* meta, const char* key, int& value)
+const aiMetadataEntry* findMeta(const aiMetadata* meta, const char* key)
 {
   if (!meta)
-    return false;
+    return nullptr;
   for (unsigned int i = 0; i < meta->mNumProperties; ++i)
-  {
-    if (std::strcmp(meta->mKeys[i].C_Str(), key) != 0)
-      continue;
-    const aiMetadataEntry& e = meta->mValues[i];
-    if (e.mType == AI_INT32) { value = *static_cast<const int32_t*>(e.mData); return true; }
-    if (e.mType == AI_UINT64) { value = int(*static_cast<const uint64_t*>(e.mData)); return true; }
+    if (std::strcmp(meta->mKeys[i].C_Str(), key) == 0)
+      return &meta->mValues[i];
+  return nullptr;
+}
+
+bool metaInt(const aiMetadata* meta, const char* key, int& value)
+{
+  const aiMetadataEntry* e = findMeta(meta, key);
+  if (!e)
     return false;
-  }
+  if (e->mType == AI_INT32) { value = *static_cast<const int32_t*>(e->mData); return true; }
+  if (e->mType == AI_UINT64) { value = int(*static_cast<const uint64_t*>(e->mData)); return true; }
   return false;
 }
 
 bool metaDouble(const aiMetadata* meta, const char* key, double& value)
 {
-  if (!meta)
+  const aiMetadataEntry* e = findMeta(meta, key);
+  if (!e)
     return false;
-  for (unsigned int i = 0; i < meta->mNumProperties; ++i)
+  switch (e->mType)
   {
-    if (std::strcmp(meta->mKeys[i].C_Str(), key) != 0)
-      continue;
-    const aiMetadataEntry& e = meta->mValues[i];
-    switch (e.mType)
-    {
-    case AI_FLOAT: value = *static_cast<const float*>(e.mData); return true;
-    case AI_DOUBLE: value = *static_cast<const double*>(e.mData); return true;
-    case AI_INT32: value = *static_cast<const int32_t*>(e.mData); return true;
-    case AI_UINT64: value = double(int64_t(*static_cast<const uint64_t*>(e.mData))); return true;
-    default: return false;
-    }
+  case AI_FLOAT: value = *static_cast<const float*>(e->mData); return true;
+  case AI_DOUBLE: value = *static_cast<const double*>(e->mData); return true;
+  case AI_INT32: value = *static_cast<const int32_t*>(e->mData); return true;
+  case AI_UINT64: value = double(int64_t(*static_cast<const uint64_t*>(e->mData))); return true;
+  default: return false;
   }
-  return false;
 }
 
 // Frame rates of the FBX time modes.

@@ -1,6 +1,7 @@
 // FBX scene objects: registration, the descriptor's record, the scenes
 // dictionary, loading the fixtures into mesh containers, per-marker
 // materials, and the import with its refusals.
+#include "FbxTestScenes.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneDescriptor.h"
@@ -54,47 +55,10 @@ public:
   void broadcastRefresh(const QString&, const QString&, int) override {}
 };
 
-// A quad and an animation, written as ASCII FBX.
+// A quad with a 2-second animation, written as ASCII FBX.
 QString writeAnimatedScene(const QString& path)
 {
-  aiScene scene;
-  scene.mRootNode = new aiNode("Root");
-  scene.mNumMaterials = 1;
-  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Leafy");
-  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  scene.mNumMeshes = 1;
-  scene.mMeshes = new aiMesh*[1]{new aiMesh()};
-  aiMesh* mesh = scene.mMeshes[0];
-  mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
-  mesh->mNumVertices = 4;
-  mesh->mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  mesh->mNumFaces = 1;
-  mesh->mFaces = new aiFace[1];
-  mesh->mFaces[0].mNumIndices = 4;
-  mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
-  aiNode* child = new aiNode("Plant");
-  child->mNumMeshes = 1;
-  child->mMeshes = new unsigned int[1]{0};
-  scene.mRootNode->addChildren(1, &child);
-  scene.mNumAnimations = 1;
-  scene.mAnimations = new aiAnimation*[1]{new aiAnimation()};
-  aiAnimation* a = scene.mAnimations[0];
-  a->mName = aiString("Sway");
-  a->mTicksPerSecond = 30;
-  a->mDuration = 60;
-  a->mNumChannels = 1;
-  a->mChannels = new aiNodeAnim*[1]{new aiNodeAnim()};
-  aiNodeAnim* c = a->mChannels[0];
-  c->mNodeName = aiString("Plant");
-  c->mNumPositionKeys = 2;
-  c->mPositionKeys = new aiVectorKey[2]{aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(60.0, aiVector3D(0, 0, 1))};
-  c->mNumRotationKeys = 1;
-  c->mRotationKeys = new aiQuatKey[1]{aiQuatKey(0.0, aiQuaternion())};
-  c->mNumScalingKeys = 1;
-  c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
-  Assimp::Exporter exporter;
-  EXPECT_EQ(exporter.Export(&scene, "fbxa", path.toStdString()), AI_SUCCESS) << exporter.GetErrorString();
+  EXPECT_EQ(fbxtest::exportScene(fbxtest::builtScene(true, false, "Plant").get(), "fbxa", path.toStdString()), "");
   return path;
 }
 

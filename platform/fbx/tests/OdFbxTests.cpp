@@ -1,6 +1,7 @@
 // The FBX scene layer on hand-written ASCII files and on files that Assimp's
 // own exporter writes from scenes built here.
 #include "FbxManager.h"
+#include "FbxTestScenes.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
@@ -54,61 +55,10 @@ FbxNode* findNode(FbxNode* node, const char* name)
   return nullptr;
 }
 
-// A scene of one node with a quad and a triangle, and an optional animation.
-std::unique_ptr<aiScene> builtScene(bool animated)
-{
-  auto scene = std::make_unique<aiScene>();
-  scene->mRootNode = new aiNode("Root");
-  scene->mNumMaterials = 1;
-  scene->mMaterials = new aiMaterial*[1];
-  scene->mMaterials[0] = new aiMaterial();
-  aiString name("Bark");
-  scene->mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  scene->mNumMeshes = 1;
-  scene->mMeshes = new aiMesh*[1];
-  aiMesh* mesh = scene->mMeshes[0] = new aiMesh();
-  mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON | aiPrimitiveType_TRIANGLE;
-  mesh->mNumVertices = 7;
-  mesh->mVertices = new aiVector3D[7]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}};
-  mesh->mNumFaces = 2;
-  mesh->mFaces = new aiFace[2];
-  mesh->mFaces[0].mNumIndices = 4;
-  mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
-  mesh->mFaces[1].mNumIndices = 3;
-  mesh->mFaces[1].mIndices = new unsigned int[3]{4, 5, 6};
-  aiNode* child = new aiNode("Leaf");
-  child->mParent = scene->mRootNode;
-  child->mNumMeshes = 1;
-  child->mMeshes = new unsigned int[1]{0};
-  scene->mRootNode->addChildren(1, &child);
-  if (animated)
-  {
-    scene->mNumAnimations = 1;
-    scene->mAnimations = new aiAnimation*[1];
-    aiAnimation* a = scene->mAnimations[0] = new aiAnimation();
-    a->mName = aiString("Sway");
-    a->mTicksPerSecond = 30;
-    a->mDuration = 60;
-    a->mNumChannels = 1;
-    a->mChannels = new aiNodeAnim*[1];
-    aiNodeAnim* c = a->mChannels[0] = new aiNodeAnim();
-    c->mNodeName = aiString("Leaf");
-    c->mNumPositionKeys = 2;
-    c->mPositionKeys = new aiVectorKey[2]{aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(60.0, aiVector3D(0, 0, 1))};
-    c->mNumRotationKeys = 1;
-    c->mRotationKeys = new aiQuatKey[1]{aiQuatKey(0.0, aiQuaternion())};
-    c->mNumScalingKeys = 1;
-    c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
-  }
-  return scene;
-}
-
 std::string exportScene(const QTemporaryDir& dir, const char* format, bool animated)
 {
   std::string path = QDir(dir.path()).filePath(QString("scene_%1.fbx").arg(format)).toStdString();
-  auto scene = builtScene(animated);
-  Assimp::Exporter exporter;
-  EXPECT_EQ(exporter.Export(scene.get(), format, path), AI_SUCCESS) << exporter.GetErrorString();
+  EXPECT_EQ(fbxtest::exportScene(fbxtest::builtScene(animated).get(), format, path), "");
   return path;
 }
 }
