@@ -241,9 +241,10 @@ double hullArea(const TMeshBuilder& b)
     h[k++] = p[i - 1];
   }
   h.resize(k - 1);
+  // Relative to the first corner: large coordinates would cancel.
   double s = 0;
-  for (size_t i = 0; i < h.size(); ++i)
-    s += h[i][0] * h[(i + 1) % h.size()][1] - h[(i + 1) % h.size()][0] * h[i][1];
+  for (size_t i = 1; i + 1 < h.size(); ++i)
+    s += (h[i][0] - h[0][0]) * (h[i + 1][1] - h[0][1]) - (h[i + 1][0] - h[0][0]) * (h[i][1] - h[0][1]);
   return std::fabs(s) / 2;
 }
 

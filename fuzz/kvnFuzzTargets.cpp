@@ -10,6 +10,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
     {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
+    {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
     {nullptr, nullptr},
   };

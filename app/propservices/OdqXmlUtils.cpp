@@ -3,11 +3,13 @@
 #include "kvnXmlLimits.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -82,18 +84,26 @@ bool writeDocument(const QDomDocument& document, const QString& path)
   return file.commit();
 }
 
+// The creation time of a file as stamps record it; empty where the file
+// system keeps none (resources, most Linux file systems).
+QString birthTimeText(const QString& path)
+{
+  const QDateTime born = QFileInfo(path).birthTime();
+  return born.isValid() ? born.toString(Qt::TextDate) : QString();
+}
+
 } // namespace
 
 OdqXmlUtils::OdqXmlUtils() = default;
 OdqXmlUtils::~OdqXmlUtils() = default;
 
-QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
+QString OdqXmlUtils::loadFile(const QString& pathIn, bool preferCopy)
 {
   QMutexLocker lock(&m_mutex);
   QString path = pathIn;
   if (path.isEmpty())
   {
-    if (noFallback || m_path.isEmpty())
+    if (preferCopy || m_path.isEmpty())
       return tr("Empty Xml path name.");
     path = m_path;
   }
@@ -102,6 +112,37 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
     filePath = filePath.mid(3);
   if (!QFileInfo::exists(filePath))
     return tr("Xml file \"%1\" was not found.").arg(path);
+
+  // The writable copy of a built-in document, when it was made from this
+  // very file; a copy of an older one is carried over after the read.
+  QDomDocument olderCopy;
+  QString olderCopyPath;
+  if (preferCopy && filePath.startsWith(QLatin1Char(':')))
+  {
+    const QString copyPath = writableCopyPath(filePath, false);
+    if (!copyPath.isEmpty() && copyPath != filePath && QFileInfo::exists(copyPath))
+    {
+      OdqXmlUtils copy;
+      const QString copyError = copy.loadFile(copyPath);
+      const QDomElement copyRoot = copy.m_document.documentElement();
+      if (copyError.isEmpty() &&
+          copyRoot.attribute(QStringLiteral("BaseSize")) == QString::number(QFileInfo(filePath).size()) &&
+          copyRoot.attribute(QStringLiteral("BaseTime")) == birthTimeText(filePath))
+      {
+        m_document = copy.m_document;
+        m_path = copyPath;
+        m_fromResource = false;
+        m_modified = false;
+        dropIndexes();
+        return QString();
+      }
+      if (!copyError.isEmpty())
+        qWarning("%s", qPrintable(copyError));
+      olderCopy = copy.m_document;
+      olderCopyPath = copyPath;
+    }
+  }
+
   QFile file(filePath);
   if (!file.open(QIODevice::ReadOnly))
     return tr("Xml file \"%1\" is inaccesible").arg(path);
@@ -120,7 +161,109 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool noFallback)
   m_fromResource = filePath.startsWith(QLatin1Char(':'));
   m_modified = false;
   dropIndexes();
+  if (!olderCopyPath.isEmpty())
+  {
+    // The program's built-in document changed since the copy was made: the
+    // user's values go into the new one and the old copy stays as a backup.
+    const QString backup = olderCopyPath + QStringLiteral(".old");
+    QFile::remove(backup);
+    const bool kept = QFile::copy(olderCopyPath, backup);
+    if (!olderCopy.documentElement().isNull())
+      carryValuesFrom(olderCopy);
+    qWarning("%s", qPrintable(tr("The built-in document \"%1\" changed since \"%2\" was written: "
+                                 "its values were carried into the new document%3.")
+                                .arg(filePath, olderCopyPath,
+                                     kept ? tr(", the old copy is kept as \"%1\"").arg(backup) : QString())));
+  }
   return QString();
+}
+
+QString OdqXmlUtils::loadFromString(const QString& xml, const QString& pathPrefix, const QString& rootTag)
+{
+  QMutexLocker lock(&m_mutex);
+  m_pathPrefix = pathPrefix;
+  if (!rootTag.isEmpty())
+    m_rootTag = rootTag;
+  QDomDocument document;
+  QString message;
+  int line = 0;
+  int column = 0;
+  if (!kvnCheckXmlLimits(xml.toUtf8(), message, &line, &column) || !document.setContent(xml, &message, &line, &column))
+    return tr("%1 - at line %2 column %3").arg(message).arg(line).arg(column);
+  m_document = document;
+  m_path.clear();
+  m_fromResource = false;
+  m_modified = false;
+  dropIndexes();
+  return QString();
+}
+
+bool OdqXmlUtils::hasDocument() const
+{
+  QMutexLocker lock(&m_mutex);
+  return !m_document.isNull();
+}
+
+QString OdqXmlUtils::pathPrefix() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_pathPrefix;
+}
+
+QString OdqXmlUtils::rootTag() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_rootTag;
+}
+
+void OdqXmlUtils::carryValuesFrom(const QDomDocument& older)
+{
+  QDomElement root = m_document.documentElement();
+  if (root.isNull())
+    return;
+  buildIndexes();
+  const QDomNodeList nodes = older.elementsByTagName(QStringLiteral("Property"));
+  QSet<QString> seen;
+  for (int i = 0; i < nodes.count(); ++i)
+  {
+    const QDomElement element = nodes.at(i).toElement();
+    const QString key = keyOf(element);
+    if (key.isEmpty() || seen.contains(key) || !element.hasAttribute(QStringLiteral("Value")))
+      continue;
+    seen.insert(key);
+    QDomElement current = m_elements.value(key);
+    if (!current.isNull())
+    {
+      if (typeOf(current) == typeOf(element) && typeOf(current) != QLatin1String("ref"))
+        current.setAttribute(QStringLiteral("Value"), element.attribute(QStringLiteral("Value")));
+    }
+    else if (element.attribute(QStringLiteral("Hidden")) == QLatin1String("true"))
+      root.appendChild(m_document.importNode(element, true));
+  }
+  dropIndexes();
+  m_modified = true;
+}
+
+QString OdqXmlUtils::writableCopyPath(const QString& path, bool create)
+{
+  if (!path.startsWith(QLatin1Char(':')))
+    return path;
+  const QString relative = path.mid(path.startsWith(QLatin1String(":/")) ? 2 : 1);
+  const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(relative);
+  if (create && !QDir().mkpath(QFileInfo(target).absolutePath()))
+  {
+    qWarning("%s", qPrintable(tr("Unable to create folder\"%1\"").arg(QFileInfo(target).absolutePath())));
+    return QString();
+  }
+  return target;
+}
+
+bool OdqXmlUtils::saveAs(const QString& path) const
+{
+  QMutexLocker lock(&m_mutex);
+  if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    return false;
+  return writeDocument(m_document, path);
 }
 
 bool OdqXmlUtils::saveFile()
@@ -128,16 +271,19 @@ bool OdqXmlUtils::saveFile()
   QMutexLocker lock(&m_mutex);
   if (!m_modified)
     return true;
-  QString target = m_path;
-  if (m_fromResource)
-  {
-    // A document read from a resource is written to its copy in the
-    // configuration folder; later saves go there.
-    const QString relative = m_path.mid(m_path.startsWith(QLatin1String(":/")) ? 2 : 1);
-    target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(relative);
-  }
+  // A document read from a resource is written to its copy in the
+  // configuration folder, stamped with the built-in file; later saves go there.
+  const QString target = writableCopyPath(m_path, true);
   if (target.isEmpty())
     return false;
+  if (m_fromResource)
+  {
+    QDomElement root = m_document.documentElement();
+    root.setAttribute(QStringLiteral("BaseSize"), QString::number(QFileInfo(m_path).size()));
+    const QString born = birthTimeText(m_path);
+    if (!born.isEmpty())
+      root.setAttribute(QStringLiteral("BaseTime"), born);
+  }
   const QFileInfo info(target);
   if (!QDir().mkpath(info.absolutePath()))
     return false;
@@ -154,6 +300,15 @@ QDomElement OdqXmlUtils::findElement(const QString& path) const
   QMutexLocker lock(&m_mutex);
   buildIndexes();
   return m_elements.value(path);
+}
+
+bool OdqXmlUtils::findVariable(const OdString& path, OdVariant& value) const
+{
+  QVariant found;
+  if (!findVariable(path.toQString(), found))
+    return false;
+  value = toOdVariant(found);
+  return true;
 }
 
 bool OdqXmlUtils::findVariable(const QString& path, QVariant& value) const
@@ -207,7 +362,7 @@ bool OdqXmlUtils::setPropertyValue(const QString& path, const OdVariant& value, 
     if (typeName.isEmpty() || path.indexOf(QLatin1Char('/'), 1) < 0)
       return false;
     QDomElement root = m_document.documentElement();
-    if (root.isNull() || root.tagName() != QLatin1String("Properties"))
+    if (root.isNull() || root.tagName() != m_rootTag)
       return false;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     element = m_document.createElement(QStringLiteral("Property"));
@@ -308,12 +463,38 @@ void OdqXmlUtils::buildIndexes() const
   if (m_indexed)
     return;
   m_indexed = true;
-  const QDomNodeList nodes = m_document.elementsByTagName(QStringLiteral("Property"));
+  QDomElement root = m_document.documentElement();
+  if (root.isNull() || root.tagName() != m_rootTag)
+    return;
+  // The list follows the removals of "SkipBase" elements.
+  const QDomNodeList nodes = root.elementsByTagName(QStringLiteral("Property"));
+  QHash<QString, int> firstPositions;
   for (int i = 0; i < nodes.count(); ++i)
   {
-    const QDomElement element = nodes.at(i).toElement();
+    QDomElement element = nodes.at(i).toElement();
     const QString key = keyOf(element);
-    if (key.isEmpty() || m_elements.contains(key))
+    if (key.isEmpty())
+      continue;
+    auto first = firstPositions.constFind(key);
+    if (qtBool(element.attribute(QStringLiteral("SkipBase"))) && first != firstPositions.constEnd())
+    {
+      const QString below = key + QLatin1Char('/');
+      for (int j = first.value(); j < i; ++j)
+      {
+        QDomElement earlier = nodes.at(j).toElement();
+        const QString earlierKey = keyOf(earlier);
+        if (earlierKey == key || earlierKey.startsWith(below))
+          earlier.setAttribute(QStringLiteral("Skip"), QStringLiteral("true"));
+      }
+      element.parentNode().removeChild(element);
+      --i;
+      continue;
+    }
+    if (first == firstPositions.constEnd())
+      firstPositions.insert(key, i);
+    if (!m_pathPrefix.isEmpty() && key != m_pathPrefix && !key.startsWith(m_pathPrefix + QLatin1Char('/')))
+      continue;
+    if (m_elements.contains(key))
       continue;
     m_paths.append(key);
     m_elements.insert(key, element);
@@ -397,6 +578,24 @@ QVariant toQVariant(const OdVariant& value)
   }
 }
 
+OdVariant toOdVariant(const QVariant& value)
+{
+  switch (value.userType())
+  {
+  case QMetaType::Bool:
+    return OdVariant(value.toBool());
+  case QMetaType::Int:
+    return OdVariant(OdInt32(value.toInt()));
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+    return OdVariant(OdInt64(value.toLongLong()));
+  case QMetaType::Double:
+    return OdVariant(value.toDouble());
+  default:
+    return OdVariant(OdString::fromQString(value.toString()));
+  }
+}
+
 QString variantToText(const QVariant& value, bool asUnsigned)
 {
   const int type = value.userType();
@@ -463,6 +662,12 @@ double variantToDouble(const QVariant& value)
 
 unsigned int variantToUnsigned(const QVariant& value)
 {
+  // Numbers convert from their own type, not through their text.
+  const int type = value.userType();
+  if (type == QMetaType::Bool)
+    return value.toBool() ? 1u : 0u;
+  if (isIntegerType(type))
+    return static_cast<unsigned int>(value.toULongLong());
   const QString text = variantToText(value, true).trimmed().toLower();
   bool ok = false;
   unsigned int result = 0;

@@ -1,9 +1,9 @@
 #ifndef ODQ_XML_UTILS_H
 #define ODQ_XML_UTILS_H
 
-// The property store: one XML property document (root "Properties", flat
-// "Property" elements with Path, Name, Type, Value, Hidden, VisibleName), the
-// path it came from and a modified flag. The key of an element is Path + "/"
+// The property store: one XML property document (root "Properties" unless
+// told otherwise, flat "Property" elements with Path, Name, Type, Value,
+// Hidden, VisibleName), the path it came from and a modified flag. The key of an element is Path + "/"
 // + Name (the Name alone when Path is empty); keys are case-sensitive.
 // Every operation takes the store's recursive mutex, so readers may run on
 // worker threads.
@@ -13,6 +13,12 @@
 //   QVariant v; store.findVariable("Vars/snap", v);
 //   store.setPropertyValue("Vars/snap", OdVariant(false), QString());
 //   store.saveFile();                           // atomic; only when modified
+//
+// Indexing: an element whose "SkipBase" is true marks the earlier definitions
+// of its key and of the keys below it "Skip" and leaves the document; with a
+// path prefix only that key and the keys below it are indexed. A document
+// read from a resource is saved to its writable copy, stamped with the size
+// and creation time of the built-in file ("BaseSize", "BaseTime").
 #include "OdVariant.h"
 
 #include <QDomDocument>
@@ -31,15 +37,34 @@ public:
   OdqXmlUtils& operator=(const OdqXmlUtils&) = delete;
 
   // Loads a document; answers an error text, empty on success. An empty path
-  // reloads the stored path unless noFallback is set. "qrc:/x" reads ":/x".
+  // reloads the stored path unless preferCopy is set. "qrc:/x" reads ":/x".
+  // With preferCopy a resource's writable copy is read instead when its stamp
+  // matches the built-in file; a copy of an older built-in file has its values
+  // carried into the new document by key and is kept as a backup ("<copy>.old").
   // On failure the previous document stays.
-  QString loadFile(const QString& path, bool noFallback = false);
+  QString loadFile(const QString& path, bool preferCopy = false);
+  // Parses a text; a non-empty rootTag becomes the expected root tag, and the
+  // path prefix (also an empty one) limits what is indexed. The file path
+  // becomes empty. On failure the previous document stays.
+  QString loadFromString(const QString& xml, const QString& pathPrefix = QString(),
+                         const QString& rootTag = QString());
+  bool hasDocument() const;
+  QString pathPrefix() const;
+  QString rootTag() const;
   // Writes the document when modified (true at once otherwise): to the stored
   // path, or for a document read from a resource to its copy in the
   // application's configuration folder; indented by 2, in the encoding of its
   // declaration. The file is replaced only when completely written; false
   // when it cannot be written (the old file is left as it was).
   bool saveFile();
+  bool save() { return saveFile(); }
+  // Writes the document to path (atomic); changes neither the stored path nor
+  // the modified flag.
+  bool saveAs(const QString& path) const;
+  // Where a document read from path is saved: itself, or for a resource its
+  // copy in the configuration folder (created with create; empty when that
+  // fails).
+  static QString writableCopyPath(const QString& path, bool create);
 
   // The element of a key, or a null element.
   QDomElement findElement(const QString& path) const;
@@ -47,15 +72,22 @@ public:
   bool findVariable(const QString& path, QVariant& value) const;
   // Every key in document order.
   QStringList propertyPaths() const;
+  bool findVariable(const OdString& path, OdVariant& value) const;
   // The type code of a key's element, "ref" followed; 5000 when missing.
   int propertyTypeCode(const QString& path) const;
+  int propertyKind(const QString& path) const { return propertyTypeCode(path); }
   // Sets a value (creating a hidden element under the root when the key is
   // new and a type name is given); follows "ref"; colours as "0x" + at least
   // six lower-case hex digits. Marks the document modified.
   bool setPropertyValue(const QString& path, const OdVariant& value, const QString& typeName);
+  bool setVariable(const OdString& name, const OdVariant& value, const OdString& typeName)
+  {
+    return setPropertyValue(name.toQString(), value, typeName.toQString());
+  }
 
   // The type code of a type name (any letter case); 5000 for unknown names.
   static int typeCodeOf(const QString& typeName);
+  static int propertyKindFromType(const QString& typeName) { return typeCodeOf(typeName); }
 
   QString filePath() const;
   bool isModified() const;
@@ -69,12 +101,16 @@ private:
   void dropIndexes();
   void buildIndexes() const;
   QDomElement followRef(QDomElement element, int depth = 0) const;
+  bool isIndexed(const QString& key) const;
+  void carryValuesFrom(const QDomDocument& older);
 
   mutable QRecursiveMutex m_mutex;
   QDomDocument m_document;
   QString m_path;
   bool m_fromResource = false;
   bool m_modified = false;
+  QString m_rootTag = QStringLiteral("Properties");
+  QString m_pathPrefix;
   mutable bool m_indexed = false;
   mutable QStringList m_paths;
   mutable QHash<QString, QDomElement> m_elements;
@@ -90,7 +126,8 @@ double variantToDouble(const QVariant& value);
 // Unsigned text form, lower-cased: hexadecimal after "0x", else decimal; 0
 // when it does not convert.
 unsigned int variantToUnsigned(const QVariant& value);
-// An OdVariant as the QVariant the store works with.
+// An OdVariant as the QVariant the store works with, and back.
 QVariant toQVariant(const OdVariant& value);
+OdVariant toOdVariant(const QVariant& value);
 
 #endif

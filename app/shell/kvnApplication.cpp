@@ -1,13 +1,16 @@
 #include "kvnApplication.h"
 
+#include "IkvnConsole.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
 #include "OdRxSystemServices.h"
 #include "OdqAppModule.h"
 #include "OdqHostBoxes.h"
 #include "OdqServices.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
+#include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
 #include "kvnProgressWindows.h"
 
@@ -83,8 +86,15 @@ kvnApplication::kvnApplication(int& argc, char** argv)
 
   m_props = new kvnOdAppProps(this);
   m_registry.registerService(QString::fromLatin1(kAppPropsId), m_props);
+  // The system's property palette, for the modules that show one.
+  m_registry.registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), new OdqPropPaletteFactory(this));
 
   m_menu.reset(new QMenu);
+
+  OdStringArray& excluded = kvnDynamicSelectionFilter::instance()->excludedClassNames();
+  for (const OdChar* name : { OD_T("kvnDbBorder"), OD_T("kvnDbAnimation") })
+    if (!excluded.contains(OdString(name)))
+      excluded.push_back(OdString(name));
 }
 
 kvnApplication::~kvnApplication()
@@ -135,6 +145,12 @@ OdDbHostAppServices* kvnApplication::hostAppServices() const
   return services->hostServices();
 }
 
+QString kvnApplication::translationsFolder() const
+{
+  return m_translationsFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/translations")
+                                        : m_translationsFolder;
+}
+
 QString kvnApplication::currentLanguage() const
 {
   QString code = m_settings->value(QStringLiteral("currentLanguage"), QStringLiteral("default")).toString();
@@ -144,39 +160,72 @@ QString kvnApplication::currentLanguage() const
     const QStringList languages = QLocale::system().uiLanguages();
     code = languages.isEmpty() ? QString() : languages.first().section(QLatin1Char('-'), 0, 0);
   }
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/kvnOdaQtApp_") +
-                       code + QStringLiteral(".qm");
+  // "/" as the separator on this system: the file test must be able to match.
+  const QString file = translationsFolder() + QStringLiteral("/kvnOdaQtApp_") + code + QStringLiteral(".qm");
   return QFileInfo::exists(file) ? code : QStringLiteral("default");
+}
+
+QStringList kvnApplication::availableLanguages() const
+{
+  QStringList codes;
+  const QStringList files =
+    QDir(translationsFolder()).entryList({ QStringLiteral("kvnOdaQtApp_*.qm") }, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (QString name : files)
+    codes.append(name.remove(QStringLiteral(".qm")).remove(QStringLiteral("kvnOdaQtApp_")));
+  codes.append(QStringLiteral("default"));
+  return codes;
+}
+
+QString kvnApplication::languageDisplayName(const QString& code) const
+{
+  if (code.isEmpty() || code.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+    return QObject::tr("Default");
+  QString name = QLocale(code).nativeLanguageName();
+  if (name.isEmpty())
+    name = QStringLiteral("Unknown Culture ") + code;
+  if (name.at(0) == name.at(0).toLower())
+    name[0] = name.at(0).toUpper();
+  return name;
 }
 
 void kvnApplication::setLanguage(const QString& code)
 {
-  if (m_settings->value(QStringLiteral("currentLanguage"), QStringLiteral("default")).toString() != code)
-    m_settings->setValue(QStringLiteral("currentLanguage"), code);
-  for (const QString& name : m_installedTranslators)
-    if (QTranslator* translator = m_translators.value(name))
+  const QString before = currentLanguage();
+  IkvnPhysicsRenderModule* renderer = findServiceAs<IkvnPhysicsRenderModule>();
+  if (code.isEmpty() || code.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0) {
+    m_settings->setValue(QStringLiteral("currentLanguage"), QStringLiteral("default"));
+    if (renderer)
+      renderer->setRendererLanguage(QStringLiteral("en"));
+    for (QTranslator* translator : m_translators)
       removeTranslator(translator);
-  m_installedTranslators.clear();
-  if (code.isEmpty() || code.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
-    return;
-  const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
-  QStringList files = folder.entryList({ QStringLiteral("*_") + code + QStringLiteral(".qm") }, QDir::Files);
-  const QString own = QStringLiteral("kvnOdaQtApp_") + code + QStringLiteral(".qm");
-  if (files.removeAll(own) > 0)
-    files.prepend(own);
-  for (const QString& name : files) {
-    QTranslator* translator = m_translators.value(name);
-    if (!translator) {
+  } else {
+    const QString language = code.section(QLatin1Char('-'), 0, 0);
+    m_settings->setValue(QStringLiteral("currentLanguage"), language);
+    const QDir folder(translationsFolder());
+    // The translators of a language chosen before stay installed below the new ones.
+    for (const QString& name : folder.entryList({ QStringLiteral("*_") + language + QStringLiteral(".qm") }, QDir::Files,
+                                                QDir::Name | QDir::IgnoreCase)) {
+      QTranslator* translator = m_translators.value(name);
+      if (translator) {
+        removeTranslator(translator);
+        installTranslator(translator);
+        continue;
+      }
       translator = new QTranslator(this);
-      if (!translator->load(folder.filePath(name))) {
+      if (!translator->load(folder.absoluteFilePath(name))) {
         delete translator;
         continue;
       }
+      installTranslator(translator);
       m_translators.insert(name, translator);
     }
-    installTranslator(translator);
-    m_installedTranslators.append(name);
+    if (renderer)
+      renderer->setRendererLanguage(code);
   }
+  if (currentLanguage() != before)
+    messageBox(tr("Need restart"), tr("Please restart your application to finish the language setup."),
+               tr("An application restart is needed in order to apply the new language settings."), QString(),
+               QMessageBox::Information, QMessageBox::Ok, 10000);
 }
 
 bool kvnApplication::registerService(const QString& registration, QObject* object)
@@ -202,6 +251,18 @@ QObject* kvnApplication::findService(const QString& id) const
 void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
 {
   m_registry.broadcastRefresh(topic, data);
+  // The extents cache follows the drawings: measured in one pass when a
+  // drawing changes, gone with every drawing that is no longer open.
+  const QString normalised = topic.toLower().remove(QLatin1Char(' '));
+  if (normalised == QLatin1String("<event-refresh:database_changed>")) {
+    if (IkvnConsole* console = getConsole())
+      if (OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get())
+        if (!m_extents.hasMap(pDb))
+          m_extents.fill(pDb);
+  } else if (normalised == QLatin1String("<event-refresh:database_closed>")) {
+    IkvnConsole* console = getConsole();
+    m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
+  }
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnGeometryServices.h"
 #include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
@@ -35,6 +36,7 @@ class OdString;
 class OdDbBlockTableRecord;
 class QTemporaryDir;
 class QTranslator;
+class kvnCustomization;
 class kvnOdAppProps;
 
 class kvnApplication : public QApplication, public IkvnApplication
@@ -99,13 +101,24 @@ public:
   QSettings& settings() override { return *m_settings; }
   void adoptWorkerThread(OdSharedPtr<std::thread> thread) override;
   void setSettingText(const QString& key, const QString& value) override;
+  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag) override;
+  bool isHelpDockVisible() const override;
+  bool isBackstageVisible() const override;
+  // The name kept for an object; a nameless object is named after its class
+  // and a new identity first.
+  virtual QString stableObjectName(QObject* object);
+  // The customisation manager ("kvn.CustomManager"); null until its module registers it.
+  kvnCustomization* customization() const;
   OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
   OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
   bool hasDbGuid(OdDbDatabase* pDb) const override;
   OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
   QString objectReference(const OdDbObjectId& id) override;
+  OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override;
+  OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
+  void clearSelectionFilter(int key) override;
   void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
@@ -121,6 +134,46 @@ public:
   QStringList projectHistory() const override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   bool isClosing() const override;
+  bool isMaterialInUse(const OdDbObjectId& materialId) override;
+  void scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb) override;
+  OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
+  OdDbDatabasePtr databaseFromReference(const QString& reference) override;
+  OdDbDatabasePtr databaseFromGuid(const QUuid& guid) override;
+  void setEventBlock(QObject* receiver, bool block) override;
+  bool activeViewportShows2D(OdDbDatabase* pDb) override;
+  bool isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock) override;
+  bool isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock) override;
+  double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const override;
+  void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override;
+  void visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor) override;
+  void walkBlockEntities(const OdDbObjectId& blockId,
+                         const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
+                         bool nested) override;
+  bool waitForFile(const QString& path, int timeout, bool watch) override;
+  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
+  bool entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
+                          const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d& line,
+                          QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex) override;
+  bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                         QRecursiveMutex* mutex) override;
+  void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override;
+  void pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                            const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
+                            OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
+                            std::function<bool(const int&)> stop, OdDbObjectIdArray* containers) override;
+  void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                      OdGsView::SelectionMode mode, int flag) override;
+  void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                  OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                  std::function<bool(const int&)> callback) override;
+  // The program's selection traversal: the view's own selection, unchanged.
+  virtual void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                               OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
+                               int limit) const;
+  // Redraws the multi-representation block graphics of an open drawing.
+  void refreshXBlockGraphics(OdDbDatabase* pDb);
+  kvnExtentsCache& extentsCache() { return m_extents; }
   QString missingTexturePath() override;
   void checkDrawingUnits(OdDbDatabase* pDb) override;
   void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;
@@ -133,9 +186,16 @@ public:
   // ---- The program's own
   // The content library folder read at construction ("Tavisto/Contents").
   QString contentLibraryFolder() const { return m_contentLibraryFolder; }
-  // Installs the translators of a language code ("default": none) and
-  // stores the choice when it changed.
+  // Stores the choice, installs the translators of the language ("default":
+  // none installed) and asks for a restart when the effective language changed.
   void setLanguage(const QString& code);
+  // The codes of the application translation files present, then "default".
+  QStringList availableLanguages() const;
+  // The name to show for a code ("Default", the native language name).
+  QString languageDisplayName(const QString& code) const;
+  // "<program folder>/translations"; another folder for tests.
+  QString translationsFolder() const;
+  void setTranslationsFolder(const QString& folder) { m_translationsFolder = folder; }
 
   const kvnStartupSwitches& startupSwitches() const { return m_switches; }
   void setStartupSwitches(const kvnStartupSwitches& switches) { m_switches = switches; }
@@ -181,6 +241,10 @@ public:
   static bool isMainWindowClosing(const QObject* window);
 
 private:
+  // One level of pickInBlockReference over the pick's shared context.
+  void pickLevel(void* context, const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                 const OdGePoint3d* points, int mode, int flags, const OdDbSelectionFilter* filter,
+                 const OdGeMatrix3d& xform, const OdDbObjectIdArray& containers);
 
   kvnServiceRegistry m_registry;
   QSettings* m_settings = nullptr;
@@ -202,7 +266,7 @@ private:
   QMutex m_threadsMutex;
   std::vector<OdSharedPtr<std::thread>> m_adoptedThreads;
   QHash<QString, QTranslator*> m_translators;
-  QStringList m_installedTranslators;
+  QString m_translationsFolder;
   QList<kvnModuleLoadResult> m_moduleResults;
   QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
   bool m_selectionHasSubentities = false;
@@ -212,6 +276,7 @@ private:
   QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
   bool m_selectionFilteringOff = false;
   QSet<QObject*> m_blockedReceivers;
+  kvnExtentsCache m_extents;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
 };
 

@@ -12,12 +12,16 @@
 #include "OdRxDynamicLinker.h"
 #include "OdqMainWindow.h"
 #include "OdqServices.h"
+#include "kvnCustomization.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnOdAppProps.h"
+#include "kvnProgressWindows.h"
 #include "kvnRenderLocker.h"
 #include "kvnUniversalRegistrationQObject.h"
 
 #include <QEvent>
 #include <QThread>
+#include <QUuid>
 
 #include <chrono>
 #include <thread>
@@ -158,4 +162,57 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   qWarning("An event of type %d for an object of another thread was dropped: that thread cannot take it now.",
            static_cast<int>(event->type()));
   return false;
+}
+
+OdDb::UnitsValue kvnApplication::drawingUnits(OdDbDatabase* pDb) const
+{
+  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+OdDbSelectionFilter* kvnApplication::selectionFilter(int key) const
+{
+  if (m_selectionFilteringOff)
+    return nullptr;
+  const OdDbSelectionFilterPtr registered = m_selectionFilters.value(key);
+  return registered.isNull() ? kvnDynamicSelectionFilter::instance() : registered.get();
+}
+
+void kvnApplication::clearSelectionFilter(int key)
+{
+  m_selectionFilters.insert(key, OdDbSelectionFilterPtr());
+}
+
+OdSharedPtr<kvnIProgressWindow> kvnApplication::createProgressWindow(const QString& title, bool flag)
+{
+  return OdSharedPtr<kvnIProgressWindow>(new kvnProgressWindowEx(title, flag));
+}
+
+bool kvnApplication::isHelpDockVisible() const
+{
+  if (!m_mainWindow)
+    return false;
+  QWidget* dock = m_mainWindow->findChild<QWidget*>(QStringLiteral("HelpDockContainer"));
+  return dock && dock->isVisible();
+}
+
+bool kvnApplication::isBackstageVisible() const
+{
+  auto* window = qobject_cast<OdqMainWindow*>(m_mainWindow.data());
+  return window && window->isBackstageVisible();
+}
+
+QString kvnApplication::stableObjectName(QObject* object)
+{
+  if (!object)
+    return QString();
+  if (object->objectName().isEmpty())
+    object->setObjectName(QString::fromLatin1(object->metaObject()->className()) + QUuid::createUuid().toString());
+  return object->objectName();
+}
+
+kvnCustomization* kvnApplication::customization() const
+{
+  auto* carrier = qobject_cast<kvnUniversalRegistrationQObject*>(
+    findService(QString::fromLatin1(kvnCustomization::serviceId())));
+  return carrier ? static_cast<kvnCustomization*>(carrier->moduleObject()) : nullptr;
 }

@@ -10,18 +10,28 @@
 #include "OdDb.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbEntity.h"
 #include "OdDbObject.h"
 #include "OdDbBaseModule.h"
 #include "OdDbSelectionFilter.h"
+#include "OdDbSelectionSet.h"
+#include "OdGsView.h"
+#include "OdGeBoundBlock3d.h"
+#include "OdGeLinearEnt3d.h"
+#include "OdGeMatrix3d.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
+#include "kvnBlockPick.h"
 #include "kvnConversions.h"
 #include "kvnPathVariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
+#include <QRect>
+#include <QUuid>
 #include <QRecursiveMutex>
 #include <QObject>
 #include <QPointer>
@@ -35,6 +45,7 @@
 #include <memory>
 #include <thread>
 
+class OdDbBlockReference;
 class OdDbHostAppServices;
 class QMainWindow;
 class QMenu;
@@ -107,6 +118,16 @@ public:
 
   // The program runs as the viewer of a host program ("/remote:<queue>").
   virtual bool isRemoteMode() const { return false; }
+
+  // A material is used by a layer or an entity of its drawing.
+  virtual bool isMaterialInUse(const OdDbObjectId& materialId)
+  {
+    (void)materialId;
+    return false;
+  }
+  // Redraws a drawing's multi-representation block graphics 200 ms later;
+  // nothing happens for a drawing closed meanwhile.
+  virtual void scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb) { (void)pDb; }
 
   // ---- Names and folders
   // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.
@@ -263,6 +284,12 @@ public:
       thread->join();
   }
 
+  // A setting's text (default when missing) with its path variables expanded.
+  virtual QString settingWithPathVariables(const QString& key, const QString& defaultValue)
+  {
+    return expandPathVariables(settings().value(key, defaultValue).toString());
+  }
+
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
 
 
@@ -295,11 +322,25 @@ public:
     return OdString();
   }
 
+  // The drawing's insertion units; metres without a drawing.
+  virtual OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const
+  {
+    return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+  }
+
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
   // a "DISPUNITS" entry of another class raises the wrong-class error.
   virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { (void)pDb; (void)units; }
 
+  // The object of a text reference ("Model", malformed, unknown, erased: a
+  // null id); nesting prefixes before "|", "$", "&" are ignored. pDb null:
+  // the open drawing of the reference's identity.
+  virtual OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
+  {
+    (void)reference; (void)pDb;
+    return OdDbObjectId();
+  }
   // The text reference of an object: the drawing identity, the class name
   // and the handle joined by "_"; empty for a null id and the block table.
   virtual QString objectReference(const OdDbObjectId& id)
@@ -307,9 +348,22 @@ public:
     (void)id;
     return QString();
   }
-  QString objectReferenceOf(const OdDbObject* pObject)
+  virtual QString objectReferenceOf(const OdDbObject* pObject)
   {
     return pObject ? objectReference(pObject->objectId()) : QString();
+  }
+
+  // The open drawing (or a reference drawing of one) of an object reference
+  // or identity text; null when none.
+  virtual OdDbDatabasePtr databaseFromReference(const QString& reference)
+  {
+    (void)reference;
+    return OdDbDatabasePtr();
+  }
+  virtual OdDbDatabasePtr databaseFromGuid(const QUuid& guid)
+  {
+    (void)guid;
+    return OdDbDatabasePtr();
   }
 
   // A render lock for the caller, who deletes it to unlock; null: no lock.
@@ -322,7 +376,15 @@ public:
   virtual bool isRenderLockPending() const { return false; }
 
   // Selection filters by key; while filtering is off every lookup answers none.
+  // The filter of a key, the default filter for a key without one, null while filtering is off.
+  virtual OdDbSelectionFilter* selectionFilter(int key) const
+  {
+    (void)key;
+    return nullptr;
+  }
   virtual void setSelectionFilter(int key, OdDbSelectionFilter* filter) { (void)key; (void)filter; }
+  // Later lookups of the key get the default filter.
+  virtual void clearSelectionFilter(int key) { (void)key; }
   virtual void setSelectionFilteringOff(bool off) { (void)off; }
 
   // The physics and GPU renderers' session reactors, while entities rebuild.
@@ -366,11 +428,21 @@ public:
   virtual QStringList projectHistory() const { return QStringList(); }
   QStringList recentProjectFiles() const { return projectHistory(); }
 
+  // Events for the receiver are dropped while blocked.
+  virtual void setEventBlock(QObject* receiver, bool block) { (void)receiver; (void)block; }
+
   // The busy progress window over parent (the main window when null): it
   // closes itself once *done is true; a cancel button only with a callback.
   virtual void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)
   {
     (void)label; (void)done; (void)cancel; (void)parent;
+  }
+
+  // A new "please wait" window; deleted with the last copy of the pointer.
+  virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)
+  {
+    (void)title; (void)flag;
+    return OdSharedPtr<kvnIProgressWindow>();
   }
 
   // The path variables of a text replaced (kvnPathVariables.h), "/" as the
@@ -386,10 +458,47 @@ public:
 
   virtual QString emptyString() const { return QString(); }
 
+  // The active viewport shows a 2D representation of multi-representation blocks.
+  virtual bool activeViewportShows2D(OdDbDatabase* pDb)
+  {
+    (void)pDb;
+    return false;
+  }
+  // A block reference or definition of a multi-representation block
+  // ("kvnDbXBlock"); the block's entity into pXBlock when given.
+  virtual bool isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock = nullptr)
+  {
+    (void)referenceId; (void)pXBlock;
+    return false;
+  }
+  virtual bool isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock = nullptr)
+  {
+    (void)recordId; (void)pXBlock;
+    return false;
+  }
+
+  // The main window's help dock and backstage view are shown.
+  virtual bool isHelpDockVisible() const { return false; }
+  virtual bool isBackstageVisible() const { return false; }
+
   // Checks a drawing's insertion units: decimal linear units for feet,
   // millimetres, centimetres, metres, kilometres and yards; a warning box
   // for units the program does not work in. Inches are left alone.
   virtual void checkDrawingUnits(OdDbDatabase* pDb) { (void)pDb; }
+
+  // Units per metre of the target over those of the source (inches, feet,
+  // millimetres, centimetres, kilometres, yards; any other unit counts as metres).
+  virtual double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const
+  {
+    (void)from; (void)to;
+    return 1.0;
+  }
+  // Scales model space from one unit to the other, multi-representation
+  // block references left alone; units outside the table are refused with a warning.
+  virtual void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to)
+  {
+    (void)pDb; (void)from; (void)to;
+  }
 
   // Hands a drawing's images, textures and light profiles to the copies into
   // the project folders of its identity; nothing without a project manager.
@@ -404,6 +513,86 @@ public:
     (void)pDb; (void)unloadFirst;
   }
 
+  // Every entity of every block (model space first), each block walked on its own.
+  virtual void visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
+  {
+    (void)pDb; (void)visitor;
+  }
+  // One block's entities with their transform, into nested references when asked.
+  virtual void walkBlockEntities(const OdDbObjectId& blockId,
+                                 const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
+                                 bool nested)
+  {
+    (void)blockId; (void)visitor; (void)nested;
+  }
+  // Waits until the file exists, at most timeout ms.
+  virtual bool waitForFile(const QString& path, int timeout, bool watch)
+  {
+    (void)path; (void)timeout; (void)watch;
+    return false;
+  }
+  // The entities inside a block reference under a pick (mode 0 point, 2
+  // window, 3 crossing; flags bit 0: into nested references), appended to
+  // candidates unordered. Errors of the test reach the caller after all threads ended.
+  virtual void pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                                    const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
+                                    OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
+                                    std::function<bool(const int&)> stop, OdDbObjectIdArray* containers)
+  {
+    (void)view; (void)pReference; (void)pointCount; (void)points; (void)mode; (void)flags; (void)pFilter; (void)xform;
+    (void)candidates; (void)stop; (void)containers;
+  }
+
+  // Selection through a view (the program's traversal; a plain application
+  // selects through the view directly).
+  virtual void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                              OdGsView::SelectionMode mode, int flag)
+  {
+    (void)flag;
+    if (pView)
+      pView->select(points, count, pReactor, mode);
+  }
+  virtual void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                          OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                          std::function<bool(const int&)> callback)
+  {
+    (void)callback;
+    if (pView)
+      pView->select(points, count, pReactor, mode);
+  }
+  // OdDbSelectionSet::select in a viewport.
+  virtual OdDbSelectionSetPtr selectInViewport(const OdDbObjectId& viewportId, int count, const OdGePoint3d* points,
+                                               OdDbVisualSelection::Mode mode,
+                                               OdDbVisualSelection::SubentSelectionMode subentMode,
+                                               const OdRxObject* pFilter)
+  {
+    return OdDbSelectionSet::select(viewportId, count, points, mode, subentMode, pFilter);
+  }
+
+  // The hit of a pick line on an entity's box (or the curve itself).
+  virtual bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                            OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex)
+  {
+    (void)pEntity; (void)modelToWorld; (void)line; (void)hit; (void)normal; (void)marker; (void)mutex;
+    return false;
+  }
+  // An entity under a device rectangle (mode 0 point, 2 window, 3 crossing);
+  // the hit point under marker 0 of hits.
+  virtual bool entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
+                                  const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d& line,
+                                  QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex)
+  {
+    (void)pEntity; (void)rectangle; (void)modelToWorld; (void)worldToDevice; (void)mode; (void)line; (void)hits;
+    (void)mutex;
+    return false;
+  }
+  // An entity's extents from the per-drawing cache, through the transform.
+  virtual bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                                 QRecursiveMutex* mutex)
+  {
+    (void)pObject; (void)xform; (void)box; (void)mutex;
+    return false;
+  }
   // Forgets an object's cached extents (under the caller's mutex when given).
   virtual void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
   {

@@ -18,3 +18,13 @@ void kvnDbFbxUninitApp()
   kvnDbFbxSceneWrapper::rxUninit();
   kvnDbFbxSceneDescriptor::rxUninit();
 }
+
+void kvnDbFbxInitApp(kvnDbCoreModule&)
+{
+  kvnDbFbxInitApp();
+}
+
+void kvnDbFbxUninitApp(kvnDbCoreModule&)
+{
+  kvnDbFbxUninitApp();
+}

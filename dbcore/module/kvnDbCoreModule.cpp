@@ -1,18 +1,226 @@
-// The module object of kvnDbCore ("kvnDbCore.tx"): the main program loads it by
-// name at start-up.
-#include "OdRxModule.h"
+#include "kvnDbCoreModule.h"
+
+#include "IkvnAppProps.h"
+#include "IkvnApplication.h"
+
+#include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxOverrule.h"
+
+#include <QtGlobal>
 
 namespace {
 
-class kvnDbCoreModule : public OdRxModule
+kvnDbCoreModule* g_instance = nullptr;
+
+void checkEntityClass(kvnDbCoreModule&)
 {
-public:
-  // The classes, commands and services of the module register here with their subsystem.
-  void initApp() override {}
-  // Undoes initApp in reverse order.
-  void uninitApp() override {}
+  if (!OdDbEntity::desc())
+    throw OdError(eNotInitializedYet);
+}
+
+// Prerequisites: loaded not silently and locked once more until uninitApp.
+template <const OdChar* (*Name)()>
+void lockModule(kvnDbCoreModule&)
+{
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(Name(), false);
+  if (module.isNull())
+    throw OdError(eFileNotFound);
+  module->addRef();
+}
+
+template <const OdChar* (*Name)()>
+void releaseModule(kvnDbCoreModule&)
+{
+  OdRxModulePtr module = odrxDynamicLinker()->getModule(Name());
+  if (!module.isNull())
+    module->release();
+}
+
+const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
+const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
+const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void setApplicationVariables(kvnDbCoreModule&)
+{
+  if (IkvnAppProps* props = kvnFindService<IkvnAppProps>())
+  {
+    props->setValue(OD_T("Vars/XDWGFADECTL"), OdVariant(OdInt16(0)), OD_T("int"));
+    props->setValue(OD_T("Vars/XCLIPFRAME"), OdVariant(OdInt16(0)), OD_T("int"));
+  }
+}
+
+// Grip application data shared by the grip utilities of several modules.
+OdRxClass* g_gripAppDataWrapper = nullptr;
+
+void registerGripAppDataWrapper(kvnDbCoreModule&)
+{
+  if (odrxGetClass(OD_T("GripAppDataWrapper")))
+    throw OdError(eExtendedError);
+  g_gripAppDataWrapper = newOdRxClass(OD_T("GripAppDataWrapper"), OdRxObject::desc());
+}
+
+void unregisterGripAppDataWrapper(kvnDbCoreModule&)
+{
+  OdRxClass* cls = g_gripAppDataWrapper;
+  g_gripAppDataWrapper = nullptr;
+  if (!cls || odrxGetClass(OD_T("GripAppDataWrapper")) != cls)
+    throw OdError(eNotInitializedYet);
+  deleteOdRxClass(cls);
+}
+
+void switchOverrulingOn(kvnDbCoreModule&)
+{
+  OdRxOverrule::setIsOverruling(true);
+}
+
+// The stack is kept from here on: the module may be unloaded while the run
+// time goes down, when the registry no longer answers.
+OdEdCommandStackPtr g_commandStack;
+
+void addCommands(kvnDbCoreModule& module)
+{
+  OdEdCommandStackPtr stack = odedRegCmds();
+  const OdArray<OdEdCommand*>& all = module.commands().all();
+  unsigned added = 0;
+  try
+  {
+    for (; added < all.size(); ++added)
+      stack->addCommand(all[added]);
+  }
+  catch (...)
+  {
+    for (unsigned i = 0; i < added; ++i)
+      stack->removeCmd(all[i]->groupName(), all[i]->globalName());
+    throw;
+  }
+  g_commandStack = stack;
+}
+
+// In the order they were added, each by its own group and name.
+void removeCommands(kvnDbCoreModule& module)
+{
+  OdEdCommandStackPtr stack = g_commandStack;
+  g_commandStack.release();
+  if (stack.isNull())
+    return;
+  for (OdEdCommand* command : module.commands().all())
+    stack->removeCmd(command->groupName(), command->globalName());
+}
+
+const std::vector<kvnDbCoreStep> g_steps = {
+  {"entity class check", &checkEntityClass, nullptr},
+  {"OdDbSpline grip points extension", nullptr, nullptr},
+  {"OdDbLight grip points extension", nullptr, nullptr},
+  {"OdDbCurve curve extension", nullptr, nullptr},
+  {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
+  {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
+  {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
+  {"application variables XDWGFADECTL and XCLIPFRAME", &setApplicationVariables, nullptr},
+  {"OdDbPBSplineGripAppData class", nullptr, nullptr},
+  {"spline property source", nullptr, nullptr},
+  {"kvnDbXSpline class and property source", nullptr, nullptr},
+  {"kvnDbXBlock class", nullptr, nullptr},
+  {"kvnDbXNurbs class", nullptr, nullptr},
+  {"xBlock property-source provider", nullptr, nullptr},
+  {"kvnDbPitchedRoof class", nullptr, nullptr},
+  {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
+  {"GenericGripData class", nullptr, nullptr},
+  {"pitched-roof property provider", nullptr, nullptr},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
+  {"kvnDragTracker class", nullptr, nullptr},
+  {"3D, text, multiline text and entity property providers", nullptr, nullptr},
+  {"raster-image property source", nullptr, nullptr},
+  {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
+  {"kvnDbPolyShapeBase class", nullptr, nullptr},
+  {"kvnDbLawn class and property sources", nullptr, nullptr},
+  {"kvnDbPolyShape class and property sources", nullptr, nullptr},
+  {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
+  {"light property source", nullptr, nullptr},
+  {"spawner property source", nullptr, nullptr},
+  {"hatch property source", nullptr, nullptr},
+  {"kvnDbPolyMesh class", nullptr, nullptr},
+  {"kvnDbIfcReprProxy class", nullptr, nullptr},
+  {"FBX scene classes, manager and property-source provider", nullptr, nullptr},
+  {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
+  {"view data collector and mesh reducer devices", nullptr, nullptr},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
+  {"overruling switched on", &switchOverrulingOn, nullptr},
+  {"raster-image draw overrule", nullptr, nullptr},
+  {"polyline draw overrule", nullptr, nullptr},
+  {"IFC-proxy property-source factory", nullptr, nullptr},
+  {"commands", &addCommands, &removeCommands},
 };
 
+QString errorText(const char* step)
+{
+  return QStringLiteral("kvnDbCore: step \"%1\"").arg(QString::fromLatin1(step));
+}
+
 } // namespace
+
+kvnDbCoreModule::kvnDbCoreModule()
+{
+  g_instance = this;
+}
+
+kvnDbCoreModule::~kvnDbCoreModule()
+{
+  if (g_instance == this)
+    g_instance = nullptr;
+}
+
+const std::vector<kvnDbCoreStep>& kvnDbCoreModule::steps()
+{
+  return g_steps;
+}
+
+kvnDbCoreModule* kvnDbCoreModule::instance()
+{
+  return g_instance;
+}
+
+void kvnDbCoreModule::initApp()
+{
+  m_stepsDone = 0;
+  try
+  {
+    for (; m_stepsDone < g_steps.size(); ++m_stepsDone)
+      if (g_steps[m_stepsDone].init)
+        g_steps[m_stepsDone].init(*this);
+  }
+  catch (...)
+  {
+    qWarning("%s failed; the steps before it are taken back", qPrintable(errorText(g_steps[m_stepsDone].name)));
+    uninitApp();
+    throw;
+  }
+}
+
+void kvnDbCoreModule::uninitApp()
+{
+  while (m_stepsDone > 0)
+  {
+    const kvnDbCoreStep& step = g_steps[--m_stepsDone];
+    if (!step.uninit)
+      continue;
+    try
+    {
+      step.uninit(*this);
+    }
+    catch (const OdError& error)
+    {
+      qWarning("%s could not be undone: %s", qPrintable(errorText(step.name)),
+               qPrintable(error.description().toQString()));
+    }
+    catch (...)
+    {
+      qWarning("%s could not be undone", qPrintable(errorText(step.name)));
+    }
+  }
+}
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnDbCoreModule);

@@ -1,13 +1,20 @@
 #include "kvnPropPalette.h"
 
+#include "IkvnApplication.h"
+#include "IkvnPropPaletteFactory.h"
+
 #include <QHeaderView>
 #include <QHash>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 kvnPropPalette::kvnPropPalette(QWidget* parent)
   : QDockWidget(tr("Properties"), parent)
-  , m_tree(new QTreeWidget(this))
+  , m_pages(new QStackedWidget(this))
+  , m_tree(new QTreeWidget(m_pages))
 {
   setObjectName(QStringLiteral("kvnPropPalette"));
   m_tree->setColumnCount(2);
@@ -15,7 +22,8 @@ kvnPropPalette::kvnPropPalette(QWidget* parent)
   m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
-  setWidget(m_tree);
+  m_pages->addWidget(m_tree);
+  setWidget(m_pages);
   connect(m_tree, &QTreeWidget::itemChanged, this, &kvnPropPalette::onItemChanged);
 }
 
@@ -23,9 +31,35 @@ namespace {
 const int kKeyRole = Qt::UserRole;
 }
 
+bool kvnPropPalette::showSystemPalette(OdPropSource* source, int objectCount)
+{
+  IkvnPropPaletteFactory* factory = kvnFindService<IkvnPropPaletteFactory>();
+  if (!factory)
+    return false;
+  if (!m_systemPalette)
+  {
+    m_paletteHost = new QWidget(m_pages);
+    QVBoxLayout* layout = new QVBoxLayout(m_paletteHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_count = new QLabel(m_paletteHost);
+    m_count->setObjectName(QStringLiteral("kvnPropPaletteCount"));
+    layout->addWidget(m_count);
+    m_systemPalette = factory->createPropertyPalette(nullptr, QStringLiteral("Properties"), m_paletteHost);
+    if (!m_systemPalette)
+      return false;
+    m_pages->addWidget(m_paletteHost);
+  }
+  m_pages->setCurrentWidget(m_paletteHost);
+  m_count->setText(objectCount == 0 ? tr("No selection") : tr("%n objects selected", nullptr, objectCount));
+  m_count->setVisible(objectCount != 1);
+  factory->setPaletteSource(m_systemPalette, objectCount == 1 ? source : nullptr);
+  return true;
+}
+
 void kvnPropPalette::setProperties(const QList<kvnPropSystem::PropertyRow>& rows)
 {
   m_filling = true;
+  m_pages->setCurrentWidget(m_tree);
   m_tree->clear();
   QHash<QString, QTreeWidgetItem*> items;
   for (const kvnPropSystem::PropertyRow& row : rows)
@@ -65,6 +99,7 @@ void kvnPropPalette::onItemChanged(QTreeWidgetItem* item, int column)
 void kvnPropPalette::setRows(const QList<kvnPropSystem::Row>& rows)
 {
   m_filling = true;
+  m_pages->setCurrentWidget(m_tree);
   m_tree->clear();
   if (rows.isEmpty())
   {

@@ -7,6 +7,7 @@
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
+#include "OdPropSource.h"
 #include "kvnCallJournal.h"
 
 #include "OdDbEntity.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QSet>
+#include <QTextStream>
 
 namespace {
 
@@ -84,6 +86,31 @@ public:
 private:
   kvnPropSystem* m_owner;
   QSet<const OdDbDatabase*> m_watched;
+};
+
+// The shown object as a property source of the system's palette: its
+// description with the values the templates give, edits written back
+// through the property services.
+class kvnPropSystem::ShownObjectSource : public OdPropSource
+{
+public:
+  explicit ShownObjectSource(kvnPropSystem* owner) : m_owner(owner) {}
+  bool getPropertyValuesXml(OdString& xml) override
+  {
+    // Read again: after an accepted edit the palette asks for the new values.
+    m_owner->describeShownObject();
+    if (m_owner->m_description.isEmpty())
+      return false;
+    xml += OdString::fromQString(m_owner->m_description);
+    return true;
+  }
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t&) override
+  {
+    return m_owner->writeEdit(path.toQString(), value.toQString()).isEmpty();
+  }
+
+private:
+  kvnPropSystem* m_owner;
 };
 
 QString kvnPropSystem::registration()
@@ -195,6 +222,11 @@ void kvnPropSystem::showRows()
     });
     window->addDockWidget(Qt::RightDockWidgetArea, m_palette);
   }
+  if (!m_source)
+    m_source.reset(new ShownObjectSource(this));
+  // The system's palette when the program offers one; the plain list otherwise.
+  if (m_palette->showSystemPalette(m_properties.isEmpty() ? nullptr : m_source.get(), m_rows.size()))
+    return;
   if (!m_properties.isEmpty())
     m_palette->setProperties(m_properties);
   else
@@ -204,6 +236,7 @@ void kvnPropSystem::showRows()
 void kvnPropSystem::describeShownObject()
 {
   m_properties.clear();
+  m_description.clear();
   m_shownObject = OdDbObjectId();
   OdPropServices* services = getPropServices();
   if (!services || m_shown.isNull() || m_shown->numEntities() != 1)
@@ -251,9 +284,31 @@ void kvnPropSystem::describeShownObject()
       if (!evaluated)
         row.value.clear();
       row.editable = evaluated && e.attribute(QStringLiteral("Enabled")) != QLatin1String("false");
+      e.setAttribute(QStringLiteral("Value"), row.value);
+      if (!row.editable)
+        e.setAttribute(QStringLiteral("ReadOnly"), QStringLiteral("true"));
     }
     m_properties.append(row);
   }
+  // What the palette shows: the labels of the rows, and elements that hold
+  // others as categories.
+  QSet<QString> parents;
+  for (const PropertyRow& row : m_properties)
+    parents.insert(row.path);
+  QString text;
+  QTextStream stream(&text);
+  int i = 0;
+  for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i)
+  {
+    const PropertyRow& row = m_properties.at(i);
+    if (e.attribute(QStringLiteral("VisibleName")).isEmpty())
+      e.setAttribute(QStringLiteral("VisibleName"), row.label);
+    if (!e.hasAttribute(QStringLiteral("Type")) && parents.contains(row.key))
+      e.setAttribute(QStringLiteral("Type"), QStringLiteral("category"));
+    e.save(stream, 0);
+  }
+  stream.flush();
+  m_description = text;
 }
 
 QString kvnPropSystem::storedText(const PropertyRow& row, const QString& shown) const
@@ -283,6 +338,14 @@ QString kvnPropSystem::storedText(const PropertyRow& row, const QString& shown) 
 }
 
 QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
+{
+  const QString message = writeEdit(key, shown);
+  // The row shows the object's value again, changed or not.
+  refreshPalette(m_shownDb, true);
+  return message;
+}
+
+QString kvnPropSystem::writeEdit(const QString& key, const QString& shown)
 {
   OdPropServices* services = getPropServices();
   auto it = std::find_if(m_properties.cbegin(), m_properties.cend(), [&key](const PropertyRow& r) { return r.key == key; });
@@ -323,8 +386,6 @@ QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
   if (kvnCallJournal::isEnabled())
     kvnCallJournal::record(kModule, QStringLiteral("applyEdit"),
                            QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
-  // The row shows the object's value again, changed or not.
-  refreshPalette(m_shownDb, true);
   return message;
 }
 

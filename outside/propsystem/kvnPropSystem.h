@@ -97,6 +97,8 @@ public:
   // Hands the shown text of a row of the shown object to the property
   // services; the message of a refusal, empty when the object took it.
   QString applyEdit(const QString& key, const QString& shown);
+  // The shown object's description with its values as the palette shows them.
+  QString shownDescription() const { return m_description; }
   // The dock, while a main window hosts it.
   kvnPropPalette* palette() const;
 
@@ -122,6 +124,8 @@ private:
   void showRows();
   void describeShownObject();
   QString storedText(const PropertyRow& row, const QString& shown) const;
+  QString writeEdit(const QString& key, const QString& shown);
+  class ShownObjectSource;
 
   kvnValueConverterRegistry m_converters;
   QHash<OdRxObject*, DrawingState> m_states;
@@ -130,6 +134,8 @@ private:
   QList<Row> m_rows;
   OdDbObjectId m_shownObject;
   QList<PropertyRow> m_properties;
+  QString m_description;
+  std::unique_ptr<ShownObjectSource> m_source;
   QPointer<kvnPropPalette> m_palette;
   std::unique_ptr<DatabaseWatch> m_pWatch;
 };

@@ -4,6 +4,8 @@
 
 #include "kvnTestSupport.h"
 
+#include <QDomElement>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,157 @@ TEST(XmlStoreConversions, VariantsConvertAsTheStoreReadsThem)
   EXPECT_EQ(variantToUnsigned(QVariant(QStringLiteral("12"))), 12u);
   EXPECT_EQ(variantToUnsigned(QVariant(QStringLiteral("-3"))), 0u);
   EXPECT_EQ(variantToUnsigned(QVariant(-1)), 4294967295u);
+}
+
+TEST(XmlDocument, TextsWithRootTagAndPathPrefixIndexOnlyWhatIsBelowThePrefix)
+{
+  OdqXmlUtils doc;
+  const QString text = QStringLiteral(
+    "<Object><Property Path='' Name='P' Type='category'/><Property Path='P' Name='x' Value='1'/>"
+    "<Property Path='' Name='Px' Value='2'/><Property Path='Q' Name='y' Value='3'/></Object>");
+  EXPECT_EQ(doc.loadFromString(text, QStringLiteral("P"), QStringLiteral("Object")), QString());
+  EXPECT_TRUE(doc.hasDocument());
+  EXPECT_TRUE(doc.filePath().isEmpty());
+  EXPECT_EQ(doc.propertyPaths(), (QStringList{QStringLiteral("P"), QStringLiteral("P/x")}));
+
+  // Another root tag than the one expected indexes nothing.
+  EXPECT_EQ(doc.loadFromString(QStringLiteral("<Properties><Property Name='a'/></Properties>")), QString());
+  EXPECT_TRUE(doc.propertyPaths().isEmpty());
+
+  // A broken text is refused with the parser's place, the document stays.
+  EXPECT_EQ(doc.loadFromString(text, QString(), QStringLiteral("Object")), QString());
+  const QString error = doc.loadFromString(QStringLiteral("<Object><Property Name='a'></Object>"));
+  EXPECT_TRUE(error.contains(QStringLiteral(" - at line 1 column"))) << error.toStdString();
+  EXPECT_EQ(doc.propertyPaths().size(), 4);
+  // Nesting far deeper than any description is refused before it is parsed.
+  const QString deep = QStringLiteral("<Object>") + QStringLiteral("<a>").repeated(100000) + QStringLiteral("</Object>");
+  EXPECT_FALSE(doc.loadFromString(deep).isEmpty());
+  EXPECT_EQ(doc.propertyPaths().size(), 4);
+}
+
+TEST(XmlDocument, SkipBaseHidesEarlierDefinitionsAndLeavesTheDocument)
+{
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFromString(QStringLiteral(
+              "<Properties><Property Path='' Name='A' Value='first'/><Property Path='A' Name='x' Value='1'/>"
+              "<Property Path='' Name='AB' Value='ab'/><Property Path='' Name='A' Value='second' SkipBase='true'/>"
+              "<Property Path='' Name='N' Value='new' SkipBase='1'/></Properties>")),
+            QString());
+  EXPECT_EQ(doc.propertyPaths(), (QStringList{QStringLiteral("A"), QStringLiteral("A/x"), QStringLiteral("AB"),
+                                              QStringLiteral("N")}));
+  EXPECT_EQ(doc.findElement(QStringLiteral("A")).attribute(QStringLiteral("Skip")), QStringLiteral("true"));
+  EXPECT_EQ(doc.findElement(QStringLiteral("A/x")).attribute(QStringLiteral("Skip")), QStringLiteral("true"));
+  EXPECT_FALSE(doc.findElement(QStringLiteral("AB")).hasAttribute(QStringLiteral("Skip")));
+  EXPECT_FALSE(doc.findElement(QStringLiteral("N")).hasAttribute(QStringLiteral("Skip")));
+  EXPECT_EQ(doc.document().elementsByTagName(QStringLiteral("Property")).count(), 4);
+}
+
+TEST(XmlDocument, SetVariableCreatesHiddenEntriesAndConvertsFromTheValuesOwnType)
+{
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFromString(QStringLiteral(
+              "<Properties><Property Path='Vars' Name='fill' Type='colorref' Value='0x000000'/>"
+              "<Property Path='Vars' Name='alias' Type='ref' Value='Vars/fill'/></Properties>")),
+            QString());
+  EXPECT_TRUE(doc.setVariable(OD_T("Vars/new"), OdVariant(OdInt32(7)), OD_T("Int")));
+  const QDomElement created = doc.findElement(QStringLiteral("Vars/new"));
+  EXPECT_EQ(created.attribute(QStringLiteral("Type")), QStringLiteral("int"));
+  EXPECT_EQ(created.attribute(QStringLiteral("Hidden")), QStringLiteral("true"));
+  EXPECT_EQ(doc.propertyPaths().last(), QStringLiteral("Vars/new"));
+  EXPECT_FALSE(doc.setVariable(OD_T("Vars/other"), OdVariant(OdInt32(1)), OD_T("")));
+  EXPECT_FALSE(doc.setVariable(OD_T("lonely"), OdVariant(OdInt32(1)), OD_T("int")));
+  EXPECT_TRUE(doc.isModified());
+
+  struct Case { OdVariant value; const char* stored; };
+  const Case cases[] = {
+    {OdVariant(OdString(OD_T("0xFFFFFF"))), "0xffffff"},
+    {OdVariant(OdInt32(255)), "0x0000ff"},
+    {OdVariant(OdInt64(0x123456)), "0x123456"},
+    {OdVariant(true), "0x000001"},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_TRUE(doc.setVariable(OD_T("Vars/alias"), c.value, OD_T("")));
+    EXPECT_EQ(doc.findElement(QStringLiteral("Vars/fill")).attribute(QStringLiteral("Value")),
+              QString::fromLatin1(c.stored));
+  }
+  OdVariant read;
+  EXPECT_TRUE(doc.findVariable(OD_T("Vars/new"), read));
+  EXPECT_EQ(read.getInt32(), 7);
+  EXPECT_EQ(doc.propertyKind(QStringLiteral("Vars/alias")), 6011);
+}
+
+TEST(XmlDocument, SaveAsAndReadBack)
+{
+  QTemporaryDir dir;
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFromString(QStringLiteral("<Properties><Property Path='V' Name='a' Value='1'/></Properties>")),
+            QString());
+  ASSERT_TRUE(doc.setVariable(OD_T("V/a"), OdVariant(OdString(OD_T("two & three"))), OD_T("")));
+  const QString target = dir.filePath(QStringLiteral("sub/out.xml"));
+  EXPECT_TRUE(doc.saveAs(target));
+  EXPECT_TRUE(doc.isModified()) << "saveAs leaves the modified flag";
+  EXPECT_TRUE(doc.filePath().isEmpty());
+
+  OdqXmlUtils back;
+  ASSERT_EQ(back.loadFile(target), QString());
+  QVariant value;
+  ASSERT_TRUE(back.findVariable(QStringLiteral("V/a"), value));
+  EXPECT_EQ(value.toString(), QStringLiteral("two & three"));
+  EXPECT_TRUE(back.save()) << "an unmodified document saves at once";
+}
+
+TEST(XmlDocument, WritableCopiesOfBuiltInDocumentsKeepTheUsersValues)
+{
+  const QString builtIn = QStringLiteral(":/xmlstore-tests/builtin.xml");
+  const QString copyPath = OdqXmlUtils::writableCopyPath(builtIn, false);
+  EXPECT_NE(copyPath, builtIn);
+  EXPECT_EQ(OdqXmlUtils::writableCopyPath(QStringLiteral("/tmp/plain.xml"), true), QStringLiteral("/tmp/plain.xml"));
+
+  {
+    OdqXmlUtils doc;
+    ASSERT_EQ(doc.loadFile(QStringLiteral("qrc:/xmlstore-tests/builtin.xml"), true), QString());
+    ASSERT_TRUE(doc.setVariable(OD_T("Vars/grid"), OdVariant(OdInt32(25)), OD_T("")));
+    ASSERT_TRUE(doc.setVariable(OD_T("Vars/mine"), OdVariant(OdString(OD_T("kept"))), OD_T("string")));
+    ASSERT_TRUE(doc.save());
+  }
+  const QByteArray written = kvn::testing::readFile(copyPath);
+  EXPECT_TRUE(written.contains("BaseSize=\"" + QByteArray::number(QFileInfo(builtIn).size()) + "\""));
+
+  // The copy of this very built-in file is what loads.
+  {
+    OdqXmlUtils doc;
+    ASSERT_EQ(doc.loadFile(builtIn, true), QString());
+    QVariant grid;
+    ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/grid"), grid));
+    EXPECT_EQ(grid.toInt(), 25);
+    EXPECT_FALSE(doc.isModified());
+  }
+
+  // The program was updated (the stamp no longer matches): the built-in
+  // document loads with the user's values in it, the old copy stays beside it.
+  QByteArray stale = written;
+  stale.replace("BaseSize=\"", "BaseSize=\"9");
+  kvn::testing::writeFile(copyPath, stale);
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFile(builtIn, true), QString());
+  QVariant grid, snap, mine;
+  ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/grid"), grid));
+  EXPECT_EQ(grid.toInt(), 25);
+  ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/snap"), snap));
+  EXPECT_EQ(snap, QVariant(true));
+  ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/mine"), mine));
+  EXPECT_EQ(mine.toString(), QStringLiteral("kept"));
+  EXPECT_EQ(kvn::testing::readFile(copyPath + QStringLiteral(".old")), stale);
+  EXPECT_TRUE(doc.isModified());
+  ASSERT_TRUE(doc.save());
+  EXPECT_TRUE(kvn::testing::readFile(copyPath).contains("BaseSize=\"" + QByteArray::number(QFileInfo(builtIn).size()) + "\""));
+
+  // A copy that does not parse is not dropped either.
+  kvn::testing::writeFile(copyPath, "<Properties><Property");
+  OdqXmlUtils again;
+  ASSERT_EQ(again.loadFile(builtIn, true), QString());
+  EXPECT_EQ(kvn::testing::readFile(copyPath + QStringLiteral(".old")), QByteArray("<Properties><Property"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "OdqHostBoxes.h"
 #include "OdqMainWindow.h"
 #include "OdqServices.h"
+#include "kvnFakeConsole.h"
 #include "kvnProgressWindows.h"
 
 #include "OdDbDictionary.h"
@@ -187,6 +188,36 @@ TEST(OdqMainWindow, closingWithoutDrawingsSavesTheSystemVariables)
   EXPECT_EQ(app()->settings().value("24.1/vars/td/PICKBOX").toString(), QString("6"));
   window.reset();
   services->restoreSystemVariableDefaults();
+}
+
+// A console with one drawing open.
+class OneDrawingConsole : public kvnFakeConsole
+{
+public:
+  OdDbDatabase* drawing = nullptr;
+  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = { drawing }; }
+};
+
+TEST(OdqMainWindow, closingWithADrawingOpenLeavesTheVariablesToTheQuit)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  OneDrawingConsole console;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  console.drawing = pDb.get();
+  ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
+  OdqServices::instance()->setPICKBOX(7);
+  app()->settings().remove("24.1/vars/td/PICKBOX");
+  window->show();
+  EXPECT_FALSE(window->close());
+  EXPECT_FALSE(app()->settings().contains("24.1/vars/td/PICKBOX"));
+  EXPECT_EQ(console.last.text, QString("^C^C quit"));
+  EXPECT_FALSE(console.last.echo);
+  app()->unregisterService("kvn.IConsole", &console);
+  window->setProperty("IsClosing", true);
+  window.reset();
+  OdqServices::instance()->restoreSystemVariableDefaults();
 }
 
 TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWorker)

@@ -1,6 +1,7 @@
 #include "TMeshBuilder.h"
 
 #include "TMeshChecks.h"
+#include "TConstraintOracle.h"
 #include "TMeshOracle.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,12 @@ TEST(TMeshBuilder, TriangulationCases)
     tiny.push_back(P(100.55 + u(rng), 7.35 + u(rng)));
   for (int i = 0; i < 16; ++i)
     cocircular.push_back(P(50 + 10 * std::cos(i * M_PI / 8), 50 + 10 * std::sin(i * M_PI / 8)));
+  std::vector<OdGePoint3d> surveyed; // survey coordinates: large values, small extent, a lattice inside
+  for (int i = 0; i < 150; ++i)
+    surveyed.push_back(P(512345.25 + 10 * u(rng), 5401234.75 + 10 * u(rng)));
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      surveyed.push_back(P(512346.0 + i * 0.5, 5401235.0 + j * 0.5));
   const Case cases[] = {
       {"three points stay untriangulated", {P(0, 0), P(1, 0), P(0, 1)}, false, 3, 0},
       {"a close pair merges to three", {P(0, 0), P(1, 0), P(0, 1), P(1.005, 0.005)}, false, 3, 0},
@@ -135,6 +142,8 @@ TEST(TMeshBuilder, TriangulationCases)
       {"cocircular ring", cocircular, false, 16, 14},
       {"tiny input away from the origin", tiny, true, 33, -1},
       {"tiny input, no enclosing vertices", tiny, false, 30, -1},
+      {"survey coordinates", surveyed, false, 214, -1},
+      {"survey coordinates with the enclosing vertices", surveyed, true, 217, -1},
   };
   for (const Case& c : cases) {
     TMeshBuilder b;
@@ -360,6 +369,42 @@ TEST(TMeshBuilder, ConstraintCases)
   }
 }
 
+TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
+{
+  // From the same mesh, each segment gives the same vertices and the same set
+  // of triangles as the step run over every triangle.
+  for (unsigned seed : {41u, 42u, 43u}) {
+    for (bool drape : {false, true}) {
+      TMeshBuilder b;
+      randomPoints(b, 600, seed);
+      ASSERT_TRUE(b.triangulate(true, true));
+      std::mt19937 rng(seed * 7);
+      std::uniform_real_distribution<double> u(0, 1000);
+      TSegmentContext ctx;
+      for (int i = 0; i < 25; ++i) {
+        const OdGePoint3d p(u(rng), u(rng), 3), q(u(rng), u(rng), 8);
+        toracle::Mesh ref = toracle::copyOf(b);
+        b.insertConstraintSegment(ctx, p, q, drape);
+        toracle::segment(ref, p, q, drape);
+        ASSERT_EQ(b.vertexCount(), static_cast<int>(ref.v.size()) - 1) << "seed " << seed << " segment " << i;
+        for (int v = 1; v <= b.vertexCount(); ++v) {
+          ASSERT_EQ(b.vertex(v).x, ref.v[static_cast<size_t>(v)].x) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).y, ref.v[static_cast<size_t>(v)].y) << "vertex " << v;
+          ASSERT_EQ(b.vertex(v).z, ref.v[static_cast<size_t>(v)].z) << "vertex " << v;
+        }
+        std::set<std::array<int, 3>> theirs;
+        for (size_t k = 1; k < ref.t.size(); ++k) {
+          auto t = ref.t[k];
+          std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+          theirs.insert(t);
+        }
+        ASSERT_EQ(describe(triangleSet(b), theirs), "") << "seed " << seed << " segment " << i;
+      }
+      EXPECT_EQ(validMesh(b), "");
+    }
+  }
+}
+
 TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
 {
   TMeshBuilder b;
@@ -427,6 +472,27 @@ TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
   EXPECT_EQ(validMesh(b), "");
   EXPECT_EQ(segmentIsChain(b, P(-3, 0.0012), P(3, 0.0012)), "");
   EXPECT_NEAR(planArea(b), area, 1e-9);
+}
+
+TEST(TMeshBuilder, AnEndAtAVertexNearAnotherTrianglesEdgeLeavesThatTriangle)
+{
+  // Vertex 3 lies 0.0009 above the edge 1-2 of triangle 1 (a sliver, 2, holds
+  // it): a segment from it must not split triangle 1 as if it lay on that edge.
+  TMeshBuilder b;
+  for (const OdGePoint3d& p : {P(0, 0), P(10, 0), P(5, 0.0009), P(5, -5), P(5, 5)})
+    b.addVertex(p.x, p.y, 0);
+  for (std::array<int, 3> t : {std::array<int, 3>{1, 2, 4}, {1, 3, 2}, {1, 5, 3}, {3, 5, 2}}) {
+    TMeshTriangle r;
+    r.a = t[0];
+    r.b = t[1];
+    r.c = t[2];
+    b.appendTriangle(r);
+  }
+  TSegmentContext ctx;
+  b.insertConstraintSegment(ctx, P(5, 0.0009, 1), P(5, 5, 2), false);
+  EXPECT_EQ(validMesh(b), "");
+  EXPECT_EQ(b.triangleCount(), 4);
+  EXPECT_EQ(b.vertex(3).z, 1);
 }
 
 TEST(TMeshBuilder, ClosedConstraintsTrimCutAndExtract)

@@ -94,11 +94,12 @@ inline double hullArea(std::vector<std::array<double, 2>> p)
     h[k++] = p[i - 1];
   }
   h.resize(k - 1);
+  // Relative to the first corner: large coordinates would cancel.
   double s = 0;
-  for (size_t i = 0; i < h.size(); ++i) {
-    const auto& a = h[i];
-    const auto& c = h[(i + 1) % h.size()];
-    s += a[0] * c[1] - c[0] * a[1];
+  for (size_t i = 1; i + 1 < h.size(); ++i) {
+    const double ax = h[i][0] - h[0][0], ay = h[i][1] - h[0][1];
+    const double cx = h[i + 1][0] - h[0][0], cy = h[i + 1][1] - h[0][1];
+    s += ax * cy - cx * ay;
   }
   return std::fabs(s) / 2;
 }

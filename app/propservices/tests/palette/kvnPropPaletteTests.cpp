@@ -2,6 +2,8 @@
 // converters are installed while it is loaded, and its Properties dock shows
 // a selected object's description and takes edits as a user types them.
 #include "OdPropServicesImpl.h"
+#include "OdqPropPaletteFactory.h"
+#include "OdqPropPaletteView.h"
 
 #include "kvnFakeConsole.h"
 #include "kvnModuleTest.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTreeWidget>
@@ -188,6 +191,82 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
   m_pDb->undo();
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->color().colorIndex(), 256);
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+}
+
+// The row of a name in the system's palette, searched through the whole tree.
+QModelIndex paletteRow(QAbstractItemModel* model, const QString& label, const QModelIndex& parent)
+{
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex idx = model->index(r, 0, parent);
+    if (idx.data().toString() == label)
+      return idx;
+    const QModelIndex below = paletteRow(model, label, idx);
+    if (below.isValid())
+      return below;
+  }
+  return QModelIndex();
+}
+
+TEST_F(PropPalette, TheDockShowsTheSystemsPaletteAndTakesEditsInIt)
+{
+  OdqPropPaletteFactory factory;
+  app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+  showCircle();
+  QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+  ASSERT_NE(dock, nullptr);
+  OdqPropPaletteView* palette = dock->findChild<OdqPropPaletteView*>();
+  ASSERT_NE(palette, nullptr);
+  QAbstractItemModel* model = palette->model();
+  const QModelIndex radiusRow = paletteRow(model, QStringLiteral("Radius"), palette->rootIndex());
+  ASSERT_TRUE(radiusRow.isValid());
+  EXPECT_TRUE(radiusRow.sibling(radiusRow.row(), 1).data().toString().startsWith(QStringLiteral("2.5")));
+  EXPECT_TRUE(model->hasChildren(radiusRow.parent())) << "rows sit in their categories";
+
+  auto edit = [&](const QString& label, const QString& text) {
+    const QModelIndex name = paletteRow(model, label, palette->rootIndex());
+    const QModelIndex cell = name.sibling(name.row(), 1);
+    palette->setCurrentIndex(cell);
+    palette->edit(cell);
+    QLineEdit* editor = palette->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << label.toStdString();
+    editor->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  };
+  edit(QStringLiteral("Radius"), QStringLiteral("4"));
+  EXPECT_DOUBLE_EQ(radius(), 4.0);
+  QModelIndex now = paletteRow(model, QStringLiteral("Radius"), palette->rootIndex());
+  EXPECT_TRUE(now.sibling(now.row(), 1).data().toString().startsWith(QStringLiteral("4")));
+
+  // Refused by the object: the message, the object and its row as they were.
+  edit(QStringLiteral("Radius"), QStringLiteral("0"));
+  EXPECT_DOUBLE_EQ(radius(), 4.0);
+  ASSERT_FALSE(m_console.lines.isEmpty());
+  EXPECT_TRUE(m_console.lines.last().contains(QStringLiteral("Out of range")));
+  now = paletteRow(model, QStringLiteral("Radius"), palette->rootIndex());
+  EXPECT_TRUE(now.sibling(now.row(), 1).data().toString().startsWith(QStringLiteral("4")));
+
+  edit(QStringLiteral("Layer"), QStringLiteral("R&D 'plan'"));
+  EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->layer().toQString(), QStringLiteral("R&D 'plan'"));
+
+  // Several objects: their number only.
+  OdDbCirclePtr second = OdDbCircle::createObject();
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId other = space->appendOdDbEntity(second);
+  space = nullptr;
+  m_console.selection->append(other);
+  getPropSystem()->refreshPalette(m_pDb.get(), true);
+  EXPECT_EQ(model->rowCount(palette->rootIndex()), 0);
+  QLabel* count = dock->findChild<QLabel*>(QStringLiteral("kvnPropPaletteCount"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), QStringLiteral("2 objects selected"));
+
+  delete m_window;
+  m_window = nullptr;
+  app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
 }
 
 // A source that marks one of its rows with a sub-entity path.

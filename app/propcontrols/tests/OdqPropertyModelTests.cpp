@@ -1,0 +1,323 @@
+// The property model as its users drive it: descriptions loaded into the
+// item tree, refills that keep items, the current sub-selection's row, the
+// option readers in both vocabularies, and edits through setData.
+#include "OdqPropertyModel.h"
+
+#include "kvnFakeConsole.h"
+#include "kvnModuleTest.h"
+
+#include "IkvnPropSystem.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+
+#include <QDomElement>
+#include <QObject>
+#include <QRegularExpression>
+
+namespace {
+
+class TestConsole : public kvnFakeConsole
+{
+public:
+  QStringList lines;
+  OdRxObject* currentDatabase() const override { return current; }
+  void printLine(const OdString& text, int) override { lines << text.toQString(); }
+};
+
+// A property system whose current sub-selection has a fixed text.
+class TestPropSystem : public QObject, public IkvnPropSystem
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPropSystem)
+
+public:
+  QString currentText;
+  void refreshPalette(OdRxObject*, bool) override {}
+  OdDbSelectionSetPtr paletteSelection(int) override { return OdDbSelectionSetPtr(); }
+  OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override
+  {
+    OdDbFullSubentPathArray parts;
+    if (!currentText.isEmpty())
+      parts.push_back(OdDbFullSubentPath());
+    return parts;
+  }
+  QString subentPathText(const OdDbFullSubentPath&) const override { return currentText; }
+  QString objectKindName(const OdDbObjectId&, bool) const override { return QString(); }
+  OdDbFullSubentPath hotGripPathOf(OdRxObject*) const override { return OdDbFullSubentPath(); }
+  QString hotGripText(const OdDbFullSubentPath&) const override { return QString(); }
+  IkvnValueConverterRegistry* valueConverters() override { return nullptr; }
+};
+
+const char* const kCircle = R"(<Properties>
+  <Property Path="" Name="General" Type="category" VisibleName="General"/>
+  <Property Path="General" Name="Layer" Type="layer" Value="0" Comment="The layer"/>
+  <Property Path="General" Name="Radius" Type="distance" Value="2.5" Step="0.5" Min="0;1"/>
+  <Property Path="General" Name="Count" Type="int" Value="3" MinWidth="40" ButtonText="x=y"/>
+  <Property Path="General" Name="Secret" Value="s" Hidden="true"/>
+  <Property Path="General" Name="Shown" Value="s" Hidden="True" Enabled="no"/>
+  <Property Path="General" Name="Old" Value="o" Skip="true"/>
+  <Property Path="General/Radius" Name="Unit" Value="m" InlineWithParent="true"/>
+  <Property Path="Geometry/Center" Name="X" Type="x" Value="1" SubEntPath="1F_1_0" ReadOnly="true"/>
+  <Property Path="" Name="Geometry" Type="category"/>
+</Properties>)";
+
+class PropertyModelTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    app()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
+    app()->registerService(QStringLiteral("kvn.IPropSystem"), &m_props);
+    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
+    m_console.current = m_pDb.get();
+    m_model.setSetValueCallback([this](OdqPropSourceData*, const QString& path, const QString& value) {
+      m_sent.append(path + QLatin1Char('=') + value);
+      return m_accept;
+    });
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QStringLiteral("kvn.IPropSystem"), &m_props);
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
+    OdqPropertyModel::setLayerNameQuestion(nullptr);
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  OdqPropertyItem* item(const char* path) const
+  {
+    return m_model.itemOf(m_model.indexForPath(QString::fromLatin1(path)));
+  }
+  QModelIndex value(const char* path) const
+  {
+    const QModelIndex idx = m_model.indexForPath(QString::fromLatin1(path));
+    return idx.sibling(idx.row(), 1);
+  }
+
+  OdStaticRxObject<ExHostAppServices> m_services;
+  OdDbDatabasePtr m_pDb;
+  TestConsole m_console;
+  TestPropSystem m_props;
+  OdqPropertyModel m_model{QStringLiteral("Palette")};
+  QStringList m_sent;
+  bool m_accept = true;
+};
+
+TEST_F(PropertyModelTest, DescriptionsBecomeATreeOfItemsByTheirPaths)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  const QModelIndex root = m_model.rootIndex();
+  ASSERT_EQ(m_model.rowCount(root), 2);
+  EXPECT_EQ(m_model.index(0, 0, root).data().toString(), QStringLiteral("General"));
+  EXPECT_EQ(m_model.index(1, 0, root).data().toString(), QStringLiteral("Geometry")) << "created by its child first";
+  EXPECT_EQ(m_model.rowCount(m_model.indexForPath(QStringLiteral("Geometry"))), 1);
+
+  OdqPropertyItem* radius = item("General/Radius");
+  ASSERT_NE(radius, nullptr);
+  EXPECT_EQ(radius->type, OdqPropKind::Distance);
+  EXPECT_EQ(radius->attributes, QStringLiteral(";min=01;step=0.5;type=distance;"));
+  EXPECT_EQ(propertyLevel(m_model.indexForPath(QStringLiteral("General/Radius"))), 1);
+  EXPECT_EQ(propertyLevel(root), -1);
+  // An inline row sits beside its parent, not under it.
+  ASSERT_NE(item("General/Radius/Unit"), nullptr);
+  EXPECT_EQ(item("General/Radius/Unit")->parent.toStrongRef().data(), item("General"));
+  EXPECT_TRUE(radius->children.isEmpty());
+
+  EXPECT_TRUE(item("General/Secret")->hidden);
+  EXPECT_FALSE(item("General/Shown")->hidden) << "only the exact text true hides";
+  EXPECT_TRUE(item("General/Shown")->enabled) << "only empty, 0 and false disable";
+  EXPECT_EQ(item("General/Old"), nullptr) << "skipped elements give no row";
+  EXPECT_EQ(m_model.index(0, 0, m_model.indexForPath(QStringLiteral("General"))).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("The layer"));
+  EXPECT_EQ(item("General/Count")->columnText(0), QStringLiteral("Count")) << "without VisibleName the Name shows";
+
+  // Flags: values are editable unless the row is read-only; categories never.
+  EXPECT_TRUE(m_model.flags(value("General/Radius")) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m_model.flags(m_model.indexForPath(QStringLiteral("General/Radius"))) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m_model.flags(value("Geometry/Center/X")) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m_model.flags(value("General")) & Qt::ItemIsEditable);
+  EXPECT_EQ(value("General/Count").data(Qt::SizeHintRole).toSize(), QSize(40, -1));
+}
+
+TEST_F(PropertyModelTest, OddAndVeryDeepPathsStayBounded)
+{
+  QString deep = QStringLiteral("d");
+  for (int i = 0; i < 5000; ++i)
+    deep += QStringLiteral("/d");
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral("<Properties><Property Path='%1' Name='x'/>"
+                                             "<Property Path='a//b' Name='c'/><Property Path='/' Name='e'/>"
+                                             "<Property Path='' Name='ok' Value='1'/></Properties>").arg(deep)));
+  EXPECT_EQ(m_model.indexForPath(deep + QStringLiteral("/x")), QModelIndex());
+  EXPECT_EQ(m_model.indexForPath(QStringLiteral("d")), QModelIndex()) << "nothing of the deep path is made";
+  ASSERT_FALSE(m_console.lines.isEmpty());
+  EXPECT_TRUE(m_console.lines.last().contains(QStringLiteral("left out")));
+  EXPECT_NE(item("a//b/c"), nullptr);
+  EXPECT_NE(item("a/"), nullptr);
+  EXPECT_NE(item("//e"), nullptr);
+  EXPECT_EQ(value("ok").data().toString(), QStringLiteral("1"));
+}
+
+TEST_F(PropertyModelTest, OptionReadersAnswerInBothVocabularies)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(
+    "<Properties><Property Name='Row' Step='0.5' Image_Size='32' Big='12345678901' Num='2.9' Word='x'/></Properties>")));
+  const QModelIndex row = m_model.indexForPath(QStringLiteral("Row"));
+  bool found = false;
+  EXPECT_EQ(indexAttribute(row, QStringLiteral("STEP"), QString(), &found), QStringLiteral("0.5"));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(optionOfIndex(row, QStringLiteral("step")), indexAttribute(row, QStringLiteral("step")));
+  EXPECT_EQ(m_model.itemOf(row)->option(QStringLiteral("size"), QStringLiteral("none"), &found), QStringLiteral("none"));
+  EXPECT_FALSE(found) << "a name matches only as a whole";
+  EXPECT_DOUBLE_EQ(realAttribute(row, QStringLiteral("step"), 1.0), 0.5);
+  EXPECT_EQ(intAttribute(row, QStringLiteral("num"), 0), 2);
+  EXPECT_EQ(intAttribute(row, QStringLiteral("word"), 7), 7);
+  EXPECT_EQ(int64Attribute(row, QStringLiteral("big"), 0), 12345678901LL);
+  EXPECT_EQ(int64Attribute(row, QStringLiteral("missing"), -4), -4);
+  EXPECT_EQ(intAttribute(QModelIndex(), QStringLiteral("step"), 9), 9);
+  EXPECT_EQ(OdqPropertyModel::kindFromType(QStringLiteral("Distance")), OdqXmlUtils::typeCodeOf(QStringLiteral("distance")));
+  EXPECT_EQ(variantToColor(QVariant(QColor(Qt::red))), QColor(Qt::red));
+  EXPECT_FALSE(variantToColor(QVariant(12)).isValid());
+}
+
+TEST_F(PropertyModelTest, RefillsKeepTheItemsOfPathsStillDescribedAndDropTheOthers)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  OdqPropertyItem* radius = item("General/Radius");
+  OdqPropertyItem* layer = item("General/Layer");
+  QString smaller = QString::fromUtf8(kCircle);
+  smaller.replace(QStringLiteral("Value=\"2.5\""), QStringLiteral("Value=\"3\""));
+  smaller.remove(QRegularExpression(QStringLiteral("<Property Path=\"General\" Name=\"Layer\"[^>]*/>")));
+  smaller.remove(QRegularExpression(QStringLiteral("<Property Path=\"Geometry/Center\"[^>]*/>")));
+  ASSERT_TRUE(m_model.loadXml(smaller));
+  EXPECT_EQ(item("General/Radius"), radius) << "the same item, read again";
+  EXPECT_EQ(radius->columnText(1), QStringLiteral("3"));
+  EXPECT_EQ(item("General/Layer"), nullptr);
+  EXPECT_EQ(item("Geometry/Center"), nullptr) << "a row below a vanished path goes with it";
+  EXPECT_NE(item("Geometry"), nullptr);
+  (void)layer;
+  EXPECT_EQ(m_model.rowCount(m_model.indexForPath(QStringLiteral("General"))), 5);
+
+  // A broken description changes nothing and says why.
+  EXPECT_FALSE(m_model.loadXml(QStringLiteral("<Properties><Property Name='a'></Properties>")));
+  EXPECT_EQ(item("General/Radius"), radius);
+  ASSERT_FALSE(m_console.lines.isEmpty());
+  EXPECT_TRUE(m_console.lines.last().contains(QStringLiteral(" - at line 1 column")));
+}
+
+TEST_F(PropertyModelTest, TheRowOfTheCurrentSubSelectionIsCurrent)
+{
+  m_props.currentText = QStringLiteral("1F_1_0");
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  EXPECT_TRUE(item("Geometry/Center/X")->isCurrent);
+  EXPECT_FALSE(item("General/Radius")->isCurrent);
+
+  // Another kind of document than a drawing has no sub-selection: no match, no error.
+  m_console.current = &m_services;
+  OdqPropertyModel other(QStringLiteral("other"));
+  EXPECT_TRUE(other.loadXml(QString::fromUtf8(kCircle)));
+  EXPECT_FALSE(other.itemOf(other.indexForPath(QStringLiteral("Geometry/Center/X")))->isCurrent);
+}
+
+TEST_F(PropertyModelTest, EditsReachTheSourceOnceAndRefusalsLeaveTheOldText)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  EXPECT_EQ(value("General/Radius").data().toString(), QStringLiteral("2.5 mm")) << "the drawing's units";
+
+  EXPECT_TRUE(m_model.setData(value("General/Radius"), QStringLiteral("4")));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Radius=4")});
+  EXPECT_EQ(value("General/Radius").data(Qt::EditRole).toString(), QStringLiteral("4"));
+
+  m_sent.clear();
+  EXPECT_TRUE(m_model.setData(value("General/Radius"), QStringLiteral("4")));
+  EXPECT_TRUE(m_sent.isEmpty()) << "an unchanged text calls nothing";
+
+  // Not a number: the source gets its old value again.
+  m_model.setData(value("General/Count"), QStringLiteral("12 m"));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Count=3")});
+  EXPECT_EQ(value("General/Count").data(Qt::EditRole).toString(), QStringLiteral("3"));
+
+  // The source refuses: the row keeps what the source has.
+  m_sent.clear();
+  m_accept = false;
+  EXPECT_FALSE(m_model.setData(value("General/Radius"), QStringLiteral("-1")));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Radius=-1")});
+  EXPECT_EQ(value("General/Radius").data(Qt::EditRole).toString(), QStringLiteral("4"));
+}
+
+TEST_F(PropertyModelTest, ANewLayerFromAddIsCheckedBeforeItJoinsTheDrawing)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject();
+  const OdUInt32 before = layers->numRecords();
+  layers = nullptr;
+  struct Case { const char* typed; bool added; };
+  const Case cases[] = {{"", false}, {"0", false}, {"a<b", false}, {"Walls", true}, {"WALLS", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.typed);
+    m_sent.clear();
+    OdqPropertyModel::setLayerNameQuestion([&c]() { return QString::fromLatin1(c.typed); });
+    const bool result = m_model.setData(value("General/Layer"), OdqPropertyModel::addEntryText());
+    EXPECT_EQ(result, c.added);
+    EXPECT_EQ(m_sent, c.added ? QStringList{QStringLiteral("General/Layer=Walls")} : QStringList());
+  }
+  layers = m_pDb->getLayerTableId().safeOpenObject();
+  EXPECT_EQ(layers->numRecords(), before + 1);
+  EXPECT_TRUE(layers->has(OD_T("Walls")));
+}
+
+TEST_F(PropertyModelTest, PictureRowsOfPaletteCategoriesShowAndHideWithoutReachingTheSource)
+{
+  const QString picture = QStringLiteral(":/xmlstore-tests/none.png");
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral(
+    "<Properties><Property Name='P' Type='palette'/><Property Path='P' Name='Cat' Type='category' Image='%1'/>"
+    "<Property Path='P/Cat' Name='v' Value='1'/></Properties>").arg(picture)));
+  const QModelIndex cat = m_model.indexForPath(QStringLiteral("P/Cat"));
+  ASSERT_EQ(m_model.rowCount(cat), 2);
+  const QModelIndex pictureRow = m_model.index(1, 0, cat);
+  EXPECT_EQ(m_model.kindOf(pictureRow), OdqPropKind::Image);
+  EXPECT_EQ(pictureRow.sibling(1, 1).data(Qt::DecorationRole).toString(), picture);
+  EXPECT_EQ(cat.data(Qt::UserRole).toInt(), int(Qt::Checked));
+  EXPECT_TRUE(m_model.flags(cat) & Qt::ItemIsUserCheckable);
+
+  EXPECT_TRUE(m_model.setData(cat, int(Qt::Unchecked), Qt::UserRole));
+  EXPECT_EQ(m_model.rowCount(cat), 1);
+  EXPECT_EQ(cat.data(Qt::UserRole).toInt(), int(Qt::Unchecked));
+  // A refill with the same picture keeps it hidden; the source heard nothing.
+  ASSERT_TRUE(m_model.loadXml(QString()));
+  EXPECT_EQ(m_model.rowCount(cat), 1);
+  EXPECT_TRUE(m_sent.isEmpty());
+}
+
+TEST_F(PropertyModelTest, RowsAnswerTheirRoles)
+{
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral(
+    "<Properties><Property Name='c1' Type='colorref' Value='255'/><Property Name='c2' Type='colorref' Value='4278255360'/>"
+    "<Property Name='b' Type='bool' Value='true'/><Property Name='n' Type='boolnamed' Value='' ButtonText='Go'/>"
+    "<Property Name='m' Type='boolnamed' Value=''/><Property Name='w' Value='*VARIES*'/>"
+    "<Property Name='s' Type='distance' Value='3' Suffix='Kg'/></Properties>")));
+  auto cell = [this](const char* name) { return value(name); };
+  EXPECT_EQ(cell("c1").data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_EQ(cell("c2").data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0)) << "the top byte is no part of it";
+  EXPECT_FALSE(cell("c1").data().isValid());
+  EXPECT_EQ(cell("b").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_FALSE(m_model.flags(cell("b")) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m_model.flags(cell("b")) & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(cell("n").data().toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("m").data().toString(), QString());
+  EXPECT_EQ(cell("w").data().toString(), variesText());
+  EXPECT_EQ(cell("s").data().toString(), QStringLiteral("3 kg"));
+  EXPECT_EQ(m_model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+
+  // A check of a bool reaches the source as text.
+  EXPECT_TRUE(m_model.setData(cell("b"), int(Qt::Unchecked), Qt::CheckStateRole));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("b=false")});
+}
+
+} // namespace
+
+#include "OdqPropertyModelTests.moc"

@@ -1,0 +1,312 @@
+// The application object's block services: multi-representation blocks,
+// databases from references and identities, unit conversions, the deferred
+// refresh of block graphics, material use and waiting for files.
+#include "kvnApplication.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimension.h"
+#include "OdDbField.h"
+#include "OdDbLayerTable.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbXRefMan.h"
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
+#include "OdRxClass.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <QUuid>
+
+#include <thread>
+
+namespace {
+
+const char* const kXBlockInfix = "_kvnDbXBlock_";
+
+// Drawing units in one metre; units outside the table count as metres.
+double unitsPerMeter(int units, bool* known = nullptr)
+{
+  double value = 1.0;
+  bool inTable = true;
+  switch (units) {
+  case OdDb::kUnitsInches: value = 39.37008; break;
+  case OdDb::kUnitsFeet: value = 3.28084; break;
+  case OdDb::kUnitsMillimeters: value = 1000.0; break;
+  case OdDb::kUnitsCentimeters: value = 100.0; break;
+  case OdDb::kUnitsKilometers: value = 0.001; break;
+  case OdDb::kUnitsYards: value = 1.093613; break;
+  case OdDb::kUnitsMeters: break;
+  default: inTable = false;
+  }
+  if (known)
+    *known = inTable;
+  return value;
+}
+
+// The part of a reference after nesting prefixes ("a|b$c&ref" -> "ref").
+QString withoutPrefixes(QString text)
+{
+  for (QChar separator : { QLatin1Char('|'), QLatin1Char('$'), QLatin1Char('&') }) {
+    const int at = text.lastIndexOf(separator);
+    if (at >= 0)
+      text = text.mid(at + 1);
+  }
+  return text;
+}
+
+QList<OdDbDatabase*> openDrawings()
+{
+  QList<OdDbDatabase*> drawings;
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return drawings;
+  drawings = console->openDatabases();
+  if (OdDbDatabase* current = OdDbDatabase::cast(console->currentDatabase()).get())
+    if (!drawings.contains(current))
+      drawings.prepend(current);
+  return drawings;
+}
+
+} // namespace
+
+bool kvnApplication::isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock)
+{
+  if (recordId.isNull())
+    return false;
+  OdDbBlockTableRecordPtr pRecord = recordId.safeOpenObject();  // another class raises
+  const QString name = pRecord->getName().toQString();
+  if (!name.contains(QLatin1String("kvnDbXBlock")))
+    return false;
+  const OdDbObjectId resolved = objectIdFromReference(name, recordId.database());
+  if (resolved.isNull())
+    return false;
+  OdDbObjectPtr pObject = resolved.openObject();
+  if (pXBlock)
+    *pXBlock = OdDbEntity::cast(pObject.get());
+  return !pObject.isNull() && pObject->isA()->name() == OdString(OD_T("kvnDbXBlock"));
+}
+
+bool kvnApplication::isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock)
+{
+  OdDbObjectPtr pObject = referenceId.openObject();
+  if (pObject.isNull())
+    return false;
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pObject.get());
+  if (pReference.isNull())
+    throw OdError(eNotThatKindOfClass);
+  return isXBlockDefinition(pReference->blockTableRecord(), pXBlock);
+}
+
+bool kvnApplication::activeViewportShows2D(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return false;
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  const QString key = QStringLiteral("multiblocksrepresentation_") + pDb->activeViewportId().getHandle().ascii().toQString();
+  OdDbObjectPtr pEntry = pNod->getAt(OdString::fromQString(key), OdDb::kForRead);
+  if (pEntry.isNull())
+    return false;
+  OdDbFieldPtr pField = OdDbField::cast(pEntry.get());
+  if (pField.isNull())
+    throw OdError(eNotThatKindOfClass);
+  return pField->getFieldCode(OdDbField::kTextField).toQString().toLower().contains(QLatin1String("2d"));
+}
+
+OdDbDatabasePtr kvnApplication::databaseFromReference(const QString& reference)
+{
+  if (reference.isEmpty() || reference == QLatin1String("Model"))
+    return OdDbDatabasePtr();
+  QString sought = withoutPrefixes(reference).split(QLatin1Char('_')).first();
+  sought.remove(QLatin1Char('-'));
+  if (sought.isEmpty())
+    return OdDbDatabasePtr();
+  for (OdDbDatabase* pDb : openDrawings()) {
+    if (readDbGuid(pDb).toQString() == sought)
+      return OdDbDatabasePtr(pDb);
+    // Drawings open only as references of an open drawing.
+    for (OdDbDatabase* pXref : OdDbXRefMan::referencedDatabases(pDb))
+      if (pXref != pDb && readDbGuid(pXref).toQString() == sought)
+        return OdDbDatabasePtr(pXref);
+  }
+  return OdDbDatabasePtr();
+}
+
+OdDbDatabasePtr kvnApplication::databaseFromGuid(const QUuid& guid)
+{
+  QString text = guid.toString();
+  text.remove(QLatin1Char('-')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+  return databaseFromReference(text);
+}
+
+OdDbObjectId kvnApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
+{
+  if (reference.isEmpty() || reference == QLatin1String("Model"))
+    return OdDbObjectId();
+  const QStringList parts = withoutPrefixes(reference).split(QLatin1Char('_'), Qt::SkipEmptyParts);
+  if (parts.size() <= 2)
+    return OdDbObjectId();
+  OdDbDatabasePtr holder(pDb);
+  if (holder.isNull())
+    holder = databaseFromReference(parts.first());
+  if (holder.isNull())
+    return OdDbObjectId();
+  bool ok = false;
+  const qulonglong handle = parts.at(2).toULongLong(&ok, 16);
+  if (!ok)
+    return OdDbObjectId();
+  const OdDbObjectId id = holder->getOdDbObjectId(OdDbHandle(OdUInt64(handle)), false);
+  return id.isNull() || id.isErased() ? OdDbObjectId() : id;
+}
+
+double kvnApplication::unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const
+{
+  return unitsPerMeter(to) / unitsPerMeter(from);
+}
+
+void kvnApplication::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to)
+{
+  if (!pDb)
+    return;
+  bool fromKnown = false, toKnown = false;
+  const double factor = unitsPerMeter(to, &toKnown) / unitsPerMeter(from, &fromKnown);
+  if (from != to && (!fromKnown || !toKnown)) {
+    // Miles, mils and the like would be scaled as metres: nothing is changed.
+    messageBox(tr("Warning"), tr("Units out of target, please use \"ScaleUnits\" command to fix scale and Units!"),
+               QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+    return;
+  }
+  const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(factor, OdGePoint3d::kOrigin);
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr pEntity = it->entity(OdDb::kForWrite);
+    if (pEntity.isNull())
+      continue;
+    if (OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pEntity.get())) {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pReference->blockTableRecord().openObject().get());
+      if (!pBlock.isNull() && pBlock->getName().toQString().contains(QLatin1String(kXBlockInfix)))
+        continue;
+    }
+    if (from != to)
+      if (OdDbAlignedDimensionPtr pDimension = OdDbAlignedDimension::cast(pEntity.get())) {
+        pDimension->setDimasz(pDimension->dimasz() * factor);
+        pDimension->setDimtxt(pDimension->dimtxt() * factor);
+        pDimension->setDimaunit(OdUInt16(pDb->getAUNITS()));
+        pDimension->setDimlunit(OdUInt16(pDb->getLUNITS()));
+      }
+    pEntity->transformBy(scaling);
+  }
+  if (IkvnViewSystem* views = getViewSystem())
+    views->refreshViews(pDb, 0);
+}
+
+void kvnApplication::scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb)
+{
+  QTimer::singleShot(200, this, [this, pDb]() { refreshXBlockGraphics(pDb); });
+}
+
+void kvnApplication::refreshXBlockGraphics(OdDbDatabase* pDb)
+{
+  IkvnConsole* console = getConsole();
+  // The drawing may have closed since the refresh was scheduled; another one
+  // may even live at its address now, which the console then lists as open
+  // and whose graphics are simply redrawn.
+  if (!pDb || !console || !openDrawings().contains(pDb))
+    return;
+  IkvnViewSystem* views = getViewSystem();
+  auto redrawReferencesOf = [views](OdDbBlockTableRecord* pBlock) {
+    OdDbObjectIdArray references;
+    pBlock->getBlockReferenceIds(references);
+    for (const OdDbObjectId& id : references)
+      views->redrawObject(id, nullptr);
+  };
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step()) {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(it->getRecord().get());
+    if (pRecord.isNull() || !views)
+      continue;
+    const QString name = pRecord->getName().toQString();
+    if (name.contains(QLatin1String(kXBlockInfix))) {
+      const OdDbObjectId xblock = objectIdFromReference(name, pDb);
+      OdDbEntityPtr pEntity = OdDbEntity::cast(xblock.openObject().get());
+      if (pEntity.isNull())
+        continue;
+      views->redrawObject(xblock, nullptr);
+      OdDbBlockTableRecordPtr pOwner = OdDbBlockTableRecord::cast(pEntity->ownerId().openObject().get());
+      if (!pOwner.isNull())
+        redrawReferencesOf(pOwner);
+    } else if (pRecord->isFromExternalReference() || pRecord->isFromOverlayReference()) {
+      redrawReferencesOf(pRecord);
+    }
+  }
+  if (views) {
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      if (it->entity()->isA()->name() == OdString(OD_T("kvnDbStarImagePolygonHost")))
+        views->redrawObject(it->objectId(), nullptr);
+    views->updateViews(pDb, false);
+  }
+}
+
+bool kvnApplication::isMaterialInUse(const OdDbObjectId& materialId)
+{
+  OdDbDatabase* pDb = materialId.isNull() ? nullptr : materialId.database();
+  if (!pDb)
+    return false;
+  OdDbSymbolTablePtr pLayers = pDb->getLayerTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = pLayers->newIterator(); !it->done(); it->step())
+    if (OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(it->getRecord().get()))
+      if (pLayer->materialId() == materialId)
+        return true;
+  bool used = false;
+  visitAllBlocks(pDb, [&](OdDbEntity* pEntity, bool& stop) {
+    if (!pEntity->isErased() && pEntity->materialId() == materialId) {
+      used = true;
+      stop = true;
+    }
+  });
+  return used;
+}
+
+void kvnApplication::setEventBlock(QObject* receiver, bool block)
+{
+  if (block)
+    m_blockedReceivers.insert(receiver);
+  else
+    m_blockedReceivers.remove(receiver);
+}
+
+bool kvnApplication::waitForFile(const QString& path, int timeout, bool watch)
+{
+  QElapsedTimer started;
+  started.start();
+  if (!watch) {
+    while (!QFileInfo::exists(path) && started.elapsed() <= timeout)
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return QFileInfo::exists(path);
+  }
+  qint64 lastChange = 0;
+  bool exists = false;
+  QFileSystemWatcher watcher;
+  watcher.addPath(path);
+  watcher.addPath(QFileInfo(path).absolutePath());
+  auto changed = [&]() {
+    lastChange = started.elapsed();
+    exists = QFileInfo::exists(path) && QFileInfo(path).size() > 0;
+  };
+  connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
+  connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
+  while (!exists && started.elapsed() < timeout) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (started.elapsed() - lastChange > 100 && QFileInfo(path).size() > 0)
+      exists = QFileInfo::exists(path);
+  }
+  return exists;
+}

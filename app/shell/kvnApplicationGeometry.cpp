@@ -1,0 +1,233 @@
+// The application object's geometry services over the extents cache.
+#include "kvnApplication.h"
+
+#include "IkvnConsole.h"
+#include "OdDbCurve.h"
+#include "OdDbLine.h"
+#include "OdError.h"
+#include "OdGePlane.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// Locks a recursive mutex when one is given.
+struct OptionalLock
+{
+  explicit OptionalLock(QRecursiveMutex* mutex) : m_mutex(mutex)
+  {
+    if (m_mutex)
+      m_mutex->lock();
+  }
+  ~OptionalLock()
+  {
+    if (m_mutex)
+      m_mutex->unlock();
+  }
+  QRecursiveMutex* m_mutex;
+};
+
+// The pick line through the parallelogram base + s*u + t*v (0 <= s, t <= 1).
+bool hitFace(const OdGeLinearEnt3d& line, const OdGePoint3d& base, const OdGeVector3d& u, const OdGeVector3d& v,
+             OdGePoint3d& point, OdGeVector3d& normal)
+{
+  normal = u.crossProduct(v);
+  if (normal.length() < 1e-20)
+    return false;
+  normal.normalize();
+  const OdGeVector3d direction = line.direction();
+  const double denominator = normal.dotProduct(direction);
+  if (std::fabs(denominator) < 1e-12)
+    return false;
+  const double t = normal.dotProduct(base - line.pointOnLine()) / denominator;
+  point = line.pointOnLine() + direction * t;
+  const OdGeVector3d w = point - base;
+  const double uu = u.dotProduct(u), vv = v.dotProduct(v), uv = u.dotProduct(v);
+  const double wu = w.dotProduct(u), wv = w.dotProduct(v);
+  const double det = uu * vv - uv * uv;
+  if (std::fabs(det) < 1e-30)
+    return false;
+  const double s = (wu * vv - wv * uv) / det;
+  const double r = (wv * uu - wu * uv) / det;
+  const double tol = 1e-10;
+  return s >= -tol && s <= 1 + tol && r >= -tol && r <= 1 + tol;
+}
+
+} // namespace
+
+bool kvnApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                                       QRecursiveMutex* mutex)
+{
+  if (!pObject || xform.scale() < 1e-10)
+    return false;
+  OptionalLock lock(mutex);
+  return m_extents.extents(pObject, xform, box);
+}
+
+void kvnApplication::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
+{
+  if (!pObject)
+    return;
+  OptionalLock lock(mutex);
+  m_extents.remove(pObject);
+}
+
+void kvnApplication::visitAllBlocks(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool& stop)>& visitor)
+{
+  kvnVisitAllBlocks(pDb, visitor);
+}
+
+void kvnApplication::walkBlockEntities(const OdDbObjectId& blockId,
+                                       const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool& stop)>& visitor,
+                                       bool nested)
+{
+  bool stop = false;
+  kvnWalkBlockEntities(blockId, OdGeMatrix3d::kIdentity, visitor, nested, stop);
+}
+
+bool kvnApplication::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
+                                        const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d&,
+                                        QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex)
+{
+  if (mode != 0 && mode != 2 && mode != 3)
+    throw OdError(static_cast<OdResult>(3));
+  OdGeBoundBlock3d box;
+  if (!cachedGeomExtents(pEntity, modelToWorld, box, mutex))
+    return false;
+  const OdGePoint3d centre = box.center();
+  OdGePoint3d lo, hi;
+  box.getMinMaxPoints(lo, hi);
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (int i = 0; i < 8; ++i) {
+    const OdGePoint3d corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    const OdGePoint3d device = worldToDevice * corner;
+    minX = std::min(minX, device.x);
+    minY = std::min(minY, device.y);
+    maxX = std::max(maxX, device.x);
+    maxY = std::max(maxY, device.y);
+  }
+  const QRect widened(QPoint(int(minX - 1), int(minY - 1)), QPoint(int(maxX + 1), int(maxY + 1)));
+  if (mode == 2 && !rectangle.contains(widened))
+    return false;
+  if (mode == 3 && !rectangle.intersects(widened))
+    return false;
+
+  OdGePoint3d hit = centre;
+  if (const OdDbCurve* pCurve = dynamic_cast<const OdDbCurve*>(pEntity)) {
+    double start = 0, end = 0, length = 0;
+    if (pCurve->getStartParam(start) != eOk || pCurve->getEndParam(end) != eOk ||
+        pCurve->getDistAtParam(end, length) != eOk)
+      return false;
+    // Sampled by length, but never finer than the device shows it.
+    const int count = kvnCurveSampleCount(length * modelToWorld.scale(), (maxX - minX) + (maxY - minY));
+    bool found = false;
+    for (int i = 0; i <= count && !found; ++i) {
+      OdGePoint3d point;
+      if (pCurve->getPointAtParam(start + i * (end - start) / count, point) != eOk)
+        continue;
+      const OdGePoint3d world = modelToWorld * point;
+      const OdGePoint3d device = worldToDevice * world;
+      const QRect square(QPoint(int(device.x - 1), int(device.y - 1)), QPoint(int(device.x + 1), int(device.y + 1)));
+      if (square.intersects(rectangle)) {
+        hit = world;
+        found = true;
+      }
+    }
+    if (!found)
+      return false;
+  }
+  OptionalLock lock(mutex);
+  hits.insert(0, hit);
+  return true;
+}
+
+bool kvnApplication::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                                  OdGePoint3d& hit, OdGeVector3d& normal, OdInt32&, QRecursiveMutex* mutex)
+{
+  OdGeBoundBlock3d box;
+  if (!cachedGeomExtents(pEntity, modelToWorld, box, mutex))
+    return false;
+  OdGePoint3d base;
+  OdGeVector3d sides[3];
+  box.get(base, sides[0], sides[1], sides[2]);
+  const OdGePoint3d far = base + sides[0] + sides[1] + sides[2];
+  const OdGePoint3d origin = line.pointOnLine();
+  bool found = false;
+  double best = 0;
+  const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+  for (const auto& pair : pairs) {
+    const OdGeVector3d& u = sides[pair[0]];
+    const OdGeVector3d& v = sides[pair[1]];
+    if (u.length() <= 1e-5 || v.length() <= 1e-5)
+      continue;
+    const struct { OdGePoint3d at; OdGeVector3d u, v; } faces[2] = {{base, u, v}, {far, -u, -v}};
+    for (const auto& face : faces) {
+      OdGePoint3d point;
+      OdGeVector3d faceNormal;
+      if (!hitFace(line, face.at, face.u, face.v, point, faceNormal))
+        continue;
+      const double distance = origin.distanceTo(point);
+      const bool ahead = (point - origin).dotProduct(line.direction()) >= -1e-10;
+      if (!found || (distance <= best && ahead)) {
+        found = true;
+        best = distance;
+        hit = point;
+        normal = faceNormal;
+      }
+    }
+  }
+  if (!found)
+    return false;
+  if (const OdDbCurve* pCurve = dynamic_cast<const OdDbCurve*>(pEntity)) {
+    OdDbLinePtr pPick = OdDbLine::createObject();
+    const OdGeMatrix3d worldToModel = modelToWorld.inverse();
+    pPick->setStartPoint(worldToModel * origin);
+    pPick->setEndPoint(worldToModel * (origin + line.direction() * 10000.0));
+    OdGePoint3dArray points;
+    if (pCurve->intersectWith(pPick, OdDb::kExtendBoth, points) == eOk && !points.isEmpty()) {
+      hit = modelToWorld * points[0];
+      OdGePlane plane;
+      OdDb::Planarity planarity;
+      if (pCurve->getPlane(plane, planarity) == eOk)
+        normal = plane.normal().transformBy(modelToWorld);
+    }
+  } else {
+    const OdGePoint3d centre = box.center();
+    const OdGeVector3d planeNormal = -line.direction();
+    const double denominator = planeNormal.dotProduct(line.direction());
+    if (std::fabs(denominator) > 1e-12) {
+      const double t = planeNormal.dotProduct(centre - origin) / denominator;
+      const OdGePoint3d point = origin + line.direction() * t;
+      if (box.contains(point)) {
+        hit = point;
+        normal = planeNormal;
+      }
+    }
+  }
+  return true;
+}
+
+void kvnApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                     OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                     std::function<bool(const int&)>, int) const
+{
+  if (pView)
+    pView->select(points, count, pReactor, mode);
+}
+
+void kvnApplication::traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                    OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode, int flag)
+{
+  traverse_select(pView, points, count, pReactor, mode, std::function<bool(const int&)>(), flag);
+}
+
+void kvnApplication::traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                                OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                                std::function<bool(const int&)> callback)
+{
+  traverse_select(pView, points, count, pReactor, mode, std::move(callback), 15000);
+}

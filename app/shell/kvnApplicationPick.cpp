@@ -1,0 +1,184 @@
+// Picking inside block references without the graphics system: every entity
+// of a block tested in parallel against the pick, hits and misses ranked by
+// their distance from the eye.
+#include "kvnApplication.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbSelectionFilter.h"
+#include "OdError.h"
+#include "OdGeRay3d.h"
+#include "OdRxClass.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <exception>
+#include <vector>
+
+namespace {
+
+struct PickContext
+{
+  std::atomic<bool> stop{ false };
+  std::atomic<int> count{ 0 };
+  QRecursiveMutex mutex;
+  // Opened objects by id, kept open for the pick; touched under the mutex.
+  QHash<OdDbStub*, OdDbObjectPtr> objects;
+  std::function<bool(const int&)> stopWhen;
+  kvnPickCandidateArray* candidates = nullptr;
+  // The first error of the parallel loop; thrown after the loop.
+  std::exception_ptr error;
+};
+
+OdDbObjectPtr cachedObject(PickContext& context, const OdDbObjectId& id)
+{
+  QMutexLocker lock(&context.mutex);
+  OdDbObjectPtr& slot = context.objects[id];
+  if (slot.isNull())
+    slot = id.openObject();
+  return slot;
+}
+
+} // namespace
+
+void kvnApplication::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+                                          const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
+                                          OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
+                                          std::function<bool(const int&)> stop, OdDbObjectIdArray* containers)
+{
+  const OdDbSelectionFilter* filter = nullptr;
+  if (pFilter) {
+    filter = dynamic_cast<const OdDbSelectionFilter*>(pFilter);
+    if (!filter)
+      throw OdError(eNotThatKindOfClass);
+  }
+  PickContext context;
+  context.candidates = &candidates;
+  context.stopWhen = [stop](const int& count) { return (stop && stop(count)) || count > 500; };
+  OdDbObjectIdArray path = containers ? *containers : OdDbObjectIdArray();
+  pickLevel(&context, view, pReference, pointCount, points, mode, flags, filter, xform, path);
+  if (containers)
+    *containers = path;
+}
+
+void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, OdDbBlockReference* pReference,
+                               int pointCount, const OdGePoint3d* points, int mode, int flags,
+                               const OdDbSelectionFilter* filter, const OdGeMatrix3d& xform,
+                               const OdDbObjectIdArray& containers)
+{
+  PickContext& context = *static_cast<PickContext*>(contextPtr);
+  if (!pReference || pReference->isErased() || pReference->blockTableRecord().isNull() ||
+      pReference->blockTableRecord().isErased())
+    return;
+  const OdGeMatrix3d contentsToWorld = xform * pReference->blockTransform();
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(cachedObject(context, pReference->blockTableRecord()));
+  if (pBlock.isNull())
+    return;
+  std::vector<OdDbObjectId> ids;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step()) {
+    const OdDbObjectId id = it->objectId();
+    if (id.isNull() || (filter && !filter->accept(id)))
+      continue;
+    ids.push_back(id);
+  }
+
+  const OdGePoint3d p0 = view.worldToDevice * points[0];
+  const OdGePoint3d p1 = view.worldToDevice * points[pointCount > 1 ? 1 : 0];
+  int x0 = int(std::min(p0.x, p1.x)), x1 = int(std::max(p0.x, p1.x));
+  int y0 = int(std::min(p0.y, p1.y)), y1 = int(std::max(p0.y, p1.y));
+  if (x0 == x1) { --x0; ++x1; }
+  if (y0 == y1) { --y0; ++y1; }
+  const QRect rectangle(QPoint(x0, y0), QPoint(x1, y1));
+  const OdGePoint3d pickPoint = pointCount > 1 ? points[0] + (points[1] - points[0]) / 2.0 : points[0];
+
+  OdDbObjectIdArray basePath;
+  if (containers.isEmpty()) {
+    if (!pReference->objectId().isNull())
+      basePath.push_back(pReference->objectId());
+  } else {
+    if (containers.first() != pReference->objectId())
+      basePath.push_back(pReference->objectId());
+    for (const OdDbObjectId& id : containers)
+      basePath.push_back(id);
+  }
+
+  OdGeRay3d line;
+  if (view.perspective) {
+    line.set(view.eye, pickPoint - view.eye);
+  } else {
+    const OdGeVector3d direction = (view.target - view.location).normal();
+    const OdGePoint3d start = pickPoint - direction * direction.dotProduct(pickPoint - view.location);
+    line.set(start, direction);
+  }
+
+  QRecursiveMutex* mutex = &context.mutex;
+  const int n = static_cast<int>(ids.size());
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < n; ++i) {
+    if (context.stop.load())
+      continue;
+    // Nothing may leave the parallel region: the first error is kept and thrown after it.
+    try {
+      const int count = ++context.count;
+      if (context.stopWhen(count)) {
+        context.stop.exchange(true);
+        continue;
+      }
+      OdDbEntityPtr pEntity = OdDbEntity::cast(cachedObject(context, ids[size_t(i)]));
+      if (pEntity.isNull() || pEntity->isErased())
+        continue;
+      OdDbObjectIdArray entityPath;
+      entityPath.push_back(ids[size_t(i)]);
+      for (const OdDbObjectId& id : basePath)
+        entityPath.push_back(id);
+
+      QMap<OdUInt64, OdGePoint3d> hits;
+      const bool isReference = !OdDbBlockReference::cast(pEntity.get()).isNull();
+      OdGeBoundBlock3d box;
+      bool passes = false;
+      OdGePoint3d centre;
+      if (cachedGeomExtents(pEntity, contentsToWorld, box, mutex)) {
+        centre = box.center();
+        if (mode != 0 && mode != 2 && mode != 3)
+          throw OdError(static_cast<OdResult>(3));
+        passes = mode == 0 || entityRectangleHit(pEntity, rectangle, contentsToWorld, view.worldToDevice, mode, line,
+                                                 hits, mutex);
+      } else {
+        passes = (flags & 1) && isReference;
+      }
+      if (!passes)
+        continue;
+      if (!context.stop.load() && (flags & 1) && isReference) {
+        OdDbBlockReferencePtr pNested = OdDbBlockReference::cast(pEntity.get());
+        pickLevel(&context, view.derived(contentsToWorld), pNested, pointCount, points, mode, flags, filter,
+                  contentsToWorld, entityPath);
+        continue;
+      }
+      if (context.stop.load())
+        continue;
+      OdGePoint3d hit = centre;
+      OdGeVector3d normal;
+      OdInt32 marker = 0;
+      kvnPickCandidate candidate;
+      candidate.path = entityPath;
+      // Hits and misses in one unit: the plain distance (a miss by its box centre).
+      candidate.distance = entityRayHit(pEntity, contentsToWorld, line, hit, normal, marker, mutex)
+                             ? view.eye.distanceTo(hit)
+                             : view.eye.distanceTo(centre);
+      QMutexLocker lock(mutex);
+      context.candidates->push_back(candidate);
+    } catch (...) {
+      QMutexLocker lock(mutex);
+      if (!context.error)
+        context.error = std::current_exception();
+      context.stop.exchange(true);
+    }
+  }
+  if (context.error) {
+    std::exception_ptr error = context.error;
+    context.error = nullptr;
+    std::rethrow_exception(error);
+  }
+}

@@ -1,0 +1,361 @@
+// Geometry and block services of the application interface: the extents
+// cache and its lifetime, rectangle and ray hits, block walks, references
+// and identities to drawings, units, multi-representation blocks, the
+// deferred refresh of a drawing that closed, material use and files.
+#include "kvnApplication.h"
+#include "kvnFakeConsole.h"
+#include "kvnShellTestSupport.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbLine.h"
+#include "OdDbMaterial.h"
+#include "OdDbSymbolTable.h"
+#include "OdError.h"
+#include "OdGeLine3d.h"
+#include "OdqHostBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+kvnApplication* app() { return kvnApplication::instance(); }
+IkvnApplication* face() { return kvnApplication::instance(); }
+
+OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
+
+OdDbObjectId addEntity(OdDbDatabase* pDb, OdDbEntity* pEntity, OdDbObjectId block = OdDbObjectId())
+{
+  OdDbBlockTableRecordPtr pSpace = (block.isNull() ? pDb->getModelSpaceId() : block).safeOpenObject(OdDb::kForWrite);
+  pEntity->setDatabaseDefaults(pDb);
+  return pSpace->appendOdDbEntity(pEntity);
+}
+
+OdDbObjectId addLine(OdDbDatabase* pDb, const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId block = OdDbObjectId())
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(a);
+  pLine->setEndPoint(b);
+  return addEntity(pDb, pLine, block);
+}
+
+OdDbObjectId addBlock(OdDbDatabase* pDb, const QString& name)
+{
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+  pRecord->setName(OdString::fromQString(name));
+  return pBlocks->add(pRecord);
+}
+
+TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 0));
+  OdDbEntityPtr pLine = id.safeOpenObject();
+  OdGeBoundBlock3d box;
+  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(10, 5, 0));
+  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 1);
+  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(2.0), box, nullptr));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(20, 10, 0));
+  EXPECT_FALSE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(0.0), box, nullptr)) << "a zero scale";
+
+  // A change forgets the entry: the next query measures again.
+  pLine.release();
+  OdDbLinePtr pEdit = id.safeOpenObject(OdDb::kForWrite);
+  pEdit->setEndPoint(OdGePoint3d(30, 5, 0));
+  pEdit.release();
+  pLine = id.safeOpenObject();
+  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
+  EXPECT_EQ(box.maxPoint().x, 30);
+  QRecursiveMutex mutex;
+  face()->removeCachedGeomExtents(pLine, &mutex);
+  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 0);
+
+  // A drawing that goes takes its map with it.
+  face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr);
+  const OdDbDatabase* address = pDb.get();
+  pLine.release();
+  pDb.release();
+  EXPECT_FALSE(app()->extentsCache().hasMap(address));
+}
+
+TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
+{
+  kvnFakeConsole console;
+  ASSERT_TRUE(face()->registerService("kvn.IConsole", &console));
+  OdDbDatabasePtr kept = newDrawing();
+  OdDbDatabasePtr closed = newDrawing();
+  addLine(kept, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  addLine(closed, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  console.current = kept.get();
+  face()->broadcastRefresh("<event-refresh:database_changed>", QString());
+  EXPECT_TRUE(app()->extentsCache().hasMap(kept));
+  EXPECT_EQ(app()->extentsCache().entryCount(kept), 1) << "measured in one pass";
+  app()->extentsCache().fill(closed);
+  ASSERT_TRUE(app()->extentsCache().hasMap(closed));
+  // The fake console lists no open drawing: both go, not only the current one.
+  face()->broadcastRefresh("<event-refresh:database_closed>", QString());
+  EXPECT_FALSE(app()->extentsCache().hasMap(closed));
+  EXPECT_FALSE(app()->extentsCache().hasMap(kept));
+  face()->unregisterService("kvn.IConsole", &console);
+}
+
+TEST(kvnGeometry, rectangleHitsByModeAndCurveSamples)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbEntityPtr pLine = OdDbEntity::cast(addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)).openObject());
+  const OdGeMatrix3d toDevice = OdGeMatrix3d::scaling(10.0);  // 1 drawing unit = 10 pixels
+  const OdGeLine3d pick(OdGePoint3d(0, 0, 10), OdGeVector3d(0, 0, -1));
+  const struct
+  {
+    const char* what;
+    QRect rectangle;
+    int mode;
+    bool hit;
+  } cases[] = {
+    { "window around it", QRect(QPoint(-5, -5), QPoint(105, 105)), 2, true },
+    { "window over a part", QRect(QPoint(-5, -5), QPoint(50, 50)), 2, false },
+    { "crossing over a part", QRect(QPoint(40, 40), QPoint(60, 60)), 3, true },
+    { "crossing the box but not the line", QRect(QPoint(80, 5), QPoint(95, 15)), 3, false },
+    { "point on the line", QRect(QPoint(48, 48), QPoint(52, 52)), 0, true },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMap<OdUInt64, OdGePoint3d> hits;
+    EXPECT_EQ(face()->entityRectangleHit(pLine, c.rectangle, OdGeMatrix3d::kIdentity, toDevice, c.mode, pick, hits,
+                                         nullptr),
+              c.hit);
+    EXPECT_EQ(hits.contains(0), c.hit);
+  }
+  QMap<OdUInt64, OdGePoint3d> hits;
+  EXPECT_THROW(face()->entityRectangleHit(pLine, QRect(0, 0, 5, 5), OdGeMatrix3d::kIdentity, toDevice, 1, pick, hits,
+                                          nullptr),
+               OdError);
+  EXPECT_EQ(kvnCurveSampleCount(0.05, 100), 2);
+  EXPECT_EQ(kvnCurveSampleCount(1.0, 100), 10);
+  // A 10 km road in millimetres seen 200 pixels wide: samples by pixels, not 10^8.
+  EXPECT_LE(kvnCurveSampleCount(1e7, 200), 402);
+}
+
+TEST(kvnGeometry, aPickLineHitsAFlatCurveOnTheCurve)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbArcPtr pArc = OdDbArc::createObject();
+  pArc->setCenter(OdGePoint3d(0, 0, 0));
+  pArc->setRadius(5);
+  pArc->setStartAngle(0);
+  pArc->setEndAngle(M_PI);
+  OdDbEntityPtr pEntity = OdDbEntity::cast(addEntity(pDb, pArc).openObject());
+  const OdGeLine3d pick(OdGePoint3d(0, 5, 10), OdGeVector3d(0, 0, -1));
+  OdGePoint3d hit;
+  OdGeVector3d normal;
+  OdInt32 marker = 0;
+  ASSERT_TRUE(face()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, pick, hit, normal, marker, nullptr));
+  EXPECT_NEAR(hit.z, 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-9);
+  const OdGeLine3d miss(OdGePoint3d(50, 50, 10), OdGeVector3d(0, 0, -1));
+  EXPECT_FALSE(face()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, miss, hit, normal, marker, nullptr));
+}
+
+TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId tree = addBlock(pDb, "tree");
+  addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), tree);
+  addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), tree);
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+  pReference->setBlockTableRecord(tree);
+  pReference->setPosition(OdGePoint3d(100, 0, 0));
+  addEntity(pDb, pReference);
+  addLine(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 6, 0));
+
+  int visited = 0;
+  face()->visitAllBlocks(pDb, [&](OdDbEntity*, bool& stop) {
+    ++visited;
+    stop = true;  // ends one block's walk only
+  });
+  EXPECT_EQ(visited, 2) << "one entity of model space, one of the block";
+  int all = 0;
+  face()->visitAllBlocks(pDb, [&](OdDbEntity*, bool&) { ++all; });
+  EXPECT_EQ(all, 4);
+
+  QList<double> xs;
+  face()->walkBlockEntities(pDb->getModelSpaceId(), [&](OdDbEntity* pEntity, const OdGeMatrix3d& xform, bool&) {
+    if (OdDbLine* pLine = dynamic_cast<OdDbLine*>(pEntity))
+      xs.append((xform * pLine->startPoint()).x);
+  }, true);
+  EXPECT_EQ(xs, QList<double>({ 100, 100, 5 }));
+}
+
+TEST(kvnBlocks, referencesAndIdentitiesLeadToOpenDrawings)
+{
+  kvnFakeConsole console;
+  ASSERT_TRUE(face()->registerService("kvn.IConsole", &console));
+  OdDbDatabasePtr pDb = newDrawing();
+  console.current = pDb.get();
+  const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const QString reference = face()->objectReference(line);
+  const QString identity = face()->readDbGuid(pDb).toQString();
+
+  EXPECT_EQ(face()->objectIdFromReference(reference, nullptr), line) << reference.toStdString();
+  EXPECT_EQ(face()->objectIdFromReference(reference, pDb), line) << reference.toStdString();
+  EXPECT_EQ(face()->objectIdFromReference("xref|a$b&" + reference, pDb), line);
+  EXPECT_EQ(face()->databaseFromReference(reference).get(), pDb.get());
+  const QString braced = "{" + identity.mid(0, 8) + "-" + identity.mid(8, 4) + "-" + identity.mid(12, 4) + "-" +
+                         identity.mid(16, 4) + "-" + identity.mid(20) + "}";
+  EXPECT_EQ(face()->databaseFromGuid(QUuid(braced)).get(), pDb.get());
+  for (const QString& bad : { QString("Model"), QString(), QString("abc"), QString("a_b"), QString("x_y_zz"),
+                              identity + "_AcDbLine_nothex", QString("00000000000000000000000000000000_A_1") })
+    EXPECT_TRUE(face()->objectIdFromReference(bad, nullptr).isNull()) << bad.toStdString();
+  EXPECT_TRUE(face()->databaseFromReference("Model").isNull());
+  EXPECT_TRUE(face()->databaseFromGuid(QUuid::createUuid()).isNull());
+
+  OdDbEntityPtr pLine = line.safeOpenObject(OdDb::kForWrite);
+  pLine->erase();
+  pLine.release();
+  EXPECT_TRUE(face()->objectIdFromReference(reference, pDb).isNull()) << "an erased object";
+  console.current = nullptr;
+  face()->unregisterService("kvn.IConsole", &console);
+}
+
+TEST(kvnBlocks, multiRepresentationBlocksByTheirNames)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  // A name holding a reference of an object of another class.
+  const OdDbObjectId block = addBlock(pDb, face()->objectReference(line).replace("OdDbLine", "kvnDbXBlock"));
+  OdDbEntityPtr found;
+  EXPECT_FALSE(face()->isXBlockDefinition(block, &found));
+  EXPECT_EQ(found.get() ? found->objectId() : OdDbObjectId(), line);
+  EXPECT_FALSE(face()->isXBlockDefinition(addBlock(pDb, "plain")));
+  EXPECT_FALSE(face()->isXBlockDefinition(OdDbObjectId()));
+  EXPECT_THROW(face()->isXBlockDefinition(line), OdError) << "not a block record";
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+  pReference->setBlockTableRecord(block);
+  const OdDbObjectId referenceId = addEntity(pDb, pReference);
+  EXPECT_FALSE(face()->isXBlockReference(referenceId));
+
+  // The view system's representation of the active viewport.
+  EXPECT_FALSE(face()->activeViewportShows2D(pDb)) << "no entry: 3D";
+  const OdString key = OdString::fromQString("multiblocksrepresentation_" +
+                                             pDb->activeViewportId().getHandle().ascii().toQString());
+  for (const char* type : { "CAD2D", "Artistic2D", "Render3D" }) {
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbFieldPtr pField = OdDbField::cast(pNod->getAt(key, OdDb::kForWrite));
+    if (pField.isNull()) {
+      pField = OdDbField::createObject();
+      pNod->setAt(key, pField);
+    }
+    pField->setFieldCode(OdString(type), OdDbField::kTextField);
+    pField.release();
+    pNod.release();
+    EXPECT_EQ(face()->activeViewportShows2D(pDb), QString(type).contains("2D")) << type;
+  }
+}
+
+TEST(kvnBlocks, modelSpaceUnitsAreConvertedOrRefused)
+{
+  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMeters, OdDb::kUnitsMillimeters), 1000.0);
+  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMillimeters, OdDb::kUnitsMeters), 0.001);
+  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMiles, OdDb::kUnitsMeters), 1.0);
+
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(2000, 0, 0));
+  const OdDbObjectId xblock = addBlock(pDb, "0123456789abcdef0123456789abcdef_kvnDbXBlock_1F");
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+  pReference->setBlockTableRecord(xblock);
+  pReference->setPosition(OdGePoint3d(500, 0, 0));
+  const OdDbObjectId kept = addEntity(pDb, pReference);
+
+  face()->convertModelSpaceUnits(pDb, OdDb::kUnitsMillimeters, OdDb::kUnitsMeters);
+  EXPECT_NEAR(OdDbLinePtr(line.safeOpenObject())->endPoint().x, 2.0, 1e-9);
+  EXPECT_EQ(OdDbBlockReferencePtr(kept.safeOpenObject())->position().x, 500.0);
+
+  // Miles are outside the table: refused with the warning, nothing scaled.
+  odqClearHeadlessBoxes();
+  face()->convertModelSpaceUnits(pDb, OdDb::kUnitsMeters, OdDb::kUnitsMiles);
+  EXPECT_NEAR(OdDbLinePtr(line.safeOpenObject())->endPoint().x, 2.0, 1e-9);
+  ASSERT_EQ(odqHeadlessBoxes().size(), 1);
+  EXPECT_TRUE(odqHeadlessBoxes().first().text.startsWith("Units out of target"));
+}
+
+TEST(kvnBlocks, aDeferredRefreshOfADrawingClosedMeanwhileDoesNothing)
+{
+  kvnFakeConsole console;
+  ASSERT_TRUE(face()->registerService("kvn.IConsole", &console));
+  OdDbDatabasePtr pDb = newDrawing();
+  face()->scheduleXBlockGraphicsRefresh(pDb);
+  pDb.release();  // closed before the refresh is due
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 400)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  SUCCEED();
+  face()->unregisterService("kvn.IConsole", &console);
+}
+
+TEST(kvnBlocks, materialUseAndWaitingForFiles)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+  pMaterial->setName(OD_T("Gravel"));
+  const OdDbObjectId gravel = pMaterials->setAt(OD_T("Gravel"), pMaterial);
+  pMaterial.release();
+  pMaterials.release();
+  EXPECT_FALSE(face()->isMaterialInUse(gravel));
+  OdDbEntityPtr pLine = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)).safeOpenObject(OdDb::kForWrite);
+  pLine->setMaterial(gravel);
+  pLine.release();
+  EXPECT_TRUE(face()->isMaterialInUse(gravel));
+  EXPECT_FALSE(face()->isMaterialInUse(OdDbObjectId()));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("frame.png");
+  std::thread writer([path]() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+  });
+  EXPECT_TRUE(face()->waitForFile(path, 5000, false)) << "an empty file ends the wait";
+  writer.join();
+  EXPECT_FALSE(face()->waitForFile(dir.filePath("never.png"), 100, false));
+  EXPECT_FALSE(face()->waitForFile(path, 300, true)) << "an empty file never counts with the watcher";
+}
+
+class Probe : public QObject
+{
+public:
+  int events = 0;
+  bool event(QEvent* e) override
+  {
+    if (e->type() == QEvent::User)
+      ++events;
+    return QObject::event(e);
+  }
+};
+
+TEST(kvnBlocks, blockedReceiversGetNoEvents)
+{
+  Probe probe;
+  face()->setEventBlock(&probe, true);
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&probe, &event);
+  EXPECT_EQ(probe.events, 0);
+  face()->setEventBlock(&probe, false);
+  QCoreApplication::sendEvent(&probe, &event);
+  EXPECT_EQ(probe.events, 1);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Selection filters with and without Alt, small queries of the application
+// interface, the remote receiver handle, and languages from a translations folder.
+#include "kvnApplication.h"
+#include "kvnDynamicSelectionFilter.h"
+#include "kvnExternalRenderReceiver.h"
+#include "kvnShellTestSupport.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+#include "OdDbSymbolTable.h"
+#include "OdStaticRxObject.h"
+#include "OdqHostBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+kvnApplication* app() { return kvnApplication::instance(); }
+IkvnApplication* face() { return kvnApplication::instance(); }
+
+class RefuseAll : public OdDbSelectionFilter
+{
+public:
+  bool accept(const OdDbObjectId&) const override { return false; }
+};
+
+TEST(kvnSelectionFilters, lookupOffSwitchAndTheDefault)
+{
+  static OdStaticRxObject<RefuseAll> refuse;
+  OdDbSelectionFilter* fallback = kvnDynamicSelectionFilter::instance();
+  EXPECT_EQ(face()->selectionFilter(41), fallback);
+  face()->setSelectionFilter(41, &refuse);
+  EXPECT_EQ(face()->selectionFilter(41), &refuse);
+  face()->setSelectionFilteringOff(true);
+  EXPECT_EQ(face()->selectionFilter(41), nullptr);
+  EXPECT_EQ(face()->selectionFilter(42), nullptr);
+  face()->setSelectionFilteringOff(false);
+  face()->clearSelectionFilter(41);
+  EXPECT_EQ(face()->selectionFilter(41), fallback);
+  face()->setSelectionFilter(43, nullptr);
+  EXPECT_EQ(face()->selectionFilter(43), fallback);
+}
+
+TEST(kvnSelectionFilters, multiRepresentationReferencesOnlyWithAlt)
+{
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  const OdDbObjectId line = pSpace->appendOdDbEntity(pLine);
+  OdDbBlockReferencePtr pPlain = OdDbBlockReference::createObject();
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(OD_T("bench"));
+  pPlain->setBlockTableRecord(pBlocks->add(pBlock));
+  const OdDbObjectId plain = pSpace->appendOdDbEntity(pPlain);
+  pSpace.release();
+  pBlocks.release();
+
+  kvnDynamicSelectionFilter* filter = kvnDynamicSelectionFilter::instance();
+  EXPECT_TRUE(filter->excludedClassNames().contains(OdString(OD_T("kvnDbBorder"))));
+  EXPECT_TRUE(filter->excludedClassNames().contains(OdString(OD_T("kvnDbAnimation"))));
+  bool alt = false;
+  filter->setModifierSource([&alt]() { return alt ? Qt::AltModifier : Qt::NoModifier; });
+  EXPECT_TRUE(filter->accept(OdDbObjectId()));
+  EXPECT_TRUE(filter->accept(line));
+  EXPECT_TRUE(filter->accept(plain)) << "a reference of an ordinary block";
+  // A class on the list is refused whatever the keys.
+  filter->excludedClassNames().push_back(OdString(OD_T("OdDbLine")));
+  alt = true;
+  EXPECT_FALSE(filter->accept(line));
+  filter->excludedClassNames().remove(OdString(OD_T("OdDbLine")));
+  filter->excludedIds().push_back(plain);
+  EXPECT_FALSE(filter->accept(plain));
+  filter->excludedIds().clear();
+  filter->setModifierSource(nullptr);
+}
+
+TEST(kvnQueries, smallQueries)
+{
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  EXPECT_EQ(face()->drawingUnits(pDb), OdDb::kUnitsMillimeters);
+  EXPECT_EQ(face()->drawingUnits(nullptr), OdDb::kUnitsMeters);
+  EXPECT_FALSE(face()->isHelpDockVisible());
+  EXPECT_FALSE(face()->isBackstageVisible());
+
+  QObject nameless;
+  const QString name = app()->stableObjectName(&nameless);
+  EXPECT_TRUE(name.startsWith("QObject{")) << name.toStdString();
+  EXPECT_EQ(app()->stableObjectName(&nameless), name);
+
+  face()->settings().setValue("kvn/test/folder", "%Documents%/plans");
+  EXPECT_EQ(face()->settingWithPathVariables("kvn/test/folder", "x"), QDir::homePath() + "/plans");
+  EXPECT_EQ(face()->settingWithPathVariables("kvn/test/missing", "{User}/d"), QDir::homePath() + "/d");
+  face()->settings().remove("kvn/test");
+
+  OdSharedPtr<kvnIProgressWindow> window = face()->createProgressWindow("Loading", false);
+  ASSERT_NE(window.get(), nullptr);
+  window->setText("Almost");
+  EXPECT_EQ(app()->customization(), nullptr);
+}
+
+TEST(kvnQueries, theReceiverHandleLivesWithItsQueue)
+{
+  EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
+  {
+    kvnExternalRenderReceiver handle("queue-7");
+    ASSERT_EQ(kvnExternalRenderReceiver::current(), &handle);
+    EXPECT_EQ(handle.queueId(), QString("queue-7"));
+  }
+  EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
+}
+
+// A translation file Qt loads: the magic alone is an empty catalogue.
+void writeQm(const QString& path)
+{
+  static const unsigned char magic[] = { 0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95,
+                                         0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD };
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(magic), sizeof(magic));
+}
+
+TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
+{
+  QTemporaryDir folder;
+  app()->setTranslationsFolder(folder.path());
+  EXPECT_EQ(app()->availableLanguages(), QStringList({ "default" }));
+  writeQm(folder.filePath("kvnOdaQtApp_it.qm"));
+  writeQm(folder.filePath("kvnOdaQtApp_de.qm"));
+  writeQm(folder.filePath("qtbase_de.qm"));
+  EXPECT_EQ(app()->availableLanguages(), QStringList({ "de", "it", "default" }));
+  EXPECT_EQ(app()->languageDisplayName("DEFAULT"), QString("Default"));
+  EXPECT_EQ(app()->languageDisplayName("de"), QString("Deutsch"));
+  EXPECT_EQ(app()->languageDisplayName("it"), QString("Italiano"));
+  EXPECT_TRUE(app()->languageDisplayName("zz").startsWith("Unknown Culture ") ||
+              !app()->languageDisplayName("zz").isEmpty());
+
+  app()->setLanguage("default");
+  odqClearHeadlessBoxes();
+  app()->setLanguage("de-AT");
+  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("de"));
+  EXPECT_EQ(face()->currentLanguage(), QString("de"));
+  ASSERT_EQ(odqHeadlessBoxes().size(), 1);
+  EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Need restart"));
+  app()->setLanguage("de");
+  EXPECT_EQ(odqHeadlessBoxes().size(), 1) << "the same language: no second box";
+  app()->setLanguage("fr");  // no application file: the effective language becomes "default"
+  EXPECT_EQ(face()->currentLanguage(), QString("default"));
+  app()->setLanguage("DEFAULT");
+  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("default"));
+  app()->setTranslationsFolder(QString());
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#ifndef KVN_DB_CORE_MODULE_H
+#define KVN_DB_CORE_MODULE_H
+
+// The module object of kvnDbCore ("kvnDbCore.tx"). initApp walks one table of
+// steps in order: the entity-class check, the protocol extensions, the
+// prerequisite modules (loaded and locked), the two application variables,
+// the registration groups of the library's classes and property sources, the
+// draw overrules, the IFC-proxy factory and the commands. uninitApp walks the
+// same table backwards. A step whose subsystem is not built yet is in the
+// table by name and does nothing.
+#include "kvnDbCoreCommands.h"
+
+#include "OdRxModule.h"
+
+#include <vector>
+
+class kvnDbCoreModule;
+
+struct kvnDbCoreStep
+{
+  const char* name;
+  void (*init)(kvnDbCoreModule& module);
+  void (*uninit)(kvnDbCoreModule& module);
+
+  bool filled() const { return init || uninit; }
+};
+
+class kvnDbCoreModule : public OdRxModule
+{
+public:
+  // The steps in the order initApp takes them.
+  static const std::vector<kvnDbCoreStep>& steps();
+  // The module object while kvnDbCore is loaded, else null.
+  static kvnDbCoreModule* instance();
+
+  // A failing step undoes the steps before it, newest first, and its error
+  // goes on to the loader.
+  void initApp() override;
+  // Every step's undo runs, newest first; a failing one is logged and the
+  // rest still run, so nothing of the library stays attached.
+  void uninitApp() override;
+
+  const kvnDbCoreCommands& commands() const { return m_commands; }
+
+protected:
+  kvnDbCoreModule();
+  ~kvnDbCoreModule() override;
+
+private:
+  kvnDbCoreCommands m_commands;
+  size_t m_stepsDone = 0;
+};
+
+#endif

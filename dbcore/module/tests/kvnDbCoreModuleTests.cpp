@@ -1,0 +1,275 @@
+// The core module as the program loads it: by name through the dynamic
+// linker, its steps, prerequisites and commands; the commands driven through
+// the console as a user types them.
+#include "kvnDbCoreModule.h"
+
+#include "IkvnAppProps.h"
+#include "IkvnConsole.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+
+#include "OdEdCommandStack.h"
+#include "OdEdException.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// Application properties that keep what is set.
+class RecordingAppProps : public QObject, public IkvnAppProps
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnAppProps)
+
+public:
+  QMap<QString, QPair<int, QString>> values;
+
+  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
+  int propertyType(const OdString&) override { return 5000; }
+  bool isHidden(const OdString&) override { return false; }
+  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
+  {
+    values[key.toQString()] = qMakePair(int(value.getInt16()), typeName.toQString());
+    return true;
+  }
+  OdString stringValue(const OdString&, const OdString& d) override { return d; }
+  bool boolValue(const OdString&, bool d) override { return d; }
+  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
+  double doubleValue(const OdString&, double d) override { return d; }
+  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+struct CommandRow
+{
+  const char* name;
+  const char* group;
+  OdInt32 flags;
+};
+
+// Rows of the command table that differ in kind: the first and last of each
+// list, the one with its own flags and the text commands.
+const CommandRow kSomeCommands[] = {
+  {"showUcsPlane", "xUCS", 0},         {"ucs", "xUCS", 0x1000000},
+  {"CameraViewPlaceholder_create", "xPrint", 0},
+  {"text", "text", 0},                 {"textrtf", "text", 0},
+  {"spline", "Draw", 0},               {"kvnFlatViewSaver", "xUtilities", 0},
+  {"block_makeunique", "vIraz", 0},    {"placemodelex", "xImport", 0},
+};
+
+class DbCoreModuleTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("kvnDbCoreModuleTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+  }
+
+  void TearDown() override
+  {
+    m_console = nullptr;
+    stopPlatform();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+
+  // The locks on a module beyond the linker's own and this look-up's.
+  static long locksOf(const OdChar* name)
+  {
+    OdRxModulePtr module = odrxDynamicLinker()->getModule(name);
+    return module.isNull() ? 0 : module->numRefs() - 2;
+  }
+
+  // Every global name of the module's commands that the stack resolves.
+  static std::set<QString> resolvedNames()
+  {
+    std::set<QString> names;
+    for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
+      if (it->command()->groupName() != OD_T("kvnDbCoreModuleTests") && it->command()->groupName().find(OD_T("kvnConsole")) < 0)
+        names.insert(it->command()->globalName().toQString());
+    return names;
+  }
+
+  bool historyHas(const QString& text) const
+  {
+    for (const QString& line : m_console->history())
+      if (line.contains(text))
+        return true;
+    return false;
+  }
+
+  RecordingAppProps m_props;
+  kvnConsoleService* m_console = nullptr;
+};
+
+TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
+{
+  const std::set<QString> before = resolvedNames();
+  const long dbLocks = locksOf(OD_T("TD_Db"));
+  m_props.values[QStringLiteral("Vars/XDWGFADECTL")] = qMakePair(7, QStringLiteral("int"));
+
+  OdRxModulePtr module = loadModule(OD_T("kvnDbCore.dll"));
+  ASSERT_FALSE(module.isNull());
+  EXPECT_EQ(loadModule(OD_T("kvnDbCore")).get(), module.get()) << "a second load gives the same object";
+  ASSERT_NE(kvnDbCoreModule::instance(), nullptr);
+  EXPECT_TRUE(module->moduleName().toQString().endsWith(QStringLiteral("/kvnDbCore.tx")));
+
+  // Every step is in the table by name; the filled ones did their work.
+  const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
+  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
+  EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
+  EXPECT_FALSE(steps[30].filled()) << steps[30].name;
+  EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
+  EXPECT_EQ(locksOf(OD_T("DbConstraints")), 1);
+  EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 1);
+  EXPECT_EQ(m_props.values.value(QStringLiteral("Vars/XDWGFADECTL")), qMakePair(0, QStringLiteral("int")));
+  EXPECT_EQ(m_props.values.value(QStringLiteral("Vars/XCLIPFRAME")), qMakePair(0, QStringLiteral("int")));
+
+  // The 81 commands in the order they were added, each under its group.
+  const OdArray<OdEdCommand*>& all = kvnDbCoreModule::instance()->commands().all();
+  ASSERT_EQ(all.size(), 81u);
+  EXPECT_EQ(all[0]->globalName(), OD_T("showUcsPlane"));
+  EXPECT_EQ(all[20]->globalName(), OD_T("spline"));
+  EXPECT_EQ(all[80]->globalName(), OD_T("placemodelex"));
+  std::set<QString> added = resolvedNames();
+  for (const QString& name : before)
+    added.erase(name);
+  EXPECT_EQ(added.size(), 81u);
+  for (const CommandRow& row : kSomeCommands)
+  {
+    SCOPED_TRACE(row.name);
+    OdEdCommandPtr command = odedRegCmds()->lookupCmd(OdString::fromQString(QString::fromLatin1(row.name)), OdEdCommandStack::kGlobalNames,
+                                       OdString::fromQString(QString::fromLatin1(row.group)));
+    ASSERT_FALSE(command.isNull());
+    EXPECT_EQ(command->localName(), command->globalName());
+    EXPECT_EQ(command->flags(), row.flags);
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString::fromQString(QString::fromLatin1(row.name)), OdEdCommandStack::kGlobalNames,
+                                         OD_T("kvnDbCoreModuleTests")).isNull());
+  }
+
+  module = nullptr;
+  unloadModules();
+  EXPECT_EQ(kvnDbCoreModule::instance(), nullptr);
+  EXPECT_EQ(resolvedNames(), before);
+  EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
+  EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
+  EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
+}
+
+TEST_F(DbCoreModuleTest, CommandsNotBuiltYetSaySoAndEndCancelled)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  // A tool-panel command and a generated one, typed as a user types them.
+  for (const QString& typed : {QStringLiteral("ucs"), QStringLiteral("SPLINE"), QStringLiteral("_xunion")})
+  {
+    SCOPED_TRACE(typed.toStdString());
+    m_console->clearHistory();
+    m_console->executeCommand(typed);
+    const QString name = typed.startsWith(QLatin1Char('_')) ? typed.mid(1) : typed.toLower();
+    EXPECT_TRUE(historyHas(QStringLiteral("is not available yet."))) << m_console->history().join(QLatin1Char('\n'));
+    EXPECT_TRUE(historyHas(QStringLiteral("*Cancel*")));
+    EXPECT_TRUE(m_console->isIdle());
+  }
+  EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty()) << "no command shows a tool panel through the base";
+}
+
+TEST_F(DbCoreModuleTest, AFailingStepTakesBackTheStepsBeforeIt)
+{
+  const long dbLocks = locksOf(OD_T("TD_Db"));
+  const std::set<QString> before = resolvedNames();
+  // A class of that name already registered makes its step fail.
+  OdRxClass* squatter = newOdRxClass(OD_T("GripAppDataWrapper"), OdRxObject::desc());
+
+  bool refused = false;
+  try
+  {
+    odrxDynamicLinker()->loadModule(OD_T("kvnDbCore"), false);
+  }
+  catch (const OdError& error)
+  {
+    refused = true;
+    EXPECT_EQ(error.code(), eExtendedError);
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnDbCore")));
+  EXPECT_EQ(kvnDbCoreModule::instance(), nullptr);
+  EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
+  EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
+  EXPECT_EQ(resolvedNames(), before);
+  EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), squatter) << "the other owner's class stays";
+  deleteOdRxClass(squatter);
+
+  // Once the name is free, the module loads.
+  EXPECT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+}
+
+TEST_F(DbCoreModuleTest, AStepThatCannotBeUndoneDoesNotStopTheOthers)
+{
+  const long dbLocks = locksOf(OD_T("TD_Db"));
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  // Someone took the module's class away: undoing that step fails.
+  deleteOdRxClass(odrxGetClass(OD_T("GripAppDataWrapper")));
+  unloadModules();
+  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnDbCore")));
+  EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks) << "the steps before it were still undone";
+  EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("ucs")).isNull());
+}
+
+// A command with a tool panel that records what it sees while it runs.
+class PanelCommand : public kvnOdEdCommand
+{
+public:
+  std::function<void(PanelCommand&)> body;
+  OdString groupName() const override { return OD_T("kvnDbCoreModuleTests"); }
+  OdString globalName() const override { return OD_T("panelcommand"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext*) override { body(*this); }
+};
+
+TEST_F(DbCoreModuleTest, CommandBaseHoldsTheDrawingAndShowsItsPanelOnlyWhenItHasOne)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* db = m_console->currentDatabase();
+  ASSERT_NE(db, nullptr);
+
+  OdStaticRxObject<PanelCommand> command;
+  bool panelShown = false;
+  OdDbDatabase* running = nullptr;
+  command.body = [&](PanelCommand& self) {
+    running = self.getDatabase().get();
+    panelShown = m_console->toolPanels(db).contains(static_cast<OdPropSource*>(&self));
+    throw OdEdCancel();
+  };
+  odedRegCmds()->addCommand(&command);
+  m_console->executeCommand(QStringLiteral("panelcommand"));
+  EXPECT_EQ(running, db);
+  EXPECT_TRUE(panelShown);
+  EXPECT_EQ(command.executionFlags(), command.flags());
+  OdPropSource::Action_t action = 0;
+  EXPECT_FALSE(command.setPropertyValue(OD_T("Any/Thing"), OD_T("1"), action));
+
+  // A normal run lets go of the drawing.
+  command.body = [&](PanelCommand&) {};
+  m_console->executeCommand(QStringLiteral("panelcommand"));
+  EXPECT_TRUE(command.getDatabase().isNull());
+  odedRegCmds()->removeCmd(command.groupName(), command.globalName());
+}
+
+} // namespace
+
+#include "kvnDbCoreModuleTests.moc"
