@@ -7,6 +7,8 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
 #include "OdDbMaterial.h"
 #include "OdRxClass.h"
 
@@ -831,6 +833,86 @@ OdResult kvnDbFbxSceneWrapper::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   m_transform = xform * m_transform;
   return eOk;
+}
+
+OdDbObjectPtr kvnDbFbxSceneWrapper::subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* pDest = idMap.destDb();
+  if (!pDest)
+    throw OdError(eNoDatabase);
+  if (pDest == database())
+    return OdDbEntity::subWblockClone(idMap, pOwner, bPrimary);
+  OdDbObjectPtr pObject = OdDbEntity::subWblockClone(idMap, pOwner, bPrimary);
+  kvnDbFbxSceneWrapper* pClone = dynamic_cast<kvnDbFbxSceneWrapper*>(pObject.get());
+  if (!pClone)
+    return pObject;
+
+  // The loaded state goes along; the containers are copied, their records
+  // pointed at the copies' own arrays.
+  pClone->m_scene = m_scene;
+  pClone->m_sourceFile = m_sourceFile;
+  std::copy(m_materialsImportOptions, m_materialsImportOptions + 5, pClone->m_materialsImportOptions);
+  pClone->m_currentPoseIndex = m_currentPoseIndex;
+  pClone->m_currentAnimStackIndex = m_currentAnimStackIndex;
+  pClone->m_currentAnimLayer = m_currentAnimLayer;
+  pClone->m_animStackNames = m_animStackNames;
+  pClone->m_poseNames = m_poseNames;
+  pClone->m_distancePerSecondHints = m_distancePerSecondHints;
+  *pClone->m_startTime = *m_startTime;
+  *pClone->m_stopTime = *m_stopTime;
+  *pClone->m_currentTime = *m_currentTime;
+  *pClone->m_cacheStartTime = *m_cacheStartTime;
+  *pClone->m_cacheStopTime = *m_cacheStopTime;
+  pClone->m_transform = m_transform;
+  pClone->m_drawMesh = m_drawMesh;
+  pClone->m_drawSkeleton = m_drawSkeleton;
+  pClone->m_meshDataContainers.clear();
+  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
+  {
+    if (!it.value().get())
+      continue;
+    OdSharedPtr<MeshDataContainer> copy(new MeshDataContainer(*it.value()));
+    copy->faceData = OdSharedPtr<OdGiFaceData>();
+    copy->vertexData = OdSharedPtr<OdGiVertexData>();
+    copy->edgeData = OdSharedPtr<OdGiEdgeData>();
+    pointRecords(*copy);
+    pClone->m_meshDataContainers.insert(it.key(), copy);
+  }
+
+  // Materials: the destination's of the same name, else a copy under it.
+  OdDbDictionaryPtr pMaterials = pDest->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  for (auto it = pClone->m_meshDataContainers.begin(); it != pClone->m_meshDataContainers.end(); ++it)
+  {
+    MeshDataContainer& c = *it.value();
+    for (OdDbObjectId& id : c.faceMaterials)
+    {
+      if (!id.isValid() || id.database() == pDest)
+        continue;
+      OdDbMaterialPtr pSource = OdDbMaterial::cast(id.openObject(OdDb::kForRead));
+      if (pSource.isNull())
+        continue;
+      const OdString name = pSource->name();
+      if (pMaterials->has(name))
+      {
+        id = pMaterials->getAt(name);
+        continue;
+      }
+      OdDbObjectPtr pCopy = OdDbObject::cast(pSource->isA()->create());
+      pDest->addOdDbObject(pCopy);
+      OdDbWblockCloneFilerPtr pFiler = OdDbWblockCloneFiler::createObject(&idMap);
+      pSource->dwgOut(pFiler);
+      pFiler->seek(0, OdDb::kSeekFromStart);
+      pCopy->dwgIn(pFiler);
+      const OdDbObjectId copyId = pMaterials->setAt(name, pCopy);
+      idMap.assign(OdDbIdPair(id, copyId, true, bPrimary, true));
+      pCopy->setOdDbObjectIdsInFlux();
+      pFiler->defaultProcessReferences();
+      id = copyId;
+    }
+  }
+  pClone->registerInDbDictionary();
+  return pObject;
 }
 
 OdString kvnDbFbxSceneWrapper::dictionaryKey() const

@@ -127,6 +127,10 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Into another drawing: the clone takes the loaded state, its materials
+  // are found there by name or copied, and it is listed there. Within one
+  // drawing an ordinary entity clone.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
 
   // The scenes dictionary entry of this wrapper; public for the descriptor's tests.
   OdString dictionaryKey() const;

@@ -16,6 +16,7 @@
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
+#include "OdDbIdMapping.h"
 #include "OdDbMaterial.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
@@ -434,4 +435,69 @@ TEST(FbxNames, SymbolAndSceneNames)
             QStringLiteral("a_b_c_d_e_f_g_h_i_j_k_l_m_n"));
   EXPECT_EQ(kvnFbx::validSymbolName(kvnFbx::sceneNameOf(QStringLiteral("/x/Oak,big.FBX"))), QStringLiteral("Oak_big"));
   EXPECT_EQ(kvnFbx::sceneNameOf(QStringLiteral("a.fbx.fbx")), QStringLiteral("a"));
+}
+
+TEST_F(FbxTest, WblockCloneIntoAnotherDrawingReusesOrCopiesMaterials)
+{
+  const QString animated = writeAnimatedScene(m_dir.filePath("plant.fbx"));
+  kvnDbFbxSceneWrapperPtr pPlant = append(animated);
+  kvnDbFbxSceneWrapperPtr pStrip = append(fixture("two_materials.fbx"));
+  const OdDbObjectId grass = only(pStrip.get()).faceMaterials[0];
+
+  OdDbDatabasePtr pDest = m_runtime.services().createDatabase(true, OdDb::kMetric);
+  // The destination already has a "Grass two_materials".
+  OdDbMaterialPtr pExisting = OdDbMaterial::createObject();
+  pExisting->setName(L"Grass two_materials");
+  OdDbDictionaryPtr pDestMaterials = pDest->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId existing = pDestMaterials->setAt(L"Grass two_materials", pExisting);
+  pDestMaterials = nullptr;
+  pExisting = nullptr;
+
+  OdDbObjectIdArray ids;
+  ids.append(pPlant->objectId());
+  ids.append(pStrip->objectId());
+  pPlant = nullptr;
+  pStrip = nullptr;
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, pDest->getModelSpaceId(), *pMap, OdDb::kDrcIgnore);
+
+  OdDbIdPair pair(ids[1]);
+  ASSERT_TRUE(pMap->compute(pair));
+  kvnDbFbxSceneWrapperPtr pClone = pair.value().safeOpenObject();
+  EXPECT_EQ(pClone->database(), pDest.get());
+  const auto& c = only(pClone.get());
+  ASSERT_EQ(c.faceMaterials.size(), 2u);
+  EXPECT_EQ(c.faceMaterials[0], existing);
+  EXPECT_NE(c.faceMaterials[0], grass);
+  EXPECT_EQ(c.faceMaterials[1].database(), pDest.get());
+  OdDbDictionaryPtr pMaterials = pDest->getMaterialDictionaryId().safeOpenObject();
+  EXPECT_EQ(pMaterials->getAt(L"Gravel two_materials"), c.faceMaterials[1]);
+  ASSERT_NE(c.faceData.get(), nullptr);
+
+  // The animated clone is listed in the destination's scenes dictionary.
+  OdArray<kvnDbFbxSceneDescriptorPtr> listed = kvnDbFbxSceneDescriptor::getDbDescriptors(pDest);
+  ASSERT_EQ(listed.size(), 1u);
+  OdDbIdPair plantPair(ids[0]);
+  ASSERT_TRUE(pMap->compute(plantPair));
+  EXPECT_EQ(listed[0]->getObjectId(), plantPair.value());
+  listed.clear();
+  pClone = nullptr;
+  pMaterials = nullptr;
+  pDest.release();
+}
+
+TEST_F(FbxTest, CloneWithinTheDrawingIsAnOrdinaryClone)
+{
+  kvnDbFbxSceneWrapperPtr pStrip = append(fixture("two_materials.fbx"));
+  OdDbObjectIdArray ids;
+  ids.append(pStrip->objectId());
+  pStrip = nullptr;
+  OdDbDictionaryPtr pMaterials = m_pDb->getMaterialDictionaryId().safeOpenObject();
+  const unsigned int before = pMaterials->numEntries();
+  pMaterials = nullptr;
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, m_pDb->getModelSpaceId(), *pMap, OdDb::kDrcIgnore);
+  pMaterials = m_pDb->getMaterialDictionaryId().safeOpenObject();
+  EXPECT_EQ(pMaterials->numEntries(), before);
+  EXPECT_EQ(entityCount(), 2);
 }
