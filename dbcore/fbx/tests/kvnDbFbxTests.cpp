@@ -501,3 +501,29 @@ TEST_F(FbxTest, CloneWithinTheDrawingIsAnOrdinaryClone)
   EXPECT_EQ(pMaterials->numEntries(), before);
   EXPECT_EQ(entityCount(), 2);
 }
+
+TEST_F(FbxTest, NonAsciiPathLoads)
+{
+  const QString path = m_dir.filePath(QStringLiteral("Bänke und Stühle ø.fbx"));
+  ASSERT_TRUE(QFile::copy(fixture("cube_cm_yup.fbx"), path));
+  CountingApplication app;
+  OdDbEntityPtr pEntity =
+    kvnImportFbx(m_pDb, OdString::fromQString(path), true, false, false, false, true, &app, [](const QString&) {});
+  ASSERT_FALSE(pEntity.isNull());
+  kvnDbFbxSceneWrapperPtr pWrapper = kvnDbFbxSceneWrapper::cast(pEntity);
+  EXPECT_EQ(pWrapper->getSourceFile().toQString(), path);
+  EXPECT_EQ(only(pWrapper.get()).faceOffsets.size(), 6u);
+  OdDbDictionaryPtr pMaterials = m_pDb->getMaterialDictionaryId().safeOpenObject();
+  EXPECT_TRUE(pMaterials->has(OdString::fromQString(QStringLiteral("Stone Bänke und Stühle ø"))));
+}
+
+TEST_F(FbxTest, UnchangedRegistrationKeepsItsDescriptor)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(writeAnimatedScene(m_dir.filePath("plant.fbx")));
+  const OdDbObjectId first = scenesDictionary()->getAt(pWrapper->dictionaryKey());
+  ASSERT_FALSE(first.isNull());
+  pWrapper->setSourceFile(pWrapper->getSourceFile());
+  EXPECT_EQ(scenesDictionary()->getAt(pWrapper->dictionaryKey()), first);
+  EXPECT_FALSE(first.isErased());
+  EXPECT_EQ(scenesDictionary()->numEntries(), 1u);
+}
