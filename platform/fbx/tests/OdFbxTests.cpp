@@ -4,6 +4,8 @@
 #include "FbxTestScenes.h"
 
 #include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
@@ -289,4 +291,59 @@ TEST(FbxLayer, TimeAndMatrixValues)
   FbxVector4 p = (a * s).MultT(FbxVector4(1, 0, 0, 1));
   EXPECT_DOUBLE_EQ(p[0], 9.0);
   EXPECT_EQ(a.Transpose()[0][3], 2.0);
+}
+
+namespace
+{
+// The global matrix Assimp gives a node of its own tree, in row form.
+bool assimpGlobal(const aiNode* node, const char* name, const aiMatrix4x4& parent, FbxAMatrix& out)
+{
+  const aiMatrix4x4 global = parent * node->mTransformation;
+  if (std::string(node->mName.C_Str()) == name)
+  {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        out[i][j] = global[j][i];
+    return true;
+  }
+  for (unsigned int i = 0; i < node->mNumChildren; ++i)
+    if (assimpGlobal(node->mChildren[i], name, global, out))
+      return true;
+  return false;
+}
+
+void expectNear(const FbxAMatrix& a, const FbxAMatrix& b, const char* what)
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(a[i][j], b[i][j], 1e-5) << what << " [" << i << "][" << j << "]";
+}
+}
+
+// Pivots, offsets, pre-rotation and geometric parts folded into two matrices
+// place the mesh and the child exactly where Assimp's helper chain does.
+TEST(FbxLayer, FoldedPivotsPlaceMeshAndChildAsTheHelperChain)
+{
+  const std::string path = fixture("pivots.fbx");
+  auto l = load(path);
+  ASSERT_TRUE(l->ok) << l->status.str();
+  FbxNode* box = findNode(l->scene->GetRootNode(), "Box");
+  FbxNode* child = findNode(l->scene->GetRootNode(), "Child");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(box->GetParent(), l->scene->GetRootNode());
+  EXPECT_EQ(child->GetParent(), box);
+  EXPECT_EQ(l->scene->nodeCount(), 3);
+
+  Assimp::Importer importer;
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
+  const aiScene* raw = importer.ReadFile(path, 0);
+  ASSERT_NE(raw, nullptr);
+  FbxAMatrix boxMesh, childGlobal;
+  ASSERT_TRUE(assimpGlobal(raw->mRootNode, "Box", aiMatrix4x4(), boxMesh));
+  ASSERT_TRUE(assimpGlobal(raw->mRootNode, "Child", aiMatrix4x4(), childGlobal));
+  expectNear(box->geometricTransform() * box->EvaluateGlobalTransform(), boxMesh, "Box mesh");
+  expectNear(child->EvaluateGlobalTransform(), childGlobal, "Child");
+  FbxVector4 t = box->GetGeometricTranslation();
+  EXPECT_NEAR(t[1], 5.0, 1e-6);
 }
