@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <exception>
+
 namespace
 {
 // Suspends the render sessions for its lifetime.
@@ -63,10 +65,23 @@ OdDbEntityPtr kvnImportFbx(OdDbDatabase* pDb, const OdString& path, bool importM
   OdDbBlockTableRecordPtr pSpace = targetSpace(pDb).safeOpenObject(OdDb::kForWrite);
   pSpace->appendOdDbEntity(pWrapper);
   pSpace = nullptr;
-  if (pWrapper->setSourceFile(path))
-    return pWrapper;
+  QString reason;
+  try
+  {
+    if (pWrapper->setSourceFile(path))
+      return pWrapper;
+    reason = pWrapper->lastLoadError();
+  }
+  catch (const OdError& e)
+  {
+    reason = e.description().toQString();
+  }
+  catch (const std::exception& e)
+  {
+    reason = QString::fromUtf8(e.what());
+  }
 
-  const QString message = QStringLiteral("cannot read %1: %2").arg(file, pWrapper->lastLoadError());
+  const QString message = QStringLiteral("cannot read %1: %2").arg(file, reason);
   if (report)
     report(message);
   else if (IkvnConsole* console = getConsole())

@@ -14,9 +14,9 @@ class IkvnApplication;
 class OdDbDatabase;
 
 // Null for an empty path or a missing file (nothing changed), and for a
-// file that cannot be read: its reason goes to report (the console when
-// none is given) as "cannot read <path>: <reason>" and the appended wrapper
-// is erased. The render sessions are suspended while it runs and resumed in
+// file that cannot be read or a drawing whose scenes dictionary is broken:
+// the reason goes to report (the console when none is given) as
+// "cannot read <path>: <reason>" and the appended wrapper is erased. The render sessions are suspended while it runs and resumed in
 // every case.
 OdDbEntityPtr kvnImportFbx(OdDbDatabase* pDb, const OdString& path, bool importMaterials, bool useMaterialAliases,
                            bool useHeuristicMaterialMatch, bool useExistingMaterialsIfAny,

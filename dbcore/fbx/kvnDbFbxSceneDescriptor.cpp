@@ -135,9 +135,10 @@ OdArray<kvnDbFbxSceneDescriptorPtr> kvnDbFbxSceneDescriptor::getDbDescriptors(Od
   OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForRead);
   if (!pNod->has(dictionaryName()))
     return result;
-  OdDbDictionaryPtr pScenes = pNod->getAt(dictionaryName(), OdDb::kForRead);
+  OdDbObjectPtr pEntry = pNod->getAt(dictionaryName(), OdDb::kForRead);
+  OdDbDictionaryPtr pScenes = OdDbDictionary::cast(pEntry);
   if (pScenes.isNull())
-    throw OdError_NotThatKindOfClass(pNod->getAt(dictionaryName(), OdDb::kForRead)->isA(), OdDbDictionary::desc());
+    throw OdError_NotThatKindOfClass(pEntry.isNull() ? nullptr : pEntry->isA(), OdDbDictionary::desc());
   for (OdDbDictionaryIteratorPtr it = pScenes->newIterator(); !it->done(); it->next())
   {
     OdDbObjectPtr pObject = it->getObject(OdDb::kForRead);

@@ -196,6 +196,7 @@ void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataCon
   if (normals && normals->GetMappingMode() == eByPolygon)
   {
     c.faceNormals.resize(faces);
+#pragma omp parallel for schedule(static)
     for (int f = 0; f < faces; ++f)
     {
       const FbxVector4& d = normals->GetDirectArray()[cornerNormal[c.faceOffsets[f] - f]];
@@ -594,6 +595,10 @@ bool kvnDbFbxSceneWrapper::loadFile(FbxImporter* importer)
     m_lastLoadError = QStringLiteral("unexpected error");
   }
   m_meshDataContainers.clear();
+  m_animStackNames.clear();
+  m_distancePerSecondHints.clear();
+  m_poseNames.clear();
+  m_currentAnimLayer = nullptr;
   return false;
 }
 
@@ -941,17 +946,18 @@ void kvnDbFbxSceneWrapper::registerInDbDictionary()
     OdDbDictionaryPtr pNew = OdDbDictionary::createObject();
     pNod->setAt(kvnDbFbxSceneDescriptor::dictionaryName(), pNew);
   }
-  OdDbDictionaryPtr pScenes = pNod->getAt(kvnDbFbxSceneDescriptor::dictionaryName(), OdDb::kForRead);
+  OdDbObjectPtr pEntry = pNod->getAt(kvnDbFbxSceneDescriptor::dictionaryName(), OdDb::kForRead);
+  OdDbDictionaryPtr pScenes = OdDbDictionary::cast(pEntry);
   if (pScenes.isNull())
-    throw OdError_NotThatKindOfClass(nullptr, OdDbDictionary::desc());
+    throw OdError_NotThatKindOfClass(pEntry.isNull() ? nullptr : pEntry->isA(), OdDbDictionary::desc());
   const OdString key = dictionaryKey();
   kvnDbFbxSceneDescriptorPtr pDescriptor;
   if (pScenes->has(key))
   {
-    OdDbObjectPtr pEntry = pScenes->getAt(key, OdDb::kForRead);
-    pDescriptor = kvnDbFbxSceneDescriptor::cast(pEntry);
+    OdDbObjectPtr pValue = pScenes->getAt(key, OdDb::kForRead);
+    pDescriptor = kvnDbFbxSceneDescriptor::cast(pValue);
     if (pDescriptor.isNull())
-      throw OdError_NotThatKindOfClass(pEntry.isNull() ? nullptr : pEntry->isA(), kvnDbFbxSceneDescriptor::desc());
+      throw OdError_NotThatKindOfClass(pValue.isNull() ? nullptr : pValue->isA(), kvnDbFbxSceneDescriptor::desc());
   }
   const bool isNew = pDescriptor.isNull();
   if (isNew)
@@ -981,7 +987,9 @@ void kvnDbFbxSceneWrapper::unregisterFromDbDictionary()
   OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForRead);
   if (!pNod->has(kvnDbFbxSceneDescriptor::dictionaryName()))
     return;
-  OdDbDictionaryPtr pScenes = pNod->getAt(kvnDbFbxSceneDescriptor::dictionaryName(), OdDb::kForWrite);
+  // An entry of another class has nothing of ours to remove.
+  OdDbDictionaryPtr pScenes =
+    OdDbDictionary::cast(pNod->getAt(kvnDbFbxSceneDescriptor::dictionaryName(), OdDb::kForWrite));
   const OdString key = dictionaryKey();
   if (pScenes.isNull() || !pScenes->has(key))
     return;

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
 #include <set>
 
 namespace
@@ -236,7 +237,9 @@ TEST_F(FbxTest, CubeBecomesOneContainerInMetresZUp)
 
 TEST_F(FbxTest, LoadsGiveTheSameContainersEveryTime)
 {
+  omp_set_num_threads(1);
   kvnDbFbxSceneWrapperPtr a = append(fixture("cube_cm_yup.fbx"));
+  omp_set_num_threads(4);
   kvnDbFbxSceneWrapperPtr b = append(fixture("cube_cm_yup.fbx"));
   a->setSourceFile(a->getSourceFile());
   const auto& ca = only(a.get());
@@ -526,4 +529,24 @@ TEST_F(FbxTest, UnchangedRegistrationKeepsItsDescriptor)
   EXPECT_EQ(scenesDictionary()->getAt(pWrapper->dictionaryKey()), first);
   EXPECT_FALSE(first.isErased());
   EXPECT_EQ(scenesDictionary()->numEntries(), 1u);
+}
+
+TEST_F(FbxTest, BrokenScenesDictionaryFailsTheImportAndLeavesNothing)
+{
+  // An entry of the wrong kind under "FBXScenesDictionary".
+  OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  pNod->setAt(L"FBXScenesDictionary", OdDbMaterial::createObject());
+  pNod = nullptr;
+  CountingApplication app;
+  QStringList printed;
+  const QString path = writeAnimatedScene(m_dir.filePath("plant.fbx"));
+  const int before = entityCount();
+  EXPECT_TRUE(kvnImportFbx(m_pDb, OdString::fromQString(path), true, false, false, false, true, &app,
+                           [&printed](const QString& text) { printed.append(text); })
+                .isNull());
+  EXPECT_EQ(entityCount(), before);
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_TRUE(printed[0].startsWith(QStringLiteral("cannot read ") + path)) << printed[0].toStdString();
+  EXPECT_EQ(app.resumed, 1);
+  EXPECT_THROW(kvnDbFbxSceneDescriptor::getDbDescriptors(m_pDb), OdError);
 }
