@@ -478,7 +478,7 @@ bool kvnDbFbxSceneWrapper::setSourceFile(const OdString& path)
   IkvnProjectManager* pm = getProjectManager();
   if (pm && !QFileInfo::exists(p))
   {
-    p = pm->projectFilePathForDrawing(fileName, 2, pDb);
+    p = pm->projectPathFor(fileName, 2, pDb);
     if (QFileInfo::exists(p))
       m_sourceFile = OdString::fromQString(p);
   }
@@ -521,10 +521,9 @@ bool kvnDbFbxSceneWrapper::setSourceFile(const OdString& path)
   // only when it exists.
   if (pm && pm->isProjectOpen() && QFileInfo::exists(p) && !pm->isInProject(p))
   {
-    const QString copy = pm->projectFilePathForDrawing(fileName, 2, pDb);
-    if (!copy.isEmpty() && !QFileInfo::exists(copy) && QFile::copy(p, copy))
-      QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
+    const QString copy = pm->projectPathFor(fileName, 2, pDb);
+    if (!copy.isEmpty() && !QFileInfo::exists(copy))
+      pm->addFileToProject(p, pm->drawingPathForKind(2, pDb, true));
     if (!copy.isEmpty() && QFileInfo::exists(copy))
       m_sourceFile = OdString::fromQString(copy);
   }

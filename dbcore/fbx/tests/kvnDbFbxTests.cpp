@@ -26,6 +26,7 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -368,6 +369,17 @@ TEST_F(FbxTest, FileBesideTheDrawingAndCopyIntoTheProject)
   EXPECT_TRUE(copy.startsWith(m_dir.filePath("projects/p1/root"))) << copy.toStdString();
   EXPECT_TRUE(QFileInfo::exists(copy));
   EXPECT_EQ(QFile::permissions(copy) & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther), 0);
+
+  // A copy already in the project is used and not made again.
+  const QDateTime stamp = QFileInfo(copy).lastModified();
+  kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
+  kvnDbFbxSceneWrapperPtr pAgain = append(fixture("two_materials.fbx"));
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
+  EXPECT_EQ(pAgain->getSourceFile().toQString(), copy);
+  EXPECT_EQ(QFileInfo(copy).lastModified(), stamp);
+  // Without a project the path given stays.
+  kvnDbFbxSceneWrapperPtr pPlain = append(fixture("two_materials.fbx"));
+  EXPECT_EQ(pPlain->getSourceFile().toQString(), fixture("two_materials.fbx"));
 }
 
 TEST_F(FbxTest, ImportOfMissingAndUnreadableFiles)
