@@ -660,19 +660,44 @@ void kvnDbFbxSceneWrapper::setDrawSkeleton(bool draw)
   m_drawSkeleton = draw;
 }
 
-QVector<FbxString> kvnDbFbxSceneWrapper::getAnimationNames() const
+namespace
 {
-  return m_animStackNames;
+OdString toOdText(const FbxString& name)
+{
+  const QString text = QString::fromUtf8(name.Buffer());
+  IkvnApplication* app = getApplication();
+  return app ? app->toOdString(text) : OdString::fromQString(text);
 }
 
-FbxString kvnDbFbxSceneWrapper::getAnimationName(int index) const
+// The nearest whole frame at the default 30 frames per second, in ms.
+qint64 frameMilliseconds(const FbxTime& t)
 {
-  return index >= 0 && index < m_animStackNames.size() ? m_animStackNames[index] : FbxString();
+  const double frames = std::round(t.GetSecondDouble() * 30.0);
+  FbxTime rounded;
+  rounded.SetSecondDouble(frames / 30.0);
+  return rounded.GetMilliSeconds();
+}
 }
 
-QVector<FbxString> kvnDbFbxSceneWrapper::getPoses() const
+OdArray<OdString> kvnDbFbxSceneWrapper::getAnimationNames() const
 {
-  return m_poseNames;
+  OdArray<OdString> names;
+  for (const FbxString& name : m_animStackNames)
+    names.append(toOdText(name));
+  return names;
+}
+
+OdString kvnDbFbxSceneWrapper::getAnimationName(int index) const
+{
+  return index >= 0 && index < m_animStackNames.size() ? toOdText(m_animStackNames[index]) : OdString();
+}
+
+OdArray<OdString> kvnDbFbxSceneWrapper::getPoses() const
+{
+  OdArray<OdString> names;
+  for (const FbxString& name : m_poseNames)
+    names.append(toOdText(name));
+  return names;
 }
 
 int kvnDbFbxSceneWrapper::getCurrentAnimationStack() const
@@ -685,26 +710,49 @@ int kvnDbFbxSceneWrapper::getCurrentPoseIndex() const
   return m_currentPoseIndex;
 }
 
-void kvnDbFbxSceneWrapper::setCurrentAnimStack(int index)
+bool kvnDbFbxSceneWrapper::setCurrentAnimStack(int index)
 {
   assertWriteEnabled();
-  if (!m_scene && !m_sourceFile.isEmpty())
-    setSourceFile(m_sourceFile);
-  if (!m_scene || index < 0 || index >= m_animStackNames.size())
+  if (m_animStackNames.isEmpty() || index < 0 || index >= m_animStackNames.size())
+    return false;
+  m_currentAnimStackIndex = index;
+  if (!m_scene)
   {
-    m_currentAnimLayer = nullptr;
-    return;
+    if (m_sourceFile.isEmpty())
+      return false;
+    setSourceFile(m_sourceFile);
+    if (!m_scene || index >= m_animStackNames.size())
+      return false;
   }
   FbxAnimStack* stack = m_scene->FindAnimStack(m_animStackNames[index]);
   if (!stack)
-    return;
-  m_scene->SetCurrentAnimationStack(stack);
+    return false;
   m_currentAnimLayer = stack->GetLayer(0);
-  m_currentAnimStackIndex = index;
-  const FbxTimeSpan span = stack->GetLocalTimeSpan();
+  m_scene->SetCurrentAnimationStack(stack);
+  FbxTimeSpan span = stack->GetLocalTimeSpan();
+  if (!(span.GetStart() < span.GetStop()))
+    span = m_scene->GetTimelineDefaultTimeSpan();
   *m_startTime = span.GetStart();
   *m_stopTime = span.GetStop();
-  *m_currentTime = span.GetStart();
+  if (*m_cacheStartTime < *m_startTime)
+    *m_startTime = *m_cacheStartTime;
+  if (*m_stopTime < *m_cacheStopTime)
+    *m_stopTime = *m_cacheStopTime;
+  *m_currentTime = *m_startTime;
+  invalidateMesh();
+  return true;
+}
+
+void kvnDbFbxSceneWrapper::setCurrentTime(long long milliseconds)
+{
+  assertWriteEnabled();
+  if (!(*m_startTime < *m_stopTime))
+    return;
+  if (milliseconds == m_currentTime->GetMilliSeconds())
+    return;
+  m_currentTime->Set(milliseconds * FbxTime::kTicksPerMillisecond);
+  if (!m_scene && !m_sourceFile.isEmpty())
+    setSourceFile(m_sourceFile);
   invalidateMesh();
 }
 
@@ -795,20 +843,17 @@ void kvnDbFbxSceneWrapper::setCurrentAnimationIndex(int index)
 
 OdInt32 kvnDbFbxSceneWrapper::getCurrentAnimationTime() const
 {
-  return OdInt32(FbxTime(m_currentTime->Get() - m_startTime->Get()).GetMilliSeconds());
+  return OdInt32(m_currentTime->GetMilliSeconds());
 }
 
 OdInt32 kvnDbFbxSceneWrapper::getCurrentAnimationTotalTime() const
 {
-  return OdInt32(FbxTime(m_stopTime->Get() - m_startTime->Get()).GetMilliSeconds());
+  return OdInt32(frameMilliseconds(*m_stopTime) - frameMilliseconds(*m_startTime));
 }
 
 void kvnDbFbxSceneWrapper::setCurrentAnimationTime(OdInt32 milliseconds)
 {
-  assertWriteEnabled();
-  FbxTime t;
-  t.SetMilliSeconds(milliseconds);
-  *m_currentTime = FbxTime(std::min(m_stopTime->Get(), std::max(m_startTime->Get(), m_startTime->Get() + t.Get())));
+  setCurrentTime(milliseconds);
 }
 
 void kvnDbFbxSceneWrapper::setOwnerId(OdDbObjectId ownerId)
@@ -967,10 +1012,7 @@ void kvnDbFbxSceneWrapper::registerInDbDictionary()
     pDescriptor->upgradeOpen();
   pDescriptor->setSourceFile(m_sourceFile);
   pDescriptor->setObjectId(objectId());
-  OdArray<OdString> names;
-  for (const FbxString& name : m_animStackNames)
-    names.append(OdString::fromQString(QString::fromUtf8(name.Buffer())));
-  pDescriptor->setAnimations(names);
+  pDescriptor->setAnimations(getAnimationNames());
   if (isNew)
   {
     pScenes->upgradeOpen();

@@ -14,7 +14,9 @@
 #include "OdGeVector3d.h"
 #include "OdGiGeometry.h"
 #include "OdGiMaterial.h"
+#include "OdArray.h"
 #include "OdSharedPtr.h"
+#include "OdString.h"
 
 #include <QMap>
 #include <QString>
@@ -99,12 +101,17 @@ public:
   void setDrawSkeleton(bool draw);
 
   // ---- Animation state.
-  QVector<FbxString> getAnimationNames() const;
-  FbxString getAnimationName(int index) const;
-  QVector<FbxString> getPoses() const;
+  OdArray<OdString> getAnimationNames() const;
+  OdString getAnimationName(int index) const;
+  OdArray<OdString> getPoses() const;
   int getCurrentAnimationStack() const;
   int getCurrentPoseIndex() const;
-  void setCurrentAnimStack(int index);
+  // Makes a stack current: its span, the current time at its start. False
+  // for an index outside the names, and (with the index kept) when the
+  // scene cannot be loaded or has no stack of that name.
+  bool setCurrentAnimStack(int index);
+  // Stores the time; nothing is deformed here.
+  void setCurrentTime(long long milliseconds);
   double getAnimationDistancePerSecondHint(int index) const;
   FbxTime startTime() const { return *m_startTime; }
   FbxTime stopTime() const { return *m_stopTime; }

@@ -298,12 +298,22 @@ TEST_F(FbxTest, AnimatedWrapperIsListedAndErasingRemovesItsDescriptor)
   kvnDbFbxSceneWrapperPtr pWrapper = append(path);
   ASSERT_TRUE(pWrapper->scene()) << pWrapper->lastLoadError().toStdString();
   pWrapper->setSourceFile(pWrapper->getSourceFile());
-  ASSERT_EQ(pWrapper->getAnimationNames().size(), 1);
-  EXPECT_EQ(pWrapper->getAnimationName(0), FbxString("Sway"));
+  ASSERT_EQ(pWrapper->getAnimationNames().size(), 1u);
+  EXPECT_EQ(pWrapper->getAnimationName(0), OdString(L"Sway"));
+  EXPECT_EQ(pWrapper->getAnimationName(1), OdString());
   EXPECT_EQ(pWrapper->getCurrentAnimationStack(), 0);
   EXPECT_DOUBLE_EQ(pWrapper->getAnimationDistancePerSecondHint(0), 1.5);
-  EXPECT_NEAR(pWrapper->getCurrentAnimationTotalTime(), 2000, 1);
-  EXPECT_TRUE(pWrapper->getPoses().isEmpty());
+  EXPECT_EQ(pWrapper->getCurrentAnimationTotalTime(), 2000);
+  EXPECT_EQ(pWrapper->getCurrentAnimationTime(), 0);
+  EXPECT_TRUE(pWrapper->getPoses().empty());
+  // Out-of-range stacks change nothing; a time is stored unclamped.
+  EXPECT_FALSE(pWrapper->setCurrentAnimStack(1));
+  EXPECT_FALSE(pWrapper->setCurrentAnimStack(-1));
+  EXPECT_EQ(pWrapper->getCurrentAnimationStack(), 0);
+  pWrapper->setCurrentAnimationTime(2500);
+  EXPECT_EQ(pWrapper->getCurrentAnimationTime(), 2500);
+  EXPECT_TRUE(pWrapper->setCurrentAnimStack(0));
+  EXPECT_EQ(pWrapper->getCurrentAnimationTime(), 0);
 
   OdArray<kvnDbFbxSceneDescriptorPtr> descriptors = kvnDbFbxSceneDescriptor::getDbDescriptors(m_pDb);
   ASSERT_EQ(descriptors.size(), 1u);
