@@ -11,6 +11,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
     {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
     {"proppattern", &kvnFuzzPropPattern},
+    {"fbx", &kvnFuzzFbx},
     {nullptr, nullptr},
   };
   return targets;

@@ -8,6 +8,9 @@
 
 #include "OdString.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QVariant>
 #include <QtPlugin>
@@ -54,6 +57,36 @@ public:
   // The project information under a key; null when absent.
   virtual QVariant projectInfoValue(const QString& key) = 0;
   virtual void setProjectInfoValue(const QString& key, const QVariant& value) = 0;
+
+  // Copies a file into a project folder, made when missing, with mode 0644
+  // (never executable); an existing copy is kept. Callers find the copy at
+  // projectPathFor. A project module also registers copied drawings.
+  virtual void addFileToProject(const QString& source, const QString& folder)
+  {
+    if (folder.isEmpty() || !QFileInfo(source).isFile())
+      return;
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+    if (QFileInfo::exists(target) || !QFile::copy(source, target))
+      return;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+  }
+
+  // ---- The same operations under the names other modules use.
+  QString projectPathFor(const QString& fileName, int kind, OdDbDatabase* pDb)
+  {
+    return projectFilePathForDrawing(fileName, kind, pDb);
+  }
+  QString projectFileForKind(const QString& fileName, int kind, OdDbDatabase* pDb)
+  {
+    return projectFilePathForDrawing(fileName, kind, pDb);
+  }
+  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
+  {
+    return projectPathForDrawing(kind, pDb, absolute);
+  }
+  bool isProjectPath(const QString& path) { return isInProject(path); }
 };
 
 Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)

@@ -1,0 +1,30 @@
+# FBX scene objects: the scene descriptor, the scene wrapper entity with its
+# loading and mesh extraction, the FBX import, and their registration.
+set(fbx_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(OpenMP)
+find_package(assimp REQUIRED)
+target_sources(kvnDbCore PRIVATE
+  ${fbx_dir}/kvnFbxEntityInterfaces.h
+  ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
+  ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
+  ${fbx_dir}/kvnDbFbxImport.h ${fbx_dir}/kvnDbFbxImport.cpp
+  ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
+target_include_directories(kvnDbCore PUBLIC ${fbx_dir})
+target_link_libraries(kvnDbCore PUBLIC OdFbx OdDb OdGi kvnInterfaces Qt5::Core)
+if(OpenMP_CXX_FOUND)
+  target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnDbFbxTests GUI
+    SOURCES ${fbx_dir}/tests/kvnDbFbxTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    LIBS kvnTestApplicationMain kvnDbCore assimp::assimp)
+  if(TARGET kvnDbFbxTests)
+    target_include_directories(kvnDbFbxTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+      ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
+    if(OpenMP_CXX_FOUND)
+      target_link_libraries(kvnDbFbxTests PRIVATE OpenMP::OpenMP_CXX)
+    endif()
+    target_compile_definitions(kvnDbFbxTests PRIVATE KVN_FBX_FIXTURES="${CMAKE_SOURCE_DIR}/platform/fbx/tests/fixtures")
+  endif()
+endif()

@@ -1,0 +1,194 @@
+#ifndef KVN_DB_FBX_SCENE_WRAPPER_H
+#define KVN_DB_FBX_SCENE_WRAPPER_H
+
+// The drawing entity that carries one FBX scene: its file, the scene read
+// through the FBX layer, the meshes extracted from it as shells, and the
+// animation state.
+#include "FbxScene.h"
+#include "kvnFbxEntityInterfaces.h"
+
+#include "OdCmColor.h"
+#include "OdDbEntity.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdGiGeometry.h"
+#include "OdGiMaterial.h"
+#include "OdArray.h"
+#include "OdSharedPtr.h"
+#include "OdString.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FbxImporter;
+class kvnDbFbxSceneWrapper;
+typedef OdSmartPtr<kvnDbFbxSceneWrapper> kvnDbFbxSceneWrapperPtr;
+
+class kvnDbFbxSceneWrapper : public OdDbEntity,
+                             public kvnIPickable,
+                             public kvnIMultiMaterialEntity,
+                             public kvnIAnimatedEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbFbxSceneWrapper);
+
+  static const OdInt32 classSerializationVersion = 107;
+
+  // One FBX mesh as a shell with its per-face and per-vertex arrays.
+  struct MeshDataContainer
+  {
+    std::vector<OdGePoint3d> vertices;
+    std::vector<OdInt32> faceList;
+    std::vector<OdInt32> faceOffsets;
+    std::vector<OdGiMapper> faceMappers;
+    std::vector<OdGeVector3d> faceNormals;
+    std::vector<OdDbObjectId> faceMaterials;
+    std::vector<OdCmEntityColor> faceColors;
+    std::vector<OdUInt8> faceVisibility;
+    std::vector<OdGeVector3d> vertexNormals;
+    std::vector<OdGePoint3d> vertexMappingCoords;
+    std::vector<OdCmEntityColor> vertexColors;
+    std::vector<OdGsMarker> faceSelectionMarkers;
+    QMap<int, QVector<int>> coincidentVertices;
+    std::vector<std::vector<int>> vertexFaces;
+    std::vector<OdUInt8> edgeVisibility;
+    OdSharedPtr<OdGiFaceData> faceData;
+    OdSharedPtr<OdGiVertexData> vertexData;
+    OdSharedPtr<OdGiEdgeData> edgeData;
+    OdGeMatrix3d nodeTransform;
+    FbxNode* node = nullptr;
+  };
+  typedef QMap<quint64, OdSharedPtr<MeshDataContainer>> MeshDataContainers;
+  // The drawing material of an FBX material during one load.
+  typedef std::function<OdDbObjectId(FbxSurfaceMaterial*)> MaterialResolver;
+
+  kvnDbFbxSceneWrapper();
+  ~kvnDbFbxSceneWrapper() override;
+
+  // ---- The FBX manager and the scene cache of the process.
+  static void initFBXManager();
+  static void destroyFBXManager();
+  static bool hasFBXManager();
+  // The cached scene of a file, by its canonical path; null when none.
+  static FbxScenePtr cachedScene(const QString& path);
+  // Nothing registers until the property page exists.
+  static void registerPropertiesSourceProvider() {}
+  static void unregisterPropertiesSourceProvider() {}
+
+  // ---- Source file and loading.
+  OdString getSourceFile() const;
+  // Resolves the path, loads the scene when the file is there and registers
+  // the descriptor. False when a file was found but could not be read; the
+  // reason is in lastLoadError().
+  bool setSourceFile(const OdString& path);
+  QString lastLoadError() const { return m_lastLoadError; }
+  FbxScenePtr scene() const { return m_scene; }
+
+  const MeshDataContainers& getMeshDataContainers() const;
+  const OdGeMatrix3d& getTransform() const;
+
+  void getMaterialsImportOptions(bool& b0, bool& b1, bool& b2, bool& b3, bool& b4) const;
+  void setMaterialsImportOptions(bool b0, bool b1, bool b2, bool b3, bool b4);
+  bool drawMesh() const;
+  void setDrawMesh(bool draw);
+  bool drawSkeleton() const;
+  void setDrawSkeleton(bool draw);
+
+  // ---- Animation state.
+  OdArray<OdString> getAnimationNames() const;
+  OdString getAnimationName(int index) const;
+  OdArray<OdString> getPoses() const;
+  int getCurrentAnimationStack() const;
+  int getCurrentPoseIndex() const;
+  // Makes a stack current: its span, the current time at its start. False
+  // for an index outside the names, and (with the index kept) when the
+  // scene cannot be loaded or has no stack of that name.
+  bool setCurrentAnimStack(int index);
+  // Stores the time; nothing is deformed here.
+  void setCurrentTime(long long milliseconds);
+  double getAnimationDistancePerSecondHint(int index) const;
+  FbxTime startTime() const { return *m_startTime; }
+  FbxTime stopTime() const { return *m_stopTime; }
+  FbxTime currentTime() const { return *m_currentTime; }
+
+  // ---- kvnIMultiMaterialEntity: markers 1 to n over the containers' faces.
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+
+  // ---- kvnIAnimatedEntity.
+  QStringList getAnimations() const override;
+  int getCurrentAnimationIndex() const override;
+  void setCurrentAnimationIndex(int index) override;
+  OdInt32 getCurrentAnimationTime() const override;
+  OdInt32 getCurrentAnimationTotalTime() const override;
+  void setCurrentAnimationTime(OdInt32 milliseconds) override;
+
+  // ---- OdDbObject / OdDbEntity.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Into another drawing: the clone takes the loaded state, its materials
+  // are found there by name or copied, and it is listed there. Within one
+  // drawing an ordinary entity clone.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
+
+  // The scenes dictionary entry of this wrapper; public for the descriptor's tests.
+  OdString dictionaryKey() const;
+
+protected:
+  // Imports into the scene and rebuilds names and containers; false when the
+  // import failed. Nothing escapes: a failure inside clears the containers.
+  virtual bool loadFile(FbxImporter* importer);
+  virtual void invalidateMesh();
+
+private:
+  void registerInDbDictionary();
+  void unregisterFromDbDictionary();
+  OdDbObjectId getOrCreateOdMaterial(FbxSurfaceMaterial* material);
+  QString sceneName() const;
+
+  FbxScenePtr m_scene;
+  OdString m_sourceFile;
+  FbxAnimLayer* m_currentAnimLayer = nullptr;
+  bool m_materialsImportOptions[5] = {true, false, false, false, true};
+  OdInt32 m_currentPoseIndex = 0;
+  OdInt32 m_currentAnimStackIndex = -1;
+  QVector<FbxString> m_animStackNames;
+  QVector<FbxString> m_poseNames;
+  QVector<double> m_distancePerSecondHints;
+  std::unique_ptr<FbxTime> m_startTime;
+  std::unique_ptr<FbxTime> m_stopTime;
+  std::unique_ptr<FbxTime> m_currentTime;
+  std::unique_ptr<FbxTime> m_cacheStartTime;
+  std::unique_ptr<FbxTime> m_cacheStopTime;
+  MeshDataContainers m_meshDataContainers;
+  OdGeMatrix3d m_transform;
+  bool m_drawSkeleton = false;
+  bool m_drawMesh = true;
+  QString m_lastLoadError;
+};
+
+namespace kvnFbx
+{
+// Face selection markers 1, 2, 3 ... over all faces, in ascending key order.
+void numberFaceMarkers(kvnDbFbxSceneWrapper::MeshDataContainers& containers);
+// Each of < > \ / " : ; ? , * | = ` replaced by "_".
+OdString validSymbolName(const OdString& text);
+QString validSymbolName(const QString& text);
+// The file-name part of a path with every ".fbx" removed, in any case.
+QString sceneNameOf(const QString& path);
+// Extracts every mesh node under node into the containers (each FBX mesh once).
+void extractNodeMeshes(FbxNode* node, kvnDbFbxSceneWrapper::MeshDataContainers& containers,
+                       const kvnDbFbxSceneWrapper::MaterialResolver& resolver);
+void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container);
+void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
+}
+
+#endif

@@ -1,0 +1,524 @@
+#include "FbxScene.h"
+
+#include <assimp/scene.h>
+
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace
+{
+const char kHelperTag[] = "_$AssimpFbx$_";
+const char kStackPrefix[] = "AnimStack::";
+
+FbxAMatrix fromAssimp(const aiMatrix4x4& m)
+{
+  // Assimp is column-vector; the FBX form is its transpose.
+  FbxAMatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r[i][j] = m[j][i];
+  return r;
+}
+
+const aiMetadataEntry* findMeta(const aiMetadata* meta, const char* key)
+{
+  if (!meta)
+    return nullptr;
+  for (unsigned int i = 0; i < meta->mNumProperties; ++i)
+    if (std::strcmp(meta->mKeys[i].C_Str(), key) == 0)
+      return &meta->mValues[i];
+  return nullptr;
+}
+
+bool metaInt(const aiMetadata* meta, const char* key, int& value)
+{
+  const aiMetadataEntry* e = findMeta(meta, key);
+  if (!e)
+    return false;
+  if (e->mType == AI_INT32) { value = *static_cast<const int32_t*>(e->mData); return true; }
+  if (e->mType == AI_UINT64) { value = int(*static_cast<const uint64_t*>(e->mData)); return true; }
+  return false;
+}
+
+bool metaDouble(const aiMetadata* meta, const char* key, double& value)
+{
+  const aiMetadataEntry* e = findMeta(meta, key);
+  if (!e)
+    return false;
+  switch (e->mType)
+  {
+  case AI_FLOAT: value = *static_cast<const float*>(e->mData); return true;
+  case AI_DOUBLE: value = *static_cast<const double*>(e->mData); return true;
+  case AI_INT32: value = *static_cast<const int32_t*>(e->mData); return true;
+  case AI_UINT64: value = double(int64_t(*static_cast<const uint64_t*>(e->mData))); return true;
+  default: return false;
+  }
+}
+
+// Frame rates of the FBX time modes.
+double frameRateOfMode(int mode, double custom)
+{
+  static const double rates[] = {30, 120, 100, 60, 50, 48, 30, 30, 29.97, 29.97, 25, 24, 1000, 23.976, 0, 96, 72, 59.94};
+  if (mode == 14)
+    return custom > 0 ? custom : 30.0;
+  if (mode >= 0 && mode < int(sizeof(rates) / sizeof(rates[0])))
+    return rates[mode];
+  return 30.0;
+}
+
+struct PositionKey
+{
+  float x, y, z;
+  bool operator==(const PositionKey& o) const
+  {
+    return std::memcmp(this, &o, sizeof(PositionKey)) == 0;
+  }
+};
+struct PositionHash
+{
+  size_t operator()(const PositionKey& k) const
+  {
+    uint32_t b[3];
+    std::memcpy(b, &k, sizeof(b));
+    return size_t(b[0]) * 73856093u ^ size_t(b[1]) * 19349663u ^ size_t(b[2]) * 83492791u;
+  }
+};
+}
+
+bool FbxSurfaceMaterial::colour(const char* property, FbxVector4& rgb) const
+{
+  if (!m_material)
+    return false;
+  // Assimp keeps the FBX properties under "$raw.<name>".
+  std::string key = std::string("$raw.") + property;
+  aiColor3D c;
+  if (m_material->Get(key.c_str(), 0, 0, c) != AI_SUCCESS)
+  {
+    const char* standard = nullptr;
+    if (!std::strcmp(property, "DiffuseColor")) standard = "$clr.diffuse";
+    else if (!std::strcmp(property, "AmbientColor")) standard = "$clr.ambient";
+    else if (!std::strcmp(property, "SpecularColor")) standard = "$clr.specular";
+    else if (!std::strcmp(property, "EmissiveColor")) standard = "$clr.emissive";
+    if (!standard || m_material->Get(standard, 0, 0, c) != AI_SUCCESS)
+      return false;
+  }
+  rgb = FbxVector4(c.r, c.g, c.b, 1.0);
+  return true;
+}
+
+bool FbxSurfaceMaterial::factor(const char* property, double& value) const
+{
+  if (!m_material)
+    return false;
+  std::string key = std::string("$raw.") + property;
+  ai_real v = 0;
+  if (m_material->Get(key.c_str(), 0, 0, v) != AI_SUCCESS)
+    return false;
+  value = v;
+  return true;
+}
+
+int FbxMesh::GetPolygonSize(int polygon) const
+{
+  if (polygon < 0 || polygon >= GetPolygonCount())
+    return -1;
+  int end = polygon + 1 < GetPolygonCount() ? m_polygonStarts[polygon + 1] : int(m_polygonVertices.size());
+  return end - m_polygonStarts[polygon];
+}
+
+int FbxMesh::GetPolygonVertex(int polygon, int position) const
+{
+  int size = GetPolygonSize(polygon);
+  if (size < 0 || position < 0 || position >= size)
+    return -1;
+  return m_polygonVertices[m_polygonStarts[polygon] + position];
+}
+
+int FbxMesh::GetPolygonVertexIndex(int polygon) const
+{
+  if (polygon < 0 || polygon >= GetPolygonCount())
+    return -1;
+  return m_polygonStarts[polygon];
+}
+
+int FbxMesh::GetTextureUVIndex(int polygon, int position) const
+{
+  int size = GetPolygonSize(polygon);
+  if (size < 0 || position < 0 || position >= size)
+    return -1;
+  return m_polygonStarts[polygon] + position;
+}
+
+const FbxLayerElementNormal* FbxMesh::GetElementNormal(int i) const
+{
+  return i >= 0 && i < int(m_normals.size()) ? &m_normals[i] : nullptr;
+}
+
+const FbxLayerElementUV* FbxMesh::GetElementUV(int i) const
+{
+  return i >= 0 && i < int(m_uvs.size()) ? &m_uvs[i] : nullptr;
+}
+
+const FbxLayerElementMaterial* FbxMesh::GetElementMaterial(int i) const
+{
+  return i == 0 && m_materials.mapping != eNone ? &m_materials : nullptr;
+}
+
+FbxNode* FbxMesh::GetNode(int i) const
+{
+  return i >= 0 && i < int(m_nodes.size()) ? m_nodes[i] : nullptr;
+}
+
+FbxNode* FbxNode::GetChild(int i) const
+{
+  return i >= 0 && i < int(m_children.size()) ? m_children[i] : nullptr;
+}
+
+FbxNodeAttribute::EType FbxNode::GetAttributeType() const
+{
+  return m_mesh ? FbxNodeAttribute::eMesh : FbxNodeAttribute::eNull;
+}
+
+FbxSurfaceMaterial* FbxNode::GetMaterial(int i) const
+{
+  return i >= 0 && i < int(m_materials.size()) ? m_materials[i] : nullptr;
+}
+
+FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime) const
+{
+  FbxAMatrix global = m_local;
+  for (const FbxNode* p = m_parent; p; p = p->m_parent)
+    global = global * p->m_local;
+  if (m_scene)
+    global = global * m_scene->conversion();
+  return global;
+}
+
+void FbxScene::AiDeleter::operator()(aiScene* scene) const
+{
+  delete scene;
+}
+
+FbxScene::FbxScene(const char* name) : m_name(name) {}
+
+FbxScene::~FbxScene() = default;
+
+FbxScenePtr FbxScene::Create(FbxManager*, const char* name)
+{
+  return FbxScenePtr(new FbxScene(name));
+}
+
+FbxMesh* FbxScene::GetMesh(int i) const
+{
+  return i >= 0 && i < int(m_meshes.size()) ? m_meshes[i].get() : nullptr;
+}
+
+FbxSurfaceMaterial* FbxScene::GetMaterial(int i) const
+{
+  return i >= 0 && i < int(m_materials.size()) ? m_materials[i].get() : nullptr;
+}
+
+FbxAnimStack* FbxScene::GetAnimStack(int i) const
+{
+  return i >= 0 && i < int(m_stacks.size()) ? m_stacks[i].get() : nullptr;
+}
+
+FbxAnimStack* FbxScene::FindAnimStack(const FbxString& name) const
+{
+  for (const auto& s : m_stacks)
+    if (s->GetName() == name)
+      return s.get();
+  return nullptr;
+}
+
+void FbxScene::FillAnimStackNameArray(std::vector<FbxString>& names) const
+{
+  names.clear();
+  for (const auto& s : m_stacks)
+    names.push_back(s->GetName());
+}
+
+void FbxScene::ConvertAxisSystem(const FbxAxisSystem& target)
+{
+  // Column-vector form: the matrix maps each of the file's signed axes
+  // (right, up, front) onto the target's.
+  double to[3][3] = {}, from[3][3] = {};
+  auto setColumn = [](double m[3][3], int column, int axis, int sign) { m[axis][column] = sign < 0 ? -1.0 : 1.0; };
+  setColumn(from, 0, m_axes.coord, m_axes.coordSign);
+  setColumn(from, 1, m_axes.up, m_axes.upSign);
+  setColumn(from, 2, m_axes.front, m_axes.frontSign);
+  setColumn(to, 0, target.coord, target.coordSign);
+  setColumn(to, 1, target.up, target.upSign);
+  setColumn(to, 2, target.front, target.frontSign);
+  FbxAMatrix rows;  // row form: transpose of to * from^T
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+    {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k)
+        sum += to[i][k] * from[j][k];
+      rows[j][i] = sum;
+    }
+  m_axisConversion = rows;
+  m_axes = target;
+  m_conversion = m_axisConversion * FbxAMatrix::scaling(m_unitConversion);
+}
+
+void FbxScene::ConvertToMetres()
+{
+  m_unitConversion = m_unitScale / 100.0;
+  m_unitScale = 100.0;
+  m_conversion = m_axisConversion * FbxAMatrix::scaling(m_unitConversion);
+}
+
+struct FbxSceneBuilder
+{
+  FbxScene* scene;
+  const aiScene* ai;
+  std::vector<std::unique_ptr<FbxNode>>& nodes;
+  std::vector<std::unique_ptr<FbxMesh>>& meshes;
+  std::vector<std::unique_ptr<FbxSurfaceMaterial>>& materials;
+  std::map<std::vector<unsigned int>, FbxMesh*> groups;
+  std::map<FbxMesh*, std::vector<FbxSurfaceMaterial*>> groupMaterials;
+
+  FbxMesh* meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial*>& nodeMaterials);
+  void build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const FbxAMatrix& geometric,
+             int depth, const FbxScene* owner);
+};
+
+FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial*>& nodeMaterials)
+{
+  std::vector<unsigned int> group;
+  for (unsigned int i = 0; i < n->mNumMeshes; ++i)
+    if (n->mMeshes[i] < ai->mNumMeshes)
+      group.push_back(n->mMeshes[i]);
+  if (group.empty())
+    return nullptr;
+  auto found = groups.find(group);
+  if (found != groups.end())
+  {
+    if (found->second)
+      nodeMaterials = groupMaterials[found->second];
+    return found->second;
+  }
+
+  auto mesh = std::make_unique<FbxMesh>();
+  mesh->m_id = group.front();
+  std::unordered_map<PositionKey, int, PositionHash> welded;
+  std::vector<int> materialSlots;  // material list position of each polygon
+  std::vector<unsigned int> materialIndices;  // aiMaterial index of each list position
+  bool allNormals = true;
+  unsigned int uvChannels = AI_MAX_NUMBER_OF_TEXTURECOORDS;
+  for (unsigned int g : group)
+  {
+    const aiMesh* m = ai->mMeshes[g];
+    allNormals = allNormals && m->HasNormals();
+    unsigned int channels = 0;
+    while (channels < AI_MAX_NUMBER_OF_TEXTURECOORDS && m->HasTextureCoords(channels))
+      ++channels;
+    uvChannels = std::min(uvChannels, channels);
+  }
+  FbxLayerElementNormal normals;
+  normals.mapping = eByPolygonVertex;
+  std::vector<FbxLayerElementUV> uvs(uvChannels);
+  for (auto& uv : uvs)
+    uv.mapping = eByPolygonVertex;
+
+  for (unsigned int g : group)
+  {
+    const aiMesh* m = ai->mMeshes[g];
+    int slot = -1;
+    for (size_t i = 0; i < materialIndices.size(); ++i)
+      if (materialIndices[i] == m->mMaterialIndex)
+        slot = int(i);
+    if (slot < 0)
+    {
+      slot = int(materialIndices.size());
+      materialIndices.push_back(m->mMaterialIndex);
+    }
+    for (unsigned int f = 0; f < m->mNumFaces; ++f)
+    {
+      const aiFace& face = m->mFaces[f];
+      if (face.mNumIndices < 3)
+        continue;
+      bool inRange = true;
+      for (unsigned int k = 0; k < face.mNumIndices; ++k)
+        inRange = inRange && face.mIndices[k] < m->mNumVertices;
+      if (!inRange)
+        continue;
+      mesh->m_polygonStarts.push_back(int(mesh->m_polygonVertices.size()));
+      materialSlots.push_back(slot);
+      for (unsigned int k = 0; k < face.mNumIndices; ++k)
+      {
+        unsigned int v = face.mIndices[k];
+        const aiVector3D& p = m->mVertices[v];
+        PositionKey key{p.x, p.y, p.z};
+        auto it = welded.emplace(key, int(mesh->m_controlPoints.size()));
+        if (it.second)
+          mesh->m_controlPoints.emplace_back(p.x, p.y, p.z, 1.0);
+        mesh->m_polygonVertices.push_back(it.first->second);
+        if (allNormals)
+          normals.direct.emplace_back(m->mNormals[v].x, m->mNormals[v].y, m->mNormals[v].z, 0.0);
+        for (unsigned int c = 0; c < uvChannels; ++c)
+          uvs[c].direct.emplace_back(m->mTextureCoords[c][v].x, m->mTextureCoords[c][v].y);
+      }
+    }
+  }
+  if (mesh->m_polygonStarts.empty())
+  {
+    groups[group] = nullptr;
+    return nullptr;
+  }
+  if (allNormals)
+    mesh->m_normals.push_back(std::move(normals));
+  for (unsigned int c = 0; c < uvChannels; ++c)
+    uvs[c].name = ai->mMeshes[group.front()]->mTextureCoordsNames && ai->mMeshes[group.front()]->mTextureCoordsNames[c]
+                      ? FbxString(ai->mMeshes[group.front()]->mTextureCoordsNames[c]->C_Str())
+                      : FbxString();
+  mesh->m_uvs = std::move(uvs);
+  mesh->m_materials.reference = eIndexToDirect;
+  if (group.size() == 1)
+  {
+    mesh->m_materials.mapping = eAllSame;
+    mesh->m_materials.index = {0};
+  }
+  else
+  {
+    mesh->m_materials.mapping = eByPolygon;
+    mesh->m_materials.index = std::move(materialSlots);
+  }
+  std::vector<FbxSurfaceMaterial*> list;
+  for (unsigned int index : materialIndices)
+    list.push_back(index < materials.size() ? materials[index].get() : nullptr);
+  FbxMesh* raw = mesh.get();
+  meshes.push_back(std::move(mesh));
+  groups[group] = raw;
+  groupMaterials[raw] = list;
+  nodeMaterials = list;
+  return raw;
+}
+
+// Assimp's pivot helpers ("<node>_$AssimpFbx$_<part>") are folded: pivot and
+// offset parts into the node's own transform, the geometric parts into its
+// geometric transform, and the geometric inverses below the node dropped.
+void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const FbxAMatrix& geometric,
+                    int depth, const FbxScene* owner)
+{
+  if (depth > 1000)
+    return;
+  std::string name = n->mName.C_Str();
+  size_t tag = name.find(kHelperTag);
+  if (tag != std::string::npos)
+  {
+    std::string part = name.substr(tag + sizeof(kHelperTag) - 1);
+    bool isGeometric = part.compare(0, 9, "Geometric") == 0;
+    bool isInverse = part.size() >= 7 && part.compare(part.size() - 7, 7, "Inverse") == 0;
+    FbxAMatrix nextPivot = pivot, nextGeometric = geometric;
+    if (isGeometric && isInverse)
+      nextPivot = nextGeometric = FbxAMatrix();
+    else if (isGeometric)
+      nextGeometric = fromAssimp(n->mTransformation) * geometric;
+    else
+      nextPivot = fromAssimp(n->mTransformation) * pivot;
+    for (unsigned int i = 0; i < n->mNumChildren; ++i)
+      build(n->mChildren[i], parent, nextPivot, nextGeometric, depth + 1, owner);
+    return;
+  }
+  auto node = std::make_unique<FbxNode>();
+  FbxNode* raw = node.get();
+  raw->m_name = FbxString(name);
+  raw->m_parent = parent;
+  raw->m_scene = owner;
+  raw->m_local = fromAssimp(n->mTransformation) * pivot;
+  raw->m_geometric = geometric;
+  raw->m_mesh = meshOf(n, raw->m_materials);
+  if (raw->m_mesh)
+    raw->m_mesh->m_nodes.push_back(raw);
+  if (parent)
+    parent->m_children.push_back(raw);
+  nodes.push_back(std::move(node));
+  for (unsigned int i = 0; i < n->mNumChildren; ++i)
+    build(n->mChildren[i], raw, FbxAMatrix(), FbxAMatrix(), depth + 1, owner);
+}
+
+void FbxScene::adopt(aiScene* scene)
+{
+  m_ai.reset(scene);
+  m_nodes.clear();
+  m_meshes.clear();
+  m_materials.clear();
+  m_stacks.clear();
+  m_current = nullptr;
+
+  for (unsigned int i = 0; i < scene->mNumMaterials; ++i)
+  {
+    auto material = std::make_unique<FbxSurfaceMaterial>();
+    const aiMaterial* m = scene->mMaterials[i];
+    material->m_material = m;
+    material->m_index = i;
+    material->m_name = FbxString(m->GetName().C_Str());
+    int model = 0;
+    if (m->Get(AI_MATKEY_SHADING_MODEL, model) == AI_SUCCESS)
+      material->m_shading = model == aiShadingMode_Phong || model == aiShadingMode_Blinn
+                                ? FbxSurfaceMaterial::ePhong
+                                : model == aiShadingMode_Gouraud || model == aiShadingMode_Flat
+                                      ? FbxSurfaceMaterial::eLambert
+                                      : FbxSurfaceMaterial::eOther;
+    m_materials.push_back(std::move(material));
+  }
+
+  if (scene->mRootNode)
+  {
+    FbxSceneBuilder builder{this, scene, m_nodes, m_meshes, m_materials, {}, {}};
+    builder.build(scene->mRootNode, nullptr, FbxAMatrix(), FbxAMatrix(), 0, this);
+  }
+
+  const aiMetadata* meta = scene->mMetaData;
+  metaInt(meta, "UpAxis", m_axes.up);
+  metaInt(meta, "UpAxisSign", m_axes.upSign);
+  metaInt(meta, "FrontAxis", m_axes.front);
+  metaInt(meta, "FrontAxisSign", m_axes.frontSign);
+  metaInt(meta, "CoordAxis", m_axes.coord);
+  metaInt(meta, "CoordAxisSign", m_axes.coordSign);
+  for (int* axis : {&m_axes.up, &m_axes.front, &m_axes.coord})
+    if (*axis < 0 || *axis > 2)
+      *axis = 0;
+  double unit = 1.0;
+  if (metaDouble(meta, "UnitScaleFactor", unit) && unit > 0.0)
+    m_unitScale = unit;
+  int mode = 0;
+  double custom = -1.0;
+  metaInt(meta, "FrameRate", mode);
+  metaDouble(meta, "CustomFrameRate", custom);
+  m_frameRate = frameRateOfMode(mode, custom);
+  double start = 0.0, stop = 0.0;
+  bool hasSpan = metaDouble(meta, "TimeSpanStart", start) && metaDouble(meta, "TimeSpanStop", stop) && stop > start;
+
+  for (unsigned int i = 0; i < scene->mNumAnimations; ++i)
+  {
+    const aiAnimation* a = scene->mAnimations[i];
+    auto stack = std::make_unique<FbxAnimStack>();
+    std::string name = a->mName.C_Str();
+    if (name.compare(0, sizeof(kStackPrefix) - 1, kStackPrefix) == 0)
+      name = name.substr(sizeof(kStackPrefix) - 1);
+    stack->m_name = FbxString(name);
+    stack->m_layer.m_name = FbxString(name);
+    if (hasSpan)
+      stack->m_span = FbxTimeSpan{FbxTime(int64_t(start)), FbxTime(int64_t(stop))};
+    else
+    {
+      double seconds = a->mTicksPerSecond > 0.0 ? a->mDuration / a->mTicksPerSecond : a->mDuration / m_frameRate;
+      FbxTime end;
+      end.SetSecondDouble(seconds > 0.0 ? seconds : 0.0);
+      stack->m_span = FbxTimeSpan{FbxTime(0), end};
+    }
+    m_stacks.push_back(std::move(stack));
+  }
+  if (hasSpan)
+    m_timeline = FbxTimeSpan{FbxTime(int64_t(start)), FbxTime(int64_t(stop))};
+  else if (!m_stacks.empty())
+    m_timeline = m_stacks.front()->m_span;
+  if (!m_stacks.empty())
+    m_current = m_stacks.front().get();
+}

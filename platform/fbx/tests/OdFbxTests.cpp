@@ -1,0 +1,349 @@
+// The FBX scene layer on hand-written ASCII files and on files that Assimp's
+// own exporter writes from scenes built here.
+#include "FbxManager.h"
+#include "FbxTestScenes.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+std::string fixture(const char* name)
+{
+  return std::string(KVN_FBX_FIXTURES) + "/" + name;
+}
+
+struct Loaded
+{
+  FbxManager* manager = FbxManager::Create();
+  FbxScenePtr scene;
+  FbxString status;
+  bool ok = false;
+  ~Loaded() { manager->Destroy(); }
+};
+
+std::unique_ptr<Loaded> load(const std::string& path)
+{
+  auto l = std::make_unique<Loaded>();
+  FbxImporter* importer = FbxImporter::Create(l->manager, "");
+  l->scene = FbxScene::Create(l->manager, "test");
+  l->ok = importer->Initialize(path.c_str(), l->manager->DetectReaderFileFormat(path.c_str()), nullptr) &&
+          importer->Import(l->scene.get());
+  l->status = importer->GetStatus();
+  importer->Destroy();
+  return l;
+}
+
+FbxNode* findNode(FbxNode* node, const char* name)
+{
+  if (!node)
+    return nullptr;
+  if (node->GetName() == FbxString(name))
+    return node;
+  for (int i = 0; i < node->GetChildCount(); ++i)
+    if (FbxNode* found = findNode(node->GetChild(i), name))
+      return found;
+  return nullptr;
+}
+
+std::string exportScene(const QTemporaryDir& dir, const char* format, bool animated)
+{
+  std::string path = QDir(dir.path()).filePath(QString("scene_%1.fbx").arg(format)).toStdString();
+  EXPECT_EQ(fbxtest::exportScene(fbxtest::builtScene(animated).get(), format, path), "");
+  return path;
+}
+}
+
+TEST(FbxLayer, ReaderDetectionAcceptsFbxOnly)
+{
+  QTemporaryDir dir;
+  std::string text = QDir(dir.path()).filePath("notes.fbx").toStdString();
+  std::ofstream(text) << "just some words, not a scene\n";
+  FbxManager* manager = FbxManager::Create();
+  EXPECT_EQ(manager->DetectReaderFileFormat(fixture("cube_cm_yup.fbx").c_str()), FbxManager::kFbxReader);
+  EXPECT_EQ(manager->DetectReaderFileFormat(exportScene(dir, "fbx", false).c_str()), FbxManager::kFbxReader);
+  EXPECT_EQ(manager->DetectReaderFileFormat(text.c_str()), -1);
+  EXPECT_EQ(manager->DetectReaderFileFormat((dir.path() + "/missing.fbx").toUtf8().constData()), -1);
+  EXPECT_EQ(manager->FindReaderIDByDescription("FBX binary (*.fbx)"), FbxManager::kFbxReader);
+  EXPECT_EQ(manager->FindReaderIDByDescription("Collada (*.dae)"), -1);
+  manager->SetIOSettings(FbxIOSettings::Create(manager, "IOSRoot"));
+  EXPECT_EQ(manager->GetIOSettings()->GetName(), FbxString("IOSRoot"));
+  manager->Destroy();
+}
+
+TEST(FbxLayer, RefusedFilesGiveTheirReason)
+{
+  QTemporaryDir dir;
+  std::string binary = exportScene(dir, "fbx", false);
+  std::string truncated = QDir(dir.path()).filePath("truncated.fbx").toStdString();
+  {
+    QFile in(QString::fromStdString(binary));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    std::ofstream out(truncated, std::ios::binary);
+    out.write(bytes.constData(), bytes.size() / 2);
+  }
+  std::string obj = QDir(dir.path()).filePath("shape.obj").toStdString();
+  std::ofstream(obj) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+
+  struct Case { std::string path; const char* reason; };
+  const Case cases[] = {
+    {fixture("version_6100.fbx"), "old format version"},
+    {truncated, ""},
+    {obj, "unknown file format"},
+    {QDir(dir.path()).filePath("missing.fbx").toStdString(), "cannot be opened"},
+  };
+  for (const Case& c : cases)
+  {
+    auto l = load(c.path);
+    EXPECT_FALSE(l->ok) << c.path;
+    EXPECT_FALSE(l->status.IsEmpty()) << c.path;
+    EXPECT_NE(l->status.str().find(c.reason), std::string::npos) << c.path << ": " << l->status.str();
+    EXPECT_EQ(l->scene->GetRootNode(), nullptr) << c.path;
+  }
+}
+
+TEST(FbxLayer, CentimetreYUpSceneConvertsToMetresZUp)
+{
+  auto l = load(fixture("cube_cm_yup.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  FbxScene& scene = *l->scene;
+  EXPECT_EQ(scene.GetSystemUnitScaleFactor(), 1.0);
+  EXPECT_NE(scene.GetAxisSystem(), FbxAxisSystem::zUpRightHanded());
+  scene.ConvertAxisSystem(FbxAxisSystem::zUpRightHanded());
+  scene.ConvertToMetres();
+  EXPECT_EQ(scene.GetAxisSystem(), FbxAxisSystem::zUpRightHanded());
+  EXPECT_EQ(scene.GetSystemUnitScaleFactor(), 100.0);
+
+  FbxNode* node = findNode(scene.GetRootNode(), "Cube");
+  ASSERT_NE(node, nullptr);
+  FbxAMatrix global = node->EvaluateGlobalTransform();
+  // File up (Y) becomes Z, file front (+Z) becomes -Y, 100 cm one metre.
+  struct Case { FbxVector4 in, out; };
+  const Case cases[] = {
+    {{0, 100, 0, 1}, {0, 0, 1, 1}},
+    {{0, 0, 100, 1}, {0, -1, 0, 1}},
+    {{100, 0, 0, 1}, {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases)
+  {
+    FbxVector4 p = global.MultT(c.in);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], c.out[i], 1e-12);
+  }
+}
+
+TEST(FbxLayer, CubeWeldsControlPointsWithCornerNormalsAndUvs)
+{
+  auto l = load(fixture("cube_cm_yup.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  ASSERT_EQ(l->scene->GetMeshCount(), 1);
+  FbxMesh* mesh = l->scene->GetMesh(0);
+  EXPECT_EQ(mesh->GetControlPointsCount(), 8);
+  ASSERT_EQ(mesh->GetPolygonCount(), 6);
+  for (int p = 0; p < 6; ++p)
+    EXPECT_EQ(mesh->GetPolygonSize(p), 4);
+  EXPECT_EQ(mesh->GetPolygonVertex(6, 0), -1);
+  EXPECT_EQ(mesh->GetPolygonVertex(0, 4), -1);
+  // First use order: the first polygon's corners are control points 0..3.
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(mesh->GetPolygonVertex(0, k), k);
+
+  ASSERT_EQ(mesh->GetElementNormalCount(), 1);
+  const FbxLayerElementNormal* normals = mesh->GetElementNormal(0);
+  EXPECT_EQ(normals->GetMappingMode(), eByPolygonVertex);
+  EXPECT_EQ(normals->GetReferenceMode(), eDirect);
+  ASSERT_EQ(normals->GetDirectArray().size(), 24u);
+  EXPECT_EQ(normals->GetDirectArray()[0], FbxVector4(0, 0, -1, 0));
+  EXPECT_EQ(normals->GetDirectArray()[4], FbxVector4(0, 0, 1, 0));
+
+  ASSERT_EQ(mesh->GetElementUVCount(), 2);
+  const FbxLayerElementUV* second = mesh->GetElementUV(1);
+  ASSERT_EQ(second->GetDirectArray().size(), 24u);
+  EXPECT_DOUBLE_EQ(second->GetDirectArray()[mesh->GetTextureUVIndex(0, 2)][0], 0.5);
+  EXPECT_DOUBLE_EQ(mesh->GetElementUV(0)->GetDirectArray()[mesh->GetTextureUVIndex(0, 2)][0], 1.0);
+
+  ASSERT_EQ(mesh->GetElementMaterialCount(), 1);
+  EXPECT_EQ(mesh->GetElementMaterial()->GetMappingMode(), eAllSame);
+  FbxNode* node = mesh->GetNode(0);
+  ASSERT_EQ(node->GetMaterialCount(), 1);
+  EXPECT_EQ(node->GetMaterial(0)->GetName(), FbxString("Stone"));
+  FbxVector4 diffuse;
+  EXPECT_TRUE(node->GetMaterial(0)->colour("DiffuseColor", diffuse));
+  EXPECT_NEAR(diffuse[0], 0.5, 1e-6);
+}
+
+TEST(FbxLayer, MaterialsByPolygonIndexTheNodeList)
+{
+  auto l = load(fixture("two_materials.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  ASSERT_EQ(l->scene->GetMeshCount(), 1);
+  FbxMesh* mesh = l->scene->GetMesh(0);
+  EXPECT_EQ(mesh->GetPolygonCount(), 2);
+  EXPECT_EQ(mesh->GetControlPointsCount(), 6);
+  const FbxLayerElementMaterial* materials = mesh->GetElementMaterial();
+  ASSERT_NE(materials, nullptr);
+  EXPECT_EQ(materials->GetMappingMode(), eByPolygon);
+  ASSERT_EQ(materials->GetIndexArray().size(), 2u);
+  FbxNode* node = mesh->GetNode(0);
+  EXPECT_EQ(node->GetMaterial(materials->GetIndexArray()[0])->GetName(), FbxString("Grass"));
+  EXPECT_EQ(node->GetMaterial(materials->GetIndexArray()[1])->GetName(), FbxString("Gravel"));
+  EXPECT_EQ(mesh->GetElementNormalCount(), 0);
+  EXPECT_EQ(mesh->GetElementUVCount(), 0);
+  EXPECT_EQ(l->scene->GetSystemUnitScaleFactor(), 100.0);
+}
+
+TEST(FbxLayer, InstancedGeometryIsOneMeshAndGeometricOffsetMovesOnlyItsMesh)
+{
+  auto l = load(fixture("instanced_offset.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  FbxNode* box = findNode(l->scene->GetRootNode(), "Box");
+  FbxNode* child = findNode(l->scene->GetRootNode(), "Child");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(child, nullptr);
+  // The helpers are folded: the tree is the file's.
+  EXPECT_EQ(box->GetParent(), l->scene->GetRootNode());
+  EXPECT_EQ(child->GetParent(), box);
+  EXPECT_EQ(l->scene->nodeCount(), 3);
+
+  ASSERT_EQ(l->scene->GetMeshCount(), 1);
+  EXPECT_EQ(box->GetMesh(), child->GetMesh());
+  EXPECT_EQ(box->GetMesh()->GetNodeCount(), 2);
+  EXPECT_EQ(box->GetAttributeType(), FbxNodeAttribute::eMesh);
+  EXPECT_EQ(l->scene->GetRootNode()->GetAttributeType(), FbxNodeAttribute::eNull);
+
+  EXPECT_EQ(box->GetGeometricTranslation(), FbxVector4(5, 0, 0, 1));
+  EXPECT_TRUE(box->EvaluateGlobalTransform().IsIdentity());
+  EXPECT_TRUE(child->geometricTransform().IsIdentity());
+  FbxVector4 t = child->EvaluateGlobalTransform().GetT();
+  EXPECT_DOUBLE_EQ(t[0], 0.0);
+  EXPECT_DOUBLE_EQ(t[1], 10.0);
+}
+
+// Assimp 5.2 reads back only the ASCII files its exporter writes (its binary
+// ones fail with "block offset is out of range"), so the binary path is
+// covered by detection and refusal only.
+TEST(FbxLayer, ExportedFilesRead)
+{
+  QTemporaryDir dir;
+  for (const char* format : {"fbxa"})
+  {
+    auto l = load(exportScene(dir, format, false));
+    ASSERT_TRUE(l->ok) << format << ": " << l->status.str();
+    ASSERT_EQ(l->scene->GetMeshCount(), 1) << format;
+    FbxMesh* mesh = l->scene->GetMesh(0);
+    ASSERT_EQ(mesh->GetPolygonCount(), 2) << format;
+    // Assimp sorts by primitive type, so the triangle's sub-mesh comes first;
+    // the geometry is still one mesh.
+    EXPECT_EQ(mesh->GetPolygonSize(0), 3) << format;
+    EXPECT_EQ(mesh->GetPolygonSize(1), 4) << format;
+    // (1,0,0) and (1,1,0) are shared by both polygons.
+    EXPECT_EQ(mesh->GetControlPointsCount(), 5) << format;
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 1), mesh->GetPolygonVertex(0, 0)) << format;
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 2), mesh->GetPolygonVertex(0, 2)) << format;
+    EXPECT_EQ(mesh->GetElementMaterial()->GetMappingMode(), eByPolygon) << format;
+    EXPECT_EQ(mesh->GetNode(0)->GetMaterialCount(), 1) << format;
+    EXPECT_EQ(mesh->GetNode(0)->GetName(), FbxString("Leaf")) << format;
+    EXPECT_EQ(l->scene->GetAnimStackCount(), 0) << format;
+  }
+}
+
+TEST(FbxLayer, StackNamesAndSpans)
+{
+  QTemporaryDir dir;
+  auto l = load(exportScene(dir, "fbxa", true));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  ASSERT_EQ(l->scene->GetAnimStackCount(), 1);
+  std::vector<FbxString> names;
+  l->scene->FillAnimStackNameArray(names);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], FbxString("Sway"));
+  FbxAnimStack* stack = l->scene->FindAnimStack("Sway");
+  ASSERT_NE(stack, nullptr);
+  EXPECT_NE(stack->GetLayer(0), nullptr);
+  EXPECT_EQ(stack->GetLayer(1), nullptr);
+  EXPECT_EQ(l->scene->GetCurrentAnimationStack(), stack);
+  // 60 frames at 30 per second.
+  EXPECT_EQ(stack->GetLocalTimeSpan().GetStart().Get(), 0);
+  EXPECT_NEAR(stack->GetLocalTimeSpan().GetStop().GetSecondDouble(), 2.0, 1e-3);
+  EXPECT_EQ(l->scene->GetPoseCount(), 0);
+}
+
+TEST(FbxLayer, TimeAndMatrixValues)
+{
+  FbxTime t(FbxTime::kTicksPerSecond + FbxTime::kTicksPerMillisecond - 1);
+  EXPECT_EQ(t.GetMilliSeconds(), 1000);
+  EXPECT_EQ(FbxTime(-FbxTime::kTicksPerMillisecond + 1).GetMilliSeconds(), 0);
+  FbxAMatrix a;
+  a[3][0] = 2;  // translation by x 2
+  FbxAMatrix s = FbxAMatrix::scaling(3);
+  FbxVector4 p = (a * s).MultT(FbxVector4(1, 0, 0, 1));
+  EXPECT_DOUBLE_EQ(p[0], 9.0);
+  EXPECT_EQ(a.Transpose()[0][3], 2.0);
+}
+
+namespace
+{
+// The global matrix Assimp gives a node of its own tree, in row form.
+bool assimpGlobal(const aiNode* node, const char* name, const aiMatrix4x4& parent, FbxAMatrix& out)
+{
+  const aiMatrix4x4 global = parent * node->mTransformation;
+  if (std::string(node->mName.C_Str()) == name)
+  {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        out[i][j] = global[j][i];
+    return true;
+  }
+  for (unsigned int i = 0; i < node->mNumChildren; ++i)
+    if (assimpGlobal(node->mChildren[i], name, global, out))
+      return true;
+  return false;
+}
+
+void expectNear(const FbxAMatrix& a, const FbxAMatrix& b, const char* what)
+{
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(a[i][j], b[i][j], 1e-5) << what << " [" << i << "][" << j << "]";
+}
+}
+
+// Pivots, offsets, pre-rotation and geometric parts folded into two matrices
+// place the mesh and the child exactly where Assimp's helper chain does.
+TEST(FbxLayer, FoldedPivotsPlaceMeshAndChildAsTheHelperChain)
+{
+  const std::string path = fixture("pivots.fbx");
+  auto l = load(path);
+  ASSERT_TRUE(l->ok) << l->status.str();
+  FbxNode* box = findNode(l->scene->GetRootNode(), "Box");
+  FbxNode* child = findNode(l->scene->GetRootNode(), "Child");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(box->GetParent(), l->scene->GetRootNode());
+  EXPECT_EQ(child->GetParent(), box);
+  EXPECT_EQ(l->scene->nodeCount(), 3);
+
+  Assimp::Importer importer;
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
+  const aiScene* raw = importer.ReadFile(path, 0);
+  ASSERT_NE(raw, nullptr);
+  FbxAMatrix boxMesh, childGlobal;
+  ASSERT_TRUE(assimpGlobal(raw->mRootNode, "Box", aiMatrix4x4(), boxMesh));
+  ASSERT_TRUE(assimpGlobal(raw->mRootNode, "Child", aiMatrix4x4(), childGlobal));
+  expectNear(box->geometricTransform() * box->EvaluateGlobalTransform(), boxMesh, "Box mesh");
+  expectNear(child->EvaluateGlobalTransform(), childGlobal, "Child");
+  FbxVector4 t = box->GetGeometricTranslation();
+  EXPECT_NEAR(t[1], 5.0, 1e-6);
+}
