@@ -17,6 +17,7 @@ int kvnFuzzPlotSettings(const uint8_t* data, size_t size);
 int kvnFuzzMaterial(const uint8_t* data, size_t size);
 int kvnFuzzPropPattern(const uint8_t* data, size_t size);
 int kvnFuzzSurround(const uint8_t* data, size_t size);
+int kvnFuzzPolyMesh(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -10,7 +10,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"appprops", &kvnFuzzAppProps},       {"commandtext", &kvnFuzzCommandText},
     {"table", &kvnFuzzTable},             {"plotsettings", &kvnFuzzPlotSettings},
     {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
-    {"proppattern", &kvnFuzzPropPattern},
+    {"proppattern", &kvnFuzzPropPattern}, {"polymesh", &kvnFuzzPolyMesh},
     {nullptr, nullptr},
   };
   return targets;

@@ -4,6 +4,7 @@
 #include "IkvnApplication.h"
 
 #include "OdDbEntity.h"
+#include "kvnDbPolyMesh.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -43,6 +44,18 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void registerPolyMesh(kvnDbCoreModule&)
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+}
+
+void unregisterPolyMesh(kvnDbCoreModule&)
+{
+  if (kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxUninit();
+}
 
 void setApplicationVariables(kvnDbCoreModule&)
 {
@@ -142,7 +155,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"light property source", nullptr, nullptr},
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
-  {"kvnDbPolyMesh class", nullptr, nullptr},
+  {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", nullptr, nullptr},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
