@@ -4,6 +4,7 @@
 #include "IkvnApplication.h"
 
 #include "OdDbEntity.h"
+#include "OdDbXmlDbEntity.h"
 #include "kvnDbPolyMesh.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
@@ -56,6 +57,9 @@ void unregisterPolyMesh(kvnDbCoreModule&)
   if (kvnDbPolyMesh::desc())
     kvnDbPolyMesh::rxUninit();
 }
+
+void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
+void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
 
 void setApplicationVariables(kvnDbCoreModule&)
 {
@@ -145,7 +149,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
   {"kvnDragTracker class", nullptr, nullptr},
-  {"3D, text, multiline text and entity property providers", nullptr, nullptr},
+  {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
   {"kvnDbPolyShapeBase class", nullptr, nullptr},
