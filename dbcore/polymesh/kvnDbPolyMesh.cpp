@@ -794,9 +794,11 @@ void kvnDbPolyMesh::computeSurfaces()
   d.faceToSurface.clear();
   d.edgeToSurface.clear();
   d.edgeToSurface.resize(d.edges.size(), kNoSurface);
-  std::vector<bool> visited(d.faces.size(), false);
+  const OdUInt32 nf = d.faces.size();
+  std::vector<bool> visited(nf, false);
+  std::vector<OdUInt32> faceSurface(nf, kNoSurface);
   std::vector<Id> stack;
-  for (Id i = 0; i < d.faces.size(); ++i)
+  for (Id i = 0; i < nf; ++i)
   {
     if (visited[i])
       continue;
@@ -828,10 +830,10 @@ void kvnDbPolyMesh::computeSurfaces()
       }
       if (current == kNoSurface)
         continue;
-      if (getSurfaceId(f) == kNoSurface)
+      if (faceSurface[f] == kNoSurface)
       {
         d.surfaces[current].facesIds().insert(f);
-        d.faceToSurface[f] = current;
+        faceSurface[f] = current;
       }
       for (Id e : face.getOuterLoopEdges())
       {
@@ -848,6 +850,10 @@ void kvnDbPolyMesh::computeSurfaces()
       }
     }
   }
+  d.faceToSurface.reserve(nf);
+  for (Id f = 0; f < nf; ++f)
+    if (faceSurface[f] != kNoSurface)
+      d.faceToSurface.emplace(f, faceSurface[f]);
 }
 
 // ---------------------------------------------------------------- drawing data
@@ -890,37 +896,91 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   d.mergedVertices = mergedVertices;
   d.hiddenLineMode = hiddenLine ? 1 : 0;
 
+  // Per vertex the first surface seen gets a slot of its own; further
+  // surfaces of the same vertex (rare: along hard edges) go to a map.
+  const OdUInt32 nv = d.vertices.size(), nf = d.faces.size();
+  std::vector<OdUInt32> faceGroup(nf);
+  for (Id fi = 0; fi < nf; ++fi)
+    faceGroup[fi] = 0x80000000u + fi;
+  for (const auto& entry : d.faceToSurface)
+    faceGroup[entry.first] = entry.second;
+  struct Slot
+  {
+    OdUInt32 group = kNoSurface;
+    OdGeVector3d sum;
+  };
+  std::vector<Slot> slots(nv);
+  std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
+  auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
+  auto addNormal = [&](Id v, OdUInt32 group, const OdGeVector3d& n) {
+    Slot& slot = slots[v];
+    if (slot.group == kNoSurface || slot.group == group)
+    {
+      slot.group = group;
+      slot.sum += n;
+    }
+    else
+      moreSums[key(v, group)] += n;
+  };
   // A corner's drawing normal averages the faces of its surface around its
   // vertex (smooth and invisible edges); a face in no surface keeps its own.
+  for (Id fi = 0; fi < nf; ++fi)
+  {
+    if (faceGroup[fi] >= 0x80000000u)
+      continue;
+    const Face& f = d.faces[fi];
+    for (Id v : f.getOuterLoop())
+      addNormal(v, faceGroup[fi], f.getNormal());
+    for (const IdArray& hole : f.getInnerLoops())
+      for (Id v : hole)
+        addNormal(v, faceGroup[fi], f.getNormal());
+  }
   auto cornerNormal = [&](Id f, Id v) {
-    const OdUInt32 s = getSurfaceId(f);
-    if (s == kNoSurface)
+    if (faceGroup[f] >= 0x80000000u)
       return d.faces[f].getNormal();
-    OdGeVector3d sum;
-    std::vector<Id> seen;
-    for (Id e : d.vertices[v].getEdgeIds())
-      for (Id g : d.edges[e].getFaceIds())
-        if (getSurfaceId(g) == s && std::find(seen.begin(), seen.end(), g) == seen.end())
-        {
-          seen.push_back(g);
-          sum += d.faces[g].getNormal();
-        }
+    const Slot& slot = slots[v];
+    OdGeVector3d sum = slot.group == faceGroup[f] ? slot.sum : moreSums[key(v, faceGroup[f])];
     return sum.isZeroLength() ? d.faces[f].getNormal() : sum.normalize();
   };
+
+  OdUInt32 corners = 0;
+  for (const Face& f : d.faces)
+  {
+    corners += f.getOuterLoop().size() + 1;
+    for (const IdArray& hole : f.getInnerLoops())
+      corners += hole.size() + 1;
+  }
 
   auto fill = [&](VisualizationData& out, bool withBackFaces, bool withAttributes) {
     out.clear();
     out.edgeData.clear();
-    std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
     const int passes = withBackFaces ? 2 : 1;
+    out.faceList.reserve(corners * passes);
+    out.vertexList.reserve((mergedVertices ? nv : corners) * passes);
+    if (withAttributes)
+      out.vertexData.reserve((mergedVertices ? nv : corners) * passes);
+    out.edgeData.reserve(corners * passes);
+    out.faceData.reserve(nf * passes);
+    // Drawn corners: the first of each vertex in a slot, the others in a map.
+    struct Drawn
+    {
+      OdUInt32 group = kNoSurface;
+      OdGePoint3d uvq;
+      OdInt32 index = -1;
+    };
+    std::vector<Drawn> drawnFirst;
+    std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
     for (int pass = 0; pass < passes; ++pass)
     {
       const bool back = pass == 1;
       drawn.clear();
-      for (Id fi = 0; fi < d.faces.size(); ++fi)
+      if (mergedVertices)
+        drawnFirst.assign(nv, Drawn());
+      for (Id fi = 0; fi < nf; ++fi)
       {
         const Face& f = d.faces[fi];
-        const OdUInt32 group = getSurfaceId(fi) == kNoSurface ? 0x80000000u + fi : getSurfaceId(fi);
+        const OdUInt32 group = back ? faceGroup[fi] ^ 0x40000000u : faceGroup[fi];
+        const UvqArray& faceUvqs = f.getUvqs();
         OdUInt32 uvq = 0;
         auto emitLoop = [&](const IdArray& loop, const IdArray& edges, bool hole) {
           const OdUInt32 n = loop.size();
@@ -930,14 +990,20 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
             // Back faces run the other way round, keeping their first corner.
             const OdUInt32 c = back ? (n - k) % n : k;
             const Id v = loop[c];
-            const OdGePoint3d t = uvq + c < f.getUvqs().size() ? f.getUvqs()[uvq + c] : OdGePoint3d();
+            const OdGePoint3d t = uvq + c < faceUvqs.size() ? faceUvqs[uvq + c] : OdGePoint3d();
             OdInt32 index = -1;
-            const CornerKey key{v, back ? group ^ 0x40000000u : group, t};
+            Drawn* first = nullptr;
             if (mergedVertices)
             {
-              auto it = drawn.find(key);
-              if (it != drawn.end())
-                index = it->second;
+              first = &drawnFirst[v];
+              if (first->index >= 0 && first->group == group && PointEqual()(first->uvq, t))
+                index = first->index;
+              else if (first->index >= 0)
+              {
+                auto it = drawn.find(CornerKey{v, group, t});
+                if (it != drawn.end())
+                  index = it->second;
+              }
             }
             if (index < 0)
             {
@@ -952,8 +1018,14 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
               out.vertexList.append(p);
               if (withAttributes)
                 out.vertexData.appendData(normal, t);
-              if (mergedVertices)
-                drawn.emplace(key, index);
+              if (first && first->index < 0)
+              {
+                first->group = group;
+                first->uvq = t;
+                first->index = index;
+              }
+              else if (first)
+                drawn.emplace(CornerKey{v, group, t}, index);
             }
             out.faceList.append(index);
             // Edge k of the drawn loop joins its corners k and k+1.
