@@ -526,3 +526,32 @@ TEST_F(PolyMeshTest, TextureTransformIsUndoneBitForBit)
   mesh->resetUvTransformation();
   EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
 }
+
+TEST_F(PolyMeshTest, DrawsItsShellUnderItsPlacement)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(30.0);
+  OdGiRecorder recorder;
+  recorder.record(mesh.get());
+  OdGiRecordedGeometry drawn = recorder.recording();
+  ASSERT_FALSE(drawn.isEmpty());
+  int shells = 0;
+  for (const OdGiRecord& record : drawn.records())
+    if (record.kind == OdGiRecord::kShell)
+    {
+      ++shells;
+      ASSERT_NE(record.mesh, nullptr);
+      EXPECT_EQ(record.mesh->vertices.size(), 24u);
+      EXPECT_EQ(record.mesh->faceList.size(), 30u);
+      EXPECT_EQ(record.mesh->faceMarkers, (OdArray<OdGsMarker>{1, 2, 3, 4, 5, 6}));
+      EXPECT_EQ(record.mesh->edgeVisibility.size(), 24u);
+    }
+  EXPECT_EQ(shells, 1);
+
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  OdGeExtents3d extents;
+  ASSERT_EQ(mesh->getGeomExtents(extents), eOk);
+  EXPECT_EQ(extents.minPoint(), OdGePoint3d(10, 0, 0));
+  OdGiRecorder moved;
+  moved.record(mesh.get());
+  EXPECT_NEAR(moved.recording().extents().minPoint().x, 10.0, 1e-9);
+}
