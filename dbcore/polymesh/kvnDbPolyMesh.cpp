@@ -743,6 +743,45 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
   return true;
 }
 
+bool kvnDbPolyMesh::reverseFaces()
+{
+  assertWriteEnabled();
+  for (Face& f : m_d->faces)
+  {
+    reverseLoop(f.outerLoop(), f.outerLoopEdges(), &f.uvqs(), 0);
+    unsigned int uvqFirst = f.getOuterLoop().size();
+    for (unsigned int h = 0; h < f.getInnerLoops().size(); ++h)
+    {
+      IdArray none;
+      IdArray& edges = h < f.getInnerLoopsEdges().size() ? f.innerLoopsEdges()[h] : none;
+      reverseLoop(f.innerLoops()[h], edges, &f.uvqs(), uvqFirst);
+      uvqFirst += f.getInnerLoops()[h].size();
+    }
+  }
+  return true;
+}
+
+bool kvnDbPolyMesh::recomputeFaceNormals()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.faces.isEmpty())
+    return false;
+  for (Face& f : d.faces)
+  {
+    const IdArray& loop = f.getOuterLoop();
+    const OdUInt32 nv = d.vertices.size();
+    bool valid = loop.size() >= 3;
+    for (Id v : loop)
+      valid = valid && v < nv;
+    if (valid)
+      f.normal() = newellNormal(loop.size(), [&](unsigned int i) -> const OdGePoint3d& {
+        return d.vertices[loop[i]].getPosition();
+      });
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- classification
 
 bool kvnDbPolyMesh::computeIsSolid() const

@@ -84,6 +84,12 @@ public:
                const OdArray<OdGePoint3d>* uvqs = nullptr, const OdArray<OdDbStub*>* faceMaterials = nullptr,
                bool physics = false);
 
+  // Turns every face over (loops, their edges and texture coordinates; the
+  // normals stay as they are until recomputeFaceNormals).
+  bool reverseFaces();
+  // Each face's normal from its outer loop (Newell); false for a mesh without faces.
+  bool recomputeFaceNormals();
+
   // Classification after building.
   bool computeIsSolid() const;
   void computeEdgesSmoothing(double smoothAngle, double tolerance);

@@ -555,3 +555,37 @@ TEST_F(PolyMeshTest, DrawsItsShellUnderItsPlacement)
   moved.record(mesh.get());
   EXPECT_NEAR(moved.recording().extents().minPoint().x, 10.0, 1e-9);
 }
+
+TEST_F(PolyMeshTest, TurnedOverFacesKeepEdgeVisibilitiesWithTheirEdges)
+{
+  // Two triangles: one edge forced hard so the visibilities differ per edge.
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0.5), OdGePoint3d(0, 1, 0)};
+  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 0, 2, 3}, 60.0, &uvqs));
+  const OdGeVector3d before = mesh->getFaces()[0].getNormal();
+  ASSERT_TRUE(mesh->reverseFaces());
+  ASSERT_TRUE(mesh->recomputeFaceNormals());
+  EXPECT_TRUE(mesh->getFaces()[0].getNormal().isEqualTo(-before));
+  mesh->setupVisualization(1, false, false, false);
+
+  // Drawn edge k of every face joins its corners k and k+1 and shows that edge's visibility.
+  const VisualizationData& v = mesh->getVisData();
+  unsigned int pos = 0, edge = 0;
+  for (const Face& f : mesh->getFaces())
+  {
+    const unsigned int n = f.getOuterLoop().size();
+    ASSERT_EQ(v.faceList[pos], OdInt32(n));
+    for (unsigned int k = 0; k < n; ++k)
+    {
+      const Id a = f.getOuterLoop()[k], b = f.getOuterLoop()[(k + 1) % n];
+      const Edge& e = mesh->getEdges()[f.getOuterLoopEdges()[k]];
+      EXPECT_EQ(std::min(a, b), e.getStartVertexId());
+      EXPECT_EQ(std::max(a, b), e.getEndVertexId());
+      EXPECT_EQ(v.edgeData.visibilities[edge + k], OdUInt8(e.visibilityAsGiVisibility()));
+      EXPECT_EQ(f.getUvqs()[k], uvqs[a]);
+    }
+    pos += n + 1;
+    edge += n;
+  }
+}
