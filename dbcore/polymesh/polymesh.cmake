@@ -8,7 +8,7 @@ target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
-  LIBS kvnDbCore)
+  LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
   target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()

@@ -1,6 +1,7 @@
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnRecordingFiler.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -588,4 +589,58 @@ TEST_F(PolyMeshTest, TurnedOverFacesKeepEdgeVisibilitiesWithTheirEdges)
     pos += n + 1;
     edge += n;
   }
+}
+
+TEST_F(PolyMeshTest, ANewMeshFilesTheCurrentLayout)
+{
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  mesh->dwgOutFields(f);
+  const std::vector<kvnFiledField> fields = kvnFiledFields(*f, stampOffset(*f));
+
+  typedef OdDbTaggedFiler T;
+  std::vector<kvnFiledField> expected;
+  auto add = [&](int kind, const char* value, int times = 1) {
+    for (int i = 0; i < times; ++i)
+      expected.push_back({kind, QString::fromLatin1(value)});
+  };
+  auto identity = [&](int n) {
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c)
+        add(T::kDouble, r == c ? "1" : "0");
+  };
+  auto record = [&] {
+    add(T::kInt32, "0", 4);   // drawing vertices, normals, texture coordinates, saved coordinates
+    add(T::kInt32, "-1");     // drawing-vertex count
+    add(T::kInt32, "0");      // visibilities
+    add(T::kInt32, "-1");     // face-list size
+    add(T::kInt32, "0", 3);   // face list, markers, materials
+  };
+  add(T::kInt64, "202211070923");
+  add(T::kInt32, "0", 3);     // vertices, edges, faces
+  identity(4);
+  identity(4);
+  identity(3);
+  identity(3);
+  identity(3);
+  add(T::kInt64, "1");        // start marker
+  add(T::kBool, "false");     // physics
+  add(T::kUInt8, "0");        // material mode
+  add(T::kDbHandle, "0");     // current material
+  add(T::kInt32, "0");        // material set
+  record();
+  record();
+  add(T::kInt32, "0", 3);     // surfaces, face-to-surface, edge-to-surface
+  add(T::kBool, "false", 4);  // double faces, merged, built, solid
+  add(T::kUInt8, "0");        // hidden-line mode
+  add(T::kBool, "false", 2);  // smooth angle set, edge visibility set
+  add(T::kDouble, "0", 2);    // smooth angle, edge visibility angle
+  add(T::kDouble, "0.0001");  // back-face offset
+  add(T::kPoint3d, "1e+20,1e+20,1e+20");
+  add(T::kPoint3d, "-1e+20,-1e+20,-1e+20");
+
+  ASSERT_EQ(fields.size(), expected.size());
+  for (size_t i = 0; i < fields.size(); ++i)
+    EXPECT_EQ(fields[i], expected[i]) << i << ": " << kvnFieldText(fields[i]).toStdString() << " instead of "
+                                      << kvnFieldText(expected[i]).toStdString();
 }
