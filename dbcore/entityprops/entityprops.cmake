@@ -12,3 +12,12 @@ if(KVN_BUILD_TESTS)
       ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
   endif()
 endif()
+
+if(KVN_BUILD_TESTS)
+  # Through the module: kvnDbCore loaded by name registers the page and takes it back.
+  kvn_add_test(kvnEntityPropsModuleTests GUI SOURCES ${entityprops_dir}/tests/kvnEntityPropsModuleTests.cpp
+    LIBS kvnTestApplicationMain kvnModuleTesting kvnAppPropServices)
+  if(TARGET kvnEntityPropsModuleTests)
+    add_dependencies(kvnEntityPropsModuleTests kvnDbCore)
+  endif()
+endif()
