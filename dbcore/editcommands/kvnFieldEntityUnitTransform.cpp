@@ -63,6 +63,30 @@ const PrecisionEntry kPrecisionTable[] = {
 };
 const int kPrecisionCount = static_cast<int>(sizeof(kPrecisionTable) / sizeof(kPrecisionTable[0]));
 
+// The short name of the units that have one ("mm", "ft", "ya"), else null.
+const OdChar* unitName(OdDb::UnitsValue units)
+{
+  switch (units)
+  {
+  case OdDb::kUnitsInches:
+    return L"in";
+  case OdDb::kUnitsFeet:
+    return L"ft";
+  case OdDb::kUnitsMillimeters:
+    return L"mm";
+  case OdDb::kUnitsCentimeters:
+    return L"cm";
+  case OdDb::kUnitsMeters:
+    return L"m";
+  case OdDb::kUnitsKilometers:
+    return L"km";
+  case OdDb::kUnitsYards:
+    return L"ya";
+  default:
+    return nullptr;
+  }
+}
+
 // Puts LUPREC back when formatting ends, also when the formatter throws.
 class LuprecRestorer
 {
@@ -271,25 +295,8 @@ double kvnFieldEntityUnitTransform::fixDistance(OdDbDatabase* pDb, double x, int
 
 OdString kvnFieldEntityUnitTransform::getDistanceSuffix(OdDbDatabase* pDb, int mask)
 {
-  switch (displayUnit(pDb, mask))
-  {
-  case OdDb::kUnitsMillimeters:
-    return OD_T("mm");
-  case OdDb::kUnitsCentimeters:
-    return OD_T("cm");
-  case OdDb::kUnitsMeters:
-    return OD_T("m");
-  case OdDb::kUnitsKilometers:
-    return OD_T("km");
-  case OdDb::kUnitsInches:
-    return OD_T("in");
-  case OdDb::kUnitsFeet:
-    return OD_T("ft");
-  case OdDb::kUnitsYards:
-    return OD_T("ya");
-  default:
-    return OdString();
-  }
+  const OdChar* name = unitName(displayUnit(pDb, mask));
+  return name ? OdString(name) : OdString();
 }
 
 double kvnFieldEntityUnitTransform::fixArea(OdDbDatabase* pDb, double area)
@@ -306,38 +313,9 @@ namespace {
 // The unit's name with the power sign appended ("m²", "ft³").
 OdString poweredSuffix(OdDb::UnitsValue units, bool inBaseUnit, bool metric, const OdChar* power)
 {
-  const OdChar* name = nullptr;
-  if (inBaseUnit)
-    name = metric ? L"m" : L"ft";
-  else
-  {
-    switch (units)
-    {
-    case OdDb::kUnitsInches:
-      name = L"in";
-      break;
-    case OdDb::kUnitsFeet:
-      name = L"ft";
-      break;
-    case OdDb::kUnitsMillimeters:
-      name = L"mm";
-      break;
-    case OdDb::kUnitsCentimeters:
-      name = L"cm";
-      break;
-    case OdDb::kUnitsMeters:
-      name = L"m";
-      break;
-    case OdDb::kUnitsKilometers:
-      name = L"km";
-      break;
-    case OdDb::kUnitsYards:
-      name = L"ya";
-      break;
-    default:
-      return OdString();
-    }
-  }
+  const OdChar* name = inBaseUnit ? (metric ? L"m" : L"ft") : unitName(units);
+  if (!name)
+    return OdString();
   OdString text(name);
   text += power;
   return text;

@@ -4,6 +4,8 @@
 
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbTaggedFiler.h"
 
@@ -15,6 +17,20 @@
 #include <string>
 
 namespace {
+
+// An application that can answer another unit than the drawing's INSUNITS,
+// to show where the transform asks.
+class UnitsApplication : public kvnTestApplication
+{
+public:
+  using kvnTestApplication::kvnTestApplication;
+  static int s_answer;  // < 0: the drawing's own unit
+  OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override
+  {
+    return s_answer < 0 ? kvnTestApplication::drawingUnits(pDb) : static_cast<OdDb::UnitsValue>(s_answer);
+  }
+};
+int UnitsApplication::s_answer = -1;
 
 using Units = OdDb::UnitsValue;
 using Transform = kvnFieldEntityUnitTransform;
@@ -139,6 +155,22 @@ TEST_F(kvnFieldEntityUnitTransformTest, UnitChangeFollowsInsunits)
   copy = t;
   EXPECT_EQ(copy.getLastUnit(), OdDb::kUnitsCentimeters);
   expectFactors(copy, t.distanceFactor(), t.weightFactor(), t.areaDensityFactor(), t.displayBaseFactor(), "copy");
+}
+
+TEST_F(kvnFieldEntityUnitTransformTest, UnitsComeFromTheApplication)
+{
+  db(OdDb::kUnitsMeters);
+  UnitsApplication::s_answer = OdDb::kUnitsFeet;
+  Transform t;
+  t.Reset(m_pDb.get());
+  const bool metric = Transform::isDecimalUnit(m_pDb.get());
+  const OdString suffix = Transform::getDistanceSuffix(m_pDb.get(), 0x24);
+  UnitsApplication::s_answer = -1;
+  EXPECT_EQ(t.getLastUnit(), OdDb::kUnitsFeet);
+  EXPECT_FALSE(metric);
+  EXPECT_EQ(utf8(suffix), "ft");
+  EXPECT_TRUE(t.ODAUnitChanged(m_pDb.get()));
+  expectNear(t.distanceFactor(), 1.0 / 3.28084, "ft->m");
 }
 
 TEST_F(kvnFieldEntityUnitTransformTest, UnitTableAndMetricTest)
@@ -448,3 +480,5 @@ TEST_F(kvnFieldEntityUnitTransformTest, DamagedRecordChangesNothing)
 }
 
 }  // namespace
+
+int main(int argc, char** argv) { return kvn::testing::runTestProgram<UnitsApplication>(argc, argv, true); }
