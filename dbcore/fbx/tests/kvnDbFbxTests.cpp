@@ -572,3 +572,22 @@ TEST_F(FbxTest, BrokenScenesDictionaryFailsTheImportAndLeavesNothing)
   EXPECT_EQ(app.resumed, 1);
   EXPECT_THROW(kvnDbFbxSceneDescriptor::getDbDescriptors(m_pDb), OdError);
 }
+
+TEST_F(FbxTest, DescriptorSurvivesSavingAndOpeningTheDrawing)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(writeAnimatedScene(m_dir.filePath("plant.fbx")));
+  const OdDbHandle wrapperHandle = pWrapper->objectId().getHandle();
+  pWrapper = nullptr;
+  const QString drawing = m_dir.filePath("garden.dwg");
+  m_pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg, OdDb::kDHL_CURRENT);
+  OdDbDatabasePtr pRead = m_runtime.services().readFile(OdString::fromQString(drawing));
+  ASSERT_FALSE(pRead.isNull());
+  OdArray<kvnDbFbxSceneDescriptorPtr> listed = kvnDbFbxSceneDescriptor::getDbDescriptors(pRead);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->getObjectId().getHandle(), wrapperHandle);
+  EXPECT_EQ(listed[0]->getSourceFile().toQString(), m_dir.filePath("plant.fbx"));
+  ASSERT_EQ(listed[0]->getAnimations().size(), 1u);
+  EXPECT_EQ(listed[0]->getAnimations()[0], OdString(L"Sway"));
+  listed.clear();
+  pRead.release();
+}
