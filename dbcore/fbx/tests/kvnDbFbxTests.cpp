@@ -591,3 +591,28 @@ TEST_F(FbxTest, DescriptorSurvivesSavingAndOpeningTheDrawing)
   listed.clear();
   pRead.release();
 }
+
+TEST_F(FbxTest, RegisteringTwiceAndUnregisteredUseFail)
+{
+  auto code = [](const std::function<void()>& f) {
+    try
+    {
+      f();
+    }
+    catch (const OdError& e)
+    {
+      return int(e.code());
+    }
+    return 0;
+  };
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::rxInit(); }), 314);
+  EXPECT_EQ(code([] { kvnDbFbxSceneDescriptor::rxInit(); }), 314);
+  m_pDb.release();
+  kvnDbFbxUninitApp();
+  EXPECT_FALSE(kvnDbFbxSceneWrapper::hasFBXManager());
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::rxUninit(); }), 255);
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::createObject(); }), 255);
+  EXPECT_EQ(code([] { kvnDbFbxSceneDescriptor::createObject(); }), 255);
+  kvnDbFbxInitApp();
+  m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+}
