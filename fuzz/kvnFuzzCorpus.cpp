@@ -9,6 +9,7 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnDbTable.h"
 #include "TMeshBuilder.h"
 
@@ -151,6 +152,31 @@ int main(int argc, char** argv)
     TMeshBuilder empty;
     empty.writeSurroundFile(path.toStdWString(), "", nullptr, nullptr);
     put("surround", QStringLiteral("empty.sff"), kvnFuzzReadFile(path));
+  }
+  // Mesh records: a closed cube with double faces and a face with a hole.
+  {
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    auto record = [&](const char* name, const OdGePoint3dArray& points, const OdArray<OdInt32>& faces, bool doubled) {
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      if (!mesh->buildV3(points, faces, 45.0))
+        kvnFuzzFail("cannot build the mesh seed");
+      mesh->setupVisualization(1, doubled, true, true);
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      mesh->dwgOutFields(filer);
+      put("polymesh", QString::fromLatin1(name),
+          QByteArray(reinterpret_cast<const char*>(filer->data()), int(filer->length())));
+    };
+    OdGePoint3dArray cube;
+    for (int i = 0; i < 8; ++i)
+      cube.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    record("cube.bin", cube,
+           OdArray<OdInt32>{4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4, 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5},
+           true);
+    OdGePoint3dArray holed{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                           OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0)};
+    record("hole.bin", holed, OdArray<OdInt32>{4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, false);
   }
   return 0;
 }

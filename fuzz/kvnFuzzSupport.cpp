@@ -220,7 +220,6 @@ void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
     OdDbEntityPtr pEnt = OdDbEntity::cast(pClass->create());
     if (pEnt.isNull())
       continue;
-    double x = 0.0;
     if (OdDbLine* p = OdDbLine::cast(pEnt).get())
       p->setEndPoint(OdGePoint3d(10, 5, 0));
     else if (OdDbArc* p = OdDbArc::cast(pEnt).get())
@@ -298,7 +297,6 @@ void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
       p->setXLine2Point(OdGePoint3d(5, 4, 0));
       p->setDimLinePoint(OdGePoint3d(1, 5, 0));
     }
-    (void)x;
     try
     {
       append(pDb, pEnt);

@@ -12,6 +12,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"material", &kvnFuzzMaterial},       {"surround", &kvnFuzzSurround},
     {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
+    {"polymesh", &kvnFuzzPolyMesh},
     {nullptr, nullptr},
   };
   return targets;

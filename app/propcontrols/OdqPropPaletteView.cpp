@@ -1,5 +1,7 @@
 #include "OdqPropPaletteView.h"
 
+#include "OdqPropDelegate.h"
+
 #include "OdqPropertyModel.h"
 
 #include "IkvnApplication.h"
@@ -223,7 +225,31 @@ bool OdqPropPaletteDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
       return true;
     }
   }
+  if (event->type() == QEvent::MouseButtonRelease && propertyModel && isLeaf(index) &&
+      option.rect.contains(static_cast<QMouseEvent*>(event)->pos()) && propertyClickEvent(event, model, index))
+    return true;
   return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* OdqPropPaletteDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                              const QModelIndex& index) const
+{
+  return createPropertyEditor(const_cast<OdqPropPaletteDelegate*>(this), parent, index);
+}
+
+void OdqPropPaletteDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+  setPropertyEditorData(editor, index);
+}
+
+void OdqPropPaletteDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+  setPropertyModelData(editor, model, index);
+}
+
+void OdqPropPaletteDelegate::emitCommitData()
+{
+  commitPropertyEditor(this, sender());
 }
 
 OdqStyledPropPaletteDelegate::OdqStyledPropPaletteDelegate(OdqPropPaletteView* view) : OdqPropPaletteDelegate(view) {}

@@ -27,11 +27,18 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+  // The typed editors of the property delegate.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
   // The chevron square at the right end of a cell, and the picture box left of it.
   QRect expanderRect(const QRect& cell, const QModelIndex& index) const;
   QRect pictureBoxRect(const QRect& cell, const QModelIndex& index) const;
   void drawExpander(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+
+public slots:
+  void emitCommitData();
 
 protected:
   void drawPropertyItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -49,7 +49,15 @@ bool OdqPropertyDialog::isHeadless()
 
 void OdqPropertyDialog::setHeadlessHandler(HeadlessHandler handler) { headlessHandler() = std::move(handler); }
 
-int execDialog(OdqPropertyDialog* dialog)
+static OdqPropertyDialog::DialogHandler& dialogHandler()
+{
+  static OdqPropertyDialog::DialogHandler handler;
+  return handler;
+}
+
+void OdqPropertyDialog::setDialogHandler(DialogHandler handler) { dialogHandler() = std::move(handler); }
+
+int execDialog(QDialog* dialog)
 {
   if (!dialog)
     return 0;
@@ -59,7 +67,12 @@ int execDialog(OdqPropertyDialog* dialog)
     // Nobody could answer a modal dialog here: a test's handler answers it,
     // otherwise it counts as cancelled.
     const OdqPropertyDialog::HeadlessHandler& handler = headlessHandler();
-    const int result = handler ? handler(dialog) : 0;
+    auto* propertyDialog = qobject_cast<OdqPropertyDialog*>(dialog);
+    int result = 0;
+    if (propertyDialog && handler)
+      result = handler(propertyDialog);
+    else if (dialogHandler())
+      result = dialogHandler()(dialog);
     if (result == 1)
       dialog->accept();
     else

@@ -32,6 +32,10 @@ public:
   // Answers headless dialogs (1 accepts, 0 rejects); an empty handler cancels them.
   using HeadlessHandler = std::function<int(OdqPropertyDialog*)>;
   static void setHeadlessHandler(HeadlessHandler handler);
+  // Answers every other headless dialog run through execDialog (choosers,
+  // colour dialogs); an empty handler cancels them.
+  using DialogHandler = std::function<int(QDialog*)>;
+  static void setDialogHandler(DialogHandler handler);
 
 private:
   QVBoxLayout* m_layout;
@@ -39,6 +43,6 @@ private:
 
 // Adjusts the dialog's size, moves it fully onto its screen and runs it
 // modally; 1 when accepted, 0 otherwise.
-int execDialog(OdqPropertyDialog* dialog);
+int execDialog(QDialog* dialog);
 
 #endif

@@ -1,5 +1,7 @@
 #include "OdqPropertyModel.h"
 
+#include "IqPropControl.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -925,6 +927,34 @@ bool OdqPropertyModel::possibleValues(const QModelIndex& idx, QStringList& value
 void OdqPropertyModel::setScrollArea(QWidget* widget)
 {
   m_scrollArea = widget;
+}
+
+void OdqPropertyModel::propEdited(QWidget* widget)
+{
+  IqPropControl* control = propControlOf(widget);
+  if (!control)
+    return;
+  const QModelIndex idx = control->index();
+  OdqPropertyItem* item = itemOf(idx);
+  if (!item || idx.model() != this)
+    return;
+  const QModelIndex valueIndex = idx.sibling(idx.row(), columnCount(idx) - 1);
+  const QVariant value = control->value();
+  if (item->type == OdqPropKind::Bool || item->type == OdqPropKind::Radio)
+    setData(valueIndex, value.type() == QVariant::Bool ? int(value.toBool() ? Qt::Checked : Qt::Unchecked) : value,
+            Qt::CheckStateRole);
+  else if (item->type == OdqPropKind::ColorRef)
+  {
+    if (value.isValid())
+      setData(valueIndex, QString::number(value.toUInt()), Qt::EditRole);
+  }
+  else if (!value.isNull())
+    setData(valueIndex, value.toString(), Qt::EditRole);
+}
+
+void OdqPropertyModel::propEditedBySender()
+{
+  propEdited(qobject_cast<QWidget*>(sender()));
 }
 
 void OdqPropertyModel::currentChanged(const QModelIndex& idx)

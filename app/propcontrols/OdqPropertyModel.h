@@ -173,6 +173,10 @@ public:
   static int kindFromType(const QString& type) { return OdqXmlUtils::typeCodeOf(type); }
 
 public slots:
+  // A control reports an edit: its value goes to its row through setData.
+  void propEdited(QWidget* widget);
+  // The same for a control that reports through a signal without the widget.
+  void propEditedBySender();
   void currentChanged(const QModelIndex& index);
   void expanded(const QModelIndex& index);
   void collapsed(const QModelIndex& index);

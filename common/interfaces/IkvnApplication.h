@@ -327,6 +327,8 @@ public:
   {
     return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
   }
+  // The drawing's insertion units under the name entities use.
+  OdDb::UnitsValue databaseUnits(OdDbDatabase* pDb) const { return drawingUnits(pDb); }
 
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);

@@ -46,6 +46,12 @@ public:
   // current drawing when null); 12, 13, 14: the content library, the user's
   // projects and project templates folders. Empty without a project.
   virtual QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) = 0;
+  // The content library folder of a kind (0 its root), absolute; empty without a project.
+  virtual QString contentLibraryPathForKind(int kind)
+  {
+    return kind == 0 ? projectPathForDrawing(12, nullptr, true) : QString();
+  }
+  QString libraryPathForKind(int kind) { return contentLibraryPathForKind(kind); }
   // The absolute projectPathForDrawing, "/" and the file name.
   virtual QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) = 0;
   // The files of that name in the folder, and below it when recursive.

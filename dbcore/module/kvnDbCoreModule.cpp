@@ -4,6 +4,8 @@
 #include "IkvnApplication.h"
 
 #include "OdDbEntity.h"
+#include "OdDbXmlDbEntity.h"
+#include "kvnDbPolyMesh.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -43,6 +45,21 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void registerPolyMesh(kvnDbCoreModule&)
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+}
+
+void unregisterPolyMesh(kvnDbCoreModule&)
+{
+  if (kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxUninit();
+}
+
+void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
+void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
 
 void setApplicationVariables(kvnDbCoreModule&)
 {
@@ -132,7 +149,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
   {"kvnDragTracker class", nullptr, nullptr},
-  {"3D, text, multiline text and entity property providers", nullptr, nullptr},
+  {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
   {"kvnDbPolyShapeBase class", nullptr, nullptr},
@@ -142,7 +159,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"light property source", nullptr, nullptr},
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
-  {"kvnDbPolyMesh class", nullptr, nullptr},
+  {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", nullptr, nullptr},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},

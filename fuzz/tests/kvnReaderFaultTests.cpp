@@ -8,6 +8,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDb2dPolyline.h"
 #include "OdDbCircle.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
@@ -16,6 +17,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
+#include "OdDbText.h"
 #include "OdDbTaggedFiler.h"
 #include "OdqXmlUtils.h"
 #include "kvnDbTable.h"
@@ -303,6 +305,34 @@ TEST_F(ReaderFaultTest, AnOwnerHandleThatDoesNotNameTheOwnerRefusesTheDrawing)
     EXPECT_NE(message.find(hex(lineId)), std::string::npos) << message;
     EXPECT_NE(message.find("Line"), std::string::npos) << message;
   }
+}
+
+// What the program itself saves is never taken for a damaged owner: objects
+// that other objects own, erased with and without their owner.
+TEST_F(ReaderFaultTest, OwnedObjectsOfErasedOwnersStillOpen)
+{
+  OdDb2dPolylinePtr pPoly = OdDb2dPolyline::createObject();
+  const OdDbObjectId polyId = append(pPoly);
+  for (int i = 0; i < 3; ++i)
+  {
+    OdDb2dPolylinePtr pOpen = polyId.safeOpenObject(OdDb::kForWrite);
+    OdDb2dVertexPtr pVertex = OdDb2dVertex::createObject();
+    pVertex->setPosition(OdGePoint3d(i, i * i, 0));
+    pOpen->appendVertex(pVertex);
+  }
+  const OdDbObjectId refId = reference(OdDbObjectId(), newBlock(OD_T("Tag")), 0);
+  {
+    OdDbBlockReferencePtr pRef = refId.safeOpenObject(OdDb::kForWrite);
+    OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+    pAttr->setTag(OD_T("T"));
+    pRef->appendAttribute(pAttr);
+    pRef->createExtensionDictionary();
+  }
+  EXPECT_FALSE(open(saved()).isNull());
+  OdDbObjectPtr(polyId.safeOpenObject(OdDb::kForWrite))->erase();
+  OdDbObjectPtr(refId.safeOpenObject(OdDb::kForWrite))->erase();
+  std::string message;
+  EXPECT_FALSE(open(saved(), &message).isNull()) << message;
 }
 
 // A count read before its items, far larger than the bytes that follow: the

@@ -232,7 +232,10 @@ void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
 {
   if (refId.isNull() || listsReference(refId))
     return;
-  assertWriteEnabled(true, false);
+  // Not recorded for undo (that would copy the list once per command): a
+  // reference whose append is undone reads as erased, and the list leaves
+  // erased references out.
+  assertWriteEnabled(false, false);
   m_references.append(refId);
   if (m_referenceIndex)
     m_referenceIndex->insert(refId.stub());
@@ -521,13 +524,13 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdGePoint3d origin = pFiler->rdPoint3d();
   OdString pathName = pFiler->rdString();
   OdString comments = pFiler->rdString();
-  OdInt16 units = pFiler->rdInt16();
+  OdInt16 units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kUnitsUndefined, OdDb::kUnitsMax, L"the insert units"));
   OdDbObjectId layoutId = pFiler->rdSoftPointerId();
   OdUInt32 iconSize = pFiler->rdUInt32();
   OdBinaryData icon;
   if (iconSize)
   {
-    if (iconSize > (1u << 30))
+    if (iconSize > pFiler->bytesLeft())
       return eInvalidDrawing;
     icon.resize(iconSize);
     pFiler->rdBytes(icon.asArrayPtr(), iconSize);
@@ -607,7 +610,7 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
     case 340:
       break;
     case 70:
-      units = pFiler->rdInt16();
+      units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kUnitsUndefined, OdDb::kUnitsMax, L"the insert units"));
       break;
     case 280:
       flags = pFiler->rdInt8() ? (flags & ~kNotExplodable) : (flags | kNotExplodable);

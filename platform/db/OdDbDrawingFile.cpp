@@ -533,7 +533,7 @@ struct ObjectFailure
 // Makes the object of a record (a proxy when its class is not loaded),
 // attaches it to its stub and reads it; false with the reason when it cannot.
 bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& rec, const ClassEntry& c,
-                OdDbTaggedFiler* pFiler, ObjectFailure& failure)
+                OdDbTaggedFiler* pFiler, ObjectFailure& failure, OdDbStub*& pOwnerRead)
 {
   try
   {
@@ -605,6 +605,7 @@ bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& re
     }
     // Resident and closed; the stub holds the only reference.
     OdDbObjectOpener::setOpenFlags(pRaw, 0, 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080);
+    pOwnerRead = OdDbObjectOpener::ownerStub(pRaw);
     return true;
   }
   catch (const OdError& e)
@@ -629,7 +630,10 @@ struct ObjectRecords
 {
   std::vector<const OdUInt8*> records;
   std::vector<bool> onAnyThread;  // by class: a platform class or a proxy
+  std::vector<bool> listsOwned;   // by class: a block or a symbol table
   std::vector<OdUInt32> ofModules; // records of module classes, in file order
+  std::vector<OdUInt32> containers; // records of blocks and symbol tables
+  std::vector<OdDbStub*> owners;  // each object's owner once read
 };
 
 // Reads the objects of a drawing whose stubs exist (from firstStub on, in file
@@ -638,10 +642,11 @@ struct ObjectRecords
 // the database's object arena); the objects of classes that a module
 // registered follow on this thread in file order, once all others are read.
 // A failure is reported for the first failing object in file order.
-void readObjects(OdDbDatabaseImpl* pImpl, const ObjectRecords& objects, OdUInt32 firstStub,
+void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 firstStub,
                  const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler, const Reader& r)
 {
   const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
+  objects.owners.assign(numObjects, nullptr);
   const unsigned threads =
     numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::atomic<OdUInt32> nextTask{0};
@@ -658,7 +663,8 @@ void readObjects(OdDbDatabaseImpl* pImpl, const ObjectRecords& objects, OdUInt32
   };
   auto readAt = [&](OdUInt32 i, OdDbTaggedFiler* pThreadFiler, ObjectFailure& f) {
     const ObjectRecord rec = recordAt(objects.records[i]);
-    return readObject(pImpl, pImpl->stubAt(firstStub + i), rec, classes[rec.classIndex], pThreadFiler, f);
+    return readObject(pImpl, pImpl->stubAt(firstStub + i), rec, classes[rec.classIndex], pThreadFiler, f,
+                      objects.owners[i]);
   };
   // Every object before the first failure is read, so the failure reported is
   // the first in file order whatever the threads did.
@@ -724,9 +730,11 @@ void readObjects(OdDbDatabaseImpl* pImpl, const ObjectRecords& objects, OdUInt32
 
 // Every object a block or a symbol table lists names that container as its
 // owner, and every object that names one as its owner is listed by it: a
-// damaged owner handle must not hand an object to the wrong container.
-void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, OdUInt32 count, const Reader& r)
+// damaged owner handle must not hand an object to the wrong container. The
+// owners come from the read (no walk over the objects themselves).
+void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& objects, const Reader& r)
 {
+  const OdUInt32 count = static_cast<OdUInt32>(objects.records.size());
   auto isContainer = [](const OdDbObject* p) {
     return p && (p->isKindOf(OdDbBlockTableRecord::desc()) || p->isKindOf(OdDbSymbolTable::desc()));
   };
@@ -734,21 +742,27 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, OdUInt32 count, const 
     return OdString().format(L"the object %ls of class %ls", p->m_handle.ascii().c_str(),
                              p->m_pObject->isA()->name().c_str());
   };
+  auto indexOf = [&](const OdDbStub* p) {
+    return p->m_index >= first && p->m_index - first < count ? p->m_index - first : count;
+  };
   std::vector<char> listed(count, 0);
-  for (OdUInt32 i = 0; i < count; ++i)
+  std::vector<char> container(count, 0);
+  for (OdUInt32 k : objects.containers)
+    container[k] = 1;
+  for (OdUInt32 k : objects.containers)
   {
-    OdDbStub* pStub = pImpl->stubAt(first + i);
+    OdDbStub* pStub = pImpl->stubAt(first + k);
     OdDbObject* pObj = pStub->m_pObject;
-    if (!isContainer(pObj))
-      continue;
     auto note = [&](const OdDbObjectId& id) {
       OdDbStub* pChild = id.stub();
       if (!pChild || !pChild->m_pObject)
         return;
-      if (pChild->m_pObject->ownerId().stub() != pStub)
+      const OdUInt32 i = indexOf(pChild);
+      const OdDbStub* pOwner = i < count ? objects.owners[i] : OdDbObjectOpener::ownerStub(pChild->m_pObject);
+      if (pOwner != pStub)
         r.fail(eInvalidDrawing, describe(pChild) + L" is listed by " + describe(pStub) + L" but names another owner");
-      if (pChild->m_index >= first && pChild->m_index - first < count)
-        listed[pChild->m_index - first] = 1;
+      if (i < count)
+        listed[i] = 1;
     };
     OdDbObjectOpener::ReadScope scope(pObj);
     // Raw pointers: a smart pointer's release would close the object.
@@ -764,12 +778,23 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, OdUInt32 count, const 
         note(it->getRecordId());
     }
   }
+  // Most objects share an owner: its kind is looked up once.
+  const OdDbStub* pLastOwner = nullptr;
+  bool lastIsContainer = false;
   for (OdUInt32 i = 0; i < count; ++i)
   {
-    OdDbStub* pStub = pImpl->stubAt(first + i);
-    OdDbStub* pOwner = pStub->m_pObject->ownerId().stub();
-    if (!listed[i] && pOwner && isContainer(pOwner->m_pObject))
-      r.fail(eInvalidDrawing, describe(pStub) + L" names " + describe(pOwner) + L" as its owner, which does not list it");
+    const OdDbStub* pOwner = objects.owners[i];
+    if (listed[i] || !pOwner)
+      continue;
+    if (pOwner != pLastOwner)
+    {
+      const OdUInt32 k = indexOf(pOwner);
+      lastIsContainer = k < count ? container[k] != 0 : isContainer(pOwner->m_pObject);
+      pLastOwner = pOwner;
+    }
+    if (lastIsContainer)
+      r.fail(eInvalidDrawing, describe(pImpl->stubAt(first + i)) + L" names " + describe(pOwner) +
+                                L" as its owner, which does not list it");
   }
 }
 
@@ -890,8 +915,14 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
     if (numObjects > r.left() / kRecordHead)
       r.fail(eInvalidDrawing, L"the object list is damaged");
     objects.onAnyThread.resize(numClasses);
+    objects.listsOwned.resize(numClasses);
     for (OdUInt32 k = 0; k < numClasses; ++k)
-      objects.onAnyThread[k] = !classes[k].pClass || !classes[k].pClass->module();
+    {
+      const OdRxClass* pClass = classes[k].pClass;
+      objects.onAnyThread[k] = !pClass || !pClass->module();
+      objects.listsOwned[k] = pClass && (pClass->isDerivedFrom(OdDbBlockTableRecord::desc()) ||
+                                         pClass->isDerivedFrom(OdDbSymbolTable::desc()));
+    }
     // First pass: an id for every object, so that references read in any order.
     pImpl->reserveStubs(numObjects);
     objects.records.reserve(numObjects);
@@ -911,6 +942,8 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
         r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
       if (!objects.onAnyThread[classIndex])
         objects.ofModules.push_back(i);
+      if (objects.listsOwned[classIndex])
+        objects.containers.push_back(i);
       if (!handle || !pImpl->newUniqueStub(handle))
         r.fail(eInvalidDrawing,
                OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
@@ -945,7 +978,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   // Objects: the stubs were made in file order.
   const OdUInt32 firstStub = pImpl->numStubs() - numObjects;
   readObjects(pImpl, objects, firstStub, classes, pFiler, r);
-  checkOwners(pImpl, firstStub, numObjects, r);
+  checkOwners(pImpl, firstStub, objects, r);
   pImpl->resolveStandardIds();
   if (!paperSpace.isNull())
     pImpl->m_paperSpace = paperSpace;

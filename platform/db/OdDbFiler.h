@@ -81,6 +81,9 @@ public:
   // Positions are byte offsets in the object's stream.
   virtual void seek(OdInt64 offset, OdDb::FilerSeekType seekType) = 0;
   virtual OdUInt64 tell() const = 0;
+  // The bytes left to read, a bound for a length read before its data (the
+  // largest number when the filer cannot tell).
+  virtual OdUInt64 bytesLeft() const { return ~static_cast<OdUInt64>(0); }
 
   virtual bool rdBool() = 0;
   virtual OdInt8 rdInt8() = 0;

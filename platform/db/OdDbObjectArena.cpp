@@ -39,6 +39,20 @@ void releaseSlab(Slab* pSlab) noexcept
 }
 
 inline std::size_t blockSize(std::size_t size) { return (size + 8 + 15) & ~std::size_t(15); }
+
+// Under the address sanitizer every object comes from the heap, so that a
+// use after free of an object is still found.
+#if defined(__SANITIZE_ADDRESS__)
+const bool kUseSlabs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool kUseSlabs = false;
+#else
+const bool kUseSlabs = true;
+#endif
+#else
+const bool kUseSlabs = true;
+#endif
 }
 
 OdDbObjectArena::Scope::Scope(OdDbObjectArena* pArena)
@@ -73,7 +87,7 @@ void* OdDbObjectArena::allocate(std::size_t size)
 {
   Cursor& c = t_cursor;
   const std::size_t need = blockSize(size);
-  if (c.pArena && size <= kLargestInSlab)
+  if (kUseSlabs && c.pArena && size <= kLargestInSlab)
   {
     if (static_cast<std::size_t>(c.pEnd - c.pNext) < need)
     {

@@ -4,6 +4,7 @@
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbLineWeightUtils.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbTextStyleTable.h"
@@ -797,7 +798,13 @@ void dxfInClr(OdDbDxfFiler* f, OdCmColor& v)
   c.setColorIndex(f->rdInt16());
   v = c;
 }
-void dxfInLw(OdDbDxfFiler* f, OdDb::LineWeight& v) { v = static_cast<OdDb::LineWeight>(f->rdInt16()); }
+void dxfInLw(OdDbDxfFiler* f, OdDb::LineWeight& v)
+{
+  const OdInt16 value = f->rdInt16();
+  if (!oddbIsValidLineWeight(value))
+    throw OdError(eInvalidInput, OdString().format(L"%d is no lineweight", int(value)));
+  v = static_cast<OdDb::LineWeight>(value);
+}
 }
 
 OdResult OdDbDimStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)

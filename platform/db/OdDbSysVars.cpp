@@ -8,6 +8,7 @@
 #include "OdDbFiler.h"
 #include "OdDbHeaderVars.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLineWeightUtils.h"
 #include "OdDbSymbolTable.h"
 #include "OdResBuf.h"
 
@@ -73,10 +74,30 @@ void rdVar(OdDbDwgFiler* f, OdCmTransparency& v) { v.serializeIn(f->rdUInt32());
 void rdVar(OdDbDwgFiler* f, OdGePoint3d& v) { v = f->rdPoint3d(); }
 void rdVar(OdDbDwgFiler* f, OdGePoint2d& v) { v = f->rdPoint2d(); }
 void rdVar(OdDbDwgFiler* f, OdGeVector3d& v) { v = f->rdVector3d(); }
+// The values an enumeration of the header may take: a file holds anything.
+void rdVar(OdDbDwgFiler* f, OdDb::LineWeight& v)
+{
+  const OdInt16 value = f->rdInt16();
+  if (!oddbIsValidLineWeight(value))
+    throw OdError(eInvalidDrawing, OdString().format(L"a header variable holds the lineweight %d", int(value)));
+  v = static_cast<OdDb::LineWeight>(value);
+}
+void rangeOf(OdDb::UnitsValue, OdDb::UnitsValue& first, OdDb::UnitsValue& last)
+{
+  first = OdDb::kUnitsUndefined;
+  last = OdDb::kUnitsMax;
+}
+void rangeOf(OdDb::MeasurementValue, OdDb::MeasurementValue& first, OdDb::MeasurementValue& last)
+{
+  first = OdDb::kEnglish;
+  last = OdDb::kMetric;
+}
 template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
 void rdVar(OdDbDwgFiler* f, E& v)
 {
-  v = static_cast<E>(f->rdInt16());
+  E first, last;
+  rangeOf(E(), first, last);
+  v = odDbCheckedEnum(f->rdInt16(), first, last, L"a header variable");
 }
 }
 

@@ -95,6 +95,7 @@ public:
   // Positions are relative to the start of the current record (beginRecord).
   void seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
   OdUInt64 tell() const override { return m_pos - m_base; }
+  OdUInt64 bytesLeft() const override { return m_pos < m_length ? m_length - m_pos : 0; }
   void rewind() { m_pos = m_base; resetFilerStatus(); }
   // Starts a new record at the end of the data written so far (writers that
   // put many records into one buffer, like the drawing file).

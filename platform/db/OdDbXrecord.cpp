@@ -123,8 +123,8 @@ OdResBufPtr odDbReadResBufChain(OdDbDwgFiler* pFiler)
     case OdResBuf::kBinaryValue:
     {
       OdUInt32 len = pFiler->rdUInt32();
-      if (len > (1u << 30))
-        throw OdError(eInvalidDrawing, L"binary item too large");
+      if (len > pFiler->bytesLeft())
+        throw OdError(eInvalidDrawing, L"binary item larger than the data that follows");
       OdBinaryData data;
       data.resize(len);
       pFiler->rdBytes(len ? data.asArrayPtr() : nullptr, len);

@@ -140,3 +140,17 @@ bool OdGeInterval::operator==(const OdGeInterval& other) const
     return false;
   return true;
 }
+
+bool OdGeInterval::isEqualAtLower(const OdGeInterval& other) const
+{
+  if (m_boundedBelow != other.m_boundedBelow)
+    return false;
+  return !m_boundedBelow || isEqualParam(m_lower, other.m_lower);
+}
+
+bool OdGeInterval::isEqualAtUpper(const OdGeInterval& other) const
+{
+  if (m_boundedAbove != other.m_boundedAbove)
+    return false;
+  return !m_boundedAbove || isEqualParam(m_upper, other.m_upper);
+}

@@ -43,6 +43,13 @@ public:
   bool contains(const OdGeInterval& other) const;
   bool isEqualParam(double p1, double p2) const { return p1 - p2 <= m_tol && p2 - p1 <= m_tol; }
   bool isOverlapAtUpper(const OdGeInterval& other) const;
+  // Same lower (upper) side: both unbounded there, or both bounded with
+  // bounds equal within this interval's tolerance.
+  bool isEqualAtLower(const OdGeInterval& other) const;
+  bool isEqualAtUpper(const OdGeInterval& other) const;
+  // Bounded on that side by value, within the tolerance.
+  bool isEqualAtLower(double value) const { return m_boundedBelow && isEqualParam(m_lower, value); }
+  bool isEqualAtUpper(double value) const { return m_boundedAbove && isEqualParam(m_upper, value); }
   // The common part; false when the intervals do not meet.
   bool intersectWith(const OdGeInterval& other, OdGeInterval& result) const;
 

@@ -389,3 +389,17 @@ OdGeNurbCurve3d& OdGeNurbCurve3d::transformBy(const OdGeMatrix3d& xfm)
     m_controlPoints[i] = xfm * m_controlPoints[i];
   return *this;
 }
+
+int OdGeNurbCurve3d::continuityAtKnot(int index, const OdGeTol& tol) const
+{
+  const int n = m_knots.length();
+  if (index < 0 || index >= n)
+    return -1;
+  const double value = m_knots[index];
+  int lo = index, hi = index;
+  while (lo > 0 && std::fabs(m_knots[lo - 1] - value) <= tol.equalPoint())
+    --lo;
+  while (hi + 1 < n && std::fabs(m_knots[hi + 1] - value) <= tol.equalPoint())
+    ++hi;
+  return m_degree - (hi - lo + 1);
+}

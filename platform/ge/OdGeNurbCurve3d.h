@@ -41,6 +41,10 @@ public:
   OdGeNurbCurve3d& setWeightAt(int index, double weight);
   const OdGeDoubleArray& weights() const { return m_weights; }
   const OdGeKnotVector& knots() const override { return m_knots; }
+  // Order of continuity at the knot of the index: the degree less the
+  // knot's multiplicity (knots within tol.equalPoint() count as one); -1 for
+  // an index outside the knot vector.
+  int continuityAtKnot(int index, const OdGeTol& tol = OdGeContext::gTol) const;
   double startParam() const override;
   double endParam() const override;
   OdGePoint3d startPoint() const { return evalPoint(startParam()); }

@@ -162,7 +162,8 @@ void OdGiGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d* v
 {
   if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
     return;
-  for (OdInt32 i = 0; i < faceListSize;)
+  // A recording's shells were checked when they were recorded.
+  for (OdInt32 i = 0; i < faceListSize && !m_replaying;)
   {
     const OdInt32 count = std::abs(faceList[i]);
     if (count == 0 || i + count >= faceListSize)
@@ -188,6 +189,13 @@ void OdGiGeometrySimplifier::process(const OdGiRecordedGeometry& recording)
   const OdGiSubEntityTraits* pTraits = traits();
   (void)pTraits;
   const OdGiRecordList records = recording.records();
+  struct Replaying
+  {
+    bool& flag;
+    bool was;
+    ~Replaying() { flag = was; }
+  } replaying{m_replaying, m_replaying};
+  m_replaying = true;
   for (m_recordIndex = 0; m_recordIndex < records.size(); ++m_recordIndex)
   {
     if (records.stored(m_recordIndex).flags & OdGiRecordStore::kDeviceCoords)

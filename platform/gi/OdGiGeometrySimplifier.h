@@ -147,6 +147,7 @@ private:
   const OdGiFaceData* m_pFaceData = nullptr;
   const OdGiEdgeData* m_pEdgeData = nullptr;
   OdUInt32 m_recordIndex = 0;
+  bool m_replaying = false;  // in process()
 };
 
 #endif

@@ -531,7 +531,7 @@ public:
       const OdUInt32 first = m_p->addPoints(numVertices, vertexList);
       const OdGeVector3d normal =
           pNormal ? m_p->toWorldNormal(*pNormal)
-                  : unitOr(odgiLoopNormal(&m_p->m_store.points[first], nullptr, numVertices), OdGeVector3d());
+                  : unitOr(odgiLoopNormal(&m_p->st().points[first], nullptr, numVertices), OdGeVector3d());
       m_p->commit(OdGiRecord::kPolygon, first, m_p->filled() ? OdGiRecordStore::kFilled : 0, normal);
     }
     void pline(const OdGiPolyline& pl, OdUInt32 fromIndex, OdUInt32 numSegs) override
@@ -649,9 +649,9 @@ public:
     }
     void worldLine(const OdGePoint3d points[2]) override
     {
-      const OdUInt32 first = OdUInt32(m_p->m_store.points.size());
-      m_p->m_store.points.push_back(points[0]);
-      m_p->m_store.points.push_back(points[1]);
+      const OdUInt32 first = OdUInt32(m_p->st().points.size());
+      m_p->st().points.push_back(points[0]);
+      m_p->st().points.push_back(points[1]);
       m_p->commit(OdGiRecord::kPolyline, first, 0, OdGeVector3d());
     }
     void image(const OdGiImageBGRA32& img, const OdGePoint3d& origin, const OdGeVector3d& uVec,
@@ -667,8 +667,8 @@ public:
                                       origin + vVec * img.height()};
       const OdUInt32 first = m_p->addPoints(4, corners);
       pImage->normal = m_p->toWorldNormal(uVec.crossProduct(vVec));
-      m_p->m_store.images.push_back(pImage);
-      m_p->commit(OdGiRecord::kImage, first, 0, pImage->normal, -1, OdInt32(m_p->m_store.images.size() - 1));
+      m_p->st().images.push_back(pImage);
+      m_p->commit(OdGiRecord::kImage, first, 0, pImage->normal, -1, OdInt32(m_p->st().images.size() - 1));
     }
     void draw(const OdGiDrawable* pDrawable) override { m_p->drawDrawable(pDrawable); }
     void pushModelTransform(const OdGeMatrix3d& xMat) override { m_p->pushTransform(m_p->xform() * xMat); }
@@ -688,10 +688,10 @@ public:
       OdGiRecordStore::StoredClip clip;
       if (pBoundary)
         clip.boundary = *pBoundary;
-      clip.transform = m_p->m_store.addTransform(m_p->xform());
+      clip.transform = m_p->st().addTransform(m_p->xform());
       clip.parent = m_p->m_clips.empty() ? -1 : m_p->m_clips.back();
-      m_p->m_store.clips.push_back(clip);
-      m_p->m_clips.push_back(OdInt32(m_p->m_store.clips.size() - 1 - m_p->m_range.clipBegin));
+      m_p->st().clips.push_back(clip);
+      m_p->m_clips.push_back(OdInt32(m_p->st().clips.size() - 1 - m_p->m_range.clipBegin));
     }
     void popClipBoundary() override
     {
@@ -823,7 +823,7 @@ public:
   // Appends the points under the model transform; the index of the first.
   OdUInt32 addPoints(OdInt32 n, const OdGePoint3d* pts)
   {
-    std::vector<OdGePoint3d>& out = m_store.points;
+    std::vector<OdGePoint3d>& out = st().points;
     const OdUInt32 first = OdUInt32(out.size());
     if (m_xforms.back().identity)
       out.insert(out.end(), pts, pts + n);
@@ -860,9 +860,9 @@ public:
     OdGiRecordStore::Stored r;
     r.kind = OdUInt8(kind);
     r.flags = flags;
-    r.traits = m_store.intern(m_traits.traitsData());
+    r.traits = st().intern(m_traits.traitsData());
     r.pointBegin = firstPoint;
-    r.pointCount = OdUInt32(m_store.points.size() - firstPoint);
+    r.pointCount = OdUInt32(st().points.size() - firstPoint);
     r.drawable = m_drawables.empty() ? -1 : m_drawables.back();
     r.clip = m_clips.empty() ? -1 : m_clips.back();
     r.part = part;
@@ -872,26 +872,26 @@ public:
       r.flags |= OdGiRecordStore::kNormalZ;
     else if (!OdGiRecordStore::hasPart(r.kind) && (!normal.isZeroLength() || baseSubEntMarker >= 0))
     {
-      m_store.extras.push_back(OdGiRecordStore::Extra{normal, baseSubEntMarker});
-      r.part = OdInt32(m_store.extras.size() - 1);
+      st().extras.push_back(OdGiRecordStore::Extra{normal, baseSubEntMarker});
+      r.part = OdInt32(st().extras.size() - 1);
     }
     if (m_inViewportDraw)
       m_viewDependent = true;
     if (!(flags & OdGiRecordStore::kDeviceCoords))
     {
-      for (OdUInt32 i = firstPoint; i < m_store.points.size(); ++i)
-        m_extents.addPoint(m_store.points[i]);
+      for (OdUInt32 i = firstPoint; i < st().points.size(); ++i)
+        m_extents.addPoint(st().points[i]);
       if ((kind == OdGiRecord::kShell || kind == OdGiRecord::kMesh) && part >= 0)
-        for (const OdGePoint3d& p : m_store.meshes[size_t(part)]->vertices)
+        for (const OdGePoint3d& p : st().meshes[size_t(part)]->vertices)
           m_extents.addPoint(p);
     }
-    m_store.records.push_back(r);
+    st().records.push_back(r);
   }
 
   void commitMesh(OdGiRecord::Kind kind, const std::shared_ptr<OdGiRecordedMesh>& pMesh)
   {
-    m_store.meshes.push_back(pMesh);
-    commit(kind, OdUInt32(m_store.points.size()), 0, OdGeVector3d(), -1, OdInt32(m_store.meshes.size() - 1));
+    st().meshes.push_back(pMesh);
+    commit(kind, OdUInt32(st().points.size()), 0, OdGeVector3d(), -1, OdInt32(st().meshes.size() - 1));
   }
 
   void conic(OdGiRecord::Kind kind, const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
@@ -925,11 +925,11 @@ public:
     }
     else if (arcType == kOdGiArcChord && !pts.isEmpty())
       pts.push_back(pts.first());
-    const OdUInt32 first = OdUInt32(m_store.points.size());
-    m_store.points.insert(m_store.points.end(), pts.begin(), pts.end());
-    m_store.conics.push_back(c);
+    const OdUInt32 first = OdUInt32(st().points.size());
+    st().points.insert(st().points.end(), pts.begin(), pts.end());
+    st().conics.push_back(c);
     commit(kind, first, (full || arcType != kOdGiArcSimple) && filled() ? OdGiRecordStore::kFilled : 0, n, -1,
-           OdInt32(m_store.conics.size() - 1));
+           OdInt32(st().conics.size() - 1));
   }
 
   void line(OdGiRecord::Kind kind, const OdGePoint3d& p1, const OdGePoint3d& p2)
@@ -955,10 +955,10 @@ public:
     OdGePoint3dArray pts;
     const OdGeInterval range = pCurve->interval();
     pCurve->getSamplePoints(range.lowerBound(), range.upperBound(), dev, pts, params);
-    const OdUInt32 first = OdUInt32(m_store.points.size());
-    m_store.points.insert(m_store.points.end(), pts.begin(), pts.end());
-    m_store.curves.push_back(pCurve);
-    commit(OdGiRecord::kNurbs, first, 0, OdGeVector3d(), -1, OdInt32(m_store.curves.size() - 1));
+    const OdUInt32 first = OdUInt32(st().points.size());
+    st().points.insert(st().points.end(), pts.begin(), pts.end());
+    st().curves.push_back(pCurve);
+    commit(OdGiRecord::kNurbs, first, 0, OdGeVector3d(), -1, OdInt32(st().curves.size() - 1));
   }
 
   void text(OdGiRecord::Kind kind, const OdGePoint3d& position, const OdGeVector3d& normal,
@@ -990,9 +990,9 @@ public:
     if (pStyle)
       pText->style = *pStyle;
     pText->shapeNumber = shapeNumber;
-    OdUInt32 first = OdUInt32(m_store.points.size());
+    OdUInt32 first = OdUInt32(st().points.size());
     if (kind == OdGiRecord::kShape)
-      m_store.points.push_back(pText->position);
+      st().points.push_back(pText->position);
     else
     {
       const double length = msg.getLength() * height * width * kEstimatedCharWidth;
@@ -1000,8 +1000,8 @@ public:
                                       position + up * height};
       first = addPoints(4, corners);
     }
-    m_store.texts.push_back(pText);
-    commit(kind, first, 0, pText->normal, -1, OdInt32(m_store.texts.size() - 1));
+    st().texts.push_back(pText);
+    commit(kind, first, 0, pText->normal, -1, OdInt32(st().texts.size() - 1));
   }
 
   void fillMesh(OdGiRecordedMesh& mesh, OdInt32 numVertices, const OdGePoint3d* vertexList,
@@ -1068,14 +1068,14 @@ public:
     if (n == 0 || !pts)
       return;
     const OdGeMatrix3d eyeToWorld = viewport().getEyeToWorldTransform();
-    const OdUInt32 first = OdUInt32(m_store.points.size());
+    const OdUInt32 first = OdUInt32(st().points.size());
     for (OdUInt32 i = 0; i < n; ++i)
-      m_store.points.push_back(dc ? pts[i] : eyeToWorld * pts[i]);
+      st().points.push_back(dc ? pts[i] : eyeToWorld * pts[i]);
     OdUInt8 flags = dc ? OdGiRecordStore::kDeviceCoords : 0;
     OdGeVector3d normal;
     if (polygon)
     {
-      normal = unitOr(odgiLoopNormal(&m_store.points[first], nullptr, int(n)), OdGeVector3d());
+      normal = unitOr(odgiLoopNormal(&st().points[first], nullptr, int(n)), OdGeVector3d());
       if (filled())
         flags |= OdGiRecordStore::kFilled;
     }
@@ -1115,14 +1115,25 @@ public:
     const OdUInt32 flags = pDrawable->setAttributes(&m_traits);
     if (flags & OdGiDrawable::kDrawableIsInvisible)
       return;
-    OdGiRecordStore::StoredDrawable entry;
-    entry.drawable = pDrawable;
-    entry.id = pDrawable->id();
-    entry.parent = m_drawables.empty() ? -1 : m_drawables.back();
-    entry.markerInParent = parentMarker;
-    entry.transform = m_xforms.back().identity ? -1 : m_store.addTransform(xform());
-    m_store.drawables.push_back(entry);
-    m_drawables.push_back(OdInt32(m_store.drawables.size() - 1 - m_range.drawableBegin));
+    if (m_drawables.empty() && m_targetImplicitTop && !m_range.implicitTop && m_range.drawableBegin == st().drawables.size() &&
+        m_xforms.back().identity && parentMarker == kNullSubentIndex)
+    {
+      // The one top drawable of the recording, under the identity: its entry
+      // says nothing its reader does not know.
+      m_range.implicitTop = true;
+      m_drawables.push_back(0);
+    }
+    else
+    {
+      OdGiRecordStore::StoredDrawable entry;
+      entry.drawable = pDrawable;
+      entry.id = pDrawable->id();
+      entry.parent = m_drawables.empty() ? -1 : m_drawables.back();
+      entry.markerInParent = parentMarker;
+      entry.transform = m_xforms.back().identity ? -1 : st().addTransform(xform());
+      st().drawables.push_back(entry);
+      m_drawables.push_back(OdInt32(st().drawables.size() - 1 - m_range.drawableBegin) + (m_range.implicitTop ? 1 : 0));
+    }
     // A drawable cannot pop what its parent pushed.
     m_xformBase = m_xforms.size();
     m_clipBase = m_clips.size();
@@ -1136,18 +1147,23 @@ public:
   OdGiRecordingRange currentRange() const
   {
     OdGiRecordingRange r = m_range;
-    r.recordCount = OdUInt32(m_store.records.size() - r.recordBegin);
-    r.drawableCount = OdUInt32(m_store.drawables.size() - r.drawableBegin);
-    r.clipCount = OdUInt32(m_store.clips.size() - r.clipBegin);
+    r.recordCount = OdUInt32(st().records.size() - r.recordBegin);
+    r.drawableCount = OdUInt32(st().drawables.size() - r.drawableBegin);
+    r.clipCount = OdUInt32(st().clips.size() - r.clipBegin);
     r.viewDependent = m_viewDependent;
     r.truncated = m_truncated;
     return r;
   }
   void startNext()
   {
-    // The store is the recorder's scratch: emptied, keeping its traits and capacity.
-    m_store.clearRecordings();
+    // Its own store is scratch: emptied, keeping its traits and capacity; a
+    // given one keeps what was recorded, and the next recording follows it.
+    if (m_pTarget == &m_store)
+      m_store.clearRecordings();
     m_range = OdGiRecordingRange();
+    m_range.recordBegin = OdUInt32(st().records.size());
+    m_range.drawableBegin = OdUInt32(st().drawables.size());
+    m_range.clipBegin = OdUInt32(st().clips.size());
     m_extents = OdGeExtents3d();
     m_viewDependent = m_truncated = false;
   }
@@ -1166,6 +1182,11 @@ public:
   size_t m_clipBase = 0;
   std::vector<OdInt32> m_drawables;
   OdGiRecordStore m_store;
+  // Where recordings go: the recorder's own store, or one it was given.
+  OdGiRecordStore* m_pTarget = &m_store;
+  bool m_targetImplicitTop = false;
+  OdGiRecordStore& st() { return *m_pTarget; }
+  const OdGiRecordStore& st() const { return *m_pTarget; }
   OdGiRecordingRange m_range;
   OdGeExtents3d m_extents;
   bool m_viewDependent = false;
@@ -1193,17 +1214,23 @@ OdGiViewportDraw& OdGiRecorder::viewportDraw() { return m_pImpl->m_viewportDraw;
 void OdGiRecorder::record(const OdGiDrawable* pDrawable) { m_pImpl->drawDrawable(pDrawable); }
 OdGiRecordedGeometry OdGiRecorder::recording() const
 {
-  return OdGiRecordedGeometry(&m_pImpl->m_store, m_pImpl->currentRange(), m_pImpl->m_extents);
+  return OdGiRecordedGeometry(&m_pImpl->st(), m_pImpl->currentRange(), m_pImpl->m_extents);
 }
 OdGiRecordedGeometry OdGiRecorder::takeRecording()
 {
   OdGiRecordedGeometry result;
-  result.m_range = result.m_pOwned->append(m_pImpl->m_store, m_pImpl->currentRange(), false);
+  result.m_range = result.m_pOwned->append(m_pImpl->st(), m_pImpl->currentRange(), false);
   result.m_extents = m_pImpl->m_extents;
   m_pImpl->startNext();
   return result;
 }
-const OdGiRecordStore& OdGiRecorder::store() const { return m_pImpl->m_store; }
+const OdGiRecordStore& OdGiRecorder::store() const { return m_pImpl->st(); }
+void OdGiRecorder::setTargetStore(OdGiRecordStore* pStore, bool implicitTop)
+{
+  m_pImpl->m_pTarget = pStore ? pStore : &m_pImpl->m_store;
+  m_pImpl->m_targetImplicitTop = pStore && implicitTop;
+  m_pImpl->startNext();
+}
 OdGiRecordingRange OdGiRecorder::currentRange() const { return m_pImpl->currentRange(); }
 const OdGeExtents3d& OdGiRecorder::currentExtents() const { return m_pImpl->m_extents; }
 void OdGiRecorder::startNext() { m_pImpl->startNext(); }

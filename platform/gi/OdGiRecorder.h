@@ -444,6 +444,11 @@ public:
   // its extents; takeRange starts the next recording (the store keeps its
   // traits and its capacity, so a batch of drawables costs no allocation each).
   const OdGiRecordStore& store() const;
+  // Records into the given store from now on (null: the recorder's own),
+  // appending each recording after the last; with implicitTop the entry of
+  // a recording's one top drawable is left out where it says no more than
+  // the drawable (see OdGiRecordingRange::implicitTop).
+  void setTargetStore(OdGiRecordStore* pStore, bool implicitTop);
   OdGiRecordingRange currentRange() const;
   const OdGeExtents3d& currentExtents() const;
   void startNext();

@@ -7,7 +7,8 @@
 
 namespace {
 const double kPi = 3.14159265358979323846;
-const int kMaxSegments = 16384;
+// A circle of 1024 segments deviates by 5e-6 of its radius: below a pixel on any screen.
+const int kMaxSegments = 1024;
 }
 
 void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,

@@ -392,6 +392,11 @@ protected:
     }
     const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
     const OdGeVector3d* normals = pFaceData ? pFaceData->normals() : nullptr;
+    if (!visibility && batchAllTriangles(faceListSize, faceList, normals))
+    {
+      flushBatch();
+      return;
+    }
     OdInt32 face = 0;
     for (OdInt32 i = 0; i < faceListSize;)
     {
@@ -491,6 +496,46 @@ protected:
   }
 
 private:
+  // A face list of triangles only goes to the batch on the rasteriser's
+  // threads, as batchTriangle would take it; false (nothing done) otherwise.
+  bool batchAllTriangles(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* normals)
+  {
+    if (faceListSize < 4 * 1024 || faceListSize % 4 != 0 || m_skip)
+      return false;
+    const size_t faces = size_t(faceListSize) / 4;
+    for (size_t f = 0; f < faces; ++f)
+      if (faceList[4 * f] != 3)
+        return false;
+    const OdGePoint3d* pts = m_batchList;
+    std::vector<OdGeVector3d>& unit = m_triangleNormals;
+    std::vector<OdUInt8>& keep = m_triangleKept;
+    unit.resize(faces);
+    keep.resize(faces);
+    const double tol = OdGeContext::gTol.equalVector();
+    m_raster.forEachPart(faces, [&](size_t begin, size_t end) {
+      for (size_t f = begin; f < end; ++f)
+      {
+        const OdInt32* t = faceList + 4 * f + 1;
+        const OdGeVector3d own = (pts[t[1]] - pts[t[0]]).crossProduct(pts[t[2]] - pts[t[0]]);
+        const double length = lengthOf(own);
+        keep[f] = length > tol;
+        if (keep[f])
+          unit[f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
+      }
+    });
+    std::vector<OdInt32>& indices = m_pBatch->indices;
+    std::vector<OdGeVector3d>& out = m_pBatch->normals;
+    indices.reserve(indices.size() + 3 * faces);
+    out.reserve(out.size() + faces);
+    for (size_t f = 0; f < faces; ++f)
+      if (keep[f])
+      {
+        indices.insert(indices.end(), faceList + 4 * f + 1, faceList + 4 * f + 4);
+        out.push_back(unit[f]);
+      }
+    return true;
+  }
+
   // A triangle face of the batch: dropped without area, else with the given
   // normal (when it has a length) or its own.
   void batchTriangle(const OdInt32* indices, const OdGeVector3d* pNormal)
@@ -579,8 +624,10 @@ private:
     if (!f.dcValid || f.dc.size() != n || !sameMatrix(f.w2d, m_w2d))
     {
       f.dc.resize(n);
-      for (size_t i = 0; i < n; ++i)
-        f.dc[i] = m_w2d * pts[i];
+      m_raster.forEachPart(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+          f.dc[i] = m_w2d * pts[i];
+      });
       f.w2d = m_w2d;
       f.dcValid = true;
     }
@@ -597,14 +644,18 @@ private:
       {
         f.colors.resize(n);
         const OdGeVector3d* normals = pVertexData->normals();
-        for (size_t i = 0; i < n; ++i)
-          f.colors[i] = lit(normals[i]);
+        m_raster.forEachPart(n, [&](size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i)
+            f.colors[i] = lit(normals[i]);
+        });
       }
       else if (m_faceLook == OdGsModeStyle::kLit)
       {
         f.colors.resize(nTriangles);
-        for (size_t t = 0; t < nTriangles; ++t)
-          f.colors[t] = flatShade(f.normals[t]);
+        m_raster.forEachPart(nTriangles, [&](size_t begin, size_t end) {
+          for (size_t t = begin; t < end; ++t)
+            f.colors[t] = flatShade(f.normals[t]);
+        });
       }
       else
         f.colors.assign(nTriangles, m_faceLook == OdGsModeStyle::kPlain ? m_color : m_background);
@@ -712,6 +763,8 @@ private:
   // The faces of the shell or mesh being drawn: kept for later frames, or scratch.
   OdGsBitmapShellFaces* m_pKept = nullptr;
   OdGsBitmapShellFaces* m_pBatch = nullptr;
+  std::vector<OdGeVector3d> m_triangleNormals;  // scratch of batchAllTriangles
+  std::vector<OdUInt8> m_triangleKept;
   const OdGePoint3d* m_batchList = nullptr;
   bool m_batchDirect = false;
 };

@@ -353,7 +353,7 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
   }
   else
     m_faceCount = OdUInt32((mesh.rows - 1) * (mesh.columns - 1));
-  auto boxOf = [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
+  build(v, nv, [&](OdUInt32 f, double& x0, double& y0, double& x1, double& y1) {
     x0 = y0 = std::numeric_limits<double>::max();
     x1 = y1 = -x0;
     auto add = [&](OdInt32 k) {
@@ -379,7 +379,24 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
       for (OdInt32 k = 1; k <= fl[0]; ++k)
         add(fl[k]);
     }
-  };
+  });
+  m_starts.swap(starts);
+}
+
+OdGsFaceIndex::OdGsFaceIndex(const OdGePoint3d* points, OdUInt32 count)
+{
+  m_faceCount = count > 1 ? count - 1 : 0;
+  build(points, OdInt32(count), [&](OdUInt32 i, double& x0, double& y0, double& x1, double& y1) {
+    x0 = std::min(points[i].x, points[i + 1].x);
+    y0 = std::min(points[i].y, points[i + 1].y);
+    x1 = std::max(points[i].x, points[i + 1].x);
+    y1 = std::max(points[i].y, points[i + 1].y);
+  });
+}
+
+void OdGsFaceIndex::build(const OdGePoint3d* v, OdInt32 nv,
+                          const std::function<void(OdUInt32, double&, double&, double&, double&)>& boxOf)
+{
   OdGeExtents3d all;
   for (OdInt32 k = 0; k < nv; ++k)
     all.addPoint(v[k]);
@@ -420,7 +437,6 @@ OdGsFaceIndex::OdGsFaceIndex(const OdGiRecordedMesh& mesh)
       for (int x = r[0]; x <= r[2]; ++x)
         m_items[at[size_t(y) * m_nx + x]++] = f;
   }
-  m_starts.swap(starts);
 }
 
 void OdGsFaceIndex::query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const
@@ -509,17 +525,25 @@ OdGsNode* OdGsModelImpl::findNode(OdDbStub* id) const
 
 void OdGsModelImpl::bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
 {
-  if (!pDrawable || pNode->m_inSlot)
+  if (!pDrawable)
     return;
   OdGiDrawable* p = const_cast<OdGiDrawable*>(pDrawable);
   OdGsCache* pCache = p->gsNode();
+  if (pCache == pNode)
+  {
+    pNode->m_inSlot = true;
+    return;
+  }
   if (!pCache)
   {
     p->setGsNode(pNode);
-    pNode->m_inSlot = p->gsNode() == pNode;
+    if (p->gsNode() == pNode)
+    {
+      pNode->m_inSlot = true;
+      return;
+    }
   }
-  if (!pNode->m_inSlot && pCache != pNode)
-    m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
+  m_unslotted[keyOf(pNode->m_id, pNode->underlyingDrawable())] = pNode;
 }
 
 void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
@@ -884,17 +908,25 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
   OdGsModelRoot* pRoot = parentID ? findRoot(parentID) : nullptr;
   if (pRoot && pRoot->container && !pRoot->needsSync)
   {
-    if (OdDbStub* id = persistentId(pAdded))
-    {
-      pRoot->appended.push_back(id);
-      m_anyAppended = true;
-    }
-    else
+    // Appended: its node goes at the end, without a walk of the block.
+    OdDbStub* id = persistentId(pAdded);
+    if (id && !OdDbObjectId(id).isErased() && !findRoot(id))
+      bindSlot(newNode(pRoot, id, nullptr), pAdded);
+    else if (!id)
     {
       pRoot->needsSync = true;
       m_anySync = true;
     }
   }
+}
+
+OdGsNode* OdGsModelImpl::findChild(OdGsModelRoot* pRoot, const OdDbStub* id)
+{
+  m_work.nodesVisited += pRoot->children.size();
+  for (OdUInt32 i : pRoot->children)
+    if (i != kNoNode && nodeAt(i)->m_id == id)
+      return nodeAt(i);
+  return nullptr;
 }
 
 void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdGiDrawable* pParent)
@@ -913,6 +945,12 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
   markUsers(id);
   if (OdGsNode* pNode = findNode(pModified))
   {
+    if (!id && pNode->m_id)
+    {
+      // An object that handed its id over: the node is its successor's now.
+      pModified->setGsNode(nullptr);
+      pNode->m_inSlot = false;
+    }
     markDirty(pNode);
     return;
   }
@@ -926,6 +964,23 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
         m_anySync = true;
       }
       return;
+    }
+    // In a shown block without a node in its slot: an object that took the
+    // id of one handed over (rare), found by a walk of the block.
+    OdGsModelRoot* pParent = parentID ? findRoot(parentID) : nullptr;
+    if (pParent && pParent->container && !pParent->needsSync && !pModified->gsNode() &&
+        !OdDbObjectId(const_cast<OdDbStub*>(id)).isErased())
+    {
+      if (OdGsNode* pNode = findChild(pParent, id))
+      {
+        bindSlot(pNode, pModified);
+        markDirty(pNode);
+      }
+      else
+      {
+        pParent->needsSync = true;
+        m_anySync = true;
+      }
     }
   }
   else if (dynamic_cast<const OdDbObject*>(pModified))
@@ -947,7 +1002,16 @@ void OdGsModelImpl::onErased(OdGiDrawable* pErased, OdDbStub* parentID)
     return;
   markUsers(parentID);
   markUsers(persistentId(pErased));
-  if (OdGsNode* pNode = findNode(pErased))
+  OdGsNode* pNode = findNode(pErased);
+  OdDbStub* id = persistentId(pErased);
+  if (!pNode && id && !pErased->gsNode())
+  {
+    // As for a modification: an object that took a handed-over id.
+    OdGsModelRoot* pParent = parentID ? findRoot(parentID) : nullptr;
+    if (pParent && pParent->container && !pParent->needsSync)
+      pNode = findChild(pParent, id);
+  }
+  if (pNode)
   {
     unbindSlot(pNode, pErased);
     dropNode(pNode);
@@ -1001,7 +1065,6 @@ bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) con
 void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 {
   pRoot->needsSync = false;
-  pRoot->appended.clear();
   OdDbObjectPtr pObj = OdDbObjectId(pRoot->id).openObject(OdDb::kForRead);
   const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
@@ -1038,23 +1101,6 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   }
 }
 
-void OdGsModelImpl::appendToContainer(OdGsModelRoot* pRoot)
-{
-  std::vector<OdDbStub*> appended;
-  appended.swap(pRoot->appended);
-  for (OdDbStub* id : appended)
-  {
-    if (OdDbObjectId(id).isErased() || findRoot(id))
-      continue;
-    OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
-    if (pDrawable.isNull())
-      pDrawable = OdGiDrawablePtr(OdDbObjectId(id).openObject(OdDb::kForRead).get());
-    if (pDrawable.isNull() || findNode(pDrawable.get()))
-      continue;
-    bindSlot(newNode(pRoot, id, nullptr), pDrawable.get());
-  }
-}
-
 void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
 {
   ++m_work.recorded;
@@ -1076,15 +1122,12 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
     return;
   }
   bindSlot(pNode, pDrawable.get());
+  // Straight into the model's store; the top drawable's entry is left out.
+  recorder.startNext();
   recorder.record(pDrawable.get());
-  const OdGiRecordingRange local = recorder.currentRange();
-  const OdGiRecordStore& scratch = recorder.store();
-  // The top drawable's entry is left out where it says no more than the node.
-  const bool elide = local.drawableCount > 0 && scratch.drawables[local.drawableBegin].id == pNode->m_id;
-  setRange(pNode, m_store.append(scratch, local, elide));
+  setRange(pNode, recorder.currentRange());
   const OdGeExtents3d ext = recorder.currentExtents();
   pNode->setExtents(ext);
-  recorder.startNext();
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
   collectUses(pNode, pDrawable.get());
@@ -1162,13 +1205,6 @@ void OdGsModelImpl::update()
       if (pRoot->needsSync)
         syncContainer(pRoot.get());
   }
-  if (m_anyAppended)
-  {
-    m_anyAppended = false;
-    for (auto& pRoot : m_roots)
-      if (!pRoot->appended.empty())
-        appendToContainer(pRoot.get());
-  }
   if (!m_dirty.empty())
   {
     std::vector<OdGsNode*> dirty;
@@ -1176,6 +1212,7 @@ void OdGsModelImpl::update()
     // One recorder for the batch: each recording leaves it as it found it.
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
+    recorder.setTargetStore(&m_store, true);
     for (OdGsNode* pNode : dirty)
       if (pNode->m_live && pNode->m_dirty)
         record(pNode, recorder);
@@ -1268,6 +1305,17 @@ const OdGsFaceIndex* OdGsModelImpl::faceIndex(const OdGsNode* pNode, OdUInt32 re
   std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
   if (!pIndex)
     pIndex.reset(new OdGsFaceIndex(mesh));
+  return pIndex.get();
+}
+
+const OdGsFaceIndex* OdGsModelImpl::segmentIndex(const OdGsNode* pNode, OdUInt32 recordIndex,
+                                                 const OdGiPointSpan& points)
+{
+  if (points.size() < 1024)
+    return nullptr;
+  std::unique_ptr<OdGsFaceIndex>& pIndex = m_faceIndexes[pNode->generation()][recordIndex];
+  if (!pIndex)
+    pIndex.reset(new OdGsFaceIndex(points.getPtr(), points.size()));
   return pIndex.get();
 }
 

@@ -3,15 +3,15 @@
 
 // The graphics model of the devices here: one node per top-level drawable
 // (each entity of an added block table record, or the added drawable
-// itself) with its recording, the ids of the drawables in it and its
-// extents, and a grid over the nodes' world XY boxes for picking. Changes
-// are taken lazily: onModified marks a node, the next use records it again.
-// A change inside a block table record marks every node that drew the block.
+// itself) with a range of the model's record store and its box, and a
+// spatial index over the nodes' world XY boxes for picking. Changes are
+// taken lazily: onModified marks a node, the next use records it again. A
+// change inside a block table record marks every node that drew the block.
 // A model with database drawables also listens to their database.
 #include "OdGiRecorder.h"
 #include "OdGsModel.h"
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -129,7 +129,6 @@ struct OdGsModelRoot
   std::set<OdGsViewImpl*> views;
   std::vector<OdUInt32> children;  // nodes by storage index; container: in the block's order; kNoNode where one was dropped
   size_t droppedChildren = 0;
-  std::vector<OdDbStub*> appended;  // new in the block since the last update
 };
 
 // Counts of the work the model did, for tests that check that an operation
@@ -153,7 +152,7 @@ class OdGsSpatialIndex
 public:
   typedef std::vector<std::unique_ptr<OdGsNode[]>> Pool;
   explicit OdGsSpatialIndex(const Pool& pool) : m_pool(pool) {}
-  // Builds over the given nodes (their m_ext; unbounded nodes apart).
+  // Builds over the given nodes (their boxes; unbounded nodes apart).
   void build(const std::vector<OdGsNode*>& nodes);
   void insert(OdGsNode* pNode);
   // Appends the indexed nodes whose box may meet the box (each once, using
@@ -192,6 +191,8 @@ class OdGsFaceIndex
 {
 public:
   explicit OdGsFaceIndex(const OdGiRecordedMesh& mesh);
+  // Over the segments of a polyline: segment i runs from point i to point i + 1.
+  OdGsFaceIndex(const OdGePoint3d* points, OdUInt32 count);
   // Faces whose box may meet the world XY box, in ascending order.
   void query(double xMin, double yMin, double xMax, double yMax, std::vector<OdUInt32>& faces) const;
   // Shells: where face f starts in the face list.
@@ -199,6 +200,8 @@ public:
   OdUInt32 faceCount() const { return m_faceCount; }
 
 private:
+  void build(const OdGePoint3d* vertices, OdInt32 count,
+             const std::function<void(OdUInt32, double&, double&, double&, double&)>& boxOf);
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
   OdUInt32 m_faceCount = 0;
@@ -261,6 +264,9 @@ public:
   // The face index of a shell or mesh record of a node, built on first use;
   // null for one with few faces.
   const OdGsFaceIndex* faceIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiRecordedMesh& mesh);
+  // The segment index of a long polyline record of a node, built on first use;
+  // null for a short one.
+  const OdGsFaceIndex* segmentIndex(const OdGsNode* pNode, OdUInt32 recordIndex, const OdGiPointSpan& points);
 
   // The key of a drawable: its id when persistent.
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
@@ -275,7 +281,8 @@ private:
   void markDirty(OdGsNode* pNode);
   void record(OdGsNode* pNode, OdGiRecorder& recorder);
   void syncContainer(OdGsModelRoot* pRoot);
-  void appendToContainer(OdGsModelRoot* pRoot);
+  // The child node of a container with the id: a walk of the block, for rare cases.
+  OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
   void bindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
   void unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable);
   void watchDatabase(OdDbStub* id);
@@ -335,7 +342,6 @@ private:
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
-  bool m_anyAppended = false;
   // A box around every node recorded so far (it only grows).
   OdGeExtents3d m_ext;
   OdGsSpatialIndex m_index{m_pool};

@@ -559,6 +559,17 @@ int OdGsRasterizer::threadCount() const
   return m_threads;
 }
 
+void OdGsRasterizer::forEachPart(size_t n, const std::function<void(size_t, size_t)>& work) const
+{
+  const int parts = n < size_t(kParallelTriangles) ? 1 : std::max(1, m_threads);
+  if (parts == 1)
+  {
+    work(0, n);
+    return;
+  }
+  runParallel(parts, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+}
+
 void OdGsRasterizer::setLineDepthBias(double relative, double absolute)
 {
   m_biasRelative = std::isfinite(relative) ? std::max(0.0, relative) : 0.0;

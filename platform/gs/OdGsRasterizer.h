@@ -12,6 +12,8 @@
 // below 255 blend over what is there and do not write depth. Non-finite
 // coordinates are ignored; huge ones are clipped.
 #include <QImage>
+
+#include <functional>
 #include <QRgb>
 
 #include <vector>
@@ -48,6 +50,9 @@ public:
   // is the same as on one). 0: one per processor; at most 8; default 0.
   void setThreadCount(int n);
   int threadCount() const;
+  // Runs work(begin, end) over [0, n) in parts on the rasteriser's threads
+  // (on the calling thread alone for small n); work must not throw.
+  void forEachPart(size_t n, const std::function<void(size_t, size_t)>& work) const;
 
   const QImage& image() const;                   // QImage::Format_ARGB32
   QImage& image();

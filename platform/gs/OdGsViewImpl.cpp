@@ -1633,6 +1633,29 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
           case OdGiRecord::kShape:
           {
             const bool filledArea = isFilledArea(r);
+            // A long polyline is tested only on the segments near the pick.
+            const OdGsFaceIndex* pSegments =
+                r.kind == OdGiRecord::kPolyline && !filledArea && !wholly && pickBox.isValidExtents() &&
+                        !r.deviceCoords
+                    ? pModel->segmentIndex(pNode, OdUInt32(ri), r.points)
+                    : nullptr;
+            if (pSegments)
+            {
+              pSegments->query(pickBox.minPoint().x, pickBox.minPoint().y, pickBox.maxPoint().x,
+                               pickBox.maxPoint().y, nearFaces);
+              for (OdUInt32 i : nearFaces)
+              {
+                P2 a, b;
+                if (!toDc(r.points[i], a) || !toDc(r.points[i + 1], b))
+                  continue;
+                const bool was = tester.hit();
+                const double d0 = tester.distance();
+                tester.segment(a, b);
+                if (r.baseSubEntMarker >= 0 && tester.hit() && (!was || tester.distance() < d0))
+                  marker = r.baseSubEntMarker + OdGsMarker(i);
+              }
+              break;
+            }
             poly.clear();
             for (const OdGePoint3d& p : r.points)
             {

@@ -16,6 +16,10 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdRxDictionary, OdRxObject)
 
 namespace {
 
+// The system registry and its class and service dictionaries: the run time
+// marks the objects without reference counting that these hold.
+bool isRunTimeDictionary(const OdRxDictionary* pDict);
+
 struct Entry
 {
   OdString key;
@@ -85,7 +89,8 @@ public:
       if (pRetId)
         *pRetId = id;
     }
-    OdRxInternal::noteHeld(pObject);
+    if (isRunTimeDictionary(this))
+      OdRxInternal::noteHeld(pObject);
     return pPrevious;
   }
   OdRxObjectPtr putAt(OdUInt32 id, OdRxObject* pObject) override
@@ -97,7 +102,8 @@ public:
       throw OdError_InvalidIndex();
     OdRxObjectPtr pPrevious = m_entries[id].object;
     m_entries[id].object = pObject;
-    OdRxInternal::noteHeld(pObject);
+    if (isRunTimeDictionary(this))
+      OdRxInternal::noteHeld(pObject);
     return pPrevious;
   }
   bool resetKey(OdUInt32 id, const OdString& newKey) override
@@ -227,6 +233,13 @@ private:
 // A plain pointer: the registry outlives the statics of the process unless
 // odrxUninitialize takes it down (what it holds may be gone by then).
 OdRxDictionary* g_pSysRegistry = nullptr;
+const OdRxDictionary* g_pClassDictionary = nullptr;
+const OdRxDictionary* g_pServiceDictionary = nullptr;
+
+bool isRunTimeDictionary(const OdRxDictionary* pDict)
+{
+  return pDict && (pDict == g_pSysRegistry || pDict == g_pClassDictionary || pDict == g_pServiceDictionary);
+}
 
 // Removes the entries holding pObject from a dictionary and the dictionaries inside it.
 void dropFrom(OdRxDictionary* pDict, const OdRxUncountedMark* pObject, int depth,
@@ -281,8 +294,13 @@ void setSysRegistry(OdRxObject* pRegistry)
 {
   OdRxDictionary* pOld = g_pSysRegistry;
   g_pSysRegistry = static_cast<OdRxDictionary*>(pRegistry);
+  g_pClassDictionary = g_pServiceDictionary = nullptr;
   if (g_pSysRegistry)
+  {
     g_pSysRegistry->addRef();
+    g_pClassDictionary = dynamic_cast<OdRxDictionary*>(g_pSysRegistry->getAt(ODRX_CLASS_DICTIONARY).get());
+    g_pServiceDictionary = dynamic_cast<OdRxDictionary*>(g_pSysRegistry->getAt(ODRX_SERVICE_DICTIONARY).get());
+  }
   if (pOld)
     pOld->release();
 }

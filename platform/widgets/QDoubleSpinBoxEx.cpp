@@ -65,7 +65,7 @@ void QDoubleSpinBoxEx::onValueChanged(double value)
   if (m_userInput <= 0 || !changed)
     return;
   m_edited = true;
-  emit notifyParent();
+  emit valueEdited();
 }
 
 void QDoubleSpinBoxEx::onEditingFinished()
@@ -73,7 +73,7 @@ void QDoubleSpinBoxEx::onEditingFinished()
   if (!m_edited)
     return;
   m_edited = false;
-  emit propEdited(this);
+  emit editCommitted(this);
 }
 
 } // namespace z3uUi

@@ -10,8 +10,8 @@ namespace z3uUi {
 // is what the field shows. Committing the field without typing keeps the full
 // value instead of reading back the shortened text.
 //
-// notifyParent() is emitted on every value change the user makes (typing,
-// arrow keys, the step buttons); propEdited(this) once when such an edit is
+// valueEdited() is emitted on every value change the user makes (typing,
+// arrow keys, the step buttons); editCommitted(this) once when such an edit is
 // committed (Return or focus loss). Changes made through setValue() emit neither.
 class QDoubleSpinBoxEx : public QDoubleSpinBox
 {
@@ -28,8 +28,8 @@ public:
   void stepBy(int steps) override;
 
 signals:
-  void propEdited(QWidget* widget);
-  void notifyParent();
+  void editCommitted(QWidget* widget);
+  void valueEdited();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -129,8 +129,9 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(steps.size(), 41u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
-  EXPECT_FALSE(steps[30].filled()) << steps[30].name;
+  EXPECT_TRUE(steps[30].filled()) << steps[30].name;
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 1);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 1);
@@ -164,6 +165,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(kvnDbCoreModule::instance(), nullptr);
   EXPECT_EQ(resolvedNames(), before);
   EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);

@@ -705,7 +705,8 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb2dPolyline")))
     return status(pFiler);
-  m_polyType = pFiler->rdInt16();
+  m_polyType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k2dSimplePoly, OdDb::k2dCubicSplinePoly,
+                                       L"the polyline type"));
   m_closed = pFiler->rdBool();
   m_plinegen = pFiler->rdBool();
   m_defaultStartWidth = pFiler->rdDouble();
@@ -1016,7 +1017,8 @@ OdResult OdDb3dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb3dPolyline")))
     return status(pFiler);
-  m_polyType = pFiler->rdInt16();
+  m_polyType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k3dSimplePoly, OdDb::k3dCubicSplinePoly,
+                                       L"the polyline type"));
   m_closed = pFiler->rdBool();
   return Vertex3dList::dwgIn(pFiler, m_vertices);
 }

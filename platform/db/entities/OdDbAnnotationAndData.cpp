@@ -227,6 +227,11 @@ bool readBytes(OdDbDwgFiler* pFiler, OdBinaryData& data)
   const OdInt32 n = readCount(pFiler);
   if (n < 0)
     return false;
+  if (static_cast<OdUInt64>(n) > pFiler->bytesLeft())
+  {
+    pFiler->setError(eInvalidDrawing, OdString().format(OD_T("%d bytes are asked for, fewer follow"), int(n)));
+    return false;
+  }
   OdBinaryData bytes;
   bytes.resize(static_cast<OdUInt32>(n));
   if (n > 0)

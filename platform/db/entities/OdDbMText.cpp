@@ -552,9 +552,13 @@ OdResult OdDbArcAlignedText::subGetGeomExtents(OdGeExtents3d& extents) const
   assertReadEnabled();
   OdGeVector3d x, y;
   OdGeMatrix3d::arbitraryAxes(m_normal, x, y);
-  double end = m_endAngle;
-  while (end <= m_startAngle)
-    end += 6.28318530717958647692;
+  // The sweep in (0, 2pi] taken at once: whole turns added one by one never
+  // reach a start of 1e18.
+  const double kTwoPi = 6.28318530717958647692;
+  double sweep = std::fmod(m_endAngle - m_startAngle, kTwoPi);
+  if (!(sweep > 0.0))
+    sweep += kTwoPi;
+  const double end = m_startAngle + sweep;
   extents = OdGeExtents3d();
   const double outer = m_radius + m_textSize, inner = std::max(0.0, m_radius - m_textSize);
   OdDbEntityGeom::addArcExtents(extents, m_center, x * outer, y * outer, m_startAngle, end);

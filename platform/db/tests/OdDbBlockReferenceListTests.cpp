@@ -1,6 +1,7 @@
 // A block lists each of its references once, however many there are.
 #include "OdDbBlockReference.h"
 #include "OdDbCoreTestUtils.h"
+#include "OdDbUndoController.h"
 
 #include <set>
 
@@ -61,4 +62,41 @@ TEST_F(DbTest, EachReferenceIsListedOnceByItsBlock)
     handles.insert(id.getHandle().value());
   EXPECT_EQ(readTree.size(), onTree.size());
   EXPECT_EQ(handles.size(), onTree.size());
+}
+
+// A command that inserts a block records the new reference, not the block's
+// list of references: its undo data does not grow with that list; undo and
+// redo take the reference out of the list and back.
+TEST_F(DbTest, AnInsertRecordsTheReferenceNotTheBlock)
+{
+  const OdDbObjectId tree = newBlock(m_pDb, L"Tree");
+  OdSmartPtr<ExUndoController> pController = ExUndoController::createObject();
+  m_pDb->setUndoController(pController);
+  auto insert = [&](int i) {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(tree);
+    pRef->setPosition(OdGePoint3d(i, 0, 0));
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return pSpace->appendOdDbEntity(pRef);
+  };
+  OdDbObjectId last;
+  auto bytesOfOneInsert = [&] {
+    m_pDb->startUndoRecord();
+    const OdUInt64 before = pController->numBytes();
+    last = insert(-1);
+    m_pDb->startUndoRecord();
+    return pController->numBytes() - before;
+  };
+  const OdUInt64 small = bytesOfOneInsert();
+  for (int i = 0; i < 5000; ++i)
+    insert(i);
+  m_pDb->startUndoRecord();
+  EXPECT_EQ(bytesOfOneInsert(), small);
+  EXPECT_EQ(referencesOf(tree).size(), 5002u);
+  m_pDb->undo();
+  EXPECT_EQ(referencesOf(tree).size(), 5001u);
+  m_pDb->redo();
+  const std::vector<OdDbObjectId> after = referencesOf(tree);
+  ASSERT_EQ(after.size(), 5002u);
+  EXPECT_EQ(after.back(), last);
 }

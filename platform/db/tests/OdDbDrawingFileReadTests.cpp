@@ -115,3 +115,43 @@ TEST_F(LargeDrawingTest, DamageInTheObjectListIsAChecksumFailure)
     EXPECT_NE(text.find(L"checksum"), -1) << text.toUtf8();
   }
 }
+
+// Owner handles that do not match the containers' lists are refused, with the
+// checksum made right so that only the owner check can find them.
+TEST_F(LargeDrawingTest, OwnersThatTheirContainersDoNotListAreRefused)
+{
+  const OdDbObjectId loose = addTestObject(5);  // owned by the named objects dictionary
+  m_pDb->writeFile(m_path);
+  m_bytes = fileBytes(m_path);
+  auto withOwner = [&](const OdDbObjectId& id, const OdDbObjectId& currentOwner, const OdDbObjectId& newOwner) {
+    QByteArray b = m_bytes;
+    OdUInt64 key[2] = {id.getHandle().value(), currentOwner.getHandle().value()};
+    const int at = b.indexOf(QByteArray(reinterpret_cast<const char*>(key), sizeof(key)));
+    EXPECT_GT(at, 4);
+    const OdUInt64 owner = newOwner.getHandle().value();
+    std::memcpy(b.data() + at + 8, &owner, 8);
+    const OdUInt32 crc = referenceCrc(b.constData(), static_cast<size_t>(b.size() - 8));
+    std::memcpy(b.data() + b.size() - 8, &crc, 4);
+    return b;
+  };
+  struct Case
+  {
+    const char* name;
+    QByteArray bytes;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+    {"listed by model space, names paper space",
+     withOwner(m_middle, m_pDb->getModelSpaceId(), m_pDb->getPaperSpaceId()), L"but names another owner"},
+    {"names model space, listed by nobody",
+     withOwner(loose, m_pDb->getNamedObjectsDictionaryId(), m_pDb->getModelSpaceId()),
+     L"as its owner, which does not list it"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdString text = readBack(c.bytes);
+    EXPECT_NE(text.find(c.text), -1) << text.toUtf8();
+  }
+  EXPECT_TRUE(readBack(m_bytes).isEmpty());
+}

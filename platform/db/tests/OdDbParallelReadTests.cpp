@@ -2,8 +2,15 @@
 // comes back, objects of classes a module registered are read on the calling
 // thread after all others, the first failure in file order is reported, and
 // objects made from the database's arena outlive the database.
+#include "OdDbBlockReference.h"
+#include "OdDbCircle.h"
 #include "OdDbCoreTestUtils.h"
+#include "OdDbLine.h"
+#include "OdDbMText.h"
 #include "OdDbObjectArena.h"
+#include "OdDbPoint.h"
+#include "OdDbPolyline.h"
+#include "OdDbText.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxModule.h"
 
@@ -126,6 +133,91 @@ TEST_F(ParallelReadTest, ManyObjectsReadBackAsTheyWereAndModuleClassesOnTheCalli
     EXPECT_TRUE(p->isKindOf(kvnModuleReadProbe::desc()));
     EXPECT_EQ(p->readOn, std::this_thread::get_id());
   }
+}
+
+// The standard entities read on several threads come back as they were.
+TEST_F(ParallelReadTest, StandardEntitiesReadOnSeveralThreadsComeBackAsTheyWere)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(L"Tree");
+  const OdDbObjectId tree = OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+  pBlock.release();
+  OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < kObjects; ++i)
+  {
+    const OdGePoint3d p(i, 0.5 * i, 0.0);
+    OdDbEntityPtr pEnt;
+    switch (i % 7)
+    {
+    case 0:
+    {
+      OdDbLinePtr e = OdDbLine::createObject();
+      e->setStartPoint(p);
+      e->setEndPoint(p + OdGeVector3d(1, 2, 0));
+      pEnt = e;
+      break;
+    }
+    case 1:
+    {
+      OdDbCirclePtr e = OdDbCircle::createObject();
+      e->setCenter(p);
+      e->setRadius(1.0 + i % 5);
+      pEnt = e;
+      break;
+    }
+    case 2:
+    {
+      OdDbArcPtr e = OdDbArc::createObject();
+      e->setCenter(p);
+      e->setRadius(2.0);
+      e->setStartAngle(0.1);
+      e->setEndAngle(2.0);
+      pEnt = e;
+      break;
+    }
+    case 3:
+    {
+      OdDbPolylinePtr e = OdDbPolyline::createObject();
+      for (unsigned int k = 0; k < 4; ++k)
+        e->addVertexAt(k, OdGePoint2d(i + k, k * 0.5), k == 1 ? 0.5 : 0.0);
+      pEnt = e;
+      break;
+    }
+    case 4:
+    {
+      OdDbTextPtr e = OdDbText::createObject();
+      e->setPosition(p);
+      e->setHeight(2.5);
+      e->setTextString(OdString().format(L"T%d", i));
+      pEnt = e;
+      break;
+    }
+    case 5:
+    {
+      OdDbMTextPtr e = OdDbMText::createObject();
+      e->setLocation(p);
+      e->setContents(OdString().format(L"M\\P%d", i));
+      pEnt = e;
+      break;
+    }
+    default:
+    {
+      OdDbBlockReferencePtr e = OdDbBlockReference::createObject();
+      e->setBlockTableRecord(tree);
+      e->setPosition(p);
+      pEnt = e;
+      break;
+    }
+    }
+    pSpace->appendOdDbEntity(pEnt);
+  }
+  pSpace.release();
+  const OdString path = tempFile("standard.dwg");
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = read(path);
+  const OdString again = tempFile("standard-again.dwg");
+  pRead->writeFile(again);
+  EXPECT_EQ(kvn::testing::readFile(again.toQString()), kvn::testing::readFile(path.toQString()));
 }
 
 // Whatever the threads do, the error names the first bad object in file

@@ -525,3 +525,149 @@ TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
   for (int q = 0; q < 50; ++q)
     expectQueryMatchesScan(q * 2.0, q * 1.1, q * 2.0 + 3.0, q * 1.1 + 2.0, "after compaction");
 }
+
+// An entity that hands its id over to a new object: the node follows the
+// new object, which is then found (and dropped when erased) through its slot.
+TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setEndPoint(OdGePoint3d(1, 1, 0));
+  const OdDbObjectId id = append(pLine);
+  pLine.release();
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  OdDbLinePtr pOld = id.safeOpenObject(OdDb::kForWrite);
+  OdDbLinePtr pNew = OdDbLine::createObject();
+  pNew->setStartPoint(OdGePoint3d(5, 5, 0));
+  pNew->setEndPoint(OdGePoint3d(6, 5, 0));
+  pOld->handOverTo(pNew);
+  pOld.release();
+  pNew.release();
+  model().update();
+  OdGsNode* pNode = model().findNode(id.stub());
+  ASSERT_NE(pNode, nullptr);
+  const OdGiRecordedGeometry rec = pNode->recording();
+  ASSERT_EQ(rec.records().size(), 1u);
+  EXPECT_DOUBLE_EQ(rec.records()[0].points[0].x, 5.0);
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  model().update();
+  size_t live = 0;
+  for (OdGsNode* p : model().nodes())
+    live += p != nullptr;
+  EXPECT_EQ(live, 0u);
+}
+
+// Two models over one drawing (two windows): the first takes each object's
+// node slot, the second finds its nodes beside; both follow changes, and
+// closing the first leaves the second working.
+TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 20; ++i)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i, 0, 0));
+    p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
+    ids.push_back(append(p));
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  OdGsViewPtr pSecondView = m_pDevice->createView();
+  m_pDevice->addView(pSecondView);
+  OdGsModelPtr pSecond = m_pDevice->createModel();
+  ASSERT_TRUE(pSecondView->add(pSpace, pSecond));
+  OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
+  model().update();
+  second.update();
+  auto liveNodes = [](OdGsModelImpl& m) {
+    size_t n = 0;
+    for (OdGsNode* p : m.nodes())
+      n += p != nullptr;
+    return n;
+  };
+  for (int i = 0; i < 20; ++i)
+  {
+    ASSERT_NE(model().findNode(ids[size_t(i)].stub()), nullptr);
+    ASSERT_NE(second.findNode(ids[size_t(i)].stub()), nullptr);
+    EXPECT_NE(model().findNode(ids[size_t(i)].stub()), second.findNode(ids[size_t(i)].stub()));
+  }
+  const OdUInt64 recorded1 = model().work().recorded, recorded2 = second.work().recorded;
+  ids[3].safeOpenObject(OdDb::kForWrite)->erase(true);
+  {
+    OdDbLinePtr p = ids[4].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(OdGePoint3d(9, 9, 0));
+  }
+  EXPECT_EQ(liveNodes(model()), 19u);
+  EXPECT_EQ(liveNodes(second), 19u);
+  EXPECT_EQ(model().work().recorded, recorded1 + 1);
+  EXPECT_EQ(second.work().recorded, recorded2 + 1);
+  EXPECT_DOUBLE_EQ(second.findNode(ids[4].stub())->recording().records()[0].points[1].x, 9.0);
+
+  m_pView->eraseAll();
+  EXPECT_EQ(liveNodes(model()), 0u);
+  {
+    OdDbLinePtr p = ids[5].safeOpenObject(OdDb::kForWrite);
+    p->setEndPoint(OdGePoint3d(7, 7, 0));
+  }
+  ids[6].safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(liveNodes(second), 18u);
+  EXPECT_DOUBLE_EQ(second.findNode(ids[5].stub())->recording().records()[0].points[1].x, 7.0);
+  pSecondView->eraseAll();
+  EXPECT_EQ(liveNodes(second), 0u);
+}
+
+namespace
+{
+// A contour-like polyline of n points zigzagging over [0, 50] x [0, 50],
+// segment i carrying marker 100 + i.
+class Contour : public OdGiDrawableImpl<>
+{
+public:
+  int n = 3000;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    std::vector<OdGePoint3d> pts;
+    for (int i = 0; i < n; ++i)
+    {
+      const int row = i / 60, col = i % 60;
+      const double x = (row % 2 ? 59 - col : col) * (50.0 / 59.0);
+      pts.emplace_back(x, row * (50.0 / (n / 60)), 0.0);
+    }
+    pWd->geometry().polyline(OdInt32(pts.size()), pts.data(), nullptr, 100);
+    return true;
+  }
+};
+}
+
+// A pick on a long polyline finds the segment under the point (by its
+// marker), through the polyline's segment index.
+TEST_F(GsModelTest, PicksOnLongPolylinesFindTheSegmentUnderThePoint)
+{
+  for (int n : {600, 3000})
+  {
+    SCOPED_TRACE(n);
+    OdSmartPtr<Contour> pContour = OdRxObjectImpl<Contour>::createObject();
+    pContour->n = n;
+    m_pView->eraseAll();
+    ASSERT_TRUE(m_pView->add(pContour, m_pModel));
+    m_pView->setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+    const int rows = n / 60;
+    const double rowStep = 50.0 / rows;
+    for (int row = 0; row + 1 < rows; row += 7)
+      for (int col = 3; col < 58; col += 11)
+      {
+        // The middle of segment col of the row (a horizontal run).
+        const int i = row * 60 + col;
+        const double x0 = (row % 2 ? 59 - col : col) * (50.0 / 59.0);
+        const double x1 = (row % 2 ? 59 - col - 1 : col + 1) * (50.0 / 59.0);
+        const double x = 0.5 * (x0 + x1), y = row * rowStep;
+        const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
+        MarkerCollector collector;
+        m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
+        ASSERT_EQ(collector.markers.size(), 1u) << x << " " << y;
+        EXPECT_EQ(collector.markers[0], OdGsMarker(100 + i)) << x << " " << y;
+      }
+  }
+}

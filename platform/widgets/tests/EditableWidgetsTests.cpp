@@ -212,8 +212,8 @@ TEST(QDoubleSpinBoxEx, showsFewerDecimalsThanItKeeps)
   spin.setSuffix(" mm");
   int edits = 0, notifications = 0;
   QWidget* editedWidget = nullptr;
-  QObject::connect(&spin, &QDoubleSpinBoxEx::propEdited, [&](QWidget* w) { ++edits; editedWidget = w; });
-  QObject::connect(&spin, &QDoubleSpinBoxEx::notifyParent, [&] { ++notifications; });
+  QObject::connect(&spin, &QDoubleSpinBoxEx::editCommitted, [&](QWidget* w) { ++edits; editedWidget = w; });
+  QObject::connect(&spin, &QDoubleSpinBoxEx::valueEdited, [&] { ++notifications; });
 
   spin.setValue(1.23456789);
   EXPECT_EQ(spin.text(), QString("1.23 mm"));

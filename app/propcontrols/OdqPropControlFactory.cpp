@@ -1,0 +1,376 @@
+#include "OdqPropControlFactory.h"
+
+#include "IqPropControl.h"
+#include "OdqPropColorControls.h"
+#include "OdqPropFileControls.h"
+#include "OdqPropPaletteView.h"
+#include "OdqPropertyModel.h"
+
+#include <QBitmap>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool isRealKind(int kind)
+{
+  return kind == OdqPropKind::Double || kind == OdqPropKind::Distance || kind == OdqPropKind::Angle ||
+         kind == OdqPropKind::SignedAngle;
+}
+
+constexpr int kMaterial = 6007;
+constexpr int kFolder = 6006;
+constexpr int kFont = 6016;
+
+bool isListKind(int kind)
+{
+  return kind == OdqPropKind::Combo || kind == OdqPropKind::Linetype || kind == OdqPropKind::Lineweight ||
+         kind == OdqPropKind::Transparency || kind == OdqPropKind::Layer;
+}
+
+bool isTrue(const QString& text)
+{
+  return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList splitFolders(const QString& text)
+{
+  return text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+// The value a control shows, by the row's kind.
+QVariant controlValue(const QModelIndex& index, int kind)
+{
+  if (kind == OdqPropKind::Bool || kind == OdqPropKind::Radio)
+    return index.data(Qt::CheckStateRole);
+  if (kind == OdqPropKind::ColorRef)
+    return index.data(Qt::BackgroundRole);
+  if (kind == OdqPropKind::OdColor)
+    return index.data(Qt::UserRole);
+  return index.data(Qt::EditRole);
+}
+
+void fillList(IqPropControl* control, const QModelIndex& index)
+{
+  QStringList values;
+  QStringList icons;
+  if (!fillPossibleValues(index, values, icons))
+    return;
+  if (auto* combo = dynamic_cast<OdqPropControlComboBox*>(control))
+    combo->setItems(values, icons);
+  else if (auto* bar = dynamic_cast<OdqPropControlButtonsBar*>(control))
+    bar->setItems(values, icons);
+}
+
+QWidget* findExisting(OdqPropertyModel* model, const QString& key)
+{
+  QWidget* area = model->scrollArea();
+  if (!area || key.isEmpty())
+    return nullptr;
+  return area->findChild<QWidget*>(key);
+}
+
+QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
+{
+  widget->show();
+  widget->setEnabled(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+  IqPropControl* control = propControlOf(widget);
+  if (control)
+  {
+    const QSignalBlocker blocker(widget);
+    if (isListKind(item->type) || item->type == kMaterial || item->type == OdqPropKind::ButtonsBar)
+      fillList(control, index);
+    control->setIndex(index);
+    applyUnitSuffix(index, control);
+    control->setValue(controlValue(index, item->type));
+  }
+  applySizeOptions(widget, index);
+  if (auto* file = qobject_cast<OdqPropControlFile*>(widget))
+  {
+    file->setAttributes(item->attribute(QStringLiteral("basedir")), item->attribute(QStringLiteral("filters")),
+                        splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    file->lineEdit()->setText(index.data(Qt::DisplayRole).toString());
+  }
+  return widget;
+}
+
+QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
+{
+  const int kind = item->type;
+  const QString display = index.data(Qt::DisplayRole).toString();
+  const QString label = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+  QWidget* widget = nullptr;
+
+  if (item->varies)
+  {
+    auto* combo = new OdqPropControlComboBox;
+    combo->setEditable(true);
+    combo->setIndex(index);
+    fillList(combo, index);
+    combo->setValue(display);
+    widget = combo;
+  }
+  else if (isRealKind(kind))
+  {
+    const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
+    if (step > 0)
+    {
+      auto* spin = new OdqPropControlDoubleSpinBox;
+      spin->setDecimals(8);
+      spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
+      spin->setRange(-1e100, 1e100);
+      spin->setSingleStep(step);
+      bool ok = false;
+      const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
+      const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
+      const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
+      if (ok && max > min && value >= min && value <= max)
+        spin->setRange(min, max);
+      spin->setValue(value);
+      widget = spin;
+    }
+  }
+  else if (kind == OdqPropKind::Int)
+  {
+    const qint64 rawStep = int64Attribute(index, QStringLiteral("Step"), 1);
+    if (rawStep != 0 && rawStep != qint64(INT_MIN) && std::llabs(rawStep) <= INT_MAX)
+    {
+      auto* spin = new OdqPropControlSpinBox;
+      spin->setMinimum(INT_MIN);
+      spin->setMaximum(INT_MAX);
+      spin->setSingleStep(int(std::llabs(rawStep)));
+      const int value = display.trimmed().toInt();
+      const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
+      const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
+      if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
+      {
+        spin->setMinimum(int(min));
+        spin->setMaximum(int(max));
+      }
+      spin->setValue(value);
+      widget = spin;
+    }
+  }
+  else if (kind == OdqPropKind::Bool)
+  {
+    auto* check = new OdqPropControlCheckBox(label);
+    check->setValue(controlValue(index, kind));
+    widget = check;
+  }
+  else if (kind == OdqPropKind::Radio)
+  {
+    auto* radio = new OdqPropControlRadioButton(label);
+    radio->setValue(controlValue(index, kind).toInt() == Qt::Checked);
+    widget = radio;
+  }
+  else if (kind == OdqPropKind::BoolPictured || kind == OdqPropKind::BoolNamed)
+  {
+    const QString text = display.isEmpty() ? label : display;
+    QString buttonText = item->attribute(QStringLiteral("ButtonText"));
+    if (buttonText.isEmpty() && kind == OdqPropKind::BoolNamed)
+      buttonText = text;
+    QString picturePath = item->imageSpec(1);
+    if (!picturePath.isEmpty() && !QFileInfo::exists(picturePath) && picturePath.startsWith(QLatin1String(":/images/")))
+      picturePath.replace(0, 9, QStringLiteral(":/data/images/"));
+    const QPixmap picture = picturePath.isEmpty() ? QPixmap() : scalePixmapToIndex(pixmapFromText(picturePath), index);
+    OdqPropControlButton* button = nullptr;
+    if (!picture.isNull())
+    {
+      button = new OdqPropControlButton(QIcon(picture), buttonText);
+      if (buttonText.isEmpty())
+      {
+        button->setFixedSize(picture.size() + QSize(6, 6));
+        button->setIconSize(picture.size());
+      }
+      if (isTrue(item->attribute(QStringLiteral("checkable"))))
+      {
+        button->setCheckable(true);
+        const QString state = item->columnText(1).toLower();
+        button->setValue(state == QLatin1String("false") ? 0 : (state == QLatin1String("true") ? 2 : state.toInt()));
+      }
+    }
+    else
+      button = new OdqPropControlButton(buttonText.isEmpty() ? display : buttonText);
+    widget = button;
+  }
+  else if (kind == OdqPropKind::OdColor)
+    widget = new OdqPropControlOdColorEx(controlValue(index, kind).toString(), nullptr,
+                                         isTrue(item->attribute(QStringLiteral("allow_null"))));
+  else if (kind == OdqPropKind::ColorRef)
+    widget = new OdqPropControlColorref(controlValue(index, kind).value<QColor>());
+  else if (kind == kFolder)
+  {
+    widget = new OdqPropControlFolder(display);
+    widget->setMinimumHeight(20);
+    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  else if (kind == OdqPropKind::File)
+  {
+    // "proxymodel" names no object here: an in-process address in a description is never used.
+    widget = new OdqPropControlFile(display, item->attribute(QStringLiteral("basedir")),
+                                    item->attribute(QStringLiteral("filters")),
+                                    splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    widget->setMinimumHeight(20);
+    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  else if (kind == OdqPropKind::Label)
+    widget = new OdqPropControlHtmlLabel(display);
+  else if (kind == OdqPropKind::ButtonsBar)
+  {
+    auto* bar = new OdqPropControlButtonsBar;
+    const int size = intAttribute(index, QStringLiteral("image_size"), 16);
+    bar->setIconSize(QSize(size, size));
+    bar->setIndex(index);
+    fillList(bar, index);
+    bar->setValue(display);
+    widget = bar;
+  }
+  else if (kind == kMaterial)
+  {
+    auto* combo = new OdqPropControlMaterialComboBox;
+    combo->setIndex(index);
+    fillList(combo, index);
+    combo->setValue(display);
+    widget = combo;
+  }
+  else if (kind == OdqPropKind::Image)
+    return nullptr;
+  else if (isListKind(kind))
+  {
+    auto* combo = new OdqPropControlComboBox;
+    combo->setIndex(index);
+    fillList(combo, index);
+    combo->setValue(display);
+    widget = combo;
+  }
+  else if (kind == kFont)
+  {
+    auto* font = new OdqPropControlFontComboBox;
+    font->setValue(display);
+    widget = font;
+  }
+
+  if (!widget)
+  {
+    auto* edit = new OdqPropControlLineEdit;
+    edit->setValue(index.data(Qt::EditRole));
+    widget = edit;
+  }
+  return widget;
+}
+
+} // namespace
+
+QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index)
+{
+  OdqPropertyItem* item = model ? model->itemOf(index) : nullptr;
+  if (!item)
+    return nullptr;
+  if (QWidget* existing = findExisting(model, item->name))
+    return refreshControl(existing, index, item);
+  QWidget* widget = makeControl(index, item);
+  if (!widget)
+    return nullptr;
+  if (IqPropControl* control = propControlOf(widget))
+  {
+    control->setIndex(index);
+    control->connectNotifications();
+    applyUnitSuffix(index, control);
+    QObject::connect(widget, SIGNAL(propEdited(QWidget*)), model, SLOT(propEdited(QWidget*)));
+    if (qobject_cast<OdqPropControlOdColor*>(widget))
+      QObject::connect(widget, SIGNAL(colorChanged()), model, SLOT(propEditedBySender()));
+  }
+  widget->setEnabled(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+  widget->setObjectName(item->name);
+  applySizeOptions(widget, index);
+  if (item->attribute(QStringLiteral("fixedsize")) == QLatin1String("true"))
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return widget;
+}
+
+OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void*)
+{
+  return OdSharedPtr<OdqPropertyModel>(new OdqPropertyModel(rootName));
+}
+
+bool fillPossibleValues(const QModelIndex& index, QStringList& values, QStringList& icons)
+{
+  const OdqPropertyModel* model = qobject_cast<const OdqPropertyModel*>(index.model());
+  return model && model->possibleValues(index, values, icons);
+}
+
+QPixmap pixmapFromText(const QString& text)
+{
+  return OdqPropPaletteView::palettePixmapFromText(text);
+}
+
+QSize imageDisplaySize(const QModelIndex& index, const QSize& naturalSize)
+{
+  const int larger = qMax(naturalSize.width(), naturalSize.height());
+  const QModelIndex parent = index.parent();
+  const OdqPropertyItem* parentItem = propertyItemOf(parent.sibling(parent.row(), 0));
+  const int parentSize = parent.isValid() ? intAttribute(parent, QStringLiteral("image_size"), larger) : 0;
+  const int ownSize = intAttribute(index, QStringLiteral("image_size"), larger);
+  const int width = intAttribute(index, QStringLiteral("ImageWidth"), naturalSize.width());
+  const int height = intAttribute(index, QStringLiteral("ImageHeight"), naturalSize.height());
+  const int maxWidth = intAttribute(index, QStringLiteral("ImageMaxWidth"), width);
+  const int maxHeight = intAttribute(index, QStringLiteral("ImageMaxHeight"), height);
+  int w = qMin(maxWidth, width);
+  if (w > 50000 || w < 0)
+    w = naturalSize.width() ? naturalSize.width() : 32;
+  int h = qMin(maxHeight, height);
+  if (h > 50000 || h < 0)
+    h = naturalSize.height() ? naturalSize.height() : 32;
+  if (QSize(w, h) != naturalSize)
+    return QSize(w, h);
+  const bool barParent = parentItem && (parentItem->type == OdqPropKind::Toolbar ||
+                                        parentItem->type == OdqPropKind::ButtonsBar);
+  if (barParent && parentSize > 0 && parentSize != larger && parentSize <= 50000)
+    return QSize(parentSize, parentSize);
+  if (ownSize > 0 && ownSize != larger && ownSize <= 50000)
+    return QSize(ownSize, ownSize);
+  return naturalSize;
+}
+
+QPixmap scalePixmapToIndex(const QPixmap& pixmap, const QModelIndex& index)
+{
+  if (pixmap.isNull())
+    return pixmap;
+  const QSize size = imageDisplaySize(index, pixmap.size());
+  if (size == pixmap.size() || size.isEmpty())
+    return pixmap;
+  return pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void applySizeOptions(QWidget* widget, const QModelIndex& index)
+{
+  if (!widget)
+    return;
+  // Sizes beyond any screen are ignored.
+  auto apply = [&](const char* name, void (QWidget::*setter)(int)) {
+    const int value = intAttribute(index, QLatin1String(name), -1);
+    if (value >= 0 && value <= 50000)
+      (widget->*setter)(value);
+  };
+  apply("minwidth", &QWidget::setMinimumWidth);
+  apply("maxwidth", &QWidget::setMaximumWidth);
+  apply("minheight", &QWidget::setMinimumHeight);
+  apply("maxheight", &QWidget::setMaximumHeight);
+}
+
+QString takeFirstPathPart(QString& path)
+{
+  const int slash = path.indexOf(QLatin1Char('/'));
+  if (slash < 0)
+  {
+    const QString whole = path;
+    path.clear();
+    return whole;
+  }
+  const QString first = path.left(slash);
+  path = path.mid(slash + 1);
+  return first;
+}

@@ -1,0 +1,45 @@
+#ifndef ODQ_PROP_CONTROL_FACTORY_H
+#define ODQ_PROP_CONTROL_FACTORY_H
+
+// Makes the control of a property row for dialogs and panels, or finds the
+// one an earlier build made (named by the row's key under the model's scroll
+// area) and refreshes it. Edits go to the model's propEdited(QWidget*).
+#include "OdSharedPtr.h"
+
+#include <QModelIndex>
+#include <QPixmap>
+#include <QStringList>
+
+class OdqPropertyModel;
+class QWidget;
+
+QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index);
+OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void* unused = nullptr);
+
+// The row's value list through the model's possible-values callback.
+bool fillPossibleValues(const QModelIndex& index, QStringList& values, QStringList& icons);
+inline bool possibleValues(const QModelIndex& index, QStringList& values, QStringList& icons)
+{
+  return fillPossibleValues(index, values, icons);
+}
+// A picture from a file, a resource or ";base64," data; null when none.
+QPixmap pixmapFromText(const QString& text);
+inline QPixmap loadPixmap(const QString& text) { return pixmapFromText(text); }
+// The size a row's picture is shown at.
+QSize imageDisplaySize(const QModelIndex& index, const QSize& naturalSize);
+inline QSize pictureSize(const QModelIndex& index, const QSize& naturalSize)
+{
+  return imageDisplaySize(index, naturalSize);
+}
+QPixmap scalePixmapToIndex(const QPixmap& pixmap, const QModelIndex& index);
+inline QPixmap scalePixmapToDisplaySize(const QPixmap& pixmap, const QModelIndex& index)
+{
+  return scalePixmapToIndex(pixmap, index);
+}
+// Applies "minwidth", "maxwidth", "minheight", "maxheight" of the row.
+void applySizeOptions(QWidget* widget, const QModelIndex& index);
+inline void applySizeAttributes(QWidget* widget, const QModelIndex& index) { applySizeOptions(widget, index); }
+// The text before the first "/" (the whole text without one); the rest stays in path.
+QString takeFirstPathPart(QString& path);
+
+#endif

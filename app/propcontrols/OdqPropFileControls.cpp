@@ -1,0 +1,269 @@
+#include "OdqPropFileControls.h"
+
+#include "OdqPropertyDialog.h"
+
+#include "IkvnProjectManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+namespace {
+
+QString subdirsEntry()
+{
+  return QStringLiteral("subdirs");
+}
+
+QString cleanFolder(const QString& path)
+{
+  return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+void placeFieldAndButton(QWidget* control, QLineEdit* edit, QPushButton* button)
+{
+  const int editWidth = control->width() * 4 / 5;
+  edit->setGeometry(0, 0, editWidth, control->height());
+  button->setGeometry(editWidth + 2, -1, qMax(0, control->width() - editWidth - 2), control->height() + 2);
+}
+
+QList<QUrl> placeUrls(const QStringList& places)
+{
+  QList<QUrl> urls;
+  for (const QString& place : places)
+    if (place.compare(subdirsEntry(), Qt::CaseInsensitive) != 0 && !place.isEmpty())
+      urls << QUrl::fromLocalFile(cleanFolder(place));
+  return urls;
+}
+
+} // namespace
+
+QStringList nameFiltersFromText(const QString& filterText)
+{
+  QString text = filterText;
+  text.remove(QStringLiteral("||"));
+  const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filters;
+  for (int i = 0; i < parts.size(); i += 2)
+    filters << parts.at(i);
+  return filters;
+}
+
+bool isSameOrSubFolder(const QString& root, const QString& folder)
+{
+  const QString cleanRoot = cleanFolder(root);
+  const QString cleanPath = cleanFolder(folder);
+  if (cleanRoot.isEmpty() || cleanPath.isEmpty())
+    return false;
+  if (cleanPath == cleanRoot)
+    return true;
+  const QString prefix = cleanRoot.endsWith(QLatin1Char('/')) ? cleanRoot : cleanRoot + QLatin1Char('/');
+  return cleanPath.startsWith(prefix);
+}
+
+QStringList defaultChooserPlaces()
+{
+  QStringList places{subdirsEntry(), QStringLiteral("/")};
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isValid() && volume.isReady() && volume.rootPath() != QLatin1String("/"))
+      places << volume.rootPath();
+  for (QStandardPaths::StandardLocation location :
+       {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::PicturesLocation,
+        QStandardPaths::DownloadLocation, QStandardPaths::HomeLocation})
+  {
+    const QString path = QStandardPaths::writableLocation(location);
+    if (!path.isEmpty())
+      places << path;
+  }
+  if (IkvnProjectManager* projects = getProjectManager())
+  {
+    const QString root = projects->projectPathForDrawing(0, nullptr, true);
+    const QString library = projects->contentLibraryPathForKind(0);
+    if (!root.isEmpty())
+      places << root;
+    if (!library.isEmpty())
+      places << library;
+  }
+  places.removeDuplicates();
+  return places;
+}
+
+// Chooser guard ------------------------------------------------------------------
+
+OdqChooserGuard::OdqChooserGuard(QFileDialog* dialog, const QStringList& folders) : QObject(dialog), m_dialog(dialog)
+{
+  for (const QString& folder : folders)
+    if (folder.compare(subdirsEntry(), Qt::CaseInsensitive) == 0)
+      m_subdirs = true;
+  m_allowed = placeUrls(folders);
+  if (m_subdirs)
+    m_roots = m_allowed;
+  if (!m_allowed.isEmpty())
+    m_current = m_allowed.first();
+  connect(dialog, &QFileDialog::directoryEntered, this, &OdqChooserGuard::goToFolder);
+}
+
+void OdqChooserGuard::goToFolder(const QString& path)
+{
+  const QUrl target = path.isEmpty() ? QUrl::fromLocalFile(QString()) : QUrl::fromLocalFile(cleanFolder(path));
+  if (target == m_current)
+    return;
+  bool allowed = m_allowed.contains(target) || m_dialog->sidebarUrls().contains(target);
+  if (!allowed && m_subdirs)
+  {
+    for (const QUrl& root : m_roots)
+      if (isSameOrSubFolder(root.toLocalFile(), target.toLocalFile()))
+      {
+        m_allowed << target;
+        allowed = true;
+      }
+  }
+  if (allowed)
+    m_current = target;
+  if (QWidget* up = m_dialog->findChild<QWidget*>(QStringLiteral("toParentButton")))
+    up->setVisible(!m_roots.contains(m_current));
+  if (m_dialog->directoryUrl() != m_current && m_current.isValid())
+    m_dialog->setDirectoryUrl(m_current);
+}
+
+// File control ------------------------------------------------------------------
+
+OdqPropControlFile::OdqPropControlFile(const QString& text, const QString& baseFolder, const QString& filterText,
+                                       const QStringList& specificFolders, QWidget* parent, bool forSave)
+  : QWidget(parent), m_edit(new QLineEdit(text, this)), m_button(new QPushButton(QStringLiteral("..."), this)),
+    m_baseFolder(baseFolder), m_filterText(filterText), m_folders(specificFolders)
+{
+  m_widget = this;
+  m_button->setMaximumWidth(30);
+  setProperty("forSave", forSave);
+  setFocusProxy(m_edit);
+}
+
+void OdqPropControlFile::setAttributes(const QString& baseFolder, const QString& filterText,
+                                       const QStringList& specificFolders)
+{
+  m_baseFolder = baseFolder;
+  m_filterText = filterText;
+  m_folders = specificFolders;
+}
+
+void OdqPropControlFile::connectNotifications()
+{
+  if (connect(m_button, &QPushButton::clicked, this, &OdqPropControlFile::selectFile))
+    connect(m_edit, &QLineEdit::editingFinished, this, &OdqPropControlFile::notifyParent);
+}
+
+QStringList OdqPropControlFile::chooserPlaces() const
+{
+  return m_folders.isEmpty() ? defaultChooserPlaces() : m_folders;
+}
+
+QString OdqPropControlFile::resolvedPath() const
+{
+  const QString text = QDir::fromNativeSeparators(m_edit->text().trimmed());
+  if (text.isEmpty() || QDir::isAbsolutePath(text))
+    return text;
+  if (!m_baseFolder.isEmpty() && QFileInfo::exists(QDir(m_baseFolder).filePath(text)))
+    return QDir::cleanPath(QDir(m_baseFolder).filePath(text));
+  for (const QUrl& place : placeUrls(chooserPlaces()))
+  {
+    const QString candidate = QDir(place.toLocalFile()).filePath(text);
+    if (QFileInfo::exists(candidate))
+      return QDir::cleanPath(candidate);
+  }
+  return text;
+}
+
+void OdqPropControlFile::selectFile()
+{
+  QPointer<OdqPropControlFile> self(this);
+  QFileDialog dialog(this);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const bool forSave = property("forSave").toBool();
+  dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = nameFiltersFromText(m_filterText);
+  if (!filters.isEmpty())
+    dialog.setNameFilters(filters);
+  const QStringList places = chooserPlaces();
+  dialog.setSidebarUrls(placeUrls(places));
+  auto* guard = new OdqChooserGuard(&dialog, places);
+  const QString current = resolvedPath();
+  const QFileInfo info(current);
+  if (!current.isEmpty() && info.isAbsolute())
+  {
+    guard->goToFolder(info.absolutePath());
+    dialog.selectFile(info.fileName());
+  }
+  else if (guard->currentFolder().isValid())
+    dialog.setDirectoryUrl(guard->currentFolder());
+  if (execDialog(&dialog) != 1 || !self)
+    return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty())
+    return;
+  QString chosen = QDir::cleanPath(files.first());
+  // The places grow by the folder of the chosen file, so the next chooser offers it.
+  const QString folder = QFileInfo(chosen).absolutePath();
+  if (!m_folders.isEmpty() && !m_folders.contains(folder))
+    m_folders << folder;
+  if (!m_baseFolder.isEmpty() && isSameOrSubFolder(m_baseFolder, folder))
+    chosen = QDir(m_baseFolder).relativeFilePath(chosen);
+  m_edit->setText(chosen);
+  emit propEdited(this);
+}
+
+void OdqPropControlFile::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  placeFieldAndButton(this, m_edit, m_button);
+}
+
+// Folder control ----------------------------------------------------------------
+
+OdqPropControlFolder::OdqPropControlFolder(const QString& text, QWidget* parent)
+  : QWidget(parent), m_edit(new QLineEdit(text, this)), m_button(new QPushButton(QStringLiteral("..."), this))
+{
+  m_widget = this;
+  m_button->setMaximumWidth(30);
+  setFocusProxy(m_edit);
+}
+
+void OdqPropControlFolder::connectNotifications()
+{
+  if (connect(m_button, &QPushButton::clicked, this, &OdqPropControlFolder::selectDirectory))
+    connect(m_edit, &QLineEdit::editingFinished, this, &OdqPropControlFolder::notifyParent);
+}
+
+void OdqPropControlFolder::selectDirectory()
+{
+  QPointer<OdqPropControlFolder> self(this);
+  QFileDialog dialog(this);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const QStringList places = defaultChooserPlaces();
+  dialog.setSidebarUrls(placeUrls(places));
+  auto* guard = new OdqChooserGuard(&dialog, places);
+  const QString current = QDir::fromNativeSeparators(m_edit->text().trimmed());
+  if (QDir::isAbsolutePath(current) && QFileInfo(current).isDir())
+    guard->goToFolder(current);
+  else if (guard->currentFolder().isValid())
+    dialog.setDirectoryUrl(guard->currentFolder());
+  if (execDialog(&dialog) != 1 || !self)
+    return;
+  const QStringList folders = dialog.selectedFiles();
+  if (folders.isEmpty() || !QFileInfo(folders.first()).isDir())
+    return;
+  m_edit->setText(QDir::cleanPath(folders.first()));
+  emit propEdited(this);
+}
+
+void OdqPropControlFolder::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  placeFieldAndButton(this, m_edit, m_button);
+}

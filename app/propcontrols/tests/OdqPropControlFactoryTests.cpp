@@ -1,0 +1,189 @@
+// The control factory as a page builds with it: every row type to its
+// control, a rebuild that finds the same control, and edits that reach the
+// source once.
+#include "OdqPropControlFactory.h"
+#include "IqPropControl.h"
+#include "OdqPropColorControls.h"
+#include "OdqPropFileControls.h"
+#include "OdqPropertyModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+const char* const kPage = R"(<Properties>
+  <Property Path="" Name="Page" Type="category"/>
+  <Property Path="Page" Name="Text" Type="string" Value="box hedge"/>
+  <Property Path="Page" Name="Free" Type="double" Value="1.25"/>
+  <Property Path="Page" Name="Width" Type="distance" Value="2.123456789" Step="0.5" decimals="2" suffix="m"/>
+  <Property Path="Page" Name="Count" Type="int" Value="3" Min="0" Max="10"/>
+  <Property Path="Page" Name="Outside" Type="int" Value="30" Min="0" Max="10"/>
+  <Property Path="Page" Name="NoStep" Type="int" Value="3" Step="0"/>
+  <Property Path="Page" Name="Visible" Type="bool" Value="true"/>
+  <Property Path="Page" Name="Choice" Type="radio" Value="false"/>
+  <Property Path="Page" Name="Go" Type="button" Value=""/>
+  <Property Path="Page" Name="Colour" Type="odcolor" Value="red"/>
+  <Property Path="Page" Name="Swatch" Type="colorref" Value="255"/>
+  <Property Path="Page" Name="Folder" Type="folder" Value="/tmp"/>
+  <Property Path="Page" Name="Texture" Type="file" Value="bark.png" basedir="/tmp" specificfolders="/tmp||/var"/>
+  <Property Path="Page" Name="Note" Type="label" Value="Read me"/>
+  <Property Path="Page" Name="Bar" Type="buttonsbar" Value=""/>
+  <Property Path="Page" Name="Stuff" Type="material" Value="Wood"/>
+  <Property Path="Page" Name="Plant" Type="combo" Value="yew"/>
+  <Property Path="Page" Name="Font" Type="font" Value=""/>
+  <Property Path="Page" Name="Photo" Type="image" Value=""/>
+  <Property Path="Page" Name="Odd" Type="no-such-type" Value="?"/>
+</Properties>)";
+
+class PropFactoryTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_model.setScrollArea(&m_area);
+    m_model.setSetValueCallback([this](OdqPropSourceData*, const QString& path, const QString& value) {
+      m_sent << path + QLatin1Char('=') + value;
+      return true;
+    });
+    m_model.setPossibleValuesCallback([](OdqPropSourceData*, const QString& path, QStringList& values, QStringList&) {
+      if (path.endsWith(QLatin1String("Plant")) || path.endsWith(QLatin1String("Stuff")) ||
+          path.endsWith(QLatin1String("Bar")))
+      {
+        values << QStringLiteral("box") << QStringLiteral("yew") << QStringLiteral("Wood");
+        return true;
+      }
+      return false;
+    });
+    ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kPage)));
+  }
+  QModelIndex row(const char* name) const
+  {
+    const QModelIndex idx = m_model.indexForPath(QStringLiteral("Page/") + QLatin1String(name));
+    return idx.sibling(idx.row(), 1);
+  }
+  QWidget* control(const char* name)
+  {
+    QWidget* widget = createPropertyControl(&m_model, row(name));
+    if (widget)
+      widget->setParent(&m_area);
+    return widget;
+  }
+
+  QWidget m_area;
+  OdqPropertyModel m_model{QStringLiteral("Page")};
+  QStringList m_sent;
+};
+
+TEST_F(PropFactoryTest, EveryRowTypeGetsItsControl)
+{
+  struct Case { const char* row; const char* className; };
+  const Case cases[] = {
+    {"Text", "OdqPropControlLineEdit"},         {"Free", "OdqPropControlLineEdit"},
+    {"Width", "OdqPropControlDoubleSpinBox"},   {"Count", "OdqPropControlSpinBox"},
+    {"NoStep", "OdqPropControlLineEdit"},       {"Visible", "OdqPropControlCheckBox"},
+    {"Choice", "OdqPropControlRadioButton"},    {"Go", "OdqPropControlButton"},
+    {"Colour", "OdqPropControlOdColorEx"},      {"Swatch", "OdqPropControlColorref"},
+    {"Folder", "OdqPropControlFolder"},         {"Texture", "OdqPropControlFile"},
+    {"Note", "OdqPropControlHtmlLabel"},        {"Bar", "OdqPropControlButtonsBar"},
+    {"Stuff", "OdqPropControlMaterialComboBox"}, {"Plant", "OdqPropControlComboBox"},
+    {"Font", "OdqPropControlFontComboBox"},     {"Odd", "OdqPropControlLineEdit"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.row);
+    QWidget* widget = control(c.row);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_STREQ(widget->metaObject()->className(), c.className);
+    EXPECT_EQ(widget->objectName(), QStringLiteral("Page/") + QLatin1String(c.row));
+    ASSERT_NE(propControlOf(widget), nullptr);
+    EXPECT_EQ(propControlOf(widget)->index(), row(c.row));
+  }
+  EXPECT_EQ(control("Photo"), nullptr) << "a picture row is its own label";
+
+  EXPECT_EQ(static_cast<OdqPropControlCheckBox*>(m_area.findChild<QWidget*>("Page/Visible"))->checkState(), Qt::Checked);
+  EXPECT_EQ(static_cast<OdqPropControlColorref*>(m_area.findChild<QWidget*>("Page/Swatch"))->color(), QColor(255, 0, 0));
+  auto* file = static_cast<OdqPropControlFile*>(m_area.findChild<QWidget*>("Page/Texture"));
+  EXPECT_EQ(file->specificFolders(), (QStringList{QStringLiteral("/tmp"), QStringLiteral("/var")}));
+  auto* plant = static_cast<OdqPropControlComboBox*>(m_area.findChild<QWidget*>("Page/Plant"));
+  EXPECT_EQ(plant->count(), 3);
+  EXPECT_EQ(plant->currentText(), QStringLiteral("yew"));
+  EXPECT_FALSE(plant->isEditable());
+}
+
+TEST_F(PropFactoryTest, NumbersKeepTheirDecimalsAndBoundsOnlyHoldAValueInside)
+{
+  auto* width = static_cast<OdqPropControlDoubleSpinBox*>(control("Width"));
+  EXPECT_DOUBLE_EQ(width->value().toDouble(), 2.12345679) << "8 decimals kept, 2 shown";
+  EXPECT_EQ(width->displayDecimals(), 2);
+  EXPECT_EQ(width->suffix(), QStringLiteral(" m"));
+  EXPECT_DOUBLE_EQ(width->singleStep(), 0.5);
+  auto* count = static_cast<OdqPropControlSpinBox*>(control("Count"));
+  EXPECT_EQ(count->spinBox()->maximum(), 10);
+  auto* outside = static_cast<OdqPropControlSpinBox*>(control("Outside"));
+  EXPECT_EQ(outside->spinBox()->maximum(), INT_MAX);
+  EXPECT_EQ(outside->value().toInt(), 30);
+}
+
+TEST_F(PropFactoryTest, ARebuildFindsTheSameControlAndEditsReachTheSourceOnce)
+{
+  auto* text = static_cast<OdqPropControlLineEdit*>(control("Text"));
+  EXPECT_EQ(createPropertyControl(&m_model, row("Text")), text) << "found by the row's key";
+  m_area.show();
+  text->setFocus();
+  text->selectAll();
+  QTest::keyClicks(text, QStringLiteral("yew hedge"));
+  QTest::keyClick(text, Qt::Key_Return);
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("Page/Text=yew hedge")});
+
+  m_sent.clear();
+  auto* visible = static_cast<OdqPropControlCheckBox*>(control("Visible"));
+  QTest::mouseClick(visible, Qt::LeftButton, Qt::NoModifier, QPoint(5, visible->height() / 2));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("Page/Visible=false")});
+
+  m_sent.clear();
+  auto* width = static_cast<OdqPropControlDoubleSpinBox*>(control("Width"));
+  width->setFocus();
+  width->clearFocus();
+  EXPECT_TRUE(m_sent.isEmpty()) << "nothing typed, nothing written";
+
+  auto* plant = static_cast<OdqPropControlComboBox*>(control("Plant"));
+  plant->setFocus();
+  QTest::keyClick(plant, Qt::Key_Up);
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("Page/Plant=box")});
+}
+
+TEST_F(PropFactoryTest, VariedRowsGetAnEditableList)
+{
+  const QString varied = QString::fromUtf8(kPage).replace(QStringLiteral("Name=\"Plant\" Type=\"combo\" Value=\"yew\""),
+                                                          QStringLiteral("Name=\"Plant\" Type=\"combo\" Value=\"yew\" Varies=\"true\""));
+  ASSERT_TRUE(m_model.loadXml(varied));
+  OdqPropertyItem* item = m_model.itemOf(row("Plant"));
+  ASSERT_NE(item, nullptr);
+  item->varies = true;
+  auto* plant = qobject_cast<OdqPropControlComboBox*>(createPropertyControl(&m_model, row("Plant")));
+  ASSERT_NE(plant, nullptr);
+  plant->setParent(&m_area);
+  EXPECT_TRUE(plant->isEditable());
+}
+
+TEST_F(PropFactoryTest, Helpers)
+{
+  QString path = QStringLiteral("a/b/c");
+  EXPECT_EQ(takeFirstPathPart(path), QStringLiteral("a"));
+  EXPECT_EQ(path, QStringLiteral("b/c"));
+  QString single = QStringLiteral("abc");
+  EXPECT_EQ(takeFirstPathPart(single), QStringLiteral("abc"));
+  EXPECT_TRUE(single.isEmpty());
+  EXPECT_EQ(imageDisplaySize(row("Text"), QSize(40, 20)), QSize(40, 20));
+  EXPECT_TRUE(pixmapFromText(QStringLiteral("data;base64,!!broken!!")).isNull());
+  OdSharedPtr<OdqPropertyModel> model = createPropertyModel(QStringLiteral("Layers"));
+  ASSERT_NE(model.get(), nullptr);
+  EXPECT_EQ(model->rootItem()->name, QStringLiteral("Layers"));
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The file and folder controls on a small temporary tree: the chooser is
+// answered as a user would answer it (go to a folder, pick a file, accept).
+#include "OdqPropFileControls.h"
+#include "OdqPropertyDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class PropFileTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_tmp.isValid());
+    root = QDir::cleanPath(m_tmp.path());
+    for (const char* folder : {"proj/sub/deep", "proj2", "outside"})
+      QDir(root).mkpath(QLatin1String(folder));
+    for (const char* file : {"proj/plan.txt", "proj/sub/bark.png", "outside/x.txt"})
+    {
+      QFile f(root + QLatin1Char('/') + QLatin1String(file));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+  }
+  void TearDown() override { OdqPropertyDialog::setDialogHandler(nullptr); }
+  QString path(const char* part) const { return root + QLatin1Char('/') + QLatin1String(part); }
+
+  QTemporaryDir m_tmp;
+  QString root;
+};
+
+TEST_F(PropFileTest, TheGuardSendsTheChooserBackFromFoldersOutsideItsPlaces)
+{
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  OdqChooserGuard guard(&dialog, {path("proj")});
+  dialog.setDirectory(path("proj"));
+  guard.goToFolder(path("outside"));
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj"));
+  guard.goToFolder(path("proj2"));
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj")) << "a name that begins like a place is no place";
+  guard.goToFolder(path("proj/sub"));
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj")) << "without sub-folder mode only the places";
+
+  QFileDialog subdirs;
+  subdirs.setOption(QFileDialog::DontUseNativeDialog);
+  OdqChooserGuard below(&subdirs, {QStringLiteral("SubDirs"), path("proj")});
+  EXPECT_TRUE(below.subFolderMode());
+  subdirs.setDirectory(path("proj"));
+  below.goToFolder(path("proj/sub/deep"));
+  EXPECT_EQ(subdirs.directory().absolutePath(), path("proj/sub/deep"));
+  QWidget* up = subdirs.findChild<QWidget*>(QStringLiteral("toParentButton"));
+  ASSERT_NE(up, nullptr);
+  EXPECT_FALSE(up->isHidden()) << "below a root the parent button shows";
+  below.goToFolder(path("proj"));
+  EXPECT_TRUE(up->isHidden()) << "at a root it does not";
+  below.goToFolder(path("proj2"));
+  EXPECT_EQ(subdirs.directory().absolutePath(), path("proj"));
+
+  EXPECT_TRUE(isSameOrSubFolder(path("proj"), path("proj/sub")));
+  EXPECT_FALSE(isSameOrSubFolder(path("proj"), path("proj2")));
+  EXPECT_FALSE(isSameOrSubFolder(QStringLiteral("/a/Proj"), QStringLiteral("/a/proj/x"))) << "case counts";
+}
+
+TEST_F(PropFileTest, AChosenFileIsWrittenRelativeToTheBaseFolderAndReportedOnce)
+{
+  OdqPropControlFile control(QString(), path("proj"), QStringLiteral("Pictures (*.png)|*.png|All files (*)|*||"),
+                             {QStringLiteral("subdirs"), path("proj")});
+  control.connectNotifications();
+  QSignalSpy edits(&control, SIGNAL(propEdited(QWidget*)));
+  QStringList shownFilters;
+  QString startFolder;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    if (!dialog)
+      return 0;
+    shownFilters = dialog->nameFilters();
+    startFolder = dialog->directory().absolutePath();
+    dialog->setDirectory(path("proj/sub"));
+    dialog->selectFile(path("proj/sub/bark.png"));
+    return 1;
+  });
+  control.show();
+  QTest::mouseClick(control.button(), Qt::LeftButton);
+  EXPECT_EQ(shownFilters, (QStringList{QStringLiteral("Pictures (*.png)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(startFolder, path("proj"));
+  EXPECT_EQ(control.value().toString(), QStringLiteral("sub/bark.png"));
+  EXPECT_EQ(edits.count(), 1);
+
+  // The next chooser starts at the file the row holds, found through the base folder.
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    startFolder = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+    return 0;
+  });
+  QTest::mouseClick(control.button(), Qt::LeftButton);
+  EXPECT_EQ(startFolder, path("proj/sub"));
+  EXPECT_EQ(control.value().toString(), QStringLiteral("sub/bark.png")) << "cancelled: unchanged";
+  EXPECT_EQ(edits.count(), 1);
+
+  // Typed text is reported when the field finishes.
+  control.lineEdit()->setFocus();
+  control.lineEdit()->selectAll();
+  QTest::keyClicks(control.lineEdit(), QStringLiteral("plan.txt"));
+  QTest::keyClick(control.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(edits.count(), 2);
+}
+
+TEST_F(PropFileTest, ABareFileNameIsFoundInAPlace)
+{
+  OdqPropControlFile control(QStringLiteral("x.txt"), QString(), QString(), {path("proj"), path("outside")});
+  EXPECT_EQ(control.resolvedPath(), path("outside/x.txt"));
+  OdqPropControlFile missing(QStringLiteral("none.txt"), QString(), QString(), {path("proj")});
+  EXPECT_EQ(missing.resolvedPath(), QStringLiteral("none.txt"));
+}
+
+TEST_F(PropFileTest, SavingAsksBeforeOverwritingAndFoldersComeBackWhole)
+{
+  OdqPropControlFile save(QString(), QString(), QString(), {path("proj")}, nullptr, true);
+  save.connectNotifications();
+  bool confirms = false;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    confirms = dialog->acceptMode() == QFileDialog::AcceptSave && !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    return 0;
+  });
+  QTest::mouseClick(save.button(), Qt::LeftButton);
+  EXPECT_TRUE(confirms);
+
+  OdqPropControlFolder folder;
+  folder.connectNotifications();
+  QSignalSpy edits(&folder, SIGNAL(propEdited(QWidget*)));
+  const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  QDir(home).mkpath(QStringLiteral("garden"));
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    dialog->setDirectory(home);
+    dialog->selectFile(home + QStringLiteral("/garden"));
+    return 1;
+  });
+  QTest::mouseClick(folder.button(), Qt::LeftButton);
+  EXPECT_EQ(folder.value().toString(), QDir::cleanPath(home + QStringLiteral("/garden")));
+  EXPECT_EQ(edits.count(), 1);
+
+  const QStringList places = defaultChooserPlaces();
+  EXPECT_TRUE(places.contains(QStringLiteral("subdirs")));
+  EXPECT_TRUE(places.contains(QStringLiteral("/")));
+  EXPECT_TRUE(places.contains(home));
+}
+
+TEST_F(PropFileTest, NameFiltersAreTheDescriptionsOfTheFilterText)
+{
+  EXPECT_EQ(nameFiltersFromText(QStringLiteral("Drawings (*.dwg)|*.dwg|All files (*.*)|*.*||")),
+            (QStringList{QStringLiteral("Drawings (*.dwg)"), QStringLiteral("All files (*.*)")}));
+  EXPECT_TRUE(nameFiltersFromText(QString()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The polygon mesh's hot loops: building from point, texture and face lists
+// with smoothing by creasing angle, and filling the shell data; each beside
+// a plain baseline over the same input (hash-merged vertices and edges with
+// one Newell normal per face; writing shell arrays of the same size).
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbDatabase.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Terrain
+{
+  OdGePoint3dArray points;
+  OdArray<OdGePoint3d> uvqs;
+  OdArray<OdInt32> faces;
+};
+
+// A wavy grid of 2 * side * side triangles.
+const Terrain& terrain(int triangles)
+{
+  static std::unordered_map<int, std::unique_ptr<Terrain>> made;
+  std::unique_ptr<Terrain>& t = made[triangles];
+  if (t)
+    return *t;
+  t.reset(new Terrain);
+  const int side = static_cast<int>(std::sqrt(triangles / 2.0));
+  for (int y = 0; y <= side; ++y)
+    for (int x = 0; x <= side; ++x)
+    {
+      t->points.append(OdGePoint3d(x, y, std::sin(x * 0.3) * std::cos(y * 0.2)));
+      t->uvqs.append(OdGePoint3d(x / double(side), y / double(side), 0));
+    }
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+    {
+      const OdInt32 a = y * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
+      for (OdInt32 v : {3, a, b, d, 3, a, d, c})
+        t->faces.append(v);
+    }
+  return *t;
+}
+
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    kvnDbPolyMesh::rxInit();
+  }
+};
+
+void runtime() { static Runtime r; }
+
+void setFaces(benchmark::State& state, int triangles)
+{
+  state.SetItemsProcessed(state.iterations() * triangles);
+  state.counters["ns_per_face"] =
+    benchmark::Counter(double(triangles) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BuildV3(benchmark::State& state)
+{
+  runtime();
+  const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    benchmark::DoNotOptimize(mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs));
+  }
+  setFaces(state, static_cast<int>(state.range(0)));
+}
+
+struct PointKeyHash
+{
+  std::size_t operator()(const OdGePoint3d& p) const
+  {
+    std::size_t seed = 0;
+    for (double c : {p.x, p.y, p.z})
+      seed ^= std::hash<double>()(c) + 0x9e3779b9u + (seed << 6) + (seed >> 2);
+    return seed;
+  }
+};
+struct PointKeyEqual
+{
+  bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+struct PairKeyHash
+{
+  std::size_t operator()(const std::pair<OdUInt32, OdUInt32>& p) const
+  {
+    return std::hash<OdUInt64>()((OdUInt64(p.first) << 32) | p.second);
+  }
+};
+
+void BM_MergeBaseline(benchmark::State& state)
+{
+  const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    std::unordered_map<OdGePoint3d, OdUInt32, PointKeyHash, PointKeyEqual> vertices;
+    std::unordered_map<std::pair<OdUInt32, OdUInt32>, OdUInt32, PairKeyHash> edges;
+    vertices.reserve(t.points.size());
+    edges.reserve(t.faces.size());
+    std::vector<OdGeVector3d> normals;
+    normals.reserve(t.faces.size() / 4);
+    const OdInt32* f = t.faces.asArrayPtr();
+    for (unsigned int pos = 0; pos < t.faces.size(); pos += 4)
+    {
+      OdUInt32 ids[3];
+      OdGeVector3d n;
+      for (int k = 0; k < 3; ++k)
+      {
+        const OdGePoint3d& a = t.points[f[pos + 1 + k]];
+        const OdGePoint3d& b = t.points[f[pos + 1 + (k + 1) % 3]];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+        ids[k] = vertices.emplace(a, OdUInt32(vertices.size())).first->second;
+      }
+      for (int k = 0; k < 3; ++k)
+      {
+        const OdUInt32 u = ids[k], v = ids[(k + 1) % 3];
+        edges.emplace(std::make_pair(std::min(u, v), std::max(u, v)), OdUInt32(edges.size()));
+      }
+      normals.push_back(n.normalize());
+    }
+    benchmark::DoNotOptimize(normals.data());
+  }
+  setFaces(state, static_cast<int>(state.range(0)));
+}
+
+void BM_SetupVisualization(benchmark::State& state)
+{
+  runtime();
+  const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  for (auto _ : state)
+    mesh->setupVisualization(1, false, true, false);
+  setFaces(state, static_cast<int>(state.range(0)));
+}
+
+void BM_ShellArraysBaseline(benchmark::State& state)
+{
+  runtime();
+  const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  mesh->setupVisualization(1, false, true, false);
+  const kvn::polymesh::VisualizationData& v = mesh->getVisData();
+  const unsigned int nv = v.vertexList.size(), nf = v.faceList.size(), nfaces = v.faceData.selectionMarkers.size();
+  for (auto _ : state)
+  {
+    OdArray<OdGePoint3d> points, uvs;
+    OdArray<OdGeVector3d> normals;
+    OdArray<OdInt32> list;
+    OdArray<OdUInt8> visibilities;
+    OdArray<OdGsMarker> markers;
+    points.reserve(nv), uvs.reserve(nv), normals.reserve(nv), list.reserve(nf), markers.reserve(nfaces);
+    for (unsigned int i = 0; i < nv; ++i)
+    {
+      points.append(v.vertexList[i]);
+      normals.append(OdGeVector3d::kZAxis);
+      uvs.append(OdGePoint3d());
+    }
+    for (unsigned int i = 0; i < nf; ++i)
+      list.append(v.faceList[i]);
+    for (unsigned int i = 0; i < nfaces * 3; ++i)
+      visibilities.append(1);
+    for (unsigned int i = 0; i < nfaces; ++i)
+      markers.append(i + 1);
+    benchmark::DoNotOptimize(list.asArrayPtr());
+  }
+  setFaces(state, static_cast<int>(state.range(0)));
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildV3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeBaseline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetupVisualization)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellArraysBaseline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

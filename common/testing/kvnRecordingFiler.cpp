@@ -1,0 +1,60 @@
+#include "kvnRecordingFiler.h"
+
+#include "OdDbObject.h"
+
+namespace {
+
+QString number(double d) { return QString::number(d, 'g', 17); }
+QString point(double x, double y) { return number(x) + QLatin1Char(',') + number(y); }
+QString point(double x, double y, double z) { return point(x, y) + QLatin1Char(',') + number(z); }
+
+} // namespace
+
+std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from)
+{
+  std::vector<kvnFiledField> fields;
+  filer.seek(static_cast<OdInt64>(from), OdDb::kSeekFromStart);
+  typedef OdDbTaggedFiler T;
+  while (!filer.atEnd())
+  {
+    const int kind = filer.nextKind();
+    QString v;
+    switch (kind)
+    {
+    case T::kBool: v = filer.rdBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
+    case T::kInt8: v = QString::number(filer.rdInt8()); break;
+    case T::kUInt8: v = QString::number(filer.rdUInt8()); break;
+    case T::kInt16: v = QString::number(filer.rdInt16()); break;
+    case T::kUInt16: v = QString::number(filer.rdUInt16()); break;
+    case T::kInt32: v = QString::number(filer.rdInt32()); break;
+    case T::kUInt32: v = QString::number(filer.rdUInt32()); break;
+    case T::kInt64: v = QString::number(filer.rdInt64()); break;
+    case T::kUInt64: v = QString::number(filer.rdUInt64()); break;
+    case T::kDouble: v = number(filer.rdDouble()); break;
+    case T::kString: v = filer.rdString().toQString(); break;
+    case T::kPoint2d: { const OdGePoint2d p = filer.rdPoint2d(); v = point(p.x, p.y); break; }
+    case T::kVector2d: { const OdGeVector2d p = filer.rdVector2d(); v = point(p.x, p.y); break; }
+    case T::kPoint3d: { const OdGePoint3d p = filer.rdPoint3d(); v = point(p.x, p.y, p.z); break; }
+    case T::kVector3d: { const OdGeVector3d p = filer.rdVector3d(); v = point(p.x, p.y, p.z); break; }
+    case T::kDbHandle: v = filer.rdDbHandle().ascii().toQString(); break;
+    default:
+      // Kinds of variable or unknown length end the listing.
+      fields.push_back({kind, QStringLiteral("?")});
+      return fields;
+    }
+    fields.push_back({kind, v});
+  }
+  return fields;
+}
+
+std::vector<kvnFiledField> kvnRecordFields(const OdDbObject* object, OdDbDatabase* db, OdDb::FilerType type)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, db);
+  object->dwgOutFields(filer);
+  return kvnFiledFields(*filer, 0);
+}
+
+QString kvnFieldText(const kvnFiledField& field)
+{
+  return QString::fromLatin1(OdDbTaggedFiler::kindName(field.kind)) + QLatin1Char(' ') + field.value;
+}

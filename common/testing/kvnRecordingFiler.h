@@ -1,0 +1,27 @@
+#ifndef KVN_RECORDING_FILER_H
+#define KVN_RECORDING_FILER_H
+
+// What an object writes, as the sequence of (kind, value) fields of the
+// platform's tagged filer, for tests of filed layouts.
+#include "OdDbTaggedFiler.h"
+
+#include <QString>
+
+#include <vector>
+
+struct kvnFiledField
+{
+  int kind;       // OdDbTaggedFiler::Kind
+  QString value;  // numbers as "%.17g", points as "x,y,z", handles in hexadecimal
+  bool operator==(const kvnFiledField& o) const { return kind == o.kind && value == o.value; }
+};
+
+// The fields of the filer's data from the byte offset on (read through the filer's own calls).
+std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from = 0);
+// The fields an object writes into a new filer of the type.
+std::vector<kvnFiledField> kvnRecordFields(const OdDbObject* object, OdDbDatabase* db,
+                                           OdDb::FilerType type = OdDb::kFileFiler);
+// "Int32 5" and the like, for messages.
+QString kvnFieldText(const kvnFiledField& field);
+
+#endif

@@ -1,0 +1,405 @@
+#include "kvnFieldEntityUnitTransform.h"
+
+#include "IkvnApplication.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdUnitsFormatter.h"
+
+#include <cmath>
+
+namespace {
+
+const double kLbPerKg = 2.20462;
+const double kKgPerLb = 0.453592;
+const double kLbFt2PerKgM2 = 0.2048161283689181;
+const double kKgM2PerLbFt2 = 4.882428;
+const double kFeetPerMetre = 3.28084;
+
+struct PrecisionEntry
+{
+  const OdChar* text;
+  int precision;
+  int kind;
+};
+
+// Constant data: ready before any code of the module runs, never changed.
+const PrecisionEntry kPrecisionTable[] = {
+  {L"0", 0, 2},
+  {L"0.0", 1, 2},
+  {L"0.00", 2, 2},
+  {L"0.000", 3, 2},
+  {L"0.0000", 4, 2},
+  {L"0.00000", 5, 2},
+  {L"0.000000", 6, 2},
+  {L"0.0000000", 7, 2},
+  {L"0.00000000", 8, 2},
+  {L"0' -0''", 0, 3},
+  {L"0' -0.0''", 1, 3},
+  {L"0' -0.00''", 2, 3},
+  {L"0' -0.000''", 3, 3},
+  {L"0' -0.0000''", 4, 3},
+  {L"0' -0.00000''", 5, 3},
+  {L"0' -0.000000''", 6, 3},
+  {L"0' -0.0000000''", 7, 3},
+  {L"0' -0.00000000''", 8, 3},
+  {L"0' -0''", 0, 4},
+  {L"0' -0 1/2''", 1, 4},
+  {L"0' -0 1/4''", 2, 4},
+  {L"0' -0 1/8''", 3, 4},
+  {L"0' -0 1/16''", 4, 4},
+  {L"0' -0 1/32''", 5, 4},
+  {L"0' -0 1/64''", 6, 4},
+  {L"0' -0 1/128''", 7, 4},
+  {L"0' -0 1/256''", 8, 4},
+  {L"0", 0, 5},
+  {L"0 1/2", 1, 5},
+  {L"0 1/4", 2, 5},
+  {L"0 1/8", 3, 5},
+  {L"0 1/16", 4, 5},
+  {L"0 1/32", 5, 5},
+  {L"0 1/64", 6, 5},
+  {L"0 1/128", 7, 5},
+  {L"0 1/256", 8, 5},
+};
+const int kPrecisionCount = static_cast<int>(sizeof(kPrecisionTable) / sizeof(kPrecisionTable[0]));
+
+// The short name of the units that have one ("mm", "ft", "ya"), else null.
+const OdChar* unitName(OdDb::UnitsValue units)
+{
+  switch (units)
+  {
+  case OdDb::kUnitsInches:
+    return L"in";
+  case OdDb::kUnitsFeet:
+    return L"ft";
+  case OdDb::kUnitsMillimeters:
+    return L"mm";
+  case OdDb::kUnitsCentimeters:
+    return L"cm";
+  case OdDb::kUnitsMeters:
+    return L"m";
+  case OdDb::kUnitsKilometers:
+    return L"km";
+  case OdDb::kUnitsYards:
+    return L"ya";
+  default:
+    return nullptr;
+  }
+}
+
+// Puts LUPREC back when formatting ends, also when the formatter throws.
+class LuprecRestorer
+{
+public:
+  LuprecRestorer(OdDbDatabase* pDb, int precision) : m_pDb(pDb), m_saved(pDb->getLUPREC())
+  {
+    m_changed = m_saved != static_cast<OdInt16>(precision);
+    if (m_changed)
+      m_pDb->setLUPREC(static_cast<OdInt16>(precision));
+  }
+  ~LuprecRestorer()
+  {
+    if (m_changed)
+      m_pDb->setLUPREC(m_saved);
+  }
+  LuprecRestorer(const LuprecRestorer&) = delete;
+  LuprecRestorer& operator=(const LuprecRestorer&) = delete;
+
+private:
+  OdDbDatabase* m_pDb;
+  OdInt16 m_saved;
+  bool m_changed = false;
+};
+
+}  // namespace
+
+OdDb::UnitsValue kvnFieldEntityUnitTransform::unitsOf(OdDbDatabase* pDb)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->databaseUnits(pDb);
+  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+void kvnFieldEntityUnitTransform::Reset(OdDbDatabase* pDb)
+{
+  m_distanceFactor = m_weightFactor = m_areaDensityFactor = m_areaFactor = m_displayBaseFactor = 1.0;
+  m_lastUnit = unitsOf(pDb);
+}
+
+void kvnFieldEntityUnitTransform::initConvertFrom(OdDbDatabase* pDb, OdDb::UnitsValue from)
+{
+  m_lastUnit = from;
+  m_distanceFactor = m_weightFactor = m_areaDensityFactor = m_areaFactor = m_displayBaseFactor = 1.0;
+  ODAUnitChanged(pDb);
+}
+
+bool kvnFieldEntityUnitTransform::ODAUnitChanged(OdDbDatabase* pDb)
+{
+  const OdDb::UnitsValue units = unitsOf(pDb);
+  const OdDb::UnitsValue last = m_lastUnit;
+  m_weightFactor = 1.0;
+  if (units == last)
+  {
+    m_distanceFactor = 1.0;
+    return false;
+  }
+  m_areaDensityFactor = 1.0;
+  const bool metric = isDecimalUnit(units);
+  const bool lastMetric = isDecimalUnit(last);
+  m_displayBaseFactor = getAbsoluteValue(metric ? OdDb::kUnitsMeters : OdDb::kUnitsFeet) / getAbsoluteValue(units);
+  m_areaFactor = m_displayBaseFactor * m_displayBaseFactor;
+  if (!metric && lastMetric)
+  {
+    m_areaDensityFactor = kLbFt2PerKgM2;
+    m_weightFactor = kLbPerKg;
+  }
+  else if (metric && !lastMetric)
+  {
+    m_areaDensityFactor = kKgM2PerLbFt2;
+    m_weightFactor = kKgPerLb;
+  }
+  m_distanceFactor = getAbsoluteValue(units) / getAbsoluteValue(last);
+  m_lastUnit = units;
+  return true;
+}
+
+bool kvnFieldEntityUnitTransform::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  pFiler->wrInt32(0);
+  pFiler->wrDouble(m_distanceFactor);
+  pFiler->wrDouble(m_weightFactor);
+  pFiler->wrDouble(m_areaDensityFactor);
+  pFiler->wrDouble(m_areaFactor);
+  pFiler->wrDouble(m_displayBaseFactor);
+  pFiler->wrInt32(static_cast<OdInt32>(m_lastUnit));
+  return true;
+}
+
+bool kvnFieldEntityUnitTransform::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  const OdInt32 version = pFiler->rdInt32();
+  if (pFiler->filerStatus() != eOk)
+    return false;
+  if (version < 0)
+    return true;
+  double factors[5];
+  for (double& factor : factors)
+    factor = pFiler->rdDouble();
+  const OdInt32 units = pFiler->rdInt32();
+  if (pFiler->filerStatus() != eOk)
+    return false;
+  for (double factor : factors)
+  {
+    if (!std::isfinite(factor))
+    {
+      pFiler->setError(eInvalidDrawing, OD_T("unit transform: a factor is no finite number"));
+      return false;
+    }
+  }
+  if (units < OdDb::kUnitsUndefined || units > OdDb::kUnitsMax)
+  {
+    pFiler->setError(eInvalidDrawing, OdString().format(OD_T("unit transform: unit %d is out of range"),
+                                                        static_cast<int>(units)));
+    return false;
+  }
+  m_distanceFactor = factors[0];
+  m_weightFactor = factors[1];
+  m_areaDensityFactor = factors[2];
+  m_areaFactor = factors[3];
+  m_displayBaseFactor = factors[4];
+  m_lastUnit = static_cast<OdDb::UnitsValue>(units);
+  return true;
+}
+
+double kvnFieldEntityUnitTransform::getAbsoluteValue(OdDb::UnitsValue units)
+{
+  switch (units)
+  {
+  case OdDb::kUnitsInches:
+    return 39.37008;
+  case OdDb::kUnitsFeet:
+    return kFeetPerMetre;
+  case OdDb::kUnitsMillimeters:
+    return 1000.0;
+  case OdDb::kUnitsCentimeters:
+    return 100.0;
+  case OdDb::kUnitsMeters:
+    return 1.0;
+  case OdDb::kUnitsKilometers:
+    return 0.001;
+  case OdDb::kUnitsYards:
+    return 1.093613;
+  default:
+    return 1.0;
+  }
+}
+
+bool kvnFieldEntityUnitTransform::isDecimalUnit(OdDb::UnitsValue units)
+{
+  return units >= OdDb::kUnitsMillimeters && units <= OdDb::kUnitsKilometers;
+}
+
+bool kvnFieldEntityUnitTransform::isDecimalUnit(OdDbDatabase* pDb) { return isDecimalUnit(unitsOf(pDb)); }
+
+double kvnFieldEntityUnitTransform::getDefaultDistance(OdDbDatabase* pDb, double metres)
+{
+  return metres * getAbsoluteValue(unitsOf(pDb));
+}
+
+void kvnFieldEntityUnitTransform::ValidateDistance(OdDbDatabase* pDb, double& value, double minMetres,
+                                                   double maxMetres)
+{
+  ValidateDistance(unitsOf(pDb), value, minMetres, maxMetres);
+}
+
+void kvnFieldEntityUnitTransform::ValidateDistance(OdDb::UnitsValue units, double& value, double minMetres,
+                                                   double maxMetres)
+{
+  const double factor = getAbsoluteValue(units);
+  const double lower = minMetres * factor;
+  const double upper = maxMetres * factor;
+  if (lower > value)
+    value = lower;
+  if (value > upper)
+    value = upper;
+}
+
+OdDb::UnitsValue kvnFieldEntityUnitTransform::displayUnit(OdDbDatabase* pDb, int mask)
+{
+  const OdDb::UnitsValue units = unitsOf(pDb);
+  if (isDecimalUnit(units))
+  {
+    if (mask & kDisplayKilometers)
+      return OdDb::kUnitsKilometers;
+    if (mask & kDisplayMeters)
+      return OdDb::kUnitsMeters;
+    if (mask & kDisplayCentimeters)
+      return OdDb::kUnitsCentimeters;
+    if (mask & kDisplayMillimeters)
+      return OdDb::kUnitsMillimeters;
+    return units;
+  }
+  if (mask & kDisplayYards)
+    return OdDb::kUnitsYards;
+  if (mask & kDisplayFeet)
+    return OdDb::kUnitsFeet;
+  if (mask & kDisplayInches)
+    return OdDb::kUnitsInches;
+  return units;
+}
+
+double kvnFieldEntityUnitTransform::fixDistance(OdDbDatabase* pDb, double x, int mask)
+{
+  return x * getAbsoluteValue(displayUnit(pDb, mask)) / getAbsoluteValue(unitsOf(pDb));
+}
+
+OdString kvnFieldEntityUnitTransform::getDistanceSuffix(OdDbDatabase* pDb, int mask)
+{
+  const OdChar* name = unitName(displayUnit(pDb, mask));
+  return name ? OdString(name) : OdString();
+}
+
+double kvnFieldEntityUnitTransform::fixArea(OdDbDatabase* pDb, double area)
+{
+  const OdDb::UnitsValue units = unitsOf(pDb);
+  const double base = (isDecimalUnit(units) ? 1.0 : kFeetPerMetre) / getAbsoluteValue(units);
+  return area * base * base;
+}
+
+double kvnFieldEntityUnitTransform::fixAreaDensity(OdDbDatabase* pDb, double value) { return fixArea(pDb, value); }
+
+namespace {
+
+// The unit's name with the power sign appended ("m²", "ft³").
+OdString poweredSuffix(OdDb::UnitsValue units, bool inBaseUnit, bool metric, const OdChar* power)
+{
+  const OdChar* name = inBaseUnit ? (metric ? L"m" : L"ft") : unitName(units);
+  if (!name)
+    return OdString();
+  OdString text(name);
+  text += power;
+  return text;
+}
+
+}  // namespace
+
+OdString kvnFieldEntityUnitTransform::getAreaSuffix(OdDbDatabase* pDb, bool inBaseUnit)
+{
+  const OdDb::UnitsValue units = unitsOf(pDb);
+  return poweredSuffix(units, inBaseUnit, isDecimalUnit(units), L"\u00b2");
+}
+
+OdString kvnFieldEntityUnitTransform::getVolumSuffix(OdDbDatabase* pDb, bool inBaseUnit)
+{
+  const OdDb::UnitsValue units = unitsOf(pDb);
+  return poweredSuffix(units, inBaseUnit, isDecimalUnit(units), L"\u00b3");
+}
+
+OdString kvnFieldEntityUnitTransform::getWeightSuffix(OdDbDatabase* pDb)
+{
+  return isDecimalUnit(pDb) ? OdString(OD_T("kg")) : OdString(OD_T("lb"));
+}
+
+OdString kvnFieldEntityUnitTransform::getAreaDensitySuffix(OdDbDatabase* pDb)
+{
+  return isDecimalUnit(pDb) ? OdString(L"kg/m\u00b2") : OdString(L"lb/ft\u00b2");
+}
+
+OdString kvnFieldEntityUnitTransform::linearFormat(OdDbDatabase* pDb, double value, int precision)
+{
+  if (!pDb)
+    return OdString();
+  if (precision < 0)
+    return pDb->formatter().formatLinear(value);
+  LuprecRestorer restorer(pDb, precision);
+  return pDb->formatter().formatLinear(value);
+}
+
+QStringList kvnFieldEntityUnitTransform::getPrecisionList(short kind)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  QStringList list;
+  for (const PrecisionEntry& entry : kPrecisionTable)
+  {
+    if (entry.kind != kind)
+      continue;
+    const OdString text(entry.text);
+    list.append(app ? app->toQString(text) : kvnToQString(text));
+  }
+  return list;
+}
+
+void kvnFieldEntityUnitTransform::addPrecisionList(short kind, OdArray<OdString>& list)
+{
+  for (const PrecisionEntry& entry : kPrecisionTable)
+  {
+    if (entry.kind == kind)
+      list.append(OdString(entry.text));
+  }
+}
+
+int kvnFieldEntityUnitTransform::findPrecisionElement(const OdString& text)
+{
+  for (int i = 0; i < kPrecisionCount; ++i)
+  {
+    if (text.iCompare(kPrecisionTable[i].text) == 0)
+      return i;
+  }
+  return -1;
+}
+
+int kvnFieldEntityUnitTransform::getPrecisionFromString(const OdString& text)
+{
+  const int index = findPrecisionElement(text);
+  return index < 0 ? 0 : kPrecisionTable[index].precision;
+}
+
+OdString kvnFieldEntityUnitTransform::getPrecisionToString(short kind, int precision)
+{
+  for (const PrecisionEntry& entry : kPrecisionTable)
+  {
+    if (entry.kind == kind && entry.precision == precision)
+      return OdString(entry.text);
+  }
+  return OdString();
+}

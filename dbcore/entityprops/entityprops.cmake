@@ -1,0 +1,23 @@
+# Property sources of the standard entities: the general entity page.
+set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
+target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnEntityPropsTests)
+    target_include_directories(kvnEntityPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  # Through the module: kvnDbCore loaded by name registers the page and takes it back.
+  kvn_add_test(kvnEntityPropsModuleTests GUI SOURCES ${entityprops_dir}/tests/kvnEntityPropsModuleTests.cpp
+    LIBS kvnTestApplicationMain kvnModuleTesting kvnAppPropServices)
+  if(TARGET kvnEntityPropsModuleTests)
+    add_dependencies(kvnEntityPropsModuleTests kvnDbCore)
+  endif()
+endif()

@@ -1,0 +1,322 @@
+// Faces from points and curves, booleans, cuts, splits and shape repair.
+#include "kvnOCTools.h"
+
+#include "OdGePlane.h"
+
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib_MakeEdge.hxx>
+#include <BRepLib_MakeFace.hxx>
+#include <BRepLib_MakePolygon.hxx>
+#include <BRepLib_MakeWire.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Surface.hxx>
+#include <Message_Report.hxx>
+#include <ShapeExtend_ComplexCurve.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <QDebug>
+
+#include <memory>
+#include <sstream>
+
+namespace
+{
+  void forceTolerance(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
+  {
+    ShapeFix_ShapeTolerance().SetTolerance(shape, 1e-7, kind);
+  }
+
+  void addCurve(BRepLib_MakeWire& wire, const opencascade::handle<Geom_Curve>& curve)
+  {
+    if (auto complex = opencascade::handle<ShapeExtend_ComplexCurve>::DownCast(curve))
+    {
+      for (const auto& piece :
+        kvnOCTools::explodeComplexCurve(complex.get(), complex->FirstParameter(), complex->LastParameter()))
+        addCurve(wire, piece);
+      return;
+    }
+    wire.Add(BRepLib_MakeEdge(curve).Edge());
+  }
+
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> booleanFor(kvnOCTools::OcBoolOpType operation)
+  {
+    switch (operation)
+    {
+    case kvnOCTools::kCommon:
+      return std::unique_ptr<BRepAlgoAPI_BooleanOperation>(new BRepAlgoAPI_Common);
+    case kvnOCTools::kFuse:
+      return std::unique_ptr<BRepAlgoAPI_BooleanOperation>(new BRepAlgoAPI_Fuse);
+    case kvnOCTools::kCut:
+      return std::unique_ptr<BRepAlgoAPI_BooleanOperation>(new BRepAlgoAPI_Cut);
+    case kvnOCTools::kSection:
+      return std::unique_ptr<BRepAlgoAPI_BooleanOperation>(new BRepAlgoAPI_Section);
+    }
+    return nullptr;
+  }
+
+  TopTools_ListOfShape listOf(const NCollection_List<TopoDS_Shape>& shapes)
+  {
+    TopTools_ListOfShape list;
+    for (const auto& s : shapes)
+      list.Append(s);
+    return list;
+  }
+}
+
+TopoDS_Face kvnOCTools::ocMakeFace(const OdGePoint3dArray& points, bool projectToPlane)
+{
+  const int n = int(points.size());
+  if (n < 3)
+    return TopoDS_Face();
+  BRepLib_MakePolygon polygon;
+  if (projectToPlane)
+  {
+    // The plane's normal from all points (Newell), so collinear leading
+    // points do not leave it undefined.
+    OdGeVector3d normal;
+    for (int i = 0; i < n; ++i)
+    {
+      const OdGePoint3d& p = points[i];
+      const OdGePoint3d& q = points[(i + 1) % n];
+      normal.x += (p.y - q.y) * (p.z + q.z);
+      normal.y += (p.z - q.z) * (p.x + q.x);
+      normal.z += (p.x - q.x) * (p.y + q.y);
+    }
+    if (!(normal.length() > 1e-12))
+      return TopoDS_Face();
+    normal.normalize();
+    const OdGePlane plane(points[0], normal);
+    for (const OdGePoint3d& p : points)
+      polygon.Add(ocPtConv(plane.closestPointTo(p)));
+  }
+  else
+  {
+    for (const OdGePoint3d& p : points)
+      polygon.Add(ocPtConv(p));
+  }
+  polygon.Close();
+  if (!polygon.IsDone())
+    return TopoDS_Face();
+  const TopoDS_Wire wire = polygon.Wire();
+  forceTolerance(wire, TopAbs_WIRE);
+  BRepLib_MakeFace face(wire, false);
+  if (!face.IsDone())
+    return TopoDS_Face();
+  forceTolerance(face.Face(), TopAbs_FACE);
+  return face.Face();
+}
+
+TopoDS_Face kvnOCTools::ocMakeFace(opencascade::handle<Geom_Curve> curve)
+{
+  const TopoDS_Wire wire = BRepLib_MakeWire(BRepLib_MakeEdge(curve).Edge()).Wire();
+  forceTolerance(wire, TopAbs_WIRE);
+  BRepLib_MakeFace face(wire, false);
+  if (!face.IsDone())
+    return TopoDS_Face();
+  forceTolerance(face.Face(), TopAbs_FACE);
+  return face.Face();
+}
+
+bool kvnOCTools::ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, TopoDS_Face& face)
+{
+  BRepLib_MakeWire wire;
+  addCurve(wire, curve);
+  if (!wire.IsDone() || !wire.Wire().Closed())
+    return false;
+  BRepLib_MakeFace made(wire.Wire(), false);
+  if (!made.IsDone())
+    return false;
+  face = made.Face();
+  return !face.IsNull();
+}
+
+bool kvnOCTools::ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arguments,
+  const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation)
+{
+  resultFaces.Clear();
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> algo = booleanFor(operation);
+  if (!algo)
+    return false;
+  if (!arguments.IsEmpty())
+    algo->SetArguments(listOf(arguments));
+  if (!tools.IsEmpty())
+    algo->SetTools(listOf(tools));
+  // Crossing outlines have real intersections, which gluing cannot handle;
+  // the inputs are kept unchanged.
+  algo->SetFuzzyValue(0.001);
+  algo->SetNonDestructive(true);
+  algo->SetGlue(BOPAlgo_GlueOff);
+  algo->SetCheckInverted(true);
+  algo->Build();
+  if (algo->HasErrors() || !algo->IsDone())
+  {
+    std::ostringstream text;
+    algo->DumpErrors(text);
+    qDebug().noquote() << "boolean operation failed:" << QString::fromStdString(text.str());
+    return false;
+  }
+  if (algo->HasWarnings())
+  {
+    std::ostringstream text;
+    algo->DumpWarnings(text);
+    qDebug().noquote() << "boolean operation warnings:" << QString::fromStdString(text.str());
+  }
+  algo->SimplifyResult(true, true, 1e-12);
+  for (TopExp_Explorer ex(algo->Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    resultFaces.Append(ex.Current());
+  return !resultFaces.IsEmpty();
+}
+
+bool kvnOCTools::ocMakeFaceOperation(TopoDS_Face first, TopoDS_Face second,
+  NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation)
+{
+  NCollection_List<TopoDS_Shape> arguments, tools;
+  arguments.Append(first);
+  tools.Append(second);
+  return ocMakeShapesOperation(arguments, tools, resultFaces, operation);
+}
+
+bool kvnOCTools::ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, opencascade::handle<Geom_Curve> second,
+  NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation)
+{
+  resultFaces.Clear();
+  TopoDS_Face a, b;
+  if (!ocMakeFaceFromCurve(first, a) || !ocMakeFaceFromCurve(second, b))
+    return false;
+  ocMakeFaceOperation(a, b, resultFaces, operation);
+  return !resultFaces.IsEmpty();
+}
+
+TopoDS_Shape kvnOCTools::ocShapeOperation(const TopoDS_Shape* argument, const TopoDS_Shape* tool,
+  BOPAlgo_Operation operation)
+{
+  try
+  {
+    BRepAlgoAPI_BooleanOperation algo;
+    TopTools_ListOfShape args, tools;
+    args.Append(*argument);
+    tools.Append(*tool);
+    algo.SetArguments(args);
+    algo.SetTools(tools);
+    algo.SetOperation(operation);
+    algo.Build();
+    if (algo.IsDone() && !algo.HasErrors())
+      return algo.Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return *argument;
+}
+
+TopoDS_Shape kvnOCTools::ocCutShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool, int& sectionEdgeCount)
+{
+  try
+  {
+    BRepAlgoAPI_Cut cut(*argument, *tool);
+    if (cut.IsDone() && !cut.HasErrors())
+    {
+      sectionEdgeCount = cut.SectionEdges().Extent();
+      return cut.Shape();
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return *argument;
+}
+
+TopoDS_Shape kvnOCTools::ocSplitShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool)
+{
+  try
+  {
+    BRepAlgoAPI_Splitter splitter;
+    TopTools_ListOfShape args, tools;
+    args.Append(*argument);
+    tools.Append(*tool);
+    splitter.SetArguments(args);
+    splitter.SetTools(tools);
+    splitter.SetFuzzyValue(1e-5);
+    splitter.Build();
+    // A split that ends with errors gives the argument back, not a null shape.
+    if (splitter.IsDone() && !splitter.HasErrors() && !splitter.Shape().IsNull())
+      return splitter.Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return *argument;
+}
+
+TopoDS_Shape kvnOCTools::fixShape(TopoDS_Shape& shape, double precision, bool fixSolid, bool fixFace, bool fixWire,
+  bool fixShell, bool fixVertexTolerance, bool fixSameParameter, bool fixVertexPosition)
+{
+  try
+  {
+    opencascade::handle<ShapeFix_Shape> fixer = new ShapeFix_Shape(shape);
+    fixer->FixSolidMode() = fixSolid;
+    fixer->FixFreeFaceMode() = fixFace;
+    fixer->FixFreeWireMode() = fixWire;
+    fixer->FixFreeShellMode() = fixShell;
+    fixer->FixVertexTolMode() = fixVertexTolerance;
+    fixer->FixSameParameterMode() = fixSameParameter;
+    fixer->FixVertexPositionMode() = fixVertexPosition;
+    fixer->SetPrecision(precision);
+    fixer->Perform();
+    return fixer->Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    return shape;
+  }
+}
+
+bool kvnOCTools::isPointOnFace(const OdGePoint3d& point, TopoDS_Face face, OdGePoint3d* projected,
+  OdGePoint2d* faceParameters)
+{
+  const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+  GeomAPI_ProjectPointOnSurf projector(ocPtConv(point), surface, Extrema_ExtAlgo_Grad);
+  if (projector.NbPoints() < 1)
+    return false;
+  double u = 0.0, v = 0.0;
+  projector.LowerDistanceParameters(u, v);
+  BRepClass_FaceClassifier classifier;
+  classifier.Perform(face, gp_Pnt2d(u, v), 1e-7 / 100.0, false, 0.1);
+  if (projected)
+    *projected = ocPtConv(projector.Point(1));
+  if (faceParameters)
+  {
+    double u1 = 0.0, v1 = 0.0;
+    projector.Parameters(1, u1, v1);
+    *faceParameters = OdGePoint2d(u1, v1);
+  }
+  return classifier.State() == TopAbs_IN;
+}
+
+int kvnOCTools::getFaceOrientation(const TopoDS_Face& face)
+{
+  const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  surface->Bounds(u0, u1, v0, v1);
+  GeomLProp_SLProps props(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1), 1, 0.01);
+  if (!props.IsNormalDefined())
+    return 0;
+  gp_Dir n = props.Normal();
+  if (face.Orientation() == TopAbs_REVERSED)
+    n.Reverse();
+  const double c = n.Z() != 0.0 ? n.Z() : (n.X() != 0.0 ? n.X() : n.Y());
+  return c < 0.0 ? -1 : 1;
+}

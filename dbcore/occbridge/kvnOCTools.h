@@ -1,0 +1,304 @@
+#ifndef KVN_OC_TOOLS_H
+#define KVN_OC_TOOLS_H
+
+// The geometry bridge between drawing curves (OdGe, OdDb) and Open CASCADE
+// curves, wires, faces and shapes. Static functions only; nothing is kept
+// between calls. Drawing curves travel as OdSharedPtr<OdGeCurve3d> (the
+// receiver owns them), Open CASCADE curves as handles. A null handle, an
+// empty pointer or a null shape means that nothing was made.
+//
+// Operations that work with the editable spline, the drawing-curve adapters
+// and the composite and interop curve entities are declared here and
+// defined together with those classes.
+
+#include "OdArray.h"
+#include "OdSharedPtr.h"
+#include "OdSmartPtr.h"
+#include "OdResult.h"
+#include "OdGe.h"
+#include "OdGePoint2d.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint3dArray.h"
+#include "OdGePoint2dArray.h"
+#include "OdGeDoubleArray.h"
+#include "OdGeKnotVector.h"
+
+#include <GeomAbs_CurveType.hxx>
+#include <BOPAlgo_Operation.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BoundedCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <NCollection_Array1.hxx>
+#include <NCollection_List.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
+#include <gp_Trsf.hxx>
+
+#include <memory>
+
+class OdGeCurve3d;
+class OdGeNurbCurve3d;
+class OdGeCompositeCurve3d;
+class OdGePlane;
+class OdDbDwgFiler;
+class OdDbEntity;
+class OdDbCurve;
+class OdDbSpline;
+class ShapeExtend_ComplexCurve;
+class kvnDbXSpline;
+class kvnDbOcInteropCurve;
+
+class kvnOCTools
+{
+public:
+  // Boolean operation kinds of the face and shape operations.
+  enum OcBoolOpType
+  {
+    kCommon = 0,
+    kFuse = 1,
+    kCut = 2,
+    kSection = 3
+  };
+
+  // ---- Points, vectors, matrices and arrays ----
+  static gp_Pnt ocPtConv(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
+  static OdGePoint3d ocPtConv(const gp_Pnt& p) { return OdGePoint3d(p.X(), p.Y(), p.Z()); }
+  static gp_Vec ocVecConv(const OdGeVector3d& v) { return gp_Vec(v.x, v.y, v.z); }
+  static OdGeVector3d ocVecConv(const gp_Vec& v) { return OdGeVector3d(v.X(), v.Y(), v.Z()); }
+
+  // The same transformation in the other library. A drawing matrix that is
+  // singular or not a similarity (non-uniform scale, shear, projection) is
+  // refused with Standard_ConstructionError: Open CASCADE cannot hold it.
+  static OdGeMatrix3d ocMatrixConv(const gp_Trsf& trsf);
+  static gp_Trsf ocMatrixConv(const OdGeMatrix3d& matrix);
+
+  // Copies between drawing and Open CASCADE arrays; count -1 means up to the
+  // end of the source.
+  //   Array1<double> -> OdArray: destination sized to the source length, n
+  //     values from source(lower + from) into entries 0 .. n - 1.
+  //   OdGeDoubleArray -> Array1: destination [1, source length], n values
+  //     from entry from into 1 .. n.
+  //   Array1<gp_Pnt> -> OdArray: from is an Open CASCADE index inside the
+  //     source bounds (else Standard_OutOfRange); destination sized to n.
+  //   OdGePoint3dArray -> Array1: destination [1, n], from entry from.
+  // Old destination contents are dropped.
+  static void ocArrayCopy(const NCollection_Array1<double>& source, OdGeDoubleArray* destination, int from = 0,
+    int count = -1);
+  static void ocArrayCopy(const OdGeDoubleArray& source, NCollection_Array1<double>* destination, int from = 0,
+    int count = -1);
+  static void ocArrayCopy(const NCollection_Array1<gp_Pnt>& source, OdGePoint3dArray* destination,
+    int from, int count = -1);
+  static void ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<gp_Pnt>* destination,
+    int from = 0, int count = -1);
+
+  // ---- Curve conversion ----
+  // The Open CASCADE kind a drawing curve converts to; GeomAbs_OtherCurve for
+  // composites and every kind without a direct counterpart.
+  static GeomAbs_CurveType GetOcCurveType(const OdGeCurve3d* curve);
+  // Any drawing curve, trimmed to its interval.
+  static opencascade::handle<Geom_Curve> convertToGeomCurve(const OdGeCurve3d* curve);
+  static opencascade::handle<Geom_TrimmedCurve> ocLine(const OdGeCurve3d* curve);
+  static opencascade::handle<Geom_TrimmedCurve> ocCircle(const OdGeCurve3d* curve);
+  static opencascade::handle<Geom_TrimmedCurve> ocEllipse(const OdGeCurve3d* curve);
+  static opencascade::handle<Geom_BSplineCurve> ocBSpline(const OdGeCurve3d* curve, double& first, double& last);
+  static opencascade::handle<Geom_BezierCurve> ocBezier(const OdGeCurve3d* curve, double& first, double& last);
+  static opencascade::handle<ShapeExtend_ComplexCurve> ocComplexCurve(const OdGeCurve3d* curve, double& first,
+    double& last);
+  static opencascade::handle<Geom_Curve> ocCurveWrapper(OdSharedPtr<OdGeCurve3d> curve);
+
+  // NURBS data to a B-spline: exact distinct knots, multiplicities counted
+  // within 1e-10; rounding cuts knots and pole coordinates to six decimals.
+  // Data that Open CASCADE refuses gives a null handle.
+  static opencascade::handle<Geom_BSplineCurve> ocConvertCurve(const OdDbSpline* spline, bool rounding);
+  static opencascade::handle<Geom_BSplineCurve> ocConvertCurve(const OdGeNurbCurve3d* curve, bool rounding);
+  static opencascade::handle<Geom_BSplineCurve> ocConvertCurve(int degree, bool rational,
+    const OdGePoint3dArray& points, const OdGeDoubleArray& weights, const OdGeDoubleArray& knots, bool rounding);
+  static opencascade::handle<Geom_BSplineCurve> ocCreateCurve(int degree, bool rational,
+    const OdGePoint3dArray& points, const OdGeDoubleArray& weights, const OdGeDoubleArray& knots, bool rounding)
+  {
+    return ocConvertCurve(degree, rational, points, weights, knots, rounding);
+  }
+  // Open CASCADE curves to drawing NURBS (a periodic B-spline keeps its knots
+  // as they are; a Bezier curve gets the knots 0 and 1, each degree + 1 times).
+  static void ocConvertCurve(const Geom_BSplineCurve* curve, OdGeNurbCurve3d& out);
+  static void ocConvertCurve(const Geom_BezierCurve* curve, OdGeNurbCurve3d& out);
+  static std::shared_ptr<OdGeNurbCurve3d> ocConvertCurve(const Geom_BSplineCurve* curve);
+  static std::shared_ptr<OdGeNurbCurve3d> ocConvertCurve(const Geom_BezierCurve* curve);
+  static void ocGetCurveDefinition(const Geom_BSplineCurve* curve, int& degree, bool& rational,
+    OdGePoint3dArray& points, OdGeDoubleArray& weights, OdGeDoubleArray& knots);
+  // Knots within 1e-10 of value.
+  static int KnotMultiplicity(const OdGeDoubleArray& knots, const double& value);
+
+  // The edges of a shape as one drawing curve (a composite for several
+  // pieces). OdError "convertToGeCurve: NO curves" for a shape without
+  // curves, "convertToGeCurve: Invalid Curve Shape" for a piece of no known kind.
+  static OdSharedPtr<OdGeCurve3d> convertToGeCurve(TopoDS_Shape shape);
+  static OdSharedPtr<OdGeCurve3d> convertToGeCurve(opencascade::handle<Geom_Curve> curve);
+  // Trims or extends the interval so that the curve runs from start to end.
+  static void setCurveInterval(OdGeCurve3d* curve, const OdGePoint3d& start, const OdGePoint3d& end,
+    bool useStart = true, bool useEnd = true);
+  static NCollection_List<opencascade::handle<Geom_Curve>> explodeComplexCurve(
+    const ShapeExtend_ComplexCurve* curve, double first = 0.0, double last = 0.0);
+  // OdError "Unable to extract ge curve" for an entity without a curve.
+  static OdSharedPtr<OdGeCurve3d> odDbCurveToGeCurve(const OdDbCurve* entity, double tol = 1e-6);
+  static OdSmartPtr<OdDbCurve> odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal = nullptr);
+  static OdSmartPtr<kvnDbOcInteropCurve> odDbExternalCurve(TopoDS_Shape shape);
+
+  // ---- Spline data, stored curve records, curve utilities ----
+  static void serializeGeCurve(const OdGeCurve3d* curve, OdDbDwgFiler* filer);
+  static OdSharedPtr<OdGeCurve3d> deSerializeGeCurve(OdDbDwgFiler* filer);
+  static OdArray<OdSharedPtr<OdGeCurve3d>> explodeComplexCurve(const OdGeCompositeCurve3d* curve,
+    double first = 0.0, double last = 0.0);
+  static void reverseCurve(Geom_Curve* curve);
+  static void reverseCurve(OdGeCurve3d* curve);
+  static void extendCurve(opencascade::handle<Geom_BoundedCurve>& curve, double startLength, double endLength);
+  static void copySplineData(OdDbSpline* source, OdDbSpline* target, OdGePlane* plane, bool copyProperties);
+  static void copySplineData(OdGeNurbCurve3d* source, OdGeNurbCurve3d* target, OdGePlane* plane);
+  // Appends the points and weights; the parameter pointers may be null.
+  static void getNurbsData(const OdGeNurbCurve3d* curve, int& degree, bool& rational, bool& periodic,
+    OdGeKnotVector& knots, OdGePoint3dArray& points, OdGeDoubleArray& weights, double* startParam = nullptr,
+    double* endParam = nullptr);
+  static OdSmartPtr<OdDbSpline> ocBSpline2Spline(const Geom_BSplineCurve* curve);
+  static OdSmartPtr<kvnDbXSpline> ocBSpline2XSpline(const Geom_BSplineCurve* curve);
+  static void toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline);
+
+  // ---- Wires and polylines ----
+  static void ocPolylineToWire(const OdGePoint3dArray& points, TopoDS_Wire& wire, bool fix = false,
+    bool markClosed = false);
+  static void ocPolyline2DToWire(const OdGePoint2dArray& points, TopoDS_Wire& wire, gp_Pnt planeOrigin,
+    OdGeVector3d planeNormal, bool close = false);
+  static void ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& points, bool removeCollinear = false,
+    double tolerance = 1e-6);
+  static void ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,
+    OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6);
+  static void ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
+    double deflection);
+  static void ocCurveToPolyline_Tan(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
+    double angularDeflection);
+  static void ocCurveToPolyline2D(opencascade::handle<Geom_Curve> curve, OdGePoint2dArray& points,
+    double deflection, gp_Pnt planeOrigin, OdGeVector3d planeNormal);
+  static void fixPolyline(OdGePoint3dArray& points, bool removeCollinear, double collinearTolerance,
+    double duplicateTolerance);
+  static void fixPolyline2D(OdGePoint2dArray& points, bool removeCollinear, double collinearTolerance,
+    double duplicateTolerance);
+  // Fixes the wire in place with ShapeFix_Wire and returns a copy; the
+  // switches set the fixer's modes in this order: geometry, topology,
+  // degenerated, (unused), connected, notched edges, self-intersection (all
+  // four modes), small, edge curves, lacking, seam, tail, gaps 2d, gaps 3d,
+  // shifted, gaps by ranges, add pcurve, add 3d curve, remove pcurve,
+  // remove 3d curve, (unused), same parameter, vertex tolerance, remove
+  // loop, pcurve preference. A null wire raises Standard_Failure; when the
+  // fixing fails, the wire is left as it was.
+  static TopoDS_Wire fixWire(TopoDS_Wire& wire, TopoDS_Face face, double precision, bool s1, bool s2, bool s3,
+    bool s4, bool s5, bool s6, bool s7, bool s8, bool s9, bool s10, bool s11, bool s12, bool s13, bool s14, bool s15,
+    bool s16, bool s17, bool s18, bool s19, bool s20, bool s21, bool s22, bool s23, bool s24, bool s25);
+  static TopoDS_Wire ocForceWireSameDirection(const TopoDS_Wire& reference, TopoDS_Wire& wire);
+  static OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> sortConnectedCurves(
+    OdArray<OdSharedPtr<OdGeCurve3d>>& curves, bool joinWithLines, double tolerance);
+
+  // ---- Spline approximation ----
+  static opencascade::handle<Geom_BSplineCurve> CreateBSplineFromPoints(gp_Pnt start, gp_Pnt end);
+  static opencascade::handle<Geom_BSplineCurve> CreateBSplineFromPointsEx(gp_Pnt start, gp_Vec startTangent,
+    gp_Pnt end, gp_Vec endTangent, double startLength, double endLength);
+  static opencascade::handle<Geom_BSplineCurve> CreateBSplineFromLinearWire(const TopoDS_Wire& wire,
+    bool normalizeKnots, double scale);
+  static OdSmartPtr<OdDbSpline> ocApproxSplineFromWire(const TopoDS_Wire& wire);
+  static OdSmartPtr<kvnDbXSpline> ocApproxXSplineFromWire(const TopoDS_Wire& wire, double maxSmoothAngle);
+  static opencascade::handle<Geom_BSplineCurve> ocApproximateBSplineFromGeomCurve(
+    opencascade::handle<Geom_Curve> curve, double tolerance, int maxDegree, int maxSegments);
+  static OdSmartPtr<OdDbSpline> ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve> curve);
+  static TopoDS_Wire ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
+    double angularDeflection);
+  static TopoDS_Wire ocApproximateWireFromBSplineEx(opencascade::handle<Geom_BSplineCurve> curve,
+    double angularDeflection);
+  static TopoDS_Wire ocApproximateWireFromCurve(opencascade::handle<Geom_Curve> curve, double deflection);
+  static TopoDS_Wire ocApproximateWireFromCurve_Abscissa(opencascade::handle<Geom_Curve> curve, double step);
+  static TopoDS_Wire ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection);
+  static TopoDS_Wire ocApproximateWireFromWire(const TopoDS_Wire& wire, double deflection, double tolerance);
+  static void getSplinePassingPointsAndDistances(const OdDbSpline* spline, OdGePoint3dArray& points,
+    OdGeDoubleArray& distances, bool removeCollinear);
+  static void getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
+    OdGeDoubleArray& distances, bool removeCollinear);
+
+  // ---- Intersections, closest points and orientation ----
+  static double NormalizzeAng0_2PI(double angle);
+  static double normalizzeDevAng0_2PI(double angle);
+  static double calcAbsAngle(const OdGePoint3d& from, const OdGePoint3d& to);
+  static double calcAbsAngle(const gp_Pnt2d& from, const gp_Pnt2d& to);
+  static double calcAbsAngle(const gp_Pnt& from, const gp_Pnt& to);
+  // Drawing curves: clockwise +1; the Open CASCADE curve: counter-clockwise +1.
+  static int getCurveOrientation(const OdDbCurve* curve);
+  static int getCurveOrientation(const OdGeCurve3d* curve);
+  static int getCurveOrientation(opencascade::handle<Geom_Curve> curve);
+  static bool isSplineClockWise(const OdDbSpline* spline);
+  static bool ocProjectPointOnCurve(const gp_Pnt& point, opencascade::handle<Geom_BSplineCurve> curve,
+    gp_Pnt& closest);
+  static OdResult getClosestPointToCurve(opencascade::handle<Geom_BSplineCurve> curve, gp_Pnt point,
+    gp_Pnt& closest);
+  static OdResult getClosestPointToPoligon(const OdGePoint3dArray& polygon, gp_Pnt from, gp_Pnt to,
+    gp_Pnt& crossing, int& segment);
+  static bool ocCurveCurveIntersections(const OdDbCurve* c1, const OdDbCurve* c2, OdGePoint3dArray& points,
+    OdGeDoubleArray* params1, OdGeDoubleArray* params2, double tol);
+  static void ocCurvePlaneIntersection(const OdGePlane& plane, const OdDbSpline* spline,
+    OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort, OdGePoint3d from);
+  static void ocCurvePlaneIntersection(const OdGePlane& plane, const OdGeNurbCurve3d* curve,
+    OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort, OdGePoint3d from);
+  static void ocCurvePlaneIntersection(const OdGePoint3d& origin, const OdGeVector3d& normal, int degree,
+    bool rational, const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
+    const OdGeDoubleArray& weights, OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+    OdGePoint3d from);
+  static bool ocIsCurveAutoIntersecting(opencascade::handle<Geom_BSplineCurve> curve, double tol);
+  static bool ocIsCurveAutoIntersecting(const OdDbSpline* spline, double tol);
+  static bool ocIsCurveAutoIntersecting(int degree, bool rational, const OdGePoint3dArray& controlPoints,
+    const OdGeDoubleArray& knots, const OdGeDoubleArray& weights, double tol);
+  static bool odIsCurveAutoIntersecting(const OdGeNurbCurve3d& curve, double tol);
+  static bool odIsCurveAutoIntersecting(OdSmartPtr<OdDbSpline> spline, double tol);
+  static bool odIsCurveAutoIntersecting(int degree, bool rational, const OdGePoint3dArray& controlPoints,
+    const OdGeDoubleArray& knots, const OdGeDoubleArray& weights, double tol);
+  static bool ocIsCurveIntersectingCurve(opencascade::handle<Geom_BSplineCurve> c1,
+    opencascade::handle<Geom_BSplineCurve> c2, double tol);
+  static bool ocIsCurveIntersectingCurve(opencascade::handle<Geom_BSplineCurve> c1, const OdDbSpline* c2,
+    double tol);
+  static bool ocIsCurveIntersectingCurve(const OdDbSpline* c1, const OdDbSpline* c2, double tol);
+  // Same length and every pair of values within 1e-10 (each coordinate of points).
+  static bool odgeArrayEqual(const OdGeDoubleArray& a, const OdGeDoubleArray& b);
+  static bool odgeArrayEqual(const OdGePoint3dArray& a, const OdGePoint3dArray& b);
+  static bool isDbCurve(OdSmartPtr<OdDbEntity> entity, OdSmartPtr<OdDbCurve>& curve);
+
+  // ---- Faces and shape operations ----
+  static TopoDS_Face ocMakeFace(const OdGePoint3dArray& points, bool projectToPlane);
+  static TopoDS_Face ocMakeFace(opencascade::handle<Geom_Curve> curve);
+  static bool ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, TopoDS_Face& face);
+  static bool ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arguments,
+    const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces,
+    OcBoolOpType operation);
+  static bool ocMakeFaceOperation(TopoDS_Face first, TopoDS_Face second, NCollection_List<TopoDS_Shape>& resultFaces,
+    OcBoolOpType operation);
+  static bool ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, opencascade::handle<Geom_Curve> second,
+    NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation);
+  static TopoDS_Shape ocShapeOperation(const TopoDS_Shape* argument, const TopoDS_Shape* tool,
+    BOPAlgo_Operation operation);
+  static TopoDS_Shape ocCutShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool, int& sectionEdgeCount);
+  static TopoDS_Shape ocCutShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool)
+  {
+    int count = 0;
+    return ocCutShape(argument, tool, count);
+  }
+  static TopoDS_Shape ocSplitShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool);
+  static TopoDS_Shape fixShape(TopoDS_Shape& shape, double precision, bool fixSolid, bool fixFace, bool fixWire,
+    bool fixShell, bool fixVertexTolerance, bool fixSameParameter, bool fixVertexPosition);
+  static bool isPointOnFace(const OdGePoint3d& point, TopoDS_Face face, OdGePoint3d* projected = nullptr,
+    OdGePoint2d* faceParameters = nullptr);
+  static int getFaceOrientation(const TopoDS_Face& face);
+  static TopoDS_Face simplifyFace(const TopoDS_Face& face, double deflection, double tolerance);
+};
+
+#endif

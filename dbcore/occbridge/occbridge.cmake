@@ -1,0 +1,41 @@
+# The Open CASCADE geometry bridge, compiled into kvnDbCore. Its sources are
+# an object library of their own so that the precompiled Open CASCADE
+# headers serve them without weighing on the rest of kvnDbCore.
+set(occbridge_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKShHealing TKBO TKBool
+  TKMesh)
+
+add_library(kvnOccBridge OBJECT
+  ${occbridge_dir}/kvnOCTools.h
+  ${occbridge_dir}/kvnOCSplineNurbs.h
+  ${occbridge_dir}/kvnOCConvert.cpp
+  ${occbridge_dir}/kvnOCCurves.cpp
+  ${occbridge_dir}/kvnOCWires.cpp
+  ${occbridge_dir}/kvnOCFaces.cpp
+  ${occbridge_dir}/kvnOCIntersections.cpp
+  ${occbridge_dir}/kvnOCSplineData.cpp
+  ${occbridge_dir}/kvnOCApprox.cpp
+  ${occbridge_dir}/kvnOCCrossing.cpp)
+set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
+target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
+target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
+
+target_sources(kvnDbCore PRIVATE $<TARGET_OBJECTS:kvnOccBridge>)
+target_include_directories(kvnDbCore PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
+target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
+
+kvn_add_test(kvnOccBridgeTests SOURCES
+  ${occbridge_dir}/tests/kvnOCConvertTests.cpp
+  ${occbridge_dir}/tests/kvnOCCurvesTests.cpp
+  ${occbridge_dir}/tests/kvnOCWiresTests.cpp
+  ${occbridge_dir}/tests/kvnOCFacesTests.cpp
+  ${occbridge_dir}/tests/kvnOCIntersectionsTests.cpp
+  ${occbridge_dir}/tests/kvnOCSplineDataTests.cpp
+  ${occbridge_dir}/tests/kvnOCApproxTests.cpp
+  ${occbridge_dir}/tests/kvnOCCrossingTests.cpp
+  LIBS kvnDbCore TKPrim)
+if(TARGET kvnOccBridgeTests)
+  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()

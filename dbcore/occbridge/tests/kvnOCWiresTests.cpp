@@ -1,0 +1,238 @@
+#include "kvnOCTools.h"
+
+#include "OdGeLineSeg3d.h"
+#include "OdGeLine3d.h"
+#include "OdGeCircArc3d.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdError.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_Circle.hxx>
+#include <StdFail_NotDone.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Ax2.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+  OdGePoint3dArray pts(std::initializer_list<OdGePoint3d> list)
+  {
+    OdGePoint3dArray a;
+    for (const auto& p : list)
+      a.append(p);
+    return a;
+  }
+
+  int edgeCount(const TopoDS_Shape& s)
+  {
+    int n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next())
+      ++n;
+    return n;
+  }
+
+  const OdGePoint3d A(0, 0, 0), B(1, 0, 0), C(1, 1, 0), D(0, 1, 0);
+
+  OdSharedPtr<OdGeCurve3d> seg(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    return OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(a, b));
+  }
+}
+
+TEST(kvnOCToolsWires, PolylinesToWiresAndBack)
+{
+  TopoDS_Wire wire;
+  kvnOCTools::ocPolylineToWire(pts({ A, B, C, D, A }), wire);
+  EXPECT_TRUE(wire.Closed());
+  EXPECT_EQ(edgeCount(wire), 4);
+  OdGePoint3dArray back;
+  kvnOCTools::ocWireToPolyline(wire, back);
+  ASSERT_EQ(back.size(), 5u);
+  EXPECT_EQ(back[0], back[4]);
+
+  // An open polygon flagged closed gets its closing edge.
+  kvnOCTools::ocPolylineToWire(pts({ A, B, C, D }), wire, false, true);
+  EXPECT_TRUE(wire.Closed());
+  EXPECT_EQ(edgeCount(wire), 4);
+
+  kvnOCTools::ocPolylineToWire(pts({ A, B, C, D }), wire);
+  EXPECT_FALSE(wire.Closed());
+  back.clear();
+  kvnOCTools::ocWireToPolyline(wire, back);
+  EXPECT_EQ(back.size(), 4u);
+
+  // Collinear vertices go when asked; the output list is appended to.
+  kvnOCTools::ocPolylineToWire(pts({ A, OdGePoint3d(0.5, 0, 0), B, C }), wire);
+  back = pts({ OdGePoint3d(7, 7, 7) });
+  kvnOCTools::ocWireToPolyline(wire, back, true, 1e-6);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[1], A);
+  EXPECT_EQ(back[2], B);
+
+  EXPECT_THROW(kvnOCTools::ocPolylineToWire(OdGePoint3dArray(), wire), OdError);
+  EXPECT_THROW(kvnOCTools::ocPolylineToWire(pts({ A, A }), wire), StdFail_NotDone);
+
+  // In a plane: heights from the plane, 2D points from world x and y.
+  OdGePoint2dArray flat;
+  for (const auto& p : { A, B, C })
+    flat.append(OdGePoint2d(p.x, p.y));
+  kvnOCTools::ocPolyline2DToWire(flat, wire, gp_Pnt(0, 0, 3), OdGeVector3d::kZAxis, true);
+  EXPECT_TRUE(wire.Closed());
+  OdGePoint3dArray lifted;
+  kvnOCTools::ocWireToPolyline(wire, lifted);
+  ASSERT_EQ(lifted.size(), 4u);
+  EXPECT_EQ(lifted[1], OdGePoint3d(1, 0, 3));
+  OdGePoint2dArray flatBack;
+  kvnOCTools::ocWireToPolyline2D(wire, flatBack, gp_Pnt(0, 0, 3), OdGeVector3d::kZAxis);
+  ASSERT_EQ(flatBack.size(), 4u);
+  EXPECT_EQ(flatBack[2], OdGePoint2d(1, 1));
+}
+
+TEST(kvnOCToolsWires, CurveSampling)
+{
+  const opencascade::handle<Geom_Curve> circle = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 1), gp_Dir(0, 0, 1)), 10.0);
+  OdGePoint3dArray points = pts({ A });
+  kvnOCTools::ocCurveToPolyline(circle, points, 0.01);
+  ASSERT_GT(points.size(), 20u);
+  for (unsigned i = 1; i < points.size(); ++i)
+    EXPECT_NEAR(OdGePoint3d(points[i].x, points[i].y, 0).distanceTo(OdGePoint3d::kOrigin), 10.0, 1e-9);
+  OdGePoint3dArray tan;
+  kvnOCTools::ocCurveToPolyline_Tan(circle, tan, 0.1);
+  EXPECT_GE(tan.size(), 7u);
+  OdGePoint2dArray flat;
+  kvnOCTools::ocCurveToPolyline2D(circle, flat, 0.01, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis);
+  EXPECT_EQ(flat.size(), points.size() - 1);
+  EXPECT_THROW(kvnOCTools::ocCurveToPolyline(nullptr, points, 0.1), Standard_Failure);
+}
+
+TEST(kvnOCToolsWires, FixPolylineTable)
+{
+  const struct
+  {
+    const char* name;
+    OdGePoint3dArray in;
+    bool collinear;
+    OdGePoint3dArray out;
+  } cases[] = {
+    { "single point", pts({ A }), true, pts({ A }) },
+    { "duplicate in the middle", pts({ A, B, B, C }), false, pts({ A, B, C }) },
+    { "a repeat of the first point stays without collinear removal", pts({ A, A, B }), false, pts({ A, A, B }) },
+    { "a repeat of the first point goes with it", pts({ A, A, B }), true, pts({ A, B }) },
+    { "collinear middle point", pts({ A, OdGePoint3d(0.5, 0, 0), B, C }), true, pts({ A, B, C }) },
+    { "collinear kept when not asked", pts({ A, OdGePoint3d(0.5, 0, 0), B }), false,
+      pts({ A, OdGePoint3d(0.5, 0, 0), B }) },
+    { "closed stays closed", pts({ A, B, C, D, OdGePoint3d(0, 0.5, 0), A }), true, pts({ A, B, C, D, A }) },
+    { "closed run of duplicates at the end", pts({ A, B, C, A, A }), false, pts({ A, B, C, A }) },
+  };
+  for (const auto& c : cases)
+  {
+    OdGePoint3dArray p = c.in;
+    kvnOCTools::fixPolyline(p, c.collinear, 1e-6, 0.001);
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(p, c.out)) << c.name << " gave " << p.size() << " points";
+  }
+  OdGePoint2dArray p2;
+  for (const auto& p : { A, B, B, C })
+    p2.append(OdGePoint2d(p.x, p.y));
+  kvnOCTools::fixPolyline2D(p2, false, 1e-6, 0.001);
+  EXPECT_EQ(p2.size(), 3u);
+}
+
+TEST(kvnOCToolsWires, FixWireAndDirection)
+{
+  TopoDS_Wire null;
+  EXPECT_THROW(kvnOCTools::fixWire(null, TopoDS_Face(), 0.001, true, false, true, true, true, true, true, true,
+                 true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true),
+    Standard_Failure);
+
+  TopoDS_Wire wire;
+  kvnOCTools::ocPolylineToWire(pts({ A, B, C, D, A }), wire, true);
+  EXPECT_EQ(edgeCount(wire), 4);
+  OdGePoint3dArray back;
+  kvnOCTools::ocWireToPolyline(wire, back);
+  EXPECT_EQ(back.size(), 5u);
+
+  // A straight open polyline bounds no face; it still comes back whole.
+  TopoDS_Wire line;
+  kvnOCTools::ocPolylineToWire(pts({ A, B, OdGePoint3d(2, 0, 0) }), line);
+  const TopoDS_Wire result = kvnOCTools::fixWire(line, TopoDS_Face(), 0.001, true, false, true, true, true, true,
+    true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true, true);
+  EXPECT_EQ(edgeCount(result), 2);
+  EXPECT_TRUE(result.IsSame(line));
+
+  TopoDS_Wire ref, other;
+  kvnOCTools::ocPolylineToWire(pts({ A, B, C }), ref);
+  kvnOCTools::ocPolylineToWire(pts({ B, A, D }), other);
+  const TopAbs_Orientation o = other.Orientation();
+  kvnOCTools::ocForceWireSameDirection(ref, other);
+  EXPECT_NE(other.Orientation(), o);
+  // A right angle is not turned.
+  TopoDS_Wire same;
+  kvnOCTools::ocPolylineToWire(pts({ C, B, A }), same);
+  kvnOCTools::ocForceWireSameDirection(ref, same);
+  EXPECT_EQ(same.Orientation(), TopAbs_FORWARD);
+}
+
+TEST(kvnOCToolsWires, SortConnectedCurves)
+{
+  const OdGePoint3d E(2, 1, 0), F(5, 5, 0), G(6, 5, 0);
+  // Shuffled pieces of one chain: a-b, c-d, b-c, then d-e.
+  OdArray<OdSharedPtr<OdGeCurve3d>> curves;
+  curves.push_back(seg(A, B));
+  curves.push_back(seg(C, D));
+  curves.push_back(seg(B, C));
+  curves.push_back(seg(D, E));
+  auto chains = kvnOCTools::sortConnectedCurves(curves, false, 1e-6);
+  ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains[0].size(), 4u);
+  EXPECT_EQ(chains[0][0].get(), curves[0].get());
+  EXPECT_EQ(chains[0][1].get(), curves[2].get());
+  EXPECT_EQ(chains[0][3].get(), curves[3].get());
+  EXPECT_EQ(curves.size(), 4u);
+
+  // Two runs, joined by a line when asked.
+  curves.push_back(seg(F, G));
+  chains = kvnOCTools::sortConnectedCurves(curves, false, 1e-6);
+  EXPECT_EQ(chains.size(), 2u);
+  chains = kvnOCTools::sortConnectedCurves(curves, true, 1e-6);
+  ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains[0].size(), 6u);
+  OdGePoint3d s, e;
+  chains[0][4]->hasStartPoint(s);
+  chains[0][4]->hasEndPoint(e);
+  EXPECT_EQ(s, E);
+  EXPECT_EQ(e, F);
+
+  // A curve without end points (a full line) is not chained at the origin.
+  OdArray<OdSharedPtr<OdGeCurve3d>> withLine;
+  withLine.push_back(seg(A, B));
+  withLine.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLine3d(OdGePoint3d(9, 9, 0), OdGeVector3d::kXAxis)));
+  withLine.push_back(seg(D, A));
+  chains = kvnOCTools::sortConnectedCurves(withLine, false, 1e-6);
+  ASSERT_EQ(chains.size(), 2u);
+  EXPECT_EQ(chains[0].size(), 2u);
+  EXPECT_EQ(chains[1].size(), 1u);
+}
+
+TEST(kvnOCToolsWires, SortConnectedCurvesAgreesWithAPlainChaining)
+{
+  // One long chain shuffled: every piece joins, in order.
+  std::mt19937 rng(7);
+  const int n = 2000;
+  OdArray<OdSharedPtr<OdGeCurve3d>> ordered;
+  for (int i = 0; i < n; ++i)
+    ordered.push_back(seg(OdGePoint3d(i, (i * 7) % 5, 0), OdGePoint3d(i + 1, ((i + 1) * 7) % 5, 0)));
+  OdArray<OdSharedPtr<OdGeCurve3d>> shuffled = ordered;
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  const auto chains = kvnOCTools::sortConnectedCurves(shuffled, false, 1e-6);
+  ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains[0].size(), unsigned(n));
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ(chains[0][i].get(), ordered[i].get()) << i;
+}

@@ -1,0 +1,1161 @@
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbDatabase.h"
+#include "OdGePoint2d.h"
+#include "OdGiWorldDraw.h"
+#include "OdRxClass.h"
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+using namespace kvn::polymesh;
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbPolyMesh, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNPOLYMESH"), OD_T("kvnDbPolyMesh | Description : KVN Custom Object"))
+
+namespace {
+
+const OdUInt64 kLastKnownVersion = 202211070923ull;
+const OdUInt64 kOldestCurrentForm = 202103011649ull;
+const OdUInt64 kFormWithoutTail = 202110192125ull;
+const OdUInt64 kLastFormWithoutOffset = 202110261341ull;
+const OdUInt64 kOldFormA = 202008281446ull;
+const OdUInt64 kOldFormB1 = 202102051028ull;
+const OdUInt64 kOldFormB2 = 202102161504ull;
+const OdUInt32 kNoSurface = 0xFFFFFFFFu;
+
+// Least bytes of one filed record (tagged fields: kind byte plus value).
+const unsigned int kVertexBytes = 25 + 5;
+const unsigned int kEdgeBytes = 5 + 5 + 2 + 2 + 5;
+const unsigned int kFaceBytes = 25 + 9 + 2 + 2 + 5 * 5;
+const unsigned int kInt32Bytes = 5;
+const unsigned int kHandleBytes = 9;
+
+void writeMatrix(OdDbDwgFiler* filer, const double* entries, int n)
+{
+  for (int i = 0; i < n; ++i)
+    filer->wrDouble(entries[i]);
+}
+
+void readMatrix(OdDbDwgFiler* filer, double* entries, int n)
+{
+  for (int i = 0; i < n; ++i)
+    entries[i] = filer->rdDouble();
+}
+
+template <class Record>
+void readRecords(OdDbDwgFiler* filer, OdArray<Record>& list, unsigned int minBytes, const wchar_t* what)
+{
+  const OdUInt32 n = readCount(filer, minBytes, what);
+  list.clear();
+  list.reserve(n);
+  for (OdUInt32 i = 0; i < n; ++i)
+  {
+    Record r;
+    r.dwgInFields(filer);
+    list.append(std::move(r));
+  }
+}
+
+template <class Record>
+void writeRecords(OdDbDwgFiler* filer, const OdArray<Record>& list)
+{
+  filer->wrInt32(static_cast<OdInt32>(list.size()));
+  for (const Record& r : list)
+    r.dwgOutFields(filer);
+}
+
+void checkIds(const IdArray& ids, OdUInt32 limit, const wchar_t* what)
+{
+  for (Id id : ids)
+    if (id >= limit)
+      refuseRecord(OdString().format(L"the mesh names %ls %u of %u", what, id, limit));
+}
+
+// Newell's normal of a loop of points; zero for a degenerate loop.
+template <class At>
+OdGeVector3d newellNormal(unsigned int n, At at)
+{
+  OdGeVector3d N;
+  for (unsigned int i = 0; i < n; ++i)
+  {
+    const OdGePoint3d& a = at(i);
+    const OdGePoint3d& b = at((i + 1) % n);
+    N.x += (a.y - b.y) * (a.z + b.z);
+    N.y += (a.z - b.z) * (a.x + b.x);
+    N.z += (a.x - b.x) * (a.y + b.y);
+  }
+  N.normalize();
+  return N.isUnitLength() ? N : OdGeVector3d();
+}
+
+// The 64-bit combine of the builders' hash maps, written out so merged
+// results do not depend on a library version.
+inline void hashCombine(std::size_t& seed, std::size_t value)
+{
+  seed ^= value + 0x9e3779b9u + (seed << 6) + (seed >> 2);
+}
+
+struct PointHash
+{
+  std::size_t operator()(const OdGePoint3d& p) const
+  {
+    std::size_t seed = 0;
+    for (double c : {p.x, p.y, p.z})
+      hashCombine(seed, std::hash<double>()(c == 0.0 ? 0.0 : c));
+    return seed;
+  }
+};
+
+struct PointEqual
+{
+  bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+
+struct PairHash
+{
+  std::size_t operator()(const std::pair<Id, Id>& p) const
+  {
+    std::size_t seed = 0;
+    hashCombine(seed, p.first);
+    hashCombine(seed, p.second);
+    return seed;
+  }
+};
+
+} // namespace
+
+struct kvnDbPolyMesh::Data
+{
+  OdArray<Vertex> vertices;
+  double backFaceOffset = 0.0001;
+  OdArray<Edge> edges;
+  OdArray<Face> faces;
+  OdGeMatrix3d transformation;
+  OdGeMatrix3d normalTransformation;
+  OdGeMatrix2d uvTranslation;
+  OdGeMatrix2d uvRotation;
+  OdGeMatrix2d uvScale;
+  OdInt64 startMarker = 1;
+  bool physics = false;
+  OdUInt8 materialMode = kUnset;
+  OdDbObjectId currentMaterial;
+  std::set<OdDbObjectId> materials;
+  VisualizationData main;
+  VisualizationData hiddenLine;
+  OdArray<Surface> surfaces;
+  std::unordered_map<OdUInt32, OdUInt32> faceToSurface;
+  OdArray<OdUInt32> edgeToSurface;
+  bool doubleFaces = false;
+  bool mergedVertices = false;
+  bool visualizationBuilt = false;
+  bool isSolid = false;
+  OdUInt8 hiddenLineMode = 0;
+  bool smoothAngleSet = false;
+  bool edgeVisibilitySet = false;
+  double smoothAngle = 0.0;
+  double edgeVisibilityAngle = 0.0;
+  OdGeExtents3d extents;
+};
+
+kvnDbPolyMesh::kvnDbPolyMesh() : m_d(new Data)
+{
+  setReceiveShadows(true);
+  setCastShadows(true);
+}
+
+kvnDbPolyMesh::~kvnDbPolyMesh() { delete m_d; }
+
+OdUInt64 kvnDbPolyMesh::getVersion() { return kLastKnownVersion; }
+
+OdArray<Vertex>& kvnDbPolyMesh::vertices() { assertWriteEnabled(); return m_d->vertices; }
+const OdArray<Vertex>& kvnDbPolyMesh::getVertices() const { return m_d->vertices; }
+OdArray<Edge>& kvnDbPolyMesh::edges() { assertWriteEnabled(); return m_d->edges; }
+const OdArray<Edge>& kvnDbPolyMesh::getEdges() const { return m_d->edges; }
+OdArray<Face>& kvnDbPolyMesh::faces() { assertWriteEnabled(); return m_d->faces; }
+const OdArray<Face>& kvnDbPolyMesh::getFaces() const { return m_d->faces; }
+const VisualizationData& kvnDbPolyMesh::getVisData() const { return m_d->main; }
+const VisualizationData& kvnDbPolyMesh::getHLVisData() const { return m_d->hiddenLine; }
+const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surfaces; }
+
+OdUInt32 kvnDbPolyMesh::getSurfaceId(OdUInt32 faceId) const
+{
+  auto it = m_d->faceToSurface.find(faceId);
+  return it == m_d->faceToSurface.end() ? kNoSurface : it->second;
+}
+
+const OdGeMatrix3d& kvnDbPolyMesh::getTransformation() const { return m_d->transformation; }
+const OdGeMatrix3d& kvnDbPolyMesh::getNormalTransformation() const { return m_d->normalTransformation; }
+const OdGeMatrix2d& kvnDbPolyMesh::getTranslation() const { return m_d->uvTranslation; }
+const OdGeMatrix2d& kvnDbPolyMesh::getRotation() const { return m_d->uvRotation; }
+const OdGeMatrix2d& kvnDbPolyMesh::getScale() const { return m_d->uvScale; }
+OdInt64 kvnDbPolyMesh::startGsMarker() const { return m_d->startMarker; }
+bool kvnDbPolyMesh::getIsPhysics() const { return m_d->physics; }
+void kvnDbPolyMesh::setIsPhysics(bool physics) { assertWriteEnabled(); m_d->physics = physics; }
+kvnDbPolyMesh::MaterialMode kvnDbPolyMesh::getMaterialMode() const { return MaterialMode(m_d->materialMode); }
+
+OdResult kvnDbPolyMesh::setMaterialMode(OdUInt8 mode)
+{
+  if (mode > 5)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_d->materialMode = mode;
+  return eOk;
+}
+
+OdDbObjectId kvnDbPolyMesh::getCurrentMaterial() const { return m_d->currentMaterial; }
+void kvnDbPolyMesh::setCurrentMaterial(OdDbStub* material) { assertWriteEnabled(); m_d->currentMaterial = OdDbObjectId(material); }
+const std::set<OdDbObjectId>& kvnDbPolyMesh::materialSet() const { return m_d->materials; }
+double kvnDbPolyMesh::getBackFaceOffset() const { return m_d->backFaceOffset; }
+void kvnDbPolyMesh::setBackFaceOffset(double offset) { assertWriteEnabled(); m_d->backFaceOffset = offset; }
+bool kvnDbPolyMesh::doesVisualizationDoubleFaces() const { return m_d->doubleFaces; }
+bool kvnDbPolyMesh::hasMergedVertices() const { return m_d->mergedVertices; }
+bool kvnDbPolyMesh::isVisualizationBuilt() const { return m_d->visualizationBuilt; }
+bool kvnDbPolyMesh::getIsSolid() const { return m_d->isSolid; }
+void kvnDbPolyMesh::setIsSolid(bool solid) { assertWriteEnabled(); m_d->isSolid = solid; }
+OdUInt8 kvnDbPolyMesh::hiddenLineMode() const { return m_d->hiddenLineMode; }
+bool kvnDbPolyMesh::doesHLShell() const { return m_d->hiddenLineMode == 1 || m_d->hiddenLineMode == 2; }
+bool kvnDbPolyMesh::isSmoothAngleSet() const { return m_d->smoothAngleSet; }
+bool kvnDbPolyMesh::isEdgeVisibilitySet() const { return m_d->edgeVisibilitySet; }
+double kvnDbPolyMesh::getSmoothAngle() const { return m_d->smoothAngle; }
+double kvnDbPolyMesh::getEdgeVisibilityAngle() const { return m_d->edgeVisibilityAngle; }
+const OdGeExtents3d& kvnDbPolyMesh::geometryExtents() const { return m_d->extents; }
+
+// ---------------------------------------------------------------- filing
+
+void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  OdDbEntity::dwgOutFields(filer);
+  const Data& d = *m_d;
+  filer->wrInt64(static_cast<OdInt64>(kLastKnownVersion));
+  writeRecords(filer, d.vertices);
+  writeRecords(filer, d.edges);
+  writeRecords(filer, d.faces);
+  writeMatrix(filer, &d.transformation.entry[0][0], 16);
+  writeMatrix(filer, &d.normalTransformation.entry[0][0], 16);
+  writeMatrix(filer, &d.uvTranslation.entry[0][0], 9);
+  writeMatrix(filer, &d.uvRotation.entry[0][0], 9);
+  writeMatrix(filer, &d.uvScale.entry[0][0], 9);
+  filer->wrInt64(d.startMarker);
+  filer->wrBool(d.physics);
+  filer->wrUInt8(d.materialMode);
+  writeId(filer, d.currentMaterial.stub());
+  filer->wrInt32(static_cast<OdInt32>(d.materials.size()));
+  for (const OdDbObjectId& id : d.materials)
+    writeId(filer, id.stub());
+  d.main.dwgOutFields(filer);
+  d.hiddenLine.dwgOutFields(filer);
+  writeRecords(filer, d.surfaces);
+  filer->wrInt32(static_cast<OdInt32>(d.faceToSurface.size()));
+  for (const auto& entry : d.faceToSurface)
+  {
+    filer->wrInt32(static_cast<OdInt32>(entry.first));
+    filer->wrInt32(static_cast<OdInt32>(entry.second));
+  }
+  filer->wrInt32(static_cast<OdInt32>(d.edgeToSurface.size()));
+  for (OdUInt32 s : d.edgeToSurface)
+    filer->wrInt32(static_cast<OdInt32>(s));
+  filer->wrBool(d.doubleFaces);
+  filer->wrBool(d.mergedVertices);
+  filer->wrBool(d.visualizationBuilt);
+  filer->wrBool(d.isSolid);
+  filer->wrUInt8(d.hiddenLineMode);
+  filer->wrBool(d.smoothAngleSet);
+  filer->wrBool(d.edgeVisibilitySet);
+  filer->wrDouble(d.smoothAngle);
+  filer->wrDouble(d.edgeVisibilityAngle);
+  filer->wrDouble(d.backFaceOffset);
+  filer->wrPoint3d(d.extents.minPoint());
+  filer->wrPoint3d(d.extents.maxPoint());
+}
+
+namespace {
+
+// Every id of the topology must index the list it names, and every drawing
+// record must stay inside its own lists, before anything uses them.
+void checkTopology(const kvnDbPolyMesh::Data& d)
+{
+  const OdUInt32 nv = d.vertices.size(), ne = d.edges.size(), nf = d.faces.size();
+  for (const Vertex& v : d.vertices)
+    checkIds(v.getEdgeIds(), ne, L"edge");
+  for (const Edge& e : d.edges)
+  {
+    if (e.getStartVertexId() >= nv || e.getEndVertexId() >= nv)
+      refuseRecord(OdString().format(L"the mesh names an edge end beyond its %u vertices", nv));
+    checkIds(e.getFaceIds(), nf, L"face");
+  }
+  for (const Face& f : d.faces)
+  {
+    checkIds(f.getOuterLoop(), nv, L"vertex");
+    checkIds(f.getOuterLoopEdges(), ne, L"edge");
+    for (const IdArray& hole : f.getInnerLoops())
+      checkIds(hole, nv, L"vertex");
+    for (const IdArray& hole : f.getInnerLoopsEdges())
+      checkIds(hole, ne, L"edge");
+  }
+}
+
+void checkVisualization(const VisualizationData& v)
+{
+  const OdUInt32 n = v.vertexList.size();
+  const OdArray<OdInt32>& list = v.faceList;
+  OdUInt32 pos = 0, faces = 0;
+  while (pos < list.size())
+  {
+    const OdInt64 c = list[pos];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
+    if (count > list.size() - pos - 1)
+      refuseRecord(L"the mesh's drawing face list runs past its end");
+    for (OdUInt32 i = 1; i <= count; ++i)
+      if (list[pos + i] < 0 || static_cast<OdUInt32>(list[pos + i]) >= n)
+        refuseRecord(L"the mesh's drawing face list names a vertex it does not hold");
+    if (c > 0)
+      ++faces;
+    pos += static_cast<OdUInt32>(count) + 1;
+  }
+  if (!v.vertexData.normals.isEmpty() && v.vertexData.normals.size() != n)
+    refuseRecord(L"the mesh's drawing normals do not match its vertices");
+  if (!v.vertexData.textureCoordinates.isEmpty() && v.vertexData.textureCoordinates.size() != n)
+    refuseRecord(L"the mesh's drawing texture coordinates do not match its vertices");
+  if (!v.faceData.selectionMarkers.isEmpty() && v.faceData.selectionMarkers.size() < faces)
+    refuseRecord(L"the mesh's drawing markers do not match its faces");
+  if (!v.faceData.materials.isEmpty() && v.faceData.materials.size() < faces)
+    refuseRecord(L"the mesh's drawing materials do not match its faces");
+}
+
+} // namespace
+
+OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
+{
+  OdResult res = OdDbEntity::dwgInFields(filer);
+  if (res != eOk)
+    return res;
+  const OdUInt64 stamp = static_cast<OdUInt64>(filer->rdInt64());
+  if (stamp > kLastKnownVersion)
+    return OdResult(2);
+
+  // Read into fresh containers and take over only what was read whole.
+  std::unique_ptr<Data> fresh(new Data);
+  auto takeOver = [this](std::unique_ptr<Data>& data) {
+    Data* previous = m_d;
+    m_d = data.release();
+    data.reset(previous);
+  };
+  Data& d = *fresh;
+  readRecords(filer, d.vertices, kVertexBytes, L"vertex");
+  readRecords(filer, d.edges, kEdgeBytes, L"edge");
+  readRecords(filer, d.faces, kFaceBytes, L"face");
+  if (stamp < kOldestCurrentForm)
+  {
+    res = dwgInFieldsBefore202103011649(filer, stamp, d);
+    if (res == eOk)
+      takeOver(fresh);
+    return res;
+  }
+  readMatrix(filer, &d.transformation.entry[0][0], 16);
+  readMatrix(filer, &d.normalTransformation.entry[0][0], 16);
+  readMatrix(filer, &d.uvTranslation.entry[0][0], 9);
+  readMatrix(filer, &d.uvRotation.entry[0][0], 9);
+  readMatrix(filer, &d.uvScale.entry[0][0], 9);
+  d.startMarker = filer->rdInt64();
+  if (d.startMarker < 2)
+    d.startMarker = 1;
+  d.physics = filer->rdBool();
+  d.materialMode = filer->rdUInt8();
+  d.currentMaterial = readId(filer);
+  OdUInt32 n = readCount(filer, kHandleBytes, L"material");
+  for (OdUInt32 i = 0; i < n; ++i)
+    d.materials.insert(readId(filer));
+  d.main.dwgInFields(filer);
+  d.hiddenLine.dwgInFields(filer);
+  readRecords(filer, d.surfaces, kInt32Bytes, L"surface");
+  n = readCount(filer, 2 * kInt32Bytes, L"face-to-surface");
+  d.faceToSurface.reserve(n);
+  for (OdUInt32 i = 0; i < n; ++i)
+  {
+    const OdUInt32 face = static_cast<OdUInt32>(filer->rdInt32());
+    d.faceToSurface[face] = static_cast<OdUInt32>(filer->rdInt32());
+  }
+  n = readCount(filer, kInt32Bytes, L"edge-to-surface");
+  d.edgeToSurface.reserve(n);
+  for (OdUInt32 i = 0; i < n; ++i)
+    d.edgeToSurface.append(static_cast<OdUInt32>(filer->rdInt32()));
+  d.doubleFaces = filer->rdBool();
+  d.mergedVertices = filer->rdBool();
+  d.visualizationBuilt = filer->rdBool();
+  d.isSolid = filer->rdBool();
+  d.hiddenLineMode = filer->rdUInt8();
+  d.smoothAngleSet = filer->rdBool();
+  d.edgeVisibilitySet = filer->rdBool();
+  d.smoothAngle = filer->rdDouble();
+  d.edgeVisibilityAngle = filer->rdDouble();
+
+  checkTopology(d);
+  for (const auto& entry : d.faceToSurface)
+    if (entry.first >= d.faces.size() || entry.second >= d.surfaces.size())
+      refuseRecord(L"the mesh maps a face to a surface it does not hold");
+  for (const Surface& s : d.surfaces)
+    for (Id f : s.facesIds())
+      if (f >= d.faces.size())
+        refuseRecord(L"the mesh's surface names a face it does not hold");
+  checkVisualization(d.main);
+  checkVisualization(d.hiddenLine);
+
+  bool rebuild = stamp == kFormWithoutTail;
+  bool extentsRead = false;
+  if (!rebuild)
+  {
+    if (stamp > kLastFormWithoutOffset)
+      d.backFaceOffset = filer->rdDouble();
+    if (stamp == kLastKnownVersion)
+    {
+      const OdGePoint3d lo = filer->rdPoint3d();
+      const OdGePoint3d hi = filer->rdPoint3d();
+      d.extents.set(lo, hi);
+      extentsRead = true;
+    }
+    rebuild = !d.main.faceData.selectionMarkers.isEmpty() && d.main.faceData.selectionMarkers[0] == 0;
+  }
+
+  takeOver(fresh);
+  if (!extentsRead)
+    updateGeometryExtents();
+  if (rebuild)
+  {
+    m_d->main.clear();
+    m_d->hiddenLine.clear();
+    setupVisualization(m_d->startMarker, m_d->doubleFaces, m_d->mergedVertices, m_d->hiddenLineMode != 0);
+    if (!m_d->uvTranslation.isEqualTo(OdGeMatrix2d::kIdentity) || !m_d->uvRotation.isEqualTo(OdGeMatrix2d::kIdentity) ||
+        !m_d->uvScale.isEqualTo(OdGeMatrix2d::kIdentity))
+      applyUVTransformation();
+  }
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::dwgInFieldsBefore202103011649(OdDbDwgFiler* filer, OdUInt64 version, Data& d)
+{
+  const bool formB = version == kOldFormB1 || version == kOldFormB2;
+  if (!formB && version != kOldFormA)
+    return OdResult(5);
+  if (formB)
+  {
+    filer->rdUInt8();
+    filer->rdDbHandle();
+  }
+  // Obsolete drawing data, read and dropped.
+  auto skip = [&](unsigned int bytes, auto read) {
+    const OdUInt32 n = readCount(filer, bytes, L"obsolete");
+    for (OdUInt32 i = 0; i < n; ++i)
+      read();
+  };
+  auto handle = [&] { filer->rdDbHandle(); };
+  auto point = [&] { filer->rdPoint3d(); };
+  auto vector = [&] { filer->rdVector3d(); };
+  auto int32 = [&] { filer->rdInt32(); };
+  auto uint8 = [&] { filer->rdUInt8(); };
+  skip(kHandleBytes, handle);                         // a
+  filer->rdInt32();                                   // b
+  skip(25, point);                                    // c
+  skip(25, point);                                    // d
+  skip(25, vector);                                   // e
+  skip(25, point);                                    // f
+  skip(kInt32Bytes, int32);                           // g
+  skip(25, vector);                                   // h
+  skip(25, point);                                    // i
+  skip(2, uint8);                                     // j
+  skip(kInt32Bytes, int32);                           // k
+  filer->rdInt32();                                   // l
+  skip(kInt32Bytes, int32);                           // m
+  skip(kInt32Bytes, int32);                           // n
+  skip(kHandleBytes, handle);                         // o
+  skip(kInt32Bytes, [&] { skip(kInt32Bytes, int32); }); // p
+  skip(2 * kInt32Bytes, [&] { int32(); int32(); });   // q
+  skip(kInt32Bytes, int32);                           // r
+  filer->rdBool();
+  filer->rdBool();
+  filer->rdBool();
+
+  auto readPlacement = [&](OdGeMatrix3d& m) {
+    const OdGePoint3d origin = filer->rdPoint3d();
+    const OdGeVector3d x = filer->rdVector3d();
+    const OdGeVector3d y = filer->rdVector3d();
+    const OdGeVector3d z = filer->rdVector3d();
+    m.setCoordSystem(origin, x, y, z);
+  };
+  readPlacement(d.transformation);
+  readPlacement(d.normalTransformation);
+  for (OdGeMatrix2d* m : {&d.uvTranslation, &d.uvRotation, &d.uvScale})
+  {
+    const OdGePoint2d origin = filer->rdPoint2d();
+    const OdGeVector2d x = filer->rdVector2d();
+    const OdGeVector2d y = filer->rdVector2d();
+    m->setCoordSystem(origin, x, y);
+  }
+  d.startMarker = filer->rdInt64();
+  if (formB)
+  {
+    d.smoothAngleSet = filer->rdBool();
+    d.smoothAngle = filer->rdDouble();
+    d.edgeVisibilitySet = filer->rdBool();
+    d.edgeVisibilityAngle = filer->rdDouble();
+    filer->rdBool();
+  }
+  checkTopology(d);
+
+  // The caller takes the fresh data over; derive what the old forms lack on it.
+  Data* previous = m_d;
+  m_d = &d;
+  try
+  {
+    d.materialMode = kPerFaceMaterials;
+    const OdDbObjectId global = filer->database() ? filer->database()->globalMaterialId() : OdDbObjectId();
+    for (Face& f : d.faces)
+    {
+      if (!f.materialObjectId().isValid())
+        f.setMaterialId(global.stub());
+      d.materials.insert(f.materialObjectId());
+    }
+    d.isSolid = computeIsSolid();
+    d.doubleFaces = !d.isSolid;
+    d.mergedVertices = true;
+    d.visualizationBuilt = false;
+    d.hiddenLineMode = 1;
+    if (formB)
+      computeEdgesSmoothing(d.smoothAngle, 1e-10);
+    setupVisualization(d.startMarker, d.doubleFaces, d.mergedVertices, true);
+  }
+  catch (...)
+  {
+    m_d = previous;
+    throw;
+  }
+  m_d = previous;
+  return eOk;
+}
+
+// ---------------------------------------------------------------- texture transformation
+
+namespace {
+
+// Copy-on-write lists get storage of their own before a parallel loop writes them.
+template <class T>
+T* ownedData(OdArray<T>& list)
+{
+  return list.isEmpty() ? nullptr : list.asArrayPtr();
+}
+
+} // namespace
+
+void kvnDbPolyMesh::applyUVTransformation()
+{
+  assertWriteEnabled();
+  const OdGeMatrix2d m = m_d->uvScale * m_d->uvRotation * m_d->uvTranslation;
+  VisualizationData& v = m_d->main;
+  OdArray<OdGePoint3d>& current = v.vertexData.textureCoordinates;
+  const long n = static_cast<long>(current.size());
+  if (v.savedUvqs.size() != current.size())
+  {
+    v.savedUvqs.resize(current.size());
+    OdGePoint3d* saved = ownedData(v.savedUvqs);
+    const OdGePoint3d* from = current.asArrayPtr();
+#pragma omp parallel for schedule(static) if (n > 10000)
+    for (long i = 0; i < n; ++i)
+      saved[i] = from[i];
+  }
+  OdGePoint3d* uv = ownedData(current);
+#pragma omp parallel for schedule(static) if (n > 10000)
+  for (long i = 0; i < n; ++i)
+  {
+    OdGePoint2d p(uv[i].x, uv[i].y);
+    p.transformBy(m);
+    uv[i].x = p.x;
+    uv[i].y = p.y;
+  }
+  const OdArray<OdGePoint3d>& cc = current;
+  v.vertexDescriptor.setMappingCoords(cc.asArrayPtr());
+}
+
+void kvnDbPolyMesh::restoreSavedUvqs(VisualizationData& data)
+{
+  OdArray<OdGePoint3d>& current = data.vertexData.textureCoordinates;
+  if (data.savedUvqs.size() == current.size())
+  {
+    const long n = static_cast<long>(current.size());
+    OdGePoint3d* to = ownedData(current);
+    const OdGePoint3d* from = data.savedUvqs.asArrayPtr();
+#pragma omp parallel for schedule(static) if (n > 10000)
+    for (long i = 0; i < n; ++i)
+      to[i] = from[i];
+  }
+  const OdArray<OdGePoint3d>& cc = current;
+  data.vertexDescriptor.setMappingCoords(cc.asArrayPtr());
+  data.savedUvqs.resize(0);
+}
+
+void kvnDbPolyMesh::setUvTransformation(const OdGeMatrix2d& translation, const OdGeMatrix2d& rotation,
+                                        const OdGeMatrix2d& scale)
+{
+  assertWriteEnabled();
+  restoreSavedUvqs(m_d->main);
+  m_d->uvTranslation = translation;
+  m_d->uvRotation = rotation;
+  m_d->uvScale = scale;
+  applyUVTransformation();
+}
+
+void kvnDbPolyMesh::resetUvTransformation()
+{
+  assertWriteEnabled();
+  m_d->uvTranslation = OdGeMatrix2d::kIdentity;
+  m_d->uvRotation = OdGeMatrix2d::kIdentity;
+  m_d->uvScale = OdGeMatrix2d::kIdentity;
+  restoreSavedUvqs(m_d->main);
+}
+
+// ---------------------------------------------------------------- builders
+
+bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
+                            const OdArray<OdGePoint3d>* uvqs, const OdArray<OdDbStub*>* faceMaterials, bool physics)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.vertices.clear();
+  d.edges.clear();
+  d.faces.clear();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+    return false;
+  // Everything is checked before the first vertex is appended.
+  const OdUInt32 np = points.size();
+  if (np < 3 || faceList.size() < 4 || faceList[0] < 3)
+    return false;
+  OdUInt32 corners = 0, outer = 0;
+  for (OdUInt32 pos = 0; pos < faceList.size();)
+  {
+    const OdInt64 c = faceList[pos];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
+    if (count > faceList.size() - pos - 1)
+      return false;
+    for (OdUInt32 i = 1; i <= count; ++i)
+      if (faceList[pos + i] < 0 || static_cast<OdUInt32>(faceList[pos + i]) >= np)
+        return false;
+    if (c >= 3)
+      ++outer;
+    corners += static_cast<OdUInt32>(count);
+    pos += static_cast<OdUInt32>(count) + 1;
+  }
+  if (faceMaterials && faceMaterials->size() != outer)
+    return false;
+  if (uvqs && uvqs->size() != np)
+    return false;
+
+  d.physics = physics;
+  d.materialMode = kPerFaceMaterials;
+  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
+  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
+  vertexOf.reserve(np);
+  edgeOf.reserve(corners);
+  auto vertex = [&](OdInt32 index) {
+    const OdGePoint3d& p = points[index];
+    auto it = vertexOf.emplace(p, d.vertices.size());
+    if (it.second)
+      d.vertices.append(Vertex(p));
+    return it.first->second;
+  };
+  auto edge = [&](Id a, Id b) {
+    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+    auto it = edgeOf.emplace(key, d.edges.size());
+    if (it.second)
+      d.edges.append(Edge(key));
+    return it.first->second;
+  };
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+    vs.reserve(n);
+    es.reserve(n);
+    for (OdUInt32 i = 0; i < n; ++i)
+    {
+      vs.append(vertex(faceList[pos + 1 + i]));
+      if (i > 0)
+        es.append(edge(vs[i - 1], vs[i]));
+      faceUvqs.append(uvqs ? (*uvqs)[faceList[pos + 1 + i]] : OdGePoint3d());
+    }
+    es.append(edge(vs[n - 1], vs[0]));
+  };
+  auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
+    return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
+  };
+
+  OdUInt32 ordinal = 0;
+  bool lastMadeFace = false;
+  for (OdUInt32 pos = 0; pos < faceList.size();)
+  {
+    const OdInt32 c = faceList[pos];
+    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      lastMadeFace = false;
+      const OdGeVector3d normal = loopNormal(pos, count);
+      if (!normal.isZeroLength())
+      {
+        Face f;
+        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
+        f.normal() = normal;
+        if (faceMaterials)
+          f.setMaterialId((*faceMaterials)[ordinal]);
+        d.faces.append(f);
+        lastMadeFace = true;
+      }
+      ++ordinal;
+    }
+    else if (c <= -3 && lastMadeFace)
+    {
+      if (!loopNormal(pos, count).isZeroLength())
+      {
+        Face& f = d.faces.last();
+        IdArray vs, es;
+        loop(pos, count, vs, es, f.uvqs());
+        f.innerLoops().append(vs);
+        f.innerLoopsEdges().append(es);
+      }
+    }
+    else
+      lastMadeFace = false;
+    pos += count + 1;
+  }
+  for (Id fi = 0; fi < d.faces.size(); ++fi)
+  {
+    const Face& f = d.faces[fi];
+    for (Id e : f.getOuterLoopEdges())
+      d.edges[e].appendFaceId(fi, false);
+    for (const IdArray& hole : f.getInnerLoopsEdges())
+      for (Id e : hole)
+        d.edges[e].appendFaceId(fi, false);
+  }
+  for (Id ei = 0; ei < d.edges.size(); ++ei)
+  {
+    d.vertices[d.edges[ei].getStartVertexId()].appendEdgeId(ei, true);
+    d.vertices[d.edges[ei].getEndVertexId()].appendEdgeId(ei, true);
+  }
+  d.isSolid = computeIsSolid();
+  computeEdgesSmoothing(smoothAngle, 1e-10);
+  return true;
+}
+
+bool kvnDbPolyMesh::reverseFaces()
+{
+  assertWriteEnabled();
+  for (Face& f : m_d->faces)
+  {
+    reverseLoop(f.outerLoop(), f.outerLoopEdges(), &f.uvqs(), 0);
+    unsigned int uvqFirst = f.getOuterLoop().size();
+    for (unsigned int h = 0; h < f.getInnerLoops().size(); ++h)
+    {
+      IdArray none;
+      IdArray& edges = h < f.getInnerLoopsEdges().size() ? f.innerLoopsEdges()[h] : none;
+      reverseLoop(f.innerLoops()[h], edges, &f.uvqs(), uvqFirst);
+      uvqFirst += f.getInnerLoops()[h].size();
+    }
+  }
+  return true;
+}
+
+bool kvnDbPolyMesh::recomputeFaceNormals()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.faces.isEmpty())
+    return false;
+  for (Face& f : d.faces)
+  {
+    const IdArray& loop = f.getOuterLoop();
+    const OdUInt32 nv = d.vertices.size();
+    bool valid = loop.size() >= 3;
+    for (Id v : loop)
+      valid = valid && v < nv;
+    if (valid)
+      f.normal() = newellNormal(loop.size(), [&](unsigned int i) -> const OdGePoint3d& {
+        return d.vertices[loop[i]].getPosition();
+      });
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- classification
+
+bool kvnDbPolyMesh::computeIsSolid() const
+{
+  const OdArray<Edge>& edges = m_d->edges;
+  const long n = static_cast<long>(edges.size());
+  const Edge* e = edges.asArrayPtr();
+  std::atomic<bool> solid(true);
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    if (solid.load(std::memory_order_relaxed) && e[i].getFaceIds().size() < 2)
+      solid.store(false, std::memory_order_relaxed);
+  return solid.load();
+}
+
+void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.smoothAngle = smoothAngle;
+  d.smoothAngleSet = true;
+  const OdGeTol tol(tolerance, tolerance);
+  for (Edge& e : d.edges)
+  {
+    const IdArray& fs = e.getFaceIds();
+    bool smooth = false;
+    Edge::Visibility visibility = Edge::kVisible;
+    if (fs.size() == 2)
+    {
+      if (fs[0] >= d.faces.size() || fs[1] >= d.faces.size())
+        throw OdError_InvalidIndex();
+      const OdGeVector3d& a = d.faces[fs[0]].getNormal();
+      const OdGeVector3d& b = d.faces[fs[1]].getNormal();
+      if (a.isEqualTo(b, tol))
+        smooth = true, visibility = Edge::kInvisible;
+      else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+        smooth = true, visibility = Edge::kSilhouette;
+    }
+    e.setHasSmooth(smooth);
+    e.setVisibility(visibility);
+  }
+}
+
+void kvnDbPolyMesh::computeSurfaces()
+{
+  Data& d = *m_d;
+  // Every run starts from nothing, so faces and edges get the same surfaces.
+  d.surfaces.clear();
+  d.faceToSurface.clear();
+  d.edgeToSurface.clear();
+  d.edgeToSurface.resize(d.edges.size(), kNoSurface);
+  const OdUInt32 nf = d.faces.size();
+  std::vector<bool> visited(nf, false);
+  std::vector<OdUInt32> faceSurface(nf, kNoSurface);
+  std::vector<Id> stack;
+  for (Id i = 0; i < nf; ++i)
+  {
+    if (visited[i])
+      continue;
+    OdUInt32 current = kNoSurface;
+    visited[i] = true;
+    stack.push_back(i);
+    while (!stack.empty())
+    {
+      const Id f = stack.back();
+      stack.pop_back();
+      const Face& face = d.faces[f];
+      bool seen = false, found = false;
+      for (Id e : face.getOuterLoopEdges())
+      {
+        if (!d.edges[e].hasSmooth())
+          continue;
+        seen = true;
+        if (d.edgeToSurface[e] != kNoSurface)
+        {
+          current = d.edgeToSurface[e];
+          found = true;
+          break;
+        }
+      }
+      if (!found && seen)
+      {
+        d.surfaces.append(Surface());
+        current = d.surfaces.size() - 1;
+      }
+      if (current == kNoSurface)
+        continue;
+      if (faceSurface[f] == kNoSurface)
+      {
+        d.surfaces[current].facesIds().insert(f);
+        faceSurface[f] = current;
+      }
+      for (Id e : face.getOuterLoopEdges())
+      {
+        const Edge& edge = d.edges[e];
+        if (!edge.hasSmooth() && edge.visibility() != Edge::kInvisible)
+          continue;
+        d.edgeToSurface[e] = current;
+        for (Id g : edge.getFaceIds())
+          if (!visited[g])
+          {
+            visited[g] = true;
+            stack.push_back(g);
+          }
+      }
+    }
+  }
+  d.faceToSurface.reserve(nf);
+  for (Id f = 0; f < nf; ++f)
+    if (faceSurface[f] != kNoSurface)
+      d.faceToSurface.emplace(f, faceSurface[f]);
+}
+
+// ---------------------------------------------------------------- drawing data
+
+namespace {
+
+// Corners merge when they share vertex, surface and texture coordinate.
+struct CornerKey
+{
+  Id vertex;
+  OdUInt32 group;
+  OdGePoint3d uvq;
+  bool operator==(const CornerKey& o) const
+  {
+    return vertex == o.vertex && group == o.group && PointEqual()(uvq, o.uvq);
+  }
+};
+
+struct CornerKeyHash
+{
+  std::size_t operator()(const CornerKey& k) const
+  {
+    std::size_t seed = 0;
+    hashCombine(seed, k.vertex);
+    hashCombine(seed, k.group);
+    hashCombine(seed, PointHash()(k.uvq));
+    return seed;
+  }
+};
+
+} // namespace
+
+void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  computeSurfaces();
+  d.startMarker = startMarker < 1 ? 1 : startMarker;
+  d.doubleFaces = doubleFaces;
+  d.mergedVertices = mergedVertices;
+  d.hiddenLineMode = hiddenLine ? 1 : 0;
+
+  // Per vertex the first surface seen gets a slot of its own; further
+  // surfaces of the same vertex (rare: along hard edges) go to a map.
+  const OdUInt32 nv = d.vertices.size(), nf = d.faces.size();
+  std::vector<OdUInt32> faceGroup(nf);
+  for (Id fi = 0; fi < nf; ++fi)
+    faceGroup[fi] = 0x80000000u + fi;
+  for (const auto& entry : d.faceToSurface)
+    faceGroup[entry.first] = entry.second;
+  struct Slot
+  {
+    OdUInt32 group = kNoSurface;
+    OdGeVector3d sum;
+  };
+  std::vector<Slot> slots(nv);
+  std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
+  auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
+  auto addNormal = [&](Id v, OdUInt32 group, const OdGeVector3d& n) {
+    Slot& slot = slots[v];
+    if (slot.group == kNoSurface || slot.group == group)
+    {
+      slot.group = group;
+      slot.sum += n;
+    }
+    else
+      moreSums[key(v, group)] += n;
+  };
+  // A corner's drawing normal averages the faces of its surface around its
+  // vertex (smooth and invisible edges); a face in no surface keeps its own.
+  for (Id fi = 0; fi < nf; ++fi)
+  {
+    if (faceGroup[fi] >= 0x80000000u)
+      continue;
+    const Face& f = d.faces[fi];
+    for (Id v : f.getOuterLoop())
+      addNormal(v, faceGroup[fi], f.getNormal());
+    for (const IdArray& hole : f.getInnerLoops())
+      for (Id v : hole)
+        addNormal(v, faceGroup[fi], f.getNormal());
+  }
+  auto cornerNormal = [&](Id f, Id v) {
+    if (faceGroup[f] >= 0x80000000u)
+      return d.faces[f].getNormal();
+    const Slot& slot = slots[v];
+    OdGeVector3d sum = slot.group == faceGroup[f] ? slot.sum : moreSums[key(v, faceGroup[f])];
+    return sum.isZeroLength() ? d.faces[f].getNormal() : sum.normalize();
+  };
+
+  OdUInt32 corners = 0;
+  for (const Face& f : d.faces)
+  {
+    corners += f.getOuterLoop().size() + 1;
+    for (const IdArray& hole : f.getInnerLoops())
+      corners += hole.size() + 1;
+  }
+
+  auto fill = [&](VisualizationData& out, bool withBackFaces, bool withAttributes) {
+    out.clear();
+    out.edgeData.clear();
+    const int passes = withBackFaces ? 2 : 1;
+    out.faceList.reserve(corners * passes);
+    out.vertexList.reserve((mergedVertices ? nv : corners) * passes);
+    if (withAttributes)
+      out.vertexData.reserve((mergedVertices ? nv : corners) * passes);
+    out.edgeData.reserve(corners * passes);
+    out.faceData.reserve(nf * passes);
+    // Drawn corners: the first of each vertex in a slot, the others in a map.
+    struct Drawn
+    {
+      OdUInt32 group = kNoSurface;
+      OdGePoint3d uvq;
+      OdInt32 index = -1;
+    };
+    std::vector<Drawn> drawnFirst;
+    std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+      const bool back = pass == 1;
+      drawn.clear();
+      if (mergedVertices)
+        drawnFirst.assign(nv, Drawn());
+      for (Id fi = 0; fi < nf; ++fi)
+      {
+        const Face& f = d.faces[fi];
+        const OdUInt32 group = back ? faceGroup[fi] ^ 0x40000000u : faceGroup[fi];
+        const UvqArray& faceUvqs = f.getUvqs();
+        OdUInt32 uvq = 0;
+        auto emitLoop = [&](const IdArray& loop, const IdArray& edges, bool hole) {
+          const OdUInt32 n = loop.size();
+          out.faceList.append(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
+          for (OdUInt32 k = 0; k < n; ++k)
+          {
+            // Back faces run the other way round, keeping their first corner.
+            const OdUInt32 c = back ? (n - k) % n : k;
+            const Id v = loop[c];
+            const OdGePoint3d t = uvq + c < faceUvqs.size() ? faceUvqs[uvq + c] : OdGePoint3d();
+            OdInt32 index = -1;
+            Drawn* first = nullptr;
+            if (mergedVertices)
+            {
+              first = &drawnFirst[v];
+              if (first->index >= 0 && first->group == group && PointEqual()(first->uvq, t))
+                index = first->index;
+              else if (first->index >= 0)
+              {
+                auto it = drawn.find(CornerKey{v, group, t});
+                if (it != drawn.end())
+                  index = it->second;
+              }
+            }
+            if (index < 0)
+            {
+              index = static_cast<OdInt32>(out.vertexList.size());
+              OdGeVector3d normal = cornerNormal(fi, v);
+              OdGePoint3d p = d.vertices[v].getPosition();
+              if (back)
+              {
+                normal = -normal;
+                p -= f.getNormal() * d.backFaceOffset;
+              }
+              out.vertexList.append(p);
+              if (withAttributes)
+                out.vertexData.appendData(normal, t);
+              if (first && first->index < 0)
+              {
+                first->group = group;
+                first->uvq = t;
+                first->index = index;
+              }
+              else if (first)
+                drawn.emplace(CornerKey{v, group, t}, index);
+            }
+            out.faceList.append(index);
+            // Edge k of the drawn loop joins its corners k and k+1.
+            const OdUInt32 e = back ? (n + n - 1 - k) % n : k;
+            out.edgeData.appendData(e < edges.size()
+                                      ? static_cast<OdUInt8>(d.edges[edges[e]].visibilityAsGiVisibility())
+                                      : static_cast<OdUInt8>(kOdGiVisible));
+          }
+          uvq += n;
+        };
+        emitLoop(f.getOuterLoop(), f.getOuterLoopEdges(), false);
+        for (OdUInt32 h = 0; h < f.getInnerLoops().size(); ++h)
+          emitLoop(f.getInnerLoops()[h], h < f.getInnerLoopsEdges().size() ? f.getInnerLoopsEdges()[h] : IdArray(),
+                   true);
+        out.faceData.selectionMarkers.append(static_cast<OdGsMarker>(d.startMarker + fi));
+        OdDbStub* material = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
+        out.faceData.materials.append(material);
+      }
+    }
+    out.drawingVertexCount = static_cast<OdInt32>(withBackFaces ? out.vertexList.size() / 2 : out.vertexList.size());
+    out.faceListSize = static_cast<OdInt32>(withBackFaces ? out.faceList.size() / 2 : out.faceList.size());
+    const VisualizationData& c = out;
+    if (withAttributes)
+    {
+      out.vertexDescriptor.setNormals(c.vertexData.normals.asArrayPtr());
+      out.vertexDescriptor.setMappingCoords(c.vertexData.textureCoordinates.asArrayPtr());
+    }
+    out.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
+    out.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
+                                                                                 : c.faceData.selectionMarkers.asArrayPtr());
+    // Set whenever there are faces, so a first face without material does not hide the others'.
+    if (!c.faceData.materials.isEmpty())
+      out.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
+  };
+  fill(d.main, doubleFaces, true);
+  if (hiddenLine)
+    fill(d.hiddenLine, false, false);
+  else
+    d.hiddenLine.clear();
+  updateGeometryExtents();
+  d.visualizationBuilt = true;
+}
+
+void kvnDbPolyMesh::resetVisualization()
+{
+  assertWriteEnabled();
+  if (!m_d->visualizationBuilt)
+    return;
+  setupVisualization(m_d->startMarker, m_d->doubleFaces, m_d->mergedVertices, m_d->hiddenLineMode != 0);
+  if (!m_d->uvTranslation.isEqualTo(OdGeMatrix2d::kIdentity) || !m_d->uvRotation.isEqualTo(OdGeMatrix2d::kIdentity) ||
+      !m_d->uvScale.isEqualTo(OdGeMatrix2d::kIdentity))
+    applyUVTransformation();
+}
+
+void kvnDbPolyMesh::updateGeometryExtents()
+{
+  OdGeExtents3d extents;
+  for (const Vertex& v : m_d->vertices)
+    extents.addPoint(OdGePoint3d(v.getPosition()).transformBy(m_d->transformation));
+  m_d->extents = extents;
+}
+
+bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  const VisualizationData& v = m_d->main;
+  if (v.vertexList.isEmpty() || v.faceList.isEmpty())
+    return true;
+  OdGiWorldGeometry& geometry = pWd->geometry();
+  const bool placed = !m_d->transformation.isEqualTo(OdGeMatrix3d::kIdentity);
+  if (placed)
+    geometry.pushModelTransform(m_d->transformation);
+  geometry.shell(static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
+                 static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.edgeDescriptor,
+                 &v.faceDescriptor, &v.vertexDescriptor);
+  if (placed)
+    geometry.popModelTransform();
+  return true;
+}
+
+OdResult kvnDbPolyMesh::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  m_d->transformation.preMultBy(xform);
+  updateGeometryExtents();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  if (!m_d->extents.isValidExtents())
+    return eInvalidExtents;
+  extents = m_d->extents;
+  return eOk;
+}

@@ -1,0 +1,124 @@
+#ifndef KVN_DB_POLY_MESH_H
+#define KVN_DB_POLY_MESH_H
+
+// The polygon mesh entity: vertices, edges and faces with per-face materials,
+// normals and texture coordinates, smoothing surfaces, a placement, a texture
+// transformation and two prepared drawing records (normal and hidden-line).
+#include "kvnPolyMeshRecords.h"
+
+#include "OdDbEntity.h"
+#include "OdGeExtents3d.h"
+#include "OdGeMatrix2d.h"
+#include "OdGeMatrix3d.h"
+
+#include <set>
+#include <unordered_map>
+
+class kvnDbPolyMesh : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbPolyMesh);
+
+  enum MaterialMode : OdUInt8 { kUnset = 0, kSingleMaterial = 1, kPerFaceMaterials = 2 };
+
+  kvnDbPolyMesh();
+  ~kvnDbPolyMesh() override;
+
+  static OdUInt64 getVersion();
+
+  // Topology.
+  OdArray<kvn::polymesh::Vertex>& vertices();
+  const OdArray<kvn::polymesh::Vertex>& getVertices() const;
+  OdArray<kvn::polymesh::Edge>& edges();
+  const OdArray<kvn::polymesh::Edge>& getEdges() const;
+  OdArray<kvn::polymesh::Face>& faces();
+  const OdArray<kvn::polymesh::Face>& getFaces() const;
+  const kvn::polymesh::VisualizationData& getVisData() const;
+  const kvn::polymesh::VisualizationData& getHLVisData() const;
+  const OdArray<kvn::polymesh::Surface>& getSurfaces() const;
+  // 0xFFFFFFFF when the face is in no surface.
+  OdUInt32 getSurfaceId(OdUInt32 faceId) const;
+
+  // Placement and texture transformation.
+  const OdGeMatrix3d& getTransformation() const;
+  const OdGeMatrix3d& getNormalTransformation() const;
+  const OdGeMatrix2d& getTranslation() const;
+  const OdGeMatrix2d& getRotation() const;
+  const OdGeMatrix2d& getScale() const;
+  // Sets the three texture matrices and applies them to the drawing data
+  // (the coordinates saved before the first transformation are kept).
+  void setUvTransformation(const OdGeMatrix2d& translation, const OdGeMatrix2d& rotation, const OdGeMatrix2d& scale);
+  void resetUvTransformation();
+
+  // Flags and settings.
+  OdInt64 startGsMarker() const;
+  bool getIsPhysics() const;
+  void setIsPhysics(bool physics);
+  MaterialMode getMaterialMode() const;
+  OdResult setMaterialMode(OdUInt8 mode);
+  OdDbObjectId getCurrentMaterial() const;
+  void setCurrentMaterial(OdDbStub* material);
+  const std::set<OdDbObjectId>& materialSet() const;
+  double getBackFaceOffset() const;
+  void setBackFaceOffset(double offset);
+  bool doesVisualizationDoubleFaces() const;
+  bool hasMergedVertices() const;
+  bool isVisualizationBuilt() const;
+  bool getIsSolid() const;
+  void setIsSolid(bool solid);
+  OdUInt8 hiddenLineMode() const;
+  bool doesHLShell() const;
+  bool isSmoothAngleSet() const;
+  bool isEdgeVisibilitySet() const;
+  double getSmoothAngle() const;
+  double getEdgeVisibilityAngle() const;
+  const OdGeExtents3d& geometryExtents() const;
+
+  // Builds the mesh from points and a shell face list (count, then indexes;
+  // a negative count is a hole of the face before). Every index and record
+  // length is checked before anything is appended: a refused build leaves
+  // the mesh empty and answers false. uvqs, when given, holds one texture
+  // coordinate per point; faceMaterials one material per outer record (count
+  // of 3 or more). Edges whose faces meet at smoothAngle degrees or more are hard.
+  bool buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
+               const OdArray<OdGePoint3d>* uvqs = nullptr, const OdArray<OdDbStub*>* faceMaterials = nullptr,
+               bool physics = false);
+
+  // Turns every face over (loops, their edges and texture coordinates; the
+  // normals stay as they are until recomputeFaceNormals).
+  bool reverseFaces();
+  // Each face's normal from its outer loop (Newell); false for a mesh without faces.
+  bool recomputeFaceNormals();
+
+  // Classification after building.
+  bool computeIsSolid() const;
+  void computeEdgesSmoothing(double smoothAngle, double tolerance);
+  void computeSurfaces();
+
+  // Fills the drawing records from the topology.
+  void setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine);
+  void resetVisualization();
+  void updateGeometryExtents();
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  void applyUVTransformation();
+
+public:
+  struct Data;
+
+private:
+  OdResult dwgInFieldsBefore202103011649(OdDbDwgFiler* filer, OdUInt64 version, Data& d);
+  static void restoreSavedUvqs(kvn::polymesh::VisualizationData& data);
+
+  Data* m_d;
+};
+
+typedef OdSmartPtr<kvnDbPolyMesh> kvnDbPolyMeshPtr;
+
+#endif

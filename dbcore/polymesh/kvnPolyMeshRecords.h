@@ -1,0 +1,270 @@
+#ifndef KVN_POLY_MESH_RECORDS_H
+#define KVN_POLY_MESH_RECORDS_H
+
+// Topology and drawing records of the polygon mesh entity. Ids are 32-bit
+// indexes into the entity's vertex, edge and face lists.
+#include "OdArray.h"
+#include "OdDbFiler.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdGi.h"
+#include "OdGiGeometry.h"
+
+#include <unordered_set>
+#include <utility>
+
+template <class T> using OdHashSet = std::unordered_set<T>;
+
+namespace kvn {
+namespace polymesh {
+
+typedef OdUInt32 Id;
+typedef OdArray<Id, OdObjectsAllocator<Id>> IdArray;
+typedef OdArray<IdArray, OdObjectsAllocator<IdArray>> IdArrays;
+typedef OdArray<OdGePoint3d, OdObjectsAllocator<OdGePoint3d>> UvqArray;
+
+class IDwgSerializable
+{
+public:
+  IDwgSerializable() = default;
+  IDwgSerializable(const IDwgSerializable&) = default;
+  IDwgSerializable& operator=(const IDwgSerializable&) = default;
+  virtual ~IDwgSerializable() {}
+  virtual OdResult dwgInFields(OdDbDwgFiler* filer) = 0;
+  virtual void dwgOutFields(OdDbDwgFiler* filer) const = 0;
+};
+
+// Reading helpers shared by the records and the entity: a count is refused
+// (eInvalidDrawing) when its entries could not fit into what is left of the
+// record, so a damaged count never asks for a huge allocation.
+OdUInt32 readCount(OdDbDwgFiler* filer, unsigned int minBytesPerEntry, const wchar_t* what);
+OdDbObjectId readId(OdDbDwgFiler* filer);
+void writeId(OdDbDwgFiler* filer, OdDbStub* id);
+[[noreturn]] void refuseRecord(const OdString& text);
+
+class Vertex : public IDwgSerializable
+{
+public:
+  Vertex() = default;
+  explicit Vertex(const OdGePoint3d& position) : m_position(position) {}
+  Vertex(const OdGePoint3d& position, const IdArray& edgeIds) : m_position(position), m_edgeIds(edgeIds) {}
+  Vertex(const Vertex&) = default;
+  Vertex(Vertex&&) = default;
+  Vertex& operator=(const Vertex&) = default;
+  Vertex& operator=(Vertex&&) = default;
+
+  OdGePoint3d& position() { return m_position; }
+  const OdGePoint3d& getPosition() const { return m_position; }
+  IdArray& edgeIds() { return m_edgeIds; }
+  const IdArray& getEdgeIds() const { return m_edgeIds; }
+  void appendEdgeId(Id edgeId, bool unique);
+  void printDebug() const {}
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+private:
+  OdGePoint3d m_position;
+  IdArray m_edgeIds;
+};
+
+class Edge : public IDwgSerializable
+{
+public:
+  enum Visibility : OdInt32 { kInvisible = 0, kVisible = 1, kSilhouette = 2 };
+
+  Edge() = default;
+  Edge(Id startVertexId, Id endVertexId) : m_start(startVertexId), m_end(endVertexId), m_visibility(kSilhouette) {}
+  explicit Edge(const std::pair<Id, Id>& vertexIds) : Edge(vertexIds.first, vertexIds.second) {}
+  Edge(Id startVertexId, Id endVertexId, const IdArray& faceIds, bool hasSmooth, Visibility visibility)
+    : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_hasSmooth(hasSmooth), m_visibility(visibility)
+  {
+  }
+  Edge(const Edge&) = default;
+  Edge(Edge&&) = default;
+  Edge& operator=(const Edge&) = default;
+  Edge& operator=(Edge&&) = default;
+
+  Id getStartVertexId() const { return m_start; }
+  void setStartVertexId(Id id) { m_start = id; }
+  Id getEndVertexId() const { return m_end; }
+  void setEndVertexId(Id id) { m_end = id; }
+  IdArray& faceIds() { return m_faceIds; }
+  const IdArray& getFaceIds() const { return m_faceIds; }
+  void appendFaceId(Id faceId, bool unique);
+  bool hasSmooth() const { return m_hasSmooth; }
+  void setHasSmooth(bool smooth) { m_hasSmooth = smooth; }
+  Visibility visibility() const { return m_visibility; }
+  void setVisibility(Visibility visibility) { m_visibility = visibility; }
+  // A damaged value (only a damaged file can hold one) draws as silhouette.
+  OdGiVisibility visibilityAsGiVisibility() const;
+  void printDebug() const {}
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+private:
+  Id m_start = 0;
+  Id m_end = 0;
+  IdArray m_faceIds;
+  bool m_hasSmooth = false;
+  Visibility m_visibility = kInvisible;
+};
+
+class Face : public IDwgSerializable
+{
+public:
+  Face() = default;
+  Face(const IdArray& outerLoopEdges, const IdArray& outerLoop, const IdArrays& innerLoopsEdges,
+       const IdArrays& innerLoops, const OdGeVector3d& normal)
+    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_innerLoopsEdges(innerLoopsEdges),
+      m_innerLoops(innerLoops), m_normal(normal)
+  {
+  }
+  Face(const IdArray& outerLoopEdges, const IdArray& outerLoop, const OdGeVector3d& normal, const UvqArray& uvqs)
+    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_normal(normal), m_uvqs(uvqs)
+  {
+  }
+  Face(const Face&) = default;
+  Face(Face&&) = default;
+  Face& operator=(const Face&) = default;
+  Face& operator=(Face&&) = default;
+
+  IdArray& outerLoop() { return m_outerLoop; }
+  const IdArray& getOuterLoop() const { return m_outerLoop; }
+  IdArray& outerLoopEdges() { return m_outerLoopEdges; }
+  const IdArray& getOuterLoopEdges() const { return m_outerLoopEdges; }
+  IdArrays& innerLoops() { return m_innerLoops; }
+  const IdArrays& getInnerLoops() const { return m_innerLoops; }
+  IdArrays& innerLoopsEdges() { return m_innerLoopsEdges; }
+  const IdArrays& getInnerLoopsEdges() const { return m_innerLoopsEdges; }
+  OdGeVector3d& normal() { return m_normal; }
+  const OdGeVector3d& getNormal() const { return m_normal; }
+  UvqArray& uvqs() { return m_uvqs; }
+  const UvqArray& getUvqs() const { return m_uvqs; }
+  OdDbStub* materialId() const { return m_material; }
+  OdDbObjectId materialObjectId() const { return OdDbObjectId(m_material); }
+  void setMaterialId(OdDbStub* material) { m_material = material; }
+  bool outerLoopOriented() const { return m_outerOriented; }
+  bool innerLoopsOriented() const { return m_innerOriented; }
+
+  const IdArray& getOuterLoopCCW(const OdArray<Vertex>& vertices);
+  const IdArray& getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices);
+  const IdArrays& getInnerLoopsCW(const OdArray<Vertex>& vertices);
+  const IdArrays& getInnerLoopsEdgesCW(const OdArray<Vertex>& vertices);
+  void printDebug() const {}
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+private:
+  void orientOuterLoop(const OdArray<Vertex>& vertices);
+  void orientInnerLoops(const OdArray<Vertex>& vertices);
+
+  IdArray m_outerLoopEdges;
+  IdArray m_outerLoop;
+  IdArrays m_innerLoopsEdges;
+  IdArrays m_innerLoops;
+  OdGeVector3d m_normal;
+  OdDbStub* m_material = nullptr;
+  UvqArray m_uvqs;
+  bool m_outerOriented = false;
+  bool m_innerOriented = false;
+};
+
+// True when the loop turns counter-clockwise about the normal (zero area counts).
+bool isPolygonWindingPositive(const IdArray& loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal);
+
+// Reverses a loop keeping its first corner: edge k keeps joining corner k to
+// corner k+1, and the texture coordinates from uvqFirst on move with the corners.
+void reverseLoop(IdArray& loop, IdArray& edges, UvqArray* uvqs = nullptr, unsigned int uvqFirst = 0);
+
+class Surface : public IDwgSerializable
+{
+public:
+  OdHashSet<Id>& facesIds() { return m_faceIds; }
+  const OdHashSet<Id>& facesIds() const { return m_faceIds; }
+  bool isIncluded(Id faceId) const { return m_faceIds.count(faceId) != 0; }
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+private:
+  OdHashSet<Id> m_faceIds;
+};
+
+struct VertexData : public IDwgSerializable
+{
+  OdArray<OdGeVector3d> normals;
+  OdArray<OdGePoint3d> textureCoordinates;
+
+  void reserve(Id n);
+  void resize(Id n);
+  void clear();
+  Id count() const { return normals.size(); }
+  void appendData(const OdGeVector3d& normal, const OdGePoint3d& textureCoordinate);
+  void setData(Id index, const OdGeVector3d& normal, const OdGePoint3d& textureCoordinate);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+};
+
+struct EdgeData : public IDwgSerializable
+{
+  OdArray<OdUInt8> visibilities;
+
+  void reserve(Id n) { visibilities.reserve(n); }
+  void resize(Id n) { visibilities.resize(n, 0); }
+  void clear() { visibilities.resize(0); }
+  void appendData(unsigned char visibility) { visibilities.append(visibility); }
+  void setData(Id index, unsigned char visibility);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+};
+
+struct FaceData : public IDwgSerializable
+{
+  OdArray<OdGsMarker> selectionMarkers;
+  OdArray<OdDbStub*> materials;
+
+  void reserve(Id n);
+  void resize(Id n);
+  void clear();
+  void setData(Id index, OdDbStub* material, long long marker);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+};
+
+struct VisualizationData : public IDwgSerializable
+{
+  OdArray<OdGePoint3d> vertexList;
+  VertexData vertexData;
+  OdArray<OdGePoint3d> savedUvqs;
+  OdInt32 drawingVertexCount = -1;
+  EdgeData edgeData;
+  OdInt32 faceListSize = -1;
+  OdArray<OdInt32> faceList;
+  FaceData faceData;
+  OdGiVertexData vertexDescriptor;
+  OdGiEdgeData edgeDescriptor;
+  OdGiFaceData faceDescriptor;
+
+  VisualizationData() = default;
+  VisualizationData(const VisualizationData& other);
+  VisualizationData(VisualizationData&& other) noexcept;
+  VisualizationData& operator=(const VisualizationData& other);
+  VisualizationData& operator=(VisualizationData&& other) noexcept;
+  void clear();
+  // Points the descriptors that are set at this record's own lists.
+  void rebindDescriptors(const VisualizationData& settings);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+};
+
+} // namespace polymesh
+} // namespace kvn
+
+#endif

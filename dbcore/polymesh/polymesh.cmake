@@ -1,0 +1,14 @@
+# The polygon mesh entity and its topology records.
+set(polymesh_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+target_sources(kvnDbCore PRIVATE
+  ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
+  ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp)
+target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
+target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
+
+kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler)
+if(TARGET kvnPolyMeshTests)
+  target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()

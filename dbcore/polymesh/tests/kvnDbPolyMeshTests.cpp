@@ -1,0 +1,646 @@
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbServicesTestUtils.h"
+#include "kvnRecordingFiler.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGiRecorder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace kvn::polymesh;
+
+namespace {
+
+class PolyMeshTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    if (kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxUninit();
+    m_runtime.reset();
+  }
+
+  OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
+  {
+    return OdDbTaggedFiler::create(type, m_pDb);
+  }
+
+  // A unit cube: 8 points, 6 quads, outward normals.
+  static void cube(OdGePoint3dArray& points, OdArray<OdInt32>& faces)
+  {
+    for (int i = 0; i < 8; ++i)
+      points.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    const OdInt32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads)
+    {
+      faces.append(4);
+      for (OdInt32 v : q)
+        faces.append(v);
+    }
+  }
+
+  kvnDbPolyMeshPtr builtCube(double smoothAngle = 30.0, bool doubleFaces = false)
+  {
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    cube(points, faces);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, smoothAngle));
+    mesh->setupVisualization(1, doubleFaces, true, true);
+    return mesh;
+  }
+
+  OdDbObjectId addToModelSpace(OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return ms->appendOdDbEntity(entity);
+  }
+
+  // The byte offset of the mesh's stamp in a stream written by dwgOutFields.
+  static OdUInt64 stampOffset(const OdDbTaggedFiler& f)
+  {
+    const OdInt64 stamp = static_cast<OdInt64>(kvnDbPolyMesh::getVersion());
+    for (OdUInt64 i = 0; i + 9 <= f.length(); ++i)
+      if (f.data()[i] == OdDbTaggedFiler::kInt64 && std::memcmp(f.data() + i + 1, &stamp, 8) == 0)
+        return i;
+    ADD_FAILURE() << "no stamp";
+    return 0;
+  }
+
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+  OdDbDatabasePtr m_pDb;
+};
+
+void expectSameMesh(const kvnDbPolyMesh& a, const kvnDbPolyMesh& b)
+{
+  ASSERT_EQ(a.getVertices().size(), b.getVertices().size());
+  for (unsigned int i = 0; i < a.getVertices().size(); ++i)
+  {
+    EXPECT_EQ(a.getVertices()[i].getPosition(), b.getVertices()[i].getPosition());
+    EXPECT_EQ(a.getVertices()[i].getEdgeIds(), b.getVertices()[i].getEdgeIds());
+  }
+  ASSERT_EQ(a.getEdges().size(), b.getEdges().size());
+  for (unsigned int i = 0; i < a.getEdges().size(); ++i)
+  {
+    EXPECT_EQ(a.getEdges()[i].getStartVertexId(), b.getEdges()[i].getStartVertexId());
+    EXPECT_EQ(a.getEdges()[i].getEndVertexId(), b.getEdges()[i].getEndVertexId());
+    EXPECT_EQ(a.getEdges()[i].getFaceIds(), b.getEdges()[i].getFaceIds());
+    EXPECT_EQ(a.getEdges()[i].hasSmooth(), b.getEdges()[i].hasSmooth());
+    EXPECT_EQ(a.getEdges()[i].visibility(), b.getEdges()[i].visibility());
+  }
+  ASSERT_EQ(a.getFaces().size(), b.getFaces().size());
+  for (unsigned int i = 0; i < a.getFaces().size(); ++i)
+  {
+    const Face& fa = a.getFaces()[i];
+    const Face& fb = b.getFaces()[i];
+    EXPECT_EQ(fa.getOuterLoop(), fb.getOuterLoop());
+    EXPECT_EQ(fa.getOuterLoopEdges(), fb.getOuterLoopEdges());
+    EXPECT_EQ(fa.getNormal(), fb.getNormal());
+    EXPECT_EQ(fa.getUvqs(), fb.getUvqs());
+    EXPECT_EQ(fa.getInnerLoops().size(), fb.getInnerLoops().size());
+    EXPECT_EQ(OdDbObjectId(fa.materialId()).getHandle(), OdDbObjectId(fb.materialId()).getHandle());
+  }
+  const VisualizationData& va = a.getVisData();
+  const VisualizationData& vb = b.getVisData();
+  EXPECT_EQ(va.vertexList, vb.vertexList);
+  EXPECT_EQ(va.faceList, vb.faceList);
+  EXPECT_EQ(va.vertexData.normals, vb.vertexData.normals);
+  EXPECT_EQ(va.edgeData.visibilities, vb.edgeData.visibilities);
+  EXPECT_EQ(va.faceData.selectionMarkers, vb.faceData.selectionMarkers);
+  EXPECT_EQ(va.drawingVertexCount, vb.drawingVertexCount);
+  EXPECT_EQ(va.faceListSize, vb.faceListSize);
+  EXPECT_EQ(a.getIsSolid(), b.getIsSolid());
+  EXPECT_EQ(a.getSmoothAngle(), b.getSmoothAngle());
+  EXPECT_EQ(a.startGsMarker(), b.startGsMarker());
+  EXPECT_EQ(a.getMaterialMode(), b.getMaterialMode());
+  EXPECT_EQ(a.getBackFaceOffset(), b.getBackFaceOffset());
+  EXPECT_EQ(a.geometryExtents().minPoint(), b.geometryExtents().minPoint());
+  EXPECT_EQ(a.geometryExtents().maxPoint(), b.geometryExtents().maxPoint());
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, RecordsWriteAndReadBackTheirFields)
+{
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  Vertex v(OdGePoint3d(1, 2, 3));
+  v.appendEdgeId(3, false);
+  v.appendEdgeId(5, false);
+  v.appendEdgeId(5, true);
+  EXPECT_EQ(v.getEdgeIds(), (IdArray{3, 5}));
+  Edge e(std::make_pair(Id(4), Id(9)));
+  EXPECT_EQ(e.visibility(), Edge::kSilhouette);
+  EXPECT_FALSE(e.hasSmooth());
+  e.appendFaceId(7, true);
+  FaceData fd;
+  fd.resize(2);
+  fd.setData(0, nullptr, (1ll << 32) + 5);
+  fd.setData(1, nullptr, (1ll << 32) - 1);
+  EXPECT_THROW(fd.setData(2, nullptr, 1), OdError_InvalidIndex);
+  Surface s;
+  s.facesIds() = {7, 3};
+  v.dwgOutFields(f);
+  e.dwgOutFields(f);
+  fd.dwgOutFields(f);
+  s.dwgOutFields(f);
+
+  f->rewind();
+  Vertex v2;
+  Edge e2;
+  FaceData fd2;
+  Surface s2;
+  s2.facesIds().insert(3);
+  v2.dwgInFields(f);
+  e2.dwgInFields(f);
+  fd2.dwgInFields(f);
+  s2.dwgInFields(f);
+  EXPECT_EQ(v2.getPosition(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(v2.getEdgeIds(), v.getEdgeIds());
+  EXPECT_EQ(e2.getStartVertexId(), 4u);
+  EXPECT_EQ(e2.getEndVertexId(), 9u);
+  EXPECT_EQ(e2.visibility(), Edge::kSilhouette);
+  EXPECT_EQ(e2.getFaceIds(), (IdArray{7}));
+  EXPECT_EQ(fd2.selectionMarkers, (OdArray<OdGsMarker>{5, -1}));
+  EXPECT_EQ(s2.facesIds(), (OdHashSet<Id>{3, 7}));
+  EXPECT_TRUE(f->atEnd());
+}
+
+TEST_F(PolyMeshTest, ClearedDrawingRecordKeepsItsVisibilitiesAndACopyOwnsItsDescriptors)
+{
+  kvnDbPolyMeshPtr mesh = builtCube();
+  std::unique_ptr<VisualizationData> source(new VisualizationData(mesh->getVisData()));
+  VisualizationData copy(*source);
+  const unsigned int edges = source->edgeData.visibilities.size();
+  source->clear();
+  EXPECT_TRUE(source->vertexList.isEmpty());
+  EXPECT_EQ(source->drawingVertexCount, -1);
+  EXPECT_EQ(source->edgeData.visibilities.size(), edges);
+  source.reset();
+  ASSERT_NE(copy.vertexDescriptor.normals(), nullptr);
+  const VisualizationData& constCopy = copy;
+  EXPECT_EQ(copy.vertexDescriptor.normals(), constCopy.vertexData.normals.asArrayPtr());
+  EXPECT_EQ(copy.faceDescriptor.selectionMarkers()[0], 1);
+}
+
+TEST_F(PolyMeshTest, LoopReversalKeepsEdgesJoiningTheirCorners)
+{
+  // A clockwise square about +z, the normal pointing up: the outer loop turns round.
+  OdArray<Vertex> vertices;
+  for (auto p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(1, 0, 0)})
+    vertices.append(Vertex(p));
+  // Edge k joins corner k and k+1: edges 10..13.
+  Face f(IdArray{10, 11, 12, 13}, IdArray{0, 1, 2, 3}, OdGeVector3d::kZAxis,
+         UvqArray{OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(1, 0, 0)});
+  EXPECT_EQ(f.getOuterLoopCCW(vertices), (IdArray{0, 3, 2, 1}));
+  EXPECT_EQ(f.getOuterLoopEdges(), (IdArray{13, 12, 11, 10}));
+  EXPECT_EQ(f.getUvqs()[1], OdGePoint3d(1, 0, 0));
+  // Once oriented the loop is not read again.
+  EXPECT_EQ(f.getOuterLoopCCW(OdArray<Vertex>()), (IdArray{0, 3, 2, 1}));
+  Face single(IdArray{0}, IdArray{0}, OdGeVector3d::kZAxis, UvqArray());
+  EXPECT_THROW(single.getOuterLoopCCW(vertices), OdError_InvalidIndex);
+  EXPECT_FALSE(single.outerLoopOriented());
+}
+
+TEST_F(PolyMeshTest, BuildsACubeAndClassifiesItsEdgesByAngle)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(30.0);
+  EXPECT_EQ(mesh->getVertices().size(), 8u);
+  EXPECT_EQ(mesh->getEdges().size(), 12u);
+  EXPECT_EQ(mesh->getFaces().size(), 6u);
+  EXPECT_TRUE(mesh->getIsSolid());
+  for (const Edge& e : mesh->getEdges())
+  {
+    EXPECT_EQ(e.getFaceIds().size(), 2u);
+    EXPECT_FALSE(e.hasSmooth());
+    EXPECT_EQ(e.visibility(), Edge::kVisible);
+  }
+  EXPECT_EQ(mesh->getFaces()[0].getNormal(), -OdGeVector3d::kZAxis);
+  // Hard edges everywhere: no surfaces, each corner drawn with its face normal.
+  const VisualizationData& v = mesh->getVisData();
+  EXPECT_EQ(v.vertexList.size(), 24u);
+  EXPECT_EQ(v.faceList.size(), 30u);
+  EXPECT_EQ(v.faceData.selectionMarkers, (OdArray<OdGsMarker>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(v.vertexData.normals[0], -OdGeVector3d::kZAxis);
+  EXPECT_EQ(v.edgeData.visibilities.size(), 24u);
+
+  // Above 90 degrees every edge is smooth: one surface, corners shared and averaged.
+  kvnDbPolyMeshPtr smooth = builtCube(91.0);
+  for (const Edge& e : smooth->getEdges())
+    EXPECT_EQ(e.visibility(), Edge::kSilhouette);
+  EXPECT_EQ(smooth->getSurfaces().size(), 1u);
+  const VisualizationData& s = smooth->getVisData();
+  EXPECT_EQ(s.vertexList.size(), 8u);
+  const OdGeVector3d diagonal = (OdGePoint3d(0, 0, 0) - OdGePoint3d(0.5, 0.5, 0.5)).normalize();
+  EXPECT_TRUE(s.vertexData.normals[0].isEqualTo(diagonal, OdGeTol(1e-9)));
+}
+
+TEST_F(PolyMeshTest, DoubleFacesDrawBackFacesBehindTheFront)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(30.0, true);
+  const VisualizationData& v = mesh->getVisData();
+  EXPECT_EQ(v.vertexList.size(), 48u);
+  EXPECT_EQ(v.drawingVertexCount, 24);
+  EXPECT_EQ(v.faceListSize, 30);
+  EXPECT_EQ(v.faceData.selectionMarkers.size(), 12u);
+  EXPECT_EQ(v.faceData.selectionMarkers[6], 1);
+  EXPECT_EQ(v.vertexData.normals[24], OdGeVector3d::kZAxis);
+  EXPECT_NEAR(v.vertexList[24].z, 0.0001, 1e-12);
+}
+
+TEST_F(PolyMeshTest, RefusedBuildsLeaveTheMeshEmpty)
+{
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  cube(points, faces);
+  const OdArray<OdDbStub*> twoMaterials(2);
+  const OdArray<OdGePoint3d> fewUvqs{OdGePoint3d()};
+  struct Case
+  {
+    const char* name;
+    OdArray<OdInt32> faceList;
+    double angle;
+    const OdArray<OdDbStub*>* materials;
+    const OdArray<OdGePoint3d>* uvqs;
+  } cases[] = {
+    {"index past the points", {3, 0, 1, 8}, 30, nullptr, nullptr},
+    {"negative index", {3, 0, -1, 2}, 30, nullptr, nullptr},
+    {"record past the end", {3, 0, 1, 2, 4, 0, 1}, 30, nullptr, nullptr},
+    {"bad last index after good faces", {3, 0, 1, 2, 3, 0, 1, 99}, 30, nullptr, nullptr},
+    {"first count below 3", {2, 0, 1, 2}, 30, nullptr, nullptr},
+    {"fewer than 4 integers", {3, 0, 1}, 30, nullptr, nullptr},
+    {"material list of another length", faces, 30, &twoMaterials, nullptr},
+    {"texture list of another length", faces, 30, nullptr, &fewUvqs},
+    {"angle above 180", faces, 180.5, nullptr, nullptr},
+    {"negative angle", faces, -0.5, nullptr, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(mesh->buildV3(points, c.faceList, c.angle, c.uvqs, c.materials)) << c.name;
+    EXPECT_TRUE(mesh->getVertices().isEmpty()) << c.name;
+    EXPECT_TRUE(mesh->getEdges().isEmpty()) << c.name;
+    EXPECT_TRUE(mesh->getFaces().isEmpty()) << c.name;
+  }
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  EXPECT_TRUE(mesh->buildV3(points, faces, 180.0));
+}
+
+TEST_F(PolyMeshTest, HolesAndPerFaceMaterialsAreKept)
+{
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0)};
+  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 0, 1, 1};
+  OdArray<OdDbStub*> materials{m_pDb->globalMaterialId().stub(), nullptr};
+  OdArray<OdGePoint3d> uvqs;
+  for (int i = 0; i < 8; ++i)
+    uvqs.append(OdGePoint3d(i, 0, 0));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
+  // The degenerate triangle makes no face but uses its material entry.
+  ASSERT_EQ(mesh->getFaces().size(), 1u);
+  const Face& f = mesh->getFaces()[0];
+  EXPECT_EQ(f.getInnerLoops().size(), 1u);
+  EXPECT_EQ(f.getInnerLoopsEdges()[0].size(), 4u);
+  EXPECT_EQ(f.getUvqs().size(), 8u);
+  EXPECT_EQ(f.getUvqs()[5], OdGePoint3d(5, 0, 0));
+  EXPECT_EQ(f.materialId(), m_pDb->globalMaterialId().stub());
+  EXPECT_FALSE(mesh->getIsSolid());
+  mesh->setupVisualization(1, false, false, false);
+  const VisualizationData& v = mesh->getVisData();
+  EXPECT_EQ(v.faceList, (OdArray<OdInt32>{4, 0, 1, 2, 3, -4, 4, 5, 6, 7}));
+  EXPECT_EQ(v.faceData.materials[0], m_pDb->globalMaterialId().stub());
+  EXPECT_EQ(v.faceDescriptor.materials(), v.faceData.materials.asArrayPtr());
+}
+
+TEST_F(PolyMeshTest, SavedAndOpenedTheMeshIsTheSame)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(91.0, true);
+  const OdDbObjectId id = addToModelSpace(mesh);
+  const OdDbHandle handle = id.getHandle();
+  mesh.release();
+  const OdString path = OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("mesh.dwg")));
+  m_pDb->writeFile(path);
+
+  OdDbDatabasePtr opened = m_runtime->services().readFile(path);
+  ASSERT_FALSE(opened.isNull());
+  kvnDbPolyMeshPtr back = opened->getOdDbObjectId(handle).safeOpenObject();
+  kvnDbPolyMeshPtr original = id.safeOpenObject();
+  expectSameMesh(*original, *back);
+  EXPECT_EQ(back->getVisData().vertexDescriptor.normals(), back->getVisData().vertexData.normals.asArrayPtr());
+}
+
+TEST_F(PolyMeshTest, ReadingIntoAMeshStartsFromEmptyContainers)
+{
+  kvnDbPolyMeshPtr small = kvnDbPolyMesh::createObject();
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  ASSERT_TRUE(small->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30));
+  small->setupVisualization(1, false, true, false);
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kUndoFiler);
+  small->dwgOutFields(f);
+  f->rewind();
+  kvnDbPolyMeshPtr big = builtCube(91.0);
+  ASSERT_EQ(big->dwgInFields(f), eOk);
+  expectSameMesh(*small, *big);
+  EXPECT_TRUE(big->getSurfaces().isEmpty());
+  EXPECT_TRUE(big->materialSet().empty());
+}
+
+TEST_F(PolyMeshTest, DamagedRecordsAreRefusedAndTheMeshKeptAsItWas)
+{
+  kvnDbPolyMeshPtr source = builtCube(30.0);
+  OdSmartPtr<OdDbTaggedFiler> written = filer();
+  source->dwgOutFields(written);
+  const OdUInt64 stamp = stampOffset(*written);
+  // Positions of the vertex count and of the first vertex's first edge id.
+  const OdUInt64 vertexCount = stamp + 9;
+  const OdUInt64 firstEdgeId = vertexCount + 5 + 25 + 5;
+  ASSERT_EQ(written->data()[firstEdgeId], OdDbTaggedFiler::kInt32);
+
+  struct Case
+  {
+    const char* name;
+    OdUInt64 at;
+    OdInt32 value;
+  } cases[] = {
+    {"huge vertex count", vertexCount, 0x7FFFFFF0},
+    {"negative vertex count", vertexCount, -1},
+    {"edge id past the edges", firstEdgeId, 12},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<OdUInt8> bytes(written->data(), written->data() + written->length());
+    std::memcpy(bytes.data() + c.at + 1, &c.value, 4);
+    OdSmartPtr<OdDbTaggedFiler> damaged = filer();
+    damaged->openForRead(bytes.data(), bytes.size());
+    kvnDbPolyMeshPtr target = builtCube(91.0);
+    try
+    {
+      target->dwgInFields(damaged);
+      ADD_FAILURE() << c.name << " was read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidDrawing) << c.name;
+    }
+    EXPECT_EQ(target->getVertices().size(), 8u) << c.name;
+    EXPECT_EQ(target->getSurfaces().size(), 1u) << c.name;
+  }
+}
+
+TEST_F(PolyMeshTest, StampsOutsideTheKnownFormsAreRefused)
+{
+  kvnDbPolyMeshPtr source = builtCube(30.0);
+  OdSmartPtr<OdDbTaggedFiler> written = filer();
+  source->dwgOutFields(written);
+  const OdUInt64 stamp = stampOffset(*written);
+  for (const auto& c : {std::make_pair(202211070924ll, OdResult(2)), std::make_pair(202103011648ll, OdResult(5))})
+  {
+    std::vector<OdUInt8> bytes(written->data(), written->data() + written->length());
+    std::memcpy(bytes.data() + stamp + 1, &c.first, 8);
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    f->openForRead(bytes.data(), bytes.size());
+    kvnDbPolyMeshPtr target = builtCube(91.0);
+    EXPECT_EQ(target->dwgInFields(f), c.second) << c.first;
+    EXPECT_EQ(target->getSurfaces().size(), 1u);
+  }
+}
+
+TEST_F(PolyMeshTest, AnOlderLayoutIsReadAndRebuilt)
+{
+  kvnDbPolyMeshPtr source = builtCube(91.0);
+  OdSmartPtr<OdDbTaggedFiler> written = filer();
+  source->dwgOutFields(written);
+  const OdUInt64 stamp = stampOffset(*written);
+
+  // The entity part as written, then the older layout by hand.
+  OdSmartPtr<OdDbTaggedFiler> old = filer();
+  old->wrRawData(written->data(), stamp);
+  old->wrInt64(202102161504ll);
+  old->wrInt32(static_cast<OdInt32>(source->getVertices().size()));
+  for (const Vertex& v : source->getVertices())
+    v.dwgOutFields(old);
+  old->wrInt32(static_cast<OdInt32>(source->getEdges().size()));
+  for (const Edge& e : source->getEdges())
+    e.dwgOutFields(old);
+  old->wrInt32(static_cast<OdInt32>(source->getFaces().size()));
+  for (const Face& fc : source->getFaces())
+    fc.dwgOutFields(old);
+  old->wrUInt8(0);
+  old->wrDbHandle(OdDbHandle());
+  for (int i = 0; i < 18; ++i)
+  {
+    if (i == 1 || i == 11)
+      old->wrInt32(0);
+    else
+      old->wrInt32(0);
+  }
+  old->wrBool(false);
+  old->wrBool(false);
+  old->wrBool(false);
+  for (int m = 0; m < 2; ++m)
+  {
+    old->wrPoint3d(OdGePoint3d(m == 0 ? 5 : 0, 0, 0));
+    old->wrVector3d(OdGeVector3d::kXAxis);
+    old->wrVector3d(OdGeVector3d::kYAxis);
+    old->wrVector3d(OdGeVector3d::kZAxis);
+  }
+  for (int m = 0; m < 3; ++m)
+  {
+    old->wrPoint2d(OdGePoint2d());
+    old->wrVector2d(OdGeVector2d::kXAxis);
+    old->wrVector2d(OdGeVector2d::kYAxis);
+  }
+  old->wrInt64(7);
+  old->wrBool(true);
+  old->wrDouble(30.0);
+  old->wrBool(false);
+  old->wrDouble(0.0);
+  old->wrBool(false);
+
+  old->rewind();
+  kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(back->dwgInFields(old), eOk);
+  EXPECT_TRUE(old->atEnd());
+  EXPECT_EQ(back->getVertices().size(), 8u);
+  EXPECT_EQ(back->getMaterialMode(), kvnDbPolyMesh::kPerFaceMaterials);
+  EXPECT_EQ(back->getFaces()[0].materialId(), m_pDb->globalMaterialId().stub());
+  // Re-smoothed at 30 degrees: every cube edge is hard again.
+  for (const Edge& e : back->getEdges())
+    EXPECT_EQ(e.visibility(), Edge::kVisible);
+  EXPECT_TRUE(back->getIsSolid());
+  EXPECT_FALSE(back->doesVisualizationDoubleFaces());
+  EXPECT_EQ(back->startGsMarker(), 7);
+  EXPECT_EQ(back->getVisData().faceData.selectionMarkers[0], 7);
+  EXPECT_EQ(back->geometryExtents().minPoint(), OdGePoint3d(5, 0, 0));
+  EXPECT_TRUE(back->isVisualizationBuilt());
+}
+
+TEST_F(PolyMeshTest, TextureTransformIsUndoneBitForBit)
+{
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 1), OdGePoint3d(0.3, 0, 1), OdGePoint3d(0, 0.7, 1)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30, &uvqs));
+  mesh->setupVisualization(1, false, false, false);
+  const OdArray<OdGePoint3d> before = mesh->getVisData().vertexData.textureCoordinates;
+  OdGeMatrix2d translation, rotation, scale;
+  translation.setToTranslation(OdGeVector2d(1, 0));
+  rotation.setToRotation(3.141592653589793 / 2);
+  scale.setToScaling(0.5);
+  mesh->setUvTransformation(translation, rotation, scale);
+  mesh->setUvTransformation(translation, rotation, scale);
+  const OdGePoint3d moved = mesh->getVisData().vertexData.textureCoordinates[0];
+  EXPECT_NEAR(moved.x, 0.0, 1e-12);
+  EXPECT_NEAR(moved.y, 0.5, 1e-12);
+  EXPECT_EQ(moved.z, 1.0);
+
+  // Through the file the transformation is kept as it was applied.
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  mesh->dwgOutFields(f);
+  f->rewind();
+  kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  EXPECT_EQ(back->getVisData().vertexData.textureCoordinates, mesh->getVisData().vertexData.textureCoordinates);
+
+  mesh->resetUvTransformation();
+  EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
+  EXPECT_TRUE(mesh->getVisData().savedUvqs.isEmpty());
+  EXPECT_EQ(mesh->getVisData().vertexDescriptor.mappingCoords(),
+            mesh->getVisData().vertexData.textureCoordinates.asArrayPtr());
+  mesh->resetUvTransformation();
+  EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
+}
+
+TEST_F(PolyMeshTest, DrawsItsShellUnderItsPlacement)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(30.0);
+  OdGiRecorder recorder;
+  recorder.record(mesh.get());
+  OdGiRecordedGeometry drawn = recorder.recording();
+  ASSERT_FALSE(drawn.isEmpty());
+  int shells = 0;
+  for (const OdGiRecord& record : drawn.records())
+    if (record.kind == OdGiRecord::kShell)
+    {
+      ++shells;
+      ASSERT_NE(record.mesh, nullptr);
+      EXPECT_EQ(record.mesh->vertices.size(), 24u);
+      EXPECT_EQ(record.mesh->faceList.size(), 30u);
+      EXPECT_EQ(record.mesh->faceMarkers, (OdArray<OdGsMarker>{1, 2, 3, 4, 5, 6}));
+      EXPECT_EQ(record.mesh->edgeVisibility.size(), 24u);
+    }
+  EXPECT_EQ(shells, 1);
+
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  OdGeExtents3d extents;
+  ASSERT_EQ(mesh->getGeomExtents(extents), eOk);
+  EXPECT_EQ(extents.minPoint(), OdGePoint3d(10, 0, 0));
+  OdGiRecorder moved;
+  moved.record(mesh.get());
+  EXPECT_NEAR(moved.recording().extents().minPoint().x, 10.0, 1e-9);
+}
+
+TEST_F(PolyMeshTest, TurnedOverFacesKeepEdgeVisibilitiesWithTheirEdges)
+{
+  // Two triangles: one edge forced hard so the visibilities differ per edge.
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0.5), OdGePoint3d(0, 1, 0)};
+  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 0, 2, 3}, 60.0, &uvqs));
+  const OdGeVector3d before = mesh->getFaces()[0].getNormal();
+  ASSERT_TRUE(mesh->reverseFaces());
+  ASSERT_TRUE(mesh->recomputeFaceNormals());
+  EXPECT_TRUE(mesh->getFaces()[0].getNormal().isEqualTo(-before));
+  mesh->setupVisualization(1, false, false, false);
+
+  // Drawn edge k of every face joins its corners k and k+1 and shows that edge's visibility.
+  const VisualizationData& v = mesh->getVisData();
+  unsigned int pos = 0, edge = 0;
+  for (const Face& f : mesh->getFaces())
+  {
+    const unsigned int n = f.getOuterLoop().size();
+    ASSERT_EQ(v.faceList[pos], OdInt32(n));
+    for (unsigned int k = 0; k < n; ++k)
+    {
+      const Id a = f.getOuterLoop()[k], b = f.getOuterLoop()[(k + 1) % n];
+      const Edge& e = mesh->getEdges()[f.getOuterLoopEdges()[k]];
+      EXPECT_EQ(std::min(a, b), e.getStartVertexId());
+      EXPECT_EQ(std::max(a, b), e.getEndVertexId());
+      EXPECT_EQ(v.edgeData.visibilities[edge + k], OdUInt8(e.visibilityAsGiVisibility()));
+      EXPECT_EQ(f.getUvqs()[k], uvqs[a]);
+    }
+    pos += n + 1;
+    edge += n;
+  }
+}
+
+TEST_F(PolyMeshTest, ANewMeshFilesTheCurrentLayout)
+{
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  mesh->dwgOutFields(f);
+  const std::vector<kvnFiledField> fields = kvnFiledFields(*f, stampOffset(*f));
+
+  typedef OdDbTaggedFiler T;
+  std::vector<kvnFiledField> expected;
+  auto add = [&](int kind, const char* value, int times = 1) {
+    for (int i = 0; i < times; ++i)
+      expected.push_back({kind, QString::fromLatin1(value)});
+  };
+  auto identity = [&](int n) {
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c)
+        add(T::kDouble, r == c ? "1" : "0");
+  };
+  auto record = [&] {
+    add(T::kInt32, "0", 4);   // drawing vertices, normals, texture coordinates, saved coordinates
+    add(T::kInt32, "-1");     // drawing-vertex count
+    add(T::kInt32, "0");      // visibilities
+    add(T::kInt32, "-1");     // face-list size
+    add(T::kInt32, "0", 3);   // face list, markers, materials
+  };
+  add(T::kInt64, "202211070923");
+  add(T::kInt32, "0", 3);     // vertices, edges, faces
+  identity(4);
+  identity(4);
+  identity(3);
+  identity(3);
+  identity(3);
+  add(T::kInt64, "1");        // start marker
+  add(T::kBool, "false");     // physics
+  add(T::kUInt8, "0");        // material mode
+  add(T::kDbHandle, "0");     // current material
+  add(T::kInt32, "0");        // material set
+  record();
+  record();
+  add(T::kInt32, "0", 3);     // surfaces, face-to-surface, edge-to-surface
+  add(T::kBool, "false", 4);  // double faces, merged, built, solid
+  add(T::kUInt8, "0");        // hidden-line mode
+  add(T::kBool, "false", 2);  // smooth angle set, edge visibility set
+  add(T::kDouble, "0", 2);    // smooth angle, edge visibility angle
+  add(T::kDouble, "0.0001");  // back-face offset
+  add(T::kPoint3d, "1e+20,1e+20,1e+20");
+  add(T::kPoint3d, "-1e+20,-1e+20,-1e+20");
+
+  ASSERT_EQ(fields.size(), expected.size());
+  for (size_t i = 0; i < fields.size(); ++i)
+    EXPECT_EQ(fields[i], expected[i]) << i << ": " << kvnFieldText(fields[i]).toStdString() << " instead of "
+                                      << kvnFieldText(expected[i]).toStdString();
+}
