@@ -572,3 +572,47 @@ TEST_F(FbxTest, BrokenScenesDictionaryFailsTheImportAndLeavesNothing)
   EXPECT_EQ(app.resumed, 1);
   EXPECT_THROW(kvnDbFbxSceneDescriptor::getDbDescriptors(m_pDb), OdError);
 }
+
+TEST_F(FbxTest, DescriptorSurvivesSavingAndOpeningTheDrawing)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(writeAnimatedScene(m_dir.filePath("plant.fbx")));
+  const OdDbHandle wrapperHandle = pWrapper->objectId().getHandle();
+  pWrapper = nullptr;
+  const QString drawing = m_dir.filePath("garden.dwg");
+  m_pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg, OdDb::kDHL_CURRENT);
+  OdDbDatabasePtr pRead = m_runtime.services().readFile(OdString::fromQString(drawing));
+  ASSERT_FALSE(pRead.isNull());
+  OdArray<kvnDbFbxSceneDescriptorPtr> listed = kvnDbFbxSceneDescriptor::getDbDescriptors(pRead);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->getObjectId().getHandle(), wrapperHandle);
+  EXPECT_EQ(listed[0]->getSourceFile().toQString(), m_dir.filePath("plant.fbx"));
+  ASSERT_EQ(listed[0]->getAnimations().size(), 1u);
+  EXPECT_EQ(listed[0]->getAnimations()[0], OdString(L"Sway"));
+  listed.clear();
+  pRead.release();
+}
+
+TEST_F(FbxTest, RegisteringTwiceAndUnregisteredUseFail)
+{
+  auto code = [](const std::function<void()>& f) {
+    try
+    {
+      f();
+    }
+    catch (const OdError& e)
+    {
+      return int(e.code());
+    }
+    return 0;
+  };
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::rxInit(); }), 314);
+  EXPECT_EQ(code([] { kvnDbFbxSceneDescriptor::rxInit(); }), 314);
+  m_pDb.release();
+  kvnDbFbxUninitApp();
+  EXPECT_FALSE(kvnDbFbxSceneWrapper::hasFBXManager());
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::rxUninit(); }), 255);
+  EXPECT_EQ(code([] { kvnDbFbxSceneWrapper::createObject(); }), 255);
+  EXPECT_EQ(code([] { kvnDbFbxSceneDescriptor::createObject(); }), 255);
+  kvnDbFbxInitApp();
+  m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+}
