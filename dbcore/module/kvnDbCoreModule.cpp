@@ -5,6 +5,8 @@
 
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
+#include "kvnDbFbxImport.h"
+#include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
@@ -161,7 +163,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
-  {"FBX scene classes, manager and property-source provider", nullptr, nullptr},
+  {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
   {"view data collector and mesh reducer devices", nullptr, nullptr},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
@@ -238,6 +240,14 @@ void kvnDbCoreModule::uninitApp()
       qWarning("%s could not be undone", qPrintable(errorText(step.name)));
     }
   }
+}
+
+OdDbEntityPtr kvnDbCoreModule::importFbx(OdDbDatabase* pDb, const OdString& path, bool importMaterials,
+                                         bool useMaterialAliases, bool useHeuristicMaterialMatch,
+                                         bool useExistingMaterialsIfAny, bool preserveImportedMapsAndColors)
+{
+  return kvnImportFbx(pDb, path, importMaterials, useMaterialAliases, useHeuristicMaterialMatch,
+                      useExistingMaterialsIfAny, preserveImportedMapsAndColors, IkvnApplication::instance());
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnDbCoreModule);

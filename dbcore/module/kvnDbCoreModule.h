@@ -10,6 +10,7 @@
 // table by name and does nothing.
 #include "kvnDbCoreCommands.h"
 
+#include "OdDbEntity.h"
 #include "OdRxModule.h"
 
 #include <vector>
@@ -41,6 +42,12 @@ public:
   void uninitApp() override;
 
   const kvnDbCoreCommands& commands() const { return m_commands; }
+
+  // An FBX file as a scene wrapper in the drawing's current space, or null
+  // (a missing or unreadable file changes nothing).
+  static OdDbEntityPtr importFbx(OdDbDatabase* pDb, const OdString& path, bool importMaterials,
+                                 bool useMaterialAliases, bool useHeuristicMaterialMatch,
+                                 bool useExistingMaterialsIfAny, bool preserveImportedMapsAndColors);
 
 protected:
   kvnDbCoreModule();

@@ -132,6 +132,8 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 1);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 1);
@@ -166,6 +168,8 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(resolvedNames(), before);
   EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
   EXPECT_EQ(locksOf(OD_T("DbConstraints")), 0);
   EXPECT_EQ(locksOf(OD_T("ExEntityIntersection")), 0);
