@@ -7,6 +7,9 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbDictionary.h"
+#include "OdDbIdMapping.h"
+#include "OdDbMaterial.h"
 #include "OdGiRecorder.h"
 
 #include <QDir>
@@ -643,4 +646,37 @@ TEST_F(PolyMeshTest, ANewMeshFilesTheCurrentLayout)
   for (size_t i = 0; i < fields.size(); ++i)
     EXPECT_EQ(fields[i], expected[i]) << i << ": " << kvnFieldText(fields[i]).toStdString() << " instead of "
                                       << kvnFieldText(expected[i]).toStdString();
+}
+
+TEST_F(PolyMeshTest, ACopyIntoAnotherDrawingTakesItsMaterialAlong)
+{
+  OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdDbMaterialPtr oak = OdDbMaterial::createObject();
+  oak->setName(OD_T("Oak"));
+  const OdDbObjectId oakId = materials->setAt(OD_T("Oak"), oak);
+  materials = nullptr;
+  oak = nullptr;
+
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  OdArray<OdDbStub*> faceMaterials{oakId.stub()};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30, nullptr, &faceMaterials));
+  mesh->setupVisualization(1, false, true, false);
+  const OdDbObjectId id = addToModelSpace(mesh);
+  mesh = nullptr;
+
+  OdDbDatabasePtr dest = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, dest->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbPolyMeshPtr copy = pair.value().safeOpenObject();
+  const OdDbObjectId copied(copy->getFaces()[0].materialId());
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.database(), dest.get());
+  OdDbMaterialPtr material = copied.safeOpenObject();
+  EXPECT_EQ(material->name(), OdString(OD_T("Oak")));
+  EXPECT_EQ(OdDbObjectId(copy->getVisData().faceData.materials[0]), copied);
 }
