@@ -680,3 +680,39 @@ TEST_F(PolyMeshTest, ACopyIntoAnotherDrawingTakesItsMaterialAlong)
   EXPECT_EQ(material->name(), OdString(OD_T("Oak")));
   EXPECT_EQ(OdDbObjectId(copy->getVisData().faceData.materials[0]), copied);
 }
+
+TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
+{
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  cube(points, faces);
+  // Faces 2 and 4 wound the other way round.
+  for (unsigned int face : {2u, 4u})
+    std::swap(faces[face * 5 + 2], faces[face * 5 + 4]);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+  ASSERT_TRUE(mesh->orientFaces());
+  ASSERT_TRUE(mesh->recomputeFaceNormals());
+  // Every shared edge is run through in opposite directions by its two faces.
+  for (const Edge& e : mesh->getEdges())
+  {
+    ASSERT_EQ(e.getFaceIds().size(), 2u);
+    const Face& a = mesh->getFaces()[e.getFaceIds()[0]];
+    const Face& b = mesh->getFaces()[e.getFaceIds()[1]];
+    auto runs = [&](const Face& f) {
+      const IdArray& l = f.getOuterLoop();
+      for (unsigned int i = 0; i < l.size(); ++i)
+        if (l[i] == e.getStartVertexId() && l[(i + 1) % l.size()] == e.getEndVertexId())
+          return 1;
+      return -1;
+    };
+    EXPECT_EQ(runs(a) + runs(b), 0);
+  }
+  // Like face 0, every normal points out of the cube.
+  const OdGePoint3d centre(0.5, 0.5, 0.5);
+  for (const Face& f : mesh->getFaces())
+  {
+    const OdGePoint3d corner = mesh->getVertices()[f.getOuterLoop()[0]].getPosition();
+    EXPECT_GT(f.getNormal().dotProduct(corner - centre), 0.0);
+  }
+}
