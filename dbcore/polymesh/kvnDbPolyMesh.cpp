@@ -743,21 +743,89 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
   return true;
 }
 
+namespace {
+
+// Turns one face over: every loop through the one loop reversal.
+void turnOver(Face& f)
+{
+  reverseLoop(f.outerLoop(), f.outerLoopEdges(), &f.uvqs(), 0);
+  unsigned int uvqFirst = f.getOuterLoop().size();
+  for (unsigned int h = 0; h < f.getInnerLoops().size(); ++h)
+  {
+    IdArray none;
+    IdArray& edges = h < f.getInnerLoopsEdges().size() ? f.innerLoopsEdges()[h] : none;
+    reverseLoop(f.innerLoops()[h], edges, &f.uvqs(), uvqFirst);
+    uvqFirst += f.getInnerLoops()[h].size();
+  }
+}
+
+// +1 when the outer loop runs from s to t, -1 from t to s, 0 when it has no such side.
+int direction(const Face& f, Id s, Id t)
+{
+  const IdArray& loop = f.getOuterLoop();
+  const unsigned int n = loop.size();
+  for (unsigned int i = 0; i < n; ++i)
+  {
+    const Id a = loop[i], b = loop[(i + 1) % n];
+    if (a == s && b == t)
+      return 1;
+    if (a == t && b == s)
+      return -1;
+  }
+  return 0;
+}
+
+} // namespace
+
+bool kvnDbPolyMesh::orientFaces()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  const OdUInt32 nf = d.faces.size();
+  std::vector<bool> reached(nf, false), finished(nf, false), looked(d.edges.size(), false);
+  std::vector<Id> stack;
+  for (Id a = 0; a < nf; ++a)
+  {
+    if (finished[a])
+      continue;
+    stack.push_back(a);
+    reached[a] = true;
+    while (!stack.empty())
+    {
+      const Id f = stack.back();
+      stack.pop_back();
+      const IdArray edges = d.faces[f].getOuterLoopEdges();
+      for (Id e : edges)
+      {
+        if (e >= looked.size() || looked[e])
+          continue;
+        looked[e] = true;
+        const Edge& edge = d.edges[e];
+        if (edge.getFaceIds().size() != 2)
+          continue;
+        const Id A = edge.getFaceIds()[0], B = edge.getFaceIds()[1];
+        if (A >= nf || B >= nf || (reached[A] && reached[B]))
+          continue;
+        const Id s = edge.getStartVertexId(), t = edge.getEndVertexId();
+        const int dir = direction(d.faces[A], s, t) + direction(d.faces[B], s, t);
+        const Id P = A == f ? B : A;
+        reached[P] = true;
+        if (!finished[P])
+          stack.push_back(P);
+        if (dir != 0)
+          turnOver(d.faces[P]);
+      }
+      finished[f] = true;
+    }
+  }
+  return true;
+}
+
 bool kvnDbPolyMesh::reverseFaces()
 {
   assertWriteEnabled();
   for (Face& f : m_d->faces)
-  {
-    reverseLoop(f.outerLoop(), f.outerLoopEdges(), &f.uvqs(), 0);
-    unsigned int uvqFirst = f.getOuterLoop().size();
-    for (unsigned int h = 0; h < f.getInnerLoops().size(); ++h)
-    {
-      IdArray none;
-      IdArray& edges = h < f.getInnerLoopsEdges().size() ? f.innerLoopsEdges()[h] : none;
-      reverseLoop(f.innerLoops()[h], edges, &f.uvqs(), uvqFirst);
-      uvqFirst += f.getInnerLoops()[h].size();
-    }
-  }
+    turnOver(f);
   return true;
 }
 

@@ -84,6 +84,8 @@ public:
                const OdArray<OdGePoint3d>* uvqs = nullptr, const OdArray<OdDbStub*>* faceMaterials = nullptr,
                bool physics = false);
 
+  // Turns faces over so each connected group runs like its lowest-numbered face.
+  bool orientFaces();
   // Turns every face over (loops, their edges and texture coordinates; the
   // normals stay as they are until recomputeFaceNormals).
   bool reverseFaces();

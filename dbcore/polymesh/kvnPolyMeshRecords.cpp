@@ -1,6 +1,7 @@
 #include "kvnPolyMeshRecords.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 
 #include <algorithm>
@@ -99,14 +100,35 @@ OdUInt32 readCount(OdDbDwgFiler* filer, unsigned int minBytesPerEntry, const wch
 OdDbObjectId readId(OdDbDwgFiler* filer)
 {
   const OdDbHandle handle = filer->rdDbHandle();
-  if (handle.isNull() || !filer->database())
+  OdDbDatabase* db = filer->database();
+  OdDbIdMapping* mapping = filer->idMapping();
+  // The clone's translation pass still reads the source's handles: they are
+  // resolved in the source and then mapped to their clones, so a copy never
+  // names an unrelated object of the destination that has the same handle.
+  const bool translating = mapping && filer->filerType() == OdDb::kIdXlateFiler && mapping->origDb();
+  if (translating)
+    db = mapping->origDb();
+  if (handle.isNull() || !db)
     return OdDbObjectId();
-  return filer->database()->getOdDbObjectId(handle, false);
+  const OdDbObjectId id = db->getOdDbObjectId(handle, false);
+  if (translating && !id.isNull())
+  {
+    OdDbIdPair pair(id);
+    if (mapping->compute(pair) && !pair.value().isNull())
+      return pair.value();
+    if (mapping->destDb() && id.database() != mapping->destDb())
+      return OdDbObjectId();
+  }
+  return id;
 }
 
 void writeId(OdDbDwgFiler* filer, OdDbStub* id)
 {
   filer->wrDbHandle(id ? OdDbObjectId(id).getHandle() : OdDbHandle());
+  // Handles are filed plainly; clone filers are told the reference so that
+  // copies take the material along and purge sees it used.
+  if (id)
+    filer->addReference(OdDbObjectId(id), OdDb::kHardPointerRef);
 }
 
 void Vertex::appendEdgeId(Id edgeId, bool unique) { appendId(m_edgeIds, edgeId, unique); }

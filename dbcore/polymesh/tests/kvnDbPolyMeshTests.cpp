@@ -7,6 +7,9 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbDictionary.h"
+#include "OdDbIdMapping.h"
+#include "OdDbMaterial.h"
 #include "OdGiRecorder.h"
 
 #include <QDir>
@@ -643,4 +646,73 @@ TEST_F(PolyMeshTest, ANewMeshFilesTheCurrentLayout)
   for (size_t i = 0; i < fields.size(); ++i)
     EXPECT_EQ(fields[i], expected[i]) << i << ": " << kvnFieldText(fields[i]).toStdString() << " instead of "
                                       << kvnFieldText(expected[i]).toStdString();
+}
+
+TEST_F(PolyMeshTest, ACopyIntoAnotherDrawingTakesItsMaterialAlong)
+{
+  OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdDbMaterialPtr oak = OdDbMaterial::createObject();
+  oak->setName(OD_T("Oak"));
+  const OdDbObjectId oakId = materials->setAt(OD_T("Oak"), oak);
+  materials = nullptr;
+  oak = nullptr;
+
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  OdArray<OdDbStub*> faceMaterials{oakId.stub()};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30, nullptr, &faceMaterials));
+  mesh->setupVisualization(1, false, true, false);
+  const OdDbObjectId id = addToModelSpace(mesh);
+  mesh = nullptr;
+
+  OdDbDatabasePtr dest = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, dest->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbPolyMeshPtr copy = pair.value().safeOpenObject();
+  const OdDbObjectId copied(copy->getFaces()[0].materialId());
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.database(), dest.get());
+  OdDbMaterialPtr material = copied.safeOpenObject();
+  EXPECT_EQ(material->name(), OdString(OD_T("Oak")));
+  EXPECT_EQ(OdDbObjectId(copy->getVisData().faceData.materials[0]), copied);
+}
+
+TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
+{
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  cube(points, faces);
+  // Faces 2 and 4 wound the other way round.
+  for (unsigned int face : {2u, 4u})
+    std::swap(faces[face * 5 + 2], faces[face * 5 + 4]);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+  ASSERT_TRUE(mesh->orientFaces());
+  ASSERT_TRUE(mesh->recomputeFaceNormals());
+  // Every shared edge is run through in opposite directions by its two faces.
+  for (const Edge& e : mesh->getEdges())
+  {
+    ASSERT_EQ(e.getFaceIds().size(), 2u);
+    const Face& a = mesh->getFaces()[e.getFaceIds()[0]];
+    const Face& b = mesh->getFaces()[e.getFaceIds()[1]];
+    auto runs = [&](const Face& f) {
+      const IdArray& l = f.getOuterLoop();
+      for (unsigned int i = 0; i < l.size(); ++i)
+        if (l[i] == e.getStartVertexId() && l[(i + 1) % l.size()] == e.getEndVertexId())
+          return 1;
+      return -1;
+    };
+    EXPECT_EQ(runs(a) + runs(b), 0);
+  }
+  // Like face 0, every normal points out of the cube.
+  const OdGePoint3d centre(0.5, 0.5, 0.5);
+  for (const Face& f : mesh->getFaces())
+  {
+    const OdGePoint3d corner = mesh->getVertices()[f.getOuterLoop()[0]].getPosition();
+    EXPECT_GT(f.getNormal().dotProduct(corner - centre), 0.0);
+  }
 }
