@@ -9,6 +9,8 @@
 #include "OdDbSelectionFilter.h"
 #include "OdError.h"
 #include "OdGeRay3d.h"
+#include "OdGs.h"
+#include "kvnIPickable.h"
 #include "OdRxClass.h"
 
 #include <QHash>
@@ -133,6 +135,37 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
       entityPath.push_back(ids[size_t(i)]);
       for (const OdDbObjectId& id : basePath)
         entityPath.push_back(id);
+
+      // The entity's own precise pick; 3 leaves it to the generic test.
+      if (const kvnIPickable* pPickable = dynamic_cast<const kvnIPickable*>(pEntity.get())) {
+        QMap<qint64, OdGePoint3d> precise;
+        OdResult answer;
+        if (mode == 0) {
+          int marker = 0;
+          OdGePoint3d point;
+          OdGeVector3d normal;
+          answer = pPickable->rayIntersect(line, contentsToWorld, marker, point, &normal);
+          if (answer == eOk)
+            precise.insert(marker, point);
+        } else {
+          answer = pPickable->dcIntersect(
+            OdGsDCRect(rectangle.left(), rectangle.right(), rectangle.top(), rectangle.bottom()),
+            view.worldToDevice, contentsToWorld, line, precise);
+        }
+        if (answer != static_cast<OdResult>(3)) {
+          context.count += precise.size();
+          QMutexLocker lock(mutex);
+          for (auto hit = precise.cbegin(); hit != precise.cend(); ++hit) {
+            kvnPickCandidate candidate;
+            candidate.path = entityPath;
+            candidate.kind = 1;
+            candidate.marker = static_cast<OdUInt64>(hit.key());
+            candidate.distance = view.eye.distanceTo(hit.value());
+            context.candidates->push_back(candidate);
+          }
+          continue;
+        }
+      }
 
       QMap<OdUInt64, OdGePoint3d> hits;
       const bool isReference = !OdDbBlockReference::cast(pEntity.get()).isNull();

@@ -8,6 +8,8 @@
 #include "OdDbLine.h"
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
+#include "OdRxClass.h"
+#include "kvnIPickable.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,61 @@ TEST(kvnBlockPick, theStopCallbackEndsThePick)
 {
   Scene s = makeScene();
   EXPECT_TRUE(pickAtFive(s, [](const int&) { return true; }).isEmpty());
+}
+
+// A line that picks itself: hit at marker 7 halfway along it, or a miss, or
+// the generic test.
+class SelfPickingLine : public OdDbLine, public kvnIPickable
+{
+public:
+  ODDB_DECLARE_MEMBERS(SelfPickingLine);
+  OdResult answer = eOk;
+  OdResult rayIntersect(const OdGeLinearEnt3d&, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d*) const override
+  {
+    if (answer == eOk) {
+      index = 7;
+      point = (startPoint() + (endPoint() - startPoint()) * 0.5).transformBy(matrix);
+    }
+    return answer;
+  }
+};
+
+ODRX_DEFINE_MEMBERS_EX(SelfPickingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("SELFPICKINGLINE"), OD_T("kvnAppShellTests"));
+
+TEST(kvnBlockPick, entitiesThatPickThemselvesAreAskedFirst)
+{
+  SelfPickingLine::rxInit();
+  for (const OdResult answer : { eOk, eInvalidInput, static_cast<OdResult>(3) }) {
+    SCOPED_TRACE(int(answer));
+    Scene s = makeScene();
+    OdDbObjectId own;
+    {
+      OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
+      OdDbBlockTableRecordPtr pTree = pOuter->blockTableRecord().safeOpenObject(OdDb::kForWrite);
+      OdSmartPtr<SelfPickingLine> pLine = SelfPickingLine::createObject();
+      pLine->answer = answer;
+      pLine->setStartPoint(OdGePoint3d(0, 0, 40));
+      pLine->setEndPoint(OdGePoint3d(10, 10, 40));
+      own = pTree->appendOdDbEntity(pLine);
+    }
+    kvnPickCandidateArray candidates = pickAtFive(s);
+    const auto mine = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const kvnPickCandidate& c) { return c.path.first() == own; });
+    if (answer == eOk) {
+      ASSERT_NE(mine, candidates.end());
+      EXPECT_EQ(mine->kind, 1);
+      EXPECT_EQ(mine->marker, 7u);
+      EXPECT_NEAR(mine->distance, OdGePoint3d(0, 0, 100).distanceTo(OdGePoint3d(5, 5, 40)), 1e-9);
+    } else if (answer == eInvalidInput) {
+      EXPECT_EQ(mine, candidates.end()) << "a miss of its own ends the entity";
+    } else {
+      ASSERT_NE(mine, candidates.end()) << "3 leaves it to the generic test";
+      EXPECT_EQ(mine->kind, 0);
+    }
+  }
+  SelfPickingLine::rxUninit();
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(FbxTest, RegistrationAndDefaults)
   OdGePoint3d point;
   OdGeVector3d normal;
   int face = 0;
-  EXPECT_EQ(pickable->rayIntersect(OdGeMatrix3d(), OdGeLine3d(), point, normal, face),
+  EXPECT_EQ(pickable->rayIntersect(OdGeLine3d(), OdGeMatrix3d(), face, point, &normal),
             eNotImplementedYet);
 }
 
