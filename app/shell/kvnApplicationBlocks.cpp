@@ -17,6 +17,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
+#include "kvnIMultiMaterialEntity.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -267,7 +268,13 @@ bool kvnApplication::isMaterialInUse(const OdDbObjectId& materialId)
         return true;
   bool used = false;
   visitAllBlocks(pDb, [&](OdDbEntity* pEntity, bool& stop) {
-    if (!pEntity->isErased() && pEntity->materialId() == materialId) {
+    if (pEntity->isErased())
+      return;
+    bool uses = pEntity->materialId() == materialId;
+    if (const kvnIMultiMaterialEntity* pSlots = dynamic_cast<const kvnIMultiMaterialEntity*>(pEntity))
+      for (int slot = 0; !uses && pSlots->hasMaterialSlot(slot); ++slot)
+        uses = pSlots->materialSlotId(slot) == materialId;
+    if (uses) {
       used = true;
       stop = true;
     }

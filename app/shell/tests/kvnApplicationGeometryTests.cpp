@@ -16,7 +16,9 @@
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
 #include "OdGeLine3d.h"
+#include "OdRxClass.h"
 #include "OdqHostBoxes.h"
+#include "kvnIMultiMaterialEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +305,47 @@ TEST(kvnBlocks, aDeferredRefreshOfADrawingClosedMeanwhileDoesNothing)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   SUCCEED();
   face()->unregisterService("kvn.IConsole", &console);
+}
+
+// A line whose two faces carry materials of their own.
+class TwoFacedLine : public OdDbLine, public kvnIMultiMaterialEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(TwoFacedLine);
+  OdDbObjectId faces[2];
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override { return marker == 1 || marker == 2; }
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override
+  {
+    return supportGsMarkerMaterial(marker) ? faces[marker - 1] : OdDbObjectId();
+  }
+  OdResult setGsMarkerMaterial(OdGsMarker, const OdDbObjectId&) override { return eNotApplicable; }
+};
+ODRX_DEFINE_MEMBERS_EX(TwoFacedLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("TWOFACEDLINE"), OD_T("kvnAppShellTests"));
+
+TEST(kvnBlocks, aMaterialOfOneFaceOfAMultiMaterialEntityIsInUse)
+{
+  TwoFacedLine::rxInit();
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+    pMaterial->setName(OD_T("Slate"));
+    const OdDbObjectId slate = pMaterials->setAt(OD_T("Slate"), pMaterial);
+    pMaterial.release();
+    pMaterials.release();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<TwoFacedLine> pLine = TwoFacedLine::createObject();
+    pSpace->appendOdDbEntity(pLine);
+    EXPECT_FALSE(face()->isMaterialInUse(slate));
+    pLine->faces[1] = slate;
+    EXPECT_TRUE(pLine->hasMaterialSlot(1));
+    EXPECT_FALSE(pLine->hasMaterialSlot(2));
+    pLine.release();
+    pSpace.release();
+    EXPECT_TRUE(face()->isMaterialInUse(slate)) << "the second face's material";
+  }
+  TwoFacedLine::rxUninit();
 }
 
 TEST(kvnBlocks, materialUseAndWaitingForFiles)
