@@ -1,6 +1,7 @@
 #include "OdqPropertyModel.h"
 
 #include "IqPropControl.h"
+#include "OdqPropertyDialog.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -609,7 +610,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
     QString name;
     if (g_askLayerName)
       name = g_askLayerName();
-    else
+    else if (!OdqPropertyDialog::isHeadless())
     {
       IkvnApplication* app = IkvnApplication::instance();
       name = QInputDialog::getText(app ? app->mainWindow() : nullptr, tr("New Layer"), tr("Insert Layer name"));
