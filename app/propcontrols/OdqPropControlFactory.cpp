@@ -400,3 +400,38 @@ QString takeFirstPathPart(QString& path)
   path = path.mid(slash + 1);
   return first;
 }
+
+bool resolveIconPath(QString& path)
+{
+  if (QFileInfo::exists(path))
+    return false;
+  const QStringList folders{QStringLiteral("/command_toolbars/"), QStringLiteral("/CUI/"), QStringLiteral("/Dorvel/")};
+  for (int from = 0; from < 2; ++from)
+  {
+    const int at = path.indexOf(folders.at(from), 0, Qt::CaseInsensitive);
+    if (at < 0)
+      continue;
+    for (int to = 0; to < folders.size(); ++to)
+    {
+      if (to == from)
+        continue;
+      QString candidate = path;
+      candidate.replace(at, folders.at(from).size(), folders.at(to));
+      if (QFileInfo::exists(candidate))
+      {
+        path = candidate;
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+QVariant stringListModelData(const QModelIndex& index, int column)
+{
+  OdqPropertyItem* item = propertyItemOf(index);
+  if (!item)
+    return QVariant();
+  return column >= 0 && column < item->columnTexts.size() ? item->columnTexts.at(column) : QString();
+}
