@@ -1,6 +1,8 @@
 #include "OdqPropertyModel.h"
 
 #include "IqPropControl.h"
+
+#include <QTreeWidgetItem>
 #include "OdqPropertyDialog.h"
 
 #include "IkvnApplication.h"
@@ -958,9 +960,56 @@ void OdqPropertyModel::propEditedBySender()
   propEdited(qobject_cast<QWidget*>(sender()));
 }
 
+static void broadcastRowChanged(const OdqPropertyItem* item)
+{
+  const QString subent = item ? item->attribute(QStringLiteral("SubEntPath")) : QString();
+  if (subent.isEmpty())
+    return;
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent, 1);
+}
+
 void OdqPropertyModel::currentChanged(const QModelIndex& idx)
 {
+  // One broadcast per current row: a view telling the same row again says nothing new.
+  const bool same = m_current.isValid() && itemOf(m_current) == itemOf(idx);
   m_current = idx;
+  if (!same)
+    broadcastRowChanged(itemOf(idx));
+}
+
+void OdqPropertyModel::sendCurrent(const QString& key)
+{
+  if (!m_setValue || key.isEmpty())
+    return;
+  if (m_setValue(m_sourceData, key, QStringLiteral("<setCurrent>")) && m_afterSet)
+    m_afterSet(m_sourceData);
+}
+
+void OdqPropertyModel::currentTreeItemKeyChanged(const QString& key)
+{
+  const OdqPropertyItemPtr item = m_itemsByPath.value(key);
+  m_current = item ? QPersistentModelIndex(indexOf(item.data(), 0)) : QPersistentModelIndex();
+  broadcastRowChanged(item.data());
+  sendCurrent(key);
+}
+
+void OdqPropertyModel::currentTreeItemChanged(QTreeWidgetItem* treeItem)
+{
+  if (treeItem)
+    currentTreeItemKeyChanged(treeItem->data(0, Qt::UserRole).toString());
+}
+
+void OdqPropertyModel::currentGridRowChanged(const QModelIndex& idx)
+{
+  if (!m_setValue)
+    return;
+  OdqPropertyItem* item = itemOf(idx);
+  QString key = item ? item->name : (m_root ? m_root->name : QString());
+  const int slash = key.lastIndexOf(QLatin1Char('/'));
+  if (slash > 0)
+    key = key.left(slash);
+  sendCurrent(key);
 }
 
 void OdqPropertyModel::expanded(const QModelIndex& idx)

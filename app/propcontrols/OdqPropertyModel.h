@@ -28,6 +28,7 @@
 class OdqPropertyModel;
 class OdqPropSourceData;
 class QDomElement;
+class QTreeWidgetItem;
 
 // Kind codes of the type table that the model and the palette compare.
 namespace OdqPropKind {
@@ -178,6 +179,11 @@ public slots:
   // The same for a control that reports through a signal without the widget.
   void propEditedBySender();
   void currentChanged(const QModelIndex& index);
+  // A tree page's current item (its row key as the user-role data of column 0)
+  // and a grid's current cell: the source hears "<setCurrent>" for the row.
+  void currentTreeItemChanged(QTreeWidgetItem* treeItem);
+  void currentTreeItemKeyChanged(const QString& key);
+  void currentGridRowChanged(const QModelIndex& index);
   void expanded(const QModelIndex& index);
   void collapsed(const QModelIndex& index);
 
@@ -186,6 +192,7 @@ private:
   bool invalidInput(OdqPropertyItem* item, int column);
   bool sendValue(OdqPropertyItem* item, const QString& text);
   QString currentSubentText() const;
+  void sendCurrent(const QString& key);
 
   OdqPropertyItemPtr m_root;
   QPointer<QWidget> m_scrollArea;

@@ -14,6 +14,7 @@
 #include "OdDbLayerTableRecord.h"
 
 #include <QDomElement>
+#include <QTreeWidgetItem>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -316,6 +317,40 @@ TEST_F(PropertyModelTest, RowsAnswerTheirRoles)
   // A check of a bool reaches the source as text.
   EXPECT_TRUE(m_model.setData(cell("b"), int(Qt::Unchecked), Qt::CheckStateRole));
   EXPECT_EQ(m_sent, QStringList{QStringLiteral("b=false")});
+}
+
+// Hears the row-changed topic as the property system does.
+class RowListener : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList heard;
+  Q_INVOKABLE void refresh(const QString&, const QString& data) { heard << data; }
+};
+
+TEST_F(PropertyModelTest, TheCurrentRowIsBroadcastOnceAndTreesAndGridsTellTheSource)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  RowListener listener;
+  const QString topic = QStringLiteral("<event-refresh:props_row_changed>");
+  app()->registerService(topic, &listener);
+  m_model.currentChanged(value("Geometry/Center/X"));
+  m_model.currentChanged(value("Geometry/Center/X"));
+  m_model.currentChanged(value("General/Layer"));
+  EXPECT_EQ(listener.heard, QStringList{QStringLiteral("1F_1_0")}) << "once, and none for a row without one";
+
+  m_model.currentTreeItemKeyChanged(QStringLiteral("General/Layer"));
+  m_model.currentTreeItemKeyChanged(QStringLiteral("No/Such"));
+  QTreeWidgetItem treeItem;
+  treeItem.setData(0, Qt::UserRole, QStringLiteral("General/Radius"));
+  m_model.currentTreeItemChanged(&treeItem);
+  m_model.currentGridRowChanged(value("General/Radius/Unit"));
+  EXPECT_EQ(m_sent, (QStringList{QStringLiteral("General/Layer=<setCurrent>"), QStringLiteral("No/Such=<setCurrent>"),
+                                 QStringLiteral("General/Radius=<setCurrent>"),
+                                 QStringLiteral("General/Radius=<setCurrent>")}))
+    << "a grid cell names its grid row";
+  app()->unregisterService(topic, &listener);
 }
 
 } // namespace
