@@ -537,13 +537,15 @@ void OdqPropControlHtmlLabel::dragEnterEvent(QDragEnterEvent* event)
 void OdqPropControlHtmlLabel::dropEvent(QDropEvent* event)
 {
   const QString format = indexAttribute(m_index, QStringLiteral("drop_mimedata"));
-  if (!m_index.isValid() || format.isEmpty() || !event->mimeData() || !event->mimeData()->hasFormat(format))
+  const Qt::DropAction action = event->proposedAction();
+  if (!m_index.isValid() || format.isEmpty() || !event->mimeData() || !event->mimeData()->hasFormat(format) ||
+      (action != Qt::CopyAction && action != Qt::MoveAction))
   {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
   const kvnLiveDrops::Scope drop(event->mimeData());
-  setValue(kvnLiveDrops::dropValue(int(event->dropAction()), drop.handle()));
+  setValue(kvnLiveDrops::dropValue(int(action), drop.handle()));
   emit propEdited(this);
 }

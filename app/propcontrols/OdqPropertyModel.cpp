@@ -3,6 +3,9 @@
 #include "IqPropControl.h"
 
 #include <QTreeWidgetItem>
+#include <QMimeData>
+
+#include "kvnLiveDrops.h"
 #include "OdqPropertyDialog.h"
 
 #include "IkvnApplication.h"
@@ -958,6 +961,28 @@ void OdqPropertyModel::propEdited(QWidget* widget)
 void OdqPropertyModel::propEditedBySender()
 {
   propEdited(qobject_cast<QWidget*>(sender()));
+}
+
+bool OdqPropertyModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                       const QModelIndex& parent) const
+{
+  const QModelIndex target = row < 0 ? parent : index(row, 1, parent);
+  const QString format = indexAttribute(target, QStringLiteral("drop_mimedata"));
+  return target.isValid() && data && !format.isEmpty() && data->hasFormat(format);
+}
+
+bool OdqPropertyModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex& parent)
+{
+  if (!canDropMimeData(data, action, row, column, parent))
+    return false;
+  if (action == Qt::IgnoreAction)
+    return true;
+  if (action != Qt::CopyAction && action != Qt::MoveAction)
+    return false;
+  const QModelIndex target = row < 0 ? parent : index(row, 1, parent);
+  const kvnLiveDrops::Scope drop(data);
+  return setData(target, kvnLiveDrops::dropValue(int(action), drop.handle()), Qt::EditRole);
 }
 
 static void broadcastRowChanged(const OdqPropertyItem* item)

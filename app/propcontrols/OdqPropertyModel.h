@@ -29,6 +29,7 @@ class OdqPropertyModel;
 class OdqPropSourceData;
 class QDomElement;
 class QTreeWidgetItem;
+class QMimeData;
 
 // Kind codes of the type table that the model and the palette compare.
 namespace OdqPropKind {
@@ -120,6 +121,12 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  // A row takes a drop of the format its "drop_mimedata" names; the value it
+  // gets is "drop_data:<action>:<handle>", resolvable only during the drop.
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
 
   // Parses the text into the document (an error goes to the console and the
   // log, the tree stays as it was), then refills; an empty text refills from

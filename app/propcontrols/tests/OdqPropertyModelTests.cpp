@@ -15,6 +15,9 @@
 
 #include <QDomElement>
 #include <QTreeWidgetItem>
+#include <QMimeData>
+
+#include "kvnLiveDrops.h"
 #include <QObject>
 #include <QRegularExpression>
 
@@ -351,6 +354,33 @@ TEST_F(PropertyModelTest, TheCurrentRowIsBroadcastOnceAndTreesAndGridsTellTheSou
                                  QStringLiteral("General/Radius=<setCurrent>")}))
     << "a grid cell names its grid row";
   app()->unregisterService(topic, &listener);
+}
+
+TEST_F(PropertyModelTest, ADropReachesTheSourceAsAHandleThatLivesOnlyDuringTheDrop)
+{
+  const QString text = QString::fromUtf8(kCircle).replace(
+    QStringLiteral("Name=\"Count\" Type=\"int\""), QStringLiteral("Name=\"Count\" drop_mimedata=\"text/x-plant\" Type=\"string\""));
+  ASSERT_TRUE(m_model.loadXml(text));
+  const QModelIndex count = value("General/Count");
+  QMimeData plant;
+  plant.setData(QStringLiteral("text/x-plant"), "yew");
+  QMimeData other;
+  other.setText(QStringLiteral("x"));
+  QByteArray during;
+  m_model.setSetValueCallback([&](OdqPropSourceData*, const QString& path, const QString& value) {
+    m_sent << path + QLatin1Char('=') + value.section(QLatin1Char(':'), 0, 1);
+    if (const QMimeData* data = kvnLiveDrops::mimeData(kvnLiveDrops::handleOf(value)))
+      during = data->data(QStringLiteral("text/x-plant"));
+    return true;
+  });
+  EXPECT_FALSE(m_model.canDropMimeData(&other, Qt::CopyAction, -1, -1, count));
+  EXPECT_FALSE(m_model.canDropMimeData(&plant, Qt::CopyAction, -1, -1, value("General/Layer")));
+  EXPECT_TRUE(m_model.dropMimeData(&plant, Qt::IgnoreAction, -1, -1, count));
+  EXPECT_FALSE(m_model.dropMimeData(&plant, Qt::LinkAction, -1, -1, count));
+  EXPECT_TRUE(m_sent.isEmpty());
+  EXPECT_TRUE(m_model.dropMimeData(&plant, Qt::MoveAction, -1, -1, count));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Count=drop_data:2")});
+  EXPECT_EQ(during, QByteArray("yew"));
 }
 
 } // namespace
