@@ -3,9 +3,12 @@
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
 
+#include "kvnLiveDrops.h"
+
 #include <QAction>
 #include <QBitmap>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QListView>
@@ -529,4 +532,20 @@ void OdqPropControlHtmlLabel::dragEnterEvent(QDragEnterEvent* event)
   const QString format = indexAttribute(m_index, QStringLiteral("drop_mimedata"));
   if (m_index.isValid() && !format.isEmpty() && event->mimeData() && event->mimeData()->hasFormat(format))
     event->acceptProposedAction();
+}
+
+void OdqPropControlHtmlLabel::dropEvent(QDropEvent* event)
+{
+  const QString format = indexAttribute(m_index, QStringLiteral("drop_mimedata"));
+  const Qt::DropAction action = event->proposedAction();
+  if (!m_index.isValid() || format.isEmpty() || !event->mimeData() || !event->mimeData()->hasFormat(format) ||
+      (action != Qt::CopyAction && action != Qt::MoveAction))
+  {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  const kvnLiveDrops::Scope drop(event->mimeData());
+  setValue(kvnLiveDrops::dropValue(int(action), drop.handle()));
+  emit propEdited(this);
 }

@@ -332,6 +332,9 @@ signals:
 
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
+  // The drop becomes the value "drop_data:<action>:<handle>" and is reported
+  // while it lasts; the handle resolves through kvnLiveDrops only then.
+  void dropEvent(QDropEvent* event) override;
 };
 
 #endif

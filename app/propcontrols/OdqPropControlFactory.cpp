@@ -5,6 +5,9 @@
 #include "OdqPropFileControls.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
+#include "OdqPropValueTexts.h"
+
+#include "IkvnConsole.h"
 
 #include <QBitmap>
 #include <QFileInfo>
@@ -298,8 +301,31 @@ OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void*
 
 bool fillPossibleValues(const QModelIndex& index, QStringList& values, QStringList& icons)
 {
+  values.clear();
+  icons.clear();
   const OdqPropertyModel* model = qobject_cast<const OdqPropertyModel*>(index.model());
-  return model && model->possibleValues(index, values, icons);
+  OdqPropertyItem* item = model ? model->itemOf(index) : nullptr;
+  if (!item)
+    return false;
+  const QString listed = item->attribute(QStringLiteral("Values"));
+  if (!listed.isEmpty())
+  {
+    values = listed.mid(1).split(listed.at(0));
+    if (item->varies)
+      values.prepend(variesText());
+    return true;
+  }
+  IkvnConsole* console = getConsole();
+  OdRxObject* drawing = console ? console->currentDatabase() : nullptr;
+  switch (item->type)
+  {
+  case OdqPropKind::Linetype: return OdqPropValueTexts::fillLinetypeList(drawing, values, icons, false);
+  case OdqPropKind::Lineweight: return OdqPropValueTexts::fillLineweightList(values, icons, false);
+  case OdqPropKind::Layer: return OdqPropValueTexts::fillLayerList(drawing, values);
+  case OdqPropKind::Transparency: return OdqPropValueTexts::fillTransparencyList(values, false);
+  case OdqPropKind::OdColor: return OdqPropValueTexts::fillColorList(values, false);
+  default: return model->possibleValues(index, values, icons);
+  }
 }
 
 QPixmap pixmapFromText(const QString& text)
@@ -373,4 +399,39 @@ QString takeFirstPathPart(QString& path)
   const QString first = path.left(slash);
   path = path.mid(slash + 1);
   return first;
+}
+
+bool resolveIconPath(QString& path)
+{
+  if (QFileInfo::exists(path))
+    return false;
+  const QStringList folders{QStringLiteral("/command_toolbars/"), QStringLiteral("/CUI/"), QStringLiteral("/Dorvel/")};
+  for (int from = 0; from < 2; ++from)
+  {
+    const int at = path.indexOf(folders.at(from), 0, Qt::CaseInsensitive);
+    if (at < 0)
+      continue;
+    for (int to = 0; to < folders.size(); ++to)
+    {
+      if (to == from)
+        continue;
+      QString candidate = path;
+      candidate.replace(at, folders.at(from).size(), folders.at(to));
+      if (QFileInfo::exists(candidate))
+      {
+        path = candidate;
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+QVariant stringListModelData(const QModelIndex& index, int column)
+{
+  OdqPropertyItem* item = propertyItemOf(index);
+  if (!item)
+    return QVariant();
+  return column >= 0 && column < item->columnTexts.size() ? item->columnTexts.at(column) : QString();
 }

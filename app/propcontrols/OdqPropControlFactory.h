@@ -9,6 +9,7 @@
 #include <QModelIndex>
 #include <QPixmap>
 #include <QStringList>
+#include <QVariant>
 
 class OdqPropertyModel;
 class QWidget;
@@ -39,6 +40,11 @@ inline QPixmap scalePixmapToDisplaySize(const QPixmap& pixmap, const QModelIndex
 // Applies "minwidth", "maxwidth", "minheight", "maxheight" of the row.
 void applySizeOptions(QWidget* widget, const QModelIndex& index);
 inline void applySizeAttributes(QWidget* widget, const QModelIndex& index) { applySizeOptions(widget, index); }
+// A missing picture of the tool bars' folders found in the other folder; true when path changed.
+bool resolveIconPath(QString& path);
+inline bool findResourcePicture(QString& path) { return resolveIconPath(path); }
+// The item's text of the column; empty out of range, invalid without an item.
+QVariant stringListModelData(const QModelIndex& index, int column);
 // The text before the first "/" (the whole text without one); the rest stays in path.
 QString takeFirstPathPart(QString& path);
 

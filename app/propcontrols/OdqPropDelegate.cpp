@@ -251,8 +251,14 @@ void setPropertyEditorData(QWidget* editor, const QModelIndex& index)
     QStringList values;
     QStringList icons;
     fillPossibleValues(index, values, icons);
+    // A list row whose source offers no list still takes a typed value.
+    if (values.isEmpty() && !combo->isEditable())
+      combo->setEditable(true);
     combo->setItems(values, icons);
     combo->setValue(text);
+    if (!combo->isEditable() && combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+      combo->setCurrentIndex(-1);
+    combo->setProperty(kStartValue, combo->currentText());
     return;
   }
   if (auto* font = qobject_cast<OdqPropControlFontComboBox*>(editor))
@@ -334,6 +340,12 @@ void setPropertyModelData(QWidget* editor, QAbstractItemModel* model, const QMod
       return;
     writeRow(model, index, text, Qt::EditRole);
     return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(editor))
+  {
+    // Closed without a choice: nothing to write (the list may not hold the row's value).
+    if (combo->property(kStartValue).isValid() && combo->property(kStartValue).toString() == combo->currentText())
+      return;
   }
   if (IqPropControl* control = propControlOf(editor))
   {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QAbstractButton>
 
 namespace {
 OdqPropertyDialog::HeadlessHandler& headlessHandler()
@@ -13,10 +14,56 @@ OdqPropertyDialog::HeadlessHandler& headlessHandler()
 }
 }
 
-OdqPropertyDialog::OdqPropertyDialog(QWidget* parent)
-  : QDialog(parent)
+OdqPropertyDialog::OdqPropertyDialog(QWidget* parent, Qt::WindowFlags flags)
+  : QDialog(parent, flags)
   , m_layout(new QVBoxLayout(this))
 {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void OdqPropertyDialog::pushLayout(QBoxLayout* layout)
+{
+  if (!layout)
+    return;
+  if (!layout->parent())
+    topLayout()->addLayout(layout);
+  m_layouts.append(layout);
+}
+
+QBoxLayout* OdqPropertyDialog::popLayout()
+{
+  while (!m_layouts.isEmpty())
+  {
+    QPointer<QBoxLayout> layout = m_layouts.takeLast();
+    if (layout)
+      return layout;
+  }
+  return nullptr;
+}
+
+QBoxLayout* OdqPropertyDialog::topLayout() const
+{
+  for (int i = m_layouts.size() - 1; i >= 0; --i)
+    if (m_layouts.at(i))
+      return m_layouts.at(i);
+  return m_layout;
+}
+
+void OdqPropertyDialog::removeWidget(QWidget* widget)
+{
+  if (widget)
+    topLayout()->removeWidget(widget);
+}
+
+void OdqPropertyDialog::onButtonBoxClicked(QAbstractButton* button)
+{
+  emit buttonBoxClicked(button);
+  if (!m_buttonHandler || !m_buttonBox)
+    return;
+  const QDialogButtonBox::ButtonRole role = m_buttonBox->buttonRole(button);
+  // Keeps the handler alive for the call even when it clears itself.
+  const QSharedPointer<OdqIOnButtonClickedAlgo> handler = m_buttonHandler;
+  handler->onButtonClicked(role, button, this);
 }
 
 OdqPropertyDialog::~OdqPropertyDialog() = default;
@@ -24,16 +71,18 @@ OdqPropertyDialog::~OdqPropertyDialog() = default;
 QWidget* OdqPropertyDialog::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment)
 {
   if (widget)
-    m_layout->addWidget(widget, stretch, alignment);
+    topLayout()->addWidget(widget, stretch, alignment);
   return widget;
 }
 
 QDialogButtonBox* OdqPropertyDialog::addButtonBox(QDialogButtonBox::StandardButtons buttons)
 {
   auto* box = new QDialogButtonBox(buttons, this);
+  connect(box, &QDialogButtonBox::clicked, this, &OdqPropertyDialog::onButtonBoxClicked);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  m_layout->addWidget(box);
+  m_buttonBox = box;
+  topLayout()->addWidget(box);
   return box;
 }
 

@@ -7,25 +7,49 @@
 // one is installed, fills and answers it, else it is cancelled.
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QList>
+#include <QPointer>
+#include <QSharedPointer>
 
 #include <functional>
 
+class QBoxLayout;
 class QVBoxLayout;
+class OdqPropertyDialog;
+
+// Told of every button clicked in a property dialog; true when it handled it.
+class OdqIOnButtonClickedAlgo
+{
+public:
+  virtual ~OdqIOnButtonClickedAlgo() = default;
+  virtual bool onButtonClicked(QDialogButtonBox::ButtonRole role, QAbstractButton* button,
+                               OdqPropertyDialog* dialog) = 0;
+};
 
 class OdqPropertyDialog : public QDialog
 {
   Q_OBJECT
 
 public:
-  explicit OdqPropertyDialog(QWidget* parent);
+  explicit OdqPropertyDialog(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
   ~OdqPropertyDialog() override;
 
-  // Adds the widget to the box layout; the dialog owns it.
+  // Adds the widget to the top layout; the dialog owns it.
   QWidget* addWidget(QWidget* widget, int stretch = 0, Qt::Alignment alignment = Qt::Alignment());
-  // Adds a button box: accepted closes with acceptance, rejected with rejection.
+  void removeWidget(QWidget* widget);
+  // Adds a button box: accepted closes with acceptance, rejected with rejection;
+  // every click also goes to onButtonBoxClicked.
   QDialogButtonBox* addButtonBox(QDialogButtonBox::StandardButtons buttons);
 
   QVBoxLayout* boxLayout() const { return m_layout; }
+  // Nested layouts: widgets go into the top one; the box layout is the bottom.
+  void pushLayout(QBoxLayout* layout);
+  QBoxLayout* popLayout();
+  QBoxLayout* topLayout() const;
+
+  // The handler asked for every button; the dialog keeps it while set.
+  void setButtonHandler(const QSharedPointer<OdqIOnButtonClickedAlgo>& handler) { m_buttonHandler = handler; }
+  QSharedPointer<OdqIOnButtonClickedAlgo> buttonHandler() const { return m_buttonHandler; }
 
   // Whether dialogs must not block (no display, or KVN_HEADLESS set).
   static bool isHeadless();
@@ -37,8 +61,17 @@ public:
   using DialogHandler = std::function<int(QDialog*)>;
   static void setDialogHandler(DialogHandler handler);
 
+signals:
+  void buttonBoxClicked(QAbstractButton* button);
+
+public slots:
+  void onButtonBoxClicked(QAbstractButton* button);
+
 private:
   QVBoxLayout* m_layout;
+  QList<QPointer<QBoxLayout>> m_layouts;
+  QPointer<QDialogButtonBox> m_buttonBox;
+  QSharedPointer<OdqIOnButtonClickedAlgo> m_buttonHandler;
 };
 
 // Adjusts the dialog's size, moves it fully onto its screen and runs it

@@ -2,6 +2,12 @@
 
 #include "IqPropControl.h"
 
+#include <QTreeWidgetItem>
+#include <QMimeData>
+
+#include "kvnLiveDrops.h"
+#include "OdqPropertyDialog.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -609,7 +615,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
     QString name;
     if (g_askLayerName)
       name = g_askLayerName();
-    else
+    else if (!OdqPropertyDialog::isHeadless())
     {
       IkvnApplication* app = IkvnApplication::instance();
       name = QInputDialog::getText(app ? app->mainWindow() : nullptr, tr("New Layer"), tr("Insert Layer name"));
@@ -957,9 +963,78 @@ void OdqPropertyModel::propEditedBySender()
   propEdited(qobject_cast<QWidget*>(sender()));
 }
 
+bool OdqPropertyModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                       const QModelIndex& parent) const
+{
+  const QModelIndex target = row < 0 ? parent : index(row, 1, parent);
+  const QString format = indexAttribute(target, QStringLiteral("drop_mimedata"));
+  return target.isValid() && data && !format.isEmpty() && data->hasFormat(format);
+}
+
+bool OdqPropertyModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex& parent)
+{
+  if (!canDropMimeData(data, action, row, column, parent))
+    return false;
+  if (action == Qt::IgnoreAction)
+    return true;
+  if (action != Qt::CopyAction && action != Qt::MoveAction)
+    return false;
+  const QModelIndex target = row < 0 ? parent : index(row, 1, parent);
+  const kvnLiveDrops::Scope drop(data);
+  return setData(target, kvnLiveDrops::dropValue(int(action), drop.handle()), Qt::EditRole);
+}
+
+static void broadcastRowChanged(const OdqPropertyItem* item)
+{
+  const QString subent = item ? item->attribute(QStringLiteral("SubEntPath")) : QString();
+  if (subent.isEmpty())
+    return;
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent, 1);
+}
+
 void OdqPropertyModel::currentChanged(const QModelIndex& idx)
 {
+  // One broadcast per current row: a view telling the same row again says nothing new.
+  const bool same = m_current.isValid() && itemOf(m_current) == itemOf(idx);
   m_current = idx;
+  if (!same)
+    broadcastRowChanged(itemOf(idx));
+}
+
+void OdqPropertyModel::sendCurrent(const QString& key)
+{
+  if (!m_setValue || key.isEmpty())
+    return;
+  if (m_setValue(m_sourceData, key, QStringLiteral("<setCurrent>")) && m_afterSet)
+    m_afterSet(m_sourceData);
+}
+
+void OdqPropertyModel::currentTreeItemKeyChanged(const QString& key)
+{
+  const OdqPropertyItemPtr item = m_itemsByPath.value(key);
+  m_current = item ? QPersistentModelIndex(indexOf(item.data(), 0)) : QPersistentModelIndex();
+  broadcastRowChanged(item.data());
+  sendCurrent(key);
+}
+
+void OdqPropertyModel::currentTreeItemChanged(QTreeWidgetItem* treeItem)
+{
+  if (treeItem)
+    currentTreeItemKeyChanged(treeItem->data(0, Qt::UserRole).toString());
+}
+
+void OdqPropertyModel::currentGridRowChanged(const QModelIndex& idx)
+{
+  if (!m_setValue)
+    return;
+  OdqPropertyItem* item = itemOf(idx);
+  QString key = item ? item->name : (m_root ? m_root->name : QString());
+  const int slash = key.lastIndexOf(QLatin1Char('/'));
+  if (slash > 0)
+    key = key.left(slash);
+  sendCurrent(key);
 }
 
 void OdqPropertyModel::expanded(const QModelIndex& idx)

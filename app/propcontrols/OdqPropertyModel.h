@@ -28,6 +28,8 @@
 class OdqPropertyModel;
 class OdqPropSourceData;
 class QDomElement;
+class QTreeWidgetItem;
+class QMimeData;
 
 // Kind codes of the type table that the model and the palette compare.
 namespace OdqPropKind {
@@ -119,6 +121,12 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  // A row takes a drop of the format its "drop_mimedata" names; the value it
+  // gets is "drop_data:<action>:<handle>", resolvable only during the drop.
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
 
   // Parses the text into the document (an error goes to the console and the
   // log, the tree stays as it was), then refills; an empty text refills from
@@ -178,6 +186,11 @@ public slots:
   // The same for a control that reports through a signal without the widget.
   void propEditedBySender();
   void currentChanged(const QModelIndex& index);
+  // A tree page's current item (its row key as the user-role data of column 0)
+  // and a grid's current cell: the source hears "<setCurrent>" for the row.
+  void currentTreeItemChanged(QTreeWidgetItem* treeItem);
+  void currentTreeItemKeyChanged(const QString& key);
+  void currentGridRowChanged(const QModelIndex& index);
   void expanded(const QModelIndex& index);
   void collapsed(const QModelIndex& index);
 
@@ -186,6 +199,7 @@ private:
   bool invalidInput(OdqPropertyItem* item, int column);
   bool sendValue(OdqPropertyItem* item, const QString& text);
   QString currentSubentText() const;
+  void sendCurrent(const QString& key);
 
   OdqPropertyItemPtr m_root;
   QPointer<QWidget> m_scrollArea;

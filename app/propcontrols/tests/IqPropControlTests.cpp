@@ -3,6 +3,8 @@
 #include "IqPropControl.h"
 #include "OdqPropertyModel.h"
 
+#include "kvnLiveDrops.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -331,6 +335,57 @@ TEST_F(PropControlTest, ButtonsReportClicksAndTheBarTakesTheFirstHover)
   bar.actions().at(0)->trigger();
   EXPECT_EQ(bar.value().toString(), QStringLiteral("Left"));
   EXPECT_EQ(barEdits.count(), 2);
+}
+
+TEST_F(PropControlTest, ADropResolvesWhileItLastsAndNeverFromTypedText)
+{
+  // The drop handler as the drag manager calls it.
+  struct DropLabel : OdqPropControlHtmlLabel
+  {
+    DropLabel() : OdqPropControlHtmlLabel(QStringLiteral("x")) {}
+    void drop(QDropEvent* event) { dropEvent(event); }
+  } label;
+  label.setIndex(row("Drop"));
+  QString seen;
+  bool resolvedDuring = false;
+  QObject::connect(&label, &OdqPropControlHtmlLabel::propEdited, [&](QWidget*) {
+    seen = label.value().toString();
+    const QMimeData* data = kvnLiveDrops::mimeData(kvnLiveDrops::handleOf(seen));
+    resolvedDuring = data && data->data(QStringLiteral("text/x-plant")) == "yew";
+    kvnLiveDrops::keepCopy(kvnLiveDrops::handleOf(seen), QStringLiteral("text/x-plant"));
+  });
+
+  QMimeData other;
+  other.setText(QStringLiteral("not a plant"));
+  QDropEvent refused(QPointF(2, 2), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+  label.drop(&refused);
+  EXPECT_TRUE(seen.isEmpty()) << "only the row's format is taken";
+
+  QMimeData plant;
+  plant.setData(QStringLiteral("text/x-plant"), "yew");
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &plant, Qt::LeftButton, Qt::NoModifier);
+  label.drop(&drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(seen.startsWith(QStringLiteral("drop_data:1:")));
+  EXPECT_TRUE(resolvedDuring);
+  const quint64 handle = kvnLiveDrops::handleOf(seen);
+  EXPECT_EQ(kvnLiveDrops::mimeData(handle), nullptr) << "the drop has ended";
+  QString format;
+  EXPECT_EQ(kvnLiveDrops::copiedData(handle, &format), QByteArray("yew")) << "the copy for a queued command";
+  EXPECT_EQ(format, QStringLiteral("text/x-plant"));
+
+  for (const char* typed : {"drop_data:1:0", "drop_data:1:99999999", "drop_data:1:-5", "drop_data:x", "plain"})
+    EXPECT_EQ(kvnLiveDrops::mimeData(kvnLiveDrops::handleOf(QLatin1String(typed))), nullptr) << typed;
+
+  // Only the newest copies are kept.
+  QMimeData data;
+  data.setData(QStringLiteral("text/x-plant"), "box");
+  for (int i = 0; i < kvnLiveDrops::kKeptCopies; ++i)
+  {
+    const kvnLiveDrops::Scope scope(&data);
+    kvnLiveDrops::keepCopy(scope.handle(), QStringLiteral("text/x-plant"));
+  }
+  EXPECT_TRUE(kvnLiveDrops::copiedData(handle).isEmpty());
 }
 
 } // namespace

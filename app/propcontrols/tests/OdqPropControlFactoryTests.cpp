@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -181,6 +184,22 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_TRUE(single.isEmpty());
   EXPECT_EQ(imageDisplaySize(row("Text"), QSize(40, 20)), QSize(40, 20));
   EXPECT_TRUE(pixmapFromText(QStringLiteral("data;base64,!!broken!!")).isNull());
+  EXPECT_EQ(stringListModelData(row("Text"), 1).toString(), QStringLiteral("box hedge"));
+  EXPECT_EQ(stringListModelData(row("Text"), 7).toString(), QString());
+  EXPECT_FALSE(stringListModelData(QModelIndex(), 1).isValid());
+
+  QTemporaryDir tmp;
+  QDir(tmp.path()).mkpath(QStringLiteral("CUI"));
+  QFile picture(tmp.path() + QStringLiteral("/CUI/tree.png"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.close();
+  QString icon = tmp.path() + QStringLiteral("/Command_Toolbars/tree.png");
+  EXPECT_TRUE(resolveIconPath(icon));
+  EXPECT_EQ(icon, tmp.path() + QStringLiteral("/CUI/tree.png"));
+  EXPECT_FALSE(resolveIconPath(icon)) << "an existing file stays";
+  QString missing = tmp.path() + QStringLiteral("/other/tree.png");
+  EXPECT_FALSE(resolveIconPath(missing));
+
   OdSharedPtr<OdqPropertyModel> model = createPropertyModel(QStringLiteral("Layers"));
   ASSERT_NE(model.get(), nullptr);
   EXPECT_EQ(model->rootItem()->name, QStringLiteral("Layers"));

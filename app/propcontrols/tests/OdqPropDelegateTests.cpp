@@ -56,9 +56,7 @@ protected:
       return true;
     });
     m_model.setPossibleValuesCallback([](OdqPropSourceData*, const QString& path, QStringList& values, QStringList&) {
-      if (path.endsWith(QLatin1String("Layer")))
-        values << QStringLiteral("0") << QStringLiteral("Hedges") << QStringLiteral("Paths");
-      else if (path.endsWith(QLatin1String("Plant")))
+      if (path.endsWith(QLatin1String("Plant")))
         values << QStringLiteral("box") << QStringLiteral("yew");
       else if (path.endsWith(QLatin1String("Bar")))
         values << QStringLiteral("Left") << QStringLiteral("Right");
@@ -192,13 +190,21 @@ TEST_F(PropDelegateTest, EditorsClosedWithoutTypingWriteNothingAndKeepTheirBound
   delegate.setModelData(spin, &m_model, cell("Count"));
   EXPECT_TRUE(m_sent.isEmpty());
 
+  std::unique_ptr<QWidget> plant(delegate.createEditor(&parent, QStyleOptionViewItem(), cell("Plant")));
+  auto* combo = qobject_cast<OdqPropControlComboBox*>(plant.get());
+  delegate.setEditorData(combo, cell("Plant"));
+  delegate.setEditorData(combo, cell("Plant"));
+  EXPECT_EQ(combo->count(), 2) << "filled anew, not twice";
+  delegate.setModelData(combo, &m_model, cell("Plant"));
+  EXPECT_TRUE(m_sent.isEmpty()) << "the same plant";
+
+  // Without a drawing the layer list holds only "Add...", which must not be taken as a choice.
   std::unique_ptr<QWidget> layer(delegate.createEditor(&parent, QStyleOptionViewItem(), cell("Layer")));
-  auto* combo = qobject_cast<OdqPropControlComboBox*>(layer.get());
-  delegate.setEditorData(combo, cell("Layer"));
-  delegate.setEditorData(combo, cell("Layer"));
-  EXPECT_EQ(combo->count(), 3) << "filled anew, not twice";
-  delegate.setModelData(combo, &m_model, cell("Layer"));
-  EXPECT_TRUE(m_sent.isEmpty()) << "the same layer";
+  auto* layers = qobject_cast<OdqPropControlComboBox*>(layer.get());
+  delegate.setEditorData(layers, cell("Layer"));
+  EXPECT_EQ(layers->count(), 1);
+  delegate.setModelData(layers, &m_model, cell("Layer"));
+  EXPECT_TRUE(m_sent.isEmpty());
 }
 
 TEST_F(PropDelegateTest, AClickTogglesOnTheReleaseAndPickersAskThroughTheDialogRule)
@@ -258,15 +264,15 @@ TEST_F(PropDelegateTest, InThePaletteTheColourSelectorOpensAtOnceAndItsChoiceRea
   EXPECT_EQ(m_view->viewport()->findChild<OdqPropControlOdColorEx*>(), nullptr) << "the editor closed";
 }
 
-TEST_F(PropDelegateTest, InThePaletteALayerIsChosenFromItsListAndANumberTyped)
+TEST_F(PropDelegateTest, InThePaletteAnEntryIsChosenFromItsListAndANumberTyped)
 {
-  auto* layer = editorOf<OdqPropControlComboBox>("Layer");
-  ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(layer->currentText(), QStringLiteral("0"));
-  layer->setCurrentIndex(1);
-  emit layer->activated(1);
+  auto* plant = editorOf<OdqPropControlComboBox>("Plant");
+  ASSERT_NE(plant, nullptr);
+  EXPECT_EQ(plant->currentText(), QStringLiteral("yew"));
+  plant->setCurrentIndex(0);
+  emit plant->activated(0);
   settle();
-  EXPECT_EQ(m_sent, QStringList{QStringLiteral("Layer=Hedges")});
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("Plant=box")});
 
   m_sent.clear();
   auto* width = editorOf<OdqPropControlDoubleSpinBox>("Width");

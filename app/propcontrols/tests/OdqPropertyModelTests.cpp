@@ -14,6 +14,10 @@
 #include "OdDbLayerTableRecord.h"
 
 #include <QDomElement>
+#include <QTreeWidgetItem>
+#include <QMimeData>
+
+#include "kvnLiveDrops.h"
 #include <QObject>
 #include <QRegularExpression>
 
@@ -316,6 +320,67 @@ TEST_F(PropertyModelTest, RowsAnswerTheirRoles)
   // A check of a bool reaches the source as text.
   EXPECT_TRUE(m_model.setData(cell("b"), int(Qt::Unchecked), Qt::CheckStateRole));
   EXPECT_EQ(m_sent, QStringList{QStringLiteral("b=false")});
+}
+
+// Hears the row-changed topic as the property system does.
+class RowListener : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList heard;
+  Q_INVOKABLE void refresh(const QString&, const QString& data) { heard << data; }
+};
+
+TEST_F(PropertyModelTest, TheCurrentRowIsBroadcastOnceAndTreesAndGridsTellTheSource)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));
+  RowListener listener;
+  const QString topic = QStringLiteral("<event-refresh:props_row_changed>");
+  app()->registerService(topic, &listener);
+  m_model.currentChanged(value("Geometry/Center/X"));
+  m_model.currentChanged(value("Geometry/Center/X"));
+  m_model.currentChanged(value("General/Layer"));
+  EXPECT_EQ(listener.heard, QStringList{QStringLiteral("1F_1_0")}) << "once, and none for a row without one";
+
+  m_model.currentTreeItemKeyChanged(QStringLiteral("General/Layer"));
+  m_model.currentTreeItemKeyChanged(QStringLiteral("No/Such"));
+  QTreeWidgetItem treeItem;
+  treeItem.setData(0, Qt::UserRole, QStringLiteral("General/Radius"));
+  m_model.currentTreeItemChanged(&treeItem);
+  m_model.currentGridRowChanged(value("General/Radius/Unit"));
+  EXPECT_EQ(m_sent, (QStringList{QStringLiteral("General/Layer=<setCurrent>"), QStringLiteral("No/Such=<setCurrent>"),
+                                 QStringLiteral("General/Radius=<setCurrent>"),
+                                 QStringLiteral("General/Radius=<setCurrent>")}))
+    << "a grid cell names its grid row";
+  app()->unregisterService(topic, &listener);
+}
+
+TEST_F(PropertyModelTest, ADropReachesTheSourceAsAHandleThatLivesOnlyDuringTheDrop)
+{
+  const QString text = QString::fromUtf8(kCircle).replace(
+    QStringLiteral("Name=\"Count\" Type=\"int\""), QStringLiteral("Name=\"Count\" drop_mimedata=\"text/x-plant\" Type=\"string\""));
+  ASSERT_TRUE(m_model.loadXml(text));
+  const QModelIndex count = value("General/Count");
+  QMimeData plant;
+  plant.setData(QStringLiteral("text/x-plant"), "yew");
+  QMimeData other;
+  other.setText(QStringLiteral("x"));
+  QByteArray during;
+  m_model.setSetValueCallback([&](OdqPropSourceData*, const QString& path, const QString& value) {
+    m_sent << path + QLatin1Char('=') + value.section(QLatin1Char(':'), 0, 1);
+    if (const QMimeData* data = kvnLiveDrops::mimeData(kvnLiveDrops::handleOf(value)))
+      during = data->data(QStringLiteral("text/x-plant"));
+    return true;
+  });
+  EXPECT_FALSE(m_model.canDropMimeData(&other, Qt::CopyAction, -1, -1, count));
+  EXPECT_FALSE(m_model.canDropMimeData(&plant, Qt::CopyAction, -1, -1, value("General/Layer")));
+  EXPECT_TRUE(m_model.dropMimeData(&plant, Qt::IgnoreAction, -1, -1, count));
+  EXPECT_FALSE(m_model.dropMimeData(&plant, Qt::LinkAction, -1, -1, count));
+  EXPECT_TRUE(m_sent.isEmpty());
+  EXPECT_TRUE(m_model.dropMimeData(&plant, Qt::MoveAction, -1, -1, count));
+  EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Count=drop_data:2")});
+  EXPECT_EQ(during, QByteArray("yew"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "OdDbLayerTableRecord.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -228,6 +229,17 @@ TEST_F(PropPalette, TheDockShowsTheSystemsPaletteAndTakesEditsInIt)
     const QModelIndex cell = name.sibling(name.row(), 1);
     palette->setCurrentIndex(cell);
     palette->edit(cell);
+    auto* list = palette->findChild<QComboBox*>();
+    if (list && list->findText(text) >= 0)
+    {
+      // A list row: the user picks the entry.
+      const int entry = list->findText(text);
+      list->setCurrentIndex(entry);
+      emit list->activated(entry);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      return;
+    }
     QLineEdit* editor = palette->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr) << label.toStdString();
     editor->setText(text);
