@@ -39,3 +39,5 @@ kvn_add_test(kvnOccBridgeTests SOURCES
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
+# The texture spaces build on the bridge and go into the same object library.
+include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)
