@@ -1,9 +1,10 @@
 # Texture mapping spaces, compiled into kvnDbCore with the geometry bridge.
 set(texturing_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnOccBridge PRIVATE
-  ${texturing_dir}/kvnTexturedFaces.h
+  ${texturing_dir}/kvnTexturedFaces.h ${texturing_dir}/kvnTexturedFaces.cpp
   ${texturing_dir}/kvnTextureSpace.h ${texturing_dir}/kvnTextureSpace.cpp)
 target_include_directories(kvnOccBridge PUBLIC ${texturing_dir})
 target_include_directories(kvnDbCore PUBLIC ${texturing_dir})
 
-kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp LIBS kvnDbCore)
+kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp
+  ${texturing_dir}/tests/kvnTexturedFacesTests.cpp LIBS kvnDbCore)
