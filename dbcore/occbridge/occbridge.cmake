@@ -9,6 +9,7 @@ set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKT
 add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
   ${occbridge_dir}/kvnOCSplineNurbs.h
+  ${occbridge_dir}/kvnOCParallel.h
   ${occbridge_dir}/kvnOCConvert.cpp
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp

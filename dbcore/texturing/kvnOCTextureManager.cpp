@@ -1,4 +1,5 @@
 #include "kvnOCTextureManager.h"
+#include "kvnOCParallel.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -52,7 +53,6 @@ namespace
       OdGePoint3d* pu = uvs.asArrayPtr();
       const gp_Trsf trsf = location.Transformation();
       const bool reversed = record.face.Orientation() == TopAbs_REVERSED;
-      std::exception_ptr error;
       auto node = [&](int j) {
         const gp_Pnt p = tri->Node(j).Transformed(trsf);
         // The normal turns with the face's placement and points out of a reversed face.
@@ -72,24 +72,7 @@ namespace
         pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
       };
       if (parallelNodes)
-      {
-#pragma omp parallel for schedule(static)
-        for (int j = 1; j <= n; ++j)
-        {
-          try
-          {
-            node(j);
-          }
-          catch (...)
-          {
-#pragma omp critical(kvnOcMeshNodes)
-            if (!error)
-              error = std::current_exception();
-          }
-        }
-        if (error)
-          std::rethrow_exception(error);
-      }
+        kvnParallelFor(1, n + 1, node);
       else
         for (int j = 1; j <= n; ++j)
           node(j);

@@ -9,3 +9,6 @@ target_include_directories(kvnDbCore PUBLIC ${texturing_dir})
 
 kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp
   ${texturing_dir}/tests/kvnTexturedFacesTests.cpp ${texturing_dir}/tests/kvnMeshingTests.cpp LIBS kvnDbCore)
+if(TARGET kvnTexturingTests)
+  target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests)
+endif()

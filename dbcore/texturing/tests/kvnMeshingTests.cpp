@@ -1,6 +1,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
+#include "kvnOCTestUtils.h"
 
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
@@ -9,15 +10,7 @@
 
 namespace
 {
-  TopoDS_Face square(double x0, double size)
-  {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(x0, 0, 0));
-    p.append(OdGePoint3d(x0 + size, 0, 0));
-    p.append(OdGePoint3d(x0 + size, size, 0));
-    p.append(OdGePoint3d(x0, size, 0));
-    return kvnOCTools::ocMakeFace(p, false);
-  }
+  TopoDS_Face square(double x0, double size) { return octest::squareFace(x0, 0.0, size); }
 
   struct Mesh
   {
