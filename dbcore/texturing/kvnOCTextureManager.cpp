@@ -1,13 +1,22 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCParallel.h"
 
+#include "OdGeVector3d.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -252,4 +261,95 @@ void kvnOCTextureManager::appendMeshFullyParallelExecution(const std::shared_ptr
 {
   meshOrRestore(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
     true);
+}
+
+bool kvnOCTextureManager::AddAllFacesEx(int minGroups, int groupIndex, const TopoDS_Shape& shape)
+{
+  resizeTexturedFaces(minGroups);
+  if (groupIndex >= 0 && groupIndex < nbTexturedFaces())
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      m_groups[groupIndex]->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
+  return true;
+}
+
+void kvnOCTextureManager::getCenterOfFace(const TopoDS_Face& face, gp_Pnt& centre)
+{
+  const BRepAdaptor_Surface surface(face, true);
+  centre = surface.Value(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
+    0.5 * (surface.FirstVParameter() + surface.LastVParameter()));
+}
+
+void kvnOCTextureManager::getCenterOfFaceAndNormal(const TopoDS_Face& face, gp_Pnt& centre, gp_Vec& normal)
+{
+  const BRepAdaptor_Surface surface(face, true);
+  gp_Vec du, dv;
+  surface.D1(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
+    0.5 * (surface.FirstVParameter() + surface.LastVParameter()), centre, du, dv);
+  normal = du.Crossed(dv);
+}
+
+int kvnOCTextureManager::getFaceOrientation(const TopoDS_Face& face) const
+{
+  gp_Pnt c;
+  gp_Vec n;
+  getCenterOfFaceAndNormal(face, c, n);
+  const OdGeVector3d normal(n.X(), n.Y(), n.Z());
+  if (!(normal.length() > 0.0))
+    return 3;
+  const double b = normal.angleTo(OdGeVector3d::kZAxis);
+  const double tol = 0.0174532;
+  if (std::fabs(b - 1.5707963267948966) <= tol)
+    return 2;
+  if (std::fabs(b - 3.14159265358979323846) <= tol)
+    return 1;
+  if (std::fabs(b) <= tol)
+    return 0;
+  return 3;
+}
+
+int kvnOCTextureManager::getFaceOrientation(const TopoDS_Face& face, const gp_Vec& direction) const
+{
+  gp_Pnt c;
+  gp_Vec n;
+  getCenterOfFaceAndNormal(face, c, n);
+  const OdGeVector3d normal(n.X(), n.Y(), n.Z()), v(direction.X(), direction.Y(), direction.Z());
+  const OdGeVector3d z = OdGeVector3d::kZAxis, zv = z.crossProduct(v);
+  if (!(normal.length() > 0.0) || !(v.length() > 0.0) || !(zv.length() > 0.0))
+    return 6;
+  const OdGeVector3d dirs[6] = { v, -v, zv, -zv, z, -z };
+  const int classes[6] = { 4, 5, 1, 3, 2, 0 };
+  double angles[6];
+  for (int i = 0; i < 6; ++i)
+    angles[i] = normal.angleTo(dirs[i]);
+  int best = 0;
+  for (int i = 1; i < 6; ++i)
+    if (angles[i] < angles[best])
+      best = i;
+  // The first two win within 1e-10 of the smallest angle.
+  if (std::fabs(angles[0] - angles[best]) <= 1e-10)
+    return 4;
+  if (std::fabs(angles[1] - angles[best]) <= 1e-10)
+    return 5;
+  return classes[best];
+}
+
+double kvnOCTextureManager::calcDistancePointToShape(const gp_Pnt& point, const TopoDS_Shape& shape)
+{
+  const double none = std::numeric_limits<double>::max();
+  try
+  {
+    BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), shape, Extrema_ExtFlag_MINMAX,
+      Extrema_ExtAlgo_Grad);
+    dist.Perform();
+    if (!dist.IsDone())
+      return none;
+    double best = none;
+    for (int i = 1; i <= dist.NbSolution(); ++i)
+      best = std::min(best, point.Distance(dist.PointOnShape2(i)));
+    return best;
+  }
+  catch (const Standard_Failure&)
+  {
+    return none;
+  }
 }

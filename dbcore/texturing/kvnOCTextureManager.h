@@ -9,6 +9,8 @@
 #include "OdGePoint3dArray.h"
 #include "OdGeVector3dArray.h"
 
+#include <gp_Vec.hxx>
+
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,23 @@ public:
   void setTexturedSpace(const std::shared_ptr<kvnTextureSpace>& space);
   void setTexturedSpace(int index, const std::shared_ptr<kvnTextureSpace>& space);
   double calculateTotalArea(int index) const;
+
+  bool AddAllFaces(const TopoDS_Shape& shape) { return AddAllFacesEx(1, 0, shape); }
+  // Makes at least minGroups groups, then adds every face of the shape to
+  // the group of the index (none when it is out of range). Always true.
+  bool AddAllFacesEx(int minGroups, int groupIndex, const TopoDS_Shape& shape);
+
+  // The surface point at the middle of the face's parameter box (not the
+  // centre of area), and there the natural surface normal D1U x D1V (not
+  // normalised; the face's reversed flag is ignored).
+  static void getCenterOfFace(const TopoDS_Face& face, gp_Pnt& centre);
+  static void getCenterOfFaceAndNormal(const TopoDS_Face& face, gp_Pnt& centre, gp_Vec& normal);
+  // Class relative to the vertical: 0 up, 1 down, 2 vertical, 3 sloped.
+  int getFaceOrientation(const TopoDS_Face& face) const;
+  // Class relative to a direction v: v 4, -v 5, Z x v 1, -(Z x v) 3, Z 2, -Z 0; 6 on error.
+  int getFaceOrientation(const TopoDS_Face& face, const gp_Vec& direction) const;
+  // The largest finite double when no distance can be found.
+  static double calcDistancePointToShape(const gp_Pnt& point, const TopoDS_Shape& shape);
 
   // Meshes every face of the group and appends its nodes, texture
   // coordinates (x = u, y = v) and normals, and one record "3, i, j, k" per

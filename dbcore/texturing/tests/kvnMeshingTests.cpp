@@ -151,3 +151,38 @@ TEST(kvnTexturedMeshing, ManagerGroups)
   EXPECT_NEAR(manager.calculateTotalArea(2), 9.0, 1e-9);
   EXPECT_EQ(manager.calculateTotalArea(5), 0.0);
 }
+
+TEST(kvnTexturedMeshing, FaceHelpersAndAddingAllFaces)
+{
+  kvnOCTextureManager manager;
+  const TopoDS_Face up = square(0, 2);
+  gp_Pnt c;
+  gp_Vec n;
+  kvnOCTextureManager::getCenterOfFaceAndNormal(up, c, n);
+  EXPECT_LE(c.Distance(gp_Pnt(1, 1, 0)), 1e-9);
+  EXPECT_GT(n.Z(), 0.0);
+  EXPECT_EQ(manager.getFaceOrientation(up), 0);
+  // The reversed flag is ignored: still facing up.
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Reversed())), 0);
+  gp_Trsf tilt;
+  tilt.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 3.14159265358979323846 / 2 - 0.5 * 3.14159265358979323846 / 180);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(tilt)))), 2);
+  tilt.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 3.14159265358979323846 / 2 - 2 * 3.14159265358979323846 / 180);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(tilt)))), 3);
+  EXPECT_EQ(manager.getFaceOrientation(up, gp_Vec(1, 0, 0)), 2);
+  // A normal half-way between v and Z goes to v.
+  gp_Trsf half;
+  half.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), 3.14159265358979323846 / 4);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(half))), gp_Vec(1, 0, 0)), 4);
+
+  EXPECT_NEAR(kvnOCTextureManager::calcDistancePointToShape(gp_Pnt(1, 1, 3), up), 3.0, 1e-9);
+  EXPECT_NEAR(kvnOCTextureManager::calcDistancePointToShape(gp_Pnt(5, 1, 0), up), 3.0, 1e-9);
+
+  EXPECT_TRUE(manager.AddAllFacesEx(3, 1, up));
+  EXPECT_EQ(manager.nbTexturedFaces(), 3);
+  std::shared_ptr<kvnTexturedFaces> g;
+  manager.getTexturedFaces(1, g);
+  EXPECT_EQ(g->nbFaces(), 1);
+  EXPECT_TRUE(manager.AddAllFacesEx(1, 9, up));
+  EXPECT_EQ(manager.nbTexturedFaces(), 3);
+}
