@@ -8,6 +8,10 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepGProp.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <GeomAPI.hxx>
+#include <gp_Pln.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
@@ -67,6 +71,19 @@ namespace
     }
   }
   BENCHMARK(BM_SamplingOnly)->ArgsProduct({ { 10, 100, 1000, 5000 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+
+  // Open CASCADE's own self-intersection of the curve's plan, for reference.
+  void BM_OccSelfIntersection2d(benchmark::State& state)
+  {
+    const auto curve = randomSpline(int(state.range(0)), state.range(1) != 0, 3);
+    const opencascade::handle<Geom2d_Curve> plan = GeomAPI::To2d(curve, gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
+    for (auto _ : state)
+    {
+      Geom2dAPI_InterCurveCurve inter(plan, 1e-9);
+      benchmark::DoNotOptimize(inter.NbPoints());
+    }
+  }
+  BENCHMARK(BM_OccSelfIntersection2d)->ArgsProduct({ { 10, 100, 1000 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 
   void BM_PairCrossing(benchmark::State& state)
   {

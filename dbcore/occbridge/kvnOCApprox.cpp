@@ -2,9 +2,12 @@
 #include "kvnOCTools.h"
 
 #include "OdDbSpline.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeNurbCurve3d.h"
 
 #include <BRepAdaptor_CompCurve.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -449,4 +452,88 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproxSplineFromWire(const TopoDS_Wire& wir
   if (!fit.IsDone())
     return OdSmartPtr<OdDbSpline>();
   return ocBSpline2Spline(fit.Curve().get());
+}
+
+namespace
+{
+  bool onSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    return OdGeLineSeg3d(a, b).isOn(p);
+  }
+
+  template <class LengthAt, class Total>
+  void passingPoints(const opencascade::handle<Geom_BSplineCurve>& curve, const OdGePoint3dArray& controls,
+    OdGePoint3dArray& points, OdGeDoubleArray& distances, bool removeCollinear, LengthAt lengthAt, Total total)
+  {
+    points.clear();
+    distances.clear();
+    if (curve.IsNull())
+      return;
+    for (int i = 0; i < int(controls.size()); ++i)
+    {
+      const OdGePoint3d& p = controls[i];
+      GeomAPI_ProjectPointOnCurve projector(kvnOCTools::ocPtConv(p), curve);
+      if (projector.NbPoints() < 1 || !(projector.LowerDistance() < 0.001))
+        continue;
+      double length = 0.0;
+      if (!lengthAt(p, length))
+        continue;
+      const int n = int(points.size());
+      if (removeCollinear && n >= 2 && onSegment(points[n - 1], points[n - 2], p))
+      {
+        points.removeLast();
+        distances.removeLast();
+      }
+      points.append(p);
+      distances.append(length);
+      if (i == int(controls.size()) - 1)
+        distances.last() = total();
+    }
+  }
+}
+
+void kvnOCTools::getSplinePassingPointsAndDistances(const OdDbSpline* spline, OdGePoint3dArray& points,
+  OdGeDoubleArray& distances, bool removeCollinear)
+{
+  points.clear();
+  distances.clear();
+  if (!spline)
+    return;
+  OdGePoint3dArray controls;
+  for (int i = 0; i < spline->numControlPoints(); ++i)
+  {
+    OdGePoint3d p;
+    spline->getControlPointAt(i, p);
+    controls.append(p);
+  }
+  passingPoints(ocConvertCurve(spline, false), controls, points, distances, removeCollinear,
+    [&](const OdGePoint3d& p, double& length) { return spline->getDistAtPoint(p, length) == eOk; },
+    [&]() {
+      double e = 0.0, d = 0.0;
+      spline->getEndParam(e);
+      spline->getDistAtParam(e, d);
+      return d;
+    });
+}
+
+void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
+  OdGeDoubleArray& distances, bool removeCollinear)
+{
+  points.clear();
+  distances.clear();
+  if (!spline)
+    return;
+  const OdGeInterval range = spline->interval();
+  double from = range.lowerBound();
+  passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, distances, removeCollinear,
+    [&](const OdGePoint3d& p, double& length) {
+      // Searched forward from the previous passing point.
+      OdGeNurbCurve3d forward(*spline);
+      forward.setInterval(OdGeInterval(from, range.upperBound(), 1e-12));
+      const double t = forward.paramOf(p, OdGeTol(1e-9));
+      length = spline->length(range.lowerBound(), t);
+      from = t;
+      return true;
+    },
+    [&]() { return spline->length(range.lowerBound(), range.upperBound()); });
 }

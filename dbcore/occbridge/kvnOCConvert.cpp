@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -129,9 +130,10 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   }
   if (from < 0 || from + n > int(source.size()))
     throw Standard_OutOfRange("ocArrayCopy: range outside the source");
-  destination->Resize(1, n, false);
-  gp_Pnt* out = &destination->ChangeFirst();
-  const OdGePoint3d* in = source.asArrayPtr() + from;
+  // A fresh array of the right size, as a constructor makes it.
+  NCollection_Array1<gp_Pnt> fresh(1, n);
+  gp_Pnt* __restrict out = &fresh.ChangeFirst();
+  const OdGePoint3d* __restrict in = source.asArrayPtr() + from;
   if (n >= kParallelCopy)
   {
 #pragma omp parallel for schedule(static)
@@ -141,6 +143,7 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   else
     for (int i = 0; i < n; ++i)
       out[i].SetCoord(in[i].x, in[i].y, in[i].z);
+  *destination = std::move(fresh);
 }
 
 // ---- Classification ----

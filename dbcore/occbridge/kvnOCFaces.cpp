@@ -12,6 +12,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib_MakePolygon.hxx>
 #include <BRepLib_MakeWire.hxx>
 #include <BRep_Tool.hxx>
@@ -319,4 +320,37 @@ int kvnOCTools::getFaceOrientation(const TopoDS_Face& face)
     n.Reverse();
   const double c = n.Z() != 0.0 ? n.Z() : (n.X() != 0.0 ? n.X() : n.Y());
   return c < 0.0 ? -1 : 1;
+}
+
+TopoDS_Face kvnOCTools::simplifyFace(const TopoDS_Face& face, double deflection, double tolerance)
+{
+  try
+  {
+    std::unique_ptr<BRepBuilderAPI_MakeFace> builder;
+    int outerFacing = 0;
+    for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next())
+    {
+      const TopoDS_Wire& wire = TopoDS::Wire(ex.Current());
+      if (!builder)
+      {
+        const TopoDS_Wire outer = ocApproximateWireFromWire(wire, deflection, tolerance);
+        builder.reset(new BRepBuilderAPI_MakeFace(outer, false));
+        outerFacing = getFaceOrientation(builder->Face());
+        continue;
+      }
+      // Holes run against the outer boundary.
+      TopoDS_Wire hole = ocApproximateWireFromWire(wire, deflection, 1e-5);
+      if (getFaceOrientation(BRepBuilderAPI_MakeFace(hole, false).Face()) == outerFacing)
+        hole.Orientation(TopAbs::Reverse(hole.Orientation()));
+      builder->Add(hole);
+    }
+    if (!builder)
+      return face;
+    builder->Build();
+    return TopoDS::Face(builder->Shape());
+  }
+  catch (const Standard_Failure&)
+  {
+    return face;
+  }
 }

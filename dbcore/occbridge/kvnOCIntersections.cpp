@@ -7,6 +7,7 @@
 #include "OdGeNurbCurve3d.h"
 #include "OdGePlane.h"
 #include "OdDbCurve.h"
+#include "kvnOCParallel.h"
 #include "kvnOCSplineNurbs.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -233,33 +234,19 @@ bool kvnOCTools::ocCurveCurveIntersections(const OdDbCurve* c1, const OdDbCurve*
     double t1 = 0.0, t2 = 0.0;
   };
   std::vector<Hit> hits(n);
-  std::exception_ptr error;
-#pragma omp parallel for schedule(dynamic)
-  for (int k = 0; k < n; ++k)
-  {
-    try
+  kvnParallelFor(0, n, [&](int k) {
+    const IntRes2d_IntersectionPoint& ip = inter.Intersector().Point(k + 1);
+    // The point of each curve above or below the crossing.
+    const OdGePoint3d a = ocPtConv(o1->Value(ip.ParamOnFirst())), b = ocPtConv(o2->Value(ip.ParamOnSecond()));
+    const OdGePoint3d onA = g1->closestPointTo(a), onB = g2->closestPointTo(b);
+    if (onA.distanceTo(a) < tol && onB.distanceTo(b) < tol)
     {
-      const IntRes2d_IntersectionPoint& ip = inter.Intersector().Point(k + 1);
-      // The point of each curve above or below the crossing.
-      const OdGePoint3d a = ocPtConv(o1->Value(ip.ParamOnFirst())), b = ocPtConv(o2->Value(ip.ParamOnSecond()));
-      const OdGePoint3d onA = g1->closestPointTo(a), onB = g2->closestPointTo(b);
-      if (onA.distanceTo(a) < tol && onB.distanceTo(b) < tol)
-      {
-        hits[k].found = true;
-        hits[k].point = onA;
-        hits[k].t1 = g1->paramOf(onA);
-        hits[k].t2 = g2->paramOf(onB);
-      }
+      hits[k].found = true;
+      hits[k].point = onA;
+      hits[k].t1 = g1->paramOf(onA);
+      hits[k].t2 = g2->paramOf(onB);
     }
-    catch (...)
-    {
-#pragma omp critical(kvnOcCurveCurve)
-      if (!error)
-        error = std::current_exception();
-    }
-  }
-  if (error)
-    std::rethrow_exception(error);
+  });
   // In the order of the intersections, whatever the number of threads.
   for (const Hit& h : hits)
   {

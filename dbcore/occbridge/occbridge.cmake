@@ -9,6 +9,7 @@ set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKT
 add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
   ${occbridge_dir}/kvnOCSplineNurbs.h
+  ${occbridge_dir}/kvnOCParallel.h
   ${occbridge_dir}/kvnOCConvert.cpp
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp
@@ -39,3 +40,5 @@ kvn_add_test(kvnOccBridgeTests SOURCES
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
+# The texture spaces build on the bridge and go into the same object library.
+include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)

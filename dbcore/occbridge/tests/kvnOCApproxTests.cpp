@@ -1,6 +1,8 @@
 #include "kvnOCTools.h"
 
 #include "OdDbSpline.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGeKnotVector.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbServicesTestUtils.h"
 
@@ -177,4 +179,38 @@ TEST(kvnOCToolsApprox, SplineEntitiesFromBSplinesAndWires)
       EXPECT_LE(ge->closestPointTo(p).distanceTo(p), 2e-3);
   }
   odDbUnregisterGeometricEntities();
+}
+
+TEST(kvnOCToolsApprox, PassingPointsAndDistances)
+{
+  // A degree-1 NURBS passes through every control point.
+  OdGePoint3dArray pts;
+  for (const auto& p : { OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 3, 0) })
+    pts.append(p);
+  OdGeDoubleArray k;
+  for (double v : { 0.0, 0.0, 1.0, 2.0, 3.0, 3.0 })
+    k.append(v);
+  const OdGeNurbCurve3d poly(1, OdGeKnotVector(k), pts);
+  OdGePoint3dArray passing;
+  OdGeDoubleArray distances;
+  kvnOCTools::getSplinePassingPointsAndDistances(&poly, passing, distances, false);
+  ASSERT_EQ(passing.size(), 4u);
+  EXPECT_NEAR(distances[1], 1.0, 1e-6);
+  EXPECT_NEAR(distances[3], 5.0, 1e-6);
+  kvnOCTools::getSplinePassingPointsAndDistances(&poly, passing, distances, true);
+  ASSERT_EQ(passing.size(), 3u);
+  EXPECT_EQ(passing[1], OdGePoint3d(2, 0, 0));
+
+  // Control points off the curve except the ends: two points, 0 and the length.
+  OdGePoint3dArray wave;
+  for (int i = 0; i < 4; ++i)
+    wave.append(OdGePoint3d(i, (i % 3) ? 2.0 : 0.0, 0));
+  OdGeDoubleArray bk;
+  for (double v : { 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0 })
+    bk.append(v);
+  const OdGeNurbCurve3d bez(3, OdGeKnotVector(bk), wave);
+  kvnOCTools::getSplinePassingPointsAndDistances(&bez, passing, distances, false);
+  ASSERT_EQ(passing.size(), 2u);
+  EXPECT_NEAR(distances[0], 0.0, 1e-9);
+  EXPECT_NEAR(distances[1], bez.length(0.0, 1.0), 1e-9);
 }

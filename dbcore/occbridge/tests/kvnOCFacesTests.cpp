@@ -152,3 +152,18 @@ TEST(kvnOCToolsFaces, OneShotCutSplitRepairAndPointOnFace)
   EXPECT_FALSE(kvnOCTools::isPointOnFace(OdGePoint3d(3, 1, 0), face));
   EXPECT_FALSE(kvnOCTools::isPointOnFace(OdGePoint3d(2, 1, 0), face));
 }
+
+TEST(kvnOCToolsFaces, SimplifiedFaceKeepsItsHole)
+{
+  const TopoDS_Face outer = kvnOCTools::ocMakeFace(square(0, 0, 10), false);
+  const TopoDS_Face inner = kvnOCTools::ocMakeFace(square(3, 3, 2), false);
+  NCollection_List<TopoDS_Shape> result;
+  ASSERT_TRUE(kvnOCTools::ocMakeFaceOperation(outer, inner, result, kvnOCTools::kCut));
+  const TopoDS_Face holed = TopoDS::Face(result.First());
+  const TopoDS_Face simple = kvnOCTools::simplifyFace(holed, 0.01, 1e-5);
+  EXPECT_NEAR(area(simple), 96.0, 1e-6);
+  int wires = 0;
+  for (TopExp_Explorer ex(simple, TopAbs_WIRE); ex.More(); ex.Next())
+    ++wires;
+  EXPECT_EQ(wires, 2);
+}

@@ -1,0 +1,81 @@
+// Meshing with texture coordinates against Open CASCADE's own meshing of the
+// same faces plus reading their nodes and UV nodes, in one run.
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+  // A column of radius r and height h: its mantle meshes into many nodes.
+  TopoDS_Shape column(double r, double h) { return BRepPrimAPI_MakeCylinder(r, h).Shape(); }
+
+  std::shared_ptr<kvnTexturedFaces> groupOf(const TopoDS_Shape& shape)
+  {
+    auto group = std::make_shared<kvnTexturedFaces>(
+      std::make_shared<kvnTextureSpaceFromCylinder>(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 1), 0.0));
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      group->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
+    return group;
+  }
+
+  template <bool Parallel>
+  void BM_AppendMesh(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = column(double(state.range(0)), 8.0);
+    const auto group = groupOf(shape);
+    for (auto _ : state)
+    {
+      BRepTools::Clean(shape);
+      OdGePoint3dArray points, uvs;
+      OdGeVector3dArray normals;
+      OdArray<long> faces;
+      if (Parallel)
+        kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, faces, 0.03, 0.52, false,
+          0, 0);
+      else
+        kvnOCTextureManager::appendMesh(group, points, uvs, normals, faces, 0.03, 0.52, false, 0, 0);
+      state.counters["nodes"] = double(points.size());
+    }
+  }
+  BENCHMARK_TEMPLATE(BM_AppendMesh, false)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+  BENCHMARK_TEMPLATE(BM_AppendMesh, true)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+  void BM_IncrementalMeshAndRead(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = column(double(state.range(0)), 8.0);
+    for (auto _ : state)
+    {
+      BRepTools::Clean(shape);
+      BRepMesh_IncrementalMesh(shape, 0.03, false, 0.52, true);
+      double sum = 0.0;
+      int nodes = 0;
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      {
+        TopLoc_Location loc;
+        const auto tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+        if (tri.IsNull())
+          continue;
+        for (int j = 1; j <= tri->NbNodes(); ++j)
+        {
+          sum += tri->Node(j).X();
+          if (tri->HasUVNodes())
+            sum += tri->UVNode(j).X();
+        }
+        nodes += tri->NbNodes();
+      }
+      benchmark::DoNotOptimize(sum);
+      state.counters["nodes"] = nodes;
+    }
+  }
+  BENCHMARK(BM_IncrementalMeshAndRead)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_MAIN();

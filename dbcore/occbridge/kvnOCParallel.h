@@ -1,0 +1,30 @@
+#ifndef KVN_OC_PARALLEL_H
+#define KVN_OC_PARALLEL_H
+
+// A static OpenMP loop over [begin, end) that lets no exception leave the
+// parallel region: the first one is kept and thrown again after the loop.
+#include <exception>
+
+template <class F>
+void kvnParallelFor(int begin, int end, F body)
+{
+  std::exception_ptr error;
+#pragma omp parallel for schedule(static)
+  for (int i = begin; i < end; ++i)
+  {
+    try
+    {
+      body(i);
+    }
+    catch (...)
+    {
+#pragma omp critical(kvnParallelForError)
+      if (!error)
+        error = std::current_exception();
+    }
+  }
+  if (error)
+    std::rethrow_exception(error);
+}
+
+#endif

@@ -1,0 +1,355 @@
+#include "kvnOCTextureManager.h"
+#include "kvnOCParallel.h"
+
+#include "OdGeVector3d.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+  int checkedCount(size_t n)
+  {
+    if (n > size_t(std::numeric_limits<int>::max()))
+      throw std::length_error("result > std::numeric_limits<int>::max()");
+    return int(n);
+  }
+
+  OdGePoint3d uvPoint(double u, double v, bool swapUV, double uOffset, double vOffset)
+  {
+    return swapUV ? OdGePoint3d(v + vOffset, u + uOffset, 0.0) : OdGePoint3d(u + uOffset, v + vOffset, 0.0);
+  }
+
+  void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
+    OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection, double angularDeflection,
+    bool swapUV, double uOffset, double vOffset, bool parallelNodes)
+  {
+    if (!group)
+      return;
+    const int faces = checkedCount(size_t(group->nbFaces()));
+    for (int f = 0; f < faces; ++f)
+    {
+      kvnFaceObject record;
+      group->getFace(f, record);
+      BRepMesh_IncrementalMesh(record.face, linearDeflection, false, angularDeflection, false);
+      TopLoc_Location location;
+      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(record.face, location);
+      if (tri.IsNull())
+        continue;
+      Poly::ComputeNormals(tri);
+      const int base = int(points.size()), pos = int(faceList.size());
+      const int n = tri->NbNodes(), m = tri->NbTriangles();
+      points.resize(base + n);
+      normals.resize(base + n);
+      uvs.resize(base + n);
+      OdGePoint3d* pp = points.asArrayPtr();
+      OdGeVector3d* pn = normals.asArrayPtr();
+      OdGePoint3d* pu = uvs.asArrayPtr();
+      const gp_Trsf trsf = location.Transformation();
+      const bool reversed = record.face.Orientation() == TopAbs_REVERSED;
+      auto node = [&](int j) {
+        const gp_Pnt p = tri->Node(j).Transformed(trsf);
+        // The normal turns with the face's placement and points out of a reversed face.
+        gp_Dir normal(1, 0, 0);
+        if (tri->HasNormals())
+        {
+          normal = tri->Normal(j).Transformed(trsf);
+          if (reversed)
+            normal.Reverse();
+        }
+        gp_Pnt2d uv(0.0, 0.0);
+        if (tri->HasUVNodes())
+          uv = tri->UVNode(j);
+        group->getUVTexture(record, p, uv);
+        pp[base + j - 1] = OdGePoint3d(p.X(), p.Y(), p.Z());
+        pn[base + j - 1] = OdGeVector3d(normal.X(), normal.Y(), normal.Z());
+        pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
+      };
+      if (parallelNodes)
+        kvnParallelFor(1, n + 1, node);
+      else
+        for (int j = 1; j <= n; ++j)
+          node(j);
+      faceList.resize(pos + 4 * m);
+      long* out = faceList.asArrayPtr() + pos;
+#pragma omp parallel for schedule(static)
+      for (int i = 1; i <= m; ++i)
+      {
+        int a = 0, b = 0, c = 0;
+        tri->Triangle(i).Get(a, b, c);
+        long* rec = out + 4 * (i - 1);
+        rec[0] = 3;
+        rec[1] = (reversed ? c : a) + base - 1;
+        rec[2] = b + base - 1;
+        rec[3] = (reversed ? a : c) + base - 1;
+      }
+    }
+
+    const int c = checkedCount(size_t(group->NbVertices()));
+    if (c == 0)
+      return;
+    const int base = int(points.size());
+    points.resize(base + c);
+    normals.resize(base + c);
+    uvs.resize(base + c);
+    OdGePoint3d* pp = points.asArrayPtr();
+    OdGeVector3d* pn = normals.asArrayPtr();
+    OdGePoint3d* pu = uvs.asArrayPtr();
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < c; ++i)
+    {
+      kvnVertexObject v;
+      group->GetVertex(i, v);
+      pp[base + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
+      pn[base + i] = OdGeVector3d(v.normal[0], v.normal[1], v.normal[2]);
+      pu[base + i] = uvPoint(v.uv.X(), v.uv.Y(), swapUV, uOffset, vOffset);
+    }
+    // Only triangles whose indices name free vertices reach the mesh.
+    const int t = checkedCount(size_t(group->NbTriagles()));
+    std::vector<kvnTriangleObject> kept;
+    kept.reserve(size_t(t));
+    for (int i = 0; i < t; ++i)
+    {
+      kvnTriangleObject tr;
+      group->GetTriangle(i, tr);
+      if (tr.vertex0 >= 0 && tr.vertex0 < c && tr.vertex1 >= 0 && tr.vertex1 < c && tr.vertex2 >= 0 && tr.vertex2 < c)
+        kept.push_back(tr);
+    }
+    const int pos = int(faceList.size()), k = int(kept.size());
+    faceList.resize(pos + 4 * k);
+    long* out = faceList.asArrayPtr() + pos;
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < k; ++i)
+    {
+      out[4 * i] = 3;
+      out[4 * i + 1] = base + kept[i].vertex0;
+      out[4 * i + 2] = base + kept[i].vertex1;
+      out[4 * i + 3] = base + kept[i].vertex2;
+    }
+  }
+
+  void meshOrRestore(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
+    OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection,
+    double angularDeflection, bool swapUV, double uOffset, double vOffset, bool parallelNodes)
+  {
+    const unsigned p = points.size(), u = uvs.size(), n = normals.size(), f = faceList.size();
+    try
+    {
+      mesh(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
+        parallelNodes);
+    }
+    catch (...)
+    {
+      // Nothing half-appended.
+      points.resize(p);
+      uvs.resize(u);
+      normals.resize(n);
+      faceList.resize(f);
+      throw;
+    }
+  }
+}
+
+void kvnOCTextureManager::newTexturedFaces(int count)
+{
+  for (int i = 0; i < count; ++i)
+    newTexturedFaces();
+}
+
+void kvnOCTextureManager::newTexturedFaces(std::shared_ptr<kvnTexturedFaces>& group)
+{
+  group = std::make_shared<kvnTexturedFaces>();
+  m_groups.push_back(group);
+}
+
+void kvnOCTextureManager::resizeTexturedFaces(int count)
+{
+  while (nbTexturedFaces() < count)
+    newTexturedFaces();
+}
+
+bool kvnOCTextureManager::getTexturedFaces(int index, std::shared_ptr<kvnTexturedFaces>& group) const
+{
+  if (index < 0 || index >= nbTexturedFaces())
+    return false;
+  group = m_groups[index];
+  return true;
+}
+
+bool kvnOCTextureManager::findTexturedFaces(const OdGUID& guid, std::shared_ptr<kvnTexturedFaces>& group) const
+{
+  for (const auto& g : m_groups)
+  {
+    OdGUID id;
+    g->getGUID(id);
+    if (id == guid)
+    {
+      group = g;
+      return true;
+    }
+  }
+  return false;
+}
+
+void kvnOCTextureManager::setMainShape(const TopoDS_Shape& shape)
+{
+  for (auto& g : m_groups)
+    g->setMainShape(shape);
+}
+
+void kvnOCTextureManager::setMaterialRefID(int id)
+{
+  for (auto& g : m_groups)
+    g->setMaterialID(id);
+}
+
+void kvnOCTextureManager::setMaterialRefID(int index, int id)
+{
+  if (index >= 0 && index < nbTexturedFaces())
+    m_groups[index]->setMaterialID(id);
+}
+
+void kvnOCTextureManager::getMaterialRefID(int index, int& id) const
+{
+  if (index >= 0 && index < nbTexturedFaces())
+    id = m_groups[index]->getMaterialID();
+}
+
+void kvnOCTextureManager::setTexturedSpace(const std::shared_ptr<kvnTextureSpace>& space)
+{
+  for (auto& g : m_groups)
+    g->setTexturedSpace(space);
+}
+
+void kvnOCTextureManager::setTexturedSpace(int index, const std::shared_ptr<kvnTextureSpace>& space)
+{
+  if (index >= 0 && index < nbTexturedFaces())
+    m_groups[index]->setTexturedSpace(space);
+}
+
+double kvnOCTextureManager::calculateTotalArea(int index) const
+{
+  return index >= 0 && index < nbTexturedFaces() ? m_groups[index]->calculateTotalArea() : 0.0;
+}
+
+void kvnOCTextureManager::appendMesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
+  OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection,
+  double angularDeflection, bool swapUV, double uOffset, double vOffset)
+{
+  meshOrRestore(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
+    false);
+}
+
+void kvnOCTextureManager::appendMeshFullyParallelExecution(const std::shared_ptr<kvnTexturedFaces>& group,
+  OdGePoint3dArray& points, OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList,
+  double linearDeflection, double angularDeflection, bool swapUV, double uOffset, double vOffset)
+{
+  meshOrRestore(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
+    true);
+}
+
+bool kvnOCTextureManager::AddAllFacesEx(int minGroups, int groupIndex, const TopoDS_Shape& shape)
+{
+  resizeTexturedFaces(minGroups);
+  if (groupIndex >= 0 && groupIndex < nbTexturedFaces())
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      m_groups[groupIndex]->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
+  return true;
+}
+
+void kvnOCTextureManager::getCenterOfFace(const TopoDS_Face& face, gp_Pnt& centre)
+{
+  const BRepAdaptor_Surface surface(face, true);
+  centre = surface.Value(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
+    0.5 * (surface.FirstVParameter() + surface.LastVParameter()));
+}
+
+void kvnOCTextureManager::getCenterOfFaceAndNormal(const TopoDS_Face& face, gp_Pnt& centre, gp_Vec& normal)
+{
+  const BRepAdaptor_Surface surface(face, true);
+  gp_Vec du, dv;
+  surface.D1(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
+    0.5 * (surface.FirstVParameter() + surface.LastVParameter()), centre, du, dv);
+  normal = du.Crossed(dv);
+}
+
+int kvnOCTextureManager::getFaceOrientation(const TopoDS_Face& face) const
+{
+  gp_Pnt c;
+  gp_Vec n;
+  getCenterOfFaceAndNormal(face, c, n);
+  const OdGeVector3d normal(n.X(), n.Y(), n.Z());
+  if (!(normal.length() > 0.0))
+    return 3;
+  const double b = normal.angleTo(OdGeVector3d::kZAxis);
+  const double tol = 0.0174532;
+  if (std::fabs(b - 1.5707963267948966) <= tol)
+    return 2;
+  if (std::fabs(b - 3.14159265358979323846) <= tol)
+    return 1;
+  if (std::fabs(b) <= tol)
+    return 0;
+  return 3;
+}
+
+int kvnOCTextureManager::getFaceOrientation(const TopoDS_Face& face, const gp_Vec& direction) const
+{
+  gp_Pnt c;
+  gp_Vec n;
+  getCenterOfFaceAndNormal(face, c, n);
+  const OdGeVector3d normal(n.X(), n.Y(), n.Z()), v(direction.X(), direction.Y(), direction.Z());
+  const OdGeVector3d z = OdGeVector3d::kZAxis, zv = z.crossProduct(v);
+  if (!(normal.length() > 0.0) || !(v.length() > 0.0) || !(zv.length() > 0.0))
+    return 6;
+  const OdGeVector3d dirs[6] = { v, -v, zv, -zv, z, -z };
+  const int classes[6] = { 4, 5, 1, 3, 2, 0 };
+  double angles[6];
+  for (int i = 0; i < 6; ++i)
+    angles[i] = normal.angleTo(dirs[i]);
+  int best = 0;
+  for (int i = 1; i < 6; ++i)
+    if (angles[i] < angles[best])
+      best = i;
+  // The first two win within 1e-10 of the smallest angle.
+  if (std::fabs(angles[0] - angles[best]) <= 1e-10)
+    return 4;
+  if (std::fabs(angles[1] - angles[best]) <= 1e-10)
+    return 5;
+  return classes[best];
+}
+
+double kvnOCTextureManager::calcDistancePointToShape(const gp_Pnt& point, const TopoDS_Shape& shape)
+{
+  const double none = std::numeric_limits<double>::max();
+  try
+  {
+    BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), shape, Extrema_ExtFlag_MINMAX,
+      Extrema_ExtAlgo_Grad);
+    dist.Perform();
+    if (!dist.IsDone())
+      return none;
+    double best = none;
+    for (int i = 1; i <= dist.NbSolution(); ++i)
+      best = std::min(best, point.Distance(dist.PointOnShape2(i)));
+    return best;
+  }
+  catch (const Standard_Failure&)
+  {
+    return none;
+  }
+}

@@ -1,0 +1,74 @@
+#ifndef KVN_OC_TEXTURE_MANAGER_H
+#define KVN_OC_TEXTURE_MANAGER_H
+
+// The textured-face groups of one generated shape, and the meshing of a group
+// into positions, texture coordinates, normals and a shell face list.
+#include "kvnTexturedFaces.h"
+
+#include "OdArray.h"
+#include "OdGePoint3dArray.h"
+#include "OdGeVector3dArray.h"
+
+#include <gp_Vec.hxx>
+
+#include <memory>
+#include <vector>
+
+class kvnOCTextureManager
+{
+public:
+  void Clear() { m_groups.clear(); }
+  void newTexturedFaces() { m_groups.push_back(std::make_shared<kvnTexturedFaces>()); }
+  void newTexturedFaces(int count);
+  void newTexturedFaces(std::shared_ptr<kvnTexturedFaces>& group);
+  // Appends groups until there are count; never removes any.
+  void resizeTexturedFaces(int count);
+  int nbTexturedFaces() const { return int(m_groups.size()); }
+  // The group itself (shared); false, output untouched, out of range.
+  bool getTexturedFaces(int index, std::shared_ptr<kvnTexturedFaces>& group) const;
+  bool findTexturedFaces(const OdGUID& guid, std::shared_ptr<kvnTexturedFaces>& group) const;
+  void setMainShape(const TopoDS_Shape& shape);
+  void setMaterialRefID(int id);
+  void setMaterialRefID(int index, int id);
+  void getMaterialRefID(int index, int& id) const;
+  void setTexturedSpace(const std::shared_ptr<kvnTextureSpace>& space);
+  void setTexturedSpace(int index, const std::shared_ptr<kvnTextureSpace>& space);
+  double calculateTotalArea(int index) const;
+
+  bool AddAllFaces(const TopoDS_Shape& shape) { return AddAllFacesEx(1, 0, shape); }
+  // Makes at least minGroups groups, then adds every face of the shape to
+  // the group of the index (none when it is out of range). Always true.
+  bool AddAllFacesEx(int minGroups, int groupIndex, const TopoDS_Shape& shape);
+
+  // The surface point at the middle of the face's parameter box (not the
+  // centre of area), and there the natural surface normal D1U x D1V (not
+  // normalised; the face's reversed flag is ignored).
+  static void getCenterOfFace(const TopoDS_Face& face, gp_Pnt& centre);
+  static void getCenterOfFaceAndNormal(const TopoDS_Face& face, gp_Pnt& centre, gp_Vec& normal);
+  // Class relative to the vertical: 0 up, 1 down, 2 vertical, 3 sloped.
+  int getFaceOrientation(const TopoDS_Face& face) const;
+  // Class relative to a direction v: v 4, -v 5, Z x v 1, -(Z x v) 3, Z 2, -Z 0; 6 on error.
+  int getFaceOrientation(const TopoDS_Face& face, const gp_Vec& direction) const;
+  // The largest finite double when no distance can be found.
+  static double calcDistancePointToShape(const gp_Pnt& point, const TopoDS_Shape& shape);
+
+  // Meshes every face of the group and appends its nodes, texture
+  // coordinates (x = u, y = v) and normals, and one record "3, i, j, k" per
+  // triangle to faceList, with indices counted from the start of points;
+  // reversed faces are wound the other way and their normals turned. Free
+  // vertices and triangles follow (triangles whose indices lie outside the
+  // free vertices are left out). When Open CASCADE fails, the four arrays are
+  // left at their entry lengths and the failure is passed on. The fully
+  // parallel form also computes the nodes in parallel; both give equal arrays.
+  static void appendMesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
+    OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection,
+    double angularDeflection, bool swapUV, double uOffset, double vOffset);
+  static void appendMeshFullyParallelExecution(const std::shared_ptr<kvnTexturedFaces>& group,
+    OdGePoint3dArray& points, OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList,
+    double linearDeflection, double angularDeflection, bool swapUV, double uOffset, double vOffset);
+
+private:
+  std::vector<std::shared_ptr<kvnTexturedFaces>> m_groups;
+};
+
+#endif

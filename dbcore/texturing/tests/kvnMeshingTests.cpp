@@ -1,0 +1,188 @@
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+#include "kvnOCTools.h"
+#include "kvnOCTestUtils.h"
+
+#include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
+#include <gtest/gtest.h>
+#include <omp.h>
+
+namespace
+{
+  TopoDS_Face square(double x0, double size) { return octest::squareFace(x0, 0.0, size); }
+
+  struct Mesh
+  {
+    OdGePoint3dArray points, uvs;
+    OdGeVector3dArray normals;
+    OdArray<long> faces;
+  };
+
+  Mesh run(const std::shared_ptr<kvnTexturedFaces>& group, bool parallel, bool swap = false, double du = 0,
+    double dv = 0)
+  {
+    Mesh m;
+    if (parallel)
+      kvnOCTextureManager::appendMeshFullyParallelExecution(group, m.points, m.uvs, m.normals, m.faces, 0.03, 0.52,
+        swap, du, dv);
+    else
+      kvnOCTextureManager::appendMesh(group, m.points, m.uvs, m.normals, m.faces, 0.03, 0.52, swap, du, dv);
+    return m;
+  }
+}
+
+TEST(kvnTexturedMeshing, BothFormsGiveEqualArraysAndASecondCallAppends)
+{
+  auto group = std::make_shared<kvnTexturedFaces>(std::make_shared<kvnTextureSpaceFromCylinder>(gp_Pnt(0, 0, 0),
+    gp_Pnt(0, 0, 1), 0.0));
+  group->addFace(square(0, 2), 0.0, 0.0, 0);
+  group->addFace(square(3, 1), 0.0, 0.0, 0);
+  const Mesh serial = run(group, false);
+  ASSERT_GT(serial.points.size(), 0u);
+  ASSERT_EQ(serial.uvs.size(), serial.points.size());
+  ASSERT_EQ(serial.normals.size(), serial.points.size());
+  ASSERT_EQ(serial.faces.size() % 4, 0u);
+  for (int threads : { 1, 4 })
+  {
+    omp_set_num_threads(threads);
+    const Mesh par = run(group, true);
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(serial.points, par.points));
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(serial.uvs, par.uvs));
+    EXPECT_TRUE(serial.faces == par.faces);
+  }
+  omp_set_num_threads(omp_get_num_procs());
+  for (unsigned i = 0; i < serial.faces.size(); i += 4)
+  {
+    EXPECT_EQ(serial.faces[i], 3);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_LT(serial.faces[i + k], long(serial.points.size()));
+  }
+
+  Mesh twice = serial;
+  kvnOCTextureManager::appendMesh(group, twice.points, twice.uvs, twice.normals, twice.faces, 0.03, 0.52, false, 0, 0);
+  ASSERT_EQ(twice.points.size(), 2 * serial.points.size());
+  EXPECT_EQ(twice.faces[serial.faces.size() + 1], serial.faces[1] + long(serial.points.size()));
+
+  const Mesh empty = run(std::make_shared<kvnTexturedFaces>(), false);
+  EXPECT_TRUE(empty.points.isEmpty());
+  EXPECT_TRUE(empty.faces.isEmpty());
+}
+
+TEST(kvnTexturedMeshing, ReversedAndPlacedFacesWindAndFaceTheirWay)
+{
+  auto up = std::make_shared<kvnTexturedFaces>();
+  up->addFace(square(0, 1), 0.0, 0.0, 0);
+  auto down = std::make_shared<kvnTexturedFaces>();
+  down->addFace(TopoDS::Face(square(0, 1).Reversed()), 0.0, 0.0, 0);
+  const Mesh a = run(up, false), b = run(down, false);
+  ASSERT_EQ(a.faces.size(), b.faces.size());
+  EXPECT_EQ(a.faces[1], b.faces[3]);
+  EXPECT_EQ(a.faces[3], b.faces[1]);
+  EXPECT_GT(a.normals[0].z, 0.9);
+  EXPECT_LT(b.normals[0].z, -0.9);
+
+  // A face placed upside down by its location: positions and normals follow it.
+  gp_Trsf flip;
+  flip.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 3.14159265358979323846);
+  auto placed = std::make_shared<kvnTexturedFaces>();
+  placed->addFace(TopoDS::Face(square(0, 1).Moved(TopLoc_Location(flip))), 0.0, 0.0, 0);
+  const Mesh c = run(placed, false);
+  ASSERT_GT(c.points.size(), 0u);
+  EXPECT_LE(c.points[0].y, 1e-9);
+  EXPECT_LT(c.normals[0].z, -0.9);
+}
+
+TEST(kvnTexturedMeshing, OffsetsSwapAndFreeGeometry)
+{
+  auto group = std::make_shared<kvnTexturedFaces>(std::make_shared<kvnTextureSpacePlanar>());
+  group->addFace(square(0, 1), 0.0, 0.0, 0);
+  const Mesh plain = run(group, false);
+  const Mesh shifted = run(group, false, true, 1.0, 2.0);
+  ASSERT_EQ(plain.uvs.size(), shifted.uvs.size());
+  EXPECT_NEAR(shifted.uvs[0].x, plain.uvs[0].y + 2.0, 1e-12);
+  EXPECT_NEAR(shifted.uvs[0].y, plain.uvs[0].x + 1.0, 1e-12);
+
+  const int n = int(plain.points.size());
+  for (int i = 0; i < 3; ++i)
+  {
+    kvnVertexObject v;
+    v.point = gp_Pnt(i, 5, 0);
+    v.uv = gp_Pnt2d(i, 0);
+    group->AddVertex(v);
+  }
+  group->AddTriangle(0, 1, 2);
+  group->AddTriangle(0, 1, 7);  // names a vertex that does not exist
+  const Mesh withFree = run(group, false);
+  ASSERT_EQ(int(withFree.points.size()), n + 3);
+  ASSERT_EQ(withFree.faces.size(), plain.faces.size() + 4);
+  const unsigned last = withFree.faces.size() - 4;
+  EXPECT_EQ(withFree.faces[last + 1], n);
+  EXPECT_EQ(withFree.faces[last + 3], n + 2);
+
+  auto onlyTriangles = std::make_shared<kvnTexturedFaces>();
+  onlyTriangles->AddTriangle(0, 1, 2);
+  EXPECT_TRUE(run(onlyTriangles, false).faces.isEmpty());
+}
+
+TEST(kvnTexturedMeshing, ManagerGroups)
+{
+  kvnOCTextureManager manager;
+  manager.newTexturedFaces(2);
+  std::shared_ptr<kvnTexturedFaces> third;
+  manager.newTexturedFaces(third);
+  manager.resizeTexturedFaces(2);
+  EXPECT_EQ(manager.nbTexturedFaces(), 3);
+  manager.setMaterialRefID(4);
+  manager.setMaterialRefID(1, 7);
+  int id = -5;
+  manager.getMaterialRefID(1, id);
+  EXPECT_EQ(id, 7);
+  manager.getMaterialRefID(9, id);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(third->getMaterialID(), 4);
+  OdGUID guid;
+  third->getGUID(guid);
+  std::shared_ptr<kvnTexturedFaces> found;
+  ASSERT_TRUE(manager.findTexturedFaces(guid, found));
+  EXPECT_EQ(found.get(), third.get());
+  EXPECT_FALSE(manager.findTexturedFaces(OdGUID::generate(), found));
+  third->addFace(square(0, 3), 0.0, 0.0, 0);
+  EXPECT_NEAR(manager.calculateTotalArea(2), 9.0, 1e-9);
+  EXPECT_EQ(manager.calculateTotalArea(5), 0.0);
+}
+
+TEST(kvnTexturedMeshing, FaceHelpersAndAddingAllFaces)
+{
+  kvnOCTextureManager manager;
+  const TopoDS_Face up = square(0, 2);
+  gp_Pnt c;
+  gp_Vec n;
+  kvnOCTextureManager::getCenterOfFaceAndNormal(up, c, n);
+  EXPECT_LE(c.Distance(gp_Pnt(1, 1, 0)), 1e-9);
+  EXPECT_GT(n.Z(), 0.0);
+  EXPECT_EQ(manager.getFaceOrientation(up), 0);
+  // The reversed flag is ignored: still facing up.
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Reversed())), 0);
+  gp_Trsf tilt;
+  tilt.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 3.14159265358979323846 / 2 - 0.5 * 3.14159265358979323846 / 180);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(tilt)))), 2);
+  tilt.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 3.14159265358979323846 / 2 - 2 * 3.14159265358979323846 / 180);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(tilt)))), 3);
+  EXPECT_EQ(manager.getFaceOrientation(up, gp_Vec(1, 0, 0)), 2);
+  // A normal half-way between v and Z goes to v.
+  gp_Trsf half;
+  half.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), 3.14159265358979323846 / 4);
+  EXPECT_EQ(manager.getFaceOrientation(TopoDS::Face(up.Moved(TopLoc_Location(half))), gp_Vec(1, 0, 0)), 4);
+
+  EXPECT_NEAR(kvnOCTextureManager::calcDistancePointToShape(gp_Pnt(1, 1, 3), up), 3.0, 1e-9);
+  EXPECT_NEAR(kvnOCTextureManager::calcDistancePointToShape(gp_Pnt(5, 1, 0), up), 3.0, 1e-9);
+
+  EXPECT_TRUE(manager.AddAllFacesEx(3, 1, up));
+  EXPECT_EQ(manager.nbTexturedFaces(), 3);
+  std::shared_ptr<kvnTexturedFaces> g;
+  manager.getTexturedFaces(1, g);
+  EXPECT_EQ(g->nbFaces(), 1);
+  EXPECT_TRUE(manager.AddAllFacesEx(1, 9, up));
+  EXPECT_EQ(manager.nbTexturedFaces(), 3);
+}
