@@ -60,19 +60,6 @@ public:
   }
 };
 
-class TopPath : public OdGiPathNode
-{
-public:
-  explicit TopPath(OdDbStub* id) : m_id(id) {}
-  const OdGiPathNode* parent() const override { return nullptr; }
-  OdDbStub* persistentDrawableId() const override { return m_id; }
-  const OdGiDrawable* transientDrawable() const override { return nullptr; }
-  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
-
-private:
-  OdDbStub* m_id;
-};
-
 struct Runtime
 {
   OdStaticRxObject<ExSystemServices> services;
@@ -333,9 +320,9 @@ void BM_Highlight40000(benchmark::State& state)
   for (auto _ : state)
   {
     for (size_t i = 0; i < count; ++i)
-      s.pShown->pModel->highlight(TopPath(s.ids[i * step].stub()), true, s.pShown->pView);
+      s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), true, s.pShown->pView);
     for (size_t i = 0; i < count; ++i)
-      s.pShown->pModel->highlight(TopPath(s.ids[i * step].stub()), false, s.pShown->pView);
+      s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), false, s.pShown->pView);
   }
   state.counters["highlighted"] = double(count);
 }

@@ -64,20 +64,6 @@ public:
   }
 };
 
-// The path of a top-level entity, for model highlighting.
-class TopPath : public OdGiPathNode
-{
-public:
-  explicit TopPath(OdDbStub* id) : m_id(id) {}
-  const OdGiPathNode* parent() const override { return nullptr; }
-  OdDbStub* persistentDrawableId() const override { return m_id; }
-  const OdGiDrawable* transientDrawable() const override { return nullptr; }
-  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
-
-private:
-  OdDbStub* m_id;
-};
-
 OdGsDCRect outputRect(const QSize& size)
 {
   return OdGsDCRect(OdGsDCPoint(0, size.height()), OdGsDCPoint(size.width(), 0));
@@ -502,9 +488,9 @@ void kvnViewCore::setShownSelection(const OdDbObjectIdArray& ids)
         keep.insert(id.stub());
     for (const OdDbObjectId& id : m_shown)
       if (!keep.count(id.stub()))
-        pModel->highlight(TopPath(id.stub()), false, gsView());
+        pModel->highlight(OdGiTopPathNode(id.stub()), false, gsView());
     for (const OdDbObjectId& id : ids)
-      pModel->highlight(TopPath(id.stub()), true, gsView());
+      pModel->highlight(OdGiTopPathNode(id.stub()), true, gsView());
   }
   m_shown = ids;
   m_highlightDirty = true;
@@ -525,7 +511,7 @@ void kvnViewCore::setHighlighted(const OdDbObjectId& id, bool on)
     {
       if (OdGsViewImpl* pView = viewImpl())
         pView->OdGsViewImpl::update();
-      pModel->highlight(TopPath(id.stub()), on, gsView());
+      pModel->highlight(OdGiTopPathNode(id.stub()), on, gsView());
     }
   m_highlightDirty = true;
   updateWidget();

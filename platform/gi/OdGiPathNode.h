@@ -25,4 +25,19 @@ public:
   virtual OdGsMarker selectionMarker() const = 0;
 };
 
+// The path of a persistent top-level drawable without a marker, as
+// highlighting by id hands it over.
+class OdGiTopPathNode : public OdGiPathNode
+{
+public:
+  explicit OdGiTopPathNode(OdDbStub* id) : m_id(id) {}
+  const OdGiPathNode* parent() const override { return nullptr; }
+  OdDbStub* persistentDrawableId() const override { return m_id; }
+  const OdGiDrawable* transientDrawable() const override { return nullptr; }
+  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
+
+private:
+  OdDbStub* m_id;
+};
+
 #endif

@@ -39,19 +39,6 @@ public:
   }
 };
 
-class TopPath : public OdGiPathNode
-{
-public:
-  explicit TopPath(OdDbStub* id) : m_id(id) {}
-  const OdGiPathNode* parent() const override { return nullptr; }
-  OdDbStub* persistentDrawableId() const override { return m_id; }
-  const OdGiDrawable* transientDrawable() const override { return nullptr; }
-  OdGsMarker selectionMarker() const override { return kNullSubentIndex; }
-
-private:
-  OdDbStub* m_id;
-};
-
 bool meets(const OdGsNode* p, double x0, double y0, double x1, double y1)
 {
   if (p->isUnbounded())
@@ -274,7 +261,7 @@ protected:
     });
     step([&] {
       for (int i = 0; i < 10; ++i)
-        m_pModel->highlight(TopPath(ids[size_t(i) * 10 + 27].stub()), true, m_pView);
+        m_pModel->highlight(OdGiTopPathNode(ids[size_t(i) * 10 + 27].stub()), true, m_pView);
     });
     step([&] {
       for (int i = 0; i < 10; ++i)
@@ -282,8 +269,8 @@ protected:
     });
     for (int i = 0; i < 10; ++i)
     {
-      EXPECT_TRUE(m_pModel->isHighlighted(TopPath(ids[size_t(i) * 10 + 27].stub()), m_pView));
-      EXPECT_FALSE(m_pModel->isHighlighted(TopPath(ids[size_t(i) * 10 + 28].stub()), m_pView));
+      EXPECT_TRUE(m_pModel->isHighlighted(OdGiTopPathNode(ids[size_t(i) * 10 + 27].stub()), m_pView));
+      EXPECT_FALSE(m_pModel->isHighlighted(OdGiTopPathNode(ids[size_t(i) * 10 + 28].stub()), m_pView));
     }
     // The model still shows what the drawing holds.
     size_t live = 0;
