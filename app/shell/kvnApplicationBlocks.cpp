@@ -17,6 +17,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 
 #include <QDateTime>
@@ -35,21 +36,17 @@ const char* const kXBlockInfix = "_kvnDbXBlock_";
 // Drawing units in one metre; units outside the table count as metres.
 double unitsPerMeter(int units, bool* known = nullptr)
 {
-  double value = 1.0;
-  bool inTable = true;
-  switch (units) {
-  case OdDb::kUnitsInches: value = 39.37008; break;
-  case OdDb::kUnitsFeet: value = 3.28084; break;
-  case OdDb::kUnitsMillimeters: value = 1000.0; break;
-  case OdDb::kUnitsCentimeters: value = 100.0; break;
-  case OdDb::kUnitsKilometers: value = 0.001; break;
-  case OdDb::kUnitsYards: value = 1.093613; break;
-  case OdDb::kUnitsMeters: break;
-  default: inTable = false;
+  if (known) {
+    switch (units) {
+    case OdDb::kUnitsInches: case OdDb::kUnitsFeet: case OdDb::kUnitsMillimeters: case OdDb::kUnitsCentimeters:
+    case OdDb::kUnitsMeters: case OdDb::kUnitsKilometers: case OdDb::kUnitsYards:
+      *known = true;
+      break;
+    default:
+      *known = false;
+    }
   }
-  if (known)
-    *known = inTable;
-  return value;
+  return kvnFieldEntityUnitTransform::getAbsoluteValue(static_cast<OdDb::UnitsValue>(units));
 }
 
 // The part of a reference after nesting prefixes ("a|b$c&ref" -> "ref").
