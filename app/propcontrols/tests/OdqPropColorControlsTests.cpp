@@ -5,6 +5,7 @@
 #include "OdqPropValueTexts.h"
 #include "OdqPropertyModel.h"
 
+#include "ColorBookManager.h"
 #include "ColorSelectorButton.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ TEST_F(PropColorTest, TheSelectorShowsEachKindOfColourAndGivesItsTextBack)
     EXPECT_EQ(control.selectorButton()->colorData()->category(), c.category);
     EXPECT_EQ(control.value().toString(), QString::fromLatin1(c.text));
   }
+  EXPECT_EQ(z3uUi::CadComponents::ColorBookManager::instance().colorBooksFolder(),
+            z3uUi::CadComponents::ColorBookManager::defaultFolder());
   OdqPropControlOdColorEx varies(variesText());
   EXPECT_TRUE(varies.selectorButton()->allowNullColor()) << "a none colour allows none";
   OdqPropControlOdColorEx plain(QStringLiteral("red"));
