@@ -3,6 +3,7 @@
 #include "OdqPropValueTexts.h"
 #include "OdqPropertyModel.h"
 
+#include "ColorBookManager.h"
 #include "ColorSelectorButton.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,10 @@ OdqPropControlOdColorEx::OdqPropControlOdColorEx(const QString& colorText, QWidg
   : QWidget(parent), m_button(new z3uUi::ColorSelectorButton(this))
 {
   m_widget = this;
+  // The books of the "ColorBooks" folder, read once for all selectors.
+  z3uUi::CadComponents::ColorBookManager& books = z3uUi::CadComponents::ColorBookManager::instance();
+  if (books.colorBooksFolder().isEmpty())
+    books.setColorBooksFolder(z3uUi::CadComponents::ColorBookManager::defaultFolder());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_button);

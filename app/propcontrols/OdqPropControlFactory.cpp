@@ -435,3 +435,51 @@ QVariant stringListModelData(const QModelIndex& index, int column)
     return QVariant();
   return column >= 0 && column < item->columnTexts.size() ? item->columnTexts.at(column) : QString();
 }
+
+void leafNames(const QAbstractItemModel* model, const QModelIndex& index, QStringList& names)
+{
+  if (!model)
+    return;
+  // An explicit stack: the tree's depth comes from a description.
+  QList<QModelIndex> pending{index.sibling(index.row(), 0)};
+  while (!pending.isEmpty())
+  {
+    const QModelIndex parent = pending.takeLast();
+    const int rows = model->rowCount(parent);
+    QList<QModelIndex> children;
+    for (int row = 0; row < rows; ++row)
+    {
+      const QModelIndex child = model->index(row, 0, parent);
+      if (model->rowCount(child) > 0)
+        children.append(child);
+      else
+      {
+        const QString name = child.data(Qt::EditRole).toString();
+        if (!names.contains(name))
+          names.append(name);
+      }
+    }
+    for (int i = children.size() - 1; i >= 0; --i)
+      pending.append(children.at(i));
+  }
+}
+
+void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, QStringList& names,
+                 QList<QPixmap>& icons, QStringList& defaultNames)
+{
+  leafNames(model, gridIndex, defaultNames);
+  bool hasNames = false;
+  const QString columnNames = indexAttribute(gridIndex, QStringLiteral("ColumnNames"), QString(), &hasNames);
+  names = hasNames ? columnNames.split(QLatin1Char('|')) : defaultNames;
+  bool hasIcons = false;
+  const QString columnIcons = indexAttribute(gridIndex, QStringLiteral("ColumnIcons"), QString(), &hasIcons);
+  if (!hasIcons)
+    return;
+  for (const QString& path : columnIcons.split(QLatin1Char('|')))
+  {
+    QPixmap pixmap(path);
+    if (!pixmap.isNull())
+      pixmap = scalePixmapToIndex(pixmap, gridIndex);
+    icons.append(pixmap);
+  }
+}

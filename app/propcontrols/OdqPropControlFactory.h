@@ -6,12 +6,14 @@
 // area) and refreshes it. Edits go to the model's propEdited(QWidget*).
 #include "OdSharedPtr.h"
 
+#include <QList>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 
 class OdqPropertyModel;
+class QAbstractItemModel;
 class QWidget;
 
 QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index);
@@ -45,6 +47,12 @@ bool resolveIconPath(QString& path);
 inline bool findResourcePicture(QString& path) { return resolveIconPath(path); }
 // The item's text of the column; empty out of range, invalid without an item.
 QVariant stringListModelData(const QModelIndex& index, int column);
+// Appends the distinct edit-role texts of the leaf rows under the index, depth first, first seen first.
+void leafNames(const QAbstractItemModel* model, const QModelIndex& index, QStringList& names);
+// The column names ("ColumnNames" split at "|", else the leaf names) and header
+// icons ("ColumnIcons", one picture per position, empty where none loads) of a grid row.
+void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, QStringList& names,
+                 QList<QPixmap>& icons, QStringList& defaultNames);
 // The text before the first "/" (the whole text without one); the rest stays in path.
 QString takeFirstPathPart(QString& path);
 

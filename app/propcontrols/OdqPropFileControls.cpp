@@ -1,5 +1,6 @@
 #include "OdqPropFileControls.h"
 
+#include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 
 #include "IkvnProjectManager.h"
@@ -186,8 +187,15 @@ void OdqPropControlFile::selectFile()
   dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = nameFiltersFromText(m_filterText);
+  // Files through the thumbnail proxy: the chosen filter's endings and previews.
+  auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
+  dialog.setProxyModel(thumbnails);
   if (!filters.isEmpty())
+  {
     dialog.setNameFilters(filters);
+    thumbnails->setFilter(filters.first());
+  }
+  connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
   const QStringList places = chooserPlaces();
   dialog.setSidebarUrls(placeUrls(places));
   auto* guard = new OdqChooserGuard(&dialog, places);

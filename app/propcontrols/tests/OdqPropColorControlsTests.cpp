@@ -2,9 +2,11 @@
 // colour list with its custom entry, the swatch button, the colour dialog
 // answered the way a user would answer it.
 #include "OdqPropColorControls.h"
+#include "OdqPropFileControls.h"
 #include "OdqPropValueTexts.h"
 #include "OdqPropertyModel.h"
 
+#include "ColorBookManager.h"
 #include "ColorSelectorButton.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,8 @@ TEST_F(PropColorTest, TheSelectorShowsEachKindOfColourAndGivesItsTextBack)
     EXPECT_EQ(control.selectorButton()->colorData()->category(), c.category);
     EXPECT_EQ(control.value().toString(), QString::fromLatin1(c.text));
   }
+  EXPECT_EQ(z3uUi::CadComponents::ColorBookManager::instance().colorBooksFolder(),
+            z3uUi::CadComponents::ColorBookManager::defaultFolder());
   OdqPropControlOdColorEx varies(variesText());
   EXPECT_TRUE(varies.selectorButton()->allowNullColor()) << "a none colour allows none";
   OdqPropControlOdColorEx plain(QStringLiteral("red"));
@@ -190,6 +194,29 @@ TEST_F(PropColorTest, SwatchHelpers)
   EXPECT_EQ(colorIndexName(8), QStringLiteral("8"));
   EXPECT_EQ(colorIndexName(1), QStringLiteral("red"));
   EXPECT_EQ(framedSwatch(20, Qt::blue).size(), QSize(20, 20));
+}
+
+TEST_F(PropColorTest, ColourAndPathControlsAnswerTheInterfaceAndTheirSignals)
+{
+  struct Case { QWidget* widget; const char* signal; };
+  OdqPropControlOdColor list;
+  OdqPropControlOdColorEx selector;
+  OdqPropControlColorref swatch;
+  OdqPropControlFile file{QString()};
+  OdqPropControlFolder folder;
+  const Case cases[] = {{&list, SIGNAL(colorChanged())},          {&selector, SIGNAL(propEdited(QWidget*))},
+                        {&selector, SIGNAL(colorChanged())},      {&swatch, SIGNAL(propEdited(QWidget*))},
+                        {&file, SIGNAL(propEdited(QWidget*))},    {&folder, SIGNAL(propEdited(QWidget*))}};
+  QObject receiver;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.widget->metaObject()->className());
+    EXPECT_NE(propControlOf(c.widget), nullptr);
+    EXPECT_NE(c.widget->qt_metacast(IqPropControl_iid), nullptr);
+    EXPECT_TRUE(QObject::connect(c.widget, c.signal, &receiver, SLOT(deleteLater())));
+  }
+  OdqOdColorDialog dialog(OdCmEntityColor(1, 2, 3));
+  EXPECT_NE(qobject_cast<OdqPropertyDialog*>(&dialog), nullptr);
 }
 
 } // namespace

@@ -205,4 +205,33 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_EQ(model->rootItem()->name, QStringLiteral("Layers"));
 }
 
+TEST(PropGridColumnsTest, ColumnsComeFromTheGridRowOrItsLeaves)
+{
+  OdqPropertyModel model(QStringLiteral("Grid"));
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Beds" Type="grid"/>
+    <Property Path="Beds" Name="Row1" Type="category"/>
+    <Property Path="Beds/Row1" Name="Plant" Value="yew"/>
+    <Property Path="Beds/Row1" Name="Height" Value="2"/>
+    <Property Path="Beds" Name="Row2" Type="category"/>
+    <Property Path="Beds/Row2" Name="Plant" Value="box"/>
+    <Property Path="Beds/Row2" Name="Width" Value="1"/>
+    <Property Path="" Name="Named" Type="grid" ColumnNames="A||C" ColumnIcons="/no/such.png|"/>
+  </Properties>)")));
+  QStringList names;
+  QList<QPixmap> icons;
+  QStringList defaults;
+  const QModelIndex beds = model.indexForPath(QStringLiteral("Beds"));
+  gridColumns(&model, beds, names, icons, defaults);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Plant"), QStringLiteral("Height"), QStringLiteral("Width")}));
+  EXPECT_TRUE(icons.isEmpty());
+
+  names.clear();
+  defaults.clear();
+  gridColumns(&model, model.indexForPath(QStringLiteral("Named")), names, icons, defaults);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C")}));
+  ASSERT_EQ(icons.size(), 2) << "one per position, empty where none loads";
+  EXPECT_TRUE(icons.at(0).isNull());
+}
+
 } // namespace

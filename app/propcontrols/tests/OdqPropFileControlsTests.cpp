@@ -1,6 +1,7 @@
 // The file and folder controls on a small temporary tree: the chooser is
 // answered as a user would answer it (go to a folder, pick a file, accept).
 #include "OdqPropFileControls.h"
+#include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,10 @@ TEST_F(PropFileTest, AChosenFileIsWrittenRelativeToTheBaseFolderAndReportedOnce)
     if (!dialog)
       return 0;
     shownFilters = dialog->nameFilters();
+    auto* thumbnails = qobject_cast<ThumbnailFilesFilterProxyModel*>(dialog->proxyModel());
+    EXPECT_NE(thumbnails, nullptr);
+    if (thumbnails)
+      EXPECT_EQ(thumbnails->fileEndings(), QStringList{QStringLiteral(".png")});
     startFolder = dialog->directory().absolutePath();
     dialog->setDirectory(path("proj/sub"));
     dialog->selectFile(path("proj/sub/bark.png"));

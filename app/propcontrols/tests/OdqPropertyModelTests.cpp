@@ -18,6 +18,9 @@
 #include <QMimeData>
 
 #include "kvnLiveDrops.h"
+#include "OdqPropertyTitleLable.h"
+
+#include <QDropEvent>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -381,6 +384,41 @@ TEST_F(PropertyModelTest, ADropReachesTheSourceAsAHandleThatLivesOnlyDuringTheDr
   EXPECT_TRUE(m_model.dropMimeData(&plant, Qt::MoveAction, -1, -1, count));
   EXPECT_EQ(m_sent, QStringList{QStringLiteral("General/Count=drop_data:2")});
   EXPECT_EQ(during, QByteArray("yew"));
+}
+
+TEST_F(PropertyModelTest, ATitleLabelDropGoesThroughTheConsoleWithQuotedWords)
+{
+  const QString text = QString::fromUtf8(kCircle).replace(
+    QStringLiteral("Name=\"Count\" Type=\"int\""),
+    QStringLiteral("Name=\"Co\"\"unt\" drop_mimedata=\"text/x-plant\" Type=\"string\""));
+  // A key with a double quote in it: the description's own escaping.
+  const QString escaped = QString(text).replace(QStringLiteral("Co\"\"unt"), QStringLiteral("Co&quot;unt"));
+  ASSERT_TRUE(m_model.loadXml(escaped));
+  const QModelIndex row = m_model.indexForPath(QStringLiteral("General/Co\"unt"));
+  ASSERT_TRUE(row.isValid());
+  struct DropTitle : OdqPropertyTitleLable
+  {
+    using OdqPropertyTitleLable::OdqPropertyTitleLable;
+    void drop(QDropEvent* event) { dropEvent(event); }
+  } title(row);
+  EXPECT_TRUE(title.acceptDrops());
+  QMimeData plant;
+  plant.setData(QStringLiteral("text/x-plant"), "yew");
+  QDropEvent link(QPointF(1, 1), Qt::LinkAction, &plant, Qt::LeftButton, Qt::NoModifier);
+  title.drop(&link);
+  EXPECT_EQ(m_console.calls, 0) << "link is no drop action here";
+  QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &plant, Qt::LeftButton, Qt::NoModifier);
+  title.drop(&drop);
+  ASSERT_EQ(m_console.calls, 1);
+  EXPECT_EQ(m_console.last.kind, kvnFakeConsole::Now);
+  EXPECT_FALSE(m_console.last.echo);
+  EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("setprop \"General/Co\"\"unt\" \"drop_data:1:")))
+    << m_console.last.text.toStdString();
+  // The command may run later: the data is still there under the handle, the live drop is not.
+  const QString value = m_console.last.text.section(QLatin1Char(' '), 2).remove(QLatin1Char('"'));
+  const quint64 handle = kvnLiveDrops::handleOf(value);
+  EXPECT_EQ(kvnLiveDrops::mimeData(handle), nullptr);
+  EXPECT_EQ(kvnLiveDrops::copiedData(handle), QByteArray("yew"));
 }
 
 } // namespace
