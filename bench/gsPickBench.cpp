@@ -12,6 +12,7 @@
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
+#include "kvnBenchGs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,28 +22,6 @@
 
 namespace
 {
-class Counter : public OdGsSelectionReactor
-{
-public:
-  long hits = 0;
-  OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override
-  {
-    ++hits;
-    return kContinue;
-  }
-};
-
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    odgsInitialize();
-  }
-};
-
 struct Scene
 {
   OdDbDatabasePtr pDb;
@@ -80,7 +59,7 @@ struct Scene
     OdDbObjectPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
     pView->add(pSpace, pModel);
     // Records every line and builds the index.
-    Counter counter;
+    kvnBenchHitCounter counter;
     const OdGsDCPoint p(500, 500);
     pView->select(&p, 1, &counter, OdGsView::kPoint);
   }
@@ -88,7 +67,7 @@ struct Scene
 
 Scene& scene(int lines)
 {
-  static Runtime runtime;
+  static kvnBenchRuntime runtime;
   static std::map<int, std::unique_ptr<Scene>> scenes;
   std::unique_ptr<Scene>& pScene = scenes[lines];
   if (!pScene)
@@ -104,7 +83,7 @@ void BM_PointPick(benchmark::State& state)
   long hits = 0;
   for (auto _ : state)
   {
-    Counter counter;
+    kvnBenchHitCounter counter;
     s.pView->select(&p, 1, &counter, OdGsView::kPoint);
     hits = counter.hits;
     benchmark::DoNotOptimize(hits);
@@ -121,7 +100,7 @@ void BM_CrossingWindow(benchmark::State& state)
   long hits = 0;
   for (auto _ : state)
   {
-    Counter counter;
+    kvnBenchHitCounter counter;
     s.pView->select(box, 2, &counter, OdGsView::kCrossing);
     hits = counter.hits;
     benchmark::DoNotOptimize(hits);

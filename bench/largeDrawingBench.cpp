@@ -22,6 +22,7 @@
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
+#include "kvnBenchGs.h"
 
 #include <QTemporaryDir>
 
@@ -49,31 +50,9 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-class Counter : public OdGsSelectionReactor
+kvnBenchRuntime& runtime()
 {
-public:
-  long hits = 0;
-  OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override
-  {
-    ++hits;
-    return kContinue;
-  }
-};
-
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    odgsInitialize();
-  }
-};
-
-Runtime& runtime()
-{
-  static Runtime r;
+  static kvnBenchRuntime r;
   return r;
 }
 
@@ -195,7 +174,7 @@ void BM_OpenShowPick(benchmark::State& state)
     cached = secondsSince(t0);
     pShown->zoomToMiddle(lines);
     const OdGsDCPoint p(kWidth / 2 + 5, kHeight / 2 - 5);
-    Counter counter;
+    kvnBenchHitCounter counter;
     pShown->pView->select(&p, 1, &counter, OdGsView::kPoint);
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i)
@@ -377,12 +356,12 @@ void BM_ShellPick(benchmark::State& state)
   OdGsModelPtr pModel = pDevice->createModel();
   pView->add(pTerrain, pModel);
   const OdGsDCPoint p(500, 500);
-  Counter first;
+  kvnBenchHitCounter first;
   pView->select(&p, 1, &first, OdGsView::kPoint);  // records (and indexes) the drawable
   long hits = 0;
   for (auto _ : state)
   {
-    Counter counter;
+    kvnBenchHitCounter counter;
     pView->select(&p, 1, &counter, OdGsView::kPoint);
     hits = counter.hits;
   }
