@@ -13,6 +13,8 @@
 #include "kvnTerrainParents.h"
 
 #include "IkvnConsole.h"
+#include "IkvnTerrainModellerModule.h"
+#include "OdPropServicesImpl.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
@@ -23,6 +25,7 @@
 #include "OdError.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
+#include "OdRxObjectImpl.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -168,6 +171,7 @@ protected:
   void SetUp() override
   {
     startPlatform();
+    registerPropServices();
     startEditor(OD_T("kvnTerrainModellerTests"));
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
@@ -180,31 +184,23 @@ protected:
 
   void TearDown() override
   {
-    removeAddedCommands();
     m_module = nullptr;
     m_console = nullptr;
     stopPlatform();
+    unregisterPropServices();
   }
 
-  // Adds the members in the order of the command table, as start-up does.
-  void addCommandsAsStartUp()
+  // The module's commands the stack knows, in its order.
+  std::vector<kvnOdEdCommand*> commandsOnTheStack() const
   {
-    std::vector<kvnTerrainCommandRow> rows = kvnTerrainCommandTable();
-    std::sort(rows.begin(), rows.end(), [](const kvnTerrainCommandRow& a, const kvnTerrainCommandRow& b) {
-      return a.added < b.added;
-    });
-    for (const kvnTerrainCommandRow& row : rows)
-      if (row.added > 0)
-      {
-        odedRegCmds()->addCommand(m_module->commandMember(row.member));
-        m_added.push_back(m_module->commandMember(row.member));
-      }
-  }
-  void removeAddedCommands()
-  {
-    for (kvnOdEdCommand* command : m_added)
-      odedRegCmds()->removeCmd(command->groupName(), command->globalName());
-    m_added.clear();
+    std::set<OdEdCommand*> members;
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      members.insert(m_module->commandMember(i));
+    std::vector<kvnOdEdCommand*> found;
+    for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
+      if (members.count(it->command().get()))
+        found.push_back(dynamic_cast<kvnOdEdCommand*>(it->command().get()));
+    return found;
   }
 
   bool historyHas(const QString& text) const
@@ -217,10 +213,9 @@ protected:
 
   kvnConsoleService* m_console = nullptr;
   kvnTerrainModeller* m_module = nullptr;
-  std::vector<kvnOdEdCommand*> m_added;
 };
 
-TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentitiesAndNoneIsOnTheStack)
+TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentities)
 {
   ASSERT_EQ(std::size(kCommands), size_t(kvnTerrainModeller::kCommandMembers));
   for (int i = 0; i < kvnTerrainModeller::kCommandMembers; ++i)
@@ -239,18 +234,27 @@ TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentitiesAndNoneIsOnTheStack
     EXPECT_EQ(row.prefix_of(command), std::string(row.prefix));
     EXPECT_EQ(row.members_of(), std::string(row.members));
     EXPECT_TRUE(command->getDatabase().isNull());
-    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(row.name)).isNull()) << "loading adds nothing yet";
   }
   EXPECT_EQ(m_module->commandMember(0), nullptr);
   EXPECT_EQ(m_module->commandMember(56), nullptr);
 }
 
-TEST_F(TerrainModellerTest, CommandTableAddsFiftyOneInTheirOrderAndKeepsFourBack)
+TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 {
-  addCommandsAsStartUp();
-  ASSERT_EQ(m_added.size(), std::size(kAddingOrder));
-  for (size_t i = 0; i < m_added.size(); ++i)
-    EXPECT_EQ(m_added[i]->globalName(), OdString(kAddingOrder[i])) << i;
+  std::vector<kvnTerrainCommandRow> rows;
+  for (const kvnTerrainCommandRow& row : kvnTerrainCommandTable())
+    if (row.added > 0)
+      rows.push_back(row);
+  ASSERT_EQ(rows.size(), std::size(kAddingOrder));
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.added < b.added; });
+  for (size_t i = 0; i < rows.size(); ++i)
+  {
+    EXPECT_EQ(rows[i].added, int(i + 1));
+    kvnOdEdCommand* command = m_module->commandMember(rows[i].member);
+    EXPECT_EQ(command->globalName(), OdString(kAddingOrder[i])) << i;
+    EXPECT_EQ(odedRegCmds()->lookupCmd(command->globalName()).get(), static_cast<OdEdCommand*>(command));
+  }
+  EXPECT_EQ(commandsOnTheStack().size(), rows.size());
   for (const char* never : {"Pool-Deck", "gridterrainzone", "radialterrainzone", "offsetterrainzone"})
     EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(never)).isNull()) << never;
   // Removing one that was never added is no error.
@@ -259,7 +263,6 @@ TEST_F(TerrainModellerTest, CommandTableAddsFiftyOneInTheirOrderAndKeepsFourBack
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
 {
-  addCommandsAsStartUp();
   m_console->executeCommand(QStringLiteral("qnew"));
   OdRxObject* db = m_console->currentDatabase();
   ASSERT_NE(db, nullptr);
@@ -285,7 +288,6 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
 
 TEST_F(TerrainModellerTest, MaterialCollectorIsKeptPerDrawing)
 {
-  addCommandsAsStartUp();
   auto* box = dynamic_cast<kvnBoxCommand*>(m_module->commandMember(46));
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->materialCollector());
@@ -371,25 +373,7 @@ const ClassRow kClasses[] = {
   {"kvnObjectsLegend", "OdDbEntity", "OdDbEntity"},
 };
 
-class TerrainClassesTest : public TerrainModellerTest
-{
-protected:
-  void SetUp() override
-  {
-    TerrainModellerTest::SetUp();
-    for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
-      if (row.registeredHere)
-        row.rxInit();
-  }
-  void TearDown() override
-  {
-    const auto& rows = kvnTerrainClassTable();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-      if (it->registeredHere && odrxGetClass(OdString(it->className)))
-        it->rxUninit();
-    TerrainModellerTest::TearDown();
-  }
-};
+using TerrainClassesTest = TerrainModellerTest;
 
 TEST_F(TerrainClassesTest, DescriptionsCarryTheValuesOfTheTable)
 {
@@ -502,6 +486,118 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
     EXPECT_EQ(pObj->isA()->name(), item.second);
     EXPECT_FALSE(pObj->isAProxy());
   }
+}
+
+// ---- Start-up, the service and unload
+
+TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythingBack)
+{
+  EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(m_module));
+  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBorder")).size(), 4u);
+  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbPlaceObjectOnSurface")).size(), 2u);
+  EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbOffsetTerrainZone")).empty());
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbCurb")), nullptr);
+  OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
+  ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";
+
+  m_module = nullptr;
+  unloadModules();
+  EXPECT_EQ(getTerrainModeller(), nullptr);
+  for (const char* name : kAddingOrder)
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
+  for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
+    if (row.registeredHere)
+      EXPECT_EQ(odrxGetClass(OdString(row.className)), nullptr) << row.className;
+  for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+    EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OdString(row.className)).empty()) << row.className;
+
+  // A second load registers everything again.
+  OdRxModulePtr again = loadModule(OD_T("kvnTerrainModeller"));
+  ASSERT_FALSE(again.isNull());
+  m_module = dynamic_cast<kvnTerrainModeller*>(again.get());
+  ASSERT_NE(m_module, nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbFence")), nullptr);
+  EXPECT_NE(getTerrainModeller(), nullptr);
+  EXPECT_EQ(commandsOnTheStack().size(), std::size(kAddingOrder));
+}
+
+TEST_F(TerrainModellerTest, PropertyServicesCreateTheSourcesOfAClassInTableOrder)
+{
+  const std::vector<OdPropBasePtr> sources = propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBuilding"));
+  ASSERT_EQ(sources.size(), 4u);
+  const char* titles[] = {"Building", "Roof", "Materials", "BoM"};
+  const int indices[] = {0, 20, 50, 60};
+  for (size_t i = 0; i < sources.size(); ++i)
+  {
+    auto* info = dynamic_cast<IPropBasePageInfo*>(sources[i].get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getDisplayName(), OdString(titles[i]));
+    EXPECT_EQ(info->getPageIndex(), indices[i]);
+  }
+}
+
+// An object that is no terrain modeller.
+class OtherModule : public OdRxObject
+{
+public:
+  static OdRxObjectPtr create() { return OdRxObjectImpl<OtherModule>::createObject(); }
+};
+
+TEST_F(TerrainModellerTest, TerrainModellerIsFoundOnlyThroughExactlyOneCarrierOfTheModule)
+{
+  m_module = nullptr;
+  unloadModules();
+  const QString id = QString::fromLatin1(IkvnTerrainModellerModule::serviceId());
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "nothing registered";
+
+  QObject plain;
+  app()->registerService(id, &plain);
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "not a carrier";
+  app()->unregisterService(id, &plain);
+
+  kvnUniversalRegistrationQObject empty;
+  app()->registerService(id, &empty);
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "a carrier holding nothing";
+  empty.setObject(OtherModule::create(), {});
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "a carrier holding another kind of object";
+  app()->unregisterService(id, &empty);
+
+  OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
+  ASSERT_FALSE(module.isNull());
+  EXPECT_NE(getTerrainModeller(), nullptr);
+  kvnUniversalRegistrationQObject second;
+  EXPECT_FALSE(app()->registerService(id, &second)) << "the id takes one object";
+  EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(dynamic_cast<kvnTerrainModeller*>(module.get())));
+}
+
+TEST(TerrainCarrierTest, RefreshCallsTheCallbackWhenThereIsOne)
+{
+  kvnUniversalRegistrationQObject carrier;
+  EXPECT_EQ(carrier.getObject<OdRxObject>(), nullptr);
+  QMetaObject::invokeMethod(&carrier, "refresh", Q_ARG(QString, QStringLiteral("a")), Q_ARG(QString, QStringLiteral("b")));
+  QStringList calls;
+  carrier.setObject(OdRxObjectPtr(), [&](const QString& key, const QString& arg) { calls << key + QLatin1Char('|') + arg; });
+  ASSERT_TRUE(QMetaObject::invokeMethod(&carrier, "refresh", Q_ARG(QString, QStringLiteral("topic")),
+                                        Q_ARG(QString, QStringLiteral("data"))));
+  EXPECT_EQ(calls, QStringList{QStringLiteral("topic|data")});
+  EXPECT_EQ(QString::fromLatin1(carrier.metaObject()->className()), QStringLiteral("kvnUniversalRegistrationQObject"));
+  EXPECT_EQ(carrier.metaObject()->methodCount() - QObject::staticMetaObject.methodCount(), 1);
+}
+
+TEST(TerrainStartUpTest, LoadingWithoutTheDrawingRunTimeFailsBeforeAnythingIsPublished)
+{
+  struct Platform : kvnModuleTest
+  {
+    void TestBody() override {}
+    void run()
+    {
+      startPlatform(false);
+      EXPECT_ANY_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTerrainModeller"), false));
+      EXPECT_EQ(app()->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())), nullptr);
+      stopPlatform();
+    }
+  } platform;
+  platform.run();
 }
 
 } // namespace
