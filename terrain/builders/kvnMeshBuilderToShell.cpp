@@ -45,10 +45,17 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   if (n < 2)
     return;
   const OdGeTol tol(tolerance);
-  std::vector<OdInt32> byX(n);
-  std::iota(byX.begin(), byX.end(), 0);
   const OdGePoint3d* p = points.getPtr();
-  std::sort(byX.begin(), byX.end(), [p](OdInt32 a, OdInt32 b) { return p[a].x < p[b].x || (p[a].x == p[b].x && a < b); });
+  struct Key
+  {
+    double x;
+    OdInt32 index;
+    bool operator<(const Key& o) const { return x < o.x || (x == o.x && index < o.index); }
+  };
+  std::vector<Key> keys(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = Key{p[i].x, OdInt32(i)};
+  std::sort(keys.begin(), keys.end());
 
   // Points only ever take the position of another point of their cluster, so
   // clusters of points within the tolerance are apart from one another.
@@ -57,12 +64,12 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   bool anyPair = false;
   for (size_t k = 0; k < n; ++k)
   {
-    const OdGePoint3d& a = p[byX[k]];
-    for (size_t m = k + 1; m < n && p[byX[m]].x - a.x <= tolerance; ++m)
-      if (a.isEqualTo(p[byX[m]], tol))
+    const OdGePoint3d& a = p[keys[k].index];
+    for (size_t m = k + 1; m < n && keys[m].x - keys[k].x <= tolerance; ++m)
+      if (a.isEqualTo(p[keys[m].index], tol))
       {
-        sets.join(byX[k], byX[m]);
-        paired[size_t(byX[k])] = paired[size_t(byX[m])] = 1;
+        sets.join(keys[k].index, keys[m].index);
+        paired[size_t(keys[k].index)] = paired[size_t(keys[m].index)] = 1;
         anyPair = true;
       }
   }
@@ -100,7 +107,12 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
 bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnTextureSpace>& space,
                             const TConstraintEdgeManager* edges, TShellData& data)
 {
-  data = TShellData();
+  // The arrays keep their storage when a caller hands the same record again.
+  data.points.resize(0);
+  data.uvs.resize(0);
+  data.faces.resize(0);
+  data.hardEdges.clear();
+  data.faceCount = 0;
   if (!builder || builder->triangleCount() == 0)
     return false;
   builder->compact();
@@ -133,7 +145,8 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
   }
 
   const T_SINT32 nt = builder->triangleCount();
-  data.faces.reserve(unsigned(nt) * 4);
+  data.faces.resize(unsigned(nt) * 4);
+  OdInt32* out = data.faces.asArrayPtr();
   for (T_SINT32 t = 1; t <= nt; ++t)
   {
     const TMeshTriangle& tri = builder->triangle(t);
@@ -142,21 +155,15 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
     const OdGePoint3d& a = pts[tri.a - 1];
     const OdGePoint3d& b = pts[tri.b - 1];
     const OdGePoint3d& c = pts[tri.c - 1];
-    const OdGeVector3d n = (c - a).crossProduct(b - a);
-    data.faces.append(3);
-    data.faces.append(tri.a - 1);
-    if (n.z < 0.0)
-    {
-      data.faces.append(tri.b - 1);
-      data.faces.append(tri.c - 1);
-    }
-    else
-    {
-      data.faces.append(tri.c - 1);
-      data.faces.append(tri.b - 1);
-    }
+    // The height of (c - a) x (b - a): negative when a, b, c turn counter-clockwise.
+    const double nz = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x);
+    *out++ = 3;
+    *out++ = tri.a - 1;
+    *out++ = (nz < 0.0 ? tri.b : tri.c) - 1;
+    *out++ = (nz < 0.0 ? tri.c : tri.b) - 1;
     ++data.faceCount;
   }
+  data.faces.resize(unsigned(data.faceCount) * 4);
 
   // The stored vertex indices are stale after compaction and rebuilds: each
   // end is found again by its position on the final builder.
