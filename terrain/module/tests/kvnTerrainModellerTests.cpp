@@ -11,6 +11,7 @@
 #include "kvnDbXZone.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
+#include "kvnTerrainSelectionFilter.h"
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -486,6 +488,36 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
     EXPECT_EQ(pObj->isA()->name(), item.second);
     EXPECT_FALSE(pObj->isAProxy());
   }
+}
+
+TEST_F(TerrainClassesTest, PickFilterTakesTheMainBorderAndTheObjectsOfTheTerrain)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  std::map<std::string, OdDbObjectId> ids;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const char* names[] = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond", "kvnDbRoad",
+                           "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone", "kvnDbGridTerrainZone",
+                           "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone", "kvnDbCuttingShape", "kvnDbLinearFill",
+                           "kvnDbFence", "kvnDbWall", "kvnDbCurb", "kvnDbPatio", "kvnDbBox", "kvnDbBuilding"};
+    for (const char* name : names)
+      ids[name] = space->appendOdDbEntity(OdDbEntity::cast(odrxGetClass(OdString(name))->create()));
+    ids["main border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
+    ids["other border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
+  }
+  OdRxObjectPtr object = kvnTerrainSelectionFilter::createObject();
+  EXPECT_EQ(object->numRefs(), 1);
+  kvnTerrainSelectionFilter* filter = static_cast<kvnTerrainSelectionFilter*>(object.get());
+  EXPECT_TRUE(filter->terrainBorderId.isNull());
+  filter->terrainBorderId = ids["main border"];
+  const std::set<std::string> accepted = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond",
+                                          "kvnDbRoad", "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone",
+                                          "main border"};
+  for (const auto& entry : ids)
+    EXPECT_EQ(filter->accept(entry.second), accepted.count(entry.first) == 1) << entry.first;
+  EXPECT_FALSE(filter->accept(OdDbObjectId()));
 }
 
 // ---- Start-up, the service and unload
