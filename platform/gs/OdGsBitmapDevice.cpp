@@ -1,7 +1,5 @@
 #include "OdGsBitmapDevice.h"
 
-#include "OdDbDatabase.h"
-#include "OdDbHostAppServices.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsRecordStyle.h"
 #include "OdRxClass.h"
@@ -769,42 +767,6 @@ private:
   bool m_batchDirect = false;
 };
 
-OdRxObjectPtr makeBitmapDeviceForHost(OdRxModule* pModule, OdRxObject*, OdDbBaseDatabase*, OdUInt32)
-{
-  OdGsModule* pGsModule = dynamic_cast<OdGsModule*>(pModule);
-  if (!pGsModule)
-    return OdRxObjectPtr();
-  OdGsDevicePtr pDevice = pGsModule->createBitmapDevice();
-  return OdRxObjectPtr(pDevice.get());
-}
-
-class OdGsBitmapModule : public OdGsModule
-{
-public:
-  void initApp() override { odgsInitialize(); }
-  void uninitApp() override {}
-  OdGsDevicePtr createDevice() override { return createBitmapDevice(); }
-  OdGsDevicePtr createBitmapDevice() override
-  {
-    return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject());
-  }
-};
-
-OdRxModule* createBitmapModule(const OdString& moduleName)
-{
-  return OdRxStaticModule<OdGsBitmapModule>::createModule(moduleName);
-}
-}
-
-void odgsRegisterBitmapModule()
-{
-  odrxRegisterBuiltInModule(OD_T("WinBitmap.txv"), &createBitmapModule);
-  odDbSetBitmapDeviceMaker(&makeBitmapDeviceForHost);
-}
-
-namespace
-{
-const bool g_bitmapModuleRegistered = (odgsRegisterBitmapModule(), true);
 }
 
 OdGiRasterImagePtr odgsCreateRasterImage(const QImage& image, int bitsPerPixel, const ODCOLORREF* palette, int numColors)
