@@ -587,6 +587,7 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
   m_garbageRecords += pNode->m_recordCount;
+  m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   if (!m_faceIndexes.empty())
@@ -1065,6 +1066,7 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_indexed = false;
   unlinkUses(pNode);
   m_garbageRecords += pNode->m_recordCount;
+  m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   pNode->m_unbounded = false;
