@@ -10,6 +10,7 @@ class NoDatabaseLink : public OdGsDatabaseLink
 public:
   OdGiDrawablePtr open(OdDbStub*, bool) const override { return OdGiDrawablePtr(); }
   bool isErased(OdDbStub*) const override { return false; }
+  OdGsCache* cacheOf(OdDbStub*) const override { return nullptr; }
   OdDbBaseDatabase* database(OdDbStub*) const override { return nullptr; }
   OdDbStub* owner(OdDbStub*) const override { return nullptr; }
   bool isBlock(const OdGiDrawable*) const override { return false; }

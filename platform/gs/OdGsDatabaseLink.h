@@ -49,6 +49,9 @@ public:
   // (unless openErased) erased id.
   virtual OdGiDrawablePtr open(OdDbStub* id, bool openErased = false) const = 0;
   virtual bool isErased(OdDbStub* id) const = 0;
+  // The graphics cache the object of the id keeps (OdGiDrawable::gsNode),
+  // read without opening it; null for none.
+  virtual OdGsCache* cacheOf(OdDbStub* id) const = 0;
   // The database of an id (null for none).
   virtual OdDbBaseDatabase* database(OdDbStub* id) const = 0;
   virtual OdDbStub* owner(OdDbStub* id) const = 0;

@@ -470,6 +470,11 @@ OdGsNode* OdGsModelImpl::findNode(OdDbStub* id) const
     if (it != m_unslotted.end())
       return it->second;
   }
+  // The object's slot, read without opening it: highlighting many entities
+  // of a large drawing touches little more than their nodes.
+  OdGsCache* pSlot = odgsDatabaseLink().cacheOf(id);
+  if (pSlot && pSlot->model() == this)
+    return static_cast<OdGsNode*>(pSlot);
   OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
   if (pDrawable.isNull())
     pDrawable = odgsDatabaseLink().open(id, true);

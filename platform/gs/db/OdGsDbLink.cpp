@@ -68,6 +68,11 @@ public:
     return OdGiDrawablePtr(pObj.get());
   }
   bool isErased(OdDbStub* id) const override { return OdDbObjectId(id).isErased(); }
+  OdGsCache* cacheOf(OdDbStub* id) const override
+  {
+    const OdDbObject* pObj = id ? odDbObjectOf(OdDbObjectId(id)) : nullptr;
+    return pObj ? pObj->gsNode() : nullptr;
+  }
   OdDbBaseDatabase* database(OdDbStub* id) const override
   {
     return id ? static_cast<OdDbBaseDatabase*>(OdDbObjectId(id).database()) : nullptr;
