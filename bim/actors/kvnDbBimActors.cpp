@@ -82,46 +82,6 @@ OdResult guarded(Read read)
   }
 }
 
-OdResult readStrings(OdDbDwgFiler* pFiler, std::vector<OdString>& out)
-{
-  OdInt32 count = 0;
-  if (OdResult res = readCount(pFiler, count))
-    return res;
-  std::vector<OdString> items;
-  items.reserve(size_t(count));
-  for (OdInt32 i = 0; i < count; ++i)
-    items.push_back(pFiler->rdString());
-  out.swap(items);
-  return eOk;
-}
-
-OdResult readIds(OdDbDwgFiler* pFiler, std::vector<OdDbObjectId>& out)
-{
-  OdInt32 count = 0;
-  if (OdResult res = readCount(pFiler, count))
-    return res;
-  std::vector<OdDbObjectId> items;
-  items.reserve(size_t(count));
-  for (OdInt32 i = 0; i < count; ++i)
-    items.push_back(readReference(pFiler, nullptr));
-  out.swap(items);
-  return eOk;
-}
-
-void writeStrings(OdDbDwgFiler* pFiler, const std::vector<OdString>& items)
-{
-  pFiler->wrInt32(OdInt32(items.size()));
-  for (const OdString& s : items)
-    pFiler->wrString(s);
-}
-
-void writeIds(OdDbDwgFiler* pFiler, const std::vector<OdDbObjectId>& items)
-{
-  pFiler->wrInt32(OdInt32(items.size()));
-  for (const OdDbObjectId& id : items)
-    writeReference(pFiler, id);
-}
-
 void readIdentifier(OdDbDwgFiler* pFiler, Identifier& identifier)
 {
   pFiler->rdBytes(identifier.data(), OdUInt32(identifier.size()));
@@ -616,9 +576,9 @@ OdResult kvnDbBimOrganization::dwgInFields(OdDbDwgFiler* pFiler)
     const OdString name = pFiler->rdString();
     const OdString description = pFiler->rdString();
     std::vector<OdDbObjectId> roles, addresses;
-    if (OdResult res = readIds(pFiler, roles))
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    if (OdResult res = readIds(pFiler, addresses))
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
       return res;
     const OdString path = pFiler->rdString();
     m_identification = identification;
@@ -725,9 +685,9 @@ OdResult kvnDbBimPerson::dwgInFields(OdDbDwgFiler* pFiler)
       if (OdResult res = readStrings(pFiler, list))
         return res;
     std::vector<OdDbObjectId> roles, addresses;
-    if (OdResult res = readIds(pFiler, roles))
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    if (OdResult res = readIds(pFiler, addresses))
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
       return res;
     const OdString path = pFiler->rdString();
     m_identification = identification;
@@ -828,7 +788,7 @@ OdResult kvnDbBimPersonAndOrganization::dwgInFields(OdDbDwgFiler* pFiler)
     const OdDbObjectId person = readReference(pFiler, nullptr);
     const OdDbObjectId organization = readReference(pFiler, nullptr);
     std::vector<OdDbObjectId> roles;
-    if (OdResult res = readIds(pFiler, roles))
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
     const OdString path = pFiler->rdString();
     m_person = person;

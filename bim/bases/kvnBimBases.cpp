@@ -87,6 +87,72 @@ OdResult readCount(OdDbDwgFiler* pFiler, OdInt32& count)
     return eInvalidDrawing;
   return eOk;
 }
+
+namespace
+{
+OdResult readAnyCount(OdDbDwgFiler* pFiler, OdInt64& count, bool wide)
+{
+  if (!wide)
+  {
+    OdInt32 narrow = 0;
+    const OdResult res = readCount(pFiler, narrow);
+    count = narrow;
+    return res;
+  }
+  count = pFiler->rdInt64();
+  if (count < 0 || OdUInt64(count) > pFiler->bytesLeft())
+    return eInvalidDrawing;
+  return eOk;
+}
+
+void writeAnyCount(OdDbDwgFiler* pFiler, size_t count, bool wide)
+{
+  if (wide)
+    pFiler->wrInt64(OdInt64(count));
+  else
+    pFiler->wrInt32(OdInt32(count));
+}
+} // namespace
+
+OdResult readIds(OdDbDwgFiler* pFiler, std::vector<OdDbObjectId>& list, OdDbDatabase* fallback, bool wide)
+{
+  OdInt64 count = 0;
+  if (OdResult res = readAnyCount(pFiler, count, wide))
+    return res;
+  std::vector<OdDbObjectId> items;
+  items.reserve(size_t(count));
+  for (OdInt64 i = 0; i < count; ++i)
+    items.push_back(readReference(pFiler, fallback));
+  list.swap(items);
+  return eOk;
+}
+
+void writeIds(OdDbDwgFiler* pFiler, const std::vector<OdDbObjectId>& list, bool wide)
+{
+  writeAnyCount(pFiler, list.size(), wide);
+  for (const OdDbObjectId& id : list)
+    writeReference(pFiler, id);
+}
+
+OdResult readStrings(OdDbDwgFiler* pFiler, std::vector<OdString>& list, bool wide)
+{
+  OdInt64 count = 0;
+  if (OdResult res = readAnyCount(pFiler, count, wide))
+    return res;
+  std::vector<OdString> items;
+  items.reserve(size_t(count));
+  for (OdInt64 i = 0; i < count; ++i)
+    items.push_back(pFiler->rdString());
+  list.swap(items);
+  return eOk;
+}
+
+void writeStrings(OdDbDwgFiler* pFiler, const std::vector<OdString>& list, bool wide)
+{
+  writeAnyCount(pFiler, list.size(), wide);
+  for (const OdString& text : list)
+    pFiler->wrString(text);
+}
 } // namespace bim
 } // namespace kvn
 
@@ -391,14 +457,8 @@ OdResult kvnADbBimSpacialStructureElement::dwgInFieldsHelper(OdDbDwgFiler* pFile
     const OdString longName = hasLongName ? pFiler->rdString() : OdString();
     std::vector<OdDbObjectId> lists[3];
     for (std::vector<OdDbObjectId>& list : lists)
-    {
-      OdInt32 count = 0;
-      if (OdResult res = kvn::bim::readCount(pFiler, count))
+      if (OdResult res = kvn::bim::readIds(pFiler, list, getDatabase()))
         return res;
-      list.reserve(size_t(count));
-      for (OdInt32 i = 0; i < count; ++i)
-        list.push_back(kvn::bim::readReference(pFiler, getDatabase()));
-    }
     boost::optional<kvn::bim::type::ElementCompositionEnum> composition;
     if (pFiler->rdBool())
       composition = kvn::bim::type::ElementCompositionEnum(pFiler->rdInt32());
@@ -423,11 +483,7 @@ void kvnADbBimSpacialStructureElement::dwgOutFieldsHelper(OdDbDwgFiler* pFiler) 
   if (m_longName)
     pFiler->wrString(*m_longName);
   for (const std::vector<OdDbObjectId>* list : {&m_containsElements, &m_servicedBySystems, &m_referencesElements})
-  {
-    pFiler->wrInt32(OdInt32(list->size()));
-    for (const OdDbObjectId& id : *list)
-      kvn::bim::writeReference(pFiler, id);
-  }
+    kvn::bim::writeIds(pFiler, *list);
   pFiler->wrBool(bool(m_compositionType));
   if (m_compositionType)
     pFiler->wrInt32(OdInt32(*m_compositionType));

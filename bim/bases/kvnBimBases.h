@@ -25,6 +25,12 @@ void writeReference(OdDbDwgFiler* pFiler, const OdDbObjectId& id);
 // A count of items read from the record: eInvalidDrawing when it is negative or
 // larger than what the record still holds (each item takes at least a byte).
 OdResult readCount(OdDbDwgFiler* pFiler, OdInt32& count);
+// Lists of references or texts after their count (Int32, or Int64 when wide);
+// a list read replaces the old one only when the whole list was read.
+OdResult readIds(OdDbDwgFiler* pFiler, std::vector<OdDbObjectId>& list, OdDbDatabase* fallback, bool wide = false);
+void writeIds(OdDbDwgFiler* pFiler, const std::vector<OdDbObjectId>& list, bool wide = false);
+OdResult readStrings(OdDbDwgFiler* pFiler, std::vector<OdString>& list, bool wide = false);
+void writeStrings(OdDbDwgFiler* pFiler, const std::vector<OdString>& list, bool wide = false);
 } // namespace bim
 } // namespace kvn
 

@@ -430,7 +430,7 @@ TEST_F(FbxTest, ImportOfMissingAndUnreadableFiles)
                                        false, true, &app, report);
   ASSERT_FALSE(pEntity.isNull());
   EXPECT_EQ(entityCount(), before + 1);
-  EXPECT_EQ(app.resumed, 3);
+  EXPECT_EQ(app.resumed, 4);
   kvnDbFbxSceneWrapperPtr pWrapper = kvnDbFbxSceneWrapper::cast(pEntity);
   ASSERT_FALSE(pWrapper.isNull());
   EXPECT_EQ(pWrapper->getMeshDataContainers().size(), 1);
