@@ -8,6 +8,7 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnGripPointUtils.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -91,6 +92,9 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
   deleteOdRxClass(cls);
 }
 
+void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
+void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -147,7 +151,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"xBlock property-source provider", nullptr, nullptr},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
-  {"GenericGripData class", nullptr, nullptr},
+  {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
   {"kvnDragTracker class", nullptr, nullptr},
