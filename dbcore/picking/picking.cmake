@@ -3,7 +3,8 @@
 set(picking_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${picking_dir}/kvnGripPointUtils.h ${picking_dir}/kvnGripPointUtils.cpp
-  ${picking_dir}/kvnPOCEntity.h ${picking_dir}/kvnPOCEntity.cpp)
+  ${picking_dir}/kvnPOCEntity.h ${picking_dir}/kvnPOCEntity.cpp
+  ${picking_dir}/kvnEntityRayHit.h ${picking_dir}/kvnEntityRayHit.cpp)
 target_include_directories(kvnDbCore PUBLIC ${picking_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi)
 
