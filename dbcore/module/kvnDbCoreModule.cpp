@@ -8,6 +8,7 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDragTracker.h"
 #include "kvnGripPointUtils.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
@@ -95,6 +96,9 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
 void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
 
+void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
+void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -154,7 +158,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
-  {"kvnDragTracker class", nullptr, nullptr},
+  {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},

@@ -133,6 +133,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
@@ -170,6 +171,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(resolvedNames(), before);
   EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);

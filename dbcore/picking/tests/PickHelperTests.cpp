@@ -4,6 +4,7 @@
 // views, the sub-entity setting, the material owner, the pick filters; and
 // the highlight list over the same scene.
 #include "HighlithedEntitiesManager.h"
+#include "kvnDragTracker.h"
 #include "PickHelper.h"
 #include "kvnEntityRayHit.h"
 
@@ -21,6 +22,7 @@
 #include "OdError.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsBaseVectorizeDevice.h"
+#include "OdEdInitialize.h"
 #include "OdGsModel.h"
 #include "OdStaticRxObject.h"
 
@@ -464,6 +466,133 @@ TEST_F(PickTest, HighlightListKeepsItsOwnPaths)
   }
   EXPECT_EQ(console.switches, (std::vector<bool>{false, true}));
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+}
+
+// A tracker that records the hooks it is asked and answers a set elevation.
+class RecordingTracker : public kvnDragTracker
+{
+public:
+  std::vector<std::string> calls;
+  bool hasElevation = false;
+  double elevation = 0.0;
+  bool rebuilds = false;
+  int rebuilt = 0;
+
+  bool constrainPoint(OdGePoint3d& point) override
+  {
+    calls.push_back("constrainPoint");
+    return kvnDragTracker::constrainPoint(point);
+  }
+
+protected:
+  void subUpdate(OdDbEntityPtr pEntity) override
+  {
+    if (!rebuilds)
+      kvnDragTracker::subUpdate(pEntity);
+    ++rebuilt;
+  }
+  bool getElevationAt(OdDbEntityPtr, OdGePoint3d, double& value) override
+  {
+    calls.push_back("getElevationAt");
+    value = elevation;
+    return hasElevation;
+  }
+};
+
+class DragTrackerTest : public PickTest
+{
+protected:
+  void SetUp() override
+  {
+    PickTest::SetUp();
+    odedInitialize();
+    kvnDragTracker::rxInit();
+    m_pTracker = OdRxObjectImpl<RecordingTracker>::createObject();
+    m_pBench = OdDbLine::createObject();
+    m_pBench->setStartPoint(OdGePoint3d(0, 0, 0));
+    m_pBench->setEndPoint(OdGePoint3d(2, 0, 0));
+  }
+  void TearDown() override
+  {
+    m_pTracker.release();
+    m_pBench.release();
+    kvnDragTracker::rxUninit();
+    odedUninitialize();
+    PickTest::TearDown();
+  }
+  OdSmartPtr<RecordingTracker> m_pTracker;
+  OdDbLinePtr m_pBench;
+};
+
+TEST_F(DragTrackerTest, TheCopyFollowsTheCursorByTheOffsetFromTheBasePoint)
+{
+  EXPECT_TRUE(m_pTracker->getEntity().isNull());
+  EXPECT_EQ(m_pTracker->addDrawables(m_pView), 0) << "nothing to add before init";
+  EXPECT_NE(m_pTracker->model(), nullptr) << "the model is made all the same";
+
+  m_pTracker->init(m_pBench, OdGePoint3d(1, 1, 0));
+  EXPECT_EQ(m_pTracker->getEntity().get(), m_pBench.get());
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(1, 1, 0)));
+  ASSERT_EQ(m_pTracker->addDrawables(m_pView), 1);
+  OdGsModel* pModel = m_pTracker->model();
+  ASSERT_NE(pModel, nullptr);
+
+  m_pTracker->setValue(OdGePoint3d(21, 11, 0));
+  EXPECT_EQ(m_pTracker->calls, (std::vector<std::string>{"constrainPoint", "getElevationAt"}));
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(21, 11, 0)));
+  const OdGeMatrix3d offset = OdGeMatrix3d::translation(OdGeVector3d(20, 10, 0));
+  EXPECT_TRUE(m_pTracker->transform() == offset) << "a translation only";
+  EXPECT_TRUE(pModel->transform() == offset) << "the model shows the copy moved";
+
+  // After removeDrawables only the last point follows.
+  m_pTracker->removeDrawables(m_pView);
+  EXPECT_TRUE(m_pTracker->getEntity().isNull());
+  EXPECT_EQ(m_pTracker->model(), nullptr);
+  m_pTracker->setValue(OdGePoint3d(5, 5, 0));
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(5, 5, 0)));
+}
+
+TEST_F(DragTrackerTest, TheElevationHookSetsTheHeightBeyondItsTolerance)
+{
+  m_pTracker->init(m_pBench, OdGePoint3d());
+  m_pTracker->hasElevation = true;
+  struct Case
+  {
+    double z, elevation, expected;
+  };
+  for (const Case& c : {Case{0.0, 5.0, 5.0}, Case{0.0, 1e-11, 0.0}, Case{2.0, 2.0 + 5e-11, 2.0}, Case{2.0, -3.0, -3.0}})
+  {
+    m_pTracker->elevation = c.elevation;
+    OdGePoint3d point(3, 4, c.z);
+    const bool changed = m_pTracker->constrainPoint(point);
+    EXPECT_EQ(point.z, c.expected) << c.z << " to " << c.elevation;
+    EXPECT_EQ(changed, c.expected != c.z);
+    EXPECT_EQ(point.x, 3.0);
+  }
+  m_pTracker->hasElevation = false;
+  OdGePoint3d point(3, 4, 7);
+  EXPECT_FALSE(m_pTracker->constrainPoint(point)) << "no view system, no elevation: unchanged";
+  EXPECT_TRUE(point.isEqualTo(OdGePoint3d(3, 4, 7)));
+}
+
+TEST_F(DragTrackerTest, UpdateNeedsTheDerivedRebuild)
+{
+  m_pTracker->update();  // no entity yet: nothing
+  m_pTracker->init(m_pBench, OdGePoint3d());
+  try
+  {
+    m_pTracker->update();
+    ADD_FAILURE() << "update without a rebuild of its own";
+  }
+  catch (const OdError& error)
+  {
+    EXPECT_EQ(int(error.code()), 3);
+  }
+  m_pTracker->rebuilds = true;
+  m_pTracker->update();
+  EXPECT_EQ(m_pTracker->rebuilt, 1);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), kvnDragTracker::desc());
+  EXPECT_THROW(kvnDragTracker::rxInit(), OdError);
 }
 
 } // namespace
