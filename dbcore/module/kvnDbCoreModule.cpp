@@ -8,6 +8,8 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDragTracker.h"
+#include "kvnGripPointUtils.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -91,6 +93,12 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
   deleteOdRxClass(cls);
 }
 
+void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
+void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
+
+void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
+void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -147,10 +155,10 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"xBlock property-source provider", nullptr, nullptr},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
-  {"GenericGripData class", nullptr, nullptr},
+  {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
-  {"kvnDragTracker class", nullptr, nullptr},
+  {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},

@@ -268,10 +268,16 @@ public:
                  OdGsBitmapFaceCache& faces)
       : m_styles(view, &device), m_raster(raster), m_faceCache(faces)
   {
-    m_w2d = view.worldToDeviceMatrix();
+    m_w2d = m_viewW2d = view.worldToDeviceMatrix();
     m_light = odgsViewLight(view);
     setDeviation(0.5 * view.worldPerPixel());
     m_background = odgsToQRgb(device.getBackgroundColor());
+  }
+
+  // The transform of the model whose nodes follow.
+  void setModelTransform(const OdGeMatrix3d& modelTransform)
+  {
+    m_w2d = modelTransform == OdGeMatrix3d::kIdentity ? m_viewW2d : m_viewW2d * modelTransform;
   }
 
   void setMode(OdGsView::RenderMode mode)
@@ -784,7 +790,7 @@ private:
   OdGsRecordStyleResolver m_styles;
   OdGsRasterizer& m_raster;
   OdGsBitmapFaceCache& m_faceCache;
-  OdGeMatrix3d m_w2d;
+  OdGeMatrix3d m_w2d, m_viewW2d;
   OdGeVector3d m_light;
   QRgb m_background = 0;
   OdGsModeStyle m_mode;
@@ -847,6 +853,7 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
     {
       const OdGsView::RenderMode over = pModel->renderModeOverride();
       renderer.setMode(over != kNone ? over : mode());
+      renderer.setModelTransform(pModel->transform());
       for (const auto& pNode : pModel->nodes())
         if (pNode && pModel->showsIn(pNode, this))
           renderer.render(*pNode);

@@ -233,6 +233,8 @@ public:
   void setVisualStyle(OdDbStub* visualStyleId) override { m_visualStyle = visualStyleId; }
   OdDbStub* visualStyle() const override { return m_visualStyle; }
   void highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView* pView) override;
+  void setTransform(const OdGeMatrix3d& xfm) override { m_transform = xfm; }
+  OdGeMatrix3d transform() const override { return m_transform; }
   bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView) const override;
 
   // ---- for views ----------------------------------------------------------
@@ -297,6 +299,7 @@ private:
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
   RenderType m_renderType = kMain;
+  OdGeMatrix3d m_transform;
   bool m_viewExtents = true;
   OdGsView::RenderMode m_modeOverride = OdGsView::kNone;
   OdDbStub* m_visualStyle = nullptr;

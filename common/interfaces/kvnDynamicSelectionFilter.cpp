@@ -46,3 +46,21 @@ bool kvnDynamicSelectionFilter::accept(const OdDbObjectId& entityId) const
   }
   return true;
 }
+
+OdDbSelectionFilter* kvnSelectionFilterSlots::filter(int key) const
+{
+  if (m_off)
+    return nullptr;
+  const OdDbSelectionFilterPtr registered = m_filters.value(key);
+  return registered.isNull() ? kvnDynamicSelectionFilter::instance() : registered.get();
+}
+
+void kvnSelectionFilterSlots::set(int key, OdDbSelectionFilter* filter)
+{
+  m_filters.insert(key, OdDbSelectionFilterPtr(filter));
+}
+
+void kvnSelectionFilterSlots::clear(int key)
+{
+  m_filters.insert(key, OdDbSelectionFilterPtr());
+}
