@@ -8,6 +8,8 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbCompositeCurve.h"
+#include "kvnDbXSpline.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -58,6 +60,18 @@ void unregisterPolyMesh(kvnDbCoreModule&)
 {
   if (kvnDbPolyMesh::desc())
     kvnDbPolyMesh::rxUninit();
+}
+
+template <class T>
+void registerClass(kvnDbCoreModule&)
+{
+  T::rxInit();
+}
+
+template <class T>
+void unregisterClass(kvnDbCoreModule&)
+{
+  T::rxUninit();
 }
 
 void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
@@ -141,7 +155,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"application variables XDWGFADECTL and XCLIPFRAME", &setApplicationVariables, nullptr},
   {"OdDbPBSplineGripAppData class", nullptr, nullptr},
   {"spline property source", nullptr, nullptr},
-  {"kvnDbXSpline class and property source", nullptr, nullptr},
+  {"kvnDbXSpline class and property source", &registerClass<kvnDbXSpline>, &unregisterClass<kvnDbXSpline>},
   {"kvnDbXBlock class", nullptr, nullptr},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", nullptr, nullptr},
@@ -149,7 +163,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", nullptr, nullptr},
   {"pitched-roof property provider", nullptr, nullptr},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClass<kvnDbCompositeCurve>,
+   &unregisterClass<kvnDbCompositeCurve>},
   {"kvnDragTracker class", nullptr, nullptr},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},

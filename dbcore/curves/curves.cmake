@@ -1,0 +1,19 @@
+# Editable splines, their helpers and the composite curve entity.
+set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE
+  ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
+  ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
+  ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
+  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
+  ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
+  ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp)
+target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking)
+target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
+
+kvn_add_test(kvnCurvesTests SOURCES
+  ${curves_dir}/tests/kvnDbXSplineTests.cpp
+  ${curves_dir}/tests/kvnDbCompositeCurveTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler)
+if(TARGET kvnCurvesTests)
+  target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+endif()
