@@ -3,6 +3,7 @@
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
 #include "kvnDbFbxImport.h"
@@ -195,6 +196,19 @@ QString errorText(const char* step)
 }
 
 } // namespace
+
+OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
+{
+  return pDb ? pDb->currentSpaceId() : OdDbObjectId();
+}
+
+OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return OdGeVector3d::kZAxis;
+  OdGeVector3d normal = pDb->getUCSXDIR().crossProduct(pDb->getUCSYDIR());
+  return normal.length() > 1e-12 ? normal / normal.length() : OdGeVector3d::kZAxis;
+}
 
 kvnDbCoreModule::kvnDbCoreModule()
 {
