@@ -11,6 +11,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbXSpline.h"
+#include "kvnDbPolyShapeBase.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -170,7 +171,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
-  {"kvnDbPolyShapeBase class", nullptr, nullptr},
+  {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", nullptr, nullptr},
   {"kvnDbPolyShape class and property sources", nullptr, nullptr},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
