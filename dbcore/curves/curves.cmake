@@ -6,6 +6,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
   ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
+  ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking)
@@ -15,6 +16,7 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnDbXSplineTests.cpp
   ${curves_dir}/tests/kvnDbCompositeCurveTests.cpp
   ${curves_dir}/tests/kvnSplineCreationTests.cpp
+  ${curves_dir}/tests/kvnSplineGripsTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -2,6 +2,8 @@
 
 #include "IkvnModifySplineInterface.h"
 #include "kvnOCSplineNurbs.h"
+#include "OdDbSplineGripPointsPE.h"
+#include "kvnGripPointUtils.h"
 #include "kvnOCTools.h"
 
 #include "OdDbDatabase.h"
@@ -11,6 +13,7 @@
 #include "OdGeLineSeg3d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGiWorldDraw.h"
+#include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
 
 #include <BRepBndLib.hxx>
@@ -1005,4 +1008,183 @@ OdResult kvnDbXSpline::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, 
   default:
     return eNotImplementedYet;
   }
+}
+
+// Grip-data form ------------------------------------------------------------
+
+OdArray<kvnDbXSpline::SplineGripIndex> kvnDbXSpline::editableGripIndices(const OdRxObject* object)
+{
+  const kvnDbXSpline* spline = dynamic_cast<const kvnDbXSpline*>(object);
+  if (!spline)
+    throw OdError_NotThatKindOfClass(object ? object->isA() : nullptr, desc());
+  const kvnPointModeArray modes = spline->pointModes();
+  const int n = static_cast<int>(modes.size());
+  OdArray<SplineGripIndex> result;
+  for (int i = 0; i < n; ++i)
+    result.append(SplineGripIndex{3 * i, 0});
+  for (int i = 0; i < n; ++i)
+  {
+    if (modes[i] == Ex::Bezier && i > 0)
+      result.append(SplineGripIndex{3 * i - 1, 3});
+    if (modes[i] == Ex::BezierCorner)
+    {
+      if (i > 0)
+        result.append(SplineGripIndex{3 * i - 1, 1});
+      if (i < n - 1)
+        result.append(SplineGripIndex{3 * i + 1, 2});
+    }
+  }
+  return result;
+}
+
+namespace {
+
+typedef OdDbPBSplineGripAppData App;
+
+void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDbGripOperations::DrawType type,
+                     OdGePoint3d* image, int gripSize)
+{
+  App* data = static_cast<App*>(grip->appData());
+  if (data && grip->appDataOdRxClass() != App::desc())
+    return;
+  const OdGePoint3d p = image ? *image : grip->gripPoint();
+  static const OdUInt16 colours[] = {5, 1, 6, 5};
+  const bool warm = type == OdDbGripOperations::kWarmGrip;
+  OdGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setColor(colours[type & 3]);
+  traits.setFillType(kOdGiFillAlways);
+  const int kind = data ? data->pointInfo().kind : 0;
+  const int k = data ? data->pointInfo().index : -1;
+  const OdGePoint3dArray& cps = data ? data->controlpoints() : OdGePoint3dArray();
+  auto at = [&cps](int i) { return i >= 0 && i < static_cast<int>(cps.size()) ? cps[i] : OdGePoint3d(); };
+  if (kind == 0 || !data)
+  {
+    kvnGripPointUtils::drawSquare(draw, p, gripSize);
+    return;
+  }
+  if (kind == 1 || kind == 2)
+  {
+    if (warm)
+      traits.setColor(30);
+    kvnGripPointUtils::drawCircle(draw, p, gripSize);
+    traits.setColor(40);
+    const OdGePoint3d line[2] = {p, at(kind == 1 ? k + 1 : k - 1)};
+    draw->geometry().polyline(2, line);
+    return;
+  }
+  // A Bezier point: the handle and its mirror through the point.
+  const OdGePoint3d q = at(k + 1);
+  const OdGePoint3d m = q + (q - p);
+  if (warm)
+    traits.setColor(253);
+  OdGeVector3d dir = m - p;
+  kvnGripPointUtils::drawTriangle(draw, m, gripSize, dir.length() > 1e-12 ? dir.normal() : OdGeVector3d::kXAxis);
+  traits.setColor(warm ? 30 : colours[type & 3]);
+  kvnGripPointUtils::drawCircle(draw, p, gripSize);
+  traits.setColor(40);
+  const OdGePoint3d line[2] = {p, m};
+  draw->geometry().polyline(2, line);
+}
+
+} // namespace
+
+OdResult kvnDbXSpline::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                                        const OdGeVector3d& curViewDir, const int bitFlags) const
+{
+  assertReadEnabled();
+  if (!validateNurbsData())
+    return OdDbSpline::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  kvnOCSplineNurbs d;
+  d.read(this);
+  for (const SplineGripIndex& g : editableGripIndices(this))
+  {
+    OdDbPBSplineGripAppDataPtr data = OdDbPBSplineGripAppData::createObject();
+    data->setControlPoints(d.points);
+    data->setPointInfo(g.controlPoint, g.kind);
+    OdDbGripDataPtr grip(new OdDbGripData());
+    grip->setGripPoint(d.points[g.controlPoint]);
+    data->addRef();
+    grip->setAppData(data.get());
+    grip->setAppDataOdRxClass(OdDbPBSplineGripAppData::desc());
+    grip->setViewportDraw(&drawXSplineGrip);
+    grip->setHotGripFunc(&kvnSplineHotGrip);
+    grip->setGripOpStatFunc(&kvnSplineGripStatus);
+    unsigned flags = OdDbGripData::kSkipWhenShared | OdDbGripData::kDisableModeKeywords | OdDbGripData::kGizmosEnabled;
+    if (g.kind != 0)
+      flags |= OdDbGripData::kDisableRubberBandLine;
+    grip->setBitFlags(flags);
+    grips.append(grip);
+  }
+  return eOk;
+}
+
+OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                                           int bitFlags)
+{
+  assertWriteEnabled();
+  if (!validateNurbsData())
+    return OdDbSpline::subMoveGripPointsAt(gripAppData, offset, bitFlags);
+  if (gripAppData.isEmpty())
+    return eOk;
+  kvnOCSplineNurbs before;
+  before.read(this);
+  const kvnPointModeArray modesBefore = m_pointModes;
+  OdGePoint3dArray points = before.points;
+  const int c = static_cast<int>(points.size());
+  OdGeVector3d w = offset;
+  if (!m_allowGripsMoveZ && !m_modifyInterface)
+  {
+    OdGePlane plane;
+    computePlane(plane);
+    const OdGeVector3d normal = plane.normal();
+    w -= normal * w.dotProduct(normal);
+  }
+  if (!m_allowGripsMoveZ)
+    w.z = 0.0;
+  bool moved = false;
+  for (void* p : gripAppData)
+  {
+    const App* data = static_cast<const App*>(p);
+    if (!data)
+      continue;
+    const int k = data->pointInfo().index;
+    if (k < 0 || k >= c)
+      continue;
+    points[k] += w;
+    if (data->pointInfo().kind == 0)
+    {
+      if (k > 0)
+        points[k - 1] += w;
+      if (k < c - 1)
+        points[k + 1] += w;
+      // The closed joint is one point: both ends move together.
+      if (before.closed && (k == 0 || k == c - 1))
+      {
+        const int other = k == 0 ? c - 1 : 0;
+        points[other] += w;
+        points[other == 0 ? 1 : c - 2] += w;
+      }
+    }
+    moved = true;
+  }
+  if (!moved)
+    return eOk;
+  writeControlPoints(points);
+  recomputeKnots();
+  recalcTangents(false);
+  // A move that makes the curve cross itself takes back exactly the data before it.
+  kvnOCSplineNurbs after;
+  after.read(this);
+  if (kvnOCTools::odIsCurveAutoIntersecting(after.degree, after.rational, after.points, after.knots, after.weights,
+                                            1e-6))
+  {
+    const OdResult res = setNurbsData(before.degree, before.rational, before.closed, before.periodic, before.points,
+                                      before.knots, before.weights, before.pointTol, before.knotTol);
+    m_pointModes = modesBefore;
+    computeCurveExtent(true);
+    return res;
+  }
+  if (m_modifyInterface)
+    m_modifyInterface->updatePath(OdDbDatabasePtr(database()), OdDbObjectPtr(this), true);
+  return eOk;
 }

@@ -68,6 +68,14 @@ public:
   static void recomputeKnots(const OdGePoint3dArray& controlPoints, OdGeDoubleArray& knots);
   void recomputeKnots();
   static OdArray<int> editableControlPointIndices(const OdRxObject* spline);
+  // The grip list with kinds: 0 passing point, 1 and 2 the handles of a
+  // BezierCorner point, 3 the incoming handle of a Bezier point.
+  struct SplineGripIndex
+  {
+    int controlPoint;
+    int kind;
+  };
+  static OdArray<SplineGripIndex> editableGripIndices(const OdRxObject* spline);
 
   // Opening and closing keep the user's segments: closing appends a closing
   // span, opening removes exactly that span.
@@ -113,7 +121,11 @@ protected:
   void subDragStatus(const OdDb::DragStat status) override;
   void subGripStatus(const OdDb::GripStat status) override;
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int bitFlags) override;
   OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
   OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,

@@ -12,6 +12,7 @@
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
+#include "OdDbSplineGripPointsPE.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -75,6 +76,9 @@ void unregisterClass(kvnDbCoreModule&)
 {
   T::rxUninit();
 }
+
+void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
+void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
 void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
 void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
@@ -148,14 +152,15 @@ void removeCommands(kvnDbCoreModule& module)
 
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
-  {"OdDbSpline grip points extension", nullptr, nullptr},
+  {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
   {"OdDbLight grip points extension", nullptr, nullptr},
   {"OdDbCurve curve extension", nullptr, nullptr},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
   {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
   {"application variables XDWGFADECTL and XCLIPFRAME", &setApplicationVariables, nullptr},
-  {"OdDbPBSplineGripAppData class", nullptr, nullptr},
+  {"OdDbPBSplineGripAppData class", &registerClass<OdDbPBSplineGripAppData>,
+   &unregisterClass<OdDbPBSplineGripAppData>},
   {"spline property source", nullptr, nullptr},
   {"kvnDbXSpline class and property source", &registerClass<kvnDbXSpline>, &unregisterClass<kvnDbXSpline>},
   {"kvnDbXBlock class", nullptr, nullptr},
