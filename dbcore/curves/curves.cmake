@@ -7,6 +7,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
+  ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
   ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking)
@@ -21,4 +22,14 @@ kvn_add_test(kvnCurvesTests SOURCES
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnCurvesPropsTests)
+    target_include_directories(kvnCurvesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+  endif()
 endif()

@@ -248,6 +248,19 @@ OdGePoint3dArray kvnDbXSpline::getPassingPoints() const
   return result;
 }
 
+void kvnDbXSpline::setPassingPointAt(int index, const OdGePoint3d& point)
+{
+  assertWriteEnabled();
+  const int n = (numControlPoints() + 2) / 3;
+  if (index < 0 || index >= n)
+    throw OdError_InvalidIndex();
+  setControlPointAt(3 * index, point);
+  if (index == 0 && isClosed())
+    setControlPointAt(3 * (n - 1), point);
+  recomputeKnots();
+  recalcTangents(false);
+}
+
 void kvnDbXSpline::setPointModes(const kvnPointModeArray& modes, bool recalc)
 {
   assertWriteEnabled();

@@ -50,6 +50,10 @@ public:
                                               OdSmartPtr<kvnDbXSpline> target = OdSmartPtr<kvnDbXSpline>());
   void setPassingPoints(const OdGePoint3dArray& points, PointTangentsMode mode);
   OdGePoint3dArray getPassingPoints() const;
+  // Moves passing point index (the closed joint as one point), then knots and tangents follow.
+  void setPassingPointAt(int index, const OdGePoint3d& point);
+  static void registerPropertySource();
+  static void unregisterPropertySource();
   void setPointModes(const kvnPointModeArray& modes, bool recalc);
   kvnPointModeArray pointModes() const;
   void removeDuplicatedPassingPoints(double tolerance);

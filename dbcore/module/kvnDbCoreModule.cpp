@@ -13,6 +13,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "OdDbSplineGripPointsPE.h"
+#include "OdDbXmlPropXSpline.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -75,6 +76,21 @@ template <class T>
 void unregisterClass(kvnDbCoreModule&)
 {
   T::rxUninit();
+}
+
+void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
+void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
+
+void registerXSpline(kvnDbCoreModule&)
+{
+  kvnDbXSpline::rxInit();
+  kvnDbXSpline::registerPropertySource();
+}
+
+void unregisterXSpline(kvnDbCoreModule&)
+{
+  kvnDbXSpline::unregisterPropertySource();
+  kvnDbXSpline::rxUninit();
 }
 
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
@@ -161,8 +177,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"application variables XDWGFADECTL and XCLIPFRAME", &setApplicationVariables, nullptr},
   {"OdDbPBSplineGripAppData class", &registerClass<OdDbPBSplineGripAppData>,
    &unregisterClass<OdDbPBSplineGripAppData>},
-  {"spline property source", nullptr, nullptr},
-  {"kvnDbXSpline class and property source", &registerClass<kvnDbXSpline>, &unregisterClass<kvnDbXSpline>},
+  {"spline property source", &registerSplineSource, &unregisterSplineSource},
+  {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
   {"kvnDbXBlock class", nullptr, nullptr},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", nullptr, nullptr},
