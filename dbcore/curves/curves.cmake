@@ -9,8 +9,9 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
   ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
-  ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp)
-target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking)
+  ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp
+  ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
+target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCurvesTests SOURCES

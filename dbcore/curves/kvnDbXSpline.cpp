@@ -4,6 +4,14 @@
 #include "kvnOCSplineNurbs.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "kvnGripPointUtils.h"
+#include "kvnReadableText.h"
+#include "IkvnAppProps.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdDbSelectionSet.h"
+#include "OdGePoint2d.h"
+#include "OdGiTextStyle.h"
+#include "OdUnitsFormatter.h"
 #include "kvnOCTools.h"
 
 #include "OdDbDatabase.h"
@@ -30,6 +38,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <map>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXSpline, OdDbSpline, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbXSpline"),
                        OD_T("kvnDbXSpline"))
@@ -773,13 +782,143 @@ void kvnDbXSpline::drawCurve(OdGiCommonDraw* draw) const
   draw->rawGeometry().nurbs(curve);
 }
 
-void kvnDbXSpline::drawAdditionalSymbols(OdGiCommonDraw* /*draw*/) const
+void kvnDbXSpline::drawAdditionalSymbols(OdGiCommonDraw* draw) const
 {
-  // The segment-length plates need the console and a viewport; they are drawn
-  // by drawSegmentDistances when asked for.
+  if (m_distancesTextDisabled || !draw)
+    return;
+  if (objectId().isValid() || !ownerId().isNull())
+  {
+    // In a drawing: only while this spline is dragged as part of the selection.
+    IkvnConsole* console = getConsole();
+    OdDbDatabase* db = database();
+    if (!console || !db || !console->segmentLengthsEnabled(db))
+      return;
+    if (!draw->isDragging() || m_lastDragStatus != 0)
+      return;
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+    if (selection.isNull() || !selection->isMember(objectId()))
+      return;
+  }
+  if (OdGiViewportDraw* viewportDraw = dynamic_cast<OdGiViewportDraw*>(draw))
+    drawSegmentDistances(viewportDraw);
 }
 
-void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* /*draw*/) const {}
+namespace {
+
+// One text style per size, kept for the life of the process.
+const OdGiTextStyle* labelStyle(double height)
+{
+  static std::map<double, OdGiTextStyle> styles;
+  auto it = styles.find(height);
+  if (it == styles.end())
+  {
+    OdGiTextStyle style;
+    style.setFont(OD_T("Arial"), true, false, 0, 32);
+    style.setTextSize(height);
+    it = styles.emplace(height, style).first;
+  }
+  return &it->second;
+}
+
+} // namespace
+
+void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
+{
+  // Units come from the spline's own drawing; a spline not yet in one (being
+  // created) takes the console's current drawing, else plain decimals.
+  if (!draw)
+    return;
+  OdDbDatabase* db = database();
+  if (!db)
+    if (IkvnConsole* console = getConsole())
+      db = dynamic_cast<OdDbDatabase*>(console->currentDatabase());
+  kvnOCSplineNurbs d;
+  if (!d.read(this) || d.points.size() < 4)
+    return;
+  const int n = (static_cast<int>(d.points.size()) + 2) / 3;
+  if (n > 50 || n < 2 || d.knots.size() < static_cast<unsigned>(3 * n + 2))
+    return;
+  OdGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setFillType(kOdGiFillAlways);
+  const double e = kvnGripPointUtils::getGripSize(draw, rotationCentre(), 11);
+  const OdGiTextStyle* style = labelStyle(e);
+  OdGeNurbCurve3d curve;
+  curve.set(d.degree, OdGeKnotVector(d.knots, OdGeKnotVector::globalKnotTolerance), d.points,
+            d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
+  OdCmEntityColor plate;
+  {
+    IkvnAppProps* props = kvnFindService<IkvnAppProps>();
+    const OdInt32 rgb = props ? props->intValue(OD_T("Options/Display/ModelBackground"), 0xFFFFFF) : 197;
+    plate.setRGB(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+  }
+  // Span lengths are summed once from point to point, never measured from the start again.
+  auto paramAt = [&d](int i) { return i == 0 ? d.knots[0] : d.knots[3 * i + 1]; };
+  OdGePoint3d a = d.points[0];
+  double ta = paramAt(0), da = 0.0, running = 0.0;
+  const OdGeVector3d normal = OdGeVector3d::kZAxis;
+  for (int i = 1; i < n; ++i)
+  {
+    const OdGePoint3d b = d.points[3 * i];
+    running += curve.length(paramAt(i - 1), paramAt(i));
+    const OdGeVector3d chord = b - a;
+    if (chord.length() == 0.0)
+    {
+      a = b;
+      ta = paramAt(i);
+      continue;
+    }
+    const double db2 = running;
+    const OdGeVector3d u = chord.normal();
+    OdGePoint3d m;
+    try
+    {
+      m = curve.evalPoint(curve.paramAtLength(ta, (db2 - da) / 2));
+    }
+    catch (const OdError&)
+    {
+      a = b;
+      da = db2;
+      ta = paramAt(i);
+      continue;
+    }
+    OdGePoint2d density;
+    draw->viewport().getNumPixelsInUnitSquare(a + (b - a) * 0.5, density, true);
+    if (static_cast<int>(std::sqrt(density.x * density.x + density.y * density.y) * chord.length()) < 50)
+      continue;
+    const double length = std::fabs(db2 - da);
+    OdString text;
+    try
+    {
+      text = db ? db->formatter().formatLinear(length) : OdUnitsFormatterTool::formatDecimal(length, 4);
+    }
+    catch (const OdError&)
+    {
+      text = OdUnitsFormatterTool::formatDecimal(length, db->getLUPREC());
+    }
+    const OdGeVector3d side = normal.crossProduct(u);
+    const int k = text.getLength();
+    OdGePoint3d t = m - u * (2 * e) + side * e;
+    OdGePoint3d p1 = m - u * (3 * e) + side * (0.8 * e);
+    OdGePoint3d p2 = p1 + side * (1.4 * e);
+    OdGePoint3d p3 = p2 + u * ((k + 1) * e);
+    OdGePoint3d p4 = p1 + u * ((k + 1) * e);
+    if (m_modifyInterface && db)
+      if (IkvnApplication* app = getApplication())
+      {
+        double z = 0;
+        if (app->terrainElevationAt(db, OdGePoint2d(t.x, t.y), z))
+          t.z = p1.z = p2.z = p3.z = p4.z = z;
+      }
+    traits.setTrueColor(plate);
+    const OdGePoint3d corners[4] = {p1, p2, p3, p4};
+    draw->geometry().polygon(4, corners);
+    traits.setColor(7);
+    drawReadableText(draw, t, normal, u, text, -1, false, style, true);
+    a = b;
+    da = db2;
+    ta = paramAt(i);
+  }
+}
 
 bool kvnDbXSpline::computeCurveExtent(bool flag)
 {

@@ -6,6 +6,7 @@
 #include "OdDbCircle.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiRecorder.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -459,4 +460,43 @@ TEST_F(CurvesTest, RegistrationCodes)
   EXPECT_EQ(code([] { kvnDbXSpline::rxUninit(); }), 255);
   kvnDbXSpline::rxInit();
   EXPECT_EQ(kvnDbXSpline::desc()->dxfName(), OdString(OD_T("kvnDbXSpline")));
+}
+
+namespace {
+
+int labelsOf(const kvnDbXSpline* s, bool dragging = false)
+{
+  OdGiRecorder recorder;
+  recorder.setDragging(dragging);
+  recorder.record(s);
+  int texts = 0;
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kText)
+      ++texts;
+  return texts;
+}
+
+kvnDbXSplinePtr zigzag(int points, double step)
+{
+  OdGePoint3dArray p;
+  for (int i = 0; i < points; ++i)
+    p.append(OdGePoint3d(i * step, (i % 2) * step, 0));
+  return kvnDbXSpline::fromPassingPoints(p, kvnOdDbSplineStaticEx::Sharp);
+}
+
+} // namespace
+
+TEST_F(CurvesTest, SegmentLabelsOfATemporarySpline)
+{
+  EXPECT_EQ(labelsOf(zigzag(50, 100)), 49);
+  EXPECT_EQ(labelsOf(zigzag(51, 100)), 0) << "more than 50 points get no labels";
+  // Segments shorter than the screen threshold are not labelled.
+  EXPECT_EQ(labelsOf(zigzag(5, 1)), 0);
+  kvnDbXSplinePtr quiet = zigzag(3, 100);
+  quiet->disableDistancesTextNoChecks(true);
+  EXPECT_EQ(labelsOf(quiet), 0);
+  // In a drawing, without a console nothing asks for the labels.
+  kvnDbXSplinePtr placed = zigzag(3, 100);
+  addToModelSpace(placed);
+  EXPECT_EQ(labelsOf(placed, true), 0);
 }
