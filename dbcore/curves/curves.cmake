@@ -8,7 +8,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
-  ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
+  ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)

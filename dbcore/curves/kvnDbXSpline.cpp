@@ -24,8 +24,10 @@
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
 
-#include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Precision.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <GeomConvert.hxx>
@@ -34,11 +36,16 @@
 #include <Geom_BezierCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <Geom_BSplineCurve.hxx>
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXSpline, OdDbSpline, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbXSpline"),
                        OD_T("kvnDbXSpline"))
@@ -92,6 +99,49 @@ void appendStraightSpan(OdGePoint3dArray& points, const OdGePoint3d& a, const Od
   points.append(a + (b - a) * 0.25);
   points.append(a + (b - a) * 0.75);
   points.append(b);
+}
+
+// The spline as an Open CASCADE B-spline. The knots are sorted, so their
+// multiplicities come from one run over them; null when it cannot be built.
+Handle(Geom_BSplineCurve) geomCurveOf(const OdDbSpline* spline)
+{
+  kvnOCSplineNurbs d;
+  if (!d.read(spline) || d.points.size() < 2 || d.knots.isEmpty())
+    return Handle(Geom_BSplineCurve)();
+  std::vector<double> values;
+  std::vector<int> mults;
+  for (double k : d.knots)
+  {
+    if (!values.empty() && std::fabs(k - values.back()) <= 1e-10)
+      ++mults.back();
+    else
+    {
+      values.push_back(k);
+      mults.push_back(1);
+    }
+  }
+  try
+  {
+    TColStd_Array1OfReal knots(1, int(values.size()));
+    TColStd_Array1OfInteger multiplicities(1, int(values.size()));
+    for (int i = 0; i < int(values.size()); ++i)
+    {
+      knots(i + 1) = values[i];
+      multiplicities(i + 1) = mults[i];
+    }
+    TColgp_Array1OfPnt poles(1, int(d.points.size()));
+    TColStd_Array1OfReal weights(1, int(d.points.size()));
+    for (int j = 0; j < int(d.points.size()); ++j)
+    {
+      poles(j + 1) = gp_Pnt(d.points[j].x, d.points[j].y, d.points[j].z);
+      weights(j + 1) = d.rational && j < int(d.weights.size()) ? d.weights[j] : 1.0;
+    }
+    return new Geom_BSplineCurve(poles, weights, knots, multiplicities, d.degree, false, true);
+  }
+  catch (const Standard_Failure&)
+  {
+    return Handle(Geom_BSplineCurve)();
+  }
 }
 
 } // namespace
@@ -842,9 +892,17 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
   traits.setFillType(kOdGiFillAlways);
   const double e = kvnGripPointUtils::getGripSize(draw, rotationCentre(), 11);
   const OdGiTextStyle* style = labelStyle(e);
-  OdGeNurbCurve3d curve;
-  curve.set(d.degree, OdGeKnotVector(d.knots, OdGeKnotVector::globalKnotTolerance), d.points,
-            d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
+  Handle(Geom_BSplineCurve) oc;
+  try
+  {
+    oc = geomCurveOf(this);
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  if (oc.IsNull())
+    return;
+  const GeomAdaptor_Curve curve(oc);
   OdCmEntityColor plate;
   {
     IkvnAppProps* props = kvnFindService<IkvnAppProps>();
@@ -859,7 +917,7 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
   for (int i = 1; i < n; ++i)
   {
     const OdGePoint3d b = d.points[3 * i];
-    running += curve.length(paramAt(i - 1), paramAt(i));
+    running += GCPnts_AbscissaPoint::Length(curve, paramAt(i - 1), paramAt(i));
     const OdGeVector3d chord = b - a;
     if (chord.length() == 0.0)
     {
@@ -869,22 +927,33 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
     }
     const double db2 = running;
     const OdGeVector3d u = chord.normal();
-    OdGePoint3d m;
-    try
-    {
-      m = curve.evalPoint(curve.paramAtLength(ta, (db2 - da) / 2));
-    }
-    catch (const OdError&)
-    {
-      a = b;
-      da = db2;
-      ta = paramAt(i);
-      continue;
-    }
     OdGePoint2d density;
     draw->viewport().getNumPixelsInUnitSquare(a + (b - a) * 0.5, density, true);
     if (static_cast<int>(std::sqrt(density.x * density.x + density.y * density.y) * chord.length()) < 50)
       continue;
+    // The plate only needs to sit near the middle: the halfway point of a
+    // few chords along the segment, no second measurement.
+    const double tb = paramAt(i);
+    const int samples = 8;
+    gp_Pnt previous = curve.Value(ta);
+    double chords[samples + 1] = {0.0};
+    for (int j = 1; j <= samples; ++j)
+    {
+      const gp_Pnt next = curve.Value(ta + (tb - ta) * j / samples);
+      chords[j] = chords[j - 1] + previous.Distance(next);
+      previous = next;
+    }
+    double uMid = (ta + tb) / 2;
+    for (int j = 1; j <= samples; ++j)
+      if (chords[j] >= chords[samples] / 2)
+      {
+        const double span = chords[j] - chords[j - 1];
+        const double f = span > 0 ? (chords[samples] / 2 - chords[j - 1]) / span : 0.0;
+        uMid = ta + (tb - ta) * (j - 1 + f) / samples;
+        break;
+      }
+    const gp_Pnt mid = curve.Value(uMid);
+    const OdGePoint3d m(mid.X(), mid.Y(), mid.Z());
     const double length = std::fabs(db2 - da);
     OdString text;
     try
@@ -926,21 +995,18 @@ bool kvnDbXSpline::computeCurveExtent(bool flag)
   bool boxed = false;
   try
   {
-    Handle(Geom_BSplineCurve) oc = kvnOCTools::ocConvertCurve(static_cast<const OdDbSpline*>(this), false);
+    Handle(Geom_BSplineCurve) oc = geomCurveOf(this);
     if (!oc.IsNull())
     {
-      BRepBuilderAPI_MakeEdge edge(oc);
-      if (edge.IsDone())
+      // The box BRepBndLib gives an edge of the curve, without building the edge.
+      Bnd_Box box;
+      BndLib_Add3dCurve::Add(GeomAdaptor_Curve(oc), Precision::Confusion(), box);
+      if (!box.IsVoid())
       {
-        Bnd_Box box;
-        BRepBndLib::Add(edge.Edge(), box, true);
-        if (!box.IsVoid())
-        {
-          const gp_Pnt lo = box.CornerMin();
-          const gp_Pnt hi = box.CornerMax();
-          m_curveExtent.set(OdGePoint3d(lo.X(), lo.Y(), lo.Z()), OdGePoint3d(hi.X(), hi.Y(), hi.Z()));
-          boxed = true;
-        }
+        const gp_Pnt lo = box.CornerMin();
+        const gp_Pnt hi = box.CornerMax();
+        m_curveExtent.set(OdGePoint3d(lo.X(), lo.Y(), lo.Z()), OdGePoint3d(hi.X(), hi.Y(), hi.Z()));
+        boxed = true;
       }
     }
   }

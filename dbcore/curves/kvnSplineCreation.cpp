@@ -8,6 +8,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
+#include "kvnSplineTrackers.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -47,63 +48,6 @@ void writeData(OdDbSpline* spline, const kvnOCSplineNurbs& d, bool closed)
     throw OdError(res);
 }
 
-// The trailing span from the last fixed point follows the cursor; positions
-// at which the curve would cross itself are refused.
-class TrailingSpanTracker : public OdEdPointDefTracker
-{
-public:
-  TrailingSpanTracker(kvnDbXSpline* spline, bool allowSelfIntersection, IkvnSplineVertexInterface* vertexInterface)
-    : m_spline(spline), m_allowSelfIntersection(allowSelfIntersection), m_vertexInterface(vertexInterface)
-  {
-  }
-
-  void setBase(const OdGePoint3d& base) { m_base = base; }
-  OdGePoint3d basePoint() const override { return m_base; }
-  int addDrawables(OdGsView*) override { return 0; }
-  void removeDrawables(OdGsView*) override {}
-
-  void setValue(const OdGePoint3d& point) override { m_accepted = moveTrailingEnd(point); }
-  bool accepted() const { return m_accepted; }
-
-  // Straight trailing span to the point, every handle automatic.
-  bool moveTrailingEnd(const OdGePoint3d& point)
-  {
-    kvnOCSplineNurbs d;
-    if (!d.read(m_spline) || d.points.size() < 4)
-      return false;
-    const kvnOCSplineNurbs before = d;
-    const int c = static_cast<int>(d.points.size());
-    const OdGePoint3d r = d.points[c - 4];
-    d.points[c - 1] = point;
-    d.points[c - 2] = r + (point - r) * 0.75;
-    d.points[c - 3] = r + (point - r) * 0.25;
-    kvnPointModeArray modes = m_spline->pointModes();
-    kvnDbXSpline::recalcTangents(d.points, modes, false, true, nullptr, 0.25);
-    kvnDbXSpline::recomputeKnots(d.points, d.knots);
-    if (!m_allowSelfIntersection && c > 4)
-    {
-      OdGeDoubleArray weights;
-      weights.resize(d.points.size(), 1.0);
-      if (kvnOCTools::odIsCurveAutoIntersecting(d.degree, false, d.points, d.knots, weights, 1e-6))
-      {
-        writeData(m_spline, before, before.closed);
-        return false;
-      }
-    }
-    writeData(m_spline, d, false);
-    if (m_vertexInterface)
-      m_vertexInterface->newPoint(point);
-    return true;
-  }
-
-private:
-  kvnDbXSpline* m_spline;
-  bool m_allowSelfIntersection;
-  IkvnSplineVertexInterface* m_vertexInterface;
-  OdGePoint3d m_base;
-  bool m_accepted = true;
-};
-
 // Removes the trailing span; the inner knots become uniform.
 OdGePoint3d dropTrailingSpan(kvnDbXSpline* spline, OdDbUserIO* io)
 {
@@ -132,6 +76,42 @@ void eraseGiven(const OdSmartPtr<kvnDbXSpline>& spline, bool eraseOnAbort)
 }
 
 } // namespace
+
+kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool allowSelfIntersection,
+                                                   IkvnSplineVertexInterface* vertexInterface)
+  : m_spline(spline), m_allowSelfIntersection(allowSelfIntersection), m_vertexInterface(vertexInterface)
+{
+}
+
+bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& point)
+{
+  kvnOCSplineNurbs d;
+  if (!d.read(m_spline) || d.points.size() < 4)
+    return false;
+  const int c = static_cast<int>(d.points.size());
+  const OdGePoint3d r = d.points[c - 4];
+  OdGePoint3dArray points = d.points;
+  points[c - 1] = point;
+  points[c - 2] = r + (point - r) * 0.75;
+  points[c - 3] = r + (point - r) * 0.25;
+  kvnPointModeArray modes = m_spline->pointModes();
+  kvnDbXSpline::recalcTangents(points, modes, false, true, nullptr, 0.25);
+  OdGeDoubleArray knots;
+  kvnDbXSpline::recomputeKnots(points, knots);
+  if (!m_allowSelfIntersection && c > 4)
+  {
+    OdGeDoubleArray weights;
+    weights.resize(points.size(), 1.0);
+    if (kvnOCTools::odIsCurveAutoIntersecting(d.degree, false, points, knots, weights, 1e-6))
+      return false;
+  }
+  d.points = points;
+  d.knots = knots;
+  writeData(m_spline, d, false);
+  if (m_vertexInterface)
+    m_vertexInterface->newPoint(point);
+  return true;
+}
 
 OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractive(OdEdCommandContext* context, bool closeOnFinish,
                                                                       bool allowSelfIntersection,
@@ -240,7 +220,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     types.resize(2, pointMode);
     spline->setPointModes(types, false);
   }
-  OdStaticRxObject<TrailingSpanTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface);
+  OdStaticRxObject<kvnSplineCreationTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface);
 
   const double closeTol = std::pow(10.0, -double(db->getLUPREC()));
   OdGePoint3d current = first;
