@@ -8,6 +8,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
+  ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
@@ -19,6 +20,7 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnDbCompositeCurveTests.cpp
   ${curves_dir}/tests/kvnSplineCreationTests.cpp
   ${curves_dir}/tests/kvnSplineGripsTests.cpp
+  ${curves_dir}/tests/kvnCurveAdapterTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
