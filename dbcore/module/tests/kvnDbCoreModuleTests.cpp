@@ -9,6 +9,9 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -296,3 +299,27 @@ TEST_F(DbCoreModuleTest, CreateObjectByClassNameLoadsTheModuleThatBringsTheClass
 } // namespace
 
 #include "kvnDbCoreModuleTests.moc"
+
+TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
+                                    QStringLiteral("20,10"), QStringLiteral("30,15"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  int splines = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    if (!object.isNull() && object->isA()->name() == OdString(OD_T("kvnDbXSpline")))
+    {
+      ++splines;
+      EXPECT_EQ(OdDbCurve::cast(object)->isClosed(), false);
+    }
+  }
+  EXPECT_EQ(splines, 1);
+  EXPECT_TRUE(m_console->isIdle());
+}
