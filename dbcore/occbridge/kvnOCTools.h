@@ -42,6 +42,7 @@
 #include <gp_Vec.hxx>
 #include <gp_Trsf.hxx>
 
+#include <atomic>
 #include <memory>
 
 class OdGeCurve3d;
@@ -55,6 +56,11 @@ class OdDbSpline;
 class ShapeExtend_ComplexCurve;
 class kvnDbXSpline;
 class kvnDbOcInteropCurve;
+class kvnDbPolyMesh;
+class OdDbSubDMesh;
+class OdDbDatabase;
+class OdCmEntityColor;
+class OdString;
 
 class kvnOCTools
 {
@@ -299,6 +305,32 @@ public:
     OdGePoint2d* faceParameters = nullptr);
   static int getFaceOrientation(const TopoDS_Face& face);
   static TopoDS_Face simplifyFace(const TopoDS_Face& face, double deflection, double tolerance);
+
+  // ---- Shape meshing ----
+  // Appends the shape's triangulation as unwelded face patches, with texture
+  // points (-u, -v, 1), one material (materialName, or "kvnDefaultMaterial",
+  // made once in the drawing) and edges classified by smoothAngle (radians).
+  // Reversed faces are turned over unless flip, which turns every face over.
+  // A null mesh or database does nothing.
+  static void ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
+    bool relative, OdSmartPtr<kvnDbPolyMesh> mesh, OdSmartPtr<OdDbDatabase> database, OdString materialName,
+    const OdCmEntityColor& color, bool flip, double smoothAngle);
+  // One point triple per triangle, face after face; triangles is replaced.
+  static void ocTopoShapeToTriangles(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
+    bool relative, OdArray<OdArray<OdGePoint3d>>& triangles);
+  // Appends the triangulation to a platform mesh with vertex normals and
+  // texture coordinates; vertices below floor are lifted onto it. The linear
+  // deflection is scaled by four times the shape's largest extent; the first
+  // form derives it from the angle. An abort set by another thread leaves
+  // the mesh as it was.
+  static void ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    std::atomic<bool>& abort, double angularDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    double angularDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    std::atomic<bool>& abort, double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
 };
 
 #endif

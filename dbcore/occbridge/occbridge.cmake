@@ -21,9 +21,11 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCApprox.cpp
   ${occbridge_dir}/kvnOCCrossing.cpp
   ${occbridge_dir}/kvnClipperTools.h
-  ${occbridge_dir}/kvnClipperTools.cpp)
+  ${occbridge_dir}/kvnClipperTools.cpp
+  ${occbridge_dir}/kvnOCMeshing.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
+target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 
@@ -41,6 +43,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCApproxTests.cpp
   ${occbridge_dir}/tests/kvnOCCrossingTests.cpp
   ${occbridge_dir}/tests/kvnClipperToolsTests.cpp
+  ${occbridge_dir}/tests/kvnOCMeshingTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
