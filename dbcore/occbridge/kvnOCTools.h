@@ -31,9 +31,12 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BoundedCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <NCollection_Array1.hxx>
 #include <NCollection_List.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <TopoDS_Face.hxx>
@@ -61,6 +64,7 @@ class OdDbSubDMesh;
 class OdDbDatabase;
 class OdCmEntityColor;
 class OdString;
+class OdGeNurbSurface;
 
 class kvnOCTools
 {
@@ -331,6 +335,35 @@ public:
     std::atomic<bool>& abort, double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
   static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
     double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
+
+  // ---- Surfaces and NURBS surface conversion ----
+  // Kernel failures of the filling and plate builders come out as OdError
+  // with the kernel's text; a builder that is not done gives the null shape.
+  static TopoDS_Shape ocMakeOffsetSurface(const NCollection_Array1<TopoDS_Edge>* boundaryEdges,
+    const NCollection_Array1<TopoDS_Edge>* freeEdges, const NCollection_Array1<gp_Pnt>* points, int degree,
+    int pointsOnCurve, int iterations, bool anisotropy, double tolerance2d, double tolerance3d,
+    double toleranceAngular, double toleranceCurvature, int maxDegree, int maxSegments);
+  static TopoDS_Shape ocMakePlateSurface(const NCollection_Array1<TopoDS_Edge>* boundaryEdges,
+    const NCollection_Array1<TopoDS_Edge>* innerEdges, const NCollection_Array1<gp_Pnt>* points, int degree,
+    int pointsOnCurve, int iterations, double tolerance2d, double tolerance3d, double toleranceAngular,
+    double toleranceCurvature, bool anisotropy);
+  static TopoDS_Shape ocMakeThruSectionSurface(const NCollection_Array1<TopoDS_Wire>* sections, bool solid,
+    bool ruled, double precision3d, bool checkCompatibility);
+  static opencascade::handle<Geom_BSplineCurve> ocProjectCurveOnSurface(opencascade::handle<Geom_BSplineCurve> curve,
+    opencascade::handle<Geom_Surface> surface);
+  // The net runs V fastest (iu * countV + iv). The degrees come from the
+  // knots; weights count only for a rational direction but must be as long
+  // as the points. Short arrays raise OdError_InvalidIndex; any other
+  // inconsistency gives a null handle.
+  static opencascade::handle<Geom_BSplineSurface> ocCreateSurface(int degreeU, int degreeV, bool rationalU,
+    bool rationalV, int countU, int countV, const OdGePoint3dArray& points, const OdGeDoubleArray& weights,
+    const OdGeDoubleArray& knotsU, const OdGeDoubleArray& knotsV);
+  static void ocGetSurfaceDefinition(const Geom_BSplineSurface* surface, int& degreeU, int& degreeV,
+    bool& rationalU, bool& rationalV, int& countU, int& countV, OdGePoint3dArray& points, OdGeDoubleArray& weights,
+    OdGeDoubleArray& knotsU, OdGeDoubleArray& knotsV);
+  static opencascade::handle<Geom_BSplineSurface> ocConvertSurface(const OdGeNurbSurface* surface);
+  // A null surface gives a null pointer.
+  static std::shared_ptr<OdGeNurbSurface> ocConvertSurface(const Geom_BSplineSurface* surface);
 };
 
 #endif

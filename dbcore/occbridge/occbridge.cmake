@@ -6,7 +6,7 @@ find_package(OpenMP REQUIRED COMPONENTS CXX)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKShHealing TKBO TKBool
-  TKMesh)
+  TKMesh TKPrim TKOffset)
 
 add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
@@ -22,7 +22,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCCrossing.cpp
   ${occbridge_dir}/kvnClipperTools.h
   ${occbridge_dir}/kvnClipperTools.cpp
-  ${occbridge_dir}/kvnOCMeshing.cpp)
+  ${occbridge_dir}/kvnOCMeshing.cpp
+  ${occbridge_dir}/kvnOCSurfaces.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
@@ -44,6 +45,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCCrossingTests.cpp
   ${occbridge_dir}/tests/kvnClipperToolsTests.cpp
   ${occbridge_dir}/tests/kvnOCMeshingTests.cpp
+  ${occbridge_dir}/tests/kvnOCSurfacesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
