@@ -28,6 +28,7 @@
 #include <GeomAbs_CurveType.hxx>
 #include <BOPAlgo_Operation.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BoundedCurve.hxx>
@@ -335,6 +336,24 @@ public:
     std::atomic<bool>& abort, double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
   static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
     double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
+
+  // ---- Curve and wire offsets ----
+  // Open CASCADE's wire offset with intersection joins: the side follows the
+  // wire's orientation. An open wire gives an open offset. Kernel failures
+  // answer false.
+  static bool ocMakeWireOffset(TopoDS_Wire wire, double offset, TopoDS_Wire& offsetWire);
+  // The offset curve over the converted base, with the drawing range in the
+  // kernel's parameters.
+  static opencascade::handle<Geom_OffsetCurve> ocOffsetCurve(const OdGeCurve3d* curve, double& startParam,
+    double& endParam);
+  // The outline at the height of the first vertex offset by the polygon
+  // clipper as a closed polygon: a positive offset grows it whatever its
+  // orientation (unlike ocMakeWireOffset), and when a shrink splits it only
+  // the first polygon is kept. |offset| <= 1e-5, or nothing made, answers the
+  // wire itself.
+  static TopoDS_Wire ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset);
+  // The wire moved by dz along Z, sharing its geometry; |dz| <= 1e-5 answers the wire.
+  static TopoDS_Wire ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz);
 
   // ---- Surfaces and NURBS surface conversion ----
   // Kernel failures of the filling and plate builders come out as OdError
