@@ -66,6 +66,7 @@ class OdDbDatabase;
 class OdCmEntityColor;
 class OdString;
 class OdGeNurbSurface;
+class kvnOCTextureManager;
 
 class kvnOCTools
 {
@@ -77,6 +78,15 @@ public:
     kFuse = 1,
     kCut = 2,
     kSection = 3
+  };
+
+  // How the two long sides of a textured prism segment share their lengths.
+  enum OcMakePrismUVType
+  {
+    OcPrismUVSeparate = 0,
+    OcPrismUVAverage = 1,
+    OcPrismUVShorter = 2,
+    OcPrismUVLonger = 3
   };
 
   // ---- Points, vectors, matrices and arrays ----
@@ -354,6 +364,31 @@ public:
   static TopoDS_Wire ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset);
   // The wire moved by dz along Z, sharing its geometry; |dz| <= 1e-5 answers the wire.
   static TopoDS_Wire ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz);
+
+  // ---- Prisms, pyramids and extrusions ----
+  // The profile swept along +Z and repaired; the null shape for a null
+  // profile or a kernel failure.
+  static TopoDS_Shape ocMakePrism(const TopoDS_Shape& profile, double height);
+  static TopoDS_Shape ocMakePrism(const TopoDS_Wire& outline, double height);
+  // The wall between the outline and its simple offset (see ocSimpleOffsetWire).
+  static TopoDS_Shape ocMakeHoledPrism(const TopoDS_Wire& outline, double offset, double height);
+  // The shell closed into a solid down or up to the level (null when the
+  // level is within the shell's height); with a manager, its faces sorted
+  // into groups 0 to 2.
+  static TopoDS_Shape ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
+    std::shared_ptr<kvnOCTextureManager>& textureManager);
+  // A textured prism segment: caps into groups 0 and 1, sides into group 2
+  // (three new groups are appended on every call); lengthA and lengthB run on
+  // along the two long sides. A segment without a plane along its normal adds
+  // nothing but still advances the lengths.
+  static void ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
+    std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU, bool unitV,
+    OcMakePrismUVType uvType, bool relativeLevel, bool alongNormal);
+  static void ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
+    gp_Pnt2d endB, std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB,
+    bool unitU, bool unitV, OcMakePrismUVType uvType);
+  static void ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
+    std::shared_ptr<kvnOCTextureManager>& textureManager);
 
   // ---- Surfaces and NURBS surface conversion ----
   // Kernel failures of the filling and plate builders come out as OdError

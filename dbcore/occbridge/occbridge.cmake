@@ -24,7 +24,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnClipperTools.cpp
   ${occbridge_dir}/kvnOCMeshing.cpp
   ${occbridge_dir}/kvnOCSurfaces.cpp
-  ${occbridge_dir}/kvnOCOffsets.cpp)
+  ${occbridge_dir}/kvnOCOffsets.cpp
+  ${occbridge_dir}/kvnOCPrisms.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
@@ -48,6 +49,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCMeshingTests.cpp
   ${occbridge_dir}/tests/kvnOCSurfacesTests.cpp
   ${occbridge_dir}/tests/kvnOCOffsetsTests.cpp
+  ${occbridge_dir}/tests/kvnOCPrismsTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
