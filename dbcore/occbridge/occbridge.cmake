@@ -31,7 +31,9 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcShapeInfo.h
   ${occbridge_dir}/kvnOcShapeInfo.cpp
   ${occbridge_dir}/kvnOcLayouts.h
-  ${occbridge_dir}/kvnOcLayouts.cpp)
+  ${occbridge_dir}/kvnOcLayouts.cpp
+  ${occbridge_dir}/kvnRollPacker.h
+  ${occbridge_dir}/kvnRollPacker.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
@@ -58,6 +60,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCPrismsTests.cpp
   ${occbridge_dir}/tests/kvnOcFaceItemTests.cpp
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
+  ${occbridge_dir}/tests/kvnRollPackerTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
