@@ -8,6 +8,7 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbCurvePE.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -47,6 +48,9 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
+void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
 
 void registerPolyMesh(kvnDbCoreModule&)
 {
@@ -134,7 +138,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
   {"OdDbSpline grip points extension", nullptr, nullptr},
   {"OdDbLight grip points extension", nullptr, nullptr},
-  {"OdDbCurve curve extension", nullptr, nullptr},
+  {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
   {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
