@@ -9,6 +9,7 @@
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbCurvePE.h"
+#include "kvnOcShell.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -51,6 +52,18 @@ const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
 
 void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
 void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+void registerOcShell(kvnDbCoreModule&)
+{
+  if (!kvnOcShell::desc())
+    kvnOcShell::rxInit();
+}
+
+void unregisterOcShell(kvnDbCoreModule&)
+{
+  if (kvnOcShell::desc())
+    kvnOcShell::rxUninit();
+}
 
 void registerPolyMesh(kvnDbCoreModule&)
 {
@@ -166,6 +179,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
+  {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},

@@ -35,7 +35,9 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnRollPacker.h
   ${occbridge_dir}/kvnRollPacker.cpp
   ${occbridge_dir}/kvnDbCurvePE.h
-  ${occbridge_dir}/kvnDbCurvePE.cpp)
+  ${occbridge_dir}/kvnDbCurvePE.cpp
+  ${occbridge_dir}/kvnOcShell.h
+  ${occbridge_dir}/kvnOcShell.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
@@ -64,6 +66,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
   ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
+  ${occbridge_dir}/tests/kvnOcShellTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
