@@ -37,7 +37,9 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnDbCurvePE.h
   ${occbridge_dir}/kvnDbCurvePE.cpp
   ${occbridge_dir}/kvnOcShell.h
-  ${occbridge_dir}/kvnOcShell.cpp)
+  ${occbridge_dir}/kvnOcShell.cpp
+  ${occbridge_dir}/kvnDbCoreUtil.h
+  ${occbridge_dir}/kvnDbCoreUtil.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
@@ -67,6 +69,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
   ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
+  ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
