@@ -13,6 +13,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
     {"polymesh", &kvnFuzzPolyMesh},
+    {"gecurve", &kvnFuzzGeCurve},
     {nullptr, nullptr},
   };
   return targets;

@@ -16,6 +16,8 @@
 #include "kvnDbPolyShapeBase.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
+#include "kvnDbCurvePE.h"
+#include "kvnOcShell.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -55,6 +57,21 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
+void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+void registerOcShell(kvnDbCoreModule&)
+{
+  if (!kvnOcShell::desc())
+    kvnOcShell::rxInit();
+}
+
+void unregisterOcShell(kvnDbCoreModule&)
+{
+  if (kvnOcShell::desc())
+    kvnOcShell::rxUninit();
+}
 
 void registerPolyMesh(kvnDbCoreModule&)
 {
@@ -178,7 +195,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
   {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
   {"OdDbLight grip points extension", nullptr, nullptr},
-  {"OdDbCurve curve extension", nullptr, nullptr},
+  {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
   {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
@@ -208,6 +225,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
+  {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},

@@ -130,7 +130,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(steps.size(), 42u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
@@ -138,6 +138,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_NE(odrxGetClass(OD_T("GenericGripData")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
@@ -176,6 +177,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(odrxGetClass(OD_T("GenericGripData")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
