@@ -224,6 +224,8 @@ private:
   QHash<QString, QString> m_selectedChildByPath;
   QHash<QString, bool> m_inlineByPath;
   QString m_currentSubent;
+  quint64 m_fills = 0;
+  quint64 m_builtAtFill = 0;
 };
 
 // Readers of a row's options through its index: the default for an invalid

@@ -838,8 +838,11 @@ void OdqPropertyModel::updateWidgets(const QString& path, bool force)
   OdqPropertyItem* item = itemOf(r);
   if (!item)
     item = m_root.data();
-  if (!force && m_current.isValid() && m_current == QPersistentModelIndex(r) && itemOf(m_current) == itemOf(r))
+  // The page on show is kept unless asked, or the model was refilled since it was built.
+  if (!force && m_builtAtFill == m_fills && m_current.isValid() && m_current == QPersistentModelIndex(r) &&
+      itemOf(m_current) == itemOf(r))
     return;
+  m_builtAtFill = m_fills;
   bool hidden = item->hidden;
   if (item->type == OdqPropKind::None && !hidden)
   {
@@ -848,9 +851,19 @@ void OdqPropertyModel::updateWidgets(const QString& path, bool force)
     else if (item->children.first()->type == OdqPropKind::Category)
       hidden = item->children.first()->hidden;
   }
-  delete host->layout();
   if (item->type == OdqPropKind::Palette)
     toCategories(m_root.data());
+  if (auto* tabs = qobject_cast<QTabWidget*>(host))
+  {
+    // A tab control as host: one tab per row of the page.
+    {
+      kvnIPropVisibilityManager manager;
+      fillTabs(this, r, tabs, &manager);
+    }
+    m_current = r;
+    return;
+  }
+  delete host->layout();
   {
     kvnIPropVisibilityManager manager;
     auto* box = new QVBoxLayout(host);
