@@ -4,7 +4,9 @@
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyDialog.h"
 
+#include "ConfigurableMagicPanel.h"
 #include "ConfigurablePropBase.h"
+#include "ConfigurablePropSimpleDialog.h"
 #include "OdPropContext.h"
 #include "OdPropServicesImpl.h"
 #include "OdError.h"
@@ -32,6 +34,24 @@ struct Roles : OdPropDialogButtonHandler
 {
   QList<QDialogButtonBox::ButtonRole> roles;
   void onButtonClicked(QDialogButtonBox::ButtonRole role) override { roles << role; }
+};
+
+// Records the tool panels asked of it.
+struct PanelConsole : kvnFakeConsole
+{
+  QStringList journal;
+  OdPropSource* shown = nullptr;
+  void showToolPanel(OdRxObject*, OdPropSource* source, bool flag) override
+  {
+    journal << QStringLiteral("show %1").arg(flag);
+    shown = source;
+  }
+  void removeToolPanel(OdRxObject*, OdPropSource* source) override
+  {
+    journal << QStringLiteral("remove");
+    if (source == shown)
+      shown = nullptr;
+  }
 };
 
 class PropDialogsTest : public kvnModuleTest
@@ -110,7 +130,7 @@ protected:
 
   OdPropServicesImpl* m_services = nullptr;
   ConfigurablePropBasePtr m_source;
-  kvnFakeConsole m_console;
+  PanelConsole m_console;
   QString m_width = QStringLiteral("1.5 m");
   QStringList m_sent;
   int m_action = 0;
@@ -412,6 +432,126 @@ TEST_F(PropDialogsTest, MessageBoxes)
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
   EXPECT_EQ(m_services->serviceMessageBox(OD_T("Note"), OD_T("Done"), nullptr), -1);
   EXPECT_EQ(seen.icon, QMessageBox::Information);
+}
+
+// ---- Option panels and option dialogs
+
+struct WidthOptions
+{
+  QString width = QStringLiteral("2");
+  QStringList sent;
+  bool values(OdPropContext& root) const
+  {
+    OdPropContext general = root.addCategory(OD_T("General"));
+    general.addProperty(OD_T("Width"), OdString::fromQString(width), OD_T("string"));
+    return true;
+  }
+  bool set(const OdString& path, const OdString& value)
+  {
+    sent << path.toQString() + QLatin1Char('=') + value.toQString();
+    width = value.toQString();
+    return true;
+  }
+};
+
+struct WidthPanel : kvn::utils::db::ConfigurableMagicPanel, WidthOptions
+{
+  WidthPanel() : ConfigurableMagicPanel(nullptr) {}
+  bool getPropertyValues(OdPropContext& root) const override { return values(root); }
+  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t&) override
+  {
+    return set(path, value);
+  }
+};
+
+struct WidthDialog : kvn::utils::db::ConfigurablePropSimpleDialog, WidthOptions
+{
+  bool getPropertyValues(OdPropContext& root) const override { return values(root); }
+  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t&) override
+  {
+    return set(path, value);
+  }
+};
+
+TEST_F(PropDialogsTest, AnOptionPanelIsShownByTheConsoleUntilItGoes)
+{
+  {
+    kvn::utils::db::ConfigurableMagicPanel never(nullptr);
+  }
+  EXPECT_TRUE(m_console.journal.isEmpty()) << "a panel that made no source leaves the console alone";
+
+  OdPropSource* source = nullptr;
+  {
+    WidthPanel panel;
+    panel.show();
+    source = panel.source();
+    panel.show();
+    EXPECT_EQ(panel.source(), source) << "one source, shown twice";
+    EXPECT_FALSE(panel.createSource());
+    EXPECT_EQ(m_console.journal, (QStringList{QStringLiteral("show 1"), QStringLiteral("show 1")}));
+    ASSERT_EQ(m_console.shown, source);
+    // The source reaches the derived class.
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+    EXPECT_TRUE(xml.toQString().contains(QLatin1String("Name=\"Width\"")));
+    OdPropSource::Action_t action = 0;
+    EXPECT_TRUE(source->setPropertyValue(OD_T("General/Width"), OD_T("3"), action));
+    EXPECT_EQ(panel.width, QStringLiteral("3"));
+  }
+  EXPECT_EQ(m_console.journal.last(), QStringLiteral("remove"));
+  EXPECT_EQ(m_console.shown, nullptr);
+
+  // A panel without overrides offers nothing and takes nothing.
+  kvn::utils::db::ConfigurableMagicPanel plain(nullptr);
+  plain.show();
+  OdString xml;
+  EXPECT_FALSE(plain.source()->getPropertyValuesXml(xml));
+  OdPropSource::Action_t action = 0;
+  EXPECT_FALSE(plain.source()->setPropertyValue(OD_T("X"), OD_T("1"), action));
+}
+
+TEST_F(PropDialogsTest, AnOptionDialogEditedThroughItsControls)
+{
+  WidthDialog options;
+  auto handler = std::make_shared<Roles>();
+  QPointer<OdqPropertyDialog> seen;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    seen = dialog;
+    auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("General/Width"));
+    if (!line)
+      return 0;
+    line->setText(QStringLiteral("4.5"));
+    emit line->editingFinished();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return 1;
+  });
+  EXPECT_TRUE(options.exec(OD_T("Width"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, handler));
+  EXPECT_EQ(options.sent, QStringList{QStringLiteral("General/Width=4.5")});
+  EXPECT_EQ(handler->roles, (QList<QDialogButtonBox::ButtonRole>{QDialogButtonBox::AcceptRole}));
+  EXPECT_FALSE(options.isClosed());
+  EXPECT_EQ(options.widget(), seen.data());
+  EXPECT_EQ(m_services->dialogCount(), 1);
+  options.close();
+  EXPECT_TRUE(options.isClosed());
+  EXPECT_EQ(m_services->dialogCount(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(seen);
+  EXPECT_EQ(handler.use_count(), 1) << "the deleted dialog let go of the handler";
+
+  // The destructor closes a dialog nobody closed, once.
+  {
+    WidthDialog open;
+    EXPECT_TRUE(open.show(OD_T("Width"), QDialogButtonBox::Ok));
+    EXPECT_EQ(m_services->dialogCount(), 1);
+  }
+  EXPECT_EQ(m_services->dialogCount(), 0);
+
+  // No dialog id from the services: false, and nothing to close.
+  installPropDialogWork(nullptr);
+  WidthDialog missing;
+  EXPECT_FALSE(missing.exec(OD_T("Width"), QDialogButtonBox::Ok));
+  EXPECT_TRUE(missing.isClosed());
+  EXPECT_EQ(missing.widget(), nullptr);
 }
 
 } // namespace
