@@ -194,7 +194,7 @@ bool refreshAll(OdqPropDialogData& dialog, bool flag)
 
 // ---- OdqPropSourceData
 
-OdqPropSourceData::OdqPropSourceData(OdPropBase* propSource, const QString& base, const QString& root,
+OdqPropSourceData::OdqPropSourceData(OdPropSource* propSource, const QString& base, const QString& root,
                                      OdqPropDialogData* dialogData, bool palette)
   : source(propSource)
   , model(std::make_shared<OdqPropertyModel>(palette ? base : QString()))
@@ -360,7 +360,7 @@ OdqPropDialogDataPtr OdqPropDialogWork::createDialog(const QString& title, QLayo
 
 QWidget* OdqPropDialogWork::dialogWidget(const OdqPropDialogData& dialog) const { return dialog.dialog.data(); }
 
-bool OdqPropDialogWork::addSource(OdqPropDialogData& dialog, OdPropBase* source, const QString& basePath,
+bool OdqPropDialogWork::addSource(OdqPropDialogData& dialog, OdPropSource* source, const QString& basePath,
                                   const QString& rootName, const QString& options, QChar separator)
 {
   OdqPropertyDialog* widget = dialog.dialog.data();
@@ -385,7 +385,7 @@ bool OdqPropDialogWork::addSource(OdqPropDialogData& dialog, OdPropBase* source,
   return false;
 }
 
-bool OdqPropDialogWork::setSourceLayout(OdqPropDialogData& dialog, OdPropBase* source, const QString& options,
+bool OdqPropDialogWork::setSourceLayout(OdqPropDialogData& dialog, OdPropSource* source, const QString& options,
                                         QChar separator, const QString& lastOptions)
 {
   OdqPropertyDialog* widget = dialog.dialog.data();
@@ -428,7 +428,7 @@ bool OdqPropDialogWork::setSourceLayout(OdqPropDialogData& dialog, OdPropBase* s
   return true;
 }
 
-bool OdqPropDialogWork::setSourceFilter(OdqPropDialogData& dialog, OdPropBase* source, const QString& filterText,
+bool OdqPropDialogWork::setSourceFilter(OdqPropDialogData& dialog, OdPropSource* source, const QString& filterText,
                                         const QString& filterName, const QString& filterPath)
 {
   bool result = false;
@@ -439,7 +439,7 @@ bool OdqPropDialogWork::setSourceFilter(OdqPropDialogData& dialog, OdPropBase* s
   return result;
 }
 
-bool OdqPropDialogWork::refreshSources(OdqPropDialogData& dialog, OdPropBase* source, bool flag)
+bool OdqPropDialogWork::refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag)
 {
   if (!source)
     return refreshAll(dialog, flag);
@@ -460,7 +460,7 @@ bool OdqPropDialogWork::refreshFirstSource(OdqPropDialogData& dialog, bool flag)
   return false;
 }
 
-bool OdqPropDialogWork::clearSourceWidgets(OdqPropDialogData& dialog, OdPropBase* source)
+bool OdqPropDialogWork::clearSourceWidgets(OdqPropDialogData& dialog, OdPropSource* source)
 {
   const QList<OdqPropSourceDataPtr> sources = dialog.sources;
   for (const OdqPropSourceDataPtr& record : sources)

@@ -26,7 +26,7 @@ class OdqPropSourceData
 {
 public:
   // The model's root is named by the base path for a palette view, else empty.
-  OdqPropSourceData(OdPropBase* source, const QString& basePath, const QString& rootName, OdqPropDialogData* dialog,
+  OdqPropSourceData(OdPropSource* source, const QString& basePath, const QString& rootName, OdqPropDialogData* dialog,
                     bool palette);
   virtual ~OdqPropSourceData();
 
@@ -39,7 +39,7 @@ public:
   bool possibleValues(const QString& path, QStringList& values, QStringList& icons);
   bool applyFilter(const QString& filterText, const QString& filterName, const QString& filterPath);
 
-  OdPropBase* source = nullptr;
+  OdPropSource* source = nullptr;
   std::shared_ptr<OdqPropertyModel> model;
   QString basePath;
   QString rootName;
@@ -72,15 +72,15 @@ public:
   bool isTopLevel(const OdqPropDialogData& dialog) const override { return !dialog.embedded; }
   QWidget* dialogWidget(const OdqPropDialogData& dialog) const override;
 
-  bool addSource(OdqPropDialogData& dialog, OdPropBase* source, const QString& basePath, const QString& rootName,
+  bool addSource(OdqPropDialogData& dialog, OdPropSource* source, const QString& basePath, const QString& rootName,
                  const QString& options, QChar separator) override;
-  bool setSourceLayout(OdqPropDialogData& dialog, OdPropBase* source, const QString& options, QChar separator,
+  bool setSourceLayout(OdqPropDialogData& dialog, OdPropSource* source, const QString& options, QChar separator,
                        const QString& lastOptions) override;
-  bool setSourceFilter(OdqPropDialogData& dialog, OdPropBase* source, const QString& filterText,
+  bool setSourceFilter(OdqPropDialogData& dialog, OdPropSource* source, const QString& filterText,
                        const QString& filterName, const QString& filterPath) override;
-  bool refreshSources(OdqPropDialogData& dialog, OdPropBase* source, bool flag) override;
+  bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag) override;
   bool refreshFirstSource(OdqPropDialogData& dialog, bool flag) override;
-  bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropBase* source) override;
+  bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropSource* source) override;
   bool hasSources(const OdqPropDialogData& dialog) const override { return !dialog.sources.isEmpty(); }
 
   bool beginLayoutGroup(OdqPropDialogData& dialog) override;

@@ -233,7 +233,7 @@ bool OdPropServicesImpl::endLayoutGroup(const OdString& id)
   return dialog && propDialogWork()->endLayoutGroup(*dialog);
 }
 
-bool OdPropServicesImpl::addSourceToDialog(const OdString& id, OdPropBase* source, const OdString& basePath,
+bool OdPropServicesImpl::addSourceToDialog(const OdString& id, OdPropSource* source, const OdString& basePath,
                                            const OdString& rootName, const OdChar* layoutOptions, OdChar separator)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
@@ -246,7 +246,7 @@ bool OdPropServicesImpl::addSourceToDialog(const OdString& id, OdPropBase* sourc
                                      QChar(char16_t(separator)));
 }
 
-bool OdPropServicesImpl::setSourceLayout(const OdString& id, OdPropBase* source, const OdChar* layoutOptions,
+bool OdPropServicesImpl::setSourceLayout(const OdString& id, OdPropSource* source, const OdChar* layoutOptions,
                                          OdChar separator)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
@@ -261,7 +261,7 @@ bool OdPropServicesImpl::setSourceLayout(const OdString& id, OdPropBase* source,
   return changed;
 }
 
-bool OdPropServicesImpl::setSourceFilter(const OdString& id, OdPropBase* source, const OdString& filterText,
+bool OdPropServicesImpl::setSourceFilter(const OdString& id, OdPropSource* source, const OdString& filterText,
                                          const OdString& filterName, const OdString& filterPath)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
@@ -301,7 +301,7 @@ bool OdPropServicesImpl::execDialog(const OdString& id)
   return dialog && propDialogWork()->exec(*dialog);
 }
 
-bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropBase* source, bool flag)
+bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropSource* source, bool flag)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
   if (!dialog || !propDialogWork()->isAlive(*dialog) || !propDialogWork()->hasSources(*dialog))
@@ -309,7 +309,7 @@ bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropBase* source, 
   return propDialogWork()->refreshSources(*dialog, source, flag);
 }
 
-bool OdPropServicesImpl::clearSourceWidgets(const OdString& id, OdPropBase* source)
+bool OdPropServicesImpl::clearSourceWidgets(const OdString& id, OdPropSource* source)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
   return dialog && propDialogWork()->clearSourceWidgets(*dialog, source);

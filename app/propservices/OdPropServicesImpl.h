@@ -40,18 +40,18 @@ public:
   OdString& createDialog(OdString& id, const OdString& title, QLayout* parentLayout, QWidget* parentWidget) override;
   bool beginLayoutGroup(const OdString& id) override;
   bool endLayoutGroup(const OdString& id) override;
-  bool addSourceToDialog(const OdString& id, OdPropBase* source, const OdString& basePath, const OdString& rootName,
+  bool addSourceToDialog(const OdString& id, OdPropSource* source, const OdString& basePath, const OdString& rootName,
                          const OdChar* layoutOptions, OdChar separator) override;
-  bool setSourceLayout(const OdString& id, OdPropBase* source, const OdChar* layoutOptions, OdChar separator) override;
-  bool setSourceFilter(const OdString& id, OdPropBase* source, const OdString& filterText, const OdString& filterName,
+  bool setSourceLayout(const OdString& id, OdPropSource* source, const OdChar* layoutOptions, OdChar separator) override;
+  bool setSourceFilter(const OdString& id, OdPropSource* source, const OdString& filterText, const OdString& filterName,
                        const OdString& filterPath) override;
   void setDialogButtons(const OdString& id, QDialogButtonBox::StandardButtons buttons) override;
   void setDialogKeysEnabled(const OdString& id, bool enabled) override;
   bool dialogKeysEnabled(const OdString& id) override;
   void setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler) override;
   bool execDialog(const OdString& id) override;
-  bool refreshSources(const OdString& id, OdPropBase* source, bool flag) override;
-  bool clearSourceWidgets(const OdString& id, OdPropBase* source) override;
+  bool refreshSources(const OdString& id, OdPropSource* source, bool flag) override;
+  bool clearSourceWidgets(const OdString& id, OdPropSource* source) override;
   bool closeDialog(const OdString& id) override;
   bool refreshFirstSource(const OdString& id, const void* selector, bool flag) override;
   int serviceMessageBox(const OdChar* caption, const OdChar* message, ...) override;

@@ -35,16 +35,16 @@ public:
   virtual bool isTopLevel(const OdqPropDialogData& dialog) const = 0;
   virtual QWidget* dialogWidget(const OdqPropDialogData& dialog) const = 0;
 
-  virtual bool addSource(OdqPropDialogData& dialog, OdPropBase* source, const QString& basePath,
+  virtual bool addSource(OdqPropDialogData& dialog, OdPropSource* source, const QString& basePath,
                          const QString& rootName, const QString& options, QChar separator) = 0;
   // lastOptions: the options last laid out (for the "nothing changes" answer).
-  virtual bool setSourceLayout(OdqPropDialogData& dialog, OdPropBase* source, const QString& options,
+  virtual bool setSourceLayout(OdqPropDialogData& dialog, OdPropSource* source, const QString& options,
                                QChar separator, const QString& lastOptions) = 0;
-  virtual bool setSourceFilter(OdqPropDialogData& dialog, OdPropBase* source, const QString& filterText,
+  virtual bool setSourceFilter(OdqPropDialogData& dialog, OdPropSource* source, const QString& filterText,
                                const QString& filterName, const QString& filterPath) = 0;
-  virtual bool refreshSources(OdqPropDialogData& dialog, OdPropBase* source, bool flag) = 0;
+  virtual bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag) = 0;
   virtual bool refreshFirstSource(OdqPropDialogData& dialog, bool flag) = 0;
-  virtual bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropBase* source) = 0;
+  virtual bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropSource* source) = 0;
   virtual bool hasSources(const OdqPropDialogData& dialog) const = 0;
 
   virtual bool beginLayoutGroup(OdqPropDialogData& dialog) = 0;
