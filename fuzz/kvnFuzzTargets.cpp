@@ -13,6 +13,10 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
     {"polymesh", &kvnFuzzPolyMesh},
+    {"cuifile", &kvnFuzzCuiFile},
+    {"cuiarchive", &kvnFuzzCuiArchive},
+    {"patternfile", &kvnFuzzPatternFile},
+    {"drawingpreview", &kvnFuzzDrawingPreview},
     {nullptr, nullptr},
   };
   return targets;
