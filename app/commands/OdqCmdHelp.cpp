@@ -57,7 +57,8 @@ void editDocument(OdEdCommandContext* pCtx, bool modal)
     if (path.isEmpty())
       return;
   }
-  odqOpenInDocumentEditor(path, modal);
+  if (IkvnApplication* app = getApplication())
+    app->openInDocumentEditor(path, modal);
 }
 
 } // namespace

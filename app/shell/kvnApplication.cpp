@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -90,6 +91,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
   m_registry.registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), new OdqPropPaletteFactory(this));
 
   m_menu.reset(new QMenu);
+  // Every new top-level window gets its title bar when it first gains focus.
+  connect(this, &QGuiApplication::focusWindowChanged, this, [this] { applyTitleBarsToActiveWindows(); });
 
   OdStringArray& excluded = kvnDynamicSelectionFilter::instance()->excludedClassNames();
   for (const OdChar* name : { OD_T("kvnDbBorder"), OD_T("kvnDbAnimation") })
@@ -263,6 +266,8 @@ void kvnApplication::broadcastRefresh(const QString& topic, const QString& data,
     IkvnConsole* console = getConsole();
     m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
   }
+  if (topic == QLatin1String("<event-refresh:cui_changed>"))
+    m_helpUrls.clear();
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

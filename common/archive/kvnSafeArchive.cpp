@@ -1,9 +1,5 @@
 #include "kvnSafeArchive.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +7,16 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstring>
+
+// The zip layout read here: the end record (its signature searched in the
+// last 64 KiB + 22 bytes), the central directory it points to, and for each
+// entry its local header and data, stored or deflated. Zip64, encrypted and
+// split archives are refused. Every offset and length is checked against the
+// device before it is used; inflated data never grows past the member cap and
+// must match the size and CRC the directory gives.
 
 namespace {
 
@@ -19,73 +25,199 @@ QString tr(const char* text)
   return QCoreApplication::translate("kvnSafeArchive", text);
 }
 
-// The Unix file type of a member made on Unix (the high half of the external
-// attributes); 0 when the archive does not say.
-unsigned memberFileType(const QuaZipFileInfo64& info)
-{
-  const unsigned mode = info.externalAttr >> 16;
-  return mode & S_IFMT;
-}
+quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 
-bool isLinkOrDevice(const QuaZipFileInfo64& info)
+struct ZipEntry
 {
-  const unsigned type = memberFileType(info);
-  return type != 0 && type != S_IFREG && type != S_IFDIR;
-}
+  QString name;
+  quint16 flags = 0;
+  quint16 method = 0;
+  quint32 crc = 0;
+  quint32 compressedSize = 0;
+  quint32 size = 0;
+  quint32 localOffset = 0;
+  unsigned fileType = 0;  // Unix file type when the entry was made on Unix
+};
 
-bool readAll(QuaZip& zip, const std::function<bool(const kvnArchiveMember&)>& visitor, QStringList* refused,
-             QString* error, const QString& onlyName = QString(), qint64 maxMember = kKvnArchiveMaxMemberBytes)
+class ZipReader
 {
-  auto fail = [&](const QString& text) {
+public:
+  explicit ZipReader(QIODevice* device) : m_device(device) {}
+
+  bool open(QString* error)
+  {
+    if (!m_device || !m_device->isOpen() || m_device->isSequential())
+      return fail(error, tr("not a zip archive"));
+    const qint64 size = m_device->size();
+    if (size < 22)
+      return fail(error, tr("not a zip archive"));
+    const qint64 tail = qMin<qint64>(size, 65535 + 22);
+    QByteArray end;
+    if (!readAt(size - tail, tail, end))
+      return fail(error, tr("not a zip archive"));
+    const uchar* p = reinterpret_cast<const uchar*>(end.constData());
+    int at = -1;
+    for (int i = int(tail) - 22; i >= 0; --i)
+      if (u32(p + i) == 0x06054b50u) {
+        at = i;
+        break;
+      }
+    if (at < 0)
+      return fail(error, tr("not a zip archive"));
+    const quint16 disk = u16(p + at + 4), cdDisk = u16(p + at + 6);
+    const quint16 count = u16(p + at + 10);
+    const quint32 cdSize = u32(p + at + 12), cdOffset = u32(p + at + 16);
+    if (disk != 0 || cdDisk != 0 || cdOffset == 0xFFFFFFFFu || count == 0xFFFF)
+      return fail(error, tr("split and zip64 archives are not read"));
+    if (qint64(cdOffset) + cdSize > size)
+      return fail(error, tr("the archive is damaged"));
+    QByteArray directory;
+    if (!readAt(cdOffset, cdSize, directory))
+      return fail(error, tr("the archive is damaged"));
+    const uchar* d = reinterpret_cast<const uchar*>(directory.constData());
+    int pos = 0;
+    for (int i = 0; i < count; ++i) {
+      if (i >= kKvnArchiveMaxMembers)
+        return fail(error, tr("the archive has more than %1 members").arg(kKvnArchiveMaxMembers));
+      if (pos + 46 > directory.size() || u32(d + pos) != 0x02014b50u)
+        return fail(error, tr("the archive is damaged"));
+      ZipEntry e;
+      const quint16 madeBy = u16(d + pos + 4);
+      e.flags = u16(d + pos + 8);
+      e.method = u16(d + pos + 10);
+      e.crc = u32(d + pos + 16);
+      e.compressedSize = u32(d + pos + 20);
+      e.size = u32(d + pos + 24);
+      const int nameLength = u16(d + pos + 28), extraLength = u16(d + pos + 30), commentLength = u16(d + pos + 32);
+      const quint32 external = u32(d + pos + 38);
+      e.localOffset = u32(d + pos + 42);
+      if (pos + 46 + nameLength + extraLength + commentLength > directory.size())
+        return fail(error, tr("the archive is damaged"));
+      const QByteArray rawName(directory.constData() + pos + 46, nameLength);
+      e.name = (e.flags & 0x800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
+      if (rawName.contains('\0'))
+        e.name = QStringLiteral("\\0");  // never a safe name
+      if ((madeBy >> 8) == 3)
+        e.fileType = (external >> 16) & S_IFMT;
+      m_entries.append(e);
+      pos += 46 + nameLength + extraLength + commentLength;
+    }
+    return true;
+  }
+
+  const QVector<ZipEntry>& entries() const { return m_entries; }
+
+  // The entry's bytes, at most maxBytes of them.
+  bool data(const ZipEntry& e, qint64 maxBytes, QByteArray& out, QString* error)
+  {
+    out.clear();
+    if (e.flags & 0x1)
+      return fail(error, tr("the member \"%1\" is encrypted").arg(e.name));
+    if (e.size > maxBytes)
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+    QByteArray local;
+    if (!readAt(e.localOffset, 30, local) || u32(reinterpret_cast<const uchar*>(local.constData())) != 0x04034b50u)
+      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+    const uchar* l = reinterpret_cast<const uchar*>(local.constData());
+    const qint64 dataAt = qint64(e.localOffset) + 30 + u16(l + 26) + u16(l + 28);
+    QByteArray packed;
+    if (!readAt(dataAt, e.compressedSize, packed))
+      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+    if (e.method == 0) {
+      out = packed;
+    } else if (e.method == 8) {
+      if (!inflateCapped(packed, e.size, out))
+        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+    } else {
+      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
+    }
+    if (quint32(out.size()) != e.size ||
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))) != e.crc) {
+      out.clear();
+      return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+    }
+    return true;
+  }
+
+private:
+  static bool fail(QString* error, const QString& text)
+  {
     if (error)
       *error = text;
     return false;
-  };
+  }
+
+  bool readAt(qint64 offset, qint64 length, QByteArray& out)
+  {
+    if (offset < 0 || length < 0 || offset + length > m_device->size() || !m_device->seek(offset))
+      return false;
+    out = m_device->read(length);
+    return out.size() == length;
+  }
+
+  // Raw deflate into exactly the size the directory gives; more is damage.
+  static bool inflateCapped(const QByteArray& packed, quint32 size, QByteArray& out)
+  {
+    out.resize(int(size));
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+      return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    z.avail_in = uInt(packed.size());
+    char spare = 0;
+    z.next_out = size ? reinterpret_cast<Bytef*>(out.data()) : reinterpret_cast<Bytef*>(&spare);
+    z.avail_out = size ? uInt(size) : 0;
+    int result = inflate(&z, Z_FINISH);
+    if (result == Z_BUF_ERROR && z.avail_out == 0 && size) {
+      // Full: the stream must end here, with nothing more to write.
+      z.next_out = reinterpret_cast<Bytef*>(&spare);
+      z.avail_out = 1;
+      result = inflate(&z, Z_FINISH);
+      if (z.avail_out == 0)
+        result = Z_DATA_ERROR;
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END && z.total_out == size;
+  }
+
+  QIODevice* m_device;
+  QVector<ZipEntry> m_entries;
+};
+
+bool isLinkOrDevice(const ZipEntry& e)
+{
+  return e.fileType != 0 && e.fileType != S_IFREG && e.fileType != S_IFDIR;
+}
+
+bool readAll(ZipReader& zip, const std::function<bool(const kvnArchiveMember&)>& visitor, QStringList* refused,
+             QString* error, const QString& onlyName = QString(), qint64 maxMember = kKvnArchiveMaxMemberBytes)
+{
   qint64 total = 0;
-  int count = 0;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-    if (++count > kKvnArchiveMaxMembers)
-      return fail(tr("the archive has more than %1 members").arg(kKvnArchiveMaxMembers));
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info))
-      return fail(tr("a member of the archive cannot be read"));
-    const QString name = info.name;
-    if (name.endsWith(QLatin1Char('/')) && info.uncompressedSize == 0 && !isLinkOrDevice(info))
+  for (const ZipEntry& e : zip.entries()) {
+    if (e.name.endsWith(QLatin1Char('/')) && e.size == 0 && !isLinkOrDevice(e))
       continue;  // a folder
-    if (!onlyName.isEmpty() && name != onlyName)
+    if (!onlyName.isEmpty() && e.name != onlyName)
       continue;
-    if (!kvnIsSafeArchiveMemberName(name) || isLinkOrDevice(info)) {
+    if (!kvnIsSafeArchiveMemberName(e.name) || isLinkOrDevice(e)) {
       if (refused)
-        refused->append(name);
+        refused->append(e.name);
       continue;
     }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-      return fail(tr("the member \"%1\" cannot be opened").arg(name));
-    kvnArchiveMember member;
-    member.name = name;
-    char buffer[65536];
-    for (;;) {
-      const qint64 got = file.read(buffer, sizeof(buffer));
-      if (got < 0)
-        return fail(tr("the member \"%1\" is damaged").arg(name));
-      if (got == 0)
-        break;
-      if (member.data.size() + got > maxMember)
-        return fail(tr("the member \"%1\" is larger than %2 MB").arg(name).arg(maxMember >> 20));
-      total += got;
-      if (total > kKvnArchiveMaxTotalBytes)
-        return fail(tr("the archive unpacks to more than %1 MB").arg(kKvnArchiveMaxTotalBytes >> 20));
-      member.data.append(buffer, static_cast<int>(got));
+    total += e.size;
+    if (total > kKvnArchiveMaxTotalBytes) {
+      if (error)
+        *error = tr("the archive unpacks to more than %1 MB").arg(kKvnArchiveMaxTotalBytes >> 20);
+      return false;
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-      return fail(tr("the member \"%1\" is damaged").arg(name));
+    kvnArchiveMember member;
+    member.name = e.name;
+    if (!zip.data(e, maxMember, member.data, error))
+      return false;
     if (!visitor(member))
       return true;
   }
-  if (zip.getZipError() != UNZ_OK)
-    return fail(tr("the archive is damaged"));
   return true;
 }
 
@@ -116,15 +248,8 @@ bool kvnIsSafeArchiveMemberName(const QString& name)
 bool kvnReadArchive(QIODevice* device, const std::function<bool(const kvnArchiveMember&)>& visitor,
                     QStringList* refused, QString* error)
 {
-  QuaZip zip(device);
-  if (!zip.open(QuaZip::mdUnzip)) {
-    if (error)
-      *error = tr("not a zip archive");
-    return false;
-  }
-  const bool ok = readAll(zip, visitor, refused, error);
-  zip.close();
-  return ok;
+  ZipReader zip(device);
+  return zip.open(error) && readAll(zip, visitor, refused, error);
 }
 
 bool kvnReadArchive(const QString& archivePath, const std::function<bool(const kvnArchiveMember&)>& visitor,
@@ -146,8 +271,8 @@ bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName,
   QFile file(archivePath);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  QuaZip zip(&file);
-  if (!zip.open(QuaZip::mdUnzip))
+  ZipReader zip(&file);
+  if (!zip.open(nullptr))
     return false;
   bool found = false;
   const bool ok = readAll(
@@ -158,7 +283,6 @@ bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName,
       return false;
     },
     nullptr, nullptr, memberName, maxBytes);
-  zip.close();
   return ok && found;
 }
 

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 namespace {
 
 struct Member
@@ -107,6 +109,22 @@ TEST(kvnSafeArchive, membersReadInMemoryAndBrokenArchivesRefused)
   EXPECT_FALSE(kvnReadArchiveMember(archive, "missing.xml", data));
   EXPECT_FALSE(kvnReadArchiveMember(archive, "../data.xml", data));
   EXPECT_FALSE(kvnReadArchiveMember(archive, "data.xml", data, 2));  // over the cap
+
+  // A member whose bytes were changed no longer matches its checksum; one
+  // that claims a smaller size than its data inflates to is refused too.
+  QByteArray zip = makeZip({{"data.xml", QByteArray(4000, 'x')}});
+  const QString damaged = QDir(dir.path()).filePath("damaged.kvnObj");
+  QByteArray flipped = zip;
+  flipped[40] = char(flipped[40] ^ 0x55);
+  kvn::testing::writeFile(damaged, flipped);
+  EXPECT_FALSE(kvnReadArchiveMember(damaged, "data.xml", data));
+  QByteArray shrunk = zip;
+  const int central = shrunk.lastIndexOf(QByteArray("PK\x01\x02", 4));
+  ASSERT_GT(central, 0);
+  const quint32 small = 10;
+  std::memcpy(shrunk.data() + central + 24, &small, 4);
+  kvn::testing::writeFile(damaged, shrunk);
+  EXPECT_FALSE(kvnReadArchiveMember(damaged, "data.xml", data));
 
   const QString broken = kvn::testing::writeFile(QDir(dir.path()).filePath("b.cuix"), "PK\x03\x04 not really");
   QString error;
