@@ -6,6 +6,7 @@
 #include "OdEdCommandContext.h"
 
 #include <QCoreApplication>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,13 @@ QString odqGetString(OdEdCommandContext* pCtx, const QString& prompt, const QStr
 // The lines that list restored variables: "  " and three names to a line,
 // the second and third at columns 24 and 46 (at least one blank before each).
 QStringList odqRestoredNameLines(const QStringList& names);
+
+// The rectangle mirrored across the line x = y when transpose is set (a
+// layout plotted a quarter turn), else a copy; never normalised.
+inline QRectF transposedRect(bool transpose, const QRectF& rect)
+{
+  return transpose ? QRectF(rect.top(), rect.left(), rect.height(), rect.width()) : rect;
+}
 
 inline QString odqTr(const char* text)
 {

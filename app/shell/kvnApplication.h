@@ -283,7 +283,6 @@ private:
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
   // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
 public:
-  bool isImageFileName(const QString& fileName) const override;
   QImage fileThumbnail(const QString& path, int width, int height) override;
   QImage drawingFilePreview(const QString& path) override;
   QStringList otherCadProfileKeys() const override;

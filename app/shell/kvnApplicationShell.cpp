@@ -49,11 +49,6 @@ QString siblingNames(QMainWindow* window, QDockWidget* dock)
 
 // ---- Thumbnails
 
-bool kvnApplication::isImageFileName(const QString& fileName) const
-{
-  return kvnIsImageFileName(fileName);
-}
-
 kvnThumbnailCache& kvnApplication::thumbnailCache()
 {
   if (!m_thumbnails) {

@@ -1,6 +1,7 @@
 #include "kvnThumbnails.h"
 
 #include "OdDbDrawingPreview.h"
+#include "kvnConversions.h"
 #include "kvnSafeArchive.h"
 
 #include <QCryptographicHash>
@@ -56,14 +57,6 @@ QImage desktopThumbnail(const QString& path)
 }
 
 } // namespace
-
-bool kvnIsImageFileName(const QString& name)
-{
-  for (const char* suffix : {".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".tga", ".hdr"})
-    if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-      return true;
-  return false;
-}
 
 QImage kvnDrawingFilePreview(const QString& path)
 {

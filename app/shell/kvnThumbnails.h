@@ -49,8 +49,6 @@ public:
 
 // A drawing file's stored preview as an image; null when it has none.
 QImage kvnDrawingFilePreview(const QString& path);
-// Names ending in .png .jpg .jpeg .bmp .tif .tiff .tga .hdr, any case.
-bool kvnIsImageFileName(const QString& name);
 
 class kvnThumbnailCache
 {

@@ -607,11 +607,7 @@ public:
 
   // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
   // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
-  virtual bool isImageFileName(const QString& fileName) const
-  {
-    (void)fileName;
-    return false;
-  }
+  virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }
   // A thumbnail of any file at the size (transparent background), from the
   // thumbnail cache; null without one.
   virtual QImage fileThumbnail(const QString& path, int width, int height)

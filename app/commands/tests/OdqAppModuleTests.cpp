@@ -181,6 +181,15 @@ TEST_F(CommandsTest, webEngineWorkaroundIsASettingsSwitch)
   EXPECT_TRUE(app()->settings().value("WebEngineWorkAround").toBool());
 }
 
+TEST(OdqCommandSupport, transposedRect)
+{
+  const QRectF source(10, 20, 300, 400);
+  EXPECT_EQ(transposedRect(true, source), QRectF(20, 10, 400, 300));
+  EXPECT_EQ(transposedRect(true, transposedRect(true, source)), source);
+  EXPECT_EQ(transposedRect(false, source), source);
+  EXPECT_EQ(transposedRect(true, QRectF(1, 2, -3, 0)), QRectF(2, 1, 0, -3));
+}
+
 TEST(OdqHtmlPages, linksRunOnlyFromOwnPagesAndNeverStartPrograms)
 {
   QTemporaryDir help;

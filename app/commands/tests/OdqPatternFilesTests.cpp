@@ -87,6 +87,23 @@ TEST(OdqPatternFiles, everyHeaderKeepsItsOwnPatternAndAnEmptyOneIsRefused)
   EXPECT_FALSE(readPatternByName(QDir(dir.path()).filePath("none.pat"), "BRICK", pattern, &error));
 }
 
+TEST(OdqPatternFiles, theShippedFilesRead)
+{
+  QStringList names, descriptions;
+  QList<OdHatchPattern> patterns;
+  ASSERT_TRUE(readPatternFile(KVN_SHIPPED_TEMPLATES "/Patterns/garden.pat", names, descriptions, patterns));
+  EXPECT_EQ(names, QStringList({"GRAVEL", "LAWN", "DECKING", "PAVING", "MULCH"}));
+  for (const OdHatchPattern& pattern : patterns)
+    EXPECT_FALSE(pattern.isEmpty());
+  OdStringArray lines;
+  ASSERT_TRUE(readTextFileLines(OdString::fromQString(QString(KVN_SHIPPED_TEMPLATES) + "/Linetypes/garden.lin"), lines));
+  QStringList linetypes;
+  for (const OdString& line : lines)
+    if (line.toQString().startsWith('*'))
+      linetypes.append(splitHeaderLine(line).toQString());
+  EXPECT_EQ(linetypes, QStringList({"HEDGE", "PATH_EDGE", "PROPERTY", "IRRIGATION", "CONTOUR_MINOR"}));
+}
+
 class ImportTest : public CommandsTest
 {
 protected:
