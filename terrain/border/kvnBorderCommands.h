@@ -5,6 +5,7 @@
 // panels come with the subsystem: until then a run says so and ends.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+#include "IkvnSplineVertexInterface.h"
 
 class kvnCreateContourLineCommand : public kvnOdEdCommand
 {
@@ -24,13 +25,25 @@ private:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
-class kvnCreateConstrainCurveCommand : public kvnOdEdCommand
+class kvnCreateConstrainCurveCommand : public kvnOdEdCommand, public IkvnSplineVertexInterface
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("constraincurve"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // The spline input asks for heights and reports its points; answered with the run.
+  bool queryElevation(const OdGePoint3d&, double&) override { return false; }
+  void newPoint(const OdGePoint3d&) override {}
+  void undoPoint() override {}
+  void reversePoints() override {}
+  void clearPoints() override {}
+  bool getProfileImplemented() override { return false; }
+  bool getProfile(OdSmartPtr<OdDbDatabase>, const OdSmartPtr<OdDbSpline>&, OdGePoint3dArray&) override
+  {
+    return false;
+  }
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -58,6 +58,7 @@ template <class T>
 std::string membersOf()
 {
   std::string s;
+  if (std::is_base_of<IkvnSplineVertexInterface, T>::value) s += "V";
   if (HasPrefix<T>::value) s += "P";
   if (HasCollector<T>::value) s += "C";
   if (HasManager<T>::value) s += "M";
@@ -85,7 +86,7 @@ struct CommandRow
   bool noUndo;
   bool panel;
   const char* prefix;
-  // P prefix, C material collector, M material manager, S spawner, B busy flag,
+  // V spline-vertex base, P prefix, C material collector, M material manager, S spawner, B busy flag,
   // F callback, T tracker.
   const char* members;
   std::string (*members_of)();
@@ -101,7 +102,7 @@ bool isClass(kvnOdEdCommand* c) { return dynamic_cast<T*>(c) != nullptr; }
 
 const CommandRow kCommands[] = {
   ROW(kvnCreateContourLineCommand, "contourline", "vIraz", false, true, "CLP_", "PC"),
-  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "PC"),
+  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "VPC"),
   ROW(kvnCreateBorderCommand, "border_create", "vIraz", false, true, "BRDP_", "PC"),
   ROW(kvnImportBorderCommand, "border_import", "vIraz", false, false, "", ""),
   ROW(kvnRefineBorderLineCommand, "border_refine", "vIraz", false, false, "", ""),
