@@ -23,6 +23,7 @@ protected:
   void SetUp() override
   {
     startPlatform();
+    startEditor(OD_T("MESHCACHE_TESTS"));
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
   }
   void TearDown() override { stopPlatform(); }
