@@ -12,6 +12,9 @@
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
 #include "kvnTerrainSelectionFilter.h"
+#include "OdDbXmlPropBorder.h"
+#include "OdDbXmlPropSwimPool.h"
+#include "kvnDbSwimPool.h"
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
@@ -29,6 +32,7 @@
 #include "OdRxObjectImpl.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -519,6 +523,77 @@ TEST_F(TerrainClassesTest, PickFilterTakesTheMainBorderAndTheObjectsOfTheTerrain
   for (const auto& entry : ids)
     EXPECT_EQ(filter->accept(entry.second), accepted.count(entry.first) == 1) << entry.first;
   EXPECT_FALSE(filter->accept(OdDbObjectId()));
+}
+
+// A module source that shows one row, so that the page building writes its page.
+template <class T>
+class Showing : public T
+{
+public:
+  static OdPropBasePtr create() { return OdPropBasePtr(OdRxObjectImpl<Showing<T>>::createObject()); }
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    root.addProperty(OD_T("Shown"), OD_T("1"), OD_T("string"));
+    return true;
+  }
+};
+
+TEST_F(TerrainClassesTest, PagesComeInTheOrderOfTheirPageIndices)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  const struct
+  {
+    const char* className;
+    OdDbEntityPtr entity;
+    std::vector<OdPropSourceFactory> factories;
+    std::vector<std::string> order;
+  } cases[] = {
+    {"kvnDbBorder", kvnDbBorder::createObject(),
+     {&Showing<OdDbXmlPropBorder>::create, &Showing<OdDbXmlPropBorderMaterial>::create,
+      &Showing<OdDbXmlPropBorderBillOfMaterial>::create, &Showing<OdDbXmlPropBorderSpawner>::create},
+     {"Border", "Spawner", "Materials", "BoM"}},
+    {"kvnDbSwimPool", kvnDbSwimPool::createObject(),
+     {&Showing<OdDbXmlPropSwimPool>::create, &Showing<OdDbXmlPropSwimPoolMaterial>::create,
+      &Showing<OdDbXmlPropSwimPoolBillOfMaterial>::create, &Showing<OdDbXmlPropSwimPoolEdges>::create},
+     {"SwimPool", "Edges", "Materials", "BoM"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.className);
+    OdDbObjectId id;
+    {
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      id = space->appendOdDbEntity(c.entity);
+    }
+    const OdString name(c.className);
+    for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+      if (OdString(row.className) == name)
+        propServices()->unregisterSourceFactory(name, row.factory);
+    for (OdPropSourceFactory factory : c.factories)
+      propServices()->registerSourceFactory(name, factory, -1);
+    OdStringArray classes;
+    classes.append(name);
+    OdString xml;
+    propServices()->getObjectPropertiesXml(xml, OD_T("Entity"), id, classes);
+    // Each page category names its tab and carries its order value.
+    std::vector<std::pair<int, std::string>> pages;
+    const QString text = xml.toQString();
+    QRegularExpression page(QStringLiteral("Name=\"([^\"]+)\"[^>]*pageindex=\"(\\d+)\""));
+    for (auto it = page.globalMatch(text); it.hasNext();)
+    {
+      const auto m = it.next();
+      pages.emplace_back(m.captured(2).toInt(), m.captured(1).toStdString());
+    }
+    std::stable_sort(pages.begin(), pages.end());
+    std::vector<std::string> order;
+    for (const auto& p : pages)
+      order.push_back(p.second);
+    EXPECT_EQ(order, c.order) << text.toStdString();
+    for (OdPropSourceFactory factory : c.factories)
+      propServices()->unregisterSourceFactory(name, factory);
+  }
 }
 
 // ---- Start-up, the service and unload
