@@ -22,7 +22,10 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+#include "OdEdInputSource.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
@@ -594,6 +597,27 @@ TEST_F(TerrainClassesTest, PagesComeInTheOrderOfTheirPageIndices)
     for (OdPropSourceFactory factory : c.factories)
       propServices()->unregisterSourceFactory(name, factory);
   }
+}
+
+TEST_F(TerrainClassesTest, ClosedSplineStartsFromTheContextsSplineAndClosesOnEnter)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  OdEdScriptedInputSourcePtr source =
+    OdEdScriptedInputSource::createObject({OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")});
+  ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), pDb.get());
+  OdDbEntityPtr drawn = kvnTerrainModeller::createClosedXSpline(context.get(), false);
+  kvnDbXSplinePtr spline = kvnDbXSpline::cast(drawn.get());
+  ASSERT_FALSE(spline.isNull());
+  EXPECT_TRUE(spline->isClosed()) << "enter finishes a closed spline";
+
+  // Anything but an editable spline under "SplineObject" is refused, and the entry is cleared.
+  OdEdScriptedInputSourcePtr none = OdEdScriptedInputSource::createObject({OD_T("")});
+  ExDbCommandContextPtr other = ExDbCommandContext::createObject(none.get(), pDb.get());
+  other->setArbitraryData(OD_T("SplineObject"), OdDbLine::createObject().get());
+  EXPECT_THROW(kvnTerrainModeller::createClosedXSpline(other.get(), false), OdError_NotThatKindOfClass);
+  EXPECT_TRUE(other->arbitraryData(OD_T("SplineObject")).isNull());
 }
 
 // ---- Start-up, the service and unload
