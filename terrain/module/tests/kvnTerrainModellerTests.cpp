@@ -354,6 +354,24 @@ TEST_F(TerrainModellerTest, CommandIsIdleAfterACancelAndAfterAnError)
   odedRegCmds()->removeCmd(command.groupName(), command.globalName());
 }
 
+TEST_F(TerrainModellerTest, WithoutAConsoleAPanelCommandRunsWithoutItsPanel)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  const QString id = QString::fromLatin1(IkvnConsole::serviceId());
+  app()->unregisterService(id, m_console);
+  ASSERT_EQ(getConsole(), nullptr);
+  kvnOdEdCommand* patio = m_module->commandMember(15);
+  ASSERT_TRUE(patio->implementPropertiesSource());
+  OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject();
+  ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), pDb.get());
+  EXPECT_NO_THROW(patio->execute(context.get()));
+  EXPECT_TRUE(patio->getDatabase().isNull());
+  app()->registerService(id, m_console);
+  EXPECT_FALSE(m_console->toolPanels(pDb.get()).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(patio))));
+}
+
 // ---- Run-time classes
 
 struct ClassRow
