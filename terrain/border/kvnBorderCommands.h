@@ -63,6 +63,16 @@ public:
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
+  // The border as a chain of cubic segments: editable point i owns control vertex 3i,
+  // its handles are 3i - 1 and 3i + 1. A negative index means no handle.
+  static int getNumBasicEditablePoints(const OdDbSpline* spline);
+  static int getPointCVIndex(int i) { return 3 * i; }
+  static int getPointIndexFromCVIndex(int v) { return v == 0 ? 0 : v / 3; }
+  static int getTangent1CVIndex(int i) { return 3 * i - 1; }
+  static int getTangent2CVIndex(int i) { return 3 * i + 1; }
+  // Equal when every coordinate differs by at most the tolerance.
+  static bool pointsEqual(const OdGePoint3d& a, const OdGePoint3d& b, double tolerance);
+
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
   const OdString& prefix() const { return m_prefix; }

@@ -372,6 +372,40 @@ TEST_F(TerrainModellerTest, WithoutAConsoleAPanelCommandRunsWithoutItsPanel)
   EXPECT_FALSE(m_console->toolPanels(pDb.get()).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(patio))));
 }
 
+TEST_F(TerrainModellerTest, BorderIndexArithmeticAndPointEquality)
+{
+  typedef kvnCreateBorderCommand B;
+  // A one-point spline is refused by the platform, so the counts start at none and four.
+  const struct { int controlPoints; int editable; } counts[] = {{0, 0}, {4, 2}, {6, 2}, {7, 3}};
+  for (const auto& c : counts)
+  {
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    OdGePoint3dArray points;
+    for (int i = 0; i < c.controlPoints; ++i)
+      points.append(OdGePoint3d(i, 0, 0));
+    const int degree = std::min(3, std::max(c.controlPoints - 1, 0));
+    OdGeDoubleArray knots, weights;
+    for (int i = 0; i < c.controlPoints + degree + 1; ++i)
+      knots.append(double(i));
+    if (c.controlPoints > 0)
+      spline->setNurbsData(degree, false, false, false, points, knots, weights, 0.0, 0.0);
+    EXPECT_EQ(spline->numControlPoints(), c.controlPoints);
+    EXPECT_EQ(B::getNumBasicEditablePoints(spline.get()), c.editable) << c.controlPoints;
+  }
+  EXPECT_EQ(B::getNumBasicEditablePoints(nullptr), 0);
+  const struct { int v, point; } fromCv[] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}};
+  for (const auto& c : fromCv)
+    EXPECT_EQ(B::getPointIndexFromCVIndex(c.v), c.point) << c.v;
+  EXPECT_EQ(B::getPointCVIndex(2), 6);
+  EXPECT_EQ(B::getTangent1CVIndex(0), -1) << "no handle before the first point";
+  EXPECT_EQ(B::getTangent2CVIndex(0), 1);
+  const OdGePoint3d o(1, 2, 3);
+  EXPECT_TRUE(B::pointsEqual(o, o, 0.0));
+  EXPECT_FALSE(B::pointsEqual(o, o + OdGeVector3d(1e-12, 0, 0), 0.0));
+  EXPECT_TRUE(B::pointsEqual(o, o + OdGeVector3d(0.5, -0.5, 0.5), 0.5));
+  EXPECT_FALSE(B::pointsEqual(o, o + OdGeVector3d(0, 0, 0.5000001), 0.5));
+}
+
 // ---- Run-time classes
 
 struct ClassRow
