@@ -6,6 +6,13 @@
 #include "OdDb2dPolyline.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimension.h"
+#include "OdDbHatch.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+#include "OdDbPolyFaceMesh.h"
+#include "OdDbRasterImage.h"
+#include "OdDbSection.h"
+#include "OdDbVisualStyle.h"
 #include "OdDbLayerTable.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
@@ -108,6 +115,39 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInTheFileIsRefused)
     {"layer lineweight", [] { return OdDbObjectPtr(OdDbLayerTableRecord::createObject()); },
      [](OdDbObject* p, int v) { OdDbLayerTableRecord::cast(p)->setLineWeight(OdDb::LineWeight(v)); },
      OdDb::kLnWt005, OdDb::kLnWt009, 7},
+    {"polygon mesh type", [] { return OdDbObjectPtr(OdDbPolygonMesh::createObject()); },
+     [](OdDbObject* p, int v) { OdDbPolygonMesh::cast(p)->setPolyMeshType(OdDbPolygonMesh::PolyMeshType(v)); },
+     OdDbPolygonMesh::kQuadSurfaceMesh, OdDbPolygonMesh::kCubicSurfaceMesh, 7},
+    {"visual style type", [] { return OdDbObjectPtr(OdDbVisualStyle::createObject()); },
+     [](OdDbObject* p, int v) { OdDbVisualStyle::cast(p)->setType(OdDbVisualStyle::Type(v)); },
+     OdDbVisualStyle::kFlatWithEdges, OdDbVisualStyle::kGouraud, 40},
+    {"section state", [] { return OdDbObjectPtr(OdDbSection::createObject()); },
+     [](OdDbObject* p, int v) { OdDbSection::cast(p)->setState(OdDbSection::State(v)); }, OdDbSection::kPlane,
+     OdDbSection::kBoundary, 3},
+    {"light type", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLightType(OdDbLight::LightType(v)); },
+     OdDbLight::kPointLight, OdDbLight::kSpotLight, 9},
+    {"lamp colour type", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLampColorType(OdDbLight::LampColorType(v)); },
+     OdDbLight::kKelvin, OdDbLight::kPreset, 5},
+    {"lamp colour preset", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLampColorPreset(OdDbLight::LampColorPreset(v)); },
+     OdDbLight::kFluorescent, OdDbLight::kCoolWhite, 30},
+    {"attenuation", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setAttenuationType(OdDbLight::AttenuationType(v)); },
+     OdDbLight::kAttenInverseLinear, OdDbLight::kAttenInverseSquare, 3},
+    {"image resolution units", [] { return OdDbObjectPtr(OdDbRasterImageDef::createObject()); },
+     [](OdDbObject* p, int v) { OdDbRasterImageDef::cast(p)->setResolutionUnits(OdDbRasterImageDef::Units(v)); },
+     OdDbRasterImageDef::kMillimeter, OdDbRasterImageDef::kCentimeter, 21},
+    {"hatch style", [] { return OdDbObjectPtr(OdDbHatch::createObject()); },
+     [](OdDbObject* p, int v) { OdDbHatch::cast(p)->setHatchStyle(OdDbHatch::HatchStyle(v)); }, OdDbHatch::kOuter,
+     OdDbHatch::kIgnore, 3},
+    {"material illumination model", [] { return OdDbObjectPtr(OdDbMaterial::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMaterial::cast(p)->setIlluminationModel(OdDbMaterial::IlluminationModel(v)); },
+     OdDbMaterial::kBlinnShader, OdDbMaterial::kMetalShader, 2},
+    {"material mode", [] { return OdDbObjectPtr(OdDbMaterial::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMaterial::cast(p)->setMode(OdDbMaterial::Mode(v)); }, OdDbMaterial::kRealistic,
+     OdDbMaterial::kAdvanced, 2},
   };
   for (const Case& c : cases)
   {
