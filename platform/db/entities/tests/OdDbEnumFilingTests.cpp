@@ -3,8 +3,10 @@
 // the data (DXF), instead of being cast later.
 #include "OdDbEntityTestFixture.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbDictionary.h"
+#include "OdDbDimStyleOverrides.h"
 #include "OdDbDimension.h"
 #include "OdDbHatch.h"
 #include "OdDbLight.h"
@@ -18,6 +20,7 @@
 #include "OdDbMText.h"
 #include "OdDbTable.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbViewportTableRecord.h"
 #include "OdDbText.h"
 #include "OdDbXrecord.h"
 #include "OdDbDxfFiler.h"
@@ -215,4 +218,32 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInDxfDataIsRefused)
   EXPECT_EQ(pRead->lineSpacingStyle(), OdDb::kAtLeast);
   OdDbTextPtr pReadLine = line.safeOpenObject();
   EXPECT_EQ(pReadLine->horizontalMode(), OdDb::kTextLeft);
+}
+
+// Where the platform has a default, a value out of range reads as it: a view's
+// render mode, a dimension's lineweight override in its extended data.
+TEST_F(EnumFilingTest, AnEnumerationWithADefaultReadsOutOfRangeAsTheDefault)
+{
+  OdDbViewportTableRecordPtr pView = OdDbViewportTableRecord::createObject();
+  pView->setRenderMode(OdDb::kHiddenLine);
+  std::vector<OdUInt8> bytes = filed(pView);
+  pView->setRenderMode(OdDb::kFlatShaded);
+  const std::vector<OdUInt8> other = filed(pView);
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == other[at])
+    ++at;
+  ASSERT_LT(at, bytes.size());
+  bytes[at] = 99;
+  OdDbViewportTableRecordPtr pRead = OdDbViewportTableRecord::createObject();
+  std::string message;
+  ASSERT_EQ(readInto(pRead, bytes, &message), eOk) << message;
+  EXPECT_EQ(pRead->renderMode(), OdDb::k2DOptimized);
+
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  append(pDim);
+  const OdDb::LineWeight styles = pDim->dimlwd();
+  oddbSetDimStyleOverrideInt16(pDim, 371, 7);
+  EXPECT_EQ(pDim->dimlwd(), styles);
+  oddbSetDimStyleOverrideInt16(pDim, 371, OdDb::kLnWt050);
+  EXPECT_EQ(pDim->dimlwd(), OdDb::kLnWt050);
 }
