@@ -41,6 +41,14 @@ protected:
     pObj->dwgOutFields(pOut);
     return pOut->takeData();
   }
+  // Where two filings of one object first differ: the field set to two values.
+  static size_t firstDifference(const std::vector<OdUInt8>& a, const std::vector<OdUInt8>& b)
+  {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+      ++at;
+    return at;
+  }
   // Reads the data into the object: eOk, or the error's text in *pMessage.
   OdResult readInto(OdDbObject* pObj, const std::vector<OdUInt8>& bytes, std::string* pMessage)
   {
@@ -161,9 +169,7 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInTheFileIsRefused)
     c.set(pObj, c.second);
     const std::vector<OdUInt8> other = filed(pObj);
     ASSERT_EQ(bytes.size(), other.size());
-    size_t at = 0;
-    while (at < bytes.size() && bytes[at] == other[at])
-      ++at;
+    const size_t at = firstDifference(bytes, other);
     ASSERT_LT(at, bytes.size()) << "the field is not filed";
 
     std::string message;
@@ -228,10 +234,7 @@ TEST_F(EnumFilingTest, AnEnumerationWithADefaultReadsOutOfRangeAsTheDefault)
   pView->setRenderMode(OdDb::kHiddenLine);
   std::vector<OdUInt8> bytes = filed(pView);
   pView->setRenderMode(OdDb::kFlatShaded);
-  const std::vector<OdUInt8> other = filed(pView);
-  size_t at = 0;
-  while (at < bytes.size() && bytes[at] == other[at])
-    ++at;
+  const size_t at = firstDifference(bytes, filed(pView));
   ASSERT_LT(at, bytes.size());
   bytes[at] = 99;
   OdDbViewportTableRecordPtr pRead = OdDbViewportTableRecord::createObject();
