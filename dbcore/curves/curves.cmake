@@ -9,6 +9,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
   ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
+  ${curves_dir}/kvnDbOcInteropCurve.h ${curves_dir}/kvnDbOcInteropCurve.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
