@@ -890,7 +890,8 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
     return;
   OdGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setFillType(kOdGiFillAlways);
-  const double e = kvnGripPointUtils::getGripSize(draw, rotationCentre(), 11);
+  const double e =
+    kvnGripPointUtils::getGripSize(draw, draw->viewport().getWorldToEyeTransform() * rotationCentre(), 11);
   const OdGiTextStyle* style = labelStyle(e);
   Handle(Geom_BSplineCurve) oc;
   try
@@ -1266,6 +1267,7 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   if (data && grip->appDataOdRxClass() != App::desc())
     return;
   const OdGePoint3d p = image ? *image : grip->gripPoint();
+  const OdGeMatrix3d toEye = draw->viewport().getWorldToEyeTransform();
   static const OdUInt16 colours[] = {5, 1, 6, 5};
   const bool warm = type == OdDbGripOperations::kWarmGrip;
   OdGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -1277,14 +1279,14 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   auto at = [&cps](int i) { return i >= 0 && i < static_cast<int>(cps.size()) ? cps[i] : OdGePoint3d(); };
   if (kind == 0 || !data)
   {
-    kvnGripPointUtils::drawSquare(draw, p, gripSize);
+    kvnGripPointUtils::drawSquare(draw, toEye * p, gripSize);
     return;
   }
   if (kind == 1 || kind == 2)
   {
     if (warm)
       traits.setColor(30);
-    kvnGripPointUtils::drawCircle(draw, p, gripSize);
+    kvnGripPointUtils::drawCircle(draw, toEye * p, gripSize);
     traits.setColor(40);
     const OdGePoint3d line[2] = {p, at(kind == 1 ? k + 1 : k - 1)};
     draw->geometry().polyline(2, line);
@@ -1296,9 +1298,11 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   if (warm)
     traits.setColor(253);
   OdGeVector3d dir = m - p;
-  kvnGripPointUtils::drawTriangle(draw, m, gripSize, dir.length() > 1e-12 ? dir.normal() : OdGeVector3d::kXAxis);
+  OdGeVector3d eyeDir = toEye * dir;
+  kvnGripPointUtils::drawTriangle(draw, toEye * m, gripSize,
+                                  eyeDir.length() > 1e-12 ? eyeDir.normal() : OdGeVector3d::kXAxis);
   traits.setColor(warm ? 30 : colours[type & 3]);
-  kvnGripPointUtils::drawCircle(draw, p, gripSize);
+  kvnGripPointUtils::drawCircle(draw, toEye * p, gripSize);
   traits.setColor(40);
   const OdGePoint3d line[2] = {p, m};
   draw->geometry().polyline(2, line);

@@ -1,76 +1,56 @@
 #include "kvnGripPointUtils.h"
 
+#include "OdGeMatrix3d.h"
 #include "OdGePoint2d.h"
 #include "OdGiWorldDraw.h"
 
 #include <cmath>
 
-namespace kvnGripPointUtils {
-
-double getGripSize(OdGiViewportDraw* draw, const OdGePoint3d& point, int pixels)
+double kvnGripPointUtils::getGripSize(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels)
 {
-  if (!draw)
-    return double(pixels);
+  const OdGiViewport& viewport = pVd->viewport();
   OdGePoint2d density;
-  draw->viewport().getNumPixelsInUnitSquare(point, density);
-  const double perUnit = std::fabs(density.x);
-  return perUnit > 0.0 ? double(pixels) / perUnit : double(pixels);
+  viewport.getNumPixelsInUnitSquare(viewport.getEyeToWorldTransform() * eyePoint, density, true);
+  if (!(density.x > 0.0) || !std::isfinite(density.x))
+    return 0.0;
+  OdGeVector3d size(double(pixels) / density.x, 0.0, 0.0);
+  size.transformBy(viewport.getWorldToEyeTransform());
+  return size.length();
 }
 
-namespace {
-
-// The glyph's axes in the screen plane, half a grip long.
-void screenAxes(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize, OdGeVector3d& x, OdGeVector3d& y)
+void kvnGripPointUtils::drawSquare(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)
 {
-  const double half = getGripSize(draw, point, gripSize) / 2.0;
-  x = OdGeVector3d::kXAxis * half;
-  y = OdGeVector3d::kYAxis * half;
+  const double s = getGripSize(pVd, p, pixels);
+  const OdGePoint3d corners[4] = {OdGePoint3d(p.x - s, p.y - s, p.z), OdGePoint3d(p.x - s, p.y + s, p.z),
+                                  OdGePoint3d(p.x + s, p.y + s, p.z), OdGePoint3d(p.x + s, p.y - s, p.z)};
+  pVd->geometry().polygonEye(4, corners);
 }
 
-} // namespace
-
-void drawSquare(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize)
+void kvnGripPointUtils::drawCircle(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)
 {
-  OdGeVector3d x, y;
-  screenAxes(draw, point, gripSize, x, y);
-  const OdGePoint3d corners[4] = {point - x - y, point + x - y, point + x + y, point - x + y};
-  draw->geometry().polygon(4, corners);
+  const double s = getGripSize(pVd, p, pixels);
+  OdGePoint3d samples[8];
+  for (int i = 0; i < 8; ++i)
+    samples[i] = OdGePoint3d(p.x + s * std::cos(i * M_PI / 4), p.y + s * std::sin(i * M_PI / 4), p.z);
+  pVd->geometry().polygonEye(8, samples);
 }
 
-void drawCircle(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize)
+void kvnGripPointUtils::drawCross(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)
 {
-  OdGeVector3d x, y;
-  screenAxes(draw, point, gripSize, x, y);
-  const int n = 16;
-  OdGePoint3d points[n];
-  for (int i = 0; i < n; ++i)
-  {
-    const double a = 2.0 * M_PI * i / n;
-    points[i] = point + x * std::cos(a) + y * std::sin(a);
-  }
-  draw->geometry().polygon(n, points);
+  const double s = getGripSize(pVd, p, pixels);
+  const OdGePoint3d a[2] = {OdGePoint3d(p.x - s, p.y - s, p.z), OdGePoint3d(p.x + s, p.y + s, p.z)};
+  const OdGePoint3d b[2] = {OdGePoint3d(p.x - s, p.y + s, p.z), OdGePoint3d(p.x + s, p.y - s, p.z)};
+  pVd->geometry().polygonEye(2, a);
+  pVd->geometry().polygonEye(2, b);
 }
 
-void drawCross(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize)
+void kvnGripPointUtils::drawTriangle(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels,
+                                     const OdGeVector3d& direction)
 {
-  OdGeVector3d x, y;
-  screenAxes(draw, point, gripSize, x, y);
-  const OdGePoint3d a[2] = {point - x - y, point + x + y};
-  const OdGePoint3d b[2] = {point - x + y, point + x - y};
-  draw->geometry().polyline(2, a);
-  draw->geometry().polyline(2, b);
+  const double s = getGripSize(pVd, p, pixels);
+  OdGeVector3d d = direction.isZeroLength() ? OdGeVector3d::kYAxis : direction.normal();
+  d *= s;
+  const OdGeVector3d side(-d.y, d.x, 0.0);
+  const OdGePoint3d corners[3] = {p + d, p - d + side, p - d - side};
+  pVd->geometry().polygonEye(3, corners);
 }
-
-void drawTriangle(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize, const OdGeVector3d& direction)
-{
-  const double half = getGripSize(draw, point, gripSize) / 2.0;
-  OdGeVector3d u = direction;
-  if (u.length() <= 1e-12)
-    u = OdGeVector3d::kXAxis;
-  u /= u.length();
-  const OdGeVector3d side = OdGeVector3d::kZAxis.crossProduct(u) * half;
-  const OdGePoint3d corners[3] = {point + u * half, point - u * half + side, point - u * half - side};
-  draw->geometry().polygon(3, corners);
-}
-
-} // namespace kvnGripPointUtils

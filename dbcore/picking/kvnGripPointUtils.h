@@ -6,15 +6,18 @@
 
 class OdGiViewportDraw;
 
-namespace kvnGripPointUtils {
+class kvnGripPointUtils
+{
+public:
+  // The size of the pixels in eye units at an eye point.
+  static double getGripSize(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels);
 
-// The size in drawing units that the number of pixels has at the point.
-double getGripSize(OdGiViewportDraw* draw, const OdGePoint3d& point, int pixels);
-void drawSquare(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize);
-void drawCircle(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize);
-void drawCross(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize);
-void drawTriangle(OdGiViewportDraw* draw, const OdGePoint3d& point, int gripSize, const OdGeVector3d& direction);
-
-} // namespace kvnGripPointUtils
+  // Pixel-sized shapes at an eye point, drawn as eye polygons.
+  static void drawSquare(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels);
+  static void drawCircle(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels);
+  static void drawCross(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels);
+  static void drawTriangle(OdGiViewportDraw* pVd, const OdGePoint3d& eyePoint, int pixels,
+                           const OdGeVector3d& direction);
+};
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiRecorder.h"
 
 #include <cmath>
 
@@ -161,5 +162,32 @@ TEST_F(SplineGripsTest, ClosedJointGripMovesBothEnds)
   EXPECT_TRUE(after.first().isEqualTo(OdGePoint3d(-1, 0, 0)));
   EXPECT_TRUE(after.last().isEqualTo(OdGePoint3d(-1, 0, 0)));
   EXPECT_TRUE(s->isClosed());
+  release(grips);
+}
+
+TEST_F(SplineGripsTest, GripGlyphsByKind)
+{
+  kvnPointModeArray m;
+  for (Ex::PointTangentsMode t : {Ex::Sharp, Ex::Bezier, Ex::Sharp})
+    m.append(t);
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {20, 5, 0}}), m);
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(grips.size(), 4u);
+  auto draw = [](const OdDbGripDataPtr& grip, int& polygons, int& lines) {
+    OdGiRecorder recorder;
+    grip->viewportDraw()(grip.get(), &recorder.viewportDraw(), nullptr, OdDbGripOperations::kWarmGrip, nullptr, 5);
+    polygons = lines = 0;
+    for (const OdGiRecord& r : recorder.recording().records())
+      (r.kind == OdGiRecord::kPolygon ? polygons : lines) += 1;
+  };
+  int polygons = 0, lines = 0;
+  draw(grips[0], polygons, lines);
+  EXPECT_EQ(polygons, 1) << "a passing point is a square";
+  EXPECT_EQ(lines, 0);
+  // The incoming handle of a Bezier point: its circle, the mirrored triangle and the line between.
+  draw(grips[3], polygons, lines);
+  EXPECT_EQ(polygons, 2);
+  EXPECT_EQ(lines, 1);
   release(grips);
 }
