@@ -2,7 +2,9 @@
 #include "kvnOdDbSplineStaticEx.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "OdPropServices.h"
 #include "IkvnSplineVertexInterface.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
@@ -11,6 +13,10 @@
 #include "kvnSplineTrackers.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbSymbolTable.h"
+#include "OdRxClass.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
@@ -20,6 +26,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +82,107 @@ void eraseGiven(const OdSmartPtr<kvnDbXSpline>& spline, bool eraseOnAbort)
     spline->erase(true);
 }
 
+// The application's settings, none without an application.
+QSettings* appSettings()
+{
+  IkvnApplication* app = getApplication();
+  return app ? &app->settings() : nullptr;
+}
+
 } // namespace
+
+OdSmartPtr<OdRxObject> kvnOdDbSplineStaticEx::createLayer(OdRxObject* database, const QString& name)
+{
+  if (!database)
+    return OdSmartPtr<OdRxObject>();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(database);
+  if (!db)
+    throw OdError_NotThatKindOfClass(database->isA(), OdDbDatabase::desc());
+  OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  const OdString layerName = OdString::fromQString(name);
+  if (layers->has(layerName))
+    return OdSmartPtr<OdRxObject>();
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName(layerName);
+  layers->add(layer);
+  return OdSmartPtr<OdRxObject>(layer.get());
+}
+
+void kvnOdDbSplineStaticEx::LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline)
+{
+  QSettings* settings = appSettings();
+  if (spline.isNull() || !settings)
+    return;
+  const QString n = spline->isA()->name().toQString();
+  OdPropServices* services = getPropServices();
+  if (services)
+  {
+    OdString text;
+    services->formatColor(text, spline->color());
+    OdCmColor color = spline->color();
+    if (services->parseColor(database.get(),
+                             OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Color"), text.toQString()).toString()),
+                             color))
+      spline->setColor(color, true);
+  }
+  const QString layer = settings->value(n + QStringLiteral("/DUD_Layer"), spline->layer().toQString()).toString();
+  if (!database.isNull() && !layer.isEmpty())
+  {
+    createLayer(database.get(), layer);
+    // The spline is not in the drawing yet: the layer goes by its id.
+    OdDbSymbolTablePtr layers = database->getLayerTableId().safeOpenObject();
+    const OdDbObjectId layerId = layers->getAt(OdString::fromQString(layer));
+    if (!layerId.isNull())
+      spline->setLayer(layerId, true, false);
+  }
+  const QString linetype =
+    settings->value(n + QStringLiteral("/DUD_Linetype"), spline->linetype().toQString()).toString();
+  if (!database.isNull())
+  {
+    OdDbSymbolTablePtr linetypes = database->getLinetypeTableId().safeOpenObject();
+    const OdDbObjectId linetypeId = linetypes->getAt(OdString::fromQString(linetype));
+    if (!linetypeId.isNull())
+      spline->setLinetype(linetypeId, true);
+  }
+  if (services)
+  {
+    OdString text;
+    services->formatLineweight(text, spline->lineWeight(), false);
+    int weight = spline->lineWeight();
+    services->parseLineweight(database.get(),
+                              OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Lineweight"),
+                                                                    text.toQString()).toString()),
+                              weight);
+    if (weight != -100)
+      spline->setLineWeight(static_cast<OdDb::LineWeight>(weight), true);
+    services->formatTransparency(text, database.get(), spline->transparency());
+    OdCmTransparency transparency = spline->transparency();
+    services->parseTransparency(database.get(),
+                                OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Transparency"),
+                                                                      text.toQString()).toString()),
+                                transparency);
+    spline->setTransparency(transparency, true);
+  }
+}
+
+void kvnOdDbSplineStaticEx::SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline)
+{
+  QSettings* settings = appSettings();
+  if (spline.isNull() || !settings)
+    return;
+  const QString n = spline->isA()->name().toQString();
+  settings->setValue(n + QStringLiteral("/DUD_Layer"), spline->layer().toQString());
+  settings->setValue(n + QStringLiteral("/DUD_Linetype"), spline->linetype().toQString());
+  if (OdPropServices* services = getPropServices())
+  {
+    OdString text;
+    settings->setValue(n + QStringLiteral("/DUD_Color"), services->formatColor(text, spline->color()).toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Lineweight"),
+                       services->formatLineweight(text, spline->lineWeight(), false).toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Transparency"),
+                       services->formatTransparency(text, database.get(), spline->transparency()).toQString());
+  }
+}
 
 kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool allowSelfIntersection,
                                                    IkvnSplineVertexInterface* vertexInterface)
@@ -202,7 +309,8 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     vertexInterface->newPoint(first);
   }
 
-  // The spline: four control points at the first point.
+  // The spline: four control points at the first point, with the traits of
+  // the last spline of its class.
   if (spline.isNull())
     spline = kvnDbXSpline::createObject();
   {
@@ -216,6 +324,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     if (res != eOk)
       throw OdError(res);
     spline->setDatabaseDefaults(db);
+    LoadIniParams(db, spline);
     kvnPointModeArray types;
     types.resize(2, pointMode);
     spline->setPointModes(types, false);
@@ -447,5 +556,6 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   spline->recomputeKnots();
   if (consoleContext)
     consoleContext->setCommandResult(OdVariant(id.isValid()));
+  SaveIniParams(db, spline);
   return OdSmartPtr<OdDbSpline>(spline.get());
 }
