@@ -4,7 +4,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
   ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
   ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
-  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
+  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp ${curves_dir}/kvnCurveQueryGuard.h
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp

@@ -1,5 +1,6 @@
 #include "kvnDbOcInteropCurve.h"
 
+#include "kvnCurveQueryGuard.h"
 #include "kvnDbVersion.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCTools.h"
@@ -215,70 +216,47 @@ OdResult kvnDbOcInteropCurve::subGetGeomExtents(OdGeExtents3d& extents) const
 
 // Queries -------------------------------------------------------------------
 
-namespace {
-
-template <class F>
-OdResult guarded(bool hasCurve, F f)
-{
-  if (!hasCurve)
-    return eNotApplicable;
-  try
-  {
-    f();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  catch (const Standard_Failure&)
-  {
-    return eInvalidInput;
-  }
-  return eOk;
-}
-
-} // namespace
 
 OdResult kvnDbOcInteropCurve::getStartParam(double& p) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->interval().lowerBound(); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->interval().lowerBound(); });
 }
 
 OdResult kvnDbOcInteropCurve::getEndParam(double& p) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->interval().upperBound(); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->interval().upperBound(); });
 }
 
 OdResult kvnDbOcInteropCurve::getStartPoint(OdGePoint3d& p) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(m_adapter.geCurve()->interval().lowerBound()); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(m_adapter.geCurve()->interval().lowerBound()); });
 }
 
 OdResult kvnDbOcInteropCurve::getEndPoint(OdGePoint3d& p) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(m_adapter.geCurve()->interval().upperBound()); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(m_adapter.geCurve()->interval().upperBound()); });
 }
 
 OdResult kvnDbOcInteropCurve::getPointAtParam(double t, OdGePoint3d& p) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(t); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->evalPoint(t); });
 }
 
 OdResult kvnDbOcInteropCurve::getParamAtPoint(const OdGePoint3d& p, double& t) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { t = m_adapter.geCurve()->paramOf(p, OdGeContext::gTol); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { t = m_adapter.geCurve()->paramOf(p, OdGeContext::gTol); });
 }
 
 OdResult kvnDbOcInteropCurve::getDistAtParam(double t, double& d) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     d = m_adapter.geCurve()->length(m_adapter.ocCurve()->FirstParameter(), t, OdGeContext::gTol.equalPoint());
   });
 }
@@ -286,7 +264,7 @@ OdResult kvnDbOcInteropCurve::getDistAtParam(double t, double& d) const
 OdResult kvnDbOcInteropCurve::getParamAtDist(double d, double& t) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     t = m_adapter.geCurve()->paramAtLength(m_adapter.ocCurve()->FirstParameter(), d, true,
                                            OdGeContext::gTol.equalPoint());
   });
@@ -295,7 +273,7 @@ OdResult kvnDbOcInteropCurve::getParamAtDist(double d, double& t) const
 OdResult kvnDbOcInteropCurve::getFirstDeriv(double t, OdGeVector3d& v) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     OdGeVector3dArray d;
     m_adapter.geCurve()->evalPoint(t, 1, d);
     if (d.isEmpty())
@@ -307,7 +285,7 @@ OdResult kvnDbOcInteropCurve::getFirstDeriv(double t, OdGeVector3d& v) const
 OdResult kvnDbOcInteropCurve::getSecondDeriv(double t, OdGeVector3d& v) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     OdGeVector3dArray d;
     m_adapter.geCurve()->evalPoint(t, 2, d);
     if (d.size() < 2)
@@ -319,7 +297,7 @@ OdResult kvnDbOcInteropCurve::getSecondDeriv(double t, OdGeVector3d& v) const
 OdResult kvnDbOcInteropCurve::getClosestPointTo(const OdGePoint3d& g, OdGePoint3d& p, bool) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { p = m_adapter.geCurve()->closestPointTo(g, OdGeContext::gTol); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { p = m_adapter.geCurve()->closestPointTo(g, OdGeContext::gTol); });
 }
 
 OdResult kvnDbOcInteropCurve::getOdGeCurve(OdGeCurve3d*& curve, const OdGeTol&) const

@@ -128,6 +128,8 @@ public:
   virtual void VertexPopupMenuCommand(VPopupMenuCommands command);
   virtual bool isPointModeAllowed(PointTangentsMode mode) const;
 
+  int findVertexIndex(const OdGePoint3d&, const OdGeTol& = OdGeContext::gTol) const override { return 0; }
+
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
