@@ -11,7 +11,6 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
   ${curves_dir}/kvnDbOcInteropCurve.h ${curves_dir}/kvnDbOcInteropCurve.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
-  ${curves_dir}/../picking/kvnGripPointUtils.h ${curves_dir}/../picking/kvnGripPointUtils.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)

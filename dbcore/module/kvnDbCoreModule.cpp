@@ -9,12 +9,16 @@
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDragTracker.h"
+#include "kvnGripPointUtils.h"
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
+#include "kvnDbCurvePE.h"
+#include "kvnOcShell.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -54,6 +58,21 @@ void releaseModule(kvnDbCoreModule&)
 const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
+
+void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
+void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+void registerOcShell(kvnDbCoreModule&)
+{
+  if (!kvnOcShell::desc())
+    kvnOcShell::rxInit();
+}
+
+void unregisterOcShell(kvnDbCoreModule&)
+{
+  if (kvnOcShell::desc())
+    kvnOcShell::rxUninit();
+}
 
 void registerPolyMesh(kvnDbCoreModule&)
 {
@@ -148,6 +167,12 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
   deleteOdRxClass(cls);
 }
 
+void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
+void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
+
+void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
+void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+
 void switchOverrulingOn(kvnDbCoreModule&)
 {
   OdRxOverrule::setIsOverruling(true);
@@ -191,7 +216,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
   {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
   {"OdDbLight grip points extension", nullptr, nullptr},
-  {"OdDbCurve curve extension", nullptr, nullptr},
+  {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
   {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
@@ -205,10 +230,10 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"xBlock property-source provider", nullptr, nullptr},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
-  {"GenericGripData class", nullptr, nullptr},
+  {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
-  {"kvnDragTracker class", nullptr, nullptr},
+  {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
@@ -220,6 +245,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
+  {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},

@@ -2,6 +2,7 @@
 // linker, its steps, prerequisites and commands; the commands driven through
 // the console as a user types them.
 #include "kvnDbCoreModule.h"
+#include "kvnGripPointUtils.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnConsole.h"
@@ -131,12 +132,15 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(steps.size(), 42u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
@@ -172,7 +176,10 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(kvnDbCoreModule::instance(), nullptr);
   EXPECT_EQ(resolvedNames(), before);
   EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
@@ -279,6 +286,18 @@ TEST_F(DbCoreModuleTest, CommandBaseHoldsTheDrawingAndShowsItsPanelOnlyWhenItHas
   m_console->executeCommand(QStringLiteral("panelcommand"));
   EXPECT_TRUE(command.getDatabase().isNull());
   odedRegCmds()->removeCmd(command.groupName(), command.globalName());
+}
+
+// A class that a module brings: the module is loaded by name on the way.
+TEST_F(DbCoreModuleTest, CreateObjectByClassNameLoadsTheModuleThatBringsTheClass)
+{
+  ASSERT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  OdRxObjectPtr pMesh = kvnGripPointUtils::createObjectByClassName(OD_T("kvnDbPolyMesh"), OD_T("kvnDbCore"));
+  ASSERT_FALSE(pMesh.isNull());
+  EXPECT_EQ(pMesh->isA()->name(), OD_T("kvnDbPolyMesh"));
+  EXPECT_TRUE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnDbCore")));
+  pMesh = nullptr;
+  odrxDynamicLinker()->unloadApp(OD_T("kvnDbCore"));
 }
 
 } // namespace
