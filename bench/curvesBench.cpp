@@ -207,7 +207,7 @@ namespace
       std::vector<gp_Pnt> points;
       points.reserve(sampler.NbPoints());
       for (Standard_Integer i = 1; i <= sampler.NbPoints(); ++i)
-        points.push_back(adaptor.Value(sampler.Parameter(i)));
+        points.push_back(sampler.Value(i));
       benchmark::DoNotOptimize(points.data());
     }
   }

@@ -127,9 +127,10 @@ void kvnDbOcInteropCurve::checkCachedShape(OdGiViewportDraw* draw) const
       return;
     OdGePoint3dArray points;
     points.reserve(sampler.NbPoints());
+    // The sampler keeps the evaluator's points at its parameters.
     for (Standard_Integer i = 1; i <= sampler.NbPoints(); ++i)
     {
-      const gp_Pnt p = evaluator.Value(sampler.Parameter(i));
+      const gp_Pnt p = sampler.Value(i);
       points.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
     }
     m_points = points;
