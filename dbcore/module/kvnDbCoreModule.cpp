@@ -12,6 +12,7 @@
 #include "kvnDragTracker.h"
 #include "kvnGripPointUtils.h"
 #include "kvnDbCompositeCurve.h"
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "OdDbSplineGripPointsPE.h"
@@ -110,6 +111,26 @@ void unregisterXSpline(kvnDbCoreModule&)
 {
   kvnDbXSpline::unregisterPropertySource();
   kvnDbXSpline::rxUninit();
+}
+
+void registerCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbOcInteropCurve::rxInit();
+  try
+  {
+    kvnDbCompositeCurve::rxInit();
+  }
+  catch (...)
+  {
+    kvnDbOcInteropCurve::rxUninit();
+    throw;
+  }
+}
+
+void unregisterCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbCompositeCurve::rxUninit();
+  kvnDbOcInteropCurve::rxUninit();
 }
 
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
@@ -211,8 +232,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClass<kvnDbCompositeCurve>,
-   &unregisterClass<kvnDbCompositeCurve>},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
