@@ -17,6 +17,7 @@
 #include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
+#include "kvnThumbnails.h"
 
 #include <QApplication>
 #include <QHash>
@@ -39,6 +40,8 @@ class QTemporaryDir;
 class QTranslator;
 class kvnCustomization;
 class kvnOdAppProps;
+class kvnThumbnailCache;
+class QDockWidget;
 
 class kvnApplication : public QApplication, public IkvnApplication
 {
@@ -278,6 +281,46 @@ private:
   QSet<QObject*> m_blockedReceivers;
   kvnExtentsCache m_extents;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
+  // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
+public:
+  QImage fileThumbnail(const QString& path, int width, int height) override;
+  QImage drawingFilePreview(const QString& path) override;
+  QStringList otherCadProfileKeys() const override;
+  QString helpUrlFor(const QString& command) override;
+  bool openInDocumentEditor(const QString& path, bool modal) override;
+  void saveDockWidgetState(const QString& key, QDockWidget* dock) override;
+  void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize) override;
+  void saveAllDockWidgetStates() override;
+  void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  // Places every keyed dock of the main window where it was left.
+  virtual void restoreAllDockWidgets();
+  // The title bar of a top-level window or floating dock frame: the icon and
+  // the "TitleBarChecked" mark; the decorations are the window manager's.
+  void applyWindowTitleBar(QWidget* widget);
+  void applyTitleBarsToActiveWindows();
+  // The key a dock was added or watched with; empty when none.
+  QString dockKey(QDockWidget* dock) const { return m_dockKeys.value(dock); }
+  // The thumbnail cache (folder "<config>/thumbnails").
+  kvnThumbnailCache& thumbnailCache();
+
+  // The name ("FixedAppName" when set, else the built-in one) and the title
+  // ("FixedAppName" when set, else the built-in title).
+  QString appName() const { return applicationName(); }
+  QString appTitle() const;
+  static constexpr const char* builtInTitle() { return "MIRREL ORBIS v1.22.505.0"; }
+  // The about page's macros replaced and its resource pictures inlined.
+  void expandAboutMacros(QString& html);
+
+private slots:
+  void onWatchedWidgetVisibility(bool visible);
+  void onWatchedWidgetDockChange(Qt::DockWidgetArea area);
+
+private:
+  bool dockSavingAllowed() const;
+  std::unique_ptr<kvnThumbnailCache> m_thumbnails;
+  QHash<QDockWidget*, QString> m_dockKeys;
+  bool m_dockPlacementInProgress = false;
+  QMap<QString, QString> m_helpUrls;
 };
 
 #endif

@@ -315,6 +315,22 @@ private:
   std::unique_ptr<OdDbDatabaseImpl> m_pImpl;
 };
 
+// The drawing's own upkeep (data a module sets up when a drawing is shown), not
+// an edit: while the scope lives nothing is recorded for undo, and it leaves
+// the modified flag as it found it.
+class OdDbUpkeepScope
+{
+public:
+  explicit OdDbUpkeepScope(OdDbDatabase* pDb);
+  ~OdDbUpkeepScope();
+  OdDbUpkeepScope(const OdDbUpkeepScope&) = delete;
+  OdDbUpkeepScope& operator=(const OdDbUpkeepScope&) = delete;
+
+private:
+  OdDbDatabase* m_pDb;
+  bool m_wasModified;
+};
+
 // Reads a drawing into a new database with pServices (null: none); throws
 // OdError as OdDbDatabase::readFile does, and returns nothing then.
 OdDbDatabasePtr odDbReadDrawing(const OdString& fileName, OdDbHostAppServices* pServices,

@@ -7,8 +7,10 @@
 // spatial index over the nodes' world XY boxes for picking. Changes are
 // taken lazily: onModified marks a node, the next use records it again. A
 // change inside a block table record marks every node that drew the block.
-// A model with database drawables also listens to their database.
+// A model with database drawables also watches their database (through the
+// database link, see OdGsDatabaseLink.h).
 #include "OdGiRecorder.h"
+#include "OdGsDatabaseLink.h"
 #include "OdGsModel.h"
 
 #include <functional>
@@ -19,7 +21,6 @@
 
 class OdGsViewImpl;
 class OdGsModelImpl;
-class OdDbDatabase;
 
 // A top-level drawable as the model keeps it. Nodes live in the model's pool
 // and are reused after a drop; a database object keeps its node in its
@@ -260,7 +261,7 @@ public:
   OdGsNode* findNode(const OdGiDrawable* pDrawable) const;
   OdGsNode* findNode(OdDbStub* id) const;
   // Drops what the database said goodbye with.
-  void databaseGone(OdDbDatabase* pDb);
+  void databaseGone(OdDbBaseDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
   const OdGiRecordStore& store() const { return m_store; }
   // The face index of a shell or mesh record of a node, built on first use;
@@ -274,7 +275,6 @@ public:
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
 
 private:
-  class DbReactor;
   friend class OdGsNode;
   OdGsModelRoot* findRoot(const void* key) const;
   OdGsNode* newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawable* pTransient);
@@ -359,7 +359,7 @@ private:
   OdUInt32 m_stamp = 0;
   OdGsModelWork m_work;
 
-  std::vector<std::pair<OdDbDatabase*, std::unique_ptr<DbReactor>>> m_reactors;
+  std::vector<std::pair<OdDbBaseDatabase*, std::unique_ptr<OdGsDatabaseWatch>>> m_watches;
 };
 typedef OdSmartPtr<OdGsModelImpl> OdGsModelImplPtr;
 

@@ -9,6 +9,9 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -127,7 +130,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(steps.size(), 42u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
@@ -135,6 +138,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_NE(odrxGetClass(OD_T("GenericGripData")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
@@ -173,6 +177,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(odrxGetClass(OD_T("GenericGripData")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
@@ -296,3 +301,27 @@ TEST_F(DbCoreModuleTest, CreateObjectByClassNameLoadsTheModuleThatBringsTheClass
 } // namespace
 
 #include "kvnDbCoreModuleTests.moc"
+
+TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
+                                    QStringLiteral("20,10"), QStringLiteral("30,15"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  int splines = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    if (!object.isNull() && object->isA()->name() == OdString(OD_T("kvnDbXSpline")))
+    {
+      ++splines;
+      EXPECT_EQ(OdDbCurve::cast(object)->isClosed(), false);
+    }
+  }
+  EXPECT_EQ(splines, 1);
+  EXPECT_TRUE(m_console->isIdle());
+}

@@ -28,7 +28,7 @@ public:
 
   bool fillMode() const override;
   // Lineweights shown (the drawing's LWDISPLAY unless set here).
-  virtual bool isLineWeightDisplay() const;
+  bool isLineWeightDisplay() const override;
   void setLineWeightDisplay(bool display) { m_lwDisplay = display ? 1 : 0; }
   bool isPlotGeneration() const override { return m_plotGeneration; }
   void setPlotGeneration(bool plotGeneration) { m_plotGeneration = plotGeneration; }
