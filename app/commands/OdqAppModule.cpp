@@ -110,8 +110,3 @@ void releaseAppModule()
   module->uninitApp();
   module->deleteModuleObject();
 }
-
-IkvnAppProps* getAppProps()
-{
-  return kvnFindService<IkvnAppProps>();
-}

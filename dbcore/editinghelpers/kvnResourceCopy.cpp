@@ -1,5 +1,7 @@
 #include "kvnResourceCopy.h"
 
+#include "IkvnApplication.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandHelpers.h"
 #include "OdDbBlockTableRecord.h"
@@ -183,6 +185,45 @@ void logLine(QDataStream* log, const QString& text)
     *log << text.toUtf8();
 }
 
+// The material module's files of a material ("<N>*.*" in the Materials folder
+// of the drawing named by N's part before its first "_") copied under the
+// material's object reference, the XML one converted by the material module;
+// a material named "<prefix>_..." takes its object reference as name.
+void adoptMaterialFiles(OdDbDatabase* pDb, OdDbMaterial* pMaterial, const QString& namePrefix)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnProjectManager* projects = getProjectManager();
+  const QString name = pMaterial->name().toQString();
+  const QString reference = app ? app->objectReference(pMaterial->objectId()) : QString();
+  // Without a reference there is nothing to copy to or rename by.
+  if (reference.isEmpty())
+    return;
+  const int underscore = name.indexOf(QLatin1Char('_'));
+  const QString owner = underscore >= 1 ? name.left(underscore) : QString();
+  const QString materials = projects ? projects->projectPathForDrawing(7, pDb, true) : QString();
+  if (!owner.isEmpty() && !materials.isEmpty())
+  {
+    const QDir from(materials + QStringLiteral("/../") + owner);
+    QString materialFile;
+    for (const QString& file : from.entryList({name + QStringLiteral("*.*")}, QDir::Files))
+    {
+      QString renamed = file;
+      renamed.replace(name, reference);
+      const QString target = QDir(materials).filePath(renamed);
+      if (QFileInfo::exists(target))
+        continue;
+      QDir().mkpath(materials);
+      if (copyNewFile(from.filePath(file), target) && target.endsWith(QStringLiteral(".xml")))
+        materialFile = target;
+    }
+    IkvnPhysicsMaterialsModule* physics = getPhysicsMaterialsModule();
+    if (physics && !materialFile.isEmpty() && QFileInfo::exists(materialFile))
+      physics->convertXMLMaterial2Json(materialFile, pDb, pMaterial->objectId());
+  }
+  if (name.startsWith(namePrefix + QLatin1Char('_')))
+    pMaterial->setName(OdString::fromQString(reference));
+}
+
 } // namespace
 
 void raiseResourceError(const QString& message, const kvnResourceReporter* reporter, QDataStream* log)
@@ -235,8 +276,8 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
-                                  const QString& relativePrefix, const QString& targetFolder, const QString&,
-                                  bool placeholderRequired, QDataStream* log)
+                                  const QString& relativePrefix, const QString& targetFolder,
+                                  const QString& namePrefix, bool placeholderRequired, QDataStream* log)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -291,6 +332,8 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
     }
     pMaterial->setDiffuse(color, diffuse);
     pMaterial->setOpacity(percentage, opacity);
+    if (!namePrefix.isEmpty())
+      adoptMaterialFiles(db, pMaterial, namePrefix);
   }
   return true;
 }
