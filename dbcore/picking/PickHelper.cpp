@@ -286,6 +286,8 @@ OdGePoint3d PickHelper::viewEyePoint(const OdGsView* pView)
 {
   const OdGePoint3d target = pView->target();
   const OdGePoint3d position = pView->position();
+  if (!pView->isPerspective())
+    return position;
   const OdGeMatrix3d projection = pView->projectionMatrix();
   const double entry = projection.entry[3][2];
   if (pView->isPerspective() && std::fabs(entry) > 1e-300)

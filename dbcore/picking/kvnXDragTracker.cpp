@@ -10,6 +10,9 @@
 #include "kvnDynamicSelectionFilter.h"
 
 #include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbGroup.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -235,4 +238,45 @@ bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId
     pDb->endTransaction();
   }
   return false;
+}
+
+void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecordId, const OdGeMatrix3d& transform,
+                        const QString& nextCommand)
+{
+  OdDbCommandContextPtr pDbCtx = OdDbCommandContext::cast(pCtx);
+  if (pDbCtx.isNull())
+    throw OdError_NotThatKindOfClass(pCtx ? pCtx->isA() : OdRxObject::desc(), OdDbCommandContext::desc());
+  OdDbDatabasePtr pDb = pDbCtx->database();
+  const OdDbObjectId spaceId = pDb->currentSpaceId();
+  OdDbObjectId referenceId;
+  {
+    OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setDatabaseDefaults(pDb);
+    pReference->setBlockTableRecord(blockRecordId);
+    pReference->setBlockTransform(transform);
+    referenceId = pSpace->appendOdDbEntity(pReference);
+  }
+  bool empty = false;
+  const bool placed = dragToInsertionPoint(pCtx, referenceId, OdDbObjectIdArray(), empty);
+  if (empty && !nextCommand.isEmpty())
+    if (IkvnConsole* console = getConsole())
+      console->runCommandNow(nextCommand, false, pDb.get(), false);
+  OdDbEntityPtr pReference = referenceId.openObject(OdDb::kForWrite);
+  if (pReference.isNull())
+    return;
+  if (placed)
+  {
+    OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectIdArray ids;
+    pReference->explodeToBlock(pSpace, &ids);
+    OdDbDictionaryPtr pGroups = pDb->getGroupDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbGroupPtr pGroup = OdDbGroup::createObject();
+    pGroups->setAt(OD_T("*"), pGroup);
+    pGroup->append(ids);
+    pGroup->setName(OD_T("*"));
+    pGroup->setAnonymous();
+    pGroup->setSelectable(true);
+  }
+  pReference->erase();
 }

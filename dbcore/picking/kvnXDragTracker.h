@@ -18,6 +18,8 @@
 #include "OdGsModel.h"
 #include "OdStaticRxObject.h"
 
+#include <QString>
+
 class kvnXDragTracker : public OdStaticRxObject<OdEdPointTracker>
 {
 public:
@@ -56,5 +58,12 @@ private:
 // any other failure; createdIds are erased then.
 bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
                           bool& emptyInput);
+
+// Inserts the block at the preliminary transform, drags it to its place and
+// turns it into an anonymous selectable group of its exploded contents. After
+// empty input the follow-up command (when given) runs; a cancelled or empty
+// drag leaves no group and no reference.
+void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecordId, const OdGeMatrix3d& transform,
+                        const QString& nextCommand);
 
 #endif

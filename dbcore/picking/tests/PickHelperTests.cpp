@@ -22,6 +22,9 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbGroup.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbLine.h"
 #include "OdDbText.h"
 #include "OdError.h"
@@ -318,11 +321,9 @@ TEST_F(PickTest, PerspectiveViewAndTheEyePoint)
   EXPECT_NEAR(a.x, b.x, 1e-6);
   EXPECT_NEAR(a.y, b.y, 1e-6);
 
-  // Without the projection's entry the eye falls back to the lens rule.
+  // A parallel view's eye is its position.
   topView();
-  const OdGePoint3d parallelEye = PickHelper::viewEyePoint(m_pView);
-  EXPECT_NEAR(parallelEye.x, 50, 1e-9);
-  EXPECT_GT(parallelEye.z, 0.0);
+  EXPECT_TRUE(PickHelper::viewEyePoint(m_pView).isEqualTo(OdGePoint3d(50, 50, 10)));
 }
 
 TEST_F(PickTest, CustomIntersectionFallsBackFromRayToPlane)
@@ -698,6 +699,49 @@ TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
 
   OdDbObjectPtr pLine = m_line.safeOpenObject();
   EXPECT_THROW(kvnXDragTracker(m_line, pDb, false), OdError_NotThatKindOfClass);
+}
+
+TEST_F(InsertionTest, AGroupIsMadeOnlyOfAPlacedBlock)
+{
+  const OdDbObjectId record = OdDbBlockReferencePtr(m_tree.safeOpenObject())->blockTableRecord();
+  auto groupCount = [&]() {
+    OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+    return pGroups->numEntries();
+  };
+  auto spaceCount = [&]() {
+    int n = 0;
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  };
+  const int entitiesBefore = spaceCount();
+  const unsigned groupsBefore = groupCount();
+  for (std::initializer_list<const OdChar*> script : {std::initializer_list<const OdChar*>{OD_T("~30,30")},
+                                                      std::initializer_list<const OdChar*>{OD_T("~30,30"), OD_T("")}})
+  {
+    m_pSource = OdEdScriptedInputSource::createObject(script);
+    m_pSource->setActiveView(m_pView);
+    insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record,
+                       OdGeMatrix3d::kIdentity, QString());
+    EXPECT_EQ(groupCount(), groupsBefore) << "a cancelled or empty drag makes no group";
+    EXPECT_EQ(spaceCount(), entitiesBefore) << "and leaves no reference";
+  }
+
+  m_pSource = OdEdScriptedInputSource::createObject({OD_T("~70,30"), OD_T("!70,30")});
+  m_pSource->setActiveView(m_pView);
+  insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record, OdGeMatrix3d::kIdentity,
+                     QString());
+  ASSERT_EQ(groupCount(), groupsBefore + 1);
+  EXPECT_EQ(spaceCount(), entitiesBefore + 1) << "the block's line, the reference erased";
+  OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+  OdDbDictionaryIteratorPtr it = pGroups->newIterator();
+  OdDbGroupPtr pGroup;
+  for (; !it->done(); it->next())
+    pGroup = OdDbGroup::cast(it->objectId().openObject());
+  ASSERT_FALSE(pGroup.isNull());
+  EXPECT_TRUE(pGroup->isAnonymous());
+  EXPECT_TRUE(pGroup->isSelectable());
 }
 
 } // namespace
