@@ -221,8 +221,20 @@ bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId
   {
     emptyInput = true;
   }
+  catch (const OdEdCancel&)
+  {
+  }
+  catch (const OdError& error)
+  {
+    qWarning("The insertion ended: %s", qPrintable(error.description().toQString()));
+  }
+  catch (const std::exception& error)
+  {
+    qWarning("The insertion ended: %s", error.what());
+  }
   catch (...)
   {
+    qWarning("The insertion ended by an unknown error");
   }
   if (placed)
     return true;
