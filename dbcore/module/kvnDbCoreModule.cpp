@@ -170,8 +170,18 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
 void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
 
-void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
-void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+// Trackers are the editor's: a program without the editor (the converter, a
+// test of the database alone) has no tracker class to derive from.
+void registerDragTracker(kvnDbCoreModule&)
+{
+  if (OdEdPointTracker::desc())
+    kvnDragTracker::rxInit();
+}
+void unregisterDragTracker(kvnDbCoreModule&)
+{
+  if (kvnDragTracker::desc())
+    kvnDragTracker::rxUninit();
+}
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {

@@ -1010,3 +1010,28 @@ TEST_F(GsDbTest, LargeShellsShowAsTheirFacesDrawnOneByOne)
     }
   }
 }
+
+// A model's transform moves everything the model shows, as trackers move
+// their copy; the recording itself stays where it was drawn.
+TEST_F(GsBitmapTest, AModelTransformMovesWhatTheModelShows)
+{
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(OdGePoint3d(10, 10, 0));
+  pLine->setEndPoint(OdGePoint3d(20, 10, 0));
+  pLine->setColorIndex(1);
+  OdGsModelPtr pModel = pDevice->createModel();
+  ASSERT_TRUE(pHelper->activeView()->add(pLine, pModel));
+  EXPECT_TRUE(pModel->transform() == OdGeMatrix3d::kIdentity);
+  pModel->setTransform(OdGeMatrix3d::translation(OdGeVector3d(0, 30, 0)));
+  pHelper->update();
+  OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
+  ASSERT_FALSE(pRaster.isNull());
+  const QImage image = odgiRasterImageToQImage(pRaster);
+  EXPECT_TRUE(colorNear(image, px(15), py(40), paletteRgb(1)));
+  EXPECT_FALSE(colorNear(image, px(15), py(10), paletteRgb(1)));
+  pHelper->activeView()->erase(pLine);
+}
