@@ -4,6 +4,7 @@
 #include "OdqServices.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
+#include "ViewMdiArea.h"
 #include "kvnApplication.h"
 #include "kvnCommandStrings.h"
 #include "kvnOdAppProps.h"
@@ -28,11 +29,8 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   setStatusBar(new Qtitan::RibbonStatusBar(this));
   statusBar()->showMessage(tr("Please wait..."));
 
-  m_documentArea = new QMdiArea(this);
-  m_documentArea->setViewMode(QMdiArea::TabbedView);
-  m_documentArea->setTabsClosable(true);
-  m_documentArea->setTabsMovable(true);
-  m_documentArea->setDocumentMode(true);
+  m_documentArea = new ViewMdiArea(this);
+  connect(m_documentArea, &QMdiArea::subWindowActivated, this, &OdqMainWindow::subWindowActivated);
   setCentralWidget(m_documentArea);
 
   if (app) {

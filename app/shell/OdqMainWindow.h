@@ -7,6 +7,9 @@
 #include "QtnRibbonMainWindow.h"
 #include "kvnModuleTable.h"
 
+#include <QMdiSubWindow>
+#include <QPointer>
+
 class QDockWidget;
 class QMdiArea;
 
@@ -35,6 +38,13 @@ public:
   // Window, dock and browser state into the settings; only with a start-up project.
   void saveWindowState();
 
+  // Keeps the console on the drawing whose tab was clicked (ViewMdiArea.cpp).
+  static void syncActiveDrawing(QMdiArea* area, QMdiSubWindow* subWindow);
+  QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
+
+public slots:
+  void subWindowActivated(QMdiSubWindow* subWindow);
+
 protected:
   // With drawings open the console's "quit" runs first (it asks for each
   // modified drawing and may be cancelled); the window closes when none is
@@ -46,6 +56,7 @@ private:
   void createShortcuts();
 
   QMdiArea* m_documentArea = nullptr;
+  QPointer<QMdiSubWindow> m_lastActiveDocument;
   bool m_setUp = false;
   bool m_consoleLoaded = false;
 };
