@@ -51,6 +51,9 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 OdqMainWindow::~OdqMainWindow()
 {
   kvnApplication* app = kvnApplication::instance();
+  // Modules drop the user-interface objects that must not outlive the window.
+  if (app)
+    app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
   if (app && app->mainWindow() == this)
     app->setMainWindow(nullptr);
 }
@@ -76,6 +79,12 @@ void OdqMainWindow::createShortcuts()
         console->postponeCommand(QStringLiteral("^C^C") + command, true, nullptr, 0, false);
     });
   }
+  // The window's own four; text fields keep Backspace for themselves.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &OdqMainWindow::showHelp);
+  connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, &OdqMainWindow::toggleOrtho);
+  connect(new QShortcut(QKeySequence(Qt::Key_Backspace), this), &QShortcut::activated, this,
+          &OdqMainWindow::sendUndoToCommandLine);
 }
 
 void OdqMainWindow::saveWindowState()

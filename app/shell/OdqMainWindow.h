@@ -22,8 +22,9 @@ public:
   explicit OdqMainWindow(const kvnModuleLoader& consoleLoader = kvnModuleLoader());
   ~OdqMainWindow() override;
 
-  // False until the constructor has finished.
-  bool isSetUp() const { return m_setUp; }
+  // False until the constructor has finished (its shortcuts exist).
+  bool isConstructed() const { return m_setUp; }
+  bool isSetUp() const { return isConstructed(); }
   bool consoleLoaded() const { return m_consoleLoaded; }
   QMdiArea* documentArea() const { return m_documentArea; }
 
@@ -43,6 +44,14 @@ public:
   QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
 
 public slots:
+  // Context help for the current command: comes with the help browsers.
+  void showHelp() {}
+  // F8: flips ORTHOMODE of the current drawing.
+  void toggleOrtho();
+  // Backspace outside text fields: "undo" to the waiting command.
+  void sendUndoToCommandLine();
+  // Forwards to the console's object of the current drawing.
+  void inputAngleAndDistance();
   void subWindowActivated(QMdiSubWindow* subWindow);
 
 protected:

@@ -7,6 +7,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "OdDbDatabase.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnTestSupport.h"
 
@@ -14,7 +15,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTabBar>
 
 #include <memory>
@@ -111,6 +116,32 @@ TEST_F(DocumentAreaTest, ANewWindowAfterAClosedOneIsANewWindow)
   OdRxObject* next = open();
   EXPECT_EQ(m_console->currentDatabase(), next);
   EXPECT_EQ(m_area->lastActive(), m_area->activeSubWindow());
+}
+
+TEST_F(DocumentAreaTest, TheWindowsShortcuts)
+{
+  QApplication::setActiveWindow(m_window.get());
+  QTest::keyClick(m_window.get(), Qt::Key_F8);  // no drawing: nothing
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(open());
+  ASSERT_FALSE(pDb.isNull());
+  const bool ortho = pDb->getORTHOMODE();
+  QTest::keyClick(m_area, Qt::Key_F8);
+  EXPECT_EQ(pDb->getORTHOMODE(), !ortho);
+  QTest::keyClick(m_area, Qt::Key_F8);
+  EXPECT_EQ(pDb->getORTHOMODE(), ortho);
+
+  // Backspace in a text field still deletes a character.
+  auto* dock = new QDockWidget(m_window.get());
+  auto* edit = new QLineEdit(QStringLiteral("ab"), dock);
+  dock->setWidget(edit);
+  m_window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+  dock->show();
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
+  QTest::keyClick(m_area, Qt::Key_Backspace);  // no command waits: nothing
+  EXPECT_TRUE(m_window->isConstructed());
 }
 
 } // namespace
