@@ -46,6 +46,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 
   createShortcuts();
   m_setUp = true;
+  ensureBackstage();
 }
 
 OdqMainWindow::~OdqMainWindow()

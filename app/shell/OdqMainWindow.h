@@ -5,8 +5,10 @@
 // widget, and the console, which its construction loads. Created once by the
 // start-up without parent, deleted after the event loop.
 #include "QtnRibbonMainWindow.h"
+#include "kvnBackstageView.h"
 #include "kvnModuleTable.h"
 
+#include <QDateTime>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -28,9 +30,13 @@ public:
   bool consoleLoaded() const { return m_consoleLoaded; }
   QMdiArea* documentArea() const { return m_documentArea; }
 
-  // The backstage view comes with the start pages; until then it is never shown.
-  bool isBackstageVisible() const { return false; }
-  bool backstageRecentlyToggled() const { return false; }
+  // The backstage behind the ribbon's system button, made once.
+  kvnBackstageView* backstage() const { return m_backstage.data(); }
+  void ensureBackstage();
+  bool isBackstageVisible() const;
+  // Hidden less than two seconds ago: dock moves then are the backstage's, not the user's.
+  bool isBackstageRecentlyHidden() const;
+  bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
   void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
 
   // Set once work has started (a start-up project, later the backstage); never cleared.
@@ -52,7 +58,12 @@ public slots:
   void sendUndoToCommandLine();
   // Forwards to the console's object of the current drawing.
   void inputAngleAndDistance();
+  void showBackStage();
   void subWindowActivated(QMdiSubWindow* subWindow);
+
+protected slots:
+  void onShowBackstage();
+  void onHideBackstage();
 
 protected:
   // With drawings open the console's "quit" runs first (it asks for each
@@ -66,6 +77,9 @@ private:
 
   QMdiArea* m_documentArea = nullptr;
   QPointer<QMdiSubWindow> m_lastActiveDocument;
+  QPointer<kvnBackstageView> m_backstage;
+  bool m_backstageShown = false;
+  QDateTime m_backstageTime = QDateTime::currentDateTime();
   bool m_setUp = false;
   bool m_consoleLoaded = false;
 };

@@ -2,10 +2,15 @@
 // the console object's angle-and-distance input.
 #include "OdqMainWindow.h"
 
+#include "kvnApplication.h"
+#include "kvnBackstageView.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
+#include "QtnRibbonBar.h"
+#include "QtnRibbonSystemButton.h"
 
 void OdqMainWindow::toggleOrtho()
 {
@@ -32,4 +37,54 @@ void OdqMainWindow::inputAngleAndDistance()
   OdRxObject* db = console ? console->currentDatabase() : nullptr;
   if (QObject* object = db ? console->databaseObject(db, false) : nullptr)
     QMetaObject::invokeMethod(object, "inputAngleAndDistance");
+}
+
+void OdqMainWindow::ensureBackstage()
+{
+  Qtitan::RibbonBar* bar = ribbonBar();
+  if (bar && !bar->systemButton())
+  {
+    bar->addSystemButton(windowIcon(), tr("Home"));
+    if (bar->systemButton())
+      bar->systemButton()->setObjectName(tr("File"));
+  }
+  if (!m_backstage)
+  {
+    m_backstage = new kvnBackstageView(bar);
+    m_backstage->setParent(this);
+    m_backstage->hide();
+    connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToShow, this, &OdqMainWindow::onShowBackstage);
+    connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToHide, this, &OdqMainWindow::onHideBackstage);
+    if (bar && bar->systemButton())
+      bar->systemButton()->setBackstage(m_backstage);
+  }
+  kvnApplication* app = kvnApplication::instance();
+  if (app && app->hasStartupProject())
+    kvnBackstageState::projectOpen = true;
+}
+
+bool OdqMainWindow::isBackstageVisible() const { return m_backstage && m_backstage->isVisible(); }
+
+bool OdqMainWindow::isBackstageRecentlyHidden() const
+{
+  return m_backstage && !m_backstage->isVisible() && m_backstageTime.msecsTo(QDateTime::currentDateTime()) < 2000;
+}
+
+void OdqMainWindow::showBackStage()
+{
+  ensureBackstage();
+  if (m_backstage)
+    m_backstage->open();
+}
+
+void OdqMainWindow::onShowBackstage()
+{
+  m_backstageTime = QDateTime::currentDateTime();
+  m_backstageShown = true;
+}
+
+void OdqMainWindow::onHideBackstage()
+{
+  m_backstageTime = QDateTime::currentDateTime();
+  m_backstageShown = false;
 }

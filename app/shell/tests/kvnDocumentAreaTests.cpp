@@ -1,6 +1,8 @@
 // The document area with two drawings of the view system stand-in: the
 // console follows the tab the user clicks, and only that.
 #include "OdqMainWindow.h"
+#include "QtnRibbonBar.h"
+#include "QtnRibbonSystemButton.h"
 #include "ViewMdiArea.h"
 #include "OdqServices.h"
 #include "kvnApplication.h"
@@ -142,6 +144,29 @@ TEST_F(DocumentAreaTest, TheWindowsShortcuts)
   EXPECT_EQ(edit->text(), QStringLiteral("a"));
   QTest::keyClick(m_area, Qt::Key_Backspace);  // no command waits: nothing
   EXPECT_TRUE(m_window->isConstructed());
+}
+
+TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  kvnBackstageView* backstage = window->backstage();
+  ASSERT_TRUE(backstage);
+  window->ensureBackstage();
+  EXPECT_EQ(window->backstage(), backstage) << "made once";
+  ASSERT_TRUE(window->ribbonBar()->systemButton());
+  EXPECT_EQ(window->ribbonBar()->systemButton()->backstage(), backstage);
+  EXPECT_FALSE(window->isBackstageVisible());
+
+  window->showBackStage();
+  EXPECT_TRUE(window->isBackstageVisible());
+  // Without a project manager nothing keeps it open.
+  backstage->close();
+  EXPECT_FALSE(window->isBackstageVisible());
+  EXPECT_TRUE(window->isBackstageRecentlyHidden());
+  window->setProperty("IsClosing", true);
 }
 
 } // namespace
