@@ -88,13 +88,7 @@ void OdqMainWindow::createShortcuts()
           &OdqMainWindow::sendUndoToCommandLine);
 }
 
-void OdqMainWindow::saveWindowState()
-{
-  kvnApplication* app = kvnApplication::instance();
-  if (!app || !app->hasStartupProject())
-    return;
-  app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
-}
+
 
 void OdqMainWindow::closeEvent(QCloseEvent* event)
 {

@@ -45,6 +45,21 @@ public:
   // Window, dock and browser state into the settings; only with a start-up project.
   void saveWindowState();
 
+  // Geometry under "24.1/<key>/w", "h", "x", "y", "_state" (the empty key: the
+  // main window's own, with its floor of 400 by 300 on the desktop). Nothing
+  // stored, or not a number: the default size centred on the reference (the
+  // default screen for the empty key). A top-level window whose place lies
+  // off its screen's available area is centred on that area.
+  static void restoreWidgetGeometry(QWidget* reference, QWidget* target, const QString& key, int width, int height);
+  static void saveWidgetGeometry(QWidget* target, const QString& key);
+  // The object's properties under "24.1/objectProps/<class>/<object name>/<property>",
+  // included (split at the separator) and not excluded (a substring test);
+  // nothing for an object without a name.
+  static bool restoreObjectProperties(QObject* object, const QString& included, const QString& excluded,
+                                      const QString& separator);
+  static bool saveObjectProperties(QObject* object, const QString& included, const QString& excluded,
+                                   const QString& separator);
+
   // Keeps the console on the drawing whose tab was clicked (ViewMdiArea.cpp).
   static void syncActiveDrawing(QMdiArea* area, QMdiSubWindow* subWindow);
   QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }

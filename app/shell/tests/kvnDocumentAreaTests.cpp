@@ -19,6 +19,10 @@
 #include <QEvent>
 #include <QApplication>
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -167,6 +171,139 @@ TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
   EXPECT_FALSE(window->isBackstageVisible());
   EXPECT_TRUE(window->isBackstageRecentlyHidden());
   window->setProperty("IsClosing", true);
+}
+
+} // namespace
+
+namespace {
+
+class WindowStateTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    app()->setQuitOnLastWindowClosed(false);
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    m_window.reset(new OdqMainWindow(noConsole));
+    for (const char* key : {"w", "h", "x", "y", "_state", "dlg/w", "dlg/h", "dlg/x", "dlg/y"})
+      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+  }
+  void TearDown() override
+  {
+    m_window->setProperty("IsClosing", true);
+    m_window.reset();
+  }
+  void store(const QString& key, const QVariant& value) { app()->settings().setValue(QStringLiteral("24.1/") + key, value); }
+
+  std::unique_ptr<OdqMainWindow> m_window;
+};
+
+TEST_F(WindowStateTest, TheMainWindowsGeometryAndItsFloor)
+{
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  struct Case
+  {
+    const char* what;
+    QVariant w, h, x, y;
+    QRect expected; // empty: the default, centred
+  } cases[] = {
+    {"nothing stored", {}, {}, {}, {}, {}},
+    {"at the floor", 400, 300, 10, 20, QRect(10, 20, 400, 300)},
+    {"below the floor", 399, 300, 10, 20, {}},
+    {"off the desktop", 500, 400, screen.width() - 100, 0, {}},
+    {"a width that is not a number", QStringLiteral("wide"), 400, 0, 0, QRect(0, 0, 640, 400)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    for (const char* key : {"w", "h", "x", "y"})
+      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+    if (c.w.isValid())
+    {
+      store(QStringLiteral("w"), c.w);
+      store(QStringLiteral("h"), c.h);
+      store(QStringLiteral("x"), c.x);
+      store(QStringLiteral("y"), c.y);
+    }
+    QWidget target;
+    OdqMainWindow::restoreWidgetGeometry(m_window.get(), &target, QString(), 640, 480);
+    const QRect expected = c.expected.isEmpty()
+                             ? QRect((screen.width() - 640) / 2, (screen.height() - 480) / 2, 640, 480)
+                             : c.expected;
+    EXPECT_EQ(target.geometry(), expected);
+  }
+}
+
+TEST_F(WindowStateTest, DialogsComeBackAndOffScreenOnesAreCentred)
+{
+  m_window->setGeometry(100, 100, 600, 400);
+  QWidget dialog;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &dialog, QStringLiteral("dlg"), 200, 100);
+  EXPECT_EQ(dialog.geometry(), QRect(100 + 200, 100 + 150, 200, 100)) << "centred on the reference";
+
+  dialog.setGeometry(30, 40, 250, 120);
+  OdqMainWindow::saveWidgetGeometry(&dialog, QStringLiteral("dlg"));
+  QWidget again;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &again, QStringLiteral("dlg"), 200, 100);
+  EXPECT_EQ(again.geometry(), QRect(30, 40, 250, 120));
+
+  // Stored far off every screen: centred on the available area, whole.
+  store(QStringLiteral("dlg/x"), 50000);
+  store(QStringLiteral("dlg/y"), 50000);
+  QWidget lost;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &lost, QStringLiteral("dlg"), 200, 100);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(lost.geometry().center(), QRect(area.x() + (area.width() - 250) / 2, area.y() + (area.height() - 120) / 2,
+                                            250, 120).center());
+  EXPECT_TRUE(area.contains(lost.geometry()));
+
+  // A maximised window keeps its normal geometry.
+  QWidget big;
+  big.setGeometry(20, 30, 300, 200);
+  big.showMaximized();
+  OdqMainWindow::saveWidgetGeometry(&big, QStringLiteral("dlg"));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/w")).toInt(), 300);
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/_state")).toInt(), int(Qt::WindowMaximized));
+}
+
+TEST_F(WindowStateTest, ObjectProperties)
+{
+  QToolButton button;
+  EXPECT_FALSE(OdqMainWindow::saveObjectProperties(&button, QString(), QString(), QString()))
+    << "an object without a name is not saved";
+  button.setObjectName(QStringLiteral("zoomButton"));
+  button.setIconSize(QSize(32, 32));
+  button.setToolTip(QStringLiteral("Zoom"));
+  button.setCheckable(true);
+  EXPECT_TRUE(OdqMainWindow::saveObjectProperties(&button, QStringLiteral("toolTip|checkable|iconSize|size"),
+                                                  QStringLiteral("iconSize"), QStringLiteral("|")));
+  const QString prefix = QStringLiteral("24.1/objectProps/QToolButton/zoomButton/");
+  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("toolTip")).toString(), QStringLiteral("Zoom"));
+  EXPECT_TRUE(app()->settings().contains(prefix + QStringLiteral("checkable")));
+  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("objectName")).toString(), QStringLiteral("zoomButton"));
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("iconSize")));
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("size"))) << "the excluded text is a substring test";
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("text"))) << "not included";
+
+  QToolButton other;
+  EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&other, QString(), QString(), QString()));
+  other.setObjectName(QStringLiteral("zoomButton"));
+  EXPECT_TRUE(OdqMainWindow::restoreObjectProperties(&other, QStringLiteral("toolTip,checkable"), QString(),
+                                                     QStringLiteral(",")));
+  EXPECT_EQ(other.toolTip(), QStringLiteral("Zoom"));
+  EXPECT_TRUE(other.isCheckable());
+  QToolButton stranger;
+  stranger.setObjectName(QStringLiteral("neverStored"));
+  EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&stranger, QString(), QString(), QString()));
+}
+
+TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
+{
+  ASSERT_FALSE(app()->hasStartupProject());
+  app()->settings().remove(QStringLiteral("24.1/objectProps/WindowState"));
+  m_window->saveWindowState();
+  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/w")));
+  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/objectProps/WindowState")));
 }
 
 } // namespace
