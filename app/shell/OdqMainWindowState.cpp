@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 
 QString geometryKey(const QString& key) { return key.isEmpty() ? QStringLiteral("24.1/") : QStringLiteral("24.1/") + key + '/'; }
@@ -107,54 +109,62 @@ void OdqMainWindow::saveWidgetGeometry(QWidget* target, const QString& key)
   settings.setValue(prefix + QStringLiteral("_state"), static_cast<int>(target->windowState()));
 }
 
-bool OdqMainWindow::restoreObjectProperties(QObject* object, const QString& included, const QString& excluded,
-                                            const QString& separator)
+namespace {
+
+// Calls visit for every stored, named property of a named object with
+// whether it passes the included and excluded names; false without a name.
+bool visitStoredProperties(QObject* object, const QString& included, const QString& excluded,
+                           const QString& separator,
+                           const std::function<void(const QMetaProperty&, bool passes)>& visit)
 {
-  kvnApplication* app = kvnApplication::instance();
-  if (!object || !app || object->objectName().isEmpty())
-    return false;
-  QSettings& settings = app->settings();
-  if (settings.value(propertyKey(object, "objectName")).toString() != object->objectName())
+  if (!object || !kvnApplication::instance() || object->objectName().isEmpty())
     return false;
   const QStringList names = includedNames(included, separator);
   const QMetaObject* meta = object->metaObject();
-  bool written = false;
   for (int i = 0; i < meta->propertyCount(); ++i)
   {
     const QMetaProperty property = meta->property(i);
     const QString name = QString::fromLatin1(property.name());
-    if (name.isEmpty() || !property.isStored() || !passes(name, names, excluded))
-      continue;
-    property.write(object, settings.value(propertyKey(object, property.name()), QString()));
-    written = true;
+    if (!name.isEmpty() && property.isStored())
+      visit(property, passes(name, names, excluded));
   }
+  return true;
+}
+
+} // namespace
+
+bool OdqMainWindow::restoreObjectProperties(QObject* object, const QString& included, const QString& excluded,
+                                            const QString& separator)
+{
+  kvnApplication* app = kvnApplication::instance();
+  // Nothing stored for this object yet (a first run): it stays as it is.
+  if (!object || !app || object->objectName().isEmpty() ||
+      app->settings().value(propertyKey(object, "objectName")).toString() != object->objectName())
+    return false;
+  bool written = false;
+  visitStoredProperties(object, included, excluded, separator, [&](const QMetaProperty& property, bool passes) {
+    if (!passes)
+      return;
+    property.write(object, app->settings().value(propertyKey(object, property.name()), QString()));
+    written = true;
+  });
   return written;
 }
 
 bool OdqMainWindow::saveObjectProperties(QObject* object, const QString& included, const QString& excluded,
                                          const QString& separator)
 {
-  kvnApplication* app = kvnApplication::instance();
-  if (!object || !app || object->objectName().isEmpty())
-    return false;
-  QSettings& settings = app->settings();
-  const QStringList names = includedNames(included, separator);
-  const QMetaObject* meta = object->metaObject();
   bool written = false;
-  for (int i = 0; i < meta->propertyCount(); ++i)
-  {
-    const QMetaProperty property = meta->property(i);
-    const QString name = QString::fromLatin1(property.name());
-    if (name.isEmpty() || !property.isStored())
-      continue;
-    if (name == QLatin1String("objectName"))
+  visitStoredProperties(object, included, excluded, separator, [&](const QMetaProperty& property, bool passes) {
+    QSettings& settings = kvnApplication::instance()->settings();
+    if (qstrcmp(property.name(), "objectName") == 0)
       settings.setValue(propertyKey(object, property.name()), object->objectName());
-    else if (passes(name, names, excluded))
+    else if (passes)
     {
       settings.setValue(propertyKey(object, property.name()), property.read(object));
       written = true;
     }
-  }
+  });
   return written;
 }
 
