@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,6 +90,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
   installPropDialogWork(&OdqPropDialogWork::instance());
 
   m_menu.reset(new QMenu);
+  // Every new top-level window gets its title bar when it first gains focus.
+  connect(this, &QGuiApplication::focusWindowChanged, this, [this] { applyTitleBarsToActiveWindows(); });
 
   OdStringArray& excluded = kvnDynamicSelectionFilter::instance()->excludedClassNames();
   for (const OdChar* name : { OD_T("kvnDbBorder"), OD_T("kvnDbAnimation") })
@@ -264,6 +267,8 @@ void kvnApplication::broadcastRefresh(const QString& topic, const QString& data,
     IkvnConsole* console = getConsole();
     m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
   }
+  if (topic == QLatin1String("<event-refresh:cui_changed>"))
+    m_helpUrls.clear();
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include "IkvnApplication.h"
+#include "OdDbHostAppServices.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -906,6 +909,14 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 
 QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
 {
+  if (isInteractive() && !typedInput()) {
+    IkvnApplication* app = IkvnApplication::instance();
+    if (app && app->hostAppServices())
+      return app->hostAppServices()
+        ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"), OdString::fromQString(documentName(doc) + QStringLiteral(".dwg")),
+                     OD_T("Drawing (*.dwg)|*.dwg||"))
+        .toQString();
+  }
   if (isInteractive() && !typedInput())
     return QFileDialog::getSaveFileName(m_dock ? m_dock->window() : nullptr, tr("Save Drawing"),
                                         documentName(doc) + QStringLiteral(".dwg"),
