@@ -94,7 +94,8 @@ private:
   QPointer<QMdiSubWindow> m_lastActiveDocument;
   QPointer<kvnBackstageView> m_backstage;
   bool m_backstageShown = false;
-  QDateTime m_backstageTime = QDateTime::currentDateTime();
+  // Set at every show and hide; a backstage never shown was never "recently hidden".
+  QDateTime m_backstageTime;
   bool m_setUp = false;
   bool m_consoleLoaded = false;
 };

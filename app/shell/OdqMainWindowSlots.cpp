@@ -67,7 +67,8 @@ bool OdqMainWindow::isBackstageVisible() const { return m_backstage && m_backsta
 
 bool OdqMainWindow::isBackstageRecentlyHidden() const
 {
-  return m_backstage && !m_backstage->isVisible() && m_backstageTime.msecsTo(QDateTime::currentDateTime()) < 2000;
+  return m_backstage && !m_backstage->isVisible() && m_backstageTime.isValid() &&
+         m_backstageTime.msecsTo(QDateTime::currentDateTime()) < 2000;
 }
 
 void OdqMainWindow::showBackStage()
