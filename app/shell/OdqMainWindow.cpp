@@ -46,7 +46,9 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 
   createShortcuts();
   m_setUp = true;
+  arrangeDocks();
   ensureBackstage();
+  createLayersDock();
 }
 
 OdqMainWindow::~OdqMainWindow()

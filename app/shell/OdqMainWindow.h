@@ -9,6 +9,7 @@
 #include "kvnModuleTable.h"
 
 #include <QDateTime>
+#include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -36,6 +37,10 @@ public:
   bool isBackstageVisible() const;
   // Hidden less than two seconds ago: dock moves then are the backstage's, not the user's.
   bool isBackstageRecentlyHidden() const;
+  QDockWidget* helpDock() const { return m_helpDock.data(); }
+  QDockWidget* layersDock() const { return m_layersDock.data(); }
+  // The layers dock "LayersDockable", hidden, placed on the left (once).
+  void createLayersDock();
   bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
   void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
 
@@ -74,6 +79,9 @@ public slots:
   // Forwards to the console's object of the current drawing.
   void inputAngleAndDistance();
   void showBackStage();
+  // Shows the layers dock, made when missing.
+  void showLayersWidget();
+  void showLayerDock() { showLayersWidget(); }
   void subWindowActivated(QMdiSubWindow* subWindow);
 
 protected slots:
@@ -89,10 +97,14 @@ protected:
 
 private:
   void createShortcuts();
+  // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
+  void arrangeDocks();
 
   QMdiArea* m_documentArea = nullptr;
   QPointer<QMdiSubWindow> m_lastActiveDocument;
   QPointer<kvnBackstageView> m_backstage;
+  QPointer<QDockWidget> m_helpDock;
+  QPointer<QDockWidget> m_layersDock;
   bool m_backstageShown = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".
   QDateTime m_backstageTime;

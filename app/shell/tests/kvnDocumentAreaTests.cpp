@@ -150,6 +150,32 @@ TEST_F(DocumentAreaTest, TheWindowsShortcuts)
   EXPECT_TRUE(m_window->isConstructed());
 }
 
+TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  EXPECT_TRUE(window->isConstructed());
+  EXPECT_EQ(window->centralWidget()->objectName(), QStringLiteral("MdiArea"));
+  QDockWidget* help = window->findChild<QDockWidget*>(QStringLiteral("HelpDockContainer"));
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help, window->helpDock());
+  EXPECT_TRUE(help->isHidden());
+  EXPECT_FALSE(app()->isHelpDockVisible());
+  EXPECT_EQ(window->dockWidgetArea(help), Qt::RightDockWidgetArea);
+
+  QDockWidget* layers = window->findChild<QDockWidget*>(QStringLiteral("LayersDockable"));
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->isHidden());
+  window->createLayersDock();
+  EXPECT_EQ(window->findChildren<QDockWidget*>(QStringLiteral("LayersDockable")).size(), 1) << "made once";
+  window->showLayerDock();
+  EXPECT_TRUE(layers->isVisible());
+  EXPECT_EQ(window->layersDock(), layers);
+  window->setProperty("IsClosing", true);
+}
+
 TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
 {
   app()->setQuitOnLastWindowClosed(false);
