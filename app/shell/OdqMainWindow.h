@@ -94,6 +94,8 @@ protected:
   // left. Closing writes the application properties, the window geometry
   // and, with a start-up project, the window state.
   void closeEvent(QCloseEvent* event) override;
+  // A visible backstage is raised above the window's other children after the resize.
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void createShortcuts();
@@ -106,6 +108,7 @@ private:
   QPointer<QDockWidget> m_helpDock;
   QPointer<QDockWidget> m_layersDock;
   bool m_backstageShown = false;
+  bool m_resizing = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".
   QDateTime m_backstageTime;
   bool m_setUp = false;

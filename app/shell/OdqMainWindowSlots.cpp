@@ -9,6 +9,9 @@
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
+
+#include <QPointer>
+#include <QResizeEvent>
 #include "QtnRibbonBar.h"
 #include "QtnRibbonSystemButton.h"
 
@@ -88,4 +91,22 @@ void OdqMainWindow::onHideBackstage()
 {
   m_backstageTime = QDateTime::currentDateTime();
   m_backstageShown = false;
+}
+
+void OdqMainWindow::resizeEvent(QResizeEvent* event)
+{
+  m_resizing = true;
+  Qtitan::RibbonMainWindow::resizeEvent(event);
+  if (isBackstageVisible())
+  {
+    // The backstage as context: gone by then, nothing runs.
+    QPointer<kvnBackstageView> backstage = m_backstage;
+    QMetaObject::invokeMethod(
+      backstage.data(), [backstage]() {
+        if (backstage)
+          backstage->raise();
+      },
+      Qt::QueuedConnection);
+  }
+  m_resizing = false;
 }

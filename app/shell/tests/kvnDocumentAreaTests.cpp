@@ -192,6 +192,15 @@ TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
 
   window->showBackStage();
   EXPECT_TRUE(window->isBackstageVisible());
+  // Resizing keeps it on top and does not count as hiding it.
+  auto* other = new QWidget(window.get());
+  other->show();
+  other->raise();
+  window->resize(700, 500);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(window->children().last(), backstage);
+  EXPECT_TRUE(window->isBackstageVisible());
+  EXPECT_FALSE(window->isBackstageRecentlyHidden());
   // Without a project manager nothing keeps it open.
   backstage->close();
   EXPECT_FALSE(window->isBackstageVisible());
