@@ -45,7 +45,6 @@ public:
   QLayout* contentLayout() const;
   void setContentLayout(QLayout* layout);
 
-public slots:
   void setMaximized(bool expanded);
   void setExpanded(bool expanded) { setMaximized(expanded); }
   void toggle() { setMaximized(!isMaximized()); }
@@ -116,8 +115,6 @@ public:
   QWidget* itemWidget(int i) const { return m_items.value(i).first; }
   // The fillers of the last layout run.
   int spacerCount() const { return m_spacersUsed; }
-
-public slots:
   void relayout();
 
 protected:

@@ -158,3 +158,33 @@ TEST_F(BackstageTest, ItsOwnStyleLeavesTheApplicationsStyleAlone)
 }
 
 } // namespace
+
+#include "projectFilesExplorer.h"
+
+#include <QMetaMethod>
+
+namespace {
+
+TEST(BackstageInterfaces, SlotsAndSignalsInTheirOrder)
+{
+  auto ownMethods = [](const QMetaObject* meta) {
+    QStringList names;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+      names << QString::fromLatin1(meta->method(i).methodSignature());
+    return names;
+  };
+  EXPECT_EQ(ownMethods(&kvnBackstageView::staticMetaObject),
+            (QStringList{"createNewProject()", "createNewDocumentInProject()", "openProjectDocument()",
+                         "openProject()", "openRecentProject()", "updateCurrentProjectControls()",
+                         "updateRecentProjects()"}));
+  EXPECT_EQ(ownMethods(&projectFilesExplorer::staticMetaObject),
+            (QStringList{"fileDoubleClicked(QString)", "done(int)", "accept()", "reject()"}));
+  EXPECT_STREQ(projectFilesExplorer::staticMetaObject.superClass()->className(), "QFileDialog");
+
+  // Until the browser is built its slots are the file dialog's.
+  projectFilesExplorer explorer;
+  explorer.done(QDialog::Accepted);
+  EXPECT_EQ(explorer.result(), QDialog::Accepted);
+}
+
+} // namespace
