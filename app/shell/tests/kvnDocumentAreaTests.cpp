@@ -10,6 +10,7 @@
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
+#include "OdPropServices.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnTestSupport.h"
 
@@ -330,6 +331,31 @@ TEST_F(WindowStateTest, ObjectProperties)
   QToolButton stranger;
   stranger.setObjectName(QStringLiteral("neverStored"));
   EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&stranger, QString(), QString(), QString()));
+}
+
+TEST_F(WindowStateTest, PropertyDialogsComeBackWhereTheyWereLeft)
+{
+  OdPropServices* services = getPropServices();
+  ASSERT_TRUE(services);
+  m_window->setGeometry(100, 100, 800, 600);
+  for (const char* key : {"w", "h", "x", "y", "_state"})
+    app()->settings().remove(QStringLiteral("24.1/dlgs/Options/") + QLatin1String(key));
+  OdString id;
+  services->createDialog(id, OD_T("%ls - Options"), nullptr, nullptr);
+  ASSERT_FALSE(id.isEmpty());
+  QWidget* dialog = services->dialogWidget(id);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->parentWidget(), m_window.get()) << "over the main window";
+  EXPECT_EQ(dialog->geometry().center(), m_window->geometry().center()) << "nothing stored: centred on the window";
+  dialog->setGeometry(150, 160, 420, 310);
+  EXPECT_TRUE(services->closeDialog(id));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlgs/Options/w")).toInt(), 420);
+
+  OdString again;
+  services->createDialog(again, OD_T("%ls - Options"), nullptr, nullptr);
+  EXPECT_EQ(services->dialogWidget(again)->geometry(), QRect(150, 160, 420, 310)) << "back at its last size and place";
+  services->closeDialog(again);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
