@@ -33,7 +33,9 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   connect(m_documentArea, &QMdiArea::subWindowActivated, this, &OdqMainWindow::subWindowActivated);
   setCentralWidget(m_documentArea);
 
+  setProperty("IsClosing", false);
   if (app) {
+    app->setProperty("MainWindowClosed", false);
     app->setMainWindow(this);
     app->restoreWidgetGeometry(this, QString(), 1280, 800);
     setWindowTitle(app->applicationName());
@@ -95,16 +97,37 @@ void OdqMainWindow::createShortcuts()
 void OdqMainWindow::closeEvent(QCloseEvent* event)
 {
   kvnApplication* app = kvnApplication::instance();
-  IkvnConsole* console = getConsole();
-  if (!property("IsClosing").toBool() && console && !console->openDatabases().isEmpty()) {
-    // Closing the window must not drop unsaved drawings: "quit" asks for
-    // each one and ends the program when all are closed.
+  // The remote viewer's window has no close button: its host program decides.
+  const bool remote = app && app->isRemoteMode();
+  if (remote)
     event->ignore();
-    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
+  if (!property("IsClosing").toBool()) {
+    saveWindowState();
+    setProperty("IsClosing", true);
+  }
+  IkvnConsole* console = getConsole();
+  if (!console) {
+    if (!remote)
+      finishClose(event);
     return;
   }
+  const QList<OdDbDatabase*> drawings = console->openDatabases();
+  if (drawings.isEmpty() && !m_documentArea->activeSubWindow()) {
+    finishClose(event);
+    return;
+  }
+  // Closing the window must not drop unsaved drawings: "quit" asks for each
+  // one and ends the program when all are closed. Queued: run here it would
+  // enter this handler again.
+  event->ignore();
+  if (!drawings.isEmpty() && !console->databaseFlag(drawings.first()))
+    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
+}
 
-  setProperty("IsClosing", true);
+void OdqMainWindow::finishClose(QCloseEvent* event)
+{
+  kvnApplication* app = kvnApplication::instance();
+  IkvnConsole* console = getConsole();
   // The platform's variables are kept only from a window without drawings.
   if ((!console || console->openDatabases().isEmpty()) && !m_documentArea->activeSubWindow())
     OdqServices::instance()->saveSystemVariables();
@@ -113,8 +136,8 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
     if (kvnOdAppProps* props = app->appProps())
       props->savePropertiesFile();
     app->saveWidgetGeometry(this, QString());
-    saveWindowState();
     app->settings().sync();
+    app->setProperty("MainWindowClosed", true);
   }
   event->accept();
   setProperty("MainWindowClosed", true);

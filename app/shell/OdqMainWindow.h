@@ -99,6 +99,8 @@ protected:
 
 private:
   void createShortcuts();
+  // The window really closes: variables, properties, geometry.
+  void finishClose(QCloseEvent* event);
   // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
   void arrangeDocks();
 

@@ -5,6 +5,8 @@
 #include "QtnRibbonSystemButton.h"
 #include "ViewMdiArea.h"
 #include "OdqServices.h"
+#include "kvnFakeConsole.h"
+#include "kvnStartupSwitches.h"
 #include "kvnApplication.h"
 
 #include "IkvnConsole.h"
@@ -175,6 +177,79 @@ TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
   EXPECT_TRUE(layers->isVisible());
   EXPECT_EQ(window->layersDock(), layers);
   window->setProperty("IsClosing", true);
+}
+
+// A console with drawings open whose yes/no query answers as told.
+class AnsweringConsole : public kvnFakeConsole
+{
+public:
+  QList<OdDbDatabase*> drawings;
+  bool answer = false;
+  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = drawings; }
+  bool databaseFlag(OdRxObject*) const override { return answer; }
+};
+
+TEST(OdqMainWindowClosing, TheCloseRequestsAsATable)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  struct Case
+  {
+    const char* what;
+    bool remote;
+    bool console;
+    bool drawing;
+    bool answer;
+    bool emptySubWindow;
+    bool closes;
+    int quits;
+  } cases[] = {
+    {"remote mode without a console", true, false, false, false, false, false, 0},
+    {"no console", false, false, false, false, false, true, 0},
+    {"nothing open", false, true, false, false, false, true, 0},
+    {"an empty sub-window still active", false, true, false, false, true, false, 0},
+    {"a drawing open, the console answers no", false, true, true, false, false, false, 1},
+    {"a drawing open, the console answers yes", false, true, true, true, false, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    kvnStartupSwitches switches;
+    if (c.remote)
+      switches.remoteQueueId = QStringLiteral("queue-7");
+    app()->setStartupSwitches(switches);
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    window->show();
+    AnsweringConsole console;
+    console.answer = c.answer;
+    if (c.drawing)
+      console.drawings = {pDb.get()};
+    if (c.console)
+      app()->registerService(QStringLiteral("kvn.IConsole"), &console);
+    if (c.emptySubWindow)
+    {
+      QMdiSubWindow* empty = window->documentArea()->addSubWindow(new QWidget);
+      empty->show();
+      window->documentArea()->setActiveSubWindow(empty);
+    }
+    EXPECT_FALSE(app()->property("MainWindowClosed").toBool());
+    EXPECT_EQ(window->close(), c.closes);
+    EXPECT_TRUE(window->property("IsClosing").toBool()) << "set by the first request";
+    EXPECT_EQ(app()->property("MainWindowClosed").toBool(), c.closes);
+    EXPECT_EQ(console.calls, c.quits);
+    if (c.quits)
+      EXPECT_EQ(console.last.text, QStringLiteral("^C^C quit"));
+    if (!c.closes && c.drawing && !c.answer)
+    {
+      window->close();
+      EXPECT_EQ(console.calls, 2) << "a second request asks again";
+    }
+    if (c.console)
+      app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+    app()->setStartupSwitches(kvnStartupSwitches());
+    window.reset();
+  }
 }
 
 TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
