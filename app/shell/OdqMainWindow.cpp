@@ -13,6 +13,8 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QShortcut>
+#include <QStyle>
+#include <QTimer>
 
 namespace {
 bool g_workSessionStarted = false;
@@ -23,10 +25,16 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 {
   setObjectName(QStringLiteral("OdqMainWindow"));
   kvnApplication* app = kvnApplication::instance();
+  m_initialStyleName = QApplication::style() ? QApplication::style()->objectName() : QString();
 
   // The ribbon with its system button; the pages come from the customisation files.
   ribbonBar()->addSystemButton(tr("Home"));
   setStatusBar(new Qtitan::RibbonStatusBar(this));
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  ribbonBar()->setFrameThemeEnabled(true);
+  ribbonBar()->setKeyTipsEnabled(false);
+  // The Options menu and its actions come with the themes and options.
+  m_optionsMenu = new QMenu(tr("Options"), this);
   statusBar()->showMessage(tr("Please wait..."));
 
   m_documentArea = new ViewMdiArea(this);
@@ -48,7 +56,10 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 
   createShortcuts();
   m_setUp = true;
+  if (app)
+    applyTheme(app->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
   arrangeDocks();
+  QTimer::singleShot(1000, this, [this]() { restoreDockedBrowsers(); });
   ensureBackstage();
   createLayersDock();
 }
@@ -61,6 +72,14 @@ OdqMainWindow::~OdqMainWindow()
     app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
   if (app && app->mainWindow() == this)
     app->setMainWindow(nullptr);
+}
+
+void OdqMainWindow::applyTheme(const QString& theme)
+{
+  // Only "Default" is known yet: it keeps the style the program started with.
+  if (theme.isEmpty() || theme != QLatin1String("Default"))
+    return;
+  m_themeName = theme;
 }
 
 bool OdqMainWindow::workSessionStarted()

@@ -9,12 +9,17 @@
 #include "kvnModuleTable.h"
 
 #include <QDateTime>
+#include <QMenu>
+#include <QUrl>
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 class QDockWidget;
 class QMdiArea;
+class QToolBar;
+class QContextMenuEvent;
+namespace Qtitan { class RibbonPage; }
 
 class OdqMainWindow : public Qtitan::RibbonMainWindow
 {
@@ -69,24 +74,49 @@ public:
   static void syncActiveDrawing(QMdiArea* area, QMdiSubWindow* subWindow);
   QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
 
+  void showLayerDock() { showLayersWidget(); }
+  // The stored theme ("24.1/objectProps/theme"): themes come with their own
+  // part; until then an empty, unknown or any other name leaves the style.
+  void applyTheme(const QString& theme);
+  QString currentThemeName() const { return m_themeName; }
+  QString initialStyleName() const { return m_initialStyleName; }
+  QMenu* optionsMenu() const { return m_optionsMenu.data(); }
+  // Docked help browsers come back with the help browsers; nothing yet.
+  void restoreDockedBrowsers() {}
+
 public slots:
   // Context help for the current command: comes with the help browsers.
   void showHelp() {}
   // F8: flips ORTHOMODE of the current drawing.
   void toggleOrtho();
+  void changedBrowserSource(QUrl url) { (void)url; }
+  void clickedBrowserAnchor(QUrl url) { (void)url; }
+  void unlockCommandViaBrowser() {}
   // Backspace outside text fields: "undo" to the waiting command.
   void sendUndoToCommandLine();
-  // Forwards to the console's object of the current drawing.
-  void inputAngleAndDistance();
   void showBackStage();
   // Shows the layers dock, made when missing.
   void showLayersWidget();
-  void showLayerDock() { showLayersWidget(); }
-  void subWindowActivated(QMdiSubWindow* subWindow);
+  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible) { (void)toolbar; (void)visible; }
+  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { (void)widget; (void)visible; }
+  // Forwards to the console's object of the current drawing.
+  void inputAngleAndDistance();
 
 protected slots:
+  void showQuickAccessCustomizeMenu(QMenu* menu) { (void)menu; }
+  void switchQuickAccessBarPosition() {}
+  void onRibbonPageChanged(Qtitan::RibbonPage* page) { (void)page; }
+  void onCustomizeDialogAccepted() {}
+  void onCurrentStyleChanged(QString style) { (void)style; }
+  void optionsTheme(QAction* action) { (void)action; }
+  void subWindowActivated(QMdiSubWindow* subWindow);
+  void maximizeRibbonToggle() {}
+  void minimizationRibbonChangedIcon(bool minimized) { (void)minimized; }
+  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event) { (void)menu; (void)event; }
+  void onMacroShortcut() {}
   void onShowBackstage();
   void onHideBackstage();
+  void onLanguageChanged(QAction* action) { (void)action; }
 
 protected:
   // With drawings open the console's "quit" runs first (it asks for each
@@ -109,6 +139,9 @@ private:
   QPointer<kvnBackstageView> m_backstage;
   QPointer<QDockWidget> m_helpDock;
   QPointer<QDockWidget> m_layersDock;
+  QString m_initialStyleName;
+  QString m_themeName = QStringLiteral("Default");
+  QPointer<QMenu> m_optionsMenu;
   bool m_backstageShown = false;
   bool m_resizing = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".

@@ -28,6 +28,9 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTabBar>
 
@@ -177,6 +180,40 @@ TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
   EXPECT_TRUE(layers->isVisible());
   EXPECT_EQ(window->layersDock(), layers);
   window->setProperty("IsClosing", true);
+}
+
+TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
+{
+  QStringList names;
+  const QMetaObject& meta = OdqMainWindow::staticMetaObject;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+    if (meta.method(i).methodType() == QMetaMethod::Slot)
+      names << QString::fromLatin1(meta.method(i).name());
+  EXPECT_EQ(names, (QStringList{"showHelp", "toggleOrtho", "changedBrowserSource", "clickedBrowserAnchor",
+                                "unlockCommandViaBrowser", "sendUndoToCommandLine", "showBackStage", "showLayersWidget",
+                                "onToolbarVisibilityChanged", "onDockVisibilityChanged", "inputAngleAndDistance",
+                                "showQuickAccessCustomizeMenu", "switchQuickAccessBarPosition", "onRibbonPageChanged",
+                                "onCustomizeDialogAccepted", "onCurrentStyleChanged", "optionsTheme",
+                                "subWindowActivated", "maximizeRibbonToggle", "minimizationRibbonChangedIcon",
+                                "showRibbonContextMenu", "onMacroShortcut", "onShowBackstage", "onHideBackstage",
+                                "onLanguageChanged"}));
+
+  app()->setQuitOnLastWindowClosed(false);
+  const QString style = QApplication::style()->objectName();
+  for (const char* stored : {"", "NoSuchTheme"})
+  {
+    app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QString::fromLatin1(stored));
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    EXPECT_EQ(window->currentThemeName(), QStringLiteral("Default"));
+    EXPECT_EQ(QApplication::style()->objectName(), style) << "the style stays";
+    EXPECT_EQ(window->initialStyleName(), style);
+    EXPECT_EQ(window->statusBar()->objectName(), QStringLiteral("statusBar"));
+    EXPECT_TRUE(window->ribbonBar()->isFrameThemeEnabled());
+    EXPECT_TRUE(window->optionsMenu());
+    window->setProperty("IsClosing", true);
+  }
+  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
 }
 
 // A console with drawings open whose yes/no query answers as told.
