@@ -8,6 +8,8 @@
 #include "QtitanRibbon.h"
 #include "kvnPropGroupBoxes.h"
 
+#include "kvnImageChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,15 +45,7 @@ QImage shotOf(QWidget* window)
   return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
 }
 
-int colourCount(const QImage& image, const QRect& rect)
-{
-  QSet<QRgb> colours;
-  const QRect inside = rect.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      colours.insert(image.pixel(x, y) & 0xFFFFFF);
-  return colours.size();
-}
+using kvn::testing::colourCount;
 
 class PagesWindowTest : public ::testing::Test
 {
