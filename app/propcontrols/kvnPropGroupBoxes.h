@@ -149,6 +149,8 @@ public:
   void setWidgetVisible(QWidget* widget, bool visible) { setHidden(widget, !visible); }
   bool isMarkedHidden(QWidget* widget) const { return m_hidden.contains(widget); }
   bool isMarkedShown(QWidget* widget) const { return m_shown.contains(widget) && !m_hidden.contains(widget); }
+  // Takes the widget out of both sets: the end of the update leaves it alone.
+  void release(QWidget* widget);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
