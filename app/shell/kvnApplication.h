@@ -292,6 +292,8 @@ public:
   void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize) override;
   void saveAllDockWidgetStates() override;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  void repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
+                                const QString& newPath, const QString& newPrefix) override;
   // Places every keyed dock of the main window where it was left.
   virtual void restoreAllDockWidgets();
   // The title bar of a top-level window or floating dock frame: the icon and

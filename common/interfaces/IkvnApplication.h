@@ -649,6 +649,15 @@ public:
   virtual void saveAllDockWidgetStates() {}
   // Records the dock's key and saves its placement whenever the user moves it.
   virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // After a drawing of the project moved or got a new identity: external
+  // references of the old path point to the new one (relative to this
+  // drawing's folder), and the old prefix becomes the new one in material
+  // names, image paths and light profile paths. Nothing is saved.
+  virtual void repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
+                                        const QString& newPath, const QString& newPrefix)
+  {
+    (void)pDb; (void)oldPath; (void)oldPrefix; (void)newPath; (void)newPrefix;
+  }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

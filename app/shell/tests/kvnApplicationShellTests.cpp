@@ -8,6 +8,12 @@
 #include "OdqMainWindow.h"
 #include "OdqServices.h"
 
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+
 #include <gtest/gtest.h>
 
 #include <quazip.h>
@@ -272,6 +278,65 @@ TEST(kvnApplicationHelp, addressesFromTheTableUntilTheCustomisationChanges)
   EXPECT_EQ(app()->helpUrlFor("wall"), wall);
   EXPECT_TRUE(app()->otherCadProfileKeys().isEmpty());
   EXPECT_FALSE(app()->openInDocumentEditor(QString(), false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
+{
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  const QString host = QDir(dir.path()).filePath("site/host.dwg");
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  pDb->writeFile(OdString::fromQString(host));
+  const QString oldId = "0123456789abcdef0123456789abcdef";
+  const QString newId = "fedcba9876543210fedcba9876543210";
+
+  OdDbBlockTablePtr pTable = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  auto addXref = [&](const char* name, const QString& path) {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+    pRecord->setName(OdString(name));
+    pRecord->setPathName(OdString::fromQString(path));
+    return pTable->add(pRecord);
+  };
+  const OdDbObjectId relative = addXref("relative", "../parts/bench.dwg");
+  const OdDbObjectId other = addXref("other", "../parts/table.dwg");
+
+  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  auto addMaterial = [&](const QString& name) {
+    OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+    pMaterial->setName(OdString::fromQString(name));
+    return pMaterials->setAt(OdString::fromQString(name), pMaterial);
+  };
+  const OdDbObjectId starts = addMaterial(oldId + "_Stone");
+  const OdDbObjectId inside = addMaterial("Stone_" + oldId);
+
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbLightPtr pLight = OdDbLight::createObject();
+  pLight->setWebFile(OdString::fromQString("/p/IES/" + oldId + "/lamp.ies"));
+  const OdDbObjectId light = pSpace->appendOdDbEntity(pLight);
+
+  app()->repointDrawingReferences(pDb, QDir(dir.path()).filePath("parts/bench.dwg"), oldId,
+                                  QDir(dir.path()).filePath("moved/bench.dwg"), newId);
+
+  auto pathOf = [](const OdDbObjectId& id) {
+    return OdDbBlockTableRecord::cast(id.openObject())->pathName().toQString();
+  };
+  EXPECT_EQ(pathOf(relative), QString("../moved/bench.dwg"));
+  EXPECT_EQ(pathOf(other), QString("../parts/table.dwg"));
+  auto nameOf = [](const OdDbObjectId& id) { return OdDbMaterial::cast(id.openObject())->name().toQString(); };
+  EXPECT_EQ(nameOf(starts), newId + "_Stone");
+  EXPECT_EQ(nameOf(inside), "Stone_" + oldId);
+  EXPECT_EQ(OdDbLight::cast(light.openObject())->webFile().toQString(), "/p/IES/" + newId + "/lamp.ies");
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  EXPECT_FALSE(pNod->getAt(OD_T("ACAD_IMAGE_DICT")).isNull());
+
+  // Equal paths (an identity reset): references stay, prefixes move on.
+  app()->repointDrawingReferences(pDb, host, newId, host, oldId);
+  EXPECT_EQ(pathOf(relative), QString("../moved/bench.dwg"));
+  EXPECT_EQ(nameOf(starts), oldId + "_Stone");
 }
 
 } // namespace
