@@ -340,3 +340,92 @@ TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
 }
 
 } // namespace
+
+#include "kvnExternalRenderReceiver.h"
+#include "kvnRemoteMode.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QBoxLayout>
+#include <QTabBar>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// A document view as the view system makes it: a widget whose first item
+// holds a vertical box of the view and its bars.
+class kvnView : public QWidget
+{
+  Q_OBJECT
+
+public:
+  kvnView()
+  {
+    auto* outer = new QVBoxLayout(this);
+    auto* inner = new QWidget(this);
+    auto* bars = new QVBoxLayout(inner);
+    for (int i = 0; i < 3; ++i)
+      bars->addWidget(parts[i] = new QWidget(inner));
+    outer->addWidget(inner);
+  }
+  QWidget* parts[3];
+};
+
+TEST(kvnRemoteMode, theWindowBecomesABareViewer)
+{
+  EXPECT_EQ(kvnHostProgramPath(getpid()), QCoreApplication::applicationFilePath());
+  EXPECT_TRUE(kvnHostProgramPath(0).isEmpty());
+  EXPECT_FALSE(kvnApplyRemoteWindowIcon(0));
+
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  auto* viewports = new QDockWidget("Viewports", window.get());
+  viewports->setObjectName("ViewportsManager");
+  window->addDockWidget(Qt::LeftDockWidgetArea, viewports);
+  viewports->hide();
+  auto* other = new QDockWidget("Other", window.get());
+  other->setObjectName("LayerManager");
+  window->addDockWidget(Qt::LeftDockWidgetArea, other);
+  auto* view = new kvnView;
+  QMdiSubWindow* viewWindow = window->documentArea()->addSubWindow(view);
+  QMdiSubWindow* notes = window->documentArea()->addSubWindow(new QWidget);
+  window->show();
+
+  kvnRemoteMode remote;
+  remote.start(window.get(), "queue-7");
+  EXPECT_TRUE(remote.isStarted());
+  ASSERT_NE(kvnExternalRenderReceiver::current(), nullptr);
+  EXPECT_EQ(kvnExternalRenderReceiver::current()->queueId(), QString("queue-7"));
+  QTimer* timer = window->findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 100);
+
+  EXPECT_TRUE(remote.prepareRemoteWindow());
+  EXPECT_TRUE(window->property("SlaveUI_Initialized").toBool());
+  EXPECT_FALSE(window->documentArea()->tabsClosable());
+  EXPECT_EQ(window->dockOptions(), QMainWindow::ForceTabbedDocks);
+  EXPECT_FALSE(viewports->isHidden());
+  EXPECT_TRUE(other->isHidden());
+  EXPECT_FALSE(viewWindow->isHidden());
+  EXPECT_TRUE(notes->isHidden());
+  EXPECT_TRUE(view->parts[1]->isHidden());
+  EXPECT_TRUE(view->parts[2]->isHidden());
+  EXPECT_FALSE(view->parts[0]->isHidden());
+  for (QTabBar* bar : window->findChildren<QTabBar*>())
+    EXPECT_FALSE(bar->isVisible());
+
+  // Without a view system no style is asked for; a closing window is left alone.
+  remote.remoteViewTick();
+  EXPECT_FALSE(remote.viewStyleSent());
+  window->setProperty("IsClosing", true);
+  EXPECT_FALSE(remote.prepareRemoteWindow());
+  window.reset();
+}
+
+} // namespace
+
+#include "kvnApplicationShellTests.moc"
