@@ -17,6 +17,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuiarchive", &kvnFuzzCuiArchive},
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
+    {"plotstyle", &kvnFuzzPlotStyle},
     {nullptr, nullptr},
   };
   return targets;

@@ -49,6 +49,7 @@
 #include <thread>
 
 class OdDbBlockReference;
+class OdGiTextStyle;
 class OdDbHostAppServices;
 class QDockWidget;
 class QMainWindow;
@@ -649,6 +650,23 @@ public:
   virtual void saveAllDockWidgetStates() {}
   // Records the dock's key and saves its placement whenever the user moves it.
   virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // A text style for on-screen labels from the process-wide cache (one entry
+  // per typeface and flags, its size set on every call); the cache owns it.
+  // Null where there is no cache.
+  virtual const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic,
+                                            int family, int charset, int pitch)
+  {
+    (void)typeface; (void)textSize; (void)bold; (void)italic; (void)family; (void)charset; (void)pitch;
+    return nullptr;
+  }
+  // Plot styles of the active layout. The mode is PSTYLEMODE (true:
+  // colour-dependent ".ctb" tables, false: named ".stb" tables); making a
+  // table current keeps the drawing's plot style names in step with it.
+  virtual void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) { (void)pDb; (void)styleSheet; }
+  virtual void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) { (void)pDb; (void)colorDependent; }
+  // The mode of a drawing file on disk, saved as a new file that replaces
+  // the old one only when complete.
+  virtual void setPlotStyleModeOfFile(const QString& path, bool colorDependent) { (void)path; (void)colorDependent; }
   // After a drawing of the project moved or got a new identity: external
   // references of the old path point to the new one (relative to this
   // drawing's folder), and the old prefix becomes the new one in material

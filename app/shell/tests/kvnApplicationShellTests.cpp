@@ -13,6 +13,11 @@
 #include "OdDbDictionary.h"
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
+#include "OdDbLayout.h"
+#include "OdDbPlaceHolder.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdPsPlotStyleTable.h"
+#include "OdRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +429,92 @@ TEST(kvnRemoteMode, theWindowBecomesABareViewer)
   window->setProperty("IsClosing", true);
   EXPECT_FALSE(remote.prepareRemoteWindow());
   window.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
+{
+  const OdGiTextStyle* first = app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 2);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->textSize(), 2.0);
+  const OdGiTextStyle* again = app()->textStyleFor(OD_T("NoSuchFace"), 5.0, true, false, 32, 0, 2);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(first->textSize(), 5.0);
+  EXPECT_FALSE(first->isShxFont());
+  EXPECT_TRUE(first->isLoaded());
+  EXPECT_EQ(first->styleName(), OdString(OD_T("NoSuchFace")));
+  EXPECT_TRUE(first->fileName().isEmpty());  // not found: an entry all the same
+  EXPECT_TRUE(first->getFontFilePath().isEmpty());
+  for (const OdGiTextStyle* other : {app()->textStyleFor(OD_T("NoSuchFace"), 2.0, false, false, 32, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, true, 32, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 16, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 1, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 1)})
+    EXPECT_NE(other, first);
+  OdString typeface;
+  bool bold = false, italic = true;
+  int charset = -1, pitchAndFamily = -1;
+  first->font(typeface, bold, italic, charset, pitchAndFamily);
+  EXPECT_TRUE(bold);
+  EXPECT_FALSE(italic);
+  EXPECT_EQ(pitchAndFamily, 34);
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
+{
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  const QString path = QDir(dir.path()).filePath("yard.dwg");
+  pDb->writeFile(OdString::fromQString(path));
+
+  // The mode of a file on disk: read, changed, written whole.
+  app()->setPlotStyleModeOfFile(path, false);
+  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  app()->setPlotStyleModeOfFile(path, true);
+  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  EXPECT_THROW(app()->setPlotStyleModeOfFile(QDir(dir.path()).filePath("none.dwg"), true), OdError);
+
+  // A named table made current brings the drawing's plot style names in step.
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  pTable->addNewPlotStyle(OD_T("Hedge"));
+  const QString table = QDir(dir.path()).filePath("garden.stb");
+  pServices->savePlotStyleTable(OdString::fromQString(table), pTable);
+  {
+    OdDbDictionaryPtr pNames = pDb->getPlotStyleNameDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    pNames->setAt(OD_T("Gone"), OdDbPlaceHolder::createObject());
+    pNames->setAt(OD_T("HEDGE"), OdDbPlaceHolder::createObject());
+  }
+  // The validator is a module of the program folder.
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  const bool haveValidator = pValidator != nullptr;
+  if (haveValidator) {
+    OdStringArray folders;
+    folders.append(OdString::fromQString(dir.path()));
+    pValidator->setPlotStyleFolders(folders);
+    app()->setCurrentStyleSheet(pDb, OdString::fromQString(table));
+    pValidator->setPlotStyleFolders(OdStringArray());
+  }
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  ASSERT_TRUE(haveValidator);
+  OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject());
+  EXPECT_EQ(pLayout->getCurrentStyleSheet(), OdString(OD_T("garden.stb")));
+  OdDbDictionaryPtr pNames = pDb->getPlotStyleNameDictionaryId(false).safeOpenObject();
+  EXPECT_TRUE(pNames->getAt(OD_T("Gone")).isNull());
+  EXPECT_FALSE(pNames->getAt(OD_T("Normal")).isNull());
+  EXPECT_FALSE(pNames->getAt(OD_T("Hedge")).isNull());
 }
 
 } // namespace
