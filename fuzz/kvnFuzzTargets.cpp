@@ -13,6 +13,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
     {"polymesh", &kvnFuzzPolyMesh},
+    {"gecurve", &kvnFuzzGeCurve},
     {"cuifile", &kvnFuzzCuiFile},
     {"cuiarchive", &kvnFuzzCuiArchive},
     {"patternfile", &kvnFuzzPatternFile},

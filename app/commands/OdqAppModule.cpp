@@ -111,7 +111,3 @@ void releaseAppModule()
   module->deleteModuleObject();
 }
 
-IkvnAppProps* getAppProps()
-{
-  return kvnFindService<IkvnAppProps>();
-}

@@ -141,7 +141,5 @@ bool createAppModule();
 // uninitApp, then deletes it; nothing when there is none.
 void releaseAppModule();
 
-// The application properties service ("kvn.IAppProps"), or null.
-IkvnAppProps* getAppProps();
 
 #endif

@@ -10,6 +10,7 @@
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
+#include "OdqPropDialogs.h"
 #include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
 #include "kvnProgressWindows.h"
@@ -89,6 +90,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
   m_registry.registerService(QString::fromLatin1(kAppPropsId), m_props);
   // The system's property palette, for the modules that show one.
   m_registry.registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), new OdqPropPaletteFactory(this));
+  // The widgets of the property services' dialogs.
+  installPropDialogWork(&OdqPropDialogWork::instance());
 
   m_menu.reset(new QMenu);
   // Every new top-level window gets its title bar when it first gains focus.
@@ -102,6 +105,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
 
 kvnApplication::~kvnApplication()
 {
+  if (propDialogWork() == &OdqPropDialogWork::instance())
+    installPropDialogWork(nullptr);
   m_closing = true;
   joinAdoptedThreads();
   if (m_props) {

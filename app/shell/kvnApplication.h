@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnGeometryServices.h"
 #include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
@@ -123,7 +124,7 @@ public:
   OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
   void clearSelectionFilter(int key) override;
-  void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
+  void setSelectionFilteringOff(bool off) override { m_selectionFilters.setOff(off); }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
@@ -277,8 +278,7 @@ private:
   OdDbObjectId m_byBlockMaterial;
   OdDbObjectId m_contextObject;
   QMap<OdString, OdString> m_extensionModules;
-  QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
-  bool m_selectionFilteringOff = false;
+  kvnSelectionFilterSlots m_selectionFilters;
   QSet<QObject*> m_blockedReceivers;
   kvnExtentsCache m_extents;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;

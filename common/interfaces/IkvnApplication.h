@@ -606,6 +606,35 @@ public:
     (void)pObject; (void)mutex;
   }
 
+  // ---- The spellings that the picking, insertion and import helpers use
+  // (thin wrappers of the operations above).
+  void selectInView(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                    OdGsView::SelectionMode mode, std::function<bool(const int&)> predicate = {})
+  {
+    (void)predicate;
+    traverseSelect(pView, points, count, pReactor, mode, 0);
+  }
+  bool intersectEntityWithRay(OdDbEntity* pEntity, const OdGeMatrix3d& blockTransform, const OdGeLinearEnt3d& ray,
+                              OdGePoint3d& point, OdGeVector3d& normal, OdInt32& marker, int flag = 0)
+  {
+    (void)flag;
+    return entityRayHit(pEntity, blockTransform, ray, point, normal, marker, nullptr);
+  }
+  OdDbDatabasePtr readDrawing(const OdString& fileName, bool allowCPConversion = false, bool partialLoad = false,
+                              Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+                              const OdPassword& password = OdPassword())
+  {
+    return readDrawingFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+  }
+  OdString drawingIdentity(OdDbDatabase* pDb) const { return readDbGuid(pDb); }
+  OdString renewDrawingIdentity(OdDbDatabase* pDb, bool full) { return renewDbGuid(pDb, full); }
+  OdString databaseIdentity(OdDbDatabase* pDb, bool renew) { return getDbGuid(pDb, renew); }
+  OdString databaseGuid(OdDbDatabase* pDb) { return getDbGuid(pDb, false); }
+  OdString drawingGuid(OdDbDatabase* pDb) { return getDbGuid(pDb, false); }
+  QString documentsFolder() const { return appDocumentsFolder(); }
+  QString documentsLocationName() const { return documentsDisplayName(); }
+  QString missingTextureFile() { return missingTexturePath(); }
+  QString missingTextureImage() { return missingTexturePath(); }
   // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
   // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
   virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }

@@ -38,6 +38,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include "OdStreamBuf.h"
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -1082,10 +1083,36 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
     p += n;
     left -= n;
   }
+  // A write the buffer fails at the end must not be committed short.
+  if (!file.flush())
+  {
+    file.cancelWriting();
+    throw OdError_FileWriteError(fileName);
+  }
   if (!file.commit())
     throw OdError_FileWriteError(fileName);
   m_pImpl->m_fileName = fileName;
   m_pImpl->m_modified = false;
+}
+
+void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion version,
+                             bool saveThumbnailImage, int)
+{
+  if (!pStream)
+    throw OdError(eInvalidInput);
+  if (type != OdDb::kDwg)
+    throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
+  Writer w(this);
+  writeDrawing(this, w, version, saveThumbnailImage);
+  const OdUInt8* p = reinterpret_cast<const OdUInt8*>(w.data());
+  size_t left = w.size();
+  while (left > 0)
+  {
+    const OdUInt32 n = OdUInt32(std::min<size_t>(left, 1u << 30));
+    pStream->putBytes(p, n);
+    p += n;
+    left -= n;
+  }
 }
 
 void OdDbDatabase::save()
