@@ -295,6 +295,7 @@ public:
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
   const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
                                     int charset, int pitch) override;
+  void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget) override;
   void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) override;
   void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) override;
   void setPlotStyleModeOfFile(const QString& path, bool colorDependent) override;

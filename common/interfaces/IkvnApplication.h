@@ -696,6 +696,13 @@ public:
   // The mode of a drawing file on disk, saved as a new file that replaces
   // the old one only when complete.
   virtual void setPlotStyleModeOfFile(const QString& path, bool colorDependent) { (void)path; (void)colorDependent; }
+  // A new material in the target drawing named by its own reference, with
+  // the source's colours, maps and settings; its texture files and the
+  // source material's files are copied into the target's project folders.
+  virtual void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget)
+  {
+    (void)pSourceMaterial; (void)pTarget;
+  }
   // After a drawing of the project moved or got a new identity: external
   // references of the old path point to the new one (relative to this
   // drawing's folder), and the old prefix becomes the new one in material

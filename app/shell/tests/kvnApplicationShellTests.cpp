@@ -519,4 +519,106 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 
 } // namespace
 
+#include "kvnFakeProjectManager.h"
+#include "kvnMaterialCopies.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A project manager whose drawings have identities of their own.
+class IdentityProjects : public kvnFakeProjectManager
+{
+public:
+  using kvnFakeProjectManager::kvnFakeProjectManager;
+  QMap<OdDbDatabase*, QString> identities;
+  QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) override
+  {
+    return projectPathForKind(kind, identities.value(pDb), absolute);
+  }
+};
+
+TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
+{
+  QTemporaryDir dir;
+  const QString root = QDir(dir.path()).filePath("project");
+  IdentityProjects projects(root);
+  ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+
+  OdDbDatabasePtr pSource = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pTarget = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  QDir().mkpath(root + "/Models");
+  pSource->writeFile(OdString::fromQString(root + "/Models/a.dwg"));
+  pTarget->writeFile(OdString::fromQString(root + "/Models/b.dwg"));
+  projects.identities.insert(pSource.get(), "src");
+  projects.identities.insert(pTarget.get(), "dst");
+  kvn::testing::writeFile(root + "/Textures/src/stone.jpg", "jpeg");
+  const QString outside = kvn::testing::writeFile(QDir(dir.path()).filePath("elsewhere/moss.png"), "png");
+
+  OdDbMaterialPtr pStone = OdDbMaterial::createObject();
+  pStone->setName(OD_T("Stone"));
+  OdDbMaterialColor colour;
+  OdDbMaterialMap map;
+  map.setSourceFileName(OD_T("stone.jpg"));
+  pStone->setDiffuse(colour, map);
+  pStone->setIlluminationModel(OdDbMaterial::kMetalShader);
+  {
+    OdDbDictionaryPtr pDict = pSource->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    pDict->setAt(OD_T("Stone"), pStone);
+  }
+  const QString sourceReference = app()->objectReferenceOf(pStone);
+  ASSERT_FALSE(sourceReference.isEmpty());
+  kvn::testing::writeFile(root + "/Materials/src/" + sourceReference + ".xml",
+                          ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8());
+  kvn::testing::writeFile(root + "/Materials/src/unrelated.xml", "<m/>");
+
+  app()->copyMaterialToDrawing(pStone, pTarget);
+
+  OdDbDictionaryPtr pDict = pTarget->getMaterialDictionaryId(false).safeOpenObject();
+  OdDbMaterialPtr pCopy;
+  for (OdDbDictionaryIteratorPtr it = pDict->newIterator(); !it->done(); it->next()) {
+    OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject());
+    if (!pMaterial.isNull() && pMaterial->name().toQString() == app()->objectReference(pMaterial->objectId()))
+      pCopy = pMaterial;
+  }
+  ASSERT_FALSE(pCopy.isNull());
+  const QString newReference = pCopy->name().toQString();
+  pCopy->diffuse(colour, map);
+  EXPECT_EQ(map.sourceFileName().toQString(), QString("../Textures/src/stone.jpg"));
+  EXPECT_EQ(pCopy->illuminationModel(), OdDbMaterial::kMetalShader);
+  EXPECT_TRUE(QFileInfo::exists(root + "/Textures/dst/stone.jpg"));
+  // The material's file under the new reference, its image made a bare name beside the copy.
+  const QString copiedXml = root + "/Materials/dst/" + newReference + ".xml";
+  ASSERT_TRUE(QFileInfo::exists(copiedXml));
+  EXPECT_EQ(kvn::testing::readFile(copiedXml), QByteArray("<m><string>Image</string><string>moss.png</string></m>"));
+  EXPECT_TRUE(QFileInfo::exists(root + "/Textures/dst/moss.png"));
+  EXPECT_FALSE(QFileInfo::exists(root + "/Materials/dst/unrelated.xml"));
+  app()->unregisterService("kvn.IProjMan", &projects);
+}
+
+TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
+{
+  QTemporaryDir dir;
+  const QString outside = kvn::testing::writeFile(QDir(dir.path()).filePath("pics/moss.png"), "png");
+  QByteArray xml = ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8();
+  xml += QByteArray(100000, ' ');
+  const QString path = kvn::testing::writeFile(QDir(dir.path()).filePath("m.xml"), xml);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(kvn::testing::readFile(path), xml);
+}
+
+} // namespace
+
 #include "kvnApplicationShellTests.moc"
