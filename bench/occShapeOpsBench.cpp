@@ -255,14 +255,13 @@ namespace
   }
   BENCHMARK(BM_WeldPeer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+  // A smooth star-like outline: no self-crossings, so the offset does real work only.
   OdArray<OdGePoint2d> wobblyPolygon(int n)
   {
-    std::mt19937 gen(9);
-    std::uniform_real_distribution<double> w(0.95, 1.05);
     OdArray<OdGePoint2d> p;
     for (int i = 0; i < n; ++i)
     {
-      const double a = 2 * M_PI * i / n, r = 100.0 * w(gen);
+      const double a = 2 * M_PI * i / n, r = 100.0 * (1.0 + 0.1 * std::sin(7 * a));
       p.append(OdGePoint2d(r * std::cos(a), r * std::sin(a)));
     }
     return p;

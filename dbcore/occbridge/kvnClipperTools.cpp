@@ -12,7 +12,7 @@ namespace
   using ClipperLib::cInt;
 
   // A point costs a few instructions: a team pays off only for long lists.
-  const int kParallelPoints = 65536;
+  const int kParallelPoints = 1 << 20;
 
   // Leaves room for the offset distance and ClipperLib's own arithmetic.
   const double kRange = double(0x3FFFFFFFFFFFFFFFLL) / 4.0;
