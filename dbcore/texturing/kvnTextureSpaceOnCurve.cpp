@@ -17,6 +17,7 @@
 #include <Standard_NullObject.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -98,10 +99,28 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
   m_planCurve = inPlane(texture, m_plane);
   Geom2dAdaptor_Curve a(m_planCurve, m_planCurve->FirstParameter(), m_planCurve->LastParameter());
   m_planLength = GCPnts_AbscissaPoint::Length(a);
+  const int stations = 256;
+  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
+  m_stations.assign(size_t(stations) + 1, 0.0);
+  for (int i = 1; i <= stations; ++i)
+    m_stations[size_t(i)] = m_stations[size_t(i - 1)]
+      + GCPnts_AbscissaPoint::Length(a, f + (l - f) * (i - 1) / stations, f + (l - f) * i / stations);
   m_firstSpanLength = firstSpan(m_curve, 0.0);
   m_seamTolerance =
     m_planLength > 0.0 ? std::fabs(m_planCurve->LastParameter() - m_planCurve->FirstParameter()) * 0.03 / m_planLength
                        : 0.0;
+}
+
+double kvnTextureSpaceOnCurve::lengthAt(double t) const
+{
+  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
+  const int stations = int(m_stations.size()) - 1;
+  if (stations < 1 || !(l > f))
+    return lengthTo(m_planCurve, t);
+  const double x = (t - f) / (l - f) * stations;
+  const int i = std::max(0, std::min(stations - 1, int(std::floor(x))));
+  Geom2dAdaptor_Curve a(m_planCurve, f, l);
+  return m_stations[size_t(i)] + GCPnts_AbscissaPoint::Length(a, f + (l - f) * i / stations, t);
 }
 
 bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_Pnt& point, gp_Pnt2d& uv) const
@@ -123,10 +142,10 @@ bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_
       gp_Pnt centre;
       kvnOCTextureManager::getCenterOfFace(record.face, centre);
       Geom2dAPI_ProjectPointOnCurve onCurve(flat(centre), m_planCurve, first, last);
-      const double s = lengthTo(m_planCurve, onCurve.LowerDistanceParameter());
+      const double s = lengthAt(onCurve.LowerDistanceParameter());
       t = m_firstSpanLength > std::fabs(s) ? f : l;
     }
-    uv.SetCoord(lengthTo(m_planCurve, t), m_heightAsV ? point.Z() : dist);
+    uv.SetCoord(lengthAt(t), m_heightAsV ? point.Z() : dist);
     return true;
   }
   catch (const Standard_Failure&)

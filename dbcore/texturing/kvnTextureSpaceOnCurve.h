@@ -11,6 +11,8 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BoundedCurve.hxx>
 
+#include <vector>
+
 // The curve in plan (extended by 0.1 at both ends when open), optionally
 // offset sideways when v is the height. Nodes near the seam of a closed
 // curve follow the face's centre, so a face never straddles it.
@@ -24,6 +26,8 @@ public:
   double planLength() const { return m_planLength; }
 
 private:
+  double lengthAt(double t) const;
+
   TopoDS_Shape m_ownShape;
   opencascade::handle<Geom_BSplineCurve> m_curve;
   opencascade::handle<Geom2d_Curve> m_planCurve;
@@ -33,6 +37,9 @@ private:
   double m_offset = 0.0;
   double m_firstSpanLength = 1.0;
   double m_seamTolerance = 0.0;
+  // Arc lengths at evenly spaced parameters: a node integrates only from the
+  // station before it.
+  std::vector<double> m_stations;
 };
 
 // (plan distance, arc length), or (arc length, plan distance) along U.
