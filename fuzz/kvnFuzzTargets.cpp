@@ -14,6 +14,10 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fbx", &kvnFuzzFbx},
     {"polymesh", &kvnFuzzPolyMesh},
     {"gecurve", &kvnFuzzGeCurve},
+    {"cuifile", &kvnFuzzCuiFile},
+    {"cuiarchive", &kvnFuzzCuiArchive},
+    {"patternfile", &kvnFuzzPatternFile},
+    {"drawingpreview", &kvnFuzzDrawingPreview},
     {nullptr, nullptr},
   };
   return targets;

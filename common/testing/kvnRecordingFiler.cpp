@@ -2,6 +2,8 @@
 
 #include "OdDbObject.h"
 
+#include <cstring>
+
 namespace {
 
 QString number(double d) { return QString::number(d, 'g', 17); }
@@ -37,6 +39,27 @@ std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from)
     case T::kPoint3d: { const OdGePoint3d p = filer.rdPoint3d(); v = point(p.x, p.y, p.z); break; }
     case T::kVector3d: { const OdGeVector3d p = filer.rdVector3d(); v = point(p.x, p.y, p.z); break; }
     case T::kDbHandle: v = filer.rdDbHandle().ascii().toQString(); break;
+    case T::kBytes:
+    {
+      // The tag, a 32-bit length, the bytes: listed in hexadecimal.
+      OdUInt32 len = 0;
+      const OdUInt64 at = filer.tell() + (filer.length() - filer.recordLength());
+      if (at + 1 + sizeof(len) > filer.length())
+      {
+        fields.push_back({kind, QStringLiteral("?")});
+        return fields;
+      }
+      std::memcpy(&len, filer.data() + at + 1, sizeof(len));
+      if (at + 1 + sizeof(len) + len > filer.length())
+      {
+        fields.push_back({kind, QStringLiteral("?")});
+        return fields;
+      }
+      QByteArray bytes(int(len), 0);
+      filer.rdBytes(bytes.data(), len);
+      v = QString::fromLatin1(bytes.toHex());
+      break;
+    }
     default:
       // Kinds of variable or unknown length end the listing.
       fields.push_back({kind, QStringLiteral("?")});

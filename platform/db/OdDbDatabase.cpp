@@ -617,6 +617,21 @@ void OdDbDatabase::blockUndoRecording(bool block)
     --m_pImpl->m_undoBlocked;
 }
 
+OdDbUpkeepScope::OdDbUpkeepScope(OdDbDatabase* pDb) : m_pDb(pDb), m_wasModified(pDb && pDb->isModified())
+{
+  if (m_pDb)
+    m_pDb->blockUndoRecording(true);
+}
+
+OdDbUpkeepScope::~OdDbUpkeepScope()
+{
+  if (!m_pDb)
+    return;
+  m_pDb->blockUndoRecording(false);
+  if (!m_wasModified)
+    m_pDb->impl()->m_modified = false;
+}
+
 bool OdDbDatabase::isUndoBlockStarted() const { return m_pImpl->m_groupStarted; }
 bool OdDbDatabase::undoRecording() const
 {

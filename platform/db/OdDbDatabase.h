@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class OdStreamBuf;
 class OdDbDatabase;
 class OdDbDatabaseImpl;
 class OdDbObject;
@@ -271,6 +272,12 @@ public:
   void writeFile(const OdString& fileName, OdDb::SaveType type = OdDb::kDwg,
                  OdDb::DwgVersion version = OdDb::kDHL_CURRENT, bool saveThumbnailImage = true,
                  int dxfPrecision = 16);
+  // Writes the drawing into a stream. A file stream replaces its file only
+  // when it is released complete; a failed write throws OdError_FileWriteError.
+  void writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion version,
+                 bool saveThumbnailImage = true, int dxfPrecision = 16);
+  // Lets go of the file the drawing was read from (read whole: nothing is held).
+  void closeInput() {}
   void save();
   void saveAs(const OdString& fileName, OdDb::DwgVersion version = OdDb::kDHL_CURRENT);
   // The file the drawing was read from or last saved to.
@@ -306,6 +313,22 @@ protected:
 private:
   friend class OdDbDatabaseImpl;
   std::unique_ptr<OdDbDatabaseImpl> m_pImpl;
+};
+
+// The drawing's own upkeep (data a module sets up when a drawing is shown), not
+// an edit: while the scope lives nothing is recorded for undo, and it leaves
+// the modified flag as it found it.
+class OdDbUpkeepScope
+{
+public:
+  explicit OdDbUpkeepScope(OdDbDatabase* pDb);
+  ~OdDbUpkeepScope();
+  OdDbUpkeepScope(const OdDbUpkeepScope&) = delete;
+  OdDbUpkeepScope& operator=(const OdDbUpkeepScope&) = delete;
+
+private:
+  OdDbDatabase* m_pDb;
+  bool m_wasModified;
 };
 
 // Reads a drawing into a new database with pServices (null: none); throws

@@ -6,8 +6,17 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Present only in sanitizer builds: the fuzz driver's death callback must not run in the probe.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace
 {
@@ -25,6 +34,41 @@ bool fbxReaderAccepts(const char* path)
   Assimp::Importer importer;
   const Assimp::BaseImporter* reader = importer.GetImporter("fbx");
   return reader && path && reader->CanRead(path, importer.GetIOHandler(), true);
+}
+
+// Assimp 5.2 recurses without end on some damaged files (a node connected to itself) and
+// overflows the stack, which no caller can catch. A child process reads the file first; a
+// file that the child does not survive is refused before the real read.
+const int kProbeRead = 0;
+const int kProbeRefused = 97;
+
+std::string probeInChild(const char* path)
+{
+  const pid_t pid = fork();
+  if (pid < 0)
+    return std::string("the file cannot be checked: ") + std::strerror(errno);
+  if (pid == 0)
+  {
+    if (__sanitizer_set_death_callback)
+      __sanitizer_set_death_callback(nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+      std::signal(sig, SIG_DFL);
+    Assimp::Importer importer;
+    configure(importer);
+    _exit(importer.ReadFile(path, kReadFlags) ? kProbeRead : kProbeRefused);
+  }
+  int status = 0;
+  pid_t waited;
+  do
+    waited = waitpid(pid, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  if (waited != pid)
+    return std::string("the file cannot be checked: ") + std::strerror(errno);
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == kProbeRead || WEXITSTATUS(status) == kProbeRefused))
+    return std::string();
+  if (WIFSIGNALED(status))
+    return "the FBX reader fails on this file (it stops with signal " + std::to_string(WTERMSIG(status)) + ")";
+  return "the FBX reader fails on this file";
 }
 
 bool readFromFbxReader(const aiScene* scene)
@@ -126,6 +170,12 @@ bool FbxImporter::Import(FbxScene* scene)
   if (!fbxReaderAccepts(m_path))
   {
     m_status = "not an FBX file";
+    return false;
+  }
+  const std::string fault = probeInChild(m_path.str().c_str());
+  if (!fault.empty())
+  {
+    m_status = FbxString(fault.c_str());
     return false;
   }
   Assimp::Importer importer;

@@ -411,7 +411,7 @@ TEST_F(FbxTest, ImportOfMissingAndUnreadableFiles)
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a scene at all\n");
   f.close();
-  for (const QString& path : {text, fixture("version_6100.fbx")})
+  for (const QString& path : {text, fixture("self_connected_node.fbx"), fixture("version_6100.fbx")})
   {
     printed.clear();
     EXPECT_TRUE(kvnImportFbx(m_pDb, OdString::fromQString(path), true, false, false, false, true, &app, report)
@@ -423,14 +423,14 @@ TEST_F(FbxTest, ImportOfMissingAndUnreadableFiles)
     EXPECT_GT(printed[0].size(), (QStringLiteral("cannot read ") + path + QStringLiteral(": ")).size());
   }
   EXPECT_NE(printed[0].indexOf(QStringLiteral("old format version")), -1);
-  EXPECT_EQ(app.suspended, 2);
-  EXPECT_EQ(app.resumed, 2);
+  EXPECT_EQ(app.suspended, 3);
+  EXPECT_EQ(app.resumed, 3);
 
   OdDbEntityPtr pEntity = kvnImportFbx(m_pDb, OdString::fromQString(fixture("cube_cm_yup.fbx")), true, false, false,
                                        false, true, &app, report);
   ASSERT_FALSE(pEntity.isNull());
   EXPECT_EQ(entityCount(), before + 1);
-  EXPECT_EQ(app.resumed, 3);
+  EXPECT_EQ(app.resumed, 4);
   kvnDbFbxSceneWrapperPtr pWrapper = kvnDbFbxSceneWrapper::cast(pEntity);
   ASSERT_FALSE(pWrapper.isNull());
   EXPECT_EQ(pWrapper->getMeshDataContainers().size(), 1);

@@ -220,3 +220,28 @@ TEST_F(DbTest, AnAppendRecordsTheEntityNotTheBlock)
   m_pDb->undo();
   EXPECT_EQ(OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject())->entityIds().size(), 20001u);
 }
+
+// Upkeep leaves an unmodified drawing unmodified and records nothing; a drawing
+// modified before stays modified.
+TEST_F(DbTest, UpkeepScopeIsNoEdit)
+{
+  m_pDb->startUndoRecord();
+  {
+    OdDbUpkeepScope upkeep(m_pDb);
+    addTestEntity(OdGePoint3d(1, 0, 0));
+  }
+  EXPECT_FALSE(m_pDb->isModified());
+  EXPECT_EQ(positions(m_pDb).size(), 1u);
+  EXPECT_FALSE(m_pDb->hasUndo());
+
+  m_pDb->startUndoRecord();
+  addTestEntity(OdGePoint3d(2, 0, 0));
+  ASSERT_TRUE(m_pDb->isModified());
+  {
+    OdDbUpkeepScope upkeep(m_pDb);
+    addTestEntity(OdGePoint3d(3, 0, 0));
+  }
+  EXPECT_TRUE(m_pDb->isModified());
+  m_pDb->undo();
+  EXPECT_EQ(positions(m_pDb).size(), 2u);
+}

@@ -114,6 +114,22 @@ TEST(FbxLayer, RefusedFilesGiveTheirReason)
   }
 }
 
+// The FBX library overflows its stack on a node connected to itself, directly or through a
+// child; such a file is refused with a reason, and this process lives on.
+TEST(FbxLayer, NodeCyclesAreRefusedWithoutEndingTheProcess)
+{
+  for (const char* name : {"self_connected_node.fbx", "two_node_cycle.fbx"})
+  {
+    auto l = load(fixture(name));
+    EXPECT_FALSE(l->ok) << name;
+    EXPECT_NE(l->status.str().find("the FBX reader fails on this file"), std::string::npos)
+      << name << ": " << l->status.str();
+    EXPECT_EQ(l->scene->GetRootNode(), nullptr) << name;
+  }
+  auto good = load(fixture("cube_cm_yup.fbx"));
+  EXPECT_TRUE(good->ok) << good->status.str();
+}
+
 TEST(FbxLayer, CentimetreYUpSceneConvertsToMetresZUp)
 {
   auto l = load(fixture("cube_cm_yup.fbx"));
