@@ -130,7 +130,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 42u);
+  EXPECT_EQ(steps.size(), 43u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
