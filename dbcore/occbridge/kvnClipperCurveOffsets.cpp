@@ -195,3 +195,38 @@ bool kvnClipperTools::clMakePartialCurveOffsetPolylineOut(const OdDbSpline* spli
   }
   return !part.isNull() && side1.size() > 0 && side2.size() > 0;
 }
+
+namespace
+{
+  OdSmartPtr<OdDbSpline> sideSplineFromPoints(const OdArray<OdGePoint3d>& side, double tolerance)
+  {
+    OdGePoint3dArray points;
+    points.assign(side.begin(), side.end());
+    TopoDS_Wire wire;
+    kvnOCTools::ocPolylineToWire(points, wire, true, false);
+    if (wire.IsNull())
+      return OdSmartPtr<OdDbSpline>();
+    return OdSmartPtr<OdDbSpline>(
+      kvnOCTools::ocApproxXSplineFromWire(wire, std::max(0.4363323129985824, 3.0 * tolerance)));
+  }
+}
+
+bool kvnClipperTools::clMakePartialCurveOffset(const OdDbSpline* spline, double fromParam, double toParam,
+  double offset, OpenCurveOffsetType type, OdSmartPtr<OdDbSpline>& part, OdSmartPtr<OdDbSpline>& side1,
+  OdSmartPtr<OdDbSpline>& side2, double tolerance)
+{
+  part.release();
+  side1.release();
+  side2.release();
+  OdArray<OdGePoint3d> a, b;
+  OdSmartPtr<OdDbSpline> piece;
+  if (!clMakePartialCurveOffsetPolylineOut(spline, fromParam, toParam, offset, type, piece, a, b, tolerance))
+    return false;
+  OdSmartPtr<OdDbSpline> s1 = sideSplineFromPoints(a, tolerance), s2 = sideSplineFromPoints(b, tolerance);
+  if (piece.isNull() || s1.isNull() || s2.isNull())
+    return false;
+  part = piece;
+  side1 = s1;
+  side2 = s2;
+  return true;
+}

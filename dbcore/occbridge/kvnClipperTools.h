@@ -84,6 +84,13 @@ public:
     double offset, OpenCurveOffsetType type, OdSmartPtr<OdDbSpline>& part, OdArray<OdGePoint3d>& side1,
     OdArray<OdGePoint3d>& side2, double tolerance);
 
+  // The same with both sides as editable splines fitted to them (smooth up
+  // to the larger of 25 degrees and three times the tolerance); all three
+  // outputs null on failure.
+  static bool clMakePartialCurveOffset(const OdDbSpline* spline, double fromParam, double toParam, double offset,
+    OpenCurveOffsetType type, OdSmartPtr<OdDbSpline>& part, OdSmartPtr<OdDbSpline>& side1,
+    OdSmartPtr<OdDbSpline>& side2, double tolerance);
+
   // Points projected onto the plane along its normal, as world x and y; a
   // point that does not project keeps its own x and y.
   static OdArray<OdGePoint2d> clPolylineTo2D(const OdArray<OdGePoint3d>& points, const OdGePlane& plane);

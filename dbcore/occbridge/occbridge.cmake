@@ -42,7 +42,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnDbCoreUtil.cpp
   ${occbridge_dir}/kvnClipperCurveOffsets.cpp
   ${occbridge_dir}/kvnPOCSplineEntity.h
-  ${occbridge_dir}/kvnPOCSplineEntity.cpp)
+  ${occbridge_dir}/kvnPOCSplineEntity.cpp
+  ${occbridge_dir}/kvnOCXSplineOps.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh ${occbridge_dir}/../curves
@@ -76,6 +77,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   ${occbridge_dir}/tests/kvnClipperCurveOffsetsTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
+  ${occbridge_dir}/tests/kvnOCXSplineOpsTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
