@@ -12,6 +12,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
+#include "OdDbSpline.h"
+#include "OdDbSelectionSet.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -22,6 +24,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -323,5 +326,68 @@ TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
     }
   }
   EXPECT_EQ(splines, 1);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+namespace
+{
+// The splines of model space, by colour index.
+std::map<int, int> splinesByColour(OdDbDatabase* db, OdDbObjectId skip)
+{
+  std::map<int, int> found;
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    if (it->objectId() == skip)
+      continue;
+    OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject());
+    if (!entity.isNull() && entity->isKindOf(OdDbSpline::desc()))
+      ++found[entity->colorIndex()];
+  }
+  return found;
+}
+} // namespace
+
+TEST_F(DbCoreModuleTest, SplitCurveOffsetAddsThreeSetsAndLeavesTheSelectedSplineAlone)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  OdGePoint3dArray pts;
+  for (int i = 0; i < 5; ++i)
+    pts.append(OdGePoint3d(100.0 * i, (i % 2) ? 50.0 : 0.0, 0.0));
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  spline->setDatabaseDefaults(db);
+  ASSERT_EQ(spline->setNurbsData(3, false, false, false, pts, OdGeDoubleArray{0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                                 OdGeDoubleArray(), 1e-10, 1e-10), eOk);
+  OdDbObjectId id;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    id = space->appendOdDbEntity(spline);
+  }
+  spline = nullptr;
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
+  selection->append(id);
+  m_console->setWorkingSelectionSet(db, selection);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("splitcurveoffset")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const std::map<int, int> added = splinesByColour(db, id);
+  EXPECT_EQ(added, (std::map<int, int>{{4, 3}, {1, 3}, {3, 3}})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbSplinePtr after = id.safeOpenObject();
+  OdGePoint3d start;
+  after->getStartPoint(start);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(m_console->isIdle());
+
+  // With nothing selected the command asks for a spline to be drawn.
+  m_console->clearSelection(db);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("splitcurveoffset"), QStringLiteral("0,0"), QStringLiteral("200,0"),
+                                    QStringLiteral("200,100"), QStringLiteral("300,150"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  int offsets = 0;
+  for (const auto& entry : splinesByColour(db, id))
+    offsets += entry.second;
+  EXPECT_GE(offsets, 9 + 9);
   EXPECT_TRUE(m_console->isIdle());
 }
