@@ -13,6 +13,7 @@
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
 #include "OdDbSpline.h"
+#include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
@@ -389,5 +390,49 @@ TEST_F(DbCoreModuleTest, SplitCurveOffsetAddsThreeSetsAndLeavesTheSelectedSpline
   for (const auto& entry : splinesByColour(db, id))
     offsets += entry.second;
   EXPECT_GE(offsets, 9 + 9);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(DbCoreModuleTest, ProjectToXYFlattensTheSelectedSplineAndApproxSplineReplacesALine)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  OdGePoint3dArray pts{OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 3), OdGePoint3d(20, 0, 6), OdGePoint3d(30, 5, 9)};
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  spline->setDatabaseDefaults(db);
+  ASSERT_EQ(spline->setNurbsData(3, false, false, false, pts, OdGeDoubleArray{0, 0, 0, 0, 1, 1, 1, 1},
+                                 OdGeDoubleArray(), 1e-10, 1e-10), eOk);
+  OdDbObjectId id;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    id = space->appendOdDbEntity(spline);
+  }
+  spline = nullptr;
+  m_console->pushSelection(OdDbObjectIdArray{id}, false);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("projecttoxy")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbSplinePtr flat = id.safeOpenObject();
+  OdGePoint3d end;
+  flat->getEndPoint(end);
+  EXPECT_EQ(end, OdGePoint3d(30, 5, 0)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  flat = nullptr;
+  EXPECT_TRUE(m_console->isIdle());
+
+  // A line becomes a spline that keeps the line's handle and layer.
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(db);
+  line->setEndPoint(OdGePoint3d(1, 0, 0));
+  OdDbObjectId lineId;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    lineId = space->appendOdDbEntity(line);
+  }
+  line = nullptr;
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("approxspline"), QString(), QStringLiteral("L"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbObjectPtr replaced = lineId.safeOpenObject();
+  EXPECT_TRUE(replaced->isKindOf(OdDbSpline::desc())) << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_console->isIdle());
 }
