@@ -20,6 +20,25 @@
 
 namespace
 {
+  // Meshes the group's faces afresh on every iteration.
+  template <bool Parallel>
+  void meshLoop(benchmark::State& state, const TopoDS_Shape& shape, const std::shared_ptr<kvnTexturedFaces>& group)
+  {
+    for (auto _ : state)
+    {
+      BRepTools::Clean(shape);
+      OdGePoint3dArray points, uvs;
+      OdGeVector3dArray normals;
+      OdArray<long> faces;
+      if (Parallel)
+        kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, faces, 0.03, 0.52, false,
+          0, 0);
+      else
+        kvnOCTextureManager::appendMesh(group, points, uvs, normals, faces, 0.03, 0.52, false, 0, 0);
+      state.counters["nodes"] = double(points.size());
+    }
+  }
+
   // A column of radius r and height h: its mantle meshes into many nodes.
   TopoDS_Shape column(double r, double h) { return BRepPrimAPI_MakeCylinder(r, h).Shape(); }
 
@@ -37,19 +56,7 @@ namespace
   {
     const TopoDS_Shape shape = column(double(state.range(0)), 8.0);
     const auto group = groupOf(shape);
-    for (auto _ : state)
-    {
-      BRepTools::Clean(shape);
-      OdGePoint3dArray points, uvs;
-      OdGeVector3dArray normals;
-      OdArray<long> faces;
-      if (Parallel)
-        kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, faces, 0.03, 0.52, false,
-          0, 0);
-      else
-        kvnOCTextureManager::appendMesh(group, points, uvs, normals, faces, 0.03, 0.52, false, 0, 0);
-      state.counters["nodes"] = double(points.size());
-    }
+    meshLoop<Parallel>(state, shape, group);
   }
   BENCHMARK_TEMPLATE(BM_AppendMesh, false)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
   BENCHMARK_TEMPLATE(BM_AppendMesh, true)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -110,19 +117,7 @@ namespace
     auto group = std::make_shared<kvnTexturedFaces>(space);
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
       group->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
-    for (auto _ : state)
-    {
-      BRepTools::Clean(shape);
-      OdGePoint3dArray points, uvs;
-      OdGeVector3dArray normals;
-      OdArray<long> faces;
-      if (Parallel)
-        kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, faces, 0.03, 0.52, false,
-          0, 0);
-      else
-        kvnOCTextureManager::appendMesh(group, points, uvs, normals, faces, 0.03, 0.52, false, 0, 0);
-      state.counters["nodes"] = double(points.size());
-    }
+    meshLoop<Parallel>(state, shape, group);
   }
   BENCHMARK_TEMPLATE(BM_AppendMeshOnCurve, false)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
   BENCHMARK_TEMPLATE(BM_AppendMeshOnCurve, true)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "kvnDbCoreCommands.h"
 
 #include "kvnDbXSpline.h"
+#include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 
 #include "OdDbCurve.h"
@@ -102,16 +103,14 @@ void _projecttoxy_func(OdEdCommandContext* pCmdCtx)
     return;
   if (spline.get() == curve.get())
     spline->upgradeOpen();
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  for (OdGePoint3d& p : points)
+  kvnOCSplineNurbs data;
+  if (!data.read(spline.get()))
+    return;
+  for (OdGePoint3d& p : data.points)
     p.z = 0.0;
-  closed = points.size() > 1 && points.first().isEqualTo(points.last());
-  spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  data.closed = data.points.size() > 1 && data.points.first().isEqualTo(data.points.last());
+  spline->setNurbsData(data.degree, data.rational, data.closed, data.periodic, data.points, data.knots, data.weights,
+    data.pointTol, data.knotTol);
   if (kvnDbXSpline* xspline = dynamic_cast<kvnDbXSpline*>(spline.get()))
     xspline->removeDuplicatedPassingPoints(0.01);
   replace(curve, spline.get());

@@ -45,14 +45,10 @@ bool POCSplineMarkerSupport::segmentRange(const OdGePoint3d& point, double& dist
   double p = 0.0;
   if (m_pEntity->getParamAtDist(dist, p) != eOk)
     return false;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  double tol = 0.0, knotTol = 0.0;
-  m_pEntity->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tol, knotTol);
+  kvnOCSplineNurbs data;
+  data.read(m_pEntity.get());
   OdGeDoubleArray distinct;
-  OdGeKnotVector(knots, OdGeKnotVector::globalKnotTolerance).getDistinctKnots(distinct);
+  OdGeKnotVector(data.knots, OdGeKnotVector::globalKnotTolerance).getDistinctKnots(distinct);
   // A point on a knot (within what the distance search resolves) is on it.
   const double snap = distinct.isEmpty() ? 0.0 : 1e-7 * std::max(1.0, distinct.last() - distinct.first());
   for (double k : distinct)
@@ -74,19 +70,10 @@ bool POCSplineMarkerSupport::segmentRange(const OdGePoint3d& point, double& dist
   return true;
 }
 
-bool POCSplineEntity::Data::operator==(const Data& o) const
+bool POCSplineEntity::sameData(const kvnOCSplineNurbs& a, const kvnOCSplineNurbs& b)
 {
-  return degree == o.degree && rational == o.rational && closed == o.closed && periodic == o.periodic
-    && points == o.points && knots == o.knots && weights == o.weights;
-}
-
-POCSplineEntity::Data POCSplineEntity::dataOf(const OdDbSpline* spline)
-{
-  Data d;
-  double tol = 0.0, knotTol = 0.0;
-  if (spline)
-    spline->getNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights, tol, knotTol);
-  return d;
+  return a.degree == b.degree && a.rational == b.rational && a.closed == b.closed && a.periodic == b.periodic
+    && a.points == b.points && a.knots == b.knots && a.weights == b.weights;
 }
 
 bool POCSplineEntity::isSupported(const OdDbEntityPtr& pEntity)
@@ -118,8 +105,9 @@ bool POCSplineEntity::closestPoint(const OdDbEntityPtr& pEntity, const OdGePoint
   if (spline.isNull())
     return false;
   // The cache follows the spline's data: an edited spline is converted again.
-  const Data data = dataOf(spline.get());
-  if (spline.get() != m_cachedSpline.get() || !(data == m_cachedData))
+  kvnOCSplineNurbs data;
+  data.read(spline.get());
+  if (spline.get() != m_cachedSpline.get() || !sameData(data, m_cachedData))
   {
     m_cachedCurve.Nullify();
     m_cachedSpline = spline;

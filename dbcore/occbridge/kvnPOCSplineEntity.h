@@ -8,6 +8,7 @@
 #include "kvnPOCEntity.h"
 
 #include "OdDbSpline.h"
+#include "kvnOCSplineNurbs.h"
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
 
@@ -45,20 +46,12 @@ public:
   int conversions() const { return m_conversions; }
 
 private:
-  struct Data
-  {
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    OdGePoint3dArray points;
-    OdGeDoubleArray knots, weights;
-    bool operator==(const Data& o) const;
-  };
-  static Data dataOf(const OdDbSpline* spline);
+  static bool sameData(const kvnOCSplineNurbs& a, const kvnOCSplineNurbs& b);
 
   POCSplineMarkerSupport m_marker;
   opencascade::handle<Geom_BSplineCurve> m_cachedCurve;
   OdDbSplinePtr m_cachedSpline;
-  Data m_cachedData;
+  kvnOCSplineNurbs m_cachedData;
   int m_conversions = 0;
 };
 
