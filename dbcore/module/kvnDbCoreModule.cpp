@@ -19,6 +19,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
 #include "kvnOcShell.h"
+#include "kvnPOCSplineEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -61,6 +62,10 @@ const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
 
 void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
 void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+// The spline adapter comes before the polyline adapter.
+void addSplineAdapter(kvnDbCoreModule&) { POC::addAdapter(POC::splineAdapter(), 0); }
+void removeSplineAdapter(kvnDbCoreModule&) { POC::removeAdapter(POC::splineAdapter()); }
 
 void registerOcShell(kvnDbCoreModule&)
 {
@@ -256,6 +261,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
+  {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
