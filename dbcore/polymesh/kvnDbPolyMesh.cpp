@@ -5,6 +5,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -146,7 +147,8 @@ struct kvnDbPolyMesh::Data
   VisualizationData main;
   VisualizationData hiddenLine;
   OdArray<Surface> surfaces;
-  std::unordered_map<OdUInt32, OdUInt32> faceToSurface;
+  // The surface of each face (kNoSurface for none); empty before the first surfaces.
+  std::vector<OdUInt32> faceToSurface;
   OdArray<OdUInt32> edgeToSurface;
   bool doubleFaces = false;
   bool mergedVertices = false;
@@ -182,8 +184,7 @@ const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surface
 
 OdUInt32 kvnDbPolyMesh::getSurfaceId(OdUInt32 faceId) const
 {
-  auto it = m_d->faceToSurface.find(faceId);
-  return it == m_d->faceToSurface.end() ? kNoSurface : it->second;
+  return faceId < m_d->faceToSurface.size() ? m_d->faceToSurface[faceId] : kNoSurface;
 }
 
 const OdGeMatrix3d& kvnDbPolyMesh::getTransformation() const { return m_d->transformation; }
@@ -249,12 +250,15 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
   d.main.dwgOutFields(filer);
   d.hiddenLine.dwgOutFields(filer);
   writeRecords(filer, d.surfaces);
-  filer->wrInt32(static_cast<OdInt32>(d.faceToSurface.size()));
-  for (const auto& entry : d.faceToSurface)
-  {
-    filer->wrInt32(static_cast<OdInt32>(entry.first));
-    filer->wrInt32(static_cast<OdInt32>(entry.second));
-  }
+  const OdInt32 mapped = static_cast<OdInt32>(
+    std::count_if(d.faceToSurface.begin(), d.faceToSurface.end(), [](OdUInt32 s) { return s != kNoSurface; }));
+  filer->wrInt32(mapped);
+  for (OdUInt32 f = 0; f < d.faceToSurface.size(); ++f)
+    if (d.faceToSurface[f] != kNoSurface)
+    {
+      filer->wrInt32(static_cast<OdInt32>(f));
+      filer->wrInt32(static_cast<OdInt32>(d.faceToSurface[f]));
+    }
   filer->wrInt32(static_cast<OdInt32>(d.edgeToSurface.size()));
   for (OdUInt32 s : d.edgeToSurface)
     filer->wrInt32(static_cast<OdInt32>(s));
@@ -373,11 +377,12 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   d.hiddenLine.dwgInFields(filer);
   readRecords(filer, d.surfaces, kInt32Bytes, L"surface");
   n = readCount(filer, 2 * kInt32Bytes, L"face-to-surface");
-  d.faceToSurface.reserve(n);
+  std::vector<std::pair<OdUInt32, OdUInt32>> faceSurfaces;
+  faceSurfaces.reserve(n);
   for (OdUInt32 i = 0; i < n; ++i)
   {
     const OdUInt32 face = static_cast<OdUInt32>(filer->rdInt32());
-    d.faceToSurface[face] = static_cast<OdUInt32>(filer->rdInt32());
+    faceSurfaces.emplace_back(face, static_cast<OdUInt32>(filer->rdInt32()));
   }
   n = readCount(filer, kInt32Bytes, L"edge-to-surface");
   d.edgeToSurface.reserve(n);
@@ -394,9 +399,14 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   d.edgeVisibilityAngle = filer->rdDouble();
 
   checkTopology(d);
-  for (const auto& entry : d.faceToSurface)
+  if (!faceSurfaces.empty())
+    d.faceToSurface.assign(d.faces.size(), kNoSurface);
+  for (const auto& entry : faceSurfaces)
+  {
     if (entry.first >= d.faces.size() || entry.second >= d.surfaces.size())
       refuseRecord(L"the mesh maps a face to a surface it does not hold");
+    d.faceToSurface[entry.first] = entry.second;
+  }
   for (const Surface& s : d.surfaces)
     for (Id f : s.facesIds())
       if (f >= d.faces.size())
@@ -938,10 +948,7 @@ void kvnDbPolyMesh::computeSurfaces()
       if (current == kNoSurface)
         continue;
       if (faceSurface[f] == kNoSurface)
-      {
-        d.surfaces[current].facesIds().insert(f);
         faceSurface[f] = current;
-      }
       for (Id e : face.getOuterLoopEdges())
       {
         const Edge& edge = d.edges[e];
@@ -957,10 +964,17 @@ void kvnDbPolyMesh::computeSurfaces()
       }
     }
   }
-  d.faceToSurface.reserve(nf);
+  // Each surface's faces in ascending order: one append each.
+  std::vector<OdUInt32> sizes(d.surfaces.size(), 0);
+  for (OdUInt32 s : faceSurface)
+    if (s != kNoSurface)
+      ++sizes[s];
+  for (OdUInt32 s = 0; s < d.surfaces.size(); ++s)
+    d.surfaces[s].facesIds().reserve(sizes[s]);
   for (Id f = 0; f < nf; ++f)
     if (faceSurface[f] != kNoSurface)
-      d.faceToSurface.emplace(f, faceSurface[f]);
+      d.surfaces[faceSurface[f]].facesIds().insert(f);
+  d.faceToSurface.swap(faceSurface);
 }
 
 // ---------------------------------------------------------------- drawing data
@@ -1009,8 +1023,9 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   std::vector<OdUInt32> faceGroup(nf);
   for (Id fi = 0; fi < nf; ++fi)
     faceGroup[fi] = 0x80000000u + fi;
-  for (const auto& entry : d.faceToSurface)
-    faceGroup[entry.first] = entry.second;
+  for (Id fi = 0; fi < nf && fi < d.faceToSurface.size(); ++fi)
+    if (d.faceToSurface[fi] != kNoSurface)
+      faceGroup[fi] = d.faceToSurface[fi];
   struct Slot
   {
     OdUInt32 group = kNoSurface;

@@ -181,7 +181,7 @@ TEST_F(PolyMeshTest, RecordsWriteAndReadBackTheirFields)
   EXPECT_EQ(e2.visibility(), Edge::kSilhouette);
   EXPECT_EQ(e2.getFaceIds(), (IdArray{7}));
   EXPECT_EQ(fd2.selectionMarkers, (OdArray<OdGsMarker>{5, -1}));
-  EXPECT_EQ(s2.facesIds(), (OdHashSet<Id>{3, 7}));
+  EXPECT_EQ(s2.facesIds(), (IdSet{3, 7}));
   EXPECT_TRUE(f->atEnd());
 }
 
