@@ -627,42 +627,73 @@ void kvnDbPolyMesh::resetUvTransformation()
 
 // ---------------------------------------------------------------- builders
 
-bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
-                            const OdArray<OdGePoint3d>* uvqs, const OdArray<OdDbStub*>* faceMaterials, bool physics)
+namespace {
+
+// Walks the records of a face list: (position, count) of each; false when a
+// record runs past the end or names a point outside [0, np).
+template <class List>
+bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt32* outer)
+{
+  OdUInt32 c3 = 0, all = 0;
+  const OdUInt64 size = faceList.size();
+  for (OdUInt64 pos = 0; pos < size;)
+  {
+    const OdInt64 c = faceList[pos];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
+    if (count > size - pos - 1)
+      return false;
+    for (OdUInt64 i = 1; i <= count; ++i)
+      if (faceList[pos + i] < 0 || static_cast<OdUInt64>(faceList[pos + i]) >= np)
+        return false;
+    if (c >= 3)
+      ++c3;
+    all += static_cast<OdUInt32>(count);
+    pos += count + 1;
+  }
+  if (corners)
+    *corners = all;
+  if (outer)
+    *outer = c3;
+  return true;
+}
+
+// The out-of-range error a caller shows, in the words the system uses.
+[[noreturn]] void throwMissingKey()
+{
+  throw std::out_of_range("invalid unordered_map<K, T> key");
+}
+
+} // namespace
+
+bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs,
+                                const OdArray<OdInt32>& faceList, bool hasMaterial, OdDbStub* material,
+                                const OdArray<OdDbStub*>* faceMaterials, const OdCmEntityColor* color, bool physics,
+                                std::unordered_map<int, int>* vertexSourceIndex, double tolerance)
 {
   assertWriteEnabled();
   Data& d = *m_d;
   d.vertices.clear();
   d.edges.clear();
   d.faces.clear();
-  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
-    return false;
   // Everything is checked before the first vertex is appended.
   const OdUInt32 np = points.size();
-  if (np < 3 || faceList.size() < 4 || faceList[0] < 3)
+  if (np < 3 || faceList.size() < 4 || faceList[0] < 3 || !(tolerance > 0.0))
+    return false;
+  // A material that is there but null is no material for every face.
+  if (hasMaterial && !material)
     return false;
   OdUInt32 corners = 0, outer = 0;
-  for (OdUInt32 pos = 0; pos < faceList.size();)
-  {
-    const OdInt64 c = faceList[pos];
-    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
-    if (count > faceList.size() - pos - 1)
-      return false;
-    for (OdUInt32 i = 1; i <= count; ++i)
-      if (faceList[pos + i] < 0 || static_cast<OdUInt32>(faceList[pos + i]) >= np)
-        return false;
-    if (c >= 3)
-      ++outer;
-    corners += static_cast<OdUInt32>(count);
-    pos += static_cast<OdUInt32>(count) + 1;
-  }
-  if (faceMaterials && faceMaterials->size() != outer)
+  if (!checkFaceList(faceList, np, &corners, &outer))
+    return false;
+  if (!hasMaterial && faceMaterials && faceMaterials->size() != outer)
     return false;
   if (uvqs && uvqs->size() != np)
     return false;
 
   d.physics = physics;
-  d.materialMode = kPerFaceMaterials;
+  d.materialMode = hasMaterial ? kSingleMaterial : kPerFaceMaterials;
+  if (hasMaterial)
+    d.currentMaterial = OdDbObjectId(material);
   std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
   std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
   vertexOf.reserve(np);
@@ -672,6 +703,8 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
     auto it = vertexOf.emplace(p, d.vertices.size());
     if (it.second)
       d.vertices.append(Vertex(p));
+    if (vertexSourceIndex)
+      (*vertexSourceIndex)[static_cast<int>(it.first->second)] = index;
     return it.first->second;
   };
   auto edge = [&](Id a, Id b) {
@@ -712,7 +745,9 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
         Face f;
         loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
         f.normal() = normal;
-        if (faceMaterials)
+        if (hasMaterial)
+          f.setMaterialId(material);
+        else if (faceMaterials)
           f.setMaterialId((*faceMaterials)[ordinal]);
         d.faces.append(f);
         lastMadeFace = true;
@@ -749,8 +784,362 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
     d.vertices[d.edges[ei].getEndVertexId()].appendEdgeId(ei, true);
   }
   d.isSolid = computeIsSolid();
+  if (color)
+  {
+    OdCmColor c;
+    c.setRGB(color->red(), color->green(), color->blue());
+    setColor(c, true);
+  }
+  return true;
+}
+
+bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
+                            const OdArray<OdGePoint3d>* uvqs, const OdArray<OdDbStub*>* faceMaterials, bool physics)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+  {
+    m_d->vertices.clear();
+    m_d->edges.clear();
+    m_d->faces.clear();
+    return false;
+  }
+  if (!buildHelper(points, uvqs, faceList, false, nullptr, faceMaterials, nullptr, physics, nullptr, 1e-10))
+    return false;
   computeEdgesSmoothing(smoothAngle, 1e-10);
   return true;
+}
+
+namespace {
+
+// The stubs of an optional list of materials (null when absent).
+const OdArray<OdDbStub*>* stubsOf(const boost::optional<OdArray<OdDbObjectId>>& ids, OdArray<OdDbStub*>& stubs)
+{
+  if (!ids)
+    return nullptr;
+  stubs.reserve(ids->size());
+  for (const OdDbObjectId& id : *ids)
+    stubs.append(id.stub());
+  return &stubs;
+}
+
+} // namespace
+
+bool kvnDbPolyMesh::buildV2(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs,
+                            const OdArray<OdInt32>& faceList, boost::optional<unsigned int> /*cornerCount*/,
+                            const boost::optional<OdDbObjectId>& material,
+                            const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                            const boost::optional<OdCmEntityColor>& color, bool isPhysics, double smoothAngle,
+                            double tolerance)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+    return false;
+  OdArray<OdDbStub*> stubs;
+  const bool built = buildHelper(points, &uvqs, faceList, bool(material), material ? material->stub() : nullptr,
+                                 stubsOf(faceMaterials, stubs), color ? &*color : nullptr, isPhysics, nullptr, tolerance);
+  computeEdgesSmoothing(smoothAngle, tolerance);
+  return built;
+}
+
+bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs,
+                            const OdArray<OdInt32>& faceList, boost::optional<unsigned int> /*cornerCount*/,
+                            const boost::optional<OdDbObjectId>& material,
+                            const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                            const boost::optional<OdCmEntityColor>& color, bool isPhysics, const EdgeSet& hardEdges,
+                            const EdgeSet& invisibleEdges, const EdgeSet& smoothEdges, double smoothAngle,
+                            double tolerance)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+    return false;
+  OdArray<OdDbStub*> stubs;
+  std::unordered_map<int, int> sourceIndex;
+  const bool built = buildHelper(points, &uvqs, faceList, bool(material), material ? material->stub() : nullptr,
+                                 stubsOf(faceMaterials, stubs), color ? &*color : nullptr, isPhysics, &sourceIndex,
+                                 tolerance);
+  if (built)
+    computeEdgesSmoothing(smoothAngle, hardEdges, invisibleEdges, smoothEdges, sourceIndex, tolerance);
+  else
+    computeEdgesSmoothing(smoothAngle, tolerance);
+  return built;
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                                 const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                                 const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                                                 OdDbObjectId material, bool isPhysics, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.vertices.clear();
+  d.edges.clear();
+  d.faces.clear();
+  const OdUInt32 np = points.size();
+  if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0) || faceList.size() < 4 ||
+      faceList[0] < 3)
+    return false;
+  OdUInt32 corners = 0, outer = 0;
+  if (!checkFaceList(faceList, np, &corners, &outer))
+    return false;
+  // One material per record of three or more corners, as for the other builders.
+  if (faceMaterials && faceMaterials->size() != outer)
+    return false;
+
+  d.physics = isPhysics;
+  d.materialMode = kSingleMaterial;
+  d.currentMaterial = material;
+  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
+  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
+  // Per edge the (smaller, larger) point indices of each side that runs along it.
+  std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
+  vertexOf.reserve(np);
+  edgeOf.reserve(corners);
+  auto vertex = [&](OdInt32 index) {
+    auto it = vertexOf.emplace(points[index], d.vertices.size());
+    if (it.second)
+      d.vertices.append(Vertex(points[index]));
+    return it.first->second;
+  };
+  auto edge = [&](Id a, Id b, OdInt32 pa, OdInt32 pb) {
+    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+    auto it = edgeOf.emplace(key, d.edges.size());
+    if (it.second)
+    {
+      d.edges.append(Edge(key));
+      sides.emplace_back();
+    }
+    sides[it.first->second].emplace_back(std::min(pa, pb), std::max(pa, pb));
+    return it.first->second;
+  };
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+    for (OdUInt32 i = 0; i < n; ++i)
+    {
+      vs.append(vertex(faceList[pos + 1 + i]));
+      if (i > 0)
+        es.append(edge(vs[i - 1], vs[i], faceList[pos + i], faceList[pos + 1 + i]));
+      faceUvqs.append(uvqs[faceList[pos + 1 + i]]);
+    }
+    es.append(edge(vs[n - 1], vs[0], faceList[pos + n], faceList[pos + 1]));
+  };
+  auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
+    return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
+  };
+  OdUInt32 ordinal = 0;
+  bool lastMadeFace = false;
+  for (OdUInt32 pos = 0; pos < faceList.size();)
+  {
+    const OdInt32 c = faceList[pos];
+    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      lastMadeFace = false;
+      const OdGeVector3d normal = loopNormal(pos, count);
+      if (!normal.isZeroLength())
+      {
+        Face f;
+        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
+        f.normal() = normal;
+        f.setMaterialId(faceMaterials ? (*faceMaterials)[ordinal].stub() : material.stub());
+        d.faces.append(f);
+        lastMadeFace = true;
+      }
+      ++ordinal;
+    }
+    else if (c <= -3 && lastMadeFace)
+    {
+      if (!loopNormal(pos, count).isZeroLength())
+      {
+        Face& f = d.faces.last();
+        IdArray vs, es;
+        loop(pos, count, vs, es, f.uvqs());
+        f.innerLoops().append(vs);
+        f.innerLoopsEdges().append(es);
+      }
+    }
+    else
+      lastMadeFace = false;
+    pos += count + 1;
+  }
+  const float t = static_cast<float>(tolerance);
+  auto near = [t](const OdGeVector3d& a, const OdGeVector3d& b) {
+    const float dx = float(a.x) - float(b.x), dy = float(a.y) - float(b.y), dz = float(a.z) - float(b.z);
+    return dx >= -t && dx <= t && dy >= -t && dy <= t && dz >= -t && dz <= t;
+  };
+  for (Id ei = 0; ei < d.edges.size(); ++ei)
+  {
+    Edge& e = d.edges[ei];
+    d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
+    d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
+    if (sides[ei].size() != 2)
+      continue;
+    const auto& P = sides[ei][0];
+    const auto& Q = sides[ei][1];
+    const bool smooth = near(normals[P.first], normals[Q.first]) && near(normals[P.second], normals[Q.second]);
+    e.setHasSmooth(smooth);
+    e.setVisibility(smooth ? Edge::kSilhouette : Edge::kVisible);
+  }
+  for (Id fi = 0; fi < d.faces.size(); ++fi)
+  {
+    const Face& f = d.faces[fi];
+    for (Id e : f.getOuterLoopEdges())
+      d.edges[e].appendFaceId(fi, false);
+    for (const IdArray& hole : f.getInnerLoopsEdges())
+      for (Id e : hole)
+        d.edges[e].appendFaceId(fi, false);
+  }
+  return true;
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesV3(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                                 const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                                 OdDbObjectId material, bool isPhysics, double tolerance)
+{
+  return buildWithoutCreasingAnglesV2(points, normals, uvqs, faceList, boost::none, material, isPhysics, tolerance);
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
+                                                  const std::vector<std::array<float, 3>>& normals,
+                                                  const std::vector<std::array<float, 3>>& uvqs,
+                                                  const std::vector<int>& faceList, OdDbObjectId material,
+                                                  bool isPhysics, float tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.vertices.clear();
+  d.edges.clear();
+  d.faces.clear();
+  const size_t np = points.size();
+  if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0f) || faceList.size() < 4 ||
+      faceList[0] < 3 || np > 0x7fffffffu)
+    return false;
+  // Importers feed this one straight from files: every index and record is checked first.
+  if (!checkFaceList(faceList, static_cast<OdUInt32>(np), nullptr, nullptr))
+    return false;
+
+  d.physics = isPhysics;
+  d.materialMode = kSingleMaterial;
+  d.currentMaterial = material;
+  auto widen = [](const std::array<float, 3>& v) { return OdGePoint3d(v[0], v[1], v[2]); };
+  struct FloatKeyHash
+  {
+    std::size_t operator()(const std::array<float, 3>& k) const
+    {
+      std::size_t seed = 0;
+      for (float c : k)
+        hashCombine(seed, std::hash<float>()(c));
+      return seed;
+    }
+  };
+  std::unordered_map<std::array<float, 3>, Id, FloatKeyHash> vertexOf;
+  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
+  vertexOf.reserve(np);
+  auto vertex = [&](int index) {
+    const std::array<float, 3>& p = points[index];
+    // A point with a NaN coordinate never merges.
+    if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
+    {
+      d.vertices.append(Vertex(widen(p)));
+      return Id(d.vertices.size() - 1);
+    }
+    auto it = vertexOf.emplace(p, d.vertices.size());
+    if (it.second)
+      d.vertices.append(Vertex(widen(p)));
+    return it.first->second;
+  };
+  auto edge = [&](Id a, Id b) {
+    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+    auto it = edgeOf.emplace(key, d.edges.size());
+    if (it.second)
+      d.edges.append(Edge(key));
+    return it.first->second;
+  };
+  for (size_t pos = 0; pos < faceList.size();)
+  {
+    const int c = faceList[pos];
+    const size_t count = static_cast<size_t>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      OdGeVector3d N;
+      for (size_t i = 0; i < count; ++i)
+      {
+        const std::array<float, 3>& a = points[faceList[pos + 1 + i]];
+        const std::array<float, 3>& b = points[faceList[pos + 1 + (i + 1) % count]];
+        N.x += double((a[1] - b[1]) * (a[2] + b[2]));
+        N.y += double((a[2] - b[2]) * (a[0] + b[0]));
+        N.z += double((a[0] - b[0]) * (a[1] + b[1]));
+      }
+      N.normalize();
+      if (N.isUnitLength())
+      {
+        Face f;
+        for (size_t i = 0; i < count; ++i)
+        {
+          f.outerLoop().append(vertex(faceList[pos + 1 + i]));
+          f.uvqs().append(widen(uvqs[faceList[pos + 1 + i]]));
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+          const Id e = edge(f.getOuterLoop()[k], f.getOuterLoop()[(k + 1) % count]);
+          f.outerLoopEdges().append(e);
+          const std::array<float, 3>& n = normals[faceList[pos + 1 + k]];
+          const bool hard = OdGeVector3d(n[0], n[1], n[2]).isParallelTo(N);
+          d.edges[e].setHasSmooth(!hard);
+          d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+        }
+        f.normal() = N;
+        f.setMaterialId(material.stub());
+        d.faces.append(f);
+      }
+    }
+    pos += count + 1;
+  }
+  for (Id fi = 0; fi < d.faces.size(); ++fi)
+    for (Id e : d.faces[fi].getOuterLoopEdges())
+      d.edges[e].appendFaceId(fi, false);
+  const OdGeTol tol(tolerance, tolerance);
+  for (Id ei = 0; ei < d.edges.size(); ++ei)
+  {
+    Edge& e = d.edges[ei];
+    d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
+    d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
+    const IdArray& fs = e.getFaceIds();
+    if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
+    {
+      e.setHasSmooth(true);
+      e.setVisibility(Edge::kInvisible);
+    }
+  }
+  return true;
+}
+
+OdArray<OdInt32> kvnDbPolyMesh::cleanUpIndices(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList) const
+{
+  OdArray<OdInt32> result;
+  result.reserve(faceList.size());
+  const OdUInt64 size = faceList.size();
+  for (OdUInt64 pos = 0; pos < size;)
+  {
+    const OdInt32 c = faceList[static_cast<OdUInt32>(pos)];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    // A record cut off by the end, or naming a point that is not there, is dropped like a degenerate one.
+    if (count > size - pos - 1)
+      break;
+    bool inside = true;
+    for (OdUInt64 i = 1; i <= count && inside; ++i)
+    {
+      const OdInt32 v = faceList[static_cast<OdUInt32>(pos + i)];
+      inside = v >= 0 && static_cast<OdUInt32>(v) < points.size();
+    }
+    if (inside && count > 0 &&
+        !newellNormal(static_cast<unsigned int>(count), [&](unsigned int i) -> const OdGePoint3d& {
+           return points[faceList[static_cast<OdUInt32>(pos + 1 + i)]];
+         }).isZeroLength())
+      for (OdUInt64 i = 0; i <= count; ++i)
+        result.append(faceList[static_cast<OdUInt32>(pos + i)]);
+    pos += count + 1;
+  }
+  return result;
 }
 
 namespace {
@@ -897,6 +1286,53 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
         smooth = true, visibility = Edge::kInvisible;
       else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
         smooth = true, visibility = Edge::kSilhouette;
+    }
+    e.setHasSmooth(smooth);
+    e.setVisibility(visibility);
+  }
+}
+
+void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
+                                          const EdgeSet& smoothEdges,
+                                          const std::unordered_map<int, int>& vertexSourceIndex, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.smoothAngle = smoothAngle;
+  d.smoothAngleSet = true;
+  const OdGeTol tol(tolerance, tolerance);
+  auto source = [&](Id v) {
+    auto it = vertexSourceIndex.find(static_cast<int>(v));
+    if (it == vertexSourceIndex.end())
+      throwMissingKey();
+    return it->second;
+  };
+  auto in = [](const EdgeSet& set, int s, int t) { return set.count({s, t}) || set.count({t, s}); };
+  for (Edge& e : d.edges)
+  {
+    const IdArray& fs = e.getFaceIds();
+    bool smooth = false;
+    Edge::Visibility visibility = Edge::kVisible;
+    if (fs.size() == 2)
+    {
+      if (fs[0] >= d.faces.size() || fs[1] >= d.faces.size())
+        throw OdError_InvalidIndex();
+      const int s = source(e.getStartVertexId()), t = source(e.getEndVertexId());
+      if (in(hardEdges, s, t))
+        ;
+      else if (in(invisibleEdges, s, t))
+        smooth = true, visibility = Edge::kInvisible;
+      else if (in(smoothEdges, s, t))
+        smooth = true, visibility = Edge::kSilhouette;
+      else
+      {
+        const OdGeVector3d& a = d.faces[fs[0]].getNormal();
+        const OdGeVector3d& b = d.faces[fs[1]].getNormal();
+        if (a.isEqualTo(b, tol))
+          smooth = true, visibility = Edge::kInvisible;
+        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+          smooth = true, visibility = Edge::kSilhouette;
+      }
     }
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);

@@ -11,8 +11,14 @@
 #include "OdGeMatrix2d.h"
 #include "OdGeMatrix3d.h"
 
+#include "OdCmColor.h"
+
+#include <boost/optional.hpp>
+
+#include <array>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 class kvnDbPolyMesh : public OdDbEntity
 {
@@ -84,6 +90,46 @@ public:
                const OdArray<OdGePoint3d>* uvqs = nullptr, const OdArray<OdDbStub*>* faceMaterials = nullptr,
                bool physics = false);
 
+  // Point-index pairs (either order) of edges whose smoothing is forced.
+  typedef std::set<std::pair<OdInt32, OdInt32>> EdgeSet;
+
+  // The builders of the importers, from points, per-point texture coordinates
+  // and a face list. material, when there, is every face's material (a null
+  // one refuses the build); else faceMaterials gives one per outer record.
+  // color is the entity's colour. Edges are classified by smoothAngle
+  // (degrees, 0 to 180); buildV3 forces the edges of its three sets first
+  // (hard, then invisible, then smooth). False, with the mesh empty, for
+  // input refused before the first vertex; the smooth angle is kept then.
+  bool buildV2(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+               boost::optional<unsigned int> cornerCount, const boost::optional<OdDbObjectId>& material,
+               const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+               const boost::optional<OdCmEntityColor>& color, bool isPhysics, double smoothAngle, double tolerance);
+  bool buildV3(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+               boost::optional<unsigned int> cornerCount, const boost::optional<OdDbObjectId>& material,
+               const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+               const boost::optional<OdCmEntityColor>& color, bool isPhysics, const EdgeSet& hardEdges,
+               const EdgeSet& invisibleEdges, const EdgeSet& smoothEdges, double smoothAngle, double tolerance);
+  // Builders that classify edges from one normal per point: an edge whose two
+  // sides see the same normals (within tolerance) is smooth. One material for
+  // the mesh; faceMaterials, when there, one per outer record.
+  bool buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                    const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                    const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                                    OdDbObjectId material, bool isPhysics, double tolerance);
+  bool buildWithoutCreasingAnglesV3(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                    const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                    OdDbObjectId material, bool isPhysics, double tolerance);
+  // Single precision, outer loops only: an edge is hard where the corner's
+  // normal runs along the face normal; two coplanar faces make it invisible.
+  bool buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
+                                     const std::vector<std::array<float, 3>>& normals,
+                                     const std::vector<std::array<float, 3>>& uvqs, const std::vector<int>& faceList,
+                                     OdDbObjectId material, bool isPhysics, float tolerance);
+  // The face list without its degenerate records (fewer than three distinct
+  // corners, collinear or of no area) and without records that are cut off or
+  // name points that are not there.
+  OdArray<OdInt32> cleanUpIndices(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList) const;
+
   // Turns faces over so each connected group runs like its lowest-numbered face.
   bool orientFaces();
   // Turns every face over (loops, their edges and texture coordinates; the
@@ -95,6 +141,10 @@ public:
   // Classification after building.
   bool computeIsSolid() const;
   void computeEdgesSmoothing(double smoothAngle, double tolerance);
+  // The forced sets decide first, by the source points of each edge's vertices.
+  void computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
+                             const EdgeSet& smoothEdges, const std::unordered_map<int, int>& vertexSourceIndex,
+                             double tolerance);
   void computeSurfaces();
 
   // Fills the drawing records from the topology.
@@ -115,6 +165,10 @@ public:
   struct Data;
 
 private:
+  bool buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs, const OdArray<OdInt32>& faceList,
+                   bool hasMaterial, OdDbStub* material, const OdArray<OdDbStub*>* faceMaterials,
+                   const OdCmEntityColor* color, bool physics, std::unordered_map<int, int>* vertexSourceIndex,
+                   double tolerance);
   OdResult dwgInFieldsBefore202103011649(OdDbDwgFiler* filer, OdUInt64 version, Data& d);
   static void restoreSavedUvqs(kvn::polymesh::VisualizationData& data);
 

@@ -716,3 +716,183 @@ TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
     EXPECT_GT(f.getNormal().dotProduct(corner - centre), 0.0);
   }
 }
+
+namespace {
+
+OdArray<OdGeVector3d> repeated(unsigned int n, const OdGeVector3d& v)
+{
+  OdArray<OdGeVector3d> result;
+  for (unsigned int i = 0; i < n; ++i)
+    result.append(v);
+  return result;
+}
+
+// Two triangles on one plane sharing the side from point 0 to point 2, and a
+// third point set folding the second one up by 90 degrees.
+struct TwoTriangles
+{
+  OdGePoint3dArray flat{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  OdGePoint3dArray folded{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0.5, 0.5, 1)};
+  OdArray<OdInt32> faces{3, 0, 1, 2, 3, 0, 2, 3};
+  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+};
+
+// The edge between the vertices of two points.
+const Edge& edgeBetween(const kvnDbPolyMesh& mesh, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  for (const Edge& e : mesh.getEdges())
+  {
+    const OdGePoint3d s = mesh.getVertices()[e.getStartVertexId()].getPosition();
+    const OdGePoint3d t = mesh.getVertices()[e.getEndVertexId()].getPosition();
+    if ((s == a && t == b) || (s == b && t == a))
+      return e;
+  }
+  static const Edge none;
+  ADD_FAILURE() << "no such edge";
+  return none;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, BuildV2TakesOneMaterialOrOnePerFaceAndTheColour)
+{
+  TwoTriangles t;
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV2(t.flat, t.uvqs, t.faces, boost::none, a, OdArray<OdDbObjectId>{b, b},
+                            OdCmEntityColor(200, 100, 50), true, 30.0, 1e-10));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(mesh->getCurrentMaterial(), a);
+  for (const Face& f : mesh->getFaces())
+    EXPECT_EQ(f.materialId(), a.stub());
+  EXPECT_TRUE(mesh->getIsPhysics());
+  EXPECT_EQ(mesh->entityColor().red(), 200);
+  EXPECT_EQ(mesh->entityColor().blue(), 50);
+  EXPECT_EQ(edgeBetween(*mesh, t.flat[0], t.flat[2]).visibility(), Edge::kInvisible);
+
+  ASSERT_TRUE(mesh->buildV2(t.flat, t.uvqs, t.faces, 6u, boost::none, OdArray<OdDbObjectId>{a, b}, boost::none,
+                            false, 30.0, 1e-10));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kPerFaceMaterials);
+  EXPECT_EQ(mesh->getFaces()[1].materialId(), b.stub());
+
+  // Refused before the first vertex, the mesh left empty; the angle is kept when the pass refuses.
+  struct Case { const char* name; boost::optional<OdDbObjectId> material; boost::optional<OdArray<OdDbObjectId>> perFace;
+                double angle; double tolerance; bool angleKept; };
+  const Case cases[] = {
+    {"null material with per-face materials", OdDbObjectId(), OdArray<OdDbObjectId>{a, b}, 30.0, 1e-10, true},
+    {"null material alone", OdDbObjectId(), boost::none, 30.0, 1e-10, true},
+    {"per-face list of another length", boost::none, OdArray<OdDbObjectId>{a}, 30.0, 1e-10, true},
+    {"angle past 180", boost::none, boost::none, 180.5, 1e-10, false},
+    {"negative angle", boost::none, boost::none, -0.5, 1e-10, false},
+    {"no tolerance", boost::none, boost::none, 45.0, 0.0, true},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(m->buildV2(t.flat, t.uvqs, t.faces, boost::none, c.material, c.perFace, boost::none, false, c.angle,
+                            c.tolerance)) << c.name;
+    EXPECT_TRUE(m->getVertices().isEmpty() && m->getFaces().isEmpty()) << c.name;
+    EXPECT_EQ(m->isSmoothAngleSet(), c.angleKept) << c.name;
+  }
+  kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+  EXPECT_TRUE(m->buildV2(t.flat, t.uvqs, t.faces, boost::none, boost::none, boost::none, boost::none, false, 180.0,
+                         1e-10));
+}
+
+// Forced sets decide before the angle: hard first, then invisible, then smooth,
+// by the caller's point indices in either order.
+TEST_F(PolyMeshTest, BuildV3ForcesItsEdgeSets)
+{
+  TwoTriangles t;
+  typedef kvnDbPolyMesh::EdgeSet Set;
+  struct Case { const char* name; bool folded; Set hard, invisible, smooth; bool hasSmooth; Edge::Visibility visibility; };
+  const Case cases[] = {
+    {"coplanar by angle", false, {}, {}, {}, true, Edge::kInvisible},
+    {"coplanar forced hard", false, {{0, 2}}, {}, {}, false, Edge::kVisible},
+    {"coplanar forced hard, reversed pair", false, {{2, 0}}, {}, {}, false, Edge::kVisible},
+    {"folded by angle", true, {}, {}, {}, false, Edge::kVisible},
+    {"folded forced invisible", true, {}, {{0, 2}}, {}, true, Edge::kInvisible},
+    {"folded forced smooth", true, {}, {}, {{2, 0}}, true, Edge::kSilhouette},
+    {"hard wins over invisible", true, {{0, 2}}, {{0, 2}}, {}, false, Edge::kVisible},
+    {"another pair changes nothing", true, {}, {{1, 3}}, {}, false, Edge::kVisible},
+  };
+  for (const Case& c : cases)
+  {
+    const OdGePoint3dArray& points = c.folded ? t.folded : t.flat;
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, t.uvqs, t.faces, boost::none, boost::none, boost::none, boost::none, false,
+                              c.hard, c.invisible, c.smooth, 60.0, 1e-10)) << c.name;
+    const Edge& shared = edgeBetween(*mesh, points[0], points[2]);
+    EXPECT_EQ(shared.hasSmooth(), c.hasSmooth) << c.name;
+    EXPECT_EQ(shared.visibility(), c.visibility) << c.name;
+    // Boundary edges stay hard whatever the sets say.
+    EXPECT_EQ(edgeBetween(*mesh, points[0], points[1]).visibility(), Edge::kVisible) << c.name;
+  }
+}
+
+TEST_F(PolyMeshTest, BuildersFromNormalsClassifyByThePointNormals)
+{
+  TwoTriangles t;
+  const OdDbObjectId material = m_pDb->getModelSpaceId(), other = m_pDb->getPaperSpaceId();
+  const OdArray<OdGeVector3d> same = repeated(4, OdGeVector3d::kZAxis);
+  OdArray<OdGeVector3d> bent = same;
+  bent[3] = OdGeVector3d(0, 1, 1).normal();
+
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildWithoutCreasingAnglesV3(t.flat, same, t.uvqs, t.faces, material, false, 1e-6));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_TRUE(edgeBetween(*mesh, t.flat[0], t.flat[2]).hasSmooth());
+  EXPECT_EQ(edgeBetween(*mesh, t.flat[0], t.flat[2]).visibility(), Edge::kSilhouette);
+  // The normals at the shared points decide, not those of the other corners.
+  ASSERT_TRUE(mesh->buildWithoutCreasingAnglesV2(t.flat, bent, t.uvqs, t.faces, OdArray<OdDbObjectId>{other, material},
+                                                 material, false, 1e-6));
+  EXPECT_TRUE(edgeBetween(*mesh, t.flat[0], t.flat[2]).hasSmooth());
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), other.stub());
+  EXPECT_EQ(mesh->getCurrentMaterial(), material);
+
+  // Refusals: the mesh stays empty (indices are checked first).
+  struct Case { const char* name; OdArray<OdInt32> faces; OdDbObjectId material; unsigned int normals; };
+  const Case cases[] = {
+    {"index past the points", {3, 0, 1, 9}, material, 4},
+    {"negative index", {3, 0, -1, 2}, material, 4},
+    {"record cut off", {3, 0, 1, 2, 3, 0, 2}, material, 4},
+    {"null material", {3, 0, 1, 2}, OdDbObjectId(), 4},
+    {"normals of another length", {3, 0, 1, 2}, material, 3},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(m->buildWithoutCreasingAnglesV3(t.flat, repeated(c.normals, OdGeVector3d::kZAxis),
+                                                 t.uvqs, c.faces, c.material, false, 1e-6)) << c.name;
+    EXPECT_TRUE(m->getVertices().isEmpty()) << c.name;
+  }
+
+  // Single precision: outer loops only; two coplanar faces meet at an invisible edge.
+  std::vector<std::array<float, 3>> fp{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<std::array<float, 3>> fn(4, {0, 0, 1}), fuv(4, {0, 0, 0});
+  kvnDbPolyMeshPtr f = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(f->buildWithoutCreasingAnglesFV3(fp, fn, fuv, {3, 0, 1, 2, -3, 0, 1, 3, 3, 0, 2, 3}, material, false,
+                                               1e-6f));
+  ASSERT_EQ(f->getFaces().size(), 2u);
+  EXPECT_TRUE(f->getFaces()[0].getInnerLoops().isEmpty());
+  EXPECT_EQ(edgeBetween(*f, t.flat[0], t.flat[2]).visibility(), Edge::kInvisible);
+  EXPECT_FALSE(f->buildWithoutCreasingAnglesFV3(fp, fn, fuv, {3, 0, 1, 7}, material, false, 1e-6f));
+  EXPECT_TRUE(f->getFaces().isEmpty());
+}
+
+TEST_F(PolyMeshTest, CleanUpIndicesDropsDegenerateAndBrokenRecords)
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(2, 0, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  struct Case { const char* name; OdArray<OdInt32> in, out; };
+  const Case cases[] = {
+    {"a repeated corner", {3, 0, 1, 2, 3, 0, 0, 1}, {3, 0, 1, 2}},
+    {"collinear corners", {3, 0, 1, 3, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a hole keeps its sign", {3, 0, 1, 2, -3, 2, 1, 0}, {3, 0, 1, 2, -3, 2, 1, 0}},
+    {"an empty record", {0, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a point that is not there", {3, 0, 1, 9, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a record cut off", {3, 0, 1, 2, 4, 0, 1}, {3, 0, 1, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mesh->cleanUpIndices(points, c.in), c.out) << c.name;
+}
