@@ -4,6 +4,14 @@
 #include "OdGePoint2d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "IkvnApplication.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdGePlane.h"
+#include "OdGs.h"
+
+#include <QDebug>
+#include <QMutex>
 
 #include <algorithm>
 #include <atomic>
@@ -1467,11 +1475,11 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
     OdUInt32 group = kNoSurface;
     OdGeVector3d sum;
   };
-  std::vector<Slot> slots(nv);
+  std::vector<Slot> vertexSlots(nv);
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
   auto addNormal = [&](Id v, OdUInt32 group, const OdGeVector3d& n) {
-    Slot& slot = slots[v];
+    Slot& slot = vertexSlots[v];
     if (slot.group == kNoSurface || slot.group == group)
     {
       slot.group = group;
@@ -1496,7 +1504,7 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   auto cornerNormal = [&](Id f, Id v) {
     if (faceGroup[f] >= 0x80000000u)
       return d.faces[f].getNormal();
-    const Slot& slot = slots[v];
+    const Slot& slot = vertexSlots[v];
     OdGeVector3d sum = slot.group == faceGroup[f] ? slot.sum : moreSums[key(v, faceGroup[f])];
     return sum.isZeroLength() ? d.faces[f].getNormal() : sum.normalize();
   };
@@ -1677,4 +1685,499 @@ OdResult kvnDbPolyMesh::subGetGeomExtents(OdGeExtents3d& extents) const
     return eInvalidExtents;
   extents = m_d->extents;
   return eOk;
+}
+
+// ---------------------------------------------------------------- queries
+
+void kvnDbPolyMesh::getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
+                                 const OdInt32*& faceList) const
+{
+  const VisualizationData& v = m_d->main;
+  vertexCount = static_cast<OdInt32>(v.vertexList.size());
+  vertexList = v.vertexList.isEmpty() ? nullptr : v.vertexList.asArrayPtr();
+  faceListSize = static_cast<OdInt32>(v.faceList.size());
+  faceList = v.faceList.isEmpty() ? nullptr : v.faceList.asArrayPtr();
+}
+
+OdGeMatrix3d kvnDbPolyMesh::getTransformationMatrix() const { return m_d->transformation; }
+bool kvnDbPolyMesh::didBackFaces() const { return m_d->doubleFaces; }
+void kvnDbPolyMesh::doBackFaces(bool value) { m_d->doubleFaces = value; }
+
+bool kvnDbPolyMesh::isValid() const
+{
+  return m_d->vertices.size() >= 3 && m_d->edges.size() >= 3 && !m_d->faces.isEmpty();
+}
+
+OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
+{
+  assertReadEnabled();
+  const Edge* e = m_d->edges.asArrayPtr();
+  const long n = static_cast<long>(m_d->edges.size());
+  long count = 0;
+#pragma omp parallel for schedule(static) reduction(+ : count)
+  for (long i = 0; i < n; ++i)
+    if (e[i].getFaceIds().isEmpty())
+      ++count;
+  return static_cast<OdUInt32>(count);
+}
+
+OdUInt32 kvnDbPolyMesh::invalidFaceNormalsCount() const
+{
+  assertReadEnabled();
+  const Face* f = m_d->faces.asArrayPtr();
+  const long n = static_cast<long>(m_d->faces.size());
+  long count = 0;
+#pragma omp parallel for schedule(static) reduction(+ : count)
+  for (long i = 0; i < n; ++i)
+    if (!f[i].getNormal().isUnitLength())
+      ++count;
+  return static_cast<OdUInt32>(count);
+}
+
+bool kvnDbPolyMesh::isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const
+{
+  assertReadEnabled();
+  if (surfaceId == kNoSurface)
+    return false;
+  if (surfaceId >= m_d->surfaces.size())
+    throw OdError_InvalidIndex();
+  return m_d->surfaces[surfaceId].isIncluded(faceId);
+}
+
+void kvnDbPolyMesh::addFaceToSurface(OdUInt32 faceId, OdUInt32 surfaceId)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (surfaceId >= d.surfaces.size() || faceId >= d.faces.size())
+    throw OdError_InvalidIndex();
+  d.surfaces[surfaceId].facesIds().insert(faceId);
+  if (d.faceToSurface.size() < d.faces.size())
+    d.faceToSurface.resize(d.faces.size(), kNoSurface);
+  d.faceToSurface[faceId] = surfaceId;
+}
+
+// ---------------------------------------------------------------- materials
+
+namespace {
+
+// The walk both material listings share: plain materials in order of first
+// use; each by-block face reports the application's substitute once.
+template <class OnSubstitute>
+void listMaterials(const kvnDbPolyMesh& mesh, const OdArray<Face>& faces, OdDbObjectId current, OdUInt8 mode,
+                   OdArray<OdDbObjectId>& materials, OnSubstitute onSubstitute)
+{
+  materials.clear();
+  if (mode == kvnDbPolyMesh::kSingleMaterial)
+  {
+    materials.append(current);
+    return;
+  }
+  if (mode != kvnDbPolyMesh::kUnset && mode != kvnDbPolyMesh::kPerFaceMaterials)
+    return;
+  const OdDbObjectId byBlock = mesh.database()->byBlockMaterialId();
+  IkvnApplication* app = getApplication();
+  std::set<OdDbStub*> substitutes;
+  OdDbObjectId last;
+  for (const Face& f : faces)
+  {
+    const OdDbObjectId m(f.materialId());
+    if (m == byBlock && app)
+    {
+      const OdDbObjectId s = app->byBlockMaterialOverride();
+      if (s.isValid() && s != last && substitutes.insert(s.stub()).second)
+      {
+        onSubstitute(byBlock, s);
+        last = s;
+      }
+    }
+    else if (m.isValid() && m != last)
+    {
+      bool listed = false;
+      for (const OdDbObjectId& known : materials)
+        listed = listed || known == m;
+      if (!listed)
+        materials.append(m);
+      last = m;
+    }
+  }
+}
+
+} // namespace
+
+void kvnDbPolyMesh::getUsedMaterials(OdArray<OdDbObjectId>& materials,
+                                     OdArray<std::pair<OdDbObjectId, OdDbObjectId>>& byBlockPairs) const
+{
+  assertReadEnabled();
+  if (!database())
+    return;
+  listMaterials(*this, m_d->faces, m_d->currentMaterial, m_d->materialMode, materials,
+                [&](const OdDbObjectId& b, const OdDbObjectId& s) { byBlockPairs.append(std::make_pair(b, s)); });
+}
+
+void kvnDbPolyMesh::getUsedMaterials(OdArray<OdDbObjectId>& materials, bool& hasByBlock) const
+{
+  assertReadEnabled();
+  hasByBlock = false;
+  if (!database())
+    return;
+  listMaterials(*this, m_d->faces, m_d->currentMaterial, m_d->materialMode, materials,
+                [&](const OdDbObjectId&, const OdDbObjectId&) { hasByBlock = true; });
+}
+
+void kvnDbPolyMesh::autodetectMaterialMode()
+{
+  assertWriteEnabled();
+  OdArray<OdDbObjectId> materials;
+  OdArray<std::pair<OdDbObjectId, OdDbObjectId>> pairs;
+  getUsedMaterials(materials, pairs);
+  // A mesh whose only entry is a by-block pair keeps its mode (an ordinary case, not an error).
+  if (materials.size() == 1 && pairs.isEmpty())
+  {
+    m_d->currentMaterial = materials[0];
+    m_d->materialMode = kSingleMaterial;
+  }
+}
+
+kvn::polymesh::Result<bool> kvnDbPolyMesh::didUseFacesMaterialByBlock() const
+{
+  assertReadEnabled();
+  kvn::polymesh::Result<bool> result;
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+  {
+    result.status = eNoDatabase;
+    return result;
+  }
+  OdDbStub* const byBlock = pDb->byBlockMaterialId().stub();
+  const Face* f = m_d->faces.asArrayPtr();
+  const long n = static_cast<long>(m_d->faces.size());
+  std::atomic<bool> found(false);
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    if (!found.load(std::memory_order_relaxed) && f[i].materialId() == byBlock)
+      found.store(true, std::memory_order_relaxed);
+  result.value = found.load();
+  return result;
+}
+
+bool kvnDbPolyMesh::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  const OdInt64 i = static_cast<OdInt64>(marker) - m_d->startMarker;
+  return i >= 0 && i < static_cast<OdInt64>(m_d->faces.size());
+}
+
+OdDbObjectId kvnDbPolyMesh::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  if (!supportGsMarkerMaterial(marker))
+    return OdDbObjectId();
+  const OdInt64 i = static_cast<OdInt64>(marker) - m_d->startMarker;
+  OdDbStub** drawn = m_d->main.faceDescriptor.materials();
+  if (!drawn || i >= static_cast<OdInt64>(m_d->main.faceData.materials.size()))
+    return OdDbObjectId();
+  return OdDbObjectId(drawn[i]);
+}
+
+OdResult kvnDbPolyMesh::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  if (!supportGsMarkerMaterial(marker))
+    return eInvalidInput;
+  assertWriteEnabled();
+  Data& d = *m_d;
+  const OdUInt32 n = d.faces.size();
+  OdArray<OdDbStub*>& drawn = d.main.faceData.materials;
+  if (!d.main.faceDescriptor.materials() || drawn.size() < n)
+    return eNotApplicable;
+  const Id f = static_cast<Id>(static_cast<OdInt64>(marker) - d.startMarker);
+  std::vector<Id> changed;
+  const OdUInt32 surface = f < d.faceToSurface.size() ? d.faceToSurface[f] : kNoSurface;
+  if (surface != kNoSurface && surface < d.surfaces.size())
+    changed.assign(d.surfaces[surface].facesIds().begin(), d.surfaces[surface].facesIds().end());
+  else
+    changed.push_back(f);
+  for (Id g : changed)
+  {
+    if (g >= n)
+      continue;
+    d.faces[g].setMaterialId(materialId.stub());
+    drawn[g] = materialId.stub();
+    if (d.doubleFaces && n + g < drawn.size())
+      drawn[n + g] = materialId.stub();
+  }
+  d.main.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : drawn.asArrayPtr());
+  d.materialMode = kPerFaceMaterials;
+  d.materials.insert(materialId);
+  return eOk;
+}
+
+void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
+{
+  Data& d = *m_d;
+  const long n = static_cast<long>(d.faces.size());
+  OdArray<OdDbStub*>& drawn = data.faceData.materials;
+  const long needed = d.doubleFaces ? 2 * n : n;
+  if (static_cast<long>(drawn.size()) < needed)
+    throw OdError_InvalidIndex();
+  OdDbStub* const m = d.currentMaterial.stub();
+  // Own storage first: no copy-on-write inside the loops.
+  OdDbStub** p = drawn.asArrayPtr();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    p[i] = m;
+  if (d.doubleFaces)
+  {
+#pragma omp parallel for schedule(static)
+    for (long i = n; i < 2 * n; ++i)
+      p[i] = m;
+  }
+  data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : p);
+}
+
+OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.currentMaterial.isNull())
+    return eNullObjectId;
+  OdDbStub* const m = d.currentMaterial.stub();
+  for (Face& f : d.faces)
+    f.setMaterialId(m);
+  if (d.visualizationBuilt)
+    resetDrawnFacesToCurrentMaterial(d.main);
+  return eOk;
+}
+
+// ---------------------------------------------------------------- placements
+
+kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPolyMesh::getInstances() const
+{
+  assertReadEnabled();
+  kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> result;
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+  {
+    result.status = eNoDatabase;
+    return result;
+  }
+  if (ownerId() == pDb->getModelSpaceId())
+  {
+    result.value.emplace_back(OdGeMatrix3d::kIdentity, nullptr);
+    return result;
+  }
+  OdDbBlockTableRecordPtr pOwner = OdDbBlockTableRecord::cast(ownerId().safeOpenObject());
+  if (pOwner.isNull())
+    throw OdError_NotThatKindOfClass(ownerId().safeOpenObject()->isA(), OdDbBlockTableRecord::desc());
+  OdDbObjectIdArray refs;
+  pOwner->getBlockReferenceIds(refs, true, false);
+  if (refs.isEmpty())
+    return result;
+  const OdDbObjectId byBlock = pDb->byBlockMaterialId();
+  const kvn::polymesh::Result<bool> used = didUseFacesMaterialByBlock();
+  const bool byBlockFaces = used.status == eOk && used.value;
+  result.value.reserve(refs.size());
+  const OdDbObjectId modelSpace = pDb->getModelSpaceId();
+  // Nesting deeper than this is a broken drawing, not a design.
+  const int kMaxDepth = 64;
+  std::function<void(bool, const OdGeMatrix3d&, const OdDbObjectId&, OdDbStub*, int)> walk =
+    [&](bool flag, const OdGeMatrix3d& parent, const OdDbObjectId& refId, OdDbStub* inherited, int depth) {
+      if (depth > kMaxDepth)
+        return;
+      OdDbObjectPtr pObj = refId.safeOpenObject();
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(pObj);
+      if (pRef.isNull())
+        throw OdError_NotThatKindOfClass(pObj->isA(), OdDbBlockReference::desc());
+      const OdGeMatrix3d M = pRef->blockTransform() * parent;
+      const OdDbObjectId mR = pRef->materialId();
+      if (pRef->ownerId() == modelSpace)
+      {
+        result.value.emplace_back(M, flag ? mR.stub() : inherited);
+        return;
+      }
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pRef->ownerId().openObject());
+      if (pBlock.isNull())
+        return;
+      OdDbObjectIdArray outer;
+      pBlock->getBlockReferenceIds(outer, true, false);
+      for (const OdDbObjectId& next : outer)
+      {
+        const bool flag2 = flag && mR == byBlock;
+        OdDbStub* inherited2 = flag2 ? inherited : (inherited ? inherited : mR.stub());
+        walk(flag2, M, next, inherited2, depth + 1);
+      }
+    };
+  for (const OdDbObjectId& ref : refs)
+    walk(byBlockFaces, OdGeMatrix3d::kIdentity, ref, nullptr, 0);
+  return result;
+}
+
+// ---------------------------------------------------------------- picking
+
+bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, const IdArray& loop,
+                                     OdGePoint3d& point) const
+{
+  const Data& d = *m_d;
+  if (loop.isEmpty() || loop[0] >= d.vertices.size())
+    throw OdError_InvalidIndex();
+  const OdGePlane plane(d.vertices[loop[0]].getPosition(), face.getNormal());
+  OdGePoint3d P;
+  if (!plane.intersectWith(line, P, OdGeContext::gTol))
+    return false;
+  const OdGePoint2d p2 = P.convert2d(plane);
+  auto at = [&](unsigned int k) {
+    if (loop[k] >= d.vertices.size())
+      throw OdError_InvalidIndex();
+    return d.vertices[loop[k]].getPosition();
+  };
+  OdGePoint2d q = at(loop.size() - 1).convert2d(plane);
+  bool inside = false;
+  for (unsigned int k = 0; k < loop.size(); ++k)
+  {
+    const OdGePoint3d v = at(k);
+    const OdGePoint2d c = v.convert2d(plane);
+    if (c.isEqualTo(q, OdGeContext::gTol))
+    {
+      qDebug() << "Duplicate Point in face " << k << " " << v.x << v.y << v.z << " pt2d:" << c.x << c.y;
+      continue;
+    }
+    if ((c.y > p2.y + 1e-10) != (q.y > p2.y + 1e-10) &&
+        p2.x < (q.x - c.x) * (p2.y - c.y) / (q.y - c.y) + c.x - 1e-10)
+      inside = !inside;
+    q = c;
+  }
+  if (inside)
+    point = P;
+  return inside;
+}
+
+OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  assertReadEnabled();
+  const Data& d = *m_d;
+  // The line in the mesh's own coordinates.
+  const OdGeMatrix3d toWorld = matrix * d.transformation;
+  if (toWorld.isSingular())
+    return eInvalidInput;
+  std::unique_ptr<OdGeLinearEnt3d> local(static_cast<OdGeLinearEnt3d*>(line.copy()));
+  local->transformBy(toWorld.inverse());
+  const OdGePoint3d origin = local->pointOnLine();
+  const long n = static_cast<long>(d.faces.size());
+  // The nearest hit along the line, one best per thread, merged after the loop.
+  double bestT = std::numeric_limits<double>::infinity();
+  long bestFace = -1;
+  OdGePoint3d bestPoint;
+  std::exception_ptr failure;
+  const OdGeVector3d dir = local->direction();
+#pragma omp parallel
+  {
+    double myT = std::numeric_limits<double>::infinity();
+    long myFace = -1;
+    OdGePoint3d myPoint;
+#pragma omp for schedule(static) nowait
+    for (long i = 0; i < n; ++i)
+    {
+      try
+      {
+        const Face& f = d.faces[static_cast<unsigned int>(i)];
+        OdGePoint3d hit;
+        bool inHole = false;
+        for (const IdArray& hole : f.getInnerLoops())
+          if (!inHole && rayIntersectLoop(*local, f, hole, hit))
+            inHole = true;
+        if (inHole || !rayIntersectLoop(*local, f, f.getOuterLoop(), hit))
+          continue;
+        const double t = (hit - origin).dotProduct(dir);
+        if (t < myT)
+          myT = t, myFace = i, myPoint = hit;
+      }
+      catch (...)
+      {
+#pragma omp critical(kvnPolyMeshPick)
+        if (!failure)
+          failure = std::current_exception();
+      }
+    }
+#pragma omp critical(kvnPolyMeshPick)
+    if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
+      bestT = myT, bestFace = myFace, bestPoint = myPoint;
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+  if (bestFace < 0)
+    return eNotApplicable;
+  index = static_cast<int>(d.startMarker + bestFace);
+  point = bestPoint.transformBy(toWorld);
+  if (normal)
+    *normal = OdGeVector3d(d.faces[static_cast<unsigned int>(bestFace)].getNormal()).transformBy(toWorld).normal();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  assertReadEnabled();
+  const Data& d = *m_d;
+  OdGePoint3d o;
+  OdGeVector3d x, y, z;
+  matrix2.getCoordSystem(o, x, y, z);
+  OdGeMatrix3d A;
+  A.setCoordSystem(OdGePoint3d::kOrigin, x, y, z);
+  const OdGeMatrix3d toDevice = matrix1 * matrix2 * d.transformation;
+  const OdGeMatrix3d toWorld = matrix2 * d.transformation;
+  const long n = static_cast<long>(d.faces.size());
+  QMutex lock;
+  bool hitAny = false;
+  std::exception_ptr failure;
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+  {
+    try
+    {
+      const Face& f = d.faces[static_cast<unsigned int>(i)];
+      const IdArray& loop = f.getOuterLoop();
+      if (loop.isEmpty())
+        throw OdError_InvalidIndex();
+      // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.
+      double minX = 0, minY = 0, maxX = 0, maxY = 0;
+      for (unsigned int k = 0; k < loop.size(); ++k)
+      {
+        if (loop[k] >= d.vertices.size())
+          throw OdError_InvalidIndex();
+        const OdGePoint3d p = OdGePoint3d(d.vertices[loop[k]].getPosition()).transformBy(toDevice);
+        if (k == 0 || p.x < minX)
+          minX = p.x;
+        if (k == 0 || p.y < minY)
+          minY = p.y;
+        if (k == 0 || p.x > maxX)
+          maxX = p.x;
+        if (k == 0 || p.y > maxY)
+          maxY = p.y;
+      }
+      const double bx0 = std::floor(minX), by0 = std::floor(minY), bx1 = std::ceil(maxX), by1 = std::ceil(maxY);
+      if (std::max(bx0, double(rect.m_min.x)) > std::min(bx1, double(rect.m_max.x)) ||
+          std::max(by0, double(rect.m_min.y)) > std::min(by1, double(rect.m_max.y)))
+        continue;
+      const OdGePoint3d origin = OdGePoint3d(d.vertices[loop[0]].getPosition()).transformBy(toWorld);
+      OdGeVector3d normal = OdGeVector3d(f.getNormal()).transformBy(d.normalTransformation).transformBy(A);
+      normal.normalize();
+      if (normal.isZeroLength())
+        continue;
+      OdGePoint3d hit;
+      if (OdGePlane(origin, normal).intersectWith(line, hit, OdGeContext::gTol))
+      {
+        QMutexLocker guard(&lock);
+        hits[d.startMarker + i] = hit;
+        hitAny = true;
+      }
+    }
+    catch (...)
+    {
+      QMutexLocker guard(&lock);
+      if (!failure)
+        failure = std::current_exception();
+    }
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+  return hitAny ? eOk : static_cast<OdResult>(494);
 }

@@ -4,6 +4,8 @@
 // The polygon mesh entity: vertices, edges and faces with per-face materials,
 // normals and texture coordinates, smoothing surfaces, a placement, a texture
 // transformation and two prepared drawing records (normal and hidden-line).
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnIPickable.h"
 #include "kvnPolyMeshRecords.h"
 
 #include "OdDbEntity.h"
@@ -20,7 +22,19 @@
 #include <unordered_map>
 #include <vector>
 
-class kvnDbPolyMesh : public OdDbEntity
+namespace kvn {
+namespace polymesh {
+// A value with its status: eOk when valid, eNoDatabase for a mesh in no drawing.
+template <class T>
+struct Result
+{
+  OdResult status = eOk;
+  T value = T();
+};
+} // namespace polymesh
+} // namespace kvn
+
+class kvnDbPolyMesh : public OdDbEntity, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPolyMesh);
@@ -79,6 +93,48 @@ public:
   double getSmoothAngle() const;
   double getEdgeVisibilityAngle() const;
   const OdGeExtents3d& geometryExtents() const;
+
+  // Queries.
+  // The main drawing record's shell: its vertex list and its 32-bit face list.
+  void getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
+                    const OdInt32*& faceList) const;
+  OdGeMatrix3d getTransformationMatrix() const;
+  bool didBackFaces() const;
+  // Sets double faces for the next drawing data; the present one stays.
+  void doBackFaces(bool value);
+  // At least 3 vertices, 3 edges and 1 face.
+  bool isValid() const;
+  OdUInt32 edgesWithoutFacesIdsCount() const;
+  // Faces whose normal is not of unit length.
+  OdUInt32 invalidFaceNormalsCount() const;
+  bool isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const;
+  void addFaceToSurface(OdUInt32 faceId, OdUInt32 surfaceId);
+
+  // Materials. The plain materials in order of first use, and a pair
+  // (by-block material, its substitute) per substitute the application offers.
+  void getUsedMaterials(OdArray<OdDbObjectId>& materials,
+                        OdArray<std::pair<OdDbObjectId, OdDbObjectId>>& byBlockPairs) const;
+  void getUsedMaterials(OdArray<OdDbObjectId>& materials, bool& hasByBlock) const;
+  // One plain material on every face makes it the single material; anything else changes nothing.
+  void autodetectMaterialMode();
+  kvn::polymesh::Result<bool> didUseFacesMaterialByBlock() const;
+  // Face i is drawn with marker start + i: markers outside answer false / null / eInvalidInput.
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  // The face's material, for its whole smoothing surface, in the drawing data too.
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  // Every face and drawn face gets the current material; eNullObjectId without one.
+  OdResult resetAllFacesToCurrentMaterial();
+
+  // The world placements of the mesh through the block references that hold it,
+  // each with the material that stands in for its by-block faces there.
+  kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
+
+  // Picking against the faces (holes excluded).
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // Builds the mesh from points and a shell face list (count, then indexes;
   // a negative count is a hole of the face before). Every index and record
@@ -165,6 +221,9 @@ public:
   struct Data;
 
 private:
+  bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,
+                        const OdArray<kvn::polymesh::Id>& loop, OdGePoint3d& point) const;
+  void resetDrawnFacesToCurrentMaterial(kvn::polymesh::VisualizationData& data);
   bool buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs, const OdArray<OdInt32>& faceList,
                    bool hasMaterial, OdDbStub* material, const OdArray<OdDbStub*>* faceMaterials,
                    const OdCmEntityColor* color, bool physics, std::unordered_map<int, int>* vertexSourceIndex,

@@ -4,7 +4,11 @@
 #include "kvnRecordingFiler.h"
 #include "kvnTestSupport.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbSymbolTable.h"
+#include "OdGeLine3d.h"
+#include "OdGs.h"
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
@@ -17,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 using namespace kvn::polymesh;
 
@@ -895,4 +900,223 @@ TEST_F(PolyMeshTest, CleanUpIndicesDropsDegenerateAndBrokenRecords)
   };
   for (const Case& c : cases)
     EXPECT_EQ(mesh->cleanUpIndices(points, c.in), c.out) << c.name;
+}
+
+TEST_F(PolyMeshTest, CountsValidityAndShellData)
+{
+  // At 100 degrees the cube is one smooth surface.
+  kvnDbPolyMeshPtr mesh = builtCube(100.0);
+  EXPECT_TRUE(mesh->isValid());
+  EXPECT_FALSE(kvnDbPolyMesh::createObject()->isValid());
+  EXPECT_EQ(mesh->edgesWithoutFacesIdsCount(), 0u);
+  EXPECT_EQ(mesh->invalidFaceNormalsCount(), 0u);
+  mesh->faces()[2].normal() = OdGeVector3d();
+  mesh->faces()[4].normal() = OdGeVector3d(0, 0, 2);
+  EXPECT_EQ(mesh->invalidFaceNormalsCount(), 2u);
+
+  OdInt32 nv = 0, nf = 0;
+  const OdGePoint3d* vs = nullptr;
+  const OdInt32* fl = nullptr;
+  mesh->getShellData(nv, vs, nf, fl);
+  EXPECT_EQ(nv, OdInt32(mesh->getVisData().vertexList.size()));
+  EXPECT_EQ(nf, OdInt32(mesh->getVisData().faceList.size()));
+  EXPECT_EQ(fl, mesh->getVisData().faceList.asArrayPtr());
+  EXPECT_EQ(fl[0], 4);
+
+  EXPECT_FALSE(mesh->isFaceInSurface(0, 0xFFFFFFFFu));
+  EXPECT_THROW(mesh->isFaceInSurface(0, mesh->getSurfaces().size()), OdError_InvalidIndex);
+  const OdUInt32 s = mesh->getSurfaceId(0);
+  ASSERT_NE(s, 0xFFFFFFFFu);
+  EXPECT_TRUE(mesh->isFaceInSurface(0, s));
+  EXPECT_FALSE(mesh->didBackFaces());
+  mesh->doBackFaces(true);
+  EXPECT_TRUE(mesh->didBackFaces());
+}
+
+TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  cube(points, faces);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdArray<OdDbStub*> perFace{a.stub(), a.stub(), b.stub(), nullptr, a.stub(), b.stub()};
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0, nullptr, &perFace));
+  OdArray<OdDbObjectId> used;
+  bool byBlock = true;
+  mesh->getUsedMaterials(used, byBlock);
+  EXPECT_TRUE(used.isEmpty() && !byBlock) << "a mesh in no drawing lists nothing";
+  EXPECT_EQ(mesh->didUseFacesMaterialByBlock().status, eNoDatabase);
+  addToModelSpace(mesh);
+  mesh->getUsedMaterials(used, byBlock);
+  EXPECT_EQ(used, (OdArray<OdDbObjectId>{a, b}));
+  EXPECT_FALSE(byBlock);
+  mesh->autodetectMaterialMode();
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kPerFaceMaterials);
+  EXPECT_EQ(mesh->didUseFacesMaterialByBlock().status, eOk);
+  EXPECT_FALSE(mesh->didUseFacesMaterialByBlock().value);
+
+  // One material on every face: it becomes the single material.
+  const OdDbObjectId byBlockMaterial = m_pDb->byBlockMaterialId();
+  kvnDbPolyMeshPtr single = kvnDbPolyMesh::createObject();
+  OdArray<OdDbStub*> allA;
+  for (unsigned int i = 0; i < 6; ++i)
+    allA.append(a.stub());
+  ASSERT_TRUE(single->buildV3(points, faces, 30.0, nullptr, &allA));
+  addToModelSpace(single);
+  single->autodetectMaterialMode();
+  EXPECT_EQ(single->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(single->getCurrentMaterial(), a);
+  OdArray<std::pair<OdDbObjectId, OdDbObjectId>> pairs;
+  single->getUsedMaterials(used, pairs);
+  EXPECT_EQ(used, OdArray<OdDbObjectId>{a});
+  EXPECT_TRUE(pairs.isEmpty());
+
+  // A face on the by-block material is seen.
+  if (byBlockMaterial.isValid())
+  {
+    single->faces()[3].setMaterialId(byBlockMaterial.stub());
+    EXPECT_TRUE(single->didUseFacesMaterialByBlock().value);
+  }
+}
+
+// Drawn face i carries marker start + i; markers outside are refused and change nothing.
+TEST_F(PolyMeshTest, MarkerMaterialsFollowTheDrawnFaces)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  cube(points, faces);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdArray<OdDbStub*> perFace;
+  for (int i = 0; i < 6; ++i)
+    perFace.append(i % 2 ? b.stub() : a.stub());
+  // At 5 degrees every edge of the cube is hard: one face per surface.
+  ASSERT_TRUE(mesh->buildV3(points, faces, 5.0, nullptr, &perFace));
+  mesh->setupVisualization(10, true, true, false);
+  for (int i = 0; i < 6; ++i)
+  {
+    EXPECT_TRUE(mesh->supportGsMarkerMaterial(10 + i));
+    EXPECT_EQ(mesh->getGsMarkerMaterial(10 + i), i % 2 ? b : a);
+  }
+  for (OdGsMarker outside : {OdGsMarker(9), OdGsMarker(16), OdGsMarker(-1)})
+  {
+    EXPECT_FALSE(mesh->supportGsMarkerMaterial(outside));
+    EXPECT_TRUE(mesh->getGsMarkerMaterial(outside).isNull());
+    EXPECT_EQ(mesh->setGsMarkerMaterial(outside, b), eInvalidInput);
+  }
+  EXPECT_EQ(mesh->getGsMarkerMaterial(10), a);
+  EXPECT_EQ(mesh->setGsMarkerMaterial(10, b), eOk);
+  EXPECT_EQ(mesh->getGsMarkerMaterial(10), b);
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), b.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[6], b.stub()) << "the back face follows";
+  EXPECT_EQ(mesh->getFaces()[2].materialId(), a.stub());
+
+  EXPECT_EQ(kvnDbPolyMesh::createObject()->resetAllFacesToCurrentMaterial(), eNullObjectId);
+  mesh->setCurrentMaterial(a.stub());
+  EXPECT_EQ(mesh->resetAllFacesToCurrentMaterial(), eOk);
+  for (unsigned int i = 0; i < 12; ++i)
+    EXPECT_EQ(mesh->getVisData().faceData.materials[i], a.stub());
+  for (const Face& f : mesh->getFaces())
+    EXPECT_EQ(f.materialId(), a.stub());
+}
+
+TEST_F(PolyMeshTest, InstancesComposeTheBlockPlacements)
+{
+  kvnDbPolyMeshPtr direct = builtCube();
+  addToModelSpace(direct);
+  auto placed = direct->getInstances();
+  ASSERT_EQ(placed.status, eOk);
+  ASSERT_EQ(placed.value.size(), 1u);
+  EXPECT_TRUE(placed.value[0].first.isEqualTo(OdGeMatrix3d::kIdentity));
+  EXPECT_EQ(kvnDbPolyMesh::createObject()->getInstances().status, eNoDatabase);
+
+  auto newBlock = [&](const OdChar* name) {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+  };
+  auto insert = [&](const OdDbObjectId& block, const OdDbObjectId& into, const OdGePoint3d& at) {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(block);
+    pRef->setPosition(at);
+    OdDbBlockTableRecordPtr pInto = into.safeOpenObject(OdDb::kForWrite);
+    return pInto->appendOdDbEntity(pRef);
+  };
+  const OdDbObjectId hedge = newBlock(OD_T("Hedge")), garden = newBlock(OD_T("Garden"));
+  kvnDbPolyMeshPtr inBlock = builtCube();
+  {
+    OdDbBlockTableRecordPtr pBlock = hedge.safeOpenObject(OdDb::kForWrite);
+    pBlock->appendOdDbEntity(inBlock);
+  }
+  insert(hedge, m_pDb->getModelSpaceId(), OdGePoint3d(10, 0, 0));
+  insert(hedge, m_pDb->getModelSpaceId(), OdGePoint3d(20, 0, 0));
+  const OdDbObjectId nested = insert(hedge, garden, OdGePoint3d(0, 5, 0));
+  insert(garden, m_pDb->getModelSpaceId(), OdGePoint3d(100, 0, 0));
+  placed = inBlock->getInstances();
+  ASSERT_EQ(placed.status, eOk);
+  ASSERT_EQ(placed.value.size(), 3u);
+  std::set<std::pair<double, double>> origins;
+  const OdDbStub* innermost = OdDbEntityPtr(nested.safeOpenObject())->materialId().stub();
+  for (const auto& p : placed.value)
+  {
+    const OdGePoint3d o = OdGePoint3d(OdGePoint3d::kOrigin).transformBy(p.first);
+    origins.insert({o.x, o.y});
+    // Inserted straight into model space: no material; deeper: the innermost reference's.
+    EXPECT_EQ(p.second, o.x == 100 ? innermost : nullptr) << o.x;
+  }
+  EXPECT_EQ(origins, (std::set<std::pair<double, double>>{{10, 0}, {20, 0}, {100, 5}}));
+}
+
+// A unit square with a hole in its middle, picked along z.
+TEST_F(PolyMeshTest, PicksHitFacesButNotTheirHoles)
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0),     OdGePoint3d(3, 0, 0),     OdGePoint3d(3, 3, 0),
+                                OdGePoint3d(0, 3, 0),     OdGePoint3d(1, 1, 0),     OdGePoint3d(1, 2, 0),
+                                OdGePoint3d(2, 2, 0),     OdGePoint3d(2, 1, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  struct Case { const char* name; OdGePoint3d through; bool hit; };
+  const Case cases[] = {
+    {"inside the face", OdGePoint3d(10.5, 0.5, 5), true},
+    {"in the hole", OdGePoint3d(11.5, 1.5, 5), false},
+    {"beside the face", OdGePoint3d(13.5, 0.5, 5), false},
+    {"on the far side", OdGePoint3d(12.5, 2.5, -5), true},
+  };
+  for (const Case& c : cases)
+  {
+    int index = 0;
+    OdGePoint3d at;
+    OdGeVector3d normal;
+    const OdResult res = mesh->rayIntersect(OdGeLine3d(c.through, OdGeVector3d::kZAxis), OdGeMatrix3d::kIdentity,
+                                            index, at, &normal);
+    EXPECT_EQ(res == eOk, c.hit) << c.name;
+    if (c.hit)
+    {
+      EXPECT_EQ(index, 1) << c.name;
+      EXPECT_TRUE(at.isEqualTo(OdGePoint3d(c.through.x, c.through.y, 0))) << c.name;
+      EXPECT_TRUE(normal.isParallelTo(OdGeVector3d::kZAxis)) << c.name;
+    }
+  }
+  int index = 0;
+  OdGePoint3d at;
+  EXPECT_NE(mesh->rayIntersect(OdGeLine3d(OdGePoint3d(0, 0, 1), OdGeVector3d::kXAxis), OdGeMatrix3d::kIdentity, index,
+                               at, nullptr),
+            eOk)
+    << "a line along the plane";
+
+  // Device boxes: minima rounded down and maxima up, also below zero.
+  // The face lies at device x -4.5 to -1.5: its box starts at -5 and touches a rectangle ending there.
+  const OdGeMatrix3d toDevice = OdGeMatrix3d::translation(OdGeVector3d(-14.5, 0, 0));
+  QMap<qint64, OdGePoint3d> hits;
+  const OdGeLine3d ray(OdGePoint3d(10.5, 0.5, 5), OdGeVector3d::kZAxis);
+  EXPECT_EQ(mesh->dcIntersect(OdGsDCRect(-8, -5, 0, 10), toDevice, OdGeMatrix3d::kIdentity, ray, hits), eOk);
+  ASSERT_TRUE(hits.contains(1));
+  EXPECT_TRUE(hits[1].isEqualTo(OdGePoint3d(10.5, 0.5, 0)));
+  hits.clear();
+  EXPECT_EQ(mesh->dcIntersect(OdGsDCRect(20, 30, 0, 10), toDevice, OdGeMatrix3d::kIdentity, ray, hits),
+            static_cast<OdResult>(494));
+  EXPECT_TRUE(hits.isEmpty());
 }
