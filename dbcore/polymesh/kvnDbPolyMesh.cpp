@@ -665,6 +665,85 @@ bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt3
   return true;
 }
 
+// The edge of two vertices, made on first use (start the smaller vertex).
+class EdgeMaker
+{
+public:
+  EdgeMaker(OdArray<Edge>& edges, std::size_t expected) : m_edges(edges) { m_of.reserve(expected); }
+  Id operator()(Id a, Id b, bool* created = nullptr)
+  {
+    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+    auto it = m_of.emplace(key, m_edges.size());
+    if (it.second)
+      m_edges.append(Edge(key));
+    if (created)
+      *created = it.second;
+    return it.first->second;
+  }
+
+private:
+  OdArray<Edge>& m_edges;
+  std::unordered_map<std::pair<Id, Id>, Id, PairHash> m_of;
+};
+
+// Steps every builder shares: outer records make faces (degenerate ones none,
+// though they count for the materials), the hole records right after a face
+// become its inner loops; then every edge learns the faces that use it.
+template <class Loop, class Normal, class Material>
+void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loop loop, Normal loopNormal,
+                     Material materialOf)
+{
+  OdUInt32 ordinal = 0;
+  bool lastMadeFace = false;
+  for (OdUInt32 pos = 0; pos < faceList.size();)
+  {
+    const OdInt32 c = faceList[pos];
+    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      lastMadeFace = false;
+      const OdGeVector3d normal = loopNormal(pos, count);
+      if (!normal.isZeroLength())
+      {
+        Face f;
+        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
+        f.normal() = normal;
+        f.setMaterialId(materialOf(ordinal));
+        faces.append(f);
+        lastMadeFace = true;
+      }
+      ++ordinal;
+    }
+    else if (c <= -3 && lastMadeFace)
+    {
+      if (!loopNormal(pos, count).isZeroLength())
+      {
+        Face& f = faces.last();
+        IdArray vs, es;
+        loop(pos, count, vs, es, f.uvqs());
+        f.innerLoops().append(vs);
+        f.innerLoopsEdges().append(es);
+      }
+    }
+    else
+      lastMadeFace = false;
+    pos += count + 1;
+  }
+}
+
+void linkEdgesToFaces(const OdArray<Face>& faces, OdArray<Edge>& edges)
+{
+  for (Id fi = 0; fi < faces.size(); ++fi)
+  {
+    const Face& f = faces[fi];
+    for (Id e : f.getOuterLoopEdges())
+      edges[e].appendFaceId(fi, false);
+    for (const IdArray& hole : f.getInnerLoopsEdges())
+      for (Id e : hole)
+        edges[e].appendFaceId(fi, false);
+  }
+}
+
 // The out-of-range error a caller shows, in the words the system uses.
 [[noreturn]] void throwMissingKey()
 {
@@ -673,16 +752,22 @@ bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt3
 
 } // namespace
 
-bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs,
-                                const OdArray<OdInt32>& faceList, bool hasMaterial, OdDbStub* material,
-                                const OdArray<OdDbStub*>* faceMaterials, const OdCmEntityColor* color, bool physics,
-                                std::unordered_map<int, int>* vertexSourceIndex, double tolerance)
+kvnDbPolyMesh::Data& kvnDbPolyMesh::startBuild()
 {
   assertWriteEnabled();
   Data& d = *m_d;
   d.vertices.clear();
   d.edges.clear();
   d.faces.clear();
+  return d;
+}
+
+bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs,
+                                const OdArray<OdInt32>& faceList, bool hasMaterial, OdDbStub* material,
+                                const OdArray<OdDbStub*>* faceMaterials, const OdCmEntityColor* color, bool physics,
+                                std::unordered_map<int, int>* vertexSourceIndex, double tolerance)
+{
+  Data& d = startBuild();
   // Everything is checked before the first vertex is appended.
   const OdUInt32 np = points.size();
   if (np < 3 || faceList.size() < 4 || faceList[0] < 3 || !(tolerance > 0.0))
@@ -703,9 +788,7 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
   if (hasMaterial)
     d.currentMaterial = OdDbObjectId(material);
   std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
   vertexOf.reserve(np);
-  edgeOf.reserve(corners);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
     auto it = vertexOf.emplace(p, d.vertices.size());
@@ -715,13 +798,7 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
       (*vertexSourceIndex)[static_cast<int>(it.first->second)] = index;
     return it.first->second;
   };
-  auto edge = [&](Id a, Id b) {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = edgeOf.emplace(key, d.edges.size());
-    if (it.second)
-      d.edges.append(Edge(key));
-    return it.first->second;
-  };
+  EdgeMaker edge(d.edges, corners);
   auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
     vs.reserve(n);
     es.reserve(n);
@@ -738,54 +815,10 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
     return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
   };
 
-  OdUInt32 ordinal = 0;
-  bool lastMadeFace = false;
-  for (OdUInt32 pos = 0; pos < faceList.size();)
-  {
-    const OdInt32 c = faceList[pos];
-    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
-    if (c >= 3)
-    {
-      lastMadeFace = false;
-      const OdGeVector3d normal = loopNormal(pos, count);
-      if (!normal.isZeroLength())
-      {
-        Face f;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
-        f.normal() = normal;
-        if (hasMaterial)
-          f.setMaterialId(material);
-        else if (faceMaterials)
-          f.setMaterialId((*faceMaterials)[ordinal]);
-        d.faces.append(f);
-        lastMadeFace = true;
-      }
-      ++ordinal;
-    }
-    else if (c <= -3 && lastMadeFace)
-    {
-      if (!loopNormal(pos, count).isZeroLength())
-      {
-        Face& f = d.faces.last();
-        IdArray vs, es;
-        loop(pos, count, vs, es, f.uvqs());
-        f.innerLoops().append(vs);
-        f.innerLoopsEdges().append(es);
-      }
-    }
-    else
-      lastMadeFace = false;
-    pos += count + 1;
-  }
-  for (Id fi = 0; fi < d.faces.size(); ++fi)
-  {
-    const Face& f = d.faces[fi];
-    for (Id e : f.getOuterLoopEdges())
-      d.edges[e].appendFaceId(fi, false);
-    for (const IdArray& hole : f.getInnerLoopsEdges())
-      for (Id e : hole)
-        d.edges[e].appendFaceId(fi, false);
-  }
+  walkFaceRecords(faceList, d.faces, loop, loopNormal, [&](OdUInt32 ordinal) -> OdDbStub* {
+    return hasMaterial ? material : faceMaterials ? (*faceMaterials)[ordinal] : nullptr;
+  });
+  linkEdgesToFaces(d.faces, d.edges);
   for (Id ei = 0; ei < d.edges.size(); ++ei)
   {
     d.vertices[d.edges[ei].getStartVertexId()].appendEdgeId(ei, true);
@@ -807,9 +840,7 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
   assertWriteEnabled();
   if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
   {
-    m_d->vertices.clear();
-    m_d->edges.clear();
-    m_d->faces.clear();
+    startBuild();
     return false;
   }
   if (!buildHelper(points, uvqs, faceList, false, nullptr, faceMaterials, nullptr, physics, nullptr, 1e-10))
@@ -878,11 +909,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
                                                  const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
                                                  OdDbObjectId material, bool isPhysics, double tolerance)
 {
-  assertWriteEnabled();
-  Data& d = *m_d;
-  d.vertices.clear();
-  d.edges.clear();
-  d.faces.clear();
+  Data& d = startBuild();
   const OdUInt32 np = points.size();
   if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0) || faceList.size() < 4 ||
       faceList[0] < 3)
@@ -898,27 +925,23 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
   std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
   // Per edge the (smaller, larger) point indices of each side that runs along it.
   std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
   vertexOf.reserve(np);
-  edgeOf.reserve(corners);
   auto vertex = [&](OdInt32 index) {
     auto it = vertexOf.emplace(points[index], d.vertices.size());
     if (it.second)
       d.vertices.append(Vertex(points[index]));
     return it.first->second;
   };
+  EdgeMaker makeEdge(d.edges, corners);
   auto edge = [&](Id a, Id b, OdInt32 pa, OdInt32 pb) {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = edgeOf.emplace(key, d.edges.size());
-    if (it.second)
-    {
-      d.edges.append(Edge(key));
+    bool created = false;
+    const Id e = makeEdge(a, b, &created);
+    if (created)
       sides.emplace_back();
-    }
-    sides[it.first->second].emplace_back(std::min(pa, pb), std::max(pa, pb));
-    return it.first->second;
+    sides[e].emplace_back(std::min(pa, pb), std::max(pa, pb));
+    return e;
   };
   auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
     for (OdUInt32 i = 0; i < n; ++i)
@@ -933,42 +956,9 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
   auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
     return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
   };
-  OdUInt32 ordinal = 0;
-  bool lastMadeFace = false;
-  for (OdUInt32 pos = 0; pos < faceList.size();)
-  {
-    const OdInt32 c = faceList[pos];
-    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
-    if (c >= 3)
-    {
-      lastMadeFace = false;
-      const OdGeVector3d normal = loopNormal(pos, count);
-      if (!normal.isZeroLength())
-      {
-        Face f;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
-        f.normal() = normal;
-        f.setMaterialId(faceMaterials ? (*faceMaterials)[ordinal].stub() : material.stub());
-        d.faces.append(f);
-        lastMadeFace = true;
-      }
-      ++ordinal;
-    }
-    else if (c <= -3 && lastMadeFace)
-    {
-      if (!loopNormal(pos, count).isZeroLength())
-      {
-        Face& f = d.faces.last();
-        IdArray vs, es;
-        loop(pos, count, vs, es, f.uvqs());
-        f.innerLoops().append(vs);
-        f.innerLoopsEdges().append(es);
-      }
-    }
-    else
-      lastMadeFace = false;
-    pos += count + 1;
-  }
+  walkFaceRecords(faceList, d.faces, loop, loopNormal, [&](OdUInt32 ordinal) {
+    return faceMaterials ? (*faceMaterials)[ordinal].stub() : material.stub();
+  });
   const float t = static_cast<float>(tolerance);
   auto near = [t](const OdGeVector3d& a, const OdGeVector3d& b) {
     const float dx = float(a.x) - float(b.x), dy = float(a.y) - float(b.y), dz = float(a.z) - float(b.z);
@@ -987,15 +977,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
     e.setHasSmooth(smooth);
     e.setVisibility(smooth ? Edge::kSilhouette : Edge::kVisible);
   }
-  for (Id fi = 0; fi < d.faces.size(); ++fi)
-  {
-    const Face& f = d.faces[fi];
-    for (Id e : f.getOuterLoopEdges())
-      d.edges[e].appendFaceId(fi, false);
-    for (const IdArray& hole : f.getInnerLoopsEdges())
-      for (Id e : hole)
-        d.edges[e].appendFaceId(fi, false);
-  }
+  linkEdgesToFaces(d.faces, d.edges);
   return true;
 }
 
@@ -1012,11 +994,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
                                                   const std::vector<int>& faceList, OdDbObjectId material,
                                                   bool isPhysics, float tolerance)
 {
-  assertWriteEnabled();
-  Data& d = *m_d;
-  d.vertices.clear();
-  d.edges.clear();
-  d.faces.clear();
+  Data& d = startBuild();
   const size_t np = points.size();
   if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0f) || faceList.size() < 4 ||
       faceList[0] < 3 || np > 0x7fffffffu)
@@ -1040,7 +1018,6 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
     }
   };
   std::unordered_map<std::array<float, 3>, Id, FloatKeyHash> vertexOf;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
   vertexOf.reserve(np);
   auto vertex = [&](int index) {
     const std::array<float, 3>& p = points[index];
@@ -1055,13 +1032,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
       d.vertices.append(Vertex(widen(p)));
     return it.first->second;
   };
-  auto edge = [&](Id a, Id b) {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = edgeOf.emplace(key, d.edges.size());
-    if (it.second)
-      d.edges.append(Edge(key));
-    return it.first->second;
-  };
+  EdgeMaker edge(d.edges, faceList.size());
   for (size_t pos = 0; pos < faceList.size();)
   {
     const int c = faceList[pos];
@@ -1272,32 +1243,48 @@ bool kvnDbPolyMesh::computeIsSolid() const
   return solid.load();
 }
 
-void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
+namespace {
+
+// Both smoothing forms: an edge of two faces is forced when forced() decides
+// it, else the angle rule decides; any other edge is hard.
+template <class Forced>
+void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngle,
+                   double tolerance, Forced forced)
 {
-  assertWriteEnabled();
-  Data& d = *m_d;
-  d.smoothAngle = smoothAngle;
-  d.smoothAngleSet = true;
   const OdGeTol tol(tolerance, tolerance);
-  for (Edge& e : d.edges)
+  for (Edge& e : edges)
   {
     const IdArray& fs = e.getFaceIds();
     bool smooth = false;
     Edge::Visibility visibility = Edge::kVisible;
     if (fs.size() == 2)
     {
-      if (fs[0] >= d.faces.size() || fs[1] >= d.faces.size())
+      if (fs[0] >= faces.size() || fs[1] >= faces.size())
         throw OdError_InvalidIndex();
-      const OdGeVector3d& a = d.faces[fs[0]].getNormal();
-      const OdGeVector3d& b = d.faces[fs[1]].getNormal();
-      if (a.isEqualTo(b, tol))
-        smooth = true, visibility = Edge::kInvisible;
-      else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
-        smooth = true, visibility = Edge::kSilhouette;
+      if (!forced(e, smooth, visibility))
+      {
+        const OdGeVector3d& a = faces[fs[0]].getNormal();
+        const OdGeVector3d& b = faces[fs[1]].getNormal();
+        if (a.isEqualTo(b, tol))
+          smooth = true, visibility = Edge::kInvisible;
+        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+          smooth = true, visibility = Edge::kSilhouette;
+      }
     }
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);
   }
+}
+
+} // namespace
+
+void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.smoothAngle = smoothAngle;
+  d.smoothAngleSet = true;
+  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [](const Edge&, bool&, Edge::Visibility&) { return false; });
 }
 
 void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
@@ -1308,7 +1295,6 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& har
   Data& d = *m_d;
   d.smoothAngle = smoothAngle;
   d.smoothAngleSet = true;
-  const OdGeTol tol(tolerance, tolerance);
   auto source = [&](Id v) {
     auto it = vertexSourceIndex.find(static_cast<int>(v));
     if (it == vertexSourceIndex.end())
@@ -1316,35 +1302,18 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& har
     return it->second;
   };
   auto in = [](const EdgeSet& set, int s, int t) { return set.count({s, t}) || set.count({t, s}); };
-  for (Edge& e : d.edges)
-  {
-    const IdArray& fs = e.getFaceIds();
-    bool smooth = false;
-    Edge::Visibility visibility = Edge::kVisible;
-    if (fs.size() == 2)
-    {
-      if (fs[0] >= d.faces.size() || fs[1] >= d.faces.size())
-        throw OdError_InvalidIndex();
-      const int s = source(e.getStartVertexId()), t = source(e.getEndVertexId());
-      if (in(hardEdges, s, t))
-        ;
-      else if (in(invisibleEdges, s, t))
-        smooth = true, visibility = Edge::kInvisible;
-      else if (in(smoothEdges, s, t))
-        smooth = true, visibility = Edge::kSilhouette;
-      else
-      {
-        const OdGeVector3d& a = d.faces[fs[0]].getNormal();
-        const OdGeVector3d& b = d.faces[fs[1]].getNormal();
-        if (a.isEqualTo(b, tol))
-          smooth = true, visibility = Edge::kInvisible;
-        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
-          smooth = true, visibility = Edge::kSilhouette;
-      }
-    }
-    e.setHasSmooth(smooth);
-    e.setVisibility(visibility);
-  }
+  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [&](const Edge& e, bool& smooth, Edge::Visibility& visibility) {
+    const int s = source(e.getStartVertexId()), t = source(e.getEndVertexId());
+    if (in(hardEdges, s, t))
+      return true;
+    if (in(invisibleEdges, s, t))
+      smooth = true, visibility = Edge::kInvisible;
+    else if (in(smoothEdges, s, t))
+      smooth = true, visibility = Edge::kSilhouette;
+    else
+      return false;
+    return true;
+  });
 }
 
 void kvnDbPolyMesh::computeSurfaces()
@@ -1708,30 +1677,34 @@ bool kvnDbPolyMesh::isValid() const
   return m_d->vertices.size() >= 3 && m_d->edges.size() >= 3 && !m_d->faces.isEmpty();
 }
 
-OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
+namespace {
+
+// A parallel count over the records of a list.
+template <class T, class Pred>
+OdUInt32 parallelCount(const OdArray<T>& list, Pred pred)
 {
-  assertReadEnabled();
-  const Edge* e = m_d->edges.asArrayPtr();
-  const long n = static_cast<long>(m_d->edges.size());
+  const T* p = list.asArrayPtr();
+  const long n = static_cast<long>(list.size());
   long count = 0;
 #pragma omp parallel for schedule(static) reduction(+ : count)
   for (long i = 0; i < n; ++i)
-    if (e[i].getFaceIds().isEmpty())
+    if (pred(p[i]))
       ++count;
   return static_cast<OdUInt32>(count);
+}
+
+} // namespace
+
+OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
+{
+  assertReadEnabled();
+  return parallelCount(m_d->edges, [](const Edge& e) { return e.getFaceIds().isEmpty(); });
 }
 
 OdUInt32 kvnDbPolyMesh::invalidFaceNormalsCount() const
 {
   assertReadEnabled();
-  const Face* f = m_d->faces.asArrayPtr();
-  const long n = static_cast<long>(m_d->faces.size());
-  long count = 0;
-#pragma omp parallel for schedule(static) reduction(+ : count)
-  for (long i = 0; i < n; ++i)
-    if (!f[i].getNormal().isUnitLength())
-      ++count;
-  return static_cast<OdUInt32>(count);
+  return parallelCount(m_d->faces, [](const Face& f) { return !f.getNormal().isUnitLength(); });
 }
 
 bool kvnDbPolyMesh::isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const

@@ -221,6 +221,8 @@ public:
   struct Data;
 
 private:
+  // The topology emptied for a new build, on a mesh open for write.
+  Data& startBuild();
   bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,
                         const OdArray<kvn::polymesh::Id>& loop, OdGePoint3d& point) const;
   void resetDrawnFacesToCurrentMaterial(kvn::polymesh::VisualizationData& data);
