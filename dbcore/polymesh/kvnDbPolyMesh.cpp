@@ -5,6 +5,11 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
+
+#include <QCoreApplication>
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdGePlane.h"
@@ -2153,4 +2158,49 @@ OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
   if (failure)
     std::rethrow_exception(failure);
   return hitAny ? eOk : static_cast<OdResult>(494);
+}
+
+// ---------------------------------------------------------------- default material
+
+OdString kvn::polymesh::checkerPicturePath()
+{
+  if (IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>())
+  {
+    const QString templates = projects->projectPathForKind(10, QString(), true);
+    if (!templates.isEmpty())
+      return OdString::fromQString(templates + QStringLiteral("/uvChecker.png"));
+  }
+  return OdString::fromQString(QCoreApplication::applicationDirPath() + QStringLiteral("/templates/uvChecker.png"));
+}
+
+OdDbObjectId kvn::polymesh::findOrCreateMaterial(const OdString& name, OdDbDatabasePtr database,
+                                                 const OdCmEntityColor& diffuseColor)
+{
+  if (database.isNull())
+    return OdDbObjectId();
+  const OdString materialName = name.isEmpty() ? OdString(OD_T("kvnDefaultMaterial")) : name;
+  OdDbDictionaryPtr pDict = database->getMaterialDictionaryId(true).safeOpenObject();
+  const OdDbObjectId found = pDict->getAt(materialName);
+  if (!found.isNull())
+    return found;
+  pDict->upgradeOpen();
+  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+  pMaterial->setName(materialName);
+  pMaterial->setTwoSided(true);
+  OdDbMaterialColor colour(diffuseColor);
+  colour.setMethod(OdDbMaterialColor::kOverride);
+  colour.setFactor(1.0);
+  OdDbMaterialMapper mapper;
+  mapper.setProjection(OdDbMaterialMapper::kPlanar);
+  mapper.setUTiling(OdDbMaterialMapper::kTile);
+  mapper.setVTiling(OdDbMaterialMapper::kTile);
+  mapper.setAutoTransform(OdDbMaterialMapper::kNone);
+  mapper.setTransform(OdGeMatrix3d::kIdentity);
+  OdDbMaterialMap map;
+  map.setSource(OdDbMaterialMap::kFile);
+  map.setBlendFactor(1.0);
+  map.setMapper(mapper);
+  map.setSourceFileName(checkerPicturePath());
+  pMaterial->setDiffuse(colour, map);
+  return pDict->setAt(materialName, pMaterial);
 }

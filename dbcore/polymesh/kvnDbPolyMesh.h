@@ -8,6 +8,7 @@
 #include "kvnIPickable.h"
 #include "kvnPolyMeshRecords.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix2d.h"
@@ -237,5 +238,17 @@ private:
 };
 
 typedef OdSmartPtr<kvnDbPolyMesh> kvnDbPolyMeshPtr;
+
+namespace kvn {
+namespace polymesh {
+// The drawing's material of that name ("kvnDefaultMaterial" when empty), made
+// when missing: the diffuse colour given, two-sided, with the checker picture
+// of the project's templates folder (else the program's "templates" folder)
+// as its diffuse map.
+OdDbObjectId findOrCreateMaterial(const OdString& name, OdDbDatabasePtr database, const OdCmEntityColor& diffuseColor);
+// The checker picture a new default material shows.
+OdString checkerPicturePath();
+} // namespace polymesh
+} // namespace kvn
 
 #endif

@@ -17,6 +17,7 @@
 #include "OdGiRecorder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -1119,4 +1120,25 @@ TEST_F(PolyMeshTest, PicksHitFacesButNotTheirHoles)
   EXPECT_EQ(mesh->dcIntersect(OdGsDCRect(20, 30, 0, 10), toDevice, OdGeMatrix3d::kIdentity, ray, hits),
             static_cast<OdResult>(494));
   EXPECT_TRUE(hits.isEmpty());
+}
+
+TEST_F(PolyMeshTest, DefaultMaterialIsMadeOnceWithTheCheckerPicture)
+{
+  const OdCmEntityColor grey(128, 128, 128);
+  const OdDbObjectId made = kvn::polymesh::findOrCreateMaterial(OdString(), m_pDb, grey);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(kvn::polymesh::findOrCreateMaterial(OD_T("kvnDefaultMaterial"), m_pDb, OdCmEntityColor(1, 2, 3)), made);
+  OdDbMaterialPtr pMaterial = made.safeOpenObject();
+  EXPECT_EQ(pMaterial->name(), OdString(OD_T("kvnDefaultMaterial")));
+  EXPECT_TRUE(pMaterial->twoSided());
+  OdDbMaterialColor colour;
+  OdDbMaterialMap map;
+  pMaterial->diffuse(colour, map);
+  EXPECT_EQ(colour.color().red(), 128);
+  EXPECT_EQ(map.source(), OdDbMaterialMap::kFile);
+  EXPECT_TRUE(map.sourceFileName().toQString().endsWith(QStringLiteral("/templates/uvChecker.png")));
+  EXPECT_NE(kvn::polymesh::findOrCreateMaterial(OD_T("Hedge"), m_pDb, grey), made);
+  EXPECT_TRUE(kvn::polymesh::findOrCreateMaterial(OD_T("x"), OdDbDatabasePtr(), grey).isNull());
+  // The program folder holds the picture.
+  EXPECT_TRUE(QFileInfo(kvn::testing::binDir() + QStringLiteral("/templates/uvChecker.png")).isFile());
 }
