@@ -1328,11 +1328,48 @@ void kvnDbPolyMesh::computeSurfaces()
   d.surfaces.clear();
   d.faceToSurface.clear();
   d.edgeToSurface.clear();
-  d.edgeToSurface.resize(d.edges.size(), kNoSurface);
-  const OdUInt32 nf = d.faces.size();
+  const OdUInt32 nf = d.faces.size(), ne = d.edges.size();
+  d.edgeToSurface.resize(ne, kNoSurface);
+  OdUInt32* edgeSurface = d.edgeToSurface.asArrayPtr();
+
+  // The walk reads compact copies of what it needs, made in one pass each:
+  // per edge whether it is smooth and whether it joins a surface (smooth or
+  // invisible), per face its outer edges, per edge its faces.
+  enum : OdUInt8 { kSmooth = 1, kJoins = 2 };
+  std::vector<OdUInt8> edgeFlags(ne);
+  std::vector<OdUInt32> edgeFaceStart(ne + 1, 0);
+  for (Id e = 0; e < ne; ++e)
+  {
+    const Edge& edge = d.edges[e];
+    edgeFlags[e] = OdUInt8((edge.hasSmooth() ? kSmooth : 0) |
+                           (edge.hasSmooth() || edge.visibility() == Edge::kInvisible ? kJoins : 0));
+    edgeFaceStart[e + 1] = edgeFaceStart[e] + edge.getFaceIds().size();
+  }
+  std::vector<Id> edgeFaces(edgeFaceStart[ne]);
+  for (Id e = 0; e < ne; ++e)
+  {
+    const IdArray& fs = d.edges[e].getFaceIds();
+    std::copy(fs.begin(), fs.end(), edgeFaces.begin() + edgeFaceStart[e]);
+  }
+  std::vector<OdUInt32> faceEdgeStart(nf + 1, 0);
+  for (Id f = 0; f < nf; ++f)
+    faceEdgeStart[f + 1] = faceEdgeStart[f] + d.faces[f].getOuterLoopEdges().size();
+  std::vector<Id> faceEdges(faceEdgeStart[nf]);
+  for (Id f = 0; f < nf; ++f)
+  {
+    const IdArray& es = d.faces[f].getOuterLoopEdges();
+    for (unsigned int k = 0; k < es.size(); ++k)
+    {
+      if (es[k] >= ne)
+        throw OdError_InvalidIndex();
+      faceEdges[faceEdgeStart[f] + k] = es[k];
+    }
+  }
+
   std::vector<bool> visited(nf, false);
   std::vector<OdUInt32> faceSurface(nf, kNoSurface);
   std::vector<Id> stack;
+  OdUInt32 surfaceCount = 0;
   for (Id i = 0; i < nf; ++i)
   {
     if (visited[i])
@@ -1344,50 +1381,51 @@ void kvnDbPolyMesh::computeSurfaces()
     {
       const Id f = stack.back();
       stack.pop_back();
-      const Face& face = d.faces[f];
+      const Id* first = faceEdges.data() + faceEdgeStart[f];
+      const Id* last = faceEdges.data() + faceEdgeStart[f + 1];
       bool seen = false, found = false;
-      for (Id e : face.getOuterLoopEdges())
+      for (const Id* e = first; e != last; ++e)
       {
-        if (!d.edges[e].hasSmooth())
+        if (!(edgeFlags[*e] & kSmooth))
           continue;
         seen = true;
-        if (d.edgeToSurface[e] != kNoSurface)
+        if (edgeSurface[*e] != kNoSurface)
         {
-          current = d.edgeToSurface[e];
+          current = edgeSurface[*e];
           found = true;
           break;
         }
       }
       if (!found && seen)
-      {
-        d.surfaces.append(Surface());
-        current = d.surfaces.size() - 1;
-      }
+        current = surfaceCount++;
       if (current == kNoSurface)
         continue;
       if (faceSurface[f] == kNoSurface)
         faceSurface[f] = current;
-      for (Id e : face.getOuterLoopEdges())
+      for (const Id* e = first; e != last; ++e)
       {
-        const Edge& edge = d.edges[e];
-        if (!edge.hasSmooth() && edge.visibility() != Edge::kInvisible)
+        if (!(edgeFlags[*e] & kJoins))
           continue;
-        d.edgeToSurface[e] = current;
-        for (Id g : edge.getFaceIds())
-          if (!visited[g])
+        edgeSurface[*e] = current;
+        for (OdUInt32 k = edgeFaceStart[*e]; k < edgeFaceStart[*e + 1]; ++k)
+        {
+          const Id g = edgeFaces[k];
+          if (g < nf && !visited[g])
           {
             visited[g] = true;
             stack.push_back(g);
           }
+        }
       }
     }
   }
+  d.surfaces.resize(surfaceCount);
   // Each surface's faces in ascending order: one append each.
-  std::vector<OdUInt32> sizes(d.surfaces.size(), 0);
+  std::vector<OdUInt32> sizes(surfaceCount, 0);
   for (OdUInt32 s : faceSurface)
     if (s != kNoSurface)
       ++sizes[s];
-  for (OdUInt32 s = 0; s < d.surfaces.size(); ++s)
+  for (OdUInt32 s = 0; s < surfaceCount; ++s)
     d.surfaces[s].facesIds().reserve(sizes[s]);
   for (Id f = 0; f < nf; ++f)
     if (faceSurface[f] != kNoSurface)
