@@ -19,6 +19,11 @@ int kvnFuzzPropPattern(const uint8_t* data, size_t size);
 int kvnFuzzSurround(const uint8_t* data, size_t size);
 int kvnFuzzFbx(const uint8_t* data, size_t size);
 int kvnFuzzPolyMesh(const uint8_t* data, size_t size);
+int kvnFuzzGeCurve(const uint8_t* data, size_t size);
+int kvnFuzzCuiFile(const uint8_t* data, size_t size);
+int kvnFuzzCuiArchive(const uint8_t* data, size_t size);
+int kvnFuzzPatternFile(const uint8_t* data, size_t size);
+int kvnFuzzDrawingPreview(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -11,6 +11,14 @@
 #include "OdDbTaggedFiler.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbTable.h"
+#include "kvnOCTools.h"
+#include "OdGeCircArc3d.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeKnotVector.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGeOffsetCurve3d.h"
+#include "OdGeRay3d.h"
 #include "TMeshBuilder.h"
 
 #include <QDir>
@@ -177,6 +185,30 @@ int main(int argc, char** argv)
     OdGePoint3dArray holed{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
                            OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0)};
     record("hole.bin", holed, OdArray<OdInt32>{4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, false);
+  }
+  // Curve records: one of each kind, a trimmed spline inside a composite.
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+    auto record = [&](const char* name, const OdGeCurve3d& curve) {
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      kvnOCTools::serializeGeCurve(&curve, filer);
+      put("gecurve", QString::fromLatin1(name),
+          QByteArray(reinterpret_cast<const char*>(filer->data()), int(filer->length())));
+    };
+    OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 4, 1), OdGePoint3d(8, 1, 1),
+                            OdGePoint3d(10, 0, 0)};
+    OdGeDoubleArray knots{0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0};
+    OdGeNurbCurve3d nurb(3, OdGeKnotVector(knots), points);
+    nurb.setInterval(OdGeInterval(0.1, 0.9));
+    const OdGeCircArc3d arc(OdGePoint3d(1, 2, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 2.0, 0.5, 2.5);
+    OdGeCurve3dPtrArray pieces;
+    pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(-3, 0, 0), nurb.startPoint())));
+    pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeNurbCurve3d(nurb)));
+    record("nurbs.bin", nurb);
+    record("arc.bin", arc);
+    record("ray.bin", OdGeRay3d(OdGePoint3d(1, 1, 1), OdGeVector3d::kYAxis));
+    record("composite.bin", OdGeCompositeCurve3d(pieces));
+    record("offset.bin", OdGeOffsetCurve3d(arc, OdGeVector3d::kZAxis, 0.5));
   }
   return 0;
 }

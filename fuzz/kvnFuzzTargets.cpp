@@ -13,6 +13,11 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"proppattern", &kvnFuzzPropPattern},
     {"fbx", &kvnFuzzFbx},
     {"polymesh", &kvnFuzzPolyMesh},
+    {"gecurve", &kvnFuzzGeCurve},
+    {"cuifile", &kvnFuzzCuiFile},
+    {"cuiarchive", &kvnFuzzCuiArchive},
+    {"patternfile", &kvnFuzzPatternFile},
+    {"drawingpreview", &kvnFuzzDrawingPreview},
     {nullptr, nullptr},
   };
   return targets;

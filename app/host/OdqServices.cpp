@@ -14,6 +14,7 @@
 #include "OdRxDynamicLinker.h"
 #include "ExAppServices.h"
 #include "OdGs.h"
+#include "kvnGripPointUtils.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -142,15 +143,7 @@ void OdqServices::shutdown()
 
 OdRxObjectPtr OdqServices::createObjectByClassName(const OdString& className, const OdString& moduleName)
 {
-  if (OdRxClass* pClass = odrxGetClass(className))
-    return pClass->create();
-  if (!moduleName.isEmpty() && odrxDynamicLinker())
-  {
-    odrxDynamicLinker()->loadApp(moduleName, false);
-    if (OdRxClass* pClass = odrxGetClass(className))
-      return pClass->create();
-  }
-  throw OdError(className + OD_T(" class was not found"));
+  return kvnGripPointUtils::createObjectByClassName(className, moduleName);
 }
 
 OdDbUndoControllerPtr OdqServices::newUndoController()

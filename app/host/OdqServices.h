@@ -120,6 +120,13 @@ public:
   OdDbPlotSettingsValidator* plotSettingsValidator() override;
   // Asks for the password with the "Password" prompt; answers it upper-cased.
   bool getPassword(const OdString& drawingName, bool isXref, OdPassword& password) override;
+  // The program's own non-native file dialog: remembered folders per kind and
+  // file type, the project's folders at the side, navigation kept to them
+  // (OdqFileDialog.h). Empty when cancelled; headless runs answer from the
+  // dialog handler of the tests, or cancel.
+  OdString fileDialog(int flags, const OdString& dialogCaption = OdString::kEmpty,
+                      const OdString& defExt = OdString::kEmpty, const OdString& defFilename = OdString::kEmpty,
+                      const OdString& filter = OdString::kEmpty) override;
 
   // ---- own operations ------------------------------------------------------
   // A new object of a registered class; an unregistered class is loaded from

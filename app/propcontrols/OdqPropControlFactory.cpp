@@ -6,12 +6,16 @@
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
 #include "OdqPropValueTexts.h"
+#include "kvnPropGroupBoxes.h"
 
 #include "IkvnConsole.h"
 
 #include <QBitmap>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <climits>
 #include <cmath>
@@ -73,7 +77,13 @@ QWidget* findExisting(OdqPropertyModel* model, const QString& key)
   QWidget* area = model->scrollArea();
   if (!area || key.isEmpty())
     return nullptr;
-  return area->findChild<QWidget*>(key);
+  // Labels and boxes of a page carry the row's key too.
+  for (QWidget* widget : area->findChildren<QWidget*>(key))
+    if (!widget->property("kvnRowLabel").toBool() && !qobject_cast<QGroupBox*>(widget) &&
+        !qobject_cast<QTabWidget*>(widget) && !qobject_cast<QTreeWidget*>(widget) &&
+        !qobject_cast<kvnSmartToolbar*>(widget))
+      return widget;
+  return nullptr;
 }
 
 QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
@@ -289,8 +299,6 @@ QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index
   widget->setEnabled(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
   widget->setObjectName(item->name);
   applySizeOptions(widget, index);
-  if (item->attribute(QStringLiteral("fixedsize")) == QLatin1String("true"))
-    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return widget;
 }
 
@@ -371,20 +379,45 @@ QPixmap scalePixmapToIndex(const QPixmap& pixmap, const QModelIndex& index)
   return pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-void applySizeOptions(QWidget* widget, const QModelIndex& index)
+void applySizeOptions(QWidget* widget, const QModelIndex& index, const QString& prefix)
 {
   if (!widget)
     return;
-  // Sizes beyond any screen are ignored.
-  auto apply = [&](const char* name, void (QWidget::*setter)(int)) {
-    const int value = intAttribute(index, QLatin1String(name), -1);
-    if (value >= 0 && value <= 50000)
-      (widget->*setter)(value);
+  if (auto* box = qobject_cast<CollapsableGroupBox*>(widget))
+  {
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    widget = box->contentWidget();
+  }
+  const bool shortNames = !prefix.isEmpty();
+  auto name = [&](const char* longName, const char* shortName) {
+    return shortNames ? prefix + QLatin1String(shortName) : QString::fromLatin1(longName);
   };
-  apply("minwidth", &QWidget::setMinimumWidth);
-  apply("maxwidth", &QWidget::setMaximumWidth);
-  apply("minheight", &QWidget::setMinimumHeight);
-  apply("maxheight", &QWidget::setMaximumHeight);
+  auto policyOf = [](const QString& value) {
+    return value == QLatin1String("true") ? QSizePolicy::Fixed : QSizePolicy::Expanding;
+  };
+  bool found = false;
+  QString value = indexAttribute(index, name("fixedsize", "fixedsz"), QString(), &found);
+  if (found)
+    widget->setSizePolicy(policyOf(value), policyOf(value));
+  value = indexAttribute(index, name("fixedheight", "fixedh"), QString(), &found);
+  if (found)
+    widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), policyOf(value));
+  value = indexAttribute(index, name("fixedwidth", "fixedwth"), QString(), &found);
+  if (found)
+    widget->setSizePolicy(policyOf(value), widget->sizePolicy().verticalPolicy());
+  // A text that is no number gives 0; sizes beyond any screen are ignored.
+  auto apply = [&](const char* longName, const char* shortName, void (QWidget::*setter)(int)) {
+    const QString text = indexAttribute(index, name(longName, shortName));
+    if (text.isEmpty())
+      return;
+    const int size = text.trimmed().toInt();
+    if (size >= 0 && size <= 50000)
+      (widget->*setter)(size);
+  };
+  apply("minwidth", "minwth", &QWidget::setMinimumWidth);
+  apply("maxwidth", "maxwth", &QWidget::setMaximumWidth);
+  apply("minheight", "minh", &QWidget::setMinimumHeight);
+  apply("maxheight", "maxh", &QWidget::setMaximumHeight);
 }
 
 QString takeFirstPathPart(QString& path)

@@ -39,9 +39,15 @@ inline QPixmap scalePixmapToDisplaySize(const QPixmap& pixmap, const QModelIndex
 {
   return scalePixmapToIndex(pixmap, index);
 }
-// Applies "minwidth", "maxwidth", "minheight", "maxheight" of the row.
-void applySizeOptions(QWidget* widget, const QModelIndex& index);
-inline void applySizeAttributes(QWidget* widget, const QModelIndex& index) { applySizeOptions(widget, index); }
+// Applies the row's size options: "fixedsize", "fixedheight", "fixedwidth",
+// "minwidth", "maxwidth", "minheight", "maxheight", or with a prefix the
+// prefix and "fixedsz", "fixedh", "fixedwth", "minwth", "maxwth", "minh", "maxh".
+// A collapsible box gets them on its content widget.
+void applySizeOptions(QWidget* widget, const QModelIndex& index, const QString& prefix = QString());
+inline void applySizeAttributes(QWidget* widget, const QModelIndex& index, const QString& prefix = QString())
+{
+  applySizeOptions(widget, index, prefix);
+}
 // A missing picture of the tool bars' folders found in the other folder; true when path changed.
 bool resolveIconPath(QString& path);
 inline bool findResourcePicture(QString& path) { return resolveIconPath(path); }

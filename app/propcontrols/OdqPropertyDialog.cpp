@@ -1,8 +1,13 @@
 #include "OdqPropertyDialog.h"
 
+#include "IkvnApplication.h"
+
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QAbstractButton>
 
@@ -21,13 +26,18 @@ OdqPropertyDialog::OdqPropertyDialog(QWidget* parent, Qt::WindowFlags flags)
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-void OdqPropertyDialog::pushLayout(QBoxLayout* layout)
+QBoxLayout* OdqPropertyDialog::pushLayout(QBoxLayout* layout, int stretch)
 {
+  QBoxLayout* top = topLayout();
   if (!layout)
-    return;
+  {
+    const bool vertical = top->direction() == QBoxLayout::TopToBottom || top->direction() == QBoxLayout::BottomToTop;
+    layout = vertical ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);
+  }
   if (!layout->parent())
-    topLayout()->addLayout(layout);
+    top->addLayout(layout, stretch);
   m_layouts.append(layout);
+  return layout;
 }
 
 QBoxLayout* OdqPropertyDialog::popLayout()
@@ -67,6 +77,37 @@ void OdqPropertyDialog::onButtonBoxClicked(QAbstractButton* button)
 }
 
 OdqPropertyDialog::~OdqPropertyDialog() = default;
+
+bool OdqPropertyDialog::event(QEvent* event)
+{
+  if (event->type() == QEvent::StyleChange)
+  {
+    QWidget* source = parentWidget();
+    if (!source)
+      if (IkvnApplication* app = IkvnApplication::instance())
+        source = app->mainWindow();
+    if (source)
+    {
+      QPalette palette = source->palette();
+      const QBrush window(palette.color(QPalette::Window));
+      for (int group = 0; group < int(QPalette::NColorGroups); ++group)
+      {
+        palette.setBrush(QPalette::ColorGroup(group), QPalette::Base, window);
+        palette.setBrush(QPalette::ColorGroup(group), QPalette::Window, window);
+      }
+      setPalette(palette);
+    }
+  }
+  return QDialog::event(event);
+}
+
+void OdqPropertyDialog::keyPressEvent(QKeyEvent* event)
+{
+  if (!m_defaultKeys &&
+      (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    return;
+  QDialog::keyPressEvent(event);
+}
 
 QWidget* OdqPropertyDialog::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment)
 {

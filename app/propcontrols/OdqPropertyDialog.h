@@ -43,13 +43,18 @@ public:
 
   QVBoxLayout* boxLayout() const { return m_layout; }
   // Nested layouts: widgets go into the top one; the box layout is the bottom.
-  void pushLayout(QBoxLayout* layout);
+  // Without a layout a box of the other direction than the top one is made.
+  QBoxLayout* pushLayout(QBoxLayout* layout = nullptr, int stretch = 0);
   QBoxLayout* popLayout();
   QBoxLayout* topLayout() const;
 
   // The handler asked for every button; the dialog keeps it while set.
   void setButtonHandler(const QSharedPointer<OdqIOnButtonClickedAlgo>& handler) { m_buttonHandler = handler; }
   QSharedPointer<OdqIOnButtonClickedAlgo> buttonHandler() const { return m_buttonHandler; }
+
+  // While false (the default) Escape, Return and Enter do nothing in the dialog.
+  void setDefaultKeysEnabled(bool enabled) { m_defaultKeys = enabled; }
+  bool defaultKeysEnabled() const { return m_defaultKeys; }
 
   // Whether dialogs must not block (no display, or KVN_HEADLESS set).
   static bool isHeadless();
@@ -67,11 +72,18 @@ signals:
 public slots:
   void onButtonBoxClicked(QAbstractButton* button);
 
+protected:
+  // A style change gives the dialog its parent's (or the main window's)
+  // window colour behind its text fields too.
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   QVBoxLayout* m_layout;
   QList<QPointer<QBoxLayout>> m_layouts;
   QPointer<QDialogButtonBox> m_buttonBox;
   QSharedPointer<OdqIOnButtonClickedAlgo> m_buttonHandler;
+  bool m_defaultKeys = false;
 };
 
 // Adjusts the dialog's size, moves it fully onto its screen and runs it

@@ -635,8 +635,10 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
   while (item->columnTexts.size() <= column)
     item->columnTexts.append(QString());
   item->columnTexts[column] = text;
+  const quint64 fills = m_fills;
   const bool result = sendValue(item, text);
-  if (!result && m_root && m_itemsByPath.value(item->name).data() == item)
+  // A source that refreshed itself (a refill ran) showed its own text already.
+  if (!result && fills == m_fills && m_root && m_itemsByPath.value(item->name).data() == item)
   {
     // The source kept its value: so does the row.
     item->columnTexts = before;
@@ -685,6 +687,7 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
 {
   if (!m_xml.hasDocument() || !m_root)
     return false;
+  ++m_fills;
   const QString prefix = m_xml.pathPrefix();
   const QStringList paths = m_xml.propertyPaths();
 

@@ -39,7 +39,7 @@ enum
   Category = 1205, Ref = 1206, Label = 1207, Toolbar = 1217, ButtonsBar = 1218, SignedAngle = 1219,
   BoolPictured = 1290, BoolNamed = 1291, Radio = 1292, None = 5000, Double = 5001, String = 5005, Int = 5010,
   OdColor = 5011, Combo = 6005, ColorRef = 6011, Linetype = 6012, Lineweight = 6013, Transparency = 6014,
-  Layer = 6015
+  Layer = 6015, TabControl = 1220
 };
 }
 
@@ -166,6 +166,16 @@ public:
 
   void setScrollArea(QWidget* widget);
   QWidget* scrollArea() const { return m_scrollArea.data(); }
+  // Shows the page of path in the scroll area: a palette view gets the rows
+  // below it; any other widget gets the page laid out as widgets, rebuilt
+  // only when another page is asked for or force is set.
+  void updateWidgets(const QString& path = QString(), bool force = false);
+  // Deletes the widgets built for the model and empties its rows.
+  void clearWidgets();
+  // The row whose page is on show (or the palette's current row).
+  QModelIndex currentIndex() const { return m_current; }
+  void setCurrentIndex(const QModelIndex& index) { m_current = index; }
+  bool hasExpandedStates() const { return !m_expandedPaths.isEmpty(); }
 
   OdqXmlUtils& xml() { return m_xml; }
   // The property system's text of the current sub-selection while a fill runs.
@@ -214,6 +224,8 @@ private:
   QHash<QString, QString> m_selectedChildByPath;
   QHash<QString, bool> m_inlineByPath;
   QString m_currentSubent;
+  quint64 m_fills = 0;
+  quint64 m_builtAtFill = 0;
 };
 
 // Readers of a row's options through its index: the default for an invalid

@@ -17,6 +17,10 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QUuid>
+
 #include <cstdlib>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdPropServicesImpl, OdPropServices)
@@ -158,42 +162,241 @@ void OdPropServicesImpl::unregisterSourceFactory(const OdString& className, OdPr
   list.erase(std::remove(list.begin(), list.end(), factory), list.end());
 }
 
-// ---- Dialogs: not built yet, so every id is a missing dialog.
+// ---- Dialogs: the table and the stack here, the widgets in the installed work.
 
-OdString& OdPropServicesImpl::createDialog(OdString& id, const OdString&, QLayout*, QWidget*)
+namespace {
+OdqIPropDialogWork*& installedWork()
 {
-  id.empty();
+  static OdqIPropDialogWork* work = nullptr;
+  return work;
+}
+
+QString applicationNameText()
+{
+  IkvnApplication* app = getApplication();
+  return app ? app->applicationName() : QCoreApplication::applicationName();
+}
+
+QString qtText(const OdChar* text) { return text ? OdString(text).toQString() : QString(); }
+} // namespace
+
+OdqIPropDialogWork* propDialogWork() { return installedWork(); }
+void installPropDialogWork(OdqIPropDialogWork* work) { installedWork() = work; }
+
+OdqPropDialogDataPtr OdPropServicesImpl::findDialog(const OdString& id) const
+{
+  return propDialogWork() ? m_dialogs.value(id.toQString()) : OdqPropDialogDataPtr();
+}
+
+QString OdPropServicesImpl::dialogSettingsKey(const QString& title)
+{
+  QString rest = title;
+  const QString name = applicationNameText();
+  if (!name.isEmpty())
+    rest.remove(name);
+  rest.remove(QLatin1Char('/'));
+  rest.remove(QLatin1Char(' '));
+  while (rest.startsWith(QLatin1Char(':')) || rest.startsWith(QLatin1Char('-')))
+    rest.remove(0, 1);
+  return rest.isEmpty() ? QStringLiteral("dlgs") : QStringLiteral("dlgs/") + rest;
+}
+
+OdString& OdPropServicesImpl::createDialog(OdString& id, const OdString& title, QLayout* parentLayout,
+                                           QWidget* parentWidget)
+{
+  OdqIPropDialogWork* work = propDialogWork();
+  if (!work)
+  {
+    id.empty();
+    return id;
+  }
+  const QString newId = QUuid::createUuid().toString();
+  QString text = title.toQString();
+  text.replace(QStringLiteral("%ls"), applicationNameText());
+  OdqPropDialogDataPtr dialog = work->createDialog(text, parentLayout, parentWidget);
+  if (work->isTopLevel(*dialog))
+    m_dialogIds.append(newId);
+  m_dialogs.insert(newId, dialog);
+  id = OdString::fromQString(newId);
   return id;
 }
-bool OdPropServicesImpl::beginLayoutGroup(const OdString&) { return false; }
-bool OdPropServicesImpl::endLayoutGroup(const OdString&) { return false; }
-bool OdPropServicesImpl::addSourceToDialog(const OdString&, OdPropBase*, const OdString&, const OdString&,
-                                           const OdChar* layoutOptions, OdChar)
+
+bool OdPropServicesImpl::beginLayoutGroup(const OdString& id)
 {
-  m_options = layoutOptions ? OdString(layoutOptions).toQString() : QString();
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog && propDialogWork()->beginLayoutGroup(*dialog);
+}
+
+bool OdPropServicesImpl::endLayoutGroup(const OdString& id)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog && propDialogWork()->endLayoutGroup(*dialog);
+}
+
+bool OdPropServicesImpl::addSourceToDialog(const OdString& id, OdPropSource* source, const OdString& basePath,
+                                           const OdString& rootName, const OdChar* layoutOptions, OdChar separator)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog || !source || !propDialogWork()->isAlive(*dialog))
+    return false;
+  const QString options = qtText(layoutOptions);
+  if (layoutOptions)
+    m_options = options;
+  return propDialogWork()->addSource(*dialog, source, basePath.toQString(), rootName.toQString(), options,
+                                     QChar(char16_t(separator)));
+}
+
+bool OdPropServicesImpl::setSourceLayout(const OdString& id, OdPropSource* source, const OdChar* layoutOptions,
+                                         OdChar separator)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog || !source || !propDialogWork()->isAlive(*dialog))
+    return false;
+  const QString options = qtText(layoutOptions);
+  const QString last = m_options;
+  const bool changed =
+    propDialogWork()->setSourceLayout(*dialog, source, options, QChar(char16_t(separator)), last);
+  if (changed)
+    m_options = options;
+  return changed;
+}
+
+bool OdPropServicesImpl::setSourceFilter(const OdString& id, OdPropSource* source, const OdString& filterText,
+                                         const OdString& filterName, const OdString& filterPath)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog || !propDialogWork()->isAlive(*dialog))
+    return false;
+  return propDialogWork()->setSourceFilter(*dialog, source, filterText.toQString(), filterName.toQString(),
+                                           filterPath.toQString());
+}
+
+void OdPropServicesImpl::setDialogButtons(const OdString& id, QDialogButtonBox::StandardButtons buttons)
+{
+  if (const OdqPropDialogDataPtr dialog = findDialog(id))
+    propDialogWork()->setButtons(*dialog, buttons);
+}
+
+void OdPropServicesImpl::setDialogKeysEnabled(const OdString& id, bool enabled)
+{
+  if (const OdqPropDialogDataPtr dialog = findDialog(id))
+    propDialogWork()->setKeysEnabled(*dialog, enabled);
+}
+
+bool OdPropServicesImpl::dialogKeysEnabled(const OdString& id)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog && propDialogWork()->keysEnabled(*dialog);
+}
+
+void OdPropServicesImpl::setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler)
+{
+  if (const OdqPropDialogDataPtr dialog = findDialog(id))
+    propDialogWork()->setButtonHandler(*dialog, std::move(handler));
+}
+
+bool OdPropServicesImpl::execDialog(const OdString& id)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog && propDialogWork()->exec(*dialog);
+}
+
+bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropSource* source, bool flag)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog || !propDialogWork()->isAlive(*dialog) || !propDialogWork()->hasSources(*dialog))
+    return false;
+  return propDialogWork()->refreshSources(*dialog, source, flag);
+}
+
+bool OdPropServicesImpl::clearSourceWidgets(const OdString& id, OdPropSource* source)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog && propDialogWork()->clearSourceWidgets(*dialog, source);
+}
+
+bool OdPropServicesImpl::closeDialog(const OdString& id)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog)
+    return false;
+  const bool topLevel = propDialogWork()->isTopLevel(*dialog);
+  propDialogWork()->close(*dialog);
+  const QString key = id.toQString();
+  m_dialogs.remove(key);
+  if (topLevel && !m_dialogIds.isEmpty() && m_dialogIds.last() == key)
+    m_dialogIds.removeLast();
+  return true;
+}
+
+bool OdPropServicesImpl::refreshFirstSource(const OdString& id, const void* selector, bool flag)
+{
+  if (!selector)
+    return false;
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  if (!dialog || !propDialogWork()->isAlive(*dialog) || !propDialogWork()->hasSources(*dialog))
+    return false;
+  propDialogWork()->refreshFirstSource(*dialog, flag);
   return false;
 }
-bool OdPropServicesImpl::setSourceLayout(const OdString&, OdPropBase*, const OdChar* layoutOptions, OdChar)
+
+QStringList OdPropServicesImpl::messageLabels(va_list labels)
 {
-  m_options = layoutOptions ? OdString(layoutOptions).toQString() : QString();
-  return false;
+  QStringList texts;
+  // Bounded: a list that lost its terminating null stops somewhere.
+  for (int i = 0; i < 64; ++i)
+  {
+    const OdChar* label = va_arg(labels, const OdChar*);
+    if (!label)
+      break;
+    texts.append(OdString(label).toQString());
+  }
+  return texts;
 }
-bool OdPropServicesImpl::setSourceFilter(const OdString&, OdPropBase*, const OdString&, const OdString&,
-                                         const OdString&)
+
+int OdPropServicesImpl::serviceMessageBox(const OdChar* caption, const OdChar* message, ...)
 {
-  return false;
+  va_list args;
+  va_start(args, message);
+  const QStringList labels = messageLabels(args);
+  va_end(args);
+  OdqIPropDialogWork* work = propDialogWork();
+  if (!work)
+    return -1;
+  // The application's name goes only where "%ls" stood: user data with "%1"
+  // in it (file names) reaches the box unchanged.
+  const QString name = applicationNameText();
+  QString title = qtText(caption);
+  const QString lower = title.toLower();
+  const int icon = lower.contains(QLatin1String("error"))     ? 3   // critical
+                   : lower.contains(QLatin1String("warning")) ? 2   // warning
+                   : lower.contains(QLatin1String("are you")) ? 4   // question
+                                                              : 1;  // information
+  title.replace(QStringLiteral("%ls"), name);
+  QString text = qtText(message);
+  text.replace(QStringLiteral("%ls"), name);
+  QWidget* parent = nullptr;
+  bool useMainWindow = true;
+  if (!m_dialogIds.isEmpty())
+  {
+    const OdqPropDialogDataPtr top = m_dialogs.value(m_dialogIds.last());
+    if (top)
+    {
+      parent = work->dialogWidget(*top);
+      useMainWindow = false;
+    }
+  }
+  if (useMainWindow)
+    if (IkvnApplication* app = getApplication())
+      parent = app->mainWindow();
+  return work->messageBox(title, text, labels, icon, parent);
 }
-void OdPropServicesImpl::setDialogButtons(const OdString&, QDialogButtonBox::StandardButtons) {}
-void OdPropServicesImpl::setDialogKeysEnabled(const OdString&, bool) {}
-bool OdPropServicesImpl::dialogKeysEnabled(const OdString&) { return false; }
-void OdPropServicesImpl::setButtonHandler(const OdString&, OdPropDialogButtonHandlerPtr) {}
-bool OdPropServicesImpl::execDialog(const OdString&) { return false; }
-bool OdPropServicesImpl::refreshSources(const OdString&, OdPropBase*, bool) { return false; }
-bool OdPropServicesImpl::clearSourceWidgets(const OdString&, OdPropBase*) { return false; }
-bool OdPropServicesImpl::closeDialog(const OdString&) { return false; }
-bool OdPropServicesImpl::refreshFirstSource(const OdString&, const void*, bool) { return false; }
-int OdPropServicesImpl::serviceMessageBox(const OdChar*, const OdChar*, ...) { return -1; }
-QWidget* OdPropServicesImpl::dialogWidget(const OdString&) { return nullptr; }
+
+QWidget* OdPropServicesImpl::dialogWidget(const OdString& id)
+{
+  const OdqPropDialogDataPtr dialog = findDialog(id);
+  return dialog ? propDialogWork()->dialogWidget(*dialog) : nullptr;
+}
 
 // ---- Program services
 

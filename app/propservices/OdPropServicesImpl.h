@@ -7,15 +7,21 @@
 // extension. It keeps the source-factory table, the pattern cache and the
 // installed value-converter registry.
 //
-// The property dialogs are not built here: every dialog operation answers as
-// for a dialog that does not exist.
+// The property dialogs are kept here by id (the dialog table and the stack of
+// top-level dialogs); their widgets are built by the installed dialog work
+// (OdqIPropDialogWork.h). Without it every dialog operation answers as for a
+// dialog that does not exist.
 #include "OdPropServices.h"
+#include "OdqIPropDialogWork.h"
 
 #include "OdqXmlUtils.h"
 
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <cstdarg>
 
 #include <memory>
 #include <vector>
@@ -34,18 +40,18 @@ public:
   OdString& createDialog(OdString& id, const OdString& title, QLayout* parentLayout, QWidget* parentWidget) override;
   bool beginLayoutGroup(const OdString& id) override;
   bool endLayoutGroup(const OdString& id) override;
-  bool addSourceToDialog(const OdString& id, OdPropBase* source, const OdString& basePath, const OdString& rootName,
+  bool addSourceToDialog(const OdString& id, OdPropSource* source, const OdString& basePath, const OdString& rootName,
                          const OdChar* layoutOptions, OdChar separator) override;
-  bool setSourceLayout(const OdString& id, OdPropBase* source, const OdChar* layoutOptions, OdChar separator) override;
-  bool setSourceFilter(const OdString& id, OdPropBase* source, const OdString& filterText, const OdString& filterName,
+  bool setSourceLayout(const OdString& id, OdPropSource* source, const OdChar* layoutOptions, OdChar separator) override;
+  bool setSourceFilter(const OdString& id, OdPropSource* source, const OdString& filterText, const OdString& filterName,
                        const OdString& filterPath) override;
   void setDialogButtons(const OdString& id, QDialogButtonBox::StandardButtons buttons) override;
   void setDialogKeysEnabled(const OdString& id, bool enabled) override;
   bool dialogKeysEnabled(const OdString& id) override;
   void setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler) override;
   bool execDialog(const OdString& id) override;
-  bool refreshSources(const OdString& id, OdPropBase* source, bool flag) override;
-  bool clearSourceWidgets(const OdString& id, OdPropBase* source) override;
+  bool refreshSources(const OdString& id, OdPropSource* source, bool flag) override;
+  bool clearSourceWidgets(const OdString& id, OdPropSource* source) override;
   bool closeDialog(const OdString& id) override;
   bool refreshFirstSource(const OdString& id, const void* selector, bool flag) override;
   int serviceMessageBox(const OdChar* caption, const OdChar* message, ...) override;
@@ -99,11 +105,24 @@ public:
   // The factory table's names, also those whose lists became empty.
   QStringList factoryClassNames() const { return m_factories.keys(); }
 
+  // The ids of the top-level dialogs, the current one last.
+  QStringList dialogIdStack() const { return m_dialogIds; }
+  int dialogCount() const { return m_dialogs.size(); }
+  // The settings key of a dialog's geometry: "dlgs/" and its title without
+  // the application's name, "/" and blanks, leading ":" and "-" dropped.
+  static QString dialogSettingsKey(const QString& title);
+  // The label texts of a message box's variable arguments.
+  static QStringList messageLabels(va_list labels);
+
 private:
   QMap<QString, std::vector<OdPropSourceFactory>> m_factories;
   QHash<QString, PatternPtr> m_patterns;
+  OdqPropDialogDataPtr findDialog(const OdString& id) const;
+
   IkvnValueConverterRegistry* m_pConverters = nullptr;
   QString m_options;
+  QMap<QString, OdqPropDialogDataPtr> m_dialogs;
+  QStringList m_dialogIds;
 };
 
 // Creates the run-time classes "OdPropServices" and "OdPropServicesImpl",

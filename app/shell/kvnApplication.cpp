@@ -10,6 +10,7 @@
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
+#include "OdqPropDialogs.h"
 #include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
 #include "kvnProgressWindows.h"
@@ -31,6 +32,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,8 +90,12 @@ kvnApplication::kvnApplication(int& argc, char** argv)
   m_registry.registerService(QString::fromLatin1(kAppPropsId), m_props);
   // The system's property palette, for the modules that show one.
   m_registry.registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), new OdqPropPaletteFactory(this));
+  // The widgets of the property services' dialogs.
+  installPropDialogWork(&OdqPropDialogWork::instance());
 
   m_menu.reset(new QMenu);
+  // Every new top-level window gets its title bar when it first gains focus.
+  connect(this, &QGuiApplication::focusWindowChanged, this, [this] { applyTitleBarsToActiveWindows(); });
 
   OdStringArray& excluded = kvnDynamicSelectionFilter::instance()->excludedClassNames();
   for (const OdChar* name : { OD_T("kvnDbBorder"), OD_T("kvnDbAnimation") })
@@ -99,6 +105,8 @@ kvnApplication::kvnApplication(int& argc, char** argv)
 
 kvnApplication::~kvnApplication()
 {
+  if (propDialogWork() == &OdqPropDialogWork::instance())
+    installPropDialogWork(nullptr);
   m_closing = true;
   joinAdoptedThreads();
   if (m_props) {
@@ -263,6 +271,8 @@ void kvnApplication::broadcastRefresh(const QString& topic, const QString& data,
     IkvnConsole* console = getConsole();
     m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
   }
+  if (topic == QLatin1String("<event-refresh:cui_changed>"))
+    m_helpUrls.clear();
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

@@ -12,10 +12,12 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnGeometryServices.h"
 #include "kvnModuleTable.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
+#include "kvnThumbnails.h"
 
 #include <QApplication>
 #include <QHash>
@@ -38,6 +40,8 @@ class QTemporaryDir;
 class QTranslator;
 class kvnCustomization;
 class kvnOdAppProps;
+class kvnThumbnailCache;
+class QDockWidget;
 
 class kvnApplication : public QApplication, public IkvnApplication
 {
@@ -119,7 +123,7 @@ public:
   OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
   void clearSelectionFilter(int key) override;
-  void setSelectionFilteringOff(bool off) override { m_selectionFilteringOff = off; }
+  void setSelectionFilteringOff(bool off) override { m_selectionFilters.setOff(off); }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
@@ -273,11 +277,50 @@ private:
   OdDbObjectId m_byBlockMaterial;
   OdDbObjectId m_contextObject;
   QMap<OdString, OdString> m_extensionModules;
-  QHash<int, OdDbSelectionFilterPtr> m_selectionFilters;
-  bool m_selectionFilteringOff = false;
+  kvnSelectionFilterSlots m_selectionFilters;
   QSet<QObject*> m_blockedReceivers;
   kvnExtentsCache m_extents;
   std::unique_ptr<QTemporaryDir> m_missingTextureFolder;
+  // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
+public:
+  QImage fileThumbnail(const QString& path, int width, int height) override;
+  QImage drawingFilePreview(const QString& path) override;
+  QStringList otherCadProfileKeys() const override;
+  QString helpUrlFor(const QString& command) override;
+  bool openInDocumentEditor(const QString& path, bool modal) override;
+  void saveDockWidgetState(const QString& key, QDockWidget* dock) override;
+  void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize) override;
+  void saveAllDockWidgetStates() override;
+  void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  // Places every keyed dock of the main window where it was left.
+  virtual void restoreAllDockWidgets();
+  // The title bar of a top-level window or floating dock frame: the icon and
+  // the "TitleBarChecked" mark; the decorations are the window manager's.
+  void applyWindowTitleBar(QWidget* widget);
+  void applyTitleBarsToActiveWindows();
+  // The key a dock was added or watched with; empty when none.
+  QString dockKey(QDockWidget* dock) const { return m_dockKeys.value(dock); }
+  // The thumbnail cache (folder "<config>/thumbnails").
+  kvnThumbnailCache& thumbnailCache();
+
+  // The name ("FixedAppName" when set, else the built-in one) and the title
+  // ("FixedAppName" when set, else the built-in title).
+  QString appName() const { return applicationName(); }
+  QString appTitle() const;
+  static constexpr const char* builtInTitle() { return "MIRREL ORBIS v1.22.505.0"; }
+  // The about page's macros replaced and its resource pictures inlined.
+  void expandAboutMacros(QString& html);
+
+private slots:
+  void onWatchedWidgetVisibility(bool visible);
+  void onWatchedWidgetDockChange(Qt::DockWidgetArea area);
+
+private:
+  bool dockSavingAllowed() const;
+  std::unique_ptr<kvnThumbnailCache> m_thumbnails;
+  QHash<QDockWidget*, QString> m_dockKeys;
+  bool m_dockPlacementInProgress = false;
+  QMap<QString, QString> m_helpUrls;
 };
 
 #endif

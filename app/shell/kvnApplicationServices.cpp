@@ -130,7 +130,7 @@ QString kvnApplication::objectReference(const OdDbObjectId& id)
 
 void kvnApplication::setSelectionFilter(int key, OdDbSelectionFilter* filter)
 {
-  m_selectionFilters.insert(key, OdDbSelectionFilterPtr(filter));
+  m_selectionFilters.set(key, filter);
 }
 
 void* kvnApplication::terrainModeller() const
@@ -171,15 +171,12 @@ OdDb::UnitsValue kvnApplication::drawingUnits(OdDbDatabase* pDb) const
 
 OdDbSelectionFilter* kvnApplication::selectionFilter(int key) const
 {
-  if (m_selectionFilteringOff)
-    return nullptr;
-  const OdDbSelectionFilterPtr registered = m_selectionFilters.value(key);
-  return registered.isNull() ? kvnDynamicSelectionFilter::instance() : registered.get();
+  return m_selectionFilters.filter(key);
 }
 
 void kvnApplication::clearSelectionFilter(int key)
 {
-  m_selectionFilters.insert(key, OdDbSelectionFilterPtr());
+  m_selectionFilters.clear(key);
 }
 
 OdSharedPtr<kvnIProgressWindow> kvnApplication::createProgressWindow(const QString& title, bool flag)

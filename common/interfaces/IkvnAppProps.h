@@ -4,6 +4,7 @@
 // The application properties ("kvn.IAppProps"): options (keys "Options/...")
 // and application variables (keys "Vars/..."), typed reads with defaults and
 // writes by key. Find it with kvnFindService<IkvnAppProps>().
+#include "IkvnApplication.h"
 #include "OdArray.h"
 #include "OdString.h"
 #include "OdVariant.h"
@@ -31,11 +32,20 @@ public:
   virtual double doubleValue(const OdString& key, double defaultValue) = 0;
   virtual OdUInt32 unsignedValue(const OdString& key, OdUInt32 defaultValue) = 0;
 
+  // The spellings of the editing helpers.
+  bool boolVariable(const OdString& key, bool defaultValue) { return boolValue(key, defaultValue); }
+  bool setVariable(const OdString& key, const OdVariant& value, const OdString& typeName)
+  {
+    return setValue(key, value, typeName);
+  }
+
 protected:
   // Not deleted through this interface: the application owns the one service.
   ~IkvnAppProps() = default;
 };
 
 Q_DECLARE_INTERFACE(IkvnAppProps, KVN_IAPPPROPS_IID)
+
+inline IkvnAppProps* getAppProps() { return kvnFindService<IkvnAppProps>(); }
 
 #endif

@@ -27,6 +27,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QSize>
+#include <QStringList>
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
@@ -47,6 +50,7 @@
 
 class OdDbBlockReference;
 class OdDbHostAppServices;
+class QDockWidget;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -600,6 +604,80 @@ public:
   {
     (void)pObject; (void)mutex;
   }
+
+  // ---- The spellings that the picking, insertion and import helpers use
+  // (thin wrappers of the operations above).
+  void selectInView(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                    OdGsView::SelectionMode mode, std::function<bool(const int&)> predicate = {})
+  {
+    (void)predicate;
+    traverseSelect(pView, points, count, pReactor, mode, 0);
+  }
+  bool intersectEntityWithRay(OdDbEntity* pEntity, const OdGeMatrix3d& blockTransform, const OdGeLinearEnt3d& ray,
+                              OdGePoint3d& point, OdGeVector3d& normal, OdInt32& marker, int flag = 0)
+  {
+    (void)flag;
+    return entityRayHit(pEntity, blockTransform, ray, point, normal, marker, nullptr);
+  }
+  OdDbDatabasePtr readDrawing(const OdString& fileName, bool allowCPConversion = false, bool partialLoad = false,
+                              Oda::FileShareMode shareMode = Oda::kShareDenyNo,
+                              const OdPassword& password = OdPassword())
+  {
+    return readDrawingFile(fileName, allowCPConversion, partialLoad, shareMode, password);
+  }
+  OdString drawingIdentity(OdDbDatabase* pDb) const { return readDbGuid(pDb); }
+  OdString renewDrawingIdentity(OdDbDatabase* pDb, bool full) { return renewDbGuid(pDb, full); }
+  OdString databaseIdentity(OdDbDatabase* pDb, bool renew) { return getDbGuid(pDb, renew); }
+  OdString databaseGuid(OdDbDatabase* pDb) { return getDbGuid(pDb, false); }
+  OdString drawingGuid(OdDbDatabase* pDb) { return getDbGuid(pDb, false); }
+  QString documentsFolder() const { return appDocumentsFolder(); }
+  QString documentsLocationName() const { return documentsDisplayName(); }
+  QString missingTextureFile() { return missingTexturePath(); }
+  QString missingTextureImage() { return missingTexturePath(); }
+  // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
+  // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
+  virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }
+  // A thumbnail of any file at the size (transparent background), from the
+  // thumbnail cache; null without one.
+  virtual QImage fileThumbnail(const QString& path, int width, int height)
+  {
+    (void)path; (void)width; (void)height;
+    return QImage();
+  }
+  // The preview a drawing file carries, read without opening the drawing;
+  // null when it has none or it cannot be trusted.
+  virtual QImage drawingFilePreview(const QString& path)
+  {
+    (void)path;
+    return QImage();
+  }
+  // Another CAD program's profile keys: none on this platform.
+  virtual QStringList otherCadProfileKeys() const { return QStringList(); }
+  // The help address of a command: the customisation macros' "HtmlHelpUrl",
+  // else the built-in table; empty when none.
+  virtual QString helpUrlFor(const QString& command)
+  {
+    (void)command;
+    return QString();
+  }
+  // Opens the file in the outside text editor, waiting for it when modal;
+  // false, silently, when the editor is absent.
+  virtual bool openInDocumentEditor(const QString& path, bool modal)
+  {
+    (void)path; (void)modal;
+    return false;
+  }
+  // Dock placement under the module's own key ("/area", "/floating",
+  // "/siblings", "/pos", "/size", "/visible") and the main window state.
+  virtual void saveDockWidgetState(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // Adds a module's dock where it was left (area 0: floating).
+  virtual void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize)
+  {
+    (void)key; (void)dock; (void)area; (void)defaultSize;
+  }
+  virtual void saveAllDockWidgetStates() {}
+  // Records the dock's key and saves its placement whenever the user moves it.
+  virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

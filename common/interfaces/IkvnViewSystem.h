@@ -149,6 +149,12 @@ public:
   virtual IkvnView* activeView() = 0;
   // The view under a global screen point (file drops).
   virtual IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) = 0;
+  // The view whose drawing widget (object name "kvnView") this is; null for any other widget.
+  virtual IkvnView* viewOfWidget(QWidget* widget)
+  {
+    (void)widget;
+    return nullptr;
+  }
   // Slot 14. The drawing's views brought up to date after redraws, visibility
   // and selection changes.
   virtual void updateViews(OdRxObject* db, bool flag) = 0;

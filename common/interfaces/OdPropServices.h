@@ -66,19 +66,19 @@ public:
                                  QWidget* parentWidget) = 0;
   virtual bool beginLayoutGroup(const OdString& id) = 0;
   virtual bool endLayoutGroup(const OdString& id) = 0;
-  virtual bool addSourceToDialog(const OdString& id, OdPropBase* source, const OdString& basePath,
+  virtual bool addSourceToDialog(const OdString& id, OdPropSource* source, const OdString& basePath,
                                  const OdString& rootName, const OdChar* layoutOptions, OdChar separator) = 0;
-  virtual bool setSourceLayout(const OdString& id, OdPropBase* source, const OdChar* layoutOptions,
+  virtual bool setSourceLayout(const OdString& id, OdPropSource* source, const OdChar* layoutOptions,
                                OdChar separator) = 0;
-  virtual bool setSourceFilter(const OdString& id, OdPropBase* source, const OdString& filterText,
+  virtual bool setSourceFilter(const OdString& id, OdPropSource* source, const OdString& filterText,
                                const OdString& filterName, const OdString& filterPath) = 0;
   virtual void setDialogButtons(const OdString& id, QDialogButtonBox::StandardButtons buttons) = 0;
   virtual void setDialogKeysEnabled(const OdString& id, bool enabled) = 0;
   virtual bool dialogKeysEnabled(const OdString& id) = 0;
   virtual void setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler) = 0;
   virtual bool execDialog(const OdString& id) = 0;
-  virtual bool refreshSources(const OdString& id, OdPropBase* source, bool flag) = 0;
-  virtual bool clearSourceWidgets(const OdString& id, OdPropBase* source) = 0;
+  virtual bool refreshSources(const OdString& id, OdPropSource* source, bool flag) = 0;
+  virtual bool clearSourceWidgets(const OdString& id, OdPropSource* source) = 0;
   virtual bool closeDialog(const OdString& id) = 0;
   virtual bool refreshFirstSource(const OdString& id, const void* selector, bool flag) = 0;
   // Button labels follow the message, ending with a null pointer; the index

@@ -55,4 +55,12 @@ public:
   int pageSize() const { return getPageIndex(); }
 };
 
+// Sources that can be told to stand for their entity's BIM data page.
+class IPropBasePageBimInfo
+{
+public:
+  virtual ~IPropBasePageBimInfo() = default;
+  virtual void setForceBimDataPageIndex(bool force) = 0;
+};
+
 #endif

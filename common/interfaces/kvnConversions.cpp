@@ -235,3 +235,11 @@ QString kvnFilterExtensions(const QString& filter, const QString& separator)
   }
   return result;
 }
+
+bool kvnIsImageFileName(const QString& fileName)
+{
+  for (const char* suffix : {".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".tga", ".hdr"})
+    if (fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+      return true;
+  return false;
+}

@@ -38,4 +38,7 @@ QString& kvnExpandEnvironmentVariables(QString& text);
 // the separator; only the first one with an empty separator.
 QString kvnFilterExtensions(const QString& filter, const QString& separator);
 
+// Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
+bool kvnIsImageFileName(const QString& fileName);
+
 #endif

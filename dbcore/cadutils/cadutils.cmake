@@ -4,7 +4,9 @@ set(cadutils_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/OdPropContext.h ${cadutils_dir}/OdPropContext.cpp
   ${cadutils_dir}/OdPropBase.h ${cadutils_dir}/OdPropBase.cpp
-  ${cadutils_dir}/ConfigurablePropBase.h ${cadutils_dir}/ConfigurablePropBase.cpp)
+  ${cadutils_dir}/ConfigurablePropBase.h ${cadutils_dir}/ConfigurablePropBase.cpp
+  ${cadutils_dir}/ConfigurableMagicPanel.h ${cadutils_dir}/ConfigurableMagicPanel.cpp
+  ${cadutils_dir}/ConfigurablePropSimpleDialog.h ${cadutils_dir}/ConfigurablePropSimpleDialog.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 

@@ -1,6 +1,7 @@
 #include "kvnResourceCopy.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnCommandHelpers.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
 #include "OdDbLight.h"
@@ -13,25 +14,64 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QCryptographicHash>
+#include <QDataStream>
 
 namespace {
 
-// Copies source into the folder unless a file of its name is there; the name copied to.
+QByteArray contentHash(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QByteArray();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(&file);
+  return hash.result();
+}
+
+bool sameContent(const QString& a, const QString& b)
+{
+  const QFileInfo ia(a), ib(b);
+  if (!ia.isFile() || !ib.isFile() || ia.size() != ib.size())
+    return false;
+  if (ia.canonicalFilePath() == ib.canonicalFilePath())
+    return true;
+  const QByteArray ha = contentHash(a);
+  return !ha.isEmpty() && ha == contentHash(b);
+}
+
+// Copies source into the folder under fileName (the source's own name when
+// empty); fileName is then the name copied to. A file of that name and the
+// same content is the copy already; one of other content makes the copy go
+// under a free name, so that two pictures of one name never share a copy.
 bool copyInto(const QString& source, const QString& targetFolder, QString& fileName)
 {
-  fileName = QFileInfo(source).fileName();
+  if (fileName.isEmpty())
+    fileName = QFileInfo(source).fileName();
   if (fileName.isEmpty())
     return false;
   QDir().mkpath(targetFolder);
-  const QString target = QDir(targetFolder).filePath(fileName);
+  QString target = QDir(targetFolder).filePath(fileName);
   if (QFileInfo::exists(target))
-    return true;
+  {
+    if (sameContent(source, target))
+      return true;
+    fileName = uniqueFilePath(fileName, targetFolder);
+    target = QDir(targetFolder).filePath(fileName);
+  }
   if (!QFile::copy(source, target))
     return false;
   QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                   QFileDevice::ReadOther);
   return true;
+}
+
+// The file name of a path stored by a drawing (also a Windows one).
+QString storedFileName(const QString& path)
+{
+  QString p = path;
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return QFileInfo(p).fileName();
 }
 
 QString joined(const QString& prefix, const QString& fileName)
@@ -80,28 +120,26 @@ QString findBelow(const QString& root, const QString& name)
   return it.hasNext() ? it.next() : QString();
 }
 
-void logLine(QTextStream* log, const QString& text)
+void logLine(QDataStream* log, const QString& text)
 {
   if (log)
-  {
-    *log << text;
-    log->flush();
-  }
+    *log << text.toUtf8();
 }
 
 } // namespace
 
-void raiseResourceError(const QString& message, const kvnResourceReporter* reporter, QTextStream* log)
+void raiseResourceError(const QString& message, const kvnResourceReporter* reporter, QDataStream* log)
 {
   if (reporter && *reporter)
     (*reporter)(message);
-  logLine(log, message + QLatin1Char('\n'));
+  if (log)
+    *log << message.toUtf8() << "\n";
   throw kvnExImportDwg(OdString::fromQString(message));
 }
 
 bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                               const QString& defaultImage, const QString& relativePrefix,
-                              const QString& targetFolder, QTextStream* log)
+                              const QString& targetFolder, QDataStream* log)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -124,12 +162,14 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::cast(it->objectId().openObject(OdDb::kForWrite));
     if (pDef.isNull())
       raiseResourceError(QStringLiteral("Raster image not valid!"), reporter, log);
-    QString source = locate(pDef->sourceFileName().toQString(), drawingFolder, models);
+    const QString stored = pDef->sourceFileName().toQString();
+    QString source = locate(stored, drawingFolder, models);
+    // A missing picture is replaced by the default one under its own name.
+    QString fileName = storedFileName(source.isEmpty() ? stored : source);
     if (source.isEmpty())
       source = defaultImage;
     if (!QFileInfo(source).isFile())
       raiseResourceError(QStringLiteral("Raster image not available!"), reporter, log);
-    QString fileName;
     if (copyInto(source, targetFolder, fileName))
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
   }
@@ -139,7 +179,7 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
                                   const QString& relativePrefix, const QString& targetFolder, const QString&,
-                                  bool placeholderRequired, QTextStream* log)
+                                  bool placeholderRequired, QDataStream* log)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -177,13 +217,13 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
         source = findBelow(projectRoot, QFileInfo(stored).fileName());
       if (source.isEmpty())
         source = findBelow(drawingFolder, QFileInfo(stored).fileName());
-      if (!source.isEmpty() && source != stored)
-        logLine(log, QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source));
+      if (!source.isEmpty() && source != stored && log)
+        *log << QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source);
+      QString fileName = storedFileName(source.isEmpty() ? stored : source);
       if (source.isEmpty() && placeholderRequired)
         source = defaultImage;
       if (source.isEmpty())
         continue;
-      QString fileName;
       const bool copied = copyInto(source, targetFolder, fileName);
       logLine(log, QStringLiteral("Texture file copy from %1 to %2 success: %3\n")
                      .arg(source, QDir(targetFolder).filePath(fileName), copied ? QStringLiteral("true")
@@ -199,7 +239,7 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
 
 bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                                const QString& defaultProfile, const QString& relativePrefix,
-                               const QString& targetFolder, QTextStream* log)
+                               const QString& targetFolder, QDataStream* log)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -223,12 +263,13 @@ bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabase
       OdDbLightPtr pLight = OdDbLight::cast(ents->entity().get());
       if (pLight.isNull() || pLight->lightType() != OdDbLight::kWebLight)
         continue;
-      QString source = locate(pLight->webFile().toQString(), drawingFolder, {});
+      const QString stored = pLight->webFile().toQString();
+      QString source = locate(stored, drawingFolder, {});
+      QString fileName = storedFileName(source.isEmpty() ? stored : source);
       if (source.isEmpty())
         source = defaultProfile;
       if (source.isEmpty())
         raiseResourceError(QStringLiteral("IES default file not provided!"), reporter, log);
-      QString fileName;
       if (copyInto(source, targetFolder, fileName))
       {
         pLight->upgradeOpen();

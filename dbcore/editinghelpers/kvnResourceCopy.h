@@ -3,9 +3,11 @@
 
 // Copies of a drawing's resources (raster images, material textures, light
 // profiles) into the folders of a project, the drawing's references pointed
-// at the copies. A copy never overwrites a file of the same name; copied
-// files get mode 0644. Every message ends the operation through
-// raiseResourceError.
+// at the copies. A copy never overwrites a file: a file of the same name and
+// content is taken as the copy, one of other content gets a free name
+// (uniqueFilePath). Copied files get mode 0644. Every message ends the
+// operation through raiseResourceError. The log receives UTF-8 byte arrays
+// (and the recovered names as texts) through QDataStream.
 //
 //   copyRasterImageResources(nullptr, pDb, drawingPath, missingPicture,
 //                            "../Images/<identity>", projectImagesFolder, nullptr);
@@ -16,7 +18,7 @@
 
 #include <functional>
 
-class QTextStream;
+class QDataStream;
 
 // The error of a resource copy.
 class kvnExImportDwg : public OdEdException
@@ -30,7 +32,7 @@ using kvnResourceReporter = std::function<void(const QString& message)>;
 
 // Hands the message to the reporter and the log (UTF-8 and "\n"), then throws kvnExImportDwg.
 [[noreturn]] void raiseResourceError(const QString& message, const kvnResourceReporter* reporter,
-                                     QTextStream* log);
+                                     QDataStream* log);
 
 // The raster image definitions of the image dictionary ("ACAD_IMAGE_DICT",
 // created when missing). A relative file is looked for beside the drawing,
@@ -38,7 +40,7 @@ using kvnResourceReporter = std::function<void(const QString& message)>;
 // image. False at once without a database, drawing file or default image.
 bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                               const QString& defaultImage, const QString& relativePrefix,
-                              const QString& targetFolder, QTextStream* log);
+                              const QString& targetFolder, QDataStream* log);
 
 // The diffuse and opacity maps of every material: a missing file is
 // recovered beside the drawing, in its "Textures" folder or by its name below
@@ -48,12 +50,38 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
                                   const QString& relativePrefix, const QString& targetFolder,
-                                  const QString& oldIdentity, bool placeholderRequired, QTextStream* log);
+                                  const QString& oldIdentity, bool placeholderRequired, QDataStream* log);
 
 // The profile files of every web light of every block. A light without a
 // usable file and no default raises "IES default file not provided!".
 bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                                const QString& defaultProfile, const QString& relativePrefix,
-                               const QString& targetFolder, QTextStream* log);
+                               const QString& targetFolder, QDataStream* log);
+
+// The names the drawing-import functions give these operations.
+inline bool resetRasterImagePaths(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
+                                  const QString& defaultImage, const QString& relativePrefix,
+                                  const QString& destFolder, QDataStream* log)
+{
+  return copyRasterImageResources(reporter, pDb, drawingPath, defaultImage, relativePrefix, destFolder, log);
+}
+inline bool resetMaterialTexturePaths(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
+                                      const QString& drawingPath, const QString& defaultTexture,
+                                      const QString& relativePrefix, const QString& destFolder,
+                                      const QString& namePrefix, bool useDefault, QDataStream* log)
+{
+  return copyMaterialTextureResources(reporter, pDb, drawingPath, defaultTexture, relativePrefix, destFolder,
+                                      namePrefix, useDefault, log);
+}
+inline bool resetIesLightPaths(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
+                               const QString& defaultWebFile, const QString& relativePrefix, const QString& destFolder,
+                               QDataStream* log)
+{
+  return copyLightWebFileResources(reporter, pDb, drawingPath, defaultWebFile, relativePrefix, destFolder, log);
+}
+
+namespace kvn { namespace utilities { namespace import {
+using ::kvnExImportDwg;
+} } }
 
 #endif

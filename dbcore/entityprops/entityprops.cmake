@@ -1,6 +1,7 @@
 # Property sources of the standard entities: the general entity page.
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
 
 if(KVN_BUILD_TESTS)

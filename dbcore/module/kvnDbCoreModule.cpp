@@ -3,11 +3,21 @@
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbXmlDbEntity.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDragTracker.h"
+#include "kvnGripPointUtils.h"
+#include "kvnDbCompositeCurve.h"
+#include "kvnDbXSpline.h"
+#include "kvnDbPolyShapeBase.h"
+#include "OdDbSplineGripPointsPE.h"
+#include "OdDbXmlPropXSpline.h"
+#include "kvnDbCurvePE.h"
+#include "kvnOcShell.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -48,6 +58,21 @@ const OdChar* dbModuleName() { return OD_T("TD_Db.dll"); }
 const OdChar* constraintsModuleName() { return OD_T("DbConstraints"); }
 const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
 
+void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
+void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+void registerOcShell(kvnDbCoreModule&)
+{
+  if (!kvnOcShell::desc())
+    kvnOcShell::rxInit();
+}
+
+void unregisterOcShell(kvnDbCoreModule&)
+{
+  if (kvnOcShell::desc())
+    kvnOcShell::rxUninit();
+}
+
 void registerPolyMesh(kvnDbCoreModule&)
 {
   if (!kvnDbPolyMesh::desc())
@@ -59,6 +84,36 @@ void unregisterPolyMesh(kvnDbCoreModule&)
   if (kvnDbPolyMesh::desc())
     kvnDbPolyMesh::rxUninit();
 }
+
+template <class T>
+void registerClass(kvnDbCoreModule&)
+{
+  T::rxInit();
+}
+
+template <class T>
+void unregisterClass(kvnDbCoreModule&)
+{
+  T::rxUninit();
+}
+
+void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
+void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
+
+void registerXSpline(kvnDbCoreModule&)
+{
+  kvnDbXSpline::rxInit();
+  kvnDbXSpline::registerPropertySource();
+}
+
+void unregisterXSpline(kvnDbCoreModule&)
+{
+  kvnDbXSpline::unregisterPropertySource();
+  kvnDbXSpline::rxUninit();
+}
+
+void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
+void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
 void registerEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
 void unregisterEntityProviders(kvnDbCoreModule&) { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
@@ -90,6 +145,12 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
     throw OdError(eNotInitializedYet);
   deleteOdRxClass(cls);
 }
+
+void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
+void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
+
+void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
+void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {
@@ -132,29 +193,31 @@ void removeCommands(kvnDbCoreModule& module)
 
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
-  {"OdDbSpline grip points extension", nullptr, nullptr},
+  {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
   {"OdDbLight grip points extension", nullptr, nullptr},
-  {"OdDbCurve curve extension", nullptr, nullptr},
+  {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
   {"prerequisite ExEntityIntersection", &lockModule<intersectionModuleName>, &releaseModule<intersectionModuleName>},
   {"application variables XDWGFADECTL and XCLIPFRAME", &setApplicationVariables, nullptr},
-  {"OdDbPBSplineGripAppData class", nullptr, nullptr},
-  {"spline property source", nullptr, nullptr},
-  {"kvnDbXSpline class and property source", nullptr, nullptr},
+  {"OdDbPBSplineGripAppData class", &registerClass<OdDbPBSplineGripAppData>,
+   &unregisterClass<OdDbPBSplineGripAppData>},
+  {"spline property source", &registerSplineSource, &unregisterSplineSource},
+  {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
   {"kvnDbXBlock class", nullptr, nullptr},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", nullptr, nullptr},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
-  {"GenericGripData class", nullptr, nullptr},
+  {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", nullptr, nullptr},
-  {"kvnDragTracker class", nullptr, nullptr},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClass<kvnDbCompositeCurve>,
+   &unregisterClass<kvnDbCompositeCurve>},
+  {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
-  {"kvnDbPolyShapeBase class", nullptr, nullptr},
+  {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", nullptr, nullptr},
   {"kvnDbPolyShape class and property sources", nullptr, nullptr},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
@@ -162,6 +225,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
+  {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
@@ -180,6 +244,19 @@ QString errorText(const char* step)
 }
 
 } // namespace
+
+OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
+{
+  return pDb ? pDb->currentSpaceId() : OdDbObjectId();
+}
+
+OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return OdGeVector3d::kZAxis;
+  OdGeVector3d normal = pDb->getUCSXDIR().crossProduct(pDb->getUCSYDIR());
+  return normal.length() > 1e-12 ? normal / normal.length() : OdGeVector3d::kZAxis;
+}
 
 kvnDbCoreModule::kvnDbCoreModule()
 {

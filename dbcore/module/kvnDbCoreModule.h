@@ -49,6 +49,11 @@ public:
                                  bool useMaterialAliases, bool useHeuristicMaterialMatch,
                                  bool useExistingMaterialsIfAny, bool preserveImportedMapsAndColors);
 
+  // The block of the drawing's current space (model space while TILEMODE is on).
+  static OdDbObjectId activeBlockTableRecord(OdDbDatabase* pDb);
+  // The normal of the drawing's current UCS.
+  static OdGeVector3d ucsNormal(OdDbDatabase* pDb);
+
 protected:
   kvnDbCoreModule();
   ~kvnDbCoreModule() override;

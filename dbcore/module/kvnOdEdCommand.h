@@ -15,7 +15,8 @@ class kvnOdEdCommand : public OdEdCommand, public OdPropBase
 {
 public:
   // Keeps the running drawing, shows the tool panel when the command has one,
-  // then runs executeCommand. Nothing is caught: a cancel goes to the stack.
+  // then runs executeCommand. Nothing is caught: a cancel goes to the stack,
+  // and the drawing is let go on every way out.
   void execute(OdEdCommandContext* pCmdCtx) override;
 
   // The command's own run.

@@ -257,6 +257,48 @@ opencascade::handle<Geom_BezierCurve> kvnOCTools::ocBezier(const OdGeCurve3d* cu
   }
 }
 
+namespace
+{
+  // The kernel's offset curve over the converted base, and the drawing
+  // curve's range in the kernel's parameters.
+  opencascade::handle<Geom_OffsetCurve> offsetCurveOf(const OdGeOffsetCurve3d* off, double& lower, double& upper,
+    bool skipC0Check)
+  {
+    if (!off || !off->curve())
+      return nullptr;
+    const opencascade::handle<Geom_Curve> base = kvnOCTools::convertToGeomCurve(off->curve());
+    if (base.IsNull())
+      return nullptr;
+    opencascade::handle<Geom_OffsetCurve> result = new Geom_OffsetCurve(base, off->offsetDistance(),
+      gp_Dir(kvnOCTools::ocVecConv(off->normal().normal())), skipC0Check);
+    const OdGeInterval range = intervalOf(off);
+    lower = range.lowerBound();
+    upper = range.upperBound();
+    // A linear base is reparametrised by length in Open CASCADE: the drawing
+    // range is carried over to the segment's parameters.
+    if (kvnOCTools::GetOcCurveType(off->curve()) == GeomAbs_Line)
+    {
+      const OdGeInterval baseRange = intervalOf(off->curve());
+      const double f = base->FirstParameter(), l = base->LastParameter();
+      if (baseRange.isBounded() && baseRange.length() > 0.0)
+      {
+        const double k = (l - f) / baseRange.length();
+        lower = f + (lower - baseRange.lowerBound()) * k;
+        upper = f + (upper - baseRange.lowerBound()) * k;
+      }
+    }
+    return result;
+  }
+}
+
+opencascade::handle<Geom_OffsetCurve> kvnOCTools::ocOffsetCurve(const OdGeCurve3d* curve, double& startParam,
+  double& endParam)
+{
+  if (!curve || curve->type() != OdGe::kOffsetCurve3d)
+    return nullptr;
+  return offsetCurveOf(static_cast<const OdGeOffsetCurve3d*>(curve), startParam, endParam, false);
+}
+
 opencascade::handle<Geom_Curve> kvnOCTools::convertToGeomCurve(const OdGeCurve3d* curve)
 {
   if (!curve)
@@ -286,32 +328,8 @@ opencascade::handle<Geom_Curve> kvnOCTools::convertToGeomCurve(const OdGeCurve3d
     result = ocBSpline(curve, lower, upper);
     break;
   case GeomAbs_OffsetCurve:
-  {
-    const auto* off = static_cast<const OdGeOffsetCurve3d*>(curve);
-    if (!off->curve())
-      return nullptr;
-    const opencascade::handle<Geom_Curve> base = convertToGeomCurve(off->curve());
-    if (base.IsNull())
-      return nullptr;
-    result = new Geom_OffsetCurve(base, off->offsetDistance(), gp_Dir(ocVecConv(off->normal().normal())), true);
-    const OdGeInterval range = intervalOf(curve);
-    lower = range.lowerBound();
-    upper = range.upperBound();
-    // A linear base is reparametrised by length in Open CASCADE: the drawing
-    // range is carried over to the segment's parameters.
-    if (GetOcCurveType(off->curve()) == GeomAbs_Line)
-    {
-      const OdGeInterval baseRange = intervalOf(off->curve());
-      const double f = base->FirstParameter(), l = base->LastParameter();
-      if (baseRange.isBounded() && baseRange.length() > 0.0)
-      {
-        const double k = (l - f) / baseRange.length();
-        lower = f + (lower - baseRange.lowerBound()) * k;
-        upper = f + (upper - baseRange.lowerBound()) * k;
-      }
-    }
+    result = offsetCurveOf(static_cast<const OdGeOffsetCurve3d*>(curve), lower, upper, true);
     break;
-  }
   default:
     // Composites go to the composite adapter, which comes with the curve
     // entities; other kinds have no NURBS form on this platform.

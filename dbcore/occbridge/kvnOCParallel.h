@@ -3,13 +3,15 @@
 
 // A static OpenMP loop over [begin, end) that lets no exception leave the
 // parallel region: the first one is kept and thrown again after the loop.
+// Short loops run on the calling thread, where starting a team costs more
+// than the loop.
 #include <exception>
 
 template <class F>
 void kvnParallelFor(int begin, int end, F body)
 {
   std::exception_ptr error;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (end - begin >= 512)
   for (int i = begin; i < end; ++i)
   {
     try

@@ -32,6 +32,7 @@
 #include <GeomLib.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -50,6 +51,20 @@ namespace
     f->wrPoint3d(hasStart ? start : OdGePoint3d::kOrigin);
     f->wrBool(hasEnd);
     f->wrPoint3d(hasEnd ? end : OdGePoint3d::kOrigin);
+  }
+
+  OdSharedPtr<OdGeCurve3d> trimmedTo(const OdGeCurve3d* base, const OdGeInterval& range)
+  {
+    if (!base)
+      return OdSharedPtr<OdGeCurve3d>();
+    OdSharedPtr<OdGeCurve3d> copy = copyOf(*base);
+    const OdGeInterval whole = base->interval();
+    if (!range.isBounded() || (whole.isEqualAtLower(range.lowerBound()) && whole.isEqualAtUpper(range.upperBound())))
+      return copy;
+    if (!copy->setInterval(range) && copy->type() == OdGe::kLineSeg3d)
+      copy = OdSharedPtr<OdGeCurve3d>(
+        new OdGeLineSeg3d(base->evalPoint(range.lowerBound()), base->evalPoint(range.upperBound())));
+    return copy;
   }
 
   void writeRecord(const OdGeCurve3d* curve, OdDbDwgFiler* f)
@@ -98,7 +113,9 @@ namespace
       f->wrString(OD_T("OffsetCurve3d"));
       f->wrDouble(off->offsetDistance());
       f->wrVector3d(off->normal());
-      writeRecord(off->curve(), f);
+      // The base carries the offset's bounds exactly; the trailer alone
+      // would lose a trim below its dead band.
+      writeRecord(trimmedTo(off->curve(), off->interval()).get(), f);
       break;
     }
     case OdGe::kExternalCurve3d:
@@ -124,6 +141,23 @@ namespace
       break;
     }
     writeTrailer(f, hasS, s, hasE, e);
+  }
+
+  // Within a millionth of a unit, or of the coordinates' size far out.
+  bool samePoint(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    const double size = std::max({ 1.0, std::fabs(a.x), std::fabs(a.y), std::fabs(a.z) });
+    return a.distanceTo(b) <= 1e-6 * size;
+  }
+
+  // A record's trailer names the curve's own end points; a record whose
+  // curve does not end there would be written differently on every save.
+  void checkEnds(const OdGeCurve3d& curve, bool hasS, const OdGePoint3d& s, bool hasE, const OdGePoint3d& e)
+  {
+    OdGePoint3d cs, ce;
+    const bool curS = curve.hasStartPoint(cs), curE = curve.hasEndPoint(ce);
+    if (curS != hasS || curE != hasE || (hasS && !samePoint(cs, s)) || (hasE && !samePoint(ce, e)))
+      throw OdError(eInvalidInput, OD_T("curve record whose end points are not the curve's"));
   }
 
   void check(OdResult res)
@@ -187,9 +221,16 @@ namespace
       }
       auto* c = new OdGeCompositeCurve3d;
       curve = OdSharedPtr<OdGeCurve3d>(c);
-      for (const auto& piece : pieces)
-        if (!piece->interval().isBounded())
+      OdGePoint3d prevEnd;
+      for (int i = 0; i < int(pieces.size()); ++i)
+      {
+        OdGePoint3d s, e;
+        if (!pieces[i]->interval().isBounded() || !pieces[i]->hasStartPoint(s) || !pieces[i]->hasEndPoint(e))
           throw OdError(eInvalidInput, OD_T("composite curve record with an unbounded piece"));
+        if (i > 0 && !samePoint(prevEnd, s))
+          throw OdError(eInvalidInput, OD_T("composite curve record whose pieces do not join"));
+        prevEnd = e;
+      }
       c->setCurveList(pieces);
     }
     else if (tag == OD_T("OffsetCurve3d"))
@@ -211,6 +252,8 @@ namespace
     if (linear)
     {
       // The trailer tells lines, rays and segments apart.
+      if ((hasS && !samePoint(curve->closestPointTo(s), s)) || (hasE && !samePoint(curve->closestPointTo(e), e)))
+        throw OdError(eInvalidInput, OD_T("curve record whose end points are not the curve's"));
       if (hasS && hasE)
         return OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(s, e));
       if (hasS)
@@ -220,6 +263,7 @@ namespace
       return curve;
     }
     kvnOCTools::setCurveInterval(curve.get(), s, e, hasS, hasE);
+    checkEnds(*curve, hasS, s, hasE, e);
     return curve;
   }
 }

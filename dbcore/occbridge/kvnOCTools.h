@@ -28,12 +28,16 @@
 #include <GeomAbs_CurveType.hxx>
 #include <BOPAlgo_Operation.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BoundedCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <NCollection_Array1.hxx>
 #include <NCollection_List.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <TopoDS_Face.hxx>
@@ -42,6 +46,7 @@
 #include <gp_Vec.hxx>
 #include <gp_Trsf.hxx>
 
+#include <atomic>
 #include <memory>
 
 class OdGeCurve3d;
@@ -55,6 +60,13 @@ class OdDbSpline;
 class ShapeExtend_ComplexCurve;
 class kvnDbXSpline;
 class kvnDbOcInteropCurve;
+class kvnDbPolyMesh;
+class OdDbSubDMesh;
+class OdDbDatabase;
+class OdCmEntityColor;
+class OdString;
+class OdGeNurbSurface;
+class kvnOCTextureManager;
 
 class kvnOCTools
 {
@@ -66,6 +78,15 @@ public:
     kFuse = 1,
     kCut = 2,
     kSection = 3
+  };
+
+  // How the two long sides of a textured prism segment share their lengths.
+  enum OcMakePrismUVType
+  {
+    OcPrismUVSeparate = 0,
+    OcPrismUVAverage = 1,
+    OcPrismUVShorter = 2,
+    OcPrismUVLonger = 3
   };
 
   // ---- Points, vectors, matrices and arrays ----
@@ -299,6 +320,104 @@ public:
     OdGePoint2d* faceParameters = nullptr);
   static int getFaceOrientation(const TopoDS_Face& face);
   static TopoDS_Face simplifyFace(const TopoDS_Face& face, double deflection, double tolerance);
+
+  // ---- Shape meshing ----
+  // Appends the shape's triangulation as unwelded face patches, with texture
+  // points (-u, -v, 1), one material (materialName, or "kvnDefaultMaterial",
+  // made once in the drawing) and edges classified by smoothAngle (radians).
+  // Reversed faces are turned over unless flip, which turns every face over.
+  // A null mesh or database does nothing.
+  static void ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
+    bool relative, OdSmartPtr<kvnDbPolyMesh> mesh, OdSmartPtr<OdDbDatabase> database, OdString materialName,
+    const OdCmEntityColor& color, bool flip, double smoothAngle);
+  // One point triple per triangle, face after face; triangles is replaced.
+  static void ocTopoShapeToTriangles(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
+    bool relative, OdArray<OdArray<OdGePoint3d>>& triangles);
+  // Appends the triangulation to a platform mesh with vertex normals and
+  // texture coordinates; vertices below floor are lifted onto it. The linear
+  // deflection is scaled by four times the shape's largest extent; the first
+  // form derives it from the angle. An abort set by another thread leaves
+  // the mesh as it was.
+  static void ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    std::atomic<bool>& abort, double angularDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    double angularDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    std::atomic<bool>& abort, double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
+  static void ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+    double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
+
+  // ---- Curve and wire offsets ----
+  // Open CASCADE's wire offset with intersection joins: the side follows the
+  // wire's orientation. An open wire gives an open offset. Kernel failures
+  // answer false.
+  static bool ocMakeWireOffset(TopoDS_Wire wire, double offset, TopoDS_Wire& offsetWire);
+  // The offset curve over the converted base, with the drawing range in the
+  // kernel's parameters.
+  static opencascade::handle<Geom_OffsetCurve> ocOffsetCurve(const OdGeCurve3d* curve, double& startParam,
+    double& endParam);
+  // The outline at the height of the first vertex offset by the polygon
+  // clipper as a closed polygon: a positive offset grows it whatever its
+  // orientation (unlike ocMakeWireOffset), and when a shrink splits it only
+  // the first polygon is kept. |offset| <= 1e-5, or nothing made, answers the
+  // wire itself.
+  static TopoDS_Wire ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset);
+  // The wire moved by dz along Z, sharing its geometry; |dz| <= 1e-5 answers the wire.
+  static TopoDS_Wire ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz);
+
+  // ---- Prisms, pyramids and extrusions ----
+  // The profile swept along +Z and repaired; the null shape for a null
+  // profile or a kernel failure.
+  static TopoDS_Shape ocMakePrism(const TopoDS_Shape& profile, double height);
+  static TopoDS_Shape ocMakePrism(const TopoDS_Wire& outline, double height);
+  // The wall between the outline and its simple offset (see ocSimpleOffsetWire).
+  static TopoDS_Shape ocMakeHoledPrism(const TopoDS_Wire& outline, double offset, double height);
+  // The shell closed into a solid down or up to the level (null when the
+  // level is within the shell's height); with a manager, its faces sorted
+  // into groups 0 to 2.
+  static TopoDS_Shape ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
+    std::shared_ptr<kvnOCTextureManager>& textureManager);
+  // A textured prism segment: caps into groups 0 and 1, sides into group 2
+  // (three new groups are appended on every call); lengthA and lengthB run on
+  // along the two long sides. A segment without a plane along its normal adds
+  // nothing but still advances the lengths.
+  static void ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
+    std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU, bool unitV,
+    OcMakePrismUVType uvType, bool relativeLevel, bool alongNormal);
+  static void ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
+    gp_Pnt2d endB, std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB,
+    bool unitU, bool unitV, OcMakePrismUVType uvType);
+  static void ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
+    std::shared_ptr<kvnOCTextureManager>& textureManager);
+
+  // ---- Surfaces and NURBS surface conversion ----
+  // Kernel failures of the filling and plate builders come out as OdError
+  // with the kernel's text; a builder that is not done gives the null shape.
+  static TopoDS_Shape ocMakeOffsetSurface(const NCollection_Array1<TopoDS_Edge>* boundaryEdges,
+    const NCollection_Array1<TopoDS_Edge>* freeEdges, const NCollection_Array1<gp_Pnt>* points, int degree,
+    int pointsOnCurve, int iterations, bool anisotropy, double tolerance2d, double tolerance3d,
+    double toleranceAngular, double toleranceCurvature, int maxDegree, int maxSegments);
+  static TopoDS_Shape ocMakePlateSurface(const NCollection_Array1<TopoDS_Edge>* boundaryEdges,
+    const NCollection_Array1<TopoDS_Edge>* innerEdges, const NCollection_Array1<gp_Pnt>* points, int degree,
+    int pointsOnCurve, int iterations, double tolerance2d, double tolerance3d, double toleranceAngular,
+    double toleranceCurvature, bool anisotropy);
+  static TopoDS_Shape ocMakeThruSectionSurface(const NCollection_Array1<TopoDS_Wire>* sections, bool solid,
+    bool ruled, double precision3d, bool checkCompatibility);
+  static opencascade::handle<Geom_BSplineCurve> ocProjectCurveOnSurface(opencascade::handle<Geom_BSplineCurve> curve,
+    opencascade::handle<Geom_Surface> surface);
+  // The net runs V fastest (iu * countV + iv). The degrees come from the
+  // knots; weights count only for a rational direction but must be as long
+  // as the points. Short arrays raise OdError_InvalidIndex; any other
+  // inconsistency gives a null handle.
+  static opencascade::handle<Geom_BSplineSurface> ocCreateSurface(int degreeU, int degreeV, bool rationalU,
+    bool rationalV, int countU, int countV, const OdGePoint3dArray& points, const OdGeDoubleArray& weights,
+    const OdGeDoubleArray& knotsU, const OdGeDoubleArray& knotsV);
+  static void ocGetSurfaceDefinition(const Geom_BSplineSurface* surface, int& degreeU, int& degreeV,
+    bool& rationalU, bool& rationalV, int& countU, int& countV, OdGePoint3dArray& points, OdGeDoubleArray& weights,
+    OdGeDoubleArray& knotsU, OdGeDoubleArray& knotsV);
+  static opencascade::handle<Geom_BSplineSurface> ocConvertSurface(const OdGeNurbSurface* surface);
+  // A null surface gives a null pointer.
+  static std::shared_ptr<OdGeNurbSurface> ocConvertSurface(const Geom_BSplineSurface* surface);
 };
 
 #endif

@@ -3,8 +3,10 @@
 # headers serve them without weighing on the rest of kvnDbCore.
 set(occbridge_dir ${CMAKE_CURRENT_LIST_DIR})
 find_package(OpenMP REQUIRED COMPONENTS CXX)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 set(KVN_OCC_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKShHealing TKBO TKBool
-  TKMesh)
+  TKMesh TKPrim TKOffset)
 
 add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
@@ -17,15 +19,36 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCIntersections.cpp
   ${occbridge_dir}/kvnOCSplineData.cpp
   ${occbridge_dir}/kvnOCApprox.cpp
-  ${occbridge_dir}/kvnOCCrossing.cpp)
+  ${occbridge_dir}/kvnOCCrossing.cpp
+  ${occbridge_dir}/kvnClipperTools.h
+  ${occbridge_dir}/kvnClipperTools.cpp
+  ${occbridge_dir}/kvnOCMeshing.cpp
+  ${occbridge_dir}/kvnOCSurfaces.cpp
+  ${occbridge_dir}/kvnOCOffsets.cpp
+  ${occbridge_dir}/kvnOCPrisms.cpp
+  ${occbridge_dir}/kvnOcFaceItem.h
+  ${occbridge_dir}/kvnOcFaceItem.cpp
+  ${occbridge_dir}/kvnOcShapeInfo.h
+  ${occbridge_dir}/kvnOcShapeInfo.cpp
+  ${occbridge_dir}/kvnOcLayouts.h
+  ${occbridge_dir}/kvnOcLayouts.cpp
+  ${occbridge_dir}/kvnRollPacker.h
+  ${occbridge_dir}/kvnRollPacker.cpp
+  ${occbridge_dir}/kvnDbCurvePE.h
+  ${occbridge_dir}/kvnDbCurvePE.cpp
+  ${occbridge_dir}/kvnOcShell.h
+  ${occbridge_dir}/kvnOcShell.cpp
+  ${occbridge_dir}/kvnDbCoreUtil.h
+  ${occbridge_dir}/kvnDbCoreUtil.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
-target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
+target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
+target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 
 target_sources(kvnDbCore PRIVATE $<TARGET_OBJECTS:kvnOccBridge>)
 target_include_directories(kvnDbCore PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
-target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX)
+target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 
 kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCConvertTests.cpp
@@ -36,6 +59,17 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCSplineDataTests.cpp
   ${occbridge_dir}/tests/kvnOCApproxTests.cpp
   ${occbridge_dir}/tests/kvnOCCrossingTests.cpp
+  ${occbridge_dir}/tests/kvnClipperToolsTests.cpp
+  ${occbridge_dir}/tests/kvnOCMeshingTests.cpp
+  ${occbridge_dir}/tests/kvnOCSurfacesTests.cpp
+  ${occbridge_dir}/tests/kvnOCOffsetsTests.cpp
+  ${occbridge_dir}/tests/kvnOCPrismsTests.cpp
+  ${occbridge_dir}/tests/kvnOcFaceItemTests.cpp
+  ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
+  ${occbridge_dir}/tests/kvnRollPackerTests.cpp
+  ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
+  ${occbridge_dir}/tests/kvnOcShellTests.cpp
+  ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

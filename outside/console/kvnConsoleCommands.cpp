@@ -10,6 +10,9 @@
 #include "OdEdException.h"
 #include "OdRxObjectImpl.h"
 
+#include "IkvnApplication.h"
+#include "OdDbHostAppServices.h"
+
 #include <QFileDialog>
 
 #include <algorithm>
@@ -74,9 +77,16 @@ struct Commands
   // A dialog for a person at the command line, a prompt for typed input.
   QString openPath(OdEdCommandContext* ctx, const char* prompt) const
   {
-    if (console->isInteractive() && !console->hasTextInput(ctx))
+    if (console->isInteractive() && !console->hasTextInput(ctx)) {
+      // The program's own file dialog when its host services are there.
+      IkvnApplication* app = IkvnApplication::instance();
+      if (app && app->hostAppServices())
+        return app->hostAppServices()
+          ->fileDialog(0, OD_T("Open"), OD_T("dwg"), OdString::kEmpty, OD_T("Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||"))
+          .toQString();
       return QFileDialog::getOpenFileName(console->dock() ? console->dock()->window() : nullptr,
                                           QObject::tr("Open"), QString(), QObject::tr("Drawings (*.dwg);;All files (*)"));
+    }
     return ctx->userIO()->getFilePath(OdString(prompt), OdEd::kGfpForOpen).toQString();
   }
 

@@ -69,6 +69,13 @@ kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
   m_panels->hide();
   layout->addWidget(m_panels);
 
+  m_panelArea = new QWidget(body);
+  m_panelArea->setObjectName(QStringLiteral("kvnConsoleToolPanelArea"));
+  m_panelLayout = new QVBoxLayout(m_panelArea);
+  m_panelLayout->setContentsMargins(0, 0, 0, 0);
+  m_panelArea->hide();
+  layout->addWidget(m_panelArea);
+
   QHBoxLayout* row = new QHBoxLayout;
   m_prompt = new QLabel(tr("Command:"), body);
   m_prompt->setObjectName(QStringLiteral("kvnConsolePrompt"));

@@ -33,6 +33,8 @@ private:
   int m_position = 0;
 };
 
+class QVBoxLayout;
+
 class kvnConsoleDock : public QDockWidget
 {
   Q_OBJECT
@@ -52,6 +54,9 @@ public:
   QPlainTextEdit* historyView() const { return m_history; }
   QLabel* promptLabel() const { return m_prompt; }
   QListWidget* toolPanelView() const { return m_panels; }
+  // Where the property services lay the tool panels out (when they are there).
+  QWidget* toolPanelArea() const { return m_panelArea; }
+  QVBoxLayout* toolPanelLayout() const { return m_panelLayout; }
 
 private:
   void lineEntered();
@@ -59,6 +64,8 @@ private:
   kvnConsoleService* m_console;
   QPlainTextEdit* m_history;
   QListWidget* m_panels;
+  QWidget* m_panelArea;
+  QVBoxLayout* m_panelLayout;
   QLabel* m_prompt;
   kvnCommandLineEdit* m_line;
 };

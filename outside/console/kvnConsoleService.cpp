@@ -6,6 +6,7 @@
 #include "kvnConsoleDocument.h"
 
 #include "IkvnViewSystem.h"
+#include "OdPropServices.h"
 #include "OdDbHandle.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -17,12 +18,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include "IkvnApplication.h"
+#include "OdDbHostAppServices.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -130,6 +136,7 @@ kvnConsoleService::~kvnConsoleService()
   m_current = nullptr;
   m_docs.clear();
   m_sessionContext = nullptr;
+  closeToolPanelDialog();
   delete m_dock.data();
 }
 
@@ -902,6 +909,14 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 
 QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
 {
+  if (isInteractive() && !typedInput()) {
+    IkvnApplication* app = IkvnApplication::instance();
+    if (app && app->hostAppServices())
+      return app->hostAppServices()
+        ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"), OdString::fromQString(documentName(doc) + QStringLiteral(".dwg")),
+                     OD_T("Drawing (*.dwg)|*.dwg||"))
+        .toQString();
+  }
   if (isInteractive() && !typedInput())
     return QFileDialog::getSaveFileName(m_dock ? m_dock->window() : nullptr, tr("Save Drawing"),
                                         documentName(doc) + QStringLiteral(".dwg"),
@@ -1175,7 +1190,11 @@ void kvnConsoleService::refreshToolPanels()
 {
   if (journalOn())
     note("refreshToolPanels");
-  updateToolPanelView();
+  OdPropServices* services = getPropServices();
+  if (services && !m_panelDialog.isEmpty() && m_current && m_current->panels == m_panelSources)
+    services->refreshSources(m_panelDialog, nullptr, false);
+  else
+    updateToolPanelView();
 }
 
 QList<OdPropSource*> kvnConsoleService::toolPanels(OdRxObject* db) const
@@ -1195,11 +1214,60 @@ void kvnConsoleService::updateToolPanelView()
   if (!m_dock)
     return;
   QStringList shown;
+  QList<OdPropSource*> sources;
   if (m_current)
-    for (int i = 0; i < m_current->panels.size(); ++i)
-      shown.append(m_describePanel ? m_describePanel(m_current->panels.at(i))
-                                   : QStringLiteral("Tool panel %1").arg(i + 1));
-  m_dock->setToolPanels(shown);
+  {
+    sources = m_current->panels;
+    for (int i = 0; i < sources.size(); ++i)
+      shown.append(m_describePanel ? m_describePanel(sources.at(i)) : QStringLiteral("Tool panel %1").arg(i + 1));
+  }
+  // Laid out as pages where the property services are; else the text lines.
+  if (layOutToolPanels(sources))
+    m_dock->setToolPanels(QStringList());
+  else
+    m_dock->setToolPanels(shown);
+}
+
+void kvnConsoleService::closeToolPanelDialog()
+{
+  OdPropServices* services = getPropServices();
+  if (!m_panelDialog.isEmpty() && services)
+  {
+    // An embedded dialog stays in its layout when closed: it goes here.
+    QPointer<QWidget> widget = services->dialogWidget(m_panelDialog);
+    services->closeDialog(m_panelDialog);
+    if (widget)
+      widget->deleteLater();
+  }
+  m_panelDialog.empty();
+  m_panelSources.clear();
+}
+
+bool kvnConsoleService::layOutToolPanels(const QList<OdPropSource*>& sources)
+{
+  OdPropServices* services = getPropServices();
+  if (!services || !m_dock)
+  {
+    m_panelDialog.empty();
+    m_panelSources.clear();
+    return false;
+  }
+  if (!m_panelDialog.isEmpty() && sources == m_panelSources && services->dialogWidget(m_panelDialog))
+    return true;
+  closeToolPanelDialog();
+  m_dock->toolPanelArea()->setVisible(!sources.isEmpty());
+  if (sources.isEmpty())
+    return true;
+  services->createDialog(m_panelDialog, OD_T("Tool panel"), m_dock->toolPanelLayout(), nullptr);
+  if (m_panelDialog.isEmpty())
+  {
+    m_dock->toolPanelArea()->hide();
+    return false;
+  }
+  for (OdPropSource* source : sources)
+    services->addSourceToDialog(m_panelDialog, source, OdString(), OdString(), nullptr, L'|');
+  m_panelSources = sources;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

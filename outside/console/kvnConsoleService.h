@@ -223,6 +223,9 @@ private:
   kvnConsoleDocument* resolve(OdRxObject* db) const;
   OdEdCommandContext* contextFor(kvnConsoleDocument* doc, OdRxObject* db, OdSmartPtr<OdEdCommandContext>& hold);
   void updateToolPanelView();
+  // Lays the current drawing's panels out through the property services; false without them.
+  bool layOutToolPanels(const QList<OdPropSource*>& sources);
+  void closeToolPanelDialog();
   QString journalText(const QString& text, const std::vector<int>& secret) const;
 
   kvnConsoleInputPtr m_input;
@@ -255,6 +258,10 @@ private:
 
   QPointer<kvnConsoleDock> m_dock;
   std::function<QString(OdPropSource*)> m_describePanel;
+  // The property services' embedded dialog that shows the current drawing's
+  // tool panels, and the sources laid out in it.
+  OdString m_panelDialog;
+  QList<OdPropSource*> m_panelSources;
   QStringList m_history;
 
   friend class kvnConsoleCommandContext;

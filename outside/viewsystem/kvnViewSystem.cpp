@@ -538,6 +538,16 @@ IkvnView* kvnViewSystem::viewAtPoint(const QPoint& global, bool documentsOnly, b
   return result;
 }
 
+IkvnView* kvnViewSystem::viewOfWidget(QWidget* widget)
+{
+  if (!widget)
+    return nullptr;
+  for (kvnViewCore* view : m_views)
+    if (view->drawingWidget() == widget)
+      return view;
+  return nullptr;
+}
+
 void kvnViewSystem::updateViews(OdRxObject* db, bool flag)
 {
   KVN_VIEW_JOURNAL("IkvnViewSystem::updateViews", [&] {

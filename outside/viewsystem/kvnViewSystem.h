@@ -44,6 +44,7 @@ public:
   IkvnView* viewOfDatabase(OdRxObject* db, int flags, int index, bool create) override;
   IkvnView* activeView() override;
   IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) override;
+  IkvnView* viewOfWidget(QWidget* widget) override;
   void updateViews(OdRxObject* db, bool flag) override;
   void refreshViews(OdRxObject* db, int flag) override;
   void redrawObject(const OdDbObjectId& id, OdRxObject* db) override;

@@ -109,12 +109,15 @@ enum FilerType
   kWblockCloneFiler = 9
 };
 
+#ifndef OD_DB_FILER_SEEK_TYPE
+#define OD_DB_FILER_SEEK_TYPE
 enum FilerSeekType
 {
   kSeekFromStart = 0,
   kSeekFromCurrent = 1,
   kSeekFromEnd = 2
 };
+#endif
 
 enum ReferenceType
 {

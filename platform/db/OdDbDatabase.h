@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class OdStreamBuf;
 class OdDbDatabase;
 class OdDbDatabaseImpl;
 class OdDbObject;
@@ -271,6 +272,12 @@ public:
   void writeFile(const OdString& fileName, OdDb::SaveType type = OdDb::kDwg,
                  OdDb::DwgVersion version = OdDb::kDHL_CURRENT, bool saveThumbnailImage = true,
                  int dxfPrecision = 16);
+  // Writes the drawing into a stream. A file stream replaces its file only
+  // when it is released complete; a failed write throws OdError_FileWriteError.
+  void writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion version,
+                 bool saveThumbnailImage = true, int dxfPrecision = 16);
+  // Lets go of the file the drawing was read from (read whole: nothing is held).
+  void closeInput() {}
   void save();
   void saveAs(const OdString& fileName, OdDb::DwgVersion version = OdDb::kDHL_CURRENT);
   // The file the drawing was read from or last saved to.

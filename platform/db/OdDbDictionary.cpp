@@ -332,7 +332,8 @@ OdResult OdDbDictionary::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  OdUInt8 merge = pFiler->rdUInt8();
+  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
+                                                L"the merge style"));
   bool hard = pFiler->rdBool();
   OdInt32 n = pFiler->rdInt32();
   if (n < 0)
@@ -396,7 +397,8 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
       hard = pFiler->rdBool();
       break;
     case 281:
-      merge = static_cast<OdUInt8>(pFiler->rdInt16());
+      merge = OdUInt8(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
+                                      L"the merge style"));
       break;
     case 3:
       key = pFiler->rdString();

@@ -17,6 +17,7 @@
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
+#include "OdDbDrawingPreview.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
@@ -37,6 +38,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include "OdStreamBuf.h"
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -1081,10 +1083,36 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
     p += n;
     left -= n;
   }
+  // A write the buffer fails at the end must not be committed short.
+  if (!file.flush())
+  {
+    file.cancelWriting();
+    throw OdError_FileWriteError(fileName);
+  }
   if (!file.commit())
     throw OdError_FileWriteError(fileName);
   m_pImpl->m_fileName = fileName;
   m_pImpl->m_modified = false;
+}
+
+void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion version,
+                             bool saveThumbnailImage, int)
+{
+  if (!pStream)
+    throw OdError(eInvalidInput);
+  if (type != OdDb::kDwg)
+    throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
+  Writer w(this);
+  writeDrawing(this, w, version, saveThumbnailImage);
+  const OdUInt8* p = reinterpret_cast<const OdUInt8*>(w.data());
+  size_t left = w.size();
+  while (left > 0)
+  {
+    const OdUInt32 n = OdUInt32(std::min<size_t>(left, 1u << 30));
+    pStream->putBytes(p, n);
+    p += n;
+    left -= n;
+  }
 }
 
 void OdDbDatabase::save()
@@ -1240,4 +1268,70 @@ void OdDbDatabase::loadLineTypeFile(const OdString& ltName, const OdString& file
     if (existing.isNull())
       pTable->add(pLt);
   }
+}
+
+// ---- The preview image alone -------------------------------------------------
+
+bool odDbReadDrawingPreview(QIODevice& device, QByteArray& preview)
+{
+  preview.clear();
+  if (!device.isOpen() || device.isSequential())
+    return false;
+  const qint64 size = device.size();
+  if (size < static_cast<qint64>(kFixedHeader + kTrailer) || !device.seek(0))
+    return false;
+  // Everything lies before the trailer; reads never pass it.
+  const qint64 end = size - static_cast<qint64>(kTrailer);
+  auto read = [&](void* out, qint64 n) {
+    return n >= 0 && device.pos() + n <= end && device.read(static_cast<char*>(out), n) == n;
+  };
+  auto skip = [&](qint64 n) { return n >= 0 && device.pos() + n <= end && device.seek(device.pos() + n); };
+  char magic[8];
+  OdUInt32 format = 0, flags = 0, version = 0, measurement = 0;
+  OdUInt64 length = 0, handseed = 0;
+  if (!read(magic, 8) || std::memcmp(magic, kMagic, 8) != 0 || !read(&format, 4) || !read(&flags, 4) ||
+      !read(&length, 8) || !read(&version, 4) || !read(&measurement, 4) || !read(&handseed, 8))
+    return false;
+  if (format == 0 || format > kFormatVersion || length != static_cast<OdUInt64>(size))
+    return false;
+  if (flags & kFlagPassword)
+    return false;  // the preview is encrypted with the rest
+  char endMagic[4];
+  const qint64 bodyAt = device.pos();
+  if (!device.seek(size - 4) || device.read(endMagic, 4) != 4 || std::memcmp(endMagic, kEndMagic, 4) != 0 ||
+      !device.seek(bodyAt))
+    return false;
+
+  OdUInt32 headerLength = 0, classCount = 0;
+  if (!read(&headerLength, 4) || !skip(headerLength) || !read(&classCount, 4))
+    return false;
+  // Each class entry takes at least three lengths and a flag.
+  if (static_cast<qint64>(classCount) > (end - device.pos()) / 13)
+    return false;
+  for (OdUInt32 i = 0; i < classCount; ++i) {
+    for (int text = 0; text < 3; ++text) {
+      OdUInt32 textLength = 0;
+      if (!read(&textLength, 4) || !skip(textLength))
+        return false;
+    }
+    if (!skip(1))
+      return false;
+  }
+  OdUInt32 previewLength = 0;
+  if (!read(&previewLength, 4) || previewLength == 0 || previewLength > kOdDbMaxPreviewBytes ||
+      device.pos() + previewLength > end)
+    return false;
+  preview.resize(static_cast<int>(previewLength));
+  if (!read(preview.data(), previewLength)) {
+    preview.clear();
+    return false;
+  }
+  return true;
+}
+
+bool odDbReadDrawingPreview(const OdString& fileName, QByteArray& preview)
+{
+  preview.clear();
+  QFile file(fileName.toQString());
+  return file.open(QIODevice::ReadOnly) && odDbReadDrawingPreview(file, preview);
 }

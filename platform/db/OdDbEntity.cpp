@@ -566,11 +566,16 @@ OdResult OdDbEntity::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
   return eNotApplicable;
 }
 
+// An extension that answers eNotHandled leaves the entity its own behaviour.
 OdResult OdDbEntity::getGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getGripPoints(this, gripPoints);
+  {
+    const OdResult res = pPE->getGripPoints(this, gripPoints);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetGripPoints(gripPoints);
 }
 
@@ -579,7 +584,11 @@ OdResult OdDbEntity::getGripPoints(OdDbGripDataPtrArray& grips, const double cur
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getGripPoints(this, grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  {
+    const OdResult res = pPE->getGripPoints(this, grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
 }
 
@@ -587,7 +596,11 @@ OdResult OdDbEntity::moveGripPointsAt(const OdIntArray& indices, const OdGeVecto
 {
   assertWriteEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->moveGripPointsAt(this, indices, offset);
+  {
+    const OdResult res = pPE->moveGripPointsAt(this, indices, offset);
+    if (res != eNotHandled)
+      return res;
+  }
   return subMoveGripPointsAt(indices, offset);
 }
 
@@ -595,7 +608,11 @@ OdResult OdDbEntity::moveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeV
 {
   assertWriteEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->moveGripPointsAt(this, grips, offset, bitFlags);
+  {
+    const OdResult res = pPE->moveGripPointsAt(this, grips, offset, bitFlags);
+    if (res != eNotHandled)
+      return res;
+  }
   return subMoveGripPointsAt(grips, offset, bitFlags);
 }
 
@@ -603,7 +620,11 @@ OdResult OdDbEntity::getStretchPoints(OdGePoint3dArray& stretchPoints) const
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getStretchPoints(this, stretchPoints);
+  {
+    const OdResult res = pPE->getStretchPoints(this, stretchPoints);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetStretchPoints(stretchPoints);
 }
 
@@ -611,7 +632,11 @@ OdResult OdDbEntity::moveStretchPointsAt(const OdIntArray& indices, const OdGeVe
 {
   assertWriteEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->moveStretchPointsAt(this, indices, offset);
+  {
+    const OdResult res = pPE->moveStretchPointsAt(this, indices, offset);
+    if (res != eNotHandled)
+      return res;
+  }
   return subMoveStretchPointsAt(indices, offset);
 }
 
@@ -621,7 +646,11 @@ OdResult OdDbEntity::getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSele
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
+  {
+    const OdResult res = pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
 }
 
@@ -632,8 +661,12 @@ OdResult OdDbEntity::getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSele
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints,
+  {
+    const OdResult res = pPE->getOsnapPoints(this, osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints,
                                insertionMat);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints, insertionMat);
 }
 
@@ -645,7 +678,11 @@ OdResult OdDbEntity::getGripPointsAtSubentPath(const OdDbFullSubentPath& path, O
 {
   assertReadEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->getGripPointsAtSubentPath(this, path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+  {
+    const OdResult res = pPE->getGripPointsAtSubentPath(this, path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+    if (res != eNotHandled)
+      return res;
+  }
   return subGetGripPointsAtSubentPath(path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
 }
 
@@ -655,7 +692,11 @@ OdResult OdDbEntity::moveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& 
 {
   assertWriteEnabled();
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
-    return pPE->moveGripPointsAtSubentPaths(this, paths, gripAppData, offset, bitflags);
+  {
+    const OdResult res = pPE->moveGripPointsAtSubentPaths(this, paths, gripAppData, offset, bitflags);
+    if (res != eNotHandled)
+      return res;
+  }
   return subMoveGripPointsAtSubentPaths(paths, gripAppData, offset, bitflags);
 }
 

@@ -53,6 +53,17 @@ ODRX_DEFINE_MEMBERS_EX(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, DBO
 
 // ---------------------------------------------------------------------------
 // Layers.
+namespace
+{
+// A lineweight read from a file: one of the standard values, or the file is refused.
+OdInt16 odDbCheckedLineWeight(OdInt16 value, const wchar_t* what)
+{
+  if (!oddbIsValidLineWeight(value))
+    throw OdError(eInvalidDrawing, OdString().format(L"%ls %d is out of range", what, int(value)));
+  return value;
+}
+}
+
 OdDbLayerTableRecord::OdDbLayerTableRecord() : m_lineWeight(OdDb::kLnWtByLwDefault)
 {
   m_color.setColorIndex(7);
@@ -191,7 +202,7 @@ OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   m_linetype = pFiler->rdHardPointerId();
   m_plotStyle = pFiler->rdHardPointerId();
   m_material = pFiler->rdHardPointerId();
-  m_lineWeight = pFiler->rdInt16();
+  m_lineWeight = odDbCheckedLineWeight(pFiler->rdInt16(), L"the layer lineweight");
   m_transparency.serializeIn(pFiler->rdUInt32());
   m_description = pFiler->rdString();
   return pFiler->filerStatus();
@@ -273,7 +284,7 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       flags = static_cast<OdUInt16>(pFiler->rdBool() ? (flags & ~kNoPlot) : (flags | kNoPlot));
       break;
     case 370:
-      lineWeight = pFiler->rdInt16();
+      lineWeight = odDbCheckedLineWeight(pFiler->rdInt16(), L"the layer lineweight");
       break;
     case 390:
       plotStyle = pFiler->rdObjectId();

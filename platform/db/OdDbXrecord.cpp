@@ -214,7 +214,8 @@ OdResult OdDbXrecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  OdUInt8 merge = pFiler->rdUInt8();
+  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
+                                                L"the merge style"));
   bool xlate = pFiler->rdBool();
   OdResBufPtr data = odDbReadResBufChain(pFiler);
   m_mergeStyle = merge;
@@ -249,7 +250,8 @@ OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     if (first && p->restype() == 280)
     {
-      merge = static_cast<OdUInt8>(p->getInt16());
+      merge = OdUInt8(odDbCheckedEnum(p->getInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
+                                      L"the merge style"));
       first = false;
       continue;
     }

@@ -226,9 +226,13 @@ void OdGeNurbCurve3d::evalHomogeneous(double u, int nd, OdGeVector3d* a, double*
     for (int r = 0; r < j; ++r)
     {
       ndu[j][r] = right[r + 1] + left[j - r];
-      const double temp = ndu[r][j - 1] / ndu[j][r];
-      ndu[r][j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
+      // The ratios first: both are in [0, 1], while the reciprocal of a very
+      // narrow span overflows and would turn the basis into NaN.
+      const double span = ndu[j][r];
+      const double a = span > 0.0 ? right[r + 1] / span : 0.0;
+      const double b = span > 0.0 ? left[j - r] / span : 0.0;
+      ndu[r][j] = saved + a * ndu[r][j - 1];
+      saved = b * ndu[r][j - 1];
     }
     ndu[j][j] = saved;
   }

@@ -4,10 +4,13 @@
 #include "OdGiTessellation.h"
 #include "OdStaticRxObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <functional>
+#include <type_traits>
 
 namespace {
 const double kTwoPi = 6.28318530717958647692;
@@ -37,15 +40,23 @@ private:
   OdGeMatrix3d m_matrix;
 };
 
+// The target holds the items afterwards (nothing without a source); an
+// array of the same length is written over without being filled first.
 template <class TArray, class T>
 void copyItems(TArray& target, const T* pSource, int count)
 {
   if (!pSource || count <= 0)
+  {
+    target.clear();
     return;
+  }
   target.resize(count);
   T* p = target.asArrayPtr();
-  for (int i = 0; i < count; ++i)
-    p[i] = pSource[i];
+  if (std::is_trivially_copyable<T>::value)
+    std::memcpy(static_cast<void*>(p), pSource, sizeof(T) * size_t(count));
+  else
+    for (int i = 0; i < count; ++i)
+      p[i] = pSource[i];
 }
 
 OdGeVector3d unitOr(const OdGeVector3d& v, const OdGeVector3d& fallback)
@@ -112,6 +123,13 @@ void OdGiRecordedMesh::bind()
   m_vertexData.setOrientationFlag(orientation);
   m_hasVertexData = !(vertexNormals.isEmpty() && vertexTrueColors.isEmpty() &&
                       vertexMappingCoords.isEmpty()) || orientation != kOdGiNoOrientation;
+}
+
+void OdGiRecordedMesh::reset()
+{
+  // The arrays keep their items: the recorder writes every one of them.
+  rows = columns = 0;
+  orientation = kOdGiNoOrientation;
 }
 
 // The store ----------------------------------------------------------------------
@@ -337,6 +355,34 @@ void OdGiRecordStore::clearRecordings()
   drawables.clear();
   transforms.clear();
   clips.clear();
+}
+
+void OdGiRecordStore::recycleMeshes(const OdGiRecordingRange& range)
+{
+  // A few large meshes are worth keeping; the store holds them anyway until it is compacted.
+  const size_t kMaxSpares = 8;
+  for (OdUInt32 i = range.recordBegin; i < range.recordBegin + range.recordCount && i < records.size(); ++i)
+  {
+    const Stored& r = records[i];
+    if ((r.kind != OdGiRecord::kShell && r.kind != OdGiRecord::kMesh) || r.part < 0 || size_t(r.part) >= meshes.size())
+      continue;
+    std::shared_ptr<const OdGiRecordedMesh>& pMesh = meshes[size_t(r.part)];
+    if (!pMesh || pMesh.use_count() != 1 || pMesh->vertices.size() < 4096)
+      continue;
+    if (m_spareMeshes.size() < kMaxSpares)
+      m_spareMeshes.push_back(std::const_pointer_cast<OdGiRecordedMesh>(pMesh));
+    pMesh.reset();
+  }
+}
+
+std::shared_ptr<OdGiRecordedMesh> OdGiRecordStore::takeSpareMesh()
+{
+  if (m_spareMeshes.empty())
+    return nullptr;
+  std::shared_ptr<OdGiRecordedMesh> pMesh = std::move(m_spareMeshes.back());
+  m_spareMeshes.pop_back();
+  pMesh->reset();
+  return pMesh;
 }
 
 void OdGiRecordStore::clear()
@@ -584,7 +630,8 @@ public:
     {
       if (numRows < 2 || numColumns < 2 || !vertexList)
         return;
-      auto pMesh = std::make_shared<OdGiRecordedMesh>();
+      std::shared_ptr<OdGiRecordedMesh> pMesh = m_p->newMesh();
+      pMesh->faceList.clear();
       pMesh->rows = numRows;
       pMesh->columns = numColumns;
       m_p->fillMesh(*pMesh, numRows * numColumns, vertexList, pEdgeData, pFaceData, pVertexData);
@@ -597,19 +644,37 @@ public:
       if (numVertices <= 0 || !vertexList || faceListSize <= 0 || !faceList)
         return;
       // A face list that runs past its end or names missing vertices is refused
-      // before anything is kept.
-      for (OdInt32 i = 0; i < faceListSize;)
+      // before anything is kept; it is checked as it is copied.
+      std::shared_ptr<OdGiRecordedMesh> pMesh = m_p->newMesh();
+      copyItems(pMesh->faceList, faceList, faceListSize);
+      const OdUInt32 vertices = OdUInt32(numVertices);
+      // Lists of triangles only (the usual large ones) in one pass without branches.
+      bool triangles = faceListSize % 4 == 0;
+      if (triangles)
+      {
+        bool bad = false, other = false;
+        for (OdInt32 i = 0; i < faceListSize; i += 4)
+        {
+          other |= faceList[i] != 3;
+          bad |= (OdUInt32(faceList[i + 1]) >= vertices) | (OdUInt32(faceList[i + 2]) >= vertices) |
+                 (OdUInt32(faceList[i + 3]) >= vertices);
+        }
+        if (!other && bad)
+          throw OdError_InvalidIndex();
+        triangles = !other;
+      }
+      for (OdInt32 i = triangles ? faceListSize : 0; i < faceListSize;)
       {
         const OdInt32 count = std::abs(faceList[i]);
         if (count == 0 || i + count >= faceListSize)
           throw OdError_InvalidIndex();
+        bool bad = false;
         for (OdInt32 k = 1; k <= count; ++k)
-          if (faceList[i + k] < 0 || faceList[i + k] >= numVertices)
-            throw OdError_InvalidIndex();
+          bad |= OdUInt32(faceList[i + k]) >= vertices;
+        if (bad)
+          throw OdError_InvalidIndex();
         i += count + 1;
       }
-      auto pMesh = std::make_shared<OdGiRecordedMesh>();
-      copyItems(pMesh->faceList, faceList, faceListSize);
       m_p->fillMesh(*pMesh, numVertices, vertexList, pEdgeData, pFaceData, pVertexData);
       m_p->commitMesh(OdGiRecord::kShell, pMesh);
     }
@@ -839,18 +904,60 @@ public:
   OdGePoint3dArray transformed(OdInt32 n, const OdGePoint3d* pts) const
   {
     OdGePoint3dArray out;
+    transformInto(out, n, pts);
+    return out;
+  }
+  // Into an array, keeping its memory where it is the only holder.
+  void transformInto(OdGePoint3dArray& out, OdInt32 n, const OdGePoint3d* pts) const
+  {
     out.resize(n);
     OdGePoint3d* p = out.asArrayPtr();
     if (m_xforms.back().identity)
-      for (OdInt32 i = 0; i < n; ++i)
-        p[i] = pts[i];
+      std::copy_n(pts, n, p);
     else
     {
       const OdGeMatrix3d& m = xform();
       for (OdInt32 i = 0; i < n; ++i)
         p[i] = m * pts[i];
     }
-    return out;
+  }
+
+  // A box around points (invalid for none; NaN coordinates are passed over
+  // as OdGeExtents3d::addPoint passes them).
+  static OdGeExtents3d boxOf(const OdGePoint3d* p, size_t n)
+  {
+    OdGeExtents3d box;
+    size_t i = 0;
+    for (; i < n && !box.isValidExtents(); ++i)
+      box.addPoint(p[i]);
+    if (i == n)
+      return box;
+    OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    for (; i < n; ++i)
+    {
+      lo.x = std::min(lo.x, p[i].x);
+      lo.y = std::min(lo.y, p[i].y);
+      lo.z = std::min(lo.z, p[i].z);
+      hi.x = std::max(hi.x, p[i].x);
+      hi.y = std::max(hi.y, p[i].y);
+      hi.z = std::max(hi.z, p[i].z);
+    }
+    box.set(lo, hi);
+    return box;
+  }
+
+  // Unit length for every normal that has a length; most are unit already.
+  static void normalizeAll(OdArray<OdGeVector3d>& normals)
+  {
+    if (normals.isEmpty())
+      return;
+    OdGeVector3d* p = normals.asArrayPtr();
+    for (unsigned i = 0; i < normals.size(); ++i)
+    {
+      const double sq = p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z;
+      if (std::fabs(sq - 1.0) > 1e-15 && !p[i].isZeroLength())
+        p[i].normalize();
+    }
   }
 
   // Ends a record whose points start at firstPoint (the end of the points).
@@ -881,11 +988,16 @@ public:
     {
       for (OdUInt32 i = firstPoint; i < st().points.size(); ++i)
         m_extents.addPoint(st().points[i]);
-      if ((kind == OdGiRecord::kShell || kind == OdGiRecord::kMesh) && part >= 0)
-        for (const OdGePoint3d& p : st().meshes[size_t(part)]->vertices)
-          m_extents.addPoint(p);
+      if ((kind == OdGiRecord::kShell || kind == OdGiRecord::kMesh) && part >= 0 && m_meshBox.isValidExtents())
+        m_extents.addExt(m_meshBox);
     }
     st().records.push_back(r);
+  }
+
+  std::shared_ptr<OdGiRecordedMesh> newMesh()
+  {
+    std::shared_ptr<OdGiRecordedMesh> pMesh = st().takeSpareMesh();
+    return pMesh ? pMesh : std::make_shared<OdGiRecordedMesh>();
   }
 
   void commitMesh(OdGiRecord::Kind kind, const std::shared_ptr<OdGiRecordedMesh>& pMesh)
@@ -1007,59 +1119,53 @@ public:
   void fillMesh(OdGiRecordedMesh& mesh, OdInt32 numVertices, const OdGePoint3d* vertexList,
                 const OdGiEdgeData* e, const OdGiFaceData* f, const OdGiVertexData* v)
   {
-    mesh.vertices = transformed(numVertices, vertexList);
-    const int faces = mesh.numFaces();
-    const int edges = mesh.numEdges();
+    transformInto(mesh.vertices, numVertices, vertexList);
+    // The box the mesh adds to the extents, in the same pass over its vertices.
+    m_meshBox = boxOf(mesh.vertices.getPtr(), mesh.vertices.size());
+    // Counted only where per-face or per-edge data is given (each a walk of the face list).
+    const int faces = f ? mesh.numFaces() : 0;
+    const int edges = e ? mesh.numEdges() : 0;
     const bool identity = m_xforms.back().identity;
-    if (e)
+    // Every array is written: a kept mesh (see OdGiRecordStore::takeSpareMesh)
+    // still holds what its last recording gave.
+    copyItems(mesh.edgeColors, e ? e->colors() : nullptr, edges);
+    copyItems(mesh.edgeTrueColors, e ? e->trueColors() : nullptr, edges);
+    copyItems(mesh.edgeLayers, e ? const_cast<OdDbStub* const*>(e->layerIds()) : nullptr, edges);
+    copyItems(mesh.edgeLinetypes, e ? const_cast<OdDbStub* const*>(e->linetypeIds()) : nullptr, edges);
+    copyItems(mesh.edgeMarkers, e ? e->selectionMarkers() : nullptr, edges);
+    copyItems(mesh.edgeVisibility, e ? e->visibility() : nullptr, edges);
+
+    copyItems(mesh.faceColors, f ? f->colors() : nullptr, faces);
+    copyItems(mesh.faceTrueColors, f ? f->trueColors() : nullptr, faces);
+    copyItems(mesh.faceLayers, f ? const_cast<OdDbStub* const*>(f->layerIds()) : nullptr, faces);
+    copyItems(mesh.faceMarkers, f ? f->selectionMarkers() : nullptr, faces);
+    copyItems(mesh.faceNormals, f ? f->normals() : nullptr, faces);
+    if (!identity)
     {
-      copyItems(mesh.edgeColors, e->colors(), edges);
-      copyItems(mesh.edgeTrueColors, e->trueColors(), edges);
-      copyItems(mesh.edgeLayers, const_cast<OdDbStub* const*>(e->layerIds()), edges);
-      copyItems(mesh.edgeLinetypes, const_cast<OdDbStub* const*>(e->linetypeIds()), edges);
-      copyItems(mesh.edgeMarkers, e->selectionMarkers(), edges);
-      copyItems(mesh.edgeVisibility, e->visibility(), edges);
+      const NormalTransform& toWorld = normalTransform();
+      for (OdGeVector3d& normal : mesh.faceNormals)
+        normal = toWorld(normal);
     }
-    if (f)
+    else
+      normalizeAll(mesh.faceNormals);
+    copyItems(mesh.faceVisibility, f ? f->visibility() : nullptr, faces);
+    copyItems(mesh.faceMaterials, f ? const_cast<OdDbStub* const*>(f->materials()) : nullptr, faces);
+    copyItems(mesh.faceMappers, f ? f->mappers() : nullptr, faces);
+    copyItems(mesh.faceTransparency, f ? f->transparency() : nullptr, faces);
+    copyItems(mesh.faceFillins, f ? f->fillins() : nullptr, faces);
+
+    copyItems(mesh.vertexNormals, v ? v->normals() : nullptr, numVertices);
+    if (!identity)
     {
-      copyItems(mesh.faceColors, f->colors(), faces);
-      copyItems(mesh.faceTrueColors, f->trueColors(), faces);
-      copyItems(mesh.faceLayers, const_cast<OdDbStub* const*>(f->layerIds()), faces);
-      copyItems(mesh.faceMarkers, f->selectionMarkers(), faces);
-      copyItems(mesh.faceNormals, f->normals(), faces);
-      if (!identity)
-      {
-        const NormalTransform& toWorld = normalTransform();
-        for (OdGeVector3d& normal : mesh.faceNormals)
-          normal = toWorld(normal);
-      }
-      else
-        for (OdGeVector3d& normal : mesh.faceNormals)
-          if (!normal.isZeroLength())
-            normal.normalize();
-      copyItems(mesh.faceVisibility, f->visibility(), faces);
-      copyItems(mesh.faceMaterials, const_cast<OdDbStub* const*>(f->materials()), faces);
-      copyItems(mesh.faceMappers, f->mappers(), faces);
-      copyItems(mesh.faceTransparency, f->transparency(), faces);
-      copyItems(mesh.faceFillins, f->fillins(), faces);
+      const NormalTransform& toWorld = normalTransform();
+      for (OdGeVector3d& normal : mesh.vertexNormals)
+        normal = toWorld(normal);
     }
-    if (v)
-    {
-      copyItems(mesh.vertexNormals, v->normals(), numVertices);
-      if (!identity)
-      {
-        const NormalTransform& toWorld = normalTransform();
-        for (OdGeVector3d& normal : mesh.vertexNormals)
-          normal = toWorld(normal);
-      }
-      else
-        for (OdGeVector3d& normal : mesh.vertexNormals)
-          if (!normal.isZeroLength())
-            normal.normalize();
-      copyItems(mesh.vertexTrueColors, v->trueColors(), numVertices);
-      copyItems(mesh.vertexMappingCoords, v->mappingCoords(), numVertices);
-      mesh.orientation = v->orientationFlag();
-    }
+    else
+      normalizeAll(mesh.vertexNormals);
+    copyItems(mesh.vertexTrueColors, v ? v->trueColors() : nullptr, numVertices);
+    copyItems(mesh.vertexMappingCoords, v ? v->mappingCoords() : nullptr, numVertices);
+    mesh.orientation = v ? v->orientationFlag() : kOdGiNoOrientation;
     mesh.bind();
   }
 
@@ -1189,6 +1295,7 @@ public:
   const OdGiRecordStore& st() const { return *m_pTarget; }
   OdGiRecordingRange m_range;
   OdGeExtents3d m_extents;
+  OdGeExtents3d m_meshBox;  // of the mesh being recorded
   bool m_viewDependent = false;
   bool m_truncated = false;
   OdStaticRxObject<Traits> m_traits;

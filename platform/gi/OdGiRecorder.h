@@ -55,6 +55,9 @@ struct OdGiRecordedMesh
   const OdGiVertexData* vertexData() const { return m_hasVertexData ? &m_vertexData : nullptr; }
   // Points the data records at the arrays; call after filling them.
   void bind();
+  // Forgets the rows, columns and orientation; the arrays keep their items
+  // and memory for the recorder, which writes every one of them again.
+  void reset();
 
 private:
   OdGiEdgeData m_edgeData;
@@ -278,6 +281,12 @@ public:
   OdGiRecordingRange append(const OdGiRecordStore& source, const OdGiRecordingRange& range, bool elideTop);
   // Everything but the traits and the interning, keeping the capacity.
   void clearRecordings();
+  // Keeps the meshes of a recording that is being replaced, where nothing
+  // else holds them, for the next shells and meshes recorded here: a
+  // recording made again fills the memory of the one before.
+  void recycleMeshes(const OdGiRecordingRange& range);
+  // A kept mesh, reset (null when none is kept).
+  std::shared_ptr<OdGiRecordedMesh> takeSpareMesh();
   void clear();
   // Bytes held, capacity included (for statistics).
   size_t bytes() const;
@@ -292,6 +301,7 @@ private:
   OdUInt64 m_remapSource = 0;
   static OdUInt64 nextSerial();
   std::vector<OdUInt32> m_remap;
+  std::vector<std::shared_ptr<OdGiRecordedMesh>> m_spareMeshes;
 };
 
 class OdGiRecordedGeometry;

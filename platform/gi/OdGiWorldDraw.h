@@ -31,6 +31,8 @@ public:
   virtual bool quickTextMode() const { return false; }
   virtual bool fillMode() const { return true; }
   virtual bool isBoundaryClipping() const { return true; }
+  // Whether lineweights are shown.
+  virtual bool isLineWeightDisplay() const { return false; }
 };
 typedef OdSmartPtr<OdGiContext> OdGiContextPtr;
 

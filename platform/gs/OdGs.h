@@ -115,9 +115,13 @@ public:
 };
 
 // Registers the layer's run-time classes, the bitmap device module
-// ("WinBitmap.txv") and the database layer's bitmap device maker; needs
-// odrxInitialize. Calling it again changes nothing. odgsUninitialize undoes it.
+// ("WinBitmap.txv") and the database layer's bitmap device maker, and
+// installs the database link; needs odrxInitialize. Calling it again changes
+// nothing. odgsUninitialize undoes it. Both are the database bridge's (OdGs).
 void odgsInitialize();
 void odgsUninitialize();
+// Enters "WinBitmap.txv" in the built-in modules and the host services'
+// device maker (done when the bridge is loaded).
+void odgsRegisterBitmapModule();
 
 #endif

@@ -1,7 +1,6 @@
 #include "OdGsBaseVectorizeDevice.h"
 
-#include "OdDbBlockTableRecord.h"
-#include "OdDbEntity.h"
+#include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -460,17 +459,17 @@ void OdGsBaseVectorizer::draw(const OdGiDrawable* pDrawable)
   if (!pDrawable)
     return;
   OdGsBaseVectorizerImpl& impl = *m_pImpl;
-  if (const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pDrawable))
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
+  if (link.isBlock(pDrawable))
   {
     // A block's entities, one by one, under the transforms in force.
-    const OdDbObjectIdArray ids = pBlock->entityIds();
-    for (const OdDbObjectId& id : ids)
+    std::vector<OdDbStub*> ids;
+    link.blockContents(pDrawable, ids);
+    for (OdDbStub* id : ids)
     {
-      if (id.isErased())
-        continue;
-      OdDbObjectPtr pObj = id.openObject(OdDb::kForRead);
-      if (!pObj.isNull())
-        draw(pObj.get());
+      OdGiDrawablePtr pEntity = link.open(id);
+      if (!pEntity.isNull())
+        draw(pEntity.get());
     }
     return;
   }

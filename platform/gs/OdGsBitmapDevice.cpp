@@ -1,13 +1,12 @@
 #include "OdGsBitmapDevice.h"
 
-#include "OdDbDatabase.h"
-#include "OdDbHostAppServices.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsRecordStyle.h"
 #include "OdRxClass.h"
 #include "OdRxVariantValue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -221,7 +220,9 @@ public:
     Node& n = m_nodes[&node];
     if (n.generation != node.generation())
     {
-      n.records.clear();
+      // Recorded again: its faces are made afresh, in the memory of the old ones.
+      for (auto& r : n.records)
+        r.second.complete = r.second.dcValid = r.second.colorsValid = false;
       n.generation = node.generation();
     }
     OdGsBitmapShellFaces& f = n.records[recordIndex];
@@ -267,10 +268,16 @@ public:
                  OdGsBitmapFaceCache& faces)
       : m_styles(view, &device), m_raster(raster), m_faceCache(faces)
   {
-    m_w2d = view.worldToDeviceMatrix();
+    m_w2d = m_viewW2d = view.worldToDeviceMatrix();
     m_light = odgsViewLight(view);
     setDeviation(0.5 * view.worldPerPixel());
     m_background = odgsToQRgb(device.getBackgroundColor());
+  }
+
+  // The transform of the model whose nodes follow.
+  void setModelTransform(const OdGeMatrix3d& modelTransform)
+  {
+    m_w2d = modelTransform == OdGeMatrix3d::kIdentity ? m_viewW2d : m_viewW2d * modelTransform;
   }
 
   void setMode(OdGsView::RenderMode mode)
@@ -463,6 +470,7 @@ protected:
     {
       if (pts == m_batchList)
       {
+        clearBatch();
         m_pBatch->indices.insert(m_pBatch->indices.end(), indices, indices + 3);
         m_pBatch->normals.push_back(pNormal ? *pNormal : litNormal(pts, indices));
         return;
@@ -503,36 +511,58 @@ private:
     if (faceListSize < 4 * 1024 || faceListSize % 4 != 0 || m_skip)
       return false;
     const size_t faces = size_t(faceListSize) / 4;
-    for (size_t f = 0; f < faces; ++f)
-      if (faceList[4 * f] != 3)
-        return false;
     const OdGePoint3d* pts = m_batchList;
-    std::vector<OdGeVector3d>& unit = m_triangleNormals;
     std::vector<OdUInt8>& keep = m_triangleKept;
-    unit.resize(faces);
     keep.resize(faces);
+    // The batch is empty (its arrays keep their old size until cleared).
+    std::vector<OdInt32>& indices = m_pBatch->indices;
+    std::vector<OdGeVector3d>& out = m_pBatch->normals;
+    const size_t base = 0;
+    m_batchCleared = true;
+    indices.resize(3 * faces);
+    out.resize(faces);
     const double tol = OdGeContext::gTol.equalVector();
+    // Written in place on the rasteriser's threads; faces without area are
+    // taken out after, and all is undone when a face is no triangle.
+    std::atomic<bool> other{false};
     m_raster.forEachPart(faces, [&](size_t begin, size_t end) {
       for (size_t f = begin; f < end; ++f)
       {
         const OdInt32* t = faceList + 4 * f + 1;
+        if (t[-1] != 3)
+        {
+          other.store(true, std::memory_order_relaxed);
+          return;
+        }
         const OdGeVector3d own = (pts[t[1]] - pts[t[0]]).crossProduct(pts[t[2]] - pts[t[0]]);
         const double length = lengthOf(own);
         keep[f] = length > tol;
+        OdInt32* target = &indices[3 * (base + f)];
+        target[0] = t[0];
+        target[1] = t[1];
+        target[2] = t[2];
         if (keep[f])
-          unit[f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
+          out[base + f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
       }
     });
-    std::vector<OdInt32>& indices = m_pBatch->indices;
-    std::vector<OdGeVector3d>& out = m_pBatch->normals;
-    indices.reserve(indices.size() + 3 * faces);
-    out.reserve(out.size() + faces);
-    for (size_t f = 0; f < faces; ++f)
-      if (keep[f])
-      {
-        indices.insert(indices.end(), faceList + 4 * f + 1, faceList + 4 * f + 4);
-        out.push_back(unit[f]);
-      }
+    if (other.load())
+    {
+      indices.clear();
+      out.clear();
+      return false;
+    }
+    if (std::find(keep.begin(), keep.end(), OdUInt8(0)) != keep.end())
+    {
+      size_t kept = base;
+      for (size_t f = 0; f < faces; ++f)
+        if (keep[f])
+        {
+          std::copy_n(&indices[3 * (base + f)], 3, &indices[3 * kept]);
+          out[kept++] = out[base + f];
+        }
+      indices.resize(3 * kept);
+      out.resize(kept);
+    }
     return true;
   }
 
@@ -548,6 +578,7 @@ private:
     const double length = lengthOf(own);
     if (length <= OdGeContext::gTol.equalVector())
       return;
+    clearBatch();
     m_pBatch->indices.insert(m_pBatch->indices.end(), indices, indices + 3);
     m_pBatch->normals.push_back(pNormal && lengthOf(*pNormal) > OdGeContext::gTol.equalVector() ? unitOf(*pNormal)
                                                                                             : own / length);
@@ -600,14 +631,26 @@ private:
       return;
     m_pBatch = m_pKept ? m_pKept : &m_faceCache.scratch();
     m_pBatch->complete = m_pBatch->dcValid = m_pBatch->colorsValid = false;
-    m_pBatch->indices.clear();
-    m_pBatch->normals.clear();
+    // Emptied by the first face it takes (see clearBatch), so that a batch of
+    // all triangles can fill the arrays at their old size.
+    m_batchCleared = false;
     m_batchList = pts;
     m_batchDirect = false;
   }
 
+  void clearBatch()
+  {
+    if (m_pBatch && !m_batchCleared)
+    {
+      m_pBatch->indices.clear();
+      m_pBatch->normals.clear();
+      m_batchCleared = true;
+    }
+  }
+
   void flushBatch()
   {
+    clearBatch();
     OdGsBitmapShellFaces* pBatch = m_pBatch;
     m_pBatch = nullptr;
     if (!pBatch)
@@ -747,7 +790,7 @@ private:
   OdGsRecordStyleResolver m_styles;
   OdGsRasterizer& m_raster;
   OdGsBitmapFaceCache& m_faceCache;
-  OdGeMatrix3d m_w2d;
+  OdGeMatrix3d m_w2d, m_viewW2d;
   OdGeVector3d m_light;
   QRgb m_background = 0;
   OdGsModeStyle m_mode;
@@ -763,48 +806,12 @@ private:
   // The faces of the shell or mesh being drawn: kept for later frames, or scratch.
   OdGsBitmapShellFaces* m_pKept = nullptr;
   OdGsBitmapShellFaces* m_pBatch = nullptr;
-  std::vector<OdGeVector3d> m_triangleNormals;  // scratch of batchAllTriangles
-  std::vector<OdUInt8> m_triangleKept;
+  std::vector<OdUInt8> m_triangleKept;  // scratch of batchAllTriangles
   const OdGePoint3d* m_batchList = nullptr;
   bool m_batchDirect = false;
+  bool m_batchCleared = true;
 };
 
-OdRxObjectPtr makeBitmapDeviceForHost(OdRxModule* pModule, OdRxObject*, OdDbBaseDatabase*, OdUInt32)
-{
-  OdGsModule* pGsModule = dynamic_cast<OdGsModule*>(pModule);
-  if (!pGsModule)
-    return OdRxObjectPtr();
-  OdGsDevicePtr pDevice = pGsModule->createBitmapDevice();
-  return OdRxObjectPtr(pDevice.get());
-}
-
-class OdGsBitmapModule : public OdGsModule
-{
-public:
-  void initApp() override { odgsInitialize(); }
-  void uninitApp() override {}
-  OdGsDevicePtr createDevice() override { return createBitmapDevice(); }
-  OdGsDevicePtr createBitmapDevice() override
-  {
-    return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject());
-  }
-};
-
-OdRxModule* createBitmapModule(const OdString& moduleName)
-{
-  return OdRxStaticModule<OdGsBitmapModule>::createModule(moduleName);
-}
-}
-
-void odgsRegisterBitmapModule()
-{
-  odrxRegisterBuiltInModule(OD_T("WinBitmap.txv"), &createBitmapModule);
-  odDbSetBitmapDeviceMaker(&makeBitmapDeviceForHost);
-}
-
-namespace
-{
-const bool g_bitmapModuleRegistered = (odgsRegisterBitmapModule(), true);
 }
 
 OdGiRasterImagePtr odgsCreateRasterImage(const QImage& image, int bitsPerPixel, const ODCOLORREF* palette, int numColors)
@@ -846,6 +853,7 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
     {
       const OdGsView::RenderMode over = pModel->renderModeOverride();
       renderer.setMode(over != kNone ? over : mode());
+      renderer.setModelTransform(pModel->transform());
       for (const auto& pNode : pModel->nodes())
         if (pNode && pModel->showsIn(pNode, this))
           renderer.render(*pNode);

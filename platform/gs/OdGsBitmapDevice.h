@@ -65,9 +65,6 @@ private:
   bool m_inFrame = false;
 };
 
-// Enters "WinBitmap.txv" in the built-in modules and the host services' device maker.
-void odgsRegisterBitmapModule();
-
 // A raster image over a copy of an ARGB32 image at 8 (the given palette), 24 or 32 bits.
 OdGiRasterImagePtr odgsCreateRasterImage(const QImage& image, int bitsPerPixel, const ODCOLORREF* palette = nullptr,
                                          int numColors = 0);

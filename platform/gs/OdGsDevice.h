@@ -4,7 +4,7 @@
 // A graphics device: the views it shows in its output rectangle, the models
 // it makes, its background and logical palette, and a dictionary of
 // properties (OdRxVariantValue or other run-time objects by name).
-#include "OdCmColor.h"
+#include "OdCmEntityColor.h"
 #include "OdGs.h"
 #include "OdGsModel.h"
 #include "OdGsView.h"

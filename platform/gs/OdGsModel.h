@@ -59,6 +59,11 @@ public:
   // Highlights what the path names: the top-level drawable of its root, or,
   // with a selection marker on the leaf, the records of that marker.
   virtual void highlight(const OdGiPathNode& path, bool bDoIt = true, const OdGsView* pView = nullptr) = 0;
+  // A transform every drawable of the model is shown under (trackers move a
+  // copy with it); identity by default. Drawing honours it, the recordings
+  // stay as they are.
+  virtual void setTransform(const OdGeMatrix3d& xfm) { (void)xfm; }
+  virtual OdGeMatrix3d transform() const { return OdGeMatrix3d::kIdentity; }
   virtual bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView = nullptr) const = 0;
 
 protected:

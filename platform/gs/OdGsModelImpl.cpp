@@ -1,9 +1,6 @@
 #include "OdGsModelImpl.h"
 
-#include "OdDbBlockReference.h"
-#include "OdDbBlockTableRecord.h"
-#include "OdDbDatabase.h"
-#include "OdDbObject.h"
+#include "OdGsDatabaseLink.h"
 #include "OdRxClass.h"
 
 #include <algorithm>
@@ -47,42 +44,6 @@ const int kCellsPerSide = 2;
 // The finest grid has at most this many cells a side.
 const int kMaxCellsPerAxis = 4096;
 }
-
-// Database reactor ---------------------------------------------------------------
-
-class OdGsModelImpl::DbReactor : public OdDbDatabaseReactor
-{
-public:
-  explicit DbReactor(OdGsModelImpl* pModel) : m_pModel(pModel) {}
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
-  void objectAppended(const OdDbDatabase*, const OdDbObject* pObject) override
-  {
-    m_pModel->onAdded(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
-  }
-  void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override { objectAppended(pDb, pObject); }
-  void objectUnAppended(const OdDbDatabase*, const OdDbObject* pObject) override
-  {
-    m_pModel->onErased(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
-  }
-  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
-  {
-    m_pModel->onModified(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
-  }
-  void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool erased) override
-  {
-    if (erased)
-      m_pModel->onErased(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
-    else
-      m_pModel->onAdded(const_cast<OdDbObject*>(pObject), pObject->ownerId().stub());
-  }
-  void goodbye(const OdDbDatabase* pDb) override { m_pModel->databaseGone(const_cast<OdDbDatabase*>(pDb)); }
-
-private:
-  OdGsModelImpl* m_pModel;
-};
 
 // Nodes ----------------------------------------------------------------------------
 
@@ -159,8 +120,7 @@ OdGiDrawablePtr OdGsNode::openDrawable() const
     if (!p.isNull())
       return p;
   }
-  OdDbObjectPtr pObj = OdDbObjectId(m_id).openObject(OdDb::kForRead);
-  return OdGiDrawablePtr(pObj.get());
+  return odgsDatabaseLink().open(m_id);
 }
 
 // Spatial index ----------------------------------------------------------------------
@@ -461,9 +421,7 @@ OdGsModelImpl::OdGsModelImpl() = default;
 
 OdGsModelImpl::~OdGsModelImpl()
 {
-  for (auto& entry : m_reactors)
-    if (entry.first)
-      entry.first->removeReactor(entry.second.get());
+  m_watches.clear();
   // Drawables that outlive the model forget its nodes.
   for (OdGsNode* pNode : m_nodes)
     if (pNode)
@@ -474,11 +432,7 @@ OdDbStub* OdGsModelImpl::persistentId(const OdGiDrawable* pDrawable)
 {
   if (!pDrawable)
     return nullptr;
-  if (OdDbStub* id = pDrawable->id())
-    return id;
-  if (const OdDbObject* pObj = dynamic_cast<const OdDbObject*>(pDrawable))
-    return pObj->objectId().stub();
-  return nullptr;
+  return pDrawable->id();
 }
 
 void OdGsModelImpl::setContext(OdGiContext* pContext)
@@ -516,9 +470,14 @@ OdGsNode* OdGsModelImpl::findNode(OdDbStub* id) const
     if (it != m_unslotted.end())
       return it->second;
   }
+  // The object's slot, read without opening it: highlighting many entities
+  // of a large drawing touches little more than their nodes.
+  OdGsCache* pSlot = odgsDatabaseLink().cacheOf(id);
+  if (pSlot && pSlot->model() == this)
+    return static_cast<OdGsNode*>(pSlot);
   OdGiDrawablePtr pDrawable = m_pContext ? m_pContext->openDrawable(id) : OdGiDrawablePtr();
   if (pDrawable.isNull())
-    pDrawable = OdGiDrawablePtr(OdDbObjectId(id).openObject(OdDb::kForRead, true).get());
+    pDrawable = odgsDatabaseLink().open(id, true);
   OdGsCache* pCache = pDrawable.isNull() ? nullptr : pDrawable->gsNode();
   return pCache && pCache->model() == this ? static_cast<OdGsNode*>(pCache) : nullptr;
 }
@@ -555,7 +514,7 @@ void OdGsModelImpl::unbindSlot(OdGsNode* pNode, const OdGiDrawable* pDrawable)
     {
       // Not through the context: it may be gone before the model.
       if (pNode->m_id)
-        pOpen = OdGiDrawablePtr(OdDbObjectId(pNode->m_id).openObject(OdDb::kForRead, true).get());
+        pOpen = odgsDatabaseLink().open(pNode->m_id, true);
       else
         pOpen = pNode->underlyingDrawable();
       pDrawable = pOpen.get();
@@ -633,6 +592,7 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_live = false;
   pNode->m_pRoot = nullptr;
   m_garbageRecords += pNode->m_recordCount;
+  m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   if (!m_faceIndexes.empty())
@@ -768,30 +728,31 @@ bool OdGsModelImpl::markUsers(const OdDbStub* id)
 
 void OdGsModelImpl::watchDatabase(OdDbStub* id)
 {
-  OdDbDatabase* pDb = id ? OdDbObjectId(id).database() : nullptr;
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
+  OdDbBaseDatabase* pDb = id ? link.database(id) : nullptr;
   if (!pDb)
     return;
-  for (auto& entry : m_reactors)
+  for (auto& entry : m_watches)
     if (entry.first == pDb)
       return;
-  std::unique_ptr<DbReactor> pReactor(new DbReactor(this));
-  pDb->addReactor(pReactor.get());
-  m_reactors.emplace_back(pDb, std::move(pReactor));
+  if (std::unique_ptr<OdGsDatabaseWatch> pWatch = link.watch(pDb, this))
+    m_watches.emplace_back(pDb, std::move(pWatch));
 }
 
-void OdGsModelImpl::databaseGone(OdDbDatabase* pDb)
+void OdGsModelImpl::databaseGone(OdDbBaseDatabase* pDb)
 {
   // The database is still walking its reactors while it says goodbye: the
-  // reactor leaves its list but lives (without a database) until the model goes.
-  for (auto& entry : m_reactors)
+  // watch leaves its list but lives (without a database) until the model goes.
+  for (auto& entry : m_watches)
     if (entry.first == pDb)
     {
-      pDb->removeReactor(entry.second.get());
+      entry.second->detach();
       entry.first = nullptr;
       break;
     }
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
   for (OdGsNode* pNode : m_nodes)
-    if (pNode && pNode->m_id && OdDbObjectId(pNode->m_id).database() == pDb)
+    if (pNode && pNode->m_id && link.database(pNode->m_id) == pDb)
     {
       // Its objects go with it: nothing to clear in their slots.
       pNode->m_inSlot = false;
@@ -800,7 +761,7 @@ void OdGsModelImpl::databaseGone(OdDbDatabase* pDb)
   std::vector<std::unique_ptr<OdGsModelRoot>> kept;
   for (auto& pRoot : m_roots)
   {
-    if (pRoot->id && OdDbObjectId(pRoot->id).database() == pDb)
+    if (pRoot->id && link.database(pRoot->id) == pDb)
       m_rootByKey.erase(pRoot->id);
     else
       kept.push_back(std::move(pRoot));
@@ -827,7 +788,7 @@ bool OdGsModelImpl::addRoot(OdGiDrawable* pDrawable, OdGsViewImpl* pView)
   OdGsModelRoot* p = pRoot.get();
   m_roots.push_back(std::move(pRoot));
   m_rootByKey[key] = p;
-  if (p->id && dynamic_cast<const OdDbBlockTableRecord*>(pDrawable))
+  if (p->id && odgsDatabaseLink().isBlock(pDrawable))
   {
     p->container = true;
     p->needsSync = true;
@@ -910,7 +871,7 @@ void OdGsModelImpl::onAdded(OdGiDrawable* pAdded, OdDbStub* parentID)
   {
     // Appended: its node goes at the end, without a walk of the block.
     OdDbStub* id = persistentId(pAdded);
-    if (id && !OdDbObjectId(id).isErased() && !findRoot(id))
+    if (id && !odgsDatabaseLink().isErased(id) && !findRoot(id))
       bindSlot(newNode(pRoot, id, nullptr), pAdded);
     else if (!id)
     {
@@ -969,7 +930,7 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
     // id of one handed over (rare), found by a walk of the block.
     OdGsModelRoot* pParent = parentID ? findRoot(parentID) : nullptr;
     if (pParent && pParent->container && !pParent->needsSync && !pModified->gsNode() &&
-        !OdDbObjectId(const_cast<OdDbStub*>(id)).isErased())
+        !odgsDatabaseLink().isErased(const_cast<OdDbStub*>(id)))
     {
       if (OdGsNode* pNode = findChild(pParent, id))
       {
@@ -983,7 +944,7 @@ void OdGsModelImpl::onModified(OdGiDrawable* pModified, OdDbStub* parentID)
       }
     }
   }
-  else if (dynamic_cast<const OdDbObject*>(pModified))
+  else if (odgsDatabaseLink().isDatabaseObject(pModified))
   {
     // A database object that left its database (handed over): its
     // successor may be anywhere.
@@ -1065,8 +1026,8 @@ bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) con
 void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 {
   pRoot->needsSync = false;
-  OdDbObjectPtr pObj = OdDbObjectId(pRoot->id).openObject(OdDb::kForRead);
-  const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj.get());
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
+  OdGiDrawablePtr pBlock = link.open(pRoot->id);
   std::unordered_map<OdDbStub*, OdGsNode*> existing;
   existing.reserve(pRoot->children.size());
   for (OdUInt32 i : pRoot->children)
@@ -1075,23 +1036,22 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   m_work.nodesVisited += pRoot->children.size();
   pRoot->children.clear();
   pRoot->droppedChildren = 0;
-  if (pBlock)
+  if (!pBlock.isNull() && link.isBlock(pBlock.get()))
   {
-    const OdDbObjectIdArray& ids = pBlock->entityIds();
+    std::vector<OdDbStub*> ids;
+    link.blockContents(pBlock.get(), ids);
     pRoot->children.reserve(ids.size());
-    for (const OdDbObjectId& id : ids)
+    for (OdDbStub* id : ids)
     {
-      if (id.isErased())
-        continue;
-      auto it = existing.find(id.stub());
+      auto it = existing.find(id);
       if (it != existing.end())
       {
         it->second->m_childIndex = OdUInt32(pRoot->children.size());
         pRoot->children.push_back(it->second->m_poolIndex);
         existing.erase(it);
       }
-      else if (!findRoot(id.stub()))
-        newNode(pRoot, id.stub(), nullptr);
+      else if (!findRoot(id))
+        newNode(pRoot, id, nullptr);
     }
   }
   for (auto& entry : existing)
@@ -1111,13 +1071,14 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_indexed = false;
   unlinkUses(pNode);
   m_garbageRecords += pNode->m_recordCount;
+  m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   pNode->m_unbounded = false;
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
   if (pDrawable.isNull())
   {
-    if (pNode->m_id && OdDbObjectId(pNode->m_id).isErased())
+    if (pNode->m_id && odgsDatabaseLink().isErased(pNode->m_id))
       dropNode(pNode);
     return;
   }
@@ -1150,6 +1111,7 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
       !m_lastClassIsReference)
     return;
   std::vector<OdDbStub*> uses;
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
   for (size_t i = 0; i < count; ++i)
@@ -1159,8 +1121,8 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
     OdDbStub* id = ids[i];
     if (!id)
       continue;
-    OdDbObjectPtr pOpen;
-    const OdDbObject* pObj = nullptr;
+    OdGiDrawablePtr pOpen;
+    const OdGiDrawable* pObj = nullptr;
     if (i == 0)
     {
       // Only a reference's own block matters for the top drawable.
@@ -1168,22 +1130,21 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
       if (pClass != m_lastClass || !pClass)
       {
         m_lastClass = pClass;
-        m_lastClassIsReference = dynamic_cast<const OdDbBlockReference*>(pTop) != nullptr;
+        m_lastClassIsReference = link.isBlockReference(pTop);
       }
       if (m_lastClassIsReference)
-        pObj = dynamic_cast<const OdDbObject*>(pTop);
+        pObj = pTop;
     }
     else
     {
       uses.push_back(id);
-      pOpen = OdDbObjectId(id).openObject(OdDb::kForRead);
+      uses.push_back(link.owner(id));
+      pOpen = link.open(id);
       pObj = pOpen.get();
-      if (pObj)
-        uses.push_back(pObj->ownerId().stub());
     }
     // A reference's own block, so that the first entity appended to an empty one shows.
-    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pObj))
-      uses.push_back(pRef->blockTableRecord().stub());
+    if (OdDbStub* block = pObj ? link.referencedBlock(pObj) : nullptr)
+      uses.push_back(block);
   }
   std::sort(uses.begin(), uses.end());
   uses.erase(std::unique(uses.begin(), uses.end()), uses.end());

@@ -7,8 +7,10 @@
 // spatial index over the nodes' world XY boxes for picking. Changes are
 // taken lazily: onModified marks a node, the next use records it again. A
 // change inside a block table record marks every node that drew the block.
-// A model with database drawables also listens to their database.
+// A model with database drawables also watches their database (through the
+// database link, see OdGsDatabaseLink.h).
 #include "OdGiRecorder.h"
+#include "OdGsDatabaseLink.h"
 #include "OdGsModel.h"
 
 #include <functional>
@@ -19,7 +21,6 @@
 
 class OdGsViewImpl;
 class OdGsModelImpl;
-class OdDbDatabase;
 
 // A top-level drawable as the model keeps it. Nodes live in the model's pool
 // and are reused after a drop; a database object keeps its node in its
@@ -232,6 +233,8 @@ public:
   void setVisualStyle(OdDbStub* visualStyleId) override { m_visualStyle = visualStyleId; }
   OdDbStub* visualStyle() const override { return m_visualStyle; }
   void highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView* pView) override;
+  void setTransform(const OdGeMatrix3d& xfm) override { m_transform = xfm; }
+  OdGeMatrix3d transform() const override { return m_transform; }
   bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView) const override;
 
   // ---- for views ----------------------------------------------------------
@@ -258,7 +261,7 @@ public:
   OdGsNode* findNode(const OdGiDrawable* pDrawable) const;
   OdGsNode* findNode(OdDbStub* id) const;
   // Drops what the database said goodbye with.
-  void databaseGone(OdDbDatabase* pDb);
+  void databaseGone(OdDbBaseDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
   const OdGiRecordStore& store() const { return m_store; }
   // The face index of a shell or mesh record of a node, built on first use;
@@ -272,7 +275,6 @@ public:
   static OdDbStub* persistentId(const OdGiDrawable* pDrawable);
 
 private:
-  class DbReactor;
   friend class OdGsNode;
   OdGsModelRoot* findRoot(const void* key) const;
   OdGsNode* newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawable* pTransient);
@@ -297,6 +299,7 @@ private:
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
   RenderType m_renderType = kMain;
+  OdGeMatrix3d m_transform;
   bool m_viewExtents = true;
   OdGsView::RenderMode m_modeOverride = OdGsView::kNone;
   OdDbStub* m_visualStyle = nullptr;
@@ -356,7 +359,7 @@ private:
   OdUInt32 m_stamp = 0;
   OdGsModelWork m_work;
 
-  std::vector<std::pair<OdDbDatabase*, std::unique_ptr<DbReactor>>> m_reactors;
+  std::vector<std::pair<OdDbBaseDatabase*, std::unique_ptr<OdGsDatabaseWatch>>> m_watches;
 };
 typedef OdSmartPtr<OdGsModelImpl> OdGsModelImplPtr;
 

@@ -1,9 +1,6 @@
 #include "OdGsRecordStyle.h"
 
-#include "OdDbEntity.h"
-#include "OdDbLayerTableRecord.h"
-#include "OdDbObjectId.h"
-#include "OdGiContextForDbDatabase.h"
+#include "OdGsDatabaseLink.h"
 #include "OdGsDevice.h"
 #include "OdGsModelImpl.h"
 #include "OdGsViewImpl.h"
@@ -25,7 +22,7 @@ OdGsRecordStyleResolver::OdGsRecordStyleResolver(const OdGsViewImpl& view, const
   m_lwScale = view.lineweightToDcScale();
   if (m_lwScale <= 0.0)
   {
-    OdGiContextForDbDatabase* pContext = dynamic_cast<OdGiContextForDbDatabase*>(view.userGiContext());
+    const OdGiContext* pContext = view.userGiContext();
     if (pContext && pContext->isLineWeightDisplay())
       m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
   }
@@ -56,12 +53,12 @@ const OdGsLayerStyle& OdGsRecordStyleResolver::layer(OdDbStub* layerId)
   if (layerId)
   {
     info.visible = m_view.isLayerVisible(layerId);
-    OdDbObjectPtr pObj = OdDbObjectId(layerId).openObject(OdDb::kForRead);
-    if (const OdDbLayerTableRecord* pLayer = dynamic_cast<const OdDbLayerTableRecord*>(pObj.get()))
+    OdGsLayerTraits traits;
+    if (odgsDatabaseLink().layerTraits(layerId, traits))
     {
-      info.color = pLayer->entityColor();
-      info.lineWeight = pLayer->lineWeight();
-      info.visible = info.visible && !pLayer->isOff() && !pLayer->isFrozen();
+      info.color = traits.color;
+      info.lineWeight = traits.lineWeight;
+      info.visible = info.visible && traits.shown;
     }
   }
   return m_layers.emplace(layerId, info).first->second;
@@ -101,15 +98,14 @@ QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableI
        d = rec.drawables()[size_t(d)].parent)
   {
     OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
-    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
-    const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get());
-    if (!pEnt)
+    OdGsEntityTraits ent;
+    if (!id || !odgsDatabaseLink().entityTraits(id, ent))
       break;
-    const OdCmEntityColor c = pEnt->entityColor();
+    const OdCmEntityColor c = ent.color;
     if (c.isByBlock())
       continue;
     if (c.isByLayer())
-      return plainColor(layer(pEnt->layerId().stub()).color, alpha);
+      return plainColor(layer(ent.layer).color, alpha);
     return plainColor(c, alpha);
   }
   return paletteColor(7, alpha);
@@ -124,14 +120,13 @@ OdDb::LineWeight OdGsRecordStyleResolver::blockLineWeight(const OdGsNode& node, 
        d = rec.drawables()[size_t(d)].parent)
   {
     OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
-    OdDbObjectPtr pObj = id ? OdDbObjectId(id).openObject(OdDb::kForRead) : OdDbObjectPtr();
-    const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get());
-    if (!pEnt)
+    OdGsEntityTraits ent;
+    if (!id || !odgsDatabaseLink().entityTraits(id, ent))
       break;
-    const OdDb::LineWeight lw = pEnt->lineWeight();
+    const OdDb::LineWeight lw = ent.lineWeight;
     if (lw == OdDb::kLnWtByBlock)
       continue;
-    return lw == OdDb::kLnWtByLayer ? layer(pEnt->layerId().stub()).lineWeight : lw;
+    return lw == OdDb::kLnWtByLayer ? layer(ent.layer).lineWeight : lw;
   }
   return OdDb::kLnWtByLwDefault;
 }

@@ -7,8 +7,8 @@
 // in pixels), what each render mode does with faces and edges, the light of
 // shaded modes, and the outlines of texts. The bitmap device and the OpenGL
 // views share it, so that both show a drawing alike.
-#include "OdCmColor.h"
-#include "OdDb.h"
+#include "OdCmEntityColor.h"
+#include "OdDbTraitEnums.h"
 #include "OdGiRecorder.h"
 #include "OdGsView.h"
 

@@ -1,7 +1,6 @@
 #include "OdGsViewImpl.h"
 
-#include "OdDbLayerTableRecord.h"
-#include "OdDbObject.h"
+#include "OdGsDatabaseLink.h"
 #include "OdGsDevice.h"
 #include "OdRxClass.h"
 
@@ -1290,8 +1289,7 @@ OdGiDrawablePtr OdGsViewImpl::openAdded(const Added& added) const
     if (!p.isNull())
       return p;
   }
-  OdDbObjectPtr pObj = OdDbObjectId(added.id).openObject(OdDb::kForRead);
-  return OdGiDrawablePtr(pObj.get());
+  return odgsDatabaseLink().open(added.id);
 }
 
 std::vector<OdGsModelImpl*> OdGsViewImpl::models() const
@@ -1424,9 +1422,9 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
     bool shown = isLayerVisible(layerId);
     if (shown)
     {
-      OdDbObjectPtr pObj = OdDbObjectId(layerId).openObject(OdDb::kForRead);
-      if (const OdDbLayerTableRecord* pLayer = dynamic_cast<const OdDbLayerTableRecord*>(pObj.get()))
-        shown = !pLayer->isOff() && !pLayer->isFrozen();
+      OdGsLayerTraits traits;
+      if (odgsDatabaseLink().layerTraits(layerId, traits))
+        shown = traits.shown;
     }
     layerShown[layerId] = shown;
     return shown;

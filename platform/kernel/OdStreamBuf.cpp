@@ -220,7 +220,9 @@ OdWrFileBuf::~OdWrFileBuf()
     m_file->cancelWriting();
     return;
   }
-  if (!m_file->commit())
+  // The buffer goes out first: a write it fails (a full disk, a size
+  // limit) would otherwise be committed short.
+  if (!m_file->flush() || !m_file->commit())
     qWarning().noquote() << "Could not write" << m_fileName.toQString() << ":" << m_file->errorString();
 }
 
@@ -292,6 +294,11 @@ void OdWrFileBuf::commit()
     throw OdError(eInvalidOpenState);
   std::unique_ptr<QSaveFile> file = std::move(m_file);
   if (m_failed)
+  {
+    file->cancelWriting();
+    throw OdError_FileWriteError(m_fileName);
+  }
+  if (!file->flush())
   {
     file->cancelWriting();
     throw OdError_FileWriteError(m_fileName);

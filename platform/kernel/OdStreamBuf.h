@@ -14,9 +14,13 @@
 class QFile;
 class QSaveFile;
 
+// Also declared by OdDb.h; whichever comes first declares it.
+#ifndef OD_DB_FILER_SEEK_TYPE
+#define OD_DB_FILER_SEEK_TYPE
 namespace OdDb {
 enum FilerSeekType { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
 }
+#endif
 
 // Reads past the end throw OdError(eEndOfFile); a seek before the start throws
 // OdError(eInvalidInput). The base implements copyDataTo and rewind on top of

@@ -1,18 +1,5 @@
-// The module object of kvnTerrainModeller ("kvnTerrainModeller.tx"): the main program loads it by
-// name at start-up.
-#include "OdRxModule.h"
+// The entry points of kvnTerrainModeller ("kvnTerrainModeller.tx"): the main
+// program loads it by name at start-up.
+#include "kvnTerrainModeller.h"
 
-namespace {
-
-class kvnTerrainModellerModule : public OdRxModule
-{
-public:
-  // The classes, commands and services of the module register here with their subsystem.
-  void initApp() override {}
-  // Undoes initApp in reverse order.
-  void uninitApp() override {}
-};
-
-} // namespace
-
-ODRX_DEFINE_DYNAMIC_MODULE(kvnTerrainModellerModule);
+ODRX_DEFINE_DYNAMIC_MODULE(kvnTerrainModeller);

@@ -6,9 +6,12 @@
 // get one for the whole run by linking kvnTestApplicationMain (in place of
 // the plain test main); it registers itself as "kvn.IApplication".
 #include "IkvnApplication.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnServiceRegistry.h"
 
 #include <QApplication>
+
+#include <functional>
 
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
@@ -31,8 +34,29 @@ public:
 
   kvnServiceRegistry& registry() { return m_registry; }
 
+  // The selection filters by key, kept as the program keeps them.
+  OdDbSelectionFilter* selectionFilter(int key) const override { return m_selectionFilters.filter(key); }
+  void setSelectionFilter(int key, OdDbSelectionFilter* filter) override { m_selectionFilters.set(key, filter); }
+  void clearSelectionFilter(int key) override { m_selectionFilters.clear(key); }
+  void setSelectionFilteringOff(bool off) override { m_selectionFilters.setOff(off); }
+
+  // The ray pick answers through the handler a test installs (the program's
+  // own lives in kvnDbCore, which this library does not link); none: no hit.
+  typedef std::function<bool(OdDbEntity*, const OdGeMatrix3d&, const OdGeLinearEnt3d&, OdGePoint3d&, OdGeVector3d&,
+                             OdInt32&)>
+    RayHitHandler;
+  void setEntityRayHit(RayHitHandler handler) { m_rayHit = std::move(handler); }
+  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override
+  {
+    (void)mutex;
+    return m_rayHit && m_rayHit(pEntity, modelToWorld, line, hit, normal, marker);
+  }
+
 private:
   kvnServiceRegistry m_registry;
+  kvnSelectionFilterSlots m_selectionFilters;
+  RayHitHandler m_rayHit;
 };
 
 #endif

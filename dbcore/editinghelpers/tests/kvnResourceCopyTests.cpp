@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
+#include <QDataStream>
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,27 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
 
   EXPECT_EQ(sourceOf(beside), QString("../project/Images/id1/site.png"));
   EXPECT_EQ(sourceOf(models), QString("../project/Images/id1/tree.png"));
-  EXPECT_EQ(sourceOf(gone), QString("../project/Images/id1/missing.png"));
+  // A picture found nowhere: the default one, copied under the missing file's name.
+  EXPECT_EQ(sourceOf(gone), QString("../project/Images/id1/lost.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/lost.png"), QByteArray("missing"));
   EXPECT_EQ(kvn::testing::readFile(target + "/tree.png"), QByteArray("models"));
   EXPECT_EQ(kvn::testing::readFile(target + "/kept.png"), QByteArray("old copy")) << "never overwritten";
+  // Another picture of the same name gets a copy of its own.
+  EXPECT_EQ(sourceOf(kept), QString("../project/Images/id1/kept_1.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/kept_1.png"), QByteArray("new"));
   EXPECT_EQ(QFileInfo(target + "/site.png").permissions() & QFileDevice::ExeOwner, 0);
   (void)kept;
+}
+
+TEST_F(ResourceCopyTest, anExistingCopyOfTheSameContentIsOnlyRepointed)
+{
+  const QString target = m_dir.filePath("project/Images/id1");
+  write("project/Images/id1/oak.png", "oak");
+  write("drawings/oak.png", "oak");
+  const OdDbObjectId oak = addImage("oak.png");
+  ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../Images/id1", target, nullptr));
+  EXPECT_EQ(sourceOf(oak), QString("../Images/id1/oak.png"));
+  EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"oak.png"});
 }
 
 TEST_F(ResourceCopyTest, refusedAtOnceWithoutDrawingOrDefault)
@@ -126,12 +142,18 @@ TEST_F(ResourceCopyTest, aWebLightWithoutProfileEndsTheOperationWithItsMessage)
 
   QString reported;
   kvnResourceReporter reporter = [&](const QString& message) { reported = message; };
-  QString logged;
-  QTextStream log(&logged);
+  QByteArray logged;
+  QDataStream log(&logged, QIODevice::WriteOnly);
   EXPECT_THROW(copyLightWebFileResources(&reporter, m_pDb, m_drawing, QString(), "../IES", m_dir.path(), &log),
                kvnExImportDwg);
   EXPECT_EQ(reported, QString("IES default file not provided!"));
-  EXPECT_EQ(logged, QString("IES default file not provided!\n"));
+  QDataStream read(logged);
+  QByteArray text;
+  char* end = nullptr;
+  read >> text >> end;
+  EXPECT_EQ(text, QByteArray("IES default file not provided!"));
+  EXPECT_STREQ(end, "\n");
+  delete[] end;
 
   const QString profile = write("lamp.ies", "ies");
   const QString target = m_dir.filePath("project/IES/id1");

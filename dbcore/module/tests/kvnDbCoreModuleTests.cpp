@@ -2,12 +2,16 @@
 // linker, its steps, prerequisites and commands; the commands driven through
 // the console as a user types them.
 #include "kvnDbCoreModule.h"
+#include "kvnGripPointUtils.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -126,12 +130,15 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 41u);
+  EXPECT_EQ(steps.size(), 42u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
   EXPECT_NE(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks + 1);
@@ -167,7 +174,10 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
   EXPECT_EQ(kvnDbCoreModule::instance(), nullptr);
   EXPECT_EQ(resolvedNames(), before);
   EXPECT_EQ(odrxGetClass(OD_T("GripAppDataWrapper")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("GenericGripData")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnOcShell")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneDescriptor")), nullptr);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbFbxSceneWrapper")), nullptr);
   EXPECT_EQ(locksOf(OD_T("TD_Db")), dbLocks);
@@ -276,6 +286,42 @@ TEST_F(DbCoreModuleTest, CommandBaseHoldsTheDrawingAndShowsItsPanelOnlyWhenItHas
   odedRegCmds()->removeCmd(command.groupName(), command.globalName());
 }
 
+// A class that a module brings: the module is loaded by name on the way.
+TEST_F(DbCoreModuleTest, CreateObjectByClassNameLoadsTheModuleThatBringsTheClass)
+{
+  ASSERT_EQ(odrxGetClass(OD_T("kvnDbPolyMesh")), nullptr);
+  OdRxObjectPtr pMesh = kvnGripPointUtils::createObjectByClassName(OD_T("kvnDbPolyMesh"), OD_T("kvnDbCore"));
+  ASSERT_FALSE(pMesh.isNull());
+  EXPECT_EQ(pMesh->isA()->name(), OD_T("kvnDbPolyMesh"));
+  EXPECT_TRUE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnDbCore")));
+  pMesh = nullptr;
+  odrxDynamicLinker()->unloadApp(OD_T("kvnDbCore"));
+}
+
 } // namespace
 
 #include "kvnDbCoreModuleTests.moc"
+
+TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
+                                    QStringLiteral("20,10"), QStringLiteral("30,15"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  int splines = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    if (!object.isNull() && object->isA()->name() == OdString(OD_T("kvnDbXSpline")))
+    {
+      ++splines;
+      EXPECT_EQ(OdDbCurve::cast(object)->isClosed(), false);
+    }
+  }
+  EXPECT_EQ(splines, 1);
+  EXPECT_TRUE(m_console->isIdle());
+}

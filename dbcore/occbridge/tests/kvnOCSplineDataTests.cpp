@@ -261,3 +261,102 @@ TEST(kvnOCToolsCurveRecords, SplittingReversingExtendingAndCopying)
   for (int i = 0; i < target.numControlPoints(); ++i)
     EXPECT_EQ(target.controlPointAt(i).z, 0.0);
 }
+
+namespace
+{
+  std::vector<OdUInt8> recordOf(const OdGeCurve3d* curve)
+  {
+    auto f = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+    kvnOCTools::serializeGeCurve(curve, f.get());
+    return f->takeData();
+  }
+
+  OdSharedPtr<OdGeCurve3d> readRecordOf(const std::vector<OdUInt8>& data)
+  {
+    auto f = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+    f->openForRead(data.data(), data.size());
+    return kvnOCTools::deSerializeGeCurve(f.get());
+  }
+}
+
+TEST(kvnOCToolsCurveRecords, ACompositeWithBoundedPiecesIsWrittenTheSameOnEverySave)
+{
+  OdGeNurbCurve3d trimmed = wave();
+  trimmed.setInterval(OdGeInterval(0.2, 0.8));
+  OdGeCurve3dPtrArray list;
+  list.push_back(sp(new OdGeLineSeg3d(OdGePoint3d(-2, 0, 0), trimmed.startPoint())));
+  list.push_back(sp(new OdGeNurbCurve3d(trimmed)));
+  list.push_back(sp(new OdGeCircArc3d(trimmed.endPoint() + OdGeVector3d(0, 1, 0), OdGeVector3d::kZAxis,
+    OdGeVector3d(0, -1, 0), 1.0, 0.0, 1.2)));
+  OdGeCompositeCurve3d comp(list);
+  ASSERT_TRUE(comp.setInterval(OdGeInterval(0.3, comp.interval().upperBound() - 0.2)));
+
+  const std::vector<OdUInt8> first = recordOf(&comp);
+  const OdSharedPtr<OdGeCurve3d> back = readRecordOf(first);
+  ASSERT_FALSE(back.isNull());
+  expectSameGeometry(comp, *back, "bounded composite");
+  const std::vector<OdUInt8> second = recordOf(back.get());
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(recordOf(readRecordOf(second).get()), first);
+}
+
+TEST(kvnOCToolsCurveRecords, RecordsWhoseEndsAreNotTheCurvesAreRefused)
+{
+  // Pieces that do not join, or a trailer that names points off the curve,
+  // cannot be written back the way they were read.
+  const struct
+  {
+    const char* name;
+    OdGePoint3d pieceEnd, secondStart, trailerEnd;
+  } cases[] = {
+    { "pieces that do not join", OdGePoint3d(5, 0, 0), OdGePoint3d(6, 0, 0), OdGePoint3d(5, 5, 0) },
+    { "a trailer off the curve", OdGePoint3d(5, 0, 0), OdGePoint3d(5, 0, 0), OdGePoint3d(7, 7, 7) },
+  };
+  for (const auto& c : cases)
+  {
+    auto f = filer();
+    f->wrString(OD_T("CompositeCrv3d"));
+    f->wrInt32(2);
+    const OdGeLineSeg3d a(OdGePoint3d(0, 0, 0), c.pieceEnd), b(c.secondStart, OdGePoint3d(5, 5, 0));
+    kvnOCTools::serializeGeCurve(&a, f.get());
+    kvnOCTools::serializeGeCurve(&b, f.get());
+    f->wrBool(true);
+    f->wrPoint3d(OdGePoint3d(0, 0, 0));
+    f->wrBool(true);
+    f->wrPoint3d(c.trailerEnd);
+    f->rewind();
+    try
+    {
+      kvnOCTools::deSerializeGeCurve(f.get());
+      ADD_FAILURE() << c.name << " read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidInput) << c.name;
+    }
+  }
+}
+
+TEST(kvnOCToolsCurveRecords, ASplineWithANarrowKnotSpanEvaluatesAndReadsBack)
+{
+  // A span far narrower than any unit: its reciprocal overflows.
+  OdGeDoubleArray k;
+  for (double v : { 0.0, 0.0, 0.0, 0.0, 4.75849267078e-312, 1.0, 1.0, 1.0, 1.0 })
+    k.append(v);
+  OdGePoint3dArray pts;
+  for (const OdGePoint3d& p : { OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 4, 1),
+         OdGePoint3d(8, 1, 1), OdGePoint3d(10, 0, 0) })
+    pts.append(p);
+  const OdGeNurbCurve3d narrow(3, OdGeKnotVector(k), pts);
+  for (double t : { 0.0, 1e-312, 4.78e-299, 0.5, 1.0 })
+  {
+    const OdGePoint3d p = narrow.evalPoint(t);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t;
+  }
+  EXPECT_EQ(narrow.evalPoint(0.0), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(narrow.evalPoint(1.0), OdGePoint3d(10, 0, 0));
+  const std::vector<OdUInt8> first = recordOf(&narrow);
+  const OdSharedPtr<OdGeCurve3d> back = readRecordOf(first);
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(recordOf(back.get()), first);
+}

@@ -147,7 +147,7 @@ struct VertexRecord<OdDb2dVertex>
     d.endWidth = pFiler->rdDouble();
     d.tangent = pFiler->rdDouble();
     d.tangentUsed = pFiler->rdBool();
-    d.type = pFiler->rdInt16();
+    d.type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k2dVertex, OdDb::k2dCurveFitVertex, L"the vertex type"));
     d.identifier = pFiler->rdInt32();
   }
 };
@@ -166,7 +166,7 @@ struct VertexRecord<OdDb3dPolylineVertex>
   static void read(OdDbDwgFiler* pFiler, Data& d)
   {
     d.position = pFiler->rdPoint3d();
-    d.type = pFiler->rdInt16();
+    d.type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k3dSimpleVertex, OdDb::k3dFitVertex, L"the vertex type"));
   }
 };
 

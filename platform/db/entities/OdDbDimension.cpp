@@ -479,7 +479,8 @@ OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
   m_horizontalRotation = pFiler->rdDouble();
   m_lineSpacingFactor = pFiler->rdDouble();
   m_attachment = pFiler->rdInt16();
-  m_lineSpacingStyle = pFiler->rdInt16();
+  m_lineSpacingStyle =
+      OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
   return pFiler->filerStatus();
 }
 
@@ -550,7 +551,10 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
     case 12: pFiler->rdPoint3d(m_blockPosition); break;
     case 70: m_defaultTextPosition = (pFiler->rdInt16() & 128) == 0; break;
     case 71: m_attachment = pFiler->rdInt16(); break;
-    case 72: m_lineSpacingStyle = pFiler->rdInt16(); break;
+    case 72:
+      m_lineSpacingStyle =
+          OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
+      break;
     case 41: m_lineSpacingFactor = pFiler->rdDouble(); break;
     case 42: pFiler->rdDouble(); break;  // computed
     case 1: m_text = pFiler->rdString(); break;

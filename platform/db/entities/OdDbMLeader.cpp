@@ -282,7 +282,8 @@ OdResult OdDbMLeader::dwgInFields(OdDbDwgFiler* pFiler)
   m_textHeight = pFiler->rdDouble();
   m_textRotation = pFiler->rdDouble();
   m_textStyle = pFiler->rdHardPointerId();
-  m_attachment = pFiler->rdInt16();
+  m_attachment = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDbMText::kTopLeft, OdDbMText::kBottomRight,
+                                         L"the attachment"));
   m_block = pFiler->rdHardPointerId();
   m_blockPosition = pFiler->rdPoint3d();
   const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
@@ -404,7 +405,10 @@ OdResult OdDbMLeader::dxfInFields(OdDbDxfFiler* pFiler)
     case 52: m_textRotation = pFiler->rdAngle(); break;
     case 290: m_landing = pFiler->rdBool(); break;
     case 291: m_dogleg = pFiler->rdBool(); break;
-    case 171: m_attachment = pFiler->rdInt16(); break;
+    case 171:
+      m_attachment = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDbMText::kTopLeft, OdDbMText::kBottomRight,
+                                             L"the attachment"));
+      break;
     case 304: m_contents = pFiler->rdString(); break;
     case 12: pFiler->rdPoint3d(m_textLocation); break;
     case 15: pFiler->rdPoint3d(m_blockPosition); break;

@@ -381,13 +381,14 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
   m_location = pFiler->rdPoint3d();
   m_height = pFiler->rdDouble();
   m_width = pFiler->rdDouble();
-  m_attachment = pFiler->rdInt16();
+  m_attachment = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kTopLeft, kBottomRight, L"the attachment"));
   m_direction = pFiler->rdVector3d();
   m_normal = pFiler->rdExtrusion();
   m_style = pFiler->rdHardPointerId();
-  m_flow = pFiler->rdInt16();
+  m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"));
   m_lineSpacing = pFiler->rdDouble();
-  m_lineSpacingStyle = pFiler->rdInt16();
+  m_lineSpacingStyle =
+      OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
   return status(pFiler);
 }
 
@@ -451,7 +452,8 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
-  if (!(height > 0.0) || width < 0.0 || attachment < 1 || attachment > 9 || normal.isZeroLength())
+  if (!(height > 0.0) || width < 0.0 || attachment < 1 || attachment > 9 || normal.isZeroLength() ||
+      flow < OdDb::kLtoR || flow > OdDb::kByStyle || spacingStyle < OdDb::kAtLeast || spacingStyle > OdDb::kExactly)
     return eInvalidInput;
   normal.normalize();
   if (!directionGiven && rotationGiven)

@@ -657,7 +657,7 @@ OdResult OdDbTableStyle::dwgInFields(OdDbDwgFiler* pFiler)
   m_description = pFiler->rdString();
   m_horzMargin = pFiler->rdDouble();
   m_vertMargin = pFiler->rdDouble();
-  m_flow = pFiler->rdInt16();
+  m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"));
   m_titleSuppressed = pFiler->rdBool();
   m_headerSuppressed = pFiler->rdBool();
   for (auto& r : m_rows)
@@ -711,7 +711,7 @@ OdResult OdDbTableStyle::dxfInFields(OdDbDxfFiler* pFiler)
     switch (pFiler->nextItem())
     {
     case 3: m_description = pFiler->rdString(); break;
-    case 70: m_flow = pFiler->rdInt16(); break;
+    case 70: m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction")); break;
     case 40: m_horzMargin = pFiler->rdDouble(); break;
     case 41: m_vertMargin = pFiler->rdDouble(); break;
     case 280: m_titleSuppressed = pFiler->rdBool(); break;

@@ -205,8 +205,8 @@ OdResult OdDbText::dwgInFields(OdDbDwgFiler* pFiler)
   m_rotation = pFiler->rdDouble();
   m_text = pFiler->rdString();
   m_style = pFiler->rdHardPointerId();
-  m_horzMode = pFiler->rdInt16();
-  m_vertMode = pFiler->rdInt16();
+  m_horzMode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kTextLeft, OdDb::kTextFit, L"the horizontal mode"));
+  m_vertMode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kTextBase, OdDb::kTextTop, L"the vertical mode"));
   m_generation = pFiler->rdInt16();
   m_normal = pFiler->rdExtrusion();
   m_thickness = pFiler->rdThickness();

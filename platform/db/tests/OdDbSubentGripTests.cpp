@@ -325,3 +325,20 @@ TEST_F(GripPointsPETest, ACustomExtensionOnAClassWins)
   OdDbLine::desc()->delX(OdDbGripPointsPE::desc());
   EXPECT_EQ(OdDbGripPointsPE::cast(pLine).get(), odDbDefaultGripPointsPE());
 }
+
+TEST_F(GripPointsPETest, ANotHandledAnswerLeavesTheEntityItsOwnGrips)
+{
+  // Attached to every curve, the extension handles lines only.
+  static OdStaticRxObject<MidpointGripsPE> s_custom;
+  OdDbCurve::desc()->addX(OdDbGripPointsPE::desc(), &s_custom);
+  OdDbCirclePtr pCircle = OdDbCircle::createObject();
+  pCircle->setRadius(2.0);
+  append(pCircle);
+  EXPECT_EQ(odDbOverridingGripPointsPE(pCircle).get(), &s_custom);
+  OdGePoint3dArray viaEntity, own;
+  EXPECT_EQ(pCircle->getGripPoints(viaEntity), eOk);
+  EXPECT_EQ(s_custom.OdDbGripPointsPE::getGripPoints(pCircle, own), eOk);
+  EXPECT_FALSE(viaEntity.isEmpty());
+  EXPECT_EQ(viaEntity, own);
+  OdDbCurve::desc()->delX(OdDbGripPointsPE::desc());
+}

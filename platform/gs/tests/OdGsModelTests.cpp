@@ -658,3 +658,115 @@ TEST_F(GsModelTest, PicksOnLongPolylinesFindTheSegmentUnderThePoint)
       }
   }
 }
+
+namespace
+{
+// A grid shell of n by n cells; with data: face colours and markers, edge
+// visibility and vertex normals.
+class DataShell : public OdGiDrawableImpl<>
+{
+public:
+  int n = 80;
+  bool withData = true;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    std::vector<OdGePoint3d> vertices;
+    std::vector<OdGeVector3d> normals;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+      {
+        vertices.emplace_back(i, j, 0.01 * i * j);
+        normals.push_back(OdGeVector3d(0.01 * i, 0.02 * j, 1.0));
+      }
+    std::vector<OdInt32> faces;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+      {
+        const OdInt32 v = j * (n + 1) + i;
+        faces.insert(faces.end(), {4, v, v + 1, v + n + 2, v + n + 1});
+      }
+    std::vector<OdUInt16> colors(size_t(n) * n);
+    std::vector<OdGsMarker> markers(colors.size());
+    for (size_t f = 0; f < colors.size(); ++f)
+    {
+      colors[f] = OdUInt16(1 + f % 200);
+      markers[f] = OdGsMarker(f + 1);
+    }
+    std::vector<OdUInt8> visibility(colors.size() * 4, kOdGiVisible);
+    OdGiFaceData faceData;
+    faceData.setColors(colors.data());
+    faceData.setSelectionMarkers(markers.data());
+    OdGiEdgeData edgeData;
+    edgeData.setVisibility(visibility.data());
+    OdGiVertexData vertexData;
+    vertexData.setNormals(normals.data());
+    pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(),
+                          withData ? &edgeData : nullptr, withData ? &faceData : nullptr,
+                          withData ? &vertexData : nullptr);
+    return true;
+  }
+};
+
+const OdGiRecordedMesh* onlyMesh(OdGsModelImpl& model)
+{
+  const std::vector<OdGsNode*>& nodes = model.nodes();
+  for (OdGsNode* pNode : nodes)
+    if (pNode)
+      for (const OdGiRecord& r : pNode->recording().records())
+        if (r.mesh)
+          return r.mesh;
+  return nullptr;
+}
+
+template <class A>
+std::vector<typename A::value_type> items(const A& a)
+{
+  return std::vector<typename A::value_type>(a.begin(), a.end());
+}
+}
+
+// A shell recorded again fills the memory of its last recording: what it
+// holds then is what a first recording holds, whatever the last one gave.
+TEST_F(GsModelTest, AShellRecordedAgainHoldsWhatAFirstRecordingHolds)
+{
+  OdSmartPtr<DataShell> pShell = OdRxObjectImpl<DataShell>::createObject();
+  ASSERT_TRUE(m_pView->add(pShell, m_pModel));
+  ASSERT_NE(onlyMesh(model()), nullptr);
+  const struct
+  {
+    int n;
+    bool withData;
+  } steps[] = {{70, false}, {90, true}, {90, false}, {64, true}};
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(testing::Message() << step.n << (step.withData ? " with data" : " without"));
+    pShell->n = step.n;
+    pShell->withData = step.withData;
+    m_pModel->onModified(pShell.get(), static_cast<OdGiDrawable*>(nullptr));
+    const OdGiRecordedMesh* pAgain = onlyMesh(model());
+    ASSERT_NE(pAgain, nullptr);
+
+    OdGsModelPtr pFresh = m_pDevice->createModel();
+    OdSmartPtr<DataShell> pCopy = OdRxObjectImpl<DataShell>::createObject();
+    pCopy->n = step.n;
+    pCopy->withData = step.withData;
+    OdGsViewPtr pView = m_pDevice->createView();
+    ASSERT_TRUE(pView->add(pCopy, pFresh));
+    const OdGiRecordedMesh* pFirst = onlyMesh(static_cast<OdGsModelImpl&>(*pFresh));
+    ASSERT_NE(pFirst, nullptr);
+
+    EXPECT_EQ(items(pAgain->vertices), items(pFirst->vertices));
+    EXPECT_EQ(items(pAgain->faceList), items(pFirst->faceList));
+    EXPECT_EQ(items(pAgain->faceColors), items(pFirst->faceColors));
+    EXPECT_EQ(items(pAgain->faceMarkers), items(pFirst->faceMarkers));
+    EXPECT_EQ(items(pAgain->edgeVisibility), items(pFirst->edgeVisibility));
+    EXPECT_EQ(items(pAgain->vertexNormals), items(pFirst->vertexNormals));
+    EXPECT_EQ(pAgain->faceData() != nullptr, pFirst->faceData() != nullptr);
+    EXPECT_EQ(pAgain->edgeData() != nullptr, pFirst->edgeData() != nullptr);
+    EXPECT_EQ(pAgain->vertexData() != nullptr, pFirst->vertexData() != nullptr);
+    EXPECT_EQ(pAgain->numFaces(), step.n * step.n);
+    EXPECT_EQ(model().extents().maxPoint().x >= step.n, true);
+    pView->eraseAll();
+  }
+}

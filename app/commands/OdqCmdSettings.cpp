@@ -1,0 +1,217 @@
+// The settings switches and the drawing and project maintenance commands, and
+// the entry points of tools that belong to other parts of the program.
+#include "OdqAppModule.h"
+#include "OdqCommandSupport.h"
+#include "OdqPurgeTemp.h"
+
+#include "IkvnAppProps.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
+#include "OdDbDatabase.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+#include "OdqServices.h"
+#include "kvnOdAppProps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The tools of the drawing-table managers and the plotting subsystem are not
+// part of the program yet: their commands say so and end cancelled.
+[[noreturn]] void toolNotAvailable(OdEdCommandContext* pCtx, const QString& tool)
+{
+  odqPutLine(pCtx, odqTr("The %1 tool is not available yet.").arg(tool));
+  throw OdEdCancel();
+}
+
+// "  " and the names three to a line; the second and third of a line start at
+// columns 24 and 46, always after at least one blank.
+QStringList restoredNameLines(const QStringList& names)
+{
+  QStringList lines;
+  QString line;
+  for (int i = 0; i < names.size(); ++i) {
+    const int column = i % 3;
+    if (column == 0) {
+      if (!line.isEmpty())
+        lines.append(line);
+      line = QStringLiteral("  ") + names.at(i);
+      continue;
+    }
+    const int target = column == 1 ? 24 : 46;
+    line += QString(qMax(1, target - line.size()), QLatin1Char(' ')) + names.at(i);
+  }
+  if (!line.isEmpty())
+    lines.append(line);
+  return lines;
+}
+
+QStringList toStringList(const OdStringArray& names)
+{
+  QStringList list;
+  for (const OdString& name : names)
+    list.append(name.toQString());
+  return list;
+}
+
+} // namespace
+
+QStringList odqRestoredNameLines(const QStringList& names)
+{
+  return restoredNameLines(names);
+}
+
+void OdqCmd_Print::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("print")); }
+void OdqCmd_Plot::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("plot")); }
+void OdqCmd_PageSetup::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("page setup")); }
+void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("plot preview")); }
+void OdqCmd_TextStyle::execute(OdEdCommandContext* pCtx) { toolNotAvailable(pCtx, QStringLiteral("text style")); }
+
+void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
+{
+  odqPutLine(pCtx, odqTr("The layer dock is not available yet."));
+}
+
+void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
+{
+  IkvnConsole* console = getConsole();
+  if (console && console->hasTextInputForDatabase(pCtx->baseDatabase()))
+    odqGetString(pCtx, QStringLiteral("CategoryID"));
+  if (console)
+    console->clearCommandResult();
+  // Until the content catalog exists nothing can be chosen.
+  odqPutLine(pCtx, odqTr("The content catalog is not available yet: nothing chosen."));
+  if (console)
+    console->setCommandResult(OdString());
+}
+
+void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
+{
+  if (!getProjectManager())
+    throw OdError(OD_T("Project Manager not available!"));
+  odqPutLine(pCtx, odqTr("The content catalog is not available yet: nothing regenerated."));
+}
+
+void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
+{
+  odqPutLine(pCtx, odqTr("The units dialog is not available yet."));
+}
+
+void OdqCmd_SetAutoHelplines::execute(OdEdCommandContext* pCtx)
+{
+  IkvnAppProps* props = getAppProps();
+  if (!props)
+    return;
+  const bool enabled = props->boolValue(OD_T("Vars/AutoHelpLines"), true);
+  const int timeout = static_cast<OdInt16>(props->intValue(OD_T("Vars/AutoHelpLinesTimeout"), 1000));
+  OdEdUserIO* io = pCtx->userIO();
+  const int yes = io->getKeyword(OdString::fromQString(odqTr("Enable Auto Helplines [Yes No]")), OD_T("Yes No"),
+                                 enabled ? 0 : 1);
+  const int answer = io->getInt(
+    OdString::fromQString(odqTr("Auto Helplines Timeout(ms)") + QLatin1Char(' ') + QString::number(timeout)),
+    OdEd::kInpDefault, timeout);
+  // The stored value is a 16-bit signed number: a time-out outside it would
+  // be stored wrapped (a negative one is meaningless anyway).
+  if (answer < 0 || answer > 32767) {
+    odqPutLine(pCtx, odqTr("The time-out must lie between 0 and 32767 ms; nothing was changed."));
+    return;
+  }
+  props->setValue(OD_T("Vars/AutoHelpLines"), OdVariant(yes == 0), OD_T("bool"));
+  props->setValue(OD_T("Vars/AutoHelpLinesTimeout"), OdVariant(static_cast<OdInt32>(answer)), OD_T("int"));
+}
+
+void OdqCmd_SetLargeToolbars::execute(OdEdCommandContext* pCtx)
+{
+  const QString answer = odqGetString(pCtx, QStringLiteral("Enable Large Toolbars Mode True/False")).toLower();
+  const bool on = answer == QLatin1String("1") || answer == QLatin1String("true");
+  IkvnAppProps* props = getAppProps();
+  if (!props || props->boolValue(OD_T("Vars/largetoolbars"), true) == on)
+    return;
+  props->setValue(OD_T("Vars/largetoolbars"), OdVariant(on), OD_T("bool"));
+  if (IkvnApplication* app = getApplication())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:toolbarsize_changed>"), QString());
+}
+
+void OdqCmd_SetUIDifficulty::execute(OdEdCommandContext* pCtx)
+{
+  IkvnAppProps* props = getAppProps();
+  if (!props)
+    return;
+  const int mode = props->intValue(OD_T("Vars/PropertyUiMode"), 0);
+  const int answer = pCtx->userIO()->getInt(OD_T("Set Properties UI Mode Simple-0/Advanced-1"), OdEd::kInpDefault,
+                                            mode);
+  if (answer == mode)
+    return;
+  props->setValue(OD_T("Vars/PropertyUiMode"), OdVariant(static_cast<OdInt32>(answer)), OD_T("int"));
+  if (IkvnApplication* app = getApplication())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:view_changed>"), QString());
+}
+
+void OdqCmd_ResetVars::execute(OdEdCommandContext* pCtx)
+{
+  // No drawing-format module of this platform has variables of its own, so
+  // the module group ("DGn", "Bim") never shows.
+  OdDbDatabase* pDb = odqCommandDatabase(pCtx);
+  const QString display = QStringLiteral("ALl/Dwg/App");
+  const QString defaultText = pDb ? QStringLiteral("dwg") : QStringLiteral("app");
+  const int defaultIndex = pDb ? 1 : 2;
+  const QString prompt =
+    QStringLiteral("Enter group of registry variables to restore [%1]<%2>").arg(display, defaultText);
+  const int index = pCtx->userIO()->getKeyword(OdString::fromQString(prompt), OD_T("ALl Dwg App"), defaultIndex);
+  if (index < 0 || index > 2)
+    throw OdError(eNotImplementedYet);
+
+  IkvnApplication* app = getApplication();
+  QStringList names;
+  if (index == 0 || index == 1) {
+    if (OdqServices* services = app ? dynamic_cast<OdqServices*>(app->hostAppServices()) : nullptr)
+      names += toStringList(services->restoreSystemVariableDefaults());
+  }
+  if (index == 0 || index == 2) {
+    if (kvnOdAppProps* props = dynamic_cast<kvnOdAppProps*>(getAppProps()))
+      names += toStringList(props->restoreFromFile());
+  }
+  if (names.isEmpty()) {
+    odqPutLine(pCtx, QStringLiteral("  ") + odqTr("Alredy done."));
+    return;
+  }
+  odqPutLine(pCtx, QStringLiteral("  ") + odqTr("The next variables were restored to default values:"));
+  for (const QString& line : restoredNameLines(names))
+    odqPutLine(pCtx, line);
+  if (names.contains(QStringLiteral("largetoolbars"), Qt::CaseInsensitive) && app)
+    app->broadcastRefresh(QStringLiteral("<event-refresh:toolbarsize_changed>"), QString());
+}
+
+void OdqCmd_Reloadxrefs::execute(OdEdCommandContext* pCtx)
+{
+  IkvnApplication* app = getApplication();
+  if (!app)
+    return;
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCtx->baseDatabase());
+  if (pDb.isNull())
+    throw OdError(eNotThatKindOfClass);
+  app->reloadExternalReferences(pDb, true);
+}
+
+void OdqCmd_InvalidateRepresentationDependantObjects::execute(OdEdCommandContext* pCtx)
+{
+  OdRxObject* base = pCtx->baseDatabase();
+  if (!base)
+    throw OdError(eNoDatabase);
+  OdDbDatabase* pDb = OdDbDatabase::cast(base).get();
+  if (!pDb)
+    throw OdError(eNotImplementedYet);
+  if (IkvnApplication* app = getApplication())
+    app->scheduleXBlockGraphicsRefresh(pDb);
+}
+
+void OdqCmd_PurgeTemp::execute(OdEdCommandContext* pCtx)
+{
+  const QStringList removed = odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
+  odqPutLine(pCtx, removed.isEmpty() ? odqTr("No leftover working folders.")
+                                     : odqTr("Removed %1 leftover working folder(s).").arg(removed.size()));
+}

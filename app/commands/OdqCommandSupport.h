@@ -1,0 +1,43 @@
+#ifndef ODQ_COMMAND_SUPPORT_H
+#define ODQ_COMMAND_SUPPORT_H
+
+// What the bodies of the program's commands share: output, warnings, the
+// typed-input test and the command's drawing.
+#include "OdEdCommandContext.h"
+
+#include <QCoreApplication>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class OdDbDatabase;
+
+// A line of the command's output.
+void odqPutLine(OdEdCommandContext* pCtx, const QString& text);
+// A warning through the host services; a line of output where there are none.
+void odqWarning(OdEdCommandContext* pCtx, const QString& text);
+// True when the command's input waits as typed text (command line, string,
+// script): the command then reads its arguments from prompts, not dialogs.
+bool odqHasTextInput(OdEdCommandContext* pCtx);
+// The command's drawing, or null when it has none or it is not a drawing.
+OdDbDatabase* odqCommandDatabase(OdEdCommandContext* pCtx);
+// A string prompt whose keyword answer counts as the keyword's text.
+QString odqGetString(OdEdCommandContext* pCtx, const QString& prompt, const QString& keywords = QString());
+
+// The lines that list restored variables: "  " and three names to a line,
+// the second and third at columns 24 and 46 (at least one blank before each).
+QStringList odqRestoredNameLines(const QStringList& names);
+
+// The rectangle mirrored across the line x = y when transpose is set (a
+// layout plotted a quarter turn), else a copy; never normalised.
+inline QRectF transposedRect(bool transpose, const QRectF& rect)
+{
+  return transpose ? QRectF(rect.top(), rect.left(), rect.height(), rect.width()) : rect;
+}
+
+inline QString odqTr(const char* text)
+{
+  return QCoreApplication::translate("OdqAppModule", text);
+}
+
+#endif

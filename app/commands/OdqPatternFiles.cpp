@@ -1,0 +1,217 @@
+#include "OdqPatternFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextCodec>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char* text)
+{
+  return QCoreApplication::translate("OdqPatternFiles", text);
+}
+
+bool readCapped(const QString& path, QByteArray& bytes)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kOdqPatternFileMaxBytes)
+    return false;
+  bytes = file.read(kOdqPatternFileMaxBytes + 1);
+  return bytes.size() <= kOdqPatternFileMaxBytes;
+}
+
+quint32 unit(const uchar* p, int size, bool bigEndian)
+{
+  quint32 value = 0;
+  for (int i = 0; i < size; ++i)
+    value |= quint32(p[bigEndian ? i : size - 1 - i]) << (8 * (size - 1 - i));
+  return value;
+}
+
+QString decodeUtf16(const uchar* p, int count, bool bigEndian)
+{
+  QString text;
+  text.reserve(count / 2);
+  for (int i = 0; i + 1 < count; i += 2)
+    text.append(QChar(ushort(unit(p + i, 2, bigEndian))));
+  return text;
+}
+
+QString decodeUtf32(const uchar* p, int count, bool bigEndian)
+{
+  QString text;
+  text.reserve(count / 4);
+  for (int i = 0; i + 3 < count; i += 4) {
+    const quint32 code = unit(p + i, 4, bigEndian);
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      text.append(QChar(QChar::highSurrogate(code)));
+      text.append(QChar(QChar::lowSurrogate(code)));
+    } else if (code < 0x10000) {
+      text.append(QChar(ushort(code)));
+    } else {
+      text.append(QChar(QChar::ReplacementCharacter));
+    }
+  }
+  return text;
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+  const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+  const int n = bytes.size();
+  auto starts = [&](std::initializer_list<uchar> bom) {
+    if (n < int(bom.size()))
+      return false;
+    int i = 0;
+    for (uchar b : bom)
+      if (p[i++] != b)
+        return false;
+    return true;
+  };
+  if (starts({0xEF, 0xBB, 0xBF}))
+    return QString::fromUtf8(bytes.constData() + 3, n - 3);
+  if (starts({0xFF, 0xFE, 0x00, 0x00}))
+    return decodeUtf32(p + 4, n - 4, false);
+  if (starts({0x00, 0x00, 0xFE, 0xFF}))
+    return decodeUtf32(p + 4, n - 4, true);
+  if (starts({0xFF, 0xFE}))
+    return decodeUtf16(p + 2, n - 2, false);
+  if (starts({0xFE, 0xFF}))
+    return decodeUtf16(p + 2, n - 2, true);
+  QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+  const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), n, &state);
+  if (state.invalidChars == 0 && state.remainingChars == 0)
+    return utf8;
+  return QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
+}
+
+double number(const QString& field)
+{
+  bool ok = false;
+  const double value = field.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+bool odqDecodeTextLines(const QByteArray& bytes, QStringList& lines)
+{
+  lines.clear();
+  if (bytes.size() < 4)
+    return false;
+  const QString text = decodeText(bytes);
+  int start = 0;
+  for (int i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')) {
+      if (i > start)
+        lines.append(text.mid(start, i - start));
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+bool readTextFileLines(const OdString& path, OdStringArray& lines)
+{
+  lines.clear();
+  QByteArray bytes;
+  QStringList decoded;
+  if (!readCapped(path.toQString(), bytes) || !odqDecodeTextLines(bytes, decoded))
+    return false;
+  for (const QString& line : decoded)
+    lines.append(OdString::fromQString(line));
+  return true;
+}
+
+OdString splitHeaderLine(const OdString& header, OdString* pName, OdString* pDescription, bool wantDescription)
+{
+  const QString text = header.toQString();
+  QString name, description;
+  if (text.startsWith(QLatin1Char('*'))) {
+    const int comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+      name = text.mid(1);
+    } else {
+      name = text.mid(1, comma - 1);
+      description = text.mid(comma + 1);
+    }
+  }
+  if (pName)
+    *pName = OdString::fromQString(name);
+  if (pDescription)
+    *pDescription = OdString::fromQString(description);
+  return OdString::fromQString(wantDescription ? description : name);
+}
+
+bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file)
+{
+  file = OdqPatternFile();
+  QStringList lines;
+  odqDecodeTextLines(bytes, lines);
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1Char('*'))) {
+      const QStringList parts = line.mid(1).trimmed().split(QLatin1Char(','));
+      file.names.append(parts.at(0).toUpper());
+      file.descriptions.append(parts.size() > 1 ? parts.at(1) : QString());
+      file.patterns.append(OdHatchPattern());
+      continue;
+    }
+    if (line.startsWith(QLatin1Char(';')) || !line.contains(QLatin1Char(',')) || file.patterns.isEmpty())
+      continue;
+    const QStringList fields = line.trimmed().split(QLatin1Char(','));
+    if (fields.size() <= 4)
+      continue;
+    OdHatchPatternLine patternLine;
+    patternLine.m_dLineAngle = number(fields.at(0)) * M_PI / 180.0;
+    patternLine.m_basePoint.set(number(fields.at(1)), number(fields.at(2)));
+    patternLine.m_patternOffset.set(number(fields.at(3)), fields.size() > 4 ? number(fields.at(4)) : 0.0);
+    for (int i = 5; i < fields.size() && i - 5 < kOdqPatternMaxDashes; ++i)
+      patternLine.m_dashes.append(number(fields.at(i)));
+    file.patterns.last().append(patternLine);
+  }
+  return !file.names.isEmpty();
+}
+
+bool readPatternFile(const QString& path, QStringList& names, QStringList& descriptions,
+                     QList<OdHatchPattern>& patterns)
+{
+  QByteArray bytes;
+  OdqPatternFile file;
+  const bool ok = readCapped(path, bytes) && odqParsePatternFile(bytes, file);
+  names = file.names;
+  descriptions = file.descriptions;
+  patterns = file.patterns;
+  return ok;
+}
+
+bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error)
+{
+  QStringList names, descriptions;
+  QList<OdHatchPattern> patterns;
+  if (!readPatternFile(path, names, descriptions, patterns)) {
+    if (error)
+      *error = tr("\"%1\" is not a pattern file that can be read").arg(path);
+    return false;
+  }
+  const int at = names.indexOf(name);
+  if (at < 0) {
+    if (error)
+      *error = tr("the pattern \"%1\" is not in \"%2\"").arg(name, path);
+    return false;
+  }
+  if (patterns.at(at).isEmpty()) {
+    if (error)
+      *error = tr("the pattern \"%1\" of \"%2\" has no lines").arg(name, path);
+    return false;
+  }
+  pattern = patterns.at(at);
+  return true;
+}
+
+bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions)
+{
+  QList<OdHatchPattern> patterns;
+  return readPatternFile(path, names, descriptions, patterns);
+}

@@ -1,0 +1,51 @@
+#ifndef ODQ_PATTERN_FILES_H
+#define ODQ_PATTERN_FILES_H
+
+// The readers of linetype (".lin") and hatch pattern (".pat") files.
+//
+// Text: a byte-order mark chooses UTF-8, UTF-16 or UTF-32 (either order);
+// without one the text is strict UTF-8, else Windows-1252. Every CR and LF
+// ends a line; blank lines are dropped.
+//
+// Pattern file, line by line: "*NAME[,description]" starts a pattern (the
+// name upper-cased); ";" starts a comment; "angle, x, y, dx, dy[, dash...]"
+// is one line of the pattern being read (angle in degrees, lengths as
+// written); anything else is ignored. Every header gets a pattern, empty
+// when no line follows it, so names and patterns always pair by position.
+#include "OdDbHatch.h"
+#include "OdString.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+const qint64 kOdqPatternFileMaxBytes = 16 * 1024 * 1024;
+// Dashes beyond this many in one pattern line are dropped.
+const int kOdqPatternMaxDashes = 256;
+
+// The non-empty lines of a text; false when it holds fewer than 4 bytes.
+bool odqDecodeTextLines(const QByteArray& bytes, QStringList& lines);
+// The same for a file; false when it does not open or is larger than the cap.
+bool readTextFileLines(const OdString& path, OdStringArray& lines);
+
+// A header "*NAME,description": the description when wantDescription is set,
+// else the name; both through the optional outputs.
+OdString splitHeaderLine(const OdString& header, OdString* pName = nullptr, OdString* pDescription = nullptr,
+                         bool wantDescription = false);
+
+struct OdqPatternFile
+{
+  QStringList names;
+  QStringList descriptions;
+  QList<OdHatchPattern> patterns;
+};
+// True when at least one pattern header was read.
+bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file);
+bool readPatternFile(const QString& path, QStringList& names, QStringList& descriptions,
+                     QList<OdHatchPattern>& patterns);
+// The pattern of exactly that name; false when there is none, and false with
+// a message when its header has no lines.
+bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error = nullptr);
+bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
+
+#endif

@@ -1,0 +1,20 @@
+#ifndef ODQ_PURGE_TEMP_H
+#define ODQ_PURGE_TEMP_H
+
+// The program's working folders: one per running project, named by 32
+// hexadecimal digits, directly under the program's own folder of the
+// temporary location. A running instance holds "<name>.lock" beside its
+// folder (QLockFile) while it works there.
+#include <QString>
+#include <QStringList>
+
+// "<temp>/<application name>".
+QString odqWorkingFoldersRoot();
+// The project manager's working folder of the open project; empty without one.
+QString odqCurrentWorkingFolder();
+// Deletes the leftover working folders under root: only folders (never links)
+// named as working folders, never current, never one whose lock another
+// running instance holds. The names deleted.
+QStringList odqPurgeWorkingFolders(const QString& root, const QString& current);
+
+#endif

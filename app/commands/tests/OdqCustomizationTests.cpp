@@ -1,0 +1,152 @@
+// "menu", "cuiload" and "cuiunload" with a customisation manager of the
+// tests, and the file check in front of it.
+#include "kvnCommandsTestSupport.h"
+
+#include "OdqCmdCustomization.h"
+#include "OdqCuiFile.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray cui(const char* group)
+{
+  return QByteArray("<?xml version=\"1.0\"?>\n<CustSection><MenuGroup Name=\"") + group +
+         "\"><Ribbon/></MenuGroup></CustSection>\n";
+}
+
+void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& members, const QString& linkName = {})
+{
+  QuaZip zip(path);
+  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+  for (const auto& m : members) {
+    QuaZipFile file(&zip);
+    QuaZipNewInfo info(m.first);
+    if (m.first == linkName)
+      info.externalAttr = (S_IFLNK | 0777u) << 16;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly, info));
+    file.write(m.second);
+    file.close();
+  }
+  zip.close();
+}
+
+class CustomizationTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    odqResetMissingCustomizationNotice();
+    ASSERT_TRUE(app()->registerService("kvn.CustomManager", &manager));
+  }
+  void TearDown() override
+  {
+    app()->unregisterService("kvn.CustomManager", &manager);
+    CommandsTest::TearDown();
+  }
+  kvnFakeCustomization manager;
+  QTemporaryDir dir;
+};
+
+TEST(OdqCuiFile, groupNameOrTheReason)
+{
+  const struct { const char* name; QByteArray content; const char* group; const char* error; } cases[] = {
+    {"named group", cui("Garden"), "Garden", ""},
+    {"second group named", "<CustSection><MenuGroup/><MenuGroup Name=' Two '/></CustSection>", "Two", ""},
+    {"no named group", "<CustSection><MenuGroup Name=''/></CustSection>", "", "no named menu group"},
+    {"wrong root", "<Other><MenuGroup Name='x'/></Other>", "", "CustSection"},
+    {"not XML", "<CustSection><MenuGroup", "", "line"},
+    {"empty", "", "", "line"},
+    {"too deep", QByteArray("<CustSection>") + QByteArray(300 * 3, 'x').replace("xxx", "<a>"), "", "deeper"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString group, error;
+    EXPECT_EQ(odqReadCuiGroupName(c.content, group, error), QString(c.group) != "");
+    EXPECT_EQ(group, QString(c.group));
+    EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+  }
+}
+
+TEST_F(CustomizationTest, aTypedFileLoadsAndRebuildsTheUi)
+{
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden tools.cui"), cui("Garden"));
+  run(QString("cuiload \"%1\"").arg(file));
+  EXPECT_EQ(manager.groups, QStringList({"Garden"}));
+  EXPECT_EQ(manager.builds, QList<bool>({true}));
+
+  // "menu" is the same command.
+  const QString other = kvn::testing::writeFile(QDir(dir.path()).filePath("other.cui"), cui("Other"));
+  run(QString("menu \"%1\"").arg(other));
+  EXPECT_EQ(manager.groups, QStringList({"Garden", "Other"}));
+}
+
+TEST_F(CustomizationTest, missingAndBrokenFilesAreReportedAndLoadNothing)
+{
+  run("cuiload /no/such/file.cui");
+  EXPECT_TRUE(printed("CUI file \"/no/such/file.cui\" was not found"));
+
+  const QString broken = kvn::testing::writeFile(QDir(dir.path()).filePath("broken.cui"), "<CustSection><Menu");
+  run(QString("cuiload %1").arg(broken));
+  EXPECT_TRUE(printed(QString("CUI file \"%1\" cannot be read").arg(broken))) << lines().join("|").toStdString();
+  EXPECT_TRUE(manager.loadedFiles.isEmpty());
+  EXPECT_TRUE(manager.builds.isEmpty());
+
+  const QString text = kvn::testing::writeFile(QDir(dir.path()).filePath("notes.txt"), "x");
+  run(QString("cuiload %1").arg(text));
+  EXPECT_TRUE(manager.loadedFiles.isEmpty());
+}
+
+TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
+{
+  const QString archive = QDir(dir.path()).filePath("pack.cuix");
+  writeZip(archive, {{"a.cui", cui("A")},
+                     {"sub/b.cui", cui("B")},
+                     {"../escape.cui", cui("Escape")},
+                     {"/tmp/absolute.cui", cui("Absolute")},
+                     {"..\\back.cui", cui("Back")},
+                     {"link.cui", "/etc/passwd"},
+                     {"bad.cui", "<CustSection"}},
+           "link.cui");
+  run(QString("cuiload %1").arg(archive));
+  EXPECT_EQ(manager.groups, QStringList({"A", "B"}));
+  EXPECT_EQ(manager.builds, QList<bool>({true}));
+  for (const char* refused : {"../escape.cui", "/tmp/absolute.cui", "..\\back.cui", "link.cui"})
+    EXPECT_TRUE(printed(QString("The member \"%1\"").arg(refused))) << refused;
+  EXPECT_TRUE(printed(archive + ":bad.cui\" cannot be read"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("../escape.cui")));
+}
+
+TEST_F(CustomizationTest, unloadByNameAndWildcard)
+{
+  run("cuiunload");
+  EXPECT_TRUE(printed("There is no loaded custom group data"));
+
+  manager.groups = QStringList({"Garden", "Garden Extra", "Roads"});
+  run("cuiunload nothing*");
+  EXPECT_TRUE(printed("There is no matched custom group to unload"));
+  run("cuiunload roads");
+  EXPECT_TRUE(printed("Custom group Roads was unloaded"));
+  EXPECT_EQ(manager.builds, QList<bool>({false}));
+  run("cuiunload \"*\"");
+  EXPECT_TRUE(printed("Custom groups Garden Garden Extra were unloaded"));
+  EXPECT_EQ(manager.loadedGroupNames(), QStringList());
+}
+
+TEST_F(CommandsTest, withoutAManagerTheQueuedLoadsSayItOnce)
+{
+  odqResetMissingCustomizationNotice();
+  QTemporaryDir dir;
+  const QString a = kvn::testing::writeFile(QDir(dir.path()).filePath("a.cui"), cui("A"));
+  const QString b = kvn::testing::writeFile(QDir(dir.path()).filePath("b.cui"), cui("B"));
+  run(QString("cuiload %1").arg(a));
+  run(QString("cuiload %1").arg(b));
+  EXPECT_EQ(lines().filter("customisation manager is not available").size(), 1) << lines().join("|").toStdString();
+}
+
+} // namespace

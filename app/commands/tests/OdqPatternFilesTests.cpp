@@ -1,0 +1,167 @@
+// The linetype and pattern file readers, and imports from typed input.
+#include "kvnCommandsTestSupport.h"
+
+#include "OdDbLinetypeTable.h"
+#include "OdqPatternFiles.h"
+#include "kvnFakeProjectManager.h"
+
+#include <QTextCodec>
+
+namespace {
+
+const QString kLines = "*DASHED,Dashed __ __ __\r\nA,.5,-.25\r\n\r\n*BORDER\r\nA,.5,-.25,0,-.25\r\n";
+
+// The text in a codec, without the mark the codec would add itself.
+QByteArray encoded(const char* codec, const QString& text = kLines)
+{
+  QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+  return QTextCodec::codecForName(codec)->fromUnicode(text.constData(), text.size(), &state);
+}
+
+TEST(OdqPatternFiles, everyEncodingGivesTheSameLines)
+{
+  const QStringList expected = {"*DASHED,Dashed __ __ __", "A,.5,-.25", "*BORDER", "A,.5,-.25,0,-.25"};
+  const struct { const char* name; QByteArray bytes; } cases[] = {
+    {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + kLines.toUtf8()},
+    {"UTF-8 without mark", kLines.toUtf8()},
+    {"UTF-16LE", QByteArray("\xFF\xFE") + encoded("UTF-16LE")},
+    {"UTF-16BE", QByteArray("\xFE\xFF") + encoded("UTF-16BE")},
+    {"UTF-32LE", QByteArray("\xFF\xFE\x00\x00", 4) + encoded("UTF-32LE")},
+    {"UTF-32BE", QByteArray("\x00\x00\xFE\xFF", 4) + encoded("UTF-32BE")},
+  };
+  for (const auto& c : cases) {
+    QStringList lines;
+    EXPECT_TRUE(odqDecodeTextLines(c.bytes, lines)) << c.name;
+    EXPECT_EQ(lines, expected) << c.name;
+  }
+  // Not UTF-8: read as Windows-1252.
+  QStringList lines;
+  EXPECT_TRUE(odqDecodeTextLines("*CAF\xC9,caf\xE9 line\n", lines));
+  EXPECT_EQ(lines, QStringList({QString::fromUtf8("*CAFÉ,café line")}));
+  EXPECT_FALSE(odqDecodeTextLines("*AB", lines));
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(OdqPatternFiles, headerLines)
+{
+  OdString name, description;
+  EXPECT_EQ(splitHeaderLine(OD_T("*DASHED,Dashed __"), &name, &description), OdString(OD_T("DASHED")));
+  EXPECT_EQ(description, OdString(OD_T("Dashed __")));
+  EXPECT_EQ(splitHeaderLine(OD_T("*BORDER"), &name, &description, true), OdString());
+  EXPECT_EQ(name, OdString(OD_T("BORDER")));
+  EXPECT_EQ(splitHeaderLine(OD_T("A,.5"), &name), OdString());
+}
+
+TEST(OdqPatternFiles, everyHeaderKeepsItsOwnPatternAndAnEmptyOneIsRefused)
+{
+  QTemporaryDir dir;
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden.pat"),
+                                               "; garden patterns\n"
+                                               "*ansi31, ANSI Iron\n"
+                                               "45, 0,0, 0,.125\n"
+                                               "*EMPTY,no lines\n"
+                                               "*BRICK,Brick\n"
+                                               "0, 0,0, 0,.25\n"
+                                               "90, 0,0, .25,.25, .25,-.25\n"
+                                               "90, 0,0, .25\n");
+  QStringList names, descriptions;
+  QList<OdHatchPattern> patterns;
+  ASSERT_TRUE(readPatternFile(file, names, descriptions, patterns));
+  EXPECT_EQ(names, QStringList({"ANSI31", "EMPTY", "BRICK"}));
+  EXPECT_EQ(descriptions, QStringList({" ANSI Iron", "no lines", "Brick"}));
+  ASSERT_EQ(patterns.size(), 3);
+  EXPECT_EQ(patterns[0].size(), 1u);
+  EXPECT_NEAR(patterns[0][0].m_dLineAngle, M_PI / 4, 1e-12);
+  EXPECT_EQ(patterns[0][0].m_dashes.size(), 0u);
+  EXPECT_EQ(patterns[1].size(), 0u);
+  ASSERT_EQ(patterns[2].size(), 2u);  // the four-field line is no pattern line
+  EXPECT_EQ(patterns[2][1].m_dashes.size(), 2u);
+
+  OdHatchPattern pattern;
+  QString error;
+  EXPECT_TRUE(readPatternByName(file, "BRICK", pattern, &error));
+  EXPECT_EQ(pattern.size(), 2u);
+  EXPECT_FALSE(readPatternByName(file, "EMPTY", pattern, &error));
+  EXPECT_TRUE(error.contains("has no lines"));
+  EXPECT_FALSE(readPatternByName(file, "brick", pattern, &error));
+  EXPECT_FALSE(readPatternByName(QDir(dir.path()).filePath("none.pat"), "BRICK", pattern, &error));
+}
+
+TEST(OdqPatternFiles, theShippedFilesRead)
+{
+  QStringList names, descriptions;
+  QList<OdHatchPattern> patterns;
+  ASSERT_TRUE(readPatternFile(KVN_SHIPPED_TEMPLATES "/Patterns/garden.pat", names, descriptions, patterns));
+  EXPECT_EQ(names, QStringList({"GRAVEL", "LAWN", "DECKING", "PAVING", "MULCH"}));
+  for (const OdHatchPattern& pattern : patterns)
+    EXPECT_FALSE(pattern.isEmpty());
+  OdStringArray lines;
+  ASSERT_TRUE(readTextFileLines(OdString::fromQString(QString(KVN_SHIPPED_TEMPLATES) + "/Linetypes/garden.lin"), lines));
+  QStringList linetypes;
+  for (const OdString& line : lines)
+    if (line.toQString().startsWith('*'))
+      linetypes.append(splitHeaderLine(line).toQString());
+  EXPECT_EQ(linetypes, QStringList({"HEDGE", "PATH_EDGE", "PROPERTY", "IRRIGATION", "CONTOUR_MINOR"}));
+}
+
+class ImportTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    projects.m_root = QDir(dir.path()).filePath("project");
+    QDir().mkpath(projects.m_root);
+    ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+    app()->settings().setValue("project_manager/vars/templatesFolder", QDir(dir.path()).filePath("system"));
+    run("qnew");
+  }
+  void TearDown() override
+  {
+    app()->unregisterService("kvn.IProjMan", &projects);
+    OdHatchPatternManager::instance().clear();
+    CommandsTest::TearDown();
+  }
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects;
+};
+
+TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
+{
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("mine/garden.pat"),
+                                               "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*EMPTY\n");
+  run(QString("patternsload %1").arg(file));
+  EXPECT_TRUE(printed("No pattern name was given"));
+
+  run(QString("patternsload %1 empty").arg(file));
+  EXPECT_TRUE(printed("has no lines"));
+  EXPECT_TRUE(app()->settings().value("LastImportedPattern").toString().isEmpty());
+
+  run(QString("patternsload %1 gravel").arg(file));
+  OdHatchPattern pattern;
+  const OdDb::MeasurementValue measurement = OdDbDatabase::cast(m_console->currentDatabase())->getMEASUREMENT();
+  EXPECT_EQ(OdHatchPatternManager::instance().retrievePattern(OdDbHatch::kCustomDefined, OD_T("GRAVEL"),
+                                                              measurement, pattern),
+            eOk);
+  EXPECT_EQ(pattern.size(), 1u);
+  EXPECT_EQ(app()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"));
+  EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("system/garden.pat")));
+  EXPECT_TRUE(QFileInfo::exists(projects.m_root + "/Templates/garden.pat"));
+}
+
+TEST_F(ImportTest, aTypedLinetypeIsLoadedIntoTheDrawing)
+{
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden.lin"),
+                                               QByteArray("\xFF\xFE") + encoded("UTF-16LE"));
+  run(QString("linetypesload %1 dashed").arg(file));
+  OdDbDatabase* pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+  ASSERT_NE(pDb, nullptr);
+  OdDbLinetypeTablePtr table = OdDbLinetypeTable::cast(pDb->getLinetypeTableId().openObject());
+  EXPECT_TRUE(table->has(OD_T("DASHED"))) << lines().join("|").toStdString();
+  EXPECT_FALSE(table->has(OD_T("BORDER")));
+
+  run(QString("linetypesload %1 nosuch").arg(file));
+  EXPECT_TRUE(printed("The linetype \"nosuch\" is not in"));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// "purge_temp" removes only the program's own leftover working folders.
+#include "kvnCommandsTestSupport.h"
+
+#include "OdqPurgeTemp.h"
+
+#include <QProcess>
+#include <QSysInfo>
+
+namespace {
+
+TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
+{
+  QTemporaryDir temp;
+  const QString root = QDir(temp.path()).filePath("QuillonOrbis");
+  const QString leftover = "0123456789abcdef0123456789abcdef";
+  const QString current = "11111111111111111111111111111111";
+  const QString locked = "22222222222222222222222222222222";
+  const QString outsider = QDir(temp.path()).filePath("precious");
+  for (const QString& name : {leftover, current, locked, QString("MyProject"), QString("0123")})
+    kvn::testing::writeFile(QDir(root).filePath(name + "/file.txt"), "x");
+  kvn::testing::writeFile(QDir(outsider).filePath("keep.txt"), "x");
+  // A link named like a working folder, pointing outside.
+  ASSERT_TRUE(QFile::link(outsider, QDir(root).filePath("33333333333333333333333333333333")));
+  // Inside the leftover, a link to the outside: removed as a link, not followed.
+  ASSERT_TRUE(QFile::link(outsider, QDir(root).filePath(leftover + "/link")));
+
+  // Another running instance holds its lock (a child process keeps it).
+  QProcess holder;
+  holder.start("sleep", {"30"});
+  ASSERT_TRUE(holder.waitForStarted());
+  kvn::testing::writeFile(QDir(root).filePath(locked + ".lock"),
+                          QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+  const QStringList removed = odqPurgeWorkingFolders(root, QDir(root).filePath(current));
+  holder.kill();
+  holder.waitForFinished();
+  EXPECT_EQ(removed, QStringList({leftover}));
+  EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(leftover)));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(current + "/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(locked + "/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("MyProject/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("0123/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(outsider).filePath("keep.txt")));
+  EXPECT_TRUE(QFileInfo(QDir(root).filePath("33333333333333333333333333333333")).isSymLink());
+}
+
+TEST_F(CommandsTest, purgeTempWorksInTheProgramsOwnTemporaryFolder)
+{
+  const QString root = odqWorkingFoldersRoot();
+  EXPECT_EQ(root, QDir(QDir::tempPath()).filePath(static_cast<IkvnApplication*>(app())->applicationName()));
+  const QString leftover = QDir(root).filePath("abcdefabcdefabcdefabcdefabcdefab");
+  kvn::testing::writeFile(QDir(leftover).filePath("a.txt"), "x");
+  run("purge_temp");
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  EXPECT_TRUE(printed("Removed 1 leftover working folder"));
+}
+
+} // namespace

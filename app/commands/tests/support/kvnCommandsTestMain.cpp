@@ -1,0 +1,16 @@
+// The main of the command tests: a test application whose main window the
+// tests choose, so that the page commands have a window to show pages in.
+#include "kvnCommandsTestSupport.h"
+
+#include "kvnTestSupport.h"
+
+QPointer<QMainWindow>& kvnCommandsTestApplication::window()
+{
+  static QPointer<QMainWindow> s_window;
+  return s_window;
+}
+
+int main(int argc, char** argv)
+{
+  return kvn::testing::runTestProgram<kvnCommandsTestApplication>(argc, argv, true);
+}

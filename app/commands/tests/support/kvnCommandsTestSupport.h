@@ -1,0 +1,141 @@
+#ifndef KVN_COMMANDS_TEST_SUPPORT_H
+#define KVN_COMMANDS_TEST_SUPPORT_H
+
+// The program's commands run through the console loaded by name, as a user
+// types them: one platform per test, the command module created as the main
+// window creates it, and every line the console prints kept.
+#include "IkvnAppProps.h"
+#include "IkvnConsole.h"
+#include "OdqAppModule.h"
+#include "kvnCustomization.h"
+#include "kvnModuleTest.h"
+#include "kvnTestApplication.h"
+
+#include "OdqCommandSupport.h"
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class kvnCommandsTestApplication : public kvnTestApplication
+{
+public:
+  using kvnTestApplication::kvnTestApplication;
+  QMainWindow* mainWindow() const override { return window().data(); }
+  static QPointer<QMainWindow>& window();
+};
+
+// A main window that records the pages it is asked to show.
+class kvnPageWindow : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  struct Page
+  {
+    QString url, title;
+    int mode;
+  };
+  QList<Page> pages;
+
+public slots:
+  void showHtmlPage(const QString& url, const QString& title, int mode) { pages.append({url, title, mode}); }
+};
+
+// The application properties as a map of typed values.
+class kvnFakeAppProps : public QObject, public IkvnAppProps
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnAppProps)
+
+public:
+  QMap<QString, OdVariant> values;
+  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
+  int propertyType(const OdString&) override { return 0; }
+  bool isHidden(const OdString&) override { return false; }
+  bool setValue(const OdString& key, const OdVariant& value, const OdString&) override
+  {
+    values.insert(key.toQString(), value);
+    return true;
+  }
+  OdString stringValue(const OdString& key, const OdString& d) override
+  {
+    return values.contains(key.toQString()) ? values.value(key.toQString()).getString() : d;
+  }
+  bool boolValue(const OdString& key, bool d) override
+  {
+    return values.contains(key.toQString()) ? values.value(key.toQString()).getBool() : d;
+  }
+  OdInt32 intValue(const OdString& key, OdInt32 d) override
+  {
+    return values.contains(key.toQString()) ? values.value(key.toQString()).getInt32() : d;
+  }
+  double doubleValue(const OdString&, double d) override { return d; }
+  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+// A customisation manager that loads what its files name.
+class kvnFakeCustomization : public QObject, public kvnCustomization
+{
+  Q_OBJECT
+
+public:
+  QStringList loadedFiles;
+  QStringList groups;
+  QStringList disabled;
+  QList<bool> builds;
+  QString loadGroupFile(const QString& path) override;
+  QStringList loadedGroupNames() const override
+  {
+    QStringList names;
+    for (const QString& g : groups)
+      if (!disabled.contains(g))
+        names.append(g);
+    return names;
+  }
+  bool unloadGroup(const QString& name) override
+  {
+    if (!groups.contains(name) || disabled.contains(name))
+      return false;
+    disabled.append(name);
+    return true;
+  }
+  void buildUi(bool saveFirst) override { builds.append(saveFirst); }
+};
+
+// Keeps the lines the console prints.
+class kvnLineCatcher : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList lines;
+
+public slots:
+  void take(const QString& text, bool /*error*/) { lines.append(text); }
+};
+
+class CommandsTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a command line now, as typed.
+  void run(const QString& text);
+  bool printed(const QString& text) const;
+  QStringList lines() const { return m_catcher.lines; }
+  void clearLines() { m_catcher.lines.clear(); }
+  kvnLineCatcher m_catcher;
+  IkvnConsole* m_console = nullptr;
+};
+
+#endif

@@ -1,0 +1,169 @@
+// The host file dialog: filter translation, remembered folders, the sidebar
+// from a project manager, the navigation guard, the validator and the result.
+#include "kvnAppHostTestSupport.h"
+
+#include "OdqFileDialog.h"
+#include "kvnFakeProjectManager.h"
+
+#include <QFileDialog>
+
+namespace {
+
+class FileDialogTest : public HostTest
+{
+protected:
+  void TearDown() override
+  {
+    OdqPropertyDialog::setDialogHandler(nullptr);
+    HostTest::TearDown();
+  }
+  // The next dialog chooses this file with this filter (or cancels when empty).
+  void answer(const QString& file, const QString& filter = QString())
+  {
+    OdqPropertyDialog::setDialogHandler([=](QDialog* d) {
+      QFileDialog* dialog = qobject_cast<QFileDialog*>(d);
+      if (!dialog || file.isEmpty())
+        return 0;
+      seenFolder = dialog->directory().absolutePath();
+      seenFilter = dialog->selectedNameFilter();
+      seenSidebar = dialog->sidebarUrls();
+      if (!filter.isEmpty())
+        dialog->selectNameFilter(filter);
+      dialog->selectFile(file);
+      return 1;
+    });
+  }
+  QString seenFolder, seenFilter;
+  QList<QUrl> seenSidebar;
+};
+
+TEST(OdqFileDialogFilters, translatedAsATable)
+{
+  const struct
+  {
+    const char* name;
+    int flags;
+    const char* extension;
+    const char* filter;
+    QStringList nameFilters;
+    const char* preselected;
+  } cases[] = {
+    {"empty: all files", 0, "", "", {"All files (*.*)"}, ""},
+    {"open: two filters", 0, "", "Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||",
+     {"Drawing (*.dwg)", "All files (*.*)"}, ""},
+    {"save: the default extension's filter", 1, "dxf", "Drawing (*.dwg)|*.dwg|Exchange (*.dxf)|*.dxf||",
+     {"Drawing (*.dwg)", "Exchange (*.dxf)"}, "Exchange (*.dxf)"},
+    {"save: several patterns reversed", 1, "jpg", "Images (*.png; *.jpg)|*.png;*.jpg||",
+     {"Images (*.jpg;*.png)"}, "Images (*.jpg;*.png)"},
+    {"save: the filter named before the bar", 1, "Drawing (*.dwg)|x", "Drawing (*.dwg)|*.dwg||",
+     {"Drawing (*.dwg)"}, "Drawing (*.dwg)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OdqFileDialogFilters f = odqFileDialogFilters(c.flags, c.extension, c.filter);
+    EXPECT_EQ(f.nameFilters, c.nameFilters);
+    EXPECT_EQ(f.preselected, QString(c.preselected));
+  }
+  EXPECT_EQ(odqFileDialogExtensionKey("Drawing (*.dwg;*.dxf)"), QString("dwg+dxf"));
+  EXPECT_EQ(odqFileDialogExtensionKey("All files (*.*)"), QString("all"));
+  EXPECT_EQ(odqFileDialogKindKey(1 << 22), QString("OdqServices::fileDialog/LastPathForOpenProject"));
+  EXPECT_EQ(odqFileDialogKindKey((1 << 24) | (1 << 13)), QString("OdqServices::fileDialog/LastPathForInsertRaster"));
+  EXPECT_EQ(odqFileDialogKindKey(0), QString("OdqServices::fileDialog"));
+
+  const OdqFileDialogFilters withBar = odqFileDialogFilters(1, "Drawing (*.dwg)|", "Drawing (*.dwg)|*.dwg||");
+  EXPECT_TRUE(withBar.resultWithFilter);
+  EXPECT_EQ(odqFileDialogFilterSuffix(withBar.parts, "Drawing (*.dwg)"), QString("|Drawing (*.dwg)|*.dwg|"));
+  EXPECT_EQ(odqFileDialogFilterSuffix(withBar.parts, "Other (*.x)"), QString("|"));
+}
+
+TEST(OdqFileDialogFilters, fileNameOnlyValidator)
+{
+  FileNameOnlyValidator validator;
+  int pos = 0;
+  const struct { const char* text; QValidator::State state; } cases[] = {
+    {"", QValidator::Intermediate}, {"plan.dwg", QValidator::Acceptable}, {"../plan.dwg", QValidator::Invalid},
+    {"C:plan.dwg", QValidator::Invalid}, {"a/b.dwg", QValidator::Invalid}, {"a\\b.dwg", QValidator::Invalid},
+  };
+  for (const auto& c : cases) {
+    QString text = c.text;
+    EXPECT_EQ(validator.validate(text, pos), c.state) << c.text;
+  }
+}
+
+TEST_F(FileDialogTest, sidebarFromTheProjectAndTheNavigationGuard)
+{
+  kvnFakeProjectManager projects(folder("project"));
+  const QStringList confined = odqFileDialogSidebarFolders(kOdqFileDialogConfined, "dwg", &projects, nullptr);
+  // Kinds 13, 14 and 12 answer nothing in the fake; then the project and its folders.
+  EXPECT_EQ(confined, QStringList({folder("project"), folder("project") + "/Models", folder("project") + "/Objects",
+                                   folder("project") + "/IFC", folder("project") + "/Templates"}));
+  EXPECT_FALSE(confined.contains("subdirs"));
+  const QStringList images = odqFileDialogSidebarFolders(kOdqFileDialogConfined, "png", &projects, nullptr);
+  EXPECT_EQ(images, QStringList({folder("project") + "/Environments", folder("project") + "/Images"}));
+  const QStringList open = odqFileDialogSidebarFolders(0, "dwg", nullptr, nullptr);
+  EXPECT_TRUE(open.contains("/"));
+  EXPECT_TRUE(open.contains(QDir::homePath()));
+
+  touch(folder("project/Models/trees") + "/x");
+  OdqFileDialogNavigation navigation({folder("project"), folder("project/Models")});
+  navigation.setLastAccepted(QUrl::fromLocalFile(folder("project")));
+  EXPECT_FALSE(navigation.parentButtonVisible());
+  // Below a root: allowed and added; outside: back to the last accepted folder.
+  const QUrl trees = QUrl::fromLocalFile(folder("project/Models/trees"));
+  EXPECT_EQ(navigation.enter(trees), trees);
+  EXPECT_TRUE(navigation.sidebarUrls().contains(trees));
+  EXPECT_TRUE(navigation.parentButtonVisible());
+  EXPECT_EQ(navigation.enter(QUrl::fromLocalFile("/etc")), trees);
+  EXPECT_EQ(navigation.enter(QUrl()), trees);  // "Computer"
+}
+
+TEST_F(FileDialogTest, rememberedFoldersAndTheResultForm)
+{
+  const QString plan = touch(folder("drawings") + "/plan.dwg");
+  IkvnApplication::instance()->settings().remove("OdqServices::fileDialog");
+  IkvnApplication::instance()->settings().remove("24.1/recent");
+  answer(plan);
+  EXPECT_EQ(m_services.fileDialog(1 << 22, OD_T("Open"), OdString(), OdString(), OD_T("Project (*.dwg)|*.dwg||"))
+              .toQString(),
+            QFileInfo(plan).canonicalFilePath());
+  // The next dialog of the kind opens where the last one ended.
+  answer(plan);
+  m_services.fileDialog(1 << 22, OD_T("Open"), OdString(), OdString(), OD_T("Project (*.dwg)|*.dwg||"));
+  EXPECT_EQ(seenFolder, QFileInfo(plan).absolutePath());
+
+  // An open dialog last accepted with another filter starts with it.
+  answer(plan, "All files (*.*)");
+  m_services.fileDialog(0, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||"));
+  answer(plan);
+  m_services.fileDialog(0, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||"));
+  EXPECT_EQ(seenFilter, QString("All files (*.*)"));
+
+  // A save with "|" in the default extension carries the chosen filter.
+  const QString target = folder("drawings") + "/new.dwg";
+  answer(target);
+  EXPECT_EQ(m_services.fileDialog(1, OD_T("Save"), OD_T("Drawing (*.dwg)|"), OdString(), OD_T("Drawing (*.dwg)|*.dwg||"))
+              .toQString(),
+            target + "|Drawing (*.dwg)|*.dwg|");
+
+  // Cancelled: empty, nothing remembered.
+  IkvnApplication::instance()->settings().remove("OdqServices::fileDialog/LastPathForIfcLoad");
+  answer(QString());
+  EXPECT_TRUE(m_services.fileDialog(1 << 24, OD_T("Open"), OdString(), OdString(), OdString()).isEmpty());
+  EXPECT_FALSE(IkvnApplication::instance()->settings().contains("OdqServices::fileDialog/LastPathForIfcLoad"));
+}
+
+TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
+{
+  kvnFakeProjectManager projects(folder("project"));
+  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  OdStaticRxObject<OdRxObject> notADrawing;
+  m_console->current = &notADrawing;
+  const QString plan = touch(folder("project/Models") + "/plan.dwg");
+  answer(plan);
+  EXPECT_FALSE(m_services.fileDialog(0, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg||")).isEmpty());
+  EXPECT_TRUE(seenSidebar.contains(QUrl::fromLocalFile(folder("project/Models"))));
+  m_console->current = nullptr;
+  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+}
+
+} // namespace

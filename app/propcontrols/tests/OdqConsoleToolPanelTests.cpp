@@ -1,0 +1,106 @@
+// The console's tool panels laid out as pages through the property services:
+// a command's option panel shows labels and controls in the console dock.
+#include "OdqPropDialogs.h"
+
+#include "ConfigurableMagicPanel.h"
+#include "IkvnConsole.h"
+#include "OdPropContext.h"
+#include "OdPropServicesImpl.h"
+#include "kvnModuleTest.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+struct WidthPanel : kvn::utils::db::ConfigurableMagicPanel
+{
+  explicit WidthPanel(OdDbDatabase* db) : ConfigurableMagicPanel(db) {}
+  QString width = QStringLiteral("2.5");
+  QStringList sent;
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    OdPropContext general = root.addCategory(OD_T("Path"));
+    general.addProperty(OD_T("Width"), OdString::fromQString(width), OD_T("string"));
+    return true;
+  }
+  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t&) override
+  {
+    sent << path.toQString() + QLatin1Char('=') + value.toQString();
+    width = value.toQString();
+    return true;
+  }
+};
+
+class ConsoleToolPanelTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    m_window.reset(new QMainWindow);
+    m_window->show();
+    startPlatform();
+    registerPropServices();
+    installPropDialogWork(&OdqPropDialogWork::instance());
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole")).isNull());
+    m_console = getConsole();
+    ASSERT_TRUE(m_console);
+    m_console->executeCommand(QStringLiteral("qnew"));
+    m_db = static_cast<OdDbDatabase*>(m_console->currentDatabase());
+    ASSERT_TRUE(m_db);
+  }
+  void TearDown() override
+  {
+    m_console = nullptr;
+    unloadModules();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    installPropDialogWork(nullptr);
+    unregisterPropServices();
+    stopPlatform();
+    m_window.reset();
+  }
+  QLineEdit* widthEdit()
+  {
+    QDockWidget* dock = m_window->findChild<QDockWidget*>();
+    return dock ? dock->findChild<QLineEdit*>(QStringLiteral("Path/Width")) : nullptr;
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+  IkvnConsole* m_console = nullptr;
+  OdDbDatabase* m_db = nullptr;
+};
+
+TEST_F(ConsoleToolPanelTest, APanelIsLaidOutInTheConsoleDockAndEditsReachItsSource)
+{
+  auto panel = std::make_unique<WidthPanel>(m_db);
+  panel->show();
+  QLineEdit* edit = widthEdit();
+  ASSERT_TRUE(edit) << "the panel is laid out above the command line";
+  EXPECT_EQ(edit->text(), QStringLiteral("2.5"));
+  QListWidget* lines = m_window->findChild<QListWidget*>(QStringLiteral("kvnConsoleToolPanels"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->count(), 0) << "no text lines while the services lay panels out";
+
+  edit->setText(QStringLiteral("3.75"));
+  emit edit->editingFinished();
+  EXPECT_EQ(panel->sent, QStringList{QStringLiteral("Path/Width=3.75")});
+
+  panel->width = QStringLiteral("4");
+  m_console->refreshToolPanels();
+  EXPECT_EQ(widthEdit()->text(), QStringLiteral("4")) << "a refresh reads the source again";
+
+  QPointer<QLineEdit> shown = widthEdit();
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(shown) << "removing the panel clears it";
+  EXPECT_EQ(propServices()->dialogCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "kvnThumbnails.h"
+
+#include "OdDbDrawingPreview.h"
+#include "kvnConversions.h"
+#include "kvnSafeArchive.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+const int kLongestEdge = 512;
+
+bool isResourcePath(const QString& path)
+{
+  return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("res:"), Qt::CaseInsensitive);
+}
+
+QImage readPicture(const QString& path)
+{
+  QImage image(path);
+  for (const char* format : {"PNG", "GIF", "BMP", "JPG"}) {
+    if (!image.isNull())
+      break;
+    image.load(path, format);
+  }
+  return image;
+}
+
+QImage archivePicture(const QString& path, const char* member)
+{
+  QByteArray bytes;
+  if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
+    return QImage();
+  return QImage::fromData(bytes, "JPG");
+}
+
+// The large thumbnail the desktop made of the file, read only.
+QImage desktopThumbnail(const QString& path)
+{
+  const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+  const QString hash = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex());
+  const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")
+                          ? QDir::home().filePath(QStringLiteral(".cache"))
+                          : qEnvironmentVariable("XDG_CACHE_HOME");
+  return QImage(QDir(cache).filePath(QStringLiteral("thumbnails/large/") + hash + QStringLiteral(".png")));
+}
+
+} // namespace
+
+QImage kvnDrawingFilePreview(const QString& path)
+{
+  QByteArray bytes;
+  if (!odDbReadDrawingPreview(OdString::fromQString(path), bytes))
+    return QImage();
+  QImage image = QImage::fromData(bytes, "PNG");
+  if (image.isNull())
+    image = QImage::fromData(bytes, "BMP");
+  return image;
+}
+
+void ThumbnailEntry::load(const QString& cacheFile)
+{
+  QFile file(cacheFile);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  images.clear();
+  QDataStream in(&file);
+  qint32 count = 0;
+  in >> path >> modified >> size >> count;
+  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    qint32 width = 0, height = 0;
+    QImage picture;
+    in >> width >> height >> picture;
+    if (in.status() != QDataStream::Ok)
+      break;
+    images[QSize(width, height)] = picture;
+  }
+  if (in.status() != QDataStream::Ok || count < 0)
+    images.clear();
+}
+
+bool ThumbnailEntry::write(const QString& cacheFile) const
+{
+  QSaveFile file(cacheFile);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  QDataStream out(&file);
+  out << path << modified << size << qint32(images.size());
+  for (auto it = images.rbegin(); it != images.rend(); ++it)
+    out << qint32(it->first.width()) << qint32(it->first.height()) << it->second;
+  return out.status() == QDataStream::Ok && file.commit();
+}
+
+const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& background, bool* produced)
+{
+  if (produced)
+    *produced = false;
+  const QFileInfo info(path);
+  if (!images.empty() && (!info.exists() || info.lastModified() != modified || (info.isFile() ? info.size() : 0) != size))
+    images.clear();
+
+  if (images.empty() && info.isFile()) {
+    QImage picture;
+    if (kvnIsImageFileName(path))
+      picture = readPicture(path);
+    if (picture.isNull() && (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) ||
+                             path.endsWith(QLatin1String(".dwt"), Qt::CaseInsensitive)))
+      picture = kvnDrawingFilePreview(path);
+    else if (picture.isNull() && path.endsWith(QLatin1String(".kvnObj"), Qt::CaseInsensitive))
+      picture = archivePicture(path, "thumbnail.jpg");
+    else if (picture.isNull() && path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
+      picture = archivePicture(path, "preview.jpg");
+    if (picture.isNull())
+      picture = desktopThumbnail(path);
+    if (!picture.isNull()) {
+      modified = info.lastModified();
+      size = info.size();
+      const double factor = double(qMax(picture.width(), picture.height())) / kLongestEdge;
+      const QSize fitted = factor > 1 ? QSize(int(picture.width() / factor), int(picture.height() / factor))
+                                      : picture.size();
+      QImage stored(fitted, QImage::Format_ARGB32_Premultiplied);
+      stored.fill(background);
+      QPainter painter(&stored);
+      painter.drawImage(QRect(QPoint(0, 0), fitted), picture);
+      painter.end();
+      images[fitted] = stored;
+      if (produced)
+        *produced = true;
+    }
+  }
+  if (images.empty()) {
+    modified = info.lastModified();
+    // A folder's size on Linux is its block size: it counts as empty.
+    size = info.isFile() ? info.size() : 0;
+    if (size != 0) {
+      const QIcon icon = QFileIconProvider().icon(info);
+      const QSize actual = icon.actualSize(QSize(kLongestEdge, kLongestEdge), QIcon::Normal, QIcon::Off);
+      images[actual] = icon.pixmap(actual).toImage();
+    } else {
+      images[QSize(0, 0)] = QImage();
+    }
+    if (produced)
+      *produced = true;
+  }
+
+  QSize wanted = requested;
+  if (wanted.width() <= 0 || wanted.height() <= 0)
+    wanted = images.rbegin()->first;
+  auto found = images.find(wanted);
+  if (found != images.end())
+    return found->second;
+  QSize best = images.rbegin()->first;
+  for (const auto& kept : images)
+    if (!kept.second.isNull() && kept.first.width() >= wanted.width() && kept.first.height() >= wanted.height())
+      best = kept.first;
+  const QImage source = images[best];
+  QImage& answer = images[wanted];
+  if (!source.isNull())
+    answer = source.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return answer;
+}
+
+kvnThumbnailCache::kvnThumbnailCache(const QString& contentFolder, const QString& cacheFolder)
+  : m_contentFolder(contentFolder), m_cacheFolder(cacheFolder)
+{
+  QDir().mkpath(m_cacheFolder);
+}
+
+QString kvnThumbnailCache::thumbnailKey(const QString& path) const
+{
+  const QString relative = QDir(m_contentFolder).relativeFilePath(path);
+  QString key = QString::fromLatin1(
+    QCryptographicHash::hash(relative.toUtf8(), QCryptographicHash::Md5).toBase64());
+  for (const QChar c : QStringLiteral("<>\\/\":;?,*|=`"))
+    key.replace(c, QLatin1Char('_'));
+  return key;
+}
+
+QImage kvnThumbnailCache::fileThumbnail(const QString& path, int width, int height)
+{
+  const QFileInfo info(path);
+  if (info.suffix().toLower() == QLatin1String("jsinfo")) {
+    const QString sibling = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".jpg");
+    if (QFileInfo::exists(sibling))
+      return fileThumbnail(sibling, width, height);
+  }
+  const QString absolute = isResourcePath(path) ? path : info.absoluteFilePath();
+  const QString key = thumbnailKey(absolute);
+  const QSize size(width, height);
+  if (m_entries.contains(key) || QFileInfo::exists(QDir(m_cacheFolder).filePath(key)))
+    return thumbnailEntryFor(absolute, size, Qt::transparent);
+  ThumbnailEntry entry;
+  entry.path = absolute;
+  const QImage picture = entry.image(size, Qt::transparent);
+  if (!isResourcePath(absolute))
+    writeThumbnailEntry(entry, QDir(m_cacheFolder).filePath(key));
+  m_entries.insert(key, entry);
+  return picture;
+}
+
+QImage kvnThumbnailCache::thumbnailEntryFor(const QString& path, const QSize& size, const QColor& background)
+{
+  const QString key = thumbnailKey(path);
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) {
+    it = m_entries.insert(key, ThumbnailEntry());
+    it->load(QDir(m_cacheFolder).filePath(key));
+    it->path = path;
+  }
+  bool produced = false;
+  const QImage picture = it->image(size, background, &produced);
+  if (produced && !isResourcePath(path))
+    writeThumbnailEntry(*it, QDir(m_cacheFolder).filePath(key));
+  return picture;
+}
+
+void kvnThumbnailCache::writeThumbnailEntry(const ThumbnailEntry& entry, const QString& cacheFile) const
+{
+  if (m_writeAllowed && m_writeAllowed())
+    entry.write(cacheFile);
+}

@@ -1,0 +1,175 @@
+// A drawing brought into a project through a copy with a new identity, with
+// the program's application object: the copy, its identity and pictures, the
+// source untouched, and the refusals that leave nothing behind so that a
+// retry works.
+#include "kvnApplication.h"
+#include "kvnDrawingImport.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnShellTestSupport.h"
+
+#include "ExDbUserIO.h"
+#include "OdDbDictionary.h"
+#include "OdDbRasterImage.h"
+#include "OdEdInputSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+IkvnApplication* app() { return kvnApplication::instance(); }
+
+QByteArray contents(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ImportTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_root = m_dir.filePath("project");
+    QDir().mkpath(m_root + "/Models");
+    m_projects = std::make_unique<kvnFakeProjectManager>(m_root);
+    app()->registerService("kvn.IProjMan", m_projects.get());
+    m_picture = write(m_dir.filePath("missing.png"), "default picture");
+  }
+  void TearDown() override { app()->unregisterService("kvn.IProjMan", m_projects.get()); }
+
+  QString write(const QString& path, const QByteArray& content)
+  {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+  }
+  // A drawing outside the project with one picture stored as a Windows path.
+  QString sourceDrawing(OdString* pIdentity = nullptr)
+  {
+    const QString path = m_dir.filePath("outside/garden.dwg");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbDictionaryPtr pImages = OdDbDictionary::createObject();
+    pNod->setAt(OD_T("ACAD_IMAGE_DICT"), pImages);
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::createObject();
+    pDef->setSourceFileName(OD_T("pics\\site.jpg"));
+    pImages->setAt(OD_T("site"), pDef);
+    pNod.release();
+    pImages.release();
+    pDef.release();
+    const OdString identity = app()->getDbGuid(pDb);
+    if (pIdentity)
+      *pIdentity = identity;
+    pDb->writeFile(OdString::fromQString(path));
+    return path;
+  }
+  static QString imagePath(OdDbDatabase* pDb)
+  {
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+    OdDbDictionaryPtr pImages = pNod->getAt(OD_T("ACAD_IMAGE_DICT")).safeOpenObject();
+    return OdDbRasterImageDef::cast(pImages->getAt(OD_T("site")).openObject())->sourceFileName().toQString();
+  }
+
+  struct Reporter
+  {
+    OdSmartPtr<OdEdScriptedInputSource> source = OdEdScriptedInputSource::createObject();
+    OdSmartPtr<ExDbUserIO> io = ExDbUserIO::createObject(source);
+    QString printed() const
+    {
+      QString all;
+      for (const OdString& line : source->output())
+        all += line.toQString();
+      for (const OdString& line : source->errors())
+        all += line.toQString();
+      return all;
+    }
+  };
+
+  QTemporaryDir m_dir;
+  QString m_root, m_picture;
+  std::unique_ptr<kvnFakeProjectManager> m_projects;
+};
+
+TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
+{
+  OdString sourceIdentity;
+  const QString source = sourceDrawing(&sourceIdentity);
+  const QByteArray sourceBytes = contents(source);
+  const QString copy = m_root + "/Models/garden.dwg";
+
+  Reporter reporter;
+  OdDbDatabasePtr pCopy = importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr);
+  ASSERT_FALSE(pCopy.isNull());
+  EXPECT_TRUE(reporter.printed().isEmpty()) << reporter.printed().toStdString();
+  const QString identity = app()->readDbGuid(pCopy).toQString();
+  EXPECT_FALSE(identity.isEmpty());
+  EXPECT_NE(identity, sourceIdentity.toQString());
+  EXPECT_EQ(contents(source), sourceBytes) << "the source is untouched";
+  // The picture is referred to relatively, in the project folder of the new identity.
+  EXPECT_EQ(imagePath(pCopy), "../Images/" + identity + "/site.jpg");
+  EXPECT_TRUE(QFileInfo(m_root + "/Images/" + identity + "/site.jpg").isFile());
+  pCopy.release();
+
+  // The copy on disk is the renewed drawing.
+  OdDbDatabasePtr pRead = app()->readDrawingFile(OdString::fromQString(copy));
+  ASSERT_FALSE(pRead.isNull());
+  EXPECT_EQ(app()->readDbGuid(pRead).toQString(), identity);
+}
+
+TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryWorks)
+{
+  const QString source = sourceDrawing();
+  const QString copy = m_root + "/Models/garden.dwg";
+  write(copy, "already there");
+  {
+    Reporter reporter;
+    EXPECT_THROW(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr),
+                 kvnExImportDwg);
+    EXPECT_EQ(reporter.printed(), QString("Import failed!"));
+    EXPECT_EQ(contents(copy), QByteArray("already there")) << "the existing file is untouched";
+  }
+  QFile::remove(copy);
+
+  // A copy that does not read as a drawing is removed again.
+  const QString broken = write(m_dir.filePath("outside/broken.dwg"), "no drawing here");
+  {
+    Reporter reporter;
+    QByteArray logged;
+    QDataStream log(&logged, QIODevice::WriteOnly);
+    EXPECT_THROW(importDrawingCopy(reporter.io, broken, copy, m_picture, QString(), QString(), &log),
+                 kvnExImportDwg);
+    EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy this call made is gone";
+    EXPECT_EQ(contents(broken), QByteArray("no drawing here"));
+    QDataStream read(logged);
+    QByteArray text;
+    read >> text;
+    EXPECT_EQ(text, QByteArray("Impossible to read the file to import!"));
+  }
+
+  // Without the project service the resources cannot move: the identity
+  // counts as not renewed.
+  app()->unregisterService("kvn.IProjMan", m_projects.get());
+  {
+    Reporter reporter;
+    EXPECT_THROW(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr),
+                 kvnExImportDwg);
+    EXPECT_EQ(reporter.printed(), QString("New guid is not valid!"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+  }
+  app()->registerService("kvn.IProjMan", m_projects.get());
+
+  Reporter reporter;
+  EXPECT_FALSE(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr).isNull())
+    << reporter.printed().toStdString();
+}
+
+} // namespace

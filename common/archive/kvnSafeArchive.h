@@ -1,0 +1,51 @@
+#ifndef KVN_SAFE_ARCHIVE_H
+#define KVN_SAFE_ARCHIVE_H
+
+// The one way the program takes files out of zip archives (customisation
+// archives, object packages, projects). A member name is never used as a path
+// as it stands: names that are absolute, hold a ".." segment, a backslash, a
+// drive prefix or a control character are refused, and so are links and
+// devices. Everything written lies inside the target folder, which the caller
+// made fresh. Members are read with a size cap, whatever the archive claims.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QIODevice;
+
+const qint64 kKvnArchiveMaxMemberBytes = 64 * 1024 * 1024;
+const qint64 kKvnArchiveMaxTotalBytes = 512 * 1024 * 1024;
+const int kKvnArchiveMaxMembers = 10000;
+
+// True for a relative member name of plain segments ("a/b.cui", "x.png").
+bool kvnIsSafeArchiveMemberName(const QString& name);
+
+struct kvnArchiveMember
+{
+  QString name;     // as the archive spells it
+  QByteArray data;  // the member's bytes
+};
+
+// Reads every regular member in archive order, in memory, and hands it to the
+// visitor (false from the visitor stops). Unsafe members are skipped and
+// listed in refused; folders are skipped. False with an error when the
+// archive does not open, a member does not read, or a cap is passed.
+bool kvnReadArchive(QIODevice* device, const std::function<bool(const kvnArchiveMember&)>& visitor,
+                    QStringList* refused, QString* error);
+bool kvnReadArchive(const QString& archivePath, const std::function<bool(const kvnArchiveMember&)>& visitor,
+                    QStringList* refused, QString* error);
+
+// One member's bytes, or false when it is missing, unsafe or too large.
+bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName, QByteArray& data,
+                          qint64 maxBytes = kKvnArchiveMaxMemberBytes);
+
+// Writes the safe regular members below targetFolder (which must exist) with
+// mode 0644; the paths written, in archive order. Unsafe members are listed in
+// refused and written nowhere. On an error the files written so far stay
+// inside targetFolder, whose owner removes it.
+bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
+                       QStringList* refused, QString* error);
+
+#endif

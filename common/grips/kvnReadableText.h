@@ -1,0 +1,18 @@
+#ifndef KVN_READABLE_TEXT_H
+#define KVN_READABLE_TEXT_H
+// Text drawn so that it reads from left to right on screen.
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdString.h"
+
+class OdGiViewportDraw;
+class OdGiTextStyle;
+
+// Draws the text with lineweight 0 (restored afterwards). With readable set,
+// a direction that points leftwards or downwards on screen is reversed and
+// the position moved by the text's length, so that the text reads forwards.
+void drawReadableText(OdGiViewportDraw* draw, const OdGePoint3d& position, const OdGeVector3d& normal,
+                      const OdGeVector3d& direction, const OdString& text, OdInt32 length, bool raw,
+                      const OdGiTextStyle* style, bool readable);
+
+#endif

@@ -1,0 +1,37 @@
+# Editable splines, their helpers and the composite curve entity.
+set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE
+  ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
+  ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
+  ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
+  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
+  ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
+  ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
+  ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
+  ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
+  ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
+  ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
+target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
+target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
+
+kvn_add_test(kvnCurvesTests SOURCES
+  ${curves_dir}/tests/kvnDbXSplineTests.cpp
+  ${curves_dir}/tests/kvnDbCompositeCurveTests.cpp
+  ${curves_dir}/tests/kvnSplineCreationTests.cpp
+  ${curves_dir}/tests/kvnSplineGripsTests.cpp
+  ${curves_dir}/tests/kvnCurveAdapterTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler)
+if(TARGET kvnCurvesTests)
+  target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnCurvesPropsTests)
+    target_include_directories(kvnCurvesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+  endif()
+endif()

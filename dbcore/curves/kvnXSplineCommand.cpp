@@ -1,0 +1,9 @@
+// The "xspline" command: an editable spline drawn point by point; it may cross itself.
+#include "kvnDbCoreCommands.h"
+#include "kvnDbXSpline.h"
+
+void _xspline_func(OdEdCommandContext* pCmdCtx)
+{
+  kvnOdDbSplineStaticEx::createSplineInteractive(pCmdCtx, false, true, kvnOdDbSplineStaticEx::Spline,
+                                                 kvnDbXSplinePtr());
+}

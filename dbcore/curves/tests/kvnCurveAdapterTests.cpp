@@ -1,0 +1,114 @@
+#include "kvnCurvesTestFixture.h"
+
+#include "OdGeGeomCurveAdapter.h"
+
+#include "OdGeCircArc3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeMatrix3d.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <GC_MakeCircle.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <TopoDS_Edge.hxx>
+
+#include <cmath>
+
+namespace {
+
+OdSharedPtr<OdGeCompositeCurve3d> lineThenArc()
+{
+  // A line of length 10, then a half circle of radius 5 (length 5 pi).
+  OdGeCurve3dPtrArray pieces;
+  pieces.append(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0))));
+  pieces.append(OdSharedPtr<OdGeCurve3d>(
+    new OdGeCircArc3d(OdGePoint3d(10, 5, 0), OdGeVector3d::kZAxis, -OdGeVector3d::kYAxis, 5, 0, M_PI)));
+  return OdSharedPtr<OdGeCompositeCurve3d>(new OdGeCompositeCurve3d(pieces));
+}
+
+OdSharedPtr<OdGeCompositeCurve3d> twoLines(double first, double second)
+{
+  OdGeCurve3dPtrArray pieces;
+  pieces.append(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(first, 0, 0))));
+  pieces.append(
+    OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(first, 0, 0), OdGePoint3d(first, second, 0))));
+  return OdSharedPtr<OdGeCompositeCurve3d>(new OdGeCompositeCurve3d(pieces));
+}
+
+} // namespace
+
+TEST_F(CurvesTest, CompositeWrapperSplitsItsRangeByLengthShares)
+{
+  Handle(OdGeCompositeCurveGeomWrapper) w = new OdGeCompositeCurveGeomWrapper(twoLines(1, 3));
+  ASSERT_EQ(w->NbCurves(), 2);
+  const double first = w->FirstParameter(), range = w->LastParameter() - w->FirstParameter();
+  double local = 0;
+  EXPECT_EQ(w->LocateParameter(first + 0.2 * range, local), 1);
+  const Handle(Geom_Curve)& c1 = w->Curve(1);
+  EXPECT_NEAR((local - c1->FirstParameter()) / (c1->LastParameter() - c1->FirstParameter()), 0.8, 1e-9);
+  EXPECT_EQ(w->LocateParameter(first + 0.5 * range, local), 2);
+  const Handle(Geom_Curve)& c2 = w->Curve(2);
+  EXPECT_NEAR((local - c2->FirstParameter()) / (c2->LastParameter() - c2->FirstParameter()), 1.0 / 3.0, 1e-9);
+  EXPECT_EQ(w->Curve(7), w->Curve(2));
+  EXPECT_FALSE(w->IsClosed());
+}
+
+TEST_F(CurvesTest, WrapperDerivativesMatchFiniteDifferences)
+{
+  // Unequal pieces: the scale factors must follow the length shares.
+  Handle(OdGeCompositeCurveGeomWrapper) composite = new OdGeCompositeCurveGeomWrapper(lineThenArc());
+  Handle(OdGeCurveToGeomCurveWrapper) single = new OdGeCurveToGeomCurveWrapper(
+    OdSharedPtr<OdGeCurve3d>(new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, 3)));
+  for (const Handle(Geom_Curve)& c : {Handle(Geom_Curve)(composite), Handle(Geom_Curve)(single)})
+  {
+    const double a = c->FirstParameter(), b = c->LastParameter();
+    for (double f : {0.1, 0.3, 0.62, 0.9})
+    {
+      const double u = a + f * (b - a), h = (b - a) * 1e-6;
+      gp_Pnt p;
+      gp_Vec d1;
+      c->D1(u, p, d1);
+      const gp_Vec numeric((c->Value(u + h).XYZ() - c->Value(u - h).XYZ()) / (2 * h));
+      EXPECT_NEAR((d1 - numeric).Magnitude(), 0.0, 1e-4 * std::max(1.0, numeric.Magnitude())) << f;
+      EXPECT_TRUE(p.IsEqual(c->Value(u), 1e-9));
+    }
+  }
+  // The point at the half range lies on the half of the length.
+  gp_Pnt mid = composite->Value((composite->FirstParameter() + composite->LastParameter()) / 2);
+  const double half = (10 + 5 * M_PI) / 2;
+  EXPECT_NEAR(mid.Distance(gp_Pnt(10 + 5 * std::sin((half - 10) / 5), 5 - 5 * std::cos((half - 10) / 5), 0)), 0.0,
+              1e-6);
+}
+
+TEST_F(CurvesTest, SingleWrapperSharesItsCurve)
+{
+  OdSharedPtr<OdGeCurve3d> line(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  Handle(OdGeCurveToGeomCurveWrapper) w = new OdGeCurveToGeomCurveWrapper(line);
+  Handle(Geom_Geometry) copy = w->Copy();
+  gp_Trsf up;
+  up.SetTranslation(gp_Vec(0, 0, 2));
+  copy->Transform(up);
+  EXPECT_NEAR(w->Value(w->FirstParameter()).Z(), 2.0, 1e-12) << "the copy shares the drawing curve";
+  EXPECT_EQ(w->Continuity(), GeomAbs_C0);
+  Handle(OdGeCurveToGeomCurveWrapper) arc =
+    new OdGeCurveToGeomCurveWrapper(OdSharedPtr<OdGeCurve3d>(new OdGeCircArc3d(OdGePoint3d(), OdGeVector3d::kZAxis, 1)));
+  EXPECT_EQ(arc->Continuity(), GeomAbs_CN);
+  EXPECT_TRUE(arc->IsCN(3));
+}
+
+TEST_F(CurvesTest, AdapterFromAShapeEvaluatesThroughAWrapperAndReadsBackNative)
+{
+  const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0);
+  OdGeGeomCurveAdapter adapter;
+  adapter.setFromOcCurve(BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI).Edge());
+  ASSERT_FALSE(adapter.geCurve().isNull());
+  EXPECT_FALSE(Handle(OdGeCurveToGeomCurveWrapper)::DownCast(adapter.ocCurve()).IsNull());
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+  adapter.serialize(f);
+  f->rewind();
+  OdGeGeomCurveAdapter back;
+  back.deserialize(f);
+  ASSERT_FALSE(back.ocCurve().IsNull());
+  EXPECT_TRUE(Handle(OdGeCurveToGeomCurveWrapper)::DownCast(back.ocCurve()).IsNull());
+  EXPECT_TRUE(back.ocCurve()->Value(back.ocCurve()->FirstParameter()).IsEqual(gp_Pnt(2, 0, 0), 1e-9));
+}

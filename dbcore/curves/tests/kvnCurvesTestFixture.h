@@ -1,0 +1,76 @@
+#ifndef KVN_CURVES_TEST_FIXTURE_H
+#define KVN_CURVES_TEST_FIXTURE_H
+// A run time with the curve classes and a new metric drawing.
+#include "kvnDbCompositeCurve.h"
+#include "kvnDbXSpline.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdRxClass.h"
+#include "kvnOCTools.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class CurvesTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_runtime.reset(new OdDbRuntimeScope);
+    if (!kvnDbXSpline::desc())
+      kvnDbXSpline::rxInit();
+    if (!kvnDbCompositeCurve::desc())
+      kvnDbCompositeCurve::rxInit();
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    if (kvnDbCompositeCurve::desc())
+      kvnDbCompositeCurve::rxUninit();
+    if (kvnDbXSpline::desc())
+      kvnDbXSpline::rxUninit();
+    m_runtime.reset();
+  }
+
+  OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
+  {
+    return OdDbTaggedFiler::create(type, m_pDb);
+  }
+
+  // The stamp the host gives every drawing it reads or creates.
+  void stampDrawing()
+  {
+    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbField> field = OdDbField::createObject();
+    field->setFieldCode(OD_T("0"));
+    nod->setAt(OD_T("kvnDbVersion"), field);
+  }
+
+  OdDbObjectId addToModelSpace(OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return ms->appendOdDbEntity(entity);
+  }
+
+  static OdGePoint3dArray pts(std::initializer_list<OdGePoint3d> list)
+  {
+    OdGePoint3dArray a;
+    for (const OdGePoint3d& p : list)
+      a.append(p);
+    return a;
+  }
+
+  std::unique_ptr<OdDbRuntimeScope> m_runtime;
+  OdDbDatabasePtr m_pDb;
+};
+
+#endif

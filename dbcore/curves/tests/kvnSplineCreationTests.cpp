@@ -1,0 +1,135 @@
+#include "kvnScriptedCommandFixture.h"
+
+#include "kvnOCSplineNurbs.h"
+
+#include "OdEdException.h"
+#include "OdError.h"
+
+namespace {
+
+typedef kvnOdDbSplineStaticEx Ex;
+
+kvnDbXSplinePtr lastSpline(OdDbDatabase* db)
+{
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+  kvnDbXSplinePtr found;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    if (OdDbObjectPtr o = it->objectId().openObject())
+      if (kvnDbXSpline::cast(o).get())
+        found = kvnDbXSpline::cast(o);
+  return found;
+}
+
+} // namespace
+
+TEST_F(ScriptedCurvesTest, PointsThenCreateGiveAnOpenSplineInTheCurrentSpace)
+{
+  OdEdCommandContext* ctx = context({OD_T("0,0"), OD_T("20,0"), OD_T("20,10"), OD_T("30,15"), OD_T("Create")});
+  OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractive(ctx, false, true, Ex::Spline, kvnDbXSplinePtr());
+  ASSERT_FALSE(s.isNull());
+  kvnDbXSplinePtr x = kvnDbXSpline::cast(s);
+  EXPECT_TRUE(x->objectId().isValid());
+  EXPECT_FALSE(x->isClosed());
+  const OdGePoint3dArray passing = x->getPassingPoints();
+  ASSERT_EQ(passing.size(), 4u);
+  EXPECT_TRUE(passing[3].isEqualTo(OdGePoint3d(30, 15, 0)));
+  const kvnPointModeArray types = x->pointModes();
+  EXPECT_EQ(types.first(), Ex::Sharp);
+  EXPECT_EQ(types.last(), Ex::Sharp);
+  EXPECT_EQ(types[1], Ex::Spline);
+  EXPECT_TRUE(x->validateNurbsData());
+}
+
+TEST_F(ScriptedCurvesTest, EnterFinishesAndCreateClosedCloses)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<const OdChar*> script;
+    bool closeOnFinish;
+    bool closed;
+    unsigned passing;
+  } cases[] = {
+    {"Enter finishes open", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")}, false, false, 3},
+    {"Enter closes an outline", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")}, true, true, 4},
+    {"Create_Closed", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("Create_Closed")}, false, true, 4},
+    {"click on the first point closes", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("0,0")}, false, true, 4},
+    {"click on the previous point finishes", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("10,10")}, false, false, 3},
+    {"first point again too early is ignored", {OD_T("0,0"), OD_T("0,0"), OD_T("10,0"), OD_T("Create")}, false, false, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdEdCommandContext* ctx = context(c.script);
+    OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractive(ctx, c.closeOnFinish, true, Ex::Spline, kvnDbXSplinePtr());
+    ASSERT_FALSE(s.isNull());
+    kvnDbXSplinePtr x = kvnDbXSpline::cast(s);
+    EXPECT_EQ(x->isClosed(), c.closed);
+    EXPECT_EQ(x->getPassingPoints().size(), c.passing);
+    EXPECT_TRUE(x->validateNurbsData());
+  }
+}
+
+TEST_F(ScriptedCurvesTest, UndoReverseAndPointType)
+{
+  OdEdCommandContext* ctx = context({OD_T("0,0"), OD_T("10,0"), OD_T("20,0"), OD_T("Undo"), OD_T("PointType"),
+                                     OD_T("Bezier"), OD_T("10,10"), OD_T("Reverse"), OD_T("-10,0"), OD_T("Create")});
+  OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractive(ctx, false, true, Ex::Spline, kvnDbXSplinePtr());
+  ASSERT_FALSE(s.isNull());
+  const OdGePoint3dArray passing = kvnDbXSpline::cast(s)->getPassingPoints();
+  ASSERT_EQ(passing.size(), 4u);
+  EXPECT_TRUE(passing[0].isEqualTo(OdGePoint3d(10, 10, 0)));
+  EXPECT_TRUE(passing[2].isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(passing[3].isEqualTo(OdGePoint3d(-10, 0, 0)));
+}
+
+TEST_F(ScriptedCurvesTest, ExitAndCancelLeaveNothingInTheDrawing)
+{
+  for (const OdChar* end : {OD_T("Exit"), OD_T("^C")})
+  {
+    OdEdCommandContext* ctx = context({OD_T("0,0"), OD_T("10,0"), end});
+    EXPECT_THROW(Ex::createSplineInteractive(ctx, false, true, Ex::Spline, kvnDbXSplinePtr()), OdEdCancel);
+  }
+  // Enter before a second point: nothing to finish.
+  OdEdCommandContext* ctx = context({OD_T("0,0"), OD_T("")});
+  EXPECT_THROW(Ex::createSplineInteractive(ctx, false, true, Ex::Spline, kvnDbXSplinePtr()), OdEdCancel);
+  EXPECT_EQ(entitiesInModelSpace(), 0);
+}
+
+TEST_F(ScriptedCurvesTest, FirstPromptActions)
+{
+  struct Case
+  {
+    const OdChar* answer;
+    Ex::CreateSplineFirstPointAction action;
+  } cases[] = {{OD_T("Select"), Ex::ActionSelect}, {OD_T("Shapes"), Ex::ActionShapes}, {OD_T(""), Ex::ActionSelect}};
+  for (const Case& c : cases)
+  {
+    OdEdCommandContext* ctx = context({c.answer});
+    Ex::ToolBarInsertMode mode = Ex::InsertNone;
+    Ex::CreateSplineFirstPointAction action = Ex::ActionNothing;
+    OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractiveEx(ctx, mode, false, true, true, Ex::Spline,
+                                                            kvnDbXSplinePtr(), true, true, false, &action, nullptr);
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(action, c.action);
+  }
+  OdEdCommandContext* ctx = context({OD_T("Exit")});
+  Ex::ToolBarInsertMode mode = Ex::InsertNone;
+  Ex::CreateSplineFirstPointAction action = Ex::ActionNothing;
+  EXPECT_THROW(Ex::createSplineInteractiveEx(ctx, mode, false, true, true, Ex::Spline, kvnDbXSplinePtr(), true,
+                                             false, false, &action, nullptr),
+               OdEdCancel);
+  EXPECT_EQ(action, Ex::ActionExit);
+}
+
+TEST_F(ScriptedCurvesTest, CrossingPositionsAreRefusedWhenForbidden)
+{
+  // The fourth point would make the curve cross its first segment.
+  OdEdCommandContext* ctx =
+    context({OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("5,-5"), OD_T("0,10"), OD_T("Create")});
+  OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractive(ctx, false, false, Ex::Sharp, kvnDbXSplinePtr());
+  ASSERT_FALSE(s.isNull());
+  const OdGePoint3dArray passing = kvnDbXSpline::cast(s)->getPassingPoints();
+  ASSERT_EQ(passing.size(), 4u);
+  EXPECT_TRUE(passing[3].isEqualTo(OdGePoint3d(0, 10, 0)));
+}

@@ -1,0 +1,165 @@
+#include "kvnCurvesTestFixture.h"
+
+#include "OdDbSplineGripPointsPE.h"
+#include "kvnOCSplineNurbs.h"
+
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
+
+#include <cmath>
+
+namespace {
+
+typedef kvnOdDbSplineStaticEx Ex;
+typedef OdDbPBSplineGripAppData App;
+
+class SplineGripsTest : public CurvesTest
+{
+protected:
+  void SetUp() override
+  {
+    CurvesTest::SetUp();
+    OdDbPBSplineGripAppData::rxInit();
+    OdDbSplineGripPointsPE::attach();
+  }
+  void TearDown() override
+  {
+    OdDbSplineGripPointsPE::detach();
+    OdDbPBSplineGripAppData::rxUninit();
+    CurvesTest::TearDown();
+  }
+  static void release(OdDbGripDataPtrArray& grips)
+  {
+    for (OdDbGripDataPtr& g : grips)
+      g->gripOpStatFunc()(g.get(), nullptr, OdDbGripOperations::kGripEnd);
+  }
+  static OdDbVoidPtrArray appData(const OdDbGripDataPtrArray& grips, std::initializer_list<int> which)
+  {
+    OdDbVoidPtrArray a;
+    for (int i : which)
+      a.append(grips[i]->appData());
+    return a;
+  }
+};
+
+OdGePoint3dArray controlPointsOf(const OdDbSpline* s)
+{
+  kvnOCSplineNurbs d;
+  d.read(s);
+  return d.points;
+}
+
+} // namespace
+
+TEST_F(SplineGripsTest, FitSplineGripsHandlesAndCentre)
+{
+  OdDbSplinePtr s = OdDbSpline::createObject();
+  ASSERT_EQ(s->setFitData(pts({{0, 0, 0}, {10, 0, 0}, {20, 10, 0}}), 3, 0.0, OdGeVector3d(), OdGeVector3d()), eOk);
+  OdGePoint3dArray grips;
+  ASSERT_EQ(s->getGripPoints(grips), eOk);
+  ASSERT_EQ(grips.size(), 6u);
+  // Unset tangents: +x from the first point, the end handle a quarter chord along +x from the last.
+  EXPECT_TRUE(grips[3].isEqualTo(OdGePoint3d(2.5, 0, 0)));
+  const double lastChord = std::sqrt(200.0);
+  EXPECT_TRUE(grips[4].isEqualTo(OdGePoint3d(20 + 0.25 * lastChord, 10, 0), OdGeTol(1e-9)));
+  OdGeExtents3d ext;
+  s->getGeomExtents(ext);
+  EXPECT_TRUE(grips[5].isEqualTo(ext.minPoint() + (ext.maxPoint() - ext.minPoint()) * 0.5));
+
+  // The centre grip moves the whole spline.
+  OdIntArray centre;
+  centre.append(5);
+  ASSERT_EQ(s->moveGripPointsAt(centre, OdGeVector3d(0, 0, 4)), eOk);
+  OdGePoint3d p;
+  s->getFitPointAt(1, p);
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(10, 0, 4)));
+}
+
+TEST_F(SplineGripsTest, ControlSplineStretchPointsAreItsControlPoints)
+{
+  OdDbSplinePtr s = OdDbSpline::createObject();
+  OdGeDoubleArray knots, weights;
+  for (double k : {0., 0., 0., 0., 1., 1., 1., 1.})
+    knots.append(k);
+  ASSERT_EQ(s->setNurbsData(3, false, false, false, pts({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}}), knots, weights),
+            eOk);
+  OdGePoint3dArray stretch;
+  ASSERT_EQ(s->getStretchPoints(stretch), eOk);
+  EXPECT_EQ(stretch, controlPointsOf(s));
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(grips.size(), 5u);
+  EXPECT_EQ(static_cast<App*>(grips[4]->appData())->pointInfo().kind, App::kCentre);
+  EXPECT_EQ(static_cast<App*>(grips[1]->appData())->pointInfo().kind, App::kControlPoint);
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {1}), OdGeVector3d(0, 1, 0), 0), eOk);
+  EXPECT_TRUE(controlPointsOf(s)[1].isEqualTo(OdGePoint3d(1, 2, 0)));
+  release(grips);
+  EXPECT_EQ(grips[0]->appData(), nullptr);
+}
+
+TEST_F(SplineGripsTest, DerivedSplinesKeepTheirOwnGripsAndSnaps)
+{
+  kvnPointModeArray m;
+  for (Ex::PointTangentsMode t : {Ex::Sharp, Ex::Bezier, Ex::BezierCorner, Ex::BezierCorner})
+    m.append(t);
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {30, 0, 0}}), m);
+  OdGePoint3dArray none;
+  EXPECT_EQ(OdDbSplineGripPointsPE::instance()->getGripPoints(s.get(), none), eNotHandled);
+
+  // Through the entity the platform falls back to the spline's own grips.
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  struct Expected
+  {
+    int controlPoint, kind;
+  } expected[] = {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {2, 3}, {5, 1}, {7, 2}, {8, 1}};
+  ASSERT_EQ(grips.size(), 8u);
+  for (int i = 0; i < 8; ++i)
+  {
+    const App* data = static_cast<const App*>(grips[i]->appData());
+    EXPECT_EQ(data->pointInfo().index, expected[i].controlPoint) << i;
+    EXPECT_EQ(data->pointInfo().kind, expected[i].kind) << i;
+    EXPECT_EQ(grips[i]->isRubberBandLineDisabled(), expected[i].kind != 0) << i;
+  }
+  OdGePoint3dArray snaps;
+  EXPECT_EQ(s->getOsnapPoints(OdDb::kOsModeEnd, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), snaps), eOk);
+  EXPECT_EQ(snaps.size(), 4u) << "every passing point, not the standard start and end";
+
+  // A handle grip moves that handle alone.
+  const OdGePoint3dArray before = controlPointsOf(s);
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {6}), OdGeVector3d(0, 2, 0), 0), eOk);
+  const OdGePoint3dArray after = controlPointsOf(s);
+  EXPECT_TRUE(after[7].isEqualTo(before[7] + OdGeVector3d(0, 2, 0)));
+  EXPECT_TRUE(after[6].isEqualTo(before[6]));
+  release(grips);
+}
+
+TEST_F(SplineGripsTest, AMoveThatWouldCrossItselfIsTakenBackExactly)
+{
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}}),
+                                                      Ex::Spline);
+  const OdGePoint3dArray before = controlPointsOf(s);
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  // The last point dragged back across the first segment.
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {3}), OdGeVector3d(-15, -15, 0), 0), eOk);
+  EXPECT_EQ(controlPointsOf(s), before);
+  // A harmless move stays.
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {3}), OdGeVector3d(5, 0, 0), 0), eOk);
+  EXPECT_TRUE(controlPointsOf(s).last().isEqualTo(OdGePoint3d(25, 10, 0)));
+  release(grips);
+}
+
+TEST_F(SplineGripsTest, ClosedJointGripMovesBothEnds)
+{
+  kvnDbXSplinePtr s =
+    kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}), Ex::Sharp);
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(s->moveGripPointsAt(appData(grips, {0}), OdGeVector3d(-1, 0, 0), 0), eOk);
+  const OdGePoint3dArray after = controlPointsOf(s);
+  EXPECT_TRUE(after.first().isEqualTo(OdGePoint3d(-1, 0, 0)));
+  EXPECT_TRUE(after.last().isEqualTo(OdGePoint3d(-1, 0, 0)));
+  EXPECT_TRUE(s->isClosed());
+  release(grips);
+}

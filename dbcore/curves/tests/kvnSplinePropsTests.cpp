@@ -1,0 +1,215 @@
+#include "OdDbXmlPropXSpline.h"
+#include "kvnDbXSpline.h"
+
+#include "OdPropServicesImpl.h"
+#include "OdDbServicesTestUtils.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdRxClass.h"
+
+#include <QDomDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+typedef kvnOdDbSplineStaticEx Ex;
+
+class SplinePropsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    registerPropServices();
+    kvnDbXSpline::rxInit();
+    kvnDbXSpline::registerPropertySource();
+    kvnRegisterSplinePropertiesSource();
+    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    m_console.current = m_pDb;
+    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  }
+  void TearDown() override
+  {
+    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = nullptr;
+    kvnUnregisterSplinePropertiesSource();
+    kvnDbXSpline::unregisterPropertySource();
+    kvnDbXSpline::rxUninit();
+    unregisterPropServices();
+  }
+
+  OdDbObjectId add(OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(entity);
+  }
+
+  OdDbObjectId spline(std::initializer_list<OdGePoint3d> list, Ex::PointTangentsMode mode)
+  {
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : list)
+      points.append(p);
+    return add(kvnDbXSpline::fromPassingPoints(points, mode));
+  }
+
+  OdPropBasePtr source(const OdDbObjectId& id, const OdChar* className)
+  {
+    std::vector<OdPropBasePtr> sources = propServices()->createSources(id, className);
+    EXPECT_EQ(sources.size(), 1u);
+    return sources.empty() ? OdPropBasePtr() : sources.front();
+  }
+
+  QDomDocument page(const OdDbObjectId& id, const OdChar* className)
+  {
+    OdString xml;
+    EXPECT_TRUE(source(id, className)->getPropertyValuesXml(xml));
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
+    return doc;
+  }
+
+  static QDomElement find(const QDomDocument& doc, const QString& name)
+  {
+    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+    for (int i = 0; i < all.size(); ++i)
+      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
+        return all.at(i).toElement();
+    return QDomElement();
+  }
+
+  static int count(const QDomDocument& doc, const QString& type)
+  {
+    int n = 0;
+    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+    for (int i = 0; i < all.size(); ++i)
+      if (all.at(i).toElement().attribute(QStringLiteral("Type")) == type)
+        ++n;
+    return n;
+  }
+
+  bool set(const OdDbObjectId& id, const char* path, const char* value, OdPropSource::Action_t* actionOut = nullptr)
+  {
+    OdPropSource::Action_t action = 0;
+    const bool ok = source(id, OD_T("kvnDbXSpline"))->setPropertyValue(OdString(path), OdString(value), action);
+    if (actionOut)
+      *actionOut = action;
+    return ok;
+  }
+
+  static kvnDbXSplinePtr open(const OdDbObjectId& id) { return kvnDbXSpline::cast(id.safeOpenObject()); }
+
+  OdDbRuntimeScope m_runtime;
+  kvnFakeConsole m_console;
+  OdDbDatabasePtr m_pDb;
+};
+
+} // namespace
+
+TEST_F(SplinePropsTest, EditableSplinePageListsItsPassingPoints)
+{
+  const OdDbObjectId closed =
+    spline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, Ex::Spline);
+  const QDomDocument doc = page(closed, OD_T("kvnDbXSpline"));
+  EXPECT_EQ(count(doc, QStringLiteral("row")), 4) << "the repeated last point is not listed";
+  EXPECT_EQ(find(doc, QStringLiteral("Closed")).attribute(QStringLiteral("Value")), QStringLiteral("true"));
+  EXPECT_EQ(find(doc, QStringLiteral("Degree")).attribute(QStringLiteral("Enabled")), QStringLiteral("false"));
+  const QDomElement x2 = find(doc, QStringLiteral("WallPointsRow.2Pt_X.2"));
+  ASSERT_FALSE(x2.isNull());
+  EXPECT_EQ(x2.attribute(QStringLiteral("Type")), QStringLiteral("distance"));
+  EXPECT_FALSE(x2.attribute(QStringLiteral("SubEntPath")).isEmpty());
+  EXPECT_EQ(find(doc, QStringLiteral("WallPointsRow.2PtType.2")).attribute(QStringLiteral("Value")),
+            QStringLiteral("Spline"));
+  EXPECT_EQ(find(doc, QStringLiteral("WallPointsRow.1Pt_Z.1")).attribute(QStringLiteral("Enabled")),
+            QStringLiteral("false"));
+
+  kvnDbXSplinePtr hidden = open(closed);
+  hidden->upgradeOpen();
+  hidden->setHideCloseFlag(true);
+  hidden.release();
+  EXPECT_TRUE(find(page(closed, OD_T("kvnDbXSpline")), QStringLiteral("Closed")).isNull());
+}
+
+TEST_F(SplinePropsTest, EditsReshapeTheSpline)
+{
+  const OdDbObjectId id = spline({{0, 0, 0}, {10, 0, 0}, {20, 10, 0}}, Ex::Spline);
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(set(id, "Spline Points/Points/WallPointsRow.3/WallPointsRow.3Pt_Y.3", "12", &action));
+  EXPECT_EQ(action, 8);
+  EXPECT_TRUE(open(id)->getPassingPoints()[2].isEqualTo(OdGePoint3d(20, 12, 0)));
+
+  // The ends of an open spline have no smooth tangent.
+  ASSERT_TRUE(set(id, "Spline Points/Points/WallPointsRow.1/WallPointsRow.1PtType.1", "Spline"));
+  EXPECT_EQ(open(id)->pointModes()[0], Ex::Sharp);
+  ASSERT_TRUE(set(id, "Spline Points/Points/WallPointsRow.2/WallPointsRow.2PtType.2", "Bezier Corner"));
+  EXPECT_EQ(open(id)->pointModes()[1], Ex::BezierCorner);
+
+  // Writing Closed twice closes once.
+  ASSERT_TRUE(set(id, "Spline Info/Closed", "true"));
+  ASSERT_TRUE(set(id, "Spline Info/Closed", "true"));
+  EXPECT_TRUE(open(id)->isClosed());
+  EXPECT_EQ(open(id)->getPassingPoints().size(), 4u);
+  ASSERT_TRUE(set(id, "Spline Info/Closed", "false"));
+  EXPECT_FALSE(open(id)->isClosed());
+  EXPECT_EQ(open(id)->getPassingPoints().size(), 3u);
+}
+
+TEST_F(SplinePropsTest, BadValuesAreRefusedAndChangeNothing)
+{
+  const OdDbObjectId id = spline({{0, 0, 0}, {10, 0, 0}, {20, 10, 0}}, Ex::Spline);
+  const OdGePoint3dArray before = open(id)->getPassingPoints();
+  const kvnPointModeArray modesBefore = open(id)->pointModes();
+  struct Case
+  {
+    const char* path;
+    const char* value;
+  } cases[] = {
+    {"Spline Points/Points/WallPointsRow.2/WallPointsRow.2Pt_X.2", "abc"},
+    {"Spline Points/Points/WallPointsRow.9/WallPointsRow.9Pt_X.9", "1"},
+    {"Spline Points/Points/WallPointsRow.0/WallPointsRow.0Pt_X.-1", "1"},
+    {"Spline Points/Points/WallPointsRow.2/WallPointsRow.2PtType.2", "Curly"},
+    {"Spline Points/Points/WallPointsRow.7/WallPointsRow.7PtType.7", "Sharp"},
+    {"Spline Info/Nothing", "1"},
+    {"Elsewhere/Pt_X.1", "1"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(set(id, c.path, c.value));
+  }
+  EXPECT_EQ(open(id)->getPassingPoints(), before);
+  EXPECT_EQ(open(id)->pointModes(), modesBefore);
+  // A marker without a number changes nothing and is accepted.
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(set(id, "Spline Points/Points/WallPointsRow.2/PtType.", "Sharp", &action));
+  EXPECT_EQ(action, 8);
+}
+
+TEST_F(SplinePropsTest, PointTypeChoicesAndTheStandardSplinePage)
+{
+  const OdDbObjectId id = spline({{0, 0, 0}, {10, 0, 0}}, Ex::Sharp);
+  OdStringArray values, icons;
+  ASSERT_TRUE(source(id, OD_T("kvnDbXSpline"))
+                ->getPropertyPossibleValues(OD_T("Spline Points/Points/WallPointsRow.1PtType.1"), values, icons));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], OdString(OD_T("Spline")));
+
+  OdDbSplinePtr plain = OdDbSpline::createObject();
+  OdGePoint3dArray fit;
+  fit.append(OdGePoint3d(0, 0, 0));
+  fit.append(OdGePoint3d(5, 5, 0));
+  fit.append(OdGePoint3d(10, 0, 0));
+  plain->setFitData(fit, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+  const OdDbObjectId plainId = add(plain);
+  plain.release();
+  const QDomDocument doc = page(plainId, OD_T("OdDbSpline"));
+  EXPECT_EQ(find(doc, QStringLiteral("Mode")).attribute(QStringLiteral("Value")), QStringLiteral("Fit Points"));
+  EXPECT_EQ(find(doc, QStringLiteral("Mode")).attribute(QStringLiteral("Enabled")), QStringLiteral("false"));
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(source(plainId, OD_T("OdDbSpline"))->setPropertyValue(OD_T("Spline Info/Mode"), OD_T("Control Points"), action));
+  EXPECT_FALSE(OdDbSpline::cast(plainId.safeOpenObject())->hasFitData());
+  // The editable spline is not shown through the standard source.
+  OdString xml;
+  EXPECT_FALSE(source(id, OD_T("OdDbSpline"))->getPropertyValuesXml(xml));
+}

@@ -1,0 +1,343 @@
+// Shape meshing: triangulations of Open CASCADE shapes into the polygon mesh
+// entity, into point triples and into the platform's subdivision mesh.
+#include "kvnOCTools.h"
+
+#include "kvnOCParallel.h"
+
+#include "kvnDbPolyMesh.h"
+
+#include "OdCmColor.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
+#include "OdDbSubDMesh.h"
+#include "OdGePlane.h"
+#include "OdGeTol.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepMesh_DiscretFactory.hxx>
+#include <BRepMesh_DiscretRoot.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Poly.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+using namespace kvn::polymesh;
+
+namespace
+{
+  const double kHalfPi = 1.57079632679489661923;
+
+  OdDbObjectId defaultMaterial(OdDbDatabase* db, const OdString& name, const OdCmEntityColor& color)
+  {
+    OdDbDictionaryPtr dict = db->getMaterialDictionaryId(true).safeOpenObject();
+    OdDbObjectId id = dict->getAt(name);
+    if (!id.isNull())
+      return id;
+    dict->upgradeOpen();
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(name);
+    material->setTwoSided(true);
+    OdDbMaterialColor diffuse;
+    diffuse.setMethod(OdDbMaterialColor::kOverride);
+    diffuse.setFactor(1.0);
+    diffuse.setColor(color);
+    material->setDiffuse(diffuse, OdDbMaterialMap());
+    return dict->setAt(name, material);
+  }
+
+  struct PairHash
+  {
+    size_t operator()(const std::pair<Id, Id>& p) const { return std::hash<OdUInt64>()((OdUInt64(p.first) << 32) | p.second); }
+  };
+
+  // The node's normal in world space, pointing out of the face.
+  gp_Dir nodeNormal(const opencascade::handle<Poly_Triangulation>& tri, int node, const gp_Trsf& trsf, bool reversed)
+  {
+    if (!tri->HasNormals())
+      return gp_Dir(1, 0, 0);
+    gp_Dir normal = tri->Normal(node).Transformed(trsf);
+    if (reversed)
+      normal.Reverse();
+    return normal;
+  }
+
+  void appendToSubDMesh(const TopoDS_Shape& shape, OdDbSubDMesh* mesh, std::atomic<bool>& abort,
+    double angularDeflection, double linearDeflection, int level, const OdGePlane* floor)
+  {
+    if (!mesh || shape.IsNull())
+      return;
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    if (!box.IsVoid())
+    {
+      const Bnd_Box finite = box.IsOpen() ? box.FinitePart() : box;
+      if (!finite.IsVoid())
+      {
+        double x0, y0, z0, x1, y1, z1;
+        finite.Get(x0, y0, z0, x1, y1, z1);
+        linearDeflection *= std::max({ x1 - x0, y1 - y0, z1 - z0 }) * 4.0;
+      }
+    }
+    {
+      opencascade::handle<BRepMesh_DiscretRoot> algo = BRepMesh_DiscretFactory::Get().Discret(shape,
+        std::fabs(linearDeflection), std::fabs(angularDeflection));
+      if (!algo.IsNull())
+        algo->Perform();
+    }
+    OdGePoint3dArray vertices, uvs;
+    OdInt32Array faces;
+    OdGeVector3dArray normals;
+    mesh->getVertices(vertices);
+    mesh->getFaceArray(faces);
+    mesh->getNormalArray(normals);
+    mesh->getVertexTextureArray(uvs);
+    // Arrays that do not match the vertices are rebuilt in full.
+    int base = int(vertices.size());
+    if (int(normals.size()) != base)
+      normals.resize(unsigned(base), OdGeVector3d(1, 0, 0));
+    if (int(uvs.size()) != base)
+      uvs.resize(unsigned(base), OdGePoint3d::kOrigin);
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More() && !abort.load(); ex.Next())
+    {
+      const TopoDS_Face& face = TopoDS::Face(ex.Current());
+      TopLoc_Location location;
+      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
+      if (tri.IsNull())
+        continue;
+      Poly::ComputeNormals(tri);
+      const int n = tri->NbNodes(), m = tri->NbTriangles();
+      vertices.resize(unsigned(base + n));
+      normals.resize(unsigned(base + n));
+      uvs.resize(unsigned(base + n));
+      OdGePoint3d* pv = vertices.asArrayPtr();
+      OdGeVector3d* pn = normals.asArrayPtr();
+      OdGePoint3d* pu = uvs.asArrayPtr();
+      const gp_Trsf trsf = location.Transformation();
+      const bool reversed = face.Orientation() == TopAbs_REVERSED;
+      const bool hasUV = tri->HasUVNodes();
+      kvnParallelFor(1, n + 1, [&](int j) {
+        if (abort.load(std::memory_order_relaxed))
+          return;
+        const gp_Pnt p = tri->Node(j).Transformed(trsf);
+        const gp_Dir d = nodeNormal(tri, j, trsf, reversed);
+        pv[base + j - 1] = OdGePoint3d(p.X(), p.Y(), p.Z());
+        pn[base + j - 1] = OdGeVector3d(d.X(), d.Y(), d.Z());
+        const gp_Pnt2d uv = hasUV ? tri->UVNode(j) : gp_Pnt2d(0, 0);
+        pu[base + j - 1] = OdGePoint3d(uv.X(), uv.Y(), 0.0);
+      });
+      const int pos = int(faces.size());
+      faces.resize(unsigned(pos + 4 * m));
+      OdInt32* pf = faces.asArrayPtr() + pos;
+      kvnParallelFor(1, m + 1, [&](int i) {
+        if (abort.load(std::memory_order_relaxed))
+          return;
+        int a = 0, b = 0, c = 0;
+        tri->Triangle(i).Get(a, b, c);
+        OdInt32* rec = pf + 4 * (i - 1);
+        rec[0] = 3;
+        rec[1] = (reversed ? c : a) + base - 1;
+        rec[2] = b + base - 1;
+        rec[3] = (reversed ? a : c) + base - 1;
+      });
+      base += n;
+    }
+    if (abort.load())
+      return;
+    if (floor)
+    {
+      for (OdGePoint3d& v : vertices)
+      {
+        OdGePoint3d onFloor;
+        if (floor->signedDistanceTo(v) < 0.0 && floor->project(v, onFloor, OdGeContext::gTol))
+          v = onFloor;
+      }
+    }
+    if (mesh->setSubDMesh(vertices, faces, level) != eOk)
+      return;
+    if (!normals.isEmpty())
+      mesh->setVertexNormalArray(normals);
+    if (!uvs.isEmpty())
+      mesh->setVertexTextureArray(uvs);
+  }
+}
+
+void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection,
+  double angularDeflection, bool relative, OdSmartPtr<kvnDbPolyMesh> mesh, OdSmartPtr<OdDbDatabase> database,
+  OdString materialName, const OdCmEntityColor& color, bool flip, double smoothAngle)
+{
+  if (mesh.isNull() || database.isNull() || shape.IsNull())
+    return;
+  const OdDbObjectId material =
+    defaultMaterial(database.get(), materialName.isEmpty() ? OdString(OD_T("kvnDefaultMaterial")) : materialName, color);
+  BRepMesh_IncrementalMesh(shape, linearDeflection, relative, angularDeflection, true);
+
+  OdArray<Vertex>& vertices = mesh->vertices();
+  OdArray<Edge>& edges = mesh->edges();
+  OdArray<Face>& faces = mesh->faces();
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    TopLoc_Location location;
+    const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
+    if (tri.IsNull())
+      continue;
+    const int n = tri->NbNodes();
+    const Id base = Id(vertices.size());
+    vertices.resize(vertices.size() + unsigned(n));
+    Vertex* pv = vertices.asArrayPtr();
+    const gp_Trsf trsf = location.Transformation();
+    kvnParallelFor(0, n, [&](int k) {
+      const gp_Pnt p = tri->Node(k + 1).Transformed(trsf);
+      pv[base + Id(k)] = Vertex(OdGePoint3d(p.X(), p.Y(), p.Z()));
+    });
+    auto uvq = [&](int node) {
+      const gp_Pnt2d uv = tri->UVNode(node);
+      return OdGePoint3d(-uv.X(), -uv.Y(), 1.0);
+    };
+    const bool keep = flip == (face.Orientation() == TopAbs_REVERSED);
+    std::unordered_map<std::pair<Id, Id>, Id, PairHash> table;
+    auto edgeOf = [&](Id a, Id b) {
+      const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+      const auto found = table.find(key);
+      if (found != table.end())
+        return found->second;
+      const Id id = Id(edges.size());
+      edges.append(Edge(key));
+      table.emplace(key, id);
+      return id;
+    };
+    for (int i = 1; i <= tri->NbTriangles(); ++i)
+    {
+      int p = 0, q = 0, r = 0;
+      tri->Triangle(i).Get(p, q, r);
+      const Id A = base + Id(p - 1), B = base + Id(q - 1), C = base + Id(r - 1);
+      const Id ab = edgeOf(A, B), bc = edgeOf(B, C), ca = edgeOf(C, A);
+      IdArray loop, loopEdges;
+      UvqArray uvqs;
+      if (keep)
+      {
+        loop = IdArray{ A, B, C };
+        loopEdges = IdArray{ ab, bc, ca };
+        uvqs = UvqArray{ uvq(p), uvq(q), uvq(r) };
+      }
+      else
+      {
+        loop = IdArray{ A, C, B };
+        loopEdges = IdArray{ ca, bc, ab };
+        uvqs = UvqArray{ uvq(p), uvq(r), uvq(q) };
+      }
+      const OdGePoint3d& P1 = vertices[loop[0]].getPosition();
+      const OdGePoint3d& P2 = vertices[loop[1]].getPosition();
+      const OdGePoint3d& P3 = vertices[loop[2]].getPosition();
+      const OdGeVector3d normal = (P2 - P1).crossProduct(P3 - P1).normal(OdGeContext::gTol);
+      Face record(loopEdges, loop, normal, uvqs);
+      record.setMaterialId(material);
+      const Id faceId = Id(faces.size());
+      faces.append(record);
+      vertices[A].appendEdgeId(ab, true);
+      vertices[A].appendEdgeId(ca, true);
+      vertices[B].appendEdgeId(ab, true);
+      vertices[B].appendEdgeId(bc, true);
+      vertices[C].appendEdgeId(bc, true);
+      vertices[C].appendEdgeId(ca, true);
+      edges[ab].appendFaceId(faceId, true);
+      edges[bc].appendFaceId(faceId, true);
+      edges[ca].appendFaceId(faceId, true);
+    }
+  }
+  const OdGeTol flat(1e-4, 1e-4);
+  for (Edge& edge : edges)
+  {
+    const IdArray& ids = edge.getFaceIds();
+    if (ids.size() == 2)
+    {
+      const OdGeVector3d& n1 = faces[ids[0]].getNormal();
+      const OdGeVector3d& n2 = faces[ids[1]].getNormal();
+      if (n1.isEqualTo(n2, flat))
+      {
+        edge.setHasSmooth(true);
+        edge.setVisibility(Edge::kInvisible);
+        continue;
+      }
+      if (n1.angleTo(n2) < smoothAngle - 1e-10)
+      {
+        edge.setHasSmooth(true);
+        edge.setVisibility(Edge::kSilhouette);
+        continue;
+      }
+    }
+    edge.setHasSmooth(false);
+    edge.setVisibility(Edge::kVisible);
+  }
+}
+
+void kvnOCTools::ocTopoShapeToTriangles(const TopoDS_Shape& shape, double linearDeflection,
+  double angularDeflection, bool relative, OdArray<OdArray<OdGePoint3d>>& triangles)
+{
+  triangles.clear();
+  if (shape.IsNull())
+    return;
+  BRepMesh_IncrementalMesh(shape, linearDeflection, relative, angularDeflection, true);
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    TopLoc_Location location;
+    const opencascade::handle<Poly_Triangulation> tri =
+      BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), location);
+    if (tri.IsNull() || tri->NbNodes() < 1)
+      continue;
+    const gp_Trsf trsf = location.Transformation();
+    const unsigned base = triangles.size();
+    const int m = tri->NbTriangles();
+    triangles.resize(base + unsigned(m));
+    OdArray<OdGePoint3d>* out = triangles.asArrayPtr() + base;
+    kvnParallelFor(0, m, [&](int i) {
+      int a = 0, b = 0, c = 0;
+      tri->Triangle(i + 1).Get(a, b, c);
+      OdArray<OdGePoint3d> corners;
+      corners.resize(3);
+      for (int k = 0; k < 3; ++k)
+      {
+        const gp_Pnt p = tri->Node(k == 0 ? a : (k == 1 ? b : c)).Transformed(trsf);
+        corners[k] = OdGePoint3d(p.X(), p.Y(), p.Z());
+      }
+      out[i] = corners;
+    });
+  }
+}
+
+void kvnOCTools::ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+  std::atomic<bool>& abort, double angularDeflection, int level, const OdGePlane* floor)
+{
+  const double a = angularDeflection;
+  const double d = std::sin(std::fmod(a, kHalfPi)) + std::floor(std::fabs(a) / kHalfPi);
+  appendToSubDMesh(shape, mesh.get(), abort, angularDeflection, d, level, floor);
+}
+
+void kvnOCTools::ocShapeAppend2OdMesh(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+  double angularDeflection, int level, const OdGePlane* floor)
+{
+  std::atomic<bool> never(false);
+  ocShapeAppend2OdMesh(shape, mesh, never, angularDeflection, level, floor);
+}
+
+void kvnOCTools::ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+  std::atomic<bool>& abort, double angularDeflection, double linearDeflection, int level, const OdGePlane* floor)
+{
+  appendToSubDMesh(shape, mesh.get(), abort, angularDeflection, linearDeflection, level, floor);
+}
+
+void kvnOCTools::ocShapeAppend2OdMeshLinDef(const TopoDS_Shape& shape, OdSmartPtr<OdDbSubDMesh> mesh,
+  double angularDeflection, double linearDeflection, int level, const OdGePlane* floor)
+{
+  std::atomic<bool> never(false);
+  ocShapeAppend2OdMeshLinDef(shape, mesh, never, angularDeflection, linearDeflection, level, floor);
+}

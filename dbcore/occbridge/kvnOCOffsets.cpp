@@ -1,0 +1,76 @@
+// Curve and wire offsets: Open CASCADE's wire offset, the polygon clipper's
+// simple offset of outlines, and vertical translation.
+#include "kvnOCTools.h"
+
+#include "kvnClipperTools.h"
+
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <cmath>
+
+namespace
+{
+  const double kZeroBand = 1e-5;
+}
+
+bool kvnOCTools::ocMakeWireOffset(TopoDS_Wire wire, double offset, TopoDS_Wire& offsetWire)
+{
+  if (wire.IsNull())
+    return false;
+  try
+  {
+    BRepOffsetAPI_MakeOffset maker(wire, GeomAbs_Intersection, !wire.Closed());
+    maker.Perform(offset, 0.0);
+    const TopoDS_Shape shape = maker.Shape();
+    if (shape.IsNull())
+      return false;
+    offsetWire = TopoDS::Wire(shape);
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+  return !offsetWire.IsNull();
+}
+
+TopoDS_Wire kvnOCTools::ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset)
+{
+  if (wire.IsNull() || !(std::fabs(offset) > kZeroBand))
+    return wire;
+  BRepTools_WireExplorer first(wire);
+  if (!first.More())
+    return wire;
+  const double z0 = BRep_Tool::Pnt(first.CurrentVertex()).Z();
+  const gp_Pnt origin(0, 0, z0);
+  OdGePoint2dArray points;
+  ocWireToPolyline2D(wire, points, origin, OdGeVector3d::kZAxis, true);
+  OdArray<OdGePoint2d> outline;
+  outline.assign(points.begin(), points.end());
+  OdArray<OdArray<OdGePoint2d>> polygons;
+  if (!kvnClipperTools::clMakePolygonOffset(outline, offset, polygons, ClipperLib::jtMiter,
+        ClipperLib::etClosedPolygon))
+    return wire;
+  OdGePoint2dArray kept;
+  kept.assign(polygons[0].begin(), polygons[0].end());
+  TopoDS_Wire result;
+  ocPolyline2DToWire(kept, result, origin, OdGeVector3d::kZAxis, true);
+  return result.IsNull() ? wire : result;
+}
+
+TopoDS_Wire kvnOCTools::ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz)
+{
+  if (wire.IsNull() || !(std::fabs(dz) > kZeroBand))
+    return wire;
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0, 0, dz));
+  BRepBuilderAPI_Transform transform(wire, move, false);
+  if (!transform.IsDone())
+    return wire;
+  return TopoDS::Wire(transform.Shape());
+}

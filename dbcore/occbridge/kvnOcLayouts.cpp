@@ -1,0 +1,335 @@
+#include "kvnOcLayouts.h"
+
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace
+{
+  bool positive(double v) { return std::isfinite(v) && v > 0.0; }
+
+  bool usableExtents(const OdGeExtents3d& e)
+  {
+    return e.isValidExtents() && std::isfinite(e.minPoint().x) && std::isfinite(e.minPoint().y)
+      && std::isfinite(e.maxPoint().x) && std::isfinite(e.maxPoint().y) && std::isfinite(e.minPoint().z);
+  }
+
+  // The faces of a shape: the shape itself when it is one.
+  std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape)
+  {
+    std::vector<TopoDS_Face> out;
+    if (shape.IsNull())
+      return out;
+    if (shape.ShapeType() == TopAbs_FACE)
+      out.push_back(TopoDS::Face(shape));
+    else
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+        out.push_back(TopoDS::Face(ex.Current()));
+    return out;
+  }
+
+  long countOf(double span, double width)
+  {
+    const double n = std::ceil(span / width);
+    return n > 0.0 && n < 1e7 ? long(n) : 0;
+  }
+
+  // Strips in processing order are joined last strip first.
+  void putInFront(std::vector<std::vector<kvnOcFaceItem>>& strips, std::vector<kvnOcFaceItem>& pieces)
+  {
+    std::vector<kvnOcFaceItem> joined;
+    size_t total = pieces.size();
+    for (const auto& s : strips)
+      total += s.size();
+    joined.reserve(total);
+    for (auto it = strips.rbegin(); it != strips.rend(); ++it)
+      for (kvnOcFaceItem& item : *it)
+        joined.push_back(std::move(item));
+    for (kvnOcFaceItem& item : pieces)
+      joined.push_back(std::move(item));
+    pieces.swap(joined);
+  }
+
+  // Splits the collector's long items from the last to the first; the
+  // number of splits that produced nothing.
+  int splitLongItems(boolean::CShapeInfo& info, double maxLength)
+  {
+    int failures = 0;
+    for (size_t i = info.items.size(); i-- > 0;)
+      if (maxLength < info.items[i].boundsMax.y - info.items[i].boundsMin.y && !splitItemByLength(i, maxLength, info))
+        ++failures;
+    return failures;
+  }
+}
+
+double coveredLengthY(const boolean::CShapeInfo& info)
+{
+  std::vector<std::pair<double, double>> ranges;
+  ranges.reserve(info.items.size());
+  for (const kvnOcFaceItem& item : info.items)
+    ranges.emplace_back(item.boundsMin.y, item.boundsMax.y);
+  std::sort(ranges.begin(), ranges.end());
+  double total = 0.0;
+  bool open = false;
+  double lo = 0.0, hi = 0.0;
+  for (const auto& r : ranges)
+  {
+    if (open && r.first <= hi)
+      hi = std::max(hi, r.second);
+    else
+    {
+      if (open)
+        total += hi - lo;
+      lo = r.first;
+      hi = r.second;
+      open = true;
+    }
+  }
+  if (open)
+    total += hi - lo;
+  return total;
+}
+
+bool splitItemByLength(size_t index, double length, boolean::CShapeInfo& info)
+{
+  if (index >= info.items.size() || !positive(length))
+    return false;
+  const kvnOcFaceItem source = info.items[index];
+  if (source.face.IsNull() || source.face.ShapeType() != TopAbs_FACE)
+    return false;
+  const long n = countOf(source.boundsMax.y - source.boundsMin.y, length);
+  bool fed = false;
+  for (long i = 0; i < n; ++i)
+  {
+    TopoDS_Face rectangle;
+    ocRectangleFace(rectangle, gp_Pnt(source.boundsMin.x, source.boundsMin.y + i * length, 0),
+      gp_Pnt(source.boundsMax.x, source.boundsMin.y + (i + 1) * length, 0), 0);
+    if (rectangle.IsNull())
+      continue;
+    NCollection_List<TopoDS_Shape> faces;
+    kvnOCTools::ocMakeFaceOperation(TopoDS::Face(source.face), rectangle, faces, kvnOCTools::kCommon);
+    for (const TopoDS_Shape& face : faces)
+    {
+      if (face.IsNull() || face.ShapeType() != TopAbs_FACE)
+        continue;
+      if (!fed)
+        info.current = &info.items[index];
+      addFaceToShapeInfo(TopoDS::Face(face), info);
+      fed = true;
+    }
+  }
+  return fed;
+}
+
+double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth, double maxLength,
+  const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces)
+{
+  if (!positive(stripWidth) || !positive(maxLength) || !std::isfinite(startX) || !usableExtents(extents))
+    return std::numeric_limits<double>::max();
+  const long S = countOf(extents.maxPoint().x - startX, stripWidth);
+  if (S < 1 || face.IsNull())
+    return 0.0;
+  const TopoDS_Shape F = kvnOCTools::fixShape(face, 1e-7, true, true, true, true, true, true, false);
+  const double yMid = (extents.minPoint().y + extents.maxPoint().y) / 2.0, z0 = extents.minPoint().z;
+  const double height = extents.maxPoint().y - extents.minPoint().y;
+  int failures = 0, group = 0;
+  double total = 0.0;
+  std::vector<std::vector<kvnOcFaceItem>> strips;
+  for (long k = 0; k < S; ++k)
+  {
+    const gp_Pnt PL(startX + k * stripWidth, yMid, z0), PR(startX + (k + 1) * stripWidth, yMid, z0);
+    TopoDS_Shape strip;
+    if (S == 1)
+      strip = F;
+    else if (k == 0)
+      strip = ocCutByPlane(F, PR, PL);
+    else if (k == S - 1)
+      strip = ocCutByPlane(F, PL, PR);
+    else
+    {
+      strip = ocCutByPlane(F, PL, PR);
+      if (!strip.IsNull())
+        strip = ocCutByPlane(strip, PR, PL);
+    }
+    if (strip.IsNull())
+    {
+      // A failed cut loses lawn: counted like a failed split.
+      ++failures;
+      continue;
+    }
+    std::vector<TopoDS_Face> faces;
+    if (strip.ShapeType() == TopAbs_FACE)
+    {
+      TopoDS_Shape fixedStrip = strip;
+      faces = facesOf(kvnOCTools::fixShape(fixedStrip, 1e-7, true, true, true, true, true, true, false));
+    }
+    else
+      faces = facesOf(strip);
+    boolean::CShapeInfo info(group);
+    for (const TopoDS_Face& f : faces)
+      addFaceToShapeInfo(f, info);
+    failures += splitLongItems(info, maxLength);
+    if (!info.items.empty())
+    {
+      total += coveredLengthY(info);
+      strips.push_back(std::move(info.items));
+    }
+    if (!faces.empty())
+      ++group;
+  }
+  putInFront(strips, pieces);
+  return height * failures + total;
+}
+
+double layoutStripsByRectangles(TopoDS_Shape face, double startX, double stripWidth, double maxLength,
+  const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces)
+{
+  if (!positive(stripWidth) || !positive(maxLength) || !std::isfinite(startX) || !usableExtents(extents))
+    return std::numeric_limits<double>::max();
+  const long S = countOf(extents.maxPoint().x - startX, stripWidth);
+  if (S < 1 || face.IsNull() || face.ShapeType() != TopAbs_FACE)
+    return 0.0;
+  const double height = extents.maxPoint().y - extents.minPoint().y;
+  int failures = 0, group = 0;
+  double total = 0.0;
+  for (long k = 0; k < S; ++k)
+  {
+    TopoDS_Face rectangle;
+    ocRectangleFace(rectangle, gp_Pnt(startX + k * stripWidth, extents.minPoint().y, 0),
+      gp_Pnt(startX + (k + 1) * stripWidth, extents.maxPoint().y, 0), 0);
+    NCollection_List<TopoDS_Shape> faces;
+    if (!rectangle.IsNull())
+      kvnOCTools::ocMakeFaceOperation(TopoDS::Face(face), rectangle, faces, kvnOCTools::kCommon);
+    boolean::CShapeInfo info(group);
+    int fed = 0;
+    for (const TopoDS_Shape& f : faces)
+      if (!f.IsNull() && f.ShapeType() == TopAbs_FACE)
+      {
+        addFaceToShapeInfo(TopoDS::Face(f), info);
+        ++fed;
+      }
+    failures += splitLongItems(info, maxLength);
+    total += coveredLengthY(info);
+    for (kvnOcFaceItem& item : info.items)
+      pieces.push_back(std::move(item));
+    if (fed > 0)
+      ++group;
+  }
+  return height * failures + total;
+}
+
+bool layoutBandsIntoRolls(TopoDS_Face face, double rollWidth, double rollLength, const OdGeExtents3d& extents,
+  std::vector<kvnOcFaceItem>& pieces, std::vector<std::vector<int64_t>>& rolls, double extra, double minRemainder,
+  bool fromTop)
+{
+  rolls.clear();
+  if (!positive(rollWidth) || !positive(rollLength) || !std::isfinite(extra) || extra < 0.0
+    || !std::isfinite(minRemainder) || !usableExtents(extents) || face.IsNull())
+    return false;
+  const long B = countOf(extents.maxPoint().y - extents.minPoint().y, rollWidth);
+  const double top = fromTop ? extents.maxPoint().y : extents.minPoint().y + B * rollWidth;
+  const double xMid = (extents.minPoint().x + extents.maxPoint().x) / 2.0, z0 = extents.minPoint().z;
+  std::deque<kvnOcFaceItem> queue;
+  int group = 0;
+  for (long i = 0; i < B; ++i)
+  {
+    const long u = fromTop ? i : B - 1 - i;
+    const double yT = top - u * rollWidth, yB = top - (u + 1) * rollWidth;
+    const gp_Pnt PT(xMid, yT, z0), PB(xMid, yB, z0);
+    TopoDS_Shape band = face;
+    if (u > 0)
+      band = ocCutByPlane(band, PT, PB);
+    if (!band.IsNull() && u + 1 < B)
+      band = ocCutByPlane(band, PB, PT);
+    if (band.IsNull())
+      return false;
+    boolean::CShapeInfo info(group);
+    for (const TopoDS_Face& f : facesOf(band))
+      addFaceToShapeInfo(f, info);
+    if (!info.items.empty())
+      ++group;
+    for (kvnOcFaceItem& item : info.items)
+      queue.push_back(std::move(item));
+  }
+  rolls.resize(1);
+  double v = rollLength;
+  auto place = [&](kvnOcFaceItem item, double cost) {
+    std::vector<int64_t>& roll = rolls.back();
+    item.groupIndex = int(roll.size());
+    item.serialIndex = int(rolls.size() - 1);
+    roll.push_back(int64_t(pieces.size()));
+    pieces.push_back(std::move(item));
+    v -= cost;
+  };
+  auto newRoll = [&]() {
+    rolls.emplace_back();
+    v = rollLength;
+  };
+  while (!queue.empty())
+  {
+    kvnOcFaceItem P = std::move(queue.front());
+    queue.pop_front();
+    const double C = P.width() + extra;
+    if (v > C)
+    {
+      place(std::move(P), C);
+      continue;
+    }
+    if (v < minRemainder)
+      newRoll();
+    if (C <= v)
+    {
+      place(std::move(P), C);
+      continue;
+    }
+    // A cut must place something: left of the cut lies more than the lower bound.
+    if (!(v - extra > 0.0))
+    {
+      if (v == rollLength)
+        return false;
+      newRoll();
+      if (C <= v)
+      {
+        place(std::move(P), C);
+        continue;
+      }
+      if (!(v - extra > 0.0))
+        return false;
+    }
+    const double x = P.boundsMin.x + v - extra;
+    const TopoDS_Shape left = ocCutByPlane(P.face, gp_Pnt(x, P.boundsMin.y, P.boundsMin.z),
+      gp_Pnt(P.boundsMin.x, P.boundsMin.y, P.boundsMin.z));
+    const TopoDS_Shape right = ocCutByPlane(P.face, gp_Pnt(x, P.boundsMin.y, P.boundsMin.z),
+      gp_Pnt(P.boundsMax.x, P.boundsMin.y, P.boundsMax.z));
+    if (left.IsNull() || right.IsNull())
+      return false;
+    std::vector<kvnOcFaceItem> l1, l2;
+    bool first = true;
+    for (const TopoDS_Face& f : facesOf(left))
+    {
+      if (first)
+      {
+        place(kvnOcFaceItem(f), C);
+        first = false;
+      }
+      else
+        l1.emplace_back(f);
+    }
+    for (const TopoDS_Face& f : facesOf(right))
+      l2.emplace_back(f);
+    if (first)
+      return false;
+    auto byX = [](const kvnOcFaceItem& a, const kvnOcFaceItem& b) { return a.boundsMin.x < b.boundsMin.x; };
+    std::stable_sort(l1.begin(), l1.end(), byX);
+    std::stable_sort(l2.begin(), l2.end(), byX);
+    for (auto it = l2.rbegin(); it != l2.rend(); ++it)
+      queue.push_front(std::move(*it));
+    for (auto it = l1.rbegin(); it != l1.rend(); ++it)
+      queue.push_front(std::move(*it));
+  }
+  return true;
+}

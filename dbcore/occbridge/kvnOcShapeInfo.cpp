@@ -1,0 +1,254 @@
+#include "kvnOcShapeInfo.h"
+
+#include "OdDbCurve.h"
+#include "OdDbEntity.h"
+#include "OdGeCurve3d.h"
+#include "OdGeTol.h"
+#include "OdGeVector3d.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib_MakeWire.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+void boolean::CShapeInfo::beginFace(const TopoDS_Shape& face, bool& collect)
+{
+  if (!current)
+  {
+    items.emplace_back(face);
+    current = &items.back();
+    current->groupIndex = groupIndex;
+    current->serialIndex = nextSerial++;
+  }
+  else
+  {
+    current->face = face;
+    current->updateBounds();
+  }
+  collect = collectWires;
+}
+
+void boolean::CShapeInfo::addWire(const TopoDS_Shape& wire, bool& collect)
+{
+  if (items.empty())
+  {
+    collect = false;
+    return;
+  }
+  collect = collectWires;
+  items.back().wires.push_back(wire);
+}
+
+bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info)
+{
+  bool collect = false;
+  info.beginFace(face, collect);
+  if (collect)
+  {
+    const TopoDS_Wire outer = BRepTools::OuterWire(face);
+    if (!outer.IsNull())
+      info.addWire(outer, collect);
+    else
+    {
+      TopTools_IndexedDataMapOfShapeListOfShape map;
+      TopExp::MapShapesAndAncestors(face, TopAbs_EDGE, TopAbs_FACE, map);
+      for (int i = 1; i <= map.Extent() && collect; ++i)
+        info.addWire(BRepLib_MakeWire(TopoDS::Edge(map.FindKey(i))).Wire(), collect);
+    }
+  }
+  info.endFace();
+  return true;
+}
+
+TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)
+{
+  const OdGeVector3d d = OdGeVector3d(p1.X() - p2.X(), p1.Y() - p2.Y(), p1.Z() - p2.Z()).normal(OdGeContext::gTol);
+  const gp_Dir n(d.x, d.y, d.z);
+  const TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(gp_Pln(p1, n)).Face();
+  const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, p1.Translated(gp_Vec(n) * 10.0)).Solid();
+  BRepAlgoAPI_Cut cut;
+  TopTools_ListOfShape objects, tools;
+  objects.Append(shape);
+  tools.Append(halfSpace);
+  cut.SetArguments(objects);
+  cut.SetTools(tools);
+  cut.SetNonDestructive(true);
+  cut.SetCheckInverted(true);
+  cut.SetRunParallel(false);
+  cut.Build();
+  // A failed cut is no empty strip.
+  if (cut.HasErrors() || !cut.IsDone())
+    return TopoDS_Shape();
+  return cut.Shape();
+}
+
+TopoDS_Shape ocClipBetweenPlanes(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)
+{
+  const TopoDS_Shape first = ocCutByPlane(shape, p1, p2);
+  if (first.IsNull())
+    return first;
+  return ocCutByPlane(first, p2, p1);
+}
+
+bool geomCurvesBoolean(opencascade::handle<Geom_Curve> a, opencascade::handle<Geom_Curve> b, int type,
+  OdDbDatabase* database, OdArray<OdDbEntityPtr>& result, OdString& message)
+{
+  if (type < 0 || type > 2)
+  {
+    message = OD_T("Invalid Boolean Operation!");
+    return false;
+  }
+  if (a.IsNull() || b.IsNull())
+  {
+    message = OD_T("Invalid Shapes in Boolean Operation!");
+    return false;
+  }
+  // Copies: a curve may wrap an entity's own drawing curve.
+  a = opencascade::handle<Geom_Curve>::DownCast(a->Copy());
+  b = opencascade::handle<Geom_Curve>::DownCast(b->Copy());
+  if (kvnOCTools::getCurveOrientation(a) < 0)
+    a->Reverse();
+  if (kvnOCTools::getCurveOrientation(b) < 0)
+    b->Reverse();
+  kvnOCTools::OcBoolOpType op = kvnOCTools::kFuse;
+  if (type == 0)
+  {
+    op = kvnOCTools::kCommon;
+    b->Reverse();
+  }
+  else if (type == 2)
+  {
+    op = kvnOCTools::kCut;
+    b->Reverse();
+  }
+  const unsigned before = result.size();
+  NCollection_List<TopoDS_Shape> faces;
+  kvnOCTools::ocMakeCurveOperation(a, b, faces, op);
+  for (const TopoDS_Shape& face : faces)
+    ocFaceToDbCurves(face, database, result);
+  if (result.size() == before)
+  {
+    message = OD_T("Boolean Operation not computed!");
+    return false;
+  }
+  return true;
+}
+
+bool curveEntitiesBoolean(OdSmartPtr<OdDbEntity> a, OdSmartPtr<OdDbEntity> b, int type, OdDbDatabase* database,
+  OdArray<OdDbEntityPtr>& result, OdString& message)
+{
+  OdSmartPtr<OdDbCurve> ca, cb;
+  if (a.isNull() || b.isNull() || !kvnOCTools::isDbCurve(a, ca) || !kvnOCTools::isDbCurve(b, cb))
+  {
+    message = OD_T("Invalid Shapes in Boolean Operation!");
+    return false;
+  }
+  const OdSharedPtr<OdGeCurve3d> ga = kvnOCTools::odDbCurveToGeCurve(ca.get(), 1e-6);
+  const OdSharedPtr<OdGeCurve3d> gb = kvnOCTools::odDbCurveToGeCurve(cb.get(), 1e-6);
+  if (ga.isNull() || gb.isNull())
+  {
+    message = OD_T("Invalid Shapes in Boolean Operation!");
+    return false;
+  }
+  const unsigned before = result.size();
+  if (!geomCurvesBoolean(kvnOCTools::convertToGeomCurve(ga.get()), kvnOCTools::convertToGeomCurve(gb.get()), type,
+        database, result, message))
+    return false;
+  if (result.size() == before)
+  {
+    message = OD_T("Boolean Operation not computed!");
+    return false;
+  }
+  return true;
+}
+
+bool faceBooleanToEntities(TopoDS_Face a, TopoDS_Face b, kvnOCTools::OcBoolOpType type, OdDbDatabase* database,
+  OdArray<OdDbEntityPtr>& result)
+{
+  NCollection_List<TopoDS_Shape> faces;
+  if (!kvnOCTools::ocMakeFaceOperation(a, b, faces, type))
+    return false;
+  for (const TopoDS_Shape& face : faces)
+    if (!ocFaceToDbCurves(face, database, result))
+      return false;
+  return true;
+}
+
+namespace
+{
+  void writePoint(QTextStream& stream, const gp_Pnt& p)
+  {
+    stream << "makePoligon.Add(gp_Pnt(" << p.X() << ", " << p.Y() << ", " << p.Z() << "));\n";
+  }
+}
+
+void dumpWireCode(QTextStream& stream, const TopoDS_Wire& wire)
+{
+  stream << "BRepBuilderAPI_MakePolygon makePoligon;\n";
+  ShapeAnalysis_Edge analysis;
+  TopoDS_Edge last;
+  for (BRepTools_WireExplorer ex(wire); ex.More(); ex.Next())
+  {
+    last = ex.Current();
+    writePoint(stream, BRep_Tool::Pnt(analysis.FirstVertex(last)));
+  }
+  if (!last.IsNull() && !wire.Closed())
+    writePoint(stream, BRep_Tool::Pnt(analysis.LastVertex(last)));
+}
+
+void dumpFaceCode(QTextStream& stream, TopoDS_Shape shape)
+{
+  stream << "BRepBuilderAPI_MakeFace makeFace;\n";
+  bool first = true;
+  for (TopExp_Explorer ex(shape, TopAbs_WIRE); ex.More(); ex.Next())
+  {
+    stream << "{\n";
+    dumpWireCode(stream, TopoDS::Wire(ex.Current()));
+    stream << "makePoligon.Close();\n"
+           << "makePoligon.Build();\n"
+           << "auto outWire = makePoligon.Wire();\n";
+    stream << (first ? "makeFace = BRepBuilderAPI_MakeFace(outWire);\n" : "makeFace.Add(outWire);\n");
+    stream << "}\n";
+    first = false;
+  }
+  stream << "makeFace.Build();\n"
+         << "auto faceResult = TopoDS::Face(makeFace.Face());\n";
+}
+
+void dumpFaceCodeToFile(QString path, TopoDS_Shape shape)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+    return;
+  QTextStream stream(&file);
+  dumpFaceCode(stream, shape);
+}
+
+void dumpPlaneCutCodeToFile(QString path, TopoDS_Shape shape, const gp_Pnt& p1, const gp_Pnt& p2)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+    return;
+  QTextStream stream(&file);
+  auto point = [&](const char* name, const gp_Pnt& p) {
+    stream << "gp_Pnt " << name << "(" << QString::number(p.X(), 'g', 6) << "," << QString::number(p.Y(), 'g', 6)
+           << "," << QString::number(p.Z(), 'g', 6) << ");\n";
+  };
+  point("p1", p1);
+  point("p2", p2);
+  stream << "//cut with plane in p1 with dir (p2-p1);\n";
+  dumpFaceCode(stream, shape);
+}

@@ -1,0 +1,72 @@
+#ifndef KVN_OC_SHAPE_INFO_H
+#define KVN_OC_SHAPE_INFO_H
+
+// The face collector that turns a stream of faces into face items, plane
+// cuts, booleans whose results come back as drawing curves, and writers of
+// Open CASCADE source text that rebuilds a face or a plane cut.
+#include "kvnOcFaceItem.h"
+#include "kvnOCTools.h"
+
+#include <TopoDS_Wire.hxx>
+
+#include <vector>
+
+class QString;
+class QTextStream;
+
+namespace boolean
+{
+class IShapeInfo
+{
+public:
+  virtual void beginFace(const TopoDS_Shape& face, bool& collectWires) = 0;
+  virtual void endFace() = 0;
+  virtual void addWire(const TopoDS_Shape& wire, bool& collectWires) = 0;
+
+protected:
+  ~IShapeInfo() = default;
+};
+
+// Appends one item per face, or replaces the face of current when it is set
+// (valid only until the next append).
+class CShapeInfo : public IShapeInfo
+{
+public:
+  explicit CShapeInfo(int group = 0) : groupIndex(group) {}
+
+  void beginFace(const TopoDS_Shape& face, bool& collect) override;
+  void endFace() override { current = nullptr; }
+  void addWire(const TopoDS_Shape& wire, bool& collect) override;
+
+  bool collectWires = false;
+  std::vector<kvnOcFaceItem> items;
+  int groupIndex = 0;
+  int nextSerial = 0;
+  kvnOcFaceItem* current = nullptr;
+};
+} // namespace boolean
+
+bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info);
+
+// The part of the shape on the side of p2 of the plane through p1 normal to
+// p1 - p2. A cut that the kernel reports as failed gives the null shape.
+TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2);
+// The slab between the planes through p1 and p2 normal to p1 - p2.
+TopoDS_Shape ocClipBetweenPlanes(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2);
+
+// type 0 common, 1 union, 2 first minus second. The outer wires of the
+// result faces are appended as drawing curves; false with a message when
+// nothing came of it. The callers' curves are not changed.
+bool curveEntitiesBoolean(OdSmartPtr<OdDbEntity> a, OdSmartPtr<OdDbEntity> b, int type, OdDbDatabase* database,
+  OdArray<OdDbEntityPtr>& result, OdString& message);
+bool geomCurvesBoolean(opencascade::handle<Geom_Curve> a, opencascade::handle<Geom_Curve> b, int type,
+  OdDbDatabase* database, OdArray<OdDbEntityPtr>& result, OdString& message);
+bool faceBooleanToEntities(TopoDS_Face a, TopoDS_Face b, kvnOCTools::OcBoolOpType type, OdDbDatabase* database,
+  OdArray<OdDbEntityPtr>& result);
+
+void dumpWireCode(QTextStream& stream, const TopoDS_Wire& wire);
+void dumpFaceCode(QTextStream& stream, TopoDS_Shape shape);
+void dumpFaceCodeToFile(QString path, TopoDS_Shape shape);
+void dumpPlaneCutCodeToFile(QString path, TopoDS_Shape shape, const gp_Pnt& p1, const gp_Pnt& p2);
+
+#endif

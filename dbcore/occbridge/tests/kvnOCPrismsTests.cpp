@@ -1,0 +1,190 @@
+#include "kvnOCTools.h"
+
+#include "kvnOCTextureManager.h"
+#include "kvnTexturedFaces.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+  TopoDS_Wire rectangle(double x0, double y0, double x1, double y1, double z)
+  {
+    BRepBuilderAPI_MakePolygon p(gp_Pnt(x0, y0, z), gp_Pnt(x1, y0, z), gp_Pnt(x1, y1, z), gp_Pnt(x0, y1, z), true);
+    return p.Wire();
+  }
+
+  double volume(const TopoDS_Shape& s)
+  {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(s, props);
+    return std::fabs(props.Mass());
+  }
+
+  void zRange(const TopoDS_Shape& s, double& lo, double& hi)
+  {
+    Bnd_Box box;
+    BRepBndLib::Add(s, box);
+    double x0, y0, x1, y1;
+    box.Get(x0, y0, lo, x1, y1, hi);
+  }
+
+  std::shared_ptr<kvnTexturedFaces> group(const std::shared_ptr<kvnOCTextureManager>& m, int i)
+  {
+    std::shared_ptr<kvnTexturedFaces> g;
+    m->getTexturedFaces(i, g);
+    return g;
+  }
+
+  kvnVertexObject vertexOf(const std::shared_ptr<kvnTexturedFaces>& g, int i)
+  {
+    kvnVertexObject v;
+    EXPECT_TRUE(g->GetVertex(i, v));
+    return v;
+  }
+}
+
+TEST(kvnOCPrisms, PrismsOfFacesWiresAndHoledOutlines)
+{
+  EXPECT_TRUE(kvnOCTools::ocMakePrism(TopoDS_Shape(), 2.0).IsNull());
+  const TopoDS_Wire outline = rectangle(0, 0, 4, 3, 0);
+  EXPECT_NEAR(volume(kvnOCTools::ocMakePrism(outline, 2.0)), 24.0, 1e-9);
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(outline).Face();
+  const TopoDS_Shape down = kvnOCTools::ocMakePrism(face, -1.0);
+  EXPECT_NEAR(volume(down), 12.0, 1e-9);
+  double lo, hi;
+  zRange(down, lo, hi);
+  EXPECT_NEAR(lo, -1.0, 1e-6);
+
+  EXPECT_TRUE(kvnOCTools::ocMakeHoledPrism(outline, 0.0009, 1.0).IsNull());
+  const struct
+  {
+    double offset, height, area, lo, hi;
+  } cases[] = {
+    { -0.2, 1.0, 12.0 - 3.6 * 2.6, 0.0, 1.0 },
+    { -0.2, -1.0, 12.0 - 3.6 * 2.6, -1.0, 0.0 },
+    { 0.5, 2.0, 5.0 * 4.0 - 12.0, 0.0, 2.0 },
+  };
+  for (const auto& c : cases)
+  {
+    const TopoDS_Shape ring = kvnOCTools::ocMakeHoledPrism(outline, c.offset, c.height);
+    ASSERT_FALSE(ring.IsNull());
+    EXPECT_NEAR(volume(ring), c.area * std::fabs(c.height), 1e-6) << c.offset << " " << c.height;
+    zRange(ring, lo, hi);
+    EXPECT_NEAR(lo, c.lo, 1e-6);
+    EXPECT_NEAR(hi, c.hi, 1e-6);
+  }
+}
+
+TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
+{
+  const TopoDS_Shape shell = BRepBuilderAPI_MakeFace(rectangle(0, 0, 2, 2, 0)).Face();
+  EXPECT_TRUE(kvnOCTools::ExtrudeShell(shell, TopoDS_Wire(), 0.0, *std::make_unique<std::shared_ptr<kvnOCTextureManager>>()).IsNull());
+  const struct
+  {
+    double level;
+    int shellGroup, capGroup;
+  } cases[] = { { -1.0, 0, 1 }, { 2.0, 1, 0 } };
+  for (const auto& c : cases)
+  {
+    std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
+    const TopoDS_Shape solid = kvnOCTools::ExtrudeShell(shell, TopoDS_Wire(), c.level, manager);
+    ASSERT_FALSE(solid.IsNull());
+    EXPECT_EQ(solid.ShapeType(), TopAbs_SOLID);
+    EXPECT_NEAR(volume(solid), 4.0 * std::fabs(c.level), 1e-6);
+    ASSERT_EQ(manager->nbTexturedFaces(), 3);
+    EXPECT_EQ(group(manager, c.shellGroup)->nbFaces(), 1) << c.level;
+    EXPECT_EQ(group(manager, c.capGroup)->nbFaces(), 1) << c.level;
+    EXPECT_EQ(group(manager, 2)->nbFaces(), 4) << c.level;
+  }
+  // Without a manager the same solid, sorted nowhere; with the boundary given.
+  std::shared_ptr<kvnOCTextureManager> none;
+  EXPECT_NEAR(volume(kvnOCTools::ExtrudeShell(shell, rectangle(0, 0, 2, 2, 0), -3.0, none)), 12.0, 1e-6);
+}
+
+TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
+{
+  std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
+  double lengthA = 10.0, lengthB = 10.0;
+  // Side A is 4 long, side B 6: averaged, both advance by 5.
+  kvnOCTools::ocMakePrism(0.0, gp_Pnt(0, 0, 1), gp_Pnt(0, 1, 1), gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), m, lengthA, lengthB,
+    false, false, kvnOCTools::OcPrismUVAverage, false, false);
+  EXPECT_DOUBLE_EQ(lengthA, 15.0);
+  EXPECT_DOUBLE_EQ(lengthB, 15.0);
+  EXPECT_EQ(m->nbTexturedFaces(), 3);
+  // Level 0 below the corners at z = 1: the given corners are the upper cap, group 0.
+  const auto top = group(m, 0), bottom = group(m, 1), sides = group(m, 2);
+  ASSERT_EQ(top->NbVertices(), 4);
+  ASSERT_EQ(bottom->NbVertices(), 4);
+  EXPECT_EQ(sides->NbVertices(), 16);
+  EXPECT_EQ(sides->NbTriagles(), 8);
+  const struct
+  {
+    int index;
+    double u, v, z;
+  } topCorners[] = { { 0, 10, 0, 1 }, { 1, 10, 1, 1 }, { 2, 15, 0, 1 }, { 3, 15, std::sqrt(5.0), 1 } };
+  for (const auto& c : topCorners)
+  {
+    const kvnVertexObject v = vertexOf(top, c.index);
+    EXPECT_DOUBLE_EQ(v.uv.X(), c.u) << c.index;
+    EXPECT_DOUBLE_EQ(v.uv.Y(), c.v) << c.index;
+    EXPECT_DOUBLE_EQ(v.point.Z(), c.z) << c.index;
+    EXPECT_DOUBLE_EQ(v.normal[2], 1.0);
+    EXPECT_DOUBLE_EQ(vertexOf(bottom, c.index).point.Z(), 0.0);
+  }
+  // Side vertices: P, P' of the start cross-section, with v the height above the level.
+  EXPECT_DOUBLE_EQ(vertexOf(sides, 1).uv.Y(), 1.0);
+  EXPECT_DOUBLE_EQ(vertexOf(sides, 1).point.Z(), 0.0);
+
+  // The next segment continues u where this one stopped; unit coordinates
+  // change only the given cap.
+  kvnOCTools::ocMakePrism(0.0, gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), gp_Pnt(8, 0, 1), gp_Pnt(9, 1, 1), m, lengthA, lengthB,
+    true, true, kvnOCTools::OcPrismUVSeparate, false, false);
+  EXPECT_EQ(m->nbTexturedFaces(), 6);
+  EXPECT_DOUBLE_EQ(lengthA, 19.0);
+  EXPECT_EQ(top->NbVertices(), 8);
+  EXPECT_DOUBLE_EQ(vertexOf(top, 6).uv.X(), 1.0);
+  EXPECT_DOUBLE_EQ(vertexOf(bottom, 4).uv.X(), 15.0);
+  EXPECT_DOUBLE_EQ(vertexOf(bottom, 6).uv.X(), 19.0);
+
+  // Collinear corners along the normal: nothing added, the lengths still run on.
+  const int before = group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices();
+  kvnOCTools::ocMakePrism(0.5, gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0), m, lengthA, lengthB,
+    false, false, kvnOCTools::OcPrismUVSeparate, false, true);
+  EXPECT_EQ(group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices(), before);
+  EXPECT_DOUBLE_EQ(lengthA, 22.0);
+}
+
+TEST(kvnOCPrisms, VerticalSegmentsAndPyramids)
+{
+  std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
+  double a = 0.0, b = 0.0;
+  kvnOCTools::ocMakePrism(2.0, -1.0, gp_Pnt2d(0, 0), gp_Pnt2d(0, 1), gp_Pnt2d(3, 0), gp_Pnt2d(3, 1), m, a, b, false,
+    false, kvnOCTools::OcPrismUVSeparate);
+  // A negative height puts the given corners (z = 1) below the base level: the lower cap, group 1.
+  EXPECT_DOUBLE_EQ(vertexOf(group(m, 1), 0).point.Z(), 1.0);
+  EXPECT_DOUBLE_EQ(vertexOf(group(m, 0), 0).point.Z(), 2.0);
+  EXPECT_DOUBLE_EQ(a, 3.0);
+
+  std::shared_ptr<kvnOCTextureManager> p = std::make_shared<kvnOCTextureManager>();
+  kvnOCTools::ocMakePyramid(2.0, gp_Pnt(1, 1, 0), -4.0, 2.0, p);
+  ASSERT_EQ(p->nbTexturedFaces(), 1);
+  const auto g = group(p, 0);
+  ASSERT_EQ(g->NbVertices(), 8);
+  EXPECT_EQ(g->NbTriagles(), 6);
+  EXPECT_DOUBLE_EQ(vertexOf(g, 0).point.X(), 3.0);
+  EXPECT_DOUBLE_EQ(vertexOf(g, 3).uv.X(), 4.0);
+  EXPECT_DOUBLE_EQ(vertexOf(g, 3).uv.Y(), 2.0);
+  EXPECT_DOUBLE_EQ(vertexOf(g, 4).uv.X(), std::sqrt(20.0) / 2.0);
+  EXPECT_DOUBLE_EQ(vertexOf(g, 4).point.Z(), 2.0);
+}

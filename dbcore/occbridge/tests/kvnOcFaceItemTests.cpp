@@ -1,0 +1,219 @@
+#include "kvnOcFaceItem.h"
+#include "kvnOcShapeInfo.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbCircle.h"
+#include "OdDbGeometricEntities.h"
+#include "OdGeScale3d.h"
+#include "OdDbLine.h"
+#include "OdDbText.h"
+#include "OdError.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <GC_MakeCircle.hxx>
+#include <Geom_Circle.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Circ.hxx>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+  TopoDS_Face rect(double x0, double y0, double x1, double y1)
+  {
+    TopoDS_Face f;
+    ocMakeRectFace(f, gp_Pnt(x0, y0, 0), gp_Pnt(x1, y1, 0), false);
+    return f;
+  }
+
+  void expectBounds(const kvnOcFaceItem& item, double x0, double y0, double x1, double y1, const char* what)
+  {
+    EXPECT_NEAR(item.boundsMin.x, x0, 1e-6) << what;
+    EXPECT_NEAR(item.boundsMin.y, y0, 1e-6) << what;
+    EXPECT_NEAR(item.boundsMax.x, x1, 1e-6) << what;
+    EXPECT_NEAR(item.boundsMax.y, y1, 1e-6) << what;
+    EXPECT_EQ(item.boundsMax.z, 0.0) << what;
+  }
+
+  opencascade::handle<Geom_Curve> circle(double x, double y, double r)
+  {
+    return new Geom_Circle(gp_Ax2(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), r);
+  }
+}
+
+TEST(kvnOcFaceItem, MeasuresTransformsAndWires)
+{
+  kvnOcFaceItem item(rect(0, 0, 4, 2));
+  expectBounds(item, 0, 0, 4, 2, "rectangle");
+  EXPECT_DOUBLE_EQ(item.width(), 4.0);
+  EXPECT_TRUE(item.centre().isEqualTo(OdGePoint3d(2, 1, 0)));
+  EXPECT_NEAR(item.area(), 8.0, 1e-9);
+  EXPECT_NEAR(item.perimeter(), 12.0, 1e-9);
+  TopoDS_Face viaPolygon;
+  ocRectangleFace(viaPolygon, gp_Pnt(0, 0, 0), gp_Pnt(4, 2, 0), 1);
+  EXPECT_NEAR(ocShapeArea(viaPolygon), 8.0, 1e-9);
+
+  ASSERT_TRUE(item.buildEdgeWires());
+  EXPECT_EQ(item.wires.size(), 4u);
+  EXPECT_TRUE(item.buildEdgeWires());
+  EXPECT_EQ(item.wires.size(), 4u);
+  EXPECT_TRUE(item.wireToEntity(4, nullptr).isNull());
+
+  // A copy transformed leaves its source alone.
+  kvnOcFaceItem copy(item);
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -M_PI / 2);
+  BRepBuilderAPI_Transform t(turn);
+  copy.transform(t, true);
+  expectBounds(copy, 0, -4, 2, 0, "turned copy");
+  EXPECT_TRUE(copy.wires.empty());
+  expectBounds(item, 0, 0, 4, 2, "source");
+  EXPECT_EQ(item.wires.size(), 4u);
+
+  // Similarities and a non-uniform scale, which a gp_Trsf would make orthogonal.
+  kvnOcFaceItem moved(item);
+  moved.transform(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  expectBounds(moved, 10, 0, 14, 2, "moved");
+  OdGeMatrix3d stretch;
+  stretch.setToScaling(OdGeScale3d(2.0, 0.5, 1.0));
+  kvnOcFaceItem stretched(item);
+  stretched.transform(stretch);
+  expectBounds(stretched, 0, 0, 8, 1, "stretched");
+  EXPECT_NEAR(stretched.area(), 8.0, 1e-9);
+}
+
+TEST(kvnOcFaceItem, TheCollectorAppendsAndReplaces)
+{
+  boolean::CShapeInfo info(3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(addFaceToShapeInfo(rect(i, 0, i + 1, 1), info));
+  ASSERT_EQ(info.items.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(info.items[size_t(i)].groupIndex, 3);
+    EXPECT_EQ(info.items[size_t(i)].serialIndex, i);
+    EXPECT_TRUE(info.items[size_t(i)].wires.empty());
+  }
+  info.current = &info.items[0];
+  addFaceToShapeInfo(rect(0, 5, 2, 6), info);
+  ASSERT_EQ(info.items.size(), 3u);
+  expectBounds(info.items[0], 0, 5, 2, 6, "replaced");
+  EXPECT_EQ(info.items[0].serialIndex, 0);
+  addFaceToShapeInfo(rect(7, 0, 8, 1), info);
+  ASSERT_EQ(info.items.size(), 4u);
+  EXPECT_EQ(info.items[3].serialIndex, 3);
+
+  boolean::CShapeInfo empty;
+  bool collect = true;
+  empty.addWire(TopoDS_Shape(), collect);
+  EXPECT_FALSE(collect);
+  EXPECT_TRUE(empty.items.empty());
+  // A collector that asks for wires gets the outer wire.
+  boolean::CShapeInfo withWires;
+  withWires.collectWires = true;
+  addFaceToShapeInfo(rect(0, 0, 1, 1), withWires);
+  EXPECT_EQ(withWires.items[0].wires.size(), 1u);
+}
+
+TEST(kvnOcFaceItem, PlaneCutsAndSlabs)
+{
+  const TopoDS_Face strip = rect(0, 0, 10, 2);
+  const struct
+  {
+    const char* name;
+    gp_Pnt p1, p2;
+    double x0, x1;
+  } cases[] = {
+    { "cut at x = 4", gp_Pnt(4, 1, 0), gp_Pnt(0, 1, 0), 0, 4 },
+    { "nothing beyond", gp_Pnt(0, 1, 0), gp_Pnt(4, 1, 0), 0, 10 },
+  };
+  for (const auto& c : cases)
+  {
+    const TopoDS_Shape cut = ocCutByPlane(strip, c.p1, c.p2);
+    ASSERT_FALSE(cut.IsNull()) << c.name;
+    kvnOcFaceItem item(cut);
+    expectBounds(item, c.x0, 0, c.x1, 2, c.name);
+    EXPECT_NEAR(ocShapeArea(cut), (c.x1 - c.x0) * 2, 1e-6) << c.name;
+  }
+  const TopoDS_Shape slab = ocClipBetweenPlanes(strip, gp_Pnt(3, 1, 0), gp_Pnt(6, 1, 0));
+  EXPECT_NEAR(ocShapeArea(slab), 6.0, 1e-6);
+  expectBounds(kvnOcFaceItem(slab), 3, 0, 6, 2, "slab");
+  EXPECT_THROW(ocCutByPlane(strip, gp_Pnt(1, 1, 0), gp_Pnt(1, 1, 0)), Standard_Failure);
+}
+
+TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
+{
+  OdDbRuntimeScope runtime;
+  odDbRegisterGeometricEntities();
+  {
+    OdArray<OdDbEntityPtr> result;
+    OdString message;
+    const opencascade::handle<Geom_Curve> a = circle(0, 0, 1), b = circle(5, 0, 1);
+    const gp_Pnt aStart = a->Value(a->FirstParameter());
+    EXPECT_FALSE(geomCurvesBoolean(a, b, 3, nullptr, result, message));
+    EXPECT_EQ(message, OdString(OD_T("Invalid Boolean Operation!")));
+    EXPECT_FALSE(geomCurvesBoolean(a, b, 0, nullptr, result, message));
+    EXPECT_EQ(message, OdString(OD_T("Boolean Operation not computed!")));
+    EXPECT_TRUE(result.isEmpty());
+    // Common and cut reverse their second curve: on copies.
+    const gp_Pnt bMid = b->Value(1.0);
+    geomCurvesBoolean(a, b, 2, nullptr, result, message);
+    EXPECT_TRUE(b->Value(1.0).IsEqual(bMid, 1e-12));
+    EXPECT_TRUE(a->Value(a->FirstParameter()).IsEqual(aStart, 1e-12));
+
+    OdDbTextPtr text = OdDbText::createObject();
+    OdDbCirclePtr c = OdDbCircle::createObject();
+    c->setRadius(1.0);
+    EXPECT_FALSE(curveEntitiesBoolean(text, c, 1, nullptr, result, message));
+    EXPECT_EQ(message, OdString(OD_T("Invalid Shapes in Boolean Operation!")));
+
+    EXPECT_TRUE(entityToGeomCurve(text).IsNull());
+    EXPECT_TRUE(entityToGeomCurve(OdDbEntityPtr()).IsNull());
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(3, 0, 0));
+    const opencascade::handle<Geom_Curve> lc = entityToGeomCurve(line);
+    ASSERT_FALSE(lc.IsNull());
+    EXPECT_NEAR(lc->Value(lc->LastParameter()).X(), 3.0, 1e-9);
+
+    // A single-edge face converts to one drawing curve.
+    const TopoDS_Face disc = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle(0, 0, 2)).Edge()).Wire()).Face();
+    OdArray<OdDbEntityPtr> curves;
+    EXPECT_TRUE(ocFaceToDbCurves(disc, nullptr, curves));
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_TRUE(curves[0]->isKindOf(OdDbCircle::desc()));
+  }
+  odDbUnregisterGeometricEntities();
+}
+
+TEST(kvnOcFaceItem, DiagnosticWritersProduceSourceText)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString face = dir.filePath("face.txt"), cut = dir.filePath("cut.txt");
+  dumpFaceCodeToFile(face, rect(0, 0, 1, 2));
+  dumpPlaneCutCodeToFile(cut, rect(0, 0, 1, 2), gp_Pnt(0.5, 1, 0), gp_Pnt(0, 1, 0));
+  QFile f(face), c(cut);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.startsWith("BRepBuilderAPI_MakeFace makeFace;\n{\nBRepBuilderAPI_MakePolygon makePoligon;\n"));
+  EXPECT_EQ(text.count("makePoligon.Add(gp_Pnt("), 4);
+  EXPECT_TRUE(text.contains("makePoligon.Add(gp_Pnt(1, 2, 0));"));
+  EXPECT_TRUE(text.endsWith("makeFace.Build();\nauto faceResult = TopoDS::Face(makeFace.Face());\n"));
+  const QString cutText = QString::fromUtf8(c.readAll());
+  EXPECT_TRUE(cutText.startsWith("gp_Pnt p1(0.5,1,0);\ngp_Pnt p2(0,1,0);\n//cut with plane in p1 with dir (p2-p1);\n"));
+  // A folder that does not exist writes nothing and says nothing.
+  dumpFaceCodeToFile(dir.filePath("missing/face.txt"), rect(0, 0, 1, 1));
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing/face.txt")));
+}

@@ -1,0 +1,163 @@
+#include "kvnOcLayouts.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <GC_MakeCircle.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+  TopoDS_Face rect(double x0, double y0, double x1, double y1)
+  {
+    TopoDS_Face f;
+    ocMakeRectFace(f, gp_Pnt(x0, y0, 0), gp_Pnt(x1, y1, 0), false);
+    return f;
+  }
+
+  OdGeExtents3d extentsOf(double x0, double y0, double x1, double y1)
+  {
+    return OdGeExtents3d(OdGePoint3d(x0, y0, 0), OdGePoint3d(x1, y1, 0));
+  }
+
+  // A U open to +X: a strip through its arms crosses it twice.
+  TopoDS_Face uShape()
+  {
+    BRepBuilderAPI_MakePolygon p;
+    for (const gp_Pnt& q : { gp_Pnt(0, 0, 0), gp_Pnt(6, 0, 0), gp_Pnt(6, 2, 0), gp_Pnt(2, 2, 0), gp_Pnt(2, 4, 0),
+           gp_Pnt(6, 4, 0), gp_Pnt(6, 6, 0), gp_Pnt(0, 6, 0) })
+      p.Add(q);
+    p.Close();
+    return BRepBuilderAPI_MakeFace(p.Wire()).Face();
+  }
+
+  double totalArea(const std::vector<kvnOcFaceItem>& pieces)
+  {
+    double a = 0.0;
+    for (const kvnOcFaceItem& p : pieces)
+      a += p.area();
+    return a;
+  }
+}
+
+TEST(kvnOcLayouts, StripsByPlanesAndByRectangles)
+{
+  const OdGeExtents3d ext = extentsOf(0, 0, 10, 4);
+  std::vector<kvnOcFaceItem> pieces;
+  EXPECT_NEAR(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, 3.0, 10.0, ext, pieces), 16.0, 1e-6);
+  ASSERT_EQ(pieces.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(pieces[size_t(i)].groupIndex, 3 - i);
+    EXPECT_EQ(pieces[size_t(i)].serialIndex, 0);
+  }
+  EXPECT_NEAR(pieces[0].boundsMin.x, 9.0, 1e-6);
+  EXPECT_NEAR(pieces[3].boundsMax.x, 3.0, 1e-6);
+
+  std::vector<kvnOcFaceItem> split;
+  EXPECT_NEAR(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, 3.0, 1.5, ext, split), 16.0, 1e-6);
+  ASSERT_EQ(split.size(), 12u);
+  EXPECT_NEAR(totalArea(split), 40.0, 1e-6);
+  // The strip's first piece keeps serial 0, the others follow.
+  EXPECT_EQ(split[0].serialIndex, 0);
+  EXPECT_NEAR(split[0].boundsMax.y - split[0].boundsMin.y, 1.5, 1e-6);
+  EXPECT_EQ(split[2].serialIndex, 2);
+
+  std::vector<kvnOcFaceItem> byRect;
+  EXPECT_NEAR(layoutStripsByRectangles(rect(0, 0, 10, 4), 0.0, 3.0, 10.0, ext, byRect), 16.0, 1e-6);
+  ASSERT_EQ(byRect.size(), 4u);
+  EXPECT_EQ(byRect[0].groupIndex, 0);
+
+  // Strips that miss the face do not count; a strip through both arms gives two pieces.
+  std::vector<kvnOcFaceItem> u;
+  const double length = layoutStripsByPlanes(uShape(), -6.0, 6.0, 100.0, extentsOf(0, 0, 6, 6), u);
+  EXPECT_NEAR(length, 6.0, 1e-6);
+  ASSERT_EQ(u.size(), 1u);
+  EXPECT_EQ(u[0].groupIndex, 0);
+  std::vector<kvnOcFaceItem> arms;
+  EXPECT_NEAR(layoutStripsByPlanes(uShape(), 0.0, 3.0, 100.0, extentsOf(0, 0, 6, 6), arms), 6.0 + 4.0, 1e-6);
+  ASSERT_EQ(arms.size(), 3u);
+  EXPECT_EQ(arms[0].groupIndex, 1);
+  EXPECT_EQ(arms[1].groupIndex, 1);
+  EXPECT_EQ(arms[0].serialIndex + arms[1].serialIndex, 1);
+  EXPECT_EQ(arms[2].groupIndex, 0);
+  boolean::CShapeInfo gap;
+  addFaceToShapeInfo(rect(0, 0, 1, 2), gap);
+  addFaceToShapeInfo(rect(0, 3, 1, 5), gap);
+  addFaceToShapeInfo(rect(2, 4, 3, 6), gap);
+  EXPECT_NEAR(coveredLengthY(gap), 5.0, 1e-6);
+}
+
+TEST(kvnOcLayouts, BandsFillRollsAndCutAtRollEnds)
+{
+  const OdGeExtents3d ext = extentsOf(0, 0, 10, 4);
+  std::vector<kvnOcFaceItem> pieces;
+  std::vector<std::vector<int64_t>> rolls;
+  ASSERT_TRUE(layoutBandsIntoRolls(rect(0, 0, 10, 4), 2.0, 25.0, ext, pieces, rolls, 0.0, 1.0, true));
+  ASSERT_EQ(rolls, (std::vector<std::vector<int64_t>>{ { 0, 1 } }));
+  EXPECT_NEAR(pieces[0].boundsMin.y, 2.0, 1e-6);
+  EXPECT_EQ(pieces[1].groupIndex, 1);
+
+  pieces.clear();
+  ASSERT_TRUE(layoutBandsIntoRolls(rect(0, 0, 10, 4), 2.0, 12.0, ext, pieces, rolls, 0.0, 1.0, true));
+  ASSERT_EQ(rolls, (std::vector<std::vector<int64_t>>{ { 0, 1 }, { 2 } }));
+  EXPECT_NEAR(pieces[1].boundsMax.x, 2.0, 1e-6);
+  EXPECT_NEAR(pieces[2].boundsMin.x, 2.0, 1e-6);
+  EXPECT_EQ(pieces[2].serialIndex, 1);
+  EXPECT_EQ(pieces[2].groupIndex, 0);
+
+  // From the bottom, with a height that is no multiple of the width.
+  pieces.clear();
+  ASSERT_TRUE(layoutBandsIntoRolls(rect(0, 0, 10, 5), 2.0, 100.0, extentsOf(0, 0, 10, 5), pieces, rolls, 0.0, 1.0,
+    false));
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_NEAR(pieces[0].boundsMin.y, 0.0, 1e-6);
+  EXPECT_NEAR(pieces[0].boundsMax.y, 2.0, 1e-6);
+  EXPECT_NEAR(pieces[2].boundsMax.y, 5.0, 1e-6);
+
+  // The rest of a roll no longer than the allowance starts a new roll.
+  pieces.clear();
+  ASSERT_TRUE(layoutBandsIntoRolls(rect(0, 0, 10, 4), 2.0, 12.0, ext, pieces, rolls, 1.0, 0.5, true));
+  EXPECT_NEAR(totalArea(pieces), 40.0, 1e-6);
+  for (const auto& roll : rolls)
+  {
+    double used = 0.0;
+    for (int64_t i : roll)
+      used += pieces[size_t(i)].width() + 1.0;
+    EXPECT_LE(used, 12.0 + 1e-6);
+  }
+  // A roll that cannot take any cut stops the layout, keeping what was placed.
+  pieces.clear();
+  EXPECT_FALSE(layoutBandsIntoRolls(rect(0, 0, 10, 4), 2.0, 1.0, ext, pieces, rolls, 1.0, 0.5, true));
+}
+
+TEST(kvnOcLayouts, BadSizesLayNothing)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const OdGeExtents3d ext = extentsOf(0, 0, 10, 4);
+  for (double bad : { 0.0, -1.0, nan, std::numeric_limits<double>::infinity() })
+  {
+    std::vector<kvnOcFaceItem> pieces;
+    EXPECT_EQ(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, bad, 5.0, ext, pieces), std::numeric_limits<double>::max());
+    EXPECT_EQ(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, 3.0, bad, ext, pieces), std::numeric_limits<double>::max());
+    EXPECT_EQ(layoutStripsByRectangles(rect(0, 0, 10, 4), 0.0, bad, 5.0, ext, pieces),
+      std::numeric_limits<double>::max());
+    EXPECT_TRUE(pieces.empty());
+    std::vector<std::vector<int64_t>> rolls{ { 7 } };
+    EXPECT_FALSE(layoutBandsIntoRolls(rect(0, 0, 10, 4), bad, 25.0, ext, pieces, rolls, 0.0, 1.0, true));
+    EXPECT_FALSE(layoutBandsIntoRolls(rect(0, 0, 10, 4), 2.0, bad, ext, pieces, rolls, 0.0, 1.0, true));
+    EXPECT_TRUE(rolls.empty());
+    EXPECT_TRUE(pieces.empty());
+  }
+  std::vector<kvnOcFaceItem> pieces;
+  EXPECT_EQ(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, 3.0, 5.0, OdGeExtents3d(), pieces),
+    std::numeric_limits<double>::max());
+}

@@ -1,0 +1,106 @@
+#include "kvnCommandHelpers.h"
+
+#include "OdError.h"
+#include "OdRxSystemServices.h"
+#include "OdStreamBuf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const char* const kUnitNames[] = {
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Undefined"),      QT_TRANSLATE_NOOP("kvnCommandHelpers", "Inches"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Feet"),           QT_TRANSLATE_NOOP("kvnCommandHelpers", "Miles"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Millimeters"),    QT_TRANSLATE_NOOP("kvnCommandHelpers", "Centimeters"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Meters"),         QT_TRANSLATE_NOOP("kvnCommandHelpers", "Kilometers"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Microinches"),    QT_TRANSLATE_NOOP("kvnCommandHelpers", "Mils"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Yards"),          QT_TRANSLATE_NOOP("kvnCommandHelpers", "Angstroms"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Nanometers"),     QT_TRANSLATE_NOOP("kvnCommandHelpers", "Microns"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Decimeters"),     QT_TRANSLATE_NOOP("kvnCommandHelpers", "Dekameters"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Hectometers"),    QT_TRANSLATE_NOOP("kvnCommandHelpers", "Gigameters"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Astronomical"),   QT_TRANSLATE_NOOP("kvnCommandHelpers", "LightYears"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "Parsecs"),        QT_TRANSLATE_NOOP("kvnCommandHelpers", "US Survey Feet"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "US Survey Inch"), QT_TRANSLATE_NOOP("kvnCommandHelpers", "US Survey Yard"),
+  QT_TRANSLATE_NOOP("kvnCommandHelpers", "US Survey Mile"),
+};
+const int kUnitCount = int(sizeof(kUnitNames) / sizeof(kUnitNames[0]));
+
+// Drive letters and backslashes of Windows drawings read as paths.
+QString normalisedPath(const QString& path)
+{
+  QString p = path;
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return p;
+}
+
+bool isAbsoluteName(const QString& path)
+{
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+  return QDir::isAbsolutePath(path) || drive.match(path).hasMatch();
+}
+
+} // namespace
+
+QString uniqueFilePath(const QString& name, const QString& folder)
+{
+  const QString normalised = normalisedPath(name);
+  const QString full = isAbsoluteName(normalised) ? normalised : QDir(folder).absoluteFilePath(normalised);
+  if (!QFileInfo::exists(full))
+    return name;
+  const QFileInfo info(full);
+  const QDir where = info.absoluteDir();
+  QString base = info.baseName();
+  const QString suffix = info.suffix();
+  QStringList parts = base.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+  bool isNumber = false;
+  const int counter = parts.isEmpty() ? 0 : parts.last().toInt(&isNumber, 10);
+  if (isNumber && counter > 0)
+  {
+    parts.removeLast();
+    base = parts.join(QLatin1Char('_'));
+  }
+  const QString dotSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+  for (int n = 0;; ++n)
+  {
+    const QString candidate = n == 0 ? base + dotSuffix : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(dotSuffix);
+    if (!QFileInfo::exists(where.filePath(candidate)))
+      return candidate;
+  }
+}
+
+QString unitsValueName(OdDb::UnitsValue units)
+{
+  const int index = int(units);
+  const char* name = index >= 0 && index < kUnitCount ? kUnitNames[index] : kUnitNames[6];
+  return QCoreApplication::translate("kvnCommandHelpers", name);
+}
+
+OdDb::UnitsValue unitsValueFromName(const QString& name)
+{
+  for (int i = 0; i < kUnitCount; ++i)
+    if (unitsValueName(OdDb::UnitsValue(i)) == name)
+      return OdDb::UnitsValue(i);
+  return OdDb::kUnitsMeters;
+}
+
+void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
+                    bool saveThumbnail, int dxfPrecision)
+{
+  OdDbDatabasePtr db = pDb;
+  pDb.release();
+  if (db.isNull())
+    throw OdError(eNullObjectPointer);
+  db->closeInput();
+  OdStreamBufPtr pStream =
+    odSystemServices()->createFile(path, Oda::FileAccessMode(Oda::kFileRead | Oda::kFileWrite),
+                                   Oda::kShareDenyReadWrite, Oda::kCreateAlways);
+  db->writeFile(pStream.get(), type, version, saveThumbnail, dxfPrecision);
+  // A file stream replaces its file here; a failure reaches the caller.
+  if (OdWrFileBuf* pFile = dynamic_cast<OdWrFileBuf*>(pStream.get()))
+    pFile->commit();
+  pStream.release();
+}

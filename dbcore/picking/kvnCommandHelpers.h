@@ -1,0 +1,34 @@
+#ifndef KVN_COMMAND_HELPERS_H
+#define KVN_COMMAND_HELPERS_H
+
+// Small helpers of the block and drawing commands: a free file name in a
+// folder, the display names of drawing units, and saving a drawing.
+#include "OdDb.h"
+#include "OdDbDatabase.h"
+
+#include <QString>
+
+// A name that names neither a file nor a folder where the name would go: the
+// name itself when free, else "<base>.<suffix>", "<base>_1.<suffix>", ... (an
+// existing counter of the base removed; no dot without a suffix). The base
+// runs to the first dot, the suffix from the last. An absolute name (also a
+// Windows one with a drive letter or backslashes) is looked for as it is.
+QString uniqueFilePath(const QString& name, const QString& folder);
+
+// The translated display name of a unit (0 to 24); meters for any other.
+QString unitsValueName(OdDb::UnitsValue units);
+// The unit of a display name; meters for a text that is no unit name.
+OdDb::UnitsValue unitsValueFromName(const QString& name);
+
+// Writes the drawing to the file through the system services' file stream,
+// which replaces the file only when the write is complete: a failed write
+// leaves the old file as it was and reaches the caller as the platform's error.
+void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
+                    bool saveThumbnail, int dxfPrecision);
+inline void writeDrawingFile(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type,
+                             OdDb::DwgVersion version, bool saveThumbnail, int dxfPrecision)
+{
+  saveDatabaseAs(pDb, path, type, version, saveThumbnail, dxfPrecision);
+}
+
+#endif

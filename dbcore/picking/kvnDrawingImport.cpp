@@ -1,0 +1,166 @@
+#include "kvnDrawingImport.h"
+
+#include "IkvnApplication.h"
+#include "kvnCommandHelpers.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbSymbolTable.h"
+#include "OdDbVisualStyle.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void reportImportError(OdEdUserIO* reporter, const QString& message, QDataStream* log)
+{
+  kvnResourceReporter sink;
+  if (reporter)
+    sink = [reporter](const QString& text) { reporter->putString(OdString::fromQString(text)); };
+  raiseResourceError(message, reporter ? &sink : nullptr, log);
+}
+
+namespace {
+
+// Removes the copy this call made when a later step fails, so that a retry works.
+class CopyGuard
+{
+public:
+  explicit CopyGuard(const QString& path) : m_path(path) {}
+  ~CopyGuard()
+  {
+    if (!m_kept)
+      QFile::remove(m_path);
+  }
+  void keep() { m_kept = true; }
+
+private:
+  QString m_path;
+  bool m_kept = false;
+};
+
+} // namespace
+
+OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePath, const QString& copyPath,
+                                  const QString& defaultImage, const QString&, const QString&, QDataStream* log)
+{
+  if (!QFileInfo(sourcePath).isFile())
+    reportImportError(reporter, QStringLiteral("The file to import doesn't exist[%1]!").arg(sourcePath), log);
+  if (!QDir::isAbsolutePath(defaultImage) || !QFileInfo(defaultImage).isFile())
+    reportImportError(reporter,
+                      QStringLiteral("The path provided to the default image for missing image files is not absolute!"),
+                      log);
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!app || !app->hostAppServices())
+    reportImportError(reporter, QStringLiteral("Host application services not available!"), log);
+  if (QFileInfo::exists(copyPath) || !QFile::copy(sourcePath, copyPath))
+    reportImportError(reporter, QStringLiteral("Import failed!"), log);
+
+  CopyGuard guard(copyPath);
+  OdDbDatabasePtr pDb;
+  try
+  {
+    pDb = app->readDrawing(OdString::fromQString(copyPath), false, false, Oda::kShareDenyNo, OdPassword());
+  }
+  catch (const OdError&)
+  {
+    pDb.release();
+  }
+  if (pDb.isNull())
+    reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
+  const OdString previous = app->getDbGuid(pDb, false);
+  const OdString renewed = app->renewDrawingIdentity(pDb, true);
+  // An empty answer: the identity could not be renewed with its resources.
+  if (renewed.isEmpty() || renewed == previous)
+    reportImportError(reporter, QStringLiteral("New guid is not valid!"), log);
+  applyDefaultTemplateVisualStyles(pDb);
+  saveDatabaseAs(pDb, OdString::fromQString(copyPath), OdDb::kDwg, OdDb::DwgVersion(33), false, 16);
+  guard.keep();
+  return pDb;
+}
+
+void applyDefaultTemplateVisualStyles(OdDbDatabasePtr pDb)
+{
+  OdDbDatabasePtr db = pDb;
+  pDb.release();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (db.isNull() || !app)
+    return;
+  QString templatePath = QStringLiteral(":/default.dwt");
+  if (!QFileInfo::exists(templatePath))
+    templatePath = app->documentsFolder() + QStringLiteral("/Templates/default.dwt");
+  if (!QFileInfo::exists(templatePath))
+    return;
+  OdDbDatabasePtr pTemplate =
+    app->readDrawing(OdString::fromQString(templatePath), false, false, Oda::kShareDenyNo, OdPassword());
+  if (pTemplate.isNull())
+    return;
+  const OdDbObjectId targetId = db->getVisualStyleDictionaryId(true);
+  const OdDbObjectId sourceId = pTemplate->getVisualStyleDictionaryId(true);
+  if (targetId.isNull() || sourceId.isNull())
+    return;
+  OdDbDictionaryPtr pTarget = targetId.safeOpenObject(OdDb::kForWrite);
+  OdDbDictionaryPtr pSource = sourceId.safeOpenObject(OdDb::kForRead);
+  for (OdDbDictionaryIteratorPtr it = pSource->newIterator(); !it->done(); it->next())
+  {
+    OdDbVisualStylePtr pFrom = OdDbVisualStyle::cast(it->objectId().openObject(OdDb::kForRead));
+    if (pFrom.isNull())
+      continue;
+    OdDbVisualStylePtr pTo;
+    const OdDbObjectId existing = pTarget->getAt(it->name());
+    if (!existing.isNull())
+      pTo = OdDbVisualStyle::cast(existing.openObject(OdDb::kForWrite));
+    if (pTo.isNull())
+    {
+      pTo = OdDbVisualStyle::createVisualStyle();
+      pTarget->setAt(it->name(), pTo);
+    }
+    pTo->setType(pFrom->type());
+    pTo->setInternalUseOnly(pFrom->isInternalUseOnly());
+    pTo->setDescription(pFrom->description());
+    pTo->setDisplayStyle(pFrom->displayStyle());
+    pTo->setEdgeStyle(pFrom->edgeStyle());
+    pTo->setFaceStyle(pFrom->faceStyle());
+  }
+}
+
+void rebaseExternalReferencePaths(OdDbDatabasePtr pDb, const OdString& copiedFrom)
+{
+  OdDbDatabasePtr db = pDb;
+  pDb.release();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (db.isNull() || !app || !app->hostAppServices() || db->getBlockTableId().isNull() ||
+      db->getMaterialDictionaryId(true).isNull())
+    return;
+  const QDir own(QFileInfo(db->getFilename().toQString()).absolutePath());
+  const QDir origin(QFileInfo(copiedFrom.toQString()).absolutePath());
+  if (own.absolutePath() == origin.absolutePath())
+    return;
+  OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(db->getBlockTableId().openObject(OdDb::kForRead));
+  if (pBlocks.isNull())
+    return;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(it->getRecord().get());
+    if (pRecord.isNull() || !(pRecord->isFromExternalReference() || pRecord->isFromOverlayReference()))
+      continue;
+    QString path = pRecord->pathName().toQString();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString rebased;
+    if (QFileInfo(path).isFile() && QDir::isAbsolutePath(path))
+      rebased = own.relativeFilePath(path);
+    else if (QFileInfo(own.filePath(path)).isFile())
+      continue;
+    else if (QFileInfo(origin.filePath(path)).isFile())
+      rebased = own.relativeFilePath(origin.filePath(path));
+    else
+      continue;
+    if (rebased == pRecord->pathName().toQString())
+      continue;
+    pRecord->upgradeOpen();
+    pRecord->setPathName(OdString::fromQString(rebased));
+  }
+}

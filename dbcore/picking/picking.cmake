@@ -1,0 +1,24 @@
+# Interactive editing helpers: grip utilities, picking and highlighting, the
+# drag trackers and the drawing-import helpers.
+set(picking_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE
+  ${picking_dir}/kvnGripPointUtils.h ${picking_dir}/kvnGripPointUtils.cpp
+  ${picking_dir}/kvnPOCEntity.h ${picking_dir}/kvnPOCEntity.cpp
+  ${picking_dir}/kvnEntityRayHit.h ${picking_dir}/kvnEntityRayHit.cpp
+  ${picking_dir}/PickHelper.h ${picking_dir}/PickHelper.cpp
+  ${picking_dir}/HighlithedEntitiesManager.h ${picking_dir}/HighlithedEntitiesManager.cpp
+  ${picking_dir}/kvnCommandHelpers.h ${picking_dir}/kvnCommandHelpers.cpp
+  ${picking_dir}/kvnDrawingImport.h ${picking_dir}/kvnDrawingImport.cpp
+  ${picking_dir}/kvnDragTracker.h ${picking_dir}/kvnDragTracker.cpp)
+target_include_directories(kvnDbCore PUBLIC ${picking_dir})
+target_link_libraries(kvnDbCore PUBLIC OdGi)
+
+kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsTests.cpp
+  ${picking_dir}/tests/kvnPOCEntityTests.cpp ${picking_dir}/tests/PickHelperTests.cpp
+  ${picking_dir}/tests/kvnCommandHelpersTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnDbCore)
+if(TARGET kvnPickingTests)
+  target_include_directories(kvnPickingTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()

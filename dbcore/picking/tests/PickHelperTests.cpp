@@ -1,0 +1,600 @@
+// Picking on a small hand-built scene seen from above (100 x 100 units in
+// 1000 x 1000 pixels): entities inside nested block references, attributes,
+// invisible entities, curves and planar entities, parallel and perspective
+// views, the sub-entity setting, the material owner, the pick filters; and
+// the highlight list over the same scene.
+#include "HighlithedEntitiesManager.h"
+#include "kvnDragTracker.h"
+#include "PickHelper.h"
+#include "kvnEntityRayHit.h"
+
+#include "../../../platform/gs/tests/OdGsTestFixture.h"
+#include "IkvnAppProps.h"
+#include "kvnDynamicSelectionFilter.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbCircle.h"
+#include "OdDbLine.h"
+#include "OdDbText.h"
+#include "OdError.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsBaseVectorizeDevice.h"
+#include "OdEdInitialize.h"
+#include "OdGsModel.h"
+#include "OdStaticRxObject.h"
+
+#include <QObject>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Application properties answering one boolean variable.
+class PickProps : public QObject, public IkvnAppProps
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnAppProps)
+
+public:
+  bool pickSubEntities = true;
+  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
+  int propertyType(const OdString&) override { return 5000; }
+  bool isHidden(const OdString&) override { return false; }
+  bool setValue(const OdString&, const OdVariant&, const OdString&) override { return false; }
+  OdString stringValue(const OdString&, const OdString& d) override { return d; }
+  bool boolValue(const OdString& key, bool d) override
+  {
+    return key == OD_T("Vars/PickSubEntities") ? pickSubEntities : d;
+  }
+  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
+  double doubleValue(const OdString&, double d) override { return d; }
+  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
+};
+
+// A console that records the highlight switch and keeps a working selection.
+class HighlightConsole : public kvnFakeConsole
+{
+public:
+  std::vector<bool> switches;
+  OdDbSelectionSetPtr selection;
+  void setHighlightEnabled(bool enabled) override { switches.push_back(enabled); }
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
+};
+
+// A filter that refuses nothing but throws when asked.
+class ThrowingFilter : public OdDbSelectionFilter
+{
+public:
+  bool accept(const OdDbObjectId&) const override { throw OdError(eInvalidInput); }
+};
+
+kvnTestApplication* app() { return kvnTestApplication::instance(); }
+
+class PickTest : public GsDbTest
+{
+protected:
+  void SetUp() override
+  {
+    GsDbTest::SetUp();
+    m_pContext = OdGiContextForDbDatabase::createObject();
+    m_pContext->setDatabase(m_pDb);
+    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
+    m_pDevice->setUserGiContext(m_pContext);
+    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    m_pView = m_pDevice->createView();
+    m_pDevice->addView(m_pView);
+    topView();
+    m_pModel = m_pDevice->createModel();
+    buildScene();
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    app()->setEntityRayHit(nullptr);
+    app()->clearSelectionFilter(0);
+    m_pView.release();
+    m_pModel.release();
+    m_pDevice.release();
+    m_pContext.release();
+    GsDbTest::TearDown();
+  }
+
+  void topView() { m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100); }
+
+  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId block = OdDbObjectId())
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(a);
+    p->setEndPoint(b);
+    return append(p, block);
+  }
+  OdDbObjectId block(const char* name)
+  {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+    pRecord->setName(OdString(name));
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    return pTable->add(pRecord);
+  }
+  OdDbObjectId reference(OdDbObjectId record, const OdGePoint3d& at, double scale, OdDbObjectId owner = OdDbObjectId())
+  {
+    OdDbBlockReferencePtr p = OdDbBlockReference::createObject();
+    p->setBlockTableRecord(record);
+    p->setPosition(at);
+    p->setScaleFactors(OdGeScale3d(scale));
+    return append(p, owner);
+  }
+
+  // A line at y = 10 from x = 10 to 30; a circle round (80, 80) of radius 5;
+  // a tree (a line along x of length 4) at (50, 20) scaled 2; a grove
+  // holding a tree at (10, 0), placed at (0, 40) with a material; a hidden
+  // line inside a visible reference at (50, 70); a reference with an
+  // attribute at (20, 80).
+  void buildScene()
+  {
+    m_line = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pCircle->setCenter(OdGePoint3d(80, 80, 0));
+    pCircle->setRadius(5);
+    m_circle = append(pCircle);
+
+    const OdDbObjectId tree = block("tree");
+    m_treeLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), tree);
+    m_tree = reference(tree, OdGePoint3d(50, 20, 0), 2.0);
+
+    const OdDbObjectId grove = block("grove");
+    m_groveTree = reference(tree, OdGePoint3d(10, 0, 0), 1.0, grove);
+    m_grove = reference(grove, OdGePoint3d(0, 40, 0), 1.0);
+    OdDbEntityPtr pGrove = m_grove.safeOpenObject(OdDb::kForWrite);
+    pGrove->setMaterial(m_pDb->globalMaterialId());
+    OdDbEntityPtr pGroveTree = m_groveTree.safeOpenObject(OdDb::kForWrite);
+    pGroveTree->setMaterial(m_pDb->byBlockMaterialId());
+
+    const OdDbObjectId hidden = block("hidden");
+    OdDbLinePtr pHidden = OdDbLine::createObject();
+    pHidden->setStartPoint(OdGePoint3d(0, 0, 0));
+    pHidden->setEndPoint(OdGePoint3d(10, 0, 0));
+    pHidden->setVisibility(OdDb::kInvisible);
+    m_hiddenLine = append(pHidden, hidden);
+    m_hidden = reference(hidden, OdGePoint3d(50, 70, 0), 1.0);
+
+    const OdDbObjectId labelled = block("labelled");
+    line(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), labelled);
+    m_labelled = reference(labelled, OdGePoint3d(20, 80, 0), 1.0);
+    OdDbBlockReferencePtr pLabelled = m_labelled.safeOpenObject(OdDb::kForWrite);
+    OdDbAttributePtr pAttribute = OdDbAttribute::createObject();
+    pAttribute->setPosition(OdGePoint3d(22, 80, 0));
+    pAttribute->setHeight(4);
+    pAttribute->setTextString(OD_T("Oak"));
+    m_attribute = pLabelled->appendAttribute(pAttribute);
+  }
+
+  OdGePoint3d hit;
+  OdDbEntityPtr pEntity;
+  OdGeVector3d normal;
+  OdGsMarker marker = 0;
+
+  bool pick(const OdGePoint3d& at, OdDbObjectId* pOwner = nullptr)
+  {
+    OdDbObjectId owner;
+    pEntity.release();
+    const bool result = PickHelper::getPointOnEntity(m_pDb, at, m_pView, hit, pEntity, normal, marker,
+                                                     pOwner ? *pOwner : owner, 0);
+    return result;
+  }
+  OdDbObjectId picked() const { return pEntity.isNull() ? OdDbObjectId() : pEntity->objectId(); }
+
+public:
+  OdGiContextForDbDatabasePtr m_pContext;
+  OdGsDevicePtr m_pDevice;
+  OdGsViewPtr m_pView;
+  OdGsModelPtr m_pModel;
+  PickProps m_props;
+  OdDbObjectId m_line, m_circle, m_treeLine, m_tree, m_groveTree, m_grove, m_hiddenLine, m_hidden, m_labelled,
+    m_attribute;
+};
+
+struct PickCase
+{
+  const char* name;
+  OdGePoint3d cursor;
+  bool pickSubEntities;
+  OdDbObjectId PickTest::*expected;  // null member: nothing is picked
+  OdGePoint3d hit;
+};
+
+TEST_F(PickTest, CursorPointsPickTheExpectedEntityAndHitPoint)
+{
+  const PickCase cases[] = {
+    {"a line in model space", OdGePoint3d(20, 10, 0), true, &PickTest::m_line, OdGePoint3d(20, 10, 0)},
+    {"a circle on its edge", OdGePoint3d(85, 80, 0), true, &PickTest::m_circle, OdGePoint3d(85, 80, 0)},
+    {"a line inside a scaled reference", OdGePoint3d(54, 20, 0), true, &PickTest::m_treeLine,
+     OdGePoint3d(54, 20, 0)},
+    {"a line two references deep", OdGePoint3d(12, 40, 0), true, &PickTest::m_treeLine, OdGePoint3d(12, 40, 0)},
+    {"nothing under the cursor", OdGePoint3d(5, 95, 0), true, nullptr, OdGePoint3d()},
+    {"an attribute as its reference", OdGePoint3d(23, 81, 0), false, &PickTest::m_labelled, OdGePoint3d()},
+    {"an attribute with sub-entities on: no pick", OdGePoint3d(23, 81, 0), true, nullptr, OdGePoint3d()},
+  };
+  for (const PickCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_props.pickSubEntities = c.pickSubEntities;
+    const bool result = pick(c.cursor);
+    if (!c.expected)
+    {
+      EXPECT_FALSE(result);
+      EXPECT_TRUE(picked().isNull());
+      continue;
+    }
+    EXPECT_EQ(picked(), this->*c.expected);
+    if (c.hit != OdGePoint3d())
+    {
+      ASSERT_TRUE(result);
+      EXPECT_TRUE(hit.isEqualTo(c.hit, OdGeTol(1e-6))) << hit.x << " " << hit.y << " " << hit.z;
+      EXPECT_TRUE(normal.isParallelTo(OdGeVector3d::kZAxis)) << "the normal faces the viewer";
+      EXPECT_GT(normal.z, 0.0);
+    }
+  }
+  EXPECT_EQ(app()->selectionFilter(0), kvnDynamicSelectionFilter::instance()) << "the pick filter is gone again";
+}
+
+// The view does not report invisible entities; the reactor's walk is shown
+// with the path it would get.
+TEST_F(PickTest, AnInvisibleEntityEmptiesThePathAtItsLevel)
+{
+  OdStaticRxObject<OdGiViewport> viewport;
+  for (bool pickSub : {true, false})
+  {
+    SCOPED_TRACE(pickSub);
+    PickHelper::SimplifiedSelectionReactor reactor(pickSub);
+    PickHelper::SimplifiedGsPath leaf(new PickHelper::SimplifiedGsPath(nullptr, m_hidden, 0), m_hiddenLine, 7);
+    const OdUInt32 answer = reactor.selected(leaf, viewport);
+    if (pickSub)
+    {
+      EXPECT_EQ(answer, OdGsSelectionReactor::kContinue) << "the reference is the innermost kept node";
+      EXPECT_EQ(reactor.path(), nullptr);
+    }
+    else
+    {
+      EXPECT_EQ(answer, OdGsSelectionReactor::kBreak);
+      ASSERT_NE(reactor.path(), nullptr);
+      EXPECT_EQ(OdDbObjectId(reactor.path()->persistentDrawableId()), m_hidden);
+      EXPECT_EQ(reactor.path()->parent(), nullptr);
+      EXPECT_EQ(reactor.selected(leaf, viewport), OdGsSelectionReactor::kBreak) << "one path only";
+    }
+  }
+  // The description form: ids only, flag 0x20 set on the reported description.
+  PickHelper::SimplifiedSelectionReactor reactor(true);
+  OdGiDrawableDesc top, inner;
+  top.persistId = m_tree;
+  inner.persistId = m_treeLine;
+  inner.pParent = &top;
+  EXPECT_TRUE(reactor.selected(inner));
+  EXPECT_EQ(inner.nDrawableAttributes & 0x20u, 0x20u);
+  ASSERT_NE(reactor.path(), nullptr);
+  EXPECT_EQ(OdDbObjectId(reactor.path()->persistentDrawableId()), m_treeLine);
+  EXPECT_EQ(reactor.path()->selectionMarker(), 0);
+}
+
+TEST_F(PickTest, MaterialOwnerIsTheInnermostReferenceWithItsOwnMaterial)
+{
+  OdDbObjectId owner;
+  ASSERT_TRUE(pick(OdGePoint3d(12, 40, 0), &owner));
+  EXPECT_EQ(owner, m_grove) << "the inner tree's material is ByBlock";
+
+  OdDbObjectId given = m_line;
+  ASSERT_TRUE(pick(OdGePoint3d(12, 40, 0), &given));
+  EXPECT_EQ(given, m_line) << "a given owner is kept";
+}
+
+TEST_F(PickTest, PerspectiveViewAndTheEyePoint)
+{
+  m_pView->setView(OdGePoint3d(20, -30, 40), OdGePoint3d(20, 10, 0), OdGeVector3d::kZAxis, 60, 60,
+                   OdGsView::kPerspective);
+  // The eye is where the view projects from, and the ray from it through a
+  // world point meets that point's device position.
+  EXPECT_TRUE(PickHelper::viewEyePoint(m_pView).isEqualTo(OdGePoint3d(20, -30, 40), OdGeTol(1e-6)));
+  ASSERT_TRUE(pick(OdGePoint3d(25, 10, 0)));
+  EXPECT_EQ(picked(), m_line);
+  EXPECT_TRUE(hit.isEqualTo(OdGePoint3d(25, 10, 0), OdGeTol(1e-6))) << hit.x << " " << hit.y << " " << hit.z;
+
+  const OdGeLine3d ray = PickHelper::pickRay(m_pView, OdGePoint3d(25, 10, 0));
+  const OdGeMatrix3d toDevice = m_pView->worldToDeviceMatrix();
+  const OdGePoint3d far = ray.pointOnLine() + ray.direction() * 30.0;
+  OdGePoint3d a = toDevice * OdGePoint3d(25, 10, 0), b = toDevice * far;
+  EXPECT_NEAR(a.x, b.x, 1e-6);
+  EXPECT_NEAR(a.y, b.y, 1e-6);
+
+  // Without the projection's entry the eye falls back to the lens rule.
+  topView();
+  const OdGePoint3d parallelEye = PickHelper::viewEyePoint(m_pView);
+  EXPECT_NEAR(parallelEye.x, 50, 1e-9);
+  EXPECT_GT(parallelEye.z, 0.0);
+}
+
+TEST_F(PickTest, CustomIntersectionFallsBackFromRayToPlane)
+{
+  OdDbEntityPtr pCircle = m_circle.safeOpenObject();
+  OdDbEntityPtr pHit;
+  OdInt32 mark = 0;
+  // Straight down through the centre: the ray misses the curve, the plane takes it.
+  const OdGeLine3d down(OdGePoint3d(80, 80, 10), -OdGeVector3d::kZAxis);
+  ASSERT_TRUE(PickHelper::customEntityIntersectRay(pCircle, down, true, OdGeMatrix3d::kIdentity, mark, hit, normal,
+                                                   pHit, 0));
+  EXPECT_EQ(pHit.get(), pCircle.get());
+  EXPECT_TRUE(hit.isEqualTo(OdGePoint3d(80, 80, 0)));
+  EXPECT_TRUE(normal.isParallelTo(OdGeVector3d::kZAxis));
+  // Under a block transform.
+  const OdGeMatrix3d moved = OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5));
+  ASSERT_TRUE(PickHelper::customEntityIntersectRay(pCircle, down, true, moved, mark, hit, normal, pHit, 0));
+  EXPECT_NEAR(hit.z, 5.0, 1e-9);
+  // Parallel to the plane: no hit.
+  const OdGeLine3d along(OdGePoint3d(0, 80, 3), OdGeVector3d::kXAxis);
+  EXPECT_FALSE(PickHelper::customEntityIntersectRay(pCircle, along, true, OdGeMatrix3d::kIdentity, mark, hit, normal,
+                                                    pHit, 0));
+  EXPECT_FALSE(PickHelper::customEntityIntersectRay(nullptr, down, true, OdGeMatrix3d::kIdentity, mark, hit, normal,
+                                                    pHit, 0));
+
+  // The application's ray pick answers first.
+  int asked = 0;
+  app()->setEntityRayHit([&](OdDbEntity* e, const OdGeMatrix3d& m, const OdGeLinearEnt3d& l, OdGePoint3d& h,
+                             OdGeVector3d& n, OdInt32& k) {
+    ++asked;
+    return kvnEntityRayHit(e, m, l, h, n, k);
+  });
+  ASSERT_TRUE(PickHelper::customEntityIntersectRay(pCircle, down, true, OdGeMatrix3d::kIdentity, mark, hit, normal,
+                                                   pHit, 0));
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(PickTest, GetEntityKeepsThePathWithItsReactor)
+{
+  std::unique_ptr<OdGsSelectionReactor> reactor;
+  auto found = PickHelper::getEntity(m_pDb, OdGePoint3d(12, 40, 0), m_pView, OdDbLine::desc(), reactor);
+  EXPECT_EQ(found.first, m_treeLine);
+  ASSERT_NE(found.second, nullptr);
+  ASSERT_NE(found.second->parent(), nullptr);
+  EXPECT_EQ(OdDbObjectId(found.second->parent()->persistentDrawableId()), m_groveTree);
+  ASSERT_NE(found.second->parent()->parent(), nullptr);
+  EXPECT_EQ(OdDbObjectId(found.second->parent()->parent()->persistentDrawableId()), m_grove);
+  EXPECT_EQ(found.second->parent()->parent()->parent(), nullptr);
+  EXPECT_THROW(found.second->modelToWorldTransform(), OdError);
+
+  found = PickHelper::getEntity(m_pDb, OdGePoint3d(12, 40, 0), m_pView, OdDbCircle::desc(), reactor);
+  EXPECT_TRUE(found.first.isNull()) << "not of the wanted class";
+  EXPECT_EQ(found.second, nullptr);
+  found = PickHelper::getEntity(m_pDb, OdGePoint3d(12, 40, 0), nullptr, OdDbLine::desc(), reactor);
+  EXPECT_TRUE(found.first.isNull()) << "no view";
+}
+
+TEST_F(PickTest, PickFiltersLeaveOutClassesAndObjectsAndChain)
+{
+  // The classes every filter leaves out; the terrain border never.
+  OdStringArray names;
+  names.push_back(OD_T("kvnDbBorder"));
+  names.push_back(OD_T("kvnDbAnimation"));
+  PickableEntitiesFilterPtr pFilter = PickHelper::makePickableEntitiesFilter(OdDbObjectIdArray(), names);
+  EXPECT_EQ(app()->selectionFilter(0), pFilter.get());
+  EXPECT_FALSE(pFilter->excludedClassNames().contains(OD_T("kvnDbBorder")));
+  for (const OdChar* name : {OD_T("kvnDbStarImagePolygon"), OD_T("kvnDbAnimation"), OD_T("kvnDbPlaceObjectOnSurface")})
+    EXPECT_EQ(std::count(pFilter->excludedClassNames().begin(), pFilter->excludedClassNames().end(), OdString(name)), 1);
+  pFilter->uninstall();
+  EXPECT_EQ(app()->selectionFilter(0), kvnDynamicSelectionFilter::instance());
+  pFilter.release();
+
+  // The caller's list, chained into the pick's own filter.
+  OdDbObjectIdArray ids;
+  ids.push_back(m_line);
+  pFilter = PickHelper::makePickableEntitiesFilter(ids, OdStringArray());
+  EXPECT_FALSE(pick(OdGePoint3d(20, 10, 0)));
+  EXPECT_EQ(app()->selectionFilter(0), pFilter.get()) << "the pick put the caller's filter back";
+  pFilter->uninstall();
+  pFilter.release();
+  EXPECT_TRUE(pick(OdGePoint3d(20, 10, 0)));
+
+  // Classes by name.
+  OdStringArray lines;
+  lines.push_back(OD_T("OdDbLine"));
+  lines.push_back(OD_T("AcDbLine"));
+  pFilter = PickHelper::makePickableEntitiesFilter(OdDbObjectIdArray(), lines);
+  EXPECT_FALSE(pick(OdGePoint3d(20, 10, 0)));
+  EXPECT_TRUE(pick(OdGePoint3d(85, 80, 0)));
+  pFilter->uninstall();
+  pFilter.release();
+
+  // The dynamic filter's ids count when the caller gives no lists.
+  OdDbObjectIdArray& dynamicIds = kvnDynamicSelectionFilter::instance()->excludedIds();
+  dynamicIds.push_back(m_line);
+  EXPECT_FALSE(pick(OdGePoint3d(20, 10, 0)));
+  dynamicIds.remove(m_line);
+  EXPECT_TRUE(pick(OdGePoint3d(20, 10, 0)));
+}
+
+TEST_F(PickTest, ThePreviousFilterIsBackAfterAPickThatThrows)
+{
+  OdStaticRxObject<ThrowingFilter> throwing;
+  app()->setSelectionFilter(0, &throwing);
+  EXPECT_THROW(pick(OdGePoint3d(20, 10, 0)), OdError);
+  EXPECT_EQ(app()->selectionFilter(0), &throwing);
+  app()->clearSelectionFilter(0);
+}
+
+TEST_F(PickTest, HighlightListKeepsItsOwnPaths)
+{
+  HighlightConsole console;
+  console.current = m_pDb.get();
+  console.selection = OdDbSelectionSet::createObject(m_pDb);
+  app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  {
+    HighlithedEntitiesManager manager(m_pView);
+    EXPECT_EQ(console.switches, std::vector<bool>{false});
+
+    std::unique_ptr<OdGsSelectionReactor> lineReactor, treeReactor;
+    OdGiPathNode* pLine = PickHelper::getEntity(m_pDb, OdGePoint3d(20, 10, 0), m_pView, nullptr, lineReactor).second;
+    OdGiPathNode* pTree = PickHelper::getEntity(m_pDb, OdGePoint3d(54, 20, 0), m_pView, nullptr, treeReactor).second;
+    ASSERT_NE(pLine, nullptr);
+    ASSERT_NE(pTree, nullptr);
+
+    EXPECT_TRUE(manager.append(pLine));
+    EXPECT_FALSE(manager.append(pLine)) << "the same path twice";
+    EXPECT_FALSE(manager.append(nullptr));
+    EXPECT_TRUE(manager.append(pTree));
+    EXPECT_TRUE(m_pModel->isHighlighted(*pLine));
+    EXPECT_TRUE(m_pModel->isHighlighted(*pTree));
+    EXPECT_EQ(manager.getHighLightedIds(), (std::vector<OdDbObjectId>{m_line, m_treeLine}));
+    EXPECT_TRUE(console.selection->isMember(m_line));
+    EXPECT_TRUE(console.selection->isMember(m_treeLine));
+
+    // The caller drops the reactor (and its path) before removing it.
+    PickHelper::SimplifiedGsPath check(nullptr, m_line, 0);
+    lineReactor.reset();
+    EXPECT_TRUE(manager.remove(pLine));
+    EXPECT_FALSE(m_pModel->isHighlighted(check));
+    EXPECT_FALSE(manager.remove(pLine)) << "removed already";
+    EXPECT_EQ(manager.getHighLightedIds(), std::vector<OdDbObjectId>{m_treeLine});
+    EXPECT_TRUE(console.selection->isMember(m_line)) << "the working selection is not changed by remove";
+
+    manager.clear();
+    EXPECT_TRUE(manager.getHighLighted().empty());
+    EXPECT_TRUE(m_pModel->isHighlighted(*pTree)) << "clear leaves the highlight to the working selection";
+  }
+  EXPECT_EQ(console.switches, (std::vector<bool>{false, true}));
+  app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+}
+
+// A tracker that records the hooks it is asked and answers a set elevation.
+class RecordingTracker : public kvnDragTracker
+{
+public:
+  std::vector<std::string> calls;
+  bool hasElevation = false;
+  double elevation = 0.0;
+  bool rebuilds = false;
+  int rebuilt = 0;
+
+  bool constrainPoint(OdGePoint3d& point) override
+  {
+    calls.push_back("constrainPoint");
+    return kvnDragTracker::constrainPoint(point);
+  }
+
+protected:
+  void subUpdate(OdDbEntityPtr pEntity) override
+  {
+    if (!rebuilds)
+      kvnDragTracker::subUpdate(pEntity);
+    ++rebuilt;
+  }
+  bool getElevationAt(OdDbEntityPtr, OdGePoint3d, double& value) override
+  {
+    calls.push_back("getElevationAt");
+    value = elevation;
+    return hasElevation;
+  }
+};
+
+class DragTrackerTest : public PickTest
+{
+protected:
+  void SetUp() override
+  {
+    PickTest::SetUp();
+    odedInitialize();
+    kvnDragTracker::rxInit();
+    m_pTracker = OdRxObjectImpl<RecordingTracker>::createObject();
+    m_pBench = OdDbLine::createObject();
+    m_pBench->setStartPoint(OdGePoint3d(0, 0, 0));
+    m_pBench->setEndPoint(OdGePoint3d(2, 0, 0));
+  }
+  void TearDown() override
+  {
+    m_pTracker.release();
+    m_pBench.release();
+    kvnDragTracker::rxUninit();
+    odedUninitialize();
+    PickTest::TearDown();
+  }
+  OdSmartPtr<RecordingTracker> m_pTracker;
+  OdDbLinePtr m_pBench;
+};
+
+TEST_F(DragTrackerTest, TheCopyFollowsTheCursorByTheOffsetFromTheBasePoint)
+{
+  EXPECT_TRUE(m_pTracker->getEntity().isNull());
+  EXPECT_EQ(m_pTracker->addDrawables(m_pView), 0) << "nothing to add before init";
+  EXPECT_NE(m_pTracker->model(), nullptr) << "the model is made all the same";
+
+  m_pTracker->init(m_pBench, OdGePoint3d(1, 1, 0));
+  EXPECT_EQ(m_pTracker->getEntity().get(), m_pBench.get());
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(1, 1, 0)));
+  ASSERT_EQ(m_pTracker->addDrawables(m_pView), 1);
+  OdGsModel* pModel = m_pTracker->model();
+  ASSERT_NE(pModel, nullptr);
+
+  m_pTracker->setValue(OdGePoint3d(21, 11, 0));
+  EXPECT_EQ(m_pTracker->calls, (std::vector<std::string>{"constrainPoint", "getElevationAt"}));
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(21, 11, 0)));
+  const OdGeMatrix3d offset = OdGeMatrix3d::translation(OdGeVector3d(20, 10, 0));
+  EXPECT_TRUE(m_pTracker->transform() == offset) << "a translation only";
+  EXPECT_TRUE(pModel->transform() == offset) << "the model shows the copy moved";
+
+  // After removeDrawables only the last point follows.
+  m_pTracker->removeDrawables(m_pView);
+  EXPECT_TRUE(m_pTracker->getEntity().isNull());
+  EXPECT_EQ(m_pTracker->model(), nullptr);
+  m_pTracker->setValue(OdGePoint3d(5, 5, 0));
+  EXPECT_TRUE(m_pTracker->lastPoint().isEqualTo(OdGePoint3d(5, 5, 0)));
+}
+
+TEST_F(DragTrackerTest, TheElevationHookSetsTheHeightBeyondItsTolerance)
+{
+  m_pTracker->init(m_pBench, OdGePoint3d());
+  m_pTracker->hasElevation = true;
+  struct Case
+  {
+    double z, elevation, expected;
+  };
+  for (const Case& c : {Case{0.0, 5.0, 5.0}, Case{0.0, 1e-11, 0.0}, Case{2.0, 2.0 + 5e-11, 2.0}, Case{2.0, -3.0, -3.0}})
+  {
+    m_pTracker->elevation = c.elevation;
+    OdGePoint3d point(3, 4, c.z);
+    const bool changed = m_pTracker->constrainPoint(point);
+    EXPECT_EQ(point.z, c.expected) << c.z << " to " << c.elevation;
+    EXPECT_EQ(changed, c.expected != c.z);
+    EXPECT_EQ(point.x, 3.0);
+  }
+  m_pTracker->hasElevation = false;
+  OdGePoint3d point(3, 4, 7);
+  EXPECT_FALSE(m_pTracker->constrainPoint(point)) << "no view system, no elevation: unchanged";
+  EXPECT_TRUE(point.isEqualTo(OdGePoint3d(3, 4, 7)));
+}
+
+TEST_F(DragTrackerTest, UpdateNeedsTheDerivedRebuild)
+{
+  m_pTracker->update();  // no entity yet: nothing
+  m_pTracker->init(m_pBench, OdGePoint3d());
+  try
+  {
+    m_pTracker->update();
+    ADD_FAILURE() << "update without a rebuild of its own";
+  }
+  catch (const OdError& error)
+  {
+    EXPECT_EQ(int(error.code()), 3);
+  }
+  m_pTracker->rebuilds = true;
+  m_pTracker->update();
+  EXPECT_EQ(m_pTracker->rebuilt, 1);
+  EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), kvnDragTracker::desc());
+  EXPECT_THROW(kvnDragTracker::rxInit(), OdError);
+}
+
+} // namespace
+
+#include "PickHelperTests.moc"

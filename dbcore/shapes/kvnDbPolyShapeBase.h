@@ -1,0 +1,165 @@
+#ifndef KVN_DB_POLY_SHAPE_BASE_H
+#define KVN_DB_POLY_SHAPE_BASE_H
+// The base of every area shape: owned copies of the source contours the user
+// picked (database objects owned by the shape once it is in a drawing) and
+// the results computed from them: curves, Open CASCADE faces and hatches,
+// with the record that says how the hatches look. The curve operations
+// answer from the first result curve, eNotHandled without one.
+#include "OdCmColor.h"
+#include "OdDbCurve.h"
+#include "OdDbHatch.h"
+#include "kvnFieldEntityUnitTransform.h"
+
+#include <TopoDS_Face.hxx>
+
+#include <vector>
+
+class kvnDbPolyShapeBase : public OdDbCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbPolyShapeBase);
+  kvnDbPolyShapeBase();
+
+  // Layout stamps; _Version is written.
+  static const OdInt64 VER1 = 2163479;
+  static const OdInt64 VER2 = 2163718;
+  static const OdInt64 VER3 = 2163719;
+  static const OdInt64 VER4 = 2163721;
+  static const OdInt64 VER5 = 2163744;
+  static const OdInt64 VER6 = 2163973;
+  static const OdInt64 _Version = 2163973;
+
+  enum GeomEngine : OdInt32
+  {
+    kOpenCascade = 0,
+    kClipper = 1
+  };
+
+  static void registerPropertySources() {}
+  static void unregisterPropertySources() {}
+  // Any curve entity and any area shape may be a source.
+  static bool isShapeSupported(OdSmartPtr<OdDbEntity> entity);
+
+  virtual OdSmartPtr<kvnDbPolyShapeBase> clone(OdDbDatabase* database) const;
+  using OdDbObject::clone;
+  virtual const OdArray<OdSmartPtr<OdDbCurve>>& resultCurves() const;
+  virtual OdArray<OdSmartPtr<OdDbCurve>>& resultCurves();
+  virtual const std::vector<TopoDS_Face>& resultFaces() const;
+  virtual std::vector<TopoDS_Face>& resultFaces();
+  virtual OdSmartPtr<OdDbEntity> sourceEntityAt(OdUInt64 index) const;
+  virtual OdUInt64 sourceEntitySize() const;
+  virtual bool sourceEntitySubPointsEnabled(OdUInt64 index) const;
+
+  const OdArray<OdSmartPtr<OdDbHatch>>& resultHatches() const;
+  bool hasResult() const;
+  const OdString& lastReport() const { return m_lastReport; }
+
+  // The hatch record.
+  OdCmColor backgroundColor() const;
+  void setBackgroundColor(const OdCmColor& color);
+  double hatchTransparency() const;
+  void setHatchTransparency(double opacity);
+  OdString patternName() const;
+  void setPattern(OdDbHatch::HatchPatternType type, const OdString& name, double angle, double scale, double spacing);
+  double patternSpacing() const;
+  double gradientShift() const;
+  void setGradientShift(double shift);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  void setOwnerId(OdDbObjectId ownerId) override;
+
+  bool isClosed() const override;
+  bool isPeriodic() const override;
+  OdResult getStartParam(double& param) const override;
+  OdResult getEndParam(double& param) const override;
+  OdResult getStartPoint(OdGePoint3d& point) const override;
+  OdResult getEndPoint(OdGePoint3d& point) const override;
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult getDistAtParam(double param, double& dist) const override;
+  OdResult getParamAtDist(double dist, double& param) const override;
+  OdResult getDistAtPoint(const OdGePoint3d& point, double& dist) const override;
+  OdResult getPointAtDist(double dist, OdGePoint3d& point) const override;
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getFirstDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
+  OdResult getSecondDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  OdResult getClosestPointTo(const OdGePoint3d& given, const OdGeVector3d& normal, OdGePoint3d& point,
+                             bool extend = false) const override;
+  OdResult getOrthoProjectedCurve(const OdGePlane& plane, OdDbCurvePtr& projected) const override;
+  OdResult getProjectedCurve(const OdGePlane& plane, const OdGeVector3d& direction,
+                             OdDbCurvePtr& projected) const override;
+  OdResult getOffsetCurves(double distance, OdRxObjectPtrArray& curves) const override;
+  OdResult getOffsetCurvesGivenPlaneNormal(const OdGeVector3d& normal, double distance,
+                                           OdRxObjectPtrArray& curves) const override;
+  OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const override;
+  OdResult getSplitCurves(const OdGePoint3dArray& points, OdRxObjectPtrArray& curves) const override;
+  OdResult getSpline(OdDbSplinePtr* spline) const override;
+  OdResult extend(double newParam) override;
+  OdResult extend(bool extendStart, const OdGePoint3d& toPoint) override;
+  OdResult getArea(double& area) const override;
+  OdResult reverseCurve() override;
+  OdResult getOdGeCurve(OdGeCurve3d*& curve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  OdResult setFromOdGeCurve(const OdGeCurve3d& curve, OdGeVector3d* normal = nullptr,
+                            const OdGeTol& tol = OdGeContext::gTol) override;
+
+protected:
+  // Writer hooks: whether source index is written; the results-absent value and
+  // whether the result lists are written.
+  virtual bool onDwgOutFieldsEntityWrite(OdUInt64 index) const;
+  virtual bool onDwgOutFieldsResultsWrite(bool& resultsAbsent) const;
+
+  // Copies of the given entities become the sources; the results are invalid then.
+  void setSources(const OdArray<OdSmartPtr<OdDbEntity>>& entities);
+  // Sources become database objects owned by the shape (once it has an id).
+  void setEntitiesOwner(OdDbDatabase* database);
+  void invalidateResults(bool invalid);
+  OdArray<OdSmartPtr<OdDbHatch>>& resultHatches();
+
+  static void serializeEntity(OdSmartPtr<OdDbEntity> entity, OdDbDwgFiler* filer);
+  static OdSmartPtr<OdDbEntity> deSerializeEntity(OdDbDwgFiler* filer, OdDbEntity* reuse = nullptr);
+
+  OdResult subOpen(OdDb::OpenMode mode) override;
+  OdResult subClose() override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+
+private:
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+  OdResult readAfterStamp(OdDbDwgFiler* filer, OdInt64 stamp, bool addResultsToDatabase);
+  const OdDbCurve* firstResult() const;
+  OdDbCurve* firstResultForWrite();
+
+  OdArray<OdSmartPtr<OdDbEntity>> m_sources;
+  OdArray<OdSmartPtr<OdDbCurve>> m_resultCurves;
+  std::vector<TopoDS_Face> m_resultFaces;
+  OdArray<OdSmartPtr<OdDbHatch>> m_resultHatches;
+  bool m_updating = false;
+  GeomEngine m_engine = kOpenCascade;
+  OdString m_lastReport;
+  bool m_firstResultOnly = false;
+  OdCmColor m_backgroundColor;
+  OdCmColor m_lineColor;
+  double m_transparency = 1.0;
+  OdInt32 m_hatchStyle = 0;
+  OdInt32 m_hatchObjectType = 1;
+  OdInt32 m_patternType = 1;
+  OdInt32 m_gradientType = 0;
+  OdString m_patternName;
+  double m_patternAngle = 0.0;
+  double m_patternScale = 1.0;
+  double m_patternSpacing = 1.0;
+  OdString m_gradientName;
+  double m_gradientAngle = 0.0;
+  double m_gradientShift = 0.0;
+  OdCmColor m_gradientColor1;
+  OdCmColor m_gradientColor2;
+  kvnFieldEntityUnitTransform m_units;
+  bool m_resultsInvalid = false;
+};
+
+typedef OdSmartPtr<kvnDbPolyShapeBase> kvnDbPolyShapeBasePtr;
+
+#endif

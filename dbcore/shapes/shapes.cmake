@@ -1,0 +1,16 @@
+# The command utilities and the area-shape base.
+set(shapes_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE
+  ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
+  ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
+  ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
+target_include_directories(kvnDbCore PUBLIC ${shapes_dir} ${shapes_dir}/../picking)
+
+kvn_add_test(kvnShapesTests SOURCES
+  ${shapes_dir}/tests/kvnCommandUtilitiesTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapeBaseTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler TKPrim)
+if(TARGET kvnShapesTests)
+  target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
+endif()

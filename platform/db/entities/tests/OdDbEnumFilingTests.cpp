@@ -1,0 +1,178 @@
+// Enumerations kept as plain numbers and cast when asked for: a value out of
+// range in the filed data refuses the object with a message (file filer), or
+// the data (DXF), instead of being cast later.
+#include "OdDbEntityTestFixture.h"
+
+#include "OdDb2dPolyline.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimension.h"
+#include "OdDbLayerTable.h"
+#include "OdDbMLeader.h"
+#include "OdDbMText.h"
+#include "OdDbTable.h"
+#include "OdDbTaggedFiler.h"
+#include "OdDbText.h"
+#include "OdDbXrecord.h"
+#include "OdDbDxfFiler.h"
+#include "OdResBuf.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+class EnumFilingTest : public EntityDbTest
+{
+protected:
+  std::vector<OdUInt8> filed(OdDbObject* pObj)
+  {
+    OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pObj->dwgOutFields(pOut);
+    return pOut->takeData();
+  }
+  // Reads the data into the object: eOk, or the error's text in *pMessage.
+  OdResult readInto(OdDbObject* pObj, const std::vector<OdUInt8>& bytes, std::string* pMessage)
+  {
+    OdSmartPtr<OdDbTaggedFiler> pIn = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pIn->openForRead(bytes.data(), bytes.size());
+    try
+    {
+      return pObj->dwgInFields(pIn);
+    }
+    catch (const OdError& e)
+    {
+      *pMessage = e.description().toUtf8();
+      return e.code();
+    }
+  }
+};
+
+struct Case
+{
+  const char* what;
+  std::function<OdDbObjectPtr()> create;
+  // Sets the field to one of two valid values (their low bytes differ).
+  std::function<void(OdDbObject*, int)> set;
+  int first, second;
+  OdUInt8 bad;  // written over the field's low byte
+};
+}
+
+// The field is found by filing the object with each of two values; the
+// first filing, with the bad value in that place, is then read.
+TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInTheFileIsRefused)
+{
+  const Case cases[] = {
+    {"text horizontal mode", [] { return OdDbObjectPtr(OdDbText::createObject()); },
+     [](OdDbObject* p, int v) { OdDbText::cast(p)->setHorizontalMode(OdDb::TextHorzMode(v)); }, OdDb::kTextCenter,
+     OdDb::kTextRight, 9},
+    {"text vertical mode", [] { return OdDbObjectPtr(OdDbText::createObject()); },
+     [](OdDbObject* p, int v) { OdDbText::cast(p)->setVerticalMode(OdDb::TextVertMode(v)); }, OdDb::kTextBottom,
+     OdDb::kTextVertMid, 7},
+    {"mtext attachment", [] { return OdDbObjectPtr(OdDbMText::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMText::cast(p)->setAttachment(OdDbMText::AttachmentPoint(v)); },
+     OdDbMText::kTopCenter, OdDbMText::kTopRight, 12},
+    {"mtext flow direction", [] { return OdDbObjectPtr(OdDbMText::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMText::cast(p)->setFlowDirection(OdDb::FlowDirection(v)); }, OdDb::kRtoL,
+     OdDb::kTtoB, 0},
+    {"mtext line spacing style", [] { return OdDbObjectPtr(OdDbMText::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMText::cast(p)->setLineSpacingStyle(OdDb::LineSpacingStyle(v)); },
+     OdDb::kAtLeast, OdDb::kExactly, 3},
+    {"dimension line spacing style", [] { return OdDbObjectPtr(OdDbAlignedDimension::createObject()); },
+     [](OdDbObject* p, int v) { OdDbDimension::cast(p)->setTextLineSpacingStyle(OdDb::LineSpacingStyle(v)); },
+     OdDb::kAtLeast, OdDb::kExactly, 0},
+    {"multileader attachment", [] { return OdDbObjectPtr(OdDbMLeader::createObject()); },
+     [](OdDbObject* p, int v) {
+       OdDbMTextPtr pText = OdDbMText::createObject();
+       pText->setContents(OD_T("a"));
+       pText->setAttachment(OdDbMText::AttachmentPoint(v));
+       OdDbMLeader::cast(p)->setMText(pText);
+     },
+     OdDbMText::kMiddleLeft, OdDbMText::kMiddleCenter, 10},
+    {"table style flow direction", [] { return OdDbObjectPtr(OdDbTableStyle::createObject()); },
+     [](OdDbObject* p, int v) { OdDbTableStyle::cast(p)->setFlowDirection(OdDb::FlowDirection(v)); }, OdDb::kTtoB,
+     OdDb::kBtoT, 6},
+    {"3d vertex type", [] { return OdDbObjectPtr(OdDb3dPolylineVertex::createObject()); },
+     [](OdDbObject* p, int v) { OdDb3dPolylineVertex::cast(p)->setVertexType(OdDb::Vertex3dType(v)); },
+     OdDb::k3dControlVertex, OdDb::k3dFitVertex, 3},
+    {"2d vertex type", [] { return OdDbObjectPtr(OdDb2dVertex::createObject()); },
+     [](OdDbObject* p, int v) { OdDb2dVertex::cast(p)->setVertexType(OdDb::Vertex2dType(v)); },
+     OdDb::k2dSplineCtlVertex, OdDb::k2dSplineFitVertex, 4},
+    {"xrecord merge style", [] { return OdDbObjectPtr(OdDbXrecord::createObject()); },
+     [](OdDbObject* p, int v) { OdDbXrecord::cast(p)->setMergeStyle(OdDb::DuplicateRecordCloning(v)); },
+     OdDb::kDrcReplace, OdDb::kDrcXrefMangleName, 6},
+    {"dictionary merge style", [] { return OdDbObjectPtr(OdDbDictionary::createObject()); },
+     [](OdDbObject* p, int v) { OdDbDictionary::cast(p)->setMergeStyle(OdDb::DuplicateRecordCloning(v)); },
+     OdDb::kDrcReplace, OdDb::kDrcXrefMangleName, 200},
+    {"layer lineweight", [] { return OdDbObjectPtr(OdDbLayerTableRecord::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLayerTableRecord::cast(p)->setLineWeight(OdDb::LineWeight(v)); },
+     OdDb::kLnWt005, OdDb::kLnWt009, 7},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbObjectPtr pObj = c.create();
+    c.set(pObj, c.first);
+    std::vector<OdUInt8> bytes = filed(pObj);
+    c.set(pObj, c.second);
+    const std::vector<OdUInt8> other = filed(pObj);
+    ASSERT_EQ(bytes.size(), other.size());
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == other[at])
+      ++at;
+    ASSERT_LT(at, bytes.size()) << "the field is not filed";
+
+    std::string message;
+    OdDbObjectPtr pGood = c.create();
+    ASSERT_EQ(readInto(pGood, bytes, &message), eOk) << message;
+
+    bytes[at] = c.bad;
+    OdDbObjectPtr pRead = c.create();
+    EXPECT_EQ(readInto(pRead, bytes, &message), eInvalidDrawing);
+    EXPECT_NE(message.find(std::to_string(c.bad)), std::string::npos) << message;
+    EXPECT_NE(message.find("out of range"), std::string::npos) << message;
+  }
+}
+
+// The same fields in DXF data: out of range, the data is refused.
+TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInDxfDataIsRefused)
+{
+  OdDbMTextPtr pText = OdDbMText::createObject();
+  pText->setContents(OD_T("text"));
+  const OdDbObjectId text = append(pText);
+  OdDbTextPtr pLine = OdDbText::createObject();
+  pLine->setTextString(OD_T("line"));
+  const OdDbObjectId line = append(pLine);
+  const struct
+  {
+    const char* what;
+    OdDbObjectId id;
+    int code, value;
+  } cases[] = {
+    {"mtext flow direction", text, 72, 9},
+    {"mtext line spacing style", text, 73, 0},
+    {"text horizontal mode", line, 72, 6},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdResBufPtr pChain = oddbEntGet(c.id);
+    ASSERT_FALSE(pChain.isNull());
+    bool found = false;
+    for (OdResBuf* p = pChain.get(); p; p = p->nextPtr())
+      if (p->restype() == c.code)
+      {
+        p->setInt16(OdInt16(c.value));
+        found = true;
+      }
+    if (!found)
+      pChain->last()->setNext(OdResBuf::newRb(c.code, OdInt16(c.value)));
+    EXPECT_NE(oddbEntMod(c.id, pChain), eOk);
+  }
+  OdDbMTextPtr pRead = text.safeOpenObject();
+  EXPECT_EQ(pRead->flowDirection(), OdDb::kLtoR);
+  EXPECT_EQ(pRead->lineSpacingStyle(), OdDb::kAtLeast);
+  OdDbTextPtr pReadLine = line.safeOpenObject();
+  EXPECT_EQ(pReadLine->horizontalMode(), OdDb::kTextLeft);
+}

@@ -1,0 +1,24 @@
+#ifndef KVN_DB_CONSTRAIN_CURVE_H
+#define KVN_DB_CONSTRAIN_CURVE_H
+
+// A constraint curve: a line the terrain must follow.
+// Its fields, filing and build come with its subsystem.
+// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// Mix-ins still to join, in place: kvnPlaceObjectManager, kvnIParametersEntity.
+
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnIPickable.h"
+#include "kvnTerrainParents.h"
+
+class kvnDbConstrainCurve : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbConstrainCurve);
+
+  kvnDbConstrainCurve() = default;
+
+  KVN_TERRAIN_NO_MATERIAL_SLOTS
+};
+typedef OdSmartPtr<kvnDbConstrainCurve> kvnDbConstrainCurvePtr;
+
+#endif

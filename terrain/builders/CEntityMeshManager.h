@@ -1,0 +1,125 @@
+#ifndef C_ENTITY_MESH_MANAGER_H
+#define C_ENTITY_MESH_MANAGER_H
+
+// The render meshes of a site entity: polygon meshes that are never in the
+// drawing, each with the GS marker range of its drawing elements, its
+// material slot, a drawing switch, a group link and a tag. The entity draws,
+// transforms, picks and files its geometry through the cache.
+//
+// Filed layout (inside the owner's fields):
+//   Int32 version (2; 3 when the count needs 32 bits)
+//   Int16 count (Int32 from version 3)
+//   per entry: Bool has mesh; with a mesh: the mesh's own fields, Int64 start
+//   marker, Int64 end marker, Int32 material slot, Bool allow drawing,
+//   Int32 next group index, Int32 tag (version 2 and later)
+#include "kvnDbPolyMesh.h"
+
+#include "OdArray.h"
+#include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
+#include "OdResult.h"
+
+#include <QMap>
+
+#include <memory>
+#include <vector>
+
+class OdDbDwgFiler;
+class OdGeLinearEnt3d;
+class OdGiCommonDraw;
+class OdGsDCRect;
+class kvnOCTextureManager;
+
+struct SEntityMesh
+{
+  kvnDbPolyMeshPtr mesh;
+  OdInt64 startGsMarker = 0;
+  OdInt64 endGsMarker = 0;
+  OdInt32 materialRefId = 0;
+  bool allowDrawing = true;
+  OdInt32 nextGroupMeshIndex = -1;
+  OdInt32 tag = 0;
+};
+
+class CEntityMeshManager
+{
+public:
+  // The code picking answers when nothing is hit.
+  static constexpr OdResult kNoHit = static_cast<OdResult>(494);
+
+  CEntityMeshManager() = default;
+  explicit CEntityMeshManager(OdDbDatabase* pDb) : m_pDb(pDb) {}
+  // Copies share the entries and the meshes until one side changes a mesh.
+  CEntityMeshManager(const CEntityMeshManager& other) = default;
+  CEntityMeshManager& operator=(const CEntityMeshManager& other) = default;
+  virtual ~CEntityMeshManager();
+
+  void SetDataBase(OdDbDatabase* pDb) { m_pDb = pDb; }
+  OdDbDatabase* database() const { return m_pDb; }
+  OdInt64 getStartGsMarker() const { return m_startGsMarker; }
+  void setStartGsMarker(OdInt64 marker) { m_startGsMarker = marker; }
+
+  void clear();
+  int getMeshCount() const { return int(m_entries.size()); }
+  // -1 for a null mesh; the start marker of the cache is left alone.
+  int addMesh(const kvnDbPolyMeshPtr& mesh, OdInt64 startMarker, OdInt64 endMarker, int materialRefId,
+              bool allowDrawing, int tag);
+  void DeleteMeshAtIndex(int index);
+  bool getMeshAt(int index, kvnDbPolyMeshPtr& mesh, bool* allowDrawing = nullptr) const;
+  bool getMeshReafIdAt(int index, int& materialRefId) const;
+  bool getAllowDrawing(int index) const;
+  void setAllowDrawing(int index, bool allow);
+  int getNextGroupMeshIndex(int index) const;
+  // Follows the links to the end of the chain; a walk that comes back to an
+  // entry it has passed, or runs longer than there are entries, stops there.
+  int getLastGroupMeshIndex(int index) const;
+  void connectToGroupMeshIndex(int index, int nextIndex);
+
+  bool findMeshByMarker(OdInt64 marker, kvnDbPolyMeshPtr& mesh, int& materialRefId) const;
+  int findMeshByTag(int tag) const;
+  bool findMeshesByTag(int tag, std::vector<int>& indices) const;
+  int findMeshByMaterialID(int materialRefId) const;
+
+  // One mesh per textured-face group with faces or triangles, numbered from
+  // the start marker on, each linked to the one before; the index of the last.
+  int addTextureManager(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
+                        double angularDeflection, bool allowDrawing, bool keepDoubleFaces, bool swapUV,
+                        double uOffset, double vOffset, int tag, double creaseAngle);
+  int addTextureManagerFullyParallelExecution(const std::shared_ptr<kvnOCTextureManager>& manager,
+                                              double linearDeflection, double angularDeflection, bool allowDrawing,
+                                              bool keepDoubleFaces, bool swapUV, double uOffset, double vOffset,
+                                              int tag, double creaseAngle);
+
+  OdResult setMaterialByRefID(int materialRefId, const OdDbObjectId& materialId);
+  void setOdCadProperty(OdDbEntity* owner);
+
+  bool getGeomExtents(OdGeExtents3d& extents) const;
+  void subTransformBy(const OdGeMatrix3d& xform);
+  bool subDraw(OdGiCommonDraw* pDraw, bool translucent) const;
+  virtual OdResult rayIntersect(const OdGeLinearEnt3d& ray, const OdGeMatrix3d& transform, int& marker,
+                                OdGePoint3d& point, OdGeVector3d* normal) const;
+  virtual OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& transform, const OdGeMatrix3d& viewTransform,
+                               const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const;
+
+  // A damaged stream (a negative count, a count beyond the data, a truncated
+  // mesh) throws the filer's error and leaves the cache empty.
+  bool dwgInFields(OdDbDwgFiler* filer);
+  bool dwgOutFields(OdDbDwgFiler* filer) const;
+
+private:
+  bool inside(int index) const { return index >= 0 && index < int(m_entries.size()); }
+  // The entry's mesh, ready to change in place: one that another cache
+  // shares is replaced by a clone first.
+  kvnDbPolyMesh* meshForChange(int index);
+  int addGroups(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
+                double angularDeflection, bool allowDrawing, bool keepDoubleFaces, bool swapUV, double uOffset,
+                double vOffset, int tag, double creaseAngle, bool parallel);
+
+  OdDbDatabase* m_pDb = nullptr;
+  OdArray<SEntityMesh> m_entries;
+  OdInt64 m_startGsMarker = 1;
+};
+
+#endif

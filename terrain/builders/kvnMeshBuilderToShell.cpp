@@ -1,0 +1,204 @@
+#include "kvnMeshBuilderToShell.h"
+
+#include "kvnDbPolyMesh.h"
+#include "kvnTextureSpace.h"
+
+#include "OdGeTol.h"
+#include "OdGeVector3d.h"
+
+#include <Standard_Failure.hxx>
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+struct DisjointSets
+{
+  std::vector<OdInt32> parent;
+  explicit DisjointSets(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  OdInt32 find(OdInt32 i)
+  {
+    while (parent[size_t(i)] != i)
+    {
+      parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+      i = parent[size_t(i)];
+    }
+    return i;
+  }
+  void join(OdInt32 a, OdInt32 b)
+  {
+    a = find(a);
+    b = find(b);
+    if (a != b)
+      parent[size_t(std::max(a, b))] = std::min(a, b);
+  }
+};
+
+} // namespace
+
+void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance)
+{
+  const size_t n = points.size();
+  if (n < 2)
+    return;
+  const OdGeTol tol(tolerance);
+  const OdGePoint3d* p = points.getPtr();
+  struct Key
+  {
+    double x;
+    OdInt32 index;
+    bool operator<(const Key& o) const { return x < o.x || (x == o.x && index < o.index); }
+  };
+  std::vector<Key> keys(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = Key{p[i].x, OdInt32(i)};
+  std::sort(keys.begin(), keys.end());
+
+  // Points only ever take the position of another point of their cluster, so
+  // clusters of points within the tolerance are apart from one another.
+  DisjointSets sets(n);
+  std::vector<char> paired(n, 0);
+  bool anyPair = false;
+  for (size_t k = 0; k < n; ++k)
+  {
+    const OdGePoint3d& a = p[keys[k].index];
+    for (size_t m = k + 1; m < n && keys[m].x - keys[k].x <= tolerance; ++m)
+      if (a.isEqualTo(p[keys[m].index], tol))
+      {
+        sets.join(keys[k].index, keys[m].index);
+        paired[size_t(keys[k].index)] = paired[size_t(keys[m].index)] = 1;
+        anyPair = true;
+      }
+  }
+  if (!anyPair)
+    return;
+
+  std::vector<std::pair<OdInt32, OdInt32>> members;  // (cluster, vertex)
+  for (OdInt32 i = 0; i < OdInt32(n); ++i)
+    if (paired[size_t(i)])
+      members.emplace_back(sets.find(i), i);
+  std::sort(members.begin(), members.end());
+  OdGePoint3d* pts = points.asArrayPtr();
+  OdGePoint3d* tex = uvs.size() == n ? uvs.asArrayPtr() : nullptr;
+  for (size_t begin = 0; begin < members.size();)
+  {
+    size_t end = begin + 1;
+    while (end < members.size() && members[end].first == members[begin].first)
+      ++end;
+    // The pairwise rule inside the cluster, vertices in index order.
+    for (size_t a = begin; a < end; ++a)
+      for (size_t b = begin; b < end; ++b)
+      {
+        const OdInt32 i = members[a].second, j = members[b].second;
+        if (i != j && pts[i].isEqualTo(pts[j], tol))
+        {
+          pts[j] = pts[i];
+          if (tex)
+            tex[j] = tex[i];
+        }
+      }
+    begin = end;
+  }
+}
+
+bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnTextureSpace>& space,
+                            const TConstraintEdgeManager* edges, TShellData& data)
+{
+  // The arrays keep their storage when a caller hands the same record again.
+  data.points.resize(0);
+  data.uvs.resize(0);
+  data.faces.resize(0);
+  data.hardEdges.clear();
+  data.faceCount = 0;
+  if (!builder || builder->triangleCount() == 0)
+    return false;
+  builder->compact();
+
+  const T_SINT32 nv = builder->vertexCount();
+  data.points.resize(unsigned(nv));
+  data.uvs.resize(unsigned(nv));
+  OdGePoint3d* pts = data.points.asArrayPtr();
+  OdGePoint3d* tex = data.uvs.asArrayPtr();
+  const kvnFaceObject noFace;
+  for (T_SINT32 i = 1; i <= nv; ++i)
+  {
+    const TMeshVertex& v = builder->vertex(i);
+    pts[i - 1].set(v.x, v.y, v.z);
+    if (space)
+    {
+      gp_Pnt2d uv(0.0, 0.0);
+      try
+      {
+        space->getUVTexture(noFace, gp_Pnt(v.x, v.y, v.z), uv);
+      }
+      catch (const Standard_Failure&)
+      {
+        uv.SetCoord(0.0, 0.0);
+      }
+      tex[i - 1].set(uv.X(), uv.Y(), 0.0);
+    }
+    else
+      tex[i - 1].set(v.u, -v.v, v.w);
+  }
+
+  const T_SINT32 nt = builder->triangleCount();
+  data.faces.resize(unsigned(nt) * 4);
+  OdInt32* out = data.faces.asArrayPtr();
+  for (T_SINT32 t = 1; t <= nt; ++t)
+  {
+    const TMeshTriangle& tri = builder->triangle(t);
+    if (!tri.visible)
+      continue;
+    const OdGePoint3d& a = pts[tri.a - 1];
+    const OdGePoint3d& b = pts[tri.b - 1];
+    const OdGePoint3d& c = pts[tri.c - 1];
+    // The height of (c - a) x (b - a): negative when a, b, c turn counter-clockwise.
+    const double nz = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x);
+    *out++ = 3;
+    *out++ = tri.a - 1;
+    *out++ = (nz < 0.0 ? tri.b : tri.c) - 1;
+    *out++ = (nz < 0.0 ? tri.c : tri.b) - 1;
+    ++data.faceCount;
+  }
+  data.faces.resize(unsigned(data.faceCount) * 4);
+
+  // The stored vertex indices are stale after compaction and rebuilds: each
+  // end is found again by its position on the final builder.
+  if (edges)
+    for (T_SINT32 e = 0; e < edges->count(); ++e)
+    {
+      const TConstraintEdge& edge = edges->at(e);
+      if (!edge.active || edge.carried || edge.indexA <= 0 || edge.indexB <= 0)
+        continue;
+      const T_SINT32 a = builder->findVertex(edge.a.x, edge.a.y);
+      const T_SINT32 b = builder->findVertex(edge.b.x, edge.b.y);
+      if (a > 0 && b > 0 && a != b)
+        data.hardEdges.emplace_back(a - 1, b - 1);
+    }
+
+  mergeCoincidentVertices(data.points, data.uvs, 1e-4);
+  return true;
+}
+
+OdInt64 meshBuilderToShell(OdInt64 startMarker, TMeshBuilder* builder, const OdSmartPtr<kvnDbPolyMesh>& mesh,
+                           double creaseAngle, const OdString& materialName,
+                           const std::shared_ptr<kvnTextureSpace>& space, const TConstraintEdgeManager* edges)
+{
+  (void)materialName;
+  if (mesh.isNull())
+    return 0;
+  TShellData data;
+  if (!meshBuilderToShellData(builder, space, edges, data))
+    return 0;
+  // The mesh build takes no forced hard edges yet; its creasing angle decides them.
+  mesh->buildV3(data.points, data.faces, creaseAngle, &data.uvs);
+  mesh->setIsSolid(false);
+  mesh->setupVisualization(startMarker, false, true, true);
+  const OdInt64 faces = OdInt64(mesh->getFaces().size());
+  if (faces == 0)
+    return startMarker;
+  return (startMarker < 2 ? 0 : startMarker - 1) + faces;
+}

@@ -1,0 +1,298 @@
+#include "kvnSweepHelpers.h"
+
+#include "kvnOCTools.h"
+
+#include "OdGeVector3d.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kvnSweep {
+
+namespace {
+
+const double kPi = M_PI;
+
+gp_Vec turned(const gp_Vec& v, double angle)
+{
+  return v.Rotated(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle);
+}
+
+double heading(double x1, double y1, double x2, double y2)
+{
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
+    return std::numeric_limits<double>::quiet_NaN();
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0.0 && dy == 0.0)
+    return 0.0;
+  return std::atan2(dy, dx);
+}
+
+} // namespace
+
+double planarAngle(const OdGePoint3d& p1, const OdGePoint3d& p2) { return heading(p1.x, p1.y, p2.x, p2.y); }
+double planarAngle(const gp_Pnt& p1, const gp_Pnt& p2) { return heading(p1.X(), p1.Y(), p2.X(), p2.Y()); }
+
+double normalizeAnglePi(double angle)
+{
+  if (std::isnan(angle))
+    return angle;
+  while (angle > kPi)
+    angle -= 2 * kPi;
+  while (angle < -kPi)
+    angle += 2 * kPi;
+  return angle;
+}
+
+double normalizeAngle2Pi(double angle)
+{
+  if (std::isnan(angle))
+    return angle;
+  while (angle < 0)
+    angle += 2 * kPi;
+  while (angle > 2 * kPi)
+    angle -= 2 * kPi;
+  return angle;
+}
+
+gp_Dir xAxisDirection() { return gp_Dir(kvnOCTools::ocVecConv(OdGeVector3d::kXAxis)); }
+gp_Dir yAxisDirection() { return gp_Dir(kvnOCTools::ocVecConv(OdGeVector3d::kYAxis)); }
+gp_Dir zAxisDirection() { return gp_Dir(kvnOCTools::ocVecConv(OdGeVector3d::kZAxis)); }
+
+double faceUvExtent(const TopoDS_Face& face)
+{
+  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+  BRepTools::UVBounds(face, u1, u2, v1, v2);
+  return std::max(u2 - u1, v2 - v1);
+}
+
+void offsetPointOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double d, gp_Pnt2d& out)
+{
+  gp_Pnt p;
+  gp_Vec t;
+  curve->D1(u, p, t);
+  gp_Pnt q = p;
+  if (d != 0.0 && t.Magnitude() > 0.0)
+    q.Translate(turned(t.Normalized() * std::fabs(d), d > 0 ? -kPi / 2 : kPi / 2));
+  out.SetCoord(q.X(), q.Y());
+}
+
+void offsetPointsOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double d1, OdGePoint3d& out1,
+                         double d2, gp_Pnt2d& out2)
+{
+  gp_Pnt2d first;
+  offsetPointOnCurve(curve, u, d1, first);
+  out1.x = first.X();
+  out1.y = first.Y();
+  offsetPointOnCurve(curve, u, d2, out2);
+}
+
+void placeProfileOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Shape& shape, double u,
+                         double du, bool mirrored)
+{
+  gp_Pnt p;
+  gp_Vec t;
+  if (du != 0.0)
+  {
+    gp_Pnt ignored;
+    curve->D1(u + du, ignored, t);
+    curve->D0(u, p);
+  }
+  else
+    curve->D1(u, p, t);
+  t.Normalize();
+  const gp_Pnt side = p.Translated(turned(t * 20.0, mirrored ? -kPi / 2 : kPi / 2));
+  const double angle = planarAngle(p, side) - kPi / 2;
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle);
+  gp_Trsf translation;
+  translation.SetTranslation(gp_Vec(gp_Pnt(0, 0, 0), p));
+  shape.Move(TopLoc_Location(translation * rotation));
+}
+
+void rotateAboutWorldZ(TopoDS_Shape& shape, double angle)
+{
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle);
+  shape.Move(TopLoc_Location(rotation));
+}
+
+bool knotCornerAngle(const opencascade::handle<Geom_BSplineCurve>& curve, int i, double& angle)
+{
+  const int k = curve->NbKnots();
+  const bool closed = curve->IsClosed();
+  if (k < 3 || (!closed && (i == 1 || i == k)) || i < 1 || i > k)
+    return false;
+  const double u = curve->Knot(i);
+  gp_Pnt before, after, p;
+  if (i >= 2)
+    before = curve->Value(u - 0.1 * std::fabs(u - curve->Knot(i - 1)));
+  else
+  {
+    const double last = curve->LastParameter();
+    before = curve->Value(last - 0.1 * std::fabs(last - curve->Knot(k - 1)));
+  }
+  if (i + 1 <= k)
+    after = curve->Value(u + 0.1 * std::fabs(curve->Knot(i + 1) - u));
+  else
+  {
+    const double first = curve->FirstParameter();
+    after = curve->Value(first + 0.1 * std::fabs(first - curve->Knot(2)));
+  }
+  p = curve->Value(u);
+  const double turn = normalizeAnglePi(planarAngle(p, after) - planarAngle(before, p));
+  angle = kPi - std::fabs(turn);
+  return turn < 0;
+}
+
+TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* profile1,
+                                const TopoDS_Shape* profile2, const gp_Dir& binormal, bool flag)
+{
+  if ((!profile1 || profile1->IsNull()) && (!profile2 || profile2->IsNull()))
+    return TopoDS_Shape();
+  try
+  {
+    BRepOffsetAPI_MakePipeShell pipe(spine);
+    pipe.SetMode(binormal);
+    pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    if (profile1 && !profile1->IsNull())
+      pipe.Add(*profile1, flag, flag);
+    if (profile2 && !profile2->IsNull())
+      pipe.Add(*profile2, flag, flag);
+    pipe.Build();
+    pipe.MakeSolid();
+    return pipe.Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+TopoDS_Shape sweepAlongCurveEdge(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Shape* profile1,
+                                 const TopoDS_Shape* profile2, const gp_Dir& binormal)
+{
+  try
+  {
+    const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(curve);
+    const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(edge);
+    return makePipeShellSolid(wire, profile1, profile2, binormal, false);
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+TopoDS_Shape sweepProfileBetweenPoints(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& anchor,
+                                       const TopoDS_Shape* profile)
+{
+  if (!profile || profile->IsNull())
+    return TopoDS_Shape();
+  TopoDS_Shape result;
+  try
+  {
+    const double length = a.Distance(b);
+    const TopoDS_Wire rail = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0));
+    gp_Trsf toOrigin;
+    toOrigin.SetTranslation(gp_Vec(anchor, gp_Pnt(0, 0, 0)));
+    const TopoDS_Shape moved = BRepBuilderAPI_Transform(*profile, toOrigin, Standard_False).Shape();
+    BRepOffsetAPI_MakePipeShell pipe(rail);
+    pipe.SetMode(zAxisDirection());
+    pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    pipe.Add(moved, Standard_False, Standard_True);
+    pipe.Build();
+    pipe.MakeSolid();
+    result = pipe.Shape();
+    if (!result.IsNull())
+    {
+      gp_Trsf place;
+      place.SetDisplacement(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), gp_Ax3(a, gp_Dir(gp_Vec(a, b))));
+      result = BRepBuilderAPI_Transform(result, place, Standard_False).Shape();
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+  return result;
+}
+
+TopoDS_Shape prismFromFace(const TopoDS_Face& face, double length, double offset)
+{
+  try
+  {
+    TopoDS_Shape base = BRepBuilderAPI_Copy(face, Standard_True, Standard_False).Shape();
+    const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+    double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+    BRepTools::UVBounds(face, u1, u2, v1, v2);
+    GeomLProp_SLProps props(surface, u1, v1, 1, 0.01);
+    if (!props.IsNormalDefined())
+      return TopoDS_Shape();
+    const gp_Vec n(props.Normal());
+    if (std::fabs(offset) > 1e-6)
+    {
+      gp_Trsf shift;
+      shift.SetTranslation(n * offset);
+      BRepBuilderAPI_Transform moved(face, shift, Standard_False);
+      if (moved.IsDone())
+        base = moved.Shape();
+    }
+    BRepPrimAPI_MakePrism prism(base, n * length, Standard_False, Standard_True);
+    return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+bool mitreHalfSpaces(const gp_Pnt& p, const gp_Pnt& v, const gp_Pnt& n, TopoDS_Shape& prevSide, TopoDS_Shape& nextSide)
+{
+  const double turn = normalizeAnglePi(planarAngle(v, n) - planarAngle(p, v));
+  const bool right = turn < 0;
+  const double half = std::fabs((kPi - std::fabs(turn)) / 2);
+  gp_Vec s(n.X() - v.X(), n.Y() - v.Y(), 0);
+  if (s.Magnitude() <= 0.0)
+    return false;
+  s = turned(s, right ? -half : half);
+  gp_Vec p2 = turned(s, right ? -kPi / 2 : kPi / 2).Normalized();
+  gp_Vec p3 = turned(s, right ? kPi / 2 : -kPi / 2).Normalized();
+  const gp_Pnt a = v.Translated(p2 * 10.0);
+  const gp_Pnt c = v.Translated(p3 * 10.0);
+  try
+  {
+    const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(v, gp_Dir(p3)));
+    prevSide = BRepPrimAPI_MakeHalfSpace(plane, a).Solid();
+    nextSide = BRepPrimAPI_MakeHalfSpace(plane, c).Solid();
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+  return !prevSide.IsNull() && !nextSide.IsNull();
+}
+
+} // namespace kvnSweep

@@ -1,0 +1,63 @@
+#ifndef KVN_SWEEP_HELPERS_H
+#define KVN_SWEEP_HELPERS_H
+
+// Geometry the builders share: plan headings, sideways offsets and profile
+// placement on curves, and the Open CASCADE recipes they repeat (a pipe
+// shell closed into a solid, a sweep along a straight rail, a prism from a
+// face, the half-spaces that mitre two pieces at a corner). Profiles are
+// drawn about the origin in the YZ plane, local X along the path.
+#include "OdGePoint3d.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+
+namespace kvnSweep {
+
+// The heading from p1 to p2, counter-clockwise from +X; 0 for equal plan
+// positions, NaN when a coordinate is NaN.
+double planarAngle(const OdGePoint3d& p1, const OdGePoint3d& p2);
+double planarAngle(const gp_Pnt& p1, const gp_Pnt& p2);
+double normalizeAnglePi(double angle);   // into -pi..pi
+double normalizeAngle2Pi(double angle);  // into 0..2 pi
+
+gp_Dir xAxisDirection();
+gp_Dir yAxisDirection();
+gp_Dir zAxisDirection();
+
+double faceUvExtent(const TopoDS_Face& face);
+
+// The plan point d to the right (d > 0) or left (d < 0) of the curve at u.
+void offsetPointOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double d, gp_Pnt2d& out);
+void offsetPointsOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double d1, OdGePoint3d& out1,
+                         double d2, gp_Pnt2d& out2);
+// Moves the profile to the curve point at u: local +X along the tangent (taken
+// at u + du when du is not 0), local +Y to its left; mirrored, against it.
+void placeProfileOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Shape& shape, double u,
+                         double du, bool mirrored);
+void rotateAboutWorldZ(TopoDS_Shape& shape, double angle);
+// The interior angle at knot i (1-based); true for a right turn.
+bool knotCornerAngle(const opencascade::handle<Geom_BSplineCurve>& curve, int i, double& angle);
+
+// The solid of a pipe shell along the spine through one or two profiles
+// (fixed binormal, right-corner transition); null on any kernel failure.
+TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* profile1,
+                                const TopoDS_Shape* profile2, const gp_Dir& binormal, bool flag);
+TopoDS_Shape sweepAlongCurveEdge(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Shape* profile1,
+                                 const TopoDS_Shape* profile2, const gp_Dir& binormal);
+// The profile, drawn about anchor, swept along the straight rail from a to b.
+TopoDS_Shape sweepProfileBetweenPoints(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& anchor,
+                                       const TopoDS_Shape* profile);
+// A prism of the face, first shifted by offset along its normal, length along it.
+TopoDS_Shape prismFromFace(const TopoDS_Face& face, double length, double offset);
+// The half-spaces on either side of the mitre plane at corner v of p-v-n.
+bool mitreHalfSpaces(const gp_Pnt& p, const gp_Pnt& v, const gp_Pnt& n, TopoDS_Shape& prevSide,
+                     TopoDS_Shape& nextSide);
+
+} // namespace kvnSweep
+
+#endif

@@ -1,0 +1,304 @@
+// The entity mesh cache with the polygon mesh class of the core module
+// loaded: its bookkeeping, meshes from a texture manager, shared copies,
+// picking and its filed layout with the damaged streams it must refuse.
+#include "CEntityMeshManager.h"
+
+#include "kvnIPickable.h"
+#include "kvnModuleTest.h"
+#include "kvnOCTextureManager.h"
+
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGeLine3d.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+namespace {
+
+class MeshCacheTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("MESHCACHE_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  }
+  void TearDown() override { stopPlatform(); }
+
+  // A unit square of two triangles at height z.
+  static kvnDbPolyMeshPtr square(double z = 0.0)
+  {
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, z));
+    points.append(OdGePoint3d(1, 0, z));
+    points.append(OdGePoint3d(1, 1, z));
+    points.append(OdGePoint3d(0, 1, z));
+    OdArray<OdInt32> faces;
+    for (OdInt32 v : {3, 0, 1, 2, 3, 0, 2, 3})
+      faces.append(v);
+    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
+    mesh->updateGeometryExtents();
+    return mesh;
+  }
+
+  static OdSmartPtr<OdDbTaggedFiler> written(const CEntityMeshManager& cache)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+    cache.dwgOutFields(filer.get());
+    filer->seek(0, OdDb::kSeekFromStart);
+    return filer;
+  }
+};
+
+TEST_F(MeshCacheTest, EntriesLinksAndLookupsAnswerOutsideTheEntriesAsEmpty)
+{
+  CEntityMeshManager cache;
+  EXPECT_EQ(cache.getStartGsMarker(), 1);
+  EXPECT_EQ(cache.addMesh(kvnDbPolyMeshPtr(), 1, 2, 0, true, 0), -1);
+  EXPECT_EQ(cache.addMesh(square(), 1, 2, 7, true, 4), 0);
+  EXPECT_EQ(cache.addMesh(square(), 3, 4, 8, false, 4), 1);
+  EXPECT_EQ(cache.addMesh(square(), 5, 6, 7, true, 5), 2);
+  EXPECT_EQ(cache.getStartGsMarker(), 1) << "addMesh leaves the cache's marker alone";
+
+  kvnDbPolyMeshPtr mesh;
+  int slot = -1;
+  EXPECT_TRUE(cache.findMeshByMarker(4, mesh, slot));
+  EXPECT_EQ(slot, 8);
+  EXPECT_FALSE(cache.findMeshByMarker(7, mesh, slot));
+  EXPECT_EQ(cache.findMeshByTag(5), 2);
+  EXPECT_EQ(cache.findMeshByMaterialID(7), 0);
+  std::vector<int> found{99};
+  EXPECT_TRUE(cache.findMeshesByTag(42, found)) << "a vector that already holds indices";
+  EXPECT_TRUE(cache.findMeshesByTag(4, found));
+  EXPECT_EQ(found, (std::vector<int>{99, 0, 1}));
+
+  for (int outside : {-1, 3, 100})
+  {
+    EXPECT_FALSE(cache.getMeshAt(outside, mesh));
+    EXPECT_FALSE(cache.getAllowDrawing(outside));
+    EXPECT_EQ(cache.getNextGroupMeshIndex(outside), -1);
+    EXPECT_EQ(cache.getLastGroupMeshIndex(outside), -1);
+    cache.setAllowDrawing(outside, true);
+    cache.connectToGroupMeshIndex(outside, 0);
+    cache.DeleteMeshAtIndex(outside);
+  }
+  EXPECT_EQ(cache.getMeshCount(), 3);
+
+  EXPECT_EQ(cache.getLastGroupMeshIndex(1), 1) << "an entry whose link is -1";
+  cache.connectToGroupMeshIndex(2, 1);
+  cache.connectToGroupMeshIndex(1, 0);
+  EXPECT_EQ(cache.getLastGroupMeshIndex(2), 0);
+  // A circle of links (as deletions and dropped entries can leave them) still ends.
+  cache.connectToGroupMeshIndex(0, 2);
+  const int last = cache.getLastGroupMeshIndex(2);
+  EXPECT_TRUE(last >= 0 && last <= 2);
+  cache.connectToGroupMeshIndex(0, 0);
+  EXPECT_EQ(cache.getLastGroupMeshIndex(0), 0);
+  cache.clear();
+  EXPECT_EQ(cache.getMeshCount(), 0);
+  EXPECT_EQ(cache.getStartGsMarker(), 1);
+}
+
+TEST_F(MeshCacheTest, TextureManagerGroupsBecomeLinkedMeshesWithConsecutiveMarkers)
+{
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next())
+    faces.push_back(TopoDS::Face(it.Current()));
+  auto manager = std::make_shared<kvnOCTextureManager>();
+  manager->newTexturedFaces(4);
+  std::shared_ptr<kvnTexturedFaces> group;
+  manager->getTexturedFaces(0, group);
+  group->addFace(faces[0]);
+  group->addFace(faces[1]);
+  group->setMaterialID(3);
+  manager->getTexturedFaces(2, group);  // group 1 stays empty and is skipped
+  group->addFace(faces[2]);
+  manager->getTexturedFaces(3, group);
+  group->addFace(faces[3]);
+  group->addFace(faces[4]);
+  group->addFace(faces[5]);
+
+  CEntityMeshManager cache;
+  const int head = cache.addTextureManager(manager, 0.1, 0.5, true, false, false, 0, 0, 9, 30.0);
+  ASSERT_EQ(cache.getMeshCount(), 3);
+  EXPECT_EQ(head, 2);
+  EXPECT_EQ(cache.getNextGroupMeshIndex(2), 1);
+  EXPECT_EQ(cache.getNextGroupMeshIndex(1), 0);
+  EXPECT_EQ(cache.getNextGroupMeshIndex(0), -1);
+  OdInt64 expectedStart = 1;
+  for (int i = 0; i < 3; ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    ASSERT_TRUE(cache.getMeshAt(i, mesh));
+    const OdInt64 n = OdInt64(mesh->getFaces().size());
+    ASSERT_GT(n, 0);
+    kvnDbPolyMeshPtr found;
+    int slot = -1;
+    ASSERT_TRUE(cache.findMeshByMarker(expectedStart, found, slot));
+    EXPECT_EQ(found.get(), mesh.get());
+    ASSERT_TRUE(cache.findMeshByMarker(expectedStart + n - 1, found, slot));
+    EXPECT_EQ(found.get(), mesh.get());
+    expectedStart += n;
+  }
+  EXPECT_EQ(cache.getStartGsMarker(), expectedStart);
+  int slot = -1;
+  ASSERT_TRUE(cache.getMeshReafIdAt(0, slot));
+  EXPECT_EQ(slot, 3);
+}
+
+TEST_F(MeshCacheTest, ACopyTransformedLeavesTheOriginalWhereItWas)
+{
+  CEntityMeshManager original;
+  original.addMesh(square(), 1, 2, 0, true, 0);
+  original.addMesh(square(5.0), 3, 4, 0, false, 0);
+  CEntityMeshManager copy(original);
+  copy.subTransformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 10)));
+  OdGeExtents3d before, after;
+  ASSERT_TRUE(original.getGeomExtents(before));
+  ASSERT_TRUE(copy.getGeomExtents(after));
+  EXPECT_NEAR(before.maxPoint().z, 5.0, 1e-9) << "the original did not move";
+  EXPECT_NEAR(after.minPoint().z, 5.0, 1e-9) << "the hidden mesh kept its place";
+  EXPECT_NEAR(after.maxPoint().z, 10.0, 1e-9) << "only the drawn mesh moved";
+}
+
+// A mesh that answers picks from a fixed hit.
+class PickableMesh : public kvnDbPolyMesh, public kvnIPickable
+{
+public:
+  OdGePoint3d hit;
+  OdGeVector3d normal;
+  int marker = 0;
+  OdResult rayIntersect(const OdGeLinearEnt3d&, const OdGeMatrix3d&, int& index, OdGePoint3d& point,
+                        OdGeVector3d* n) const override
+  {
+    index = marker;
+    point = hit;
+    if (n)
+      *n = normal;
+    return eOk;
+  }
+  OdResult dcIntersect(const OdGsDCRect&, const OdGeMatrix3d&, const OdGeMatrix3d&, const OdGeLinearEnt3d&,
+                       QMap<qint64, OdGePoint3d>&) const override
+  {
+    return CEntityMeshManager::kNoHit;
+  }
+};
+
+TEST_F(MeshCacheTest, RayPickKeepsTheNearestAndOnATieTheMeshFacingTheRay)
+{
+  const auto make = [](double z, OdGeVector3d normal, int marker) {
+    OdSmartPtr<PickableMesh> mesh(new PickableMesh, kOdRxObjAttach);
+    mesh->hit = OdGePoint3d(0, 0, z);
+    mesh->normal = normal;
+    mesh->marker = marker;
+    return kvnDbPolyMeshPtr(mesh.get());
+  };
+  CEntityMeshManager cache;
+  cache.addMesh(make(1.0, OdGeVector3d(1, 0, 1).normal(), 1), 1, 1, 0, true, 0);
+  cache.addMesh(make(1.0, OdGeVector3d(0, 0, 1), 2), 2, 2, 0, true, 0);
+  cache.addMesh(make(-3.0, OdGeVector3d(0, 0, 1), 3), 3, 3, 0, true, 0);
+  const OdGeLine3d ray(OdGePoint3d(0, 0, 10), OdGeVector3d(0, 0, -1));
+  int marker = 0;
+  OdGePoint3d point;
+  OdGeVector3d normal;
+  ASSERT_EQ(cache.rayIntersect(ray, OdGeMatrix3d::kIdentity, marker, point, &normal), eOk);
+  EXPECT_EQ(marker, 2);
+  EXPECT_EQ(point, OdGePoint3d(0, 0, 1));
+
+  CEntityMeshManager empty;
+  EXPECT_EQ(empty.rayIntersect(ray, OdGeMatrix3d::kIdentity, marker, point, nullptr), CEntityMeshManager::kNoHit);
+  QMap<qint64, OdGePoint3d> hits;
+  EXPECT_EQ(cache.dcIntersect(OdGsDCRect(), OdGeMatrix3d::kIdentity, OdGeMatrix3d::kIdentity, ray, hits),
+            CEntityMeshManager::kNoHit);
+  hits.insert(7, OdGePoint3d());
+  EXPECT_EQ(cache.dcIntersect(OdGsDCRect(), OdGeMatrix3d::kIdentity, OdGeMatrix3d::kIdentity, ray, hits), eOk)
+    << "hits the caller put there count";
+}
+
+TEST_F(MeshCacheTest, FilingRoundTripsAndReadsOlderMarkersAndDropsFacelessMeshes)
+{
+  CEntityMeshManager cache;
+  cache.addMesh(square(), 0, 1, 4, true, 6);  // markers from 0: read back from 1
+  cache.addMesh(kvnDbPolyMesh::createObject(), 2, 2, 5, true, 7);  // no faces: dropped
+  cache.addMesh(square(2.0), 3, 4, 6, false, 8);
+  cache.connectToGroupMeshIndex(2, 0);
+  OdSmartPtr<OdDbTaggedFiler> filer = written(cache);
+
+  CEntityMeshManager read;
+  read.setStartGsMarker(40);
+  ASSERT_TRUE(read.dwgInFields(filer.get()));
+  ASSERT_EQ(read.getMeshCount(), 2);
+  EXPECT_EQ(read.getStartGsMarker(), 1) << "reading clears the cache first; its own marker is not filed";
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  ASSERT_TRUE(read.findMeshByMarker(1, mesh, slot));
+  EXPECT_EQ(slot, 4);
+  ASSERT_TRUE(read.findMeshByMarker(5, mesh, slot)) << "later entries shift too";
+  EXPECT_EQ(slot, 6);
+  EXPECT_EQ(read.getNextGroupMeshIndex(1), 0) << "links stay as filed";
+  EXPECT_FALSE(read.getAllowDrawing(1));
+  EXPECT_EQ(read.findMeshByTag(8), 1);
+
+  // Version 1 has no tags.
+  OdSmartPtr<OdDbTaggedFiler> old = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+  old->wrInt32(1);
+  old->wrInt16(1);
+  old->wrBool(true);
+  square()->dwgOutFields(old.get());
+  old->wrInt64(1);
+  old->wrInt64(2);
+  old->wrInt32(3);
+  old->wrBool(true);
+  old->wrInt32(-1);
+  old->seek(0, OdDb::kSeekFromStart);
+  ASSERT_TRUE(read.dwgInFields(old.get()));
+  ASSERT_EQ(read.getMeshCount(), 1);
+  EXPECT_EQ(read.findMeshByTag(0), 0);
+
+  CEntityMeshManager none;
+  OdSmartPtr<OdDbTaggedFiler> empty = written(none);
+  EXPECT_EQ(empty->rdInt32(), 2);
+  EXPECT_EQ(empty->rdInt16(), 0);
+}
+
+TEST_F(MeshCacheTest, DamagedStreamsAreRefusedAndLeaveTheCacheEmpty)
+{
+  CEntityMeshManager source;
+  source.addMesh(square(), 1, 2, 0, true, 0);
+  source.addMesh(square(), 3, 4, 0, true, 0);
+  OdSmartPtr<OdDbTaggedFiler> good = written(source);
+  const std::vector<OdUInt8> bytes(good->data(), good->data() + good->length());
+
+  const auto stream = [](std::function<void(OdDbTaggedFiler&)> fill) {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+    fill(*f);
+    f->seek(0, OdDb::kSeekFromStart);
+    return f;
+  };
+  const struct { const char* name; OdSmartPtr<OdDbTaggedFiler> filer; } cases[] = {
+    {"negative count", stream([](OdDbTaggedFiler& f) { f.wrInt32(2); f.wrInt16(-3); })},
+    {"count beyond the data", stream([](OdDbTaggedFiler& f) { f.wrInt32(2); f.wrInt16(30000); f.wrBool(false); })},
+    {"truncated", OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CEntityMeshManager cache;
+    cache.addMesh(square(), 1, 2, 0, true, 0);
+    if (std::string(c.name) == "truncated")
+    {
+      c.filer->setData(bytes.data(), bytes.size() / 2);
+      EXPECT_THROW(cache.dwgInFields(c.filer.get()), OdError);
+    }
+    else
+      EXPECT_THROW(cache.dwgInFields(c.filer.get()), OdError);
+    EXPECT_EQ(cache.getMeshCount(), 0);
+  }
+}
+
+} // namespace

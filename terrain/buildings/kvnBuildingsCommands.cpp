@@ -1,0 +1,7 @@
+#include "kvnBuildingsCommands.h"
+
+void kvnBuildBuildingCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}

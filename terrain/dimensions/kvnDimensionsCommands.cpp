@@ -1,0 +1,6 @@
+#include "kvnDimensionsCommands.h"
+
+void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}

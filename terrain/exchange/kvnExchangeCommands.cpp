@@ -1,0 +1,21 @@
+#include "kvnExchangeCommands.h"
+
+void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}
+
+void kvnVozizazoExportCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}
+
+void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}
+
+void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}

@@ -1,0 +1,6 @@
+#include "kvnInvalidateEntityCommand.h"
+
+void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+}

@@ -1,0 +1,25 @@
+#include "kvnTerrainCommandSupport.h"
+
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
+
+#include <QObject>
+
+void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
+                               OdDbDatabase* runningDb)
+{
+  if (collector && collectorDb == runningDb)
+    return;
+  collector = std::make_shared<kvnMaterialUICollector>();
+  collectorDb = runningDb;
+}
+
+void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName)
+{
+  const QString text = QObject::tr("The command \"%1\" is not available yet.").arg(commandName.toQString());
+  OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr;
+  if (io)
+    io->putString(OdString::fromQString(text));
+  else
+    qWarning("%s", qPrintable(text));
+}

@@ -1,0 +1,26 @@
+#ifndef KVN_TERRAIN_COMMAND_SUPPORT_H
+#define KVN_TERRAIN_COMMAND_SUPPORT_H
+
+// What the module's command classes share beside their base.
+#include "kvnMaterialUICollector.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdGePoint3d.h"
+#include "OdString.h"
+
+#include <functional>
+#include <memory>
+
+class OdEdCommandContext;
+class kvnOCMaterialManager;
+
+// A new collector when there is none or it was made for another drawing;
+// the one of the earlier run otherwise.
+void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
+                               OdDbDatabase* runningDb);
+
+// One line on the command's output: the command cannot run yet.
+void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);
+
+#endif

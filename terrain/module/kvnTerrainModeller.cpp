@@ -1,0 +1,136 @@
+#include "kvnTerrainModeller.h"
+
+#include "kvnTerrainModellerTables.h"
+
+#include "OdDbEntity.h"
+#include "OdEdCommandStack.h"
+#include "OdError.h"
+#include "OdRxDynamicLinker.h"
+
+#include <algorithm>
+
+namespace {
+
+// The modules this one needs while it is loaded; kvnDbCore holds the parents
+// of most entity classes.
+const OdChar* const kPrerequisites[] = {OD_T("kvnDbCore.dll"), OD_T("TD_Db.dll"), OD_T("DbConstraints")};
+const OdChar* const kPrerequisitesReleased[] = {OD_T("kvnDbCore.dll"), OD_T("DbConstraints"), OD_T("TD_Db.dll")};
+
+// The classes in the order unload removes them (children before parents).
+const char* const kClassUnloadOrder[] = {
+  "kvnDbAreaFill", "kvnDbLinearFill", "kvnDbSwimPool", "kvnDbBuilding", "kvnDbPatio", "kvnDbWaterFall",
+  "kvnDbHedge", "kvnDbCurb", "kvnDbWall", "kvnDbEntitiesReactor", "XZoneInternalGripAppData", "kvnDbXZone",
+  "kvnDbBorder", "kvnDbContourLine", "kvnDbGridTerrainZone", "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone",
+  "kvnDbConstrainCurve", "kvnDbPond", "kvnDbExtrude", "kvnDbStair", "kvnDbSweep", "kvnDbRevolve", "kvnDbRoad",
+  "kvnDbPrism", "kvnDbCone", "kvnDbSphere", "kvnDbTorus", "kvnDbRamp", "kvnDbRoadJunction",
+  "kvnDbPlaceObjectOnSurface", "GripAppDataWrapper", "GenericGripData", "kvnDbBox", "kvnDbCylinder",
+  "kvnDbCuttingShape", "kvnDbFence", "kvnObjectsLegend"};
+
+std::vector<kvnTerrainCommandRow> commandsInAddingOrder()
+{
+  std::vector<kvnTerrainCommandRow> rows;
+  for (const kvnTerrainCommandRow& row : kvnTerrainCommandTable())
+    if (row.added > 0)
+      rows.push_back(row);
+  std::sort(rows.begin(), rows.end(),
+            [](const kvnTerrainCommandRow& a, const kvnTerrainCommandRow& b) { return a.added < b.added; });
+  return rows;
+}
+
+// The stack the commands were added to, kept: the module may be unloaded
+// while the run time goes down and the registry no longer answers.
+OdEdCommandStackPtr g_commandStack;
+
+} // namespace
+
+kvnTerrainModeller::kvnTerrainModeller() = default;
+
+// The carrier goes first, then the commands, 55 down to 1: the reverse of
+// their declaration.
+kvnTerrainModeller::~kvnTerrainModeller() = default;
+
+void kvnTerrainModeller::initApp()
+{
+  if (!OdDbEntity::desc())
+    throw OdError(eNotInitializedYet);
+
+  // The service is visible from here on, before the prerequisites load.
+  // Held without a lock of its own: the linker unloads a module by its lock count.
+  m_carrier.setObject(OdRxObjectPtr(static_cast<OdRxModule*>(this), kOdRxObjAttach), {});
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->registerService(QString::fromLatin1(serviceId()), &m_carrier);
+
+  for (const OdChar* name : kPrerequisites)
+  {
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(name, false);
+    if (module.isNull())
+      throw OdError(eFileNotFound, OdString(OD_T("The module ")) + name + OD_T(" could not be loaded"));
+    module->addRef();
+  }
+
+  for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
+    if (row.registeredHere)
+      row.rxInit();
+
+  if (OdPropServices* services = getPropServices())
+  {
+    for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+      services->registerSourceFactory(OdString(row.className), row.factory, -1);
+  }
+  else
+    qWarning("kvnTerrainModeller: no property services; the entities show no pages of this module");
+
+  g_commandStack = odedRegCmds();
+  for (const kvnTerrainCommandRow& row : commandsInAddingOrder())
+    g_commandStack->addCommand(commandMember(row.member));
+}
+
+void kvnTerrainModeller::uninitApp()
+{
+  // Swimpool goes after AreaFill; the rest in the adding order.
+  std::vector<kvnTerrainCommandRow> rows = commandsInAddingOrder();
+  const auto isPool = [this](const kvnTerrainCommandRow& row) {
+    return commandMember(row.member) == static_cast<kvnOdEdCommand*>(&m_swimPoolCommand);
+  };
+  const auto isAreaFill = [this](const kvnTerrainCommandRow& row) {
+    return commandMember(row.member) == static_cast<kvnOdEdCommand*>(&m_areaFillCommand);
+  };
+  const auto pool = std::find_if(rows.begin(), rows.end(), isPool);
+  const kvnTerrainCommandRow poolRow = *pool;
+  rows.erase(pool);
+  rows.insert(std::find_if(rows.begin(), rows.end(), isAreaFill) + 1, poolRow);
+  OdEdCommandStackPtr stack = g_commandStack;
+  g_commandStack.release();
+  for (const kvnTerrainCommandRow& row : rows)
+  {
+    kvnOdEdCommand* command = commandMember(row.member);
+    if (!stack.isNull())
+      stack->removeCmd(command->groupName(), command->globalName());
+  }
+
+  if (OdPropServices* services = getPropServices())
+    for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+      services->unregisterSourceFactory(OdString(row.className), row.factory);
+
+  for (const OdChar* name : kPrerequisitesReleased)
+  {
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(name, false);
+    if (!module.isNull())
+      module->release();
+  }
+
+  const auto& classes = kvnTerrainClassTable();
+  for (const char* name : kClassUnloadOrder)
+  {
+    const auto row = std::find_if(classes.begin(), classes.end(),
+                                  [name](const kvnTerrainClassRow& r) { return std::string(r.className) == name; });
+    if (row != classes.end() && row->registeredHere)
+      row->rxUninit();
+  }
+
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->unregisterService(QString::fromLatin1(serviceId()), &m_carrier);
+  // The carrier's hold took no lock; its release must not drop one.
+  addRef();
+  m_carrier.setObject(OdRxObjectPtr(), {});
+}

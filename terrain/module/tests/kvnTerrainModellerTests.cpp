@@ -1,0 +1,603 @@
+// The module object as the program loads it: its command members with their
+// identities, typed at the console as a user types them, and the start-up
+// tables of classes, property sources and commands.
+#include "kvnTerrainModeller.h"
+#include "kvnTerrainModellerTables.h"
+
+#include "kvnDbBorder.h"
+#include "kvnDbBox.h"
+#include "kvnDbStair.h"
+#include "kvnDbWall.h"
+#include "kvnDbXZone.h"
+#include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnTerrainParents.h"
+
+#include "IkvnConsole.h"
+#include "IkvnTerrainModellerModule.h"
+#include "OdPropServicesImpl.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdEdCommandStack.h"
+#include "OdEdException.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxObjectImpl.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <set>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// The members a command class adds after its base, found by their accessors.
+template <class T, class = void> struct HasPrefix : std::false_type {};
+template <class T> struct HasPrefix<T, std::void_t<decltype(std::declval<T>().prefix())>> : std::true_type {};
+template <class T, class = void> struct HasCollector : std::false_type {};
+template <class T> struct HasCollector<T, std::void_t<decltype(std::declval<T>().materialCollector())>> : std::true_type {};
+template <class T, class = void> struct HasManager : std::false_type {};
+template <class T> struct HasManager<T, std::void_t<decltype(std::declval<T>().materialManager())>> : std::true_type {};
+template <class T, class = void> struct HasSpawner : std::false_type {};
+template <class T> struct HasSpawner<T, std::void_t<decltype(std::declval<T>().assetsSpawner())>> : std::true_type {};
+template <class T, class = void> struct HasBusy : std::false_type {};
+template <class T> struct HasBusy<T, std::void_t<decltype(std::declval<T>().isBusy())>> : std::true_type {};
+template <class T, class = void> struct HasCallback : std::false_type {};
+template <class T> struct HasCallback<T, std::void_t<decltype(std::declval<T>().cornersCallback())>> : std::true_type {};
+template <class T, class = void> struct HasTracker : std::false_type {};
+template <class T> struct HasTracker<T, std::void_t<decltype(std::declval<T>().edgeTracker())>> : std::true_type {};
+
+template <class T>
+std::string membersOf()
+{
+  std::string s;
+  if (HasPrefix<T>::value) s += "P";
+  if (HasCollector<T>::value) s += "C";
+  if (HasManager<T>::value) s += "M";
+  if (HasSpawner<T>::value) s += "S";
+  if (HasBusy<T>::value) s += "B";
+  if (HasCallback<T>::value) s += "F";
+  if (HasTracker<T>::value) s += "T";
+  return s;
+}
+
+// Prefix and members as read from a command object of the class.
+template <class T>
+std::string prefixOf(kvnOdEdCommand* command)
+{
+  if constexpr (HasPrefix<T>::value)
+    return dynamic_cast<T*>(command)->prefix().toQString().toStdString();
+  (void)command;
+  return std::string();
+}
+
+struct CommandRow
+{
+  const char* name;
+  const char* group;
+  bool noUndo;
+  bool panel;
+  const char* prefix;
+  // P prefix, C material collector, M material manager, S spawner, B busy flag,
+  // F callback, T tracker.
+  const char* members;
+  std::string (*members_of)();
+  std::string (*prefix_of)(kvnOdEdCommand*);
+  bool (*isClass)(kvnOdEdCommand*);
+};
+
+template <class T>
+bool isClass(kvnOdEdCommand* c) { return dynamic_cast<T*>(c) != nullptr; }
+
+#define ROW(T, name, group, noUndo, panel, prefix, members) \
+  {name, group, noUndo, panel, prefix, members, &membersOf<T>, &prefixOf<T>, &isClass<T>}
+
+const CommandRow kCommands[] = {
+  ROW(kvnCreateContourLineCommand, "contourline", "vIraz", false, true, "CLP_", "PC"),
+  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "PC"),
+  ROW(kvnCreateBorderCommand, "border_create", "vIraz", false, true, "BRDP_", "PC"),
+  ROW(kvnImportBorderCommand, "border_import", "vIraz", false, false, "", ""),
+  ROW(kvnRefineBorderLineCommand, "border_refine", "vIraz", false, false, "", ""),
+  ROW(kvnTriangleInfoCommand, "triangleinfo", "vIraz", false, false, "", ""),
+  ROW(kvnExtractSectionCommand, "extractsection", "vIraz", false, false, "", ""),
+  ROW(kvnBuildTerrainCommand, "buildterrain", "vIraz", true, false, "", ""),
+  ROW(kvnXZoneCommand, "xzone", "vIraz", false, true, "TZP_", "PM"),
+  ROW(kvnBuildWallCommand, "wall", "vIraz", false, true, "BWP_", "PC"),
+  ROW(kvnBuildCurbCommand, "Curb", "vIraz", false, true, "", "C"),
+  ROW(kvnBuildHedgeCommand, "Hedge", "vIraz", false, true, "", "C"),
+  ROW(kvnDbWaterFallCommand, "waterfall", "vIraz", false, true, "WFL_", "PC"),
+  ROW(kvnBuildBuildingCommand, "Building", "vIraz", false, true, "BHP_", "PC"),
+  ROW(kvnPatioCommand, "Patio", "vIraz", false, true, "PTP_", "PC"),
+  ROW(kvnPoolDeckCommand, "Pool-Deck", "vIraz", false, true, "PDK_", "P"),
+  ROW(kvnInvalidateEntityCommand, "InvalidateEntity", "vIraz", true, true, "", ""),
+  ROW(kvnDetachPatioCommand, "Patio_Detach", "vIraz", false, false, "", ""),
+  ROW(kvnAttachPatioCommand, "Patio_Attach", "vIraz", false, false, "", ""),
+  ROW(kvnSwimPoolCommand, "Swimpool", "vIraz", false, true, "BSP_", "PC"),
+  ROW(kvnLinearFillCommand, "LinearFill", "vIraz", false, true, "LLF_", "P"),
+  ROW(kvnAreaFillCommand, "AreaFill", "vIraz", false, true, "AFL_", "PCMS"),
+  ROW(kvnSwimPoolHopperCommand, "SwimpoolHopper", "vIraz", false, true, "BSH_", "P"),
+  ROW(kvnSwimPoolEdgeCommand, "SwimpoolEdge", "vIraz", false, true, "SWE_", "PT"),
+  ROW(kvnGridTerrainZoneCommand, "gridterrainzone", "vIraz", false, true, "GTZP_", "P"),
+  ROW(kvnCreateRadialTerrainZoneCommand, "radialterrainzone", "vIraz", false, true, "CTZP_", "P"),
+  ROW(kvnCreateOffsetTerrainZoneCommand, "offsetterrainzone", "vIraz", false, true, "OTZP_", "P"),
+  ROW(kvnSelectBorderCommand, "SelectBorder", "vIraz", false, false, "", ""),
+  ROW(kvnShowKeywordsCommand, "ShowKeywords", "vIraz", false, false, "", ""),
+  ROW(kvnPondCommand, "Pond", "vIraz", false, true, "POND_", "PC"),
+  ROW(kvnRoadCommand, "Road", "vIraz", false, true, "ROAD_", "PC"),
+  ROW(kvnDbRoadJunctionCommand, "RoadJunction", "vIraz", false, true, "ROADJN_", "PC"),
+  ROW(kvnPrismCommand, "Prism", "vIraz", false, true, "", "C"),
+  ROW(kvnConeCommand, "Cone", "vIraz", false, true, "", "C"),
+  ROW(kvnSphereCommand, "Sphere", "vIraz", false, true, "", "C"),
+  ROW(kvnTorusCommand, "Torus", "vIraz", false, true, "", "C"),
+  ROW(kvnRampCommand, "Ramp", "vIraz", false, true, "", "C"),
+  ROW(kvnExtrudeCommand, "extrude_vertical", "vIraz", false, true, "EXP_", "PC"),
+  ROW(kvnSweepCommand, "Sweep", "vIraz", false, true, "SSP_", "PC"),
+  ROW(kvnRevolveCommand, "Revolve", "vIraz", false, true, "RVA_", "PC"),
+  ROW(kvnStairCommand, "Stair", "vIraz", false, true, "STA_", "PC"),
+  ROW(kvnPlaceObjectCommand, "PlaceObjectOnSurface", "vIraz", false, true, "POOS_", "PB"),
+  ROW(kvnRecalcEntityPlaceObjectsCommand, "RecalcEntityPlaceObjects", "vIraz", true, true, "", ""),
+  ROW(kvnFenceCommand, "Fence", "vIraz", false, true, "FNC_", "PC"),
+  ROW(kvnFenceGateCommand, "FenceGate", "vIraz", false, true, "FGT_", "P"),
+  ROW(kvnBoxCommand, "Box", "vIraz", false, true, "", "C"),
+  ROW(kvnCylinderCommand, "Cylinder", "vIraz", false, true, "", "C"),
+  ROW(kvnCuttingShapeCommand, "CuttingShape", "vIraz", false, true, "", ""),
+  ROW(kvnVozizazoConvertCommand, "vozizazoconvert", "Vozizazo", false, false, "DTFC_", "P"),
+  ROW(kvnVozizazoExportCommand, "vozizazoexport", "Vozizazo", false, false, "DTFE_", "P"),
+  ROW(kvnObjectsLegendCommand, "legend", "vIraz", false, false, "", ""),
+  ROW(kvnBillOfMaterialsCommand, "exportBom", "vIraz", false, false, "", ""),
+  ROW(kvnMazeCommand, "mazecreate", "vIraz", false, true, "MAZ_", "PCF"),
+  ROW(kvnDimLinearCommand, "dimlinear", "vIraz", true, false, "", ""),
+  ROW(kvnRectangleCommand, "rectangle", "vIraz", false, true, "", ""),
+};
+
+// The command names in the order start-up adds them.
+const char* const kAddingOrder[] = {
+  "contourline", "constraincurve", "border_create", "border_import", "border_refine", "triangleinfo",
+  "extractsection", "buildterrain", "wall", "Curb", "Hedge", "waterfall", "Building", "Patio",
+  "InvalidateEntity", "Patio_Detach", "Patio_Attach", "Swimpool", "LinearFill", "AreaFill", "SwimpoolHopper",
+  "SwimpoolEdge", "xzone", "SelectBorder", "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep",
+  "Revolve", "Road", "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
+  "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
+  "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"};
+
+class TerrainModellerTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    registerPropServices();
+    startEditor(OD_T("kvnTerrainModellerTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
+    ASSERT_FALSE(module.isNull());
+    m_module = dynamic_cast<kvnTerrainModeller*>(module.get());
+    ASSERT_NE(m_module, nullptr);
+  }
+
+  void TearDown() override
+  {
+    m_module = nullptr;
+    m_console = nullptr;
+    stopPlatform();
+    unregisterPropServices();
+  }
+
+  // The module's commands the stack knows, in its order.
+  std::vector<kvnOdEdCommand*> commandsOnTheStack() const
+  {
+    std::set<OdEdCommand*> members;
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      members.insert(m_module->commandMember(i));
+    std::vector<kvnOdEdCommand*> found;
+    for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
+      if (members.count(it->command().get()))
+        found.push_back(dynamic_cast<kvnOdEdCommand*>(it->command().get()));
+    return found;
+  }
+
+  bool historyHas(const QString& text) const
+  {
+    for (const QString& line : m_console->history())
+      if (line.contains(text))
+        return true;
+    return false;
+  }
+
+  kvnConsoleService* m_console = nullptr;
+  kvnTerrainModeller* m_module = nullptr;
+};
+
+TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentities)
+{
+  ASSERT_EQ(std::size(kCommands), size_t(kvnTerrainModeller::kCommandMembers));
+  for (int i = 0; i < kvnTerrainModeller::kCommandMembers; ++i)
+  {
+    const CommandRow& row = kCommands[i];
+    SCOPED_TRACE(row.name);
+    kvnOdEdCommand* command = m_module->commandMember(i + 1);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(row.isClass(command));
+    EXPECT_EQ(command->globalName(), OdString(row.name));
+    EXPECT_EQ(command->localName(), OdString(row.name));
+    EXPECT_EQ(command->groupName(), OdString(row.group));
+    EXPECT_EQ((command->flags() & OdEdCommand::kNoUndoMarker) != 0, row.noUndo);
+    EXPECT_EQ(command->executionFlags(), command->flags());
+    EXPECT_EQ(command->implementPropertiesSource(), row.panel);
+    EXPECT_EQ(row.prefix_of(command), std::string(row.prefix));
+    EXPECT_EQ(row.members_of(), std::string(row.members));
+    EXPECT_TRUE(command->getDatabase().isNull());
+  }
+  EXPECT_EQ(m_module->commandMember(0), nullptr);
+  EXPECT_EQ(m_module->commandMember(56), nullptr);
+}
+
+TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
+{
+  std::vector<kvnTerrainCommandRow> rows;
+  for (const kvnTerrainCommandRow& row : kvnTerrainCommandTable())
+    if (row.added > 0)
+      rows.push_back(row);
+  ASSERT_EQ(rows.size(), std::size(kAddingOrder));
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.added < b.added; });
+  for (size_t i = 0; i < rows.size(); ++i)
+  {
+    EXPECT_EQ(rows[i].added, int(i + 1));
+    kvnOdEdCommand* command = m_module->commandMember(rows[i].member);
+    EXPECT_EQ(command->globalName(), OdString(kAddingOrder[i])) << i;
+    EXPECT_EQ(odedRegCmds()->lookupCmd(command->globalName()).get(), static_cast<OdEdCommand*>(command));
+  }
+  EXPECT_EQ(commandsOnTheStack().size(), rows.size());
+  for (const char* never : {"Pool-Deck", "gridterrainzone", "radialterrainzone", "offsetterrainzone"})
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(never)).isNull()) << never;
+  // Removing one that was never added is no error.
+  EXPECT_NO_THROW(odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("gridterrainzone")));
+}
+
+TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* db = m_console->currentDatabase();
+  ASSERT_NE(db, nullptr);
+  for (const CommandRow& row : kCommands)
+  {
+    if (!odedRegCmds()->lookupCmd(OdString(row.name)).get())
+      continue;
+    SCOPED_TRACE(row.name);
+    m_console->clearHistory();
+    m_console->executeCommand(QString::fromLatin1(row.name));
+    EXPECT_TRUE(historyHas(QStringLiteral("is not available yet."))) << m_console->history().join(QLatin1Char('\n'));
+    kvnOdEdCommand* command = nullptr;
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (m_module->commandMember(i)->globalName() == OdString(row.name))
+        command = m_module->commandMember(i);
+    ASSERT_NE(command, nullptr);
+    const bool shown = m_console->toolPanels(db).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(command)));
+    EXPECT_EQ(shown, row.panel);
+    EXPECT_TRUE(command->getDatabase().isNull());
+    EXPECT_TRUE(m_console->isIdle());
+  }
+}
+
+TEST_F(TerrainModellerTest, MaterialCollectorIsKeptPerDrawing)
+{
+  auto* box = dynamic_cast<kvnBoxCommand*>(m_module->commandMember(46));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->materialCollector());
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* first = m_console->currentDatabase();
+  m_console->executeCommand(QStringLiteral("Box"));
+  const auto collector = box->materialCollector();
+  ASSERT_TRUE(collector);
+  EXPECT_EQ(box->materialCollectorDatabase(), first);
+  m_console->executeCommand(QStringLiteral("Box"));
+  EXPECT_EQ(box->materialCollector(), collector) << "a second run in one drawing keeps the collector";
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdRxObject* second = m_console->currentDatabase();
+  ASSERT_NE(second, first);
+  m_console->executeCommand(QStringLiteral("Box"));
+  const auto secondCollector = box->materialCollector();
+  EXPECT_NE(secondCollector, collector);
+  EXPECT_EQ(box->materialCollectorDatabase(), second);
+  EXPECT_EQ(secondCollector->expandedSlot(), -1);
+}
+
+// A command of the base whose run ends in a cancel or an error.
+class FailingCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("kvnTerrainModellerTests"); }
+  OdString globalName() const override { return OD_T("failing"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext*) override
+  {
+    seen = getDatabase().get();
+    if (cancel)
+      throw OdEdCancel();
+    throw OdError(eInvalidInput);
+  }
+  bool cancel = true;
+  OdDbDatabase* seen = nullptr;
+};
+
+TEST_F(TerrainModellerTest, CommandIsIdleAfterACancelAndAfterAnError)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdStaticRxObject<FailingCommand> command;
+  odedRegCmds()->addCommand(&command);
+  for (bool cancel : {true, false})
+  {
+    command.cancel = cancel;
+    command.seen = nullptr;
+    m_console->executeCommand(QStringLiteral("failing"));
+    EXPECT_EQ(command.seen, m_console->currentDatabase()) << "the run had its drawing";
+    EXPECT_TRUE(command.getDatabase().isNull()) << "let go on the way out, cancel " << cancel;
+  }
+  odedRegCmds()->removeCmd(command.groupName(), command.globalName());
+}
+
+// ---- Run-time classes
+
+struct ClassRow
+{
+  const char* name;
+  const char* parent;  // "X" the spline parent, "P" the area-shape parent
+  const char* dxf;
+};
+
+const ClassRow kClasses[] = {
+  {"GripAppDataWrapper", "OdRxObject", ""}, {"GenericGripData", "OdRxObject", ""},
+  {"kvnDbBorder", "X", "kvnDbBorder"}, {"kvnDbContourLine", "X", "kvnDbContourLine"},
+  {"kvnDbGridTerrainZone", "X", "kvnDbGridTerrainZone"}, {"kvnDbRadialTerrainZone", "X", "kvnDbRadialTerrainZone"},
+  {"kvnDbOffsetTerrainZone", "X", "kvnDbOffsetTerrainZone"}, {"kvnDbConstrainCurve", "X", "kvnDbConstrainCurve"},
+  {"kvnDbXZone", "kvnDbOffsetTerrainZone", "kvnDbXZone"}, {"XZoneInternalGripAppData", "OdRxObject", ""},
+  {"kvnDbEntitiesReactor", "OdDbObject", "kvnDbEntitiesReactor"}, {"kvnDbWall", "X", "kvnDbXSpline"},
+  {"kvnDbCurb", "X", "kvnDbXSpline"}, {"kvnDbHedge", "X", "kvnDbXSpline"}, {"kvnDbWaterFall", "X", "kvnDbXSpline"},
+  {"kvnDbBuilding", "X", "kvnDbXSpline"}, {"kvnDbPatio", "X", "kvnDbXSpline"}, {"kvnDbSwimPool", "P", "kvnDbSwimPool"},
+  {"kvnDbLinearFill", "X", "kvnDbLinearFill"}, {"kvnDbAreaFill", "X", "kvnDbXSpline"}, {"kvnDbPond", "X", "kvnDbXSpline"},
+  {"kvnDbExtrude", "X", "kvnDbXSpline"}, {"kvnDbStair", "X", "kvnDbXSpline"}, {"kvnDbRevolve", "X", "kvnDbXSpline"},
+  {"kvnDbSweep", "X", "kvnDbXSpline"}, {"kvnDbRoad", "X", "kvnDbXSpline"}, {"kvnDbPrism", "OdDbEntity", "OdDbEntity"},
+  {"kvnDbCone", "OdDbEntity", "OdDbEntity"}, {"kvnDbSphere", "OdDbEntity", "OdDbEntity"},
+  {"kvnDbTorus", "OdDbEntity", "OdDbEntity"}, {"kvnDbRamp", "OdDbEntity", "OdDbEntity"},
+  {"kvnDbRoadJunction", "OdDbEntity", "OdDbEntity"}, {"kvnDbPlaceObjectOnSurface", "OdDbBlockReference", "OdDbEntity"},
+  {"kvnDbBox", "OdDbEntity", "OdDbEntity"}, {"kvnDbCylinder", "OdDbEntity", "OdDbEntity"},
+  {"kvnDbCuttingShape", "X", "kvnDbXSpline"}, {"kvnDbFence", "X", "kvnDbXSpline"},
+  {"kvnObjectsLegend", "OdDbEntity", "OdDbEntity"},
+};
+
+using TerrainClassesTest = TerrainModellerTest;
+
+TEST_F(TerrainClassesTest, DescriptionsCarryTheValuesOfTheTable)
+{
+  const auto& rows = kvnTerrainClassTable();
+  ASSERT_EQ(rows.size(), std::size(kClasses));
+  for (size_t i = 0; i < rows.size(); ++i)
+  {
+    const ClassRow& row = kClasses[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(std::string(rows[i].className), std::string(row.name));
+    const bool grip = i < 2;
+    EXPECT_EQ(rows[i].registeredHere, !grip) << "the grip-data pair is kvnDbCore's";
+    if (grip)
+    {
+      EXPECT_EQ(rows[i].rxInit, nullptr);
+      continue;
+    }
+    OdRxClass* cls = odrxGetClass(OdString(row.name));
+    ASSERT_NE(cls, nullptr);
+    const OdString parent = std::string(row.parent) == "X" ? kvnTerrainXSplineParent::desc()->name()
+                          : std::string(row.parent) == "P" ? kvnTerrainPolyShapeParent::desc()->name()
+                                                           : OdString(row.parent);
+    EXPECT_EQ(cls->myParent()->name(), parent);
+    const bool dbClass = *row.dxf != 0;
+    EXPECT_EQ(cls->dwgVersion(), dbClass ? 33 : 0);
+    EXPECT_EQ(cls->maintVersion(), dbClass ? 55 : 0);
+    EXPECT_EQ(cls->proxyFlags(), dbClass ? 0xBFFu : 0u);
+    EXPECT_EQ(cls->dxfName(), OdString(row.dxf));
+    EXPECT_EQ(cls->appName(), OdString(row.dxf));
+  }
+}
+
+TEST_F(TerrainClassesTest, RegistrationTwiceAndRemovalTwiceThrowTheirCodes)
+{
+  OdRxClass* before = kvnDbWall::desc();
+  try { kvnDbWall::rxInit(); FAIL(); } catch (const OdError& e) { EXPECT_EQ(int(e.code()), 314); }
+  EXPECT_EQ(kvnDbWall::desc(), before);
+  kvnDbWall::rxUninit();
+  EXPECT_EQ(kvnDbWall::desc(), nullptr);
+  try { kvnDbWall::rxUninit(); FAIL(); } catch (const OdError& e) { EXPECT_EQ(int(e.code()), 255); }
+  try { kvnDbWall::createObject(); FAIL(); } catch (const OdError& e) { EXPECT_EQ(int(e.code()), 255); }
+  EXPECT_TRUE(kvnDbWall::cast(nullptr).isNull());
+  kvnDbWall::rxInit();
+  EXPECT_NE(kvnDbWall::desc(), nullptr);
+}
+
+TEST_F(TerrainClassesTest, CastsFindTheirClassAndCountReferences)
+{
+  EXPECT_TRUE(kvnDbBorder::cast(nullptr).isNull());
+  OdDbEntityPtr plain = kvnTerrainXSplineParent::createObject();
+  EXPECT_TRUE(kvnDbBorder::cast(plain.get()).isNull()) << "an object of the parent class";
+
+  kvnDbXZonePtr zone = kvnDbXZone::createObject();
+  EXPECT_EQ(zone->numRefs(), 1);
+  {
+    kvnDbOffsetTerrainZonePtr asParent = kvnDbOffsetTerrainZone::cast(zone.get());
+    EXPECT_EQ(asParent.get(), zone.get());
+    EXPECT_EQ(zone->numRefs(), 2);
+  }
+  EXPECT_EQ(zone->numRefs(), 1);
+  EXPECT_TRUE(kvnDbBorder::cast(zone.get()).isNull());
+
+  // The stair's first base is not its run-time parent: the cast still points at the stair.
+  kvnDbStairPtr stair = kvnDbStair::createObject();
+  OdRxObject* asObject = stair.get();
+  kvnDbStairPtr again = kvnDbStair::cast(asObject);
+  EXPECT_EQ(again.get(), stair.get());
+  EXPECT_EQ(static_cast<void*>(again.get()), static_cast<void*>(stair.get()));
+  EXPECT_NE(static_cast<void*>(static_cast<kvnIMultiMaterialEntity*>(stair.get())),
+            static_cast<void*>(static_cast<OdRxObject*>(stair.get())));
+
+  kvnDbBoxPtr one = kvnDbBox::createObject();
+  kvnDbBoxPtr two = kvnDbBox::createObject();
+  EXPECT_NE(one.get(), two.get());
+  EXPECT_EQ(one->numRefs(), 1);
+  EXPECT_EQ(two->numRefs(), 1);
+  EXPECT_NE(dynamic_cast<kvnIStaticRegisteredToTerrain*>(one.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<kvnIStaticRegisteredToTerrain*>(stair.get()), nullptr);
+}
+
+TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  std::vector<std::pair<OdDbHandle, OdString>> written;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (const ClassRow& row : kClasses)
+    {
+      OdRxClass* cls = odrxGetClass(OdString(row.name));
+      if (!cls || !cls->isDerivedFrom(OdDbEntity::desc()))
+        continue;
+      OdDbEntityPtr pEnt = OdDbEntity::cast(cls->create());
+      ASSERT_FALSE(pEnt.isNull()) << row.name;
+      const OdDbObjectId id = space->appendOdDbEntity(pEnt);
+      written.emplace_back(id.getHandle(), cls->name());
+    }
+  }
+  ASSERT_EQ(written.size(), 34u);
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
+  pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, pDb->appServices());
+  ASSERT_FALSE(pRead.isNull());
+  for (const auto& item : written)
+  {
+    SCOPED_TRACE(item.second.toQString().toStdString());
+    OdDbObjectPtr pObj = pRead->getOdDbObjectId(item.first).safeOpenObject();
+    EXPECT_EQ(pObj->isA()->name(), item.second);
+    EXPECT_FALSE(pObj->isAProxy());
+  }
+}
+
+// ---- Start-up, the service and unload
+
+TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythingBack)
+{
+  EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(m_module));
+  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBorder")).size(), 4u);
+  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbPlaceObjectOnSurface")).size(), 2u);
+  EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbOffsetTerrainZone")).empty());
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbCurb")), nullptr);
+  OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
+  ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";
+
+  m_module = nullptr;
+  unloadModules();
+  EXPECT_EQ(getTerrainModeller(), nullptr);
+  for (const char* name : kAddingOrder)
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
+  for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
+    if (row.registeredHere)
+      EXPECT_EQ(odrxGetClass(OdString(row.className)), nullptr) << row.className;
+  for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+    EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OdString(row.className)).empty()) << row.className;
+
+  // A second load registers everything again.
+  OdRxModulePtr again = loadModule(OD_T("kvnTerrainModeller"));
+  ASSERT_FALSE(again.isNull());
+  m_module = dynamic_cast<kvnTerrainModeller*>(again.get());
+  ASSERT_NE(m_module, nullptr);
+  EXPECT_NE(odrxGetClass(OD_T("kvnDbFence")), nullptr);
+  EXPECT_NE(getTerrainModeller(), nullptr);
+  EXPECT_EQ(commandsOnTheStack().size(), std::size(kAddingOrder));
+}
+
+TEST_F(TerrainModellerTest, PropertyServicesCreateTheSourcesOfAClassInTableOrder)
+{
+  const std::vector<OdPropBasePtr> sources = propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBuilding"));
+  ASSERT_EQ(sources.size(), 4u);
+  const char* titles[] = {"Building", "Roof", "Materials", "BoM"};
+  const int indices[] = {0, 20, 50, 60};
+  for (size_t i = 0; i < sources.size(); ++i)
+  {
+    auto* info = dynamic_cast<IPropBasePageInfo*>(sources[i].get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getDisplayName(), OdString(titles[i]));
+    EXPECT_EQ(info->getPageIndex(), indices[i]);
+  }
+}
+
+// An object that is no terrain modeller.
+class OtherModule : public OdRxObject
+{
+public:
+  static OdRxObjectPtr create() { return OdRxObjectImpl<OtherModule>::createObject(); }
+};
+
+TEST_F(TerrainModellerTest, TerrainModellerIsFoundOnlyThroughExactlyOneCarrierOfTheModule)
+{
+  m_module = nullptr;
+  unloadModules();
+  const QString id = QString::fromLatin1(IkvnTerrainModellerModule::serviceId());
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "nothing registered";
+
+  QObject plain;
+  app()->registerService(id, &plain);
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "not a carrier";
+  app()->unregisterService(id, &plain);
+
+  kvnUniversalRegistrationQObject empty;
+  app()->registerService(id, &empty);
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "a carrier holding nothing";
+  empty.setObject(OtherModule::create(), {});
+  EXPECT_EQ(getTerrainModeller(), nullptr) << "a carrier holding another kind of object";
+  app()->unregisterService(id, &empty);
+
+  OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
+  ASSERT_FALSE(module.isNull());
+  EXPECT_NE(getTerrainModeller(), nullptr);
+  kvnUniversalRegistrationQObject second;
+  EXPECT_FALSE(app()->registerService(id, &second)) << "the id takes one object";
+  EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(dynamic_cast<kvnTerrainModeller*>(module.get())));
+}
+
+TEST(TerrainCarrierTest, RefreshCallsTheCallbackWhenThereIsOne)
+{
+  kvnUniversalRegistrationQObject carrier;
+  EXPECT_EQ(carrier.getObject<OdRxObject>(), nullptr);
+  QMetaObject::invokeMethod(&carrier, "refresh", Q_ARG(QString, QStringLiteral("a")), Q_ARG(QString, QStringLiteral("b")));
+  QStringList calls;
+  carrier.setObject(OdRxObjectPtr(), [&](const QString& key, const QString& arg) { calls << key + QLatin1Char('|') + arg; });
+  ASSERT_TRUE(QMetaObject::invokeMethod(&carrier, "refresh", Q_ARG(QString, QStringLiteral("topic")),
+                                        Q_ARG(QString, QStringLiteral("data"))));
+  EXPECT_EQ(calls, QStringList{QStringLiteral("topic|data")});
+  EXPECT_EQ(QString::fromLatin1(carrier.metaObject()->className()), QStringLiteral("kvnUniversalRegistrationQObject"));
+  EXPECT_EQ(carrier.metaObject()->methodCount() - QObject::staticMetaObject.methodCount(), 1);
+}
+
+TEST(TerrainStartUpTest, LoadingWithoutTheDrawingRunTimeFailsBeforeAnythingIsPublished)
+{
+  struct Platform : kvnModuleTest
+  {
+    void TestBody() override {}
+    void run()
+    {
+      startPlatform(false);
+      EXPECT_ANY_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTerrainModeller"), false));
+      EXPECT_EQ(app()->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())), nullptr);
+      stopPlatform();
+    }
+  } platform;
+  platform.run();
+}
+
+} // namespace

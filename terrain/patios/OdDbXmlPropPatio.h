@@ -1,0 +1,49 @@
+#ifndef OD_DB_XML_PROP_PATIO_H
+#define OD_DB_XML_PROP_PATIO_H
+
+// The property sources of kvnDbPatio: the primary shows the entity and its pages
+// the further tabs. The content of each group comes with the entity; until
+// then the sources have nothing to show.
+#include "kvnTerrainPages.h"
+
+class OdDbXmlPropPatio : public OdPropBase, public IPropBasePageInfo
+{
+public:
+  static OdPropBasePtr createObject();
+
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  // The group the source stands for: 0 for the entity's own properties.
+  virtual int getPageId() const;
+  const OdString& getDisplayName() const override;
+  int getPageIndex() const override;
+
+  const OdString& propertyPrefix() const { return m_prefix; }
+
+protected:
+  OdString m_prefix = OD_T("PPP_");
+  mutable OdString m_displayName;
+};
+
+class OdDbXmlPropPatioMaterial : public OdDbXmlPropPatio
+{
+public:
+  static OdPropBasePtr createObject();
+
+private:
+  int getPageId() const override { return 1; }
+  int getPageIndex() const override { return 50; }
+};
+
+class OdDbXmlPropPatioBillOfMaterial : public OdDbXmlPropPatio
+{
+public:
+  static OdPropBasePtr createObject();
+
+private:
+  int getPageId() const override { return 2; }
+  int getPageIndex() const override { return 60; }
+};
+
+#endif

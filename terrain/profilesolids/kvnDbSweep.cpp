@@ -1,0 +1,6 @@
+#include "kvnDbSweep.h"
+
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbSweep, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
+                       kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))

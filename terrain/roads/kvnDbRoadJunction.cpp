@@ -1,0 +1,6 @@
+#include "kvnDbRoadJunction.h"
+
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbRoadJunction, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
+                       kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))

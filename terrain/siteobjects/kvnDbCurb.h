@@ -1,0 +1,25 @@
+#ifndef KVN_DB_CURB_H
+#define KVN_DB_CURB_H
+
+// A curb along its path.
+// Its fields, filing and build come with its subsystem.
+// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// Mix-ins still to join, in place: kvnIParametersEntity, kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnIPickable.h"
+#include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnTerrainParents.h"
+
+class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbCurb);
+
+  kvnDbCurb() = default;
+
+  KVN_TERRAIN_NO_MATERIAL_SLOTS
+};
+typedef OdSmartPtr<kvnDbCurb> kvnDbCurbPtr;
+
+#endif

@@ -1,0 +1,80 @@
+#ifndef KVN_SITE_OBJECTS_COMMANDS_H
+#define KVN_SITE_OBJECTS_COMMANDS_H
+
+// The commands of this subsystem as the module holds them. Their runs and tool
+// panels come with the subsystem: until then a run says so and ends.
+#include "kvnOdEdCommand.h"
+#include "kvnTerrainCommandSupport.h"
+
+class kvnBuildCurbCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("Curb"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+
+private:
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+class kvnBuildHedgeCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("Hedge"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+
+private:
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+class kvnDbWaterFallCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("waterfall"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+
+private:
+  OdString m_prefix = OD_T("WFL_");
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+class kvnMazeCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("mazecreate"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+  const OdString& prefix() const { return m_prefix; }
+  const std::function<void(const OdGePoint3d&, const OdGePoint3d&)>& cornersCallback() const { return m_cornersCallback; }
+
+private:
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+  OdString m_prefix = OD_T("MAZ_");
+  // Handed to the tracker with which the user picks the corners.
+  std::function<void(const OdGePoint3d&, const OdGePoint3d&)> m_cornersCallback;
+};
+
+#endif

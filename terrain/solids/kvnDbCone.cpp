@@ -1,0 +1,7 @@
+#include "kvnDbCone.h"
+#include "kvnTerrainParents.h"
+
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbCone, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
+                       kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))

@@ -1,0 +1,7 @@
+#include "kvnDbPrism.h"
+#include "kvnTerrainParents.h"
+
+#include "OdRxClass.h"
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbPrism, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
+                       kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))

@@ -1,0 +1,93 @@
+#ifndef KVN_ZONES_COMMANDS_H
+#define KVN_ZONES_COMMANDS_H
+
+// The commands of this subsystem as the module holds them. Their runs and tool
+// panels come with the subsystem: until then a run says so and ends.
+#include "kvnOdEdCommand.h"
+#include "kvnTerrainCommandSupport.h"
+
+class kvnXZoneCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("xzone"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pMaterialManager; }
+
+private:
+  OdString m_prefix = OD_T("TZP_");
+  std::shared_ptr<kvnOCMaterialManager> m_pMaterialManager;
+};
+
+class kvnGridTerrainZoneCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("gridterrainzone"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+
+private:
+  OdString m_prefix = OD_T("GTZP_");
+};
+
+class kvnCreateRadialTerrainZoneCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("radialterrainzone"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+
+private:
+  OdString m_prefix = OD_T("CTZP_");
+};
+
+class kvnCreateOffsetTerrainZoneCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("offsetterrainzone"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+
+private:
+  OdString m_prefix = OD_T("OTZP_");
+};
+
+class kvnSelectBorderCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("SelectBorder"); }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+};
+
+class kvnPondCommand : public kvnOdEdCommand
+{
+public:
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("Pond"); }
+  bool implementPropertiesSource() override { return true; }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  const OdString& prefix() const { return m_prefix; }
+  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+
+private:
+  OdString m_prefix = OD_T("POND_");
+  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
+  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+#endif
