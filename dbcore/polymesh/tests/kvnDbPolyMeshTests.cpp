@@ -76,6 +76,17 @@ protected:
     return mesh;
   }
 
+  // The unit cube with one material per face.
+  static kvnDbPolyMeshPtr cubeWithMaterials(const OdArray<OdDbStub*>& perFace, double smoothAngle)
+  {
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    cube(points, faces);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, smoothAngle, nullptr, &perFace));
+    return mesh;
+  }
+
   OdDbObjectId addToModelSpace(OdDbEntity* entity)
   {
     OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -937,12 +948,7 @@ TEST_F(PolyMeshTest, CountsValidityAndShellData)
 TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
 {
   const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
-  OdGePoint3dArray points;
-  OdArray<OdInt32> faces;
-  cube(points, faces);
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  OdArray<OdDbStub*> perFace{a.stub(), a.stub(), b.stub(), nullptr, a.stub(), b.stub()};
-  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0, nullptr, &perFace));
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), a.stub(), b.stub(), nullptr, a.stub(), b.stub()}, 30.0);
   OdArray<OdDbObjectId> used;
   bool byBlock = true;
   mesh->getUsedMaterials(used, byBlock);
@@ -959,11 +965,7 @@ TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
 
   // One material on every face: it becomes the single material.
   const OdDbObjectId byBlockMaterial = m_pDb->byBlockMaterialId();
-  kvnDbPolyMeshPtr single = kvnDbPolyMesh::createObject();
-  OdArray<OdDbStub*> allA;
-  for (unsigned int i = 0; i < 6; ++i)
-    allA.append(a.stub());
-  ASSERT_TRUE(single->buildV3(points, faces, 30.0, nullptr, &allA));
+  kvnDbPolyMeshPtr single = cubeWithMaterials({a.stub(), a.stub(), a.stub(), a.stub(), a.stub(), a.stub()}, 30.0);
   addToModelSpace(single);
   single->autodetectMaterialMode();
   EXPECT_EQ(single->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
@@ -985,15 +987,8 @@ TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
 TEST_F(PolyMeshTest, MarkerMaterialsFollowTheDrawnFaces)
 {
   const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
-  OdGePoint3dArray points;
-  OdArray<OdInt32> faces;
-  cube(points, faces);
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  OdArray<OdDbStub*> perFace;
-  for (int i = 0; i < 6; ++i)
-    perFace.append(i % 2 ? b.stub() : a.stub());
   // At 5 degrees every edge of the cube is hard: one face per surface.
-  ASSERT_TRUE(mesh->buildV3(points, faces, 5.0, nullptr, &perFace));
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
   mesh->setupVisualization(10, true, true, false);
   for (int i = 0; i < 6; ++i)
   {
