@@ -1949,6 +1949,115 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : p);
 }
 
+namespace {
+
+// The drawn faces' material pointer after their list changed.
+void refreshDrawnMaterials(VisualizationData& data)
+{
+  OdArray<OdDbStub*>& drawn = data.faceData.materials;
+  data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : drawn.asArrayPtr());
+}
+
+} // namespace
+
+OdResult kvnDbPolyMesh::setMaterial(const OdString& materialName, bool doSubents)
+{
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+    return eNullPtr;
+  const OdDbObjectId id = kvn::polymesh::findOrCreateMaterial(materialName, pDb, OdCmEntityColor(128, 128, 128));
+  if (!id.isValid())
+    return eNullObjectId;
+  return setMaterial(id, doSubents);
+}
+
+OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  OdDbStub* const m = materialId.stub();
+  Face* faces = d.faces.asArrayPtr();
+  const long n = static_cast<long>(d.faces.size());
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    faces[i].setMaterialId(m);
+  for (OdDbStub*& drawn : d.main.faceData.materials)
+    drawn = m;
+  refreshDrawnMaterials(d.main);
+  d.currentMaterial = materialId;
+  d.materialMode = kSingleMaterial;
+  d.materials.clear();
+  d.materials.insert(materialId);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.materialMode == kSingleMaterial)
+  {
+    d.currentMaterial = to;
+    d.materials.clear();
+  }
+  else
+  {
+    Face* faces = d.faces.asArrayPtr();
+    const long n = static_cast<long>(d.faces.size());
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < n; ++i)
+      if (faces[i].materialId() == from.stub())
+        faces[i].setMaterialId(to.stub());
+  }
+  d.materials.insert(to);
+  for (OdDbStub*& drawn : d.main.faceData.materials)
+    if (drawn == from.stub())
+      drawn = to.stub();
+  refreshDrawnMaterials(d.main);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::replaceByBlockMaterial(OdDbObjectId material, bool doSubents)
+{
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+    return eNoDatabase;
+  return replaceMaterial(pDb->byBlockMaterialId(), material, doSubents);
+}
+
+OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbStub* replaced)
+{
+  if (!material)
+    return eNullObjectPointer;
+  Data& d = *m_d;
+  if (!replaced)
+  {
+    OdDbDatabasePtr pDb(database());
+    if (pDb.isNull())
+      return eNoDatabase;
+    replaced = pDb->byBlockMaterialId().stub();
+  }
+  const OdUInt32 n = d.faces.size();
+  OdArray<OdDbStub*>& drawn = d.main.faceData.materials;
+  const bool withDrawing = d.visualizationBuilt && drawn.size() >= n;
+  OdDbStub** drawnFaces = withDrawing ? drawn.asArrayPtr() : nullptr;
+  const bool backs = withDrawing && d.doubleFaces && drawn.size() >= 2 * n;
+  Face* faces = d.faces.asArrayPtr();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < static_cast<long>(n); ++i)
+    if (faces[i].materialId() == replaced)
+    {
+      faces[i].setMaterialId(material);
+      if (drawnFaces)
+        drawnFaces[i] = material;
+      if (backs)
+        drawnFaces[n + i] = material;
+    }
+  if (withDrawing)
+    refreshDrawnMaterials(d.main);
+  return eOk;
+}
+
 OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
 {
   assertWriteEnabled();

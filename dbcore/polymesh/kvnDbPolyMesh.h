@@ -124,6 +124,17 @@ public:
   OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
   // The face's material, for its whole smoothing surface, in the drawing data too.
   OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  // The material of the name (made when missing, "kvnDefaultMaterial" for none) on every face.
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  // One material for the whole mesh, in the drawing data too.
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  // from becomes to on the faces (in single-material mode the current material
+  // changes) and in the drawing data; to joins the used materials.
+  OdResult replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool doSubents = true);
+  OdResult replaceByBlockMaterial(OdDbObjectId material, bool doSubents = true);
+  // Faces on replaced (the drawing's by-block material when null) take material,
+  // drawn faces too; the mode and the used materials stay.
+  OdResult replaceByBlockMaterialPerFace(OdDbStub* material, OdDbStub* replaced);
   // Every face and drawn face gets the current material; eNullObjectId without one.
   OdResult resetAllFacesToCurrentMaterial();
 

@@ -1137,3 +1137,57 @@ TEST_F(PolyMeshTest, DefaultMaterialIsMadeOnceWithTheCheckerPicture)
   // The program folder holds the picture.
   EXPECT_TRUE(QFileInfo(kvn::testing::binDir() + QStringLiteral("/templates/uvChecker.png")).isFile());
 }
+
+TEST_F(PolyMeshTest, MaterialsAreSetAndReplacedOnFacesAndDrawnFaces)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr loose = cubeWithMaterials({a.stub(), a.stub(), a.stub(), a.stub(), a.stub(), a.stub()}, 5.0);
+  EXPECT_EQ(loose->setMaterial(OdString(), true), eNullPtr) << "a mesh in no drawing";
+
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
+  addToModelSpace(mesh);
+  mesh->setupVisualization(1, true, true, false);
+  auto drawnAll = [&](const OdDbObjectId& m) {
+    for (OdDbStub* s : mesh->getVisData().faceData.materials)
+      if (s != m.stub())
+        return false;
+    return true;
+  };
+
+  // Per face: a becomes c on the faces and the drawn faces, front and back.
+  const OdDbObjectId c = m_pDb->getLayerTableId();
+  EXPECT_EQ(mesh->replaceMaterial(a, c), eOk);
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), c.stub());
+  EXPECT_EQ(mesh->getFaces()[1].materialId(), b.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[6], c.stub());
+  EXPECT_EQ(mesh->materialSet().count(c), 1u);
+
+  // One material by name: every face, the drawing data, the mode and the used set.
+  EXPECT_EQ(mesh->setMaterial(OdString(OD_T("Gravel")), true), eOk);
+  const OdDbObjectId gravel = mesh->getCurrentMaterial();
+  ASSERT_TRUE(gravel.isValid());
+  EXPECT_EQ(OdDbMaterialPtr(gravel.safeOpenObject())->name(), OdString(OD_T("Gravel")));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(mesh->materialSet(), std::set<OdDbObjectId>{gravel});
+  EXPECT_TRUE(drawnAll(gravel));
+  EXPECT_EQ(mesh->getVisData().faceDescriptor.materials(), mesh->getVisData().faceData.materials.asArrayPtr());
+
+  // In single-material mode a replacement changes the current material; the faces keep theirs.
+  EXPECT_EQ(mesh->replaceMaterial(gravel, b), eOk);
+  EXPECT_EQ(mesh->getCurrentMaterial(), b);
+  EXPECT_EQ(mesh->materialSet(), std::set<OdDbObjectId>{b});
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), gravel.stub());
+  EXPECT_TRUE(drawnAll(b));
+
+  // By-block faces, one by one; the mode stays.
+  const OdDbObjectId byBlock = m_pDb->byBlockMaterialId();
+  ASSERT_TRUE(byBlock.isValid());
+  mesh->faces()[2].setMaterialId(byBlock.stub());
+  EXPECT_EQ(mesh->replaceByBlockMaterialPerFace(nullptr, nullptr), eNullObjectPointer);
+  EXPECT_EQ(mesh->replaceByBlockMaterialPerFace(a.stub(), nullptr), eOk);
+  EXPECT_EQ(mesh->getFaces()[2].materialId(), a.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[2], a.stub()) << "the drawn face follows";
+  EXPECT_EQ(mesh->getVisData().faceData.materials[8], a.stub()) << "and its back face";
+  EXPECT_EQ(mesh->getFaces()[3].materialId(), gravel.stub());
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+}
