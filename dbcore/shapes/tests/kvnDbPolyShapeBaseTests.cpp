@@ -338,3 +338,25 @@ TEST_F(PolyShapeTest, DeepCloneInTheSameDrawingOwnsNewSources)
   const kvnDbPolyShapeBase* readOnly = copy.get();
   EXPECT_EQ(readOnly->resultFaces().size(), 1u);
 }
+
+TEST_F(PolyShapeTest, UndoRestoresTheShapeThroughItsFiling)
+{
+  TestShapePtr shape = shapeInDrawing();
+  const OdDbObjectId id = shape->objectId();
+  shape.release();
+  m_pDb->startUndoRecord();
+  {
+    TestShapePtr edited = id.safeOpenObject(OdDb::kForWrite);
+    edited->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI37"), 0.0, 1.0, 7.0);
+    edited->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+  }
+  ASSERT_TRUE(m_pDb->hasUndo());
+  m_pDb->undo();
+  TestShapePtr back = id.safeOpenObject();
+  EXPECT_EQ(back->patternName(), OdString(OD_T("SOLID")));
+  ASSERT_EQ(back->sourceEntitySize(), 2u);
+  OdGePoint3d end;
+  OdDbCurve::cast(back->sourceEntityAt(1))->getEndPoint(end);
+  EXPECT_TRUE(end.isEqualTo(OdGePoint3d(5, 5, 0))) << end.x;
+  EXPECT_EQ(back->sourceEntityAt(1)->ownerId(), id);
+}
