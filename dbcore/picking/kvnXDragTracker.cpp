@@ -232,6 +232,7 @@ bool runInsertion(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, const 
     // A click on the last point ends a series of insertions (the console's text input keeps it).
     if (point.isEqualTo(lastPoint) && !textInput)
       throw OdEdEmptyInput();
+    tracker.place(point);
     placed = true;
   }
   catch (const OdEdEmptyInput&)
@@ -297,6 +298,16 @@ OdGeVector3d measuredInPlane(OdDbUserIO* pIO, OdDbDatabase* pDb, OdGeVector3d& n
 }
 
 } // namespace
+
+void kvnXDragTracker::place(const OdGePoint3d& point)
+{
+  setValue(point);
+  if (!m_clone)
+    return;
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(m_entityId.openObject(OdDb::kForWrite).get());
+  if (!pReference.isNull())
+    pReference->setBlockTransform(OdDbBlockReference::cast(m_pDragEntity.get())->blockTransform());
+}
 
 bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
                           bool& emptyInput)

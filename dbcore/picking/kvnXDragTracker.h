@@ -35,6 +35,10 @@ public:
   void removeDrawables(OdGsView* pView) override;
   void setValue(const OdGePoint3d& point) override;
 
+  // Puts the copy at the point the prompt answered (a typed point moves no
+  // cursor) and gives the inserted reference its transform.
+  void place(const OdGePoint3d& point);
+
   void setRotationAngle(double radians) { m_rotation = radians; }
   void setScaleTransform(const OdGeMatrix3d& scale) { m_scale = scale; }
   // The normal of the mirror plane; a zero vector: no mirroring.

@@ -656,6 +656,11 @@ TEST_F(InsertionTest, ThePointIsTakenOnTheSurfaceOrOnTheWorkingPlane)
   ASSERT_TRUE(insert(onLine, {OD_T("~54,20"), OD_T("!54,20")}, empty));
   EXPECT_TRUE(positionOf(onLine).isEqualTo(OdGePoint3d(54, 20, 0), OdGeTol(1e-6)));
   EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty()) << "the filter entry is gone";
+
+  // A typed point moves no cursor: the reference goes there all the same.
+  const OdDbObjectId typed = insertTree();
+  ASSERT_TRUE(insert(typed, {OD_T("~10,90"), OD_T("65,35")}, empty));
+  EXPECT_TRUE(positionOf(typed).isEqualTo(OdGePoint3d(65, 35, 0)));
 }
 
 TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade)
