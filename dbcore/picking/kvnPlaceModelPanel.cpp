@@ -67,6 +67,13 @@ MagicPanel::MagicPanel(OdDbDatabase* pDb, std::shared_ptr<Data> data)
 
 MagicPanel::~MagicPanel()
 {
+  dropWidgets();
+  m_data.reset();
+}
+
+// Disconnects the handlers and deletes what is left of the widgets.
+void MagicPanel::dropWidgets()
+{
   for (const QMetaObject::Connection& connection : m_connections)
     QObject::disconnect(connection);
   m_connections.clear();
@@ -75,7 +82,6 @@ MagicPanel::~MagicPanel()
   delete m_rotationGroup.data();
   delete m_mirrorGroup.data();
   delete m_mainLayout.data();
-  m_data.reset();
 }
 
 // The change goes into the record; the waiting prompt (if any) ends with Ex,
@@ -99,15 +105,8 @@ void MagicPanel::handle(Change change)
 
 void MagicPanel::buildPanelWidgets()
 {
-  for (const QMetaObject::Connection& connection : m_connections)
-    QObject::disconnect(connection);
-  m_connections.clear();
   // What the tool panel left of an earlier build goes first.
-  delete m_multiInsert.data();
-  delete m_scaleGroup.data();
-  delete m_rotationGroup.data();
-  delete m_mirrorGroup.data();
-  delete m_mainLayout.data();
+  dropWidgets();
 
   m_mainLayout = new QVBoxLayout;
   m_multiInsert = new QCheckBox(tr("Multi-insert"));

@@ -78,6 +78,7 @@ public:
 private:
   template <class Ex, class Change>
   void handle(Change change);
+  void dropWidgets();
 
   std::shared_ptr<Data> m_data;
   QPointer<QVBoxLayout> m_mainLayout;
