@@ -663,4 +663,43 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
 
 } // namespace
 
+namespace {
+
+TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
+  // The validator is a module of the program folder.
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  ASSERT_NE(pValidator, nullptr);
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+  {
+    // The layout names a table that is nowhere.
+    OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
+    pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
+  }
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+
+  const QString written = QDir(dir.path()).filePath("missing.stb");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleTablePtr pTable =
+    dynamic_cast<OdPsPlotStyleServices*>(pModule.get())->loadPlotStyleTable(OdString::fromQString(written));
+  EXPECT_FALSE(pTable->isColorDependent());
+}
+
+} // namespace
+
 #include "kvnApplicationShellTests.moc"
