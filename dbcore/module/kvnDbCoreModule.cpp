@@ -12,6 +12,7 @@
 #include "kvnDragTracker.h"
 #include "kvnGripPointUtils.h"
 #include "kvnDbCompositeCurve.h"
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "OdDbSplineGripPointsPE.h"
@@ -117,6 +118,26 @@ void unregisterXSpline(kvnDbCoreModule&)
   kvnDbXSpline::rxUninit();
 }
 
+void registerCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbOcInteropCurve::rxInit();
+  try
+  {
+    kvnDbCompositeCurve::rxInit();
+  }
+  catch (...)
+  {
+    kvnDbOcInteropCurve::rxUninit();
+    throw;
+  }
+}
+
+void unregisterCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbCompositeCurve::rxUninit();
+  kvnDbOcInteropCurve::rxUninit();
+}
+
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
@@ -154,8 +175,18 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
 void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
 
-void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
-void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+// Trackers are the editor's: a program without the editor (the converter, a
+// test of the database alone) has no tracker class to derive from.
+void registerDragTracker(kvnDbCoreModule&)
+{
+  if (OdEdPointTracker::desc())
+    kvnDragTracker::rxInit();
+}
+void unregisterDragTracker(kvnDbCoreModule&)
+{
+  if (kvnDragTracker::desc())
+    kvnDragTracker::rxUninit();
+}
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {
@@ -216,8 +247,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClass<kvnDbCompositeCurve>,
-   &unregisterClass<kvnDbCompositeCurve>},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},

@@ -11,6 +11,8 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCurve.h"
+#include "OdDbLayerTable.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "OdDbDatabase.h"
 #include "OdDbSpline.h"
 #include "OdDbLine.h"
@@ -328,6 +330,35 @@ TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
   }
   EXPECT_EQ(splines, 1);
   EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(DbCoreModuleTest, XsplineStartsWithTheTraitsOfTheLastSplineDrawn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls"));
+  EXPECT_TRUE(kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls")).isNull()) << "an existing layer stays";
+  OdDbObjectId walls;
+  {
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject();
+    walls = layers->getAt(OD_T("Walls"));
+  }
+  const OdDbObjectId zero = db->getCLAYER();
+  db->setCLAYER(walls);
+  const QStringList draw = {QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"), QString()};
+  ASSERT_TRUE(m_console->runScript(draw));
+  db->setCLAYER(zero);
+  ASSERT_TRUE(m_console->runScript(draw));
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  std::vector<OdString> layers;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbEntityPtr e = OdDbEntity::cast(it->objectId().openObject()))
+      layers.push_back(e->layer());
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].toQString().toStdString(), "Walls");
+  EXPECT_EQ(layers[1].toQString().toStdString(), "Walls") << "the second spline remembers the first one's layer";
 }
 
 namespace
