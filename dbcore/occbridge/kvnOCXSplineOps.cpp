@@ -1,6 +1,7 @@
 // The bridge's operations that make or toggle editable splines.
 #include "kvnOCTools.h"
 
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 
 #include "OdDbSpline.h"
@@ -139,4 +140,19 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
   if (spline->isClosed() != closed)
     kvnDbXSpline::toggleSplineOpenClosed(spline);
   return spline;
+}
+
+OdSmartPtr<kvnDbOcInteropCurve> kvnOCTools::odDbExternalCurve(TopoDS_Shape shape)
+{
+  OdSmartPtr<kvnDbOcInteropCurve> curve = kvnDbOcInteropCurve::createObject();
+  curve->ocGeCurveAdapter().setFromOcCurve(shape);
+  return curve;
+}
+
+TopoDS_Wire kvnOCTools::ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection)
+{
+  if (!curve)
+    return TopoDS_Wire();
+  OdSharedPtr<OdGeCurve3d> copy(static_cast<OdGeCurve3d*>(curve->copy()));
+  return ocApproximateWireFromCurve(ocCurveWrapper(copy), deflection);
 }

@@ -8,6 +8,9 @@
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
 #include "kvnDbXSpline.h"
+#include "kvnDbOcInteropCurve.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeLineSeg3d.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <gtest/gtest.h>
@@ -114,4 +117,34 @@ TEST_F(kvnOCXSplineOps, PartialOffsetsAsSplinesAndSplineWireOffsets)
   ASSERT_TRUE(kvnOCTools::ocMakeWireOffset(polygon(12, 5, true), 1.0, result, offset, true, 0, 0, 0.0, GeomAbs_C1));
   ASSERT_FALSE(result.IsNull());
   EXPECT_NEAR(result->Value(result->FirstParameter()).Distance(gp_Pnt(0, 0, 0)), 6.0, 0.3);
+}
+
+TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
+{
+  OdGeCurve3dPtrArray pieces;
+  pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0))));
+  pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0))));
+  const OdGeCompositeCurve3d comp(pieces);
+  const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromGeCurve(&comp, 0.01);
+  ASSERT_FALSE(wire.IsNull());
+  OdGePoint3dArray points;
+  kvnOCTools::ocWireToPolyline(wire, points);
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_TRUE(points.first().isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(points.last().isEqualTo(OdGePoint3d(4, 3, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(kvnOCTools::ocApproximateWireFromGeCurve(nullptr, 0.01).IsNull());
+
+  // An entity that keeps the Open CASCADE shape.
+  if (!kvnDbOcInteropCurve::desc())
+    kvnDbOcInteropCurve::rxInit();
+  {
+    const OdSmartPtr<kvnDbOcInteropCurve> external = kvnOCTools::odDbExternalCurve(wire);
+    ASSERT_FALSE(external.isNull());
+    OdGePoint3d start, end;
+    ASSERT_EQ(external->getStartPoint(start), eOk);
+    ASSERT_EQ(external->getEndPoint(end), eOk);
+    EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-6)));
+    EXPECT_TRUE(end.isEqualTo(OdGePoint3d(4, 3, 0), OdGeTol(1e-6)));
+  }
+  kvnDbOcInteropCurve::rxUninit();
 }
