@@ -148,3 +148,26 @@ TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
   }
   kvnDbOcInteropCurve::rxUninit();
 }
+
+TEST_F(kvnOCXSplineOps, OpenCascadeSplinesBecomeEditableSplinesThroughTheSamePoints)
+{
+  OdGePoint3dArray poles{ OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 4, 0), OdGePoint3d(8, 1, 0),
+    OdGePoint3d(10, 0, 0), OdGePoint3d(12, 2, 0) };
+  const opencascade::handle<Geom_BSplineCurve> curve =
+    kvnOCTools::ocConvertCurve(3, false, poles, OdGeDoubleArray(), OdGeDoubleArray{ 0, 0, 0, 0, 1, 2, 3, 3, 3, 3 }, false);
+  ASSERT_FALSE(curve.IsNull());
+  const OdSmartPtr<kvnDbXSpline> x = kvnOCTools::ocBSpline2XSpline(curve.get());
+  ASSERT_FALSE(x.isNull());
+  EXPECT_FALSE(x->isClosed());
+  OdGePoint3d s, e;
+  x->getStartPoint(s);
+  x->getEndPoint(e);
+  EXPECT_TRUE(s.isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(e.isEqualTo(OdGePoint3d(12, 2, 0), OdGeTol(1e-9)));
+  // Three cubic pieces: four nodes, sharp at the open ends.
+  const auto modes = x->pointModes();
+  ASSERT_EQ(modes.size(), 4u);
+  EXPECT_EQ(int(modes.first()), 0);
+  EXPECT_EQ(int(modes.last()), 0);
+  EXPECT_TRUE(kvnOCTools::ocBSpline2XSpline(nullptr).isNull());
+}
