@@ -1022,7 +1022,9 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
     const OdGeVector3d u = chord.normal();
     OdGePoint2d density;
     draw->viewport().getNumPixelsInUnitSquare(a + (b - a) * 0.5, density, true);
-    if (static_cast<int>(std::sqrt(density.x * density.x + density.y * density.y) * chord.length()) < 50)
+    // In doubles: a far or huge segment has more pixels than an int holds.
+    const double pixels = std::sqrt(density.x * density.x + density.y * density.y) * chord.length();
+    if (!(pixels >= 50.0))
       continue;
     // The plate only needs to sit near the middle: the halfway point of a
     // few chords along the segment, no second measurement.

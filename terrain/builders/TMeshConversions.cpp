@@ -248,3 +248,33 @@ TopoDS_Shape triangulateOffsetBand(const TopoDS_Wire& wire, double offset, TPoly
   builder.insertClosedConstraint(moved, false, !negative);
   return meshBuilderToShape(builder, false);
 }
+
+void addPolyMeshToBuilder(TMeshBuilder* builder, const OdSmartPtr<kvnDbPolyMesh>& mesh)
+{
+  if (!builder || mesh.isNull() || mesh->getFaces().isEmpty())
+    return;
+  const T_SINT32 base = builder->vertexCount() + 1;
+  const OdGeMatrix3d& placement = mesh->getTransformation();
+  const OdArray<kvn::polymesh::Vertex>& vertices = mesh->getVertices();
+  for (const kvn::polymesh::Vertex& vertex : vertices)
+  {
+    const OdGePoint3d p = placement * vertex.getPosition();
+    builder->addVertex(p.x, p.y, p.z, false);
+  }
+  const OdUInt32 count = vertices.size();
+  for (const kvn::polymesh::Face& face : mesh->getFaces())
+  {
+    const kvn::polymesh::IdArray& loop = face.getOuterLoop();
+    if (loop.size() != 3 || loop[0] >= count || loop[1] >= count || loop[2] >= count)
+      continue;
+    TMeshTriangle triangle;
+    triangle.a = base + T_SINT32(loop[0]);
+    triangle.b = base + T_SINT32(loop[1]);
+    triangle.c = base + T_SINT32(loop[2]);
+    triangle.visible = 0;
+    builder->appendTriangle(triangle);
+  }
+  for (const kvn::polymesh::Edge& edge : mesh->getEdges())
+    if (edge.getStartVertexId() < count && edge.getEndVertexId() < count)
+      builder->appendEdge(base + T_SINT32(edge.getStartVertexId()), base + T_SINT32(edge.getEndVertexId()));
+}

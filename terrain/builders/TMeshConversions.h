@@ -6,6 +6,7 @@
 // triangulated into shapes.
 #include "TMeshBuilder.h"
 #include "TPolyline.h"
+#include "kvnDbPolyMesh.h"
 
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
@@ -33,5 +34,9 @@ TopoDS_Shape triangulateBetweenWires(const TopoDS_Wire& outer, const TopoDS_Wire
 // The band between the wire and its offset (positive to the right of the
 // direction of travel); offsetLine receives the offset line when given.
 TopoDS_Shape triangulateOffsetBand(const TopoDS_Wire& wire, double offset, TPolyline* offsetLine = nullptr);
+
+// Appends the mesh's vertices (placed by its transformation), its triangles
+// (hidden, for height queries only; other faces are skipped) and its edges.
+void addPolyMeshToBuilder(TMeshBuilder* builder, const OdSmartPtr<kvnDbPolyMesh>& mesh);
 
 #endif

@@ -132,3 +132,71 @@ TEST(TMeshConversions, RingsAndBands)
 }
 
 } // namespace
+
+#include "kvnModuleTest.h"
+
+namespace
+{
+class PolyMeshToBuilder : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("POLYMESH_TO_BUILDER_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  }
+  void TearDown() override { stopPlatform(); }
+};
+} // namespace
+
+// A triangle and a quad, placed by the mesh's transformation after two
+// vertices already in the builder: the triangle comes in hidden, the quad not
+// at all, every edge by the shifted numbers.
+TEST_F(PolyMeshToBuilder, AppendsPlacedVerticesTrianglesAndEdges)
+{
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(2, 0, 0),
+                          OdGePoint3d(2, 1, 0)};
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 4, 1, 3, 4, 2}, 30.0));
+  ASSERT_EQ(mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 5))), eOk);
+
+  TMeshBuilder builder;
+  builder.addVertex(-5, -5, 0);
+  builder.addVertex(-6, -5, 0);
+  addPolyMeshToBuilder(&builder, mesh);
+  ASSERT_EQ(builder.vertexCount(), 2 + T_SINT32(mesh->getVertices().size()));
+  TMeshVertex first;
+  ASSERT_TRUE(builder.getVertex(3, first));
+  const OdGePoint3d placed = mesh->getTransformation() * mesh->getVertices()[0].getPosition();
+  EXPECT_NEAR(first.x, placed.x, 1e-12);
+  EXPECT_NEAR(first.z, placed.z, 1e-12);
+  EXPECT_NEAR(placed.x, 10.0, 1e-9);
+  EXPECT_NEAR(placed.z, 5.0, 1e-9);
+
+  int triangles = 0;
+  for (const kvn::polymesh::Face& face : mesh->getFaces())
+    triangles += face.getOuterLoop().size() == 3;
+  ASSERT_LT(triangles, int(mesh->getFaces().size())) << "the quad stays one face";
+  ASSERT_EQ(builder.triangleCount(), triangles);
+  for (T_SINT32 i = 1; i <= builder.triangleCount(); ++i)
+  {
+    EXPECT_EQ(builder.triangleFlag(i), 0) << "hidden from the shell, kept for heights";
+    T_SINT32 a, b, c;
+    ASSERT_TRUE(builder.getTriangle(i, a, b, c));
+    EXPECT_GE(std::min({a, b, c}), 3);
+  }
+  EXPECT_EQ(builder.edgeCount(), T_SINT32(mesh->getEdges().size()));
+  for (T_SINT32 i = 1; i <= builder.edgeCount(); ++i)
+  {
+    T_SINT32 a, b;
+    ASSERT_TRUE(builder.getEdge(i, a, b));
+    EXPECT_GE(std::min(a, b), 3);
+  }
+
+  // Nothing for no builder, no mesh or a mesh without faces.
+  addPolyMeshToBuilder(nullptr, mesh);
+  addPolyMeshToBuilder(&builder, kvnDbPolyMeshPtr());
+  addPolyMeshToBuilder(&builder, kvnDbPolyMesh::createObject());
+  EXPECT_EQ(builder.vertexCount(), 2 + T_SINT32(mesh->getVertices().size()));
+}
