@@ -801,6 +801,15 @@ void restoreExpansion(OdqPropertyModel* model, QTreeView* view)
   }
 }
 
+void retireWidget(QWidget* widget)
+{
+  if (!widget)
+    return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 // ---- The model's page host
 
 void OdqPropertyModel::updateWidgets(const QString& path, bool force)
@@ -893,7 +902,8 @@ void OdqPropertyModel::clearWidgets()
     if (!qobject_cast<QAbstractItemView*>(host))
     {
       delete host->layout();
-      qDeleteAll(host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+      for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        retireWidget(child);
     }
   }
   beginResetModel();

@@ -271,8 +271,9 @@ TEST_F(PropertyPagesTest, ClearingTheWidgetsEmptiesTheModel)
 {
   QPointer<QWidget> width = control(QStringLiteral("Path/Width"));
   m_model.clearWidgets();
-  EXPECT_FALSE(width);
-  EXPECT_TRUE(m_host.findChildren<QWidget*>().isEmpty());
+  EXPECT_TRUE(m_host.findChildren<QWidget*>().isEmpty()) << "out of the page at once";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(width) << "and deleted once the event loop ran";
   EXPECT_EQ(m_model.rowCount(m_model.rootIndex()), 0);
   EXPECT_FALSE(m_model.indexForPath(QStringLiteral("Path")).isValid());
   ASSERT_TRUE(m_model.loadXml(page()));
