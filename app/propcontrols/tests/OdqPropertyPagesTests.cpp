@@ -310,3 +310,48 @@ TEST(PropertyPagesLayoutTest, ACategoryNamesOnlyARegisteredLiveLayout)
 }
 
 } // namespace
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(PictureLabelTest, APictureWrittenLaterShowsAtTheNextTick)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("preview.png"));
+  OdqPropertyModel model;
+  QWidget host;
+  model.setScrollArea(&host);
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Photo" Type="image" Value="%1"/></Properties>)").arg(path)));
+  model.updateWidgets(QString(), true);
+  QLabel* label = nullptr;
+  for (QLabel* l : host.findChildren<QLabel*>(QStringLiteral("Photo")))
+    if (l->property("kvnRowLabel").toBool())
+      label = l;
+  ASSERT_TRUE(label);
+  const QSize placeholder = label->pixmap(Qt::ReturnByValue).size();
+  EXPECT_FALSE(placeholder.isEmpty()) << "the placeholder while the picture is missing";
+
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path));
+  QElapsedTimer timer;
+  timer.start();
+  while (label->pixmap(Qt::ReturnByValue).toImage().pixel(1, 1) != QColor(Qt::red).rgb() && timer.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(label->pixmap(Qt::ReturnByValue).toImage().pixel(1, 1), QColor(Qt::red).rgb());
+  EXPECT_EQ(label->size(), label->pixmap(Qt::ReturnByValue).size());
+
+  // A label destroyed while it waits is simply dropped.
+  const QString never = dir.filePath(QStringLiteral("never.png"));
+  delete createPictureLabel(never, model.indexForPath(QStringLiteral("Photo")));
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
