@@ -349,7 +349,9 @@ OdqPropDialogDataPtr OdqPropDialogWork::createDialog(const QString& title, QLayo
   {
     data->embedded = true;
     layout->addWidget(dialog);
-    dialog->show();
+    // Shown in its panel; a layout of no widget yet shows it with that widget.
+    if (layout->parentWidget())
+      dialog->show();
   }
   else if (app)
   {
