@@ -18,6 +18,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuiarchive", &kvnFuzzCuiArchive},
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
+    {"plotstyle", &kvnFuzzPlotStyle},
     {nullptr, nullptr},
   };
   return targets;

@@ -9,7 +9,9 @@ target_sources(kvnDbCore PRIVATE
   ${picking_dir}/HighlithedEntitiesManager.h ${picking_dir}/HighlithedEntitiesManager.cpp
   ${picking_dir}/kvnCommandHelpers.h ${picking_dir}/kvnCommandHelpers.cpp
   ${picking_dir}/kvnDrawingImport.h ${picking_dir}/kvnDrawingImport.cpp
-  ${picking_dir}/kvnDragTracker.h ${picking_dir}/kvnDragTracker.cpp)
+  ${picking_dir}/kvnDragTracker.h ${picking_dir}/kvnDragTracker.cpp
+  ${picking_dir}/kvnBorderReactorLocker.h ${picking_dir}/kvnBorderReactorLocker.cpp
+  ${picking_dir}/kvnXDragTracker.h ${picking_dir}/kvnXDragTracker.cpp)
 target_include_directories(kvnDbCore PUBLIC ${picking_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi)
 

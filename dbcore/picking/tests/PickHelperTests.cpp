@@ -5,6 +5,11 @@
 // the highlight list over the same scene.
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
+#include "kvnXDragTracker.h"
+
+#include "ExDbCommandContext.h"
+#include "ExDbUserIO.h"
+#include "OdEdInputSource.h"
 #include "PickHelper.h"
 #include "kvnEntityRayHit.h"
 
@@ -17,6 +22,9 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbGroup.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbLine.h"
 #include "OdDbText.h"
 #include "OdError.h"
@@ -32,6 +40,8 @@
 #include <string>
 
 namespace {
+
+const double kHalfPi = 1.57079632679489661923;
 
 // Application properties answering one boolean variable.
 class PickProps : public QObject, public IkvnAppProps
@@ -311,11 +321,9 @@ TEST_F(PickTest, PerspectiveViewAndTheEyePoint)
   EXPECT_NEAR(a.x, b.x, 1e-6);
   EXPECT_NEAR(a.y, b.y, 1e-6);
 
-  // Without the projection's entry the eye falls back to the lens rule.
+  // A parallel view's eye is its position.
   topView();
-  const OdGePoint3d parallelEye = PickHelper::viewEyePoint(m_pView);
-  EXPECT_NEAR(parallelEye.x, 50, 1e-9);
-  EXPECT_GT(parallelEye.z, 0.0);
+  EXPECT_TRUE(PickHelper::viewEyePoint(m_pView).isEqualTo(OdGePoint3d(50, 50, 10)));
 }
 
 TEST_F(PickTest, CustomIntersectionFallsBackFromRayToPlane)
@@ -593,6 +601,147 @@ TEST_F(DragTrackerTest, UpdateNeedsTheDerivedRebuild)
   EXPECT_EQ(m_pTracker->rebuilt, 1);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), kvnDragTracker::desc());
   EXPECT_THROW(kvnDragTracker::rxInit(), OdError);
+}
+
+// Insertion by dragging, with scripted cursor moves, picks and answers.
+class InsertionTest : public DragTrackerTest
+{
+protected:
+  OdDbObjectId insertTree()
+  {
+    OdDbBlockReferencePtr pTree = m_tree.safeOpenObject();
+    const OdDbObjectId record = pTree->blockTableRecord();
+    pTree.release();
+    return reference(record, OdGePoint3d(0, 0, 0), 1.0);
+  }
+  bool insert(const OdDbObjectId& id, std::initializer_list<const OdChar*> script, bool& empty,
+              const OdGePoint3d* pLast = nullptr)
+  {
+    m_pSource = OdEdScriptedInputSource::createObject(script);
+    m_pSource->setActiveView(m_pView);
+    OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    if (pLast)
+      pCtx->dbUserIO()->setLastPoint(*pLast);
+    OdDbObjectIdArray created;
+    created.push_back(id);
+    return dragToInsertionPoint(pCtx, id, created, empty);
+  }
+  static OdGePoint3d positionOf(const OdDbObjectId& id)
+  {
+    return OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform().getCsOrigin();
+  }
+  OdSmartPtr<OdEdScriptedInputSource> m_pSource;
+};
+
+TEST_F(InsertionTest, ThePointIsTakenOnTheSurfaceOrOnTheWorkingPlane)
+{
+  bool empty = true;
+  const OdDbObjectId onPlane = insertTree();
+  ASSERT_TRUE(insert(onPlane, {OD_T("~60,60"), OD_T("!60,60")}, empty));
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(positionOf(onPlane).isEqualTo(OdGePoint3d(60, 60, 0)));
+  EXPECT_EQ(m_pSource->prompts().back().prompt, OD_T("Insertion Point"));
+
+  // Over the line of another tree the copy stands on it.
+  const OdDbObjectId onLine = insertTree();
+  ASSERT_TRUE(insert(onLine, {OD_T("~54,20"), OD_T("!54,20")}, empty));
+  EXPECT_TRUE(positionOf(onLine).isEqualTo(OdGePoint3d(54, 20, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty()) << "the filter entry is gone";
+}
+
+TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<const OdChar*> script;
+    bool empty;
+  };
+  const OdGePoint3d last(5, 5, 0);
+  const Case cases[] = {
+    {"cancel", {OD_T("~30,30")}, false},  // the script runs out: the prompt is cancelled
+    {"an empty answer", {OD_T("~30,30"), OD_T("")}, true},
+    {"a click on the last point", {OD_T("~5,5"), OD_T("!5,5")}, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = insertTree();
+    bool empty = !c.empty;
+    EXPECT_FALSE(insert(id, c.script, empty, &last));
+    EXPECT_EQ(empty, c.empty);
+    EXPECT_TRUE(id.isErased()) << "what the insertion made is gone";
+    EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty());
+  }
+}
+
+TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
+{
+  const OdDbObjectId id = insertTree();
+  OdDbDatabasePtr pDb = m_pDb;
+  kvnXDragTracker tracker(id, pDb, false);
+  ASSERT_TRUE(tracker.dragsClone());
+  tracker.setRotationAngle(kHalfPi);
+  tracker.setMirrorAxis(OdGeVector3d::kXAxis);
+  tracker.setScaleTransform(OdGeMatrix3d::scaling(2.0));
+  tracker.addDrawables(m_pView);
+  tracker.setValue(OdGePoint3d(60, 60, 0));
+  const OdGeMatrix3d placed = OdDbBlockReferencePtr(OdDbBlockReference::cast(tracker.dragEntity()))->blockTransform();
+  const OdGeMatrix3d expected = OdGeMatrix3d::rotation(kHalfPi, OdGeVector3d::kZAxis, OdGePoint3d(60, 60, 0)) *
+                                OdGeMatrix3d::translation(OdGeVector3d(60, 60, 0)) *
+                                OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d(60, 60, 0), OdGeVector3d::kXAxis)) *
+                                OdGeMatrix3d::scaling(2.0);
+  EXPECT_TRUE(placed.isEqualTo(expected)) << "R x P x M x S, the mirroring accepted";
+  EXPECT_LT(placed.det(), 0.0);
+  tracker.removeDrawables(m_pView);
+  EXPECT_TRUE(OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform().isEqualTo(expected))
+    << "the inserted reference takes the copy's transform when the prompt ends";
+
+  OdDbObjectPtr pLine = m_line.safeOpenObject();
+  EXPECT_THROW(kvnXDragTracker(m_line, pDb, false), OdError_NotThatKindOfClass);
+}
+
+TEST_F(InsertionTest, AGroupIsMadeOnlyOfAPlacedBlock)
+{
+  const OdDbObjectId record = OdDbBlockReferencePtr(m_tree.safeOpenObject())->blockTableRecord();
+  auto groupCount = [&]() {
+    OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+    return pGroups->numEntries();
+  };
+  auto spaceCount = [&]() {
+    int n = 0;
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  };
+  const int entitiesBefore = spaceCount();
+  const unsigned groupsBefore = groupCount();
+  for (std::initializer_list<const OdChar*> script : {std::initializer_list<const OdChar*>{OD_T("~30,30")},
+                                                      std::initializer_list<const OdChar*>{OD_T("~30,30"), OD_T("")}})
+  {
+    m_pSource = OdEdScriptedInputSource::createObject(script);
+    m_pSource->setActiveView(m_pView);
+    insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record,
+                       OdGeMatrix3d::kIdentity, QString());
+    EXPECT_EQ(groupCount(), groupsBefore) << "a cancelled or empty drag makes no group";
+    EXPECT_EQ(spaceCount(), entitiesBefore) << "and leaves no reference";
+  }
+
+  m_pSource = OdEdScriptedInputSource::createObject({OD_T("~70,30"), OD_T("!70,30")});
+  m_pSource->setActiveView(m_pView);
+  insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record, OdGeMatrix3d::kIdentity,
+                     QString());
+  ASSERT_EQ(groupCount(), groupsBefore + 1);
+  EXPECT_EQ(spaceCount(), entitiesBefore + 1) << "the block's line, the reference erased";
+  OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+  OdDbDictionaryIteratorPtr it = pGroups->newIterator();
+  OdDbGroupPtr pGroup;
+  for (; !it->done(); it->next())
+    pGroup = OdDbGroup::cast(it->objectId().openObject());
+  ASSERT_FALSE(pGroup.isNull());
+  EXPECT_TRUE(pGroup->isAnonymous());
+  EXPECT_TRUE(pGroup->isSelectable());
 }
 
 } // namespace

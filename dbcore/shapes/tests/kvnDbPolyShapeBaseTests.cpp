@@ -306,3 +306,14 @@ TEST_F(PolyShapeTest, NonUniformTransformsKeepFacesWithTheCurves)
   OdDbCurve::cast(shape->sourceEntityAt(1))->getEndPoint(end);
   EXPECT_TRUE(end.isEqualTo(OdGePoint3d(10, 5, 0)));
 }
+
+TEST_F(PolyShapeTest, VertexIndexFromTheFirstResult)
+{
+  TestShapePtr empty = TestShape::createObject();
+  EXPECT_EQ(empty->findVertexIndex(OdGePoint3d()), -1);
+  OdDbLinePtr plain = line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  EXPECT_EQ(plain->findVertexIndex(OdGePoint3d()), -1) << "curves without vertices answer -1";
+  TestShapePtr shape = TestShape::createObject();
+  shape->resultCurves().append(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {1, 0, 0}}), Ex::Sharp).get()));
+  EXPECT_EQ(shape->findVertexIndex(OdGePoint3d()), 0);
+}
