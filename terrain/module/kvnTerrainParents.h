@@ -3,16 +3,15 @@
 
 // The run-time parents of the module's entities outside this module, and the
 // description values every entity class of the module registers with.
-#include "OdDbCurve.h"
+#include "kvnDbPolyShapeBase.h"
 #include "kvnDbXSpline.h"
 
 #include "OdGi.h"
 #include "OdResult.h"
 
 typedef kvnDbXSpline kvnTerrainXSplineParent;
-// kvnDbPolyShape of kvnDbCore, not built yet. Its landed ancestor kvnDbPolyShapeBase
-// does not read back from a saved drawing yet, so the pool stands on OdDbCurve meanwhile.
-typedef OdDbCurve kvnTerrainPolyShapeParent;
+// kvnDbPolyShape of kvnDbCore; its nearest landed ancestor until it is built.
+typedef kvnDbPolyShapeBase kvnTerrainPolyShapeParent;
 
 constexpr int kvnTerrainDwgVersion = 33;
 constexpr int kvnTerrainMaintVersion = 55;
