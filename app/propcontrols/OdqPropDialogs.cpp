@@ -4,6 +4,7 @@
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
+#include "OdqPropertyPages.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -348,7 +349,9 @@ OdqPropDialogDataPtr OdqPropDialogWork::createDialog(const QString& title, QLayo
   {
     data->embedded = true;
     layout->addWidget(dialog);
-    dialog->show();
+    // Shown in its panel; a layout of no widget yet shows it with that widget.
+    if (layout->parentWidget())
+      dialog->show();
   }
   else if (app)
   {
@@ -381,7 +384,7 @@ bool OdqPropDialogWork::addSource(OdqPropDialogData& dialog, OdPropSource* sourc
   }
   // A failing source leaves the dialog as it was.
   widget->removeWidget(added);
-  delete added;
+  retireWidget(added);
   return false;
 }
 
@@ -417,7 +420,7 @@ bool OdqPropDialogWork::setSourceLayout(OdqPropDialogData& dialog, OdPropSource*
     record->model->clearWidgets();
     QWidget* placed = placedWidget(old);
     widget->removeWidget(placed);
-    delete placed;
+    retireWidget(placed);
     record->model->setScrollArea(nullptr);
   }
   layout.container->setProperty("NoAddStretch", layout.noStretch);

@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidgetAction>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -550,14 +553,91 @@ QWidget* createRowLabel(OdqPropertyModel* model, const QModelIndex& nameIndex)
   return label;
 }
 
+namespace {
+
+// Picture labels whose picture did not load yet: retried every 200 ms.
+struct PendingPictures
+{
+  QList<QPair<QPointer<QLabel>, QString>> labels;
+  QPointer<QTimer> timer;
+};
+
+PendingPictures& pendingPictures()
+{
+  static PendingPictures pending;
+  return pending;
+}
+
+void showPicture(QLabel* label, const QPixmap& picture)
+{
+  label->setPixmap(picture);
+  label->setFixedSize(picture.size());
+}
+
+void retryPendingPictures()
+{
+  PendingPictures& pending = pendingPictures();
+  const auto labels = pending.labels;
+  pending.labels.clear();
+  for (const auto& entry : labels)
+  {
+    QLabel* label = entry.first.data();
+    if (!label)
+      continue;
+    const QPixmap picture = pixmapFromText(entry.second);
+    if (picture.isNull())
+    {
+      pending.labels.append(entry);
+      continue;
+    }
+    const auto* title = qobject_cast<OdqPropertyTitleLable*>(label);
+    showPicture(label, title ? scalePixmapToIndex(picture, title->index()) : picture);
+  }
+  if (pending.labels.isEmpty() && pending.timer)
+    pending.timer->stop();
+}
+
+QPixmap placeholderPicture(const QModelIndex& index)
+{
+  const QSize size = imageDisplaySize(index, QSize(64, 48));
+  QPixmap picture(size.isValid() && !size.isEmpty() ? size : QSize(64, 48));
+  picture.fill(QColor(230, 230, 230));
+  QPainter painter(&picture);
+  painter.setPen(QColor(160, 160, 160));
+  painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+  painter.drawLine(picture.rect().topLeft(), picture.rect().bottomRight());
+  painter.drawLine(picture.rect().bottomLeft(), picture.rect().topRight());
+  return picture;
+}
+
+} // namespace
+
 QWidget* createPictureLabel(const QString& path, const QModelIndex& index)
 {
   const OdqPropertyModel* model = qobject_cast<const OdqPropertyModel*>(index.model());
-  auto* label = new QLabel(model ? model->scrollArea() : nullptr);
-  const QPixmap picture = scalePixmapToIndex(pixmapFromText(path), index);
-  if (!picture.isNull())
-    label->setPixmap(picture);
+  auto* label = new OdqPropertyTitleLable(index, model ? model->scrollArea() : nullptr);
   label->setProperty("kvnRowLabel", true);
+  const QPixmap picture = pixmapFromText(path);
+  if (!picture.isNull())
+  {
+    showPicture(label, scalePixmapToIndex(picture, index));
+    return label;
+  }
+  if (!path.isEmpty())
+  {
+    // A picture still being written (a preview, a download) comes when it is there.
+    PendingPictures& pending = pendingPictures();
+    pending.labels.append({label, path});
+    if (!pending.timer)
+    {
+      pending.timer = new QTimer(QCoreApplication::instance());
+      pending.timer->setInterval(200);
+      QObject::connect(pending.timer.data(), &QTimer::timeout, &retryPendingPictures);
+    }
+    if (!pending.timer->isActive())
+      pending.timer->start();
+  }
+  showPicture(label, placeholderPicture(index));
   return label;
 }
 
@@ -801,6 +881,15 @@ void restoreExpansion(OdqPropertyModel* model, QTreeView* view)
   }
 }
 
+void retireWidget(QWidget* widget)
+{
+  if (!widget)
+    return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 // ---- The model's page host
 
 void OdqPropertyModel::updateWidgets(const QString& path, bool force)
@@ -893,7 +982,8 @@ void OdqPropertyModel::clearWidgets()
     if (!qobject_cast<QAbstractItemView*>(host))
     {
       delete host->layout();
-      qDeleteAll(host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+      for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        retireWidget(child);
     }
   }
   beginResetModel();

@@ -57,6 +57,10 @@ inline void fillTreePage(OdqPropertyModel* model, const QModelIndex& index, QTre
 {
   fillTree(model, index, parentItem);
 }
+// Takes a widget out of its page at once and deletes it through the event
+// loop: pages are rebuilt and cleared from inside their widgets' own handlers.
+void retireWidget(QWidget* widget);
+
 // Opens the rows of a palette view as the model remembers them.
 void restoreExpansion(OdqPropertyModel* model, QTreeView* view);
 

@@ -504,6 +504,8 @@ void unregisterPropServices()
   g_registered = false;
   // Modules still loaded can no longer reach the services to take their registry back.
   theServices().dropValueConverters();
+  // The dialogs' records (and their models) go with the services, not at the process's end.
+  theServices().dropDialogs();
   if (!odrxIsInitialized())
     return;
   try

@@ -100,6 +100,12 @@ public:
   // Lets go of the installed registry without telling it (its owner goes
   // down with the platform).
   void dropValueConverters() { m_pConverters = nullptr; }
+  // Forgets every dialog record (the dialog widgets stay with their owners).
+  void dropDialogs()
+  {
+    m_dialogs.clear();
+    m_dialogIds.clear();
+  }
   // Forgets the cached patterns (tests change the folders between cases).
   void clearPatternCache() { m_patterns.clear(); }
   // The factory table's names, also those whose lists became empty.

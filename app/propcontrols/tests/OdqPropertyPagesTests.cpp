@@ -271,8 +271,9 @@ TEST_F(PropertyPagesTest, ClearingTheWidgetsEmptiesTheModel)
 {
   QPointer<QWidget> width = control(QStringLiteral("Path/Width"));
   m_model.clearWidgets();
-  EXPECT_FALSE(width);
-  EXPECT_TRUE(m_host.findChildren<QWidget*>().isEmpty());
+  EXPECT_TRUE(m_host.findChildren<QWidget*>().isEmpty()) << "out of the page at once";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(width) << "and deleted once the event loop ran";
   EXPECT_EQ(m_model.rowCount(m_model.rootIndex()), 0);
   EXPECT_FALSE(m_model.indexForPath(QStringLiteral("Path")).isValid());
   ASSERT_TRUE(m_model.loadXml(page()));
@@ -306,6 +307,51 @@ TEST(PropertyPagesLayoutTest, ACategoryNamesOnlyARegisteredLiveLayout)
   delete reinterpret_cast<QVBoxLayout*>(address.toULongLong());
   delete host.findChild<QGroupBox*>(QStringLiteral("Known"));
   EXPECT_EQ(kvnLiveLayouts::layoutOf(handle), nullptr) << "a destroyed layout's handle names nothing";
+}
+
+} // namespace
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(PictureLabelTest, APictureWrittenLaterShowsAtTheNextTick)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("preview.png"));
+  OdqPropertyModel model;
+  QWidget host;
+  model.setScrollArea(&host);
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Photo" Type="image" Value="%1"/></Properties>)").arg(path)));
+  model.updateWidgets(QString(), true);
+  QLabel* label = nullptr;
+  for (QLabel* l : host.findChildren<QLabel*>(QStringLiteral("Photo")))
+    if (l->property("kvnRowLabel").toBool())
+      label = l;
+  ASSERT_TRUE(label);
+  const QSize placeholder = label->pixmap(Qt::ReturnByValue).size();
+  EXPECT_FALSE(placeholder.isEmpty()) << "the placeholder while the picture is missing";
+
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path));
+  QElapsedTimer timer;
+  timer.start();
+  while (label->pixmap(Qt::ReturnByValue).toImage().pixel(1, 1) != QColor(Qt::red).rgb() && timer.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(label->pixmap(Qt::ReturnByValue).toImage().pixel(1, 1), QColor(Qt::red).rgb());
+  EXPECT_EQ(label->size(), label->pixmap(Qt::ReturnByValue).size());
+
+  // A label destroyed while it waits is simply dropped.
+  const QString never = dir.filePath(QStringLiteral("never.png"));
+  delete createPictureLabel(never, model.indexForPath(QStringLiteral("Photo")));
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 } // namespace
