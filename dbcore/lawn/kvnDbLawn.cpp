@@ -695,3 +695,96 @@ void kvnDbLawn::removeVerticalTexts()
       m_labels.removeAt(static_cast<unsigned>(i));
   }
 }
+
+// ---- settings file
+
+namespace {
+
+const char* const kDoubleKeys[] = {"/rollsWidth", "/rollsLength", "/direction", "/extraLength",
+                                     "/tapeLengthPack", "/pgjTapeLengthPack", "/staplesDistance", "/minLength",
+                                     "/rowDistance", "/offset_x", "/offset_y", "/glueWeightPack",
+                                     "/sandDensity", "/sandPack", "/textSize"};
+const char* const kIntKeys[] = {"/staplesPack", "/antiWeedExtra", "/EdgingExtra", "/algId"};
+
+QString lawnKey(const char* key) { return QStringLiteral("kvnDbLawn") + QLatin1String(key); }
+
+// A stored value that is no number leaves the member as it is.
+void readDouble(QSettings& settings, const char* key, double& member)
+{
+  const QVariant value = settings.value(lawnKey(key));
+  if (!value.isValid())
+    return;
+  bool ok = false;
+  const double d = value.toDouble(&ok);
+  if (ok)
+    member = d;
+}
+
+// Absent keys give 0 (or false); values that are no number keep the member.
+void readInt(QSettings& settings, const char* key, OdInt32& member)
+{
+  const QVariant value = settings.value(lawnKey(key));
+  if (!value.isValid())
+  {
+    member = 0;
+    return;
+  }
+  bool ok = false;
+  const int i = value.toInt(&ok);
+  if (ok)
+    member = i;
+}
+
+} // namespace
+
+void kvnDbLawn::LoadFromIniFile(OdDbDatabase* db)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    LoadFromSettings(app->settings(), db);
+}
+
+void kvnDbLawn::SaveToIniFile(OdDbDatabase* db) const
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    SaveToSettings(app->settings(), db);
+}
+
+void kvnDbLawn::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  double* doubles[] = {&m_width, &m_length, &m_angle, &m_extraLength, &m_tapeLengthPack, &m_pgjTapeLengthPack,
+                       &m_stapleDistance, &m_minLength, &m_distanceBetweenRoll, &m_offset.x, &m_offset.y,
+                       &m_glueWeightPack, &m_sandDencity, &m_sandPack, &m_textSize};
+  for (size_t i = 0; i < sizeof(kDoubleKeys) / sizeof(kDoubleKeys[0]); ++i)
+    readDouble(settings, kDoubleKeys[i], *doubles[i]);
+  OdInt32* ints[] = {&m_staplesPack, &m_antiWeedExtra, &m_edgingExtra, &m_algId};
+  for (size_t i = 0; i < sizeof(kIntKeys) / sizeof(kIntKeys[0]); ++i)
+    readInt(settings, kIntKeys[i], *ints[i]);
+  for (int row = 0; row < kReportRows; ++row)
+    m_addInReport[row] = settings.value(lawnKey("/showInReport_") + QString::number(row + 1), false).toBool();
+  // The constructor's values are metric, so a file without the key counts
+  // as one written in metres.
+  bool ok = false;
+  int stored = settings.value(lawnKey("/DisplaysUnit"), int(OdDb::kUnitsMeters)).toInt(&ok);
+  if (!ok)
+    stored = OdDb::kUnitsMeters;
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(db, static_cast<OdDb::UnitsValue>(stored));
+  convertUnits(units);
+}
+
+void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
+{
+  assertReadEnabled();
+  const double doubles[] = {m_width, m_length, m_angle, m_extraLength, m_tapeLengthPack, m_pgjTapeLengthPack,
+                            m_stapleDistance, m_minLength, m_distanceBetweenRoll, m_offset.x, m_offset.y,
+                            m_glueWeightPack, m_sandDencity, m_sandPack, m_textSize};
+  for (size_t i = 0; i < sizeof(kDoubleKeys) / sizeof(kDoubleKeys[0]); ++i)
+    settings.setValue(lawnKey(kDoubleKeys[i]), doubles[i]);
+  const OdInt32 ints[] = {m_staplesPack, m_antiWeedExtra, m_edgingExtra, m_algId};
+  for (size_t i = 0; i < sizeof(kIntKeys) / sizeof(kIntKeys[0]); ++i)
+    settings.setValue(lawnKey(kIntKeys[i]), int(ints[i]));
+  for (int row = 0; row < kReportRows; ++row)
+    settings.setValue(lawnKey("/showInReport_") + QString::number(row + 1), m_addInReport[row]);
+  settings.setValue(lawnKey("/DisplaysUnit"), int(unitsOf(db)));
+}

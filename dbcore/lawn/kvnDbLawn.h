@@ -13,6 +13,8 @@
 #include "OdGeVector3d.h"
 #include "OdGiTextStyle.h"
 
+#include <QSettings>
+
 #include <list>
 #include <utility>
 
@@ -174,6 +176,14 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+  // The settings group "kvnDbLawn" of the application's settings file, or of
+  // the given settings. Values are stored in the drawing's unit and carry it
+  // under "/DisplaysUnit"; loading converts them into db's unit.
+  void LoadFromIniFile(OdDbDatabase* db);
+  void SaveToIniFile(OdDbDatabase* db) const;
+  void LoadFromSettings(QSettings& settings, OdDbDatabase* db);
+  void SaveToSettings(QSettings& settings, OdDbDatabase* db) const;
 
   // Clamps the settings into the ranges a layout can use.
   void ValidateInputData();

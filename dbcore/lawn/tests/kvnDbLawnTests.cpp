@@ -8,6 +8,9 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <cmath>
 
 namespace {
@@ -439,6 +442,84 @@ TEST_F(LawnTest, TextStyleTakesTheFirstStyleAndItsFixedHeight)
     EXPECT_DOUBLE_EQ(lawn->labelStyle().textSize(), lawn->getWidth() / 5);
     EXPECT_DOUBLE_EQ(lawn->smallLabelStyle().textSize(), lawn->getWidth() / 10);
   }
+}
+
+class LawnSettingsTest : public LawnTest
+{
+protected:
+  QString path() const { return m_dir.filePath(QStringLiteral("settings.ini")); }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(LawnSettingsTest, SettingsSavedInMillimetresLoadIntoMetres)
+{
+  OdDbDatabasePtr mm = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  mm->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnDbLawnPtr source = kvnDbLawn::createObject();
+  source->setWidth(4000.0);
+  source->setAngle(0.3);
+  source->setGlueWeightPack(7.0);
+  source->setStaplesPack(250);
+  source->setAddInReport(4, true);
+  {
+    QSettings settings(path(), QSettings::IniFormat);
+    source->SaveToSettings(settings, mm);
+  }
+  QSettings settings(path(), QSettings::IniFormat);
+  EXPECT_EQ(settings.value(QStringLiteral("kvnDbLawn/DisplaysUnit")).toInt(), int(OdDb::kUnitsMillimeters));
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->LoadFromSettings(settings, m_pDb);
+  EXPECT_DOUBLE_EQ(lawn->getWidth(), 4.0);
+  EXPECT_DOUBLE_EQ(lawn->getAngle(), 0.3);
+  EXPECT_DOUBLE_EQ(lawn->getGlueWeightPack(), 7.0);
+  EXPECT_EQ(lawn->getStaplesPack(), 250);
+  EXPECT_TRUE(lawn->getAddInReport(4));
+  EXPECT_FALSE(lawn->getAddInReport(3));
+}
+
+TEST_F(LawnSettingsTest, EmptySettingsKeepTheDoublesAndZeroTheCounts)
+{
+  struct Case
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double width;
+  } cases[] = {{"metres", OdDb::kUnitsMeters, 2.5},
+               // The metric defaults are converted like stored values.
+               {"first lawn in millimetres", OdDb::kUnitsMillimeters, 2500.0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_pDb->setINSUNITS(c.units);
+    QSettings settings(path(), QSettings::IniFormat);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->LoadFromSettings(settings, m_pDb);
+    EXPECT_DOUBLE_EQ(lawn->getWidth(), c.width);
+    EXPECT_DOUBLE_EQ(lawn->getAngle(), 0.0);
+    EXPECT_EQ(lawn->getStaplesPack(), 0);
+    EXPECT_DOUBLE_EQ(lawn->getAntiWeedExtra(), 0.0);
+    EXPECT_DOUBLE_EQ(lawn->getEdgingExtra(), 0.0);
+    EXPECT_EQ(lawn->getAlgId(), 0);
+    for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+      EXPECT_FALSE(lawn->getAddInReport(row));
+  }
+}
+
+TEST_F(LawnSettingsTest, ValuesThatAreNoNumbersLeaveTheMember)
+{
+  {
+    QSettings settings(path(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("kvnDbLawn/rollsWidth"), QStringLiteral("wide"));
+    settings.setValue(QStringLiteral("kvnDbLawn/rollsLength"), 30.0);
+    settings.setValue(QStringLiteral("kvnDbLawn/staplesPack"), QStringLiteral("many"));
+    settings.setValue(QStringLiteral("kvnDbLawn/DisplaysUnit"), int(OdDb::kUnitsMeters));
+  }
+  QSettings settings(path(), QSettings::IniFormat);
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->LoadFromSettings(settings, m_pDb);
+  EXPECT_DOUBLE_EQ(lawn->getWidth(), 2.5);
+  EXPECT_DOUBLE_EQ(lawn->getLength(), 30.0);
+  EXPECT_EQ(lawn->getStaplesPack(), 100);
 }
 
 } // namespace
