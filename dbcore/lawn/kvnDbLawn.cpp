@@ -289,9 +289,36 @@ void kvnDbLawn::convertUnits(const kvnFieldEntityUnitTransform& u)
 OdResult kvnDbLawn::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
+  const OdResult res = kvnDbPolyShapeBase::subTransformBy(xform);
+  // Labels keep their direction: they stay horizontal until the next layout.
+  for (Label& label : m_labels)
+  {
+    label.position.transformBy(xform);
+    label.normal.transformBy(xform);
+  }
+  for (Segment& segment : m_rollSegments)
+  {
+    segment.start.transformBy(xform);
+    segment.end.transformBy(xform);
+  }
+  for (OdSmartPtr<OdDbTable>* table : {&m_rollsTable, &m_reportTable})
+    if (!table->isNull())
+    {
+      if (!(*table)->isWriteEnabled())
+        (*table)->upgradeOpen();
+      (*table)->transformBy(xform);
+    }
   if (m_unitTransform.ODAUnitChanged(database()))
     convertUnits(m_unitTransform);
-  return kvnDbPolyShapeBase::subTransformBy(xform);
+  // The lawn is open for write here: the new layout is queued, never run now.
+  if (objectId().isValid())
+    if (IkvnConsole* console = getConsole())
+    {
+      IkvnApplication* app = IkvnApplication::instance();
+      const QString reference = app ? app->objectReference(objectId()) : QString();
+      console->executeCommand(QStringLiteral("lawnupdate ") + reference, false, database(), 0, false);
+    }
+  return res;
 }
 
 void kvnDbLawn::ValidateInputData()
@@ -700,7 +727,7 @@ void kvnDbLawn::removeVerticalTexts()
 
 namespace {
 
-const char* const kDoubleKeys[] = {"/rollsWidth", "/rollsLength", "/direction", "/extraLength",
+const char* const kDoubleKeys[kvnDbLawn::kSettingsDoubles] = {"/rollsWidth", "/rollsLength", "/direction", "/extraLength",
                                      "/tapeLengthPack", "/pgjTapeLengthPack", "/staplesDistance", "/minLength",
                                      "/rowDistance", "/offset_x", "/offset_y", "/glueWeightPack",
                                      "/sandDensity", "/sandPack", "/textSize"};
@@ -737,6 +764,14 @@ void readInt(QSettings& settings, const char* key, OdInt32& member)
 
 } // namespace
 
+// The double members in the order of their settings keys.
+std::array<double*, kvnDbLawn::kSettingsDoubles> kvnDbLawn::settingsDoubles()
+{
+  return {&m_width, &m_length, &m_angle, &m_extraLength, &m_tapeLengthPack, &m_pgjTapeLengthPack,
+          &m_stapleDistance, &m_minLength, &m_distanceBetweenRoll, &m_offset.x, &m_offset.y,
+          &m_glueWeightPack, &m_sandDencity, &m_sandPack, &m_textSize};
+}
+
 void kvnDbLawn::LoadFromIniFile(OdDbDatabase* db)
 {
   if (IkvnApplication* app = IkvnApplication::instance())
@@ -752,10 +787,8 @@ void kvnDbLawn::SaveToIniFile(OdDbDatabase* db) const
 void kvnDbLawn::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
 {
   assertWriteEnabled();
-  double* doubles[] = {&m_width, &m_length, &m_angle, &m_extraLength, &m_tapeLengthPack, &m_pgjTapeLengthPack,
-                       &m_stapleDistance, &m_minLength, &m_distanceBetweenRoll, &m_offset.x, &m_offset.y,
-                       &m_glueWeightPack, &m_sandDencity, &m_sandPack, &m_textSize};
-  for (size_t i = 0; i < sizeof(kDoubleKeys) / sizeof(kDoubleKeys[0]); ++i)
+  const std::array<double*, kSettingsDoubles> doubles = settingsDoubles();
+  for (size_t i = 0; i < doubles.size(); ++i)
     readDouble(settings, kDoubleKeys[i], *doubles[i]);
   OdInt32* ints[] = {&m_staplesPack, &m_antiWeedExtra, &m_edgingExtra, &m_algId};
   for (size_t i = 0; i < sizeof(kIntKeys) / sizeof(kIntKeys[0]); ++i)
@@ -776,11 +809,9 @@ void kvnDbLawn::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
 void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
 {
   assertReadEnabled();
-  const double doubles[] = {m_width, m_length, m_angle, m_extraLength, m_tapeLengthPack, m_pgjTapeLengthPack,
-                            m_stapleDistance, m_minLength, m_distanceBetweenRoll, m_offset.x, m_offset.y,
-                            m_glueWeightPack, m_sandDencity, m_sandPack, m_textSize};
-  for (size_t i = 0; i < sizeof(kDoubleKeys) / sizeof(kDoubleKeys[0]); ++i)
-    settings.setValue(lawnKey(kDoubleKeys[i]), doubles[i]);
+  const std::array<double*, kSettingsDoubles> doubles = const_cast<kvnDbLawn*>(this)->settingsDoubles();
+  for (size_t i = 0; i < doubles.size(); ++i)
+    settings.setValue(lawnKey(kDoubleKeys[i]), *doubles[i]);
   const OdInt32 ints[] = {m_staplesPack, m_antiWeedExtra, m_edgingExtra, m_algId};
   for (size_t i = 0; i < sizeof(kIntKeys) / sizeof(kIntKeys[0]); ++i)
     settings.setValue(lawnKey(kIntKeys[i]), int(ints[i]));

@@ -15,6 +15,7 @@
 
 #include <QSettings>
 
+#include <array>
 #include <list>
 #include <utility>
 
@@ -49,6 +50,7 @@ public:
     kAreaSquareMeters = 1
   };
   static const int kReportRows = 8;
+  static const size_t kSettingsDoubles = 15;
 
   // A text drawn on the lawn. Alignment: low four bits 0 left, 1 centre,
   // 2 right; 0x00 bottom, 0x10 middle, 0x20 top.
@@ -203,6 +205,7 @@ private:
   OdResult readLabels(OdDbDwgFiler* filer, OdInt64 version);
   OdResult readSegments(OdDbDwgFiler* filer);
   void loadLabelStyles(const OdString& name);
+  std::array<double*, kSettingsDoubles> settingsDoubles();
   OdDbDatabase* unitDatabase() const;
 
   OdInt32 m_countRolls = 0;

@@ -1,6 +1,4 @@
-#include "kvnCurvesTestFixture.h"
-
-#include "kvnDbLawn.h"
+#include "kvnLawnTestFixture.h"
 
 #include "OdDbPolyline.h"
 #include "OdDbTextStyleTable.h"
@@ -15,23 +13,9 @@
 
 namespace {
 
-class LawnTest : public CurvesTest
+class LawnTest : public LawnFixture
 {
 protected:
-  void SetUp() override
-  {
-    CurvesTest::SetUp();
-    kvnDbPolyShapeBase::rxInit();
-    kvnDbLawn::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-    stampDrawing();
-  }
-  void TearDown() override
-  {
-    kvnDbLawn::rxUninit();
-    kvnDbPolyShapeBase::rxUninit();
-    CurvesTest::TearDown();
-  }
 
   // A lawn with hand-set results, labels and segments.
   kvnDbLawnPtr laidOutLawn()
