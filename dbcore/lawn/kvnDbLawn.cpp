@@ -5,6 +5,7 @@
 #include "kvnDbVersion.h"
 
 #include "OdDbFiler.h"
+#include "OdDbLinetypeTable.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDbTextStyleTableRecord.h"
 #include "OdError.h"
@@ -818,4 +819,55 @@ void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
   for (int row = 0; row < kReportRows; ++row)
     settings.setValue(lawnKey("/showInReport_") + QString::number(row + 1), m_addInReport[row]);
   settings.setValue(lawnKey("/DisplaysUnit"), int(unitsOf(db)));
+}
+
+// ---- linetypes
+
+void kvnDbLawn::ensureLoadLinetypes()
+{
+  assertWriteEnabled();
+  if (m_segmentLinetypes.size() == 2)
+    return;
+  m_segmentLinetypes.clear();
+  m_segmentLinetypes.resize(2);
+  OdDbDatabase* db = database();
+  if (!db)
+    return;
+  IkvnApplication* app = IkvnApplication::instance();
+  QString folder;
+  if (app)
+    folder = app->settingWithPathVariables(QStringLiteral("project_manager/vars/templatesFolder"),
+                                           QStringLiteral("%USERPROFILE%/") + app->applicationName()
+                                             + QStringLiteral("/Templates"));
+  const OdString file = OdString((folder + QStringLiteral("/acadiso.lin")).toStdWString().c_str());
+  const OdChar* names[] = {OD_T("Continuous"), OD_T("DASHED")};
+  for (unsigned i = 0; i < 2; ++i)
+  {
+    try
+    {
+      OdDbLinetypeTablePtr table = db->getLinetypeTableId().openObject(OdDb::kForRead);
+      if (table.isNull())
+        return;
+      if (!table->has(names[i]))
+        db->loadLineTypeFile(names[i], file);
+      if (table->has(names[i]))
+        m_segmentLinetypes[i] = table->getAt(names[i]);
+      else if (i == 1)
+        m_segmentLinetypes[1] = m_segmentLinetypes[0];
+    }
+    catch (const OdError& e)
+    {
+      if (i == 1)
+        m_segmentLinetypes[1] = m_segmentLinetypes[0];
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString(OD_T("Fail to load : ")) + e.description(), 0);
+    }
+    catch (...)
+    {
+      if (i == 1)
+        m_segmentLinetypes[1] = m_segmentLinetypes[0];
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OD_T("Fail to load linetype"), 0);
+    }
+  }
 }

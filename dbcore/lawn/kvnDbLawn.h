@@ -187,6 +187,12 @@ public:
   void LoadFromSettings(QSettings& settings, OdDbDatabase* db);
   void SaveToSettings(QSettings& settings, OdDbDatabase* db) const;
 
+  // The continuous and dashed linetypes of the cut lines, loaded from the
+  // templates folder's linetype file when the drawing lacks them. Errors go
+  // to the console; the lawn stays usable.
+  void ensureLoadLinetypes();
+  const OdDbObjectIdArray& segmentLinetypes() const { return m_segmentLinetypes; }
+
   // Clamps the settings into the ranges a layout can use.
   void ValidateInputData();
 

@@ -2,9 +2,13 @@
 
 #include "kvnLawnReport.h"
 
+#include "OdDbLinetypeTable.h"
 #include "OdGeMatrix3d.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,6 +125,55 @@ TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
   kvnDbLawnPtr loose = kvnDbLawn::createObject();
   loose->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
   EXPECT_EQ(m_console.calls, 1);
+}
+
+TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)
+{
+  QTemporaryDir dir;
+  QSettings& settings = kvnTestApplication::instance()->settings();
+  const QString key = QStringLiteral("project_manager/vars/templatesFolder");
+  const QVariant before = settings.value(key);
+  struct Case
+  {
+    const char* name;
+    bool withFile;
+    bool dashed;
+  } cases[] = {{"file present", true, true}, {"file absent", false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    const QString folder = dir.filePath(QString::fromLatin1(c.name));
+    QDir().mkpath(folder);
+    if (c.withFile)
+    {
+      QFile file(folder + QStringLiteral("/acadiso.lin"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("*DASHED,Dashed __ __ __\nA,.5,-.25\n");
+    }
+    settings.setValue(key, folder);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ms->appendOdDbEntity(lawn);
+    m_console.printed.clear();
+    lawn->ensureLoadLinetypes();
+    const OdDbObjectIdArray& ids = lawn->segmentLinetypes();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_FALSE(ids[0].isNull());
+    OdDbLinetypeTablePtr table = db->getLinetypeTableId().safeOpenObject();
+    EXPECT_EQ(table->has(OD_T("DASHED")), c.dashed);
+    if (c.dashed)
+      EXPECT_EQ(ids[1], table->getAt(OD_T("DASHED")));
+    else
+    {
+      EXPECT_EQ(ids[1], ids[0]);
+      EXPECT_TRUE(m_console.printed.startsWith(QStringLiteral("Fail to load")));
+    }
+  }
+  if (before.isValid())
+    settings.setValue(key, before);
+  else
+    settings.remove(key);
 }
 
 } // namespace
