@@ -871,3 +871,19 @@ void kvnDbLawn::ensureLoadLinetypes()
     }
   }
 }
+
+bool kvnDbLawn::drawnLabel(const Label& label, OdGeVector3d& direction, OdInt32& alignment)
+{
+  direction = label.direction;
+  if (direction.length() > 0.0)
+    direction.normalize();
+  alignment = label.alignment;
+  if (std::fabs(direction.y) > 0.001)
+    return false;
+  if (direction.x < 0.0)
+  {
+    direction = -direction;
+    alignment = (32 - (alignment & 0xF0)) | (2 - (alignment & 0x0F));
+  }
+  return true;
+}

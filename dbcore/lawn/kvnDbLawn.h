@@ -71,6 +71,10 @@ public:
     OdCmColor color;
     OdInt32 linetype = 0;
   };
+  // The label as it is drawn: false for a label that is not horizontal; a
+  // label pointing left is turned round with its alignment mirrored.
+  static bool drawnLabel(const Label& label, OdGeVector3d& direction, OdInt32& alignment);
+
   struct Roll
   {
     std::list<std::pair<OdString, double>> pieces;

@@ -49,6 +49,35 @@ TEST_F(LawnReportTest, PartCodesRunInBase26InOrderOfFirstRequest)
   EXPECT_EQ(code, OdString(OD_T("BAA")));
 }
 
+TEST_F(LawnReportTest, LabelsPointingLeftAreTurnedAndVerticalOnesAreNotDrawn)
+{
+  struct Case
+  {
+    const char* name;
+    OdGeVector3d direction;
+    OdInt32 alignment;
+    bool drawn;
+    OdGeVector3d drawnDirection;
+    OdInt32 drawnAlignment;
+  } cases[] = {{"left bottom turned", OdGeVector3d(-1, 0, 0), 0, true, OdGeVector3d::kXAxis, 34},
+               {"centre middle stays centred", OdGeVector3d(-2, 0, 0), 17, true, OdGeVector3d::kXAxis, 17},
+               {"right top turned", OdGeVector3d(-1, 0, 0), 34, true, OdGeVector3d::kXAxis, 0},
+               {"horizontal kept", OdGeVector3d(3, 0, 0), 33, true, OdGeVector3d::kXAxis, 33},
+               {"vertical", OdGeVector3d(0, 1, 0), 1, false, OdGeVector3d::kYAxis, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbLawn::Label label;
+    label.direction = c.direction;
+    label.alignment = c.alignment;
+    OdGeVector3d direction;
+    OdInt32 alignment = -1;
+    EXPECT_EQ(kvnDbLawn::drawnLabel(label, direction, alignment), c.drawn);
+    EXPECT_EQ(direction, c.drawnDirection);
+    EXPECT_EQ(alignment, c.drawnAlignment);
+  }
+}
+
 TEST_F(LawnReportTest, DistancesPrintInCentimetresWithoutMinusZero)
 {
   struct Case
