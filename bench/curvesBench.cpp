@@ -6,6 +6,7 @@
 #include "OdDbSplineGripPointsPE.h"
 #include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
+#include "kvnDbOcInteropCurve.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 #include "kvnSplineTrackers.h"
@@ -18,6 +19,9 @@
 #include "OdRxClass.h"
 
 #include <BRepBndLib.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -43,6 +47,7 @@ namespace
       scope.reset(new OdDbRuntimeScope);
       kvnDbXSpline::rxInit();
       OdDbPBSplineGripAppData::rxInit();
+      kvnDbOcInteropCurve::rxInit();
     }
     std::unique_ptr<OdDbRuntimeScope> scope;
   };
@@ -167,6 +172,55 @@ namespace
     }
   }
   BENCHMARK(BM_BareBoxOfPrebuiltEdge)->Unit(benchmark::kMicrosecond);
+
+  // A 1 km half circle as an interop curve.
+  kvnDbOcInteropCurvePtr kilometreCurve()
+  {
+    runtime();
+    const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1000.0 / M_PI);
+    kvnDbOcInteropCurvePtr c = kvnDbOcInteropCurve::createObject();
+    c->ocGeCurveAdapter().setFromOcCurve(BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI).Edge());
+    return c;
+  }
+
+  // Two deflections far enough apart that each asks for a new sampling.
+  const double kFine[2] = {0.001, 0.0014};
+
+  void BM_InteropSampling(benchmark::State& state)
+  {
+    kvnDbOcInteropCurvePtr c = kilometreCurve();
+    int k = 0;
+    for (auto _ : state)
+      c->refreshCache(kFine[k++ & 1]);
+    state.counters["points"] = double(c->cachedPoints().size());
+  }
+  BENCHMARK(BM_InteropSampling)->Unit(benchmark::kMillisecond);
+
+  void BM_BareQuasiUniformDeflection(benchmark::State& state)
+  {
+    kvnDbOcInteropCurvePtr c = kilometreCurve();
+    const Adaptor3d_Curve& adaptor = *c->ocGeCurveAdapter().ocAdaptor();
+    int k = 0;
+    for (auto _ : state)
+    {
+      GCPnts_QuasiUniformDeflection sampler(adaptor, kFine[k++ & 1], GeomAbs_C0);
+      std::vector<gp_Pnt> points;
+      points.reserve(sampler.NbPoints());
+      for (Standard_Integer i = 1; i <= sampler.NbPoints(); ++i)
+        points.push_back(sampler.Value(i));
+      benchmark::DoNotOptimize(points.data());
+    }
+  }
+  BENCHMARK(BM_BareQuasiUniformDeflection)->Unit(benchmark::kMillisecond);
+
+  void BM_InteropRedrawWithValidCache(benchmark::State& state)
+  {
+    kvnDbOcInteropCurvePtr c = kilometreCurve();
+    c->refreshCache(kFine[0]);
+    for (auto _ : state)
+      c->refreshCache(kFine[0]);
+  }
+  BENCHMARK(BM_InteropRedrawWithValidCache)->Unit(benchmark::kMicrosecond);
 
   std::vector<OdGePoint3d> meshPoints(int n)
   {

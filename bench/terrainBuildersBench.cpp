@@ -4,6 +4,7 @@
 //  - grid refinement: the grid with its height queries next to the rebuild
 //    that follows them in the same call.
 #include "CMeshBuilderCollector.h"
+#include "ThruSectionsAlgo.h"
 #include "kvnMeshBuilderToShell.h"
 
 #include <benchmark/benchmark.h>
@@ -104,8 +105,54 @@ void GridRefinement(benchmark::State& state)
   state.counters["rebuild_s"] = benchmark::Counter(rebuild, benchmark::Counter::kAvgIterations);
 }
 
+// A path zigzagging every few metres, so that every fourth bend becomes a joint.
+TPolyline& zigzag(int vertices)
+{
+  static std::map<int, std::unique_ptr<TPolyline>> cache;
+  auto& slot = cache[vertices];
+  if (!slot)
+  {
+    slot.reset(new TPolyline);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    for (int i = 0; i < vertices; ++i)
+      slot->appendPoint(OdGePoint3d(i * 3.0, (i % 4 == 1 ? 2.0 : 0.0) + jitter(random), 0.1 * i));
+  }
+  return *slot;
+}
+
+void LoftPiecewiseWithJoints(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    ThruSectionsAlgo algo(zigzag(int(state.range(0))));
+    algo.setPiecewise(true);
+    algo.setSolid(false);
+    algo.setCornerJoints(true, 0.05);
+    algo.setCornerType(2, 1);
+    algo.setCornerParam(2, 50);
+    algo.build();
+    state.counters["results"] = algo.resultCount();
+  }
+}
+
+void LoftOnceThroughTheSections(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    ThruSectionsAlgo algo(zigzag(int(state.range(0))));
+    algo.setSolid(false);
+    algo.setCornerType(2, 1);
+    algo.setCornerParam(2, 50);
+    algo.build();
+    state.counters["results"] = algo.resultCount();
+  }
+}
+
 } // namespace
 
+BENCHMARK(LoftPiecewiseWithJoints)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoftOnceThroughTheSections)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellConversion)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortOfTheSamePositions)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridRefinement)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -18,6 +18,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuiarchive", &kvnFuzzCuiArchive},
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
+    {"plotstyle", &kvnFuzzPlotStyle},
+    {"owncurves", &kvnFuzzOwnCurves},
     {nullptr, nullptr},
   };
   return targets;

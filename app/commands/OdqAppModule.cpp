@@ -110,4 +110,3 @@ void releaseAppModule()
   module->uninitApp();
   module->deleteModuleObject();
 }
-

@@ -9,7 +9,8 @@
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
-class IkvnAppProps;
+// getAppProps (the application properties service) comes from here.
+#include "IkvnAppProps.h"
 
 // The common members of the program's commands: the group, the local name
 // that is the global name, the owning module and the flags (the base's with
@@ -140,6 +141,5 @@ OdRxModule* getAppModule();
 bool createAppModule();
 // uninitApp, then deletes it; nothing when there is none.
 void releaseAppModule();
-
 
 #endif

@@ -259,6 +259,19 @@ void finishToolbar(OdqPropertyModel* model, const QModelIndex& page, QBoxLayout*
 
 bool noStretchProperty(QWidget* widget) { return widget && widget->property("NoAddStretch").toBool(); }
 
+// A label of an earlier build goes through the event loop: a page may be
+// rebuilt from inside that label's own handler (a drop on a title label runs
+// "setprop", and the source refreshes its page at once).
+void retireLabel(QWidget* label, kvnIPropVisibilityManager* manager)
+{
+  label->hide();
+  if (manager)
+    manager->release(label);
+  label->setObjectName(QString());
+  label->setProperty("kvnRowLabel", false);
+  label->deleteLater();
+}
+
 } // namespace
 
 Qt::Alignment alignmentFromText(const QString& text)
@@ -309,12 +322,7 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
         labels.append(widget);
     }
     for (QWidget* label : labels)
-    {
-      label->hide();
-      if (manager)
-        manager->setHidden(label, false);
-      delete label;
-    }
+      retireLabel(label, manager);
   }
 
   const bool pageHidden = attr(page, "hidden") == QLatin1String("true");
@@ -508,7 +516,7 @@ QWidget* createRowLabel(OdqPropertyModel* model, const QModelIndex& nameIndex)
   if (area)
     for (QLabel* old : area->findChildren<QLabel*>(item->name))
       if (old->property("kvnRowLabel").toBool())
-        delete old;
+        retireLabel(old, nullptr);
   const QModelIndex valueIndex = nameIndex.sibling(nameIndex.row(), 1);
   QLabel* label = nullptr;
   if (item->type == OdqPropKind::Image)

@@ -424,6 +424,15 @@ bool kvnIPropVisibilityManager::eventFilter(QObject* watched, QEvent* event)
   return false;
 }
 
+void kvnIPropVisibilityManager::release(QWidget* widget)
+{
+  if (!widget || (!m_hidden.contains(widget) && !m_shown.contains(widget)))
+    return;
+  widget->removeEventFilter(this);
+  disconnect(widget, &QObject::destroyed, this, &kvnIPropVisibilityManager::forget);
+  forget(widget);
+}
+
 void kvnIPropVisibilityManager::forget(QObject* object)
 {
   m_hidden.remove(object);

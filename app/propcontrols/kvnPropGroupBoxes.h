@@ -45,7 +45,6 @@ public:
   QLayout* contentLayout() const;
   void setContentLayout(QLayout* layout);
 
-public slots:
   void setMaximized(bool expanded);
   void setExpanded(bool expanded) { setMaximized(expanded); }
   void toggle() { setMaximized(!isMaximized()); }
@@ -116,8 +115,6 @@ public:
   QWidget* itemWidget(int i) const { return m_items.value(i).first; }
   // The fillers of the last layout run.
   int spacerCount() const { return m_spacersUsed; }
-
-public slots:
   void relayout();
 
 protected:
@@ -152,6 +149,8 @@ public:
   void setWidgetVisible(QWidget* widget, bool visible) { setHidden(widget, !visible); }
   bool isMarkedHidden(QWidget* widget) const { return m_hidden.contains(widget); }
   bool isMarkedShown(QWidget* widget) const { return m_shown.contains(widget) && !m_hidden.contains(widget); }
+  // Takes the widget out of both sets: the end of the update leaves it alone.
+  void release(QWidget* widget);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

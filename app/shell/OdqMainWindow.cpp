@@ -4,6 +4,7 @@
 #include "OdqServices.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonStatusBar.h"
+#include "ViewMdiArea.h"
 #include "kvnApplication.h"
 #include "kvnCommandStrings.h"
 #include "kvnOdAppProps.h"
@@ -12,6 +13,8 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QShortcut>
+#include <QStyle>
+#include <QTimer>
 
 namespace {
 bool g_workSessionStarted = false;
@@ -22,20 +25,25 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 {
   setObjectName(QStringLiteral("OdqMainWindow"));
   kvnApplication* app = kvnApplication::instance();
+  m_initialStyleName = QApplication::style() ? QApplication::style()->objectName() : QString();
 
   // The ribbon with its system button; the pages come from the customisation files.
   ribbonBar()->addSystemButton(tr("Home"));
   setStatusBar(new Qtitan::RibbonStatusBar(this));
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  ribbonBar()->setFrameThemeEnabled(true);
+  ribbonBar()->setKeyTipsEnabled(false);
+  // The Options menu and its actions come with the themes and options.
+  m_optionsMenu = new QMenu(tr("Options"), this);
   statusBar()->showMessage(tr("Please wait..."));
 
-  m_documentArea = new QMdiArea(this);
-  m_documentArea->setViewMode(QMdiArea::TabbedView);
-  m_documentArea->setTabsClosable(true);
-  m_documentArea->setTabsMovable(true);
-  m_documentArea->setDocumentMode(true);
+  m_documentArea = new ViewMdiArea(this);
+  connect(m_documentArea, &QMdiArea::subWindowActivated, this, &OdqMainWindow::subWindowActivated);
   setCentralWidget(m_documentArea);
 
+  setProperty("IsClosing", false);
   if (app) {
+    app->setProperty("MainWindowClosed", false);
     app->setMainWindow(this);
     app->restoreWidgetGeometry(this, QString(), 1280, 800);
     setWindowTitle(app->applicationName());
@@ -48,13 +56,30 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 
   createShortcuts();
   m_setUp = true;
+  if (app)
+    applyTheme(app->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
+  arrangeDocks();
+  QTimer::singleShot(1000, this, [this]() { restoreDockedBrowsers(); });
+  ensureBackstage();
+  createLayersDock();
 }
 
 OdqMainWindow::~OdqMainWindow()
 {
   kvnApplication* app = kvnApplication::instance();
+  // Modules drop the user-interface objects that must not outlive the window.
+  if (app)
+    app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
   if (app && app->mainWindow() == this)
     app->setMainWindow(nullptr);
+}
+
+void OdqMainWindow::applyTheme(const QString& theme)
+{
+  // Only "Default" is known yet: it keeps the style the program started with.
+  if (theme.isEmpty() || theme != QLatin1String("Default"))
+    return;
+  m_themeName = theme;
 }
 
 bool OdqMainWindow::workSessionStarted()
@@ -78,29 +103,50 @@ void OdqMainWindow::createShortcuts()
         console->postponeCommand(QStringLiteral("^C^C") + command, true, nullptr, 0, false);
     });
   }
+  // The window's own four; text fields keep Backspace for themselves.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &OdqMainWindow::showHelp);
+  connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, &OdqMainWindow::toggleOrtho);
+  connect(new QShortcut(QKeySequence(Qt::Key_Backspace), this), &QShortcut::activated, this,
+          &OdqMainWindow::sendUndoToCommandLine);
 }
 
-void OdqMainWindow::saveWindowState()
-{
-  kvnApplication* app = kvnApplication::instance();
-  if (!app || !app->hasStartupProject())
-    return;
-  app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
-}
+
 
 void OdqMainWindow::closeEvent(QCloseEvent* event)
 {
   kvnApplication* app = kvnApplication::instance();
-  IkvnConsole* console = getConsole();
-  if (!property("IsClosing").toBool() && console && !console->openDatabases().isEmpty()) {
-    // Closing the window must not drop unsaved drawings: "quit" asks for
-    // each one and ends the program when all are closed.
+  // The remote viewer's window has no close button: its host program decides.
+  const bool remote = app && app->isRemoteMode();
+  if (remote)
     event->ignore();
-    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
+  if (!property("IsClosing").toBool()) {
+    saveWindowState();
+    setProperty("IsClosing", true);
+  }
+  IkvnConsole* console = getConsole();
+  if (!console) {
+    if (!remote)
+      finishClose(event);
     return;
   }
+  const QList<OdDbDatabase*> drawings = console->openDatabases();
+  if (drawings.isEmpty() && !m_documentArea->activeSubWindow()) {
+    finishClose(event);
+    return;
+  }
+  // Closing the window must not drop unsaved drawings: "quit" asks for each
+  // one and ends the program when all are closed. Queued: run here it would
+  // enter this handler again.
+  event->ignore();
+  if (!drawings.isEmpty() && !console->databaseFlag(drawings.first()))
+    console->postponeCommand(QLatin1String(kvnCmdCancelAndQuit), false, nullptr, 0, false);
+}
 
-  setProperty("IsClosing", true);
+void OdqMainWindow::finishClose(QCloseEvent* event)
+{
+  kvnApplication* app = kvnApplication::instance();
+  IkvnConsole* console = getConsole();
   // The platform's variables are kept only from a window without drawings.
   if ((!console || console->openDatabases().isEmpty()) && !m_documentArea->activeSubWindow())
     OdqServices::instance()->saveSystemVariables();
@@ -109,8 +155,8 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
     if (kvnOdAppProps* props = app->appProps())
       props->savePropertiesFile();
     app->saveWidgetGeometry(this, QString());
-    saveWindowState();
     app->settings().sync();
+    app->setProperty("MainWindowClosed", true);
   }
   event->accept();
   setProperty("MainWindowClosed", true);

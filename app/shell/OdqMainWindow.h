@@ -5,10 +5,21 @@
 // widget, and the console, which its construction loads. Created once by the
 // start-up without parent, deleted after the event loop.
 #include "QtnRibbonMainWindow.h"
+#include "kvnBackstageView.h"
 #include "kvnModuleTable.h"
+
+#include <QDateTime>
+#include <QMenu>
+#include <QUrl>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 class QDockWidget;
 class QMdiArea;
+class QToolBar;
+class QContextMenuEvent;
+namespace Qtitan { class RibbonPage; }
 
 class OdqMainWindow : public Qtitan::RibbonMainWindow
 {
@@ -19,14 +30,23 @@ public:
   explicit OdqMainWindow(const kvnModuleLoader& consoleLoader = kvnModuleLoader());
   ~OdqMainWindow() override;
 
-  // False until the constructor has finished.
-  bool isSetUp() const { return m_setUp; }
+  // False until the constructor has finished (its shortcuts exist).
+  bool isConstructed() const { return m_setUp; }
+  bool isSetUp() const { return isConstructed(); }
   bool consoleLoaded() const { return m_consoleLoaded; }
   QMdiArea* documentArea() const { return m_documentArea; }
 
-  // The backstage view comes with the start pages; until then it is never shown.
-  bool isBackstageVisible() const { return false; }
-  bool backstageRecentlyToggled() const { return false; }
+  // The backstage behind the ribbon's system button, made once.
+  kvnBackstageView* backstage() const { return m_backstage.data(); }
+  void ensureBackstage();
+  bool isBackstageVisible() const;
+  // Hidden less than two seconds ago: dock moves then are the backstage's, not the user's.
+  bool isBackstageRecentlyHidden() const;
+  QDockWidget* helpDock() const { return m_helpDock.data(); }
+  QDockWidget* layersDock() const { return m_layersDock.data(); }
+  // The layers dock "LayersDockable", hidden, placed on the left (once).
+  void createLayersDock();
+  bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
   void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
 
   // Set once work has started (a start-up project, later the backstage); never cleared.
@@ -35,17 +55,97 @@ public:
   // Window, dock and browser state into the settings; only with a start-up project.
   void saveWindowState();
 
+  // Geometry under "24.1/<key>/w", "h", "x", "y", "_state" (the empty key: the
+  // main window's own, with its floor of 400 by 300 on the desktop). Nothing
+  // stored, or not a number: the default size centred on the reference (the
+  // default screen for the empty key). A top-level window whose place lies
+  // off its screen's available area is centred on that area.
+  static void restoreWidgetGeometry(QWidget* reference, QWidget* target, const QString& key, int width, int height);
+  static void saveWidgetGeometry(QWidget* target, const QString& key);
+  // The object's properties under "24.1/objectProps/<class>/<object name>/<property>",
+  // included (split at the separator) and not excluded (a substring test);
+  // nothing for an object without a name.
+  static bool restoreObjectProperties(QObject* object, const QString& included, const QString& excluded,
+                                      const QString& separator);
+  static bool saveObjectProperties(QObject* object, const QString& included, const QString& excluded,
+                                   const QString& separator);
+
+  // Keeps the console on the drawing whose tab was clicked (ViewMdiArea.cpp).
+  static void syncActiveDrawing(QMdiArea* area, QMdiSubWindow* subWindow);
+  QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
+
+  void showLayerDock() { showLayersWidget(); }
+  // The stored theme ("24.1/objectProps/theme"): themes come with their own
+  // part; until then an empty, unknown or any other name leaves the style.
+  void applyTheme(const QString& theme);
+  QString currentThemeName() const { return m_themeName; }
+  QString initialStyleName() const { return m_initialStyleName; }
+  QMenu* optionsMenu() const { return m_optionsMenu.data(); }
+  // Docked help browsers come back with the help browsers; nothing yet.
+  void restoreDockedBrowsers() {}
+
+public slots:
+  // Context help for the current command: comes with the help browsers.
+  void showHelp() {}
+  // F8: flips ORTHOMODE of the current drawing.
+  void toggleOrtho();
+  void changedBrowserSource(QUrl url) { (void)url; }
+  void clickedBrowserAnchor(QUrl url) { (void)url; }
+  void unlockCommandViaBrowser() {}
+  // Backspace outside text fields: "undo" to the waiting command.
+  void sendUndoToCommandLine();
+  void showBackStage();
+  // Shows the layers dock, made when missing.
+  void showLayersWidget();
+  void onToolbarVisibilityChanged(QToolBar* toolbar, bool visible) { (void)toolbar; (void)visible; }
+  void onDockVisibilityChanged(QDockWidget* widget, bool visible) { (void)widget; (void)visible; }
+  // Forwards to the console's object of the current drawing.
+  void inputAngleAndDistance();
+
+protected slots:
+  void showQuickAccessCustomizeMenu(QMenu* menu) { (void)menu; }
+  void switchQuickAccessBarPosition() {}
+  void onRibbonPageChanged(Qtitan::RibbonPage* page) { (void)page; }
+  void onCustomizeDialogAccepted() {}
+  void onCurrentStyleChanged(QString style) { (void)style; }
+  void optionsTheme(QAction* action) { (void)action; }
+  void subWindowActivated(QMdiSubWindow* subWindow);
+  void maximizeRibbonToggle() {}
+  void minimizationRibbonChangedIcon(bool minimized) { (void)minimized; }
+  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event) { (void)menu; (void)event; }
+  void onMacroShortcut() {}
+  void onShowBackstage();
+  void onHideBackstage();
+  void onLanguageChanged(QAction* action) { (void)action; }
+
 protected:
   // With drawings open the console's "quit" runs first (it asks for each
   // modified drawing and may be cancelled); the window closes when none is
   // left. Closing writes the application properties, the window geometry
   // and, with a start-up project, the window state.
   void closeEvent(QCloseEvent* event) override;
+  // A visible backstage is raised above the window's other children after the resize.
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void createShortcuts();
+  // The window really closes: variables, properties, geometry.
+  void finishClose(QCloseEvent* event);
+  // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
+  void arrangeDocks();
 
   QMdiArea* m_documentArea = nullptr;
+  QPointer<QMdiSubWindow> m_lastActiveDocument;
+  QPointer<kvnBackstageView> m_backstage;
+  QPointer<QDockWidget> m_helpDock;
+  QPointer<QDockWidget> m_layersDock;
+  QString m_initialStyleName;
+  QString m_themeName = QStringLiteral("Default");
+  QPointer<QMenu> m_optionsMenu;
+  bool m_backstageShown = false;
+  bool m_resizing = false;
+  // Set at every show and hide; a backstage never shown was never "recently hidden".
+  QDateTime m_backstageTime;
   bool m_setUp = false;
   bool m_consoleLoaded = false;
 };

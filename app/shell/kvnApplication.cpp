@@ -10,6 +10,7 @@
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnModuleTable.h"
 #include "kvnOdAppProps.h"
+#include "OdqMainWindow.h"
 #include "OdqPropDialogs.h"
 #include "OdqPropPaletteFactory.h"
 #include "kvnRenderLocker.h"
@@ -40,11 +41,6 @@
 
 namespace {
 const char* const kAppPropsId = "kvn.IAppProps";
-
-QString geometryPrefix(const QString& key)
-{
-  return key.isEmpty() ? QStringLiteral("24.1/") : QStringLiteral("24.1/") + key + QLatin1Char('/');
-}
 }
 
 kvnApplication::kvnApplication(int& argc, char** argv)
@@ -281,37 +277,19 @@ void kvnApplication::showStatusMessage(const QString& text, int timeout)
     m_mainWindow->statusBar()->showMessage(text, timeout);
 }
 
+// The geometry pair of the application interface: the main window's, with
+// the main window as reference; nothing without a main window.
 void kvnApplication::saveWidgetGeometry(QWidget* widget, const QString& key)
 {
-  if (!widget)
-    return;
-  const QString prefix = geometryPrefix(key);
-  const bool enlarged = widget->isMaximized() || widget->isFullScreen();
-  const QRect normal = enlarged && widget->normalGeometry().isValid() ? widget->normalGeometry() : widget->geometry();
-  m_settings->setValue(prefix + QStringLiteral("w"), normal.width());
-  m_settings->setValue(prefix + QStringLiteral("h"), normal.height());
-  m_settings->setValue(prefix + QStringLiteral("x"), enlarged ? normal.x() : widget->x());
-  m_settings->setValue(prefix + QStringLiteral("y"), enlarged ? normal.y() : widget->y());
-  m_settings->setValue(prefix + QStringLiteral("_state"), static_cast<int>(widget->windowState()));
+  if (widget && m_mainWindow)
+    OdqMainWindow::saveWidgetGeometry(widget, key);
 }
 
 void kvnApplication::restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth,
                                            int defaultHeight)
 {
-  if (!widget)
-    return;
-  const QString prefix = geometryPrefix(key);
-  const int w = m_settings->value(prefix + QStringLiteral("w"), defaultWidth).toInt();
-  const int h = m_settings->value(prefix + QStringLiteral("h"), defaultHeight).toInt();
-  QRect available(0, 0, w, h);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    available = screen->availableGeometry();
-  const int x = m_settings->value(prefix + QStringLiteral("x"), available.x() + (available.width() - w) / 2).toInt();
-  const int y = m_settings->value(prefix + QStringLiteral("y"), available.y() + (available.height() - h) / 2).toInt();
-  widget->resize(w, h);
-  widget->move(x, y);
-  const int state = m_settings->value(prefix + QStringLiteral("_state"), 0).toInt();
-  widget->setWindowState(Qt::WindowStates(state));
+  if (widget && m_mainWindow)
+    OdqMainWindow::restoreWidgetGeometry(m_mainWindow, widget, key, defaultWidth, defaultHeight);
 }
 
 void kvnApplication::adoptWorkerThread(OdSharedPtr<std::thread> thread)

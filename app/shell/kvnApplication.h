@@ -18,6 +18,7 @@
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
 #include "kvnThumbnails.h"
+#include "OdGiTextStyle.h"
 
 #include <QApplication>
 #include <QHash>
@@ -292,6 +293,18 @@ public:
   void addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area, const QSize& defaultSize) override;
   void saveAllDockWidgetStates() override;
   void watchDockWidget(const QString& key, QDockWidget* dock) override;
+  const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
+                                    int charset, int pitch) override;
+  void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget) override;
+  bool editPlotStyleFile(const OdString& path) override;
+  void editCurrentPlotStyle(OdDbDatabasePtr pDb) override;
+  void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) override;
+  void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) override;
+  void setPlotStyleModeOfFile(const QString& path, bool colorDependent) override;
+  // In named mode, a layout without a table gets the first ".stb" table listed.
+  void ensureNamedStyleSheet(OdDbDatabasePtr pDb);
+  void repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
+                                const QString& newPath, const QString& newPrefix) override;
   // Places every keyed dock of the main window where it was left.
   virtual void restoreAllDockWidgets();
   // The title bar of a top-level window or floating dock frame: the icon and
@@ -321,6 +334,7 @@ private:
   QHash<QDockWidget*, QString> m_dockKeys;
   bool m_dockPlacementInProgress = false;
   QMap<QString, QString> m_helpUrls;
+  std::map<QString, OdGiTextStyle> m_textStyles;
 };
 
 #endif

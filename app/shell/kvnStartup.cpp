@@ -1,4 +1,5 @@
 #include "kvnStartup.h"
+#include "kvnRemoteMode.h"
 
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -92,6 +93,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     app->setProperty("FixedAppName", switches.fixedAppName);
   if (switches.remoteQueueId.isEmpty() && QFileInfo::exists(QStringLiteral(":/APPICON.ico")))
     app->setWindowIcon(QIcon(QStringLiteral(":/APPICON.ico")));
+  else if (!switches.remoteQueueId.isEmpty())
+    kvnApplyRemoteWindowIcon(switches.hostProcessId);
   switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, app->appDocumentsFolder());
   app->setStartupSwitches(switches);
 
@@ -158,12 +161,16 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     },
     Qt::QueuedConnection);
 
+  // The viewer side of a host program, set up once the project is open; it
+  // ends after the event loop.
+  auto remote = std::make_unique<kvnRemoteMode>();
+  kvnRemoteMode* remoteMode = remote.get();
   if (getProjectManager()) {
     const kvnStartupSwitches& s = app->startupSwitches();
     if (!s.projectFile.isEmpty() && QFileInfo::exists(s.projectFile)) {
       QMetaObject::invokeMethod(
         app,
-        [app]() {
+        [app, remoteMode]() {
           const kvnStartupSwitches& s = app->startupSwitches();
           IkvnProjectManager* projects = getProjectManager();
           if (!projects)
@@ -178,6 +185,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
+            remoteMode->start(app->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),
                             app->mainWindow());
@@ -192,6 +200,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   app->showStatusMessage(QCoreApplication::translate("kvnStartup", "Please wait..."), 200);
 
   const int code = app->exec();
+  remote.reset();
 
   // A quit from the console ends the loop without closing the window; the
   // close handling still saves what it saves.

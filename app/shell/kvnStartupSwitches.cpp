@@ -29,6 +29,8 @@ kvnStartupSwitches kvnStartupSwitches::parse(const QStringList& arguments)
       s.deleteAfterOpen = endsWithTrue(arg);
     else if (arg.startsWith(QLatin1String("/remote:")))
       s.remoteQueueId = secondPart(arg);
+    else if (arg.startsWith(QLatin1String("/hostpid:")))
+      s.hostProcessId = arg.mid(9).toLongLong();
     else if (arg.startsWith(QLatin1String("/title:"))) {
       s.hasFixedAppName = true;
       s.fixedAppName = secondPart(arg);

@@ -12,6 +12,7 @@
 //   /deleteAfterOpen:<bool>
 //   /remote:<queue>        remote viewer mode; only the text up to a second ":"
 //   /title:<name>          the fixed application name; only up to a second ":"
+//   /hostpid:<number>      the process id of the host program that started a remote viewer
 //
 // Anything else is ignored here ("/s" and "-s" name module folders for the
 // host services).
@@ -26,6 +27,7 @@ struct kvnStartupSwitches
   bool resetTemplateOnOpen = false;
   bool deleteAfterOpen = false;
   QString remoteQueueId;
+  qint64 hostProcessId = 0;
   // Set only when "/title:" was given.
   bool hasFixedAppName = false;
   QString fixedAppName;

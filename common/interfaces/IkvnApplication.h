@@ -49,6 +49,7 @@
 #include <thread>
 
 class OdDbBlockReference;
+class OdGiTextStyle;
 class OdDbHostAppServices;
 class QDockWidget;
 class QMainWindow;
@@ -678,6 +679,50 @@ public:
   virtual void saveAllDockWidgetStates() {}
   // Records the dock's key and saves its placement whenever the user moves it.
   virtual void watchDockWidget(const QString& key, QDockWidget* dock) { (void)key; (void)dock; }
+  // A text style for on-screen labels from the process-wide cache (one entry
+  // per typeface and flags, its size set on every call); the cache owns it.
+  // Null where there is no cache.
+  virtual const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic,
+                                            int family, int charset, int pitch)
+  {
+    (void)typeface; (void)textSize; (void)bold; (void)italic; (void)family; (void)charset; (void)pitch;
+    return nullptr;
+  }
+  // Plot styles of the active layout. The mode is PSTYLEMODE (true:
+  // colour-dependent ".ctb" tables, false: named ".stb" tables); making a
+  // table current keeps the drawing's plot style names in step with it.
+  virtual void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) { (void)pDb; (void)styleSheet; }
+  virtual void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) { (void)pDb; (void)colorDependent; }
+  // The mode of a drawing file on disk, saved as a new file that replaces
+  // the old one only when complete.
+  virtual void setPlotStyleModeOfFile(const QString& path, bool colorDependent) { (void)path; (void)colorDependent; }
+  // The plot style table editor on a table file; true when the user accepted
+  // and the file was written whole.
+  virtual bool editPlotStyleFile(const OdString& path)
+  {
+    (void)path;
+    return false;
+  }
+  bool editPlotStyleTable(const OdString& path) { return editPlotStyleFile(path); }
+  // The editor on the active layout's table; a table whose file is missing
+  // starts as a new empty table of the kind its name says (".ctb", ".stb").
+  virtual void editCurrentPlotStyle(OdDbDatabasePtr pDb) { (void)pDb; }
+  // A new material in the target drawing named by its own reference, with
+  // the source's colours, maps and settings; its texture files and the
+  // source material's files are copied into the target's project folders.
+  virtual void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget)
+  {
+    (void)pSourceMaterial; (void)pTarget;
+  }
+  // After a drawing of the project moved or got a new identity: external
+  // references of the old path point to the new one (relative to this
+  // drawing's folder), and the old prefix becomes the new one in material
+  // names, image paths and light profile paths. Nothing is saved.
+  virtual void repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
+                                        const QString& newPath, const QString& newPrefix)
+  {
+    (void)pDb; (void)oldPath; (void)oldPrefix; (void)newPath; (void)newPrefix;
+  }
 
   // The registered object of T's id cast to T, or null.
   template <class T>

@@ -21,6 +21,8 @@
 // means the current drawing.
 #include "IkvnApplication.h"
 
+#include <exception>
+
 #include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
 #include "OdDbSelectionSet.h"
@@ -146,6 +148,15 @@ public:
   virtual QString activeCommandName(OdRxObject* db) const = 0;
   // Slot 54. The pending prompt of that drawing's command ends with OdEdCancel.
   virtual void cancelRunningCommand(OdRxObject* db) = 0;
+  // Ends the prompt that waits in the drawing's command with the exception,
+  // rethrown to the command when the prompt returns: how a tool-panel widget
+  // ends a prompt without an exception crossing Qt's event code. False, and
+  // nothing done, when no prompt of that drawing waits.
+  virtual bool endWaitingPrompt(OdRxObject* db, std::exception_ptr error)
+  {
+    (void)db; (void)error;
+    return false;
+  }
   virtual QString helpTopic(OdRxObject* db) const = 0;
   // State of the running command under a key; "_stretch" answers empty when a
   // point insertion may start its mouse stretch.

@@ -54,7 +54,8 @@ public:
   QString libraryPathForKind(int kind) { return contentLibraryPathForKind(kind); }
   // The absolute projectPathForDrawing, "/" and the file name.
   virtual QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) = 0;
-  // The files of that name in the folder, and below it when recursive.
+  // The files of that name in the folder, and below it when recursive; a
+  // folder reached again through a link is not walked twice (a cycle ends).
   virtual QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive) = 0;
   // A path without folder part, or one inside the folder above the project root.
   virtual bool isInProject(const QString& path) = 0;
@@ -93,6 +94,32 @@ public:
     return projectPathForDrawing(kind, pDb, absolute);
   }
   bool isProjectPath(const QString& path) { return isInProject(path); }
+  QString projectPathForKind(int kind, OdDbDatabase* pDb, bool absolute)
+  {
+    return projectPathForDrawing(kind, pDb, absolute);
+  }
+  QString projectPathForIdentity(int kind, const QString& identity, bool absolute)
+  {
+    return projectPathForKind(kind, identity, absolute);
+  }
+  QStringList listProjectFiles(const QString& folder, const QString& pattern, bool recursive)
+  {
+    return findProjectFiles(folder, pattern, recursive);
+  }
+  QStringList findFilesByName(const QString& folder, const QString& fileName, bool recursive)
+  {
+    return findProjectFiles(folder, fileName, recursive);
+  }
+  // A path inside the content library.
+  bool isContentLibraryPath(const QString& path)
+  {
+    const QString library = contentLibraryPathForKind(0);
+    if (library.isEmpty() || path.isEmpty())
+      return false;
+    const QString relative = QDir(library).relativeFilePath(QDir::cleanPath(path));
+    return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
+  }
+  bool isInContentLibrary(const QString& path) { return isContentLibraryPath(path); }
 };
 
 Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)

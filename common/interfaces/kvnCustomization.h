@@ -28,6 +28,9 @@ public:
   // Rebuilds the user interface from the enabled groups; with saveFirst false
   // the window state and recent-file lists are stored first.
   virtual void buildUi(bool saveFirst) = 0;
+  // Stores the toolbars and the window state (flag 0: as the main window's
+  // state step asks).
+  virtual void saveState(int flag) { (void)flag; }
 };
 
 // The menu control of the registered commands. It holds its updates from its

@@ -4,11 +4,12 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
   ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
   ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
-  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp
+  ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp ${curves_dir}/kvnCurveQueryGuard.h
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
   ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
+  ${curves_dir}/kvnDbOcInteropCurve.h ${curves_dir}/kvnDbOcInteropCurve.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)

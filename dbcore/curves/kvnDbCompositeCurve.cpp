@@ -1,5 +1,6 @@
 #include "kvnDbCompositeCurve.h"
 
+#include "kvnCurveQueryGuard.h"
 #include "kvnDbVersion.h"
 #include "kvnOCTools.h"
 
@@ -140,36 +141,17 @@ OdResult kvnDbCompositeCurve::getPointAtParam(double param, OdGePoint3d& point) 
   return eOk;
 }
 
-namespace {
-
-template <class F>
-OdResult guarded(bool hasCurve, F f)
-{
-  if (!hasCurve)
-    return eNotApplicable;
-  try
-  {
-    f();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  return eOk;
-}
-
-} // namespace
 
 OdResult kvnDbCompositeCurve::getParamAtPoint(const OdGePoint3d& point, double& param) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { param = m_composite.paramOf(point, OdGeContext::gTol); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { param = m_composite.paramOf(point, OdGeContext::gTol); });
 }
 
 OdResult kvnDbCompositeCurve::getDistAtParam(double param, double& dist) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     dist = m_composite.length(m_composite.interval().lowerBound(), param, OdGeContext::gTol.equalPoint());
   });
 }
@@ -177,7 +159,7 @@ OdResult kvnDbCompositeCurve::getDistAtParam(double param, double& dist) const
 OdResult kvnDbCompositeCurve::getParamAtDist(double dist, double& param) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     param = m_composite.paramAtLength(m_composite.interval().lowerBound(), dist, true, OdGeContext::gTol.equalPoint());
   });
 }
@@ -185,7 +167,7 @@ OdResult kvnDbCompositeCurve::getParamAtDist(double dist, double& param) const
 OdResult kvnDbCompositeCurve::getFirstDeriv(double param, OdGeVector3d& deriv) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] {
+  return kvnGuardedCurveQuery(hasCurve(), [&] {
     OdGeVector3dArray d;
     m_composite.evalPoint(param, 1, d);
     if (d.isEmpty())
@@ -230,7 +212,7 @@ OdResult kvnDbCompositeCurve::getSecondDeriv(double param, OdGeVector3d& deriv) 
 OdResult kvnDbCompositeCurve::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool) const
 {
   assertReadEnabled();
-  return guarded(hasCurve(), [&] { point = m_composite.closestPointTo(given, OdGeContext::gTol); });
+  return kvnGuardedCurveQuery(hasCurve(), [&] { point = m_composite.closestPointTo(given, OdGeContext::gTol); });
 }
 
 OdResult kvnDbCompositeCurve::getOdGeCurve(OdGeCurve3d*& curve, const OdGeTol&) const

@@ -35,6 +35,7 @@ public:
   OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
   OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
   OdResult getOdGeCurve(OdGeCurve3d*& curve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  int findVertexIndex(const OdGePoint3d&, const OdGeTol& = OdGeContext::gTol) const override { return 0; }
   using OdDbCurve::getFirstDeriv;
   using OdDbCurve::getSecondDeriv;
   using OdDbCurve::getClosestPointTo;

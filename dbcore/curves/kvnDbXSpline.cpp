@@ -3,6 +3,7 @@
 #include "IkvnModifySplineInterface.h"
 #include "kvnOCSplineNurbs.h"
 #include "OdDbSplineGripPointsPE.h"
+#include "OdDbGripMenu.h"
 #include "kvnGripPointUtils.h"
 #include "kvnReadableText.h"
 #include "IkvnAppProps.h"
@@ -45,6 +46,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXSpline, OdDbSpline, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbXSpline"),
@@ -633,7 +636,7 @@ void kvnDbXSpline::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline)
     throw OdError(res);
 }
 
-bool kvnDbXSpline::insertPoint(int afterPassingPoint, const OdGePoint3d& point)
+bool kvnDbXSpline::addPassingPoint(int afterPassingPoint, const OdGePoint3d& point)
 {
   assertWriteEnabled();
   kvnOCSplineNurbs d;
@@ -723,7 +726,96 @@ void kvnDbXSpline::setXSplineVCommandReciver(const OdDbObjectId& id) { assertWri
 OdDbObjectId kvnDbXSpline::xsplineVCommandReceiver() const { assertReadEnabled(); return m_vertexCommandReceiver; }
 void kvnDbXSpline::setModifyInterface(IkvnModifySplineInterface* modifyInterface) { m_modifyInterface = modifyInterface; }
 
-void kvnDbXSpline::VertexPopupMenuCommand(VPopupMenuCommands) {}
+void kvnDbXSpline::insertPoint(int a, bool before, bool startStretch)
+{
+  assertWriteEnabled();
+  kvnOCSplineNurbs d;
+  if (!d.read(this))
+    return;
+  const int c = static_cast<int>(d.points.size());
+  const OdGePoint3d p = cp(d.points, 3 * a);
+  int neighbour;
+  if (before)
+    neighbour = a > 0 ? 3 * a - 3 : c - 2;
+  else
+    neighbour = 3 * a < c - 3 ? 3 * a + 3 : 2;
+  const OdGePoint3d m = p + (cp(d.points, neighbour) - p) * 0.5;
+  kvnPointModeArray modes = pointModes();
+  int q;
+  if (before)
+  {
+    d.points.insertAt(3 * a, m);
+    d.points.insertAt(3 * a, m);
+    d.points.insertAt(3 * a, m);
+    modes.insertAt(a, modes[a]);
+    q = a;
+  }
+  else if (!d.closed && neighbour == 2)
+  {
+    d.points.append(m);
+    d.points.append(m);
+    d.points.append(m);
+    modes.append(Ex::Spline);
+    q = static_cast<int>(modes.size()) - 1;
+  }
+  else
+  {
+    d.points.insertAt(3 * a + 2, m);
+    d.points.insertAt(3 * a + 2, m);
+    d.points.insertAt(3 * a + 2, m);
+    modes.insertAt(a, modes[a]);
+    q = a + 1;
+  }
+  // The new point's handles start from the smooth placement, then follow its own type.
+  const PointTangentsMode kept = modes[q];
+  modes[q] = Ex::Spline;
+  recomputeKnots(d.points, d.knots);
+  recalcTangents(d.points, modes, d.closed, false, nullptr, 0.25);
+  d.weights.resize(d.points.size(), 1.0);
+  const OdResult res = setNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights,
+                                    d.pointTol, d.knotTol);
+  if (res != eOk)
+    throw OdError(res);
+  computeCurveExtent(true);
+  if (IkvnConsole* console = getConsole())
+    console->refreshToolPanels();
+  modes[q] = kept;
+  m_pointModes = modes;
+  recalcTangents(false);
+  // Taking up the new grip at once needs a view with the grip manager; none here.
+  (void)startStretch;
+}
+
+void kvnDbXSpline::VertexPopupMenuCommand(VPopupMenuCommands command)
+{
+  assertReadEnabled();
+  // Receivers forward to theirs; a chain that comes back is followed once.
+  static thread_local std::set<OdDbStub*>* visiting = nullptr;
+  std::set<OdDbStub*> own;
+  const bool outermost = visiting == nullptr;
+  if (outermost)
+    visiting = &own;
+  struct Reset
+  {
+    bool outermost;
+    ~Reset()
+    {
+      if (outermost)
+        visiting = nullptr;
+    }
+  } reset{outermost};
+  visiting->insert(objectId());
+  const OdDbObjectId receiver = m_vertexCommandReceiver;
+  if (receiver.isNull() || !receiver.isValid() || receiver == objectId() || visiting->count(receiver))
+    return;
+  OdDbObjectPtr object = receiver.openObject(OdDb::kForWrite);
+  if (object.isNull())
+    return;
+  kvnDbXSpline* target = dynamic_cast<kvnDbXSpline*>(object.get());
+  if (!target)
+    throw OdError_NotThatKindOfClass(object->isA(), desc());
+  target->VertexPopupMenuCommand(command);
+}
 bool kvnDbXSpline::isPointModeAllowed(PointTangentsMode) const { return true; }
 
 // Filing --------------------------------------------------------------------
@@ -890,7 +982,8 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
     return;
   OdGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setFillType(kOdGiFillAlways);
-  const double e = kvnGripPointUtils::getGripSize(draw, rotationCentre(), 11);
+  const double e =
+    kvnGripPointUtils::getGripSize(draw, draw->viewport().getWorldToEyeTransform() * rotationCentre(), 11);
   const OdGiTextStyle* style = labelStyle(e);
   Handle(Geom_BSplineCurve) oc;
   try
@@ -1266,6 +1359,7 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   if (data && grip->appDataOdRxClass() != App::desc())
     return;
   const OdGePoint3d p = image ? *image : grip->gripPoint();
+  const OdGeMatrix3d toEye = draw->viewport().getWorldToEyeTransform();
   static const OdUInt16 colours[] = {5, 1, 6, 5};
   const bool warm = type == OdDbGripOperations::kWarmGrip;
   OdGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -1277,14 +1371,14 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   auto at = [&cps](int i) { return i >= 0 && i < static_cast<int>(cps.size()) ? cps[i] : OdGePoint3d(); };
   if (kind == 0 || !data)
   {
-    kvnGripPointUtils::drawSquare(draw, p, gripSize);
+    kvnGripPointUtils::drawSquare(draw, toEye * p, gripSize);
     return;
   }
   if (kind == 1 || kind == 2)
   {
     if (warm)
       traits.setColor(30);
-    kvnGripPointUtils::drawCircle(draw, p, gripSize);
+    kvnGripPointUtils::drawCircle(draw, toEye * p, gripSize);
     traits.setColor(40);
     const OdGePoint3d line[2] = {p, at(kind == 1 ? k + 1 : k - 1)};
     draw->geometry().polyline(2, line);
@@ -1296,9 +1390,11 @@ void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDb
   if (warm)
     traits.setColor(253);
   OdGeVector3d dir = m - p;
-  kvnGripPointUtils::drawTriangle(draw, m, gripSize, dir.length() > 1e-12 ? dir.normal() : OdGeVector3d::kXAxis);
+  OdGeVector3d eyeDir = toEye * dir;
+  kvnGripPointUtils::drawTriangle(draw, toEye * m, gripSize,
+                                  eyeDir.length() > 1e-12 ? eyeDir.normal() : OdGeVector3d::kXAxis);
   traits.setColor(warm ? 30 : colours[type & 3]);
-  kvnGripPointUtils::drawCircle(draw, p, gripSize);
+  kvnGripPointUtils::drawCircle(draw, toEye * p, gripSize);
   traits.setColor(40);
   const OdGePoint3d line[2] = {p, m};
   draw->geometry().polyline(2, line);
@@ -1327,6 +1423,7 @@ OdResult kvnDbXSpline::subGetGripPoints(OdDbGripDataPtrArray& grips, const doubl
     grip->setViewportDraw(&drawXSplineGrip);
     grip->setHotGripFunc(&kvnSplineHotGrip);
     grip->setGripOpStatFunc(&kvnSplineGripStatus);
+    grip->setRtClk(&kvnDbXSpline::vertexMenu);
     unsigned flags = OdDbGripData::kSkipWhenShared | OdDbGripData::kDisableModeKeywords | OdDbGripData::kGizmosEnabled;
     if (g.kind != 0)
       flags |= OdDbGripData::kDisableRubberBandLine;
@@ -1405,4 +1502,148 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, 
   if (m_modifyInterface)
     m_modifyInterface->updatePath(OdDbDatabasePtr(database()), OdDbObjectPtr(this), true);
   return eOk;
+}
+
+// Vertex menu ---------------------------------------------------------------
+
+namespace {
+
+// The one right-clicked grip of the module, from the menu to its command.
+struct VertexMenuState
+{
+  OdDbPBSplineGripAppDataPtr grip;
+  OdDbObjectId spline;
+};
+
+VertexMenuState& vertexMenuState()
+{
+  static VertexMenuState state;
+  return state;
+}
+
+OdString trMenu(const char* text)
+{
+  return OdString::fromQString(QCoreApplication::translate("kvnDbXSpline", text));
+}
+
+} // namespace
+
+OdResult kvnDbXSpline::vertexMenu(OdDbGripDataArray& hotGrips, OdDbStubPtrArray& ents, OdString&, ODHMENU& menu,
+                                  ContextMenuItemIndexPtr& callback)
+{
+  VertexMenuState& state = vertexMenuState();
+  for (const OdDbGripData& grip : hotGrips)
+  {
+    state.grip = grip.appDataOdRxClass() == OdDbPBSplineGripAppData::desc()
+                   ? OdDbPBSplineGripAppDataPtr(static_cast<OdDbPBSplineGripAppData*>(grip.appData()))
+                   : OdDbPBSplineGripAppDataPtr();
+    if (ents.isEmpty())
+      throw OdError_InvalidIndex();
+    state.spline = OdDbObjectId(ents.last());
+  }
+  bool closed = false;
+  const kvnDbXSpline* editable = nullptr;
+  OdDbObjectPtr object;
+  if (!state.spline.isNull())
+  {
+    object = state.spline.safeOpenObject();
+    const OdDbSpline* spline = dynamic_cast<const OdDbSpline*>(object.get());
+    if (!spline)
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbSpline::desc());
+    closed = spline->isClosed();
+    editable = dynamic_cast<const kvnDbXSpline*>(spline);
+  }
+  callback = &kvnDbXSpline::vertexMenuCommand;
+  std::unique_ptr<OdDbGripMenu> model(new OdDbGripMenu);
+  model->insertItem(0, 11, closed ? trMenu("Open Curve") : trMenu("Close Curve"));
+  model->insertItem(0, 1, trMenu("Delete Point"));
+  model->insertItem(0, 8, trMenu("Add Point"));
+  model->appendSeparator();
+  if (editable)
+  {
+    std::shared_ptr<OdDbGripMenu> types(new OdDbGripMenu);
+    const struct
+    {
+      unsigned id;
+      PointTangentsMode mode;
+      const char* text;
+    } entries[] = {{3, Ex::Sharp, "Sharp"}, {4, Ex::Spline, "Spline"}, {5, Ex::Bezier, "Bezier"},
+                   {6, Ex::BezierCorner, "Bezier Corner"}};
+    for (const auto& e : entries)
+      if (editable->isPointModeAllowed(e.mode))
+        types->insertItem(0, e.id, trMenu(e.text));
+    model->appendSubMenu(trMenu("Point Type"), types);
+  }
+  menu = model.release()->handle();
+  return eOk;
+}
+
+void kvnDbXSpline::vertexMenuCommand(unsigned int id)
+{
+  VertexMenuState& state = vertexMenuState();
+  struct Clear
+  {
+    VertexMenuState& state;
+    ~Clear()
+    {
+      state.grip.release();
+      state.spline = OdDbObjectId();
+    }
+  } clear{state};
+  // A spline erased or closed meanwhile, or a handle grip: nothing changes.
+  if (state.grip.isNull() || state.spline.isNull() || !state.spline.isValid() || state.spline.isErased())
+    return;
+  OdDbDatabase* db = state.spline.database();
+  if (!db || state.grip->pointInfo().kind != 0)
+    return;
+  OdDbObjectPtr object = state.spline.openObject(OdDb::kForWrite);
+  kvnDbXSpline* spline = dynamic_cast<kvnDbXSpline*>(object.get());
+  if (!spline)
+  {
+    if (!object.isNull())
+      throw OdError_NotThatKindOfClass(object->isA(), desc());
+    return;
+  }
+  const int i = state.grip->pointInfo().index / 3;
+  const int n = (spline->numControlPoints() + 2) / 3;
+  if (i < 0 || i >= n)
+    return;
+  db->startTransaction();
+  try
+  {
+    switch (id)
+    {
+    case 1:
+      if (spline->canRemovePoint() && spline->removePointNoCheck(i))
+        spline->VertexPopupMenuCommand(kRemovePoint);
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    {
+      const PointTangentsMode modes[] = {Ex::Sharp, Ex::Spline, Ex::Bezier, Ex::BezierCorner};
+      kvnPointModeArray m = spline->pointModes();
+      m[i] = modes[id - 3];
+      spline->setPointModes(m, true);
+      spline->VertexPopupMenuCommand(static_cast<VPopupMenuCommands>(kSetSharp + (id - 3)));
+      break;
+    }
+    case 8:
+      // The point on the curve comes from the "pointoncurve" command, which is not available yet.
+      break;
+    case 11:
+      spline->toggleOpenClosed();
+      spline->VertexPopupMenuCommand(kToggleOpenClosed);
+      break;
+    default:
+      break;
+    }
+  }
+  catch (...)
+  {
+    db->endTransaction();
+    throw;
+  }
+  db->endTransaction();
 }

@@ -6,6 +6,7 @@
 // point type that decides where its handles go. n passing points give
 // 3n - 2 control points and 3n + 2 knots with a triple knot at every inner
 // passing point, parameters by chord length from 0 to 1.
+#include "OdDbGripData.h"
 #include "OdDbSpline.h"
 #include "OdGeExtents3d.h"
 #include "OdGePlane.h"
@@ -26,11 +27,17 @@ public:
   // Codes of the vertex menu edits reported to entities built on the spline.
   enum VPopupMenuCommands
   {
-    kAddPoint = 0,
-    kDeletePoint = 1,
-    kCloseCurve = 2,
-    kOpenCurve = 3,
-    kPointType = 4
+    kToggleOpenClosed = 0,
+    kInsertPointBefore = 1,
+    kInsertPointAfter = 2,
+    kRemovePoint = 3,
+    kSetSharp = 4,
+    kSetSpline = 5,
+    kSetBezier = 6,
+    kSetBezierCorner = 7,
+    kAddPointOnCurve = 8,
+    kConvertToSpline = 9,
+    kConvertToPolyline = 10
   };
 
   // The layout.
@@ -85,9 +92,19 @@ public:
   // span, opening removes exactly that span.
   void toggleOpenClosed();
   static void toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline);
-  // Point editing of the vertex menu.
-  bool insertPoint(int afterPassingPoint, const OdGePoint3d& point);
+  // Point editing of the vertex menu. A new point goes halfway to the
+  // neighbour before or after point pointIndex and takes its type.
+  void insertPoint(int pointIndex, bool before, bool startStretch);
+  // A new passing point at the given place after passing point index
+  // (appended after the last point of an open curve).
+  bool addPassingPoint(int afterIndex, const OdGePoint3d& point);
   bool removePointNoCheck(int passingPoint);
+
+  // The right-click handler of point grips: the vertex menu (OdDbGripMenu).
+  static OdResult vertexMenu(OdDbGripDataArray& hotGrips, OdDbStubPtrArray& ents, OdString& menuName, ODHMENU& menu,
+                             ContextMenuItemIndexPtr& callback);
+  // Runs the vertex menu command with the id on the grip the menu was opened for.
+  static void vertexMenuCommand(unsigned int itemIndex);
 
   // Members.
   bool getAllowGripsMoveZ() const;
@@ -110,6 +127,8 @@ public:
 
   virtual void VertexPopupMenuCommand(VPopupMenuCommands command);
   virtual bool isPointModeAllowed(PointTangentsMode mode) const;
+
+  int findVertexIndex(const OdGePoint3d&, const OdGeTol& = OdGeContext::gTol) const override { return 0; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;

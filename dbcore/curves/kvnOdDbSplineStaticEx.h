@@ -10,7 +10,9 @@
 #include "OdResult.h"
 #include "OdSmartPtr.h"
 
+class OdDbDatabase;
 class OdDbDwgFiler;
+class QString;
 class OdDbEntity;
 class OdDbSpline;
 class OdEdCommandContext;
@@ -66,6 +68,13 @@ public:
                               int startIndex, int endIndex, OdGePoint3dArray& result);
   // Reads the spline data and produces nothing; throws for other classes.
   static void dumpSpline(const OdRxObject* entity);
+
+  // The traits of the last spline drawn of the spline's class, kept in the
+  // application settings under "<class>/DUD_...".
+  static void LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline);
+  static void SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline);
+  // The new layer record, or none when the layer exists or there is no drawing.
+  static OdSmartPtr<OdRxObject> createLayer(OdRxObject* database, const QString& name);
 
   // Lets the user draw an editable spline point by point; the finished spline
   // is appended to the current space and answered, else null.

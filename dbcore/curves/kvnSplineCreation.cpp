@@ -2,15 +2,22 @@
 #include "kvnOdDbSplineStaticEx.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "OdPropServices.h"
 #include "IkvnSplineVertexInterface.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 #include "kvnSplineTrackers.h"
+#include "kvnToolBarCommandManager.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbSymbolTable.h"
+#include "OdRxClass.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
@@ -20,6 +27,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +83,107 @@ void eraseGiven(const OdSmartPtr<kvnDbXSpline>& spline, bool eraseOnAbort)
     spline->erase(true);
 }
 
+// The application's settings, none without an application.
+QSettings* appSettings()
+{
+  IkvnApplication* app = getApplication();
+  return app ? &app->settings() : nullptr;
+}
+
 } // namespace
+
+OdSmartPtr<OdRxObject> kvnOdDbSplineStaticEx::createLayer(OdRxObject* database, const QString& name)
+{
+  if (!database)
+    return OdSmartPtr<OdRxObject>();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(database);
+  if (!db)
+    throw OdError_NotThatKindOfClass(database->isA(), OdDbDatabase::desc());
+  OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  const OdString layerName = OdString::fromQString(name);
+  if (layers->has(layerName))
+    return OdSmartPtr<OdRxObject>();
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName(layerName);
+  layers->add(layer);
+  return OdSmartPtr<OdRxObject>(layer.get());
+}
+
+void kvnOdDbSplineStaticEx::LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline)
+{
+  QSettings* settings = appSettings();
+  if (spline.isNull() || !settings)
+    return;
+  const QString n = spline->isA()->name().toQString();
+  OdPropServices* services = getPropServices();
+  if (services)
+  {
+    OdString text;
+    services->formatColor(text, spline->color());
+    OdCmColor color = spline->color();
+    if (services->parseColor(database.get(),
+                             OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Color"), text.toQString()).toString()),
+                             color))
+      spline->setColor(color, true);
+  }
+  const QString layer = settings->value(n + QStringLiteral("/DUD_Layer"), spline->layer().toQString()).toString();
+  if (!database.isNull() && !layer.isEmpty())
+  {
+    createLayer(database.get(), layer);
+    // The spline is not in the drawing yet: the layer goes by its id.
+    OdDbSymbolTablePtr layers = database->getLayerTableId().safeOpenObject();
+    const OdDbObjectId layerId = layers->getAt(OdString::fromQString(layer));
+    if (!layerId.isNull())
+      spline->setLayer(layerId, true, false);
+  }
+  const QString linetype =
+    settings->value(n + QStringLiteral("/DUD_Linetype"), spline->linetype().toQString()).toString();
+  if (!database.isNull())
+  {
+    OdDbSymbolTablePtr linetypes = database->getLinetypeTableId().safeOpenObject();
+    const OdDbObjectId linetypeId = linetypes->getAt(OdString::fromQString(linetype));
+    if (!linetypeId.isNull())
+      spline->setLinetype(linetypeId, true);
+  }
+  if (services)
+  {
+    OdString text;
+    services->formatLineweight(text, spline->lineWeight(), false);
+    int weight = spline->lineWeight();
+    services->parseLineweight(database.get(),
+                              OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Lineweight"),
+                                                                    text.toQString()).toString()),
+                              weight);
+    if (weight != -100)
+      spline->setLineWeight(static_cast<OdDb::LineWeight>(weight), true);
+    services->formatTransparency(text, database.get(), spline->transparency());
+    OdCmTransparency transparency = spline->transparency();
+    services->parseTransparency(database.get(),
+                                OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Transparency"),
+                                                                      text.toQString()).toString()),
+                                transparency);
+    spline->setTransparency(transparency, true);
+  }
+}
+
+void kvnOdDbSplineStaticEx::SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<kvnDbXSpline> spline)
+{
+  QSettings* settings = appSettings();
+  if (spline.isNull() || !settings)
+    return;
+  const QString n = spline->isA()->name().toQString();
+  settings->setValue(n + QStringLiteral("/DUD_Layer"), spline->layer().toQString());
+  settings->setValue(n + QStringLiteral("/DUD_Linetype"), spline->linetype().toQString());
+  if (OdPropServices* services = getPropServices())
+  {
+    OdString text;
+    settings->setValue(n + QStringLiteral("/DUD_Color"), services->formatColor(text, spline->color()).toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Lineweight"),
+                       services->formatLineweight(text, spline->lineWeight(), false).toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Transparency"),
+                       services->formatTransparency(text, database.get(), spline->transparency()).toQString());
+  }
+}
 
 kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool allowSelfIntersection,
                                                    IkvnSplineVertexInterface* vertexInterface)
@@ -83,8 +191,25 @@ kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool al
 {
 }
 
-bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& point)
+namespace {
+
+// The point with the height the vertex interface gives it (0 when it gives none).
+OdGePoint3d withElevation(IkvnSplineVertexInterface* vertexInterface, const OdGePoint3d& point)
 {
+  if (!vertexInterface)
+    return point;
+  double z = 0.0;
+  vertexInterface->queryElevation(point, z);
+  return OdGePoint3d(point.x, point.y, z);
+}
+
+} // namespace
+
+void kvnSplineFirstPointTracker::setValue(const OdGePoint3d& point) { m_current = withElevation(m_vertexInterface, point); }
+
+bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
+{
+  const OdGePoint3d point = withElevation(m_vertexInterface, cursor);
   kvnOCSplineNurbs d;
   if (!d.read(m_spline) || d.points.size() < 4)
     return false;
@@ -113,6 +238,214 @@ bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& point)
   return true;
 }
 
+kvnSplineCreationPanel::kvnSplineCreationPanel(OdDbDatabase* database, kvnDbXSpline* spline,
+                                               IkvnCommandContext* context,
+                                               kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode,
+                                               kvnOdDbSplineStaticEx::PointTangentsMode& pointMode)
+  : m_database(database), m_spline(spline), m_context(context), m_insertMode(insertMode), m_pointMode(pointMode),
+    m_keywords(tr("Cancel"))
+{
+  m_source = ConfigurablePropBase::create(
+    OD_T("Options"), [this](OdPropContext& root) { return values(root); },
+    [this](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+      return setValue(path, value, action);
+    },
+    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OD_T("Options"));
+}
+
+namespace {
+
+bool listHas(const QStringList& list, const OdString& word) { return list.contains(word.toQString()); }
+
+void panelButton(OdPropContext& bar, const OdChar* name, const OdChar* image, const OdString& comment)
+{
+  OdPropContext b = bar.addProperty(name, OD_T("false"), OD_T("button"));
+  b.setVisibleName(OdString());
+  b.attr(OD_T("Image"), image);
+  b.attr(OD_T("Comment"), comment);
+}
+
+} // namespace
+
+bool kvnSplineCreationPanel::values(OdPropContext& root) const
+{
+  const QStringList words = m_keywords.toQString().split(QLatin1Char(' '), QString::SkipEmptyParts);
+  OdPropServices* services = getPropServices();
+  if (m_spline)
+  {
+    OdPropContext traits = root.addCategory(OD_T("TraitsOptions"));
+    traits.setVisibleName(tr("2D CAD"));
+    traits.setExpandable(false);
+    OdPropContext bar = traits.addProperty(OD_T("EntityStyleToolbar"), OdString(), OD_T("toolbar"));
+    bar.setImageSize(16);
+    bar.attr(OD_T("alignment"), OD_T("fill"));
+    OdString color, weight, transparency;
+    if (services)
+    {
+      services->formatColor(color, m_spline->color());
+      services->formatLineweight(weight, m_spline->lineWeight(), false);
+      services->formatTransparency(transparency, m_database, m_spline->transparency());
+    }
+    bar.addProperty(OD_T("Color"), color, OD_T("odcolor")).setVisibleName(OdString()).attr(OD_T("Comment"), tr("Color"));
+    bar.addProperty(OD_T("LineType"), m_spline->linetype(), OD_T("linetype"))
+      .setVisibleName(OdString())
+      .attr(OD_T("Comment"), tr("Line Type"));
+    bar.addProperty(OD_T("LineWeight"), weight, OD_T("lineweight"))
+      .setVisibleName(OdString())
+      .attr(OD_T("ImageWidth"), OD_T("50"))
+      .attr(OD_T("ImageHeight"), OD_T("16"))
+      .attr(OD_T("Comment"), tr("Line Weight"));
+    bar.addProperty(OD_T("Layer"), m_spline->layer(), OD_T("layer")).setVisibleName(OdString()).attr(OD_T("Comment"), tr("Layer"));
+    bar.addProperty(OD_T("Transparency"), transparency, OD_T("transparency"))
+      .setVisibleName(OdString())
+      .attr(OD_T("Comment"), tr("Transparency"));
+  }
+  OdPropContext options = root.addCategory(OD_T("SplineOptions"));
+  options.setVisibleName(tr("Edit Options"));
+  options.setExpandable(false);
+  OdPropContext bar = options.addProperty(OD_T("SplineToolbar"), OdString(), OD_T("toolbar"));
+  bar.setImageSize(32);
+  if (listHas(words, tr("Select")))
+    panelButton(bar, OD_T("Select"), OD_T(":/data/images/command_toolbars/Select.png"), tr("Select an existing curve"));
+  if (listHas(words, tr("Draw")))
+    panelButton(bar, OD_T("Draw"), OD_T(":/data/images/command_toolbars/Draw.png"), tr("Draw a 2D Shape"));
+  if (listHas(words, tr("Shapes")))
+    panelButton(bar, OD_T("Shapes"), OD_T(":/data/images/command_toolbars/Shape2D.png"), tr("Select a 2D Shape"));
+  if (listHas(words, tr("Undo")))
+    panelButton(bar, OD_T("Undo"), OD_T(":/data/images/command_toolbars/Undo_last_point.png"), tr("Undo last added point"));
+  if (listHas(words, OD_T("Create_Closed")) || listHas(words, tr("Close")))
+    panelButton(bar, OD_T("Close"), OD_T(":/data/images/command_toolbars/Close.png"), tr("Close the curve and finish input"));
+  if (listHas(words, tr("Reverse")))
+    panelButton(bar, OD_T("Reverse"), OD_T(":/data/images/command_toolbars/Reverse.png"), tr("Reverse curve drection"));
+  if (listHas(words, tr("Finish")) || listHas(words, tr("Create")))
+    panelButton(bar, OD_T("Finish"), OD_T(":/data/images/command_toolbars/Finish.png"), tr("Finish Input"));
+  if (m_insertMode == kvnOdDbSplineStaticEx::InsertSingle)
+    panelButton(bar, OD_T("SingleInsert"), OD_T(":/data/images/command_toolbars/single-insert.png"), tr("Single Insert"));
+  if (m_insertMode == kvnOdDbSplineStaticEx::InsertMulti)
+    panelButton(bar, OD_T("MultiInsert"), OD_T(":/data/images/command_toolbars/multi-insert.png"), tr("Multi Insert"));
+  panelButton(bar, OD_T("Exit"), OD_T(":/data/images/command_toolbars/Exit.png"), tr("Cancel Command"));
+  if (!listHas(words, OD_T("Select")) && !listHas(words, tr("Select")))
+  {
+    OdPropContext points = root.addCategory(OD_T("SplinePoints"));
+    points.setVisibleName(tr("Spline Points"));
+    points.setExpandable(false);
+    OdPropContext types = points.addProperty(OD_T("ToolbarPType"), OdString(), OD_T("toolbar"));
+    types.setImageSize(32);
+    const struct
+    {
+      const OdChar* name;
+      kvnOdDbSplineStaticEx::PointTangentsMode mode;
+      const OdChar* image;
+      const char* comment;
+    } entries[] = {
+      {OD_T("Cusp"), kvnOdDbSplineStaticEx::Sharp, OD_T(":/data/images/command_toolbars/cusp.png"), "Switch to CUSP point type"},
+      {OD_T("Spline"), kvnOdDbSplineStaticEx::Spline, OD_T(":/data/images/command_toolbars/Spline.png"), "Switch to SPLINE point type"},
+      {OD_T("Bezier"), kvnOdDbSplineStaticEx::Bezier, OD_T(":/data/images/command_toolbars/Bezier.png"), "Switch to BEZIER point type"},
+      {OD_T("BezierCorner"), kvnOdDbSplineStaticEx::BezierCorner, OD_T(":/data/images/command_toolbars/Bezier_corner.png"),
+       "Switch to BEZIER CORNER point type"},
+    };
+    for (const auto& e : entries)
+    {
+      if (m_spline && !m_spline->isPointModeAllowed(e.mode))
+        continue;
+      OdPropContext b = types.addProperty(e.name, e.mode == m_pointMode ? OD_T("true") : OD_T("false"), OD_T("button"));
+      b.attr(OD_T("checkable"), OD_T("true"));
+      b.setVisibleName(OdString());
+      b.attr(OD_T("Image"), e.image);
+      b.attr(OD_T("Comment"), tr(e.comment));
+    }
+  }
+  return true;
+}
+
+bool kvnSplineCreationPanel::setValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action)
+{
+  QString name = path.toQString();
+  name.remove(QStringLiteral("ToolbarPType/"));
+  if (!name.contains(QStringLiteral("SplineOptions")) && !name.contains(QStringLiteral("SplinePoints"))
+      && !name.contains(QStringLiteral("TraitsOptions")))
+    return false;
+  for (const char* part : {"TraitsOptions/", "SplineOptions/", "SplinePoints/", "SplineToolbar/", "EntityStyleToolbar2/",
+                           "EntityStyleToolbar/"})
+    name.remove(QString::fromLatin1(part));
+  if (!m_context)
+    return false;
+  auto send = [this](const OdString& keyword) {
+    if (IkvnCommandInput* input = m_context->inputChannel())
+      input->sendInput(keyword);
+  };
+  if (name == QLatin1String("Close"))
+    send(OD_T("Create_Closed"));
+  else if (name == QLatin1String("Undo") || name == QLatin1String("Reverse") || name == QLatin1String("Select")
+           || name == QLatin1String("Shapes") || name == QLatin1String("Draw"))
+    send(tr(name.toLatin1().constData()));
+  else if (name == QLatin1String("Finish"))
+    send(tr("Create"));
+  else if (name == QLatin1String("PointType"))
+    send(OD_T("PointType"));
+  else if (name == QLatin1String("Exit"))
+  {
+    if (IkvnConsole* console = getConsole())
+      console->cancelPrompt(m_database);
+  }
+  else if (name == QLatin1String("SingleInsert") || name == QLatin1String("MultiInsert"))
+  {
+    m_insertMode = name == QLatin1String("SingleInsert") ? kvnOdDbSplineStaticEx::InsertMulti
+                                                         : kvnOdDbSplineStaticEx::InsertSingle;
+    action = 12;
+  }
+  else if (name == QLatin1String("Cusp") || name == QLatin1String("Spline") || name == QLatin1String("Bezier")
+           || name == QLatin1String("BezierCorner"))
+  {
+    const QStringList names = {QStringLiteral("Cusp"), QStringLiteral("Spline"), QStringLiteral("Bezier"),
+                               QStringLiteral("BezierCorner")};
+    m_pointMode = static_cast<kvnOdDbSplineStaticEx::PointTangentsMode>(names.indexOf(name));
+    if (m_spline)
+    {
+      kvnPointModeArray types = m_spline->pointModes();
+      if (!types.isEmpty())
+      {
+        types.last() = m_pointMode;
+        m_spline->setPointModes(types, true);
+      }
+    }
+    action = 12;
+  }
+  else if (name == QLatin1String("Color") || name == QLatin1String("LineType") || name == QLatin1String("Layer")
+           || name == QLatin1String("LineWeight") || name == QLatin1String("Transparency"))
+  {
+    if (!m_spline)
+      return true;
+    OdPropServices* services = getPropServices();
+    if (name == QLatin1String("Color") && services)
+    {
+      OdCmColor color = m_spline->color();
+      if (services->parseColor(m_database, value, color))
+        m_spline->setColor(color, true);
+    }
+    else if (name == QLatin1String("LineType"))
+      m_spline->setLinetype(value, true);
+    else if (name == QLatin1String("Layer"))
+      m_spline->setLayer(value, true, false);
+    else if (name == QLatin1String("LineWeight") && services)
+    {
+      int weight = m_spline->lineWeight();
+      services->parseLineweight(m_database, value, weight);
+      if (weight != -100)
+        m_spline->setLineWeight(static_cast<OdDb::LineWeight>(weight), true);
+    }
+    else if (name == QLatin1String("Transparency") && services)
+    {
+      OdCmTransparency transparency = m_spline->transparency();
+      services->parseTransparency(m_database, value, transparency);
+      m_spline->setTransparency(transparency, true);
+    }
+  }
+  else
+    return false;
+  return true;
+}
+
 OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractive(OdEdCommandContext* context, bool closeOnFinish,
                                                                       bool allowSelfIntersection,
                                                                       PointTangentsMode pointMode,
@@ -124,7 +457,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractive(OdEdComman
 }
 
 OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
-  OdEdCommandContext* context, ToolBarInsertMode& /*insertMode*/, bool closeOnFinish, bool allowSelfIntersection,
+  OdEdCommandContext* context, ToolBarInsertMode& insertMode, bool closeOnFinish, bool allowSelfIntersection,
   bool firstPointKeywords, PointTangentsMode pointMode, OdSmartPtr<kvnDbXSpline> spline, bool eraseOnAbort,
   bool offerShapes, bool hidePointType, CreateSplineFirstPointAction* action, IkvnSplineVertexInterface* vertexInterface)
 {
@@ -144,6 +477,15 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       throw OdError_NotThatKindOfClass(space->isA(), OdDbBlockTableRecord::desc());
   }
 
+  // The running command's tool panel, for the whole run.
+  kvnSplineCreationPanel panel(db, spline.get(), consoleContext, insertMode, pointMode);
+  ConsoleTrackerScope panelScope(panel.source(), db);
+  auto refreshPanel = [&panel](const OdString& keywords) {
+    panel.setKeywords(keywords);
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+  };
+
   // First point.
   OdGePoint3d first;
   try
@@ -161,9 +503,11 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
                                                                tr("Exit").toQString())
                               : QStringLiteral("[%1/%2]").arg(tr("Select").toQString(), tr("Exit").toQString());
       prompt += QStringLiteral(":");
+      refreshPanel(keywords);
       // Enter selects, so the empty answer must reach us instead of the default.
       const OdGePoint3d origin;
-      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords);
+      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface);
+      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords, &firstTracker);
     }
     else
       first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString());
@@ -202,7 +546,8 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     vertexInterface->newPoint(first);
   }
 
-  // The spline: four control points at the first point.
+  // The spline: four control points at the first point, with the traits of
+  // the last spline of its class.
   if (spline.isNull())
     spline = kvnDbXSpline::createObject();
   {
@@ -216,10 +561,12 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     if (res != eOk)
       throw OdError(res);
     spline->setDatabaseDefaults(db);
+    LoadIniParams(db, spline);
     kvnPointModeArray types;
     types.resize(2, pointMode);
     spline->setPointModes(types, false);
   }
+  panel.setSpline(spline.get());
   OdStaticRxObject<kvnSplineCreationTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface);
 
   const double closeTol = std::pow(10.0, -double(db->getLUPREC()));
@@ -270,6 +617,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     const QString prompt = showKeywords ? QStringLiteral("Specify next point") + part : QStringLiteral("Specify next point");
 
     const OdGePoint3d lastInput = io->getLastPoint();
+    refreshPanel(OdString::fromQString(list.trimmed()));
     previous = current;
     tracker.setBase(previous);
     OdGePoint3d point;
@@ -363,6 +711,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       throw;
     }
 
+    point = withElevation(vertexInterface, point);
     // A click on the first point closes, one on the previous point finishes,
     // each only when the result is a valid spline.
     if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)
@@ -447,5 +796,6 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   spline->recomputeKnots();
   if (consoleContext)
     consoleContext->setCommandResult(OdVariant(id.isValid()));
+  SaveIniParams(db, spline);
   return OdSmartPtr<OdDbSpline>(spline.get());
 }

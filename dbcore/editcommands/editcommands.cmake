@@ -2,12 +2,15 @@
 # keep unit-bearing values.
 set(editcommands_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
-  ${editcommands_dir}/kvnFieldEntityUnitTransform.h ${editcommands_dir}/kvnFieldEntityUnitTransform.cpp)
+  ${editcommands_dir}/kvnFieldEntityUnitTransform.h ${editcommands_dir}/kvnFieldEntityUnitTransform.cpp
+  ${editcommands_dir}/KeywordPrompt.h ${editcommands_dir}/KeywordPrompt.cpp
+  ${editcommands_dir}/kvnSplitCurveOffsetCommand.cpp ${editcommands_dir}/kvnCurveConversionCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${editcommands_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
+  ${editcommands_dir}/tests/KeywordPromptTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
   target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

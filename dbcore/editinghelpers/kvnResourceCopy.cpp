@@ -1,5 +1,7 @@
 #include "kvnResourceCopy.h"
 
+#include "IkvnApplication.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandHelpers.h"
 #include "OdDbBlockTableRecord.h"
@@ -14,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QCryptographicHash>
 #include <QDataStream>
 
@@ -40,6 +43,42 @@ bool sameContent(const QString& a, const QString& b)
   return !ha.isEmpty() && ha == contentHash(b);
 }
 
+// A new file with the source's content and mode 0644, made in place (no
+// temporary file and rename per copy: many resources go into one folder);
+// nothing is left of a copy that fails.
+bool copyNewFile(const QString& source, const QString& target)
+{
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QFile out(target);
+  const QFileDevice::Permissions mode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return false;
+  out.setPermissions(mode);
+  char buffer[65536];
+  for (;;)
+  {
+    const qint64 n = in.read(buffer, sizeof(buffer));
+    if (n < 0 || (n > 0 && out.write(buffer, n) != n))
+    {
+      out.close();
+      QFile::remove(target);
+      return false;
+    }
+    if (n == 0)
+      break;
+  }
+  if (!out.flush())
+  {
+    out.close();
+    QFile::remove(target);
+    return false;
+  }
+  return true;
+}
+
 // Copies source into the folder under fileName (the source's own name when
 // empty); fileName is then the name copied to. A file of that name and the
 // same content is the copy already; one of other content makes the copy go
@@ -59,11 +98,7 @@ bool copyInto(const QString& source, const QString& targetFolder, QString& fileN
     fileName = uniqueFilePath(fileName, targetFolder);
     target = QDir(targetFolder).filePath(fileName);
   }
-  if (!QFile::copy(source, target))
-    return false;
-  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
-  return true;
+  return copyNewFile(source, target);
 }
 
 // The file name of a path stored by a drawing (also a Windows one).
@@ -112,18 +147,81 @@ QString locate(const QString& stored, const QString& drawingFolder, const QStrin
   return QString();
 }
 
-QString findBelow(const QString& root, const QString& name)
+// The files below a folder by name, made by one walk the first time it is
+// asked: the first file of a name in the walk's order, as a search by that
+// name would find it. Links are not followed, so a cycle ends the walk.
+class NameIndex
 {
-  if (root.isEmpty() || name.isEmpty())
-    return QString();
-  QDirIterator it(root, {name}, QDir::Files, QDirIterator::Subdirectories);
-  return it.hasNext() ? it.next() : QString();
-}
+public:
+  explicit NameIndex(const QString& root) : m_root(root) {}
+  QString find(const QString& name)
+  {
+    if (m_root.isEmpty() || name.isEmpty())
+      return QString();
+    if (!m_built)
+    {
+      m_built = true;
+      QDirIterator it(m_root, QDir::Files, QDirIterator::Subdirectories);
+      while (it.hasNext())
+      {
+        const QString path = it.next();
+        const QString fileName = it.fileName();
+        if (!m_first.contains(fileName))
+          m_first.insert(fileName, path);
+      }
+    }
+    return m_first.value(name);
+  }
+
+private:
+  QString m_root;
+  QHash<QString, QString> m_first;
+  bool m_built = false;
+};
 
 void logLine(QDataStream* log, const QString& text)
 {
   if (log)
     *log << text.toUtf8();
+}
+
+// The material module's files of a material ("<N>*.*" in the Materials folder
+// of the drawing named by N's part before its first "_") copied under the
+// material's object reference, the XML one converted by the material module;
+// a material named "<prefix>_..." takes its object reference as name.
+void adoptMaterialFiles(OdDbDatabase* pDb, OdDbMaterial* pMaterial, const QString& namePrefix)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnProjectManager* projects = getProjectManager();
+  const QString name = pMaterial->name().toQString();
+  const QString reference = app ? app->objectReference(pMaterial->objectId()) : QString();
+  // Without a reference there is nothing to copy to or rename by.
+  if (reference.isEmpty())
+    return;
+  const int underscore = name.indexOf(QLatin1Char('_'));
+  const QString owner = underscore >= 1 ? name.left(underscore) : QString();
+  const QString materials = projects ? projects->projectPathForDrawing(7, pDb, true) : QString();
+  if (!owner.isEmpty() && !materials.isEmpty())
+  {
+    const QDir from(materials + QStringLiteral("/../") + owner);
+    QString materialFile;
+    for (const QString& file : from.entryList({name + QStringLiteral("*.*")}, QDir::Files))
+    {
+      QString renamed = file;
+      renamed.replace(name, reference);
+      const QString target = QDir(materials).filePath(renamed);
+      if (QFileInfo::exists(target))
+        continue;
+      QDir().mkpath(materials);
+      if (copyNewFile(from.filePath(file), target) && target.endsWith(QStringLiteral(".xml")))
+        materialFile = target;
+    }
+    IkvnPhysicsMaterialsModule* physics = getPhysicsMaterialsModule();
+    if (physics && !materialFile.isEmpty() && QFileInfo::exists(materialFile))
+      physics->convertXMLMaterial2Json(materialFile, pDb, pMaterial->objectId());
+  }
+  if (name.startsWith(namePrefix + QLatin1Char('_')))
+    pMaterial->setName(OdString::fromQString(reference));
 }
 
 } // namespace
@@ -178,8 +276,8 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
-                                  const QString& relativePrefix, const QString& targetFolder, const QString&,
-                                  bool placeholderRequired, QDataStream* log)
+                                  const QString& relativePrefix, const QString& targetFolder,
+                                  const QString& namePrefix, bool placeholderRequired, QDataStream* log)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -193,7 +291,8 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
   if (pMaterials.isNull())
     raiseResourceError(QStringLiteral("Material dictionary not available!"), reporter, log);
   const QString textures = QDir(drawingFolder).filePath(QStringLiteral("Textures"));
-  const QString projectRoot = projectFolder(0);
+  NameIndex projectFiles(projectFolder(0));
+  NameIndex drawingFiles(drawingFolder);
   for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
   {
     OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject(OdDb::kForWrite));
@@ -214,9 +313,9 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
         continue;
       QString source = locate(stored, drawingFolder, {textures});
       if (source.isEmpty())
-        source = findBelow(projectRoot, QFileInfo(stored).fileName());
+        source = projectFiles.find(storedFileName(stored));
       if (source.isEmpty())
-        source = findBelow(drawingFolder, QFileInfo(stored).fileName());
+        source = drawingFiles.find(storedFileName(stored));
       if (!source.isEmpty() && source != stored && log)
         *log << QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source);
       QString fileName = storedFileName(source.isEmpty() ? stored : source);
@@ -233,6 +332,8 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
     }
     pMaterial->setDiffuse(color, diffuse);
     pMaterial->setOpacity(percentage, opacity);
+    if (!namePrefix.isEmpty())
+      adoptMaterialFiles(db, pMaterial, namePrefix);
   }
   return true;
 }

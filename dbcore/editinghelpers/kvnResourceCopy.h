@@ -45,12 +45,14 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 // The diffuse and opacity maps of every material: a missing file is
 // recovered beside the drawing, in its "Textures" folder or by its name below
 // the project root or the drawing's folder, else (placeholderRequired) the
-// default image. oldIdentity is accepted for the material module's renaming,
-// which is not part of this program yet.
+// default image. With a name prefix, the material module's files of each
+// material are copied under its object reference (the XML file converted by
+// "kvn.IPhysicsMaterials" when it is there) and a material "<prefix>_..."
+// takes its object reference as name.
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
                                   const QString& relativePrefix, const QString& targetFolder,
-                                  const QString& oldIdentity, bool placeholderRequired, QDataStream* log);
+                                  const QString& namePrefix, bool placeholderRequired, QDataStream* log);
 
 // The profile files of every web light of every block. A light without a
 // usable file and no default raises "IES default file not provided!".

@@ -12,6 +12,7 @@
 #include "kvnDragTracker.h"
 #include "kvnGripPointUtils.h"
 #include "kvnDbCompositeCurve.h"
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbLawn.h"
@@ -19,6 +20,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
 #include "kvnOcShell.h"
+#include "kvnPOCSplineEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -61,6 +63,10 @@ const OdChar* intersectionModuleName() { return OD_T("ExEntityIntersection"); }
 
 void attachCurvePE(kvnDbCoreModule&) { kvnAttachCurvePE(); }
 void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
+
+// The spline adapter comes before the polyline adapter.
+void addSplineAdapter(kvnDbCoreModule&) { POC::addAdapter(POC::splineAdapter(), 0); }
+void removeSplineAdapter(kvnDbCoreModule&) { POC::removeAdapter(POC::splineAdapter()); }
 
 void registerOcShell(kvnDbCoreModule&)
 {
@@ -113,6 +119,26 @@ void unregisterXSpline(kvnDbCoreModule&)
   kvnDbXSpline::rxUninit();
 }
 
+void registerCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbOcInteropCurve::rxInit();
+  try
+  {
+    kvnDbCompositeCurve::rxInit();
+  }
+  catch (...)
+  {
+    kvnDbOcInteropCurve::rxUninit();
+    throw;
+  }
+}
+
+void unregisterCurveEntities(kvnDbCoreModule&)
+{
+  kvnDbCompositeCurve::rxUninit();
+  kvnDbOcInteropCurve::rxUninit();
+}
+
 void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
 void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
@@ -150,8 +176,18 @@ void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
 void unregisterGenericGripData(kvnDbCoreModule&) { GenericGripData::rxUninit(); }
 
-void registerDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxInit(); }
-void unregisterDragTracker(kvnDbCoreModule&) { kvnDragTracker::rxUninit(); }
+// Trackers are the editor's: a program without the editor (the converter, a
+// test of the database alone) has no tracker class to derive from.
+void registerDragTracker(kvnDbCoreModule&)
+{
+  if (OdEdPointTracker::desc())
+    kvnDragTracker::rxInit();
+}
+void unregisterDragTracker(kvnDbCoreModule&)
+{
+  if (kvnDragTracker::desc())
+    kvnDragTracker::rxUninit();
+}
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {
@@ -212,8 +248,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", nullptr, nullptr},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClass<kvnDbCompositeCurve>,
-   &unregisterClass<kvnDbCompositeCurve>},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
@@ -227,6 +262,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
   {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
+  {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},

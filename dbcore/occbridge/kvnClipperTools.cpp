@@ -11,6 +11,9 @@ namespace
 {
   using ClipperLib::cInt;
 
+  // A point costs a few instructions: a team pays off only for long lists.
+  const int kParallelPoints = 1 << 20;
+
   // Leaves room for the offset distance and ClipperLib's own arithmetic.
   const double kRange = double(0x3FFFFFFFFFFFFFFFLL) / 4.0;
 
@@ -35,7 +38,7 @@ namespace
 #pragma omp atomic write
         ok = false;
       }
-    });
+    }, kParallelPoints);
     return ok;
   }
 
@@ -46,7 +49,7 @@ namespace
     OdGePoint2d* out = points.asArrayPtr();
     kvnParallelFor(0, n, [&](int i) {
       out[i].set(double(path[size_t(i)].X) / kvnClipperTools::kScale, double(path[size_t(i)].Y) / kvnClipperTools::kScale);
-    });
+    }, kParallelPoints);
   }
 
   bool isClosed(const OdArray<OdGePoint2d>& points)
@@ -129,7 +132,7 @@ OdArray<OdGePoint2d> kvnClipperTools::clPolylineTo2D(const OdArray<OdGePoint3d>&
       dst[i].set(projected.x, projected.y);
     else
       dst[i].set(points[i].x, points[i].y);
-  });
+  }, kParallelPoints);
   return out;
 }
 
@@ -139,6 +142,6 @@ OdArray<OdGePoint3d> kvnClipperTools::clPolylineTo3D(const OdArray<OdGePoint2d>&
   OdArray<OdGePoint3d> out;
   out.resize(unsigned(n));
   OdGePoint3d* dst = out.asArrayPtr();
-  kvnParallelFor(0, n, [&](int i) { dst[i] = plane.evalPoint(points[i]); });
+  kvnParallelFor(0, n, [&](int i) { dst[i] = plane.evalPoint(points[i]); }, kParallelPoints);
   return out;
 }

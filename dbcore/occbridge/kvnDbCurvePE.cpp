@@ -261,13 +261,19 @@ OdResult kvnDbCurvePE::getSpline(const OdDbCurve* pCurve, OdDbSplinePtr* pSpline
   pSpline->release();
   if (!pCurve)
     return kvnCurveQueryFailed;
-  // A spline is its own spline form; other curves are approximated once the
-  // editable spline is there to carry their points.
-  const OdDbSpline* spline = OdDbSpline::cast(pCurve).get();
-  if (!spline)
-    return kvnCurveQueryFailed;
-  *pSpline = OdDbSplinePtr(const_cast<OdDbSpline*>(spline));
-  return eOk;
+  try
+  {
+    *pSpline = kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(pCurve));
+  }
+  catch (const OdError&)
+  {
+    pSpline->release();
+  }
+  catch (const Standard_Failure&)
+  {
+    pSpline->release();
+  }
+  return pSpline->isNull() ? kvnCurveQueryFailed : eOk;
 }
 
 OdResult kvnDbCurvePE::getClosestPointTo(const OdDbCurve* pCurve, const OdGePoint3d& givenPoint,

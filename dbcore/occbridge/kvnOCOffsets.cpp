@@ -3,10 +3,13 @@
 #include "kvnOCTools.h"
 
 #include "kvnClipperTools.h"
+#include "kvnDbXSpline.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_Plane.hxx>
 #include <BRep_Tool.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -73,4 +76,58 @@ TopoDS_Wire kvnOCTools::ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz
   if (!transform.IsDone())
     return wire;
   return TopoDS::Wire(transform.Shape());
+}
+
+bool kvnOCTools::ocMakeWireOffset(TopoDS_Wire wire, double offset, opencascade::handle<Geom_BSplineCurve>& result,
+  TopoDS_Wire& offsetWire, bool makeSpline, int, int, double, GeomAbs_Shape)
+{
+  if (wire.IsNull())
+    return false;
+  try
+  {
+    if (!ocMakeWireOffset(wire, offset, offsetWire))
+      return false;
+    if (makeSpline && !offsetWire.IsNull())
+    {
+      const OdSmartPtr<kvnDbXSpline> spline = ocApproxXSplineFromWire(offsetWire, 0.78539816339744828);
+      if (!spline.isNull())
+        result = ocConvertCurve(spline.get(), false);
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+  return !offsetWire.IsNull();
+}
+
+bool kvnOCTools::ocMakeCurveOffset(opencascade::handle<Geom_BSplineCurve> curve, double offset,
+  opencascade::handle<Geom_BSplineCurve>& result, TopoDS_Wire& offsetWire, bool makeSpline, int a, int b, double c,
+  bool tessellate, double angularDeflection, GeomAbs_Shape continuity)
+{
+  const TopoDS_Wire wire = ocApproximateWireFromBSpline(curve, tessellate, angularDeflection);
+  if (wire.IsNull())
+    return false;
+  return ocMakeWireOffset(wire, offset, result, offsetWire, makeSpline, a, b, c, continuity);
+}
+
+bool kvnOCTools::ocMakeCurveOffset(opencascade::handle<Geom_BSplineCurve> curve, double offset,
+  opencascade::handle<Geom_BSplineCurve>& result, int a, int b, double c, bool tessellate, double angularDeflection,
+  GeomAbs_Shape continuity)
+{
+  TopoDS_Wire wire;
+  return ocMakeCurveOffset(curve, offset, result, wire, true, a, b, c, tessellate, angularDeflection, continuity)
+    && !result.IsNull();
+}
+
+bool kvnOCTools::ocMakeCurveOffsetOnCurvePlane(opencascade::handle<Geom_BSplineCurve> curve, double offset,
+  gp_Pnt planeOrigin, gp_Vec planeNormal, gp_Vec direction, opencascade::handle<Geom_BSplineCurve>& result, double c,
+  int a, int b, bool tessellate, double angularDeflection)
+{
+  const opencascade::handle<Geom_Plane> plane = new Geom_Plane(planeOrigin, gp_Dir(planeNormal));
+  const opencascade::handle<Geom_BSplineCurve> projected = opencascade::handle<Geom_BSplineCurve>::DownCast(
+    GeomProjLib::ProjectOnPlane(curve, plane, gp_Dir(direction), true));
+  if (projected.IsNull())
+    return false;
+  return ocMakeCurveOffset(projected, offset, result, a, b, c, tessellate, angularDeflection, GeomAbs_C1);
 }

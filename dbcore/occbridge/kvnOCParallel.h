@@ -8,10 +8,10 @@
 #include <exception>
 
 template <class F>
-void kvnParallelFor(int begin, int end, F body)
+void kvnParallelFor(int begin, int end, F body, int serialBelow = 4096)
 {
   std::exception_ptr error;
-#pragma omp parallel for schedule(static) if (end - begin >= 512)
+#pragma omp parallel for schedule(static) if (end - begin >= serialBelow)
   for (int i = begin; i < end; ++i)
   {
     try

@@ -209,6 +209,11 @@ void kvnOcShell::append(const OdArray<OdGePoint3d>& points, const OdArray<OdGeVe
   }
 
   const unsigned int V0 = m_vertices.size(), H = m_faceList.size();
+  // Room for the points and their reversed copies at once.
+  m_vertices.reserve(V0 + 2 * n);
+  m_normals.reserve(V0 + 2 * n);
+  m_mappingCoords.reserve(V0 + 2 * n);
+  m_vertexIndex.reserve(m_vertexIndex.size() + n);
   m_inputIndex.assign(n, 0);
   for (unsigned int i = 0; i < n; ++i)
   {

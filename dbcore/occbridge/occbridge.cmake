@@ -39,10 +39,15 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcShell.h
   ${occbridge_dir}/kvnOcShell.cpp
   ${occbridge_dir}/kvnDbCoreUtil.h
-  ${occbridge_dir}/kvnDbCoreUtil.cpp)
+  ${occbridge_dir}/kvnDbCoreUtil.cpp
+  ${occbridge_dir}/kvnClipperCurveOffsets.cpp
+  ${occbridge_dir}/kvnPOCSplineEntity.h
+  ${occbridge_dir}/kvnPOCSplineEntity.cpp
+  ${occbridge_dir}/kvnOCXSplineOps.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
-target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh)
+target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh ${occbridge_dir}/../curves
+  ${occbridge_dir}/../picking ${occbridge_dir}/../cadutils ${occbridge_dir}/../module)
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 
@@ -70,6 +75,9 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
+  ${occbridge_dir}/tests/kvnClipperCurveOffsetsTests.cpp
+  ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
+  ${occbridge_dir}/tests/kvnOCXSplineOpsTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)

@@ -47,11 +47,12 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   const OdDbObjectId id(pNode->persistentDrawableId());
   if (id.isNull() || !id.isValid())
     return false;
-  if (std::find(m_nodes.begin(), m_nodes.end(), pNode) != m_nodes.end())
+  if (m_keys.count(pNode))
     return false;
   std::unique_ptr<OdGiPathNode> pCopy = copyPath(*pNode);
   highlight(*pCopy, true);
   m_nodes.push_back(pNode);
+  m_keys.insert(pNode);
   m_copies.push_back(std::move(pCopy));
   m_ids.push_back(id);
   return true;
@@ -61,9 +62,9 @@ bool HighlithedEntitiesManager::remove(const OdGiPathNode* pNode)
 {
   if (!pNode)
     return false;
-  const auto found = std::find(m_nodes.begin(), m_nodes.end(), pNode);
-  if (found == m_nodes.end())
+  if (!m_keys.count(pNode))
     return false;
+  const auto found = std::find(m_nodes.begin(), m_nodes.end(), pNode);
   const size_t index = size_t(found - m_nodes.begin());
   const OdGiPathNode& copy = *m_copies[index];
   const OdDbObjectId id(copy.persistentDrawableId());
@@ -77,6 +78,7 @@ bool HighlithedEntitiesManager::remove(const OdGiPathNode* pNode)
   pObject.release();
   highlight(copy, false);
   m_nodes.erase(found);
+  m_keys.erase(pNode);
   m_copies.erase(m_copies.begin() + std::ptrdiff_t(index));
   const auto idAt = std::find(m_ids.begin(), m_ids.end(), id);
   if (idAt != m_ids.end())
@@ -87,6 +89,7 @@ bool HighlithedEntitiesManager::remove(const OdGiPathNode* pNode)
 void HighlithedEntitiesManager::clear()
 {
   m_nodes.clear();
+  m_keys.clear();
   m_copies.clear();
   m_ids.clear();
 }
@@ -102,8 +105,8 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
     OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);
     if (pObject.isNull())
       return;
-    OdDbEntityPtr pEntity = OdDbEntity::cast(pObject.get());
-    if (pEntity.isNull())
+    const OdDbEntity* pEntity = dynamic_cast<const OdDbEntity*>(pObject.get());
+    if (!pEntity)
       throw OdError(eNotThatKindOfClass);
     if (OdGsCache* pCache = pEntity->gsNode())
       pModel = pCache->model();

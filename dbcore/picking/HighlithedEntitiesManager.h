@@ -11,6 +11,7 @@
 #include "OdGsView.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class HighlithedEntitiesManager
@@ -36,6 +37,7 @@ private:
   std::vector<const OdGiPathNode*> m_nodes;
   std::vector<std::unique_ptr<OdGiPathNode>> m_copies;
   std::vector<OdDbObjectId> m_ids;
+  std::unordered_set<const OdGiPathNode*> m_keys;
   OdGsView* m_pView;
 };
 

@@ -238,12 +238,19 @@ bool PickHelper::SimplifiedSelectionReactor::selected(const OdGiDrawableDesc& dr
 
 void PickHelper::pickRectangle(OdDbDatabase* pDb, OdGsView* pView, const OdGePoint3d& point, OdGsDCPoint corners[2])
 {
+  // PICKBOX is a variable of the host services; a drawing without them keeps the default.
   int pickBox = 3;
   if (pDb)
   {
-    OdResBufPtr pValue = pDb->getSysVar(OD_T("PICKBOX"));
-    if (!pValue.isNull())
-      pickBox = pValue->getInt16();
+    try
+    {
+      OdResBufPtr pValue = pDb->getSysVar(OD_T("PICKBOX"));
+      if (!pValue.isNull())
+        pickBox = pValue->getInt16();
+    }
+    catch (const OdError&)
+    {
+    }
   }
   const OdGePoint3d device = pView->worldToDeviceMatrix() * point;
   const double h = pickBox * 0.5;
@@ -279,6 +286,8 @@ OdGePoint3d PickHelper::viewEyePoint(const OdGsView* pView)
 {
   const OdGePoint3d target = pView->target();
   const OdGePoint3d position = pView->position();
+  if (!pView->isPerspective())
+    return position;
   const OdGeMatrix3d projection = pView->projectionMatrix();
   const double entry = projection.entry[3][2];
   if (pView->isPerspective() && std::fabs(entry) > 1e-300)

@@ -123,9 +123,9 @@ public:
   static PickableEntitiesFilterPtr makePickableEntitiesFilter(const OdDbObjectIdArray& excludedIds,
                                                               const OdStringArray& excludedClassNames);
 
-  // The eye of a view: in a perspective view where its projection puts it,
-  // else (and for views without that entry) target + unit(position - target)
-  // * lens / 42 * the field's diagonal.
+  // The eye of a view: a parallel view's position; in a perspective view
+  // where its projection puts it (for a view without that entry, target +
+  // unit(position - target) * lens / 42 * the field's diagonal).
   static OdGePoint3d viewEyePoint(const OdGsView* pView);
   // The cursor's ray through a world point: from the eye in a perspective
   // view, along the view direction from the view's plane in a parallel one.

@@ -72,6 +72,40 @@ OdUInt16 gripColor(int shape, OdDbGripOperations::DrawType type, bool& known)
   return 0;
 }
 
+// The shapes with their half size s in eye units already known.
+void squareOf(OdGiViewportDraw* pVd, const OdGePoint3d& p, double s)
+{
+  polygonEye(pVd, {OdGePoint3d(p.x - s, p.y - s, p.z), OdGePoint3d(p.x - s, p.y + s, p.z),
+                   OdGePoint3d(p.x + s, p.y + s, p.z), OdGePoint3d(p.x + s, p.y - s, p.z)});
+}
+
+void circleOf(OdGiViewportDraw* pVd, const OdGePoint3d& p, double s)
+{
+  OdGePoint3dArray samples;
+  OdGeCircArc3d(p, OdGeVector3d::kZAxis, s).getSamplePoints(8, samples);
+  pVd->geometry().polygonEye(samples.size(), samples.getPtr());
+}
+
+void triangleOf(OdGiViewportDraw* pVd, const OdGePoint3d& p, double s, const OdGeVector3d& direction)
+{
+  OdGeVector3d d = direction.isZeroLength() ? OdGeVector3d::kYAxis : direction.normal();
+  d *= s;
+  polygonEye(pVd, {p + d, p + rotatedAboutZ(d, 135.0), p + rotatedAboutZ(d, 225.0)});
+}
+
+// The half size of a grip of the given pixels at a world point, in eye units.
+double sizeAtWorld(const OdGiViewport& viewport, const OdGeMatrix3d& worldToEye, const OdGePoint3d& world,
+                   int pixels)
+{
+  OdGePoint2d density;
+  viewport.getNumPixelsInUnitSquare(world, density, true);
+  if (!(density.x > 0.0) || !std::isfinite(density.x))
+    return 0.0;
+  OdGeVector3d size(double(pixels) / density.x, 0.0, 0.0);
+  size.transformBy(worldToEye);
+  return size.length();
+}
+
 // One body for the three shapes.
 void drawGrip(int shape, OdDbGripData* pGrip, OdGiViewportDraw* pVd, OdDbGripOperations::DrawType type,
               OdGePoint3d* imageGripPoint, int gripSize)
@@ -115,12 +149,14 @@ void drawGrip(int shape, OdDbGripData* pGrip, OdGiViewportDraw* pVd, OdDbGripOpe
   }
 
   pVd->subEntityTraits().setFillType(kOdGiFillAlways);
+  // The grip's world point is known: the size needs no way back from the eye.
+  const double size = sizeAtWorld(pVd->viewport(), worldToEye, world, gripSize);
   if (shape == kvnGripPointUtils::kGripCircle)
-    kvnGripPointUtils::drawCircle(pVd, eye, gripSize);
+    circleOf(pVd, eye, size);
   else if (shape == kvnGripPointUtils::kGripTriangle)
-    kvnGripPointUtils::drawTriangle(pVd, eye, gripSize, OdGeVector3d::kYAxis);
+    triangleOf(pVd, eye, size, OdGeVector3d::kYAxis);
   else
-    kvnGripPointUtils::drawSquare(pVd, eye, gripSize);
+    squareOf(pVd, eye, size);
 }
 
 } // namespace
@@ -196,37 +232,23 @@ double kvnGripPointUtils::getGripSize(OdGiViewportDraw* pVd, const OdGePoint3d& 
 {
   const OdGiViewport& viewport = pVd->viewport();
   const OdGePoint3d world = viewport.getEyeToWorldTransform() * eyePoint;
-  OdGePoint2d density;
-  viewport.getNumPixelsInUnitSquare(world, density, true);
-  if (!(density.x > 0.0) || !std::isfinite(density.x))
-    return 0.0;
-  OdGeVector3d size(double(pixels) / density.x, 0.0, 0.0);
-  size.transformBy(viewport.getWorldToEyeTransform());
-  return size.length();
+  return sizeAtWorld(viewport, viewport.getWorldToEyeTransform(), world, pixels);
 }
 
 void kvnGripPointUtils::drawSquare(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)
 {
-  const double s = getGripSize(pVd, p, pixels);
-  polygonEye(pVd, {OdGePoint3d(p.x - s, p.y - s, p.z), OdGePoint3d(p.x - s, p.y + s, p.z),
-                   OdGePoint3d(p.x + s, p.y + s, p.z), OdGePoint3d(p.x + s, p.y - s, p.z)});
+  squareOf(pVd, p, getGripSize(pVd, p, pixels));
 }
 
 void kvnGripPointUtils::drawCircle(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)
 {
-  const double s = getGripSize(pVd, p, pixels);
-  OdGePoint3dArray samples;
-  OdGeCircArc3d(p, OdGeVector3d::kZAxis, s).getSamplePoints(8, samples);
-  pVd->geometry().polygonEye(samples.size(), samples.getPtr());
+  circleOf(pVd, p, getGripSize(pVd, p, pixels));
 }
 
 void kvnGripPointUtils::drawTriangle(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels,
                                      const OdGeVector3d& direction)
 {
-  const double s = getGripSize(pVd, p, pixels);
-  OdGeVector3d d = direction.isZeroLength() ? OdGeVector3d::kYAxis : direction.normal();
-  d *= s;
-  polygonEye(pVd, {p + d, p + rotatedAboutZ(d, 135.0), p + rotatedAboutZ(d, 225.0)});
+  triangleOf(pVd, p, getGripSize(pVd, p, pixels), direction);
 }
 
 void kvnGripPointUtils::drawCross(OdGiViewportDraw* pVd, const OdGePoint3d& p, int pixels)

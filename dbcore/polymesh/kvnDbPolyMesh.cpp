@@ -4,7 +4,21 @@
 #include "OdGePoint2d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
 
+#include <QCoreApplication>
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdGePlane.h"
+#include "OdGs.h"
+
+#include <QDebug>
+#include <QMutex>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -146,7 +160,8 @@ struct kvnDbPolyMesh::Data
   VisualizationData main;
   VisualizationData hiddenLine;
   OdArray<Surface> surfaces;
-  std::unordered_map<OdUInt32, OdUInt32> faceToSurface;
+  // The surface of each face (kNoSurface for none); empty before the first surfaces.
+  std::vector<OdUInt32> faceToSurface;
   OdArray<OdUInt32> edgeToSurface;
   bool doubleFaces = false;
   bool mergedVertices = false;
@@ -182,8 +197,7 @@ const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surface
 
 OdUInt32 kvnDbPolyMesh::getSurfaceId(OdUInt32 faceId) const
 {
-  auto it = m_d->faceToSurface.find(faceId);
-  return it == m_d->faceToSurface.end() ? kNoSurface : it->second;
+  return faceId < m_d->faceToSurface.size() ? m_d->faceToSurface[faceId] : kNoSurface;
 }
 
 const OdGeMatrix3d& kvnDbPolyMesh::getTransformation() const { return m_d->transformation; }
@@ -249,12 +263,15 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
   d.main.dwgOutFields(filer);
   d.hiddenLine.dwgOutFields(filer);
   writeRecords(filer, d.surfaces);
-  filer->wrInt32(static_cast<OdInt32>(d.faceToSurface.size()));
-  for (const auto& entry : d.faceToSurface)
-  {
-    filer->wrInt32(static_cast<OdInt32>(entry.first));
-    filer->wrInt32(static_cast<OdInt32>(entry.second));
-  }
+  const OdInt32 mapped = static_cast<OdInt32>(
+    std::count_if(d.faceToSurface.begin(), d.faceToSurface.end(), [](OdUInt32 s) { return s != kNoSurface; }));
+  filer->wrInt32(mapped);
+  for (OdUInt32 f = 0; f < d.faceToSurface.size(); ++f)
+    if (d.faceToSurface[f] != kNoSurface)
+    {
+      filer->wrInt32(static_cast<OdInt32>(f));
+      filer->wrInt32(static_cast<OdInt32>(d.faceToSurface[f]));
+    }
   filer->wrInt32(static_cast<OdInt32>(d.edgeToSurface.size()));
   for (OdUInt32 s : d.edgeToSurface)
     filer->wrInt32(static_cast<OdInt32>(s));
@@ -373,11 +390,12 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   d.hiddenLine.dwgInFields(filer);
   readRecords(filer, d.surfaces, kInt32Bytes, L"surface");
   n = readCount(filer, 2 * kInt32Bytes, L"face-to-surface");
-  d.faceToSurface.reserve(n);
+  std::vector<std::pair<OdUInt32, OdUInt32>> faceSurfaces;
+  faceSurfaces.reserve(n);
   for (OdUInt32 i = 0; i < n; ++i)
   {
     const OdUInt32 face = static_cast<OdUInt32>(filer->rdInt32());
-    d.faceToSurface[face] = static_cast<OdUInt32>(filer->rdInt32());
+    faceSurfaces.emplace_back(face, static_cast<OdUInt32>(filer->rdInt32()));
   }
   n = readCount(filer, kInt32Bytes, L"edge-to-surface");
   d.edgeToSurface.reserve(n);
@@ -394,9 +412,14 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   d.edgeVisibilityAngle = filer->rdDouble();
 
   checkTopology(d);
-  for (const auto& entry : d.faceToSurface)
+  if (!faceSurfaces.empty())
+    d.faceToSurface.assign(d.faces.size(), kNoSurface);
+  for (const auto& entry : faceSurfaces)
+  {
     if (entry.first >= d.faces.size() || entry.second >= d.surfaces.size())
       refuseRecord(L"the mesh maps a face to a surface it does not hold");
+    d.faceToSurface[entry.first] = entry.second;
+  }
   for (const Surface& s : d.surfaces)
     for (Id f : s.facesIds())
       if (f >= d.faces.size())
@@ -617,60 +640,170 @@ void kvnDbPolyMesh::resetUvTransformation()
 
 // ---------------------------------------------------------------- builders
 
-bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
-                            const OdArray<OdGePoint3d>* uvqs, const OdArray<OdDbStub*>* faceMaterials, bool physics)
+namespace {
+
+// Walks the records of a face list: (position, count) of each; false when a
+// record runs past the end or names a point outside [0, np).
+template <class List>
+bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt32* outer)
+{
+  OdUInt32 c3 = 0, all = 0;
+  const OdUInt64 size = faceList.size();
+  for (OdUInt64 pos = 0; pos < size;)
+  {
+    const OdInt64 c = faceList[pos];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
+    if (count > size - pos - 1)
+      return false;
+    for (OdUInt64 i = 1; i <= count; ++i)
+      if (faceList[pos + i] < 0 || static_cast<OdUInt64>(faceList[pos + i]) >= np)
+        return false;
+    if (c >= 3)
+      ++c3;
+    all += static_cast<OdUInt32>(count);
+    pos += count + 1;
+  }
+  if (corners)
+    *corners = all;
+  if (outer)
+    *outer = c3;
+  return true;
+}
+
+// The edge of two vertices, made on first use (start the smaller vertex).
+class EdgeMaker
+{
+public:
+  EdgeMaker(OdArray<Edge>& edges, std::size_t expected) : m_edges(edges) { m_of.reserve(expected); }
+  Id operator()(Id a, Id b, bool* created = nullptr)
+  {
+    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
+    auto it = m_of.emplace(key, m_edges.size());
+    if (it.second)
+      m_edges.append(Edge(key));
+    if (created)
+      *created = it.second;
+    return it.first->second;
+  }
+
+private:
+  OdArray<Edge>& m_edges;
+  std::unordered_map<std::pair<Id, Id>, Id, PairHash> m_of;
+};
+
+// Steps every builder shares: outer records make faces (degenerate ones none,
+// though they count for the materials), the hole records right after a face
+// become its inner loops; then every edge learns the faces that use it.
+template <class Loop, class Normal, class Material>
+void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loop loop, Normal loopNormal,
+                     Material materialOf)
+{
+  OdUInt32 ordinal = 0;
+  bool lastMadeFace = false;
+  for (OdUInt32 pos = 0; pos < faceList.size();)
+  {
+    const OdInt32 c = faceList[pos];
+    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      lastMadeFace = false;
+      const OdGeVector3d normal = loopNormal(pos, count);
+      if (!normal.isZeroLength())
+      {
+        Face f;
+        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
+        f.normal() = normal;
+        f.setMaterialId(materialOf(ordinal));
+        faces.append(f);
+        lastMadeFace = true;
+      }
+      ++ordinal;
+    }
+    else if (c <= -3 && lastMadeFace)
+    {
+      if (!loopNormal(pos, count).isZeroLength())
+      {
+        Face& f = faces.last();
+        IdArray vs, es;
+        loop(pos, count, vs, es, f.uvqs());
+        f.innerLoops().append(vs);
+        f.innerLoopsEdges().append(es);
+      }
+    }
+    else
+      lastMadeFace = false;
+    pos += count + 1;
+  }
+}
+
+void linkEdgesToFaces(const OdArray<Face>& faces, OdArray<Edge>& edges)
+{
+  for (Id fi = 0; fi < faces.size(); ++fi)
+  {
+    const Face& f = faces[fi];
+    for (Id e : f.getOuterLoopEdges())
+      edges[e].appendFaceId(fi, false);
+    for (const IdArray& hole : f.getInnerLoopsEdges())
+      for (Id e : hole)
+        edges[e].appendFaceId(fi, false);
+  }
+}
+
+// The out-of-range error a caller shows, in the words the system uses.
+[[noreturn]] void throwMissingKey()
+{
+  throw std::out_of_range("invalid unordered_map<K, T> key");
+}
+
+} // namespace
+
+kvnDbPolyMesh::Data& kvnDbPolyMesh::startBuild()
 {
   assertWriteEnabled();
   Data& d = *m_d;
   d.vertices.clear();
   d.edges.clear();
   d.faces.clear();
-  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
-    return false;
+  return d;
+}
+
+bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs,
+                                const OdArray<OdInt32>& faceList, bool hasMaterial, OdDbStub* material,
+                                const OdArray<OdDbStub*>* faceMaterials, const OdCmEntityColor* color, bool physics,
+                                std::unordered_map<int, int>* vertexSourceIndex, double tolerance)
+{
+  Data& d = startBuild();
   // Everything is checked before the first vertex is appended.
   const OdUInt32 np = points.size();
-  if (np < 3 || faceList.size() < 4 || faceList[0] < 3)
+  if (np < 3 || faceList.size() < 4 || faceList[0] < 3 || !(tolerance > 0.0))
+    return false;
+  // A material that is there but null is no material for every face.
+  if (hasMaterial && !material)
     return false;
   OdUInt32 corners = 0, outer = 0;
-  for (OdUInt32 pos = 0; pos < faceList.size();)
-  {
-    const OdInt64 c = faceList[pos];
-    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
-    if (count > faceList.size() - pos - 1)
-      return false;
-    for (OdUInt32 i = 1; i <= count; ++i)
-      if (faceList[pos + i] < 0 || static_cast<OdUInt32>(faceList[pos + i]) >= np)
-        return false;
-    if (c >= 3)
-      ++outer;
-    corners += static_cast<OdUInt32>(count);
-    pos += static_cast<OdUInt32>(count) + 1;
-  }
-  if (faceMaterials && faceMaterials->size() != outer)
+  if (!checkFaceList(faceList, np, &corners, &outer))
+    return false;
+  if (!hasMaterial && faceMaterials && faceMaterials->size() != outer)
     return false;
   if (uvqs && uvqs->size() != np)
     return false;
 
   d.physics = physics;
-  d.materialMode = kPerFaceMaterials;
+  d.materialMode = hasMaterial ? kSingleMaterial : kPerFaceMaterials;
+  if (hasMaterial)
+    d.currentMaterial = OdDbObjectId(material);
   std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> edgeOf;
   vertexOf.reserve(np);
-  edgeOf.reserve(corners);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
     auto it = vertexOf.emplace(p, d.vertices.size());
     if (it.second)
       d.vertices.append(Vertex(p));
+    if (vertexSourceIndex)
+      (*vertexSourceIndex)[static_cast<int>(it.first->second)] = index;
     return it.first->second;
   };
-  auto edge = [&](Id a, Id b) {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = edgeOf.emplace(key, d.edges.size());
-    if (it.second)
-      d.edges.append(Edge(key));
-    return it.first->second;
-  };
+  EdgeMaker edge(d.edges, corners);
   auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
     vs.reserve(n);
     es.reserve(n);
@@ -687,60 +820,310 @@ bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt3
     return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
   };
 
-  OdUInt32 ordinal = 0;
-  bool lastMadeFace = false;
-  for (OdUInt32 pos = 0; pos < faceList.size();)
-  {
-    const OdInt32 c = faceList[pos];
-    const OdUInt32 count = static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
-    if (c >= 3)
-    {
-      lastMadeFace = false;
-      const OdGeVector3d normal = loopNormal(pos, count);
-      if (!normal.isZeroLength())
-      {
-        Face f;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
-        f.normal() = normal;
-        if (faceMaterials)
-          f.setMaterialId((*faceMaterials)[ordinal]);
-        d.faces.append(f);
-        lastMadeFace = true;
-      }
-      ++ordinal;
-    }
-    else if (c <= -3 && lastMadeFace)
-    {
-      if (!loopNormal(pos, count).isZeroLength())
-      {
-        Face& f = d.faces.last();
-        IdArray vs, es;
-        loop(pos, count, vs, es, f.uvqs());
-        f.innerLoops().append(vs);
-        f.innerLoopsEdges().append(es);
-      }
-    }
-    else
-      lastMadeFace = false;
-    pos += count + 1;
-  }
-  for (Id fi = 0; fi < d.faces.size(); ++fi)
-  {
-    const Face& f = d.faces[fi];
-    for (Id e : f.getOuterLoopEdges())
-      d.edges[e].appendFaceId(fi, false);
-    for (const IdArray& hole : f.getInnerLoopsEdges())
-      for (Id e : hole)
-        d.edges[e].appendFaceId(fi, false);
-  }
+  walkFaceRecords(faceList, d.faces, loop, loopNormal, [&](OdUInt32 ordinal) -> OdDbStub* {
+    return hasMaterial ? material : faceMaterials ? (*faceMaterials)[ordinal] : nullptr;
+  });
+  linkEdgesToFaces(d.faces, d.edges);
   for (Id ei = 0; ei < d.edges.size(); ++ei)
   {
     d.vertices[d.edges[ei].getStartVertexId()].appendEdgeId(ei, true);
     d.vertices[d.edges[ei].getEndVertexId()].appendEdgeId(ei, true);
   }
   d.isSolid = computeIsSolid();
+  if (color)
+  {
+    OdCmColor c;
+    c.setRGB(color->red(), color->green(), color->blue());
+    setColor(c, true);
+  }
+  return true;
+}
+
+bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
+                            const OdArray<OdGePoint3d>* uvqs, const OdArray<OdDbStub*>* faceMaterials, bool physics)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+  {
+    startBuild();
+    return false;
+  }
+  if (!buildHelper(points, uvqs, faceList, false, nullptr, faceMaterials, nullptr, physics, nullptr, 1e-10))
+    return false;
   computeEdgesSmoothing(smoothAngle, 1e-10);
   return true;
+}
+
+namespace {
+
+// The stubs of an optional list of materials (null when absent).
+const OdArray<OdDbStub*>* stubsOf(const boost::optional<OdArray<OdDbObjectId>>& ids, OdArray<OdDbStub*>& stubs)
+{
+  if (!ids)
+    return nullptr;
+  stubs.reserve(ids->size());
+  for (const OdDbObjectId& id : *ids)
+    stubs.append(id.stub());
+  return &stubs;
+}
+
+} // namespace
+
+bool kvnDbPolyMesh::buildV2(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs,
+                            const OdArray<OdInt32>& faceList, boost::optional<unsigned int> /*cornerCount*/,
+                            const boost::optional<OdDbObjectId>& material,
+                            const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                            const boost::optional<OdCmEntityColor>& color, bool isPhysics, double smoothAngle,
+                            double tolerance)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+    return false;
+  OdArray<OdDbStub*> stubs;
+  const bool built = buildHelper(points, &uvqs, faceList, bool(material), material ? material->stub() : nullptr,
+                                 stubsOf(faceMaterials, stubs), color ? &*color : nullptr, isPhysics, nullptr, tolerance);
+  computeEdgesSmoothing(smoothAngle, tolerance);
+  return built;
+}
+
+bool kvnDbPolyMesh::buildV3(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs,
+                            const OdArray<OdInt32>& faceList, boost::optional<unsigned int> /*cornerCount*/,
+                            const boost::optional<OdDbObjectId>& material,
+                            const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                            const boost::optional<OdCmEntityColor>& color, bool isPhysics, const EdgeSet& hardEdges,
+                            const EdgeSet& invisibleEdges, const EdgeSet& smoothEdges, double smoothAngle,
+                            double tolerance)
+{
+  assertWriteEnabled();
+  if (!(smoothAngle >= 0.0 && smoothAngle <= 180.0))
+    return false;
+  OdArray<OdDbStub*> stubs;
+  std::unordered_map<int, int> sourceIndex;
+  const bool built = buildHelper(points, &uvqs, faceList, bool(material), material ? material->stub() : nullptr,
+                                 stubsOf(faceMaterials, stubs), color ? &*color : nullptr, isPhysics, &sourceIndex,
+                                 tolerance);
+  if (built)
+    computeEdgesSmoothing(smoothAngle, hardEdges, invisibleEdges, smoothEdges, sourceIndex, tolerance);
+  else
+    computeEdgesSmoothing(smoothAngle, tolerance);
+  return built;
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                                 const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                                 const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                                                 OdDbObjectId material, bool isPhysics, double tolerance)
+{
+  Data& d = startBuild();
+  const OdUInt32 np = points.size();
+  if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0) || faceList.size() < 4 ||
+      faceList[0] < 3)
+    return false;
+  OdUInt32 corners = 0, outer = 0;
+  if (!checkFaceList(faceList, np, &corners, &outer))
+    return false;
+  // One material per record of three or more corners, as for the other builders.
+  if (faceMaterials && faceMaterials->size() != outer)
+    return false;
+
+  d.physics = isPhysics;
+  d.materialMode = kSingleMaterial;
+  d.currentMaterial = material;
+  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
+  // Per edge the (smaller, larger) point indices of each side that runs along it.
+  std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
+  vertexOf.reserve(np);
+  auto vertex = [&](OdInt32 index) {
+    auto it = vertexOf.emplace(points[index], d.vertices.size());
+    if (it.second)
+      d.vertices.append(Vertex(points[index]));
+    return it.first->second;
+  };
+  EdgeMaker makeEdge(d.edges, corners);
+  auto edge = [&](Id a, Id b, OdInt32 pa, OdInt32 pb) {
+    bool created = false;
+    const Id e = makeEdge(a, b, &created);
+    if (created)
+      sides.emplace_back();
+    sides[e].emplace_back(std::min(pa, pb), std::max(pa, pb));
+    return e;
+  };
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+    for (OdUInt32 i = 0; i < n; ++i)
+    {
+      vs.append(vertex(faceList[pos + 1 + i]));
+      if (i > 0)
+        es.append(edge(vs[i - 1], vs[i], faceList[pos + i], faceList[pos + 1 + i]));
+      faceUvqs.append(uvqs[faceList[pos + 1 + i]]);
+    }
+    es.append(edge(vs[n - 1], vs[0], faceList[pos + n], faceList[pos + 1]));
+  };
+  auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
+    return newellNormal(n, [&](unsigned int i) -> const OdGePoint3d& { return points[faceList[pos + 1 + i]]; });
+  };
+  walkFaceRecords(faceList, d.faces, loop, loopNormal, [&](OdUInt32 ordinal) {
+    return faceMaterials ? (*faceMaterials)[ordinal].stub() : material.stub();
+  });
+  const float t = static_cast<float>(tolerance);
+  auto near = [t](const OdGeVector3d& a, const OdGeVector3d& b) {
+    const float dx = float(a.x) - float(b.x), dy = float(a.y) - float(b.y), dz = float(a.z) - float(b.z);
+    return dx >= -t && dx <= t && dy >= -t && dy <= t && dz >= -t && dz <= t;
+  };
+  for (Id ei = 0; ei < d.edges.size(); ++ei)
+  {
+    Edge& e = d.edges[ei];
+    d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
+    d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
+    if (sides[ei].size() != 2)
+      continue;
+    const auto& P = sides[ei][0];
+    const auto& Q = sides[ei][1];
+    const bool smooth = near(normals[P.first], normals[Q.first]) && near(normals[P.second], normals[Q.second]);
+    e.setHasSmooth(smooth);
+    e.setVisibility(smooth ? Edge::kSilhouette : Edge::kVisible);
+  }
+  linkEdgesToFaces(d.faces, d.edges);
+  return true;
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesV3(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                                 const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                                 OdDbObjectId material, bool isPhysics, double tolerance)
+{
+  return buildWithoutCreasingAnglesV2(points, normals, uvqs, faceList, boost::none, material, isPhysics, tolerance);
+}
+
+bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
+                                                  const std::vector<std::array<float, 3>>& normals,
+                                                  const std::vector<std::array<float, 3>>& uvqs,
+                                                  const std::vector<int>& faceList, OdDbObjectId material,
+                                                  bool isPhysics, float tolerance)
+{
+  Data& d = startBuild();
+  const size_t np = points.size();
+  if (normals.size() != np || uvqs.size() != np || material.isNull() || !(tolerance > 0.0f) || faceList.size() < 4 ||
+      faceList[0] < 3 || np > 0x7fffffffu)
+    return false;
+  // Importers feed this one straight from files: every index and record is checked first.
+  if (!checkFaceList(faceList, static_cast<OdUInt32>(np), nullptr, nullptr))
+    return false;
+
+  d.physics = isPhysics;
+  d.materialMode = kSingleMaterial;
+  d.currentMaterial = material;
+  auto widen = [](const std::array<float, 3>& v) { return OdGePoint3d(v[0], v[1], v[2]); };
+  struct FloatKeyHash
+  {
+    std::size_t operator()(const std::array<float, 3>& k) const
+    {
+      std::size_t seed = 0;
+      for (float c : k)
+        hashCombine(seed, std::hash<float>()(c));
+      return seed;
+    }
+  };
+  std::unordered_map<std::array<float, 3>, Id, FloatKeyHash> vertexOf;
+  vertexOf.reserve(np);
+  auto vertex = [&](int index) {
+    const std::array<float, 3>& p = points[index];
+    // A point with a NaN coordinate never merges.
+    if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
+    {
+      d.vertices.append(Vertex(widen(p)));
+      return Id(d.vertices.size() - 1);
+    }
+    auto it = vertexOf.emplace(p, d.vertices.size());
+    if (it.second)
+      d.vertices.append(Vertex(widen(p)));
+    return it.first->second;
+  };
+  EdgeMaker edge(d.edges, faceList.size());
+  for (size_t pos = 0; pos < faceList.size();)
+  {
+    const int c = faceList[pos];
+    const size_t count = static_cast<size_t>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    if (c >= 3)
+    {
+      OdGeVector3d N;
+      for (size_t i = 0; i < count; ++i)
+      {
+        const std::array<float, 3>& a = points[faceList[pos + 1 + i]];
+        const std::array<float, 3>& b = points[faceList[pos + 1 + (i + 1) % count]];
+        N.x += double((a[1] - b[1]) * (a[2] + b[2]));
+        N.y += double((a[2] - b[2]) * (a[0] + b[0]));
+        N.z += double((a[0] - b[0]) * (a[1] + b[1]));
+      }
+      N.normalize();
+      if (N.isUnitLength())
+      {
+        Face f;
+        for (size_t i = 0; i < count; ++i)
+        {
+          f.outerLoop().append(vertex(faceList[pos + 1 + i]));
+          f.uvqs().append(widen(uvqs[faceList[pos + 1 + i]]));
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+          const Id e = edge(f.getOuterLoop()[k], f.getOuterLoop()[(k + 1) % count]);
+          f.outerLoopEdges().append(e);
+          const std::array<float, 3>& n = normals[faceList[pos + 1 + k]];
+          const bool hard = OdGeVector3d(n[0], n[1], n[2]).isParallelTo(N);
+          d.edges[e].setHasSmooth(!hard);
+          d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+        }
+        f.normal() = N;
+        f.setMaterialId(material.stub());
+        d.faces.append(f);
+      }
+    }
+    pos += count + 1;
+  }
+  for (Id fi = 0; fi < d.faces.size(); ++fi)
+    for (Id e : d.faces[fi].getOuterLoopEdges())
+      d.edges[e].appendFaceId(fi, false);
+  const OdGeTol tol(tolerance, tolerance);
+  for (Id ei = 0; ei < d.edges.size(); ++ei)
+  {
+    Edge& e = d.edges[ei];
+    d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
+    d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
+    const IdArray& fs = e.getFaceIds();
+    if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
+    {
+      e.setHasSmooth(true);
+      e.setVisibility(Edge::kInvisible);
+    }
+  }
+  return true;
+}
+
+OdArray<OdInt32> kvnDbPolyMesh::cleanUpIndices(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList) const
+{
+  OdArray<OdInt32> result;
+  result.reserve(faceList.size());
+  const OdUInt64 size = faceList.size();
+  for (OdUInt64 pos = 0; pos < size;)
+  {
+    const OdInt32 c = faceList[static_cast<OdUInt32>(pos)];
+    const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -static_cast<OdInt64>(c) : c);
+    // A record cut off by the end, or naming a point that is not there, is dropped like a degenerate one.
+    if (count > size - pos - 1)
+      break;
+    bool inside = true;
+    for (OdUInt64 i = 1; i <= count && inside; ++i)
+    {
+      const OdInt32 v = faceList[static_cast<OdUInt32>(pos + i)];
+      inside = v >= 0 && static_cast<OdUInt32>(v) < points.size();
+    }
+    if (inside && count > 0 &&
+        !newellNormal(static_cast<unsigned int>(count), [&](unsigned int i) -> const OdGePoint3d& {
+           return points[faceList[static_cast<OdUInt32>(pos + 1 + i)]];
+         }).isZeroLength())
+      for (OdUInt64 i = 0; i <= count; ++i)
+        result.append(faceList[static_cast<OdUInt32>(pos + i)]);
+    pos += count + 1;
+  }
+  return result;
 }
 
 namespace {
@@ -865,32 +1248,77 @@ bool kvnDbPolyMesh::computeIsSolid() const
   return solid.load();
 }
 
-void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
+namespace {
+
+// Both smoothing forms: an edge of two faces is forced when forced() decides
+// it, else the angle rule decides; any other edge is hard.
+template <class Forced>
+void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngle,
+                   double tolerance, Forced forced)
 {
-  assertWriteEnabled();
-  Data& d = *m_d;
-  d.smoothAngle = smoothAngle;
-  d.smoothAngleSet = true;
   const OdGeTol tol(tolerance, tolerance);
-  for (Edge& e : d.edges)
+  for (Edge& e : edges)
   {
     const IdArray& fs = e.getFaceIds();
     bool smooth = false;
     Edge::Visibility visibility = Edge::kVisible;
     if (fs.size() == 2)
     {
-      if (fs[0] >= d.faces.size() || fs[1] >= d.faces.size())
+      if (fs[0] >= faces.size() || fs[1] >= faces.size())
         throw OdError_InvalidIndex();
-      const OdGeVector3d& a = d.faces[fs[0]].getNormal();
-      const OdGeVector3d& b = d.faces[fs[1]].getNormal();
-      if (a.isEqualTo(b, tol))
-        smooth = true, visibility = Edge::kInvisible;
-      else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
-        smooth = true, visibility = Edge::kSilhouette;
+      if (!forced(e, smooth, visibility))
+      {
+        const OdGeVector3d& a = faces[fs[0]].getNormal();
+        const OdGeVector3d& b = faces[fs[1]].getNormal();
+        if (a.isEqualTo(b, tol))
+          smooth = true, visibility = Edge::kInvisible;
+        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+          smooth = true, visibility = Edge::kSilhouette;
+      }
     }
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);
   }
+}
+
+} // namespace
+
+void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.smoothAngle = smoothAngle;
+  d.smoothAngleSet = true;
+  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [](const Edge&, bool&, Edge::Visibility&) { return false; });
+}
+
+void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
+                                          const EdgeSet& smoothEdges,
+                                          const std::unordered_map<int, int>& vertexSourceIndex, double tolerance)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  d.smoothAngle = smoothAngle;
+  d.smoothAngleSet = true;
+  auto source = [&](Id v) {
+    auto it = vertexSourceIndex.find(static_cast<int>(v));
+    if (it == vertexSourceIndex.end())
+      throwMissingKey();
+    return it->second;
+  };
+  auto in = [](const EdgeSet& set, int s, int t) { return set.count({s, t}) || set.count({t, s}); };
+  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [&](const Edge& e, bool& smooth, Edge::Visibility& visibility) {
+    const int s = source(e.getStartVertexId()), t = source(e.getEndVertexId());
+    if (in(hardEdges, s, t))
+      return true;
+    if (in(invisibleEdges, s, t))
+      smooth = true, visibility = Edge::kInvisible;
+    else if (in(smoothEdges, s, t))
+      smooth = true, visibility = Edge::kSilhouette;
+    else
+      return false;
+    return true;
+  });
 }
 
 void kvnDbPolyMesh::computeSurfaces()
@@ -900,11 +1328,48 @@ void kvnDbPolyMesh::computeSurfaces()
   d.surfaces.clear();
   d.faceToSurface.clear();
   d.edgeToSurface.clear();
-  d.edgeToSurface.resize(d.edges.size(), kNoSurface);
-  const OdUInt32 nf = d.faces.size();
+  const OdUInt32 nf = d.faces.size(), ne = d.edges.size();
+  d.edgeToSurface.resize(ne, kNoSurface);
+  OdUInt32* edgeSurface = d.edgeToSurface.asArrayPtr();
+
+  // The walk reads compact copies of what it needs, made in one pass each:
+  // per edge whether it is smooth and whether it joins a surface (smooth or
+  // invisible), per face its outer edges, per edge its faces.
+  enum : OdUInt8 { kSmooth = 1, kJoins = 2 };
+  std::vector<OdUInt8> edgeFlags(ne);
+  std::vector<OdUInt32> edgeFaceStart(ne + 1, 0);
+  for (Id e = 0; e < ne; ++e)
+  {
+    const Edge& edge = d.edges[e];
+    edgeFlags[e] = OdUInt8((edge.hasSmooth() ? kSmooth : 0) |
+                           (edge.hasSmooth() || edge.visibility() == Edge::kInvisible ? kJoins : 0));
+    edgeFaceStart[e + 1] = edgeFaceStart[e] + edge.getFaceIds().size();
+  }
+  std::vector<Id> edgeFaces(edgeFaceStart[ne]);
+  for (Id e = 0; e < ne; ++e)
+  {
+    const IdArray& fs = d.edges[e].getFaceIds();
+    std::copy(fs.begin(), fs.end(), edgeFaces.begin() + edgeFaceStart[e]);
+  }
+  std::vector<OdUInt32> faceEdgeStart(nf + 1, 0);
+  for (Id f = 0; f < nf; ++f)
+    faceEdgeStart[f + 1] = faceEdgeStart[f] + d.faces[f].getOuterLoopEdges().size();
+  std::vector<Id> faceEdges(faceEdgeStart[nf]);
+  for (Id f = 0; f < nf; ++f)
+  {
+    const IdArray& es = d.faces[f].getOuterLoopEdges();
+    for (unsigned int k = 0; k < es.size(); ++k)
+    {
+      if (es[k] >= ne)
+        throw OdError_InvalidIndex();
+      faceEdges[faceEdgeStart[f] + k] = es[k];
+    }
+  }
+
   std::vector<bool> visited(nf, false);
   std::vector<OdUInt32> faceSurface(nf, kNoSurface);
   std::vector<Id> stack;
+  OdUInt32 surfaceCount = 0;
   for (Id i = 0; i < nf; ++i)
   {
     if (visited[i])
@@ -916,51 +1381,56 @@ void kvnDbPolyMesh::computeSurfaces()
     {
       const Id f = stack.back();
       stack.pop_back();
-      const Face& face = d.faces[f];
+      const Id* first = faceEdges.data() + faceEdgeStart[f];
+      const Id* last = faceEdges.data() + faceEdgeStart[f + 1];
       bool seen = false, found = false;
-      for (Id e : face.getOuterLoopEdges())
+      for (const Id* e = first; e != last; ++e)
       {
-        if (!d.edges[e].hasSmooth())
+        if (!(edgeFlags[*e] & kSmooth))
           continue;
         seen = true;
-        if (d.edgeToSurface[e] != kNoSurface)
+        if (edgeSurface[*e] != kNoSurface)
         {
-          current = d.edgeToSurface[e];
+          current = edgeSurface[*e];
           found = true;
           break;
         }
       }
       if (!found && seen)
-      {
-        d.surfaces.append(Surface());
-        current = d.surfaces.size() - 1;
-      }
+        current = surfaceCount++;
       if (current == kNoSurface)
         continue;
       if (faceSurface[f] == kNoSurface)
-      {
-        d.surfaces[current].facesIds().insert(f);
         faceSurface[f] = current;
-      }
-      for (Id e : face.getOuterLoopEdges())
+      for (const Id* e = first; e != last; ++e)
       {
-        const Edge& edge = d.edges[e];
-        if (!edge.hasSmooth() && edge.visibility() != Edge::kInvisible)
+        if (!(edgeFlags[*e] & kJoins))
           continue;
-        d.edgeToSurface[e] = current;
-        for (Id g : edge.getFaceIds())
-          if (!visited[g])
+        edgeSurface[*e] = current;
+        for (OdUInt32 k = edgeFaceStart[*e]; k < edgeFaceStart[*e + 1]; ++k)
+        {
+          const Id g = edgeFaces[k];
+          if (g < nf && !visited[g])
           {
             visited[g] = true;
             stack.push_back(g);
           }
+        }
       }
     }
   }
-  d.faceToSurface.reserve(nf);
+  d.surfaces.resize(surfaceCount);
+  // Each surface's faces in ascending order: one append each.
+  std::vector<OdUInt32> sizes(surfaceCount, 0);
+  for (OdUInt32 s : faceSurface)
+    if (s != kNoSurface)
+      ++sizes[s];
+  for (OdUInt32 s = 0; s < surfaceCount; ++s)
+    d.surfaces[s].facesIds().reserve(sizes[s]);
   for (Id f = 0; f < nf; ++f)
     if (faceSurface[f] != kNoSurface)
-      d.faceToSurface.emplace(f, faceSurface[f]);
+      d.surfaces[faceSurface[f]].facesIds().insert(f);
+  d.faceToSurface.swap(faceSurface);
 }
 
 // ---------------------------------------------------------------- drawing data
@@ -1009,18 +1479,19 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   std::vector<OdUInt32> faceGroup(nf);
   for (Id fi = 0; fi < nf; ++fi)
     faceGroup[fi] = 0x80000000u + fi;
-  for (const auto& entry : d.faceToSurface)
-    faceGroup[entry.first] = entry.second;
+  for (Id fi = 0; fi < nf && fi < d.faceToSurface.size(); ++fi)
+    if (d.faceToSurface[fi] != kNoSurface)
+      faceGroup[fi] = d.faceToSurface[fi];
   struct Slot
   {
     OdUInt32 group = kNoSurface;
     OdGeVector3d sum;
   };
-  std::vector<Slot> slots(nv);
+  std::vector<Slot> vertexSlots(nv);
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
   auto addNormal = [&](Id v, OdUInt32 group, const OdGeVector3d& n) {
-    Slot& slot = slots[v];
+    Slot& slot = vertexSlots[v];
     if (slot.group == kNoSurface || slot.group == group)
     {
       slot.group = group;
@@ -1045,7 +1516,7 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   auto cornerNormal = [&](Id f, Id v) {
     if (faceGroup[f] >= 0x80000000u)
       return d.faces[f].getNormal();
-    const Slot& slot = slots[v];
+    const Slot& slot = vertexSlots[v];
     OdGeVector3d sum = slot.group == faceGroup[f] ? slot.sum : moreSums[key(v, faceGroup[f])];
     return sum.isZeroLength() ? d.faces[f].getNormal() : sum.normalize();
   };
@@ -1226,4 +1697,657 @@ OdResult kvnDbPolyMesh::subGetGeomExtents(OdGeExtents3d& extents) const
     return eInvalidExtents;
   extents = m_d->extents;
   return eOk;
+}
+
+// ---------------------------------------------------------------- queries
+
+void kvnDbPolyMesh::getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
+                                 const OdInt32*& faceList) const
+{
+  const VisualizationData& v = m_d->main;
+  vertexCount = static_cast<OdInt32>(v.vertexList.size());
+  vertexList = v.vertexList.isEmpty() ? nullptr : v.vertexList.asArrayPtr();
+  faceListSize = static_cast<OdInt32>(v.faceList.size());
+  faceList = v.faceList.isEmpty() ? nullptr : v.faceList.asArrayPtr();
+}
+
+OdGeMatrix3d kvnDbPolyMesh::getTransformationMatrix() const { return m_d->transformation; }
+bool kvnDbPolyMesh::didBackFaces() const { return m_d->doubleFaces; }
+void kvnDbPolyMesh::doBackFaces(bool value) { m_d->doubleFaces = value; }
+
+bool kvnDbPolyMesh::isValid() const
+{
+  return m_d->vertices.size() >= 3 && m_d->edges.size() >= 3 && !m_d->faces.isEmpty();
+}
+
+namespace {
+
+// A parallel count over the records of a list.
+template <class T, class Pred>
+OdUInt32 parallelCount(const OdArray<T>& list, Pred pred)
+{
+  const T* p = list.asArrayPtr();
+  const long n = static_cast<long>(list.size());
+  long count = 0;
+#pragma omp parallel for schedule(static) reduction(+ : count)
+  for (long i = 0; i < n; ++i)
+    if (pred(p[i]))
+      ++count;
+  return static_cast<OdUInt32>(count);
+}
+
+} // namespace
+
+OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
+{
+  assertReadEnabled();
+  return parallelCount(m_d->edges, [](const Edge& e) { return e.getFaceIds().isEmpty(); });
+}
+
+OdUInt32 kvnDbPolyMesh::invalidFaceNormalsCount() const
+{
+  assertReadEnabled();
+  return parallelCount(m_d->faces, [](const Face& f) { return !f.getNormal().isUnitLength(); });
+}
+
+bool kvnDbPolyMesh::isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const
+{
+  assertReadEnabled();
+  if (surfaceId == kNoSurface)
+    return false;
+  if (surfaceId >= m_d->surfaces.size())
+    throw OdError_InvalidIndex();
+  return m_d->surfaces[surfaceId].isIncluded(faceId);
+}
+
+void kvnDbPolyMesh::addFaceToSurface(OdUInt32 faceId, OdUInt32 surfaceId)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (surfaceId >= d.surfaces.size() || faceId >= d.faces.size())
+    throw OdError_InvalidIndex();
+  d.surfaces[surfaceId].facesIds().insert(faceId);
+  if (d.faceToSurface.size() < d.faces.size())
+    d.faceToSurface.resize(d.faces.size(), kNoSurface);
+  d.faceToSurface[faceId] = surfaceId;
+}
+
+// ---------------------------------------------------------------- materials
+
+namespace {
+
+// The walk both material listings share: plain materials in order of first
+// use; each by-block face reports the application's substitute once.
+template <class OnSubstitute>
+void listMaterials(const kvnDbPolyMesh& mesh, const OdArray<Face>& faces, OdDbObjectId current, OdUInt8 mode,
+                   OdArray<OdDbObjectId>& materials, OnSubstitute onSubstitute)
+{
+  materials.clear();
+  if (mode == kvnDbPolyMesh::kSingleMaterial)
+  {
+    materials.append(current);
+    return;
+  }
+  if (mode != kvnDbPolyMesh::kUnset && mode != kvnDbPolyMesh::kPerFaceMaterials)
+    return;
+  const OdDbObjectId byBlock = mesh.database()->byBlockMaterialId();
+  IkvnApplication* app = getApplication();
+  std::set<OdDbStub*> substitutes;
+  OdDbObjectId last;
+  for (const Face& f : faces)
+  {
+    const OdDbObjectId m(f.materialId());
+    if (m == byBlock && app)
+    {
+      const OdDbObjectId s = app->byBlockMaterialOverride();
+      if (s.isValid() && s != last && substitutes.insert(s.stub()).second)
+      {
+        onSubstitute(byBlock, s);
+        last = s;
+      }
+    }
+    else if (m.isValid() && m != last)
+    {
+      bool listed = false;
+      for (const OdDbObjectId& known : materials)
+        listed = listed || known == m;
+      if (!listed)
+        materials.append(m);
+      last = m;
+    }
+  }
+}
+
+} // namespace
+
+void kvnDbPolyMesh::getUsedMaterials(OdArray<OdDbObjectId>& materials,
+                                     OdArray<std::pair<OdDbObjectId, OdDbObjectId>>& byBlockPairs) const
+{
+  assertReadEnabled();
+  if (!database())
+    return;
+  listMaterials(*this, m_d->faces, m_d->currentMaterial, m_d->materialMode, materials,
+                [&](const OdDbObjectId& b, const OdDbObjectId& s) { byBlockPairs.append(std::make_pair(b, s)); });
+}
+
+void kvnDbPolyMesh::getUsedMaterials(OdArray<OdDbObjectId>& materials, bool& hasByBlock) const
+{
+  assertReadEnabled();
+  hasByBlock = false;
+  if (!database())
+    return;
+  listMaterials(*this, m_d->faces, m_d->currentMaterial, m_d->materialMode, materials,
+                [&](const OdDbObjectId&, const OdDbObjectId&) { hasByBlock = true; });
+}
+
+void kvnDbPolyMesh::autodetectMaterialMode()
+{
+  assertWriteEnabled();
+  OdArray<OdDbObjectId> materials;
+  OdArray<std::pair<OdDbObjectId, OdDbObjectId>> pairs;
+  getUsedMaterials(materials, pairs);
+  // A mesh whose only entry is a by-block pair keeps its mode (an ordinary case, not an error).
+  if (materials.size() == 1 && pairs.isEmpty())
+  {
+    m_d->currentMaterial = materials[0];
+    m_d->materialMode = kSingleMaterial;
+  }
+}
+
+kvn::polymesh::Result<bool> kvnDbPolyMesh::didUseFacesMaterialByBlock() const
+{
+  assertReadEnabled();
+  kvn::polymesh::Result<bool> result;
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+  {
+    result.status = eNoDatabase;
+    return result;
+  }
+  OdDbStub* const byBlock = pDb->byBlockMaterialId().stub();
+  const Face* f = m_d->faces.asArrayPtr();
+  const long n = static_cast<long>(m_d->faces.size());
+  std::atomic<bool> found(false);
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    if (!found.load(std::memory_order_relaxed) && f[i].materialId() == byBlock)
+      found.store(true, std::memory_order_relaxed);
+  result.value = found.load();
+  return result;
+}
+
+bool kvnDbPolyMesh::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  const OdInt64 i = static_cast<OdInt64>(marker) - m_d->startMarker;
+  return i >= 0 && i < static_cast<OdInt64>(m_d->faces.size());
+}
+
+OdDbObjectId kvnDbPolyMesh::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  if (!supportGsMarkerMaterial(marker))
+    return OdDbObjectId();
+  const OdInt64 i = static_cast<OdInt64>(marker) - m_d->startMarker;
+  OdDbStub** drawn = m_d->main.faceDescriptor.materials();
+  if (!drawn || i >= static_cast<OdInt64>(m_d->main.faceData.materials.size()))
+    return OdDbObjectId();
+  return OdDbObjectId(drawn[i]);
+}
+
+OdResult kvnDbPolyMesh::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  if (!supportGsMarkerMaterial(marker))
+    return eInvalidInput;
+  assertWriteEnabled();
+  Data& d = *m_d;
+  const OdUInt32 n = d.faces.size();
+  OdArray<OdDbStub*>& drawn = d.main.faceData.materials;
+  if (!d.main.faceDescriptor.materials() || drawn.size() < n)
+    return eNotApplicable;
+  const Id f = static_cast<Id>(static_cast<OdInt64>(marker) - d.startMarker);
+  std::vector<Id> changed;
+  const OdUInt32 surface = f < d.faceToSurface.size() ? d.faceToSurface[f] : kNoSurface;
+  if (surface != kNoSurface && surface < d.surfaces.size())
+    changed.assign(d.surfaces[surface].facesIds().begin(), d.surfaces[surface].facesIds().end());
+  else
+    changed.push_back(f);
+  for (Id g : changed)
+  {
+    if (g >= n)
+      continue;
+    d.faces[g].setMaterialId(materialId.stub());
+    drawn[g] = materialId.stub();
+    if (d.doubleFaces && n + g < drawn.size())
+      drawn[n + g] = materialId.stub();
+  }
+  d.main.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : drawn.asArrayPtr());
+  d.materialMode = kPerFaceMaterials;
+  d.materials.insert(materialId);
+  return eOk;
+}
+
+void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
+{
+  Data& d = *m_d;
+  const long n = static_cast<long>(d.faces.size());
+  OdArray<OdDbStub*>& drawn = data.faceData.materials;
+  const long needed = d.doubleFaces ? 2 * n : n;
+  if (static_cast<long>(drawn.size()) < needed)
+    throw OdError_InvalidIndex();
+  OdDbStub* const m = d.currentMaterial.stub();
+  // Own storage first: no copy-on-write inside the loops.
+  OdDbStub** p = drawn.asArrayPtr();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    p[i] = m;
+  if (d.doubleFaces)
+  {
+#pragma omp parallel for schedule(static)
+    for (long i = n; i < 2 * n; ++i)
+      p[i] = m;
+  }
+  data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : p);
+}
+
+namespace {
+
+// The drawn faces' material pointer after their list changed.
+void refreshDrawnMaterials(VisualizationData& data)
+{
+  OdArray<OdDbStub*>& drawn = data.faceData.materials;
+  data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : drawn.asArrayPtr());
+}
+
+} // namespace
+
+OdResult kvnDbPolyMesh::setMaterial(const OdString& materialName, bool doSubents)
+{
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+    return eNullPtr;
+  const OdDbObjectId id = kvn::polymesh::findOrCreateMaterial(materialName, pDb, OdCmEntityColor(128, 128, 128));
+  if (!id.isValid())
+    return eNullObjectId;
+  return setMaterial(id, doSubents);
+}
+
+OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  OdDbStub* const m = materialId.stub();
+  Face* faces = d.faces.asArrayPtr();
+  const long n = static_cast<long>(d.faces.size());
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+    faces[i].setMaterialId(m);
+  for (OdDbStub*& drawn : d.main.faceData.materials)
+    drawn = m;
+  refreshDrawnMaterials(d.main);
+  d.currentMaterial = materialId;
+  d.materialMode = kSingleMaterial;
+  d.materials.clear();
+  d.materials.insert(materialId);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.materialMode == kSingleMaterial)
+  {
+    d.currentMaterial = to;
+    d.materials.clear();
+  }
+  else
+  {
+    Face* faces = d.faces.asArrayPtr();
+    const long n = static_cast<long>(d.faces.size());
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < n; ++i)
+      if (faces[i].materialId() == from.stub())
+        faces[i].setMaterialId(to.stub());
+  }
+  d.materials.insert(to);
+  for (OdDbStub*& drawn : d.main.faceData.materials)
+    if (drawn == from.stub())
+      drawn = to.stub();
+  refreshDrawnMaterials(d.main);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::replaceByBlockMaterial(OdDbObjectId material, bool doSubents)
+{
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+    return eNoDatabase;
+  return replaceMaterial(pDb->byBlockMaterialId(), material, doSubents);
+}
+
+OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbStub* replaced)
+{
+  if (!material)
+    return eNullObjectPointer;
+  Data& d = *m_d;
+  if (!replaced)
+  {
+    OdDbDatabasePtr pDb(database());
+    if (pDb.isNull())
+      return eNoDatabase;
+    replaced = pDb->byBlockMaterialId().stub();
+  }
+  const OdUInt32 n = d.faces.size();
+  OdArray<OdDbStub*>& drawn = d.main.faceData.materials;
+  const bool withDrawing = d.visualizationBuilt && drawn.size() >= n;
+  OdDbStub** drawnFaces = withDrawing ? drawn.asArrayPtr() : nullptr;
+  const bool backs = withDrawing && d.doubleFaces && drawn.size() >= 2 * n;
+  Face* faces = d.faces.asArrayPtr();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < static_cast<long>(n); ++i)
+    if (faces[i].materialId() == replaced)
+    {
+      faces[i].setMaterialId(material);
+      if (drawnFaces)
+        drawnFaces[i] = material;
+      if (backs)
+        drawnFaces[n + i] = material;
+    }
+  if (withDrawing)
+    refreshDrawnMaterials(d.main);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.currentMaterial.isNull())
+    return eNullObjectId;
+  OdDbStub* const m = d.currentMaterial.stub();
+  for (Face& f : d.faces)
+    f.setMaterialId(m);
+  if (d.visualizationBuilt)
+    resetDrawnFacesToCurrentMaterial(d.main);
+  return eOk;
+}
+
+// ---------------------------------------------------------------- placements
+
+kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPolyMesh::getInstances() const
+{
+  assertReadEnabled();
+  kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> result;
+  OdDbDatabasePtr pDb(database());
+  if (pDb.isNull())
+  {
+    result.status = eNoDatabase;
+    return result;
+  }
+  if (ownerId() == pDb->getModelSpaceId())
+  {
+    result.value.emplace_back(OdGeMatrix3d::kIdentity, nullptr);
+    return result;
+  }
+  OdDbBlockTableRecordPtr pOwner = OdDbBlockTableRecord::cast(ownerId().safeOpenObject());
+  if (pOwner.isNull())
+    throw OdError_NotThatKindOfClass(ownerId().safeOpenObject()->isA(), OdDbBlockTableRecord::desc());
+  OdDbObjectIdArray refs;
+  pOwner->getBlockReferenceIds(refs, true, false);
+  if (refs.isEmpty())
+    return result;
+  const OdDbObjectId byBlock = pDb->byBlockMaterialId();
+  const kvn::polymesh::Result<bool> used = didUseFacesMaterialByBlock();
+  const bool byBlockFaces = used.status == eOk && used.value;
+  result.value.reserve(refs.size());
+  const OdDbObjectId modelSpace = pDb->getModelSpaceId();
+  // Nesting deeper than this is a broken drawing, not a design.
+  const int kMaxDepth = 64;
+  std::function<void(bool, const OdGeMatrix3d&, const OdDbObjectId&, OdDbStub*, int)> walk =
+    [&](bool flag, const OdGeMatrix3d& parent, const OdDbObjectId& refId, OdDbStub* inherited, int depth) {
+      if (depth > kMaxDepth)
+        return;
+      OdDbObjectPtr pObj = refId.safeOpenObject();
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(pObj);
+      if (pRef.isNull())
+        throw OdError_NotThatKindOfClass(pObj->isA(), OdDbBlockReference::desc());
+      const OdGeMatrix3d M = pRef->blockTransform() * parent;
+      const OdDbObjectId mR = pRef->materialId();
+      if (pRef->ownerId() == modelSpace)
+      {
+        result.value.emplace_back(M, flag ? mR.stub() : inherited);
+        return;
+      }
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pRef->ownerId().openObject());
+      if (pBlock.isNull())
+        return;
+      OdDbObjectIdArray outer;
+      pBlock->getBlockReferenceIds(outer, true, false);
+      for (const OdDbObjectId& next : outer)
+      {
+        const bool flag2 = flag && mR == byBlock;
+        OdDbStub* inherited2 = flag2 ? inherited : (inherited ? inherited : mR.stub());
+        walk(flag2, M, next, inherited2, depth + 1);
+      }
+    };
+  for (const OdDbObjectId& ref : refs)
+    walk(byBlockFaces, OdGeMatrix3d::kIdentity, ref, nullptr, 0);
+  return result;
+}
+
+// ---------------------------------------------------------------- picking
+
+bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, const IdArray& loop,
+                                     OdGePoint3d& point) const
+{
+  const Data& d = *m_d;
+  if (loop.isEmpty() || loop[0] >= d.vertices.size())
+    throw OdError_InvalidIndex();
+  const OdGePlane plane(d.vertices[loop[0]].getPosition(), face.getNormal());
+  OdGePoint3d P;
+  if (!plane.intersectWith(line, P, OdGeContext::gTol))
+    return false;
+  const OdGePoint2d p2 = P.convert2d(plane);
+  auto at = [&](unsigned int k) {
+    if (loop[k] >= d.vertices.size())
+      throw OdError_InvalidIndex();
+    return d.vertices[loop[k]].getPosition();
+  };
+  OdGePoint2d q = at(loop.size() - 1).convert2d(plane);
+  bool inside = false;
+  for (unsigned int k = 0; k < loop.size(); ++k)
+  {
+    const OdGePoint3d v = at(k);
+    const OdGePoint2d c = v.convert2d(plane);
+    if (c.isEqualTo(q, OdGeContext::gTol))
+    {
+      qDebug() << "Duplicate Point in face " << k << " " << v.x << v.y << v.z << " pt2d:" << c.x << c.y;
+      continue;
+    }
+    if ((c.y > p2.y + 1e-10) != (q.y > p2.y + 1e-10) &&
+        p2.x < (q.x - c.x) * (p2.y - c.y) / (q.y - c.y) + c.x - 1e-10)
+      inside = !inside;
+    q = c;
+  }
+  if (inside)
+    point = P;
+  return inside;
+}
+
+OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  assertReadEnabled();
+  const Data& d = *m_d;
+  // The line in the mesh's own coordinates.
+  const OdGeMatrix3d toWorld = matrix * d.transformation;
+  if (toWorld.isSingular())
+    return eInvalidInput;
+  std::unique_ptr<OdGeLinearEnt3d> local(static_cast<OdGeLinearEnt3d*>(line.copy()));
+  local->transformBy(toWorld.inverse());
+  const OdGePoint3d origin = local->pointOnLine();
+  const long n = static_cast<long>(d.faces.size());
+  // The nearest hit along the line, one best per thread, merged after the loop.
+  double bestT = std::numeric_limits<double>::infinity();
+  long bestFace = -1;
+  OdGePoint3d bestPoint;
+  std::exception_ptr failure;
+  const OdGeVector3d dir = local->direction();
+#pragma omp parallel
+  {
+    double myT = std::numeric_limits<double>::infinity();
+    long myFace = -1;
+    OdGePoint3d myPoint;
+#pragma omp for schedule(static) nowait
+    for (long i = 0; i < n; ++i)
+    {
+      try
+      {
+        const Face& f = d.faces[static_cast<unsigned int>(i)];
+        OdGePoint3d hit;
+        bool inHole = false;
+        for (const IdArray& hole : f.getInnerLoops())
+          if (!inHole && rayIntersectLoop(*local, f, hole, hit))
+            inHole = true;
+        if (inHole || !rayIntersectLoop(*local, f, f.getOuterLoop(), hit))
+          continue;
+        const double t = (hit - origin).dotProduct(dir);
+        if (t < myT)
+          myT = t, myFace = i, myPoint = hit;
+      }
+      catch (...)
+      {
+#pragma omp critical(kvnPolyMeshPick)
+        if (!failure)
+          failure = std::current_exception();
+      }
+    }
+#pragma omp critical(kvnPolyMeshPick)
+    if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
+      bestT = myT, bestFace = myFace, bestPoint = myPoint;
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+  if (bestFace < 0)
+    return eNotApplicable;
+  index = static_cast<int>(d.startMarker + bestFace);
+  point = bestPoint.transformBy(toWorld);
+  if (normal)
+    *normal = OdGeVector3d(d.faces[static_cast<unsigned int>(bestFace)].getNormal()).transformBy(toWorld).normal();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  assertReadEnabled();
+  const Data& d = *m_d;
+  OdGePoint3d o;
+  OdGeVector3d x, y, z;
+  matrix2.getCoordSystem(o, x, y, z);
+  OdGeMatrix3d A;
+  A.setCoordSystem(OdGePoint3d::kOrigin, x, y, z);
+  const OdGeMatrix3d toDevice = matrix1 * matrix2 * d.transformation;
+  const OdGeMatrix3d toWorld = matrix2 * d.transformation;
+  const long n = static_cast<long>(d.faces.size());
+  QMutex lock;
+  bool hitAny = false;
+  std::exception_ptr failure;
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i)
+  {
+    try
+    {
+      const Face& f = d.faces[static_cast<unsigned int>(i)];
+      const IdArray& loop = f.getOuterLoop();
+      if (loop.isEmpty())
+        throw OdError_InvalidIndex();
+      // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.
+      double minX = 0, minY = 0, maxX = 0, maxY = 0;
+      for (unsigned int k = 0; k < loop.size(); ++k)
+      {
+        if (loop[k] >= d.vertices.size())
+          throw OdError_InvalidIndex();
+        const OdGePoint3d p = OdGePoint3d(d.vertices[loop[k]].getPosition()).transformBy(toDevice);
+        if (k == 0 || p.x < minX)
+          minX = p.x;
+        if (k == 0 || p.y < minY)
+          minY = p.y;
+        if (k == 0 || p.x > maxX)
+          maxX = p.x;
+        if (k == 0 || p.y > maxY)
+          maxY = p.y;
+      }
+      const double bx0 = std::floor(minX), by0 = std::floor(minY), bx1 = std::ceil(maxX), by1 = std::ceil(maxY);
+      if (std::max(bx0, double(rect.m_min.x)) > std::min(bx1, double(rect.m_max.x)) ||
+          std::max(by0, double(rect.m_min.y)) > std::min(by1, double(rect.m_max.y)))
+        continue;
+      const OdGePoint3d origin = OdGePoint3d(d.vertices[loop[0]].getPosition()).transformBy(toWorld);
+      OdGeVector3d normal = OdGeVector3d(f.getNormal()).transformBy(d.normalTransformation).transformBy(A);
+      normal.normalize();
+      if (normal.isZeroLength())
+        continue;
+      OdGePoint3d hit;
+      if (OdGePlane(origin, normal).intersectWith(line, hit, OdGeContext::gTol))
+      {
+        QMutexLocker guard(&lock);
+        hits[d.startMarker + i] = hit;
+        hitAny = true;
+      }
+    }
+    catch (...)
+    {
+      QMutexLocker guard(&lock);
+      if (!failure)
+        failure = std::current_exception();
+    }
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+  return hitAny ? eOk : static_cast<OdResult>(494);
+}
+
+// ---------------------------------------------------------------- default material
+
+OdString kvn::polymesh::checkerPicturePath()
+{
+  if (IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>())
+  {
+    const QString templates = projects->projectPathForKind(10, QString(), true);
+    if (!templates.isEmpty())
+      return OdString::fromQString(templates + QStringLiteral("/uvChecker.png"));
+  }
+  return OdString::fromQString(QCoreApplication::applicationDirPath() + QStringLiteral("/templates/uvChecker.png"));
+}
+
+OdDbObjectId kvn::polymesh::findOrCreateMaterial(const OdString& name, OdDbDatabasePtr database,
+                                                 const OdCmEntityColor& diffuseColor)
+{
+  if (database.isNull())
+    return OdDbObjectId();
+  const OdString materialName = name.isEmpty() ? OdString(OD_T("kvnDefaultMaterial")) : name;
+  OdDbDictionaryPtr pDict = database->getMaterialDictionaryId(true).safeOpenObject();
+  const OdDbObjectId found = pDict->getAt(materialName);
+  if (!found.isNull())
+    return found;
+  pDict->upgradeOpen();
+  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+  pMaterial->setName(materialName);
+  pMaterial->setTwoSided(true);
+  OdDbMaterialColor colour(diffuseColor);
+  colour.setMethod(OdDbMaterialColor::kOverride);
+  colour.setFactor(1.0);
+  OdDbMaterialMapper mapper;
+  mapper.setProjection(OdDbMaterialMapper::kPlanar);
+  mapper.setUTiling(OdDbMaterialMapper::kTile);
+  mapper.setVTiling(OdDbMaterialMapper::kTile);
+  mapper.setAutoTransform(OdDbMaterialMapper::kNone);
+  mapper.setTransform(OdGeMatrix3d::kIdentity);
+  OdDbMaterialMap map;
+  map.setSource(OdDbMaterialMap::kFile);
+  map.setBlendFactor(1.0);
+  map.setMapper(mapper);
+  map.setSourceFileName(checkerPicturePath());
+  pMaterial->setDiffuse(colour, map);
+  return pDict->setAt(materialName, pMaterial);
 }

@@ -4,17 +4,38 @@
 // The polygon mesh entity: vertices, edges and faces with per-face materials,
 // normals and texture coordinates, smoothing surfaces, a placement, a texture
 // transformation and two prepared drawing records (normal and hidden-line).
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnIPickable.h"
 #include "kvnPolyMeshRecords.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix2d.h"
 #include "OdGeMatrix3d.h"
 
+#include "OdCmColor.h"
+
+#include <boost/optional.hpp>
+
+#include <array>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
-class kvnDbPolyMesh : public OdDbEntity
+namespace kvn {
+namespace polymesh {
+// A value with its status: eOk when valid, eNoDatabase for a mesh in no drawing.
+template <class T>
+struct Result
+{
+  OdResult status = eOk;
+  T value = T();
+};
+} // namespace polymesh
+} // namespace kvn
+
+class kvnDbPolyMesh : public OdDbEntity, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPolyMesh);
@@ -74,6 +95,59 @@ public:
   double getEdgeVisibilityAngle() const;
   const OdGeExtents3d& geometryExtents() const;
 
+  // Queries.
+  // The main drawing record's shell: its vertex list and its 32-bit face list.
+  void getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
+                    const OdInt32*& faceList) const;
+  OdGeMatrix3d getTransformationMatrix() const;
+  bool didBackFaces() const;
+  // Sets double faces for the next drawing data; the present one stays.
+  void doBackFaces(bool value);
+  // At least 3 vertices, 3 edges and 1 face.
+  bool isValid() const;
+  OdUInt32 edgesWithoutFacesIdsCount() const;
+  // Faces whose normal is not of unit length.
+  OdUInt32 invalidFaceNormalsCount() const;
+  bool isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const;
+  void addFaceToSurface(OdUInt32 faceId, OdUInt32 surfaceId);
+
+  // Materials. The plain materials in order of first use, and a pair
+  // (by-block material, its substitute) per substitute the application offers.
+  void getUsedMaterials(OdArray<OdDbObjectId>& materials,
+                        OdArray<std::pair<OdDbObjectId, OdDbObjectId>>& byBlockPairs) const;
+  void getUsedMaterials(OdArray<OdDbObjectId>& materials, bool& hasByBlock) const;
+  // One plain material on every face makes it the single material; anything else changes nothing.
+  void autodetectMaterialMode();
+  kvn::polymesh::Result<bool> didUseFacesMaterialByBlock() const;
+  // Face i is drawn with marker start + i: markers outside answer false / null / eInvalidInput.
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  // The face's material, for its whole smoothing surface, in the drawing data too.
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  // The material of the name (made when missing, "kvnDefaultMaterial" for none) on every face.
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  // One material for the whole mesh, in the drawing data too.
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  // from becomes to on the faces (in single-material mode the current material
+  // changes) and in the drawing data; to joins the used materials.
+  OdResult replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool doSubents = true);
+  OdResult replaceByBlockMaterial(OdDbObjectId material, bool doSubents = true);
+  // Faces on replaced (the drawing's by-block material when null) take material,
+  // drawn faces too; the mode and the used materials stay.
+  OdResult replaceByBlockMaterialPerFace(OdDbStub* material, OdDbStub* replaced);
+  // Every face and drawn face gets the current material; eNullObjectId without one.
+  OdResult resetAllFacesToCurrentMaterial();
+
+  // The world placements of the mesh through the block references that hold it,
+  // each with the material that stands in for its by-block faces there.
+  kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
+
+  // Picking against the faces (holes excluded).
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
   // Builds the mesh from points and a shell face list (count, then indexes;
   // a negative count is a hole of the face before). Every index and record
   // length is checked before anything is appended: a refused build leaves
@@ -83,6 +157,46 @@ public:
   bool buildV3(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList, double smoothAngle,
                const OdArray<OdGePoint3d>* uvqs = nullptr, const OdArray<OdDbStub*>* faceMaterials = nullptr,
                bool physics = false);
+
+  // Point-index pairs (either order) of edges whose smoothing is forced.
+  typedef std::set<std::pair<OdInt32, OdInt32>> EdgeSet;
+
+  // The builders of the importers, from points, per-point texture coordinates
+  // and a face list. material, when there, is every face's material (a null
+  // one refuses the build); else faceMaterials gives one per outer record.
+  // color is the entity's colour. Edges are classified by smoothAngle
+  // (degrees, 0 to 180); buildV3 forces the edges of its three sets first
+  // (hard, then invisible, then smooth). False, with the mesh empty, for
+  // input refused before the first vertex; the smooth angle is kept then.
+  bool buildV2(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+               boost::optional<unsigned int> cornerCount, const boost::optional<OdDbObjectId>& material,
+               const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+               const boost::optional<OdCmEntityColor>& color, bool isPhysics, double smoothAngle, double tolerance);
+  bool buildV3(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+               boost::optional<unsigned int> cornerCount, const boost::optional<OdDbObjectId>& material,
+               const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+               const boost::optional<OdCmEntityColor>& color, bool isPhysics, const EdgeSet& hardEdges,
+               const EdgeSet& invisibleEdges, const EdgeSet& smoothEdges, double smoothAngle, double tolerance);
+  // Builders that classify edges from one normal per point: an edge whose two
+  // sides see the same normals (within tolerance) is smooth. One material for
+  // the mesh; faceMaterials, when there, one per outer record.
+  bool buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                    const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                    const boost::optional<OdArray<OdDbObjectId>>& faceMaterials,
+                                    OdDbObjectId material, bool isPhysics, double tolerance);
+  bool buildWithoutCreasingAnglesV3(const OdGePoint3dArray& points, const OdArray<OdGeVector3d>& normals,
+                                    const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faceList,
+                                    OdDbObjectId material, bool isPhysics, double tolerance);
+  // Single precision, outer loops only: an edge is hard where the corner's
+  // normal runs along the face normal; two coplanar faces make it invisible.
+  bool buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
+                                     const std::vector<std::array<float, 3>>& normals,
+                                     const std::vector<std::array<float, 3>>& uvqs, const std::vector<int>& faceList,
+                                     OdDbObjectId material, bool isPhysics, float tolerance);
+  // The face list without its degenerate records (fewer than three distinct
+  // corners, collinear or of no area) and without records that are cut off or
+  // name points that are not there.
+  OdArray<OdInt32> cleanUpIndices(const OdGePoint3dArray& points, const OdArray<OdInt32>& faceList) const;
 
   // Turns faces over so each connected group runs like its lowest-numbered face.
   bool orientFaces();
@@ -95,6 +209,10 @@ public:
   // Classification after building.
   bool computeIsSolid() const;
   void computeEdgesSmoothing(double smoothAngle, double tolerance);
+  // The forced sets decide first, by the source points of each edge's vertices.
+  void computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
+                             const EdgeSet& smoothEdges, const std::unordered_map<int, int>& vertexSourceIndex,
+                             double tolerance);
   void computeSurfaces();
 
   // Fills the drawing records from the topology.
@@ -115,6 +233,15 @@ public:
   struct Data;
 
 private:
+  // The topology emptied for a new build, on a mesh open for write.
+  Data& startBuild();
+  bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,
+                        const OdArray<kvn::polymesh::Id>& loop, OdGePoint3d& point) const;
+  void resetDrawnFacesToCurrentMaterial(kvn::polymesh::VisualizationData& data);
+  bool buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs, const OdArray<OdInt32>& faceList,
+                   bool hasMaterial, OdDbStub* material, const OdArray<OdDbStub*>* faceMaterials,
+                   const OdCmEntityColor* color, bool physics, std::unordered_map<int, int>* vertexSourceIndex,
+                   double tolerance);
   OdResult dwgInFieldsBefore202103011649(OdDbDwgFiler* filer, OdUInt64 version, Data& d);
   static void restoreSavedUvqs(kvn::polymesh::VisualizationData& data);
 
@@ -122,5 +249,17 @@ private:
 };
 
 typedef OdSmartPtr<kvnDbPolyMesh> kvnDbPolyMeshPtr;
+
+namespace kvn {
+namespace polymesh {
+// The drawing's material of that name ("kvnDefaultMaterial" when empty), made
+// when missing: the diffuse colour given, two-sided, with the checker picture
+// of the project's templates folder (else the program's "templates" folder)
+// as its diffuse map.
+OdDbObjectId findOrCreateMaterial(const OdString& name, OdDbDatabasePtr database, const OdCmEntityColor& diffuseColor);
+// The checker picture a new default material shows.
+OdString checkerPicturePath();
+} // namespace polymesh
+} // namespace kvn
 
 #endif

@@ -10,8 +10,11 @@
 #include "OdGi.h"
 #include "OdGiGeometry.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 template <class T> using OdHashSet = std::unordered_set<T>;
 
@@ -179,18 +182,56 @@ bool isPolygonWindingPositive(const IdArray& loop, const OdArray<Vertex>& vertic
 // corner k+1, and the texture coordinates from uvqFirst on move with the corners.
 void reverseLoop(IdArray& loop, IdArray& edges, UvqArray* uvqs = nullptr, unsigned int uvqFirst = 0);
 
+// A set of ids kept as an ascending array: filled in ascending order it costs
+// one append per id, and it files and goes in one piece.
+class IdSet
+{
+public:
+  IdSet() = default;
+  IdSet(std::initializer_list<Id> ids)
+  {
+    for (Id id : ids)
+      insert(id);
+  }
+  bool insert(Id id)
+  {
+    if (m_ids.empty() || id > m_ids.back())
+    {
+      m_ids.push_back(id);
+      return true;
+    }
+    auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    if (it != m_ids.end() && *it == id)
+      return false;
+    m_ids.insert(it, id);
+    return true;
+  }
+  size_t count(Id id) const { return std::binary_search(m_ids.begin(), m_ids.end(), id) ? 1 : 0; }
+  size_t size() const { return m_ids.size(); }
+  bool empty() const { return m_ids.empty(); }
+  void reserve(size_t n) { m_ids.reserve(n); }
+  void clear() { m_ids.clear(); }
+  std::vector<Id>::const_iterator begin() const { return m_ids.begin(); }
+  std::vector<Id>::const_iterator end() const { return m_ids.end(); }
+  bool operator==(const IdSet& other) const { return m_ids == other.m_ids; }
+  bool operator!=(const IdSet& other) const { return m_ids != other.m_ids; }
+
+private:
+  std::vector<Id> m_ids;
+};
+
 class Surface : public IDwgSerializable
 {
 public:
-  OdHashSet<Id>& facesIds() { return m_faceIds; }
-  const OdHashSet<Id>& facesIds() const { return m_faceIds; }
+  IdSet& facesIds() { return m_faceIds; }
+  const IdSet& facesIds() const { return m_faceIds; }
   bool isIncluded(Id faceId) const { return m_faceIds.count(faceId) != 0; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 private:
-  OdHashSet<Id> m_faceIds;
+  IdSet m_faceIds;
 };
 
 struct VertexData : public IDwgSerializable

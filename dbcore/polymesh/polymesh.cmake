@@ -7,6 +7,10 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
+# The checker picture of new default materials, in the program folder's "templates".
+add_custom_command(TARGET kvnDbCore POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${polymesh_dir}/templates/uvChecker.png
+          ${KVN_BIN_DIR}/templates/uvChecker.png)
 
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)

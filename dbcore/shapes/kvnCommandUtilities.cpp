@@ -177,19 +177,14 @@ bool kvnCommandUtilities::getSpline(OdEdCommandContext* context, OdSmartPtr<kvnD
                                     bool hidePointType, kvnOdDbSplineStaticEx::PointTangentsMode pointMode,
                                     bool* alternativeChosen, IkvnSplineVertexInterface* vertexInterface)
 {
-  for (;;)
-  {
-    int kind = 0;
-    OdDbObjectId picked;
-    const bool result = getSplineEx(context, spline, insertMode, closeOnFinish, hidePointType, pointMode, false, true,
-                                    kind, picked, vertexInterface);
-    // A picked entity that cannot give an axis: ask again.
-    if (result && kind == 2)
-      continue;
-    if (alternativeChosen)
-      *alternativeChosen = kind == 1;
-    return result;
-  }
+  int kind = 0;
+  OdDbObjectId picked;
+  // A picked entity that cannot give an axis is asked for again at the selection prompt.
+  const bool result = getSplineImpl(context, spline, insertMode, closeOnFinish, hidePointType, pointMode, false, true,
+                                    kind, picked, vertexInterface, true);
+  if (alternativeChosen)
+    *alternativeChosen = kind == 1;
+  return result;
 }
 
 bool kvnCommandUtilities::getSplineEx(OdEdCommandContext* context, OdSmartPtr<kvnDbXSpline>& spline,
@@ -197,6 +192,16 @@ bool kvnCommandUtilities::getSplineEx(OdEdCommandContext* context, OdSmartPtr<kv
                                       bool hidePointType, kvnOdDbSplineStaticEx::PointTangentsMode pointMode,
                                       bool offerShapes, bool convertCurves, int& kind, OdDbObjectId& pickedId,
                                       IkvnSplineVertexInterface* vertexInterface)
+{
+  return getSplineImpl(context, spline, insertMode, closeOnFinish, hidePointType, pointMode, offerShapes, convertCurves,
+                       kind, pickedId, vertexInterface, false);
+}
+
+bool kvnCommandUtilities::getSplineImpl(OdEdCommandContext* context, OdSmartPtr<kvnDbXSpline>& spline,
+                                        kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode, bool closeOnFinish,
+                                        bool hidePointType, kvnOdDbSplineStaticEx::PointTangentsMode pointMode,
+                                        bool offerShapes, bool convertCurves, int& kind, OdDbObjectId& pickedId,
+                                        IkvnSplineVertexInterface* vertexInterface, bool askAgainForOtherClasses)
 {
   const bool hint = showKeywords();
   kind = 0;
@@ -264,6 +269,8 @@ bool kvnCommandUtilities::getSplineEx(OdEdCommandContext* context, OdSmartPtr<kv
           source = kvnDbXSpline::fromDbCurve(OdDbCurve::cast(pickedObject));
         if (source.isNull())
         {
+          if (askAgainForOtherClasses)
+            continue;
           kind = 2;
           return true;
         }

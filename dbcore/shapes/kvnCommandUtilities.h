@@ -39,6 +39,13 @@ public:
                           IkvnSplineVertexInterface* vertexInterface = nullptr);
   static void selectEntity(OdSmartPtr<OdDbDatabase> database, OdSmartPtr<OdDbEntity> entity);
   static void unselectAllEntity();
+
+private:
+  static bool getSplineImpl(OdEdCommandContext* context, OdSmartPtr<kvnDbXSpline>& spline,
+                            kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode, bool closeOnFinish,
+                            bool hidePointType, kvnOdDbSplineStaticEx::PointTangentsMode pointMode, bool offerShapes,
+                            bool convertCurves, int& kind, OdDbObjectId& pickedId,
+                            IkvnSplineVertexInterface* vertexInterface, bool askAgainForOtherClasses);
 };
 
 #endif

@@ -754,6 +754,12 @@ OdResult kvnDbPolyShapeBase::extend(bool start, const OdGePoint3d& p)
 
 OdResult kvnDbPolyShapeBase::reverseCurve() { return eNotHandled; }
 
+int kvnDbPolyShapeBase::findVertexIndex(const OdGePoint3d& point, const OdGeTol& tol) const
+{
+  const OdDbCurve* curve = firstResult();
+  return curve ? curve->findVertexIndex(point, tol) : -1;
+}
+
 OdResult kvnDbPolyShapeBase::setFromOdGeCurve(const OdGeCurve3d&, OdGeVector3d*, const OdGeTol&) { return eNotHandled; }
 
 OdResult kvnDbPolyShapeBase::getOdGeCurve(OdGeCurve3d*& out, const OdGeTol&) const

@@ -104,6 +104,7 @@ public:
   OdResult getOdGeCurve(OdGeCurve3d*& curve, const OdGeTol& tol = OdGeContext::gTol) const override;
   OdResult setFromOdGeCurve(const OdGeCurve3d& curve, OdGeVector3d* normal = nullptr,
                             const OdGeTol& tol = OdGeContext::gTol) override;
+  int findVertexIndex(const OdGePoint3d& point, const OdGeTol& tol = OdGeContext::gTol) const override;
 
 protected:
   // Writer hooks: whether source index is written; the results-absent value and

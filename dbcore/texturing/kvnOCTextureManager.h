@@ -11,6 +11,11 @@
 
 #include <gp_Vec.hxx>
 
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BoundedCurve.hxx>
+#include <TopoDS_Wire.hxx>
+
 #include <memory>
 #include <vector>
 
@@ -66,6 +71,30 @@ public:
   static void appendMeshFullyParallelExecution(const std::shared_ptr<kvnTexturedFaces>& group,
     OdGePoint3dArray& points, OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList,
     double linearDeflection, double angularDeflection, bool swapUV, double uOffset, double vOffset);
+
+  // Sorting the faces of generated shapes into groups (faces are added, so
+  // a second call adds them again). Prisms: bottom, top and sides.
+  bool MakePrismGenerated(const TopoDS_Shape& prism, const TopoDS_Shape& base, double height, bool baseFirst);
+  bool MakePrismGenerated(const TopoDS_Shape& prism, double z0, double z1);
+  // The bottom and top get axis lines along axisStart -> axisEnd.
+  bool MakePrismGenerated(const TopoDS_Shape& prism, const TopoDS_Face& baseFace, double height, gp_Pnt axisStart,
+    gp_Pnt axisEnd);
+  // Direction classes of the faces against the path tangent (7 groups when there are none).
+  bool PathGenerated(const TopoDS_Shape& shape, opencascade::handle<Geom_BSplineCurve> path);
+  // The faces each profile edge generated, edges into groups 3, 4, 1, 2, 3, ...,
+  // the rest (caps, and edges whose group is missing) into group 0.
+  bool PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, double rangeStart, double rangeEnd, int tag,
+    const TopoDS_Wire& profile, const TopoDS_Wire& secondWire);
+  // The first and last face along the path, and the rest; false and nothing
+  // added when a group is missing.
+  bool SweepGenerated(const TopoDS_Shape& shape, std::shared_ptr<kvnTexturedFaces>& startGroup,
+    std::shared_ptr<kvnTexturedFaces>& endGroup, std::shared_ptr<kvnTexturedFaces>& sideGroup,
+    opencascade::handle<Geom_BoundedCurve> path);
+  bool SweepGenerated(const TopoDS_Shape& shape, std::shared_ptr<kvnTexturedFaces>& startGroup,
+    std::shared_ptr<kvnTexturedFaces>& endGroup, std::shared_ptr<kvnTexturedFaces>& sideGroup,
+    opencascade::handle<Geom_BSplineCurve> path);
+  bool SplitFaces(const TopoDS_Shape& shape, gp_Vec direction);
+  bool SplitFaces2(const TopoDS_Shape& shape);
 
 private:
   std::vector<std::shared_ptr<kvnTexturedFaces>> m_groups;

@@ -335,6 +335,15 @@ OdGsView* kvnConsoleInput::activeView() const
   return pView;
 }
 
+bool kvnConsoleInput::postError(std::exception_ptr error)
+{
+  if (!error || m_postedError)
+    return false;
+  m_postedError = error;
+  wake();
+  return true;
+}
+
 void kvnConsoleInput::requestCancel()
 {
   m_cancelRequested = true;

@@ -63,6 +63,9 @@ public:
   void pushHover(const OdGePoint3d& point);
   // The waiting prompt (or the next one) ends with OdEdCancel.
   void requestCancel();
+  // The waiting prompt ends by rethrowing the error to its command; false
+  // when an error is pending already.
+  bool postError(std::exception_ptr error);
   void clearCancel() { m_cancelRequested = false; }
   // Drops words, handed-in events and a pending cancel.
   void reset();

@@ -521,6 +521,16 @@ void kvnConsoleService::cancelRunningCommand(OdRxObject* db)
     m_input->requestCancel();
 }
 
+bool kvnConsoleService::endWaitingPrompt(OdRxObject* db, std::exception_ptr error)
+{
+  if (!error || m_depth == 0 || m_active.empty() || !m_input->isWaiting() || !m_input->hasPrompt())
+    return false;
+  const kvnConsoleDocument* doc = m_active.back().doc;
+  if (db && doc && doc->database() != db)
+    return false;
+  return m_input->postError(error);
+}
+
 QString kvnConsoleService::helpTopic(OdRxObject* db) const
 {
   const QString topic = activeCommandName(db).toLower();

@@ -58,6 +58,7 @@ public:
   // ---- The running command and its input
   QString activeCommandName(OdRxObject* db) const override;
   void cancelRunningCommand(OdRxObject* db) override;
+  bool endWaitingPrompt(OdRxObject* db, std::exception_ptr error) override;
   QString helpTopic(OdRxObject* db) const override;
   QString commandState(const QString& key, OdRxObject* db) const override;
   OdUInt32 commandBusyState(OdRxObject* db) const override;

@@ -123,8 +123,9 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
       OdDbObjectId materialId = pDb->getCMATERIAL();
       if (materialId.isNull())
         materialId = pDb->byLayerMaterialId();
+      // The drawing's default for the entity itself, not an edit of what its parts carry.
       if (!materialId.isNull())
-        pEntity->setMaterial(materialId, false);
+        pEntity->OdDbEntity::setMaterial(materialId, false);
     }
     id = pDb->addOdDbObject(pEntity, objectId());
   }

@@ -3,6 +3,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdRxModule.h"
+#include "OdPsPlotStyleTable.h"
+#include "OdRxRasterServices.h"
 
 namespace
 {
@@ -35,6 +37,16 @@ OdRxModule* createDbRuntimeModule(const OdString& moduleName)
   return OdRxStaticModule<OdDbRuntimeModule>::createModule(moduleName);
 }
 
+OdRxModule* createPlotStyleServicesModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<OdPsPlotStyleServices>::createModule(moduleName);
+}
+
+OdRxModule* createRasterServicesModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<OdRxRasterServices>::createModule(moduleName);
+}
+
 // Layers that give a module behaviour register their own creator under its
 // name; the empty module only stands in where none is registered yet.
 void registerEmptyIfMissing(const OdChar* name)
@@ -49,6 +61,8 @@ const bool g_registered = (odDbRegisterBuiltInModules(), true);
 void odDbRegisterBuiltInModules()
 {
   odrxRegisterBuiltInModule(OD_T("TD_Db"), &createDbRuntimeModule);
+  odrxRegisterBuiltInModule(OD_T("PlotStyleServices"), &createPlotStyleServicesModule);
+  odrxRegisterBuiltInModule(OD_T("RxRasterServices"), &createRasterServicesModule);
   for (const OdChar* name : kEmptyModules)
     registerEmptyIfMissing(name);
 }

@@ -105,6 +105,8 @@ OdResult OdDbCurve::reverseCurve() { return eNotImplementedYet; }
 OdResult OdDbCurve::getOdGeCurve(OdGeCurve3d*&, const OdGeTol&) const { return eNotImplementedYet; }
 OdResult OdDbCurve::setFromOdGeCurve(const OdGeCurve3d&, OdGeVector3d*, const OdGeTol&) { return eNotImplementedYet; }
 
+int OdDbCurve::findVertexIndex(const OdGePoint3d&, const OdGeTol&) const { return -1; }
+
 OdResult OdDbCurve::createFromOdGeCurve(const OdGeCurve3d& geCurve, OdDbCurvePtr& pDbCurve, OdGeVector3d* normal,
                                         const OdGeTol& tol)
 {

@@ -62,6 +62,8 @@ public:
   virtual OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const;
   virtual OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
                                     const OdGeTol& tol = OdGeContext::gTol);
+  // The index of the curve's vertex at the point; -1 when there is none.
+  virtual int findVertexIndex(const OdGePoint3d& point, const OdGeTol& tol = OdGeContext::gTol) const;
   // A new database curve of the class that fits the geometry (a segment gives
   // an OdDbLine, a full circle an OdDbCircle, an arc an OdDbArc, an ellipse an
   // OdDbEllipse, a NURBS curve an OdDbSpline, a line an OdDbXline, a ray an

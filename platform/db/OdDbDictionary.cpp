@@ -158,11 +158,22 @@ OdUInt32 OdDbDictionary::numEntries() const
   return n;
 }
 
-OdDbObjectId OdDbDictionary::setAt(const OdString& key, OdDbObject* pNewValue)
+OdDbObjectId OdDbDictionary::setAt(const OdString& requestedKey, OdDbObject* pNewValue)
 {
   if (!pNewValue)
     throw OdError(eNullObjectPointer);
-  if (!isValidKey(key))
+  // "*" asks for an anonymous entry: the first free key "*A1", "*A2", ...
+  OdString key = requestedKey;
+  if (key == OD_T("*"))
+  {
+    for (int n = 1;; ++n)
+    {
+      key.format(OD_T("*A%d"), n);
+      if (find(key) < 0)
+        break;
+    }
+  }
+  else if (!isValidKey(key))
     throw OdError(eInvalidKey, L"Invalid dictionary key: \"" + key + L"\"");
   OdDbDatabase* pDb = database();
   if (!pDb)

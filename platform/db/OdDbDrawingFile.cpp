@@ -639,8 +639,8 @@ struct ObjectRecords
 };
 
 // Reads the objects of a drawing whose stubs exist (from firstStub on, in file
-// order). With many objects, those of the platform's own classes and the
-// proxies are read on several threads (each with its filer and its share of
+// order). Those of the platform's own classes and the proxies are read first,
+// with many objects on several threads (each with its filer and its share of
 // the database's object arena); the objects of classes that a module
 // registered follow on this thread in file order, once all others are read.
 // A failure is reported for the first failing object in file order.
@@ -668,6 +668,35 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
     return readObject(pImpl, pImpl->stubAt(firstStub + i), rec, classes[rec.classIndex], pThreadFiler, f,
                       objects.owners[i]);
   };
+  // The named-objects dictionary and the objects it holds come first, so that
+  // every reader asking it (the format stamp) gets one answer for the file:
+  // the dictionary, its entries of platform classes, then its other entries.
+  std::vector<char> early(numObjects, 0);
+  if (!pImpl->m_nod.isNull())
+  {
+    const OdUInt64 nod = pImpl->m_nod.getHandle().value();
+    std::vector<OdUInt32> order[3];
+    for (OdUInt32 i = 0; i < numObjects; ++i)
+    {
+      const ObjectRecord rec = recordAt(objects.records[i]);
+      OdUInt64 handle;
+      std::memcpy(&handle, objects.records[i] + 4, 8);
+      if (handle == nod)
+        order[0].push_back(i);
+      else if (rec.owner == nod)
+        order[objects.onAnyThread[rec.classIndex] ? 1 : 2].push_back(i);
+    }
+    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+    ObjectFailure f;
+    // Out of file order here: an entry before the first failure so far is still read.
+    for (const std::vector<OdUInt32>& group : order)
+      for (OdUInt32 i : group)
+      {
+        early[i] = 1;
+        if (i < firstFailure.load() && !readAt(i, pFiler, f))
+          fail(i, f);
+      }
+  }
   // Every object before the first failure is read, so the failure reported is
   // the first in file order whatever the threads did.
   auto work = [&](OdDbTaggedFiler* pThreadFiler) {
@@ -683,7 +712,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
       {
         OdUInt32 classIndex;
         std::memcpy(&classIndex, objects.records[i], 4);
-        if ((threads > 1 && !objects.onAnyThread[classIndex]) || readAt(i, pThreadFiler, f))
+        if (early[i] || !objects.onAnyThread[classIndex] || readAt(i, pThreadFiler, f))
           continue;
         fail(i, f);
         break;
@@ -713,12 +742,18 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
     work(pFiler);
     for (std::thread& worker : workers)
       worker.join();
+  }
+  // Module objects come last, also on one thread: their readers then see the
+  // named-objects dictionary and its entries (the format stamp among them).
+  {
     OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
     ObjectFailure f;
     for (OdUInt32 i : objects.ofModules)
     {
       if (i >= firstFailure.load())
         break;
+      if (early[i])
+        continue;
       if (!readAt(i, pFiler, f))
       {
         fail(i, f);

@@ -22,6 +22,8 @@
 #include "OdError.h"
 #include "OdRxObject.h"
 
+#include <initializer_list>
+
 class OdDbDatabase;
 class OdDbIdMapping;
 class OdDbObject;
@@ -48,6 +50,16 @@ E odDbCheckedEnum(OdInt64 value, E first, E last, const wchar_t* what)
   if (value < static_cast<OdInt64>(first) || value > static_cast<OdInt64>(last))
     throw OdError(eInvalidDrawing, OdString().format(L"%ls %lld is out of range", what, static_cast<long long>(value)));
   return static_cast<E>(value);
+}
+
+// The same for an enumeration whose values are not one run.
+template <class E>
+E odDbCheckedEnumOf(OdInt64 value, std::initializer_list<E> values, const wchar_t* what)
+{
+  for (E e : values)
+    if (value == static_cast<OdInt64>(e))
+      return e;
+  throw OdError(eInvalidDrawing, OdString().format(L"%ls %lld is out of range", what, static_cast<long long>(value)));
 }
 
 class OdDbFiler : public OdRxObject

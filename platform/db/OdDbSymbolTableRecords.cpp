@@ -1,4 +1,5 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
+#include "OdAbstractViewPE.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
@@ -975,7 +976,10 @@ OdResult OdDbAbstractViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   m_background = pFiler->rdHardPointerId();
   m_brightness = pFiler->rdDouble();
   m_contrast = pFiler->rdDouble();
+  // A render mode that no view has is read as the default one.
   m_renderMode = pFiler->rdInt16();
+  if (m_renderMode < OdDb::k2DOptimized || m_renderMode > OdDb::kGouraudShadedWithWireframe)
+    m_renderMode = OdDb::k2DOptimized;
   m_viewFlags = pFiler->rdUInt16();
   return pFiler->filerStatus();
 }

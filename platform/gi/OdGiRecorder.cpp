@@ -946,6 +946,22 @@ public:
     return box;
   }
 
+  // Normals of the current transform's space in world coordinates, of unit
+  // length where they have a length.
+  void normalsToWorld(OdArray<OdGeVector3d>& normals)
+  {
+    if (normals.isEmpty())
+      return;
+    if (m_xforms.back().identity)
+    {
+      normalizeAll(normals);
+      return;
+    }
+    const NormalTransform& toWorld = normalTransform();
+    for (OdGeVector3d& normal : normals)
+      normal = toWorld(normal);
+  }
+
   // Unit length for every normal that has a length; most are unit already.
   static void normalizeAll(OdArray<OdGeVector3d>& normals)
   {
@@ -1125,7 +1141,6 @@ public:
     // Counted only where per-face or per-edge data is given (each a walk of the face list).
     const int faces = f ? mesh.numFaces() : 0;
     const int edges = e ? mesh.numEdges() : 0;
-    const bool identity = m_xforms.back().identity;
     // Every array is written: a kept mesh (see OdGiRecordStore::takeSpareMesh)
     // still holds what its last recording gave.
     copyItems(mesh.edgeColors, e ? e->colors() : nullptr, edges);
@@ -1140,14 +1155,7 @@ public:
     copyItems(mesh.faceLayers, f ? const_cast<OdDbStub* const*>(f->layerIds()) : nullptr, faces);
     copyItems(mesh.faceMarkers, f ? f->selectionMarkers() : nullptr, faces);
     copyItems(mesh.faceNormals, f ? f->normals() : nullptr, faces);
-    if (!identity)
-    {
-      const NormalTransform& toWorld = normalTransform();
-      for (OdGeVector3d& normal : mesh.faceNormals)
-        normal = toWorld(normal);
-    }
-    else
-      normalizeAll(mesh.faceNormals);
+    normalsToWorld(mesh.faceNormals);
     copyItems(mesh.faceVisibility, f ? f->visibility() : nullptr, faces);
     copyItems(mesh.faceMaterials, f ? const_cast<OdDbStub* const*>(f->materials()) : nullptr, faces);
     copyItems(mesh.faceMappers, f ? f->mappers() : nullptr, faces);
@@ -1155,14 +1163,7 @@ public:
     copyItems(mesh.faceFillins, f ? f->fillins() : nullptr, faces);
 
     copyItems(mesh.vertexNormals, v ? v->normals() : nullptr, numVertices);
-    if (!identity)
-    {
-      const NormalTransform& toWorld = normalTransform();
-      for (OdGeVector3d& normal : mesh.vertexNormals)
-        normal = toWorld(normal);
-    }
-    else
-      normalizeAll(mesh.vertexNormals);
+    normalsToWorld(mesh.vertexNormals);
     copyItems(mesh.vertexTrueColors, v ? v->trueColors() : nullptr, numVertices);
     copyItems(mesh.vertexMappingCoords, v ? v->mappingCoords() : nullptr, numVertices);
     mesh.orientation = v ? v->orientationFlag() : kOdGiNoOrientation;

@@ -60,6 +60,20 @@ public:
   void setStyleName(const OdString& name) { m_styleName = name; }
   const OdString& styleName() const { return m_styleName; }
 
+  // A shape-file font (false: a TrueType font named by setFont and the file name).
+  void setShxFont(bool shx) { m_shx = shx; }
+  bool isShxFont() const { return m_shx; }
+  // The full path of the font file, when it was found.
+  void setFontFilePath(const OdString& path) { m_fontFilePath = path; }
+  const OdString& getFontFilePath() const { return m_fontFilePath; }
+  // Prepares the font once (the database may be null); later calls do nothing.
+  void loadStyleRec(const void* pDb) const
+  {
+    (void)pDb;
+    m_loaded = true;
+  }
+  bool isLoaded() const { return m_loaded; }
+
 private:
   OdString m_typeface;
   OdString m_fileName;
@@ -78,6 +92,9 @@ private:
   bool m_vertical = false;
   bool m_upsideDown = false;
   bool m_backward = false;
+  bool m_shx = false;
+  OdString m_fontFilePath;
+  mutable bool m_loaded = false;
 };
 
 #endif

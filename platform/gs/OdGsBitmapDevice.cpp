@@ -517,7 +517,6 @@ private:
     // The batch is empty (its arrays keep their old size until cleared).
     std::vector<OdInt32>& indices = m_pBatch->indices;
     std::vector<OdGeVector3d>& out = m_pBatch->normals;
-    const size_t base = 0;
     m_batchCleared = true;
     indices.resize(3 * faces);
     out.resize(faces);
@@ -537,12 +536,12 @@ private:
         const OdGeVector3d own = (pts[t[1]] - pts[t[0]]).crossProduct(pts[t[2]] - pts[t[0]]);
         const double length = lengthOf(own);
         keep[f] = length > tol;
-        OdInt32* target = &indices[3 * (base + f)];
+        OdInt32* target = &indices[3 * f];
         target[0] = t[0];
         target[1] = t[1];
         target[2] = t[2];
         if (keep[f])
-          out[base + f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
+          out[f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
       }
     });
     if (other.load())
@@ -553,12 +552,12 @@ private:
     }
     if (std::find(keep.begin(), keep.end(), OdUInt8(0)) != keep.end())
     {
-      size_t kept = base;
+      size_t kept = 0;
       for (size_t f = 0; f < faces; ++f)
         if (keep[f])
         {
-          std::copy_n(&indices[3 * (base + f)], 3, &indices[3 * kept]);
-          out[kept++] = out[base + f];
+          std::copy_n(&indices[3 * f], 3, &indices[3 * kept]);
+          out[kept++] = out[f];
         }
       indices.resize(3 * kept);
       out.resize(kept);

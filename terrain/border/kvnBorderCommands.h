@@ -5,6 +5,7 @@
 // panels come with the subsystem: until then a run says so and ends.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+#include "IkvnSplineVertexInterface.h"
 
 class kvnCreateContourLineCommand : public kvnOdEdCommand
 {
@@ -24,13 +25,25 @@ private:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
-class kvnCreateConstrainCurveCommand : public kvnOdEdCommand
+class kvnCreateConstrainCurveCommand : public kvnOdEdCommand, public IkvnSplineVertexInterface
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("constraincurve"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // The spline input asks for heights and reports its points; answered with the run.
+  bool queryElevation(const OdGePoint3d&, double&) override { return false; }
+  void newPoint(const OdGePoint3d&) override {}
+  void undoPoint() override {}
+  void reversePoints() override {}
+  void clearPoints() override {}
+  bool getProfileImplemented() override { return false; }
+  bool getProfile(OdSmartPtr<OdDbDatabase>, const OdSmartPtr<OdDbSpline>&, OdGePoint3dArray&) override
+  {
+    return false;
+  }
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
@@ -49,6 +62,16 @@ public:
   OdString globalName() const override { return OD_T("border_create"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // The border as a chain of cubic segments: editable point i owns control vertex 3i,
+  // its handles are 3i - 1 and 3i + 1. A negative index means no handle.
+  static int getNumBasicEditablePoints(const OdDbSpline* spline);
+  static int getPointCVIndex(int i) { return 3 * i; }
+  static int getPointIndexFromCVIndex(int v) { return v == 0 ? 0 : v / 3; }
+  static int getTangent1CVIndex(int i) { return 3 * i - 1; }
+  static int getTangent2CVIndex(int i) { return 3 * i + 1; }
+  // Equal when every coordinate differs by at most the tolerance.
+  static bool pointsEqual(const OdGePoint3d& a, const OdGePoint3d& b, double tolerance);
 
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }

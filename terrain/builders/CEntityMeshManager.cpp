@@ -288,7 +288,9 @@ bool CEntityMeshManager::subDraw(OdGiCommonDraw* pDraw, bool translucent) const
   for (const SEntityMesh& entry : m_entries)
   {
     kvnDbPolyMesh* mesh = entry.mesh.get();
-    if (!mesh || !entry.allowDrawing || !mesh->database() || mesh->getVertices().isEmpty() || mesh->getFaces().isEmpty())
+    // Cache meshes are never in the drawing: the cache's drawing stands for theirs.
+    if (!mesh || !entry.allowDrawing || (!mesh->database() && !m_pDb) || mesh->getVertices().isEmpty() ||
+        mesh->getFaces().isEmpty())
       continue;
     if (translucent)
     {

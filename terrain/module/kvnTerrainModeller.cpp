@@ -2,7 +2,10 @@
 
 #include "kvnTerrainModellerTables.h"
 
+#include "kvnDbXSpline.h"
+
 #include "OdDbEntity.h"
+#include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
@@ -133,4 +136,34 @@ void kvnTerrainModeller::uninitApp()
   // The carrier's hold took no lock; its release must not drop one.
   addRef();
   m_carrier.setObject(OdRxObjectPtr(), {});
+}
+
+OdDbEntityPtr kvnTerrainModeller::createXSpline(OdEdCommandContext* pCmdCtx,
+                                                kvnOdDbSplineStaticEx::ToolBarInsertMode& mode, bool a, bool b,
+                                                kvnOdDbSplineStaticEx::PointTangentsMode tangents, bool c, bool d,
+                                                bool e, bool f,
+                                                kvnOdDbSplineStaticEx::CreateSplineFirstPointAction* firstPointAction,
+                                                IkvnSplineVertexInterface* vertexInterface)
+{
+  const OdString key(OD_T("SplineObject"));
+  OdRxObjectPtr stored = pCmdCtx->arbitraryData(key);
+  // Taken out before it is checked, so a wrong object does not wait for the next run.
+  pCmdCtx->setArbitraryData(key, nullptr);
+  kvnDbXSplinePtr spline;
+  if (!stored.isNull())
+  {
+    spline = kvnDbXSpline::cast(stored.get());
+    if (spline.isNull())
+      throw OdError_NotThatKindOfClass(stored->isA(), kvnDbXSpline::desc());
+  }
+  // The first two flags go in swapped.
+  return kvnOdDbSplineStaticEx::createSplineInteractiveEx(pCmdCtx, mode, b, a, c, tangents, spline, d, e, f,
+                                                          firstPointAction, vertexInterface);
+}
+
+OdDbEntityPtr kvnTerrainModeller::createClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag)
+{
+  kvnOdDbSplineStaticEx::ToolBarInsertMode mode = static_cast<kvnOdDbSplineStaticEx::ToolBarInsertMode>(0);
+  return createXSpline(pCmdCtx, mode, flag, true, static_cast<kvnOdDbSplineStaticEx::PointTangentsMode>(1), false,
+                       true, false, false, nullptr, nullptr);
 }

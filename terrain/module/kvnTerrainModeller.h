@@ -24,6 +24,8 @@
 #include "kvnWallsCommands.h"
 #include "kvnZonesCommands.h"
 
+#include "kvnOdDbSplineStaticEx.h"
+
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -43,6 +45,16 @@ public:
   static constexpr int kCommandMembers = 55;
 
   kvnUniversalRegistrationQObject& carrier() { return m_carrier; }
+
+  // The spline the user draws, started from the one the command utilities left
+  // in the context under "SplineObject" (the entry is cleared).
+  static OdDbEntityPtr createXSpline(OdEdCommandContext* pCmdCtx, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode,
+                                     bool a, bool b, kvnOdDbSplineStaticEx::PointTangentsMode tangents, bool c,
+                                     bool d, bool e, bool f,
+                                     kvnOdDbSplineStaticEx::CreateSplineFirstPointAction* firstPointAction,
+                                     IkvnSplineVertexInterface* vertexInterface);
+  // A closed spline, as the zone commands start their runs.
+  static OdDbEntityPtr createClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag);
 
   // ---- The terrain modeller service
   OdDbObjectId getMainBorderId(OdDbDatabase* pDb) override;

@@ -3,15 +3,15 @@
 
 // The run-time parents of the module's entities outside this module, and the
 // description values every entity class of the module registers with.
-#include "OdDbCurve.h"
-#include "OdDbSpline.h"
+#include "kvnDbPolyShapeBase.h"
+#include "kvnDbXSpline.h"
+
 #include "OdGi.h"
 #include "OdResult.h"
 
-// kvnDbXSpline of kvnDbCore; its nearest landed ancestor until it is built.
-typedef OdDbSpline kvnTerrainXSplineParent;
+typedef kvnDbXSpline kvnTerrainXSplineParent;
 // kvnDbPolyShape of kvnDbCore; its nearest landed ancestor until it is built.
-typedef OdDbCurve kvnTerrainPolyShapeParent;
+typedef kvnDbPolyShapeBase kvnTerrainPolyShapeParent;
 
 constexpr int kvnTerrainDwgVersion = 33;
 constexpr int kvnTerrainMaintVersion = 55;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,6 +127,12 @@ TEST_F(PropertyPagesTest, ARebuildKeepsTheControlsAndMakesNewLabels)
     m_model.updateWidgets(QString(), true);
   }
   EXPECT_EQ(control(QStringLiteral("Path/Width")), width.data());
+  // A page rebuilt from inside its label's own handler (a drop) must not pull
+  // the label away under it: old labels go through the event loop.
+  ASSERT_TRUE(widthLabel);
+  EXPECT_TRUE(widthLabel->isHidden());
+  EXPECT_NE(label(QStringLiteral("Path/Width")), widthLabel.data());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(widthLabel) << "labels are made anew";
   EXPECT_TRUE(label(QStringLiteral("Path/Width")));
   EXPECT_EQ(named<QLabel>(QStringLiteral("Path/Width")).size(), 1);

@@ -310,3 +310,20 @@ TEST(VisibilityManagerTest, TheLastWordCountsAndIsAppliedAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropPageInterfaces, TheBoxesToolbarAndManagerHaveNoSignalsOrSlotsOfTheirOwn)
+{
+  for (const QMetaObject* meta : {&CollapsableGroupBox::staticMetaObject, &PlainGroupBox::staticMetaObject,
+                                  &kvnSmartToolbar::staticMetaObject, &kvnIPropVisibilityManager::staticMetaObject})
+  {
+    SCOPED_TRACE(meta->className());
+    EXPECT_EQ(meta->methodCount(), meta->methodOffset());
+  }
+  EXPECT_STREQ(CollapsableGroupBox::staticMetaObject.superClass()->className(), "QGroupBox");
+  EXPECT_STREQ(kvnSmartToolbar::staticMetaObject.superClass()->className(), "QWidget");
+  EXPECT_STREQ(kvnIPropVisibilityManager::staticMetaObject.superClass()->className(), "QObject");
+}
+
+} // namespace

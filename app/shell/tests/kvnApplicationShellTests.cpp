@@ -8,6 +8,17 @@
 #include "OdqMainWindow.h"
 #include "OdqServices.h"
 
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+#include "OdDbLayout.h"
+#include "OdDbPlaceHolder.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdPsPlotStyleTable.h"
+#include "OdRxDynamicLinker.h"
+
 #include <gtest/gtest.h>
 
 #include <quazip.h>
@@ -275,3 +286,420 @@ TEST(kvnApplicationHelp, addressesFromTheTableUntilTheCustomisationChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
+{
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  const QString host = QDir(dir.path()).filePath("site/host.dwg");
+  QDir().mkpath(QFileInfo(host).absolutePath());
+  pDb->writeFile(OdString::fromQString(host));
+  const QString oldId = "0123456789abcdef0123456789abcdef";
+  const QString newId = "fedcba9876543210fedcba9876543210";
+
+  OdDbBlockTablePtr pTable = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  auto addXref = [&](const char* name, const QString& path) {
+    OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+    pRecord->setName(OdString(name));
+    pRecord->setPathName(OdString::fromQString(path));
+    return pTable->add(pRecord);
+  };
+  const OdDbObjectId relative = addXref("relative", "../parts/bench.dwg");
+  const OdDbObjectId other = addXref("other", "../parts/table.dwg");
+
+  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  auto addMaterial = [&](const QString& name) {
+    OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+    pMaterial->setName(OdString::fromQString(name));
+    return pMaterials->setAt(OdString::fromQString(name), pMaterial);
+  };
+  const OdDbObjectId starts = addMaterial(oldId + "_Stone");
+  const OdDbObjectId inside = addMaterial("Stone_" + oldId);
+
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbLightPtr pLight = OdDbLight::createObject();
+  pLight->setWebFile(OdString::fromQString("/p/IES/" + oldId + "/lamp.ies"));
+  const OdDbObjectId light = pSpace->appendOdDbEntity(pLight);
+
+  app()->repointDrawingReferences(pDb, QDir(dir.path()).filePath("parts/bench.dwg"), oldId,
+                                  QDir(dir.path()).filePath("moved/bench.dwg"), newId);
+
+  auto pathOf = [](const OdDbObjectId& id) {
+    return OdDbBlockTableRecord::cast(id.openObject())->pathName().toQString();
+  };
+  EXPECT_EQ(pathOf(relative), QString("../moved/bench.dwg"));
+  EXPECT_EQ(pathOf(other), QString("../parts/table.dwg"));
+  auto nameOf = [](const OdDbObjectId& id) { return OdDbMaterial::cast(id.openObject())->name().toQString(); };
+  EXPECT_EQ(nameOf(starts), newId + "_Stone");
+  EXPECT_EQ(nameOf(inside), "Stone_" + oldId);
+  EXPECT_EQ(OdDbLight::cast(light.openObject())->webFile().toQString(), "/p/IES/" + newId + "/lamp.ies");
+  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  EXPECT_FALSE(pNod->getAt(OD_T("ACAD_IMAGE_DICT")).isNull());
+
+  // Equal paths (an identity reset): references stay, prefixes move on.
+  app()->repointDrawingReferences(pDb, host, newId, host, oldId);
+  EXPECT_EQ(pathOf(relative), QString("../moved/bench.dwg"));
+  EXPECT_EQ(nameOf(starts), oldId + "_Stone");
+}
+
+} // namespace
+
+#include "kvnExternalRenderReceiver.h"
+#include "kvnRemoteMode.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QBoxLayout>
+#include <QTabBar>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// A document view as the view system makes it: a widget whose first item
+// holds a vertical box of the view and its bars.
+class kvnView : public QWidget
+{
+  Q_OBJECT
+
+public:
+  kvnView()
+  {
+    auto* outer = new QVBoxLayout(this);
+    auto* inner = new QWidget(this);
+    auto* bars = new QVBoxLayout(inner);
+    for (int i = 0; i < 3; ++i)
+      bars->addWidget(parts[i] = new QWidget(inner));
+    outer->addWidget(inner);
+  }
+  QWidget* parts[3];
+};
+
+TEST(kvnRemoteMode, theWindowBecomesABareViewer)
+{
+  EXPECT_EQ(kvnHostProgramPath(getpid()), QCoreApplication::applicationFilePath());
+  EXPECT_TRUE(kvnHostProgramPath(0).isEmpty());
+  EXPECT_FALSE(kvnApplyRemoteWindowIcon(0));
+
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  auto* viewports = new QDockWidget("Viewports", window.get());
+  viewports->setObjectName("ViewportsManager");
+  window->addDockWidget(Qt::LeftDockWidgetArea, viewports);
+  viewports->hide();
+  auto* other = new QDockWidget("Other", window.get());
+  other->setObjectName("LayerManager");
+  window->addDockWidget(Qt::LeftDockWidgetArea, other);
+  auto* view = new kvnView;
+  QMdiSubWindow* viewWindow = window->documentArea()->addSubWindow(view);
+  QMdiSubWindow* notes = window->documentArea()->addSubWindow(new QWidget);
+  window->show();
+
+  kvnRemoteMode remote;
+  remote.start(window.get(), "queue-7");
+  EXPECT_TRUE(remote.isStarted());
+  ASSERT_NE(kvnExternalRenderReceiver::current(), nullptr);
+  EXPECT_EQ(kvnExternalRenderReceiver::current()->queueId(), QString("queue-7"));
+  QTimer* timer = window->findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 100);
+
+  EXPECT_TRUE(remote.prepareRemoteWindow());
+  EXPECT_TRUE(window->property("SlaveUI_Initialized").toBool());
+  EXPECT_FALSE(window->documentArea()->tabsClosable());
+  EXPECT_EQ(window->dockOptions(), QMainWindow::ForceTabbedDocks);
+  EXPECT_FALSE(viewports->isHidden());
+  EXPECT_TRUE(other->isHidden());
+  EXPECT_FALSE(viewWindow->isHidden());
+  EXPECT_TRUE(notes->isHidden());
+  EXPECT_TRUE(view->parts[1]->isHidden());
+  EXPECT_TRUE(view->parts[2]->isHidden());
+  EXPECT_FALSE(view->parts[0]->isHidden());
+  for (QTabBar* bar : window->findChildren<QTabBar*>())
+    EXPECT_FALSE(bar->isVisible());
+
+  // Without a view system no style is asked for; a closing window is left alone.
+  remote.remoteViewTick();
+  EXPECT_FALSE(remote.viewStyleSent());
+  window->setProperty("IsClosing", true);
+  EXPECT_FALSE(remote.prepareRemoteWindow());
+  window.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
+{
+  const OdGiTextStyle* first = app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 2);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->textSize(), 2.0);
+  const OdGiTextStyle* again = app()->textStyleFor(OD_T("NoSuchFace"), 5.0, true, false, 32, 0, 2);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(first->textSize(), 5.0);
+  EXPECT_FALSE(first->isShxFont());
+  EXPECT_TRUE(first->isLoaded());
+  EXPECT_EQ(first->styleName(), OdString(OD_T("NoSuchFace")));
+  EXPECT_TRUE(first->fileName().isEmpty());  // not found: an entry all the same
+  EXPECT_TRUE(first->getFontFilePath().isEmpty());
+  for (const OdGiTextStyle* other : {app()->textStyleFor(OD_T("NoSuchFace"), 2.0, false, false, 32, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, true, 32, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 16, 0, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 1, 2),
+                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 1)})
+    EXPECT_NE(other, first);
+  OdString typeface;
+  bool bold = false, italic = true;
+  int charset = -1, pitchAndFamily = -1;
+  first->font(typeface, bold, italic, charset, pitchAndFamily);
+  EXPECT_TRUE(bold);
+  EXPECT_FALSE(italic);
+  EXPECT_EQ(pitchAndFamily, 34);
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
+{
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  const QString path = QDir(dir.path()).filePath("yard.dwg");
+  pDb->writeFile(OdString::fromQString(path));
+
+  // The mode of a file on disk: read, changed, written whole.
+  app()->setPlotStyleModeOfFile(path, false);
+  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  app()->setPlotStyleModeOfFile(path, true);
+  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  EXPECT_THROW(app()->setPlotStyleModeOfFile(QDir(dir.path()).filePath("none.dwg"), true), OdError);
+
+  // A named table made current brings the drawing's plot style names in step.
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  pTable->addNewPlotStyle(OD_T("Hedge"));
+  const QString table = QDir(dir.path()).filePath("garden.stb");
+  pServices->savePlotStyleTable(OdString::fromQString(table), pTable);
+  {
+    OdDbDictionaryPtr pNames = pDb->getPlotStyleNameDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    pNames->setAt(OD_T("Gone"), OdDbPlaceHolder::createObject());
+    pNames->setAt(OD_T("HEDGE"), OdDbPlaceHolder::createObject());
+  }
+  // The validator is a module of the program folder.
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  const bool haveValidator = pValidator != nullptr;
+  if (haveValidator) {
+    OdStringArray folders;
+    folders.append(OdString::fromQString(dir.path()));
+    pValidator->setPlotStyleFolders(folders);
+    app()->setCurrentStyleSheet(pDb, OdString::fromQString(table));
+    pValidator->setPlotStyleFolders(OdStringArray());
+  }
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  ASSERT_TRUE(haveValidator);
+  OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject());
+  EXPECT_EQ(pLayout->getCurrentStyleSheet(), OdString(OD_T("garden.stb")));
+  OdDbDictionaryPtr pNames = pDb->getPlotStyleNameDictionaryId(false).safeOpenObject();
+  EXPECT_TRUE(pNames->getAt(OD_T("Gone")).isNull());
+  EXPECT_FALSE(pNames->getAt(OD_T("Normal")).isNull());
+  EXPECT_FALSE(pNames->getAt(OD_T("Hedge")).isNull());
+}
+
+} // namespace
+
+#include "kvnFakeProjectManager.h"
+#include "kvnMaterialCopies.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A project manager whose drawings have identities of their own.
+class IdentityProjects : public kvnFakeProjectManager
+{
+public:
+  using kvnFakeProjectManager::kvnFakeProjectManager;
+  QMap<OdDbDatabase*, QString> identities;
+  QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) override
+  {
+    return projectPathForKind(kind, identities.value(pDb), absolute);
+  }
+};
+
+TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
+{
+  QTemporaryDir dir;
+  const QString root = QDir(dir.path()).filePath("project");
+  IdentityProjects projects(root);
+  ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+
+  OdDbDatabasePtr pSource = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pTarget = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  QDir().mkpath(root + "/Models");
+  pSource->writeFile(OdString::fromQString(root + "/Models/a.dwg"));
+  pTarget->writeFile(OdString::fromQString(root + "/Models/b.dwg"));
+  projects.identities.insert(pSource.get(), "src");
+  projects.identities.insert(pTarget.get(), "dst");
+  kvn::testing::writeFile(root + "/Textures/src/stone.jpg", "jpeg");
+  const QString outside = kvn::testing::writeFile(QDir(dir.path()).filePath("elsewhere/moss.png"), "png");
+
+  OdDbMaterialPtr pStone = OdDbMaterial::createObject();
+  pStone->setName(OD_T("Stone"));
+  OdDbMaterialColor colour;
+  OdDbMaterialMap map;
+  map.setSourceFileName(OD_T("stone.jpg"));
+  pStone->setDiffuse(colour, map);
+  pStone->setIlluminationModel(OdDbMaterial::kMetalShader);
+  {
+    OdDbDictionaryPtr pDict = pSource->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    pDict->setAt(OD_T("Stone"), pStone);
+  }
+  const QString sourceReference = app()->objectReferenceOf(pStone);
+  ASSERT_FALSE(sourceReference.isEmpty());
+  kvn::testing::writeFile(root + "/Materials/src/" + sourceReference + ".xml",
+                          ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8());
+  kvn::testing::writeFile(root + "/Materials/src/unrelated.xml", "<m/>");
+
+  app()->copyMaterialToDrawing(pStone, pTarget);
+
+  OdDbDictionaryPtr pDict = pTarget->getMaterialDictionaryId(false).safeOpenObject();
+  OdDbMaterialPtr pCopy;
+  for (OdDbDictionaryIteratorPtr it = pDict->newIterator(); !it->done(); it->next()) {
+    OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject());
+    if (!pMaterial.isNull() && pMaterial->name().toQString() == app()->objectReference(pMaterial->objectId()))
+      pCopy = pMaterial;
+  }
+  ASSERT_FALSE(pCopy.isNull());
+  const QString newReference = pCopy->name().toQString();
+  pCopy->diffuse(colour, map);
+  EXPECT_EQ(map.sourceFileName().toQString(), QString("../Textures/src/stone.jpg"));
+  EXPECT_EQ(pCopy->illuminationModel(), OdDbMaterial::kMetalShader);
+  EXPECT_TRUE(QFileInfo::exists(root + "/Textures/dst/stone.jpg"));
+  // The material's file under the new reference, its image made a bare name beside the copy.
+  const QString copiedXml = root + "/Materials/dst/" + newReference + ".xml";
+  ASSERT_TRUE(QFileInfo::exists(copiedXml));
+  EXPECT_EQ(kvn::testing::readFile(copiedXml), QByteArray("<m><string>Image</string><string>moss.png</string></m>"));
+  EXPECT_TRUE(QFileInfo::exists(root + "/Textures/dst/moss.png"));
+  EXPECT_FALSE(QFileInfo::exists(root + "/Materials/dst/unrelated.xml"));
+  app()->unregisterService("kvn.IProjMan", &projects);
+}
+
+TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
+{
+  QTemporaryDir dir;
+  const QString outside = kvn::testing::writeFile(QDir(dir.path()).filePath("pics/moss.png"), "png");
+  QByteArray xml = ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8();
+  xml += QByteArray(100000, ' ');
+  const QString path = kvn::testing::writeFile(QDir(dir.path()).filePath("m.xml"), xml);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(kvn::testing::readFile(path), xml);
+}
+
+} // namespace
+
+#include "OdqPropertyDialog.h"
+#include "OdPropServices.h"
+#include "PlotStyleEditDialogSource.h"
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
+{
+  QTemporaryDir dir;
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+
+  // The source edits a clone of the table it is given.
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setTable(pTable);
+  ASSERT_NE(pSource->editedTable(), nullptr);
+  EXPECT_NE(pSource->editedTable(), pTable.get());
+  pSource->editedTable()->addNewPlotStyle(OD_T("Hedge"));
+  EXPECT_EQ(pTable->plotStyleSize(), 1u);
+  pSource->setTable(nullptr);
+  EXPECT_EQ(pSource->editedTable(), nullptr);
+
+  const QString table = QDir(dir.path()).filePath("garden.stb");
+  pServices->savePlotStyleTable(OdString::fromQString(table), pTable);
+  const QByteArray before = kvn::testing::readFile(table);
+  EXPECT_FALSE(app()->editPlotStyleFile(OdString()));
+  EXPECT_FALSE(app()->editPlotStyleFile(OdString::fromQString(QDir(dir.path()).filePath("none.stb"))));
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 0; });
+  EXPECT_FALSE(app()->editPlotStyleTable(OdString::fromQString(table)));
+  EXPECT_EQ(kvn::testing::readFile(table), before);
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
+  EXPECT_TRUE(app()->editPlotStyleFile(OdString::fromQString(table)));
+  EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(table))->plotStyleSize(), 1u);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
+  // The validator is a module of the program folder.
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  ASSERT_NE(pValidator, nullptr);
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+  {
+    // The layout names a table that is nowhere.
+    OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
+    pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
+  }
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+
+  const QString written = QDir(dir.path()).filePath("missing.stb");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleTablePtr pTable =
+    dynamic_cast<OdPsPlotStyleServices*>(pModule.get())->loadPlotStyleTable(OdString::fromQString(written));
+  EXPECT_FALSE(pTable->isColorDependent());
+}
+
+} // namespace
+
+#include "kvnApplicationShellTests.moc"

@@ -103,6 +103,12 @@ TEST(kvnApplication, widgetGeometryKeys)
 {
   QWidget widget;
   widget.setGeometry(40, 50, 300, 200);
+  // Without a main window the pair does nothing; with one it forwards to it.
+  app()->saveWidgetGeometry(&widget, "modal");
+  EXPECT_FALSE(app()->settings().contains("24.1/modal/w"));
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
   app()->saveWidgetGeometry(&widget, "modal");
   QSettings& s = app()->settings();
   EXPECT_EQ(s.value("24.1/modal/w").toInt(), 300);
@@ -117,6 +123,7 @@ TEST(kvnApplication, widgetGeometryKeys)
   QWidget fresh;
   app()->restoreWidgetGeometry(&fresh, "never_saved", 350, 120);
   EXPECT_EQ(fresh.size(), QSize(350, 120));
+  window->setProperty("IsClosing", true);
 }
 
 TEST(kvnApplication, nestedEventHoldsProcessOnceReleased)

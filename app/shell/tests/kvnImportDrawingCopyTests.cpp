@@ -7,7 +7,10 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnShellTestSupport.h"
 
+#include "IkvnPhysicsMaterialsModule.h"
+
 #include "ExDbUserIO.h"
+#include "OdDbMaterial.h"
 #include "OdDbDictionary.h"
 #include "OdDbRasterImage.h"
 #include "OdEdInputSource.h"
@@ -20,6 +23,23 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// The material module's service, recording what it is asked to convert.
+class RecordingPhysics : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  QStringList converted;
+  OdDbObjectId lastMaterial;
+  bool convertXMLMaterial2Json(const QString& path, OdDbDatabase*, const OdDbObjectId& materialId) override
+  {
+    converted.append(QFileInfo(path).fileName());
+    lastMaterial = materialId;
+    return true;
+  }
+};
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
@@ -172,4 +192,37 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
     << reporter.printed().toStdString();
 }
 
+TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)
+{
+  RecordingPhysics physics;
+  app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &physics);
+  m_projects->drawingIdentity = "id1";
+  const QString drawing = m_root + "/Models/yard.dwg";
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->writeFile(OdString::fromQString(drawing));
+  OdDbDictionaryPtr pDict = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  OdDbMaterialPtr pOak = OdDbMaterial::createObject();
+  pOak->setName(OD_T("Oak_2"));
+  const OdDbObjectId oak = pDict->setAt(OD_T("Oak_2"), pOak);
+  pOak.release();
+  pDict.release();
+  write(m_root + "/Materials/Oak/Oak_2.xml", "<material/>");
+  write(m_root + "/Materials/Oak/Oak_2.png", "preview");
+  write(m_root + "/Materials/Oak/Elm_1.xml", "<other/>");
+
+  ASSERT_TRUE(resetMaterialTexturePaths(nullptr, pDb, drawing, m_picture, "../Textures", m_root + "/Textures/id1",
+                                        "Oak", false, nullptr));
+  const QString reference = app()->objectReference(oak);
+  ASSERT_FALSE(reference.isEmpty());
+  EXPECT_EQ(OdDbMaterial::cast(oak.openObject())->name().toQString(), reference);
+  EXPECT_EQ(contents(m_root + "/Materials/id1/" + reference + ".xml"), QByteArray("<material/>"));
+  EXPECT_TRUE(QFileInfo(m_root + "/Materials/id1/" + reference + ".png").isFile());
+  EXPECT_FALSE(QFileInfo::exists(m_root + "/Materials/id1/Elm_1.xml")) << "another material's file stays";
+  EXPECT_EQ(physics.converted, QStringList{reference + ".xml"});
+  EXPECT_EQ(physics.lastMaterial, oak);
+  app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &physics);
+}
+
 } // namespace
+
+#include "kvnImportDrawingCopyTests.moc"

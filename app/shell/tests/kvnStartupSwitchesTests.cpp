@@ -39,6 +39,8 @@ TEST(kvnStartupSwitches, commandLinesAndTheirEffects)
     { "remote keeps the part up to a second colon", { "/remote:q1:rest" },
       with([](kvnStartupSwitches& s) { s.remoteQueueId = "q1"; }) },
     { "remote with nothing after the colon is not remote", { "/remote:" }, kvnStartupSwitches() },
+    { "the host program's process id", { "/remote:q1", "/hostpid:4711" },
+      with([](kvnStartupSwitches& s) { s.remoteQueueId = "q1"; s.hostProcessId = 4711; }) },
     { "title keeps the part up to a second colon", { "/title:Name:Extra" },
       with([](kvnStartupSwitches& s) { s.hasFixedAppName = true; s.fixedAppName = "Name"; }) },
     { "switches are case-sensitive", { "/Project:x", "/TITLE:y" }, kvnStartupSwitches() },
@@ -62,6 +64,7 @@ TEST(kvnStartupSwitches, commandLinesAndTheirEffects)
     EXPECT_EQ(s.remoteQueueId, c.expected.remoteQueueId);
     EXPECT_EQ(s.hasFixedAppName, c.expected.hasFixedAppName);
     EXPECT_EQ(s.fixedAppName, c.expected.fixedAppName);
+    EXPECT_EQ(s.hostProcessId, c.expected.hostProcessId);
   }
 }
 

@@ -197,6 +197,14 @@ TEST(CatalogueTest, BuiltOnceForEveryThreadAndLooksUpExactly)
     values.push_back(v.first);
   EXPECT_EQ(values, (std::vector<std::wstring>{L"DEMOLISH", L"EXISTING", L"NEW", L"TEMPORARY", L"OTHER", L"NOTKNOWN",
                                                 L"UNSET"}));
+  const auto rating = maps.getEnumTypes().find(L"PEnum_AssetRating");
+  ASSERT_NE(rating, maps.getEnumTypes().end());
+  ASSERT_EQ(rating->second.size(), 5u);
+  EXPECT_EQ(rating->second.front().first, L"HIGH");
+  EXPECT_EQ(rating->second.front().second, QStringLiteral("HIGH")) << "untranslated without a translation";
+  EXPECT_EQ(maps.getApplicableClasses().at(L"ifcwalltype"), maps.getApplicableClasses().at(L"ifcwall"));
+  EXPECT_EQ(maps.getApplicableClasses().at(L"ifcactor"), (std::vector<std::wstring>{L"Pset_ActorCommon", L"Pset_Address"}));
+  EXPECT_EQ(maps.getEnumTypes().count(L"pEnum_AssetRating"), 0u);
   // Every set the catalogue lists can be created.
   for (const auto& entry : maps.getApplicableClasses())
     for (const std::wstring& set : entry.second)

@@ -11,6 +11,8 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <TopoDS_Edge.hxx>
+#include "OdGiRecorder.h"
+#include "OdGeScale3d.h"
 
 #include <cmath>
 
@@ -111,4 +113,71 @@ TEST_F(CurvesTest, AdapterFromAShapeEvaluatesThroughAWrapperAndReadsBackNative)
   ASSERT_FALSE(back.ocCurve().IsNull());
   EXPECT_TRUE(Handle(OdGeCurveToGeomCurveWrapper)::DownCast(back.ocCurve()).IsNull());
   EXPECT_TRUE(back.ocCurve()->Value(back.ocCurve()->FirstParameter()).IsEqual(gp_Pnt(2, 0, 0), 1e-9));
+}
+
+namespace {
+
+// A 1 km arc as an interop curve filled from an Open CASCADE edge.
+kvnDbOcInteropCurvePtr kilometreArc()
+{
+  const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1000.0 / M_PI);
+  kvnDbOcInteropCurvePtr c = kvnDbOcInteropCurve::createObject();
+  c->ocGeCurveAdapter().setFromOcCurve(BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI).Edge());
+  return c;
+}
+
+int polylinePoints(const OdDbEntity* e)
+{
+  OdGiRecorder recorder;
+  recorder.record(e);
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kPolyline)
+      return static_cast<int>(record.points.size());
+  return 0;
+}
+
+} // namespace
+
+TEST_F(CurvesTest, InteropCurveSamplesOnceAndKeepsItsCache)
+{
+  kvnDbOcInteropCurvePtr c = kilometreArc();
+  EXPECT_EQ(c->cachedDeflection(), 0.0);
+  const int first = polylinePoints(c);
+  EXPECT_GT(first, 2);
+  EXPECT_DOUBLE_EQ(c->cachedDeflection(), 1.0) << "a new curve samples at the requested 1.0";
+  double length = 0, end = 0;
+  c->getEndParam(end);
+  ASSERT_EQ(c->getDistAtParam(end, length), eOk);
+  EXPECT_NEAR(length, 1000.0, 1e-6);
+
+  // Read back with its cache: the filed points are drawn; without: sampled again.
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+  c->dwgOutFields(f);
+  f->rewind();
+  kvnDbOcInteropCurvePtr back = kvnDbOcInteropCurve::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  EXPECT_EQ(back->cachedPoints().size(), c->cachedPoints().size());
+  EXPECT_DOUBLE_EQ(back->requestedDeflection(), 1.0);
+  EXPECT_EQ(polylinePoints(back), first);
+  EXPECT_TRUE(Handle(OdGeCurveToGeomCurveWrapper)::DownCast(back->ocCurvePtr()).IsNull()) << "native after reading";
+}
+
+TEST_F(CurvesTest, InteropCurveFollowsANonUniformTransform)
+{
+  kvnDbOcInteropCurvePtr c = kilometreArc();
+  polylinePoints(c);
+  OdGeMatrix3d stretch;
+  stretch.setToScaling(OdGeScale3d(2, 1, 1));
+  ASSERT_EQ(c->transformBy(stretch), eOk);
+  OdGePoint3d start, cacheStart = c->cachedPoints().first();
+  c->getStartPoint(start);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(2000.0 / M_PI, 0, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(cacheStart.isEqualTo(start, OdGeTol(1e-6)));
+  const gp_Pnt oc = c->ocCurvePtr()->Value(c->ocCurvePtr()->FirstParameter());
+  EXPECT_NEAR(oc.X(), 2000.0 / M_PI, 1e-6) << "the Open CASCADE side follows once";
+
+  kvnDbOcInteropCurvePtr empty = kvnDbOcInteropCurve::createObject();
+  double t = 0;
+  EXPECT_NE(empty->getStartParam(t), eOk);
+  EXPECT_EQ(polylinePoints(empty), 0);
 }

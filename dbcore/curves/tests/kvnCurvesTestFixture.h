@@ -2,6 +2,7 @@
 #define KVN_CURVES_TEST_FIXTURE_H
 // A run time with the curve classes and a new metric drawing.
 #include "kvnDbCompositeCurve.h"
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -29,11 +30,15 @@ protected:
       kvnDbXSpline::rxInit();
     if (!kvnDbCompositeCurve::desc())
       kvnDbCompositeCurve::rxInit();
+    if (!kvnDbOcInteropCurve::desc())
+      kvnDbOcInteropCurve::rxInit();
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
   void TearDown() override
   {
     m_pDb.release();
+    if (kvnDbOcInteropCurve::desc())
+      kvnDbOcInteropCurve::rxUninit();
     if (kvnDbCompositeCurve::desc())
       kvnDbCompositeCurve::rxUninit();
     if (kvnDbXSpline::desc())

@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#include <QTemporaryDir>
+
+#include "kvnDbVersion.h"
+
 namespace {
 
 // A line of length 10 followed by a half circle of radius 5.
@@ -121,4 +125,33 @@ TEST_F(CurvesTest, CompositeTransformsItsPiecesToo)
   OdGePoint3d q;
   c->Curve(0)->getStartPoint(q);
   EXPECT_NEAR(q.z, 7.0, 1e-9);
+}
+
+TEST_F(CurvesTest, AStampAddedAfterTheEntitiesIsSeenWhenTheyAreRead)
+{
+  // The entity gets its handle first; the stamp is added later (as when an
+  // older drawing is opened), and the file lists it after the entity.
+  const OdGeCompositeCurve3d chain = lineAndArc();
+  kvnDbCompositeCurvePtr c = kvnDbCompositeCurve::createObject();
+  c->setGeCurve(&chain, nullptr);
+  c->setColorIndex(3);
+  addToModelSpace(c);
+  c.release();
+  stampDrawing();
+  QTemporaryDir folder;
+  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("stamped.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  ASSERT_FALSE(back.isNull());
+  EXPECT_TRUE(databaseHasKvnDbVersion(back));
+  OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
+  int found = 0;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    if (kvnDbCompositeCurvePtr read = kvnDbCompositeCurve::cast(it->objectId().openObject()))
+    {
+      ++found;
+      EXPECT_EQ(read->numCurves(), 2);
+      EXPECT_EQ(read->colorIndex(), 3) << "the entity fields were read with the current reader";
+    }
+  EXPECT_EQ(found, 1);
 }

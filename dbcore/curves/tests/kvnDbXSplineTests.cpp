@@ -391,10 +391,10 @@ TEST_F(CurvesTest, AnyCurveIsBroughtIntoTheLayout)
 TEST_F(CurvesTest, PointEditsKeepTheLayout)
 {
   kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}}), Ex::Sharp);
-  ASSERT_TRUE(s->insertPoint(1, OdGePoint3d(20, 0, 0)));
+  ASSERT_TRUE(s->addPassingPoint(1, OdGePoint3d(20, 0, 0)));
   EXPECT_EQ(s->getPassingPoints().size(), 3u);
   expectNear(s->getPassingPoints().last(), OdGePoint3d(20, 0, 0));
-  ASSERT_TRUE(s->insertPoint(0, OdGePoint3d(5, 5, 0)));
+  ASSERT_TRUE(s->addPassingPoint(0, OdGePoint3d(5, 5, 0)));
   EXPECT_EQ(s->getPassingPoints().size(), 4u);
   EXPECT_TRUE(s->validateNurbsData());
   ASSERT_TRUE(s->removePointNoCheck(1));

@@ -5,6 +5,9 @@
 
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiRecorder.h"
+#include "OdDbGripMenu.h"
+#include <vector>
 
 #include <cmath>
 
@@ -162,4 +165,160 @@ TEST_F(SplineGripsTest, ClosedJointGripMovesBothEnds)
   EXPECT_TRUE(after.last().isEqualTo(OdGePoint3d(-1, 0, 0)));
   EXPECT_TRUE(s->isClosed());
   release(grips);
+}
+
+TEST_F(SplineGripsTest, GripGlyphsByKind)
+{
+  kvnPointModeArray m;
+  for (Ex::PointTangentsMode t : {Ex::Sharp, Ex::Bezier, Ex::Sharp})
+    m.append(t);
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {20, 5, 0}}), m);
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(grips.size(), 4u);
+  auto draw = [](const OdDbGripDataPtr& grip, int& polygons, int& lines) {
+    OdGiRecorder recorder;
+    grip->viewportDraw()(grip.get(), &recorder.viewportDraw(), nullptr, OdDbGripOperations::kWarmGrip, nullptr, 5);
+    polygons = lines = 0;
+    for (const OdGiRecord& r : recorder.recording().records())
+      (r.kind == OdGiRecord::kPolygon ? polygons : lines) += 1;
+  };
+  int polygons = 0, lines = 0;
+  draw(grips[0], polygons, lines);
+  EXPECT_EQ(polygons, 1) << "a passing point is a square";
+  EXPECT_EQ(lines, 0);
+  // The incoming handle of a Bezier point: its circle, the mirrored triangle and the line between.
+  draw(grips[3], polygons, lines);
+  EXPECT_EQ(polygons, 2);
+  EXPECT_EQ(lines, 1);
+  release(grips);
+}
+
+namespace {
+
+// Receives the menu edits of a spline, as entities built on one do.
+class ReceivingSpline : public kvnDbXSpline
+{
+public:
+  ODDB_DECLARE_MEMBERS(ReceivingSpline);
+  void VertexPopupMenuCommand(VPopupMenuCommands command) override
+  {
+    received.push_back(command);
+    kvnDbXSpline::VertexPopupMenuCommand(command);
+  }
+  static std::vector<int> received;
+};
+std::vector<int> ReceivingSpline::received;
+ODRX_DEFINE_MEMBERS_EX(ReceivingSpline, kvnDbXSpline, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("ReceivingSpline"),
+                       OD_T("ReceivingSpline"))
+
+} // namespace
+
+class VertexMenuTest : public SplineGripsTest
+{
+protected:
+  void SetUp() override
+  {
+    SplineGripsTest::SetUp();
+    ReceivingSpline::rxInit();
+    ReceivingSpline::received.clear();
+  }
+  void TearDown() override
+  {
+    ReceivingSpline::rxUninit();
+    SplineGripsTest::TearDown();
+  }
+  // Opens the menu on grip index of the spline and answers its model.
+  std::unique_ptr<OdDbGripMenu> openMenu(const OdDbObjectId& id, int gripIndex)
+  {
+    kvnDbXSplinePtr s = kvnDbXSpline::cast(id.safeOpenObject());
+    OdDbGripDataPtrArray grips;
+    s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
+    s.release();
+    OdDbGripDataArray hot;
+    hot.append(*grips[gripIndex]);
+    OdDbStubPtrArray ents;
+    ents.append(id);
+    OdString name;
+    ODHMENU menu = nullptr;
+    ContextMenuItemIndexPtr callback = nullptr;
+    EXPECT_EQ(hot[0].rtClk()(hot, ents, name, menu, callback), eOk);
+    m_callback = callback;
+    release(grips);
+    return OdDbGripMenu::takeMenu(menu);
+  }
+  ContextMenuItemIndexPtr m_callback = nullptr;
+};
+
+TEST_F(VertexMenuTest, MenuItemsForOpenAndClosedSplines)
+{
+  const OdDbObjectId open = addToModelSpace(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), Ex::Sharp));
+  std::unique_ptr<OdDbGripMenu> menu = openMenu(open, 1);
+  ASSERT_EQ(menu->items().size(), 5u);
+  EXPECT_EQ(menu->items()[0].text, OdString(OD_T("Add Point")));
+  EXPECT_EQ(menu->items()[1].text, OdString(OD_T("Delete Point")));
+  EXPECT_EQ(menu->items()[2].text, OdString(OD_T("Close Curve")));
+  EXPECT_TRUE(menu->items()[3].separator);
+  ASSERT_TRUE(menu->items()[4].subMenu);
+  EXPECT_EQ(menu->items()[4].subMenu->items().front().text, OdString(OD_T("Bezier Corner")));
+
+  // Close from the menu, then the menu offers to open.
+  m_callback(11);
+  EXPECT_TRUE(kvnDbXSpline::cast(open.safeOpenObject())->isClosed());
+  EXPECT_EQ(openMenu(open, 1)->items()[2].text, OdString(OD_T("Open Curve")));
+  m_callback(11);
+  EXPECT_FALSE(kvnDbXSpline::cast(open.safeOpenObject())->isClosed());
+  EXPECT_EQ(kvnDbXSpline::cast(open.safeOpenObject())->getPassingPoints().size(), 3u);
+}
+
+TEST_F(VertexMenuTest, DeleteAndTypeEditsReachTheReceiverOnce)
+{
+  kvnDbXSplinePtr receiver = ReceivingSpline::createObject();
+  kvnDbXSpline::fromPassingPoints(pts({{0, 0, 5}, {1, 0, 5}}), Ex::Sharp, receiver);
+  const OdDbObjectId receiverId = addToModelSpace(receiver);
+  const OdDbObjectId id =
+    addToModelSpace(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), Ex::Sharp));
+  {
+    kvnDbXSplinePtr s = kvnDbXSpline::cast(id.safeOpenObject(OdDb::kForWrite));
+    s->setXSplineVCommandReciver(receiverId);
+  }
+  // The receiver forwards back to the spline: the loop is followed once.
+  receiver->setXSplineVCommandReciver(id);
+  receiver.release();
+
+  openMenu(id, 1);
+  m_callback(5);
+  EXPECT_EQ(kvnDbXSpline::cast(id.safeOpenObject())->pointModes()[1], Ex::Bezier);
+  openMenu(id, 1);
+  m_callback(1);
+  EXPECT_EQ(kvnDbXSpline::cast(id.safeOpenObject())->getPassingPoints().size(), 2u);
+  EXPECT_EQ(ReceivingSpline::received, (std::vector<int>{kvnDbXSpline::kSetBezier, kvnDbXSpline::kRemovePoint}));
+
+  // Two points left: Delete Point changes nothing; a spline erased meanwhile neither.
+  openMenu(id, 1);
+  m_callback(1);
+  EXPECT_EQ(kvnDbXSpline::cast(id.safeOpenObject())->getPassingPoints().size(), 2u);
+  openMenu(id, 0);
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  m_callback(11);
+  EXPECT_EQ(ReceivingSpline::received.size(), 2u);
+}
+
+TEST_F(VertexMenuTest, InsertPointTakesTheNeighbourMidpoint)
+{
+  kvnPointModeArray m;
+  for (Ex::PointTangentsMode t : {Ex::Sharp, Ex::Bezier, Ex::Sharp})
+    m.append(t);
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), m);
+  s->insertPoint(1, true, false);
+  OdGePoint3dArray passing = s->getPassingPoints();
+  ASSERT_EQ(passing.size(), 4u);
+  EXPECT_TRUE(passing[1].isEqualTo(OdGePoint3d(5, 0, 0)));
+  EXPECT_EQ(s->pointModes()[1], Ex::Bezier) << "the new point takes the type of its point";
+  // After the last point of an open curve: appended at the end.
+  s->insertPoint(3, false, false);
+  passing = s->getPassingPoints();
+  ASSERT_EQ(passing.size(), 5u);
+  EXPECT_FALSE(passing[4].isEqualTo(passing[3]));
+  EXPECT_TRUE(s->validateNurbsData());
 }

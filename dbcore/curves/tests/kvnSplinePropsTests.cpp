@@ -1,5 +1,7 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbXSpline.h"
+#include "kvnSplineTrackers.h"
+#include "IkvnConsole.h"
 
 #include "OdPropServicesImpl.h"
 #include "OdDbServicesTestUtils.h"
@@ -212,4 +214,61 @@ TEST_F(SplinePropsTest, PointTypeChoicesAndTheStandardSplinePage)
   // The editable spline is not shown through the standard source.
   OdString xml;
   EXPECT_FALSE(source(id, OD_T("OdDbSpline"))->getPropertyValuesXml(xml));
+}
+
+namespace {
+
+// A console command context whose input channel records what the panel sends.
+class RecordingContext : public IkvnCommandContext, public IkvnCommandInput
+{
+public:
+  IkvnCommandInput* commandInput() override { return this; }
+  void storeCommandResult(const OdVariant&) override {}
+  void deliverInput(const QString& text) override { sent << text; }
+  QStringList sent;
+};
+
+} // namespace
+
+TEST_F(SplinePropsTest, CreationPanelShowsTheOfferedKeywordsAndPointTypes)
+{
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(10, 0, 0));
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(points, Ex::Spline);
+  Ex::ToolBarInsertMode mode = Ex::InsertSingle;
+  Ex::PointTangentsMode type = Ex::Spline;
+  RecordingContext context;
+  kvnSplineCreationPanel panel(m_pDb, s, &context, mode, type);
+  panel.setKeywords(OD_T("PointType Undo Reverse Create Exit"));
+  OdString xml;
+  ASSERT_TRUE(panel.source()->getPropertyValuesXml(xml));
+  QDomDocument doc;
+  ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
+  for (const char* shown : {"Undo", "Reverse", "Finish", "SingleInsert", "Exit", "Color", "Layer"})
+    EXPECT_FALSE(find(doc, QString::fromLatin1(shown)).isNull()) << shown;
+  for (const char* hidden : {"Select", "Close", "MultiInsert"})
+    EXPECT_TRUE(find(doc, QString::fromLatin1(hidden)).isNull()) << hidden;
+  EXPECT_EQ(find(doc, QStringLiteral("Spline")).attribute(QStringLiteral("Value")), QStringLiteral("true"));
+  EXPECT_EQ(find(doc, QStringLiteral("Cusp")).attribute(QStringLiteral("Value")), QStringLiteral("false"));
+
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(panel.source()->setPropertyValue(OD_T("SplineOptions/SplineToolbar/Finish"), OD_T("false"), action));
+  ASSERT_TRUE(panel.source()->setPropertyValue(OD_T("SplineOptions/SplineToolbar/Close"), OD_T("false"), action));
+  EXPECT_EQ(context.sent, (QStringList{QStringLiteral("Create"), QStringLiteral("Create_Closed")}));
+  ASSERT_TRUE(panel.source()->setPropertyValue(OD_T("SplinePoints/ToolbarPType/Bezier"), OD_T("true"), action));
+  EXPECT_EQ(type, Ex::Bezier);
+  EXPECT_EQ(s->pointModes().last(), Ex::Bezier);
+  EXPECT_EQ(action, 12);
+  ASSERT_TRUE(panel.source()->setPropertyValue(OD_T("SplineOptions/SplineToolbar/SingleInsert"), OD_T("false"), action));
+  EXPECT_EQ(mode, Ex::InsertMulti);
+  EXPECT_FALSE(panel.source()->setPropertyValue(OD_T("Elsewhere/Undo"), OD_T("false"), action));
+
+  // The first prompt shows Select and no point types.
+  panel.setKeywords(OD_T("Select Exit"));
+  xml = OdString();
+  ASSERT_TRUE(panel.source()->getPropertyValuesXml(xml));
+  ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
+  EXPECT_FALSE(find(doc, QStringLiteral("Select")).isNull());
+  EXPECT_TRUE(find(doc, QStringLiteral("Cusp")).isNull());
 }

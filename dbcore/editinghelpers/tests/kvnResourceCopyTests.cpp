@@ -10,6 +10,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLight.h"
+#include "OdDbMaterial.h"
 #include "OdDbRasterImage.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
@@ -160,6 +161,34 @@ TEST_F(ResourceCopyTest, aWebLightWithoutProfileEndsTheOperationWithItsMessage)
   ASSERT_TRUE(copyLightWebFileResources(nullptr, m_pDb, m_drawing, profile, "../IES/id1", target, nullptr));
   EXPECT_EQ(OdDbLight::cast(lightId.openObject())->webFile().toQString(), QString("../IES/id1/lamp.ies"));
   EXPECT_TRUE(QFileInfo(target + "/lamp.ies").isFile());
+}
+
+TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)
+{
+  kvnFakeProjectManager projects(m_dir.filePath("project"));
+  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  write("project/deep/down/bark.png", "bark");
+  QDir().mkpath(m_dir.filePath("project/a"));
+  ASSERT_TRUE(QFile::link(m_dir.filePath("project"), m_dir.filePath("project/a/loop")));
+  OdDbDictionaryPtr pDict = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+  pMaterial->setName(OD_T("bark"));
+  OdDbMaterialColor color;
+  OdDbMaterialMap map;
+  map.setSourceFileName(OD_T("C:\\textures\\bark.png"));
+  pMaterial->setDiffuse(color, map);
+  const OdDbObjectId id = pDict->setAt(OD_T("bark"), pMaterial);
+  pMaterial.release();
+  pDict.release();
+
+  const QString target = m_dir.filePath("project/Textures/id1");
+  ASSERT_TRUE(copyMaterialTextureResources(nullptr, m_pDb, m_drawing, m_picture, "../Textures/id1", target, QString(),
+                                           true, nullptr));
+  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+  OdDbMaterialPtr pRead = id.safeOpenObject();
+  pRead->diffuse(color, map);
+  EXPECT_EQ(map.sourceFileName().toQString(), QString("../Textures/id1/bark.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/bark.png"), QByteArray("bark")) << "found by name below the project";
 }
 
 } // namespace

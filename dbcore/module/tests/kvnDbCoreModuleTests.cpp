@@ -11,7 +11,12 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCurve.h"
+#include "OdDbLayerTable.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "OdDbDatabase.h"
+#include "OdDbSpline.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -22,6 +27,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -130,7 +136,7 @@ TEST_F(DbCoreModuleTest, LoadsByNameWithItsStepsPrerequisitesAndCommands)
 
   // Every step is in the table by name; the filled ones did their work.
   const std::vector<kvnDbCoreStep>& steps = kvnDbCoreModule::steps();
-  EXPECT_EQ(steps.size(), 42u);
+  EXPECT_EQ(steps.size(), 43u);
   EXPECT_EQ(QString::fromLatin1(steps.front().name), QStringLiteral("entity class check"));
   EXPECT_EQ(QString::fromLatin1(steps.back().name), QStringLiteral("commands"));
   EXPECT_TRUE(steps[30].filled()) << steps[30].name;
@@ -323,5 +329,141 @@ TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
     }
   }
   EXPECT_EQ(splines, 1);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(DbCoreModuleTest, XsplineStartsWithTheTraitsOfTheLastSplineDrawn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls"));
+  EXPECT_TRUE(kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls")).isNull()) << "an existing layer stays";
+  OdDbObjectId walls;
+  {
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject();
+    walls = layers->getAt(OD_T("Walls"));
+  }
+  const OdDbObjectId zero = db->getCLAYER();
+  db->setCLAYER(walls);
+  const QStringList draw = {QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"), QString()};
+  ASSERT_TRUE(m_console->runScript(draw));
+  db->setCLAYER(zero);
+  ASSERT_TRUE(m_console->runScript(draw));
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  std::vector<OdString> layers;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbEntityPtr e = OdDbEntity::cast(it->objectId().openObject()))
+      layers.push_back(e->layer());
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].toQString().toStdString(), "Walls");
+  EXPECT_EQ(layers[1].toQString().toStdString(), "Walls") << "the second spline remembers the first one's layer";
+}
+
+namespace
+{
+// The splines of model space, by colour index.
+std::map<int, int> splinesByColour(OdDbDatabase* db, OdDbObjectId skip)
+{
+  std::map<int, int> found;
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    if (it->objectId() == skip)
+      continue;
+    OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject());
+    if (!entity.isNull() && entity->isKindOf(OdDbSpline::desc()))
+      ++found[entity->colorIndex()];
+  }
+  return found;
+}
+} // namespace
+
+TEST_F(DbCoreModuleTest, SplitCurveOffsetAddsThreeSetsAndLeavesTheSelectedSplineAlone)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  OdGePoint3dArray pts;
+  for (int i = 0; i < 5; ++i)
+    pts.append(OdGePoint3d(100.0 * i, (i % 2) ? 50.0 : 0.0, 0.0));
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  spline->setDatabaseDefaults(db);
+  ASSERT_EQ(spline->setNurbsData(3, false, false, false, pts, OdGeDoubleArray{0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                                 OdGeDoubleArray(), 1e-10, 1e-10), eOk);
+  OdDbObjectId id;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    id = space->appendOdDbEntity(spline);
+  }
+  spline = nullptr;
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
+  selection->append(id);
+  m_console->setWorkingSelectionSet(db, selection);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("splitcurveoffset")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const std::map<int, int> added = splinesByColour(db, id);
+  EXPECT_EQ(added, (std::map<int, int>{{4, 3}, {1, 3}, {3, 3}})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbSplinePtr after = id.safeOpenObject();
+  OdGePoint3d start;
+  after->getStartPoint(start);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(m_console->isIdle());
+
+  // With nothing selected the command asks for a spline to be drawn.
+  m_console->clearSelection(db);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("splitcurveoffset"), QStringLiteral("0,0"), QStringLiteral("200,0"),
+                                    QStringLiteral("200,100"), QStringLiteral("300,150"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  int offsets = 0;
+  for (const auto& entry : splinesByColour(db, id))
+    offsets += entry.second;
+  EXPECT_GE(offsets, 9 + 9);
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+TEST_F(DbCoreModuleTest, ProjectToXYFlattensTheSelectedSplineAndApproxSplineReplacesALine)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  OdGePoint3dArray pts{OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 3), OdGePoint3d(20, 0, 6), OdGePoint3d(30, 5, 9)};
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  spline->setDatabaseDefaults(db);
+  ASSERT_EQ(spline->setNurbsData(3, false, false, false, pts, OdGeDoubleArray{0, 0, 0, 0, 1, 1, 1, 1},
+                                 OdGeDoubleArray(), 1e-10, 1e-10), eOk);
+  OdDbObjectId id;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    id = space->appendOdDbEntity(spline);
+  }
+  spline = nullptr;
+  m_console->pushSelection(OdDbObjectIdArray{id}, false);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("projecttoxy")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbSplinePtr flat = id.safeOpenObject();
+  OdGePoint3d end;
+  flat->getEndPoint(end);
+  EXPECT_EQ(end, OdGePoint3d(30, 5, 0)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  flat = nullptr;
+  EXPECT_TRUE(m_console->isIdle());
+
+  // A line becomes a spline that keeps the line's handle and layer.
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(db);
+  line->setEndPoint(OdGePoint3d(1, 0, 0));
+  OdDbObjectId lineId;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    lineId = space->appendOdDbEntity(line);
+  }
+  line = nullptr;
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("approxspline"), QString(), QStringLiteral("L"), QString()}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbObjectPtr replaced = lineId.safeOpenObject();
+  EXPECT_TRUE(replaced->isKindOf(OdDbSpline::desc())) << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_console->isIdle());
 }

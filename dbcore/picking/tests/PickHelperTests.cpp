@@ -5,6 +5,18 @@
 // the highlight list over the same scene.
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
+#include "kvnXDragTracker.h"
+#include "kvnPlaceModelPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ExDbCommandContext.h"
+#include "ExDbUserIO.h"
+#include "OdEdInputSource.h"
 #include "PickHelper.h"
 #include "kvnEntityRayHit.h"
 
@@ -17,6 +29,9 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbCircle.h"
+#include "OdDbDictionary.h"
+#include "OdDbGroup.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbLine.h"
 #include "OdDbText.h"
 #include "OdError.h"
@@ -29,9 +44,13 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace {
+
+const double kHalfPi = 1.57079632679489661923;
 
 // Application properties answering one boolean variable.
 class PickProps : public QObject, public IkvnAppProps
@@ -311,11 +330,9 @@ TEST_F(PickTest, PerspectiveViewAndTheEyePoint)
   EXPECT_NEAR(a.x, b.x, 1e-6);
   EXPECT_NEAR(a.y, b.y, 1e-6);
 
-  // Without the projection's entry the eye falls back to the lens rule.
+  // A parallel view's eye is its position.
   topView();
-  const OdGePoint3d parallelEye = PickHelper::viewEyePoint(m_pView);
-  EXPECT_NEAR(parallelEye.x, 50, 1e-9);
-  EXPECT_GT(parallelEye.z, 0.0);
+  EXPECT_TRUE(PickHelper::viewEyePoint(m_pView).isEqualTo(OdGePoint3d(50, 50, 10)));
 }
 
 TEST_F(PickTest, CustomIntersectionFallsBackFromRayToPlane)
@@ -593,6 +610,301 @@ TEST_F(DragTrackerTest, UpdateNeedsTheDerivedRebuild)
   EXPECT_EQ(m_pTracker->rebuilt, 1);
   EXPECT_EQ(odrxGetClass(OD_T("kvnDragTracker")), kvnDragTracker::desc());
   EXPECT_THROW(kvnDragTracker::rxInit(), OdError);
+}
+
+// Insertion by dragging, with scripted cursor moves, picks and answers.
+class InsertionTest : public DragTrackerTest
+{
+protected:
+  OdDbObjectId insertTree()
+  {
+    OdDbBlockReferencePtr pTree = m_tree.safeOpenObject();
+    const OdDbObjectId record = pTree->blockTableRecord();
+    pTree.release();
+    return reference(record, OdGePoint3d(0, 0, 0), 1.0);
+  }
+  bool insert(const OdDbObjectId& id, std::initializer_list<const OdChar*> script, bool& empty,
+              const OdGePoint3d* pLast = nullptr)
+  {
+    m_pSource = OdEdScriptedInputSource::createObject(script);
+    m_pSource->setActiveView(m_pView);
+    OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    if (pLast)
+      pCtx->dbUserIO()->setLastPoint(*pLast);
+    OdDbObjectIdArray created;
+    created.push_back(id);
+    return dragToInsertionPoint(pCtx, id, created, empty);
+  }
+  static OdGePoint3d positionOf(const OdDbObjectId& id)
+  {
+    return OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform().getCsOrigin();
+  }
+  OdSmartPtr<OdEdScriptedInputSource> m_pSource;
+};
+
+TEST_F(InsertionTest, ThePointIsTakenOnTheSurfaceOrOnTheWorkingPlane)
+{
+  bool empty = true;
+  const OdDbObjectId onPlane = insertTree();
+  ASSERT_TRUE(insert(onPlane, {OD_T("~60,60"), OD_T("!60,60")}, empty));
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(positionOf(onPlane).isEqualTo(OdGePoint3d(60, 60, 0)));
+  EXPECT_EQ(m_pSource->prompts().back().prompt, OD_T("Insertion Point"));
+
+  // Over the line of another tree the copy stands on it.
+  const OdDbObjectId onLine = insertTree();
+  ASSERT_TRUE(insert(onLine, {OD_T("~54,20"), OD_T("!54,20")}, empty));
+  EXPECT_TRUE(positionOf(onLine).isEqualTo(OdGePoint3d(54, 20, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty()) << "the filter entry is gone";
+
+  // A typed point moves no cursor: the reference goes there all the same.
+  const OdDbObjectId typed = insertTree();
+  ASSERT_TRUE(insert(typed, {OD_T("~10,90"), OD_T("65,35")}, empty));
+  EXPECT_TRUE(positionOf(typed).isEqualTo(OdGePoint3d(65, 35, 0)));
+}
+
+TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<const OdChar*> script;
+    bool empty;
+  };
+  const OdGePoint3d last(5, 5, 0);
+  const Case cases[] = {
+    {"cancel", {OD_T("~30,30")}, false},  // the script runs out: the prompt is cancelled
+    {"an empty answer", {OD_T("~30,30"), OD_T("")}, true},
+    {"a click on the last point", {OD_T("~5,5"), OD_T("!5,5")}, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = insertTree();
+    bool empty = !c.empty;
+    EXPECT_FALSE(insert(id, c.script, empty, &last));
+    EXPECT_EQ(empty, c.empty);
+    EXPECT_TRUE(id.isErased()) << "what the insertion made is gone";
+    EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty());
+  }
+}
+
+TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
+{
+  const OdDbObjectId id = insertTree();
+  OdDbDatabasePtr pDb = m_pDb;
+  kvnXDragTracker tracker(id, pDb, false);
+  ASSERT_TRUE(tracker.dragsClone());
+  tracker.setRotationAngle(kHalfPi);
+  tracker.setMirrorAxis(OdGeVector3d::kXAxis);
+  tracker.setScaleTransform(OdGeMatrix3d::scaling(2.0));
+  tracker.addDrawables(m_pView);
+  tracker.setValue(OdGePoint3d(60, 60, 0));
+  const OdGeMatrix3d placed = OdDbBlockReferencePtr(OdDbBlockReference::cast(tracker.dragEntity()))->blockTransform();
+  const OdGeMatrix3d expected = OdGeMatrix3d::rotation(kHalfPi, OdGeVector3d::kZAxis, OdGePoint3d(60, 60, 0)) *
+                                OdGeMatrix3d::translation(OdGeVector3d(60, 60, 0)) *
+                                OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d(60, 60, 0), OdGeVector3d::kXAxis)) *
+                                OdGeMatrix3d::scaling(2.0);
+  EXPECT_TRUE(placed.isEqualTo(expected)) << "R x P x M x S, the mirroring accepted";
+  EXPECT_LT(placed.det(), 0.0);
+  tracker.removeDrawables(m_pView);
+  EXPECT_TRUE(OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform().isEqualTo(expected))
+    << "the inserted reference takes the copy's transform when the prompt ends";
+
+  OdDbObjectPtr pLine = m_line.safeOpenObject();
+  EXPECT_THROW(kvnXDragTracker(m_line, pDb, false), OdError_NotThatKindOfClass);
+}
+
+TEST_F(InsertionTest, AGroupIsMadeOnlyOfAPlacedBlock)
+{
+  const OdDbObjectId record = OdDbBlockReferencePtr(m_tree.safeOpenObject())->blockTableRecord();
+  auto groupCount = [&]() {
+    OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+    return pGroups->numEntries();
+  };
+  auto spaceCount = [&]() {
+    int n = 0;
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  };
+  const int entitiesBefore = spaceCount();
+  const unsigned groupsBefore = groupCount();
+  for (std::initializer_list<const OdChar*> script : {std::initializer_list<const OdChar*>{OD_T("~30,30")},
+                                                      std::initializer_list<const OdChar*>{OD_T("~30,30"), OD_T("")}})
+  {
+    m_pSource = OdEdScriptedInputSource::createObject(script);
+    m_pSource->setActiveView(m_pView);
+    insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record,
+                       OdGeMatrix3d::kIdentity, QString());
+    EXPECT_EQ(groupCount(), groupsBefore) << "a cancelled or empty drag makes no group";
+    EXPECT_EQ(spaceCount(), entitiesBefore) << "and leaves no reference";
+  }
+
+  m_pSource = OdEdScriptedInputSource::createObject({OD_T("~70,30"), OD_T("!70,30")});
+  m_pSource->setActiveView(m_pView);
+  insertBlockAsGroup(ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get()), record, OdGeMatrix3d::kIdentity,
+                     QString());
+  ASSERT_EQ(groupCount(), groupsBefore + 1);
+  EXPECT_EQ(spaceCount(), entitiesBefore + 1) << "the block's line, the reference erased";
+  OdDbDictionaryPtr pGroups = m_pDb->getGroupDictionaryId(true).safeOpenObject();
+  OdDbDictionaryIteratorPtr it = pGroups->newIterator();
+  OdDbGroupPtr pGroup;
+  for (; !it->done(); it->next())
+    pGroup = OdDbGroup::cast(it->objectId().openObject());
+  ASSERT_FALSE(pGroup.isNull());
+  EXPECT_TRUE(pGroup->isAnonymous());
+  EXPECT_TRUE(pGroup->isSelectable());
+}
+
+// The console as the place-model loop meets it: a widget's request ends the
+// waiting prompt with its exception; the end-of-input clean-ups are counted.
+class LoopConsole : public kvnFakeConsole
+{
+public:
+  std::exception_ptr pending;
+  int resets = 0;
+  QStringList said;
+  bool hasTextInput(OdEdCommandContext*) const override { return false; }
+  void resetInput(OdRxObject*) override { ++resets; }
+  bool endWaitingPrompt(OdRxObject*, std::exception_ptr error) override
+  {
+    pending = error;
+    return true;
+  }
+};
+
+// Scripted input that runs an action (a click on the panel) before the
+// n-th event is read, and then ends the prompt as the console would.
+class ActingSource : public OdEdScriptedInputSource
+{
+public:
+  LoopConsole* console = nullptr;
+  std::map<int, std::function<void()>> actions;
+  int reads = 0;
+  OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override
+  {
+    ++reads;
+    auto action = actions.find(reads);
+    if (action != actions.end())
+      action->second();
+    if (console && console->pending)
+    {
+      std::exception_ptr error = console->pending;
+      console->pending = nullptr;
+      std::rethrow_exception(error);
+    }
+    return OdEdScriptedInputSource::nextEvent(prompt);
+  }
+};
+
+class PlaceModelTest : public InsertionTest
+{
+protected:
+  void SetUp() override
+  {
+    InsertionTest::SetUp();
+    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_loopConsole);
+    m_data = std::make_shared<ns_placemodelex::Data>();
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_loopConsole);
+    InsertionTest::TearDown();
+  }
+  bool place(const OdDbObjectId& id, std::initializer_list<const OdChar*> script,
+             std::map<int, std::function<void()>> actions, ns_placemodelex::MagicPanel& panel, bool& empty)
+  {
+    m_pActing = OdRxObjectImpl<ActingSource>::createObject();
+    m_pActing->appendScript(script);
+    m_pActing->console = &m_loopConsole;
+    m_pActing->setActiveView(m_pView);
+    m_pActing->actions = std::move(actions);
+    OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pActing.get(), m_pDb.get());
+    OdDbObjectIdArray created;
+    created.push_back(id);
+    return dragToInsertionPointWithOptions(pCtx, id, created, empty, m_data, &panel);
+  }
+  int promptsNamed(const char* name) const
+  {
+    int n = 0;
+    for (const OdEdPromptInfo& prompt : m_pActing->prompts())
+      n += prompt.prompt == OdString(name) ? 1 : 0;
+    return n;
+  }
+  static OdGeMatrix3d transformOf(const OdDbObjectId& id)
+  {
+    return OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform();
+  }
+  LoopConsole m_loopConsole;
+  std::shared_ptr<ns_placemodelex::Data> m_data;
+  OdSmartPtr<ActingSource> m_pActing;
+};
+
+TEST_F(PlaceModelTest, APanelChangeRestartsThePromptAndTheOptionsAreApplied)
+{
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  m_data->mirrorAxis = 2;
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  // While the first prompt waits the rotation is typed as 90 degrees.
+  ASSERT_TRUE(place(id, {OD_T("~60,60"), OD_T("~60,60"), OD_T("!60,60")},
+                    {{2, [&]() { panel.rotationBox()->setValue(90); }}}, panel, empty));
+  EXPECT_EQ(promptsNamed("Insertion Point"), 2) << "the prompt started again";
+  const OdGePoint3d at(60, 60, 0);
+  const OdGeMatrix3d expected = OdGeMatrix3d::rotation(kHalfPi, OdGeVector3d::kZAxis, at) *
+                                OdGeMatrix3d::translation(at - OdGePoint3d::kOrigin) *
+                                OdGeMatrix3d::mirroring(OdGePlane(at, OdGeVector3d::kYAxis));
+  const OdGeMatrix3d got = transformOf(id);
+  EXPECT_TRUE(got.isEqualTo(expected)) << got.entry[0][0] << " " << got.entry[0][1] << " " << got.entry[0][3] << " / "
+                                       << got.entry[1][0] << " " << got.entry[1][1] << " " << got.entry[1][3] << " vs "
+                                       << expected.entry[0][0] << " " << expected.entry[0][1] << " " << expected.entry[0][3];
+  EXPECT_EQ(m_loopConsole.resets, 0);
+}
+
+TEST_F(PlaceModelTest, TwoPointsMeasureTheScaleAlongTheirOwnDirection)
+{
+  m_data->customScale = true;
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  // The tree is 4 long along X: two points 6 apart along X make it 1.5.
+  ASSERT_TRUE(place(id, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!6,0"), OD_T("~70,70"), OD_T("!70,70")},
+                    {{1, [&]() { panel.scaleButton()->click(); }}}, panel, empty));
+  EXPECT_EQ(promptsNamed("First Point"), 1);
+  EXPECT_NEAR(m_data->scaleValue, 1.5, 1e-9);
+  EXPECT_NEAR(panel.scaleBox()->value(), 1.5, 1e-9);
+  EXPECT_NEAR(transformOf(id).scale(), 1.5, 1e-9);
+
+  // Along Y the tree has no extent: the scale stays and the loop goes on.
+  const OdDbObjectId flat = insertTree();
+  ASSERT_TRUE(place(flat, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!0,6"), OD_T("~75,70"), OD_T("!75,70")},
+                    {{1, [&]() { panel.scaleButton()->click(); }}}, panel, empty));
+  EXPECT_NEAR(m_data->scaleValue, 1.5, 1e-9);
+}
+
+TEST_F(PlaceModelTest, TwoPointsMeasureTheRotationAndACancelledFirstPointEndsTheInsertion)
+{
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  ASSERT_TRUE(place(id, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!0,5"), OD_T("~70,70"), OD_T("!70,70")},
+                    {{1, [&]() { panel.rotationButton()->click(); }}}, panel, empty));
+  EXPECT_NEAR(m_data->rotationAngle, kHalfPi, 1e-9);
+  EXPECT_NEAR(panel.rotationBox()->value(), 90.0, 1e-9);
+
+  const OdDbObjectId cancelled = insertTree();
+  EXPECT_FALSE(place(cancelled, {OD_T("~10,10")}, {{1, [&]() { panel.rotationButton()->click(); }}}, panel, empty));
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(cancelled.isErased());
+  EXPECT_EQ(m_loopConsole.resets, 1) << "the console's end-of-input clean-up ran";
+
+  // A refused value (an index past the list) ends the insertion as a failure.
+  const OdDbObjectId refused = insertTree();
+  EXPECT_FALSE(place(refused, {OD_T("~10,10"), OD_T("!10,10")}, {{1, [&]() { panel.scaleList()->setCurrentIndex(-1); }}},
+                     panel, empty));
+  EXPECT_TRUE(refused.isErased());
 }
 
 } // namespace

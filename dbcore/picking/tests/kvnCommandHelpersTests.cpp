@@ -3,6 +3,11 @@
 // any file is made.
 #include "kvnCommandHelpers.h"
 #include "kvnDrawingImport.h"
+#include "kvnBorderReactorLocker.h"
+
+#include "IkvnTerrainModellerModule.h"
+#include "kvnTestApplication.h"
+#include "OdStaticRxObject.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnTestSupport.h"
@@ -189,6 +194,64 @@ TEST_F(SaveTest, ImportRefusalsBeforeAnyCopyLeaveNothingBehind)
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(kvn::testing::readFile(source), QByteArray("x"));
   }
+}
+
+// A terrain modeller that only counts the border locks.
+class CountingTerrain : public OdRxObject, public IkvnTerrainModellerModule
+{
+public:
+  mutable int locks = 0, unlocks = 0;
+  mutable OdDbDatabase* lastDb = nullptr;
+  void lockMainBorderReactor(OdDbDatabase* pDb) const override { ++locks; lastDb = pDb; }
+  void unlockMainBorderReactor(OdDbDatabase* pDb) const override { ++unlocks; lastDb = pDb; }
+  OdDbObjectId getMainBorderId(OdDbDatabase*) override { return OdDbObjectId(); }
+  bool getElevation(OdRxObjectPtr, double, double, double&, bool) const override { return false; }
+  bool getClickedPointElevation(OdDbDatabasePtr, const OdGePoint3d&, OdGePoint3d&) const override { return false; }
+  void rebuildTerrain(OdDbDatabase*) const override {}
+  bool isKindOfPatio(OdDbEntity*) const override { return false; }
+  bool detachPatioFromEntityOwner(OdDbEntity*) override { return false; }
+  bool isKindOfSwimmingPool(OdDbEntity*) const override { return false; }
+  bool clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) override { return false; }
+  bool isKindOfStair(OdDbEntity*) const override { return false; }
+  bool detachStairFromCutEntity(OdDbEntity*) override { return false; }
+  bool isKindOfBuilding(OdDbEntity*) const override { return false; }
+  bool clearBuildingPatioEntitiesList(OdDbEntity*) override { return false; }
+  bool deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) override { return false; }
+  bool isKindOfCurb(OdDbEntity*) const override { return false; }
+  bool isKindIStaticRegisteredToTerrain(OdDbEntity*) const override { return false; }
+  bool staticRegisterToTerrain(OdDbEntity*, OdDbDatabase*) const override { return false; }
+  bool isKindOfAreaFill(OdDbEntity*) const override { return false; }
+  bool doesAreaFillHaveAssetsSpawnerId(OdDbEntity*) const override { return false; }
+  bool deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity*) const override { return false; }
+  bool isKindOfLinearFill(OdDbEntity*) const override { return false; }
+  bool deepCopyLinearFillRelatedLists(OdDbEntity*) const override { return false; }
+};
+
+TEST(CommandHelpers, TheBorderLockIsBalancedAndNothingWithoutTheTerrainModeller)
+{
+  OdDbDatabase* pDb = reinterpret_cast<OdDbDatabase*>(0x10);
+  {
+    borderReactorLocker idle(pDb);  // no terrain modeller: nothing to do
+  }
+  OdStaticRxObject<CountingTerrain> terrain;
+  kvnUniversalRegistrationQObject carrier;
+  carrier.setObject(OdRxObjectPtr(&terrain), {});
+  kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), &carrier);
+  try
+  {
+    borderReactorLocker locker(pDb);
+    EXPECT_EQ(terrain.locks, 1);
+    EXPECT_EQ(terrain.unlocks, 0);
+    throw OdError(eInvalidInput);
+  }
+  catch (const OdError&)
+  {
+  }
+  EXPECT_EQ(terrain.unlocks, 1) << "unlocked also when the work throws";
+  EXPECT_EQ(terrain.lastDb, pDb);
+  kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()),
+                                                    &carrier);
+  carrier.setObject(OdRxObjectPtr(), {});
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "kvnRecordingFiler.h"
 #include "kvnTestSupport.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbSymbolTable.h"
+#include "OdGeLine3d.h"
+#include "OdGs.h"
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
@@ -13,10 +17,12 @@
 #include "OdGiRecorder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 using namespace kvn::polymesh;
 
@@ -67,6 +73,17 @@ protected:
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     EXPECT_TRUE(mesh->buildV3(points, faces, smoothAngle));
     mesh->setupVisualization(1, doubleFaces, true, true);
+    return mesh;
+  }
+
+  // The unit cube with one material per face.
+  static kvnDbPolyMeshPtr cubeWithMaterials(const OdArray<OdDbStub*>& perFace, double smoothAngle)
+  {
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    cube(points, faces);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, smoothAngle, nullptr, &perFace));
     return mesh;
   }
 
@@ -181,7 +198,7 @@ TEST_F(PolyMeshTest, RecordsWriteAndReadBackTheirFields)
   EXPECT_EQ(e2.visibility(), Edge::kSilhouette);
   EXPECT_EQ(e2.getFaceIds(), (IdArray{7}));
   EXPECT_EQ(fd2.selectionMarkers, (OdArray<OdGsMarker>{5, -1}));
-  EXPECT_EQ(s2.facesIds(), (OdHashSet<Id>{3, 7}));
+  EXPECT_EQ(s2.facesIds(), (IdSet{3, 7}));
   EXPECT_TRUE(f->atEnd());
 }
 
@@ -715,4 +732,462 @@ TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
     const OdGePoint3d corner = mesh->getVertices()[f.getOuterLoop()[0]].getPosition();
     EXPECT_GT(f.getNormal().dotProduct(corner - centre), 0.0);
   }
+}
+
+namespace {
+
+OdArray<OdGeVector3d> repeated(unsigned int n, const OdGeVector3d& v)
+{
+  OdArray<OdGeVector3d> result;
+  for (unsigned int i = 0; i < n; ++i)
+    result.append(v);
+  return result;
+}
+
+// Two triangles on one plane sharing the side from point 0 to point 2, and a
+// third point set folding the second one up by 90 degrees.
+struct TwoTriangles
+{
+  OdGePoint3dArray flat{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+  OdGePoint3dArray folded{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0.5, 0.5, 1)};
+  OdArray<OdInt32> faces{3, 0, 1, 2, 3, 0, 2, 3};
+  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+};
+
+// The edge between the vertices of two points.
+const Edge& edgeBetween(const kvnDbPolyMesh& mesh, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  for (const Edge& e : mesh.getEdges())
+  {
+    const OdGePoint3d s = mesh.getVertices()[e.getStartVertexId()].getPosition();
+    const OdGePoint3d t = mesh.getVertices()[e.getEndVertexId()].getPosition();
+    if ((s == a && t == b) || (s == b && t == a))
+      return e;
+  }
+  static const Edge none;
+  ADD_FAILURE() << "no such edge";
+  return none;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, BuildV2TakesOneMaterialOrOnePerFaceAndTheColour)
+{
+  TwoTriangles t;
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV2(t.flat, t.uvqs, t.faces, boost::none, a, OdArray<OdDbObjectId>{b, b},
+                            OdCmEntityColor(200, 100, 50), true, 30.0, 1e-10));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(mesh->getCurrentMaterial(), a);
+  for (const Face& f : mesh->getFaces())
+    EXPECT_EQ(f.materialId(), a.stub());
+  EXPECT_TRUE(mesh->getIsPhysics());
+  EXPECT_EQ(mesh->entityColor().red(), 200);
+  EXPECT_EQ(mesh->entityColor().blue(), 50);
+  EXPECT_EQ(edgeBetween(*mesh, t.flat[0], t.flat[2]).visibility(), Edge::kInvisible);
+
+  ASSERT_TRUE(mesh->buildV2(t.flat, t.uvqs, t.faces, 6u, boost::none, OdArray<OdDbObjectId>{a, b}, boost::none,
+                            false, 30.0, 1e-10));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kPerFaceMaterials);
+  EXPECT_EQ(mesh->getFaces()[1].materialId(), b.stub());
+
+  // Refused before the first vertex, the mesh left empty; the angle is kept when the pass refuses.
+  struct Case { const char* name; boost::optional<OdDbObjectId> material; boost::optional<OdArray<OdDbObjectId>> perFace;
+                double angle; double tolerance; bool angleKept; };
+  const Case cases[] = {
+    {"null material with per-face materials", OdDbObjectId(), OdArray<OdDbObjectId>{a, b}, 30.0, 1e-10, true},
+    {"null material alone", OdDbObjectId(), boost::none, 30.0, 1e-10, true},
+    {"per-face list of another length", boost::none, OdArray<OdDbObjectId>{a}, 30.0, 1e-10, true},
+    {"angle past 180", boost::none, boost::none, 180.5, 1e-10, false},
+    {"negative angle", boost::none, boost::none, -0.5, 1e-10, false},
+    {"no tolerance", boost::none, boost::none, 45.0, 0.0, true},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(m->buildV2(t.flat, t.uvqs, t.faces, boost::none, c.material, c.perFace, boost::none, false, c.angle,
+                            c.tolerance)) << c.name;
+    EXPECT_TRUE(m->getVertices().isEmpty() && m->getFaces().isEmpty()) << c.name;
+    EXPECT_EQ(m->isSmoothAngleSet(), c.angleKept) << c.name;
+  }
+  kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+  EXPECT_TRUE(m->buildV2(t.flat, t.uvqs, t.faces, boost::none, boost::none, boost::none, boost::none, false, 180.0,
+                         1e-10));
+}
+
+// Forced sets decide before the angle: hard first, then invisible, then smooth,
+// by the caller's point indices in either order.
+TEST_F(PolyMeshTest, BuildV3ForcesItsEdgeSets)
+{
+  TwoTriangles t;
+  typedef kvnDbPolyMesh::EdgeSet Set;
+  struct Case { const char* name; bool folded; Set hard, invisible, smooth; bool hasSmooth; Edge::Visibility visibility; };
+  const Case cases[] = {
+    {"coplanar by angle", false, {}, {}, {}, true, Edge::kInvisible},
+    {"coplanar forced hard", false, {{0, 2}}, {}, {}, false, Edge::kVisible},
+    {"coplanar forced hard, reversed pair", false, {{2, 0}}, {}, {}, false, Edge::kVisible},
+    {"folded by angle", true, {}, {}, {}, false, Edge::kVisible},
+    {"folded forced invisible", true, {}, {{0, 2}}, {}, true, Edge::kInvisible},
+    {"folded forced smooth", true, {}, {}, {{2, 0}}, true, Edge::kSilhouette},
+    {"hard wins over invisible", true, {{0, 2}}, {{0, 2}}, {}, false, Edge::kVisible},
+    {"another pair changes nothing", true, {}, {{1, 3}}, {}, false, Edge::kVisible},
+  };
+  for (const Case& c : cases)
+  {
+    const OdGePoint3dArray& points = c.folded ? t.folded : t.flat;
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, t.uvqs, t.faces, boost::none, boost::none, boost::none, boost::none, false,
+                              c.hard, c.invisible, c.smooth, 60.0, 1e-10)) << c.name;
+    const Edge& shared = edgeBetween(*mesh, points[0], points[2]);
+    EXPECT_EQ(shared.hasSmooth(), c.hasSmooth) << c.name;
+    EXPECT_EQ(shared.visibility(), c.visibility) << c.name;
+    // Boundary edges stay hard whatever the sets say.
+    EXPECT_EQ(edgeBetween(*mesh, points[0], points[1]).visibility(), Edge::kVisible) << c.name;
+  }
+}
+
+TEST_F(PolyMeshTest, BuildersFromNormalsClassifyByThePointNormals)
+{
+  TwoTriangles t;
+  const OdDbObjectId material = m_pDb->getModelSpaceId(), other = m_pDb->getPaperSpaceId();
+  const OdArray<OdGeVector3d> same = repeated(4, OdGeVector3d::kZAxis);
+  OdArray<OdGeVector3d> bent = same;
+  bent[3] = OdGeVector3d(0, 1, 1).normal();
+
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildWithoutCreasingAnglesV3(t.flat, same, t.uvqs, t.faces, material, false, 1e-6));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_TRUE(edgeBetween(*mesh, t.flat[0], t.flat[2]).hasSmooth());
+  EXPECT_EQ(edgeBetween(*mesh, t.flat[0], t.flat[2]).visibility(), Edge::kSilhouette);
+  // The normals at the shared points decide, not those of the other corners.
+  ASSERT_TRUE(mesh->buildWithoutCreasingAnglesV2(t.flat, bent, t.uvqs, t.faces, OdArray<OdDbObjectId>{other, material},
+                                                 material, false, 1e-6));
+  EXPECT_TRUE(edgeBetween(*mesh, t.flat[0], t.flat[2]).hasSmooth());
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), other.stub());
+  EXPECT_EQ(mesh->getCurrentMaterial(), material);
+
+  // Refusals: the mesh stays empty (indices are checked first).
+  struct Case { const char* name; OdArray<OdInt32> faces; OdDbObjectId material; unsigned int normals; };
+  const Case cases[] = {
+    {"index past the points", {3, 0, 1, 9}, material, 4},
+    {"negative index", {3, 0, -1, 2}, material, 4},
+    {"record cut off", {3, 0, 1, 2, 3, 0, 2}, material, 4},
+    {"null material", {3, 0, 1, 2}, OdDbObjectId(), 4},
+    {"normals of another length", {3, 0, 1, 2}, material, 3},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr m = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(m->buildWithoutCreasingAnglesV3(t.flat, repeated(c.normals, OdGeVector3d::kZAxis),
+                                                 t.uvqs, c.faces, c.material, false, 1e-6)) << c.name;
+    EXPECT_TRUE(m->getVertices().isEmpty()) << c.name;
+  }
+
+  // Single precision: outer loops only; two coplanar faces meet at an invisible edge.
+  std::vector<std::array<float, 3>> fp{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<std::array<float, 3>> fn(4, {0, 0, 1}), fuv(4, {0, 0, 0});
+  kvnDbPolyMeshPtr f = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(f->buildWithoutCreasingAnglesFV3(fp, fn, fuv, {3, 0, 1, 2, -3, 0, 1, 3, 3, 0, 2, 3}, material, false,
+                                               1e-6f));
+  ASSERT_EQ(f->getFaces().size(), 2u);
+  EXPECT_TRUE(f->getFaces()[0].getInnerLoops().isEmpty());
+  EXPECT_EQ(edgeBetween(*f, t.flat[0], t.flat[2]).visibility(), Edge::kInvisible);
+  EXPECT_FALSE(f->buildWithoutCreasingAnglesFV3(fp, fn, fuv, {3, 0, 1, 7}, material, false, 1e-6f));
+  EXPECT_TRUE(f->getFaces().isEmpty());
+}
+
+TEST_F(PolyMeshTest, CleanUpIndicesDropsDegenerateAndBrokenRecords)
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(2, 0, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  struct Case { const char* name; OdArray<OdInt32> in, out; };
+  const Case cases[] = {
+    {"a repeated corner", {3, 0, 1, 2, 3, 0, 0, 1}, {3, 0, 1, 2}},
+    {"collinear corners", {3, 0, 1, 3, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a hole keeps its sign", {3, 0, 1, 2, -3, 2, 1, 0}, {3, 0, 1, 2, -3, 2, 1, 0}},
+    {"an empty record", {0, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a point that is not there", {3, 0, 1, 9, 3, 0, 1, 2}, {3, 0, 1, 2}},
+    {"a record cut off", {3, 0, 1, 2, 4, 0, 1}, {3, 0, 1, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mesh->cleanUpIndices(points, c.in), c.out) << c.name;
+}
+
+TEST_F(PolyMeshTest, CountsValidityAndShellData)
+{
+  // At 100 degrees the cube is one smooth surface.
+  kvnDbPolyMeshPtr mesh = builtCube(100.0);
+  EXPECT_TRUE(mesh->isValid());
+  EXPECT_FALSE(kvnDbPolyMesh::createObject()->isValid());
+  EXPECT_EQ(mesh->edgesWithoutFacesIdsCount(), 0u);
+  EXPECT_EQ(mesh->invalidFaceNormalsCount(), 0u);
+  mesh->faces()[2].normal() = OdGeVector3d();
+  mesh->faces()[4].normal() = OdGeVector3d(0, 0, 2);
+  EXPECT_EQ(mesh->invalidFaceNormalsCount(), 2u);
+
+  OdInt32 nv = 0, nf = 0;
+  const OdGePoint3d* vs = nullptr;
+  const OdInt32* fl = nullptr;
+  mesh->getShellData(nv, vs, nf, fl);
+  EXPECT_EQ(nv, OdInt32(mesh->getVisData().vertexList.size()));
+  EXPECT_EQ(nf, OdInt32(mesh->getVisData().faceList.size()));
+  EXPECT_EQ(fl, mesh->getVisData().faceList.asArrayPtr());
+  EXPECT_EQ(fl[0], 4);
+
+  EXPECT_FALSE(mesh->isFaceInSurface(0, 0xFFFFFFFFu));
+  EXPECT_THROW(mesh->isFaceInSurface(0, mesh->getSurfaces().size()), OdError_InvalidIndex);
+  const OdUInt32 s = mesh->getSurfaceId(0);
+  ASSERT_NE(s, 0xFFFFFFFFu);
+  EXPECT_TRUE(mesh->isFaceInSurface(0, s));
+  EXPECT_FALSE(mesh->didBackFaces());
+  mesh->doBackFaces(true);
+  EXPECT_TRUE(mesh->didBackFaces());
+}
+
+TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), a.stub(), b.stub(), nullptr, a.stub(), b.stub()}, 30.0);
+  OdArray<OdDbObjectId> used;
+  bool byBlock = true;
+  mesh->getUsedMaterials(used, byBlock);
+  EXPECT_TRUE(used.isEmpty() && !byBlock) << "a mesh in no drawing lists nothing";
+  EXPECT_EQ(mesh->didUseFacesMaterialByBlock().status, eNoDatabase);
+  addToModelSpace(mesh);
+  mesh->getUsedMaterials(used, byBlock);
+  EXPECT_EQ(used, (OdArray<OdDbObjectId>{a, b}));
+  EXPECT_FALSE(byBlock);
+  mesh->autodetectMaterialMode();
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kPerFaceMaterials);
+  EXPECT_EQ(mesh->didUseFacesMaterialByBlock().status, eOk);
+  EXPECT_FALSE(mesh->didUseFacesMaterialByBlock().value);
+
+  // One material on every face: it becomes the single material.
+  const OdDbObjectId byBlockMaterial = m_pDb->byBlockMaterialId();
+  kvnDbPolyMeshPtr single = cubeWithMaterials({a.stub(), a.stub(), a.stub(), a.stub(), a.stub(), a.stub()}, 30.0);
+  addToModelSpace(single);
+  single->autodetectMaterialMode();
+  EXPECT_EQ(single->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(single->getCurrentMaterial(), a);
+  OdArray<std::pair<OdDbObjectId, OdDbObjectId>> pairs;
+  single->getUsedMaterials(used, pairs);
+  EXPECT_EQ(used, OdArray<OdDbObjectId>{a});
+  EXPECT_TRUE(pairs.isEmpty());
+
+  // A face on the by-block material is seen.
+  if (byBlockMaterial.isValid())
+  {
+    single->faces()[3].setMaterialId(byBlockMaterial.stub());
+    EXPECT_TRUE(single->didUseFacesMaterialByBlock().value);
+  }
+}
+
+// Drawn face i carries marker start + i; markers outside are refused and change nothing.
+TEST_F(PolyMeshTest, MarkerMaterialsFollowTheDrawnFaces)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  // At 5 degrees every edge of the cube is hard: one face per surface.
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
+  mesh->setupVisualization(10, true, true, false);
+  for (int i = 0; i < 6; ++i)
+  {
+    EXPECT_TRUE(mesh->supportGsMarkerMaterial(10 + i));
+    EXPECT_EQ(mesh->getGsMarkerMaterial(10 + i), i % 2 ? b : a);
+  }
+  for (OdGsMarker outside : {OdGsMarker(9), OdGsMarker(16), OdGsMarker(-1)})
+  {
+    EXPECT_FALSE(mesh->supportGsMarkerMaterial(outside));
+    EXPECT_TRUE(mesh->getGsMarkerMaterial(outside).isNull());
+    EXPECT_EQ(mesh->setGsMarkerMaterial(outside, b), eInvalidInput);
+  }
+  EXPECT_EQ(mesh->getGsMarkerMaterial(10), a);
+  EXPECT_EQ(mesh->setGsMarkerMaterial(10, b), eOk);
+  EXPECT_EQ(mesh->getGsMarkerMaterial(10), b);
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), b.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[6], b.stub()) << "the back face follows";
+  EXPECT_EQ(mesh->getFaces()[2].materialId(), a.stub());
+
+  EXPECT_EQ(kvnDbPolyMesh::createObject()->resetAllFacesToCurrentMaterial(), eNullObjectId);
+  mesh->setCurrentMaterial(a.stub());
+  EXPECT_EQ(mesh->resetAllFacesToCurrentMaterial(), eOk);
+  for (unsigned int i = 0; i < 12; ++i)
+    EXPECT_EQ(mesh->getVisData().faceData.materials[i], a.stub());
+  for (const Face& f : mesh->getFaces())
+    EXPECT_EQ(f.materialId(), a.stub());
+}
+
+TEST_F(PolyMeshTest, InstancesComposeTheBlockPlacements)
+{
+  kvnDbPolyMeshPtr direct = builtCube();
+  addToModelSpace(direct);
+  auto placed = direct->getInstances();
+  ASSERT_EQ(placed.status, eOk);
+  ASSERT_EQ(placed.value.size(), 1u);
+  EXPECT_TRUE(placed.value[0].first.isEqualTo(OdGeMatrix3d::kIdentity));
+  EXPECT_EQ(kvnDbPolyMesh::createObject()->getInstances().status, eNoDatabase);
+
+  auto newBlock = [&](const OdChar* name) {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+  };
+  auto insert = [&](const OdDbObjectId& block, const OdDbObjectId& into, const OdGePoint3d& at) {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(block);
+    pRef->setPosition(at);
+    OdDbBlockTableRecordPtr pInto = into.safeOpenObject(OdDb::kForWrite);
+    return pInto->appendOdDbEntity(pRef);
+  };
+  const OdDbObjectId hedge = newBlock(OD_T("Hedge")), garden = newBlock(OD_T("Garden"));
+  kvnDbPolyMeshPtr inBlock = builtCube();
+  {
+    OdDbBlockTableRecordPtr pBlock = hedge.safeOpenObject(OdDb::kForWrite);
+    pBlock->appendOdDbEntity(inBlock);
+  }
+  insert(hedge, m_pDb->getModelSpaceId(), OdGePoint3d(10, 0, 0));
+  insert(hedge, m_pDb->getModelSpaceId(), OdGePoint3d(20, 0, 0));
+  const OdDbObjectId nested = insert(hedge, garden, OdGePoint3d(0, 5, 0));
+  insert(garden, m_pDb->getModelSpaceId(), OdGePoint3d(100, 0, 0));
+  placed = inBlock->getInstances();
+  ASSERT_EQ(placed.status, eOk);
+  ASSERT_EQ(placed.value.size(), 3u);
+  std::set<std::pair<double, double>> origins;
+  const OdDbStub* innermost = OdDbEntityPtr(nested.safeOpenObject())->materialId().stub();
+  for (const auto& p : placed.value)
+  {
+    const OdGePoint3d o = OdGePoint3d(OdGePoint3d::kOrigin).transformBy(p.first);
+    origins.insert({o.x, o.y});
+    // Inserted straight into model space: no material; deeper: the innermost reference's.
+    EXPECT_EQ(p.second, o.x == 100 ? innermost : nullptr) << o.x;
+  }
+  EXPECT_EQ(origins, (std::set<std::pair<double, double>>{{10, 0}, {20, 0}, {100, 5}}));
+}
+
+// A unit square with a hole in its middle, picked along z.
+TEST_F(PolyMeshTest, PicksHitFacesButNotTheirHoles)
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0),     OdGePoint3d(3, 0, 0),     OdGePoint3d(3, 3, 0),
+                                OdGePoint3d(0, 3, 0),     OdGePoint3d(1, 1, 0),     OdGePoint3d(1, 2, 0),
+                                OdGePoint3d(2, 2, 0),     OdGePoint3d(2, 1, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  struct Case { const char* name; OdGePoint3d through; bool hit; };
+  const Case cases[] = {
+    {"inside the face", OdGePoint3d(10.5, 0.5, 5), true},
+    {"in the hole", OdGePoint3d(11.5, 1.5, 5), false},
+    {"beside the face", OdGePoint3d(13.5, 0.5, 5), false},
+    {"on the far side", OdGePoint3d(12.5, 2.5, -5), true},
+  };
+  for (const Case& c : cases)
+  {
+    int index = 0;
+    OdGePoint3d at;
+    OdGeVector3d normal;
+    const OdResult res = mesh->rayIntersect(OdGeLine3d(c.through, OdGeVector3d::kZAxis), OdGeMatrix3d::kIdentity,
+                                            index, at, &normal);
+    EXPECT_EQ(res == eOk, c.hit) << c.name;
+    if (c.hit)
+    {
+      EXPECT_EQ(index, 1) << c.name;
+      EXPECT_TRUE(at.isEqualTo(OdGePoint3d(c.through.x, c.through.y, 0))) << c.name;
+      EXPECT_TRUE(normal.isParallelTo(OdGeVector3d::kZAxis)) << c.name;
+    }
+  }
+  int index = 0;
+  OdGePoint3d at;
+  EXPECT_NE(mesh->rayIntersect(OdGeLine3d(OdGePoint3d(0, 0, 1), OdGeVector3d::kXAxis), OdGeMatrix3d::kIdentity, index,
+                               at, nullptr),
+            eOk)
+    << "a line along the plane";
+
+  // Device boxes: minima rounded down and maxima up, also below zero.
+  // The face lies at device x -4.5 to -1.5: its box starts at -5 and touches a rectangle ending there.
+  const OdGeMatrix3d toDevice = OdGeMatrix3d::translation(OdGeVector3d(-14.5, 0, 0));
+  QMap<qint64, OdGePoint3d> hits;
+  const OdGeLine3d ray(OdGePoint3d(10.5, 0.5, 5), OdGeVector3d::kZAxis);
+  EXPECT_EQ(mesh->dcIntersect(OdGsDCRect(-8, -5, 0, 10), toDevice, OdGeMatrix3d::kIdentity, ray, hits), eOk);
+  ASSERT_TRUE(hits.contains(1));
+  EXPECT_TRUE(hits[1].isEqualTo(OdGePoint3d(10.5, 0.5, 0)));
+  hits.clear();
+  EXPECT_EQ(mesh->dcIntersect(OdGsDCRect(20, 30, 0, 10), toDevice, OdGeMatrix3d::kIdentity, ray, hits),
+            static_cast<OdResult>(494));
+  EXPECT_TRUE(hits.isEmpty());
+}
+
+TEST_F(PolyMeshTest, DefaultMaterialIsMadeOnceWithTheCheckerPicture)
+{
+  const OdCmEntityColor grey(128, 128, 128);
+  const OdDbObjectId made = kvn::polymesh::findOrCreateMaterial(OdString(), m_pDb, grey);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(kvn::polymesh::findOrCreateMaterial(OD_T("kvnDefaultMaterial"), m_pDb, OdCmEntityColor(1, 2, 3)), made);
+  OdDbMaterialPtr pMaterial = made.safeOpenObject();
+  EXPECT_EQ(pMaterial->name(), OdString(OD_T("kvnDefaultMaterial")));
+  EXPECT_TRUE(pMaterial->twoSided());
+  OdDbMaterialColor colour;
+  OdDbMaterialMap map;
+  pMaterial->diffuse(colour, map);
+  EXPECT_EQ(colour.color().red(), 128);
+  EXPECT_EQ(map.source(), OdDbMaterialMap::kFile);
+  EXPECT_TRUE(map.sourceFileName().toQString().endsWith(QStringLiteral("/templates/uvChecker.png")));
+  EXPECT_NE(kvn::polymesh::findOrCreateMaterial(OD_T("Hedge"), m_pDb, grey), made);
+  EXPECT_TRUE(kvn::polymesh::findOrCreateMaterial(OD_T("x"), OdDbDatabasePtr(), grey).isNull());
+  // The program folder holds the picture.
+  EXPECT_TRUE(QFileInfo(kvn::testing::binDir() + QStringLiteral("/templates/uvChecker.png")).isFile());
+}
+
+TEST_F(PolyMeshTest, MaterialsAreSetAndReplacedOnFacesAndDrawnFaces)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr loose = cubeWithMaterials({a.stub(), a.stub(), a.stub(), a.stub(), a.stub(), a.stub()}, 5.0);
+  EXPECT_EQ(loose->setMaterial(OdString(), true), eNullPtr) << "a mesh in no drawing";
+
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
+  addToModelSpace(mesh);
+  mesh->setupVisualization(1, true, true, false);
+  auto drawnAll = [&](const OdDbObjectId& m) {
+    for (OdDbStub* s : mesh->getVisData().faceData.materials)
+      if (s != m.stub())
+        return false;
+    return true;
+  };
+
+  // Per face: a becomes c on the faces and the drawn faces, front and back.
+  const OdDbObjectId c = m_pDb->getLayerTableId();
+  EXPECT_EQ(mesh->replaceMaterial(a, c), eOk);
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), c.stub());
+  EXPECT_EQ(mesh->getFaces()[1].materialId(), b.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[6], c.stub());
+  EXPECT_EQ(mesh->materialSet().count(c), 1u);
+
+  // One material by name: every face, the drawing data, the mode and the used set.
+  EXPECT_EQ(mesh->setMaterial(OdString(OD_T("Gravel")), true), eOk);
+  const OdDbObjectId gravel = mesh->getCurrentMaterial();
+  ASSERT_TRUE(gravel.isValid());
+  EXPECT_EQ(OdDbMaterialPtr(gravel.safeOpenObject())->name(), OdString(OD_T("Gravel")));
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
+  EXPECT_EQ(mesh->materialSet(), std::set<OdDbObjectId>{gravel});
+  EXPECT_TRUE(drawnAll(gravel));
+  EXPECT_EQ(mesh->getVisData().faceDescriptor.materials(), mesh->getVisData().faceData.materials.asArrayPtr());
+
+  // In single-material mode a replacement changes the current material; the faces keep theirs.
+  EXPECT_EQ(mesh->replaceMaterial(gravel, b), eOk);
+  EXPECT_EQ(mesh->getCurrentMaterial(), b);
+  EXPECT_EQ(mesh->materialSet(), std::set<OdDbObjectId>{b});
+  EXPECT_EQ(mesh->getFaces()[0].materialId(), gravel.stub());
+  EXPECT_TRUE(drawnAll(b));
+
+  // By-block faces, one by one; the mode stays.
+  const OdDbObjectId byBlock = m_pDb->byBlockMaterialId();
+  ASSERT_TRUE(byBlock.isValid());
+  mesh->faces()[2].setMaterialId(byBlock.stub());
+  EXPECT_EQ(mesh->replaceByBlockMaterialPerFace(nullptr, nullptr), eNullObjectPointer);
+  EXPECT_EQ(mesh->replaceByBlockMaterialPerFace(a.stub(), nullptr), eOk);
+  EXPECT_EQ(mesh->getFaces()[2].materialId(), a.stub());
+  EXPECT_EQ(mesh->getVisData().faceData.materials[2], a.stub()) << "the drawn face follows";
+  EXPECT_EQ(mesh->getVisData().faceData.materials[8], a.stub()) << "and its back face";
+  EXPECT_EQ(mesh->getFaces()[3].materialId(), gravel.stub());
+  EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
 }

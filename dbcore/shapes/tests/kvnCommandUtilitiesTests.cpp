@@ -118,10 +118,9 @@ TEST_F(CommandUtilitiesTest, PickedEntityOfAnotherClass)
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(pickedId, lineId);
 
-  // getSpline asks again after a text, then takes the line over (the line stays).
+  // getSpline asks again at the selection prompt after a text, then takes the line over (the line stays).
   ctx = context({OD_T("Select")});
   m_pSource->appendSelect(ids({textId}));
-  m_pSource->appendScript({OD_T("Select")});
   m_pSource->appendSelect(ids({lineId}));
   kvnDbXSplinePtr axis = kvnDbXSpline::createObject();
   ASSERT_TRUE(kvnCommandUtilities::getSpline(ctx, axis, mode, false, false, Ex::Spline));

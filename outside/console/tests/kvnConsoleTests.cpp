@@ -429,6 +429,63 @@ TEST_F(ConsoleTest, AnExceptionOfAPostedCallLeavesTheWaitingPrompt)
   EXPECT_EQ(prompts, 2);
 }
 
+// A widget's event handler (not a queued call) that ends the waiting prompt.
+class PromptEnder : public QObject
+{
+public:
+  std::function<void()> onEvent;
+  bool event(QEvent* e) override
+  {
+    if (e->type() != QEvent::User)
+      return QObject::event(e);
+    onEvent();
+    return true;
+  }
+};
+
+TEST_F(ConsoleTest, AWidgetEndsTheWaitingPromptWithAnExceptionThatTheCommandReceives)
+{
+  EXPECT_FALSE(m_service->endWaitingPrompt(nullptr, std::make_exception_ptr(OdError(eInvalidInput))))
+    << "no prompt waits: dropped";
+  QString seen;
+  int prompts = 0;
+  bool ended = false, otherDrawing = true;
+  m_console->executeCommand(QStringLiteral("qnew"));
+  ASSERT_NE(current(), nullptr);
+  PromptEnder widget;
+  // Only compared, never used: a drawing that runs no command.
+  OdRxObject* other = reinterpret_cast<OdRxObject*>(&widget);
+  widget.onEvent = [&]() {
+    otherDrawing = m_service->endWaitingPrompt(other, std::make_exception_ptr(OdError(eInvalidInput)));
+    ended = m_service->endWaitingPrompt(nullptr, std::make_exception_ptr(OdError(eInvalidInput, OD_T("scale changed"))));
+  };
+  addCommand(QStringLiteral("placing"), [&](OdEdCommandContext* ctx) {
+    for (;;)
+    {
+      try
+      {
+        ++prompts;
+        ctx->userIO()->getPoint(OD_T("Insertion Point"));
+        return;
+      }
+      catch (const OdError& e)
+      {
+        if (dynamic_cast<const OdEdCancel*>(&e))
+          throw;
+        seen = e.description().toQString();
+        m_service->pushPick(OdGePoint3d(1, 2, 0));
+      }
+    }
+  });
+  QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+  m_console->executeCommand(QStringLiteral("placing"));
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(otherDrawing) << "a prompt of another drawing is left alone";
+  EXPECT_EQ(seen, QStringLiteral("scale changed"));
+  EXPECT_EQ(prompts, 2) << "the command went round again";
+  EXPECT_TRUE(m_service->isIdle());
+}
+
 TEST_F(ConsoleTest, ScriptFileRunsOnceTheEventLoopRuns)
 {
   QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "kvnStandInsFixture.h"
 
 #include "QtitanRibbon.h"
+#include "kvnImageChecks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,16 +65,7 @@ protected:
   std::unique_ptr<Qtitan::RibbonMainWindow> m_window;
 };
 
-// The number of distinct colours in a rectangle of the image.
-int colourCount(const QImage& image, const QRect& rect)
-{
-  QSet<QRgb> colours;
-  const QRect inside = rect.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      colours.insert(image.pixel(x, y) & 0xFFFFFF);
-  return colours.size();
-}
+using kvn::testing::colourCount;
 
 TEST_F(RibbonWindowTest, ScreenshotShowsTheRibbonTheConsoleAndTheDrawing)
 {

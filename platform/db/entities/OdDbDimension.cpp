@@ -7,6 +7,7 @@
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbLineWeightUtils.h"
 #include "OdDbObjectIterator.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -105,8 +106,10 @@ void readOverride(const OdDbDimension* pDim, int code, OdCmColor& value)
 }
 void readOverride(const OdDbDimension* pDim, int code, OdDb::LineWeight& value)
 {
+  // An override that is no lineweight leaves the style's.
   if (OdResBufPtr p = overrideOf(pDim, code))
-    value = static_cast<OdDb::LineWeight>(p->getInt16());
+    if (oddbIsValidLineWeight(p->getInt16()))
+      value = static_cast<OdDb::LineWeight>(p->getInt16());
 }
 
 void writeOverride(OdDbDimension* pDim, int code, double value)

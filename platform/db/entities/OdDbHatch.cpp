@@ -971,12 +971,12 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch")))
     return status(pFiler);
-  m_style = pFiler->rdInt16();
-  m_objectType = pFiler->rdInt16();
+  m_style = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNormal, kIgnore, L"the hatch style"));
+  m_objectType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kHatchObject, kGradientObject, L"the hatch object type"));
   m_associative = pFiler->rdBool();
   m_elevation = pFiler->rdDouble();
   m_normal = pFiler->rdExtrusion();
-  m_patternType = pFiler->rdInt16();
+  m_patternType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kUserDefined, kCustomDefined, L"the pattern type"));
   m_patternName = pFiler->rdString();
   m_patternAngle = pFiler->rdDouble();
   m_patternScale = pFiler->rdDouble();
@@ -996,7 +996,8 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
       return status(pFiler);
     m_pattern.append(l);
   }
-  m_gradientType = pFiler->rdInt16();
+  m_gradientType =
+      OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kPreDefinedGradient, kUserDefinedGradient, L"the gradient type"));
   m_gradientName = pFiler->rdString();
   m_gradientAngle = pFiler->rdDouble();
   m_gradientShift = pFiler->rdDouble();
@@ -1217,7 +1218,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   if (normal.isZeroLength() || !(scale > 0.0) || !(space > 0.0) || style < 0 || style > 2 || patType < 0 ||
-      patType > 2)
+      patType > 2 || gradType < kPreDefinedGradient || gradType > kUserDefinedGradient)
     return eInvalidInput;
   if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
   {

@@ -297,7 +297,7 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   m_name = pFiler->rdString();
   m_on = pFiler->rdBool();
   m_plottable = pFiler->rdBool();
-  m_type = pFiler->rdInt16();
+  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kDistantLight, kWebLight, L"the light type"));
   m_intensity = pFiler->rdDouble();
   m_color.dwgIn(pFiler);
   m_position = pFiler->rdPoint3d();
@@ -319,11 +319,11 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   m_webRotation = pFiler->rdVector3d();
   m_physicalIntensity = pFiler->rdDouble();
   m_illuminanceDistance = pFiler->rdDouble();
-  m_lampColorType = pFiler->rdInt16();
-  m_lampColorPreset = pFiler->rdInt16();
+  m_lampColorType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kKelvin, kPreset, L"the lamp colour type"));
+  m_lampColorPreset = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kD65White, kCustom, L"the lamp colour preset"));
   m_lampColorTemp = pFiler->rdDouble();
   m_lampColorRGB = pFiler->rdVector3d();
-  m_attenuation = pFiler->rdInt16();
+  m_attenuation = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kAttenNone, kAttenInverseSquare, L"the attenuation"));
   m_useLimits = pFiler->rdBool();
   m_startLimit = pFiler->rdDouble();
   m_endLimit = pFiler->rdDouble();
@@ -394,7 +394,8 @@ OdResult OdDbLight::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
-  if (type < kDistantLight || type > kWebLight || intensity < 0.0 || fall < hot || end < start)
+  if (type < kDistantLight || type > kWebLight || atten < kAttenNone || atten > kAttenInverseSquare ||
+      intensity < 0.0 || fall < hot || end < start)
     return eInvalidInput;
   m_name = name;
   m_type = type;

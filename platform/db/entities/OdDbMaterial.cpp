@@ -324,14 +324,14 @@ OdResult OdDbMaterial::dwgInFields(OdDbDwgFiler* pFiler)
   readMap(pFiler, m_refractionMap);
   readMap(pFiler, m_normalMap);
   m_normalStrength = pFiler->rdDouble();
-  m_normalMethod = pFiler->rdInt16();
+  m_normalMethod = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kTangentSpace, kTangentSpace, L"the normal map method"));
   m_translucence = pFiler->rdDouble();
   m_selfIllumination = pFiler->rdDouble();
   m_reflectivity = pFiler->rdDouble();
   m_colorBleedScale = pFiler->rdDouble();
   m_channelFlags = pFiler->rdUInt32();
-  m_illumination = pFiler->rdInt16();
-  m_mode = pFiler->rdInt16();
+  m_illumination = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kBlinnShader, kMetalShader, L"the illumination model"));
+  m_mode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kRealistic, kAdvanced, L"the material mode"));
   m_twoSided = pFiler->rdBool();
   m_anonymous = pFiler->rdBool();
   return pFiler->filerStatus();
@@ -428,14 +428,19 @@ OdResult OdDbMaterial::dxfInFields(OdDbDxfFiler* pFiler)
     case 140: m_opacity = pFiler->rdDouble(); break;
     case 145: m_refractionIndex = pFiler->rdDouble(); break;
     case 465: m_normalStrength = pFiler->rdDouble(); break;
-    case 270: m_normalMethod = pFiler->rdInt16(); break;
+    case 270:
+      m_normalMethod =
+          OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kTangentSpace, kTangentSpace, L"the normal map method"));
+      break;
     case 148: m_translucence = pFiler->rdDouble(); break;
     case 149: m_selfIllumination = pFiler->rdDouble(); break;
     case 468: m_reflectivity = pFiler->rdDouble(); break;
     case 460: m_colorBleedScale = pFiler->rdDouble(); break;
-    case 93: m_illumination = static_cast<OdInt16>(pFiler->rdInt32()); break;
+    case 93:
+      m_illumination = OdInt16(odDbCheckedEnum(pFiler->rdInt32(), kBlinnShader, kMetalShader, L"the illumination model"));
+      break;
     case 94: m_channelFlags = static_cast<OdUInt32>(pFiler->rdInt32()); break;
-    case 282: m_mode = pFiler->rdInt16(); break;
+    case 282: m_mode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kRealistic, kAdvanced, L"the material mode")); break;
     case 290: m_twoSided = pFiler->rdBool(); break;
     case 291: m_anonymous = pFiler->rdBool(); break;
     default: pFiler->pushBackItem(); goto done;

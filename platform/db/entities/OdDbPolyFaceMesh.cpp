@@ -402,7 +402,9 @@ OdResult OdDbPolygonMesh::dwgInFields(OdDbDwgFiler* pFiler)
     return pFiler->filerStatus();
   const OdInt16 m = pFiler->rdInt16();
   const OdInt16 n = pFiler->rdInt16();
-  m_type = pFiler->rdInt16();
+  m_type = OdInt16(odDbCheckedEnumOf(pFiler->rdInt16(),
+                                     {kSimpleMesh, kQuadSurfaceMesh, kCubicSurfaceMesh, kBezierSurfaceMesh},
+                                     L"the surface type"));
   m_mDensity = pFiler->rdInt16();
   m_nDensity = pFiler->rdInt16();
   m_mClosed = pFiler->rdBool();
@@ -471,7 +473,11 @@ OdResult OdDbPolygonMesh::dxfInFields(OdDbDxfFiler* pFiler)
     case 72: n = pFiler->rdInt16(); break;
     case 73: m_mDensity = pFiler->rdInt16(); break;
     case 74: m_nDensity = pFiler->rdInt16(); break;
-    case 75: m_type = pFiler->rdInt16(); break;
+    case 75:
+      m_type = OdInt16(odDbCheckedEnumOf(pFiler->rdInt16(),
+                                         {kSimpleMesh, kQuadSurfaceMesh, kCubicSurfaceMesh, kBezierSurfaceMesh},
+                                         L"the surface type"));
+      break;
     case 10: vertices.append(pFiler->rdPoint3d()); break;
     default: pFiler->pushBackItem(); goto done;
     }

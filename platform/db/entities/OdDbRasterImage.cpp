@@ -89,7 +89,7 @@ OdResult OdDbRasterImageDef::dwgInFields(OdDbDwgFiler* pFiler)
   m_activeFileName = pFiler->rdString();
   m_size = pFiler->rdVector2d();
   m_resolution = pFiler->rdVector2d();
-  m_units = pFiler->rdInt16();
+  m_units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNone, kParsecs, L"the resolution units"));
   m_loaded = pFiler->rdBool();
   m_fileType = pFiler->rdString();
   return status(pFiler);
@@ -323,7 +323,7 @@ OdResult OdDbRasterImage::dwgInFields(OdDbDwgFiler* pFiler)
   m_brightness = pFiler->rdInt8();
   m_contrast = pFiler->rdInt8();
   m_fade = pFiler->rdInt8();
-  m_clipType = pFiler->rdInt16();
+  m_clipType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kInvalid, kPoly, L"the clip boundary type"));
   if (!rdPoint2dArray(pFiler, m_clip))
     return status(pFiler);
   m_clipped = pFiler->rdBool();

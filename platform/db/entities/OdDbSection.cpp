@@ -198,7 +198,7 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSection")))
     return pFiler->filerStatus();
   m_name = pFiler->rdString();
-  m_state = pFiler->rdInt16();
+  m_state = OdInt16(odDbCheckedEnumOf(pFiler->rdInt16(), {kPlane, kBoundary, kVolume}, L"the section state"));
   m_viewing = pFiler->rdVector3d();
   m_vertical = pFiler->rdVector3d();
   m_top = pFiler->rdDouble();
@@ -272,7 +272,9 @@ OdResult OdDbSection::dxfInFields(OdDbDxfFiler* pFiler)
   {
     switch (pFiler->nextItem())
     {
-    case 90: m_state = static_cast<OdInt16>(pFiler->rdInt32()); break;
+    case 90:
+      m_state = OdInt16(odDbCheckedEnumOf(pFiler->rdInt32(), {kPlane, kBoundary, kVolume}, L"the section state"));
+      break;
     case 1: m_name = pFiler->rdString(); break;
     case 10: pFiler->rdVector3d(viewing); break;
     case 11: pFiler->rdVector3d(vertical); break;

@@ -191,7 +191,7 @@ OdResult OdDbVisualStyle::dwgInFields(OdDbDwgFiler* pFiler)
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbVisualStyle")))
     return pFiler->filerStatus();
   m_description = pFiler->rdString();
-  m_type = pFiler->rdInt16();
+  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kFlat, kEmptyStyle, L"the visual style type"));
   m_internalUseOnly = pFiler->rdBool();
   m_face.lightingModel = pFiler->rdInt16();
   m_face.lightingQuality = pFiler->rdInt16();
@@ -279,7 +279,7 @@ OdResult OdDbVisualStyle::dxfInFields(OdDbDxfFiler* pFiler)
     switch (pFiler->nextItem())
     {
     case 2: m_description = pFiler->rdString(); break;
-    case 70: m_type = pFiler->rdInt16(); break;
+    case 70: m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kFlat, kEmptyStyle, L"the visual style type")); break;
     case 71: m_face.lightingModel = pFiler->rdInt16(); break;
     case 72: m_face.lightingQuality = pFiler->rdInt16(); break;
     case 73: m_face.colorMode = pFiler->rdInt16(); break;

@@ -2,6 +2,7 @@
 #include "../entities/tests/OdDbEntityTestFixture.h"
 #include "OdDbCircle.h"
 #include "OdDbGripPointsPE.h"
+#include "OdDbGripMenu.h"
 #include "OdDbLine.h"
 #include "OdDbProtocolExtensions.h"
 #include "OdRxClass.h"
@@ -341,4 +342,23 @@ TEST_F(GripPointsPETest, ANotHandledAnswerLeavesTheEntityItsOwnGrips)
   EXPECT_FALSE(viaEntity.isEmpty());
   EXPECT_EQ(viaEntity, own);
   OdDbCurve::desc()->delX(OdDbGripPointsPE::desc());
+}
+
+TEST(OdDbGripMenu, ItemsSeparatorsAndSubMenus)
+{
+  std::unique_ptr<OdDbGripMenu> owner(new OdDbGripMenu);
+  owner->insertItem(0, 11, OD_T("Close"));
+  owner->insertItem(0, 1, OD_T("Delete"));
+  owner->appendSeparator();
+  std::shared_ptr<OdDbGripMenu> sub(new OdDbGripMenu);
+  sub->insertItem(0, 3, OD_T("Sharp"));
+  owner->appendSubMenu(OD_T("Type"), sub);
+  ODHMENU handle = owner.release()->handle();
+  std::unique_ptr<OdDbGripMenu> menu = OdDbGripMenu::takeMenu(handle);
+  ASSERT_EQ(menu->items().size(), 4u);
+  EXPECT_EQ(menu->items()[0].id, 1u);
+  EXPECT_TRUE(menu->items()[2].separator);
+  ASSERT_NE(menu->find(3), nullptr);
+  EXPECT_EQ(menu->find(3)->text, OdString(OD_T("Sharp")));
+  EXPECT_EQ(menu->find(99), nullptr);
 }

@@ -130,6 +130,11 @@ TEST_F(DbTest, DictionaryKeysIgnoreCaseAndAreChecked)
   pNod->setAt(L"A", OdDbXrecord::createObject());
   OdDbDictionaryIteratorPtr it = pNod->newIterator(OdRx::kDictSorted);
   EXPECT_EQ(it->name(), OdString(L"A"));
+  // "*" makes an anonymous entry under the first free "*A<n>".
+  const OdDbObjectId first = pNod->setAt(L"*", OdDbXrecord::createObject());
+  const OdDbObjectId second = pNod->setAt(L"*", OdDbXrecord::createObject());
+  EXPECT_EQ(pNod->nameAt(first), OdString(L"*A1"));
+  EXPECT_EQ(pNod->nameAt(second), OdString(L"*A2"));
 }
 
 TEST_F(DbTest, HeaderVariablesByName)

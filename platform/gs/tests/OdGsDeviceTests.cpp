@@ -794,10 +794,13 @@ class WavyGrid : public OdGiDrawableImpl<>
 public:
   OdCmEntityColor color = OdCmEntityColor(200, 120, 40);
   double lift = 0.0;
+  int n = 12;
+  bool trianglesOnly = false;  // no quad faces
+  bool degenerate = false;     // every seventh cell's first triangle without area
+  int firstRow = 0, endRow = -1;  // the rows of cells drawn (-1: to the last)
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
   bool subWorldDraw(OdGiWorldDraw* pWd) const override
   {
-    const int n = 12;
     std::vector<OdGePoint3d> pts;
     std::vector<OdGeVector3d> normals;
     for (int j = 0; j < n; ++j)
@@ -808,12 +811,14 @@ public:
         normals.push_back(OdGeVector3d(-std::cos(x / 9.0) / 1.5, std::sin(y / 13.0) / 2.0 - 0.3, 1.0).normal());
       }
     std::vector<OdInt32> faces;
-    for (int j = 0; j + 1 < n; ++j)
+    for (int j = firstRow; j + 1 < n && (endRow < 0 || j < endRow); ++j)
       for (int i = 0; i + 1 < n; ++i)
       {
         const OdInt32 v = j * n + i;
-        if ((i + j) % 3 == 0)
+        if (!trianglesOnly && (i + j) % 3 == 0)
           faces.insert(faces.end(), {4, v, v + 1, v + n + 1, v + n});
+        else if (degenerate && (i + j * n) % 7 == 0)
+          faces.insert(faces.end(), {3, v, v + 1, v + 1, 3, v, v + n + 1, v + n});
         else
           faces.insert(faces.end(), {3, v, v + 1, v + n + 1, 3, v, v + n + 1, v + n});
       }
@@ -928,4 +933,105 @@ TEST_F(GsDbTest, KeptShellFacesFollowEveryChange)
         drawn += (fresh.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
     EXPECT_GT(drawn, 2000);
   }
+}
+
+// A large shell of triangles is batched whole and, when recorded again, fills
+// the memory of its last recording and frame: every frame is the one a new
+// device renders, and the one the same faces render as small shells drawn
+// face by face (with faces without area, and with one quad among them).
+TEST_F(GsDbTest, LargeShellsShowAsTheirFacesDrawnOneByOne)
+{
+  for (const bool withQuads : {false, true})
+  {
+    SCOPED_TRACE(withQuads ? "with quads" : "triangles only");
+    OdSmartPtr<WavyGrid> pGrid = OdRxObjectImpl<WavyGrid>::createObject();
+    pGrid->n = 70;
+    pGrid->trianglesOnly = !withQuads;
+    pGrid->degenerate = true;
+    GridView v;
+    OdGsModelPtr pModel;
+    OdGsDevicePtr pDevice = gridDevice(pGrid, pModel, v);
+    const struct
+    {
+      const char* name;
+      double lift;
+      OdCmEntityColor color;
+    } steps[] = {
+      {"first frame", 0.0, OdCmEntityColor(200, 120, 40)},
+      {"moved", 8.0, OdCmEntityColor(200, 120, 40)},
+      {"coloured", 8.0, OdCmEntityColor(40, 160, 220)},
+      {"moved back", 0.0, OdCmEntityColor(40, 160, 220)},
+    };
+    for (const auto& step : steps)
+    {
+      SCOPED_TRACE(step.name);
+      if (pGrid->lift != step.lift || !(pGrid->color == step.color))
+      {
+        pGrid->lift = step.lift;
+        pGrid->color = step.color;
+        pModel->onModified(pGrid, static_cast<OdGiDrawable*>(nullptr));
+      }
+      pDevice->update();
+      const QImage& image = static_cast<OdGsBitmapDevice&>(*pDevice).image();
+
+      OdGsModelPtr pFreshModel;
+      OdGsDevicePtr pFresh = gridDevice(pGrid, pFreshModel, v);
+      pFresh->update();
+      EXPECT_TRUE(image == static_cast<OdGsBitmapDevice&>(*pFresh).image());
+
+      // The same faces in strips of four rows: each strip a shell small enough
+      // to be drawn face by face.
+      std::vector<OdSmartPtr<WavyGrid>> strips;
+      OdGsModelPtr pStripModel;
+      OdGsDevicePtr pStripDevice;
+      for (int row = 0; row + 1 < pGrid->n; row += 4)
+      {
+        OdSmartPtr<WavyGrid> pStrip = OdRxObjectImpl<WavyGrid>::createObject();
+        pStrip->n = pGrid->n;
+        pStrip->trianglesOnly = pGrid->trianglesOnly;
+        pStrip->degenerate = true;
+        pStrip->lift = pGrid->lift;
+        pStrip->color = pGrid->color;
+        pStrip->firstRow = row;
+        pStrip->endRow = row + 4;
+        strips.push_back(pStrip);
+        if (pStripDevice.isNull())
+          pStripDevice = gridDevice(pStrip, pStripModel, v);
+        else
+          pStripDevice->viewAt(0)->add(pStrip, pStripModel);
+      }
+      pStripDevice->update();
+      const QImage& byFaces = static_cast<OdGsBitmapDevice&>(*pStripDevice).image();
+      int differ = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          differ += image.pixel(x, y) != byFaces.pixel(x, y);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
+// A model's transform moves everything the model shows, as trackers move
+// their copy; the recording itself stays where it was drawn.
+TEST_F(GsBitmapTest, AModelTransformMovesWhatTheModelShows)
+{
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(OdGePoint3d(10, 10, 0));
+  pLine->setEndPoint(OdGePoint3d(20, 10, 0));
+  pLine->setColorIndex(1);
+  OdGsModelPtr pModel = pDevice->createModel();
+  ASSERT_TRUE(pHelper->activeView()->add(pLine, pModel));
+  EXPECT_TRUE(pModel->transform() == OdGeMatrix3d::kIdentity);
+  pModel->setTransform(OdGeMatrix3d::translation(OdGeVector3d(0, 30, 0)));
+  pHelper->update();
+  OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
+  ASSERT_FALSE(pRaster.isNull());
+  const QImage image = odgiRasterImageToQImage(pRaster);
+  EXPECT_TRUE(colorNear(image, px(15), py(40), paletteRgb(1)));
+  EXPECT_FALSE(colorNear(image, px(15), py(10), paletteRgb(1)));
+  pHelper->activeView()->erase(pLine);
 }

@@ -10,6 +10,8 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeLine3d.h"
+#include "OdGiRecorder.h"
+#include "OdDbDatabase.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
@@ -42,6 +44,7 @@ protected:
       faces.append(v);
     EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
     mesh->updateGeometryExtents();
+    mesh->setupVisualization(1, false, true, false);
     return mesh;
   }
 
@@ -298,6 +301,30 @@ TEST_F(MeshCacheTest, DamagedStreamsAreRefusedAndLeaveTheCacheEmpty)
     else
       EXPECT_THROW(cache.dwgInFields(c.filer.get()), OdError);
     EXPECT_EQ(cache.getMeshCount(), 0);
+  }
+}
+
+TEST_F(MeshCacheTest, TranslucentDrawingRestoresEveryTransparency)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  CEntityMeshManager cache(pDb.get());
+  kvnDbPolyMeshPtr drawn = square();
+  const OdCmTransparency own(OdUInt8(40));
+  drawn->setTransparency(own, true);
+  cache.addMesh(drawn, 1, 2, 0, true, 0);
+  cache.addMesh(square(3.0), 3, 4, 0, false, 0);  // hidden: not drawn
+  for (bool translucent : {false, true})
+  {
+    SCOPED_TRACE(translucent);
+    OdGiRecorder recorder;
+    OdGiSubEntityTraits& traits = recorder.worldDraw().subEntityTraits();
+    const OdCmTransparency before(OdUInt8(200));
+    traits.setTransparency(before);
+    EXPECT_TRUE(cache.subDraw(&recorder.worldDraw(), translucent));
+    EXPECT_EQ(traits.transparency().alpha(), before.alpha());
+    EXPECT_EQ(drawn->transparency().alpha(), own.alpha());
+    EXPECT_TRUE(recorder.currentExtents().isValidExtents()) << "the drawn mesh was recorded";
+    EXPECT_LT(recorder.currentExtents().maxPoint().z, 1.0) << "the hidden one was not";
   }
 }
 

@@ -11,6 +11,10 @@
 #include "kvnDbXZone.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
+#include "kvnTerrainSelectionFilter.h"
+#include "OdDbXmlPropBorder.h"
+#include "OdDbXmlPropSwimPool.h"
+#include "kvnDbSwimPool.h"
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
@@ -18,8 +22,13 @@
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
+#include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+#include "OdEdInputSource.h"
 #include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "entities/OdDbField.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -28,8 +37,10 @@
 #include "OdRxObjectImpl.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -56,6 +67,7 @@ template <class T>
 std::string membersOf()
 {
   std::string s;
+  if (std::is_base_of<IkvnSplineVertexInterface, T>::value) s += "V";
   if (HasPrefix<T>::value) s += "P";
   if (HasCollector<T>::value) s += "C";
   if (HasManager<T>::value) s += "M";
@@ -83,7 +95,7 @@ struct CommandRow
   bool noUndo;
   bool panel;
   const char* prefix;
-  // P prefix, C material collector, M material manager, S spawner, B busy flag,
+  // V spline-vertex base, P prefix, C material collector, M material manager, S spawner, B busy flag,
   // F callback, T tracker.
   const char* members;
   std::string (*members_of)();
@@ -99,7 +111,7 @@ bool isClass(kvnOdEdCommand* c) { return dynamic_cast<T*>(c) != nullptr; }
 
 const CommandRow kCommands[] = {
   ROW(kvnCreateContourLineCommand, "contourline", "vIraz", false, true, "CLP_", "PC"),
-  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "PC"),
+  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "VPC"),
   ROW(kvnCreateBorderCommand, "border_create", "vIraz", false, true, "BRDP_", "PC"),
   ROW(kvnImportBorderCommand, "border_import", "vIraz", false, false, "", ""),
   ROW(kvnRefineBorderLineCommand, "border_refine", "vIraz", false, false, "", ""),
@@ -344,6 +356,58 @@ TEST_F(TerrainModellerTest, CommandIsIdleAfterACancelAndAfterAnError)
   odedRegCmds()->removeCmd(command.groupName(), command.globalName());
 }
 
+TEST_F(TerrainModellerTest, WithoutAConsoleAPanelCommandRunsWithoutItsPanel)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  const QString id = QString::fromLatin1(IkvnConsole::serviceId());
+  app()->unregisterService(id, m_console);
+  ASSERT_EQ(getConsole(), nullptr);
+  kvnOdEdCommand* patio = m_module->commandMember(15);
+  ASSERT_TRUE(patio->implementPropertiesSource());
+  OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject();
+  ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), pDb.get());
+  EXPECT_NO_THROW(patio->execute(context.get()));
+  EXPECT_TRUE(patio->getDatabase().isNull());
+  app()->registerService(id, m_console);
+  EXPECT_FALSE(m_console->toolPanels(pDb.get()).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(patio))));
+}
+
+TEST_F(TerrainModellerTest, BorderIndexArithmeticAndPointEquality)
+{
+  typedef kvnCreateBorderCommand B;
+  // A one-point spline is refused by the platform, so the counts start at none and four.
+  const struct { int controlPoints; int editable; } counts[] = {{0, 0}, {4, 2}, {6, 2}, {7, 3}};
+  for (const auto& c : counts)
+  {
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    OdGePoint3dArray points;
+    for (int i = 0; i < c.controlPoints; ++i)
+      points.append(OdGePoint3d(i, 0, 0));
+    const int degree = std::min(3, std::max(c.controlPoints - 1, 0));
+    OdGeDoubleArray knots, weights;
+    for (int i = 0; i < c.controlPoints + degree + 1; ++i)
+      knots.append(double(i));
+    if (c.controlPoints > 0)
+      spline->setNurbsData(degree, false, false, false, points, knots, weights, 0.0, 0.0);
+    EXPECT_EQ(spline->numControlPoints(), c.controlPoints);
+    EXPECT_EQ(B::getNumBasicEditablePoints(spline.get()), c.editable) << c.controlPoints;
+  }
+  EXPECT_EQ(B::getNumBasicEditablePoints(nullptr), 0);
+  const struct { int v, point; } fromCv[] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}};
+  for (const auto& c : fromCv)
+    EXPECT_EQ(B::getPointIndexFromCVIndex(c.v), c.point) << c.v;
+  EXPECT_EQ(B::getPointCVIndex(2), 6);
+  EXPECT_EQ(B::getTangent1CVIndex(0), -1) << "no handle before the first point";
+  EXPECT_EQ(B::getTangent2CVIndex(0), 1);
+  const OdGePoint3d o(1, 2, 3);
+  EXPECT_TRUE(B::pointsEqual(o, o, 0.0));
+  EXPECT_FALSE(B::pointsEqual(o, o + OdGeVector3d(1e-12, 0, 0), 0.0));
+  EXPECT_TRUE(B::pointsEqual(o, o + OdGeVector3d(0.5, -0.5, 0.5), 0.5));
+  EXPECT_FALSE(B::pointsEqual(o, o + OdGeVector3d(0, 0, 0.5000001), 0.5));
+}
+
 // ---- Run-time classes
 
 struct ClassRow
@@ -474,6 +538,13 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
     }
   }
   ASSERT_EQ(written.size(), 34u);
+  {
+    // The format stamp the program's host gives every drawing it creates.
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbField> stamp = OdDbField::createObject();
+    stamp->setFieldCode(OD_T("0"));
+    nod->setAt(OD_T("kvnDbVersion"), stamp);
+  }
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
   pDb->writeFile(path);
@@ -486,6 +557,128 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
     EXPECT_EQ(pObj->isA()->name(), item.second);
     EXPECT_FALSE(pObj->isAProxy());
   }
+}
+
+TEST_F(TerrainClassesTest, PickFilterTakesTheMainBorderAndTheObjectsOfTheTerrain)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  std::map<std::string, OdDbObjectId> ids;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const char* names[] = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond", "kvnDbRoad",
+                           "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone", "kvnDbGridTerrainZone",
+                           "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone", "kvnDbCuttingShape", "kvnDbLinearFill",
+                           "kvnDbFence", "kvnDbWall", "kvnDbCurb", "kvnDbPatio", "kvnDbBox", "kvnDbBuilding"};
+    for (const char* name : names)
+      ids[name] = space->appendOdDbEntity(OdDbEntity::cast(odrxGetClass(OdString(name))->create()));
+    ids["main border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
+    ids["other border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
+  }
+  OdRxObjectPtr object = kvnTerrainSelectionFilter::createObject();
+  EXPECT_EQ(object->numRefs(), 1);
+  kvnTerrainSelectionFilter* filter = static_cast<kvnTerrainSelectionFilter*>(object.get());
+  EXPECT_TRUE(filter->terrainBorderId.isNull());
+  filter->terrainBorderId = ids["main border"];
+  const std::set<std::string> accepted = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond",
+                                          "kvnDbRoad", "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone",
+                                          "main border"};
+  for (const auto& entry : ids)
+    EXPECT_EQ(filter->accept(entry.second), accepted.count(entry.first) == 1) << entry.first;
+  EXPECT_FALSE(filter->accept(OdDbObjectId()));
+}
+
+// A module source that shows one row, so that the page building writes its page.
+template <class T>
+class Showing : public T
+{
+public:
+  static OdPropBasePtr create() { return OdPropBasePtr(OdRxObjectImpl<Showing<T>>::createObject()); }
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    root.addProperty(OD_T("Shown"), OD_T("1"), OD_T("string"));
+    return true;
+  }
+};
+
+TEST_F(TerrainClassesTest, PagesComeInTheOrderOfTheirPageIndices)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  const struct
+  {
+    const char* className;
+    OdDbEntityPtr entity;
+    std::vector<OdPropSourceFactory> factories;
+    std::vector<std::string> order;
+  } cases[] = {
+    {"kvnDbBorder", kvnDbBorder::createObject(),
+     {&Showing<OdDbXmlPropBorder>::create, &Showing<OdDbXmlPropBorderMaterial>::create,
+      &Showing<OdDbXmlPropBorderBillOfMaterial>::create, &Showing<OdDbXmlPropBorderSpawner>::create},
+     {"Border", "Spawner", "Materials", "BoM"}},
+    {"kvnDbSwimPool", kvnDbSwimPool::createObject(),
+     {&Showing<OdDbXmlPropSwimPool>::create, &Showing<OdDbXmlPropSwimPoolMaterial>::create,
+      &Showing<OdDbXmlPropSwimPoolBillOfMaterial>::create, &Showing<OdDbXmlPropSwimPoolEdges>::create},
+     {"SwimPool", "Edges", "Materials", "BoM"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.className);
+    OdDbObjectId id;
+    {
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      id = space->appendOdDbEntity(c.entity);
+    }
+    const OdString name(c.className);
+    for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+      if (OdString(row.className) == name)
+        propServices()->unregisterSourceFactory(name, row.factory);
+    for (OdPropSourceFactory factory : c.factories)
+      propServices()->registerSourceFactory(name, factory, -1);
+    OdStringArray classes;
+    classes.append(name);
+    OdString xml;
+    propServices()->getObjectPropertiesXml(xml, OD_T("Entity"), id, classes);
+    // Each page category names its tab and carries its order value.
+    std::vector<std::pair<int, std::string>> pages;
+    const QString text = xml.toQString();
+    QRegularExpression page(QStringLiteral("Name=\"([^\"]+)\"[^>]*pageindex=\"(\\d+)\""));
+    for (auto it = page.globalMatch(text); it.hasNext();)
+    {
+      const auto m = it.next();
+      pages.emplace_back(m.captured(2).toInt(), m.captured(1).toStdString());
+    }
+    std::stable_sort(pages.begin(), pages.end());
+    std::vector<std::string> order;
+    for (const auto& p : pages)
+      order.push_back(p.second);
+    EXPECT_EQ(order, c.order) << text.toStdString();
+    for (OdPropSourceFactory factory : c.factories)
+      propServices()->unregisterSourceFactory(name, factory);
+  }
+}
+
+TEST_F(TerrainClassesTest, ClosedSplineStartsFromTheContextsSplineAndClosesOnEnter)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(pDb.isNull());
+  OdEdScriptedInputSourcePtr source =
+    OdEdScriptedInputSource::createObject({OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")});
+  ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), pDb.get());
+  OdDbEntityPtr drawn = kvnTerrainModeller::createClosedXSpline(context.get(), false);
+  kvnDbXSplinePtr spline = kvnDbXSpline::cast(drawn.get());
+  ASSERT_FALSE(spline.isNull());
+  EXPECT_TRUE(spline->isClosed()) << "enter finishes a closed spline";
+
+  // Anything but an editable spline under "SplineObject" is refused, and the entry is cleared.
+  OdEdScriptedInputSourcePtr none = OdEdScriptedInputSource::createObject({OD_T("")});
+  ExDbCommandContextPtr other = ExDbCommandContext::createObject(none.get(), pDb.get());
+  other->setArbitraryData(OD_T("SplineObject"), OdDbLine::createObject().get());
+  EXPECT_THROW(kvnTerrainModeller::createClosedXSpline(other.get(), false), OdError_NotThatKindOfClass);
+  EXPECT_TRUE(other->arbitraryData(OD_T("SplineObject")).isNull());
 }
 
 // ---- Start-up, the service and unload

@@ -3,10 +3,14 @@
 #include "kvnTerrainModellerTables.h"
 #include "kvnTerrainPages.h"
 
+#include "OdDbXmlPropGridTerrainZone.h"
 #include "OdDbXmlPropPlaceObjectOnSurface.h"
 #include "OdDbXmlPropSwimPool.h"
 #include "OdDbXmlPropWall.h"
 #include "OdDbXmlPropXZone.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,40 @@ TEST(TerrainPagesTest, PlaceObjectTitleIsOneTextAndKindTitlesFallBackToTheName)
     EXPECT_EQ(&back, &result);
     EXPECT_EQ(text(result), kind >= 0 && kind <= 7 ? titles[kind] : "Site") << kind;
   }
+}
+
+// A translation of the context "QObject" for three titles.
+class TestTranslator : public QTranslator
+{
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override
+  {
+    if (QByteArray(context) != "QObject")
+      return QString();
+    if (QByteArray(source) == "Materials")
+      return QStringLiteral("Materialien");
+    if (QByteArray(source) == "Grid Zone")
+      return QStringLiteral("Rasterzone");
+    if (QByteArray(source) == "PlaceObjectOnSurface")
+      return QStringLiteral("Objekt auf Fläche");
+    return QString();
+  }
+};
+
+TEST(TerrainPagesTest, TitlesFollowTheLoadedTranslation)
+{
+  OdPropBasePtr zone = OdDbXmlPropGridTerrainZone::createObject();
+  OdPropBasePtr zoneMaterial = OdDbXmlPropGridTerrainZoneMaterial::createObject();
+  const auto title = [](const OdPropBasePtr& s) { return dynamic_cast<IPropBasePageInfo*>(s.get())->getDisplayName(); };
+  EXPECT_EQ(text(title(zone)), "Grid Zone");
+  EXPECT_EQ(text(title(zoneMaterial)), "Materials");
+  TestTranslator translator;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+  EXPECT_EQ(title(zone).toQString(), QStringLiteral("Rasterzone"));
+  EXPECT_EQ(title(zoneMaterial).toQString(), QStringLiteral("Materialien"));
+  QCoreApplication::removeTranslator(&translator);
+  EXPECT_EQ(text(title(zone)), "Grid Zone") << "computed afresh on every call";
 }
 
 } // namespace

@@ -3,14 +3,24 @@
 // the data (DXF), instead of being cast later.
 #include "OdDbEntityTestFixture.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbDictionary.h"
+#include "OdDbDimStyleOverrides.h"
 #include "OdDbDimension.h"
+#include "OdDbHatch.h"
+#include "OdDbLight.h"
+#include "OdDbMaterial.h"
+#include "OdDbPolyFaceMesh.h"
+#include "OdDbRasterImage.h"
+#include "OdDbSection.h"
+#include "OdDbVisualStyle.h"
 #include "OdDbLayerTable.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
 #include "OdDbTable.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbViewportTableRecord.h"
 #include "OdDbText.h"
 #include "OdDbXrecord.h"
 #include "OdDbDxfFiler.h"
@@ -30,6 +40,14 @@ protected:
     OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     pObj->dwgOutFields(pOut);
     return pOut->takeData();
+  }
+  // Where two filings of one object first differ: the field set to two values.
+  static size_t firstDifference(const std::vector<OdUInt8>& a, const std::vector<OdUInt8>& b)
+  {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+      ++at;
+    return at;
   }
   // Reads the data into the object: eOk, or the error's text in *pMessage.
   OdResult readInto(OdDbObject* pObj, const std::vector<OdUInt8>& bytes, std::string* pMessage)
@@ -108,6 +126,39 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInTheFileIsRefused)
     {"layer lineweight", [] { return OdDbObjectPtr(OdDbLayerTableRecord::createObject()); },
      [](OdDbObject* p, int v) { OdDbLayerTableRecord::cast(p)->setLineWeight(OdDb::LineWeight(v)); },
      OdDb::kLnWt005, OdDb::kLnWt009, 7},
+    {"polygon mesh type", [] { return OdDbObjectPtr(OdDbPolygonMesh::createObject()); },
+     [](OdDbObject* p, int v) { OdDbPolygonMesh::cast(p)->setPolyMeshType(OdDbPolygonMesh::PolyMeshType(v)); },
+     OdDbPolygonMesh::kQuadSurfaceMesh, OdDbPolygonMesh::kCubicSurfaceMesh, 7},
+    {"visual style type", [] { return OdDbObjectPtr(OdDbVisualStyle::createObject()); },
+     [](OdDbObject* p, int v) { OdDbVisualStyle::cast(p)->setType(OdDbVisualStyle::Type(v)); },
+     OdDbVisualStyle::kFlatWithEdges, OdDbVisualStyle::kGouraud, 40},
+    {"section state", [] { return OdDbObjectPtr(OdDbSection::createObject()); },
+     [](OdDbObject* p, int v) { OdDbSection::cast(p)->setState(OdDbSection::State(v)); }, OdDbSection::kPlane,
+     OdDbSection::kBoundary, 3},
+    {"light type", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLightType(OdDbLight::LightType(v)); },
+     OdDbLight::kPointLight, OdDbLight::kSpotLight, 9},
+    {"lamp colour type", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLampColorType(OdDbLight::LampColorType(v)); },
+     OdDbLight::kKelvin, OdDbLight::kPreset, 5},
+    {"lamp colour preset", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setLampColorPreset(OdDbLight::LampColorPreset(v)); },
+     OdDbLight::kFluorescent, OdDbLight::kCoolWhite, 30},
+    {"attenuation", [] { return OdDbObjectPtr(OdDbLight::createObject()); },
+     [](OdDbObject* p, int v) { OdDbLight::cast(p)->setAttenuationType(OdDbLight::AttenuationType(v)); },
+     OdDbLight::kAttenInverseLinear, OdDbLight::kAttenInverseSquare, 3},
+    {"image resolution units", [] { return OdDbObjectPtr(OdDbRasterImageDef::createObject()); },
+     [](OdDbObject* p, int v) { OdDbRasterImageDef::cast(p)->setResolutionUnits(OdDbRasterImageDef::Units(v)); },
+     OdDbRasterImageDef::kMillimeter, OdDbRasterImageDef::kCentimeter, 21},
+    {"hatch style", [] { return OdDbObjectPtr(OdDbHatch::createObject()); },
+     [](OdDbObject* p, int v) { OdDbHatch::cast(p)->setHatchStyle(OdDbHatch::HatchStyle(v)); }, OdDbHatch::kOuter,
+     OdDbHatch::kIgnore, 3},
+    {"material illumination model", [] { return OdDbObjectPtr(OdDbMaterial::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMaterial::cast(p)->setIlluminationModel(OdDbMaterial::IlluminationModel(v)); },
+     OdDbMaterial::kBlinnShader, OdDbMaterial::kMetalShader, 2},
+    {"material mode", [] { return OdDbObjectPtr(OdDbMaterial::createObject()); },
+     [](OdDbObject* p, int v) { OdDbMaterial::cast(p)->setMode(OdDbMaterial::Mode(v)); }, OdDbMaterial::kRealistic,
+     OdDbMaterial::kAdvanced, 2},
   };
   for (const Case& c : cases)
   {
@@ -118,9 +169,7 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInTheFileIsRefused)
     c.set(pObj, c.second);
     const std::vector<OdUInt8> other = filed(pObj);
     ASSERT_EQ(bytes.size(), other.size());
-    size_t at = 0;
-    while (at < bytes.size() && bytes[at] == other[at])
-      ++at;
+    const size_t at = firstDifference(bytes, other);
     ASSERT_LT(at, bytes.size()) << "the field is not filed";
 
     std::string message;
@@ -175,4 +224,29 @@ TEST_F(EnumFilingTest, AnEnumerationOutOfRangeInDxfDataIsRefused)
   EXPECT_EQ(pRead->lineSpacingStyle(), OdDb::kAtLeast);
   OdDbTextPtr pReadLine = line.safeOpenObject();
   EXPECT_EQ(pReadLine->horizontalMode(), OdDb::kTextLeft);
+}
+
+// Where the platform has a default, a value out of range reads as it: a view's
+// render mode, a dimension's lineweight override in its extended data.
+TEST_F(EnumFilingTest, AnEnumerationWithADefaultReadsOutOfRangeAsTheDefault)
+{
+  OdDbViewportTableRecordPtr pView = OdDbViewportTableRecord::createObject();
+  pView->setRenderMode(OdDb::kHiddenLine);
+  std::vector<OdUInt8> bytes = filed(pView);
+  pView->setRenderMode(OdDb::kFlatShaded);
+  const size_t at = firstDifference(bytes, filed(pView));
+  ASSERT_LT(at, bytes.size());
+  bytes[at] = 99;
+  OdDbViewportTableRecordPtr pRead = OdDbViewportTableRecord::createObject();
+  std::string message;
+  ASSERT_EQ(readInto(pRead, bytes, &message), eOk) << message;
+  EXPECT_EQ(pRead->renderMode(), OdDb::k2DOptimized);
+
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  append(pDim);
+  const OdDb::LineWeight styles = pDim->dimlwd();
+  oddbSetDimStyleOverrideInt16(pDim, 371, 7);
+  EXPECT_EQ(pDim->dimlwd(), styles);
+  oddbSetDimStyleOverrideInt16(pDim, 371, OdDb::kLnWt050);
+  EXPECT_EQ(pDim->dimlwd(), OdDb::kLnWt050);
 }

@@ -1,0 +1,131 @@
+// On a real X server: the main window's backstage over the window, and a
+// property dialog with a collapsible box and a tool panel that wraps. The
+// screenshots come from the server: what a person sees.
+#include "kvnBackstageView.h"
+
+#include "OdqPropertyDialog.h"
+#include "OdqPropertyModel.h"
+#include "QtitanRibbon.h"
+#include "kvnPropGroupBoxes.h"
+
+#include "kvnImageChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool settle(QWidget* widget)
+{
+  widget->show();
+  QElapsedTimer timer;
+  timer.start();
+  while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QElapsedTimer rest;
+  rest.start();
+  while (rest.elapsed() < 400)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return widget->windowHandle() && widget->windowHandle()->isExposed();
+}
+
+QImage shotOf(QWidget* window)
+{
+  return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+}
+
+using kvn::testing::colourCount;
+
+class PagesWindowTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server (run through run-under-xvfb.sh)";
+  }
+};
+
+TEST_F(PagesWindowTest, TheBackstageCoversTheWindowWithItsCommandBar)
+{
+  Qtitan::RibbonMainWindow window;
+  window.ribbonBar()->addSystemButton(QStringLiteral("Home"));
+  window.ribbonBar()->addPage(QStringLiteral("Draw"));
+  window.resize(900, 600);
+  kvnBackstageView backstage(window.ribbonBar());
+  backstage.setParent(&window);
+  ASSERT_TRUE(settle(&window));
+  const QImage before = shotOf(&window);
+  backstage.open();
+  ASSERT_TRUE(settle(&window));
+  ASSERT_TRUE(backstage.isVisible());
+  const QImage shot = shotOf(&window);
+  ASSERT_EQ(shot.size(), window.size());
+  const QRect covered(backstage.mapTo(&window, QPoint(0, 0)), backstage.size());
+  EXPECT_GT(covered.width() * covered.height(), window.width() * window.height() / 2) << "over the window";
+  // The command bar at the left edge with its page names.
+  const QRect bar(covered.left(), covered.top(), 120, qMin(covered.height(), 200));
+  EXPECT_GT(colourCount(shot, bar), 3);
+  EXPECT_NE(shot.copy(bar), before.copy(bar)) << "the backstage is drawn over what was there";
+}
+
+TEST_F(PagesWindowTest, ADialogWithACollapsibleBoxAndAWrappedToolPanel)
+{
+  QString xml = QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Edging" Type="category" VisibleName="Edging"/>
+    <Property Path="Edging" Name="Width" Type="string" Value="0.25"/>
+    <Property Path="" Name="Tools" Type="toolbar" VisibleName="Tools"/>)");
+  for (int i = 0; i < 8; ++i)
+    xml += QStringLiteral(R"(<Property Path="Tools" Name="B%1" Type="button" Value="" ButtonText="Button %1"/>)").arg(i);
+  xml += QStringLiteral("</Properties>");
+
+  OdqPropertyDialog dialog(nullptr);
+  auto* host = new QWidget;
+  dialog.addWidget(host, 1);
+  OdqPropertyModel model;
+  model.setScrollArea(host);
+  ASSERT_TRUE(model.loadXml(xml));
+  model.updateWidgets(QString(), true);
+  dialog.resize(260, 420);
+  ASSERT_TRUE(settle(&dialog));
+
+  auto* box = host->findChild<CollapsableGroupBox*>(QStringLiteral("Edging"));
+  ASSERT_TRUE(box);
+  auto* tools = host->findChild<kvnSmartToolbar*>(QStringLiteral("Tools"));
+  ASSERT_TRUE(tools);
+  tools->relayout();
+  int rows = 0;
+  for (int i = 0; i < tools->grid()->count(); ++i)
+  {
+    int row, column, rowSpan, columnSpan;
+    tools->grid()->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+    rows = qMax(rows, row + 1);
+  }
+  EXPECT_GT(rows, 1) << "the tool panel wraps onto further rows";
+
+  const QImage shot = shotOf(&dialog);
+  const QPoint origin = box->mapTo(&dialog, QPoint(0, 0));
+  EXPECT_EQ(shot.pixel(origin + QPoint(box->width() / 2, 3)) & 0xFFFFFF, QColor(Qt::gray).rgb() & 0xFFFFFF)
+    << "the gray title band";
+  // The double chevron on the band's right end.
+  const QRect chevron(box->toggleButton()->mapTo(&dialog, QPoint(0, 0)), box->toggleButton()->size());
+  int dark = 0;
+  for (int y = chevron.top(); y <= chevron.bottom(); ++y)
+    for (int x = chevron.left(); x <= chevron.right(); ++x)
+      if (shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) < 70)
+        ++dark;
+  EXPECT_GE(dark, 8);
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// Plot style mode and current plot style table of the active layout.
+#include "kvnApplication.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbLayout.h"
+#include "OdDbPlaceHolder.h"
+#include "OdDbPlotSettingsValidator.h"
+#include "OdError.h"
+#include "OdPsPlotStyleTable.h"
+#include "OdRxDynamicLinker.h"
+#include "IkvnConsole.h"
+#include "OdPropServices.h"
+#include "PlotStyleEditDialogSource.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+OdPsPlotStyleServices* plotStyleServices()
+{
+  OdRxDynamicLinker* linker = odrxDynamicLinker();
+  if (!linker)
+    return nullptr;
+  OdRxModulePtr pModule = linker->loadModule(OD_T("PlotStyleServices"), true);
+  if (pModule.isNull())
+    return nullptr;
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  if (!pServices)
+    throw OdError(eNotThatKindOfClass);
+  return pServices;
+}
+
+OdDbPlotSettingsPtr activeLayout(OdDbDatabase* pDb, OdDb::OpenMode mode)
+{
+  return OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(mode));
+}
+
+} // namespace
+
+void kvnApplication::setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet)
+{
+  OdDbHostAppServices* host = hostAppServices();
+  OdPsPlotStyleServices* pServices = plotStyleServices();
+  if (pDb.isNull() || !host || !pServices)
+    return;
+  const OdString fileName = OdString::fromQString(QFileInfo(styleSheet.toQString()).fileName());
+  OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForWrite);
+  OdDbPlotSettingsValidator* pValidator = host->plotSettingsValidator();
+  if (pSettings.isNull() || !pValidator)
+    return;
+  pValidator->assignStyleSheet(pSettings, fileName);
+  pValidator->refreshStyleSheetLists(pSettings);
+  if (fileName.isEmpty())
+    return;
+
+  const OdString path = host->findFile(fileName, pDb);
+  OdPsPlotStyleTablePtr pTable;
+  try {
+    if (!path.isEmpty())
+      pTable = pServices->loadPlotStyleTable(path);
+  } catch (const OdError&) {
+    // A table that does not read leaves the names as they are.
+  }
+  if (pTable.isNull())
+    return;
+
+  // The drawing's plot style names follow the table, names compared without case.
+  QStringList tableNames;
+  for (const OdString& name : pTable->styleNames())
+    tableNames.append(name.toQString().toLower());
+  OdDbDictionaryPtr pNames = pDb->getPlotStyleNameDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+  QStringList present, stale;
+  for (OdDbDictionaryIteratorPtr it = pNames->newIterator(); !it->done(); it->next()) {
+    const QString name = it->name().toQString();
+    present.append(name.toLower());
+    if (!tableNames.contains(name.toLower()))
+      stale.append(name);
+  }
+  for (const QString& name : stale)
+    pNames->remove(OdString::fromQString(name));
+  for (const OdString& name : pTable->styleNames()) {
+    if (present.contains(name.toQString().toLower()))
+      continue;
+    if (!OdDbPlaceHolder::desc())
+      throw OdError(OD_T("OdDbOdDbPlaceHolderis not loaded"));
+    pNames->setAt(name, OdDbPlaceHolder::createObject());
+    present.append(name.toQString().toLower());
+  }
+}
+
+void kvnApplication::ensureNamedStyleSheet(OdDbDatabasePtr pDb)
+{
+  OdDbHostAppServices* host = hostAppServices();
+  if (pDb.isNull() || !host || pDb->getPSTYLEMODE())
+    return;
+  OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForRead);
+  OdDbPlotSettingsValidator* pValidator = host->plotSettingsValidator();
+  if (pSettings.isNull() || !pValidator || !pSettings->getCurrentStyleSheet().isEmpty())
+    return;
+  pValidator->refreshStyleSheetLists(pSettings);
+  OdStringArray names;
+  if (pValidator->styleSheetNames(names) != eOk)
+    return;
+  for (const OdString& name : names)
+    if (name.toQString().toLower().endsWith(QLatin1String(".stb"))) {
+      pSettings.release();
+      setCurrentStyleSheet(pDb, name);
+      return;
+    }
+}
+
+void kvnApplication::setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent)
+{
+  if (pDb.isNull())
+    return;
+  pDb->setPSTYLEMODE(colorDependent);
+  ensureNamedStyleSheet(pDb);
+}
+
+void kvnApplication::setPlotStyleModeOfFile(const QString& path, bool colorDependent)
+{
+  OdDbHostAppServices* host = hostAppServices();
+  if (!host)
+    throw OdError(eInvalidInput);
+  OdDbDatabasePtr pDb = host->readFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo, OdPassword());
+  pDb->setPSTYLEMODE(colorDependent);
+  // The drawing file writes a new file and replaces the old one only when complete.
+  pDb->writeFile(OdString::fromQString(path));
+}
+
+namespace {
+
+// Column widths of the editor's named tree views, kept in the settings.
+void applyColumnWidths(QWidget* dialog, QSettings& settings, bool store)
+{
+  if (!dialog)
+    return;
+  for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
+    if (view->objectName().isEmpty() || !view->model())
+      continue;
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+      const QString key = QStringLiteral("PlotStyleGrid/%1/%2/Width").arg(view->objectName()).arg(column);
+      if (store)
+        settings.setValue(key, view->columnWidth(column));
+      else if (settings.value(key, 0).toInt() > 0)
+        view->setColumnWidth(column, settings.value(key).toInt());
+    }
+  }
+}
+
+// Runs the editor over the source; true when accepted.
+bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings, QWidget* parent)
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return false;
+  OdString id;
+  services->createDialog(id, OdString::fromQString(QCoreApplication::translate("kvnApplication", "Plot Style File Edit")),
+                         nullptr, parent);
+  if (id.isEmpty())
+    return false;
+  services->addSourceToDialog(id, pSource, OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
+  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  applyColumnWidths(services->dialogWidget(id), settings, false);
+  const bool accepted = services->execDialog(id);
+  applyColumnWidths(services->dialogWidget(id), settings, true);
+  services->closeDialog(id);
+  return accepted;
+}
+
+} // namespace
+
+bool kvnApplication::editPlotStyleFile(const OdString& path)
+{
+  if (path.isEmpty())
+    return false;
+  OdPsPlotStyleServices* pServices = plotStyleServices();
+  if (!pServices) {
+    if (IkvnConsole* console = getConsole())
+      console->putMessage(QCoreApplication::translate("kvnApplication", "Module %1 was not found")
+                            .arg(QStringLiteral("PlotStyleServices")),
+                          0);
+    return false;
+  }
+  OdPsPlotStyleTablePtr pTable;
+  try {
+    pTable = pServices->loadPlotStyleTable(path);
+  } catch (const OdError&) {
+    return false;
+  }
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setFileName(path.toQString());
+  pSource->setTable(pTable);
+  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+    return false;
+  pTable->copyFrom(pSource->editedTable());
+  try {
+    pServices->savePlotStyleTable(path, pTable);
+  } catch (const OdError&) {
+    return false;
+  }
+  return true;
+}
+
+void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
+{
+  OdDbHostAppServices* host = hostAppServices();
+  OdPsPlotStyleServices* pServices = plotStyleServices();
+  if (pDb.isNull() || !host || !pServices)
+    return;
+  OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForRead);
+  if (pSettings.isNull())
+    return;
+  OdString name = pSettings->getCurrentStyleSheet();
+  pSettings.release();
+  if (name.isEmpty())
+    return;
+  OdString path = name;
+  if (!QFileInfo::exists(path.toQString())) {
+    const OdString found = host->findFile(name, pDb);
+    if (!found.isEmpty())
+      path = found;
+  }
+  OdPsPlotStyleTablePtr pTable;
+  if (QFileInfo::exists(path.toQString())) {
+    try {
+      pTable = pServices->loadPlotStyleTable(path);
+    } catch (const OdError&) {
+    }
+  }
+  if (pTable.isNull()) {
+    // No table to edit: a new empty one of the kind the name says, never none.
+    const QString suffix = QFileInfo(name.toQString()).suffix().toLower();
+    if (suffix != QLatin1String("ctb") && suffix != QLatin1String("stb")) {
+      if (IkvnConsole* console = getConsole())
+        console->putMessage(QCoreApplication::translate("kvnApplication",
+                                                        "The plot style table \"%1\" cannot be edited: it is neither "
+                                                        "a .ctb nor a .stb table.")
+                              .arg(name.toQString()),
+                            0);
+      return;
+    }
+    pTable = pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
+    if (!QFileInfo::exists(path.toQString())) {
+      // A new table goes into the first plot style folder.
+      OdDbPlotSettingsValidator* pValidator = host->plotSettingsValidator();
+      const OdStringArray folders = pValidator ? pValidator->plotStyleFolders() : OdStringArray();
+      const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
+                                               : folders.first().toQString();
+      QDir().mkpath(folder);
+      path = OdString::fromQString(QDir(folder).filePath(QFileInfo(name.toQString()).fileName()));
+    }
+  }
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setFileName(path.toQString());
+  pSource->setTable(pTable);
+  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+    return;
+  pTable->copyFrom(pSource->editedTable());
+  pServices->savePlotStyleTable(path, pTable);
+  setCurrentStyleSheet(pDb, name);
+}

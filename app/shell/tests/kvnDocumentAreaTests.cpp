@@ -1,0 +1,482 @@
+// The document area with two drawings of the view system stand-in: the
+// console follows the tab the user clicks, and only that.
+#include "OdqMainWindow.h"
+#include "QtnRibbonBar.h"
+#include "QtnRibbonSystemButton.h"
+#include "ViewMdiArea.h"
+#include "OdqServices.h"
+#include "kvnFakeConsole.h"
+#include "kvnStartupSwitches.h"
+#include "kvnApplication.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdDbDatabase.h"
+#include "OdPropServices.h"
+#include "OdRxDynamicLinker.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMetaMethod>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTest>
+#include <QTabBar>
+
+#include <memory>
+
+namespace {
+
+kvnApplication* app() { return kvnApplication::instance(); }
+
+class DocumentAreaTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    app()->setQuitOnLastWindowClosed(false);
+    OdqServices::setModuleSearchContext(kvn::testing::binDir(), QStringList());
+    m_window.reset(new OdqMainWindow);
+    ASSERT_TRUE(m_window->consoleLoaded());
+    m_window->show();
+    m_views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
+    ASSERT_FALSE(m_views.isNull());
+    m_console = getConsole();
+    ASSERT_TRUE(m_console);
+    m_area = qobject_cast<ViewMdiArea*>(m_window->centralWidget());
+    ASSERT_TRUE(m_area);
+  }
+  void TearDown() override
+  {
+    if (m_console)
+      for (int i = 0; i < 8 && m_console->currentDatabase(); ++i)
+      {
+        m_console->setDatabaseModified(m_console->currentDatabase(), false);
+        m_console->executeCommand(QStringLiteral("close"));
+      }
+    m_window->setProperty("IsClosing", true);
+    m_window.reset();
+    m_views = nullptr;
+    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
+    odrxDynamicLinker()->unloadModule(OD_T("kvnConsole"));
+    OdqServices::resetModuleSearchContext();
+  }
+  OdRxObject* open()
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    return m_console->currentDatabase();
+  }
+  void click(int index)
+  {
+    emit m_area->tabBar()->tabBarClicked(index);
+    m_area->tabBar()->setCurrentIndex(index);
+  }
+
+  std::unique_ptr<OdqMainWindow> m_window;
+  OdRxModulePtr m_views;
+  IkvnConsole* m_console = nullptr;
+  ViewMdiArea* m_area = nullptr;
+};
+
+TEST_F(DocumentAreaTest, TheConsoleFollowsTheClickedTab)
+{
+  EXPECT_EQ(m_area->objectName(), QStringLiteral("MdiArea"));
+  OdRxObject* first = open();
+  OdRxObject* second = open();
+  ASSERT_TRUE(first && second && first != second);
+  ASSERT_EQ(m_area->subWindowList().size(), 2);
+  EXPECT_EQ(m_area->lastActive(), m_area->activeSubWindow()) << "but the area follows them";
+
+  click(0);
+  EXPECT_EQ(m_console->currentDatabase(), first);
+  EXPECT_EQ(m_area->property("LastClicked").toInt(), 0);
+
+  // The same activation again changes nothing.
+  emit m_area->subWindowActivated(m_area->subWindowList().at(0));
+  EXPECT_EQ(m_console->currentDatabase(), first);
+
+  // Not clicked, another drawing: back to the tab last clicked.
+  m_area->setActiveSubWindow(m_area->subWindowList().at(1));
+  EXPECT_EQ(m_console->currentDatabase(), first);
+  EXPECT_EQ(m_area->tabBar()->currentIndex(), 0);
+
+  click(1);
+  EXPECT_EQ(m_console->currentDatabase(), second);
+  EXPECT_EQ(m_area->property("LastClicked").toInt(), 1);
+}
+
+TEST_F(DocumentAreaTest, ANewWindowAfterAClosedOneIsANewWindow)
+{
+  open();
+  QPointer<QMdiSubWindow> closed = m_area->activeSubWindow();
+  m_console->setDatabaseModified(m_console->currentDatabase(), false);
+  m_console->executeCommand(QStringLiteral("close"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(m_area->lastActive(), nullptr) << "a closed window is nobody";
+  OdRxObject* next = open();
+  EXPECT_EQ(m_console->currentDatabase(), next);
+  EXPECT_EQ(m_area->lastActive(), m_area->activeSubWindow());
+}
+
+TEST_F(DocumentAreaTest, TheWindowsShortcuts)
+{
+  QApplication::setActiveWindow(m_window.get());
+  QTest::keyClick(m_window.get(), Qt::Key_F8);  // no drawing: nothing
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(open());
+  ASSERT_FALSE(pDb.isNull());
+  const bool ortho = pDb->getORTHOMODE();
+  QTest::keyClick(m_area, Qt::Key_F8);
+  EXPECT_EQ(pDb->getORTHOMODE(), !ortho);
+  QTest::keyClick(m_area, Qt::Key_F8);
+  EXPECT_EQ(pDb->getORTHOMODE(), ortho);
+
+  // Backspace in a text field still deletes a character.
+  auto* dock = new QDockWidget(m_window.get());
+  auto* edit = new QLineEdit(QStringLiteral("ab"), dock);
+  dock->setWidget(edit);
+  m_window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+  dock->show();
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("a"));
+  QTest::keyClick(m_area, Qt::Key_Backspace);  // no command waits: nothing
+  EXPECT_TRUE(m_window->isConstructed());
+}
+
+TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  EXPECT_TRUE(window->isConstructed());
+  EXPECT_EQ(window->centralWidget()->objectName(), QStringLiteral("MdiArea"));
+  QDockWidget* help = window->findChild<QDockWidget*>(QStringLiteral("HelpDockContainer"));
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help, window->helpDock());
+  EXPECT_TRUE(help->isHidden());
+  EXPECT_FALSE(app()->isHelpDockVisible());
+  EXPECT_EQ(window->dockWidgetArea(help), Qt::RightDockWidgetArea);
+
+  QDockWidget* layers = window->findChild<QDockWidget*>(QStringLiteral("LayersDockable"));
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->isHidden());
+  window->createLayersDock();
+  EXPECT_EQ(window->findChildren<QDockWidget*>(QStringLiteral("LayersDockable")).size(), 1) << "made once";
+  window->showLayerDock();
+  EXPECT_TRUE(layers->isVisible());
+  EXPECT_EQ(window->layersDock(), layers);
+  window->setProperty("IsClosing", true);
+}
+
+TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
+{
+  QStringList names;
+  const QMetaObject& meta = OdqMainWindow::staticMetaObject;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+    if (meta.method(i).methodType() == QMetaMethod::Slot)
+      names << QString::fromLatin1(meta.method(i).name());
+  EXPECT_EQ(names, (QStringList{"showHelp", "toggleOrtho", "changedBrowserSource", "clickedBrowserAnchor",
+                                "unlockCommandViaBrowser", "sendUndoToCommandLine", "showBackStage", "showLayersWidget",
+                                "onToolbarVisibilityChanged", "onDockVisibilityChanged", "inputAngleAndDistance",
+                                "showQuickAccessCustomizeMenu", "switchQuickAccessBarPosition", "onRibbonPageChanged",
+                                "onCustomizeDialogAccepted", "onCurrentStyleChanged", "optionsTheme",
+                                "subWindowActivated", "maximizeRibbonToggle", "minimizationRibbonChangedIcon",
+                                "showRibbonContextMenu", "onMacroShortcut", "onShowBackstage", "onHideBackstage",
+                                "onLanguageChanged"}));
+
+  app()->setQuitOnLastWindowClosed(false);
+  const QString style = QApplication::style()->objectName();
+  for (const char* stored : {"", "NoSuchTheme"})
+  {
+    app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QString::fromLatin1(stored));
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    EXPECT_EQ(window->currentThemeName(), QStringLiteral("Default"));
+    EXPECT_EQ(QApplication::style()->objectName(), style) << "the style stays";
+    EXPECT_EQ(window->initialStyleName(), style);
+    EXPECT_EQ(window->statusBar()->objectName(), QStringLiteral("statusBar"));
+    EXPECT_TRUE(window->ribbonBar()->isFrameThemeEnabled());
+    EXPECT_TRUE(window->optionsMenu());
+    window->setProperty("IsClosing", true);
+  }
+  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+}
+
+// A console with drawings open whose yes/no query answers as told.
+class AnsweringConsole : public kvnFakeConsole
+{
+public:
+  QList<OdDbDatabase*> drawings;
+  bool answer = false;
+  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = drawings; }
+  bool databaseFlag(OdRxObject*) const override { return answer; }
+};
+
+TEST(OdqMainWindowClosing, TheCloseRequestsAsATable)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  struct Case
+  {
+    const char* what;
+    bool remote;
+    bool console;
+    bool drawing;
+    bool answer;
+    bool emptySubWindow;
+    bool closes;
+    int quits;
+  } cases[] = {
+    {"remote mode without a console", true, false, false, false, false, false, 0},
+    {"no console", false, false, false, false, false, true, 0},
+    {"nothing open", false, true, false, false, false, true, 0},
+    {"an empty sub-window still active", false, true, false, false, true, false, 0},
+    {"a drawing open, the console answers no", false, true, true, false, false, false, 1},
+    {"a drawing open, the console answers yes", false, true, true, true, false, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    kvnStartupSwitches switches;
+    if (c.remote)
+      switches.remoteQueueId = QStringLiteral("queue-7");
+    app()->setStartupSwitches(switches);
+    auto window = std::make_unique<OdqMainWindow>(noConsole);
+    window->show();
+    AnsweringConsole console;
+    console.answer = c.answer;
+    if (c.drawing)
+      console.drawings = {pDb.get()};
+    if (c.console)
+      app()->registerService(QStringLiteral("kvn.IConsole"), &console);
+    if (c.emptySubWindow)
+    {
+      QMdiSubWindow* empty = window->documentArea()->addSubWindow(new QWidget);
+      empty->show();
+      window->documentArea()->setActiveSubWindow(empty);
+    }
+    EXPECT_FALSE(app()->property("MainWindowClosed").toBool());
+    EXPECT_EQ(window->close(), c.closes);
+    EXPECT_TRUE(window->property("IsClosing").toBool()) << "set by the first request";
+    EXPECT_EQ(app()->property("MainWindowClosed").toBool(), c.closes);
+    EXPECT_EQ(console.calls, c.quits);
+    if (c.quits)
+      EXPECT_EQ(console.last.text, QStringLiteral("^C^C quit"));
+    if (!c.closes && c.drawing && !c.answer)
+    {
+      window->close();
+      EXPECT_EQ(console.calls, 2) << "a second request asks again";
+    }
+    if (c.console)
+      app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+    app()->setStartupSwitches(kvnStartupSwitches());
+    window.reset();
+  }
+}
+
+TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  kvnBackstageView* backstage = window->backstage();
+  ASSERT_TRUE(backstage);
+  window->ensureBackstage();
+  EXPECT_EQ(window->backstage(), backstage) << "made once";
+  ASSERT_TRUE(window->ribbonBar()->systemButton());
+  EXPECT_EQ(window->ribbonBar()->systemButton()->backstage(), backstage);
+  EXPECT_FALSE(window->isBackstageVisible());
+
+  window->showBackStage();
+  EXPECT_TRUE(window->isBackstageVisible());
+  // Resizing keeps it on top and does not count as hiding it.
+  auto* other = new QWidget(window.get());
+  other->show();
+  other->raise();
+  window->resize(700, 500);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(window->children().last(), backstage);
+  EXPECT_TRUE(window->isBackstageVisible());
+  EXPECT_FALSE(window->isBackstageRecentlyHidden());
+  // Without a project manager nothing keeps it open.
+  backstage->close();
+  EXPECT_FALSE(window->isBackstageVisible());
+  EXPECT_TRUE(window->isBackstageRecentlyHidden());
+  window->setProperty("IsClosing", true);
+}
+
+} // namespace
+
+namespace {
+
+class WindowStateTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    app()->setQuitOnLastWindowClosed(false);
+    auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+    m_window.reset(new OdqMainWindow(noConsole));
+    for (const char* key : {"w", "h", "x", "y", "_state", "dlg/w", "dlg/h", "dlg/x", "dlg/y"})
+      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+  }
+  void TearDown() override
+  {
+    m_window->setProperty("IsClosing", true);
+    m_window.reset();
+  }
+  void store(const QString& key, const QVariant& value) { app()->settings().setValue(QStringLiteral("24.1/") + key, value); }
+
+  std::unique_ptr<OdqMainWindow> m_window;
+};
+
+TEST_F(WindowStateTest, TheMainWindowsGeometryAndItsFloor)
+{
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  struct Case
+  {
+    const char* what;
+    QVariant w, h, x, y;
+    QRect expected; // empty: the default, centred
+  } cases[] = {
+    {"nothing stored", {}, {}, {}, {}, {}},
+    {"at the floor", 400, 300, 10, 20, QRect(10, 20, 400, 300)},
+    {"below the floor", 399, 300, 10, 20, {}},
+    {"off the desktop", 500, 400, screen.width() - 100, 0, {}},
+    {"a width that is not a number", QStringLiteral("wide"), 400, 0, 0, QRect(0, 0, 640, 400)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    for (const char* key : {"w", "h", "x", "y"})
+      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+    if (c.w.isValid())
+    {
+      store(QStringLiteral("w"), c.w);
+      store(QStringLiteral("h"), c.h);
+      store(QStringLiteral("x"), c.x);
+      store(QStringLiteral("y"), c.y);
+    }
+    QWidget target;
+    OdqMainWindow::restoreWidgetGeometry(m_window.get(), &target, QString(), 640, 480);
+    const QRect expected = c.expected.isEmpty()
+                             ? QRect((screen.width() - 640) / 2, (screen.height() - 480) / 2, 640, 480)
+                             : c.expected;
+    EXPECT_EQ(target.geometry(), expected);
+  }
+}
+
+TEST_F(WindowStateTest, DialogsComeBackAndOffScreenOnesAreCentred)
+{
+  m_window->setGeometry(100, 100, 600, 400);
+  QWidget dialog;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &dialog, QStringLiteral("dlg"), 200, 100);
+  EXPECT_EQ(dialog.geometry(), QRect(100 + 200, 100 + 150, 200, 100)) << "centred on the reference";
+
+  dialog.setGeometry(30, 40, 250, 120);
+  OdqMainWindow::saveWidgetGeometry(&dialog, QStringLiteral("dlg"));
+  QWidget again;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &again, QStringLiteral("dlg"), 200, 100);
+  EXPECT_EQ(again.geometry(), QRect(30, 40, 250, 120));
+
+  // Stored far off every screen: centred on the available area, whole.
+  store(QStringLiteral("dlg/x"), 50000);
+  store(QStringLiteral("dlg/y"), 50000);
+  QWidget lost;
+  OdqMainWindow::restoreWidgetGeometry(m_window.get(), &lost, QStringLiteral("dlg"), 200, 100);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(lost.geometry().center(), QRect(area.x() + (area.width() - 250) / 2, area.y() + (area.height() - 120) / 2,
+                                            250, 120).center());
+  EXPECT_TRUE(area.contains(lost.geometry()));
+
+  // A maximised window keeps its normal geometry.
+  QWidget big;
+  big.setGeometry(20, 30, 300, 200);
+  big.showMaximized();
+  OdqMainWindow::saveWidgetGeometry(&big, QStringLiteral("dlg"));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/w")).toInt(), 300);
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/_state")).toInt(), int(Qt::WindowMaximized));
+}
+
+TEST_F(WindowStateTest, ObjectProperties)
+{
+  QToolButton button;
+  EXPECT_FALSE(OdqMainWindow::saveObjectProperties(&button, QString(), QString(), QString()))
+    << "an object without a name is not saved";
+  button.setObjectName(QStringLiteral("zoomButton"));
+  button.setIconSize(QSize(32, 32));
+  button.setToolTip(QStringLiteral("Zoom"));
+  button.setCheckable(true);
+  EXPECT_TRUE(OdqMainWindow::saveObjectProperties(&button, QStringLiteral("toolTip|checkable|iconSize|size"),
+                                                  QStringLiteral("iconSize"), QStringLiteral("|")));
+  const QString prefix = QStringLiteral("24.1/objectProps/QToolButton/zoomButton/");
+  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("toolTip")).toString(), QStringLiteral("Zoom"));
+  EXPECT_TRUE(app()->settings().contains(prefix + QStringLiteral("checkable")));
+  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("objectName")).toString(), QStringLiteral("zoomButton"));
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("iconSize")));
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("size"))) << "the excluded text is a substring test";
+  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("text"))) << "not included";
+
+  QToolButton other;
+  EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&other, QString(), QString(), QString()));
+  other.setObjectName(QStringLiteral("zoomButton"));
+  EXPECT_TRUE(OdqMainWindow::restoreObjectProperties(&other, QStringLiteral("toolTip,checkable"), QString(),
+                                                     QStringLiteral(",")));
+  EXPECT_EQ(other.toolTip(), QStringLiteral("Zoom"));
+  EXPECT_TRUE(other.isCheckable());
+  QToolButton stranger;
+  stranger.setObjectName(QStringLiteral("neverStored"));
+  EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&stranger, QString(), QString(), QString()));
+}
+
+TEST_F(WindowStateTest, PropertyDialogsComeBackWhereTheyWereLeft)
+{
+  OdPropServices* services = getPropServices();
+  ASSERT_TRUE(services);
+  m_window->setGeometry(100, 100, 800, 600);
+  for (const char* key : {"w", "h", "x", "y", "_state"})
+    app()->settings().remove(QStringLiteral("24.1/dlgs/Options/") + QLatin1String(key));
+  OdString id;
+  services->createDialog(id, OD_T("%ls - Options"), nullptr, nullptr);
+  ASSERT_FALSE(id.isEmpty());
+  QWidget* dialog = services->dialogWidget(id);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->parentWidget(), m_window.get()) << "over the main window";
+  EXPECT_EQ(dialog->geometry().center(), m_window->geometry().center()) << "nothing stored: centred on the window";
+  dialog->setGeometry(150, 160, 420, 310);
+  EXPECT_TRUE(services->closeDialog(id));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlgs/Options/w")).toInt(), 420);
+
+  OdString again;
+  services->createDialog(again, OD_T("%ls - Options"), nullptr, nullptr);
+  EXPECT_EQ(services->dialogWidget(again)->geometry(), QRect(150, 160, 420, 310)) << "back at its last size and place";
+  services->closeDialog(again);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
+{
+  ASSERT_FALSE(app()->hasStartupProject());
+  app()->settings().remove(QStringLiteral("24.1/objectProps/WindowState"));
+  m_window->saveWindowState();
+  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/w")));
+  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/objectProps/WindowState")));
+}
+
+} // namespace

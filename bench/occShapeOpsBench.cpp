@@ -1,0 +1,417 @@
+// Shape operations of the geometry bridge against their peers in one run:
+// meshing against BRepMesh_IncrementalMesh plus a plain read of its
+// triangulation, shell welding against an unordered_map of quantised
+// triples, the Clipper wrappers against bare Clipper calls, the wire offsets
+// against bare Clipper and BRepOffsetAPI_MakeOffset, and plane cuts against a
+// bare half-space cut.
+#include "kvnClipperTools.h"
+#include "kvnOCTools.h"
+#include "kvnOcShapeInfo.h"
+#include "kvnOcShell.h"
+
+#include "OdCmColor.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdDbSubDMesh.h"
+#include "kvnDbPolyMesh.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <benchmark/benchmark.h>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <unordered_map>
+
+namespace
+{
+  struct Runtime
+  {
+    Runtime()
+    {
+      scope.reset(new OdDbRuntimeScope);
+      if (!kvnDbPolyMesh::desc())
+        kvnDbPolyMesh::rxInit();
+      if (!kvnOcShell::desc())
+        kvnOcShell::rxInit();
+      db = odDbCreateDatabase(&scope->services(), OdDb::kMetric);
+    }
+    std::unique_ptr<OdDbRuntimeScope> scope;
+    OdDbDatabasePtr db;
+  };
+
+  Runtime& runtime()
+  {
+    static Runtime r;
+    return r;
+  }
+
+  // 0: a box, 1: a bicubic B-spline patch, 2: a sewn shell of 1,000 faces.
+  TopoDS_Shape shapeOf(int kind)
+  {
+    if (kind == 0)
+      return BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    if (kind == 1)
+    {
+      TColgp_Array2OfPnt poles(1, 6, 1, 6);
+      for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 6; ++j)
+          poles.SetValue(i, j, gp_Pnt(i * 2.0, j * 2.0, std::sin(i) * std::cos(j) * 3.0));
+      TColStd_Array1OfReal knots(1, 4);
+      TColStd_Array1OfInteger mults(1, 4);
+      for (int i = 1; i <= 4; ++i)
+      {
+        knots.SetValue(i, i - 1);
+        mults.SetValue(i, (i == 1 || i == 4) ? 4 : 1);
+      }
+      opencascade::handle<Geom_BSplineSurface> s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+      return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+    }
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 25; ++j)
+      {
+        const double z00 = std::sin(i * 0.3) + std::cos(j * 0.2), z10 = std::sin((i + 1) * 0.3) + std::cos(j * 0.2);
+        const double z11 = std::sin((i + 1) * 0.3) + std::cos((j + 1) * 0.2), z01 = std::sin(i * 0.3) + std::cos((j + 1) * 0.2);
+        BRepBuilderAPI_MakePolygon quad(gp_Pnt(i, j, z00), gp_Pnt(i + 1, j, z10), gp_Pnt(i + 1, j + 1, z11), true);
+        sewing.Add(BRepBuilderAPI_MakeFace(quad.Wire(), true).Face());
+        BRepBuilderAPI_MakePolygon other(gp_Pnt(i, j, z00), gp_Pnt(i + 1, j + 1, z11), gp_Pnt(i, j + 1, z01), true);
+        sewing.Add(BRepBuilderAPI_MakeFace(other.Wire(), true).Face());
+      }
+    sewing.Perform();
+    return sewing.SewedShape();
+  }
+
+  TopoDS_Shape freshCopy(const TopoDS_Shape& s) { return BRepBuilderAPI_Copy(s, true, false).Shape(); }
+
+  const double kLin = 0.05, kAng = 0.26;
+
+  void BM_MeshPeer(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    for (auto _ : state)
+    {
+      const TopoDS_Shape s = freshCopy(shape);
+      BRepMesh_IncrementalMesh(s, kLin, false, kAng, true);
+      double sum = 0.0;
+      for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
+      {
+        TopLoc_Location loc;
+        const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+        if (tri.IsNull())
+          continue;
+        for (int i = 1; i <= tri->NbNodes(); ++i)
+          sum += tri->Node(i).X() + (tri->HasUVNodes() ? tri->UVNode(i).X() : 0.0);
+        for (int i = 1; i <= tri->NbTriangles(); ++i)
+        {
+          int a, b, c;
+          tri->Triangle(i).Get(a, b, c);
+          sum += a + b + c;
+        }
+      }
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+  BENCHMARK(BM_MeshPeer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  void BM_MeshTriangles(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    OdArray<OdArray<OdGePoint3d>> triangles;
+    for (auto _ : state)
+      kvnOCTools::ocTopoShapeToTriangles(freshCopy(shape), kLin, kAng, false, triangles);
+  }
+  BENCHMARK(BM_MeshTriangles)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  void BM_MeshPlatform(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    runtime();
+    for (auto _ : state)
+    {
+      OdSmartPtr<OdDbSubDMesh> mesh = OdDbSubDMesh::createObject();
+      kvnOCTools::ocShapeAppend2OdMeshLinDef(freshCopy(shape), mesh, kAng, kLin, 0, nullptr);
+    }
+  }
+  BENCHMARK(BM_MeshPlatform)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  void BM_MeshPolyMesh(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    Runtime& r = runtime();
+    for (auto _ : state)
+    {
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      kvnOCTools::ocTopoShapeToKvnPolyMesh(freshCopy(shape), kLin, kAng, false, mesh, r.db, OdString(),
+        OdCmEntityColor(), false, 0.5);
+    }
+  }
+  BENCHMARK(BM_MeshPolyMesh)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  void BM_MeshShell(benchmark::State& state)
+  {
+    const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    runtime();
+    for (auto _ : state)
+    {
+      kvnOcShellPtr shell = kvnOcShell::createObject();
+      shell->append(freshCopy(shape), true, false, kLin, kAng, false);
+    }
+  }
+  BENCHMARK(BM_MeshShell)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  // Points with 30 % repeats, and their normals.
+  void weldInput(int n, OdArray<OdGePoint3d>& points, OdArray<OdGeVector3d>& normals, OdArray<OdInt32>& faces)
+  {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> d(0.0, 1000.0);
+    points.clear();
+    normals.clear();
+    faces.clear();
+    const int distinct = int(n * 0.7);
+    for (int i = 0; i < n; ++i)
+    {
+      if (i < distinct)
+        points.append(OdGePoint3d(d(gen), d(gen), d(gen)));
+      else
+        points.append(points[unsigned(gen() % unsigned(distinct))]);
+      normals.append(OdGeVector3d(0, 0, 1));
+    }
+    for (int i = 0; i + 2 < n; i += 3)
+      for (OdInt32 v : { 3, i, i + 1, i + 2 })
+        faces.append(v);
+  }
+
+  void BM_WeldShell(benchmark::State& state)
+  {
+    runtime();
+    OdArray<OdGePoint3d> points;
+    OdArray<OdGeVector3d> normals;
+    OdArray<OdInt32> faces;
+    weldInput(int(state.range(0)), points, normals, faces);
+    const OdArray<OdInt32> none;
+    for (auto _ : state)
+    {
+      kvnOcShellPtr shell = kvnOcShell::createObject();
+      shell->append(points, normals, none, true);
+    }
+  }
+  BENCHMARK(BM_WeldShell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+  struct Triple
+  {
+    int64_t x, y, z;
+    bool operator==(const Triple& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct TripleHash
+  {
+    size_t operator()(const Triple& t) const
+    {
+      size_t h = std::hash<int64_t>()(t.x);
+      h = h * 1000003u ^ std::hash<int64_t>()(t.y);
+      return h * 1000003u ^ std::hash<int64_t>()(t.z);
+    }
+  };
+
+  void BM_WeldPeer(benchmark::State& state)
+  {
+    OdArray<OdGePoint3d> points;
+    OdArray<OdGeVector3d> normals;
+    OdArray<OdInt32> faces;
+    weldInput(int(state.range(0)), points, normals, faces);
+    for (auto _ : state)
+    {
+      std::unordered_map<Triple, uint32_t, TripleHash> map;
+      std::vector<OdGePoint3d> out;
+      std::vector<uint32_t> index(points.size());
+      for (unsigned i = 0; i < points.size(); ++i)
+      {
+        const Triple t{ std::llround(points[i].x / 1e-10), std::llround(points[i].y / 1e-10),
+          std::llround(points[i].z / 1e-10) };
+        const auto r = map.emplace(t, uint32_t(out.size()));
+        if (r.second)
+          out.push_back(points[i]);
+        index[i] = r.first->second;
+      }
+      benchmark::DoNotOptimize(index.data());
+    }
+  }
+  BENCHMARK(BM_WeldPeer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+  // A smooth star-like outline: no self-crossings, so the offset does real work only.
+  OdArray<OdGePoint2d> wobblyPolygon(int n)
+  {
+    OdArray<OdGePoint2d> p;
+    for (int i = 0; i < n; ++i)
+    {
+      const double a = 2 * M_PI * i / n, r = 100.0 * (1.0 + 0.1 * std::sin(7 * a));
+      p.append(OdGePoint2d(r * std::cos(a), r * std::sin(a)));
+    }
+    return p;
+  }
+
+  ClipperLib::Path intPath(const OdArray<OdGePoint2d>& p)
+  {
+    ClipperLib::Path path;
+    for (const OdGePoint2d& q : p)
+      path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(q.x * 1e6)), ClipperLib::cInt(std::llround(q.y * 1e6))));
+    return path;
+  }
+
+  void BM_ClipperOffset(benchmark::State& state)
+  {
+    const OdArray<OdGePoint2d> poly = wobblyPolygon(int(state.range(0)));
+    OdArray<OdArray<OdGePoint2d>> result;
+    for (auto _ : state)
+      kvnClipperTools::clMakePolygonOffset(poly, 1.5, result, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  }
+  BENCHMARK(BM_ClipperOffset)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+  void BM_ClipperOffsetPeer(benchmark::State& state)
+  {
+    const ClipperLib::Path path = intPath(wobblyPolygon(int(state.range(0))));
+    for (auto _ : state)
+    {
+      ClipperLib::ClipperOffset offset(2.0, 0.00625 * 1e6);
+      offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+      ClipperLib::Paths out;
+      offset.Execute(out, 1.5e6);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  BENCHMARK(BM_ClipperOffsetPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+  void BM_ClipperBoolean(benchmark::State& state)
+  {
+    OdArray<OdGePoint2d> a = wobblyPolygon(int(state.range(0))), b = a;
+    for (OdGePoint2d& p : b)
+      p.x += 30.0;
+    a.append(a.first());
+    b.append(b.first());
+    for (auto _ : state)
+    {
+      OdArray<OdArray<OdGePoint2d>> result;
+      kvnClipperTools::clMakePolygonsOperation(a, b, result, kvnClipperTools::PolygonOpUnion,
+        kvnClipperTools::PolygonFillNonZero);
+    }
+  }
+  BENCHMARK(BM_ClipperBoolean)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+  void BM_ClipperBooleanPeer(benchmark::State& state)
+  {
+    OdArray<OdGePoint2d> a = wobblyPolygon(int(state.range(0))), b = a;
+    for (OdGePoint2d& p : b)
+      p.x += 30.0;
+    a.append(a.first());
+    b.append(b.first());
+    const ClipperLib::Path pa = intPath(a), pb = intPath(b);
+    for (auto _ : state)
+    {
+      ClipperLib::Clipper c;
+      c.AddPath(pa, ClipperLib::ptSubject, true);
+      c.AddPath(pb, ClipperLib::ptSubject, true);
+      ClipperLib::Paths out;
+      c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  BENCHMARK(BM_ClipperBooleanPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+  TopoDS_Wire polygonWire(int n)
+  {
+    BRepBuilderAPI_MakePolygon p;
+    for (const OdGePoint2d& q : wobblyPolygon(n))
+      p.Add(gp_Pnt(q.x, q.y, 0));
+    p.Close();
+    return p.Wire();
+  }
+
+  void BM_SimpleOffsetWire(benchmark::State& state)
+  {
+    const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    for (auto _ : state)
+      benchmark::DoNotOptimize(kvnOCTools::ocSimpleOffsetWire(w, 1.5));
+  }
+  BENCHMARK(BM_SimpleOffsetWire)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+  void BM_SimpleOffsetWirePeer(benchmark::State& state)
+  {
+    const OdArray<OdGePoint2d> poly = wobblyPolygon(int(state.range(0)));
+    for (auto _ : state)
+    {
+      ClipperLib::ClipperOffset offset(2.0, 0.00625 * 1e6);
+      offset.AddPath(intPath(poly), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+      ClipperLib::Paths out;
+      offset.Execute(out, 1.5e6);
+      BRepBuilderAPI_MakePolygon p;
+      for (const ClipperLib::IntPoint& q : out[0])
+        p.Add(gp_Pnt(double(q.X) * 1e-6, double(q.Y) * 1e-6, 0));
+      p.Close();
+      benchmark::DoNotOptimize(p.Wire());
+    }
+  }
+  BENCHMARK(BM_SimpleOffsetWirePeer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+  void BM_WireOffset(benchmark::State& state)
+  {
+    const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    for (auto _ : state)
+    {
+      TopoDS_Wire out;
+      benchmark::DoNotOptimize(kvnOCTools::ocMakeWireOffset(w, 1.5, out));
+    }
+  }
+  BENCHMARK(BM_WireOffset)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+  void BM_WireOffsetPeer(benchmark::State& state)
+  {
+    const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    for (auto _ : state)
+    {
+      BRepOffsetAPI_MakeOffset maker(w, GeomAbs_Intersection, false);
+      maker.Perform(1.5, 0.0);
+      benchmark::DoNotOptimize(maker.Shape());
+    }
+  }
+  BENCHMARK(BM_WireOffsetPeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+  void BM_CutByPlane(benchmark::State& state)
+  {
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygonWire(int(state.range(0)))).Face();
+    for (auto _ : state)
+      benchmark::DoNotOptimize(ocCutByPlane(face, gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0)));
+  }
+  BENCHMARK(BM_CutByPlane)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+  void BM_CutByPlanePeer(benchmark::State& state)
+  {
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygonWire(int(state.range(0)))).Face();
+    for (auto _ : state)
+    {
+      const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(10, 0, 0), gp_Dir(1, 0, 0))).Face();
+      const TopoDS_Shape half = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(20, 0, 0)).Solid();
+      BRepAlgoAPI_Cut cut(face, half);
+      benchmark::DoNotOptimize(cut.Shape());
+    }
+  }
+  BENCHMARK(BM_CutByPlanePeer)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_MAIN();

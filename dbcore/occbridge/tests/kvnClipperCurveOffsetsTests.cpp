@@ -1,0 +1,96 @@
+#include "kvnClipperTools.h"
+
+#include "kvnOCTools.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbGeometricEntities.h"
+#include "OdDbSpline.h"
+#include "kvnDbXSpline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+  OdSmartPtr<OdDbSpline> arcLike(double x0, double y0)
+  {
+    OdGePoint3dArray pts;
+    for (int i = 0; i < 5; ++i)
+      pts.append(OdGePoint3d(x0 + 10.0 * i, y0 + ((i % 2) ? 5.0 : 0.0), 0.0));
+    OdGeDoubleArray knots{ 0, 0, 0, 0, 0.5, 1, 1, 1, 1 };
+    OdSmartPtr<OdDbSpline> s = OdDbSpline::createObject();
+    s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
+    return s;
+  }
+
+  double nearestOnSpline(const OdDbSpline* s, const OdGePoint3d& p)
+  {
+    OdGePoint3d c;
+    s->getClosestPointTo(p, c, false);
+    return c.distanceTo(p);
+  }
+
+  void expectOffsetSide(const OdDbSpline* s, const OdArray<OdGePoint3d>& side, double offset, const char* what)
+  {
+    ASSERT_GT(side.size(), 2u) << what;
+    // Inner points of a side lie at the offset distance from the curve.
+    const OdGePoint3d& mid = side[side.size() / 2];
+    EXPECT_NEAR(nearestOnSpline(s, mid), offset, 0.05) << what;
+  }
+}
+
+TEST(kvnClipperCurveOffsets, OpenCurveOutlinesCutIntoTwoSides)
+{
+  OdDbRuntimeScope runtime;
+  odDbRegisterGeometricEntities();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  {
+    for (auto type : { kvnClipperTools::OpenCurveOffsetFlat, kvnClipperTools::OpenCurveOffsetRound,
+           kvnClipperTools::OpenCurveOffsetSquare })
+    {
+      // Far from the origin: the outline lands on the curve, not shifted (one frame).
+      const OdSmartPtr<OdDbSpline> s = arcLike(500000.0, 300000.0);
+      OdArray<OdGePoint3d> a, b;
+      ASSERT_TRUE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), 2.0, type, a, b, 0.05)) << type;
+      expectOffsetSide(s.get(), a, 2.0, "side 1");
+      expectOffsetSide(s.get(), b, 2.0, "side 2");
+      OdGePoint3d start;
+      s->getStartPoint(start);
+      if (type == kvnClipperTools::OpenCurveOffsetFlat)
+      {
+        // Flat sides end on the end normals: two offsets from the curve's start, not beyond it.
+        const double d = std::min(a.first().distanceTo(start), a.last().distanceTo(start));
+        EXPECT_NEAR(d, 2.0, 0.05);
+      }
+    }
+    // The whole range of a spline, and a part in the middle.
+    const OdSmartPtr<OdDbSpline> s = arcLike(0, 0);
+    OdSmartPtr<OdDbSpline> part;
+    OdArray<OdGePoint3d> a, b;
+    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 1.0, 1.0,
+      kvnClipperTools::OpenCurveOffsetFlat, part, a, b, 0.05));
+    ASSERT_FALSE(part.isNull());
+    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.3, 0.7, 1.0,
+      kvnClipperTools::OpenCurveOffsetFlat, part, a, b, 0.05));
+    ASSERT_FALSE(part.isNull());
+    OdGePoint3d partStart, expected;
+    part->getStartPoint(partStart);
+    s->getPointAtParam(0.3, expected);
+    EXPECT_TRUE(partStart.isEqualTo(expected, OdGeTol(1e-6)));
+    // A range starting at the start parameter takes the piece from there.
+    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 0.4, 1.0,
+      kvnClipperTools::OpenCurveOffsetRound, part, a, b, 0.05));
+    part->getStartPoint(partStart);
+    s->getStartPoint(expected);
+    EXPECT_TRUE(partStart.isEqualTo(expected, OdGeTol(1e-6)));
+    EXPECT_FALSE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(static_cast<const OdDbSpline*>(nullptr), 1.0,
+      kvnClipperTools::OpenCurveOffsetFlat, a, b, 0.05));
+    EXPECT_FALSE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), 1.0,
+      kvnClipperTools::OpenCurveOffsetType(7), a, b, 0.05));
+  }
+  kvnDbXSpline::rxUninit();
+  odDbUnregisterGeometricEntities();
+}

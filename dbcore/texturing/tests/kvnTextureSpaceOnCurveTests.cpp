@@ -1,0 +1,134 @@
+#include "kvnTextureSpaceOnCurve.h"
+
+#include "kvnOCTools.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+  opencascade::handle<Geom_BSplineCurve> straight(double z = 0.0)
+  {
+    TColgp_Array1OfPnt pts(1, 2);
+    pts.SetValue(1, gp_Pnt(0, 0, z));
+    pts.SetValue(2, gp_Pnt(10, 0, z));
+    return GeomAPI_PointsToBSpline(pts, 1, 1).Curve();
+  }
+
+  opencascade::handle<Geom_BSplineCurve> closedSquare()
+  {
+    OdGePoint3dArray pts{ OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(0, 10, 0),
+      OdGePoint3d(0, 0, 0) };
+    OdGeDoubleArray knots{ 0, 0, 1, 2, 3, 4, 4 };
+    return kvnOCTools::ocConvertCurve(1, false, pts, OdGeDoubleArray(), knots, false);
+  }
+
+  kvnFaceObject faceAround(double x0, double y0, double x1, double y1)
+  {
+    kvnFaceObject r;
+    BRepBuilderAPI_MakePolygon p(gp_Pnt(x0, y0, 0), gp_Pnt(x1, y0, 0), gp_Pnt(x1, y1, 0), gp_Pnt(x0, y1, 0), true);
+    r.face = BRepBuilderAPI_MakeFace(p.Wire()).Face();
+    return r;
+  }
+}
+
+TEST(kvnTextureSpaceOnCurve, OpenCurvesAreExtendedAndVIsDistanceOrHeight)
+{
+  const kvnTextureSpaceOnCurve distance(straight(), 0.0, false);
+  EXPECT_NEAR(distance.planLength(), 10.2, 1e-6);
+  gp_Pnt2d uv;
+  ASSERT_TRUE(distance.getUVTexture(kvnFaceObject(), gp_Pnt(0, 3, 7), uv));
+  EXPECT_NEAR(uv.X(), 0.1, 1e-6);
+  EXPECT_NEAR(uv.Y(), 3.0, 1e-6);
+  ASSERT_TRUE(distance.getUVTexture(kvnFaceObject(), gp_Pnt(10.05, -2, 0), uv));
+  EXPECT_NEAR(uv.X(), 10.15, 1e-6);
+  EXPECT_NEAR(uv.Y(), 2.0, 1e-6);
+
+  const kvnTextureSpaceOnCurve height(straight(), 0.0, true);
+  ASSERT_TRUE(height.getUVTexture(kvnFaceObject(), gp_Pnt(5, 3, 7), uv));
+  EXPECT_NEAR(uv.X(), 5.1, 1e-6);
+  EXPECT_NEAR(uv.Y(), 7.0, 1e-9);
+  // A sideways offset moves the texture curve, so u is measured along the offset line.
+  const kvnTextureSpaceOnCurve offset(straight(), 0.3, true);
+  ASSERT_TRUE(offset.getUVTexture(kvnFaceObject(), gp_Pnt(5, 0.3, 2), uv));
+  EXPECT_NEAR(uv.Y(), 2.0, 1e-9);
+}
+
+TEST(kvnTextureSpaceOnCurve, TheSeamOfAClosedOutlineFollowsTheFace)
+{
+  const kvnTextureSpaceOnCurve outline(closedSquare(), 0.0, false);
+  EXPECT_NEAR(outline.planLength(), 40.0, 1e-6);
+  gp_Pnt2d uv;
+  // A face just after the start: its seam nodes take u = 0.
+  ASSERT_TRUE(outline.getUVTexture(faceAround(0, -1, 2, 0), gp_Pnt(0.001, -0.5, 0), uv));
+  EXPECT_NEAR(uv.X(), 0.0, 1e-9);
+  // A face just before the end: the same node takes the full length.
+  ASSERT_TRUE(outline.getUVTexture(faceAround(-1, 0, 0, 3), gp_Pnt(0.001, -0.5, 0), uv));
+  EXPECT_NEAR(uv.X(), 40.0, 1e-6);
+  // Away from the seam a node keeps its own projection.
+  ASSERT_TRUE(outline.getUVTexture(faceAround(-1, 0, 0, 3), gp_Pnt(5, -1, 0), uv));
+  EXPECT_NEAR(uv.X(), 5.0, 1e-6);
+}
+
+TEST(kvnTextureSpaceOnCurve, CurveAndDoubleCurveAndPartialSpaces)
+{
+  const kvnTextureSpaceOnCurve3d along(straight(2.0), true);
+  gp_Pnt2d a, b;
+  ASSERT_TRUE(along.getUVTexture(kvnFaceObject(), gp_Pnt(4, 3, 0), a));
+  ASSERT_TRUE(along.getUVTexture(kvnFaceObject(), gp_Pnt(4, 3, 9), b));
+  EXPECT_NEAR(a.X(), 4.0, 1e-9);
+  EXPECT_NEAR(a.Y(), 3.0, 1e-9);
+  EXPECT_NEAR(b.Y(), 3.0, 1e-9);
+
+  const kvnTextureSpaceOnDoubleCurve3d twice(straight(), straight(5.0), false, true);
+  ASSERT_TRUE(twice.getUVTexture(kvnFaceObject(), gp_Pnt(0, 1, 0), a));
+  EXPECT_NEAR(a.X(), 10.0, 1e-9);
+  EXPECT_NEAR(a.Y(), 0.0, 1e-9);
+
+  const kvnTextureSpaceOnPartialCurve plain(straight());
+  ASSERT_TRUE(plain.getUVTexture(kvnFaceObject(), gp_Pnt(3, 0, -4), a));
+  EXPECT_NEAR(a.X(), 3.0, 1e-9);
+  EXPECT_NEAR(a.Y(), 4.0, 1e-9);
+  // A section from the path's left up to a height of 1: v from 0 to 1 across it.
+  BRepBuilderAPI_MakePolygon section(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 1, 1));
+  const kvnTextureSpaceOnPartialCurve profiled(straight(), section.Wire(), false);
+  ASSERT_TRUE(profiled.getUVTexture(kvnFaceObject(), gp_Pnt(2, 0, 0), a));
+  EXPECT_NEAR(a.Y(), 0.0, 1e-6);
+  ASSERT_TRUE(profiled.getUVTexture(kvnFaceObject(), gp_Pnt(2, 1, 1), a));
+  EXPECT_NEAR(a.Y(), 1.0, 1e-6);
+  ASSERT_TRUE(profiled.getUVTexture(kvnFaceObject(), gp_Pnt(2, 1, 0), a));
+  EXPECT_NEAR(a.Y(), 0.5, 1e-6);
+}
+
+TEST(kvnTextureSpaceOnCurve, ManyThreadsGiveTheSingleThreadResult)
+{
+  const kvnTextureSpaceOnCurve space(closedSquare(), 0.0, true);
+  const int n = 20000;
+  std::vector<gp_Pnt2d> one(n), many(n);
+  auto run = [&](std::vector<gp_Pnt2d>& out) {
+#pragma omp parallel for schedule(dynamic, 64)
+    for (int i = 0; i < n; ++i)
+    {
+      const double a = i * 0.0007;
+      space.getUVTexture(kvnFaceObject(), gp_Pnt(5 + 4 * std::cos(a), 5 + 4 * std::sin(a), i * 1e-4), out[size_t(i)]);
+    }
+  };
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+  run(one);
+  omp_set_num_threads(4);
+  run(many);
+  omp_set_num_threads(threads);
+  for (int i = 0; i < n; ++i)
+  {
+    EXPECT_EQ(one[size_t(i)].X(), many[size_t(i)].X());
+    EXPECT_EQ(one[size_t(i)].Y(), many[size_t(i)].Y());
+  }
+}

@@ -1,0 +1,99 @@
+// Plot style tables through the plot style services: saved and read back,
+// clone and copy, damaged files refused whole.
+#include "OdDbCoreTestUtils.h"
+#include "OdPsPlotStyleTable.h"
+#include "OdRxDynamicLinker.h"
+
+#include "kvnTestSupport.h"
+
+#include <QFile>
+
+TEST_F(DbTest, PlotStyleTablesRoundTripAndDamageIsRefused)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+
+  OdPsPlotStyleTablePtr pNamed = pServices->createPlotStyleTable(false);
+  EXPECT_EQ(pNamed->styleNames().size(), 1u);
+  OdPsPlotStyle& hedge = pNamed->addNewPlotStyle(OD_T("Hedge"));
+  hedge.description = OD_T("Hedges in green");
+  hedge.data.color = 0xFF208020u;
+  hedge.data.screening = 60;
+  hedge.data.lineweight = 35;
+  EXPECT_EQ(pServices->createPlotStyleTable(true)->plotStyleSize(), 255u);
+
+  const OdString path = tempFile("garden.stb");
+  pServices->savePlotStyleTable(path, pNamed);
+  OdPsPlotStyleTablePtr pRead = pServices->loadPlotStyleTable(path);
+  ASSERT_EQ(pRead->plotStyleSize(), 2u);
+  EXPECT_FALSE(pRead->isColorDependent());
+  EXPECT_EQ(pRead->plotStyleAt(1).name, OdString(OD_T("Hedge")));
+  EXPECT_EQ(pRead->plotStyleAt(1).description, hedge.description);
+  EXPECT_TRUE(pRead->plotStyleAt(1).data == hedge.data);
+
+  // A clone is edited apart; copyFrom takes its styles back.
+  OdPsPlotStyleTablePtr pClone = pRead->cloneTable();
+  pClone->delPlotStyle(0);
+  EXPECT_EQ(pRead->plotStyleSize(), 2u);
+  pRead->copyFrom(pClone);
+  EXPECT_EQ(pRead->plotStyleSize(), 1u);
+
+  const QByteArray good = kvn::testing::readFile(path.toQString());
+  auto changed = [&](int at, char value) {
+    QByteArray bytes = good;
+    bytes[at] = value;
+    return bytes;
+  };
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+    {"a changed byte", changed(30, 'x')},
+    {"cut off", good.left(good.size() - 6)},
+    {"foreign", QByteArray("KDWG\r\n\x1a\n and some more bytes of another file")},
+    {"empty", QByteArray()},
+  };
+  for (const auto& c : cases)
+  {
+    OdPsPlotStyleTablePtr pTable = OdPsPlotStyleTable::createObject();
+    pTable->addNewPlotStyle(OD_T("Kept"));
+    OdString reason;
+    EXPECT_EQ(pTable->fromBytes(c.bytes, &reason), eInvalidInput) << c.name;
+    EXPECT_FALSE(reason.isEmpty()) << c.name;
+    EXPECT_EQ(pTable->plotStyleSize(), 1u) << c.name;
+  }
+  kvn::testing::writeFile(path.toQString(), changed(30, 'x'));
+  EXPECT_THROW(pServices->loadPlotStyleTable(path), OdError);
+
+  // A save that cannot be written leaves the old file whole.
+  kvn::testing::writeFile(path.toQString(), good);
+  EXPECT_THROW(pServices->savePlotStyleTable(tempFile("no/such/folder/x.stb"), pNamed), OdError);
+  EXPECT_EQ(kvn::testing::readFile(path.toQString()), good);
+}
+
+#include "OdRxRasterServices.h"
+
+#include <QImage>
+
+TEST_F(DbTest, RasterServicesWriteARasterImageAsBmp)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  OdRxRasterServices* pServices = dynamic_cast<OdRxRasterServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  QImage picture(8, 4, QImage::Format_ARGB32);
+  picture.fill(QColor(10, 200, 30));
+  OdGiRasterImagePtr pRaster = odgiCreateRasterImage(picture);
+  OdSmartPtr<OdMemoryStream> pStream = OdMemoryStream::createNew();
+  ASSERT_TRUE(pServices->convertRasterImage(pRaster, OdRxRasterServices::kBMP, pStream));
+  QByteArray bytes(int(pStream->length()), '\0');
+  pStream->rewind();
+  pStream->getBytes(bytes.data(), OdUInt32(bytes.size()));
+  EXPECT_TRUE(bytes.startsWith("BM"));
+  const QImage back = QImage::fromData(bytes, "BMP");
+  ASSERT_EQ(back.size(), QSize(8, 4));
+  EXPECT_EQ(back.pixelColor(3, 2).green(), 200);
+  EXPECT_FALSE(pServices->convertRasterImage(nullptr, OdRxRasterServices::kBMP, pStream));
+  EXPECT_FALSE(pServices->convertRasterImage(pRaster, 99, pStream));
+}

@@ -1,0 +1,62 @@
+#include "kvnIndexedPropKeys.h"
+
+#include <QString>
+
+namespace {
+
+OdString& currentPrefix()
+{
+  static OdString prefix;
+  return prefix;
+}
+
+} // namespace
+
+void setPropKeyPrefix(const OdString& prefix)
+{
+  currentPrefix() = prefix;
+}
+
+const OdString& propKeyPrefix()
+{
+  return currentPrefix();
+}
+
+OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index)
+{
+  const QString text = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString() + name.toQString() +
+                       QLatin1Char('.') + QString::number(index);
+  return OdString::fromQString(text);
+}
+
+OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+{
+  const QString text = key.toQString();
+  const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString();
+  const int at = text.indexOf(head);
+  if (at < 0)
+    return OdString();
+  QString name = text.mid(at + head.size());
+  const int slash = name.indexOf(QLatin1Char('/'));
+  if (slash >= 0)
+    name.truncate(slash);
+  const int dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0)
+  {
+    bool ok = false;
+    const int number = name.mid(dot + 1).toInt(&ok);
+    index = ok ? number : 0;
+    name.truncate(dot);
+  }
+  return OdString::fromQString(name);
+}
+
+OdString makeIndexedPropKey(const OdString& name, OdChar letter, int index)
+{
+  return makeIndexedPropKey(currentPrefix(), name, letter, index);
+}
+
+OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
+{
+  return parseIndexedPropKey(currentPrefix(), key, letter, index);
+}
