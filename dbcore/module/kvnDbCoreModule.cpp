@@ -15,6 +15,7 @@
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
+#include "kvnDbLawn.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
@@ -253,7 +254,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
-  {"kvnDbLawn class and property sources", nullptr, nullptr},
+  {"kvnDbLawn class and property sources", &registerClass<kvnDbLawn>, &unregisterClass<kvnDbLawn>},
   {"kvnDbPolyShape class and property sources", nullptr, nullptr},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
   {"light property source", nullptr, nullptr},

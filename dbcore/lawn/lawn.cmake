@@ -1,0 +1,21 @@
+# The lawn: an area shape laid out with grass rolls.
+set(lawn_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE ${lawn_dir}/kvnDbLawn.h ${lawn_dir}/kvnDbLawn.cpp
+  ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp)
+target_include_directories(kvnDbCore PUBLIC ${lawn_dir})
+
+kvn_add_test(kvnLawnTests SOURCES
+  ${lawn_dir}/tests/kvnDbLawnTests.cpp ${lawn_dir}/tests/kvnLawnTestFixture.h
+  LIBS kvnDbCore kvnRecordingFiler TKPrim)
+if(TARGET kvnLawnTests)
+  target_include_directories(kvnLawnTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
+endif()
+
+kvn_add_test(kvnLawnReportTests GUI SOURCES
+  ${lawn_dir}/tests/kvnLawnReportTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
+if(TARGET kvnLawnReportTests)
+  target_include_directories(kvnLawnReportTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+endif()

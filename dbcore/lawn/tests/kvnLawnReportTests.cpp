@@ -1,0 +1,208 @@
+#include "kvnLawnTestFixture.h"
+
+#include "kvnLawnReport.h"
+
+#include "OdDbLinetypeTable.h"
+#include "OdGeMatrix3d.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class LawnReportTest : public LawnFixture
+{
+protected:
+  void SetUp() override
+  {
+    LawnFixture::SetUp();
+    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  }
+  void TearDown() override
+  {
+    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    LawnFixture::TearDown();
+  }
+  kvnFakeConsole m_console;
+};
+
+TEST_F(LawnReportTest, PartCodesRunInBase26InOrderOfFirstRequest)
+{
+  PartIdGenerator ids;
+  EXPECT_EQ(ids.partId(7), OdString(OD_T("A")));
+  EXPECT_EQ(ids.partId(3), OdString(OD_T("B")));
+  EXPECT_EQ(ids.partId(7), OdString(OD_T("A")));
+  PartIdGenerator many;
+  OdString code;
+  for (unsigned key = 0; key <= 676; ++key)
+  {
+    code = many.partId(key);
+    if (key == 25)
+      EXPECT_EQ(code, OdString(OD_T("Z")));
+    if (key == 26)
+      EXPECT_EQ(code, OdString(OD_T("BA")));
+    if (key == 27)
+      EXPECT_EQ(code, OdString(OD_T("BB")));
+  }
+  EXPECT_EQ(code, OdString(OD_T("BAA")));
+}
+
+TEST_F(LawnReportTest, LabelsPointingLeftAreTurnedAndVerticalOnesAreNotDrawn)
+{
+  struct Case
+  {
+    const char* name;
+    OdGeVector3d direction;
+    OdInt32 alignment;
+    bool drawn;
+    OdGeVector3d drawnDirection;
+    OdInt32 drawnAlignment;
+  } cases[] = {{"left bottom turned", OdGeVector3d(-1, 0, 0), 0, true, OdGeVector3d::kXAxis, 34},
+               {"centre middle stays centred", OdGeVector3d(-2, 0, 0), 17, true, OdGeVector3d::kXAxis, 17},
+               {"right top turned", OdGeVector3d(-1, 0, 0), 34, true, OdGeVector3d::kXAxis, 0},
+               {"horizontal kept", OdGeVector3d(3, 0, 0), 33, true, OdGeVector3d::kXAxis, 33},
+               {"vertical", OdGeVector3d(0, 1, 0), 1, false, OdGeVector3d::kYAxis, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbLawn::Label label;
+    label.direction = c.direction;
+    label.alignment = c.alignment;
+    OdGeVector3d direction;
+    OdInt32 alignment = -1;
+    EXPECT_EQ(kvnDbLawn::drawnLabel(label, direction, alignment), c.drawn);
+    EXPECT_EQ(direction, c.drawnDirection);
+    EXPECT_EQ(alignment, c.drawnAlignment);
+  }
+}
+
+TEST_F(LawnReportTest, DistancesPrintInCentimetresWithoutMinusZero)
+{
+  struct Case
+  {
+    double metres;
+    const wchar_t* text;
+  } cases[] = {{5.0, L"500"}, {0.004, L"0"}, {-0.004, L"0"}, {-0.2, L"-20"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.metres);
+    EXPECT_EQ(formatDistance(m_pDb, c.metres), OdString(c.text));
+  }
+}
+
+TEST_F(LawnReportTest, RollRowsAndReportRowsFollowTheLawn)
+{
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  addToModelSpace(lawn);
+  kvnDbLawn::Roll a, b;
+  a.pieces = {{OD_T("A1"), 10.0}, {OD_T("B1"), 10.0}};
+  a.usedLength = 20.0;
+  b.pieces = {{OD_T("C2"), 5.0}};
+  b.usedLength = 5.0;
+  lawn->rolls() = {a, b};
+  lawn->setLayoutResults(2, 60.0, 40.0, 100.0, m_pDb);
+  OdArray<LawnRollRow> rows;
+  buildRollRows(lawn, rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].partIds.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows[0].rest, 5.0);
+  EXPECT_DOUBLE_EQ(rows[0].usedPercent, 80.0);
+  EXPECT_EQ(formatDistance(m_pDb, rows[0].rest), OdString(OD_T("500")));
+  EXPECT_DOUBLE_EQ(rows[1].usedPercent, 20.0);
+
+  lawn->setAddInReport(0, true);
+  lawn->setAddInReport(6, true);
+  LawnReport report;
+  fillLawnReport(m_pDb, lawn, report);
+  std::vector<std::vector<OdString>> texts;
+  buildReportRows(report, m_pDb, texts);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1][0], OdString(OD_T("Lawn Rolls")));
+  EXPECT_EQ(texts[1][2], OdString(OD_T("2")));
+  EXPECT_EQ(texts[2][0], OdString(OD_T("Infill packs")));
+  // The report and the palette count the same infill packs.
+  EXPECT_EQ(texts[2][2], OdString(std::to_string(int(lawn->getSandPiece())).c_str()));
+  for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+    lawn->setAddInReport(row, false);
+  fillLawnReport(m_pDb, lawn, report);
+  buildReportRows(report, m_pDb, texts);
+  EXPECT_EQ(texts.size(), 1u);
+}
+
+TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
+{
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  addToModelSpace(lawn);
+  kvnDbLawn::Label label;
+  label.position = OdGePoint3d(1, 1, 0);
+  lawn->labels().append(label);
+  kvnDbLawn::Segment segment;
+  segment.end = OdGePoint3d(2, 0, 0);
+  lawn->rollSegments().push_back(segment);
+  m_console.calls = 0;
+  ASSERT_EQ(lawn->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0))), eOk);
+  EXPECT_EQ(m_console.calls, 1);
+  EXPECT_EQ(m_console.last.kind, kvnFakeConsole::Queued);
+  EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("lawnupdate ")));
+  EXPECT_FALSE(m_console.last.echo);
+  EXPECT_EQ(lawn->labels()[0].position, OdGePoint3d(11, 1, 0));
+  EXPECT_EQ(lawn->labels()[0].direction, OdGeVector3d::kXAxis);
+  EXPECT_EQ(lawn->rollSegments().front().end, OdGePoint3d(12, 0, 0));
+  // A lawn outside a drawing posts nothing.
+  kvnDbLawnPtr loose = kvnDbLawn::createObject();
+  loose->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_EQ(m_console.calls, 1);
+}
+
+TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)
+{
+  QTemporaryDir dir;
+  QSettings& settings = kvnTestApplication::instance()->settings();
+  const QString key = QStringLiteral("project_manager/vars/templatesFolder");
+  const QVariant before = settings.value(key);
+  struct Case
+  {
+    const char* name;
+    bool withFile;
+    bool dashed;
+  } cases[] = {{"file present", true, true}, {"file absent", false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    const QString folder = dir.filePath(QString::fromLatin1(c.name));
+    QDir().mkpath(folder);
+    if (c.withFile)
+    {
+      QFile file(folder + QStringLiteral("/acadiso.lin"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("*DASHED,Dashed __ __ __\nA,.5,-.25\n");
+    }
+    settings.setValue(key, folder);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ms->appendOdDbEntity(lawn);
+    m_console.printed.clear();
+    lawn->ensureLoadLinetypes();
+    const OdDbObjectIdArray& ids = lawn->segmentLinetypes();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_FALSE(ids[0].isNull());
+    OdDbLinetypeTablePtr table = db->getLinetypeTableId().safeOpenObject();
+    EXPECT_EQ(table->has(OD_T("DASHED")), c.dashed);
+    if (c.dashed)
+      EXPECT_EQ(ids[1], table->getAt(OD_T("DASHED")));
+    else
+    {
+      EXPECT_EQ(ids[1], ids[0]);
+      EXPECT_TRUE(m_console.printed.startsWith(QStringLiteral("Fail to load")));
+    }
+  }
+  if (before.isValid())
+    settings.setValue(key, before);
+  else
+    settings.remove(key);
+}
+
+} // namespace
