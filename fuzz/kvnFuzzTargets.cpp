@@ -19,6 +19,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
     {"plotstyle", &kvnFuzzPlotStyle},
+    {"projectinfo", &kvnFuzzProjectInfo},
     {nullptr, nullptr},
   };
   return targets;
