@@ -25,6 +25,7 @@ int kvnFuzzCuiArchive(const uint8_t* data, size_t size);
 int kvnFuzzPatternFile(const uint8_t* data, size_t size);
 int kvnFuzzDrawingPreview(const uint8_t* data, size_t size);
 int kvnFuzzPlotStyle(const uint8_t* data, size_t size);
+int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget

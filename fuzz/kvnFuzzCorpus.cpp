@@ -210,5 +210,8 @@ int main(int argc, char** argv)
     record("composite.bin", OdGeCompositeCurve3d(pieces));
     record("offset.bin", OdGeOffsetCurve3d(arc, OdGeVector3d::kZAxis, 0.5));
   }
+  // Records of the own curve entities, with and without the format stamp.
+  for (const auto& seed : kvnFuzzOwnCurvesSeeds())
+    put("owncurves", seed.first, seed.second);
   return 0;
 }

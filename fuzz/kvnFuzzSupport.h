@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Starts Qt (offscreen), the run time, the database, the graphics system and
 // the tables module on the first call; the host services every time.
@@ -30,6 +32,9 @@ inline const wchar_t* kvnFuzzPassword() { return L"Fuzz"; }
 // The input with its length field, end marker and checksum made right, so
 // that a mutation reaches the object readers instead of the checksum test.
 QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size);
+
+// The seeds of the own-curve records: file name and bytes.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

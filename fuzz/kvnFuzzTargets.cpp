@@ -19,6 +19,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
     {"plotstyle", &kvnFuzzPlotStyle},
+    {"owncurves", &kvnFuzzOwnCurves},
     {"projectinfo", &kvnFuzzProjectInfo},
     {nullptr, nullptr},
   };

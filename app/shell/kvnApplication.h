@@ -296,6 +296,8 @@ public:
   const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
                                     int charset, int pitch) override;
   void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget) override;
+  bool editPlotStyleFile(const OdString& path) override;
+  void editCurrentPlotStyle(OdDbDatabasePtr pDb) override;
   void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) override;
   void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) override;
   void setPlotStyleModeOfFile(const QString& path, bool colorDependent) override;

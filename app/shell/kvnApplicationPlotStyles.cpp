@@ -8,7 +8,15 @@
 #include "OdError.h"
 #include "OdPsPlotStyleTable.h"
 #include "OdRxDynamicLinker.h"
+#include "IkvnConsole.h"
+#include "OdPropServices.h"
+#include "PlotStyleEditDialogSource.h"
 
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -123,4 +131,137 @@ void kvnApplication::setPlotStyleModeOfFile(const QString& path, bool colorDepen
   pDb->setPSTYLEMODE(colorDependent);
   // The drawing file writes a new file and replaces the old one only when complete.
   pDb->writeFile(OdString::fromQString(path));
+}
+
+namespace {
+
+// Column widths of the editor's named tree views, kept in the settings.
+void applyColumnWidths(QWidget* dialog, QSettings& settings, bool store)
+{
+  if (!dialog)
+    return;
+  for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
+    if (view->objectName().isEmpty() || !view->model())
+      continue;
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+      const QString key = QStringLiteral("PlotStyleGrid/%1/%2/Width").arg(view->objectName()).arg(column);
+      if (store)
+        settings.setValue(key, view->columnWidth(column));
+      else if (settings.value(key, 0).toInt() > 0)
+        view->setColumnWidth(column, settings.value(key).toInt());
+    }
+  }
+}
+
+// Runs the editor over the source; true when accepted.
+bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings, QWidget* parent)
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return false;
+  OdString id;
+  services->createDialog(id, OdString::fromQString(QCoreApplication::translate("kvnApplication", "Plot Style File Edit")),
+                         nullptr, parent);
+  if (id.isEmpty())
+    return false;
+  services->addSourceToDialog(id, pSource, OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
+  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  applyColumnWidths(services->dialogWidget(id), settings, false);
+  const bool accepted = services->execDialog(id);
+  applyColumnWidths(services->dialogWidget(id), settings, true);
+  services->closeDialog(id);
+  return accepted;
+}
+
+} // namespace
+
+bool kvnApplication::editPlotStyleFile(const OdString& path)
+{
+  if (path.isEmpty())
+    return false;
+  OdPsPlotStyleServices* pServices = plotStyleServices();
+  if (!pServices) {
+    if (IkvnConsole* console = getConsole())
+      console->putMessage(QCoreApplication::translate("kvnApplication", "Module %1 was not found")
+                            .arg(QStringLiteral("PlotStyleServices")),
+                          0);
+    return false;
+  }
+  OdPsPlotStyleTablePtr pTable;
+  try {
+    pTable = pServices->loadPlotStyleTable(path);
+  } catch (const OdError&) {
+    return false;
+  }
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setFileName(path.toQString());
+  pSource->setTable(pTable);
+  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+    return false;
+  pTable->copyFrom(pSource->editedTable());
+  try {
+    pServices->savePlotStyleTable(path, pTable);
+  } catch (const OdError&) {
+    return false;
+  }
+  return true;
+}
+
+void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
+{
+  OdDbHostAppServices* host = hostAppServices();
+  OdPsPlotStyleServices* pServices = plotStyleServices();
+  if (pDb.isNull() || !host || !pServices)
+    return;
+  OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForRead);
+  if (pSettings.isNull())
+    return;
+  OdString name = pSettings->getCurrentStyleSheet();
+  pSettings.release();
+  if (name.isEmpty())
+    return;
+  OdString path = name;
+  if (!QFileInfo::exists(path.toQString())) {
+    const OdString found = host->findFile(name, pDb);
+    if (!found.isEmpty())
+      path = found;
+  }
+  OdPsPlotStyleTablePtr pTable;
+  if (QFileInfo::exists(path.toQString())) {
+    try {
+      pTable = pServices->loadPlotStyleTable(path);
+    } catch (const OdError&) {
+    }
+  }
+  if (pTable.isNull()) {
+    // No table to edit: a new empty one of the kind the name says, never none.
+    const QString suffix = QFileInfo(name.toQString()).suffix().toLower();
+    if (suffix != QLatin1String("ctb") && suffix != QLatin1String("stb")) {
+      if (IkvnConsole* console = getConsole())
+        console->putMessage(QCoreApplication::translate("kvnApplication",
+                                                        "The plot style table \"%1\" cannot be edited: it is neither "
+                                                        "a .ctb nor a .stb table.")
+                              .arg(name.toQString()),
+                            0);
+      return;
+    }
+    pTable = pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
+    if (!QFileInfo::exists(path.toQString())) {
+      // A new table goes into the first plot style folder.
+      OdDbPlotSettingsValidator* pValidator = host->plotSettingsValidator();
+      const OdStringArray folders = pValidator ? pValidator->plotStyleFolders() : OdStringArray();
+      const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
+                                               : folders.first().toQString();
+      QDir().mkpath(folder);
+      path = OdString::fromQString(QDir(folder).filePath(QFileInfo(name.toQString()).fileName()));
+    }
+  }
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setFileName(path.toQString());
+  pSource->setTable(pTable);
+  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+    return;
+  pTable->copyFrom(pSource->editedTable());
+  pServices->savePlotStyleTable(path, pTable);
+  setCurrentStyleSheet(pDb, name);
 }

@@ -696,6 +696,17 @@ public:
   // The mode of a drawing file on disk, saved as a new file that replaces
   // the old one only when complete.
   virtual void setPlotStyleModeOfFile(const QString& path, bool colorDependent) { (void)path; (void)colorDependent; }
+  // The plot style table editor on a table file; true when the user accepted
+  // and the file was written whole.
+  virtual bool editPlotStyleFile(const OdString& path)
+  {
+    (void)path;
+    return false;
+  }
+  bool editPlotStyleTable(const OdString& path) { return editPlotStyleFile(path); }
+  // The editor on the active layout's table; a table whose file is missing
+  // starts as a new empty table of the kind its name says (".ctb", ".stb").
+  virtual void editCurrentPlotStyle(OdDbDatabasePtr pDb) { (void)pDb; }
   // A new material in the target drawing named by its own reference, with
   // the source's colours, maps and settings; its texture files and the
   // source material's files are copied into the target's project folders.

@@ -191,8 +191,25 @@ kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool al
 {
 }
 
-bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& point)
+namespace {
+
+// The point with the height the vertex interface gives it (0 when it gives none).
+OdGePoint3d withElevation(IkvnSplineVertexInterface* vertexInterface, const OdGePoint3d& point)
 {
+  if (!vertexInterface)
+    return point;
+  double z = 0.0;
+  vertexInterface->queryElevation(point, z);
+  return OdGePoint3d(point.x, point.y, z);
+}
+
+} // namespace
+
+void kvnSplineFirstPointTracker::setValue(const OdGePoint3d& point) { m_current = withElevation(m_vertexInterface, point); }
+
+bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
+{
+  const OdGePoint3d point = withElevation(m_vertexInterface, cursor);
   kvnOCSplineNurbs d;
   if (!d.read(m_spline) || d.points.size() < 4)
     return false;
@@ -489,7 +506,8 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       refreshPanel(keywords);
       // Enter selects, so the empty answer must reach us instead of the default.
       const OdGePoint3d origin;
-      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords);
+      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface);
+      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords, &firstTracker);
     }
     else
       first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString());
@@ -693,6 +711,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       throw;
     }
 
+    point = withElevation(vertexInterface, point);
     // A click on the first point closes, one on the previous point finishes,
     // each only when the result is a valid spline.
     if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)

@@ -38,6 +38,22 @@ private:
   bool m_accepted = true;
 };
 
+// The tracker of the first prompt: the cursor point, with the height the
+// vertex interface gives it, is the base point; it draws nothing.
+class kvnSplineFirstPointTracker : public OdEdPointDefTracker
+{
+public:
+  explicit kvnSplineFirstPointTracker(IkvnSplineVertexInterface* vertexInterface) : m_vertexInterface(vertexInterface) {}
+  void setValue(const OdGePoint3d& point) override;
+  OdGePoint3d basePoint() const override { return m_current; }
+  int addDrawables(OdGsView*) override { return 0; }
+  void removeDrawables(OdGsView*) override {}
+
+private:
+  IkvnSplineVertexInterface* m_vertexInterface;
+  OdGePoint3d m_current;
+};
+
 // The running creation's tool panel: the spline's traits, the buttons of the
 // keywords the current prompt offers, the insert mode and, after the first
 // point, the point-type buttons. Buttons hand their keyword to the prompt.

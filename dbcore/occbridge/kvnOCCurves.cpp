@@ -8,6 +8,8 @@
 #include "OdGeEllipArc3d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGeOffsetCurve3d.h"
+#include "OdGeGeomCurveAdapter.h"
+#include "kvnDbCompositeCurve.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeExternalCurve3d.h"
 #include "OdGePlane.h"
@@ -299,6 +301,23 @@ opencascade::handle<Geom_OffsetCurve> kvnOCTools::ocOffsetCurve(const OdGeCurve3
   return offsetCurveOf(static_cast<const OdGeOffsetCurve3d*>(curve), startParam, endParam, false);
 }
 
+opencascade::handle<ShapeExtend_ComplexCurve> kvnOCTools::ocComplexCurve(const OdGeCurve3d* curve, double& first,
+  double& last)
+{
+  if (!curve || curve->type() != OdGe::kCompositeCrv3d)
+    return nullptr;
+  const OdGeInterval range = intervalOf(curve);
+  first = range.lowerBound();
+  last = range.upperBound();
+  OdSharedPtr<OdGeCompositeCurve3d> copy(new OdGeCompositeCurve3d(*static_cast<const OdGeCompositeCurve3d*>(curve)));
+  return new OdGeCompositeCurveGeomWrapper(copy);
+}
+
+opencascade::handle<Geom_Curve> kvnOCTools::ocCurveWrapper(OdSharedPtr<OdGeCurve3d> curve)
+{
+  return kvnMakeGeomCurveWrapper(curve);
+}
+
 opencascade::handle<Geom_Curve> kvnOCTools::convertToGeomCurve(const OdGeCurve3d* curve)
 {
   if (!curve)
@@ -334,7 +353,10 @@ opencascade::handle<Geom_Curve> kvnOCTools::convertToGeomCurve(const OdGeCurve3d
     // Composites go to the composite adapter, which comes with the curve
     // entities; other kinds have no NURBS form on this platform.
     if (curve->type() == OdGe::kCompositeCrv3d)
-      throw OdError(eNotImplementedYet, OD_T("convertToGeomCurve: composite curves need the composite adapter"));
+    {
+      double first = 0.0, last = 0.0;
+      return ocComplexCurve(curve, first, last);
+    }
     return nullptr;
   }
   if (result.IsNull())
@@ -587,7 +609,12 @@ OdSmartPtr<OdDbCurve> kvnOCTools::odGeCurve3dToDbCurve(const OdGeCurve3d* curve,
   // Composites become the composite curve entity, which comes with the
   // curve entities; the platform would turn them into polylines.
   if (curve->type() == OdGe::kCompositeCrv3d)
-    throw OdError(eNotImplementedYet, OD_T("odGeCurve3dToDbCurve: composite curves need the composite entity"));
+  {
+    kvnDbCompositeCurvePtr composite = kvnDbCompositeCurve::createObject();
+    OdGeCompositeCurve3d copy(*static_cast<const OdGeCompositeCurve3d*>(curve));
+    composite->setGeCurve(&copy, normal);
+    return OdDbCurve::cast(composite.get());
+  }
   OdDbCurvePtr entity;
   if (OdDbCurve::createFromOdGeCurve(*curve, entity, normal, OdGeContext::gTol) != eOk)
     return OdSmartPtr<OdDbCurve>();

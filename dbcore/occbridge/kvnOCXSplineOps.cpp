@@ -1,6 +1,7 @@
 // The bridge's operations that make or toggle editable splines.
 #include "kvnOCTools.h"
 
+#include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 
 #include "OdDbSpline.h"
@@ -9,7 +10,10 @@
 #include "OdGeCurve3d.h"
 #include "OdGeTol.h"
 
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert_BSplineCurveToBezierCurve.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_BoundedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeExtend_ComplexCurve.hxx>
@@ -17,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -138,5 +143,90 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
     return OdSmartPtr<OdDbSpline>();
   if (spline->isClosed() != closed)
     kvnDbXSpline::toggleSplineOpenClosed(spline);
+  return spline;
+}
+
+OdSmartPtr<kvnDbOcInteropCurve> kvnOCTools::odDbExternalCurve(TopoDS_Shape shape)
+{
+  OdSmartPtr<kvnDbOcInteropCurve> curve = kvnDbOcInteropCurve::createObject();
+  curve->ocGeCurveAdapter().setFromOcCurve(shape);
+  return curve;
+}
+
+TopoDS_Wire kvnOCTools::ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection)
+{
+  if (!curve)
+    return TopoDS_Wire();
+  OdSharedPtr<OdGeCurve3d> copy(static_cast<OdGeCurve3d*>(curve->copy()));
+  return ocApproximateWireFromCurve(ocCurveWrapper(copy), deflection);
+}
+
+OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* curve)
+{
+  if (!curve)
+    return OdSmartPtr<kvnDbXSpline>();
+  const opencascade::handle<Geom_BSplineCurve> source(const_cast<Geom_BSplineCurve*>(curve));
+  GeomConvert_BSplineCurveToBezierCurve split(source);
+  const int count = split.NbArcs();
+  OdGePoint3dArray points;
+  auto straight = [&](const gp_Pnt& s, const gp_Pnt& e, bool last) {
+    const OdGePoint3d S = ocPtConv(s), E = ocPtConv(e);
+    points.append(S);
+    points.append(S + (E - S) / 4.0);
+    points.append(S + (E - S) * 0.75);
+    if (last)
+      points.append(E);
+  };
+  for (int i = 1; i <= count; ++i)
+  {
+    opencascade::handle<Geom_BezierCurve> piece = split.Arc(i);
+    const bool last = i == count;
+    if (piece->NbPoles() == 3)
+      piece->Increase(3);
+    if (piece->NbPoles() == 2)
+      straight(piece->Pole(1), piece->Pole(2), last);
+    else if (piece->NbPoles() == 4)
+    {
+      for (int k = 1; k <= 3; ++k)
+        points.append(ocPtConv(piece->Pole(k)));
+      if (last)
+        points.append(ocPtConv(piece->Pole(4)));
+    }
+    else
+    {
+      // Higher degrees: the piece's points nearest its poles as nodes, joined
+      // by the straight rule.
+      std::vector<gp_Pnt> nodes;
+      for (int k = 1; k <= piece->NbPoles(); ++k)
+      {
+        GeomAPI_ProjectPointOnCurve onPiece(piece->Pole(k), piece);
+        nodes.push_back(onPiece.NbPoints() > 0 ? onPiece.NearestPoint() : piece->Pole(k));
+      }
+      for (size_t k = 0; k + 1 < nodes.size(); ++k)
+        straight(nodes[k], nodes[k + 1], last && k + 2 == nodes.size());
+    }
+  }
+  if (points.size() < 4)
+    return OdSmartPtr<kvnDbXSpline>();
+  const int nodes = (int(points.size()) + 2) / 3;
+  kvnPointModeArray modes;
+  modes.resize(unsigned(nodes), kvnOdDbSplineStaticEx::PointTangentsMode(3));
+  const bool closed = curve->IsClosed();
+  if (!closed)
+  {
+    modes.first() = kvnOdDbSplineStaticEx::PointTangentsMode(0);
+    modes.last() = kvnOdDbSplineStaticEx::PointTangentsMode(0);
+  }
+  OdGeDoubleArray knots, weights;
+  weights.resize(points.size(), 1.0);
+  kvnDbXSpline::recomputeKnots(points, knots);
+  OdSmartPtr<kvnDbXSpline> spline = kvnDbXSpline::createObject();
+  const double tol = OdGeContext::gTol.equalPoint();
+  if (spline->setNurbsData(3, curve->IsRational(), closed, curve->IsPeriodic(), points, knots, weights, tol, tol) != eOk)
+    return OdSmartPtr<kvnDbXSpline>();
+  spline->setPointModes(modes, true);
+  spline->recalcTangents(false);
+  if (spline->isClosed() != closed)
+    spline->toggleOpenClosed();
   return spline;
 }

@@ -2,6 +2,7 @@
 
 #include "PickHelper.h"
 #include "kvnBorderReactorLocker.h"
+#include "kvnPlaceModelPanel.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -18,9 +19,20 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdGeLine3d.h"
+#include "OdGeExtents3d.h"
 #include "OdGsDevice.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -190,8 +202,15 @@ void kvnXDragTracker::setValue(const OdGePoint3d& point)
     m_pModel->onModified(m_pDragEntity, m_pDragEntity->ownerId());
 }
 
-bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
-                          bool& emptyInput)
+namespace {
+
+typedef std::function<OdGePoint3d(kvnXDragTracker& tracker, OdDbUserIO* pIO, int options)> kvnInsertionPrompt;
+
+// The common part of the insertions: the filter entry, the border lock, the
+// last-point rule, and the created objects erased in one transaction on every
+// failure.
+bool runInsertion(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, const OdDbObjectIdArray& createdIds,
+                  bool& emptyInput, const kvnInsertionPrompt& prompt, bool resetInputOnFailure)
 {
   OdDbCommandContextPtr pDbCtx = OdDbCommandContext::cast(pCtx);
   if (pDbCtx.isNull())
@@ -202,19 +221,18 @@ bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId
   FilterEntry entry(entityId);
   borderReactorLocker locker(pDb.get());
   const OdGePoint3d lastPoint = pIO->getLastPoint();
+  IkvnConsole* console = getConsole();
   bool placed = false;
   try
   {
     kvnXDragTracker tracker(entityId, pDb, false);
-    IkvnConsole* console = getConsole();
     const bool textInput = console && console->hasTextInput(pCtx);
     const int options = textInput ? 0x10 : int(0x80000010u);
-    const OdGePoint3d point =
-      pIO->getPoint(OdString::fromQString(QCoreApplication::translate("kvnXDragTracker", "Insertion Point")), options,
-                    nullptr, OdString::kEmpty, &tracker);
+    const OdGePoint3d point = prompt(tracker, pIO, options);
     // A click on the last point ends a series of insertions (the console's text input keeps it).
     if (point.isEqualTo(lastPoint) && !textInput)
       throw OdEdEmptyInput();
+    tracker.place(point);
     placed = true;
   }
   catch (const OdEdEmptyInput&)
@@ -238,6 +256,8 @@ bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId
   }
   if (placed)
     return true;
+  if (resetInputOnFailure && console)
+    console->resetInput(pDb.get());
   if (!pDb.isNull())
   {
     pDb->startTransaction();
@@ -250,6 +270,154 @@ bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId
     pDb->endTransaction();
   }
   return false;
+}
+
+OdString insertionPrompt() { return OdString::fromQString(QCoreApplication::translate("kvnXDragTracker", "Insertion Point")); }
+
+void say(const QString& text)
+{
+  if (IkvnConsole* console = getConsole())
+    if (OdEdUserIO* pSink = console->messageSink())
+      pSink->putString(OdString::fromQString(text));
+  qInfo("%s", qPrintable(text));
+}
+
+// The two points of a measurement, their difference in the UCS plane, and that plane's normal.
+OdGeVector3d measuredInPlane(OdDbUserIO* pIO, OdDbDatabase* pDb, OdGeVector3d& normal)
+{
+  const OdGePoint3d first =
+    pIO->getPoint(OdString::fromQString(QCoreApplication::translate("kvnXDragTracker", "First Point")), 0);
+  const OdGePoint3d second =
+    pIO->getPoint(OdString::fromQString(QCoreApplication::translate("kvnXDragTracker", "Second Point")), 0);
+  const OdGeVector3d x = pDb ? pDb->getUCSXDIR() : OdGeVector3d::kXAxis;
+  const OdGeVector3d y = pDb ? pDb->getUCSYDIR() : OdGeVector3d::kYAxis;
+  normal = x.crossProduct(y);
+  normal = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
+  const OdGeVector3d d = second - first;
+  return d - normal * d.dotProduct(normal);
+}
+
+} // namespace
+
+void kvnXDragTracker::place(const OdGePoint3d& point)
+{
+  setValue(point);
+  if (!m_clone)
+    return;
+  OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(m_entityId.openObject(OdDb::kForWrite).get());
+  if (!pReference.isNull())
+    pReference->setBlockTransform(OdDbBlockReference::cast(m_pDragEntity.get())->blockTransform());
+}
+
+bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
+                          bool& emptyInput)
+{
+  return runInsertion(
+    pCtx, entityId, createdIds, emptyInput,
+    [](kvnXDragTracker& tracker, OdDbUserIO* pIO, int options) {
+      return pIO->getPoint(insertionPrompt(), options, nullptr, OdString::kEmpty, &tracker);
+    },
+    false);
+}
+
+bool dragToInsertionPointWithOptions(OdEdCommandContext* pCtx, const OdDbObjectId& entityId,
+                                     OdDbObjectIdArray createdIds, bool& emptyInput,
+                                     std::shared_ptr<ns_placemodelex::Data> data, ns_placemodelex::MagicPanel* pPanel)
+{
+  using ns_placemodelex::MagicPanel;
+  OdDbDatabase* pDb = entityId.database();
+  QPointer<QDoubleSpinBox> scaleBox(pPanel ? pPanel->scaleBox() : nullptr);
+  QPointer<QDoubleSpinBox> rotationBox(pPanel ? pPanel->rotationBox() : nullptr);
+  return runInsertion(
+    pCtx, entityId, createdIds, emptyInput,
+    [&](kvnXDragTracker& tracker, OdDbUserIO* pIO, int options) {
+      bool askScale = false, askRotation = false;
+      for (;;)
+      {
+        try
+        {
+          tracker.setRotationAngle(data->rotationAngle);
+          if (askScale)
+          {
+            askScale = false;
+            OdGeVector3d normal;
+            const OdGeVector3d d = measuredInPlane(pIO, pDb, normal);
+            OdGeExtents3d extents;
+            double along = 0.0;
+            if (!d.isZeroLength() && tracker.dragEntity()->getGeomExtents(extents) == eOk)
+            {
+              const OdGeVector3d size = extents.maxPoint() - extents.minPoint();
+              const OdGeVector3d u = d.normal();
+              along = std::fabs(size.x * u.x) + std::fabs(size.y * u.y) + std::fabs(size.z * u.z);
+            }
+            if (along <= 1e-10)
+            {
+              say(QCoreApplication::translate("kvnXDragTracker",
+                                              "The object has no extent along the two points; the scale stays."));
+              continue;
+            }
+            const double current = data->scaleFactor();
+            double factor = d.length() / (along / current);
+            if (scaleBox)
+            {
+              if (factor < scaleBox->minimum() || factor > scaleBox->maximum())
+              {
+                factor = std::min(std::max(factor, scaleBox->minimum()), scaleBox->maximum());
+                say(QCoreApplication::translate("kvnXDragTracker", "The measured scale is limited to %1.")
+                      .arg(factor));
+              }
+              // The box's own handler stores the value; its prompt end is this loop's next round.
+              scaleBox->setValue(factor);
+            }
+            data->setScaleValue(factor);
+            continue;
+          }
+          if (askRotation)
+          {
+            askRotation = false;
+            OdGeVector3d normal;
+            const OdGeVector3d d = measuredInPlane(pIO, pDb, normal);
+            if (d.isZeroLength())
+              continue;
+            const OdGeVector3d x = pDb ? pDb->getUCSXDIR() : OdGeVector3d::kXAxis;
+            const double angle = x.angleTo(d, normal);
+            if (rotationBox)
+              rotationBox->setValue(angle * 180.0 / 3.14159265358979323846);
+            data->rotationAngle = angle;
+            continue;
+          }
+          tracker.setScaleTransform(OdGeMatrix3d::scaling(data->scaleFactor()));
+          switch (data->mirrorAxis)
+          {
+          case 1:
+            tracker.setMirrorAxis(OdGeVector3d::kXAxis);
+            break;
+          case 2:
+            tracker.setMirrorAxis(OdGeVector3d::kYAxis);
+            break;
+          case 3:
+            tracker.setMirrorAxis(OdGeVector3d::kZAxis);
+            break;
+          default:
+            tracker.setMirrorAxis(OdGeVector3d());
+            break;
+          }
+          return pIO->getPoint(insertionPrompt(), options, nullptr, OdString::kEmpty, &tracker);
+        }
+        catch (const MagicPanel::ParamsChangedEx&)
+        {
+        }
+        catch (const MagicPanel::GetRotationDataEx&)
+        {
+          askRotation = true;
+        }
+        catch (const MagicPanel::GetScaleDataEx&)
+        {
+          askScale = true;
+        }
+      }
+    },
+    true);
 }
 
 void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecordId, const OdGeMatrix3d& transform,

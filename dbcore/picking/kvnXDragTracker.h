@@ -20,6 +20,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class kvnXDragTracker : public OdStaticRxObject<OdEdPointTracker>
 {
 public:
@@ -31,6 +34,10 @@ public:
   int addDrawables(OdGsView* pView) override;
   void removeDrawables(OdGsView* pView) override;
   void setValue(const OdGePoint3d& point) override;
+
+  // Puts the copy at the point the prompt answered (a typed point moves no
+  // cursor) and gives the inserted reference its transform.
+  void place(const OdGePoint3d& point);
 
   void setRotationAngle(double radians) { m_rotation = radians; }
   void setScaleTransform(const OdGeMatrix3d& scale) { m_scale = scale; }
@@ -58,6 +65,33 @@ private:
 // any other failure; createdIds are erased then.
 bool dragToInsertionPoint(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
                           bool& emptyInput);
+
+namespace ns_placemodelex {
+struct Data;
+class MagicPanel;
+}
+
+// dragToInsertionPoint driven by the place-model options: the prompt starts
+// again whenever the panel changes an option, and "Set by two points" asks for
+// two points to measure the scale (their in-plane distance over the object's
+// extent along them) or the rotation. The console's end-of-input clean-up runs
+// before the created objects are erased.
+bool dragToInsertionPointWithOptions(OdEdCommandContext* pCtx, const OdDbObjectId& entityId,
+                                     OdDbObjectIdArray createdIds, bool& emptyInput,
+                                     std::shared_ptr<ns_placemodelex::Data> data, ns_placemodelex::MagicPanel* pPanel);
+inline bool placeModelLoop(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, OdDbObjectIdArray createdIds,
+                           bool& emptyInput, std::shared_ptr<ns_placemodelex::Data> data,
+                           ns_placemodelex::MagicPanel* pPanel)
+{
+  return dragToInsertionPointWithOptions(pCtx, entityId, createdIds, emptyInput, data, pPanel);
+}
+inline bool dragToInsertionPointWithPanel(OdEdCommandContext* pCtx, const OdDbObjectId& entityId,
+                                          OdDbObjectIdArray createdIds, bool& emptyInput,
+                                          std::shared_ptr<ns_placemodelex::Data> data,
+                                          ns_placemodelex::MagicPanel* pPanel)
+{
+  return dragToInsertionPointWithOptions(pCtx, entityId, createdIds, emptyInput, data, pPanel);
+}
 
 // Inserts the block at the preliminary transform, drags it to its place and
 // turns it into an anonymous selectable group of its exploded contents. After

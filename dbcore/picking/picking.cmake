@@ -11,13 +11,14 @@ target_sources(kvnDbCore PRIVATE
   ${picking_dir}/kvnDrawingImport.h ${picking_dir}/kvnDrawingImport.cpp
   ${picking_dir}/kvnDragTracker.h ${picking_dir}/kvnDragTracker.cpp
   ${picking_dir}/kvnBorderReactorLocker.h ${picking_dir}/kvnBorderReactorLocker.cpp
-  ${picking_dir}/kvnXDragTracker.h ${picking_dir}/kvnXDragTracker.cpp)
+  ${picking_dir}/kvnXDragTracker.h ${picking_dir}/kvnXDragTracker.cpp
+  ${picking_dir}/kvnPlaceModelPanel.h ${picking_dir}/kvnPlaceModelPanel.cpp)
 target_include_directories(kvnDbCore PUBLIC ${picking_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi)
 
 kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsTests.cpp
   ${picking_dir}/tests/kvnPOCEntityTests.cpp ${picking_dir}/tests/PickHelperTests.cpp
-  ${picking_dir}/tests/kvnCommandHelpersTests.cpp
+  ${picking_dir}/tests/kvnCommandHelpersTests.cpp ${picking_dir}/tests/kvnPlaceModelPanelTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnDbCore)
 if(TARGET kvnPickingTests)

@@ -87,7 +87,7 @@ namespace
           node(j);
       faceList.resize(pos + 4 * m);
       long* out = faceList.asArrayPtr() + pos;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (m >= 4096)
       for (int i = 1; i <= m; ++i)
       {
         int a = 0, b = 0, c = 0;
@@ -110,7 +110,7 @@ namespace
     OdGePoint3d* pp = points.asArrayPtr();
     OdGeVector3d* pn = normals.asArrayPtr();
     OdGePoint3d* pu = uvs.asArrayPtr();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (c >= 4096)
     for (int i = 0; i < c; ++i)
     {
       kvnVertexObject v;
@@ -133,7 +133,7 @@ namespace
     const int pos = int(faceList.size()), k = int(kept.size());
     faceList.resize(pos + 4 * k);
     long* out = faceList.asArrayPtr() + pos;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (k >= 4096)
     for (int i = 0; i < k; ++i)
     {
       out[4 * i] = 3;

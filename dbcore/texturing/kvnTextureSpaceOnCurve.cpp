@@ -105,6 +105,9 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
   for (int i = 1; i <= stations; ++i)
     m_stations[size_t(i)] = m_stations[size_t(i - 1)]
       + GCPnts_AbscissaPoint::Length(a, f + (l - f) * (i - 1) / stations, f + (l - f) * i / stations);
+  m_samples.resize(size_t(stations) + 1);
+  for (int i = 0; i <= stations; ++i)
+    m_samples[size_t(i)] = m_planCurve->Value(f + (l - f) * i / stations);
   m_firstSpanLength = firstSpan(m_curve, 0.0);
   m_seamTolerance =
     m_planLength > 0.0 ? std::fabs(m_planCurve->LastParameter() - m_planCurve->FirstParameter()) * 0.03 / m_planLength
@@ -123,6 +126,49 @@ double kvnTextureSpaceOnCurve::lengthAt(double t) const
   return m_stations[size_t(i)] + GCPnts_AbscissaPoint::Length(a, f + (l - f) * i / stations, t);
 }
 
+bool kvnTextureSpaceOnCurve::nearest(const gp_Pnt2d& q, double first, double last, double& t, double& dist) const
+{
+  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
+  const int stations = int(m_samples.size()) - 1;
+  if (stations >= 2 && first == f && last == l && !m_planCurve->IsClosed())
+  {
+    size_t best = 0;
+    double bestD = q.SquareDistance(m_samples[0]);
+    for (size_t i = 1; i < m_samples.size(); ++i)
+    {
+      const double d = q.SquareDistance(m_samples[i]);
+      if (d < bestD)
+      {
+        bestD = d;
+        best = i;
+      }
+    }
+    const int lo = std::max(0, int(best) - 2), hi = std::min(stations, int(best) + 2);
+    Geom2dAPI_ProjectPointOnCurve local(q, m_planCurve, f + (l - f) * lo / stations, f + (l - f) * hi / stations);
+    if (local.NbPoints() > 0)
+    {
+      t = local.LowerDistanceParameter();
+      dist = local.LowerDistance();
+      // The ends of the narrowed range are no extrema: check them too.
+      const double ta = f + (l - f) * lo / stations, tb = f + (l - f) * hi / stations;
+      for (double te : { ta, tb })
+      {
+        const double d = q.Distance(m_planCurve->Value(te));
+        if (d < dist)
+        {
+          dist = d;
+          t = te;
+        }
+      }
+      return true;
+    }
+  }
+  Geom2dAPI_ProjectPointOnCurve projection(q, m_planCurve, first, last);
+  t = projection.LowerDistanceParameter();
+  dist = projection.LowerDistance();
+  return true;
+}
+
 bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_Pnt& point, gp_Pnt2d& uv) const
 {
   try
@@ -133,9 +179,8 @@ bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_
       first = record.rangeStart;
       last = record.rangeEnd;
     }
-    Geom2dAPI_ProjectPointOnCurve projection(flat(point), m_planCurve, first, last);
-    double t = projection.LowerDistanceParameter();
-    const double dist = projection.LowerDistance();
+    double t = 0.0, dist = 0.0;
+    nearest(flat(point), first, last, t, dist);
     const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
     if (m_planCurve->IsClosed() && (m_seamTolerance > std::fabs(t - f) || m_seamTolerance > std::fabs(t - l)))
     {

@@ -27,6 +27,9 @@ public:
 
 private:
   double lengthAt(double t) const;
+  // The nearest parameter within [first, last]; a sampled guess narrows the
+  // search when the whole curve is asked.
+  bool nearest(const gp_Pnt2d& q, double first, double last, double& t, double& dist) const;
 
   TopoDS_Shape m_ownShape;
   opencascade::handle<Geom_BSplineCurve> m_curve;
@@ -40,6 +43,7 @@ private:
   // Arc lengths at evenly spaced parameters: a node integrates only from the
   // station before it.
   std::vector<double> m_stations;
+  std::vector<gp_Pnt2d> m_samples;
 };
 
 // (plan distance, arc length), or (arc length, plan distance) along U.

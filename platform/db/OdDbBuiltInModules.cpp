@@ -4,6 +4,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdRxModule.h"
 #include "OdPsPlotStyleTable.h"
+#include "OdRxRasterServices.h"
 
 namespace
 {
@@ -41,6 +42,11 @@ OdRxModule* createPlotStyleServicesModule(const OdString& moduleName)
   return OdRxStaticModule<OdPsPlotStyleServices>::createModule(moduleName);
 }
 
+OdRxModule* createRasterServicesModule(const OdString& moduleName)
+{
+  return OdRxStaticModule<OdRxRasterServices>::createModule(moduleName);
+}
+
 // Layers that give a module behaviour register their own creator under its
 // name; the empty module only stands in where none is registered yet.
 void registerEmptyIfMissing(const OdChar* name)
@@ -56,6 +62,7 @@ void odDbRegisterBuiltInModules()
 {
   odrxRegisterBuiltInModule(OD_T("TD_Db"), &createDbRuntimeModule);
   odrxRegisterBuiltInModule(OD_T("PlotStyleServices"), &createPlotStyleServicesModule);
+  odrxRegisterBuiltInModule(OD_T("RxRasterServices"), &createRasterServicesModule);
   for (const OdChar* name : kEmptyModules)
     registerEmptyIfMissing(name);
 }

@@ -621,4 +621,85 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
 
 } // namespace
 
+#include "OdqPropertyDialog.h"
+#include "OdPropServices.h"
+#include "PlotStyleEditDialogSource.h"
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
+{
+  QTemporaryDir dir;
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+
+  // The source edits a clone of the table it is given.
+  OdPsPlotStyleTablePtr pTable = pServices->createPlotStyleTable(false);
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  pSource->setTable(pTable);
+  ASSERT_NE(pSource->editedTable(), nullptr);
+  EXPECT_NE(pSource->editedTable(), pTable.get());
+  pSource->editedTable()->addNewPlotStyle(OD_T("Hedge"));
+  EXPECT_EQ(pTable->plotStyleSize(), 1u);
+  pSource->setTable(nullptr);
+  EXPECT_EQ(pSource->editedTable(), nullptr);
+
+  const QString table = QDir(dir.path()).filePath("garden.stb");
+  pServices->savePlotStyleTable(OdString::fromQString(table), pTable);
+  const QByteArray before = kvn::testing::readFile(table);
+  EXPECT_FALSE(app()->editPlotStyleFile(OdString()));
+  EXPECT_FALSE(app()->editPlotStyleFile(OdString::fromQString(QDir(dir.path()).filePath("none.stb"))));
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 0; });
+  EXPECT_FALSE(app()->editPlotStyleTable(OdString::fromQString(table)));
+  EXPECT_EQ(kvn::testing::readFile(table), before);
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
+  EXPECT_TRUE(app()->editPlotStyleFile(OdString::fromQString(table)));
+  EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(table))->plotStyleSize(), 1u);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
+  // The validator is a module of the program folder.
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  ASSERT_NE(pValidator, nullptr);
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+  {
+    // The layout names a table that is nowhere.
+    OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
+    pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
+  }
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+
+  const QString written = QDir(dir.path()).filePath("missing.stb");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleTablePtr pTable =
+    dynamic_cast<OdPsPlotStyleServices*>(pModule.get())->loadPlotStyleTable(OdString::fromQString(written));
+  EXPECT_FALSE(pTable->isColorDependent());
+}
+
+} // namespace
+
 #include "kvnApplicationShellTests.moc"

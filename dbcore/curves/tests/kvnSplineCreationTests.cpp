@@ -1,6 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnOCSplineNurbs.h"
+#include "IkvnSplineVertexInterface.h"
 
 #include "OdEdException.h"
 #include "OdError.h"
@@ -132,4 +133,45 @@ TEST_F(ScriptedCurvesTest, CrossingPositionsAreRefusedWhenForbidden)
   const OdGePoint3dArray passing = kvnDbXSpline::cast(s)->getPassingPoints();
   ASSERT_EQ(passing.size(), 4u);
   EXPECT_TRUE(passing[3].isEqualTo(OdGePoint3d(0, 10, 0)));
+}
+
+namespace {
+
+// A terrain command's hook: heights from x, and a record of what it is told.
+class SlopeVertexInterface : public IkvnSplineVertexInterface
+{
+public:
+  bool queryElevation(const OdGePoint3d& p, double& z) override
+  {
+    z = p.x / 10.0;
+    return true;
+  }
+  void newPoint(const OdGePoint3d&) override { ++newPoints; }
+  void undoPoint() override { ++undone; }
+  void reversePoints() override { ++reversed; }
+  void clearPoints() override { ++cleared; }
+  bool getProfileImplemented() override { return false; }
+  bool getProfile(OdSmartPtr<OdDbDatabase>, const OdSmartPtr<OdDbSpline>&, OdGePoint3dArray&) override { return false; }
+  int newPoints = 0, undone = 0, reversed = 0, cleared = 0;
+};
+
+} // namespace
+
+TEST_F(ScriptedCurvesTest, AVertexInterfaceGivesHeightsAndHearsTheEdits)
+{
+  SlopeVertexInterface hook;
+  OdEdCommandContext* ctx =
+    context({OD_T("0,0"), OD_T("10,0"), OD_T("20,0"), OD_T("Undo"), OD_T("20,5"), OD_T("Reverse"), OD_T("Create")});
+  Ex::ToolBarInsertMode mode = Ex::InsertNone;
+  OdSmartPtr<OdDbSpline> s = Ex::createSplineInteractiveEx(ctx, mode, false, true, false, Ex::Spline,
+                                                          kvnDbXSplinePtr(), true, false, false, nullptr, &hook);
+  ASSERT_FALSE(s.isNull());
+  const OdGePoint3dArray passing = kvnDbXSpline::cast(s)->getPassingPoints();
+  ASSERT_EQ(passing.size(), 3u);
+  for (const OdGePoint3d& p : passing)
+    EXPECT_NEAR(p.z, p.x / 10.0, 1e-9);
+  EXPECT_GE(hook.newPoints, 4);
+  EXPECT_EQ(hook.undone, 1);
+  EXPECT_EQ(hook.reversed, 1);
+  EXPECT_EQ(hook.cleared, 0);
 }

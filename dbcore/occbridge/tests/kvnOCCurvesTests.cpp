@@ -140,8 +140,14 @@ TEST(kvnOCToolsCurves, LinesSegmentsAndCirclesKeepTheirStatedRanges)
   EXPECT_TRUE(kvnOCTools::convertToGeomCurve(&empty).IsNull());
   OdGeCurve3dPtrArray pieces;
   pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(seg)));
+  pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(seg.endPoint(), seg.endPoint() + OdGeVector3d(0, 2, 0))));
   const OdGeCompositeCurve3d comp(pieces);
-  EXPECT_THROW(kvnOCTools::convertToGeomCurve(&comp), OdError);
+  // A composite goes through the complex-curve wrapper, ends where the composite ends.
+  const opencascade::handle<Geom_Curve> complex = kvnOCTools::convertToGeomCurve(&comp);
+  ASSERT_FALSE(complex.IsNull());
+  EXPECT_TRUE(kvnOCTools::ocPtConv(complex->Value(complex->FirstParameter())).isEqualTo(seg.startPoint(), OdGeTol(1e-9)));
+  EXPECT_TRUE(kvnOCTools::ocPtConv(complex->Value(complex->LastParameter()))
+                .isEqualTo(seg.endPoint() + OdGeVector3d(0, 2, 0), OdGeTol(1e-9)));
 }
 
 TEST(kvnOCToolsCurves, ShapesBecomeChainedComposites)

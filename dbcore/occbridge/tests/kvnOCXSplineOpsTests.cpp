@@ -8,6 +8,9 @@
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
 #include "kvnDbXSpline.h"
+#include "kvnDbOcInteropCurve.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeLineSeg3d.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <gtest/gtest.h>
@@ -114,4 +117,57 @@ TEST_F(kvnOCXSplineOps, PartialOffsetsAsSplinesAndSplineWireOffsets)
   ASSERT_TRUE(kvnOCTools::ocMakeWireOffset(polygon(12, 5, true), 1.0, result, offset, true, 0, 0, 0.0, GeomAbs_C1));
   ASSERT_FALSE(result.IsNull());
   EXPECT_NEAR(result->Value(result->FirstParameter()).Distance(gp_Pnt(0, 0, 0)), 6.0, 0.3);
+}
+
+TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
+{
+  OdGeCurve3dPtrArray pieces;
+  pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0))));
+  pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0))));
+  const OdGeCompositeCurve3d comp(pieces);
+  const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromGeCurve(&comp, 0.01);
+  ASSERT_FALSE(wire.IsNull());
+  OdGePoint3dArray points;
+  kvnOCTools::ocWireToPolyline(wire, points);
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_TRUE(points.first().isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(points.last().isEqualTo(OdGePoint3d(4, 3, 0), OdGeTol(1e-6)));
+  EXPECT_TRUE(kvnOCTools::ocApproximateWireFromGeCurve(nullptr, 0.01).IsNull());
+
+  // An entity that keeps the Open CASCADE shape.
+  if (!kvnDbOcInteropCurve::desc())
+    kvnDbOcInteropCurve::rxInit();
+  {
+    const OdSmartPtr<kvnDbOcInteropCurve> external = kvnOCTools::odDbExternalCurve(wire);
+    ASSERT_FALSE(external.isNull());
+    OdGePoint3d start, end;
+    ASSERT_EQ(external->getStartPoint(start), eOk);
+    ASSERT_EQ(external->getEndPoint(end), eOk);
+    EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-6)));
+    EXPECT_TRUE(end.isEqualTo(OdGePoint3d(4, 3, 0), OdGeTol(1e-6)));
+  }
+  kvnDbOcInteropCurve::rxUninit();
+}
+
+TEST_F(kvnOCXSplineOps, OpenCascadeSplinesBecomeEditableSplinesThroughTheSamePoints)
+{
+  OdGePoint3dArray poles{ OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 4, 0), OdGePoint3d(8, 1, 0),
+    OdGePoint3d(10, 0, 0), OdGePoint3d(12, 2, 0) };
+  const opencascade::handle<Geom_BSplineCurve> curve =
+    kvnOCTools::ocConvertCurve(3, false, poles, OdGeDoubleArray(), OdGeDoubleArray{ 0, 0, 0, 0, 1, 2, 3, 3, 3, 3 }, false);
+  ASSERT_FALSE(curve.IsNull());
+  const OdSmartPtr<kvnDbXSpline> x = kvnOCTools::ocBSpline2XSpline(curve.get());
+  ASSERT_FALSE(x.isNull());
+  EXPECT_FALSE(x->isClosed());
+  OdGePoint3d s, e;
+  x->getStartPoint(s);
+  x->getEndPoint(e);
+  EXPECT_TRUE(s.isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(e.isEqualTo(OdGePoint3d(12, 2, 0), OdGeTol(1e-9)));
+  // Three cubic pieces: four nodes, sharp at the open ends.
+  const auto modes = x->pointModes();
+  ASSERT_EQ(modes.size(), 4u);
+  EXPECT_EQ(int(modes.first()), 0);
+  EXPECT_EQ(int(modes.last()), 0);
+  EXPECT_TRUE(kvnOCTools::ocBSpline2XSpline(nullptr).isNull());
 }

@@ -4,6 +4,7 @@
 #include "OdDbServicesTestUtils.h"
 
 #include "OdDbCircle.h"
+#include "kvnDbCompositeCurve.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeScale3d.h"
 #include "OdDbLine.h"
@@ -155,6 +156,8 @@ TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
 {
   OdDbRuntimeScope runtime;
   odDbRegisterGeometricEntities();
+  if (!kvnDbCompositeCurve::desc())
+    kvnDbCompositeCurve::rxInit();
   {
     OdArray<OdDbEntityPtr> result;
     OdString message;
@@ -185,6 +188,12 @@ TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
     ASSERT_FALSE(lc.IsNull());
     EXPECT_NEAR(lc->Value(lc->LastParameter()).X(), 3.0, 1e-9);
 
+    // The union of two overlapping circles gives one outline: a composite curve entity.
+    OdArray<OdDbEntityPtr> outline;
+    ASSERT_TRUE(geomCurvesBoolean(circle(0, 0, 1), circle(1, 0, 1), 1, nullptr, outline, message));
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_TRUE(outline[0]->isKindOf(OdDbCurve::desc()));
+
     // A single-edge face converts to one drawing curve.
     const TopoDS_Face disc = BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle(0, 0, 2)).Edge()).Wire()).Face();
@@ -193,6 +202,7 @@ TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_TRUE(curves[0]->isKindOf(OdDbCircle::desc()));
   }
+  kvnDbCompositeCurve::rxUninit();
   odDbUnregisterGeometricEntities();
 }
 

@@ -6,6 +6,13 @@
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
 #include "kvnXDragTracker.h"
+#include "kvnPlaceModelPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ExDbCommandContext.h"
 #include "ExDbUserIO.h"
@@ -37,6 +44,8 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -647,6 +656,11 @@ TEST_F(InsertionTest, ThePointIsTakenOnTheSurfaceOrOnTheWorkingPlane)
   ASSERT_TRUE(insert(onLine, {OD_T("~54,20"), OD_T("!54,20")}, empty));
   EXPECT_TRUE(positionOf(onLine).isEqualTo(OdGePoint3d(54, 20, 0), OdGeTol(1e-6)));
   EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty()) << "the filter entry is gone";
+
+  // A typed point moves no cursor: the reference goes there all the same.
+  const OdDbObjectId typed = insertTree();
+  ASSERT_TRUE(insert(typed, {OD_T("~10,90"), OD_T("65,35")}, empty));
+  EXPECT_TRUE(positionOf(typed).isEqualTo(OdGePoint3d(65, 35, 0)));
 }
 
 TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade)
@@ -742,6 +756,155 @@ TEST_F(InsertionTest, AGroupIsMadeOnlyOfAPlacedBlock)
   ASSERT_FALSE(pGroup.isNull());
   EXPECT_TRUE(pGroup->isAnonymous());
   EXPECT_TRUE(pGroup->isSelectable());
+}
+
+// The console as the place-model loop meets it: a widget's request ends the
+// waiting prompt with its exception; the end-of-input clean-ups are counted.
+class LoopConsole : public kvnFakeConsole
+{
+public:
+  std::exception_ptr pending;
+  int resets = 0;
+  QStringList said;
+  bool hasTextInput(OdEdCommandContext*) const override { return false; }
+  void resetInput(OdRxObject*) override { ++resets; }
+  bool endWaitingPrompt(OdRxObject*, std::exception_ptr error) override
+  {
+    pending = error;
+    return true;
+  }
+};
+
+// Scripted input that runs an action (a click on the panel) before the
+// n-th event is read, and then ends the prompt as the console would.
+class ActingSource : public OdEdScriptedInputSource
+{
+public:
+  LoopConsole* console = nullptr;
+  std::map<int, std::function<void()>> actions;
+  int reads = 0;
+  OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override
+  {
+    ++reads;
+    auto action = actions.find(reads);
+    if (action != actions.end())
+      action->second();
+    if (console && console->pending)
+    {
+      std::exception_ptr error = console->pending;
+      console->pending = nullptr;
+      std::rethrow_exception(error);
+    }
+    return OdEdScriptedInputSource::nextEvent(prompt);
+  }
+};
+
+class PlaceModelTest : public InsertionTest
+{
+protected:
+  void SetUp() override
+  {
+    InsertionTest::SetUp();
+    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_loopConsole);
+    m_data = std::make_shared<ns_placemodelex::Data>();
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_loopConsole);
+    InsertionTest::TearDown();
+  }
+  bool place(const OdDbObjectId& id, std::initializer_list<const OdChar*> script,
+             std::map<int, std::function<void()>> actions, ns_placemodelex::MagicPanel& panel, bool& empty)
+  {
+    m_pActing = OdRxObjectImpl<ActingSource>::createObject();
+    m_pActing->appendScript(script);
+    m_pActing->console = &m_loopConsole;
+    m_pActing->setActiveView(m_pView);
+    m_pActing->actions = std::move(actions);
+    OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pActing.get(), m_pDb.get());
+    OdDbObjectIdArray created;
+    created.push_back(id);
+    return dragToInsertionPointWithOptions(pCtx, id, created, empty, m_data, &panel);
+  }
+  int promptsNamed(const char* name) const
+  {
+    int n = 0;
+    for (const OdEdPromptInfo& prompt : m_pActing->prompts())
+      n += prompt.prompt == OdString(name) ? 1 : 0;
+    return n;
+  }
+  static OdGeMatrix3d transformOf(const OdDbObjectId& id)
+  {
+    return OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform();
+  }
+  LoopConsole m_loopConsole;
+  std::shared_ptr<ns_placemodelex::Data> m_data;
+  OdSmartPtr<ActingSource> m_pActing;
+};
+
+TEST_F(PlaceModelTest, APanelChangeRestartsThePromptAndTheOptionsAreApplied)
+{
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  m_data->mirrorAxis = 2;
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  // While the first prompt waits the rotation is typed as 90 degrees.
+  ASSERT_TRUE(place(id, {OD_T("~60,60"), OD_T("~60,60"), OD_T("!60,60")},
+                    {{2, [&]() { panel.rotationBox()->setValue(90); }}}, panel, empty));
+  EXPECT_EQ(promptsNamed("Insertion Point"), 2) << "the prompt started again";
+  const OdGePoint3d at(60, 60, 0);
+  const OdGeMatrix3d expected = OdGeMatrix3d::rotation(kHalfPi, OdGeVector3d::kZAxis, at) *
+                                OdGeMatrix3d::translation(at - OdGePoint3d::kOrigin) *
+                                OdGeMatrix3d::mirroring(OdGePlane(at, OdGeVector3d::kYAxis));
+  const OdGeMatrix3d got = transformOf(id);
+  EXPECT_TRUE(got.isEqualTo(expected)) << got.entry[0][0] << " " << got.entry[0][1] << " " << got.entry[0][3] << " / "
+                                       << got.entry[1][0] << " " << got.entry[1][1] << " " << got.entry[1][3] << " vs "
+                                       << expected.entry[0][0] << " " << expected.entry[0][1] << " " << expected.entry[0][3];
+  EXPECT_EQ(m_loopConsole.resets, 0);
+}
+
+TEST_F(PlaceModelTest, TwoPointsMeasureTheScaleAlongTheirOwnDirection)
+{
+  m_data->customScale = true;
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  // The tree is 4 long along X: two points 6 apart along X make it 1.5.
+  ASSERT_TRUE(place(id, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!6,0"), OD_T("~70,70"), OD_T("!70,70")},
+                    {{1, [&]() { panel.scaleButton()->click(); }}}, panel, empty));
+  EXPECT_EQ(promptsNamed("First Point"), 1);
+  EXPECT_NEAR(m_data->scaleValue, 1.5, 1e-9);
+  EXPECT_NEAR(panel.scaleBox()->value(), 1.5, 1e-9);
+  EXPECT_NEAR(transformOf(id).scale(), 1.5, 1e-9);
+
+  // Along Y the tree has no extent: the scale stays and the loop goes on.
+  const OdDbObjectId flat = insertTree();
+  ASSERT_TRUE(place(flat, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!0,6"), OD_T("~75,70"), OD_T("!75,70")},
+                    {{1, [&]() { panel.scaleButton()->click(); }}}, panel, empty));
+  EXPECT_NEAR(m_data->scaleValue, 1.5, 1e-9);
+}
+
+TEST_F(PlaceModelTest, TwoPointsMeasureTheRotationAndACancelledFirstPointEndsTheInsertion)
+{
+  ns_placemodelex::MagicPanel panel(m_pDb, m_data);
+  const OdDbObjectId id = insertTree();
+  bool empty = true;
+  ASSERT_TRUE(place(id, {OD_T("~10,10"), OD_T("!0,0"), OD_T("!0,5"), OD_T("~70,70"), OD_T("!70,70")},
+                    {{1, [&]() { panel.rotationButton()->click(); }}}, panel, empty));
+  EXPECT_NEAR(m_data->rotationAngle, kHalfPi, 1e-9);
+  EXPECT_NEAR(panel.rotationBox()->value(), 90.0, 1e-9);
+
+  const OdDbObjectId cancelled = insertTree();
+  EXPECT_FALSE(place(cancelled, {OD_T("~10,10")}, {{1, [&]() { panel.rotationButton()->click(); }}}, panel, empty));
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(cancelled.isErased());
+  EXPECT_EQ(m_loopConsole.resets, 1) << "the console's end-of-input clean-up ran";
+
+  // A refused value (an index past the list) ends the insertion as a failure.
+  const OdDbObjectId refused = insertTree();
+  EXPECT_FALSE(place(refused, {OD_T("~10,10"), OD_T("!10,10")}, {{1, [&]() { panel.scaleList()->setCurrentIndex(-1); }}},
+                     panel, empty));
+  EXPECT_TRUE(refused.isErased());
 }
 
 } // namespace

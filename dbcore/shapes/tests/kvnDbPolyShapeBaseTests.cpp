@@ -317,3 +317,46 @@ TEST_F(PolyShapeTest, VertexIndexFromTheFirstResult)
   shape->resultCurves().append(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {1, 0, 0}}), Ex::Sharp).get()));
   EXPECT_EQ(shape->findVertexIndex(OdGePoint3d()), 0);
 }
+
+TEST_F(PolyShapeTest, DeepCloneInTheSameDrawingOwnsNewSources)
+{
+  TestShapePtr shape = shapeInDrawing();
+  const OdDbObjectId shapeId = shape->objectId();
+  const OdDbObjectId firstSource = shape->sourceEntityAt(0)->objectId();
+  shape.release();
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  OdDbObjectIdArray ids;
+  ids.append(shapeId);
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(shapeId);
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbPolyShapeBasePtr copy = kvnDbPolyShapeBase::cast(pair.value().safeOpenObject());
+  ASSERT_EQ(copy->sourceEntitySize(), 2u);
+  EXPECT_NE(copy->sourceEntityAt(0)->objectId(), firstSource);
+  EXPECT_EQ(copy->sourceEntityAt(0)->ownerId(), copy->objectId());
+  EXPECT_TRUE(copy->hasResult());
+  const kvnDbPolyShapeBase* readOnly = copy.get();
+  EXPECT_EQ(readOnly->resultFaces().size(), 1u);
+}
+
+TEST_F(PolyShapeTest, UndoRestoresTheShapeThroughItsFiling)
+{
+  TestShapePtr shape = shapeInDrawing();
+  const OdDbObjectId id = shape->objectId();
+  shape.release();
+  m_pDb->startUndoRecord();
+  {
+    TestShapePtr edited = id.safeOpenObject(OdDb::kForWrite);
+    edited->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI37"), 0.0, 1.0, 7.0);
+    edited->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+  }
+  ASSERT_TRUE(m_pDb->hasUndo());
+  m_pDb->undo();
+  TestShapePtr back = id.safeOpenObject();
+  EXPECT_EQ(back->patternName(), OdString(OD_T("SOLID")));
+  ASSERT_EQ(back->sourceEntitySize(), 2u);
+  OdGePoint3d end;
+  OdDbCurve::cast(back->sourceEntityAt(1))->getEndPoint(end);
+  EXPECT_TRUE(end.isEqualTo(OdGePoint3d(5, 5, 0))) << end.x;
+  EXPECT_EQ(back->sourceEntityAt(1)->ownerId(), id);
+}

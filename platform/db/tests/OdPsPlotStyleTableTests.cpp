@@ -72,3 +72,28 @@ TEST_F(DbTest, PlotStyleTablesRoundTripAndDamageIsRefused)
   EXPECT_THROW(pServices->savePlotStyleTable(tempFile("no/such/folder/x.stb"), pNamed), OdError);
   EXPECT_EQ(kvn::testing::readFile(path.toQString()), good);
 }
+
+#include "OdRxRasterServices.h"
+
+#include <QImage>
+
+TEST_F(DbTest, RasterServicesWriteARasterImageAsBmp)
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  OdRxRasterServices* pServices = dynamic_cast<OdRxRasterServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  QImage picture(8, 4, QImage::Format_ARGB32);
+  picture.fill(QColor(10, 200, 30));
+  OdGiRasterImagePtr pRaster = odgiCreateRasterImage(picture);
+  OdSmartPtr<OdMemoryStream> pStream = OdMemoryStream::createNew();
+  ASSERT_TRUE(pServices->convertRasterImage(pRaster, OdRxRasterServices::kBMP, pStream));
+  QByteArray bytes(int(pStream->length()), '\0');
+  pStream->rewind();
+  pStream->getBytes(bytes.data(), OdUInt32(bytes.size()));
+  EXPECT_TRUE(bytes.startsWith("BM"));
+  const QImage back = QImage::fromData(bytes, "BMP");
+  ASSERT_EQ(back.size(), QSize(8, 4));
+  EXPECT_EQ(back.pixelColor(3, 2).green(), 200);
+  EXPECT_FALSE(pServices->convertRasterImage(nullptr, OdRxRasterServices::kBMP, pStream));
+  EXPECT_FALSE(pServices->convertRasterImage(pRaster, 99, pStream));
+}

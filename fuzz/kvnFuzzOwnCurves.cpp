@@ -1,0 +1,156 @@
+// The filed records of the system's own curve entities (the editable spline,
+// the composite curve and the area shape), as a drawing file holds them. The
+// first byte picks the class and whether the drawing carries the format stamp
+// (without it the readers of the older layout run). A record that reads must
+// write and read back, answer its extents and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGiRecorder.h"
+#include "entities/OdDbField.h"
+#include "kvnDbCompositeCurve.h"
+#include "kvnDbPolyShapeBase.h"
+#include "kvnDbXSpline.h"
+
+#include <cstdio>
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbCompositeCurve::desc())
+    kvnDbCompositeCurve::rxInit();
+  if (!kvnDbPolyShapeBase::desc())
+    kvnDbPolyShapeBase::rxInit();
+}
+
+OdDbCurvePtr newCurve(int kind)
+{
+  switch (kind)
+  {
+  case 0:
+    return kvnDbXSpline::createObject();
+  case 1:
+    return kvnDbCompositeCurve::createObject();
+  default:
+    return kvnDbPolyShapeBase::createObject();
+  }
+}
+
+OdResult readInto(OdDbCurve* curve, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
+{
+  OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  in->openForRead(data, size);
+  try
+  {
+    return curve->dwgInFields(in);
+  }
+  catch (const OdError&)
+  {
+    return eInvalidDrawing;
+  }
+}
+OdDbDatabasePtr stampedOrNot(bool stamped)
+{
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+  if (stamped)
+  {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbField> stamp = OdDbField::createObject();
+    stamp->setFieldCode(OD_T("0"));
+    nod->setAt(OD_T("kvnDbVersion"), stamp);
+  }
+  return pDb;
+}
+
+std::vector<OdUInt8> recordOf(const OdDbCurve* curve, OdDbDatabase* pDb)
+{
+  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  curve->dwgOutFields(out);
+  return out->takeData();
+}
+
+// An area shape with sources, as the shapes built on it set them.
+struct SeedShape : kvnDbPolyShapeBase
+{
+  using kvnDbPolyShapeBase::setSources;
+};
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(8, 0, 1), OdGePoint3d(12, 4, 1)};
+  OdDbCurvePtr spline = kvnDbXSpline::fromPassingPoints(points, kvnDbXSpline::PointTangentsMode(0));
+  OdGeCompositeCurve3d path;
+  OdGeCurve3dPtrArray pieces;
+  pieces.append(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0))));
+  pieces.append(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(5, 0, 0), OdGePoint3d(5, 5, 0))));
+  path.setCurveList(pieces);
+  kvnDbCompositeCurvePtr composite = kvnDbCompositeCurve::createObject();
+  composite->setGeCurve(&path, nullptr);
+  OdSmartPtr<SeedShape> shape(new SeedShape, kOdRxObjAttach);
+  OdArray<OdSmartPtr<OdDbEntity>> sources;
+  sources.append(OdDbEntityPtr(spline.get()));
+  shape->setSources(sources);
+  const struct
+  {
+    const char* name;
+    int kind;
+    const OdDbCurve* curve;
+  } seeds[] = {{"xspline", 0, spline.get()}, {"composite", 1, composite.get()}, {"shape", 2, shape.get()}};
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const auto& seed : seeds)
+    for (const bool stamped : {true, false})
+    {
+      OdDbDatabasePtr pDb = stampedOrNot(true);
+      const std::vector<OdUInt8> record = recordOf(seed.curve, pDb);
+      QByteArray bytes(1, char(seed.kind | (stamped ? 0x80 : 0)));
+      bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+      out.emplace_back(QString::fromLatin1(seed.name) + (stamped ? QStringLiteral(".bin") : QStringLiteral("-old.bin")),
+                       bytes);
+    }
+  return out;
+}
+
+int kvnFuzzOwnCurves(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const int kind = data[0] % 3;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = stampedOrNot(stamped);
+  OdDbCurvePtr curve = newCurve(kind);
+  if (readInto(curve, pDb, data + 1, size - 1) != eOk)
+    return 0;
+  // What was read is written in the current layout, so it reads back from a
+  // stamped drawing.
+  OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
+  const std::vector<OdUInt8> record = recordOf(curve, pStamped);
+  OdDbCurvePtr again = newCurve(kind);
+  if (readInto(again, pStamped, record.data(), record.size()) != eOk)
+    kvnFuzzFail("a record that was read and written again does not read back");
+  if (recordOf(again, pStamped) != record)
+    kvnFuzzFail("a record read back writes differently");
+  try
+  {
+    OdGeExtents3d extents;
+    curve->getGeomExtents(extents);
+    OdGiRecorder recorder;
+    recorder.record(curve.get());
+  }
+  catch (const OdError&)
+  {
+  }
+  return 0;
+}
