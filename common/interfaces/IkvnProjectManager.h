@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QStringList>
 #include <QVariant>
 #include <QtPlugin>
@@ -64,6 +65,19 @@ public:
   // The project information under a key; null when absent.
   virtual QVariant projectInfoValue(const QString& key) = 0;
   virtual void setProjectInfoValue(const QString& key, const QVariant& value) = 0;
+  // The whole project information; empty without a project.
+  virtual QJsonObject projectInfoJson() { return QJsonObject(); }
+  // Makes the folder the current project's working folder: its kind folders
+  // are laid out and its "ProjectInfo.json" read (written with the defaults
+  // when missing). A broken record is refused with a message and the current
+  // project stays as it was.
+  virtual bool openWorkingFolder(const QString& folder, QString* error = nullptr)
+  {
+    (void)folder;
+    if (error)
+      *error = QStringLiteral("no project manager");
+    return false;
+  }
 
   // Copies a file into a project folder, made when missing, with mode 0644
   // (never executable); an existing copy is kept. Callers find the copy at

@@ -1,0 +1,57 @@
+#ifndef KVN_PROJECT_MANAGER_H
+#define KVN_PROJECT_MANAGER_H
+
+// The "kvn.IProjMan" service of kvnProjects: the current project is a working
+// folder with one sub-folder per content kind and its information record
+// "ProjectInfo.json". Names from outside (sub-folders, file names, target
+// folders) never lead out of the working folder.
+#include "IkvnProjectManager.h"
+
+#include <QJsonObject>
+#include <QObject>
+
+class kvnProjectManager : public QObject, public IkvnProjectManager
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnProjectManager)
+
+public:
+  explicit kvnProjectManager(QObject* parent = nullptr);
+
+  static const char* registration();
+  static QString infoFileName() { return QStringLiteral("ProjectInfo.json"); }
+  // A single path segment: not empty, ".", "..", absolute or with a separator.
+  static bool isPlainSegment(const QString& name);
+
+  void openProject(const OdString& projectFile, const OdString& name, const OdString& description,
+                   bool resetTemplate, bool deleteAfterOpen, bool relaunch) override;
+  bool openWorkingFolder(const QString& folder, QString* error = nullptr) override;
+
+  QString projectPathForKind(int kind, const QString& name, bool absolute) override;
+  QString projectPathForDrawing(int kind, OdDbDatabase* pDb, bool absolute) override;
+  QString projectFilePathForDrawing(const QString& fileName, int kind, OdDbDatabase* pDb) override;
+  QStringList findProjectFiles(const QString& folder, const QString& fileName, bool recursive) override;
+  bool isInProject(const QString& path) override;
+  bool isProjectOpen() override { return !m_root.isEmpty(); }
+  QVariant projectInfoValue(const QString& key) override;
+  void setProjectInfoValue(const QString& key, const QVariant& value) override;
+  QJsonObject projectInfoJson() override { return m_info; }
+  void addFileToProject(const QString& source, const QString& folder) override;
+
+  // The working folder, absolute; empty without a project.
+  const QString& workingFolder() const { return m_root; }
+
+public slots:
+  void refresh(const QString& topic, const QString& data);
+
+private:
+  // The absolute folder inside the working folder that an absolute or a
+  // working-folder-relative path names; empty when it leads outside.
+  QString insideWorkingFolder(const QString& path) const;
+  void echoToBimModule(const QString& key, const QVariant& value);
+
+  QString m_root;
+  QJsonObject m_info;
+};
+
+#endif
