@@ -213,5 +213,8 @@ int main(int argc, char** argv)
   // Records of the own curve entities, with and without the format stamp.
   for (const auto& seed : kvnFuzzOwnCurvesSeeds())
     put("owncurves", seed.first, seed.second);
+  // Mesh caches: two linked meshes, and none.
+  for (const auto& seed : kvnFuzzMeshCacheSeeds())
+    put("meshcache", seed.first, seed.second);
   return 0;
 }

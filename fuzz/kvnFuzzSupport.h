@@ -35,6 +35,8 @@ QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size);
 
 // The seeds of the own-curve records: file name and bytes.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
+// The seeds of the filed mesh cache.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

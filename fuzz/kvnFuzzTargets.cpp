@@ -20,6 +20,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"drawingpreview", &kvnFuzzDrawingPreview},
     {"plotstyle", &kvnFuzzPlotStyle},
     {"owncurves", &kvnFuzzOwnCurves},
+    {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
     {nullptr, nullptr},
   };

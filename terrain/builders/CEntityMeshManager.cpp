@@ -379,8 +379,10 @@ bool CEntityMeshManager::dwgOutFields(OdDbDwgFiler* filer) const
 
 bool CEntityMeshManager::dwgInFields(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
   clear();
+  const OdInt32 version = filer->rdInt32();
+  if (version < 0 || version > 3)
+    throw OdError(eInvalidInput, OD_T("The mesh cache was written in a layout this version does not know"));
   const OdInt32 count = version >= 3 ? filer->rdInt32() : OdInt32(filer->rdInt16());
   if (count < 0 || OdUInt64(count) > filer->bytesLeft())
     throw OdError(eInvalidInput, OD_T("The mesh cache's entry count does not fit its data"));

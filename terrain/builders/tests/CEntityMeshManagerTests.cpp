@@ -287,6 +287,8 @@ TEST_F(MeshCacheTest, DamagedStreamsAreRefusedAndLeaveTheCacheEmpty)
     {"negative count", stream([](OdDbTaggedFiler& f) { f.wrInt32(2); f.wrInt16(-3); })},
     {"count beyond the data", stream([](OdDbTaggedFiler& f) { f.wrInt32(2); f.wrInt16(30000); f.wrBool(false); })},
     {"truncated", OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr)},
+    {"empty", OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr)},
+    {"newer layout", stream([](OdDbTaggedFiler& f) { f.wrInt32(4); f.wrInt32(0); })},
   };
   for (const auto& c : cases)
   {
