@@ -6,15 +6,14 @@
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
-#include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGiRecorder.h"
-#include "entities/OdDbField.h"
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbPolyShapeBase.h"
+#include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
 
 #include <cstdio>
@@ -61,12 +60,7 @@ OdDbDatabasePtr stampedOrNot(bool stamped)
 {
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   if (stamped)
-  {
-    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    OdSmartPtr<OdDbField> stamp = OdDbField::createObject();
-    stamp->setFieldCode(OD_T("0"));
-    nod->setAt(OD_T("kvnDbVersion"), stamp);
-  }
+    stampKvnDbVersion(pDb);
   return pDb;
 }
 

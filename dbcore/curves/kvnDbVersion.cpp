@@ -26,6 +26,14 @@ bool databaseHasKvnDbVersion(OdDbDatabase* database)
   return true;
 }
 
+void stampKvnDbVersion(OdDbDatabase* database)
+{
+  OdDbDictionaryPtr dictionary = database->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  OdSmartPtr<OdDbField> field = OdDbField::createObject();
+  field->setFieldCode(OD_T("0"));
+  dictionary->setAt(OD_T("kvnDbVersion"), field);
+}
+
 bool kvnUseFrozenReader(OdDbDwgFiler* filer)
 {
   return filer && filer->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(filer->database());

@@ -15,6 +15,9 @@ class OdDbDwgFiler;
 // True when the drawing's named-objects dictionary holds the "kvnDbVersion"
 // field. Throws OdError_NotThatKindOfClass for an entry of another class.
 bool databaseHasKvnDbVersion(OdDbDatabase* database);
+// Gives the drawing the current format stamp (a field with code "0"), as the
+// host does for every drawing it creates or reads; an existing stamp is replaced.
+void stampKvnDbVersion(OdDbDatabase* database);
 // True when the filer reads a drawing file that carries no format stamp, so
 // the frozen reader must run.
 bool kvnUseFrozenReader(OdDbDwgFiler* filer);

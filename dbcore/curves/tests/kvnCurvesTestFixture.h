@@ -3,6 +3,7 @@
 // A run time with the curve classes and a new metric drawing.
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbOcInteropCurve.h"
+#include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -52,13 +53,7 @@ protected:
   }
 
   // The stamp the host gives every drawing it reads or creates.
-  void stampDrawing()
-  {
-    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    OdSmartPtr<OdDbField> field = OdDbField::createObject();
-    field->setFieldCode(OD_T("0"));
-    nod->setAt(OD_T("kvnDbVersion"), field);
-  }
+  void stampDrawing() { stampKvnDbVersion(m_pDb); }
 
   OdDbObjectId addToModelSpace(OdDbEntity* entity)
   {

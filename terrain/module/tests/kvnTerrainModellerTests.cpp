@@ -27,8 +27,7 @@
 #include "OdDbLine.h"
 #include "OdEdInputSource.h"
 #include "OdDbDatabase.h"
-#include "OdDbDictionary.h"
-#include "entities/OdDbField.h"
+#include "kvnDbVersion.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -538,13 +537,8 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
     }
   }
   ASSERT_EQ(written.size(), 34u);
-  {
-    // The format stamp the program's host gives every drawing it creates.
-    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    OdSmartPtr<OdDbField> stamp = OdDbField::createObject();
-    stamp->setFieldCode(OD_T("0"));
-    nod->setAt(OD_T("kvnDbVersion"), stamp);
-  }
+  // The format stamp the program's host gives every drawing it creates.
+  stampKvnDbVersion(pDb);
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
   pDb->writeFile(path);
