@@ -12,9 +12,10 @@ OdString& currentPrefix()
 
 } // namespace
 
-void setPropKeyPrefix(const OdString& prefix)
+int setPropKeyPrefix(const OdString& prefix)
 {
   currentPrefix() = prefix;
+  return 0;
 }
 
 const OdString& propKeyPrefix()
@@ -22,11 +23,15 @@ const OdString& propKeyPrefix()
   return currentPrefix();
 }
 
+OdString makePropKey(const OdString& prefix, const OdString& name, OdChar letter)
+{
+  return OdString::fromQString(QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString() + name.toQString());
+}
+
 OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index)
 {
-  const QString text = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString() + name.toQString() +
-                       QLatin1Char('.') + QString::number(index);
-  return OdString::fromQString(text);
+  return OdString::fromQString(makePropKey(prefix, name, letter).toQString() + QLatin1Char('.') +
+                               QString::number(index));
 }
 
 OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
@@ -59,4 +64,20 @@ OdString makeIndexedPropKey(const OdString& name, OdChar letter, int index)
 OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
 {
   return parseIndexedPropKey(currentPrefix(), key, letter, index);
+}
+
+OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter)
+{
+  int ignored = 0;
+  return parseIndexedPropKey(prefix, key, letter, ignored);
+}
+
+OdString makePropKey(const OdString& name, OdChar letter)
+{
+  return makePropKey(currentPrefix(), name, letter);
+}
+
+OdString parsePropKey(const OdString& key, OdChar letter)
+{
+  return parsePropKey(currentPrefix(), key, letter);
 }
