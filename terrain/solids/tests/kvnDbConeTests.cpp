@@ -2,6 +2,7 @@
 // refused shape, deflections in other units), its filed record in every
 // version with the refusals, its transforms, clones, erase and sub-entities.
 #include "kvnDbCone.h"
+#include "OdDbXmlPropCone.h"
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
@@ -569,6 +570,122 @@ TEST_F(ConeTest, SubentityAnswers)
   EXPECT_TRUE(markers.isEmpty());
   EXPECT_TRUE(c->subentPtr(OdDbFullSubentPath(c->objectId(), OdDb::kClassSubentType, 9999)).isNull());
   EXPECT_TRUE(c->supportGsMarkerMaterial(1));
+}
+
+// ---- pages
+
+class ConePagesTest : public ConeTest
+{
+protected:
+  OdPropBasePtr page(const kvnDbCone* cone, bool materials = false)
+  {
+    OdPropBasePtr source = materials ? OdDbXmlPropConeMaterial::createObject() : OdDbXmlPropCone::createObject();
+    source->setObjectStub(cone->objectId());
+    return source;
+  }
+  bool edit(const kvnDbCone* cone, const char* path, const char* value)
+  {
+    OdPropSource::Action_t action = 0;
+    return page(cone)->setPropertyValue(OdString(path), OdString(value), action);
+  }
+  static QString xmlOf(const OdPropBasePtr& source)
+  {
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+    return xml.toQString();
+  }
+};
+
+TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(7, -2, 0)));
+  c->downgradeOpen();
+  const QString xml = xmlOf(page(c));
+  EXPECT_TRUE(xml.contains(QStringLiteral("Cone Params"))) << xml;
+  int at = -1;
+  for (const char* row : {"\"X\"", "\"Y\"", "\"Elevation\"", "\"Height\"", "\"RadiusTop\"", "\"RadiusBottom\"",
+                          "\"RotateXAngle\"", "\"RotateYAngle\"", "\"RotateZAngle\""})
+  {
+    const int next = xml.indexOf(QString::fromLatin1(row));
+    EXPECT_GT(next, at) << row << "\n" << xml.toStdString();
+    at = next;
+  }
+  EXPECT_TRUE(xml.contains(QStringLiteral("Radius Bottom")));
+  EXPECT_EQ(xml.count(QStringLiteral("\"distance\"")), 6);
+  EXPECT_EQ(xml.count(QStringLiteral("\"angle\"")), 3);
+
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c).get())->getDisplayName(), OdString(OD_T("Cone")));
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getDisplayName(), OdString(OD_T("Materials")));
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getPageIndex(), 50);
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c).get())->getPageIndex(), 0);
+  // A cone without material slots shows an empty Materials page.
+  EXPECT_FALSE(xmlOf(page(c, true)).contains(QStringLiteral("Property")));
+}
+
+TEST_F(ConePagesTest, EditsMoveTurnOrRebuildTheCone)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const OdDbObjectId id = c->objectId();
+  c->downgradeOpen();
+  c = nullptr;
+  const auto open = [id]() { return kvnDbConePtr(id.safeOpenObject()); };
+  m_console.lines.clear();
+
+  ASSERT_TRUE(edit(open(), "Cone Params/X", "5"));
+  EXPECT_EQ(open()->placement().getCsOrigin(), OdGePoint3d(5, 0, 0));
+  EXPECT_NEAR(extents(open()).minPoint().x, 3.0, 1e-9);
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "a move builds nothing";
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Y", "-1.5"));
+  EXPECT_EQ(open()->placement().getCsOrigin(), OdGePoint3d(5, -1.5, 0));
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Elevation", "2"));
+  EXPECT_EQ(open()->placement().getCsOrigin().z, 2.0);
+  EXPECT_EQ(open()->getElevation(), 2.0);
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Height", "4"));
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 1) << "a size edit rebuilds";
+  EXPECT_NEAR(extents(open()).maxPoint().z, 6.0, 1e-9) << "built at the placement";
+  ASSERT_TRUE(edit(open(), "Cone Params/Height", "0"));
+  double h, t, b;
+  open()->getParams(h, t, b);
+  EXPECT_EQ(h, kvnDbCone::kMinHeight);
+  ASSERT_TRUE(edit(open(), "Cone Params/RadiusBottom", "3"));
+  ASSERT_TRUE(edit(open(), "Cone Params/RadiusTop", "1"));
+  open()->getParams(h, t, b);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(b, 3.0);
+
+  ASSERT_TRUE(edit(open(), "Cone Params/RotateZAngle", "90"));
+  OdGeVector3d angles;
+  double scale = 0.0;
+  OdGePoint3d origin;
+  open()->getPlacement(angles, scale, origin);
+  EXPECT_NEAR(angles.z, std::acos(0.0), 1e-9);
+  EXPECT_NEAR(origin.distanceTo(OdGePoint3d(5, -1.5, 2)), 0.0, 1e-9) << "turned about its base point";
+
+  // Refused: text that is no length, a key of another category, a row that does not exist.
+  for (const auto& bad : {std::make_pair("Cone Params/Height", "tall"), std::make_pair("Other/Height", "5"),
+                          std::make_pair("Cone Params/Width", "5"), std::make_pair("Cone Params/RotateXAngle", "x")})
+  {
+    EXPECT_FALSE(edit(open(), bad.first, bad.second)) << bad.first;
+    open()->getParams(h, t, b);
+    EXPECT_EQ(h, kvnDbCone::kMinHeight);
+    EXPECT_EQ(open()->placement().getCsOrigin().x, 5.0);
+  }
+}
+
+TEST_F(ConePagesTest, ElevationFollowsTheTerrainWhenAsked)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->setFollowTerrain(true);
+  const OdDbObjectId id = c->objectId();
+  c->downgradeOpen();
+  c = nullptr;
+  // Without a terrain in the drawing the elevation stands alone.
+  ASSERT_TRUE(edit(kvnDbConePtr(id.safeOpenObject()), "Cone Params/Elevation", "1.25"));
+  EXPECT_EQ(kvnDbConePtr(id.safeOpenObject())->placement().getCsOrigin().z, 1.25);
 }
 
 } // namespace
