@@ -18,7 +18,9 @@
 #include "OdError.h"
 #include "OdGePlane.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -553,6 +555,42 @@ TEST_F(ConeTest, ErasingWorksWithoutAnIfcProject)
   EXPECT_TRUE(c->isErased());
   EXPECT_EQ(c->erase(false), eOk);
   EXPECT_FALSE(c->isErased());
+}
+
+TEST_F(ConeTest, UndoBringsAnErasedConeBack)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const OdDbObjectId id = c->objectId();
+  const int meshes = c->meshManager().getMeshCount();
+  c = nullptr;
+  m_pDb->startUndoRecord();
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_TRUE(id.isErased());
+  m_pDb->undo();
+  EXPECT_FALSE(id.isErased());
+  kvnDbConePtr back = id.safeOpenObject();
+  EXPECT_EQ(back->meshManager().getMeshCount(), meshes);
+}
+
+TEST_F(ConeTest, ASavedDrawingOpensWithItsConesBuilt)
+{
+  kvnDbConePtr c = cone(m_pDb, 2.0, 0.25, 1.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
+  const OdDbHandle handle = c->objectId().getHandle();
+  const OdDAI::CompressedGUID guid = c->ifcData().guid;
+  const OdGeExtents3d built = extents(c);
+  c = nullptr;
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("cones.dwg")));
+  m_pDb->writeFile(path);
+  m_console.lines.clear();
+  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  kvnDbConePtr back = read->getOdDbObjectId(handle).safeOpenObject();
+  EXPECT_EQ(back->ifcData().guid, guid);
+  EXPECT_GT(back->meshManager().getMeshCount(), 0);
+  EXPECT_EQ(extents(back).maxPoint(), built.maxPoint());
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "opening builds nothing";
 }
 
 TEST_F(ConeTest, SubentityAnswers)
