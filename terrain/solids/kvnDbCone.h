@@ -74,7 +74,8 @@ public:
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
-  // OdDbEntity
+  // OdDbEntity; its snap query answers through the mix-in's.
+  using OdDbEntity::getOsnapPoints;
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

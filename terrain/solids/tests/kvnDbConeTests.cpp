@@ -16,6 +16,7 @@
 #include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "OdGeLine3d.h"
 #include "OdGePlane.h"
 
 #include <QDir>
@@ -608,6 +609,29 @@ TEST_F(ConeTest, SubentityAnswers)
   EXPECT_TRUE(markers.isEmpty());
   EXPECT_TRUE(c->subentPtr(OdDbFullSubentPath(c->objectId(), OdDb::kClassSubentType, 9999)).isNull());
   EXPECT_TRUE(c->supportGsMarkerMaterial(1));
+}
+
+TEST_F(ConeTest, SnapsAndPicksComeFromTheMeshes)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  // The meshes' own answer, mesh after mesh (the polygon mesh gives none yet).
+  OdGePoint3dArray snaps, meshSnaps;
+  kvnDbPolyMeshPtr first;
+  ASSERT_TRUE(c->meshManager().getMeshAt(0, first));
+  const OdResult meshAnswer =
+    first->getOsnapPoints(OdDb::kOsModeEnd, 0, OdGePoint3d(10, 0, 3), OdGePoint3d(), OdGeMatrix3d(), meshSnaps);
+  EXPECT_EQ(c->getOsnapPoints(OdDb::kOsModeEnd, 0, OdGePoint3d(10, 0, 3), OdGePoint3d(), OdGeMatrix3d(), snaps),
+            meshAnswer);
+  EXPECT_EQ(snaps.size() > 0, meshSnaps.size() > 0);
+
+  int marker = -1;
+  OdGePoint3d hit;
+  const OdGeLine3d down(OdGePoint3d(10, 0, 10), -OdGeVector3d::kZAxis);
+  EXPECT_EQ(c->rayIntersect(down, OdGeMatrix3d::kIdentity, marker, hit, nullptr), eOk);
+  EXPECT_NEAR(hit.z, 3.0, 1e-6) << "the top disc";
+  const OdGeLine3d beside(OdGePoint3d(20, 0, 10), -OdGeVector3d::kZAxis);
+  EXPECT_NE(c->rayIntersect(beside, OdGeMatrix3d::kIdentity, marker, hit, nullptr), eOk);
 }
 
 // ---- pages
