@@ -38,6 +38,20 @@ const Row kSizeRows[] = {{OD_T("Height"), "Height"}, {OD_T("RadiusTop"), "Radius
 const Row kAngleRows[] = {{OD_T("RotateXAngle"), "Rotate X Angle"}, {OD_T("RotateYAngle"), "Rotate Y Angle"},
                           {OD_T("RotateZAngle"), "Rotate Z Angle"}};
 
+// What both the writer and the setter read of the cone.
+struct ConeRows
+{
+  explicit ConeRows(const kvnDbCone* cone)
+  {
+    cone->getParams(sizes[0], sizes[1], sizes[2]);
+    cone->getPlacement(angles, scale, origin);
+  }
+  double sizes[3];
+  OdGeVector3d angles;
+  double scale = 1.0;
+  OdGePoint3d origin;
+};
+
 } // namespace
 
 OdPropBasePtr OdDbXmlPropCone::createObject()
@@ -76,25 +90,19 @@ bool OdDbXmlPropCone::getPropertyValues(OdPropContext& root) const
 
 bool OdDbXmlPropCone::writeParameters(OdPropContext& root, const kvnDbCone* cone) const
 {
-  double values[3];
-  cone->getParams(values[0], values[1], values[2]);
-  OdGeVector3d angles;
-  double scale = 1.0;
-  OdGePoint3d origin;
-  cone->getPlacement(angles, scale, origin);
-
+  const ConeRows rows(cone);
   OdPropContext params = root.addCategory(category());
   params.setVisibleName(tr("Cone Params"));
   const auto row = [this, &params](const OdChar* name, double value, const OdChar* type, const char* display) {
     params.addProperty(name, OdPropContext::valueToString(this, OdVariant(value), type), type).setVisibleName(tr(display));
   };
-  row(OD_T("X"), origin.x, OD_T("distance"), "X");
-  row(OD_T("Y"), origin.y, OD_T("distance"), "Y");
+  row(OD_T("X"), rows.origin.x, OD_T("distance"), "X");
+  row(OD_T("Y"), rows.origin.y, OD_T("distance"), "Y");
   row(OD_T("Elevation"), cone->getElevation(), OD_T("distance"), "Elevation");
   for (int i = 0; i < 3; ++i)
-    row(kSizeRows[i].name, values[i], OD_T("distance"), kSizeRows[i].display);
+    row(kSizeRows[i].name, rows.sizes[i], OD_T("distance"), kSizeRows[i].display);
   for (int i = 0; i < 3; ++i)
-    row(kAngleRows[i].name, angles[i], OD_T("angle"), kAngleRows[i].display);
+    row(kAngleRows[i].name, rows.angles[i], OD_T("angle"), kAngleRows[i].display);
   return true;
 }
 
@@ -112,12 +120,11 @@ bool OdDbXmlPropCone::setParameter(kvnDbCone* cone, const OdString& row, const O
   const auto linear = [units, &value]() { return units ? units->unformatLinear(value) : OdUnitsFormatterTool::toDouble(value); };
   const auto angle = [units, &value]() { return units ? units->unformatAngle(value) : OdUnitsFormatterTool::toDouble(value); };
 
-  double values[3];
-  cone->getParams(values[0], values[1], values[2]);
-  OdGeVector3d angles;
-  double scale = 1.0;
-  OdGePoint3d origin;
-  cone->getPlacement(angles, scale, origin);
+  ConeRows rows(cone);
+  double* values = rows.sizes;
+  OdGeVector3d& angles = rows.angles;
+  OdGePoint3d& origin = rows.origin;
+  const double scale = rows.scale;
 
   if (row == OD_T("X") || row == OD_T("Y"))
   {

@@ -48,21 +48,11 @@ const std::array<Row, 4> kRows = {{
   {OD_T("Elevation"), "Elevation", "Elevation", &kvnConeCommand::Values::elevation},
 }};
 
+// A unit the unit helpers have a factor for.
 bool knownUnit(int unit)
 {
-  switch (unit)
-  {
-  case OdDb::kUnitsInches:
-  case OdDb::kUnitsFeet:
-  case OdDb::kUnitsMillimeters:
-  case OdDb::kUnitsCentimeters:
-  case OdDb::kUnitsMeters:
-  case OdDb::kUnitsKilometers:
-  case OdDb::kUnitsYards:
-    return true;
-  default:
-    return false;
-  }
+  const auto u = static_cast<OdDb::UnitsValue>(unit);
+  return u == OdDb::kUnitsMeters || kvnFieldEntityUnitTransform::getAbsoluteValue(u) != 1.0;
 }
 
 OdDb::UnitsValue unitOf(OdDbDatabase* pDb)

@@ -294,21 +294,24 @@ void kvnDbCone::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrString(m_pIfcData->tag);
 }
 
-namespace {
-
-// The cone's own state, to put back when a read fails half-way.
-struct ConeSnapshot
+kvnDbCone::Snapshot kvnDbCone::snapshot() const
 {
-  double height, topRadius, bottomRadius;
-  OdGeMatrix3d placement;
-  bool followTerrain;
-  double elevation;
-  CEntityMeshManager meshes;
-  kvnFieldEntityUnitTransform units;
-  kvnDbConeIfcData ifc;
-};
+  return Snapshot{m_height,    m_topRadius,  m_bottomRadius, m_placement, m_followTerrain,
+                  m_elevation, m_meshManager, m_units,       *m_pIfcData};
+}
 
-} // namespace
+void kvnDbCone::restore(const Snapshot& before)
+{
+  m_height = before.height;
+  m_topRadius = before.topRadius;
+  m_bottomRadius = before.bottomRadius;
+  m_placement = before.placement;
+  m_followTerrain = before.followTerrain;
+  m_elevation = before.elevation;
+  m_meshManager = before.meshes;
+  m_units = before.units;
+  *m_pIfcData = before.ifc;
+}
 
 void kvnDbCone::readParameters(OdDbDwgFiler* pFiler, OdInt32 version)
 {
@@ -353,19 +356,7 @@ OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const ConeSnapshot before{m_height,    m_topRadius,  m_bottomRadius, m_placement, m_followTerrain,
-                            m_elevation, m_meshManager, m_units,       *m_pIfcData};
-  const auto restore = [this, &before]() {
-    m_height = before.height;
-    m_topRadius = before.topRadius;
-    m_bottomRadius = before.bottomRadius;
-    m_placement = before.placement;
-    m_followTerrain = before.followTerrain;
-    m_elevation = before.elevation;
-    m_meshManager = before.meshes;
-    m_units = before.units;
-    *m_pIfcData = before.ifc;
-  };
+  const Snapshot before = snapshot();
   try
   {
     const OdInt32 version = pFiler->rdInt32();
@@ -402,7 +393,7 @@ OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
   }
   catch (...)
   {
-    restore();
+    restore(before);
     throw;
   }
   // A copy inside a drawing is another object of the IFC model.
@@ -426,8 +417,7 @@ OdResult kvnDbCone::readLegacyFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const ConeSnapshot before{m_height,    m_topRadius,  m_bottomRadius, m_placement, m_followTerrain,
-                            m_elevation, m_meshManager, m_units,       *m_pIfcData};
+  const Snapshot before = snapshot();
   try
   {
     readParameters(pFiler, version);
@@ -436,12 +426,7 @@ OdResult kvnDbCone::readLegacyFields(OdDbDwgFiler* pFiler)
   }
   catch (...)
   {
-    m_height = before.height;
-    m_topRadius = before.topRadius;
-    m_bottomRadius = before.bottomRadius;
-    m_placement = before.placement;
-    m_meshManager = before.meshes;
-    m_units = before.units;
+    restore(before);
     throw;
   }
   m_built = true;

@@ -105,6 +105,19 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 private:
+  // The cone's own state, put back when a read fails half-way.
+  struct Snapshot
+  {
+    double height, topRadius, bottomRadius;
+    OdGeMatrix3d placement;
+    bool followTerrain;
+    double elevation;
+    CEntityMeshManager meshes;
+    kvnFieldEntityUnitTransform units;
+    kvnDbConeIfcData ifc;
+  };
+  Snapshot snapshot() const;
+  void restore(const Snapshot& before);
   OdResult readLegacyFields(OdDbDwgFiler* pFiler);
   void readParameters(OdDbDwgFiler* pFiler, OdInt32 version);
   void readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version);
