@@ -11,6 +11,8 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbIdMapping.h"
 #include "OdDbSubentPath.h"
@@ -519,6 +521,15 @@ TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
 {
   kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
   c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(4, 0, 0)));
+  // The slot's material lives in the source drawing.
+  OdDbObjectId bark;
+  {
+    OdDbDictionaryPtr dict = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("bark"));
+    bark = dict->setAt(OD_T("bark"), material);
+  }
+  ASSERT_EQ(c->setGsMarkerMaterial(1, bark), eOk);
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
   OdDbObjectIdArray ids;
   ids.append(c->objectId());
@@ -534,6 +545,12 @@ TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
   EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
   EXPECT_EQ(copy->meshManager().database(), other.get());
   EXPECT_EQ(extents(copy).minPoint(), extents(c).minPoint());
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(copy->meshManager().getMeshAt(0, mesh));
+  const OdDbObjectId material = mesh->getCurrentMaterial();
+  ASSERT_FALSE(material.isNull());
+  EXPECT_EQ(material.database(), other.get()) << "the meshes' material comes along into the destination";
+  EXPECT_EQ(OdDbMaterialPtr(material.safeOpenObject())->name(), OdString(OD_T("bark")));
 
   // A cone in no drawing has nowhere to go.
   OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
