@@ -184,6 +184,17 @@ namespace
   bool isFileRead(const OdDbDwgFiler* filer) { return filer->filerType() == OdDb::kFileFiler; }
 }
 
+std::shared_ptr<kvnOCMaterialManager> kvnOCMaterialManager::createMaterialManager(OdDbDatabase* db,
+  const QString& section, const std::vector<kvnMaterialSlotDefault>& defaults)
+{
+  auto manager = std::make_shared<kvnOCMaterialManager>();
+  manager->setIniSectionName(section);
+  for (size_t i = 0; i < defaults.size(); ++i)
+    manager->addMaterialNameEx(db, int(i), OdString::fromQString(defaults[i].iniName),
+      OdString::fromQString(defaults[i].visibleName), defaults[i].materialName, defaults[i].category, OdDbObjectId());
+  return manager;
+}
+
 int kvnOCMaterialManager::getCount() const
 {
   if (m_slots.size() > size_t(std::numeric_limits<int>::max()))

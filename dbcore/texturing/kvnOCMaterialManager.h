@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class OdDbDatabase;
@@ -42,9 +43,24 @@ struct kvnMaterialData
   bool localMaterial = false;  // the slot uses a private copy of its material
 };
 
+// The default of one slot, as an entity's createMaterialManager declares it.
+struct kvnMaterialSlotDefault
+{
+  QString iniName;       // the key under the section ("Curb")
+  QString visibleName;   // translated by the caller
+  QString materialName;  // the library material ("Concrete15")
+  QString category;      // its category folder ("Wall/Coping")
+};
+
 class kvnOCMaterialManager
 {
 public:
+  // What every entity's createMaterialManager(db) does: a new list whose
+  // section is the entity's (its class name) with slot i declared from
+  // defaults[i] by addMaterialNameEx without owner.
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db, const QString& section,
+    const std::vector<kvnMaterialSlotDefault>& defaults);
+
   // The layout dwgOutFields writes; newer layouts are refused.
   static constexpr int kFiledVersion = 6;
 

@@ -193,6 +193,24 @@ TEST_F(MaterialSlotsTest, TheRememberedChoiceWinsAndIsWrittenBackOnlyWithASectio
   EXPECT_FALSE(settings().contains(QStringLiteral("Curbs/material//name")));
 }
 
+TEST_F(MaterialSlotsTest, AnEntitysListStartsFromItsSectionAndSlotDefaults)
+{
+  FakeMaterials::addMaterial(m_db, QStringLiteral("Grass6"));
+  settings().setValue(QStringLiteral("kvnDbPond/material/Edge/name"), QStringLiteral("Gravel"));
+  auto manager = kvnOCMaterialManager::createMaterialManager(m_db, QStringLiteral("kvnDbPond"),
+    {{QStringLiteral("Water"), QStringLiteral("Water"), QStringLiteral("Grass6"), QStringLiteral("Generic/Vegetation")},
+     {QStringLiteral("Edge"), QStringLiteral("Edge"), QStringLiteral("Stone"), QStringLiteral("Wall")}});
+  EXPECT_EQ(manager->iniSectionName(), QStringLiteral("kvnDbPond"));
+  ASSERT_EQ(manager->getCount(), 2);
+  kvnMaterialData water, edge;
+  manager->getMaterialData(0, water);
+  manager->getMaterialData(1, edge);
+  EXPECT_EQ(OdDbMaterial::cast(water.materialId.openObject())->name(), OD_T("Grass6"));
+  EXPECT_EQ(water.iniName, QStringLiteral("Water"));
+  EXPECT_EQ(edge.materialName, QStringLiteral("Gravel"));
+  EXPECT_EQ(edge.materialId, m_db->globalMaterialId());
+}
+
 TEST_F(MaterialSlotsTest, EachOwnerGetsItsOwnPrivateCopyAndSwitchingOffRemovesOnlyThatCopy)
 {
   const OdDbObjectId shared = FakeMaterials::addMaterial(m_db, QStringLiteral("Concrete15"), QStringLiteral("grey"));
