@@ -49,18 +49,33 @@ namespace
     static QDateTime time;
     return time;
   }
+  kvnMaterialUICollector::Clock& guardClock()
+  {
+    static kvnMaterialUICollector::Clock c = nullptr;
+    return c;
+  }
+  QDateTime now() { return guardClock() ? guardClock()() : QDateTime::currentDateTime(); }
+
   bool justAfter(const QDateTime& time)
   {
     if (!time.isValid())
       return false;
-    const qint64 elapsed = time.msecsTo(QDateTime::currentDateTime());
+    const qint64 elapsed = time.msecsTo(now());
     return elapsed >= 0 && elapsed < kvnMaterialUICollector::kRepeatGuardMs;
   }
 
-  // The "_<class>_" piece of a material's object reference text.
-  QString materialReferenceInfix()
+  // A material's object reference text: "_<class>_" inside, with this
+  // platform's class name or the one drawings of other programs carry.
+  bool isMaterialReference(const QString& text)
   {
-    return QLatin1Char('_') + OdDbMaterial::desc()->name().toQString() + QLatin1Char('_');
+    return text.contains(QLatin1Char('_') + OdDbMaterial::desc()->name().toQString() + QLatin1Char('_')) ||
+           text.contains(QLatin1String("_AcDbMaterial_"));
+  }
+
+  void printLine(const QString& text)
+  {
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(text);
   }
 
   QString thumbnailPath(const OdDbObjectId& materialId)
@@ -98,9 +113,16 @@ namespace
     return stream.status() == QDataStream::Ok ? path : QString();
   }
 
+  // The drawing's units formatter; null without a drawing or host services.
   OdDbUnitsFormatter* formatterOf(OdDbDatabase* database)
   {
-    return database ? &database->formatter() : nullptr;
+    if (!database)
+      return nullptr;
+    try {
+      return &database->formatter();
+    } catch (const OdError&) {
+      return nullptr;
+    }
   }
 }
 
@@ -236,7 +258,11 @@ bool kvnMaterialUICollector::setMaterialTabProperty(OdDbDatabase* database, cons
   QString path;
   bool handled = false;
   if (text.startsWith(QLatin1String("drop_data:"))) {
-    // A drop names its data through the live-drop registry, never by address.
+    // A drop names its data through the live-drop registry, never by address;
+    // a value that names no live or kept drop changes nothing.
+    const quint64 handle = kvnLiveDrops::handleOf(text);
+    if (!handle || (!kvnLiveDrops::mimeData(handle) && kvnLiveDrops::copiedData(handle).isEmpty()))
+      return false;
     path = droppedMaterialPath(text);
     handled = true;
     name.clear();
@@ -287,7 +313,7 @@ bool kvnMaterialUICollector::setMaterialTabProperty(OdDbDatabase* database, cons
     m_pManager->getMaterialData(index, data);
     if (IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule())
       materials->editMaterialModal(data.materialId);
-    lastEditEnd() = QDateTime::currentDateTime();
+    lastEditEnd() = now();
     return true;
   }
   if (name == QLatin1String("Replace")) {
@@ -307,7 +333,7 @@ bool kvnMaterialUICollector::setMaterialTabProperty(OdDbDatabase* database, cons
       const QString folder = data.category.isEmpty() ? QStringLiteral("Materials")
                                                      : QStringLiteral("Materials/") + data.category;
       console->runCommandNow(kvnCommandWithPath(QString::fromLatin1(kvnCmdSetObject), folder), false, database, false);
-      lastChooserEnd() = QDateTime::currentDateTime();
+      lastChooserEnd() = now();
       path = console->storedCommandResult().toQString();
       if (path.isEmpty())
         return false;
@@ -335,7 +361,7 @@ bool kvnMaterialUICollector::applyMaterialPath(OdDbDatabase* database, int index
   const QString fileName = QFileInfo(path).fileName();
   const QString projectFile =
     projects ? projects->projectPathForKind(7, database, true) + QLatin1Char('/') + fileName : QString();
-  const bool session = path.contains(materialReferenceInfix()) || (!projectFile.isEmpty() && QFileInfo(projectFile).isFile());
+  const bool session = isMaterialReference(path) || (!projectFile.isEmpty() && QFileInfo(projectFile).isFile());
   if (session)
     path = projectFile.isEmpty() ? path : projectFile;
   else if (!QFileInfo(path).isFile() && QDir::isRelativePath(path) && !library.isEmpty())
@@ -362,8 +388,10 @@ bool kvnMaterialUICollector::applyMaterialPath(OdDbDatabase* database, int index
     } else
       materials->importyMaterialToProject(database, path, id, true, false);
   }
-  if (id.isNull() || id.openObject().isNull())
+  if (id.isNull() || id.openObject().isNull()) {
+    printLine(tr("The material \"%1\" could not be found or imported.").arg(path));
     return false;
+  }
   m_pManager->setMaterialName(index, id);
   m_pManager->setMaterialNameEx(index, materialName);
   m_pManager->setMaterialCategory(index, category);
@@ -373,6 +401,11 @@ bool kvnMaterialUICollector::applyMaterialPath(OdDbDatabase* database, int index
       entity->recordGraphicsModified(true);
   }
   return true;
+}
+
+void kvnMaterialUICollector::setClock(Clock c)
+{
+  guardClock() = c;
 }
 
 bool kvnMaterialUICollector::askOverwriteProjectMaterial()

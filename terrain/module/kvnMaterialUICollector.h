@@ -8,6 +8,7 @@
 #include "OdDbObjectId.h"
 #include "OdString.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <memory>
@@ -54,6 +55,10 @@ public:
 
   // "Overwrite Project Material": true only when the user answers Yes.
   static bool askOverwriteProjectMaterial();
+
+  // The clock of the repeat guard (the current time when null).
+  typedef QDateTime (*Clock)();
+  static void setClock(Clock clock);
 
 private:
   bool applyMaterialPath(OdDbDatabase* database, int slot, QString path, int& changed);

@@ -19,11 +19,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -42,6 +42,10 @@ public:
 
 // One written element; its children are the elements whose path is its own
 // path, "/" and its name.
+// The repeat guard's clock, moved by the tests.
+QDateTime g_now = QDateTime::fromMSecsSinceEpoch(1000000);
+QDateTime testNow() { return g_now; }
+
 struct Element
 {
   QString name, type;
@@ -60,9 +64,12 @@ protected:
     m_materials.library = m_library.path();
     app().registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
     app().registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    g_now = g_now.addSecs(60);  // no guard left over from another test
+    kvnMaterialUICollector::setClock(&testNow);
   }
   void TearDown() override
   {
+    kvnMaterialUICollector::setClock(nullptr);
     app().unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     app().unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
   }
@@ -248,6 +255,12 @@ TEST_F(MaterialTabTest, PlacementEditsWriteBackAllSevenValues)
   EXPECT_FALSE(mx);
   EXPECT_TRUE(my);
 
+  // The rotation is read as an angle of the drawing's units (degrees here).
+  ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Rotation", 0), OD_T("90"), slot));
+  manager->getData(0, r, sx, sy, dx, dy, mx, my);
+  EXPECT_NEAR(r, M_PI / 2, 1e-12);
+  EXPECT_EQ(sx, 1.0);
+
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Mirror_X", 1), OD_T("true"), slot));
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
   EXPECT_TRUE(mx);
@@ -308,9 +321,18 @@ TEST_F(MaterialTabTest, EditOpensTheEditorOnceForRequestsInQuickSuccession)
   kvnMaterialUICollector collector(manager);
   int slot = -1;
   EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Edit", 0), OD_T("true"), slot));
+  g_now = g_now.addMSecs(kvnMaterialUICollector::kRepeatGuardMs - 1);
   EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Edit", 0), OD_T("true"), slot));
   ASSERT_EQ(m_materials.edited.size(), 1u);
   EXPECT_EQ(m_materials.edited[0], data.materialId);
+  g_now = g_now.addMSecs(kvnMaterialUICollector::kRepeatGuardMs + 1);
+  EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Edit", 0), OD_T("true"), slot));
+  EXPECT_EQ(m_materials.edited.size(), 2u);
+  // Without a material service the request still answers and fails nothing.
+  app().unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+  g_now = g_now.addSecs(1);
+  EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Edit", 0), OD_T("true"), slot));
+  EXPECT_EQ(m_materials.edited.size(), 2u);
 }
 
 TEST_F(MaterialTabTest, ReplaceRunsTheChooserOnTheSlotsCategoryAndImportsTheChoice)
@@ -334,8 +356,12 @@ TEST_F(MaterialTabTest, ReplaceRunsTheChooserOnTheSlotsCategoryAndImportsTheChoi
   manager->getMaterialData(0, data);
   EXPECT_EQ(data.materialId, before.materialId);
 
-  // The chooser answers a library path (after the repeat guard has passed).
-  QThread::msleep(kvnMaterialUICollector::kRepeatGuardMs + 10);
+  // Within the repeat guard nothing happens; after it the chooser answers a library path.
+  m_console.chosen = m_library.path() + QStringLiteral("/Materials/Wall/Coping/Granite.jsinfo");
+  const int calls = m_console.calls;
+  EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Replace", 0), OD_T("true"), slot));
+  EXPECT_EQ(m_console.calls, calls);
+  g_now = g_now.addMSecs(kvnMaterialUICollector::kRepeatGuardMs + 1);
   m_console.chosen = m_library.path() + QStringLiteral("/Materials/Wall/Coping/Granite.jsinfo");
   EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Replace", 0), OD_T("true"), slot));
   EXPECT_EQ(slot, 0);
@@ -351,7 +377,7 @@ TEST_F(MaterialTabTest, ReplaceRunsTheChooserOnTheSlotsCategoryAndImportsTheChoi
   QFile top(m_library.path() + QStringLiteral("/Materials/Slate.jsinfo"));
   ASSERT_TRUE(top.open(QIODevice::WriteOnly));
   top.close();
-  QThread::msleep(kvnMaterialUICollector::kRepeatGuardMs + 10);
+  g_now = g_now.addSecs(1);
   const int runs = m_console.calls;
   EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Replace", 0),
     OdString::fromQString(m_library.path() + QStringLiteral("/Materials/Slate.jsinfo")), slot));
@@ -359,6 +385,21 @@ TEST_F(MaterialTabTest, ReplaceRunsTheChooserOnTheSlotsCategoryAndImportsTheChoi
   manager->getMaterialData(0, data);
   EXPECT_EQ(data.materialName, QStringLiteral("Slate"));
   EXPECT_EQ(data.category, QStringLiteral("."));
+
+  // A session material's reference that names nothing: no import, the slot
+  // stays, one console line.
+  const size_t imports = m_materials.imports.size();
+  for (const char* reference : {"/x/0123_AcDbMaterial_1F.jsinfo", "/x/0123_OdDbMaterial_1F.jsinfo"}) {
+    SCOPED_TRACE(reference);
+    g_now = g_now.addSecs(1);
+    m_console.printed.clear();
+    EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Replace", 0), OdString(reference), slot));
+    EXPECT_EQ(m_materials.imports.size(), imports);
+    kvnMaterialData kept;
+    manager->getMaterialData(0, kept);
+    EXPECT_EQ(kept.materialId, data.materialId);
+    EXPECT_TRUE(m_console.printed.contains(QStringLiteral("could not be found"))) << m_console.printed.toStdString();
+  }
 }
 
 TEST_F(MaterialTabTest, ADroppedMaterialOfASessionNameKeepsTheSessionMaterialOnNo)
@@ -394,8 +435,9 @@ TEST_F(MaterialTabTest, ADroppedMaterialOfASessionNameKeepsTheSessionMaterialOnN
 
   // A drop value of a drop that has ended, or a made-up one, names nothing.
   manager->setMaterialName(0, before.materialId);
-  for (const QString& stale : {kvnLiveDrops::dropValue(1, 123456789), QStringLiteral("drop_data:1:1")}) {
-    EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Material", 0), OdString::fromQString(stale), slot));
+  for (const QString& stale : {kvnLiveDrops::dropValue(1, 123456789), QStringLiteral("drop_data:1:1"),
+         QStringLiteral("drop_data:1:140737488355328")}) {
+    EXPECT_FALSE(collector.setMaterialTabProperty(m_db, key("Material", 0), OdString::fromQString(stale), slot));
     manager->getMaterialData(0, data);
     EXPECT_EQ(data.materialId, before.materialId);
   }
