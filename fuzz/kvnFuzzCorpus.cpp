@@ -216,5 +216,8 @@ int main(int argc, char** argv)
   // Mesh caches: two linked meshes, and none.
   for (const auto& seed : kvnFuzzMeshCacheSeeds())
     put("meshcache", seed.first, seed.second);
+  // Material slot lists: two slots, and none.
+  for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
+    put("materialslots", seed.first, seed.second);
   return 0;
 }
