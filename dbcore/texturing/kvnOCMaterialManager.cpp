@@ -367,6 +367,11 @@ void kvnOCMaterialManager::getDescription(int index, QString& text)
   text = material->description().toQString();
 }
 
+QString kvnOCMaterialManager::materialReference(const OdDbObjectId& materialId)
+{
+  return referenceOf(materialId);
+}
+
 QString kvnOCMaterialManager::privateMaterialName(const OdDbObjectId& materialId, const OdDbObjectId& ownerId)
 {
   return referenceOf(materialId) + ownerSuffix(ownerId);

@@ -140,6 +140,9 @@ public:
   // The name of a private copy: the material's reference text and "_" with
   // the owner's handle in decimal.
   static QString privateMaterialName(const OdDbObjectId& materialId, const OdDbObjectId& ownerId);
+  // The application's reference text of a material; without an application
+  // that knows drawing identities, "_<class>_<handle>". Empty for a null id.
+  static QString materialReference(const OdDbObjectId& materialId);
 
 private:
   bool inRange(int index) const { return index >= 0 && size_t(index) < m_slots.size(); }

@@ -29,7 +29,7 @@
 
 namespace
 {
-  QString tr(const char* text) { return QCoreApplication::translate("kvnMaterialUICollector", text); }
+  QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
   OdString odTr(const char* text) { return OdString::fromQString(tr(text)); }
 
   OdString slotKey(const char* name, int slot)
@@ -81,10 +81,9 @@ namespace
   QString thumbnailPath(const OdDbObjectId& materialId)
   {
     IkvnProjectManager* projects = getProjectManager();
-    IkvnApplication* app = getApplication();
-    if (!projects || !app || materialId.isNull())
+    if (!projects || materialId.isNull())
       return QString();
-    const QString reference = app->objectReference(materialId);
+    const QString reference = kvnOCMaterialManager::materialReference(materialId);
     if (reference.isEmpty())
       return QString();
     return projects->projectPathFor(reference + QStringLiteral(".jpg"), 7, materialId.database());
@@ -408,8 +407,24 @@ void kvnMaterialUICollector::setClock(Clock c)
   guardClock() = c;
 }
 
+namespace
+{
+  kvnMaterialUICollector::Question& overwriteQuestion()
+  {
+    static kvnMaterialUICollector::Question q = nullptr;
+    return q;
+  }
+}
+
+void kvnMaterialUICollector::setOverwriteQuestion(Question question)
+{
+  overwriteQuestion() = question;
+}
+
 bool kvnMaterialUICollector::askOverwriteProjectMaterial()
 {
+  if (overwriteQuestion())
+    return overwriteQuestion()();
   IkvnApplication* app = getApplication();
   if (!app)
     return false;

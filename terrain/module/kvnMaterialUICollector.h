@@ -59,6 +59,9 @@ public:
   // The clock of the repeat guard (the current time when null).
   typedef QDateTime (*Clock)();
   static void setClock(Clock clock);
+  // What answers the overwrite question (the message box when null).
+  typedef bool (*Question)();
+  static void setOverwriteQuestion(Question question);
 
 private:
   bool applyMaterialPath(OdDbDatabase* database, int slot, QString path, int& changed);

@@ -9,6 +9,7 @@
 #include "OdPropContext.h"
 #include "kvnCommandStrings.h"
 #include "kvnFakeConsole.h"
+#include "kvnFakeProjectManager.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnLiveDrops.h"
 #include "kvnTestApplication.h"
@@ -184,6 +185,18 @@ TEST_F(MaterialTabTest, OneSlotGoesStraightOntoAnEntityPageAndIntoOneGroupOnAPan
   EXPECT_EQ(top[0].attr("expanded"), QStringLiteral("true"));
   ASSERT_EQ(childrenOf(doc, top[0].fullPath()).size(), 1u);
   EXPECT_EQ(childrenOf(doc, top[0].fullPath())[0].attr("expanded"), QStringLiteral("true"));
+
+  // With a project, the thumbnail is the material's picture in the project's Materials folder.
+  QTemporaryDir project;
+  kvnFakeProjectManager projects(project.path());
+  app().registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects);
+  ASSERT_TRUE(write(collector, true, true, doc));
+  app().unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects);
+  kvnMaterialData slot;
+  manager->getMaterialData(0, slot);
+  const Element picture = childrenOf(doc, childrenOf(doc, childrenOf(doc, QStringLiteral("Entity"))[0].fullPath())[0].fullPath())[0];
+  EXPECT_EQ(picture.attr("Value"), project.path() + QStringLiteral("/Materials/") +
+    kvnOCMaterialManager::materialReference(slot.materialId) + QStringLiteral(".jpg"));
 
   kvnMaterialUICollector empty;
   EXPECT_FALSE(write(empty, true, true, doc));
@@ -432,6 +445,21 @@ TEST_F(MaterialTabTest, ADroppedMaterialOfASessionNameKeepsTheSessionMaterialOnN
   EXPECT_EQ(data.materialId, session);
   EXPECT_EQ(data.materialName, QStringLiteral("Oak"));
   EXPECT_EQ(data.category, QStringLiteral("Wood"));
+
+  // Asked again with the answer Yes, the file is imported over the session material.
+  kvnMaterialUICollector::setOverwriteQuestion([] { return true; });
+  {
+    kvnLiveDrops::Scope drop(&mime);
+    EXPECT_TRUE(collector.setMaterialTabProperty(m_db, key("Material", 0),
+      OdString::fromQString(kvnLiveDrops::dropValue(1, drop.handle())), slot));
+  }
+  kvnMaterialUICollector::setOverwriteQuestion(nullptr);
+  ASSERT_EQ(m_materials.imports.size(), 1u);
+  EXPECT_TRUE(m_materials.imports[0].overwrite);
+  EXPECT_EQ(m_materials.imports[0].path, m_library.path() + QStringLiteral("/Materials/Wood/Oak"));
+  manager->getMaterialData(0, data);
+  EXPECT_NE(data.materialId, session);
+  EXPECT_EQ(OdDbMaterial::cast(data.materialId.openObject())->name(), OD_T("Oak again"));
 
   // A drop value of a drop that has ended, or a made-up one, names nothing.
   manager->setMaterialName(0, before.materialId);
