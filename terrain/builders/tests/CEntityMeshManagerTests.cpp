@@ -500,6 +500,28 @@ TEST_F(MeshCacheMaterialsTest, ALoftBecomesOneMeshOnItsSlotAndLeavesTheMarkerAlo
     m_materials->getMaterialData(1, slot);
     EXPECT_EQ(mesh->getCurrentMaterial(), slot.materialId);
   }
+  // A single piece on an open path without caps gets its two end faces as well.
+  TPolyline straight;
+  straight.appendPoint(OdGePoint3d(0, 0, 0));
+  straight.appendPoint(OdGePoint3d(4, 0, 0));
+  ThruSectionsAlgo piece(straight);
+  piece.setPiecewise(true);
+  piece.setSolid(false);
+  ASSERT_TRUE(piece.build());
+  ASSERT_EQ(piece.resultCount(), 1);
+  CEntityMeshManager withEnds(m_db.get());
+  ASSERT_TRUE(withEnds.addThruSectionsMesh(piece, m_materials, 0, 0.05, 0.5, false, false, 0, 0, 0, 30.0));
+  ThruSectionsResult result;
+  ASSERT_TRUE(piece.getResult(0, result));
+  auto sidesOnly = std::make_shared<kvnOCTextureManager>();
+  sidesOnly->AddAllFaces(result.shape);
+  CEntityMeshManager sides(m_db.get());
+  ASSERT_EQ(sides.addTextureManager(sidesOnly, 0.05, 0.5, true, false, false, 0, 0, 0, 30.0), 0);
+  kvnDbPolyMeshPtr a, b;
+  ASSERT_TRUE(withEnds.getMeshAt(0, a));
+  ASSERT_TRUE(sides.getMeshAt(0, b));
+  EXPECT_EQ(a->getFaces().size(), b->getFaces().size() + 4) << "two rectangles of two triangles each";
+
   ThruSectionsAlgo empty(line);
   CEntityMeshManager cache(m_db.get());
   EXPECT_FALSE(cache.addThruSectionsMesh(empty, m_materials, 0, 0.05, 0.5, false, false, 0, 0, 0, 30.0));
