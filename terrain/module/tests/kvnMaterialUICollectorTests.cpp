@@ -277,6 +277,10 @@ TEST_F(MaterialTabTest, PlacementEditsWriteBackAllSevenValues)
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Mirror_X", 1), OD_T("true"), slot));
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
   EXPECT_TRUE(mx);
+  // The head may stand anywhere in the key, and the name ends at the next "/".
+  ASSERT_TRUE(collector.setMaterialTabProperty(m_db, OD_T("Entity/0/Params/##0MUICScale_Y.1/x"), OD_T("4"), slot));
+  manager->getData(1, r, sx, sy, dx, dy, mx, my);
+  EXPECT_EQ(sy, 4.0);
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Shift_Y", 1), OD_T("2.25"), slot));
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
   EXPECT_EQ(dy, 2.25);
