@@ -1,5 +1,7 @@
 #include "kvnMaterialUICollector.h"
 
+#include "kvnIMultiMaterialEntity.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -431,4 +433,19 @@ bool kvnMaterialUICollector::askOverwriteProjectMaterial()
   return app->messageBox(tr("Overwrite Project Material"),
            tr("A material with the same name is already present in the project.\nWould you like to overwrite it?"),
            QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, 0) == QMessageBox::Yes;
+}
+
+bool kvnIMultiMaterialEntity::getMaterialTabProperties(const kvnMaterialUICollector* collector, OdPropContext& ctx,
+                                                       bool onEntityPage, bool expandAll)
+{
+  setPropKeyPrefix(kvnMaterialUICollector::keyPrefix());
+  return collector && collector->getMaterialTabProperties(ctx, onEntityPage, expandAll);
+}
+
+bool kvnIMultiMaterialEntity::setMaterialTabProperty(kvnMaterialUICollector* collector, OdDbDatabase* database,
+                                                     const OdString& path, const OdString& value, int& slot)
+{
+  setPropKeyPrefix(kvnMaterialUICollector::keyPrefix());
+  slot = -1;
+  return collector && collector->setMaterialTabProperty(database, path, value, slot);
 }

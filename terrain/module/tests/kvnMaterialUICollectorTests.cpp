@@ -2,6 +2,7 @@
 // one slot and for groups of slots, and what each of its edits does.
 #include "kvnMaterialUICollector.h"
 
+#include "kvnIMultiMaterialEntity.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnOCMaterialManager.h"
 
@@ -277,8 +278,15 @@ TEST_F(MaterialTabTest, PlacementEditsWriteBackAllSevenValues)
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Mirror_X", 1), OD_T("true"), slot));
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
   EXPECT_TRUE(mx);
-  // The head may stand anywhere in the key, and the name ends at the next "/".
-  ASSERT_TRUE(collector.setMaterialTabProperty(m_db, OD_T("Entity/0/Params/##0MUICScale_Y.1/x"), OD_T("4"), slot));
+  // The head may stand anywhere in the key, and the name ends at the next "/"
+  // (here through the entities' entry point).
+  ASSERT_TRUE(kvnIMultiMaterialEntity::setMaterialTabProperty(&collector, m_db, OD_T("Entity/0/Params/##0MUICScale_Y.1/x"),
+    OD_T("4"), slot));
+  EXPECT_EQ(slot, 1);
+  int none = 5;
+  EXPECT_FALSE(kvnIMultiMaterialEntity::setMaterialTabProperty(std::shared_ptr<kvnMaterialUICollector>(), m_db,
+    key("Scale_Y", 1), OD_T("4"), none));
+  EXPECT_EQ(none, -1);
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
   EXPECT_EQ(sy, 4.0);
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Shift_Y", 1), OD_T("2.25"), slot));
