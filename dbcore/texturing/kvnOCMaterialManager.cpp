@@ -137,8 +137,11 @@ namespace
       if (QFileInfo::exists(xml))
         path = xml;
     }
+    // Names and categories come from drawings too: a path that leads out of
+    // the materials folder is taken as missing.
+    const bool inside = QDir::cleanPath(path).startsWith(QDir::cleanPath(materialsFolder) + QLatin1Char('/'));
     // The slot's own drawing takes the import (not the console's current one).
-    if (QFileInfo::exists(path))
+    if (inside && QFileInfo::exists(path))
       return importMaterial(materials, db, path);
     QStringList found = findLibraryFiles(materialsFolder, materialName + QStringLiteral(".jsinfo"));
     if (found.isEmpty() && materialName.contains(QLatin1Char(' '))) {

@@ -110,6 +110,8 @@ TEST_F(MaterialSlotsTest, ASlotResolvesInTheOrderDrawingFileXmlSearchAndGlobal)
     {"own name before the packed one", [&] { libraryFile(QStringLiteral("A/RedBrick.jsinfo")); libraryFile(QStringLiteral("B/Red Brick.jsinfo")); },
       QStringLiteral("Red Brick"), QStringLiteral("B/Red Brick.jsinfo"), false},
     {"nowhere", [] {}, QStringLiteral("Concrete15"), QString(), true},
+    {"a category leading out of the folder", [&] { libraryFile(QStringLiteral("../Outside/Concrete15.jsinfo")); },
+      QStringLiteral("../../Outside/Concrete15"), QString(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
