@@ -451,7 +451,12 @@ bool kvnOCMaterialManager::dwgOutFields(OdDbDwgFiler* filer) const
 bool kvnOCMaterialManager::dwgInFields(OdDbDwgFiler* filer)
 {
   std::vector<kvnMaterialData> read;
+  // A clone filer reads into the copy what the source wrote: its handles name
+  // materials of the source drawing, which remapMaterialIds then maps.
   OdDbDatabase* db = filer->database();
+  if (OdDbIdMapping* mapping = filer->idMapping())
+    if (mapping->origDb())
+      db = mapping->origDb();
   try {
     const OdInt32 version = filer->rdInt32();
     if (version < 1 || version > kFiledVersion || filer->filerStatus() != eOk)

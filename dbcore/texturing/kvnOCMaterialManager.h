@@ -128,7 +128,8 @@ public:
 
   bool dwgOutFields(OdDbDwgFiler* filer) const;
   // False, with the slots as they were, for a newer layout, a slot count
-  // that is negative or larger than the data, or a stream that fails.
+  // that is negative or larger than the data, or a stream that fails. Under
+  // a clone filer the materials are those of the mapping's source drawing.
   bool dwgInFields(OdDbDwgFiler* filer);
 
   // For a list whose ids name the source drawing's materials: points every

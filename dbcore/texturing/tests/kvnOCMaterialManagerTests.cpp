@@ -518,6 +518,31 @@ TEST_F(MaterialSlotsTest, RemappingIntoAnotherDrawingCopiesOrReusesMaterialsByNa
   EXPECT_EQ(slot.materialId, m_other->globalMaterialId());
 }
 
+TEST_F(MaterialSlotsTest, ACopyReadThroughACloneFilerNamesTheSourcesMaterialsUntilRemapped)
+{
+  const OdDbObjectId gravel = FakeMaterials::addMaterial(m_db, QStringLiteral("Gravel"));
+  // The other drawing holds an object under the same handle as the source's material.
+  while (m_other->handseed() <= gravel.getHandle())
+    m_other->addOdDbObject(OdDbMaterial::createObject());
+  kvnOCMaterialManager source;
+  source.setMaterialName(0, gravel);
+  OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+  mapping->setOrigDb(m_db);
+  mapping->setDestDb(m_other);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(mapping.get());
+  ASSERT_TRUE(source.dwgOutFields(filer));
+  filer->seek(0, OdDb::kSeekFromStart);
+  kvnOCMaterialManager copy;
+  ASSERT_TRUE(copy.dwgInFields(filer));
+  kvnMaterialData slot;
+  copy.getMaterialData(0, slot);
+  EXPECT_EQ(slot.materialId, gravel);
+  copy.remapMaterialIds(*mapping, true);
+  copy.getMaterialData(0, slot);
+  ASSERT_EQ(slot.materialId.database(), m_other.get());
+  EXPECT_EQ(OdDbMaterial::cast(slot.materialId.openObject())->name(), OD_T("Gravel"));
+}
+
 TEST(MaterialSlotsForwarding, TheTextureManagerForwardsToItsMaterialManager)
 {
   kvnOCTextureManager textures;
