@@ -32,6 +32,11 @@ public:
 
   // The expanded slot stays as it is.
   void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager, const OdDbObjectId& owner);
+  void setManager(std::shared_ptr<kvnOCMaterialManager> manager, const OdDbObjectId& owner)
+  {
+    setMaterialManager(std::move(manager), owner);
+  }
+  bool hasMaterialManager() const { return bool(m_pManager); }
 
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pManager; }
   const OdDbObjectId& ownerId() const { return m_ownerId; }

@@ -326,7 +326,8 @@ TEST_F(MaterialTabTest, TheLocalSwitchMakesAPrivateCopyForTheOwner)
   auto manager = std::make_shared<kvnOCMaterialManager>();
   manager->addMaterialNameEx(m_db, 0, "Curb", "Curb", QStringLiteral("Granite"), QStringLiteral("Stone"), OdDbObjectId());
   kvnMaterialUICollector collector;
-  collector.setMaterialManager(manager, owner);
+  collector.setManager(manager, owner);
+  EXPECT_TRUE(collector.hasMaterialManager());
   int slot = -1;
   ASSERT_TRUE(collector.setMaterialTabProperty(m_db, key("Local_Material", 0), OD_T("true"), slot));
   kvnMaterialData data;
