@@ -41,16 +41,10 @@ namespace
 
   // The end of the last editor run and of the last library chooser run, for
   // every collector of the process.
-  QDateTime& lastEditEnd()
-  {
-    static QDateTime time;
-    return time;
-  }
-  QDateTime& lastChooserEnd()
-  {
-    static QDateTime time;
-    return time;
-  }
+  QDateTime g_lastEditEnd;
+  QDateTime g_lastChooserEnd;
+  QDateTime& lastEditEnd() { return g_lastEditEnd; }
+  QDateTime& lastChooserEnd() { return g_lastChooserEnd; }
   kvnMaterialUICollector::Clock& guardClock()
   {
     static kvnMaterialUICollector::Clock c = nullptr;
