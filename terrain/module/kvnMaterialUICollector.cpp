@@ -336,8 +336,14 @@ bool kvnMaterialUICollector::setMaterialTabProperty(OdDbDatabase* database, cons
     IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
     const QString library = materials ? materials->libraryContentsPath() : QString();
     if (!library.isEmpty() && path.startsWith(library)) {
-      const QString rest = path.mid(library.size());
-      path = QFileInfo(rest).isFile() ? rest : library + QLatin1Char('/') + rest;
+      QString rest = path.mid(library.size());
+      if (QFileInfo(rest).isFile())
+        path = rest;
+      else {
+        while (rest.startsWith(QLatin1Char('/')))
+          rest.remove(0, 1);
+        path = library + QLatin1Char('/') + rest;
+      }
     }
     handled = true;
   }

@@ -393,6 +393,7 @@ TEST_F(MaterialTabTest, ReplaceRunsTheChooserOnTheSlotsCategoryAndImportsTheChoi
   EXPECT_EQ(slot, 0);
   ASSERT_EQ(m_materials.imports.size(), 1u);
   EXPECT_FALSE(m_materials.imports[0].overwrite);
+  EXPECT_EQ(m_materials.imports[0].path, m_console.chosen);
   manager->getMaterialData(0, data);
   EXPECT_EQ(data.materialName, QStringLiteral("Granite"));
   EXPECT_EQ(data.category, QStringLiteral("Wall/Coping"));
