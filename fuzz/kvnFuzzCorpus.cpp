@@ -219,5 +219,8 @@ int main(int argc, char** argv)
   // The cone's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzConeSeeds())
     put("cone", seed.first, seed.second);
+  // Material slot lists: two slots, and none.
+  for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
+    put("materialslots", seed.first, seed.second);
   return 0;
 }

@@ -39,6 +39,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
+// The seeds of the filed material slot list.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

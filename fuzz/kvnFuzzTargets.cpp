@@ -23,6 +23,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
     {"cone", &kvnFuzzCone},
+    {"materialslots", &kvnFuzzMaterialSlots},
     {nullptr, nullptr},
   };
   return targets;
