@@ -69,6 +69,16 @@ OdPropContext& OdPropContext::attr(const OdString& name, const OdString& value)
   return *this;
 }
 
+OdPropContext& OdPropContext::attrPointer(const OdString& name, const void* pointer)
+{
+  return attr(name, od(QString::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(pointer)))));
+}
+
+void OdPropContext::appendXml(const OdString& xml)
+{
+  m_children.push_back(Buffer(new OdString(xml)));
+}
+
 OdPropContext OdPropContext::addChild(const OdString& name)
 {
   OdString childPath = m_path;

@@ -42,6 +42,11 @@ public:
 
   // name="value" (escaped) and one blank.
   OdPropContext& attr(const OdString& name, const OdString& value);
+  // name="<address in decimal>": how a control finds an object it is given.
+  OdPropContext& attrPointer(const OdString& name, const void* pointer);
+  // Description lines written elsewhere, taken as they are, in order among
+  // this element's children.
+  void appendXml(const OdString& xml);
 
   OdPropContext addChild(const OdString& name);
   OdPropContext addCategory(const OdString& name);
