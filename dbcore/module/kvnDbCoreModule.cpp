@@ -16,6 +16,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbLawn.h"
+#include "kvnDbXBlock.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
@@ -241,7 +242,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
    &unregisterClass<OdDbPBSplineGripAppData>},
   {"spline property source", &registerSplineSource, &unregisterSplineSource},
   {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
-  {"kvnDbXBlock class", nullptr, nullptr},
+  {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", nullptr, nullptr},
   {"kvnDbPitchedRoof class", nullptr, nullptr},

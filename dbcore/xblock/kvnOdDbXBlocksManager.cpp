@@ -1,0 +1,297 @@
+#include "kvnOdDbXBlocksManager.h"
+
+#include "kvnDbFbxSceneWrapper.h"
+
+#include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
+#include "IkvnViewSystem.h"
+
+#include "OdDbDatabase.h"
+#include "OdError.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+QDataStream* g_log = nullptr;
+
+const char* const kTexts[kvnDbXBlock::kRepresentations] = {"CAD2D", "Artistic2D", "CAD3D", "Render3D",
+                                                           "Navigation3D"};
+const char kTagPrefix[] = "kvnObjV";
+const char kWrittenTag[] = "kvnObjV1.5";
+const int kStreamVersion = 18;  // QDataStream::Qt_5_12
+
+// Units per metre, by OdDb::UnitsValue.
+const double kUnitsPerMeter[] = {
+  1.0 / 0.0254,          // 0: undefined, counted as inches
+  1.0 / 0.0254,          // inches
+  1.0 / 0.3048,          // feet
+  1.0 / 1609.344,        // miles
+  1000.0,                // millimetres
+  100.0,                 // centimetres
+  1.0,                   // metres
+  0.001,                 // kilometres
+  1.0 / 0.0254e-6,       // microinches
+  1.0 / 0.0254e-3,       // mils
+  1.0 / 0.9144,          // yards
+  1e10,                  // angstroms
+  1e9,                   // nanometres
+  1e6,                   // microns
+  10.0,                  // decimetres
+  0.1,                   // dekametres
+  0.01,                  // hectometres
+  1e-9,                  // gigametres
+  1.0 / 1.495978707e11,  // astronomical units
+  1.0 / 9.4607304725808e15,  // light years
+  1.0 / 3.0856775814913673e16,  // parsecs
+  3937.0 / 1200.0,       // US survey feet
+  3937.0 / 100.0,        // US survey inches
+  3937.0 / 3600.0,       // US survey yards
+  3937.0 / 6336000.0,    // US survey miles
+};
+
+bool versionAtLeast(const std::pair<int, int>& version, int major, int minor)
+{
+  return version >= std::make_pair(major, minor);
+}
+
+bool isUnit(qint32 value) { return value >= 0 && value <= OdDb::kUnitsMax; }
+
+void writeText(QDataStream& stream, const OdString& text) { stream << text.toQString(); }
+
+bool sized(const kvnXBlockInfo& info)
+{
+  const unsigned n = kvnDbXBlock::kRepresentations;
+  return info.subObjectPaths.size() >= n && info.scales.size() >= n && info.subObjectAnimations.size() >= n &&
+         info.units.size() >= n;
+}
+
+} // namespace
+
+OdString kvnOdDbXBlocksManager::rptToString(RepresentationType type)
+{
+  const int index = (type >= 0 && type < kvnDbXBlock::kRepresentations) ? int(type) : 0;
+  return OdString::fromQString(QString::fromLatin1(kTexts[index]));
+}
+
+kvnOdDbXBlocksManager::RepresentationType kvnOdDbXBlocksManager::rptFromString(const OdString& text)
+{
+  const QString t = text.toQString();
+  if (t == QLatin1String("CAD2D") || t == QLatin1String("cad2d") || t == QLatin1String("Cad2D"))
+    return kvnDbXBlock::kCAD2D;
+  if (t == QLatin1String("CAD3D") || t == QLatin1String("cad3d") || t == QLatin1String("Cad3D"))
+    return kvnDbXBlock::kCAD3D;
+  if (t == QLatin1String("Render3D") || t == QLatin1String("render3d") || t == QLatin1String("RENDER3D"))
+    return kvnDbXBlock::kRender3D;
+  if (t == QLatin1String("Artistic2D") || t == QLatin1String("ARTISTIC2D"))
+    return kvnDbXBlock::kArtistic2D;
+  if (t == QLatin1String("Navigation3D") || t == QLatin1String("NAVIGATION3D"))
+    return kvnDbXBlock::kNavigation3D;
+  return kvnDbXBlock::kCAD2D;
+}
+
+kvnOdDbXBlocksManager::RepresentationType kvnOdDbXBlocksManager::currentRepresentationType(OdDbDatabase* pDb,
+                                                                                          long viewport)
+{
+  IkvnViewSystem* views = getViewSystem();
+  if (!pDb || !views)
+    return kvnDbXBlock::kCAD2D;
+  IkvnView* view = views->viewOfDatabase(pDb);
+  if (!view)
+    return kvnDbXBlock::kCAD2D;
+  const int type = view->representationType(int(viewport));
+  return (type >= 0 && type < kvnDbXBlock::kRepresentations) ? RepresentationType(type) : kvnDbXBlock::kCAD2D;
+}
+
+void kvnOdDbXBlocksManager::setCurrentRepresentationType(OdDbDatabase* pDb, RepresentationType type, long viewport)
+{
+  OdRxObject* db = pDb;
+  if (!db)
+    if (IkvnConsole* console = getConsole())
+      db = console->currentDatabase();
+  IkvnViewSystem* views = getViewSystem();
+  if (!db || !views)
+    return;
+  if (IkvnView* view = views->viewOfDatabase(db))
+    view->setRepresentationType(int(type), int(viewport));
+}
+
+double kvnOdDbXBlocksManager::unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to)
+{
+  const int f = isUnit(from) ? int(from) : 0;
+  const int t = isUnit(to) ? int(to) : 0;
+  return kUnitsPerMeter[t] / kUnitsPerMeter[f];
+}
+
+QString kvnOdDbXBlocksManager::xBlocksFolder()
+{
+  IkvnProjectManager* projects = getProjectManager();
+  const QString objects = projects ? projects->projectPathForKind(2, QString(), true) : QString();
+  if (objects.isEmpty())
+    throw OdError(eNotApplicable,
+                  OD_T("No project is open: the content folder of an xBlock cannot be formed."));
+  return objects + QStringLiteral("/xBlocks");
+}
+
+std::pair<int, int> kvnOdDbXBlocksManager::descriptorVersion(const QString& tag)
+{
+  QString rest = tag;
+  rest.remove(QLatin1String(kTagPrefix));
+  static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)(?:\\.(\\d+))?"));
+  const QRegularExpressionMatch match = number.match(rest);
+  if (!match.hasMatch())
+    return {0, 0};
+  return {match.captured(1).toInt(), match.captured(2).isEmpty() ? 0 : match.captured(2).toInt()};
+}
+
+bool kvnOdDbXBlocksManager::saveXBlockInfo(const OdString& path, const OdArray<OdString>& subObjectPaths,
+                                           const OdArray<double>& scales, const OdString& name,
+                                           const OdArray<OdString>& subObjectAnimations,
+                                           const OdArray<OdDb::UnitsValue>& units, const OdGeVector3d& footprint,
+                                           const OdGUID& creatorID, const OdGUID& collectionID,
+                                           const OdString& animationAssetsSelection)
+{
+  writeLogLine(QStringLiteral("saveXBlockInfo: ") + path.toQString());
+  const unsigned n = kvnDbXBlock::kRepresentations;
+  if (subObjectPaths.size() < n || scales.size() < n || subObjectAnimations.size() < n || units.size() < n)
+    throw OdError(eInvalidIndex);
+  QSaveFile file(path.toQString());
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  QDataStream stream(&file);
+  stream.setVersion(kStreamVersion);
+  stream << QString::fromLatin1(kWrittenTag);
+  for (unsigned i = 0; i < n; ++i)
+  {
+    writeText(stream, subObjectPaths[i]);
+    stream << scales[i];
+    writeText(stream, subObjectAnimations[i]);
+    stream << qint32(units[i]);
+  }
+  writeText(stream, name);
+  stream << footprint.x << footprint.y << footprint.z;
+  writeText(stream, creatorID.toString());
+  writeText(stream, collectionID.toString());
+  writeText(stream, animationAssetsSelection);
+  if (stream.status() != QDataStream::Ok)
+  {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool kvnOdDbXBlocksManager::saveXBlockInfo(const OdString& path, const kvnXBlockInfo& info)
+{
+  return saveXBlockInfo(path, info.subObjectPaths, info.scales, info.name, info.subObjectAnimations, info.units,
+                        info.footprint, info.creatorID, info.collectionID, info.animationAssetsSelection);
+}
+
+bool kvnOdDbXBlocksManager::loadXBlockInfo(QDataStream& stream, kvnXBlockInfo& info)
+{
+  if (!sized(info))
+    throw OdError(eInvalidIndex);
+  stream.setVersion(kStreamVersion);
+  QString tag;
+  stream >> tag;
+  if (stream.status() != QDataStream::Ok)
+    return false;
+  const std::pair<int, int> version = descriptorVersion(tag);
+  kvnXBlockInfo read = info;
+  for (unsigned i = 0; i < unsigned(kvnDbXBlock::kRepresentations); ++i)
+  {
+    QString path, animations;
+    double scale = 0.0;
+    qint32 unit = 0;
+    stream >> path >> scale;
+    if (versionAtLeast(version, 1, 2))
+      stream >> animations;
+    if (versionAtLeast(version, 1, 5))
+      stream >> unit;
+    if (stream.status() != QDataStream::Ok || !isUnit(unit))
+      return false;
+    read.subObjectPaths[i] = OdString::fromQString(path);
+    read.scales[i] = scale;
+    read.subObjectAnimations[i] = OdString::fromQString(animations);
+    read.units[i] = OdDb::UnitsValue(unit);
+  }
+  // After the records the file is read as far as it goes.
+  if (!stream.atEnd())
+  {
+    QString name;
+    stream >> name;
+    read.name = OdString::fromQString(name);
+  }
+  read.name = kvnFbx::validSymbolName(read.name);
+  double x = 0.0, y = 0.0, z = 0.0;
+  stream >> x >> y >> z;
+  read.footprint = stream.status() == QDataStream::Ok ? OdGeVector3d(x, y, z) : OdGeVector3d();
+  if (versionAtLeast(version, 1, 3))
+  {
+    QString creator, collection;
+    stream >> creator >> collection;
+    read.creatorID = OdGUID(OdString::fromQString(creator));
+    read.collectionID = OdGUID(OdString::fromQString(collection));
+  }
+  if (versionAtLeast(version, 1, 4))
+  {
+    QString selection;
+    stream >> selection;
+    read.animationAssetsSelection = OdString::fromQString(selection);
+  }
+  info = read;
+  return true;
+}
+
+bool kvnOdDbXBlocksManager::loadXBlockInfo(const OdString& path, kvnXBlockInfo& info, QString* error)
+{
+  const QString file = path.toQString();
+  writeLogLine(QStringLiteral("loadXBlockInfo FilePath: ") + file);
+  if (!QFileInfo::exists(file))
+    return false;
+  QFile device(file);
+  QString message;
+  if (!device.open(QIODevice::ReadOnly))
+    message = QStringLiteral("Error opening xBlock descriptor file!");
+  else
+  {
+    kvnXBlockInfo read = info;
+    for (OdArray<OdString>* list : {&read.subObjectPaths, &read.subObjectAnimations})
+      list->resize(kvnDbXBlock::kRepresentations);
+    read.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
+    read.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+    QDataStream stream(&device);
+    if (!loadXBlockInfo(stream, read))
+      message = QStringLiteral("The xBlock descriptor file %1 is damaged; it was not read.")
+                  .arg(QDir::toNativeSeparators(file));
+    else
+    {
+      const QString folder = QFileInfo(file).absoluteDir().dirName();
+      if (read.name.toQString().compare(folder, Qt::CaseInsensitive) != 0)
+        read.name = OdString::fromQString(folder);
+      info = read;
+      return true;
+    }
+  }
+  writeLogLine(message);
+  if (IkvnConsole* console = getConsole())
+    console->printMessage(message);
+  if (error)
+    *error = message;
+  return false;
+}
+
+void kvnOdDbXBlocksManager::setLogStream(QDataStream* stream) { g_log = stream; }
+
+QDataStream* kvnOdDbXBlocksManager::logStream() { return g_log; }
+
+void kvnOdDbXBlocksManager::writeLogLine(const QString& text)
+{
+  if (g_log)
+    *g_log << text.toUtf8() << "\n";
+}

@@ -1,0 +1,89 @@
+#ifndef KVN_OD_DB_XBLOCKS_MANAGER_H
+#define KVN_OD_DB_XBLOCKS_MANAGER_H
+
+// The operations around multi-representation blocks that are not one
+// block's: the representation texts, the descriptor file ("xBlockInfo.dat",
+// a QDataStream of version 18 tagged "kvnObjV1.5"), the representation a
+// view shows, unit factors, the content folders and the log.
+#include "kvnDbXBlock.h"
+
+#include "OdArray.h"
+#include "OdDb.h"
+#include "OdGUID.h"
+#include "OdGeVector3d.h"
+#include "OdString.h"
+
+#include <QString>
+
+#include <utility>
+
+class OdDbDatabase;
+class QDataStream;
+
+// The descriptor's values: one entry per representation in each list.
+struct kvnXBlockInfo
+{
+  OdArray<OdString> subObjectPaths;
+  OdArray<double> scales;
+  OdArray<OdString> subObjectAnimations;
+  OdArray<OdDb::UnitsValue> units;
+  OdString name;
+  OdGeVector3d footprint;
+  OdGUID creatorID;
+  OdGUID collectionID;
+  OdString animationAssetsSelection;
+};
+
+class kvnOdDbXBlocksManager
+{
+public:
+  typedef kvnDbXBlock::RepresentationType RepresentationType;
+
+  // "CAD2D", "Artistic2D", "CAD3D", "Render3D", "Navigation3D"; any other value "CAD2D".
+  static OdString rptToString(RepresentationType type);
+  // The texts above and the spellings the commands accept; anything else CAD2D.
+  static RepresentationType rptFromString(const OdString& text);
+
+  // What a view shows of a drawing's blocks; CAD2D without a view system or a
+  // view of the drawing. viewport: the low 32 bits of the viewport's handle, 0 for none.
+  static RepresentationType currentRepresentationType(OdDbDatabase* pDb, long viewport);
+  // pDb null: the console's current drawing. Nothing without a view of it.
+  static void setCurrentRepresentationType(OdDbDatabase* pDb, RepresentationType type, long viewport);
+
+  // Units of `to` per unit of `from`, over every drawing unit (0 counts as inches).
+  static double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to);
+
+  // The project's folder of block content folders ("<root>/Objects/xBlocks");
+  // raises an error naming the cause without a project.
+  static QString xBlocksFolder();
+
+  // ---- The descriptor
+  // Writes a version 1.5 descriptor; false when the file cannot be written
+  // (an old file then stays as it was).
+  static bool saveXBlockInfo(const OdString& path, const OdArray<OdString>& subObjectPaths,
+                             const OdArray<double>& scales, const OdString& name,
+                             const OdArray<OdString>& subObjectAnimations, const OdArray<OdDb::UnitsValue>& units,
+                             const OdGeVector3d& footprint, const OdGUID& creatorID, const OdGUID& collectionID,
+                             const OdString& animationAssetsSelection);
+  static bool saveXBlockInfo(const OdString& path, const kvnXBlockInfo& info);
+  // Reads one descriptor from the stream into info. A stream that ends or
+  // fails inside the five representation records is refused (false, info
+  // untouched); one that ends right after them keeps the name and reads a
+  // zero footprint.
+  static bool loadXBlockInfo(QDataStream& stream, kvnXBlockInfo& info);
+  // The file form: a missing file changes nothing (false, no message); an
+  // unreadable or damaged one prints its message on the console and changes
+  // nothing. The folder holding the file names the block.
+  static bool loadXBlockInfo(const OdString& path, kvnXBlockInfo& info, QString* error = nullptr);
+  // The (major, minor) version a tag names; (0, 0) when it names none.
+  static std::pair<int, int> descriptorVersion(const QString& tag);
+
+  // ---- Log
+  // The stream every block operation logs to; null ends logging. Not owned.
+  static void setLogStream(QDataStream* stream);
+  static QDataStream* logStream();
+  // The text as UTF-8 and a line break, when a stream is set.
+  static void writeLogLine(const QString& text);
+};
+
+#endif
