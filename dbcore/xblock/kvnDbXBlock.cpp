@@ -266,12 +266,33 @@ void kvnDbXBlock::setUnitForRepr(RepresentationType r, OdDb::UnitsValue units)
   writeInfoFile();
 }
 
-void kvnDbXBlock::setStoredSubObjectPath(RepresentationType r, const OdString& path, const OdString& animations)
+void kvnDbXBlock::setSubObjectPath(RepresentationType r, const OdString& path)
 {
   assertWriteEnabled();
   checkIndex(r);
   kvnOdDbXBlocksManager::writeLogLine(
     QStringLiteral("setSubObjectPath repr: %1 - path: %2").arg(int(r)).arg(path.toQString()));
+  OdArray<OdString> others;
+  for (int i = 0; i < kRepresentations; ++i)
+    if (i != r)
+      others.append(m_subObjectPaths[i]);
+  OdString animations;
+  OdDbDatabasePtr drawing;
+  const OdString stored =
+    kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(path, m_name, animations, database(), others, &drawing);
+  OdDb::UnitsValue units = OdDb::kUnitsUndefined;
+  if (!drawing.isNull())
+    units = drawing->getINSUNITS();
+  else if (stored.toQString().startsWith(QLatin1String("Pak:")))
+    units = OdDb::kUnitsMeters;
+  m_units[r] = units;
+  setStoredSubObjectPath(r, stored, animations);
+}
+
+void kvnDbXBlock::setStoredSubObjectPath(RepresentationType r, const OdString& path, const OdString& animations)
+{
+  assertWriteEnabled();
+  checkIndex(r);
   m_subObjectPaths[r] = path;
   m_subObjectAnimationsList[r] = animations;
   m_instanceIds[r] = OdDbObjectId();

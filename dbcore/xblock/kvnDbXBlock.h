@@ -73,6 +73,11 @@ public:
   void setScaleForRepr(RepresentationType r, double scale);
   OdDb::UnitsValue getUnitForRepr(RepresentationType r) const;
   void setUnitForRepr(RepresentationType r, OdDb::UnitsValue units);
+  // Brings the source (a drawing, an engine asset, any other file) into the
+  // content folder and makes it the representation; the unit becomes the
+  // drawing's. A failing import raises its error and the representation
+  // keeps what it had.
+  void setSubObjectPath(RepresentationType r, const OdString& path);
   // Stores a representation's drawing as given (a path in the content
   // folder or a "Pak:" asset); every empty representation takes it over.
   void setStoredSubObjectPath(RepresentationType r, const OdString& path, const OdString& animations);

@@ -1,6 +1,13 @@
 #include "kvnOdDbXBlocksManager.h"
 
+#include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnCommandHelpers.h"
+#include "kvnDrawingImport.h"
+#include "kvnResourceCopy.h"
+
+#include "IkvnApplication.h"
+#include "IkvnEngineRender.h"
 
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -10,6 +17,9 @@
 #include "OdError.h"
 
 #include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +68,27 @@ const double kUnitsPerMeter[] = {
 bool versionAtLeast(const std::pair<int, int>& version, int major, int minor)
 {
   return version >= std::make_pair(major, minor);
+}
+
+const char kPakPrefix[] = "Pak:";
+
+// Raises the import error with the message on the console and in the log.
+[[noreturn]] void importError(const QString& message)
+{
+  kvnResourceReporter sink;
+  IkvnConsole* console = getConsole();
+  if (console)
+    sink = [console](const QString& text) { console->printMessage(text); };
+  raiseResourceError(message, console ? &sink : nullptr, g_log);
+}
+
+QString identityOf(OdDbDatabase* pDb)
+{
+  IkvnApplication* app = getApplication();
+  if (!pDb || !app)
+    return QStringLiteral("Unknown");
+  const QString id = app->getDbGuid(pDb, false).toQString();
+  return id.isEmpty() ? QStringLiteral("Unknown") : id;
 }
 
 bool isUnit(qint32 value) { return value >= 0 && value <= OdDb::kUnitsMax; }
@@ -294,4 +325,208 @@ void kvnOdDbXBlocksManager::writeLogLine(const QString& text)
 {
   if (g_log)
     *g_log << text.toUtf8() << "\n";
+}
+
+// ---- Content folders
+
+QString kvnOdDbXBlocksManager::contentFolder(const OdString& blockName)
+{
+  const QString name = QFileInfo(blockName.toQString()).fileName();
+  const QString folder = xBlocksFolder() + QLatin1Char('/') + name;
+  QDir().mkpath(folder);
+  return folder;
+}
+
+OdString kvnOdDbXBlocksManager::animationsOfDrawing(OdDbDatabase* pDb)
+{
+  QString text;
+  if (!pDb)
+    return OdString();
+  for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(pDb))
+  {
+    const OdArray<OdString> names = descriptor->getAnimations();
+    if (names.isEmpty())
+      continue;
+    QString file = QFileInfo(descriptor->getSourceFile().toQString()).fileName();
+    if (file.endsWith(QLatin1String(".fbx"), Qt::CaseInsensitive))
+      file.chop(4);
+    QStringList list;
+    for (const OdString& name : names)
+      list.append(name.toQString());
+    text += file + QLatin1Char(':') + list.join(QLatin1Char(',')) + QLatin1Char(';');
+  }
+  return OdString::fromQString(text);
+}
+
+namespace {
+
+// The FBX files the drawing's scenes name, copied beside the drawing (an
+// existing copy is kept) and the scenes pointed at the copies.
+void copySceneFiles(OdDbDatabase* pDb, const QString& folder)
+{
+  for (const kvnDbFbxSceneDescriptorPtr& found : kvnDbFbxSceneDescriptor::getDbDescriptors(pDb))
+  {
+    const QString source = found->getSourceFile().toQString();
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+      continue;
+    const QString target = QDir(folder).absoluteFilePath(QFileInfo(source).fileName());
+    if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath() && !QFileInfo::exists(target))
+      QFile::copy(source, target);
+    if (!QFileInfo::exists(target))
+      continue;
+    kvnDbFbxSceneDescriptorPtr descriptor = found->objectId().safeOpenObject(OdDb::kForWrite);
+    descriptor->setSourceFile(OdString::fromQString(target));
+  }
+}
+
+// The engine asset a picture or file of an asset folder names, as its stored
+// path; empty when the pack lists none or the engine is absent.
+QString engineAssetPath(const QString& source, const QString& pakInfo, QString& animations)
+{
+  kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("assurexBlockInCorrectFolder setting Pak Content: ") + source);
+  QFile file(pakInfo);
+  if (!file.open(QIODevice::ReadOnly))
+    return QString();
+  animations.clear();
+  const QString fileName = QFileInfo(source).fileName();
+  const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
+  for (const QJsonValue& value : entries)
+  {
+    const QJsonObject entry = value.toObject();
+    const QString asset = entry.value(QStringLiteral("assetName")).toString();
+    if (asset != fileName && entry.value(QStringLiteral("thumbnailName")).toString() != fileName)
+      continue;
+    animations = asset + QLatin1Char(':') + entry.value(QStringLiteral("animationAsset")).toString();
+    if (IkvnEngineRender* engine = getUnrealRenderModule())
+    {
+      const QString pak = QFileInfo(source).absolutePath() + QStringLiteral("/Resources/") +
+                          entry.value(QStringLiteral("pakFile")).toString();
+      return QLatin1String(kPakPrefix) + QDir(engine->assetsLibraryPath()).relativeFilePath(pak) + QLatin1Char(':') + asset;
+    }
+  }
+  return QString();
+}
+
+} // namespace
+
+OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sourcePath, const OdString& blockName,
+                                                            OdString& animations, OdDbDatabase* hostDatabase,
+                                                            const OdArray<OdString>& otherPaths,
+                                                            OdDbDatabasePtr* copied)
+{
+  const QString stored = sourcePath.toQString();
+  // An engine asset is a reference into the engine's packs, not a file.
+  if (stored.startsWith(QLatin1String(kPakPrefix)))
+    return sourcePath;
+  const QString folder = contentFolder(blockName);
+  const QDir content(folder);
+  QString source = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  source = QFileInfo(QDir::isAbsolutePath(source) ? source : content.absoluteFilePath(source)).absoluteFilePath();
+  QString target = content.absoluteFilePath(QFileInfo(source).fileName());
+  writeLogLine(QStringLiteral("assurexBlockInCorrectFolder sourcePath: %1 - destPath: %2").arg(source, target));
+  const bool sameFile = [&] {
+    const QString a = QFileInfo(source).canonicalFilePath();
+    return source == target || (!a.isEmpty() && a == QFileInfo(target).canonicalFilePath());
+  }();
+
+  if (source.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+  {
+    OdDbDatabasePtr scanned;
+    if (!sameFile)
+    {
+      // Another representation keeps its own copy of a drawing of the same file name.
+      const QString targetName = QFileInfo(target).fileName();
+      for (const OdString& other : otherPaths)
+        if (QFileInfo(other.toQString()).fileName() == targetName && QFileInfo::exists(target))
+        {
+          target = content.absoluteFilePath(QFileInfo(uniqueFilePath(targetName, folder)).fileName());
+          break;
+        }
+      // The copy goes to a free name first; it replaces the old one only once complete.
+      const QString temporary =
+        content.absoluteFilePath(QFileInfo(uniqueFilePath(QStringLiteral("import.dwg"), folder)).fileName());
+      IkvnApplication* app = getApplication();
+      IkvnConsole* console = getConsole();
+      const QString missingImage = app ? app->missingTextureFile() : QString();
+      scanned = importDrawingCopy(console ? console->messageSink() : nullptr, source, temporary, missingImage,
+                                  QString(), QString(), g_log);
+      if (QFileInfo::exists(target) && !QFile::remove(target))
+      {
+        QFile::remove(temporary);
+        importError(QStringLiteral("The representation drawing %1 cannot be replaced.")
+                      .arg(QDir::toNativeSeparators(target)));
+      }
+      if (!QFile::rename(temporary, target))
+      {
+        QFile::remove(temporary);
+        importError(QStringLiteral("Import failed!"));
+      }
+    }
+    else if (IkvnApplication* app = getApplication())
+    {
+      // A drawing already in the folder is read, never copied or deleted.
+      if (app->hostAppServices() && QFileInfo(target).isFile())
+      {
+        try
+        {
+          scanned = app->readDrawing(OdString::fromQString(target), false, false, Oda::kShareDenyNo, OdPassword());
+        }
+        catch (const OdError&)
+        {
+          scanned.release();
+        }
+      }
+    }
+    writeLogLine(QStringLiteral("assurexBlockInCorrectFolder sourceID: %1 - destID: %2")
+                   .arg(identityOf(hostDatabase), identityOf(scanned)));
+    if (!scanned.isNull())
+    {
+      copySceneFiles(scanned, folder);
+      animations = animationsOfDrawing(scanned);
+      writeLogLine(QStringLiteral("assurexBlockInCorrectFolder compatibleAnimations: ") + animations.toQString());
+    }
+    if (copied)
+      *copied = scanned;
+    return OdString::fromQString(content.relativeFilePath(target));
+  }
+
+  const QString pakInfo = QFileInfo(source).absolutePath() + QStringLiteral("/Resources/PakInfo.json");
+  if (QFileInfo::exists(pakInfo))
+  {
+    QString text = animations.toQString();
+    const QString path = engineAssetPath(source, pakInfo, text);
+    animations = OdString::fromQString(text);
+    return OdString::fromQString(path);
+  }
+
+  IkvnApplication* app = getApplication();
+  if (app ? app->isImageFile(source) : kvnIsImageFileName(source))
+  {
+    writeLogLine(QStringLiteral("assurexBlockInCorrectFolder: Creating from image: ") + source);
+    importError(QStringLiteral("The image %1 cannot be made a representation drawing here.")
+                  .arg(QDir::toNativeSeparators(source)));
+  }
+  return OdString::fromQString(content.relativeFilePath(target));
+}
+
+void kvnOdDbXBlocksManager::fixXBlockContentFolders(const OdString& blockName)
+{
+  writeLogLine(QStringLiteral("fixXBlockContentFolders xBlockName: ") + blockName.toQString());
+  const QString path = xBlocksFolder() + QLatin1Char('/') + QFileInfo(blockName.toQString()).fileName() +
+                       QStringLiteral("/xBlockInfo.dat");
+  if (!QFileInfo::exists(path))
+    return;
+  kvnXBlockInfo info;
+  if (!loadXBlockInfo(OdString::fromQString(path), info))
+    return;
+  for (unsigned i = 0; i < unsigned(kvnDbXBlock::kRepresentations); ++i)
+  {
+    if (info.subObjectPaths[i].isEmpty())
+      continue;
+    OdArray<OdString> others = info.subObjectPaths;
+    others.removeAt(i);
+    info.subObjectPaths[i] =
+      assurexBlockInCorrectFolder(info.subObjectPaths[i], blockName, info.subObjectAnimations[i], nullptr, others);
+  }
+  saveXBlockInfo(OdString::fromQString(path), info);
 }

@@ -8,6 +8,7 @@
 #include "kvnDbXBlock.h"
 
 #include "OdArray.h"
+#include "OdDbDatabase.h"
 #include "OdDb.h"
 #include "OdGUID.h"
 #include "OdGeVector3d.h"
@@ -56,6 +57,29 @@ public:
   // The project's folder of block content folders ("<root>/Objects/xBlocks");
   // raises an error naming the cause without a project.
   static QString xBlocksFolder();
+
+  // ---- Content folders
+  // The block's content folder: the xBlocks folder and the file-name part of
+  // the name, made when missing.
+  static QString contentFolder(const OdString& blockName);
+  // Brings one representation source into the block's content folder and
+  // returns the path to store (relative to the folder, or "Pak:<pack>:<asset>"
+  // for an engine asset); animations is rewritten from the drawing's animated
+  // scenes. A drawing from elsewhere is imported as a copy with a new
+  // identity, under a free name when its file name is another
+  // representation's; the old copy is replaced only once the import
+  // succeeded. A stored "Pak:" path comes back unchanged. Import failures
+  // raise kvnExImportDwg with their message; copied is the imported drawing
+  // when there is one.
+  static OdString assurexBlockInCorrectFolder(const OdString& sourcePath, const OdString& blockName,
+                                              OdString& animations, OdDbDatabase* hostDatabase,
+                                              const OdArray<OdString>& otherPaths = OdArray<OdString>(),
+                                              OdDbDatabasePtr* copied = nullptr);
+  // Every representation of the block's descriptor brought into its folder,
+  // then the descriptor written back; nothing without a descriptor.
+  static void fixXBlockContentFolders(const OdString& blockName);
+  // The animation text of a drawing's animated scenes ("file:a,b;" each).
+  static OdString animationsOfDrawing(OdDbDatabase* pDb);
 
   // ---- The descriptor
   // Writes a version 1.5 descriptor; false when the file cannot be written

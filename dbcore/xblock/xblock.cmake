@@ -16,6 +16,7 @@ endif()
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnXBlockEntityTests GUI SOURCES ${xblock_dir}/tests/kvnDbXBlockTests.cpp
     ${xblock_dir}/tests/kvnXBlockDescriptorTests.cpp ${xblock_dir}/tests/kvnXBlockTestFixture.h
+    ${xblock_dir}/tests/kvnXBlockContentTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnXBlockEntityTests)
