@@ -14,7 +14,9 @@
 #include "OdGeVector3d.h"
 #include "OdString.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -80,6 +82,33 @@ public:
   static void fixXBlockContentFolders(const OdString& blockName);
   // The animation text of a drawing's animated scenes ("file:a,b;" each).
   static OdString animationsOfDrawing(OdDbDatabase* pDb);
+
+  // ---- Blocks in drawings and projects
+  // Makes a block of the drawing in a container definition of its own
+  // (named "<identity>_kvnDbXBlock_<handle>"), names it (a free name in the
+  // project when asked) and makes the drawing every representation.
+  static kvnDbXBlockPtr createXBlock(OdDbDatabase* pDb, const OdString& path, const OdString& name, bool uniqueName,
+                                     OdDbObjectId& blockId, OdDbObjectId& containerId);
+  // The container name of a block (the application's object reference).
+  static QString containerName(const OdDbObjectId& blockId);
+  // Block name (blanks replaced unless the replacement is a blank) to
+  // container definition, for every container of the drawing; a later
+  // container of the same name wins. Definitions whose name only looks like
+  // a container's are skipped.
+  static QMap<QString, OdDbObjectId> getXBlocksInDb(OdDbDatabase* pDb, char blankReplacement);
+  // The block folders of the project (blanks replaced likewise).
+  static QStringList getXBlocksInProject(char blankReplacement);
+  // The drawing's block of the name, open for read; null when none.
+  static kvnDbXBlockPtr getXBlockByName(OdDbDatabase* pDb, const QString& name);
+  // The block a reference shows, or null (also for a reference to an ordinary block).
+  static kvnDbXBlockPtr getxBlockFromReference(const OdDbObjectId& referenceId);
+  // The block a definition holds, or null.
+  static kvnDbXBlockPtr getxBlockFromTableRecord(const OdDbObjectId& definitionId);
+  // The import source the block records under the "KVN" application
+  // ("SOB_PATH", path); true when the key is there. Reads only.
+  static bool subObjectPathFromXData(const OdDbObjectId& objectId, QString& path);
+  // Records the source once, in the "KVN" application's data only; true when written.
+  static bool storeSourcePath(const OdDbObjectId& objectId, const QString& path);
 
   // ---- The descriptor
   // Writes a version 1.5 descriptor; false when the file cannot be written
