@@ -15,7 +15,10 @@
 #include "OdGeVector3d.h"
 #include "OdString.h"
 
+class OdDbBlockReference;
 class OdDbDwgFiler;
+class OdGeMatrix3d;
+class QString;
 
 class kvnDbXBlock : public OdDbEntity
 {
@@ -93,6 +96,26 @@ public:
   // Fills the fields from the file (a non-empty name then renames the block
   // in memory); false, fields unchanged, when it is missing or damaged.
   bool loadInfoFile(const OdString& path, const OdString& name);
+
+  // ---- Object packages (".kvnObj" zip archives)
+  // Writes the package of this block: its content folder's files, a fresh
+  // descriptor and the five resource folders. Raises an error when the
+  // package cannot be written; no partial package stays at the path.
+  void exportToFile(const OdString& path) const;
+  // Makes sure the block that the package (or a content folder of the
+  // project, by name) holds is in the drawing and places a reference to it;
+  // the reference's id, or the null id with the reason in error when the
+  // block cannot be set up. A package is unpacked through the safe extractor:
+  // one refused or damaged entry refuses the whole package with nothing
+  // written. A name the project holds for another block is imported under a
+  // free name.
+  static OdDbObjectId importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
+                                     OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error = nullptr);
+  static OdDbObjectId importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform);
+  // The block name a path gives: the last component up to its last dot,
+  // symbol-safe (for a package shortened once more at its last dot);
+  // trailing dots and blanks go. Empty when nothing usable is left.
+  static QString blockNameFromPath(const QString& path, bool package);
 
   // ---- Filing
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
