@@ -135,6 +135,7 @@ OdPropContext& OdPropContext::setFixedHeight(bool flag) { return attr(OD_T("fixe
 OdPropContext& OdPropContext::setFixedWidth(bool flag) { return attr(OD_T("fixedwidth"), boolText(flag)); }
 OdPropContext& OdPropContext::setFixedSize(bool flag) { return attr(OD_T("fixedsize"), boolText(flag)); }
 OdPropContext& OdPropContext::setDisabled() { return attr(OD_T("Enabled"), OD_T("false")); }
+OdPropContext& OdPropContext::setEnabled(bool enabled) { return attr(OD_T("Enabled"), boolText(enabled)); }
 OdPropContext& OdPropContext::setImageSize(int size) { return attr(OD_T("image_size"), intText(size)); }
 OdPropContext& OdPropContext::setImageHeight(int height) { return attr(OD_T("ImageHeight"), intText(height)); }
 OdPropContext& OdPropContext::setImageWidth(int width) { return attr(OD_T("ImageWidth"), intText(width)); }

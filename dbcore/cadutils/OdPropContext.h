@@ -63,6 +63,8 @@ public:
   OdPropContext& setFixedWidth(bool flag);
   OdPropContext& setFixedSize(bool flag);
   OdPropContext& setDisabled();
+  // Enabled="true" or "false".
+  OdPropContext& setEnabled(bool enabled);
   OdPropContext& setImageSize(int size);
   OdPropContext& setImageHeight(int height);
   OdPropContext& setImageWidth(int width);

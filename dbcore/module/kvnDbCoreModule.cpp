@@ -17,6 +17,7 @@
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbLawn.h"
 #include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
@@ -104,6 +105,9 @@ void unregisterClass(kvnDbCoreModule&)
 {
   T::rxUninit();
 }
+
+void registerXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::registerPropertiesSourceProvider(); }
+void unregisterXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider(); }
 
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
@@ -244,7 +248,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
   {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", nullptr, nullptr},
-  {"xBlock property-source provider", nullptr, nullptr},
+  {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},

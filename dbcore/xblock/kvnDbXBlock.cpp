@@ -69,6 +69,7 @@ kvnDbXBlock::kvnDbXBlock()
   , m_name(OD_T("xBlock"))
 {
   m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  m_representationDbs.resize(kRepresentations);
   m_subObjectPaths.resize(kRepresentations, OdString());
   m_subObjectAnimationsList.resize(kRepresentations, OdString());
   m_scales.resize(kRepresentations, 1.0);
@@ -296,6 +297,8 @@ void kvnDbXBlock::setStoredSubObjectPath(RepresentationType r, const OdString& p
   m_subObjectPaths[r] = path;
   m_subObjectAnimationsList[r] = animations;
   m_instanceIds[r] = OdDbObjectId();
+  m_representationDbs.clear();
+  m_representationDbs.resize(kRepresentations);
   for (int i = 0; i < kRepresentations; ++i)
     if (m_subObjectPaths[i].isEmpty())
     {

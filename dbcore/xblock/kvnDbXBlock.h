@@ -10,6 +10,7 @@
 // and is rewritten by every setter.
 #include "OdArray.h"
 #include "OdDb.h"
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdGUID.h"
 #include "OdGeVector3d.h"
@@ -88,7 +89,23 @@ public:
   OdInt32 lastRepresentation() const;
   void setLastRepresentation(RepresentationType r);
   OdInt32 animationsTime() const;
+  OdInt32 getAnimationsTime() const { return animationsTime(); }
   void setAnimationsTime(OdInt32 time);
+  // Stores the selection ("<representation>:<scene>:<animation>;...") and the
+  // time, makes each named scene of the representation drawings play its
+  // animation at the time, and rewrites the descriptor. A wrapper is opened
+  // for write only when its stack or time changes.
+  void setAnimationsTime(const OdString& selection, OdInt32 time);
+
+  // The speed hint of an animation among the scenes of the representation's
+  // drawing (an empty name: the current animation's); 0 when none has it.
+  double getAnimationSpeedHint(RepresentationType r, const QString& animation) const;
+
+  // ---- Representation drawings in memory (never filed)
+  // The drawing a representation shows, as attached; read from the content
+  // folder on first use when the host can read drawings, else null.
+  OdDbDatabasePtr representationDatabase(RepresentationType r) const;
+  void setRepresentationDatabase(RepresentationType r, OdDbDatabasePtr pDb);
 
   // ---- The descriptor
   // Writes the fields to the file; false when it cannot be written.
@@ -134,6 +151,7 @@ private:
   OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version);
 
   OdArray<OdDbObjectId> m_instanceIds;
+  mutable OdArray<OdDbDatabasePtr> m_representationDbs;
   OdArray<OdString> m_subObjectPaths;
   OdArray<OdString> m_subObjectAnimationsList;
   OdArray<double> m_scales;

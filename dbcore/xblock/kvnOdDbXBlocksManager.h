@@ -110,6 +110,15 @@ public:
   // Records the source once, in the "KVN" application's data only; true when written.
   static bool storeSourcePath(const OdDbObjectId& objectId, const QString& path);
 
+  // ---- Animations
+  // Scene name to animation name for one representation of a selection
+  // ("<r>:<scene>:<animation>" entries joined by ";"); entries of other
+  // representations and of another shape are left out, a later one wins.
+  static QMap<QString, QString> animationSelectionFor(const QString& selection, int representation);
+  // The five animation lists of the project's block of that name; empty when
+  // it has no descriptor or the descriptor cannot be read.
+  static QStringList getXBlockAnimations(const QString& blockName);
+
   // ---- The descriptor
   // Writes a version 1.5 descriptor; false when the file cannot be written
   // (an old file then stays as it was).
@@ -130,6 +139,10 @@ public:
   static bool loadXBlockInfo(const OdString& path, kvnXBlockInfo& info, QString* error = nullptr);
   // The (major, minor) version a tag names; (0, 0) when it names none.
   static std::pair<int, int> descriptorVersion(const QString& tag);
+
+  // ---- The block's property source under the class's application name
+  static void registerPropertiesSourceProvider();
+  static void unregisterPropertiesSourceProvider();
 
   // ---- Log
   // The stream every block operation logs to; null ends logging. Not owned.
