@@ -159,15 +159,23 @@ double kvnOdDbXBlocksManager::unitConversionFactor(OdDb::UnitsValue from, OdDb::
   return kUnitsPerMeter[t] / kUnitsPerMeter[f];
 }
 
-QString kvnOdDbXBlocksManager::xBlocksFolder()
+namespace {
+
+// A project folder of the kind; raises an error without a project.
+QString projectFolder(int kind)
 {
   IkvnProjectManager* projects = getProjectManager();
-  const QString objects = projects ? projects->projectPathForKind(2, QString(), true) : QString();
-  if (objects.isEmpty())
-    throw OdError(eNotApplicable,
-                  OD_T("No project is open: the content folder of an xBlock cannot be formed."));
-  return objects + QStringLiteral("/xBlocks");
+  const QString folder = projects ? projects->projectPathForKind(kind, QString(), true) : QString();
+  if (folder.isEmpty())
+    throw OdError(eNotApplicable, OD_T("No project is open: the content folder of an xBlock cannot be formed."));
+  return folder;
 }
+
+} // namespace
+
+QString kvnOdDbXBlocksManager::xBlocksFolder() { return projectFolder(2) + QStringLiteral("/xBlocks"); }
+
+QString kvnOdDbXBlocksManager::projectRoot() { return projectFolder(0); }
 
 std::pair<int, int> kvnOdDbXBlocksManager::descriptorVersion(const QString& tag)
 {

@@ -89,6 +89,10 @@ public:
   // project when asked) and makes the drawing every representation.
   static kvnDbXBlockPtr createXBlock(OdDbDatabase* pDb, const OdString& path, const OdString& name, bool uniqueName,
                                      OdDbObjectId& blockId, OdDbObjectId& containerId);
+  // A new block with the drawing's defaults, alone in a new container definition.
+  static kvnDbXBlockPtr newBlockInContainer(OdDbDatabase* pDb, OdDbObjectId& blockId, OdDbObjectId& containerId);
+  // The project's root folder; raises the same error as xBlocksFolder without a project.
+  static QString projectRoot();
   // The container name of a block (the application's object reference).
   static QString containerName(const OdDbObjectId& blockId);
   // Block name (blanks replaced unless the replacement is a blank) to
@@ -139,6 +143,12 @@ public:
   static bool loadXBlockInfo(const OdString& path, kvnXBlockInfo& info, QString* error = nullptr);
   // The (major, minor) version a tag names; (0, 0) when it names none.
   static std::pair<int, int> descriptorVersion(const QString& tag);
+
+  // Copies the entity's state onto the object of the same handle in the
+  // drawing file and saves it (written to a temporary file that then replaces
+  // the drawing). A drawing that cannot be read, no object of that handle or
+  // a failed write raise an error, and the file stays as it was.
+  static void updateEntityInFile(const OdString& path, OdDbEntity* entity);
 
   // ---- The block's property source under the class's application name
   static void registerPropertiesSourceProvider();

@@ -72,6 +72,22 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::createXBlock(OdDbDatabase* pDb, const OdSt
   writeLogLine(QStringLiteral("Creating xBlock name ") + name.toQString());
   const QString folder = xBlocksFolder();
   const RepresentationType r = currentRepresentationType(pDb, 0);
+  kvnDbXBlockPtr block = newBlockInContainer(pDb, blockId, containerId);
+  QString blockName = name.toQString();
+  if (uniqueName)
+  {
+    QDir().mkpath(folder);
+    blockName = QFileInfo(uniqueFilePath(blockName, folder)).fileName();
+  }
+  block->setName(OdString::fromQString(blockName));
+  writeLogLine(QStringLiteral("setSubObjectPath for default repr ") + path.toQString());
+  block->setSubObjectPath(r, path);
+  return block;
+}
+
+kvnDbXBlockPtr kvnOdDbXBlocksManager::newBlockInContainer(OdDbDatabase* pDb, OdDbObjectId& blockId,
+                                                          OdDbObjectId& containerId)
+{
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();
   block->setDatabaseDefaults(pDb);
   blockId = pDb->addOdDbObject(block);
@@ -83,15 +99,6 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::createXBlock(OdDbDatabase* pDb, const OdSt
   }
   container->appendOdDbEntity(block);
   writeLogLine(QStringLiteral("Created xBlock container with block name ") + container->getName().toQString());
-  QString blockName = name.toQString();
-  if (uniqueName)
-  {
-    QDir().mkpath(folder);
-    blockName = QFileInfo(uniqueFilePath(blockName, folder)).fileName();
-  }
-  block->setName(OdString::fromQString(blockName));
-  writeLogLine(QStringLiteral("setSubObjectPath for default repr ") + path.toQString());
-  block->setSubObjectPath(r, path);
   return block;
 }
 

@@ -17,6 +17,9 @@
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 
@@ -28,6 +31,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -60,15 +64,6 @@ public:
 private:
   QString m_path;
 };
-
-QString projectRoot()
-{
-  IkvnProjectManager* projects = getProjectManager();
-  const QString root = projects ? projects->projectPathForKind(0, QString(), true) : QString();
-  if (root.isEmpty())
-    throw OdError(eNotApplicable, OD_T("No project is open: the content folder of an xBlock cannot be formed."));
-  return root;
-}
 
 // The plain files directly in from, copied into to; files there stay.
 void copyPlainFiles(const QString& from, const QString& to)
@@ -129,7 +124,7 @@ void kvnDbXBlock::exportToFile(const OdString& path) const
   assertReadEnabled();
   const QString target = path.toQString();
   QDir().mkpath(QFileInfo(target).absolutePath());
-  const WorkFolder staging(projectRoot());
+  const WorkFolder staging(kvnOdDbXBlocksManager::projectRoot());
   for (const char* folder : kResourceFolders)
     QDir().mkpath(staging.path() + QLatin1Char('/') + QLatin1String(folder));
   if (!exportInfoFile(OdString::fromQString(staging.path() + QStringLiteral("/xBlockInfo.dat"))))
@@ -207,7 +202,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
     if (name.isEmpty())
       return refuse(tr("%1 names no xBlock.").arg(QDir::toNativeSeparators(source)));
     const QString xBlocks = kvnOdDbXBlocksManager::xBlocksFolder();
-    const QString root = projectRoot();
+    const QString root = kvnOdDbXBlocksManager::projectRoot();
     bool unpack = package;
     std::unique_ptr<WorkFolder> extracted;
     if (package)
@@ -241,16 +236,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
     else if (!QFileInfo(xBlocks + QLatin1Char('/') + name).isDir())
       return refuse(tr("The project holds no xBlock %1.").arg(name));
 
-    kvnDbXBlockPtr block = kvnDbXBlock::createObject();
-    block->setDatabaseDefaults(pDb);
-    blockId = pDb->addOdDbObject(block);
-    OdDbBlockTableRecordPtr container = OdDbBlockTableRecord::createObject();
-    container->setName(OdString::fromQString(kvnOdDbXBlocksManager::containerName(blockId)));
-    {
-      OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-      containerId = table->add(container);
-    }
-    container->appendOdDbEntity(block);
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, containerId);
     block->loadInfoFile(OdString(), OdString::fromQString(name));
     const QString content = block->localArchivePath().toQString();
     QDir().mkpath(content);
@@ -318,4 +304,51 @@ OdDbObjectId kvnDbXBlock::importFromProject(OdDbDatabase* pDb, const OdString& n
   if (!QFileInfo(kvnOdDbXBlocksManager::xBlocksFolder() + QLatin1Char('/') + name.toQString()).isDir())
     return OdDbObjectId();
   return importFromFile(pDb, name, transform, OdSmartPtr<OdDbBlockReference>(), true);
+}
+
+void kvnOdDbXBlocksManager::updateEntityInFile(const OdString& path, OdDbEntity* entity)
+{
+  if (!entity)
+    throw OdError(eNullEntityPointer);
+  const QString file = path.toQString();
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
+  if (!services && entity->database())
+    services = entity->database()->appServices();
+  if (!services)
+    throw OdError(eNotApplicable, OD_T("No host services to read the drawing with."));
+  OdDbDatabasePtr pDb = services->readFile(path, false, false, Oda::kShareDenyNo, OdPassword());
+  if (pDb.isNull())
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The drawing %1 cannot be read.").arg(file)));
+  const OdDbObjectId id = pDb->getOdDbObjectId(entity->objectId().getHandle(), false);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, OdString::fromQString(tr("The drawing %1 holds no object with the handle %2.")
+                                                        .arg(file, entity->objectId().getHandle().ascii().toQString())));
+  OdDbEntityPtr target = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+  if (target.isNull())
+    throw OdError(eNotThatKindOfClass);
+  OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+  OdSmartPtr<OdDbWblockCloneFiler> filer = OdDbWblockCloneFiler::createObject(mapping);
+  entity->dwgOutFields(filer);
+  filer->rewind();
+  const OdResult read = target->dwgInFields(filer);
+  target = nullptr;
+  if (read != eOk)
+    throw OdError(read);
+  // The drawing is replaced only by a complete copy.
+  const QString temporary = file + QStringLiteral(".kvnsave");
+  try
+  {
+    pDb->writeFile(OdString::fromQString(temporary), OdDb::kDwg, OdDb::kDHL_1032, false);
+  }
+  catch (const OdError&)
+  {
+    QFile::remove(temporary);
+    throw;
+  }
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0)
+  {
+    QFile::remove(temporary);
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The drawing %1 cannot be replaced.").arg(file)));
+  }
 }

@@ -23,6 +23,7 @@ if(KVN_BUILD_TESTS)
     ${xblock_dir}/tests/kvnXBlockContentTests.cpp ${xblock_dir}/tests/kvnXBlockLookupTests.cpp
     ${xblock_dir}/tests/kvnXBlockPackageTests.cpp ${xblock_dir}/tests/kvnXBlockAnimationTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
   if(TARGET kvnXBlockEntityTests)
     target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip)
@@ -34,6 +35,7 @@ endif()
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockPropSourceTests.cpp
     ${xblock_dir}/tests/kvnXBlockTestFixture.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnXBlockPropSourceTests)
     target_include_directories(kvnXBlockPropSourceTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

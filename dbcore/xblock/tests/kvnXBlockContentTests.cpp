@@ -3,23 +3,13 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "IkvnEngineRender.h"
+#include "kvnFakeEngineRender.h"
 #include "kvnResourceCopy.h"
 
 #include <QObject>
 
 namespace {
 
-// An engine renderer whose asset library is a temporary folder.
-class FakeEngine : public QObject, public IkvnEngineRender
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnEngineRender)
-
-public:
-  QString library;
-  QString assetsLibraryPath() override { return library; }
-  void setSceneSettings(const QString&, const QVariant&, bool, bool) override {}
-};
 
 class ContentTest : public XBlockTest
 {
@@ -68,7 +58,7 @@ TEST_F(ContentTest, EngineAssetsBecomePackReferencesOnlyWithTheEngine)
   EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString());
   EXPECT_EQ(animations, OdString(OD_T("Oak:OakWind")));
 
-  FakeEngine engine;
+  kvnFakeEngineRender engine;
   engine.library = m_dir.filePath(QStringLiteral("library/Viewer Assets"));
   IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   animations = OdString();
@@ -123,4 +113,3 @@ TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)
   }
 }
 
-#include "kvnXBlockContentTests.moc"

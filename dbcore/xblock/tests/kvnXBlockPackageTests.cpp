@@ -244,3 +244,57 @@ TEST_F(PackageTest, HostileAndBrokenPackagesAreRefusedWithNothingWritten)
     EXPECT_FALSE(error.isEmpty()) << name;
   }
 }
+
+#include "OdDbLine.h"
+
+TEST_F(PackageTest, AnEntityIsWrittenBackIntoItsDrawingFileOrTheFileStaysAsItWas)
+{
+  const QString path = m_dir.filePath(QStringLiteral("lights.dwg"));
+  OdDbObjectId lineId;
+  {
+    OdDbDatabasePtr external = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    OdDbBlockTableRecordPtr space = external->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(1, 0, 0));
+    lineId = space->appendOdDbEntity(line);
+    external->writeFile(OdString::fromQString(path));
+  }
+  const auto endOfLineInFile = [&]() {
+    OdDbDatabasePtr read = m_runtime->services().readFile(OdString::fromQString(path));
+    OdDbLinePtr line = read->getOdDbObjectId(lineId.getHandle()).safeOpenObject();
+    return line->endPoint();
+  };
+  const auto fileBytes = [&]() {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  };
+
+  OdDbDatabasePtr open = m_runtime->services().readFile(OdString::fromQString(path));
+  OdDbLinePtr edited = open->getOdDbObjectId(lineId.getHandle()).safeOpenObject(OdDb::kForWrite);
+  edited->setEndPoint(OdGePoint3d(5, 5, 0));
+  kvnOdDbXBlocksManager::updateEntityInFile(OdString::fromQString(path), edited);
+  EXPECT_EQ(endOfLineInFile(), OdGePoint3d(5, 5, 0));
+
+  // A failed write, no object of the handle, a file that is no drawing: errors, the file unchanged.
+  const QByteArray before = fileBytes();
+  QDir().mkpath(path + QStringLiteral(".kvnsave"));
+  edited->setEndPoint(OdGePoint3d(9, 9, 0));
+  EXPECT_THROW(kvnOdDbXBlocksManager::updateEntityInFile(OdString::fromQString(path), edited), OdError);
+  EXPECT_EQ(fileBytes(), before);
+  QDir(path + QStringLiteral(".kvnsave")).removeRecursively();
+
+  // An entity whose handle lies past every object of the small drawing file.
+  for (int i = 0; i < 50; ++i)
+    addToModelSpace(OdDbLine::createObject());
+  OdDbLinePtr unknown = OdDbLine::createObject();
+  addToModelSpace(unknown);
+  EXPECT_THROW(kvnOdDbXBlocksManager::updateEntityInFile(OdString::fromQString(path), unknown), OdError);
+  EXPECT_EQ(fileBytes(), before);
+
+  const QString notDrawing = write(m_dir.filePath(QStringLiteral("not.dwg")), "not a drawing");
+  EXPECT_THROW(kvnOdDbXBlocksManager::updateEntityInFile(OdString::fromQString(notDrawing), edited), OdError);
+  QFile f(notDrawing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("not a drawing"));
+}

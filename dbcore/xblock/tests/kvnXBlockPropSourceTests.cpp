@@ -8,6 +8,7 @@
 #include "kvnCommandHelpers.h"
 
 #include "IkvnEngineRender.h"
+#include "kvnFakeEngineRender.h"
 #include "OdPropServicesImpl.h"
 #include "OdError.h"
 
@@ -16,16 +17,6 @@
 
 namespace {
 
-class FakeEngineRender : public QObject, public IkvnEngineRender
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnEngineRender)
-
-public:
-  QString library;
-  QString assetsLibraryPath() override { return library; }
-  void setSceneSettings(const QString&, const QVariant&, bool, bool) override {}
-};
 
 class PropSourceTest : public XBlockTest
 {
@@ -136,7 +127,7 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   QImage picture(10, 10, QImage::Format_RGB32);
   picture.fill(Qt::green);
   picture.save(xBlocks() + QStringLiteral("/Oak/thumbnail.jpg"));
-  FakeEngineRender engine;
+  kvnFakeEngineRender engine;
   engine.library = m_dir.filePath(QStringLiteral("Viewer Assets"));
   write(engine.library + QStringLiteral("/Trees/Resources/PakInfo.json"), "[]");
   QDir().mkpath(engine.library + QStringLiteral("/NotAPack"));
@@ -245,4 +236,3 @@ TEST_F(PropSourceTest, TheSourceIsRegisteredUnderTheClassName)
   kvnOdDbXBlocksManager::registerPropertiesSourceProvider();
 }
 
-#include "kvnXBlockPropSourceTests.moc"
