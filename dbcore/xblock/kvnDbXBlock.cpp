@@ -117,6 +117,7 @@ void kvnDbXBlock::setName(const OdString& name)
     throw OdError(eCreateFailed, OdString::fromQString(QStringLiteral("The content folder \"%1\" cannot be made.")
                                                          .arg(QDir::toNativeSeparators(newFolder))));
   m_name = newName;
+  kvnOdDbXBlocksManager::nameChanged();
   if (!oldFolder.isEmpty() && oldFolder != newFolder)
     copyTree(oldFolder, newFolder);
   writeInfoFile();
@@ -363,6 +364,7 @@ bool kvnDbXBlock::loadInfoFile(const OdString& path, const OdString& name)
   }
   if (!name.isEmpty())
     m_name = kvnFbx::validSymbolName(name);
+  kvnOdDbXBlocksManager::nameChanged();
   return read;
 }
 
@@ -394,8 +396,15 @@ void kvnDbXBlock::loadInfoFileForReading()
 
 // ---- Filing
 
+OdResult kvnDbXBlock::subErase(bool erasing)
+{
+  kvnOdDbXBlocksManager::nameChanged();
+  return OdDbEntity::subErase(erasing);
+}
+
 OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version)
 {
+  kvnOdDbXBlocksManager::nameChanged();
   const OdInt32 count = filer->rdInt32();
   OdArray<OdString> paths = m_subObjectPaths, animations = m_subObjectAnimationsList;
   OdArray<double> scales = m_scales;

@@ -135,6 +135,8 @@ public:
   static QString blockNameFromPath(const QString& path, bool package);
 
   // ---- Filing
+  // Erasing or unerasing a block changes what the lookups find.
+  OdResult subErase(bool erasing) override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 

@@ -100,6 +100,11 @@ public:
   // container of the same name wins. Definitions whose name only looks like
   // a container's are skipped.
   static QMap<QString, OdDbObjectId> getXBlocksInDb(OdDbDatabase* pDb, char blankReplacement);
+  // Counts changes of block names; a change invalidates the lookups.
+  static quint64& nameGeneration();
+  static void nameChanged() { ++nameGeneration(); }
+  // Drops what the lookups keep of a drawing that goes away.
+  static void forgetDatabase(OdDbDatabase* pDb);
   // The block folders of the project (blanks replaced likewise).
   static QStringList getXBlocksInProject(char blankReplacement);
   // The drawing's block of the name, open for read; null when none.

@@ -15,6 +15,9 @@
 #include "OdResBuf.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <vector>
 #include <QFileInfo>
 
 namespace {
@@ -102,30 +105,74 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::newBlockInContainer(OdDbDatabase* pDb, OdD
   return block;
 }
 
+namespace {
+
+// The last answer per drawing, with the container records (id and name) it
+// came from and the block-name generation it saw; reused while both match.
+struct LookupCache
+{
+  std::vector<std::pair<OdDbObjectId, QString>> containers;
+  quint64 generation = 0;
+  QMap<QString, OdDbObjectId> blocks;
+  QHash<char, QMap<QString, OdDbObjectId>> replaced;
+};
+
+QHash<OdDbDatabase*, LookupCache>& lookupCaches()
+{
+  static QHash<OdDbDatabase*, LookupCache> caches;
+  return caches;
+}
+
+} // namespace
+
 QMap<QString, OdDbObjectId> kvnOdDbXBlocksManager::getXBlocksInDb(OdDbDatabase* pDb, char blankReplacement)
 {
   QMap<QString, OdDbObjectId> blocks;
   if (!pDb)
     return blocks;
-  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
-  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+  std::vector<std::pair<OdDbObjectId, QString>> containers;
   {
-    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(it->getRecord().get());
-    if (record.isNull())
-      continue;
-    const QString name = record->getName().toQString();
-    if (!name.contains(QLatin1String(kContainerInfix)))
-      continue;
-    kvnDbXBlockPtr block = blockOfName(name, pDb);
-    if (block.isNull())
-      continue;
-    QString key = block->getName().toQString();
-    if (blankReplacement != ' ')
-      key.replace(QLatin1Char(' '), QLatin1Char(blankReplacement));
-    blocks.insert(key, record->objectId());
+    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+    {
+      OdDbSymbolTableRecordPtr record = it->getRecord();
+      const QString name = record->getName().toQString();
+      if (name.contains(QLatin1String(kContainerInfix)))
+        containers.emplace_back(record->objectId(), name);
+    }
   }
+  LookupCache& cache = lookupCaches()[pDb];
+  if (cache.generation != nameGeneration() || cache.containers != containers)
+  {
+    cache.blocks.clear();
+    cache.replaced.clear();
+    for (const auto& container : containers)
+    {
+      kvnDbXBlockPtr block = blockOfName(container.second, pDb);
+      if (!block.isNull())
+        cache.blocks.insert(block->getName().toQString(), container.first);
+    }
+    cache.containers = std::move(containers);
+    cache.generation = nameGeneration();
+  }
+  if (blankReplacement == ' ')
+    return cache.blocks;
+  auto known = cache.replaced.constFind(blankReplacement);
+  if (known != cache.replaced.constEnd())
+    return known.value();
+  for (auto it = cache.blocks.constBegin(); it != cache.blocks.constEnd(); ++it)
+    blocks.insert(QString(it.key()).replace(QLatin1Char(' '), QLatin1Char(blankReplacement)), it.value());
+  cache.replaced.insert(blankReplacement, blocks);
   return blocks;
 }
+
+quint64& kvnOdDbXBlocksManager::nameGeneration()
+{
+  static quint64 generation = 1;
+  return generation;
+}
+
+void kvnOdDbXBlocksManager::forgetDatabase(OdDbDatabase* pDb) { lookupCaches().remove(pDb); }
 
 QStringList kvnOdDbXBlocksManager::getXBlocksInProject(char blankReplacement)
 {

@@ -171,3 +171,28 @@ TEST_F(LookupTest, TheSourceRecordLivesUnderItsOwnApplication)
   EXPECT_EQ(other->next()->getString(), OdString(OD_T("keep")));
   EXPECT_TRUE(other->next()->next().isNull());
 }
+
+TEST_F(LookupTest, LookupsFollowRenamesErasuresAndNewContainers)
+{
+  OdDbObjectId container;
+  const OdDbObjectId oak = makeBlock("Oak", &container);
+  EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, '_').keys(), QStringList({QStringLiteral("Oak")}));
+  {
+    kvnDbXBlockPtr block = oak.safeOpenObject(OdDb::kForWrite);
+    block->setName(OD_T("Old oak"));
+  }
+  EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, '_').keys(), QStringList({QStringLiteral("Old_oak")}));
+  makeBlock("Elm");
+  EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').keys(),
+            QStringList({QStringLiteral("Elm"), QStringLiteral("Old oak")}));
+  {
+    kvnDbXBlockPtr block = oak.safeOpenObject(OdDb::kForWrite);
+    block->erase();
+  }
+  EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').keys(), QStringList({QStringLiteral("Elm")}));
+  {
+    OdDbBlockTableRecordPtr record = container.safeOpenObject(OdDb::kForWrite);
+    record->setName(OD_T("Renamed"));
+  }
+  EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').keys(), QStringList({QStringLiteral("Elm")}));
+}
