@@ -250,18 +250,18 @@ TEST_F(PackageTest, HostileAndBrokenPackagesAreRefusedWithNothingWritten)
 TEST_F(PackageTest, AnEntityIsWrittenBackIntoItsDrawingFileOrTheFileStaysAsItWas)
 {
   const QString path = m_dir.filePath(QStringLiteral("lights.dwg"));
-  OdDbObjectId lineId;
+  OdDbHandle lineHandle;
   {
     OdDbDatabasePtr external = m_runtime->services().createDatabase(true, OdDb::kMetric);
     OdDbBlockTableRecordPtr space = external->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     OdDbLinePtr line = OdDbLine::createObject();
     line->setEndPoint(OdGePoint3d(1, 0, 0));
-    lineId = space->appendOdDbEntity(line);
+    lineHandle = space->appendOdDbEntity(line).getHandle();
     external->writeFile(OdString::fromQString(path));
   }
   const auto endOfLineInFile = [&]() {
     OdDbDatabasePtr read = m_runtime->services().readFile(OdString::fromQString(path));
-    OdDbLinePtr line = read->getOdDbObjectId(lineId.getHandle()).safeOpenObject();
+    OdDbLinePtr line = read->getOdDbObjectId(lineHandle).safeOpenObject();
     return line->endPoint();
   };
   const auto fileBytes = [&]() {
@@ -271,7 +271,7 @@ TEST_F(PackageTest, AnEntityIsWrittenBackIntoItsDrawingFileOrTheFileStaysAsItWas
   };
 
   OdDbDatabasePtr open = m_runtime->services().readFile(OdString::fromQString(path));
-  OdDbLinePtr edited = open->getOdDbObjectId(lineId.getHandle()).safeOpenObject(OdDb::kForWrite);
+  OdDbLinePtr edited = open->getOdDbObjectId(lineHandle).safeOpenObject(OdDb::kForWrite);
   edited->setEndPoint(OdGePoint3d(5, 5, 0));
   kvnOdDbXBlocksManager::updateEntityInFile(OdString::fromQString(path), edited);
   EXPECT_EQ(endOfLineInFile(), OdGePoint3d(5, 5, 0));
