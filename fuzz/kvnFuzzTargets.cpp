@@ -22,6 +22,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"owncurves", &kvnFuzzOwnCurves},
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
+    {"xblockinfo", &kvnFuzzXBlockInfo},
     {nullptr, nullptr},
   };
   return targets;
