@@ -538,3 +538,25 @@ void kvnOdDbXBlocksManager::fixXBlockContentFolders(const OdString& blockName)
   }
   saveXBlockInfo(OdString::fromQString(path), info);
 }
+
+bool kvnOdDbXBlocksManager::isSameXBlockPath(const QString& a, const QString& b, const QString& hostFolder)
+{
+  const auto anchored = [&hostFolder](QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(path))
+      path = QDir(hostFolder).absoluteFilePath(path);
+    path = QDir::cleanPath(path);
+    const int at = path.indexOf(QLatin1String("xBlocks"));
+    return at >= 0 ? path.mid(at + 1) : path;
+  };
+  if (a.isEmpty() || b.isEmpty())
+    return false;
+  const QString x = anchored(a), y = anchored(b);
+  if (x == y)
+    return true;
+  const auto endsAtSeparator = [](const QString& whole, const QString& tail) {
+    return whole.endsWith(tail) && whole.size() > tail.size() &&
+           (tail.startsWith(QLatin1Char('/')) || whole.at(whole.size() - tail.size() - 1) == QLatin1Char('/'));
+  };
+  return endsAtSeparator(x, y) || endsAtSeparator(y, x);
+}

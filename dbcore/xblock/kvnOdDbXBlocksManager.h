@@ -83,6 +83,12 @@ public:
   // The animation text of a drawing's animated scenes ("file:a,b;" each).
   static OdString animationsOfDrawing(OdDbDatabase* pDb);
 
+  // Whether two representation drawing paths name the same drawing: relative
+  // paths resolved against the host drawing's folder, both cut to what
+  // follows their first "xBlocks", compared with letter case; one may end
+  // the other only at a "/".
+  static bool isSameXBlockPath(const QString& a, const QString& b, const QString& hostFolder);
+
   // ---- Blocks in drawings and projects
   // Makes a block of the drawing in a container definition of its own
   // (named "<identity>_kvnDbXBlock_<handle>"), names it (a free name in the
@@ -109,6 +115,9 @@ public:
   static QStringList getXBlocksInProject(char blankReplacement);
   // The drawing's block of the name, open for read; null when none.
   static kvnDbXBlockPtr getXBlockByName(OdDbDatabase* pDb, const QString& name);
+  // The same, bringing a block of the project into the drawing when it is
+  // missing there; the reference the import placed is erased again.
+  static kvnDbXBlockPtr getXBlockByName(OdDbDatabase* pDb, const QString& name, bool importIfMissing);
   // The block a reference shows, or null (also for a reference to an ordinary block).
   static kvnDbXBlockPtr getxBlockFromReference(const OdDbObjectId& referenceId);
   // The block a definition holds, or null.

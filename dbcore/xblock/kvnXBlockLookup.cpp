@@ -12,6 +12,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbRegAppTable.h"
 #include "OdError.h"
+#include "OdGeMatrix3d.h"
 #include "OdResBuf.h"
 
 #include <QDir>
@@ -197,6 +198,22 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::getXBlockByName(OdDbDatabase* pDb, const Q
   kvnDbXBlockPtr block = kvnDbXBlock::cast(first.get());
   if (block.isNull())
     throw OdError(eNotThatKindOfClass);
+  return block;
+}
+
+kvnDbXBlockPtr kvnOdDbXBlocksManager::getXBlockByName(OdDbDatabase* pDb, const QString& name, bool importIfMissing)
+{
+  kvnDbXBlockPtr block = getXBlockByName(pDb, name);
+  if (!block.isNull() || !importIfMissing || !pDb)
+    return block;
+  const OdDbObjectId referenceId = kvnDbXBlock::importFromProject(pDb, OdString::fromQString(name), OdGeMatrix3d());
+  if (!referenceId.isValid())
+    return block;
+  block = getxBlockFromReference(referenceId);
+  // The reference only served the import: it goes, found block or not.
+  OdDbObjectPtr reference = referenceId.openObject(OdDb::kForWrite);
+  if (!reference.isNull())
+    reference->erase();
   return block;
 }
 

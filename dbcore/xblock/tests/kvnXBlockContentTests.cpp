@@ -113,3 +113,26 @@ TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)
   }
 }
 
+
+TEST(XBlockPaths, SameDrawingPathsCompareWithLetterCaseFromTheAnchor)
+{
+  const QString host = QStringLiteral("/p/site");
+  const struct
+  {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+    {"/p/Objects/xBlocks/Oak/Oak.dwg", "/q/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"/p/Objects/xBlocks/Oak/Tree.dwg", "/p/Objects/xBlocks/Oak/tree.dwg", false},
+    {"C:\\P\\Objects\\xBlocks\\Oak\\Oak.dwg", "/p/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"../Objects/xBlocks/Oak/Oak.dwg", "/p/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"plan/Oak.dwg", "/p/site/plan/Oak.dwg", true},
+    {"/p/a/BigOak.dwg", "/p/a/Oak.dwg", false},
+    {"/p/Objects/xBlocks/Oak/Oak.dwg", "Oak/Oak.dwg", false},
+    {"", "/p/x.dwg", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnOdDbXBlocksManager::isSameXBlockPath(QString::fromUtf8(c.a), QString::fromUtf8(c.b), host), c.same)
+      << c.a << " | " << c.b;
+}

@@ -196,3 +196,18 @@ TEST_F(LookupTest, LookupsFollowRenamesErasuresAndNewContainers)
   }
   EXPECT_EQ(kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').keys(), QStringList({QStringLiteral("Elm")}));
 }
+
+TEST_F(LookupTest, AProjectBlockMissingInTheDrawingIsBroughtInWithoutAReference)
+{
+  makeBlock("Oak");
+  m_pDb = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  stampKvnDbVersion(m_pDb);
+  EXPECT_TRUE(kvnOdDbXBlocksManager::getXBlockByName(m_pDb, QStringLiteral("Oak"), false).isNull());
+  kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getXBlockByName(m_pDb, QStringLiteral("Oak"), true);
+  ASSERT_FALSE(block.isNull());
+  EXPECT_EQ(block->subObjectPath(kvnDbXBlock::kCAD2D), OdString(OD_T("Oak.dwg")));
+  block = nullptr;
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  EXPECT_TRUE(space->newIterator()->done()) << "no reference is left behind";
+  EXPECT_TRUE(kvnOdDbXBlocksManager::getXBlockByName(m_pDb, QStringLiteral("Elm"), true).isNull());
+}
