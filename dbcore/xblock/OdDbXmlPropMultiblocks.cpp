@@ -327,8 +327,8 @@ bool OdDbXmlPropMultiblocks::setPropertyValue(const OdString& path, const OdStri
   }
   else if (name.endsWith(QLatin1String("Speed")))
   {
-    // Speed hints live in the scenes of the attached drawings; not kept here.
-    return true;
+    // Speed hints live in the scenes of the representation drawings, which cannot store them yet.
+    throw OdError(eNotApplicable, od(tr("The speed hint of %1 cannot be changed here.").arg(name)));
   }
   else
   {
