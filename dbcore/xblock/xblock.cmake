@@ -30,7 +30,7 @@ if(KVN_BUILD_TESTS)
   if(TARGET kvnXBlockEntityTests)
     target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip)
     target_include_directories(kvnXBlockEntityTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests)
   endif()
 endif()
 

@@ -2,6 +2,7 @@
 // nothing is written outside the target folder.
 #include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,9 @@
 
 namespace {
 
-struct Member
-{
-  QString name;
-  QByteArray data;
-  unsigned mode = 0;  // Unix file type and bits; 0: none stated
-};
+using Member = kvnTestZipMember;
 
-QByteArray makeZip(const std::vector<Member>& members)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QuaZip zip(&buffer);
-  EXPECT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const Member& m : members) {
-    QuaZipFile file(&zip);
-    QuaZipNewInfo info(m.name);
-    info.externalAttr = m.mode << 16;
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly, info));
-    file.write(m.data);
-    file.close();
-  }
-  zip.close();
-  return bytes;
-}
+QByteArray makeZip(const std::vector<Member>& members) { return kvnMakeTestZip(members); }
 
 TEST(kvnSafeArchive, memberNames)
 {

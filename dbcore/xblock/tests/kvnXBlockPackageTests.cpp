@@ -3,6 +3,7 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
 
 #include "OdDbBlockReference.h"
 #include "OdGeMatrix3d.h"
@@ -20,31 +21,9 @@
 
 namespace {
 
-struct Member
-{
-  QString name;
-  QByteArray data;
-  unsigned mode = 0;
-};
+using Member = kvnTestZipMember;
 
-QByteArray makeZip(const std::vector<Member>& members)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QuaZip zip(&buffer);
-  EXPECT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const Member& m : members)
-  {
-    QuaZipFile file(&zip);
-    QuaZipNewInfo info(m.name);
-    info.externalAttr = m.mode << 16;
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly, info));
-    file.write(m.data);
-    file.close();
-  }
-  zip.close();
-  return bytes;
-}
+QByteArray makeZip(const std::vector<Member>& members) { return kvnMakeTestZip(members); }
 
 QStringList entriesOf(const QString& archive)
 {
