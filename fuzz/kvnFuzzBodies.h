@@ -30,6 +30,7 @@ int kvnFuzzMeshCache(const uint8_t* data, size_t size);
 int kvnFuzzCone(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
+int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -24,6 +24,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectinfo", &kvnFuzzProjectInfo},
     {"cone", &kvnFuzzCone},
     {"materialslots", &kvnFuzzMaterialSlots},
+    {"xblockinfo", &kvnFuzzXBlockInfo},
     {nullptr, nullptr},
   };
   return targets;

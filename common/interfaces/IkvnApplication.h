@@ -643,6 +643,8 @@ public:
   QString documentsLocationName() const { return documentsDisplayName(); }
   QString missingTextureFile() { return missingTexturePath(); }
   QString missingTextureImage() { return missingTexturePath(); }
+  bool isImageFile(const QString& fileName) const { return isImageFileName(fileName); }
+  QImage drawingPreviewImage(const QString& path) { return drawingFilePreview(path); }
   // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
   // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
   virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }

@@ -16,6 +16,8 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbLawn.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbCurvePE.h"
@@ -103,6 +105,9 @@ void unregisterClass(kvnDbCoreModule&)
 {
   T::rxUninit();
 }
+
+void registerXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::registerPropertiesSourceProvider(); }
+void unregisterXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider(); }
 
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
@@ -241,9 +246,9 @@ const std::vector<kvnDbCoreStep> g_steps = {
    &unregisterClass<OdDbPBSplineGripAppData>},
   {"spline property source", &registerSplineSource, &unregisterSplineSource},
   {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
-  {"kvnDbXBlock class", nullptr, nullptr},
+  {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", nullptr, nullptr},
-  {"xBlock property-source provider", nullptr, nullptr},
+  {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
   {"kvnDbPitchedRoof class", nullptr, nullptr},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
