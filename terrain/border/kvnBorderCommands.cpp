@@ -1,6 +1,59 @@
 #include "kvnBorderCommands.h"
 
+#include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
+#include "kvnDbXSpline.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+
 #include "OdDbSpline.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
+#include "OdRxClass.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QObject>
+
+namespace {
+
+OdDbDatabasePtr contextDatabase(OdEdCommandContext* pCmdCtx)
+{
+  return OdDbDatabase::cast(pCmdCtx->baseDatabase());
+}
+
+// A bracket still open after a build: said without blocking a run.
+void warnPendingTransactions(const QString& title)
+{
+  if (!kvnDbBorder::doesHavePendingTransactions())
+    return;
+  if (IkvnApplication* app = getApplication())
+    app->messageBox(title, QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
+                    QMessageBox::Warning, QMessageBox::Ok, 0);
+}
+
+void refreshPalette(OdDbDatabase* pDb)
+{
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(pDb, true);
+}
+
+kvnDbBorderPtr openMainBorderForWrite(OdDbDatabase* pDb)
+{
+  const OdDbObjectId id = kvnDbBorder::getMainBorderId(pDb);
+  if (id.isNull())
+    return kvnDbBorderPtr();
+  return kvnDbBorder::cast(id.openObject(OdDb::kForWrite).get());
+}
+
+} // namespace
+
+QString kvnTriangleInfoCommand::logPath()
+{
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("trg_log.txt"));
+}
 
 void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
@@ -41,20 +94,78 @@ void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 void kvnRefineBorderLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  kvnDbBorder::RebuildMainBorder(pDb.get(), OdDbObjectId(), true);
+  warnPendingTransactions(QStringLiteral("kvnRefineBorderLineCommand::executeCommand"));
+  refreshPalette(pDb.get());
 }
 
 void kvnTriangleInfoCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  kvnDbBorderPtr pBorder = openMainBorderForWrite(pDb.get());
+  if (pBorder.isNull())
+    return;
+  const OdGePoint3d picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick center of triangle:")));
+  const QString path = logPath();
+  if (pBorder->writeTriangleLogByPoint2d(path, tagT_POINT2D{picked.x, picked.y}))
+    pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("Triangle log written to %1").arg(path)));
+  else
+    pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("The triangle log cannot be written to %1").arg(path)));
 }
 
 void kvnExtractSectionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  kvnDbBorderPtr pBorder = openMainBorderForWrite(pDb.get());
+  if (pBorder.isNull())
+    return;
+  OdEdUserIO* io = pCmdCtx->userIO();
+  const OdGePoint3d start = io->getPoint(OdString::fromQString(QObject::tr("Pick start point:")));
+  const OdGePoint3d end = io->getPoint(OdString::fromQString(QObject::tr("Pick end point:")));
+  TPolyline path;
+  path.appendPoint(start);
+  path.appendPoint(end);
+  TPolyline profile;
+  if (!pBorder->getElevationProfile(path, profile, true))
+    return;
+  OdGePoint3dArray points;
+  for (TVertex* v = profile.firstVertex(); v; v = profile.nextVertex(v))
+    points.push_back(v->getPoint());
+  pBorder.release();
+  if (points.size() < 2)
+    return;
+  OdSmartPtr<kvnDbXSpline> spline = kvnDbXSpline::fromPassingPoints(points, kvnDbXSpline::PointTangentsMode(0));
+  if (spline.isNull())
+    return;
+  spline->setDatabaseDefaults(pDb.get());
+  kvnCommandUtilities::addToDataBase(pDb, spline);
 }
 
 void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  OdDbObjectId trigger;
+  // The reference is read only when it was given with the command: a posted
+  // "BuildTerrain " without one builds with no trigger instead of waiting.
+  if (console && console->isCommandLineInput(pCmdCtx) && console->hasMoreTextInput()) {
+    const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
+    if (app)
+      trigger = app->objectIdFromReference(app->toQString(text), pDb.get());
+  }
+  if (!trigger.isValid() || trigger.isErased()) {
+    trigger = OdDbObjectId();
+  } else {
+    // Only the objects that follow the terrain pass on as the build's trigger.
+    OdDbObjectPtr pObject = trigger.openObject(OdDb::kForRead);
+    const QString name = pObject.isNull() ? QString() : pObject->isA()->name().toQString();
+    if (name != QLatin1String("kvnDbFence") && name != QLatin1String("kvnDbCurb") && name != QLatin1String("kvnDbAreaFill"))
+      trigger = OdDbObjectId();
+  }
+  if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false) && app)
+    app->showStatusMessage(QObject::tr("Execute: Build terrain"), 0);
+  warnPendingTransactions(QStringLiteral("kvnBuildTerrainCommand::executeCommand"));
+  refreshPalette(pDb.get());
 }

@@ -7,6 +7,8 @@
 #include "kvnTerrainCommandSupport.h"
 #include "IkvnSplineVertexInterface.h"
 
+#include <QString>
+
 class kvnCreateContourLineCommand : public kvnOdEdCommand
 {
 public:
@@ -105,6 +107,9 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("triangleinfo"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // trg_log.txt in the system's temporary folder.
+  static QString logPath();
 };
 
 class kvnExtractSectionCommand : public kvnOdEdCommand
