@@ -15,13 +15,22 @@
 #include "kvnDbSwimPool.h"
 #include "kvnDbXZone.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbVersion.h"
 #include "kvnLogElapsed.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnTextureSpace.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
+#include "IkvnViewSystem.h"
+#include "OdDAI.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
+#include "OdDbFiler.h"
+#include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
 
@@ -94,6 +103,11 @@ kvnDbBorder::kvnDbBorder()
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
   setAllowGripsMoveZ(true);
+  m_ifcGlobalId = OdString(OdDAI::CompressedGUID::generate().c_str());
+  m_ifcName = OD_T("Terrain");
+  m_ifcDescription = OdString::fromQString(QObject::tr("N/A"));
+  m_ifcObjectType = OD_T("CustomTerrain");
+  m_ifcTag = OD_T("KVNCUSTOMTERRAIN");
 }
 
 kvnDbBorder::~kvnDbBorder() = default;
@@ -167,9 +181,12 @@ void kvnDbBorder::createReactor()
   if (id.isNull() || !database())
     return;
   OdDbDatabase* pDb = database();
-  const OdDbObjectId main = getMainBorderId(pDb);
-  if (main.isNull() || main.isErased())
-    setMainBorderId(pDb, id);
+  // A drawing being read brings its own record; the object cannot be named yet.
+  if (!pDb->isDatabaseLoading()) {
+    const OdDbObjectId main = getMainBorderId(pDb);
+    if (main.isNull() || main.isErased())
+      setMainBorderId(pDb, id);
+  }
   if (!m_terrainSession.isNull())
     return;
   m_terrainSession = kvnDbTerrainSession::createObject();
@@ -418,6 +435,13 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       base.buildEdges();
       if (terrain.triangleCount() == 0)
         throw OdError(eInvalidInput, OD_T("the outline gives no triangle"));
+      CEntityMeshManager meshes(pDb);
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      mesh->setDatabaseDefaults(pDb);
+      const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, OdString(), std::shared_ptr<kvnTextureSpace>());
+      if (last > 0)
+        meshes.addMesh(mesh, 1, last, 0, true, 1);
+      m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
       m_baseSurfaceBuilder.reset();
@@ -425,6 +449,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       m_bom.clearRows();
       m_bom.assignNewId(pDb);
       m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, m_terrainBuilder.surfaceArea());
+      refreshSplinePrevParams();
       built = true;
     } catch (const OdError& error) {
       if (IkvnConsole* console = getConsole())
@@ -435,6 +460,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     }
     m_building = false;
   }
+  m_meshManager.setOdCadProperty(this);
   if (built && !refine)
     UpdateAllEntityLinked(trigger);
   if (app)
@@ -458,4 +484,390 @@ CBillOfMaterials& kvnDbBorder::getBOMForWrite()
 {
   assertWriteEnabled();
   return m_bom;
+}
+
+// ---- Parameters
+
+void kvnDbBorder::getParams(OdInt32& lineSource, OdArray<double>& elevations) const
+{
+  assertReadEnabled();
+  lineSource = m_lineSource;
+  const int points = (numControlPoints() + 2) / 3;
+  elevations.resize(static_cast<unsigned int>(std::max(points, 0)), 0.0);
+  for (int i = 0; i < points; ++i) {
+    OdGePoint3d p;
+    if (getControlPointAt(getPointCVIndex(i), p) == eOk)
+      elevations[static_cast<unsigned int>(i)] = p.z;
+  }
+}
+
+void kvnDbBorder::setParams(double elevation, bool withReactor)
+{
+  assertWriteEnabled();
+  for (int k = 0; k < numControlPoints(); ++k) {
+    OdGePoint3d p;
+    if (getControlPointAt(k, p) == eOk && p.z != elevation) {
+      p.z = elevation;
+      setControlPointAt(k, p);
+    }
+  }
+  m_initialised = true;
+  if (withReactor)
+    createReactor();
+}
+
+void kvnDbBorder::setParams(OdInt32 lineSource, const OdArray<double>& elevations)
+{
+  assertWriteEnabled();
+  m_lineSource = lineSource;
+  const int count = numControlPoints();
+  const int points = std::min((count + 2) / 3, static_cast<int>(elevations.size()));
+  bool changed = false;
+  for (int i = 0; i < points; ++i) {
+    const double z = elevations[static_cast<unsigned int>(i)];
+    for (int k : {getPointCVIndex(i), getTangent1CVIndex(i), getTangent2CVIndex(i)}) {
+      OdGePoint3d p;
+      if (k < 0 || k >= count || getControlPointAt(k, p) != eOk || std::fabs(p.z - z) <= 1e-10)
+        continue;
+      p.z = z;
+      setControlPointAt(k, p);
+      changed = true;
+    }
+  }
+  if (changed)
+    m_initialised = true;
+  createReactor();
+}
+
+void kvnDbBorder::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+bool kvnDbBorder::validate(OdString& message) const
+{
+  message = OdString();
+  if (numControlPoints() < 9) {
+    message = OD_T("Not Enough Control Points!");
+    return false;
+  }
+  if (!isClosed()) {
+    message = OD_T("Not Closed!");
+    return false;
+  }
+  // The bridge takes the tolerance for points and directions alike: 1.0 would
+  // make every two directions parallel and find no crossing at all.
+  if (kvnOCTools::ocIsCurveAutoIntersecting(this, 1e-3)) {
+    message = OD_T("Auto Intersecting!");
+    return false;
+  }
+  return true;
+}
+
+double kvnDbBorder::getCreaseAngle() const
+{
+  assertReadEnabled();
+  return m_creaseAngle;
+}
+
+void kvnDbBorder::setCreaseAngle(double angle, bool rebuild)
+{
+  if (std::fabs(angle - m_creaseAngle) <= 1e-10)
+    return;
+  assertWriteEnabled();
+  m_creaseAngle = angle;
+  if (rebuild)
+    BuildTerrain(OdDbObjectId(), false);
+}
+
+bool kvnDbBorder::getCreatedBySurroundFile() const
+{
+  assertReadEnabled();
+  return m_createdBySurroundFile;
+}
+
+void kvnDbBorder::setCreatedBySurroundFile(bool flag)
+{
+  assertWriteEnabled();
+  m_createdBySurroundFile = flag;
+}
+
+bool kvnDbBorder::getUseSurroundMaterial() const
+{
+  assertReadEnabled();
+  return m_useSurroundMaterial;
+}
+
+void kvnDbBorder::setUseSurroundMaterial(bool flag)
+{
+  assertWriteEnabled();
+  m_useSurroundMaterial = flag;
+}
+
+void kvnDbBorder::refreshSplinePrevParams()
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  m_prevControlPoints.clear();
+  m_prevKnots.clear();
+  m_prevWeights.clear();
+  getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, pointTol, knotTol);
+}
+
+void kvnDbBorder::updateModifiedEntity()
+{
+  if (!m_initialised || m_building)
+    return;
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(points, knots, weights, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    BuildTerrain(OdDbObjectId(), false);
+}
+
+// ---- Filing
+
+namespace {
+
+void writeIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids)
+{
+  pFiler->wrInt32(static_cast<OdInt32>(ids.size()));
+  for (unsigned int i = 0; i < ids.size(); ++i)
+    pFiler->wrSoftPointerId(ids[i]);
+}
+
+OdDbObjectIdArray readIds(OdDbDwgFiler* pFiler)
+{
+  const OdInt32 count = pFiler->rdInt32();
+  if (count < 0 || static_cast<OdUInt64>(count) > pFiler->bytesLeft())
+    throw OdError(eInvalidInput, OD_T("The terrain border's id list does not fit its data"));
+  OdDbObjectIdArray ids;
+  ids.reserve(odDbReserveForCount(count));
+  for (OdInt32 i = 0; i < count; ++i) {
+    const OdDbObjectId id = pFiler->rdSoftPointerId();
+    if (!id.isNull())
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+void readBuilder(OdDbDwgFiler* pFiler, TMeshBuilder& builder, const char* what)
+{
+  if (!builder.dwgInFields(pFiler))
+    throw OdError(eInvalidInput, OdString().format(OD_T("The terrain border's %hs could not be read: %hs"), what,
+                                                   builder.lastError().c_str()));
+}
+
+} // namespace
+
+void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(pFiler);
+  pFiler->wrInt32(kVersion);
+  pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
+  m_meshManager.dwgOutFields(pFiler);
+  writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
+  // The terrain materials come with the material manager.
+  pFiler->wrBool(false);
+  m_terrainBuilder.dwgOutFields(pFiler);
+  writeIds(pFiler, m_updateList);
+  m_baseSurfaceBuilder.dwgOutFields(pFiler);
+  m_unitTransform.dwgOutFields(pFiler);
+  m_bom.dwgOutFields(pFiler);
+  pFiler->wrBool(m_autoBuild);
+  pFiler->wrSoftPointerId(m_assetsSpawnerId);
+  pFiler->wrBool(m_useSurroundMaterial);
+  pFiler->wrBool(m_createdBySurroundFile);
+  pFiler->wrDouble(m_surroundOrigin.x);
+  pFiler->wrDouble(m_surroundOrigin.y);
+  pFiler->wrDouble(m_surroundOrigin.z);
+  m_terrainImage.dwgOutFields(pFiler);
+  m_surroundImage.dwgOutFields(pFiler);
+  m_surroundBuilder.dwgOutFields(pFiler);
+  pFiler->wrString(m_terrainMaterialRef);
+  pFiler->wrString(m_surroundMaterialRef);
+  pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
+  pFiler->wrDouble(m_creaseAngle);
+  pFiler->wrInt32(442558006);
+  pFiler->wrString(m_ifcGlobalId);
+  pFiler->wrString(m_ifcName);
+  pFiler->wrString(m_ifcDescription);
+  pFiler->wrString(m_ifcObjectType);
+  pFiler->wrString(m_ifcTag);
+}
+
+void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
+{
+  if (version >= 8) {
+    m_meshManager.dwgInFields(pFiler);
+  } else if (pFiler->rdBool()) {
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    mesh->setDatabaseDefaults(pFiler->database());
+    const OdResult read = mesh->dwgInFields(pFiler);
+    if (read != eOk)
+      throw OdError(read, OD_T("The terrain border's mesh could not be read"));
+    m_meshManager.clear();
+    const OdInt64 start = mesh->startGsMarker();
+    m_meshManager.addMesh(mesh, start, start + static_cast<OdInt64>(mesh->faces().size()), 0, true, 0);
+  }
+  const OdDbObjectIdArray tracked = readIds(pFiler);
+  if (!m_terrainSession.isNull())
+    m_terrainSession->setTrackedIds(tracked);
+  if (pFiler->rdBool())
+    throw OdError(eInvalidDrawing, OD_T("The terrain border's material manager cannot be read by this version"));
+  if (version >= 2)
+    readBuilder(pFiler, m_terrainBuilder, "terrain triangulation");
+  m_updateList.clear();
+  if (version >= 3)
+    m_updateList = readIds(pFiler);
+  if (version >= 4)
+    readBuilder(pFiler, m_baseSurfaceBuilder, "base triangulation");
+  if (version >= 5 && !m_unitTransform.dwgInFields(pFiler))
+    throw OdError(eInvalidInput, OD_T("The terrain border's unit record could not be read"));
+  if (version >= 6)
+    m_bom.dwgInFields(pFiler);
+  if (version >= 7) {
+    m_autoBuild = pFiler->rdBool();
+    m_assetsSpawnerId = pFiler->rdSoftPointerId();
+  }
+  if (version >= 9) {
+    m_useSurroundMaterial = pFiler->rdBool();
+    m_createdBySurroundFile = pFiler->rdBool();
+    m_surroundOrigin.x = pFiler->rdDouble();
+    m_surroundOrigin.y = pFiler->rdDouble();
+    m_surroundOrigin.z = pFiler->rdDouble();
+    if (!m_terrainImage.dwgInFields(pFiler) || !m_surroundImage.dwgInFields(pFiler))
+      throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
+    readBuilder(pFiler, m_surroundBuilder, "surround triangulation");
+    m_terrainMaterialRef = pFiler->rdString();
+    m_surroundMaterialRef = pFiler->rdString();
+  } else {
+    m_useSurroundMaterial = false;
+    m_createdBySurroundFile = false;
+    m_surroundOrigin = OdGePoint3d();
+    m_terrainImage.clear();
+    m_surroundImage.clear();
+    m_surroundBuilder.reset();
+    m_terrainMaterialRef = OdString();
+    m_surroundMaterialRef = OdString();
+  }
+}
+
+OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  assertWriteEnabled();
+  if (pFiler->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(pFiler->database()))
+    return dwgInFields_20211018_1111(pFiler);
+  const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  createReactor();
+  const OdInt32 version = pFiler->rdInt32();
+  if (version < 0 || version > kVersion)
+    throw OdError(eInvalidDrawing, OdString().format(OD_T("The terrain border was written in version %d, which this version does not know"), version));
+  refreshSplinePrevParams();
+  m_lineSource = pFiler->rdInt8();
+  readFieldsAfterLineSource(pFiler, version);
+  if (version < 10)
+    setAllowGripsMoveZ(true);
+  if (version >= 11)
+    m_doAssetsSpawnerAutoRecompute = pFiler->rdBool();
+  if (version >= 12)
+    m_creaseAngle = pFiler->rdDouble();
+  if (version >= 13) {
+    pFiler->rdInt32();
+    m_ifcGlobalId = pFiler->rdString();
+    m_ifcName = pFiler->rdString();
+    m_ifcDescription = pFiler->rdString();
+    m_ifcObjectType = pFiler->rdString();
+    m_ifcTag = pFiler->rdString();
+  }
+  m_initialised = true;
+  return pFiler->filerStatus();
+}
+
+OdResult kvnDbBorder::dwgInFields_20211018_1111(OdDbDwgFiler* pFiler)
+{
+  assertWriteEnabled();
+  createReactor();
+  const OdInt32 version = pFiler->rdInt32();
+  if (version < 0 || version > kVersion)
+    throw OdError(eInvalidDrawing, OdString().format(OD_T("The terrain border was written in version %d, which this version does not know"), version));
+  const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  refreshSplinePrevParams();
+  m_lineSource = pFiler->rdInt8();
+  readFieldsAfterLineSource(pFiler, version);
+  m_initialised = true;
+  return pFiler->filerStatus();
+}
+
+// ---- Drawing and editing
+
+bool kvnDbBorder::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  assertReadEnabled();
+  if (objectId().isNull()) {
+    drawCurve(pWd);
+    return true;
+  }
+  OdDbDatabase* pDb = database();
+  if (getMainBorderId(pDb) != objectId())
+    return true;
+  bool transparent = false;
+  IkvnViewSystem* views = getViewSystem();
+  if (!views || !views->transparentTerrain(transparent))
+    transparent = false;
+  draw(pWd, transparent);
+  drawCurve(pWd);
+  return true;
+}
+
+void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
+{
+  m_meshManager.subDraw(pDraw, transparent);
+}
+
+OdResult kvnDbBorder::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  m_meshManager.subTransformBy(xform);
+  m_unitTransform.ODAUnitChanged(database());
+  return res;
+}
+
+OdResult kvnDbBorder::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* pDb = database();
+  if (isModified() && pDb && !pDb->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbBorder::subErase(bool erasing)
+{
+  assertWriteEnabled();
+  if (erasing)
+    removeReactor();
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbBorder::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                   OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }

@@ -10,7 +10,10 @@
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIDrawable, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
 #include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
 #include "TMeshBuilder.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnImageWorldFileObject.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
@@ -30,6 +33,49 @@ public:
   ~kvnDbBorder() override;
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+
+  // ---- Parameters
+  // The line source and the Z of every editable point.
+  void getParams(OdInt32& lineSource, OdArray<double>& elevations) const;
+  // Every control point at the elevation; the session when asked.
+  void setParams(double elevation, bool withReactor);
+  // Per-point elevations (fewer values change the first points only); always creates the session.
+  void setParams(OdInt32 lineSource, const OdArray<double>& elevations);
+  void resetUnits(OdDbDatabase* pDb);
+  // "Not Enough Control Points!", "Not Closed!" or "Auto Intersecting!" and false.
+  bool validate(OdString& message) const;
+  double getCreaseAngle() const;
+  void setCreaseAngle(double angle, bool rebuild);
+  bool getCreatedBySurroundFile() const;
+  void setCreatedBySurroundFile(bool flag);
+  bool getUseSurroundMaterial() const;
+  void setUseSurroundMaterial(bool flag);
+  bool isInitialised() const { return m_initialised; }
+  const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
+  const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
+  const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
+  const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
+  OdString ifcGlobalId() const { return m_ifcGlobalId; }
+
+  // ---- Filing: the spline's fields first, then the version word (13).
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  // Drawings without the "kvnDbVersion" entry: the version word before the spline's fields.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* pFiler);
+  static const OdInt32 kVersion = 13;
+
+  // ---- Drawing and editing
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // The meshes; transparent draws them three quarters opaque.
+  void draw(OdGiCommonDraw* pDraw, bool transparent) const;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
@@ -89,14 +135,41 @@ public:
 
 private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
+  // The fields after the line source, as far as the version holds them.
+  void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  void refreshSplinePrevParams();
+  void updateModifiedEntity();
 
+  OdInt32 m_lineSource = 0;
+  bool m_initialised = false;
   bool m_autoBuild = true;
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
   OdDbObjectIdArray m_updateList;
+  CEntityMeshManager m_meshManager;
   kvnDbTerrainSessionPtr m_terrainSession;
   CBillOfMaterials m_bom;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  OdDbObjectId m_assetsSpawnerId;
+  bool m_createdBySurroundFile = false;
+  bool m_useSurroundMaterial = false;
+  OdGePoint3d m_surroundOrigin;
+  kvnImageWorldFileObject m_terrainImage;
+  kvnImageWorldFileObject m_surroundImage;
+  TMeshBuilder m_surroundBuilder;
+  OdString m_terrainMaterialRef;
+  OdString m_surroundMaterialRef;
+  bool m_doAssetsSpawnerAutoRecompute = false;
+  double m_creaseAngle = 50.0;
+  OdString m_ifcGlobalId;
+  OdString m_ifcName;
+  OdString m_ifcDescription;
+  OdString m_ifcObjectType;
+  OdString m_ifcTag;
 };
 typedef OdSmartPtr<kvnDbBorder> kvnDbBorderPtr;
 
