@@ -1,14 +1,12 @@
 #include "kvnBomExport.h"
 
 #include "kvnDbBorder.h"
+#include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
 
 #include "IkvnApplication.h"
 
-#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbObjectIterator.h"
-#include "OdDbSymbolTable.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 
@@ -49,20 +47,6 @@ void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* p
   }
 }
 
-void visitBlock(const OdDbObjectId& blockId, QByteArray& out, OdDbDatabase* pDb)
-{
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead).get());
-  if (pBlock.isNull())
-    return;
-  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step()) {
-    OdDbEntityPtr pEntity = it->entity(OdDb::kForRead);
-    if (pEntity.isNull() || pEntity->isErased())
-      continue;
-    if (const CBillOfMaterials* bill = kvnBomOf(pEntity.get()))
-      appendRecord(out, *bill, pDb);
-  }
-}
-
 } // namespace
 
 const CBillOfMaterials* kvnBomOf(const OdDbEntity* pEntity)
@@ -85,16 +69,10 @@ QString kvnBomNumber(double value)
 QByteArray kvnBomCsv(OdDbDatabase* pDb)
 {
   QByteArray out;
-  if (!pDb)
-    return out;
-  const OdDbObjectId model = pDb->getModelSpaceId();
-  visitBlock(model, out, pDb);
-  OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject(OdDb::kForRead).get());
-  if (pBlocks.isNull())
-    return out;
-  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-    if (it->getRecordId() != model)
-      visitBlock(it->getRecordId(), out, pDb);
+  kvnForEachDrawingEntity(pDb, [&](OdDbEntity* pEntity) {
+    if (const CBillOfMaterials* bill = kvnBomOf(pEntity))
+      appendRecord(out, *bill, pDb);
+  });
   return out;
 }
 

@@ -1,6 +1,10 @@
 #include "kvnBorderCommands.h"
 
+#include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
+#include "kvnOCTools.h"
+#include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
 #include "kvnDbBorder.h"
 #include "kvnDbXSpline.h"
 
@@ -81,10 +85,111 @@ bool kvnCreateBorderCommand::pointsEqual(const OdGePoint3d& a, const OdGePoint3d
   return true;
 }
 
+double kvnCreateBorderCommand::s_elevation = 0.0;
+bool kvnCreateBorderCommand::s_autoBuild = true;
+double kvnCreateBorderCommand::s_smoothingAngle = 50.0;
+kvnOdDbSplineStaticEx::ToolBarInsertMode kvnCreateBorderCommand::s_insertMode =
+  kvnOdDbSplineStaticEx::ToolBarInsertMode(0);
+
+bool kvnCreateBorderCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  OdDbUnitsFormatter& units = pDb->formatter();
+  OdPropContext category = root.addCategory(OD_T("CreateBorder_Parameters"));
+  category.setVisibleName(OdString::fromQString(QObject::tr("Parameters")));
+  category.setExpandable(true);
+  category.addProperty(m_prefix + OD_T("Elevation"), units.formatLinear(s_elevation), OD_T("distance"))
+    .setVisibleName(OdString::fromQString(QObject::tr("Elevation")));
+  category.addProperty(m_prefix + OD_T("AutoBuild"), s_autoBuild ? OD_T("true") : OD_T("false"), OD_T("bool"))
+    .setVisibleName(OdString::fromQString(QObject::tr("Auto Build")));
+  OdPropContext angle = category.addProperty(m_prefix + OD_T("SmoothingAngle"),
+                                             units.formatAngle(s_smoothingAngle * 3.141592653589793 / 180.0),
+                                             OD_T("angle"));
+  angle.setVisibleName(OdString::fromQString(QObject::tr("Smoothing Angle")));
+  angle.attr(OD_T("Min"), OD_T("0"));
+  angle.attr(OD_T("Max"), OD_T("180"));
+  angle.attr(OD_T("step"), OD_T("1"));
+  return true;
+}
+
+bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  (void)action;
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  const int slash = path.find(L'/');
+  const OdString rest = slash < 0 ? OdString() : path.mid(slash + 1);
+  try {
+    if (rest == m_prefix + OD_T("Elevation")) {
+      s_elevation = pDb->formatter().unformatLinear(value);
+      return true;
+    }
+    if (rest == m_prefix + OD_T("AutoBuild")) {
+      s_autoBuild = value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+      return true;
+    }
+    if (rest == m_prefix + OD_T("SmoothingAngle")) {
+      s_smoothingAngle = pDb->formatter().unformatLinear(value);
+      return true;
+    }
+  } catch (const OdError&) {
+    // Text the formatter cannot read: the option keeps its value.
+    return false;
+  }
+  return false;
+}
+
 void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  IkvnApplication* app = getApplication();
+  if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
+    if (app)
+      app->messageBox(QObject::tr("Warning"), QObject::tr("Lot boundary already exists"), QString(), QString(),
+                      QMessageBox::Warning, QMessageBox::Ok, 1000);
+    return;
+  }
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  border->setDatabaseDefaults(pDb.get(), false);
+  border->resetUnits(pDb.get());
+  // The new border leaves the drawing again on every way that does not complete it.
+  struct EraseUnlessKept
+  {
+    kvnDbBorderPtr& border;
+    bool keep = false;
+    ~EraseUnlessKept()
+    {
+      if (!keep && !border->objectId().isNull() && !border->isErased()) {
+        border->upgradeOpen();
+        border->erase(true);
+      }
+    }
+  } guard{border};
+  kvnBaseSplineEditInterface edit;
+  OdSmartPtr<kvnDbXSpline> spline(border.get());
+  if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
+                                      nullptr, &edit))
+    return;
+  OdString message;
+  if (!border->validate(message)) {
+    pCmdCtx->userIO()->putString(message);
+    return;
+  }
+  kvnCommandUtilities::addToDataBase(pDb, border);
+  if (!kvnOCTools::isSplineClockWise(border.get()))
+    border->reverseCurve();
+  border->setParams(s_elevation, false);
+  border->SetAutoBuild(s_autoBuild);
+  border->setCreaseAngle(s_smoothingAngle, false);
+  border->setCreatedBySurroundFile(false);
+  border->AddExistingEntities(pDb.get());
+  border->BuildTerrain(OdDbObjectId(), false);
+  guard.keep = true;
+  refreshPalette(pDb.get());
 }
 
 void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -6,6 +6,7 @@
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "IkvnSplineVertexInterface.h"
+#include "kvnOdDbSplineStaticEx.h"
 
 #include <QString>
 
@@ -74,6 +75,16 @@ public:
   static int getTangent2CVIndex(int i) { return 3 * i + 1; }
   // Equal when every coordinate differs by at most the tolerance.
   static bool pointsEqual(const OdGePoint3d& a, const OdGePoint3d& b, double tolerance);
+
+  // The panel "CreateBorder_Parameters"; false outside a run.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+
+  // The options of every run in this process; never stored.
+  static double s_elevation;
+  static bool s_autoBuild;
+  static double s_smoothingAngle;
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
 
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }

@@ -16,6 +16,7 @@
 #include "kvnDbXZone.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDrawingEntities.h"
 #include "kvnDbVersion.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCTools.h"
@@ -39,6 +40,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbBorder, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
@@ -86,6 +88,43 @@ bool isOneOf(const OdDbObject* pObject, std::initializer_list<OdRxClass*> classe
   for (OdRxClass* cls : classes)
     if (cls && pObject->isKindOf(cls))
       return true;
+  return false;
+}
+
+double cross(const OdGePoint3d& o, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Segments a-b and c-d cross in plan at a point inside both.
+bool segmentsCross(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, const OdGePoint3d& d)
+{
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The closed outline, sampled along its parameter, crosses itself in plan.
+// Validation runs once per created border, so pairs are tested directly.
+bool outlineCrossesItself(const OdDbSpline* spline)
+{
+  double start = 0.0, end = 0.0;
+  if (spline->getStartParam(start) != eOk || spline->getEndParam(end) != eOk || !(end > start))
+    return true;
+  const int samples = std::max(64, 16 * spline->numControlPoints());
+  std::vector<OdGePoint3d> points;
+  for (int i = 0; i < samples; ++i) {
+    OdGePoint3d p;
+    if (spline->getPointAtParam(start + (end - start) * i / samples, p) == eOk)
+      points.push_back(p);
+  }
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = i + 2; k < n; ++k) {
+      if (i == 0 && k == n - 1)
+        continue; // the closing segment meets the first
+      if (segmentsCross(points[i], points[(i + 1) % n], points[k], points[(k + 1) % n]))
+        return true;
+    }
   return false;
 }
 
@@ -271,6 +310,31 @@ void kvnDbBorder::StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObject
     pBorder->RemoveFromUpdateList(id);
 }
 
+void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  createReactor();
+  if (!m_terrainSession.isNull())
+    m_terrainSession->lock();
+  IkvnApplication* app = getApplication();
+  if (app)
+    app->suspendRenderSessions();
+  try {
+    kvnForEachDrawingEntity(pDb, [&](OdDbEntity* pEntity) {
+      if (!m_terrainSession.isNull())
+        m_terrainSession->objectAppended(pDb, pEntity);
+      if (isOneOf(pEntity, {kvnDbAreaFill::desc(), kvnDbLinearFill::desc(), kvnDbFence::desc()}))
+        AddToUpdateList(pEntity->objectId());
+    });
+  } catch (const OdError& error) {
+    qWarning("The terrain border could not register every entity: %s", qPrintable(error.description().toQString()));
+  }
+  if (app)
+    app->resumeRenderSessions();
+  if (!m_terrainSession.isNull())
+    m_terrainSession->unlock(pDb, true);
+}
+
 void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
 {
   assertWriteEnabled();
@@ -422,6 +486,20 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
       collector.buildMesh(&base, false);
+      // The kernel leaves the one triangle of a three-vertex outline to its callers.
+      if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
+        for (TMeshBuilder* mesh : {&terrain, &base}) {
+          TMeshTriangle triangle;
+          T_SINT32* corners[3] = {&triangle.a, &triangle.b, &triangle.c};
+          int k = 0;
+          for (TVertex* v = collector.outline()->firstVertex(); v && k < 3; v = collector.outline()->nextVertex(v), ++k) {
+            *corners[k] = mesh->findVertex(v->x(), v->y());
+            if (*corners[k] == 0)
+              *corners[k] = mesh->addVertex(v->x(), v->y(), v->z());
+          }
+          mesh->appendTriangle(triangle);
+        }
+      }
       collector.resolveEdgeVertices();
       if (refine) {
         // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
@@ -556,9 +634,7 @@ bool kvnDbBorder::validate(OdString& message) const
     message = OD_T("Not Closed!");
     return false;
   }
-  // The bridge takes the tolerance for points and directions alike: 1.0 would
-  // make every two directions parallel and find no crossing at all.
-  if (kvnOCTools::ocIsCurveAutoIntersecting(this, 1e-3)) {
+  if (outlineCrossesItself(this)) {
     message = OD_T("Auto Intersecting!");
     return false;
   }

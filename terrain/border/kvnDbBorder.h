@@ -100,6 +100,9 @@ public:
   const OdDbObjectIdArray& updateList() const { return m_updateList; }
   static void StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
   static void StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
+  // Tracks every entity of the drawing that shapes the terrain and lists the
+  // fills and fences that follow it; the session locked, nothing posted.
+  void AddExistingEntities(OdDbDatabase* pDb);
   // Runs "InvalidateEntity <reference>" for the entries that need it, the session locked.
   void UpdateAllEntityLinked(const OdDbObjectId& trigger);
 

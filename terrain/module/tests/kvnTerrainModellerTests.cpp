@@ -278,6 +278,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "border_refine",
   "extractsection",
   "triangleinfo",
+  "border_create",
+  "InvalidateEntity",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
