@@ -122,3 +122,37 @@ TEST_F(BorderTest, InvalidateEntityWithAnUnknownReferenceDoesNothing)
   EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(line)}));
   EXPECT_FALSE(kvnInvalidateEntityCommand::rebuild(OdDbEntity::cast(line.safeOpenObject(OdDb::kForWrite).get()).get()));
 }
+
+TEST_F(BorderTest, TheTerrainServiceAnswersThroughTheMainBorder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  IkvnTerrainModellerModule* service = getTerrainModeller();
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(service->getMainBorderId(pDb).isNull());
+  OdGePoint3d result;
+  EXPECT_FALSE(service->getClickedPointElevation(pDb, OdGePoint3d(5, 5, 0), result));
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 6.0), true);
+  EXPECT_EQ(service->getMainBorderId(pDb), borderId);
+  ASSERT_TRUE(service->getClickedPointElevation(pDb, OdGePoint3d(5, 5, 0), result));
+  EXPECT_DOUBLE_EQ(result.z, 6.0);
+  double z = 0.0;
+  EXPECT_TRUE(service->getElevation(borderId.safeOpenObject(), 5.0, 5.0, z, false));
+  EXPECT_DOUBLE_EQ(z, 6.0);
+
+  kvnDbTerrainSession* session = kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor();
+  service->lockMainBorderReactor(pDb);
+  EXPECT_TRUE(session->isLocked());
+  service->unlockMainBorderReactor(pDb);
+  EXPECT_FALSE(session->isLocked());
+
+  OdDbObjectId fence;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    fence = space->appendOdDbEntity(kvnDbFence::createObject());
+  }
+  EXPECT_TRUE(service->staticRegisterToTerrain(OdDbEntity::cast(fence.safeOpenObject().get()).get(), pDb));
+  EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().size(), 1u);
+  m_console->clearHistory();
+  service->rebuildTerrain(pDb);
+  EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
+}
