@@ -6,6 +6,11 @@
 #include "kvnDbFence.h"
 #include "kvnDbVersion.h"
 #include "kvnImageWorldFileObject.h"
+#include "kvnDbRoad.h"
+#include "kvnRoadJoinPointData.h"
+
+#include "OdDbLine.h"
+#include "OdGeMatrix3d.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
@@ -311,4 +316,39 @@ TEST(WorldFileImage, FilesVersionOneAndRefusesVersionTwo)
   kvnImageWorldFileObject untouched;
   EXPECT_FALSE(untouched.dwgInFields(newer.get()));
   EXPECT_FALSE(untouched.isValid());
+}
+
+TEST_F(BorderTest, RoadJoinPointRecordRoundTripsAndClearsWithoutARoad)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId road, line;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    road = space->appendOdDbEntity(kvnDbRoad::createObject());
+    line = space->appendOdDbEntity(OdDbLine::createObject());
+  }
+  kvnRoadJoinPointData a;
+  a.valid = true;
+  a.end = 2;
+  a.ownerId = road;
+  a.point.set(1, 2, 3);
+  a.direction.set(0, 1, 0);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  a.dwgOutFields(filer.get());
+  filer->rewind();
+  kvnRoadJoinPointData b;
+  b.dwgInFields(filer.get());
+  EXPECT_TRUE(b.isValid());
+  EXPECT_EQ(b.end, 2);
+  EXPECT_EQ(b.ownerId, road);
+  EXPECT_EQ(b.point, OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(b.direction, OdGeVector3d(0, 1, 0));
+  b.transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  EXPECT_EQ(b.point, OdGePoint3d(11, 2, 3));
+  b.refresh();
+  EXPECT_TRUE(b.isValid());
+  b.ownerId = line;
+  b.refresh();
+  EXPECT_FALSE(b.isValid());
+  EXPECT_EQ(b.end, 0);
 }
