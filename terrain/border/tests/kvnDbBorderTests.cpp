@@ -335,3 +335,30 @@ TEST_F(BorderTest, TriangleInfoWritesTheLogIntoTheTemporaryFolder)
   EXPECT_TRUE(historyHas(path));
   QFile::remove(path);
 }
+
+TEST_F(BorderTest, AnEditedOutlineRebuildsAtItsCloseAndUndoBringsTheOldTerrainBack)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    border->setParams(0.0, false); // initialised: edits rebuild from now on
+  }
+  pDb->startUndoRecord();
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    border->setPassingPointAt(2, OdGePoint3d(30.0, 30.0, 0.0));
+  }
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    EXPECT_GT(border->getBOMForRead().rowAt(0)->value, 450.0);
+    double z = 0.0;
+    EXPECT_TRUE(border->getElevation(24.0, 24.0, z, false));
+  }
+  pDb->undo();
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  EXPECT_NEAR(border->getBOMForRead().rowAt(0)->value, 400.0, 1e-6);
+  double z = 0.0;
+  EXPECT_FALSE(border->getElevation(24.0, 24.0, z, false));
+}
