@@ -908,6 +908,22 @@ bool kvnDbBorder::subWorldDraw(OdGiWorldDraw* pWd) const
 
 void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
 {
+  IkvnViewSystem* views = getViewSystem();
+  IkvnApplication* app = getApplication();
+  // A 2D representation shows the meshes only when the view asks for them.
+  const bool meshesIn2D = views && views->drawsTerrainIn2D();
+  if (!meshesIn2D && app && app->activeViewportShows2D(database()))
+    return;
+  if (pDraw->regenType() == kOdGiForExtents) {
+    // The surround stays out of the extents unless it is the first mesh.
+    const int surround = m_meshManager.findMeshByTag(3);
+    if (surround > 0) {
+      CEntityMeshManager withoutSurround = m_meshManager;
+      withoutSurround.setAllowDrawing(surround, false);
+      withoutSurround.subDraw(pDraw, transparent);
+      return;
+    }
+  }
   m_meshManager.subDraw(pDraw, transparent);
 }
 

@@ -9,6 +9,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "OdDbLine.h"
+#include "OdGiRecorder.h"
 
 #include <cmath>
 
@@ -361,4 +362,25 @@ TEST_F(BorderTest, AnEditedOutlineRebuildsAtItsCloseAndUndoBringsTheOldTerrainBa
   EXPECT_NEAR(border->getBOMForRead().rowAt(0)->value, 400.0, 1e-6);
   double z = 0.0;
   EXPECT_FALSE(border->getElevation(24.0, 24.0, z, false));
+}
+
+TEST_F(BorderTest, OnlyTheMainBorderDrawsOnceItIsInADrawing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId main = addBorder(pDb, square(20.0), true);
+  const OdDbObjectId second = addBorder(pDb, square(10.0), false);
+  kvnDbBorderPtr loose = kvnDbBorder::createObject();
+  kvnDbXSpline::fromPassingPoints(square(5.0), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(loose.get()));
+  struct Case { const char* name; const OdDbObject* object; bool draws; };
+  kvnDbBorderPtr a = kvnDbBorder::cast(main.safeOpenObject().get());
+  kvnDbBorderPtr b = kvnDbBorder::cast(second.safeOpenObject().get());
+  const Case cases[] = {{"main", a.get(), true}, {"second", b.get(), false}, {"not in a drawing", loose.get(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGiRecorder recorder;
+    recorder.record(c.object);
+    EXPECT_EQ(recorder.currentExtents().isValidExtents(), c.draws);
+  }
+  ASSERT_EQ(a->meshManager().getMeshCount(), 1);
+  EXPECT_EQ(a->meshManager().findMeshByTag(1), 0);
 }
