@@ -93,7 +93,7 @@ void checkHeights()
   }
 }
 
-void HeightsThroughTheIndex(benchmark::State& state)
+void heights(benchmark::State& state, bool byScan)
 {
   checkHeights();
   const TMeshBuilder& mesh = terrain();
@@ -102,7 +102,7 @@ void HeightsThroughTheIndex(benchmark::State& state)
     double sum = 0.0;
     for (const OdGePoint3d& p : points) {
       double z = 0.0;
-      if (mesh.zAt(p, z))
+      if (byScan ? scanZ(mesh, p.x, p.y, z) : mesh.zAt(p, z))
         sum += z;
     }
     benchmark::DoNotOptimize(sum);
@@ -110,22 +110,8 @@ void HeightsThroughTheIndex(benchmark::State& state)
   state.counters["triangles"] = mesh.triangleCount();
 }
 
-void HeightsByScan(benchmark::State& state)
-{
-  checkHeights();
-  const TMeshBuilder& mesh = terrain();
-  const std::vector<OdGePoint3d> points = queryPoints(5000);
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (const OdGePoint3d& p : points) {
-      double z = 0.0;
-      if (scanZ(mesh, p.x, p.y, z))
-        sum += z;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["triangles"] = mesh.triangleCount();
-}
+void HeightsThroughTheIndex(benchmark::State& state) { heights(state, false); }
+void HeightsByScan(benchmark::State& state) { heights(state, true); }
 
 // Station-long road pieces: a start and a point 20 units on, as roads ask.
 std::vector<std::pair<OdGePoint3d, OdGePoint3d>> paths(int count)
@@ -163,7 +149,7 @@ void checkProfiles()
   }
 }
 
-void ProfilesThroughTheEdgeGrid(benchmark::State& state)
+void profiles(benchmark::State& state, bool everyEdge)
 {
   checkProfiles();
   const TMeshBuilder& mesh = terrain();
@@ -174,7 +160,10 @@ void ProfilesThroughTheEdgeGrid(benchmark::State& state)
       TPolyline path, profile;
       path.appendPoint(ab.first);
       path.appendPoint(ab.second);
-      mesh.drape(path, profile);
+      if (everyEdge)
+        mesh.drapeAllEdges(path, profile);
+      else
+        mesh.drape(path, profile);
       vertices += profile.vertexCount();
     }
     benchmark::DoNotOptimize(vertices);
@@ -182,24 +171,8 @@ void ProfilesThroughTheEdgeGrid(benchmark::State& state)
   state.counters["edges"] = mesh.edgeCount();
 }
 
-void ProfilesOverEveryEdge(benchmark::State& state)
-{
-  checkProfiles();
-  const TMeshBuilder& mesh = terrain();
-  const auto pieces = paths(1000);
-  for (auto _ : state) {
-    int vertices = 0;
-    for (const auto& ab : pieces) {
-      TPolyline path, profile;
-      path.appendPoint(ab.first);
-      path.appendPoint(ab.second);
-      mesh.drapeAllEdges(path, profile);
-      vertices += profile.vertexCount();
-    }
-    benchmark::DoNotOptimize(vertices);
-  }
-  state.counters["edges"] = mesh.edgeCount();
-}
+void ProfilesThroughTheEdgeGrid(benchmark::State& state) { profiles(state, false); }
+void ProfilesOverEveryEdge(benchmark::State& state) { profiles(state, true); }
 
 } // namespace
 

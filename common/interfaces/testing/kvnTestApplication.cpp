@@ -1,9 +1,8 @@
 #include "kvnTestApplication.h"
 
-#include "OdDbBlockTable.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
-#include "OdRxClass.h"
+#include "kvnObjectReferences.h"
 
 kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   : QApplication(argc, argv)
@@ -50,27 +49,16 @@ QString kvnTestApplication::objectReference(const OdDbObjectId& id)
 {
   if (id.isNull() || !id.database())
     return QString();
-  OdDbObjectPtr pObject = id.openObject(OdDb::kForRead, true);
-  if (pObject.isNull() || pObject->isA()->isDerivedFrom(OdDbBlockTable::desc()))
-    return QString();
-  QString identity;
+  // The drawing's "DbGuid" text, or a fixed identity for a drawing without one.
+  QString identity = QStringLiteral("00000000000000000000000000000000");
   OdDbDictionaryPtr pNod = OdDbDictionary::cast(id.database()->getNamedObjectsDictionaryId().openObject().get());
   if (!pNod.isNull())
     if (OdDbFieldPtr pGuid = OdDbField::cast(pNod->getAt(OD_T("DbGuid")).openObject().get()))
       identity = pGuid->getFieldCode(OdDbField::kTextField).toQString();
-  return identity + QLatin1Char('_') + pObject->isA()->name().toQString() + QLatin1Char('_') +
-         id.getHandle().ascii().toQString();
+  return kvnObjectReferenceText(id, identity);
 }
 
 OdDbObjectId kvnTestApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
 {
-  const QStringList parts = reference.split(QLatin1Char('_'));
-  if (!pDb || parts.size() < 3)
-    return OdDbObjectId();
-  bool ok = false;
-  const qulonglong handle = parts.last().toULongLong(&ok, 16);
-  if (!ok)
-    return OdDbObjectId();
-  const OdDbObjectId id = pDb->getOdDbObjectId(OdDbHandle(OdUInt64(handle)), false);
-  return id.isNull() || id.isErased() ? OdDbObjectId() : id;
+  return kvnObjectIdOfReferenceParts(kvnReferenceParts(reference), pDb);
 }

@@ -54,8 +54,7 @@ public:
   }
 
   // Object references as the program makes them ("<identity>_<class>_<handle>",
-  // the identity the drawing's "DbGuid" text, empty when it has none), resolved
-  // in the given drawing.
+  // the identity the drawing's "DbGuid" text), resolved in the given drawing.
   QString objectReference(const OdDbObjectId& id) override;
   OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
 
