@@ -462,6 +462,52 @@ bool kvnDbBorder::isRelatedToTerrain(const OdDbObjectId& id)
                                  kvnDbXZone::desc()});
 }
 
+namespace {
+
+struct JoinPointLookup
+{
+  OdRxClass* (*desc)();
+  bool (*nearest)(const OdDbObject* object, double x, double y, kvnRoadJoinPointData& record);
+};
+
+// The classes whose objects offer join points, asked in the order of the
+// tracked list; a class joins with one line here (the road and the junction
+// with their lookups).
+const JoinPointLookup kJoinPointLookups[] = {
+  {nullptr, nullptr},
+};
+
+} // namespace
+
+bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,
+                                          kvnRoadJoinPointData& record)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForRead);
+  if (pBorder.isNull() || pBorder->m_terrainSession.isNull())
+    return false;
+  const OdDbObjectIdArray ids = pBorder->m_terrainSession->trackedIds();
+  pBorder.release();
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    if (ids[i] == exclude || !ids[i].isValid())
+      continue;
+    OdDbObjectPtr pObject = ids[i].openObject(OdDb::kForRead);
+    if (pObject.isNull())
+      continue;
+    for (const JoinPointLookup& lookup : kJoinPointLookups) {
+      OdRxClass* cls = lookup.desc ? lookup.desc() : nullptr;
+      if (cls && pObject->isKindOf(cls)) {
+        kvnRoadJoinPointData found;
+        if (lookup.nearest(pObject.get(), x, y, found)) {
+          record = found;
+          return true;
+        }
+        break;
+      }
+    }
+  }
+  return false;
+}
+
 // ---- Build
 
 void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)

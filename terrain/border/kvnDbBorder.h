@@ -14,6 +14,7 @@
 #include "TMeshBuilder.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnImageWorldFileObject.h"
+#include "kvnRoadJoinPointData.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
@@ -119,6 +120,10 @@ public:
   // The path draped over the mesh getElevation reads; false when empty.
   bool getElevationProfile(const TPolyline& path, TPolyline& profile, bool useBase) const;
   static bool isRelatedToTerrain(const OdDbObjectId& id);
+  // The first tracked road or junction (other than exclude) with a join point
+  // near (x, y) fills the record; false, the record unchanged, without one.
+  static bool GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,
+                                      kvnRoadJoinPointData& record);
 
   // ---- Build
   void BuildTerrain(const OdDbObjectId& trigger, bool refine);

@@ -352,3 +352,14 @@ TEST_F(BorderTest, RoadJoinPointRecordRoundTripsAndClearsWithoutARoad)
   EXPECT_FALSE(b.isValid());
   EXPECT_EQ(b.end, 0);
 }
+
+TEST_F(BorderTest, NoJoinPointWithoutARoadThatOffersOne)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnRoadJoinPointData record;
+  record.end = 7;
+  EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(pDb, OdDbObjectId(), 0.0, 0.0, record));
+  addBorder(pDb, square(20.0), true);
+  EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(pDb, OdDbObjectId(), 0.0, 0.0, record));
+  EXPECT_EQ(record.end, 7);
+}
