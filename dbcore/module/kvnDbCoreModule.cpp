@@ -15,6 +15,7 @@
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
+#include "kvnDbPolyShape.h"
 #include "kvnDbLawn.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -67,6 +68,18 @@ void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
 // The spline adapter comes before the polyline adapter.
 void addSplineAdapter(kvnDbCoreModule&) { POC::addAdapter(POC::splineAdapter(), 0); }
 void removeSplineAdapter(kvnDbCoreModule&) { POC::removeAdapter(POC::splineAdapter()); }
+
+void registerPolyShape(kvnDbCoreModule&)
+{
+  kvnDbPolyShape::rxInit();
+  kvnDbPolyShape::registerPropertySources();
+}
+
+void unregisterPolyShape(kvnDbCoreModule&)
+{
+  kvnDbPolyShape::unregisterPropertySources();
+  kvnDbPolyShape::rxUninit();
+}
 
 void registerOcShell(kvnDbCoreModule&)
 {
@@ -255,7 +268,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerClass<kvnDbLawn>, &unregisterClass<kvnDbLawn>},
-  {"kvnDbPolyShape class and property sources", nullptr, nullptr},
+  {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
   {"light property source", nullptr, nullptr},
   {"spawner property source", nullptr, nullptr},

@@ -167,12 +167,6 @@ void kvnDbPolyShapeBase::setEntitiesOwner(OdDbDatabase* db)
   }
 }
 
-void kvnDbPolyShapeBase::invalidateResults(bool invalid)
-{
-  assertWriteEnabled();
-  m_resultsInvalid = invalid;
-}
-
 const OdArray<OdSmartPtr<OdDbCurve>>& kvnDbPolyShapeBase::resultCurves() const { assertReadEnabled(); return m_resultCurves; }
 OdArray<OdSmartPtr<OdDbCurve>>& kvnDbPolyShapeBase::resultCurves() { assertWriteEnabled(); return m_resultCurves; }
 const std::vector<TopoDS_Face>& kvnDbPolyShapeBase::resultFaces() const { assertReadEnabled(); return m_resultFaces; }
@@ -225,7 +219,12 @@ OdResult kvnDbPolyShapeBase::subClose()
 {
   const OdResult res = OdDbCurve::subClose();
   if ((isModified() || isNewObject()) && !isUndoing() && !isOdDbObjectIdsInFlux() && isWriteEnabled())
+  {
+    updateModifiedEntity();
     setEntitiesOwner(database());
+    if (!m_resultsInvalid)
+      checkTraits(this);
+  }
   return res;
 }
 
@@ -379,7 +378,11 @@ OdSmartPtr<OdDbEntity> kvnDbPolyShapeBase::deSerializeEntity(OdDbDwgFiler* filer
     withCurve = true;
   }
   OdSmartPtr<OdDbEntity> entity;
-  if (reuse && OdString(reuse->isA()->name()) == name)
+  // An undo restores a resident source through its own record; opening it
+  // here would notify the shape that is being restored.
+  const bool restoredOnItsOwn = reuse && reuse->objectId().isValid() && !reuse->isWriteEnabled()
+                                && filer->filerType() == OdDb::kUndoFiler;
+  if (reuse && OdString(reuse->isA()->name()) == name && !restoredOnItsOwn)
   {
     entity = reuse;
     if (entity->objectId().isValid() && !entity->isWriteEnabled())
@@ -407,6 +410,8 @@ OdSmartPtr<OdDbEntity> kvnDbPolyShapeBase::deSerializeEntity(OdDbDwgFiler* filer
       if (OdDbCurve* asCurve = dynamic_cast<OdDbCurve*>(entity.get()))
         asCurve->setFromOdGeCurve(*curve, nullptr, OdGeContext::gTol);
   }
+  if (restoredOnItsOwn && OdString(reuse->isA()->name()) == name)
+    return OdSmartPtr<OdDbEntity>(reuse);
   return entity;
 }
 

@@ -8,11 +8,15 @@
 #include "OdCmColor.h"
 #include "OdDbCurve.h"
 #include "OdDbHatch.h"
+#include "OdGePoint2dArray.h"
+#include "OdGePoint3dArray.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include <TopoDS_Face.hxx>
 
 #include <vector>
+
+class QSettings;
 
 class kvnDbPolyShapeBase : public OdDbCurve
 {
@@ -35,6 +39,13 @@ public:
     kClipper = 1
   };
 
+  enum HatchSurfaceGenerationMode : OdInt32
+  {
+    kNoHatches = 0,
+    kBoundaryHatches = 1,
+    kTriangleHatches = 2
+  };
+
   static void registerPropertySources() {}
   static void unregisterPropertySources() {}
   // Any curve entity and any area shape may be a source.
@@ -53,6 +64,39 @@ public:
   const OdArray<OdSmartPtr<OdDbHatch>>& resultHatches() const;
   bool hasResult() const;
   const OdString& lastReport() const { return m_lastReport; }
+
+  // Recomputes invalid results through the engine; nothing is thrown out.
+  void updateResults();
+  // Drops the results and climbs to an owning shape; check limits it to the
+  // console's open drawings.
+  void invalidateResults(bool check);
+  GeomEngine getGeomEngine() const;
+  void setGeomEngine(GeomEngine engine);
+  bool firstResultOnly() const;
+  void setFirstResultOnly(bool only);
+
+  // The sixteen members of the hatch record in their filed order; true when
+  // the shape makes hatches.
+  bool hatchProperties(OdCmColor& background, OdCmColor& lineColor, double& transparency,
+                       OdDbHatch::HatchStyle& style, OdDbHatch::HatchObjectType& objectType,
+                       OdDbHatch::HatchPatternType& patternType, OdDbHatch::GradientPatternType& gradientType,
+                       OdString& patternName, double& patternAngle, double& patternScale, double& patternSpacing,
+                       OdString& gradientName, double& gradientAngle, double& gradientShift, OdCmColor& gradient1,
+                       OdCmColor& gradient2) const;
+  void setHatchProperties(OdCmColor background, OdCmColor lineColor, double transparency,
+                          OdDbHatch::HatchStyle style, OdDbHatch::HatchObjectType objectType,
+                          OdDbHatch::HatchPatternType patternType, OdDbHatch::GradientPatternType gradientType,
+                          const OdString& patternName, double patternAngle, double patternScale,
+                          double patternSpacing, const OdString& gradientName, double gradientAngle,
+                          double gradientShift, OdCmColor gradient1, OdCmColor gradient2);
+
+  // Hatch defaults: built in, and in the settings group "kvnPolyShapeBase"
+  // with the unit of the stored distances.
+  void SetDefaultValues(OdDbDatabase* database);
+  void LoadFromIniFile(OdDbDatabase* database);
+  void SaveToIniFile(OdDbDatabase* database) const;
+  void LoadFromSettings(QSettings& settings, OdDbDatabase* database);
+  void SaveToSettings(QSettings& settings, OdDbDatabase* database) const;
 
   // The hatch record.
   OdCmColor backgroundColor() const;
@@ -107,6 +151,26 @@ public:
   int findVertexIndex(const OdGePoint3d& point, const OdGeTol& tol = OdGeContext::gTol) const override;
 
 protected:
+  virtual bool displayHatchProperties() const;
+  virtual HatchSurfaceGenerationMode hatchSurfaceMode() const;
+  // Engines: true when the results count as valid.
+  virtual bool updateResultsOC();
+  virtual bool updateResultsCL();
+  virtual void onUpdateResultsCreated();
+  bool isUpdatingResults() const;
+  void generateFacePolygons();
+  // Keeps what a reader or an engine set as the valid result.
+  void setResultsValid();
+  void setLastReport(const OdString& report);
+  void updateModifiedEntity();
+  // The source list itself, for derived classes that keep fixed slots.
+  OdArray<OdSmartPtr<OdDbEntity>>& sourceEntities();
+  static OdGePoint3dArray discretizeShape(OdSmartPtr<OdDbEntity> entity, double deflection);
+  static OdGePoint2dArray discretizeShape2D(OdSmartPtr<OdDbEntity> entity, double deflection);
+  static void checkEntityTraitsAndUpdates(OdSmartPtr<kvnDbPolyShapeBase> shape);
+  static void checkEntityTraitsAndUpdates(const OdDbObjectId& id);
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
   // Writer hooks: whether source index is written; the results-absent value and
   // whether the result lists are written.
   virtual bool onDwgOutFieldsEntityWrite(OdUInt64 index) const;
@@ -116,7 +180,6 @@ protected:
   void setSources(const OdArray<OdSmartPtr<OdDbEntity>>& entities);
   // Sources become database objects owned by the shape (once it has an id).
   void setEntitiesOwner(OdDbDatabase* database);
-  void invalidateResults(bool invalid);
   OdArray<OdSmartPtr<OdDbHatch>>& resultHatches();
 
   static void serializeEntity(OdSmartPtr<OdDbEntity> entity, OdDbDwgFiler* filer);
@@ -130,6 +193,8 @@ protected:
 private:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   OdResult readAfterStamp(OdDbDwgFiler* filer, OdInt64 stamp, bool addResultsToDatabase);
+  void notifyGraphicsModel();
+  static void checkTraits(kvnDbPolyShapeBase* shape);
   const OdDbCurve* firstResult() const;
   OdDbCurve* firstResultForWrite();
 

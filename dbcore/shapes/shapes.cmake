@@ -3,12 +3,20 @@ set(shapes_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
   ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
+  ${shapes_dir}/kvnDbPolyShapeResults.cpp
+  ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
+  ${shapes_dir}/kvnShapeCommands.cpp
+  ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
+  ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
 target_include_directories(kvnDbCore PUBLIC ${shapes_dir} ${shapes_dir}/../picking)
 
 kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnCommandUtilitiesTests.cpp
   ${shapes_dir}/tests/kvnDbPolyShapeBaseTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapeResultsTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapeTests.cpp
+  ${shapes_dir}/tests/kvnShapeBooleanCommandTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
