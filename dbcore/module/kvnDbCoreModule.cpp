@@ -16,6 +16,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbPolyShape.h"
+#include "GripAppDataWrapper.h"
 #include "kvnDbLawn.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -168,22 +169,19 @@ void setApplicationVariables(kvnDbCoreModule&)
 }
 
 // Grip application data shared by the grip utilities of several modules.
-OdRxClass* g_gripAppDataWrapper = nullptr;
-
 void registerGripAppDataWrapper(kvnDbCoreModule&)
 {
   if (odrxGetClass(OD_T("GripAppDataWrapper")))
     throw OdError(eExtendedError);
-  g_gripAppDataWrapper = newOdRxClass(OD_T("GripAppDataWrapper"), OdRxObject::desc());
+  GripAppDataWrapper::rxInit();
 }
 
 void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 {
-  OdRxClass* cls = g_gripAppDataWrapper;
-  g_gripAppDataWrapper = nullptr;
+  OdRxClass* cls = GripAppDataWrapper::desc();
   if (!cls || odrxGetClass(OD_T("GripAppDataWrapper")) != cls)
     throw OdError(eNotInitializedYet);
-  deleteOdRxClass(cls);
+  GripAppDataWrapper::rxUninit();
 }
 
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }

@@ -163,6 +163,9 @@ void kvnDbPolyShapeBase::setEntitiesOwner(OdDbDatabase* db)
     {
       database()->addOdDbObject(source, self);
       source->addPersistentReactor(self);
+      // A nested shape's own sources join the drawing with it.
+      if (source->isKindOf(desc()) && source->isWriteEnabled())
+        static_cast<kvnDbPolyShapeBase*>(source.get())->setEntitiesOwner(database());
     }
   }
 }

@@ -7,7 +7,9 @@
 // answer from the first result curve, eNotHandled without one.
 #include "OdCmColor.h"
 #include "OdDbCurve.h"
+#include "OdDbGripData.h"
 #include "OdDbHatch.h"
+#include "OdDbSubentPath.h"
 #include "OdGePoint2dArray.h"
 #include "OdGePoint3dArray.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -170,6 +172,47 @@ protected:
   static void checkEntityTraitsAndUpdates(OdSmartPtr<kvnDbPolyShapeBase> shape);
   static void checkEntityTraitsAndUpdates(const OdDbObjectId& id);
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+  // Parts: result curves, then sources, then hatches, then parts of nested
+  // shapes (a source number in decimal before their element index).
+  OdSmartPtr<OdDbEntity> getEntityAtPath(const OdDbFullSubentPath& path) const;
+  static OdSmartPtr<kvnDbPolyShapeBase> getShapeContainer(OdDbFullSubentPath path, int& elementIndex,
+                                                          const kvnDbPolyShapeBase* shape, bool invalidate);
+  static OdDbObjectId getShapeContainer(OdDbFullSubentPath path, int& elementIndex);
+  static OdDbFullSubentPath getUniversalShapeId(OdDbObjectId id, int index);
+  OdResult getEntityGrips(OdSmartPtr<OdDbEntity> entity, OdDbGripDataPtrArray& grips, double viewUnitSize,
+                          int gripSize, const OdGeVector3d& viewDirection, int flags) const;
+  OdSharedPtr<OdDbGripData> createElementSelectionGrip(OdSmartPtr<OdDbEntity> entity, int index) const;
+
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewTransform, OdDbFullSubentPathArray& paths,
+                                       const OdDbObjectIdArray* stack = nullptr) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& points) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double viewUnitSize, const int gripSize,
+                            const OdGeVector3d& viewDirection, const int flags) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int flags) override;
+  OdResult subMoveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& gripAppData,
+                                          const OdGeVector3d& offset, const OdUInt32 flags) override;
+  OdResult subGetGripPointsAtSubentPath(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                        const double viewUnitSize, const int gripSize,
+                                        const OdGeVector3d& viewDirection, const OdUInt32 flags) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewTransform,
+                             OdGePoint3dArray& snapPoints) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewTransform,
+                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertion) const override;
+  OdResult subGetStretchPoints(OdGePoint3dArray& points) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subIntersectWith(const OdDbEntity* other, OdDb::Intersect type, OdGePoint3dArray& points,
+                            OdGsMarker thisMarker = 0, OdGsMarker otherMarker = 0) const override;
+  OdResult subIntersectWith(const OdDbEntity* other, OdDb::Intersect type, const OdGePlane& plane,
+                            OdGePoint3dArray& points, OdGsMarker thisMarker = 0,
+                            OdGsMarker otherMarker = 0) const override;
 
   // Writer hooks: whether source index is written; the results-absent value and
   // whether the result lists are written.

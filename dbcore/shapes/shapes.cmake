@@ -4,6 +4,7 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
   ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
   ${shapes_dir}/kvnDbPolyShapeResults.cpp
+  ${shapes_dir}/kvnDbPolyShapeParts.cpp
   ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
   ${shapes_dir}/kvnShapeCommands.cpp
   ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
@@ -17,6 +18,7 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnDbPolyShapeResultsTests.cpp
   ${shapes_dir}/tests/kvnDbPolyShapeTests.cpp
   ${shapes_dir}/tests/kvnShapeBooleanCommandTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapePartsTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
