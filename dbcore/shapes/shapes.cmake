@@ -7,6 +7,7 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnDbPolyShapeParts.cpp
   ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
   ${shapes_dir}/kvnShapeCommands.cpp
+  ${shapes_dir}/kvnRoofSolver.h ${shapes_dir}/kvnRoofSolver.cpp
   ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
   ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
@@ -19,6 +20,7 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnDbPolyShapeTests.cpp
   ${shapes_dir}/tests/kvnShapeBooleanCommandTests.cpp
   ${shapes_dir}/tests/kvnDbPolyShapePartsTests.cpp
+  ${shapes_dir}/tests/kvnRoofSolverTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
