@@ -17,6 +17,7 @@
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbPolyShape.h"
 #include "GripAppDataWrapper.h"
+#include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -69,6 +70,9 @@ void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
 // The spline adapter comes before the polyline adapter.
 void addSplineAdapter(kvnDbCoreModule&) { POC::addAdapter(POC::splineAdapter(), 0); }
 void removeSplineAdapter(kvnDbCoreModule&) { POC::removeAdapter(POC::splineAdapter()); }
+
+void registerRoofProvider(kvnDbCoreModule&) { kvnDbPitchedRoof::registerPropertiesProvider(); }
+void unregisterRoofProvider(kvnDbCoreModule&) { kvnDbPitchedRoof::unregisterPropertiesProvider(); }
 
 void registerPolyShape(kvnDbCoreModule&)
 {
@@ -255,10 +259,10 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbXBlock class", nullptr, nullptr},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", nullptr, nullptr},
-  {"kvnDbPitchedRoof class", nullptr, nullptr},
+  {"kvnDbPitchedRoof class", &registerClass<kvnDbPitchedRoof>, &unregisterClass<kvnDbPitchedRoof>},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
-  {"pitched-roof property provider", nullptr, nullptr},
+  {"pitched-roof property provider", &registerRoofProvider, &unregisterRoofProvider},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},

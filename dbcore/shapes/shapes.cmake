@@ -8,6 +8,8 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
   ${shapes_dir}/kvnShapeCommands.cpp
   ${shapes_dir}/kvnRoofSolver.h ${shapes_dir}/kvnRoofSolver.cpp
+  ${shapes_dir}/kvnDbPitchedRoof.h ${shapes_dir}/kvnDbPitchedRoof.cpp
+  ${shapes_dir}/OdDbXmlPropPitchedRoof.h ${shapes_dir}/OdDbXmlPropPitchedRoof.cpp
   ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
   ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
@@ -21,8 +23,19 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnShapeBooleanCommandTests.cpp
   ${shapes_dir}/tests/kvnDbPolyShapePartsTests.cpp
   ${shapes_dir}/tests/kvnRoofSolverTests.cpp
+  ${shapes_dir}/tests/kvnDbPitchedRoofTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnShapesPropsTests GUI SOURCES ${shapes_dir}/tests/kvnShapePropsTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnShapesPropsTests)
+    target_include_directories(kvnShapesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices)
+  endif()
 endif()
