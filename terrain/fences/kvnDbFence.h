@@ -1,25 +1,164 @@
 #ifndef KVN_DB_FENCE_H
 #define KVN_DB_FENCE_H
 
-// A fence along its path.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// A terrain-following fence along its editable spline: the spline's control
+// points are its spine, one parameter record says how it is built, gate
+// openings sit on straight stretches, and the columns, meshes and terrain
+// path of the last build are kept with it.
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (6), Int16 grip
+// count, the parameters, Bool has material manager (+ its fields), the part,
+// rail and gate mesh caches, Int32 15 + 15 x 4 Int32 part groups, Int32 15 +
+// 15 Int32 board groups, Int32 gate count + gates, Int32 column count +
+// columns, the terrain path (v > 1), the unit transform (v > 2), the bill of
+// materials (v > 3), Int32 sample count + points (v >= 5), the IFC record
+// (v > 5). Drawings without the format stamp put the version before the
+// spline's fields and have no samples and no IFC record.
 
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "CRandomIndexBag.h"
+#include "TPolyline.h"
+#include "kvnFenceRecords.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
+
+#include "OdDAI.h"
+
+#include <array>
+#include <memory>
+
+// The fence's IFC identity: its GUID and the four texts of its element.
+struct kvnDbFenceIfcData
+{
+  kvnDbFenceIfcData();
+
+  OdDAI::CompressedGUID guid;
+  OdString name;
+  OdString description;
+  OdString objectType;
+  OdString tag;
+
+  void dwgOutFields(OdDbDwgFiler* filer) const;
+  void dwgInFields(OdDbDwgFiler* filer);
+};
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
 
-  kvnDbFence() = default;
+  static constexpr int kVersion = 6;
+  static constexpr int kVariants = 15;
+  // Rows of partMeshGroups: column bodies, sphere caps, prism caps, pyramid caps, boards.
+  enum PartRow
+  {
+    kColumnBodies = 0,
+    kSphereCaps = 1,
+    kPrismCaps = 2,
+    kPyramidCaps = 3,
+    kBoards = 4
+  };
+
+  kvnDbFence();
+  ~kvnDbFence() override;
+
+  void getParams(SFenceParameters& params) const;
+  // An equal record changes nothing; otherwise it is stored, validated and,
+  // with rebuild, the fence is built.
+  void setParams(const SFenceParameters& params, bool rebuild);
+  void getGates(OdArray<SFenceGate>& gates) const;
+  void setGates(const OdArray<SFenceGate>& gates, bool rebuild);
+  const OdArray<SFenceColumn>& columns() const;
+  const OdGePoint3dArray& spineSamples() const;
+  const CModifySplineInterface::PathData& terrainPath() const;
+  const kvnFieldEntityUnitTransform& unitTransform() const;
+  void resetUnits(OdDbDatabase* pDb);
+  // The first mesh of a part variant, -1 for none.
+  int partMeshGroup(PartRow row, int variant) const;
+  const CEntityMeshManager& partMeshes() const;
+  const CEntityMeshManager& railMeshes() const;
+  const CEntityMeshManager& gateMeshes() const;
+  std::shared_ptr<kvnDbFenceIfcData> ifcData() const;
+  bool isReady() const;
+  bool isBuilding() const;
+  // Whether the spline base has the fence's hook attached.
+  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
+
+  // The rails that fit between the offsets (false where the sizes leave nothing to divide).
+  static bool maxRailsCount(const kvnDbFence* fence, unsigned int& count);
+  static bool fixRailsCount(OdSmartPtr<kvnDbFence> fence, bool rebuild);
+
+  // Spine and column layout.
+  const TPolyline& spine() const { return m_spine; }
+  void regenFenceSpine();
+  void assignFenceSpineTerrainElevation();
+  bool didSpineChanged() const;
+  void refreshSplinePrevParams();
+  void recalcCuspTangents();
+  bool PointOnCurve(OdGePoint3d& point, double& direction, double& station, double halfWidth) const;
+  void CreateGateColumns();
+  void CreateRegularSpacedColumns();
+  void SortColumns();
+  void FinalizeColumns();
+  void CalculateColumnsOffset(int a, int b);
+  void makeDrawingColumns();
+  int getMaxDifferentColumns() const;
+  int getMaxDifferentBboards() const;
+  int getRandomColumnIndex();
+  int getRandomBoardIndex();
+  // Appends the gate and asks the console to rebuild the fence.
+  void NewGate(SFenceGate& gate);
+  void TransformFence(const OdGeMatrix3d& xform);
+
+  // Builds again; a request while a build runs is run once after it.
+  void invalidateFence();
+  void BuildFence(bool force);
+  // Builds run so far on this object (each pass of the build counts once).
+  int buildCount() const;
+  void updateModifiedEntity();
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  bool isPointModeAllowed(PointTangentsMode mode) const override;
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subErase(bool erasing) override;
+  OdResult subClose() override;
+
+private:
+  struct Filed;
+  OdResult readCurrent(OdDbDwgFiler* filer);
+  OdResult readFrozen(OdDbDwgFiler* filer);
+  OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
+  void afterRead();
+  void runBuild();
+
+  std::unique_ptr<Filed> m_filed;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  CModifySplineInterface m_modifyInterface;
+  TPolyline m_spine;
+  CRandomIndexBag m_columnVariantBag{ kVariants, 0 };
+  CRandomIndexBag m_boardVariantBag{ kVariants, 0 };
+  bool m_isReady = false;
+  bool m_isBuilding = false;
+  bool m_buildRequested = false;
+  int m_buildCount = 0;
 };
 typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
+
+// Terrain points along a spine: its two ends, then per segment the points at
+// every spacing (closing segment first on a closed spine).
+void sampleFenceSpine(const OdDbEntity* fence, TPolyline& spine, OdGePoint3dArray& samples, double spacing);
 
 #endif

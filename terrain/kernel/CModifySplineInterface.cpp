@@ -1,7 +1,7 @@
 #include "CModifySplineInterface.h"
 
-#include "IkvnTerrainModellerModule.h"
 #include "TFilerBounds.h"
+#include "TTerrainAccess.h"
 
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
@@ -11,12 +11,6 @@ namespace {
 
 CModifySplineInterface::TerrainPathFunction g_terrainPath = nullptr;
 CModifySplineInterface::MainBorderFunction g_mainBorder = nullptr;
-
-OdDbObjectId moduleMainBorder(OdDbDatabase* database)
-{
-  IkvnTerrainModellerModule* terrain = getTerrainModeller();
-  return terrain && database ? terrain->getMainBorderId(database) : OdDbObjectId();
-}
 
 } // namespace
 
@@ -123,7 +117,7 @@ void CModifySplineInterface::draw(OdGiCommonDraw* draw, bool highlighted)
 
 bool CModifySplineInterface::hasNoTerrain(OdDbDatabasePtr database)
 {
-  const MainBorderFunction border = g_mainBorder ? g_mainBorder : moduleMainBorder;
+  const MainBorderFunction border = g_mainBorder ? g_mainBorder : TTerrainAccess::mainBorderId;
   return !border(database.get()).isValid();
 }
 
