@@ -475,7 +475,7 @@ void kvnDbFence::runBuild()
 
 OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
 {
-  if (!xform.isScaledOrtho())
+  if (!xform.isUniScaledOrtho())
     return static_cast<OdResult>(136);
   OdGePoint3d origin;
   OdGeVector3d x, y, z;

@@ -26,6 +26,7 @@ protected:
     kvnDbFencePtr fence = kvnDbFence::createObject();
     kvnDbXSpline::fromPassingPoints(pts(points), kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
     addToModelSpace(fence);
+    fence->resetUnits(m_pDb);
     return fence;
   }
 };
