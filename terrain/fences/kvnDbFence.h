@@ -29,6 +29,8 @@
 
 #include "OdDAI.h"
 
+#include <TopoDS_Wire.hxx>
+
 #include <array>
 #include <memory>
 
@@ -46,6 +48,8 @@ struct kvnDbFenceIfcData
   void dwgOutFields(OdDbDwgFiler* filer) const;
   void dwgInFields(OdDbDwgFiler* filer);
 };
+
+class kvnOCTextureManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
 {
@@ -115,6 +119,17 @@ public:
   void NewGate(SFenceGate& gate);
   void TransformFence(const OdGeMatrix3d& xform);
 
+  // Vertical boards the fence shows (0 without board templates).
+  int getBoardsCount() const;
+  // The gate's leaves at the origin along +x, for a preview.
+  void CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache);
+
+  // Part outlines (drawing units; x along the fence, y across, z up).
+  TopoDS_Wire makePolygon(double cx, double cy, double sx, double sy, double z) const;
+  TopoDS_Wire makeCircle(double cx, double cy, double d, double z, bool half) const;
+  TopoDS_Wire makeTrunk(double cx, double cy, double s, double z) const;
+  TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
+
   // Builds again; a request while a build runs is run once after it.
   void invalidateFence();
   void BuildFence(bool force);
@@ -141,6 +156,26 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();
+  // The part builders of a build.
+  void BuildMainColumn();
+  void BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager, bool stepExtension, int section, int style,
+                        double w, double t, double d, double h, double lower, const OdGePoint3d& position,
+                        bool& round) const;
+  void BuildMainBoard();
+  void BuildRails();
+  void BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
+  void BuildPartialXBorads(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
+  void BuildSingleRail(int section, std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s,
+                       const OdGePoint3d& e, double d, double w, double h, bool fastAllowed) const;
+  void BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
+                            const OdGePoint3d& s, const OdGePoint3d& e, double r) const;
+  void BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s, const OdGePoint3d& e,
+                           double w, double h) const;
+  void BuildGates();
+  void BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate);
+  int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
+  int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
+               bool swapUV, double offset) const;
 
   std::unique_ptr<Filed> m_filed;
   OdGePoint3dArray m_prevControlPoints;
@@ -148,6 +183,8 @@ private:
   OdGeDoubleArray m_prevWeights;
   CModifySplineInterface m_modifyInterface;
   TPolyline m_spine;
+  std::shared_ptr<kvnOCTextureManager> m_railTextures;
+  std::shared_ptr<kvnOCTextureManager> m_xBoardTextures;
   CRandomIndexBag m_columnVariantBag{ kVariants, 0 };
   CRandomIndexBag m_boardVariantBag{ kVariants, 0 };
   bool m_isReady = false;

@@ -442,10 +442,18 @@ void kvnDbFence::runBuild()
       CreateRegularSpacedColumns();
       SortColumns();
       FinalizeColumns();
+      // The three caches number their drawing markers one after the other.
+      m_filed->partMeshes.setStartGsMarker(1);
+      BuildMainColumn();
+      if (p.BoardType != SFenceParameters::kNoBoards)
+        BuildMainBoard();
+      BuildRails();
+      BuildGates();
     }
     m_filed->terrainPath.update(OdDbDatabasePtr(database()), OdDbObjectPtr(this), false, false);
     p.TerrainLength = m_filed->terrainPath.length();
     p.SurfaceArea = p.TerrainLength * p.ColumnHeight;
+    p.BoardsCount = getBoardsCount();
   }
   catch (const OdError& e)
   {

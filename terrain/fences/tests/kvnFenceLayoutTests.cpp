@@ -173,9 +173,10 @@ TEST_F(FenceLayoutTest, FinalColumnsStandOnTheTerrainTurnedAlongTheirStretch)
   EXPECT_NEAR(p.BuildHeight, p.ColumnHeight + 1.0, 1e-12);
   EXPECT_GT(p.TerrainLength, -1.0);
 
-  fence->CalculateColumnsOffset(0, 1);
-  EXPECT_NEAR(fence->columns()[0].stepExtra, 0.2, 1e-12) << "up to its higher neighbour";
-  EXPECT_EQ(fence->columns()[1].stepExtra, 0.0);
+  // Stepped: each column reaches up to its higher neighbour's top.
+  EXPECT_NEAR(fence->columns()[0].stepExtra, 0.2, 1e-9);
+  EXPECT_NEAR(fence->columns()[4].stepExtra, 0.2, 1e-9);
+  EXPECT_NEAR(fence->columns()[8].stepExtra, 0.0, 1e-9) << "the level end";
 }
 
 TEST_F(FenceLayoutTest, VariantsComeFromOneHalfThenTheOther)

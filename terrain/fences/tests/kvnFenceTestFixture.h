@@ -4,6 +4,7 @@
 #include "kvnCurvesTestFixture.h"
 
 #include "kvnDbFence.h"
+#include "kvnDbPolyMesh.h"
 
 class FenceFixture : public CurvesTest
 {
@@ -11,14 +12,23 @@ protected:
   void SetUp() override
   {
     CurvesTest::SetUp();
+    if (!kvnDbPolyMesh::desc())
+    {
+      kvnDbPolyMesh::rxInit();
+      m_ownsPolyMesh = true;
+    }
     kvnDbFence::rxInit();
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {
     kvnDbFence::rxUninit();
+    if (m_ownsPolyMesh)
+      kvnDbPolyMesh::rxUninit();
     CurvesTest::TearDown();
   }
+
+  bool m_ownsPolyMesh = false;
 
   // A straight fence of the given passing points, in the drawing.
   kvnDbFencePtr fenceAlong(std::initializer_list<OdGePoint3d> points)
