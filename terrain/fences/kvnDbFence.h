@@ -142,9 +142,30 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPointModeAllowed(PointTangentsMode mode) const override;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  // Drawing: rails in place, columns and boards as template instances, gates swung open.
+  void DrawColumns(OdGiWorldDraw* draw) const;
+  void DrawBoards(OdGiWorldDraw* draw) const;
+  int DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countOnly) const;
+  void DrawGates(OdGiWorldDraw* draw) const;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;
@@ -174,6 +195,7 @@ private:
   void BuildGates();
   void BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate);
   int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
+  void drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const;
   int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
                bool swapUV, double offset) const;
 
