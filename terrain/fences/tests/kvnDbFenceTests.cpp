@@ -425,3 +425,58 @@ TEST_F(FenceTest, PathUpdateFollowsTheSplinesIdAndColour)
   path.update(m_pDb, fence, false, false);
   EXPECT_TRUE(path.points().isEmpty()) << "without terrain the path is empty";
 }
+
+namespace {
+
+kvnDbFence* g_buildingFence = nullptr;
+int g_nestedRequests = 0;
+bool g_throw = false;
+
+bool nestingTerrain(OdDbDatabase*, double, double, double& z)
+{
+  if (g_throw)
+    throw OdError(eInvalidInput);
+  z = 0.0;
+  if (g_buildingFence && g_nestedRequests > 0)
+  {
+    --g_nestedRequests;
+    EXPECT_TRUE(g_buildingFence->isBuilding());
+    g_buildingFence->invalidateFence();
+  }
+  return true;
+}
+
+} // namespace
+
+TEST_F(FenceTest, ARequestDuringABuildRunsOnceAfterItAndAFailureKeepsThePreviousFence)
+{
+  kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 9, 0, 0 } });
+  SFenceParameters p;
+  fence->getParams(p);
+  p.RailNumbers = 2;
+  fence->setParams(p, true);
+  const int built = fence->buildCount();
+  const size_t columns = fence->columns().size();
+  const int rails = fence->railMeshes().getMeshCount();
+  ASSERT_GT(rails, 0);
+
+  TTerrainAccess::setElevationFunction(nestingTerrain);
+  g_buildingFence = fence.get();
+  g_nestedRequests = 2;
+  fence->invalidateFence();
+  EXPECT_EQ(g_nestedRequests, 0);
+  EXPECT_EQ(fence->buildCount(), built + 2) << "the two requests inside the build ran as one more pass";
+  EXPECT_FALSE(fence->isBuilding());
+  EXPECT_EQ(fence->columns().size(), columns);
+  EXPECT_EQ(fence->railMeshes().getMeshCount(), rails) << "the caches were not cleared under the running build";
+
+  g_throw = true;
+  p.ColumnSpacing = 1.0;
+  fence->setParams(p, true);
+  g_throw = false;
+  EXPECT_FALSE(fence->isBuilding());
+  EXPECT_EQ(fence->columns().size(), columns) << "the previous layout is kept";
+  EXPECT_EQ(fence->railMeshes().getMeshCount(), rails);
+  g_buildingFence = nullptr;
+  TTerrainAccess::setElevationFunction(nullptr);
+}
