@@ -29,6 +29,7 @@
 
 #include "OdDAI.h"
 
+#include <QString>
 #include <TopoDS_Wire.hxx>
 
 #include <array>
@@ -94,6 +95,9 @@ public:
   bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
 
   // The rails that fit between the offsets (false where the sizes leave nothing to divide).
+  // The settings section of the fence's tool settings and material slots.
+  static QString getIniSectionName() { return fenceSettingsGroup(); }
+
   static bool maxRailsCount(const kvnDbFence* fence, unsigned int& count);
   static bool fixRailsCount(OdSmartPtr<kvnDbFence> fence, bool rebuild);
 

@@ -2,12 +2,17 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 
+#include "IkvnApplication.h"
+
 #include <QObject>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -405,6 +410,83 @@ void SFenceParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
 }
 void SFenceParameters::dwgOutFields(OdDbDwgFiler* filer, int) const { writeOf(*this, parameterFields(), filer); }
 void SFenceParameters::dwgInFields(OdDbDwgFiler* filer, int) { readOf(*this, parameterFields(), filer); }
+
+namespace {
+
+// The settings keys of the first 36 fields, in field order.
+const char* const kSettingsKeys[] = { "/Elevation", "/BoardType", "/AlternateBoards", "/Stepped", "/Side",
+  "/UVScrambling", "/CoulumnType", "/ColumnDiameter", "/ColumnLenght", "/ColumnWidth", "/ColumnHeight",
+  "/ColumnSpacing", "/CapType", "/CapDiameter", "/CapTickness", "/CapHeight", "/CapExtraWide", "/RailLoweroffset",
+  "/RailUpperOffset", "/RailNumbers", "/RailSectionType", "/RailDiameter", "/RailWidth", "/RailHeight",
+  "/BoardVType", "/BoardVStyle", "/BoardVWidth", "/BoardVTickness", "/BoardVDiameter", "/BoardVHeight",
+  "/BoardVSpacing", "/BoardVLowerOffset", "/BoardXType", "/BoardXTickness", "/BoardXDiameter", "/BoardXWidth" };
+constexpr size_t kSettingsFields = sizeof(kSettingsKeys) / sizeof(kSettingsKeys[0]);
+
+QSettings& fenceSettings(std::unique_ptr<QSettings>& local)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  local.reset(new QSettings);
+  return *local;
+}
+
+// The drawing's length unit as the application reports it.
+OdDb::UnitsValue drawingUnitOf(OdDbDatabase* pDb)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->drawingUnits(pDb);
+  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+} // namespace
+
+QString fenceSettingsGroup() { return QStringLiteral("kvnDbFence"); }
+
+void SFenceParameters::saveToSettings(OdDbDatabase* pDb) const
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  const QString group = fenceSettingsGroup();
+  const std::vector<PF>& fields = parameterFields();
+  for (size_t i = 0; i < kSettingsFields; ++i)
+  {
+    const PF& f = fields[i];
+    const QString key = group + QLatin1String(kSettingsKeys[i]);
+    if (f.kind == PF::kDouble)
+      settings.setValue(key, this->*f.d);
+    else if (f.kind == PF::kBool)
+      settings.setValue(key, this->*f.b);
+    else
+      settings.setValue(key, this->*f.i);
+  }
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb)));
+}
+
+void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
+{
+  setDefaults(pDb);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  const QString group = fenceSettingsGroup();
+  const std::vector<PF>& fields = parameterFields();
+  for (size_t i = 0; i < kSettingsFields; ++i)
+  {
+    const PF& f = fields[i];
+    const QString key = group + QLatin1String(kSettingsKeys[i]);
+    if (f.kind == PF::kDouble)
+      this->*f.d = settings.value(key, this->*f.d).toDouble();
+    else if (f.kind == PF::kBool)
+      this->*f.b = settings.value(key, this->*f.b).toBool();
+    else
+      this->*f.i = settings.value(key, this->*f.i).toInt();
+  }
+  const int stored =
+    settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(pDb, OdDb::UnitsValue(stored));
+  convertUnits(units);
+  validate(pDb);
+}
 
 void SFenceGate::setDefaults(OdDbDatabase* pDb) { setDefaultsOf(*this, gateFields(), pDb); }
 void SFenceGate::validate(OdDbDatabase* pDb) { validateOf(*this, gateFields(), pDb); }

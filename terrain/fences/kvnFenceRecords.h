@@ -105,6 +105,11 @@ struct SFenceParameters
   void convertUnits(const kvnFieldEntityUnitTransform& units);
   void dwgOutFields(OdDbDwgFiler* filer, int version) const;
   void dwgInFields(OdDbDwgFiler* filer, int version);
+
+  // The tool settings: stored in the drawing's unit with that unit beside
+  // them; loaded from the defaults, converted to the drawing's unit and clamped.
+  void saveToSettings(OdDbDatabase* pDb) const;
+  void loadFromSettings(OdDbDatabase* pDb);
 };
 
 struct SFenceGate
@@ -174,6 +179,10 @@ struct SFenceColumn
   void dwgOutFields(OdDbDwgFiler* filer, int version) const;
   void dwgInFields(OdDbDwgFiler* filer, int version);
 };
+
+// The settings group of the fence's tool settings.
+class QString;
+QString fenceSettingsGroup();
 
 // Least bytes each record takes in a tagged stream, to bound a filed count.
 OdUInt64 fenceGateFiledBytes();

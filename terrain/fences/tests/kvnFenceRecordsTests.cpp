@@ -5,6 +5,8 @@
 #include "kvnFenceRecords.h"
 #include "kvnFieldEntityUnitTransform.h"
 
+#include <QSettings>
+
 namespace {
 
 class FenceRecordsTest : public FenceFixture
@@ -196,4 +198,59 @@ TEST_F(FenceRecordsTest, EnumerationTextsFallBackToTheFirstValue)
     EXPECT_EQ(c.value, c.expected) << c.name;
   EXPECT_EQ(fenceEnumTexts(kvnFenceEnum::CapType).size(), 6u);
   EXPECT_EQ(fenceEnumTexts(kvnFenceEnum::BoardStyle)[4], OdString(OD_T("French gothic")));
+}
+
+TEST_F(FenceRecordsTest, ToolSettingsComeBackInAnotherUnitClampedWithTheirOwnKeys)
+{
+  QSettings settings;
+  settings.remove(QStringLiteral("kvnDbFence"));
+  OdDbDatabasePtr mm = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  mm->setINSUNITS(OdDb::kUnitsMillimeters);
+
+  SFenceParameters fresh;
+  fresh.ColumnHeight = 99.0;
+  fresh.loadFromSettings(mm);
+  EXPECT_DOUBLE_EQ(fresh.ColumnHeight, 1300.0) << "no keys: the defaults in the drawing's unit";
+  EXPECT_DOUBLE_EQ(fresh.ColumnSpacing, 2000.0);
+
+  SFenceParameters p;
+  p.setDefaults(m_pDb);
+  p.ColumnHeight = 1.5;
+  p.BoardXDiameter = 0.03;
+  p.CapType = SFenceParameters::kCapPyramid;
+  p.Stepped = true;
+  p.BuildHeight = 7.0;
+  p.ColumnsCount = 12;
+  p.saveToSettings(m_pDb);
+  EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+  EXPECT_DOUBLE_EQ(settings.value(QStringLiteral("kvnDbFence/RailLoweroffset")).toDouble(), 0.3);
+  EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/CoulumnType")).toInt(), 0);
+  EXPECT_FALSE(settings.contains(QStringLiteral("kvnDbFence/BuildHeight"))) << "computed fields are not stored";
+
+  SFenceParameters inMillimetres;
+  inMillimetres.loadFromSettings(mm);
+  EXPECT_DOUBLE_EQ(inMillimetres.ColumnHeight, 1500.0);
+  EXPECT_DOUBLE_EQ(inMillimetres.BoardXDiameter, 30.0);
+  EXPECT_EQ(inMillimetres.CapType, SFenceParameters::kCapPyramid);
+  EXPECT_TRUE(inMillimetres.Stepped);
+  EXPECT_EQ(inMillimetres.BuildHeight, 0.0);
+  EXPECT_EQ(inMillimetres.ColumnsCount, 0);
+  SFenceParameters inMetres;
+  inMetres.loadFromSettings(m_pDb);
+  EXPECT_DOUBLE_EQ(inMetres.ColumnHeight, 1.5);
+
+  // Stored values beyond the limits or of another type are clamped; a
+  // field's own spelling of a key is not read.
+  settings.setValue(QStringLiteral("kvnDbFence/RailNumbers"), 80);
+  settings.setValue(QStringLiteral("kvnDbFence/ColumnSpacing"), 0.05);
+  settings.setValue(QStringLiteral("kvnDbFence/ColumnWidth"), QStringLiteral("wide"));
+  settings.setValue(QStringLiteral("kvnDbFence/RailLowerOffset"), 1.9);
+  settings.remove(QStringLiteral("kvnDbFence/DisplaysUnit"));
+  SFenceParameters odd;
+  odd.loadFromSettings(m_pDb);
+  EXPECT_EQ(odd.RailNumbers, 50);
+  EXPECT_DOUBLE_EQ(odd.ColumnSpacing, 0.1);
+  EXPECT_DOUBLE_EQ(odd.ColumnWidth, 0.05) << "no number reads as 0, then clamped";
+  EXPECT_DOUBLE_EQ(odd.RailLowerOffset, 0.3);
+  settings.remove(QStringLiteral("kvnDbFence"));
 }
