@@ -64,7 +64,8 @@ void kvnDbFence::getParams(SFenceParameters& params) const
 
 void kvnDbFence::setParams(const SFenceParameters& params, bool rebuild)
 {
-  if (params.isEqual(m_filed->params))
+  // A fence that was never built is built even from an equal record.
+  if (params.isEqual(m_filed->params) && (m_isReady || !rebuild))
     return;
   assertWriteEnabled();
   m_filed->params = params;

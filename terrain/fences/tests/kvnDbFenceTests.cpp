@@ -119,25 +119,30 @@ TEST_F(FenceTest, AnEqualRecordBuildsNothingAndAChangedOneIsValidatedAndBuilt)
   kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 10, 0, 0 } });
   SFenceParameters p;
   fence->getParams(p);
-  fence->setParams(p, true);
-  EXPECT_EQ(fence->buildCount(), 0) << "an equal record changes nothing, even with rebuild";
+  fence->setParams(p, false);
+  EXPECT_EQ(fence->buildCount(), 0);
   EXPECT_FALSE(fence->isReady());
+  fence->setParams(p, true);
+  EXPECT_EQ(fence->buildCount(), 1) << "a fence never built is built from its first record";
+  EXPECT_TRUE(fence->isReady());
+  fence->getParams(p);
+  fence->setParams(p, true);
+  EXPECT_EQ(fence->buildCount(), 1) << "an equal record changes nothing, even with rebuild";
 
   p.RailNumbers = 60;
   fence->setParams(p, true);
-  EXPECT_EQ(fence->buildCount(), 1);
-  EXPECT_TRUE(fence->isReady());
+  EXPECT_EQ(fence->buildCount(), 2);
   fence->getParams(p);
   EXPECT_EQ(p.RailNumbers, 50);
 
   p.ColumnHeight = 2.0;
   fence->setParams(p, false);
-  EXPECT_EQ(fence->buildCount(), 1) << "stored without a build";
+  EXPECT_EQ(fence->buildCount(), 2) << "stored without a build";
 
   OdArray<SFenceGate> gates(2);
   gates.resize(2);
   fence->setGates(gates, true);
-  EXPECT_EQ(fence->buildCount(), 2);
+  EXPECT_EQ(fence->buildCount(), 3);
   OdArray<SFenceGate> back;
   back.resize(5);
   fence->getGates(back);
