@@ -220,6 +220,14 @@ private:
 };
 typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
 
+// Sorts columns by station, ties in the order gate start, spine vertex,
+// regular, gate end (input order otherwise), then drops the spine-vertex and
+// regular columns inside gate openings.
+void sortFenceColumns(OdArray<SFenceColumn>& columns);
+// A straight member from s to e: the profile (drawn in the xy plane) placed
+// with its x across the member and its y up, extruded along it.
+TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e);
+
 // Terrain points along a spine: its two ends, then per segment the points at
 // every spacing (closing segment first on a closed spine).
 void sampleFenceSpine(const OdDbEntity* fence, TPolyline& spine, OdGePoint3dArray& samples, double spacing);

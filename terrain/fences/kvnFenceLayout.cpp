@@ -268,9 +268,8 @@ void kvnDbFence::CreateRegularSpacedColumns()
   });
 }
 
-void kvnDbFence::SortColumns()
+void sortFenceColumns(OdArray<SFenceColumn>& columns)
 {
-  OdArray<SFenceColumn>& columns = m_filed->columns;
   std::stable_sort(columns.begin(), columns.end(), [](const SFenceColumn& a, const SFenceColumn& b) {
     if (a.station != b.station)
       return a.station < b.station;
@@ -295,6 +294,8 @@ void kvnDbFence::SortColumns()
   std::reverse(kept.begin(), kept.end());
   columns = kept;
 }
+
+void kvnDbFence::SortColumns() { sortFenceColumns(m_filed->columns); }
 
 void kvnDbFence::FinalizeColumns()
 {

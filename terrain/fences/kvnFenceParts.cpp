@@ -459,38 +459,37 @@ void kvnDbFence::BuildSingleRail(int section, std::shared_ptr<kvnOCTextureManage
   }
 }
 
-void kvnDbFence::BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
-                                      const OdGePoint3d& s, const OdGePoint3d& e, double r) const
+TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e)
 {
   // A straight member with a fixed binormal is the prism of its placed
   // profile: the outline's x goes across the member, its y up.
   const double length = s.distanceTo(e);
   if (profile.IsNull() || length < 1e-12)
-    return;
-  TopoDS_Shape solid;
+    return TopoDS_Shape();
   try
   {
-    gp_Trsf stand;
-    stand.SetValues(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0);  // (x, y, z) -> (z, x, y)
-    const TopoDS_Shape placed = BRepBuilderAPI_Transform(profile, stand, true).Shape();
-    const TopoDS_Shape local = prismOf(TopoDS::Wire(placed), gp_Vec(length, 0, 0));
-    if (local.IsNull())
-      return;
     const gp_Dir along(e.x - s.x, e.y - s.y, e.z - s.z);
     gp_Vec up(0, 0, 1);
     up = up - gp_Vec(along) * up.Dot(gp_Vec(along));
     if (up.Magnitude() < 1e-9)
       up = gp_Vec(1, 0, 0) - gp_Vec(along) * along.X();
     const gp_Dir across = gp_Dir(up).Crossed(along);
-    gp_Trsf toWorld;
-    toWorld.SetDisplacement(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)),
-                            gp_Ax3(pnt(s), along, across));
-    solid = BRepBuilderAPI_Transform(local, toWorld, true).Shape();
+    // The outline's plane (x, y, normal z) goes to (across, up, along) at s.
+    gp_Trsf place;
+    place.SetDisplacement(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), gp_Ax3(pnt(s), along, across));
+    const TopoDS_Shape placed = BRepBuilderAPI_Transform(profile, place, true).Shape();
+    return prismOf(TopoDS::Wire(placed), gp_Vec(pnt(s), pnt(e)));
   }
   catch (const Standard_Failure&)
   {
-    return;
+    return TopoDS_Shape();
   }
+}
+
+void kvnDbFence::BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
+                                      const OdGePoint3d& s, const OdGePoint3d& e, double r) const
+{
+  const TopoDS_Shape solid = fenceStraightMember(profile, s, e);
   if (solid.IsNull())
     return;
   manager->newTexturedFaces();
