@@ -68,28 +68,22 @@ void exchangeSort(OdArray<SFenceColumn>& columns)
         std::swap(columns[j], columns[k]);
 }
 
-void BM_ColumnSortExchange(benchmark::State& state)
+template <class Sort>
+void sortColumns(benchmark::State& state, Sort sort)
 {
   const OdArray<SFenceColumn> input = unsortedColumns(int(state.range(0)));
   for (auto _ : state)
   {
     OdArray<SFenceColumn> columns = input;
-    exchangeSort(columns);
+    sort(columns);
     benchmark::DoNotOptimize(columns.size());
   }
 }
+
+void BM_ColumnSortExchange(benchmark::State& state) { sortColumns(state, exchangeSort); }
 BENCHMARK(BM_ColumnSortExchange)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
 
-void BM_ColumnSortStable(benchmark::State& state)
-{
-  const OdArray<SFenceColumn> input = unsortedColumns(int(state.range(0)));
-  for (auto _ : state)
-  {
-    OdArray<SFenceColumn> columns = input;
-    sortFenceColumns(columns);
-    benchmark::DoNotOptimize(columns.size());
-  }
-}
+void BM_ColumnSortStable(benchmark::State& state) { sortColumns(state, sortFenceColumns); }
 BENCHMARK(BM_ColumnSortStable)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
 
 void BM_ColumnSortBareKeys(benchmark::State& state)
