@@ -12,6 +12,7 @@
 class OdDbDatabase;
 class OdDbDwgFiler;
 class kvnFieldEntityUnitTransform;
+class OdPropContext;
 
 struct SFenceParameters
 {
@@ -110,6 +111,13 @@ struct SFenceParameters
   // them; loaded from the defaults, converted to the drawing's unit and clamped.
   void saveToSettings(OdDbDatabase* pDb) const;
   void loadFromSettings(OdDbDatabase* pDb);
+
+  // The parameter page: written under parent, one edited value applied
+  // (false for a name that is not the page's, or a length the drawing's
+  // units cannot read; the record then stays as it was), combo choices.
+  bool getPropertyValues(OdDbDatabase* pDb, OdPropContext& parent) const;
+  bool setPropertyValue(OdDbDatabase* pDb, const OdString& name, const OdString& value);
+  static bool getPropertyPossibleValues(const OdString& name, OdStringArray& values);
 };
 
 struct SFenceGate
