@@ -100,7 +100,7 @@ void tellUser(const QString& text)
 
 } // namespace
 
-QString variesText() { return tr("*VARIES*"); }
+QString variesText() { return OdqXmlUtils::variesText(); }
 
 // ---- OdqPropertyItem -----------------------------------------------------------
 
@@ -683,10 +683,12 @@ bool OdqPropertyModel::loadXml(const QString& text, const QString& pathPrefix, c
   return fill(filterValue, filterAttribute, objectsRoot);
 }
 
-bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
+bool OdqPropertyModel::fill(const QString& filterValue, const QString& filterAttribute, const QString& objectsRoot)
 {
   if (!m_xml.hasDocument() || !m_root)
     return false;
+  // Several objects: the rows are their merged entries, narrowed by the filter.
+  m_xml.setFilter(filterValue, filterAttribute, objectsRoot);
   ++m_fills;
   const QString prefix = m_xml.pathPrefix();
   const QStringList paths = m_xml.propertyPaths();

@@ -424,3 +424,33 @@ TEST_F(PropertyModelTest, ATitleLabelDropGoesThroughTheConsoleWithQuotedWords)
 } // namespace
 
 #include "OdqPropertyModelTests.moc"
+
+TEST_F(PropertyModelTest, SeveralObjectsFillTheModelWithTheirMergedRows)
+{
+  const QString two = QStringLiteral(
+    "<Properties>"
+    "<Property Path='' Name='Entity' Type='category' Filter='Circle'/>"
+    "<Property Path='Entity' Name='General' Type='category'/>"
+    "<Property Path='Entity/General' Name='Layer' Type='layer' Value='0'/>"
+    "<Property Path='Entity/General' Name='Radius' Type='distance' Value='2'/>"
+    "<Property Path='' Name='Entity' Type='category' Filter='Circle'/>"
+    "<Property Path='Entity' Name='General' Type='category'/>"
+    "<Property Path='Entity/General' Name='Layer' Type='layer' Value='0'/>"
+    "<Property Path='Entity/General' Name='Radius' Type='distance' Value='3'/>"
+    "</Properties>");
+  OdqPropertyModel model(QStringLiteral("Merged"));
+  ASSERT_TRUE(model.loadXml(two, QStringLiteral("Merged"), QString(), QStringLiteral("Entity")));
+  OdqPropertyItem* layer = model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Layer")));
+  OdqPropertyItem* radius = model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Radius")));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(radius, nullptr);
+  EXPECT_FALSE(layer->varies);
+  EXPECT_EQ(layer->columnText(1), QStringLiteral("0"));
+  EXPECT_TRUE(radius->varies);
+  EXPECT_EQ(radius->attribute(QStringLiteral("Values")), QStringLiteral(":3:2"));
+  EXPECT_EQ(model.itemOf(model.indexForPath(QStringLiteral("Entity/General/Layer"))), nullptr)
+    << "the objects' own rows are not shown";
+  // A filter on a class no object has: only the empty category.
+  ASSERT_TRUE(model.fill(QStringLiteral("Line"), QString(), QStringLiteral("Entity")));
+  EXPECT_EQ(model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Layer"))), nullptr);
+}
