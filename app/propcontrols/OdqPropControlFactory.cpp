@@ -105,6 +105,7 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
   {
     file->setAttributes(item->attribute(QStringLiteral("basedir")), item->attribute(QStringLiteral("filters")),
                         splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    file->setProxyModelClass(item->attribute(QStringLiteral("proxymodel")));
     file->lineEdit()->setText(index.data(Qt::DisplayRole).toString());
   }
   return widget;
@@ -222,10 +223,12 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
   }
   else if (kind == OdqPropKind::File)
   {
-    // "proxymodel" names no object here: an in-process address in a description is never used.
-    widget = new OdqPropControlFile(display, item->attribute(QStringLiteral("basedir")),
-                                    item->attribute(QStringLiteral("filters")),
-                                    splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    // "proxymodel" resolves only through the registry of filter classes, never as an address.
+    auto* file = new OdqPropControlFile(display, item->attribute(QStringLiteral("basedir")),
+                                        item->attribute(QStringLiteral("filters")),
+                                        splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    file->setProxyModelClass(item->attribute(QStringLiteral("proxymodel")));
+    widget = file;
     widget->setMinimumHeight(20);
     widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }

@@ -1,5 +1,7 @@
 #include "OdqPropFileControls.h"
 
+#include "kvnProxyModelClasses.h"
+
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 
@@ -187,15 +189,21 @@ void OdqPropControlFile::selectFile()
   dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = nameFiltersFromText(m_filterText);
-  // Files through the thumbnail proxy: the chosen filter's endings and previews.
-  auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
-  dialog.setProxyModel(thumbnails);
   if (!filters.isEmpty())
-  {
     dialog.setNameFilters(filters);
-    thumbnails->setFilter(filters.first());
+  // The row's own filter class when the registry holds it; else files go
+  // through the thumbnail proxy: the chosen filter's endings and previews.
+  // A class name the registry does not hold leaves the dialog without a proxy.
+  if (m_proxyClass.isEmpty())
+  {
+    auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
+    dialog.setProxyModel(thumbnails);
+    if (!filters.isEmpty())
+      thumbnails->setFilter(filters.first());
+    connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
   }
-  connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
+  else if (QAbstractProxyModel* proxy = kvnProxyModelClasses::createProxy(m_proxyClass, &dialog))
+    dialog.setProxyModel(proxy);
   const QStringList places = chooserPlaces();
   dialog.setSidebarUrls(placeUrls(places));
   auto* guard = new OdqChooserGuard(&dialog, places);

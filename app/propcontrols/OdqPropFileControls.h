@@ -68,6 +68,10 @@ public:
   QString baseFolder() const { return m_baseFolder; }
   QStringList specificFolders() const { return m_folders; }
   void setAttributes(const QString& baseFolder, const QString& filterText, const QStringList& specificFolders);
+  // The chooser's filter class, as the registry's attribute text names it
+  // (kvnProxyModelClasses); without one the thumbnail proxy filters.
+  void setProxyModelClass(const QString& attributeText) { m_proxyClass = attributeText; }
+  QString proxyModelClass() const { return m_proxyClass; }
 
   // The allowed places of the chooser and the path it starts from.
   QStringList chooserPlaces() const;
@@ -89,6 +93,7 @@ private:
   QString m_baseFolder;
   QString m_filterText;
   QStringList m_folders;
+  QString m_proxyClass;
 };
 
 class OdqPropControlFolder : public QWidget, public OdqPropControlImpl

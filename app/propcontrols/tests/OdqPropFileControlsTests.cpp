@@ -3,17 +3,37 @@
 #include "OdqPropFileControls.h"
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
+#include "kvnProxyModelClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// A module's filter class, made through its invokable constructor.
+class PlantFilesFilter : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit PlantFilesFilter(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
+};
+
+// A class with the right constructor that is no proxy model.
+class NotAFilter : public QObject
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit NotAFilter(QObject* parent = nullptr) : QObject(parent) {}
+};
 
 class PropFileTest : public ::testing::Test
 {
@@ -168,3 +188,45 @@ TEST_F(PropFileTest, NameFiltersAreTheDescriptionsOfTheFilterText)
 }
 
 } // namespace
+
+TEST_F(PropFileTest, TheChoosersFilterClassIsMadeOnlyThroughTheRegistry)
+{
+  const QString text = kvnProxyModelClasses::registerClass(&PlantFilesFilter::staticMetaObject);
+  const QString notFilter = kvnProxyModelClasses::registerClass(&NotAFilter::staticMetaObject);
+  EXPECT_EQ(kvnProxyModelClasses::attributeText(QStringLiteral("PlantFilesFilter")), text);
+  struct Case
+  {
+    const char* what;
+    QString attribute;
+    const char* proxyClass;  // null: none
+  } const cases[] = {
+    {"a registered class", text, "PlantFilesFilter"},
+    {"no class: the thumbnail proxy", QString(), "ThumbnailFilesFilterProxyModel"},
+    {"a number is never an address", QString::number(quintptr(&PlantFilesFilter::staticMetaObject)), nullptr},
+    {"a name outside the registry", QStringLiteral("proxyclass:QSortFilterProxyModel"), nullptr},
+    {"a registered class that is no proxy", notFilter, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    OdqPropControlFile control(QString(), QString(), QString(), {path("proj")});
+    control.setProxyModelClass(c.attribute);
+    control.connectNotifications();
+    QString shown = QStringLiteral("(none)");
+    OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      if (dialog && dialog->proxyModel())
+        shown = QString::fromLatin1(dialog->proxyModel()->metaObject()->className());
+      return 0;
+    });
+    control.show();
+    QTest::mouseClick(control.button(), Qt::LeftButton);
+    EXPECT_EQ(shown, c.proxyClass ? QString::fromLatin1(c.proxyClass) : QStringLiteral("(none)")) << c.what;
+  }
+  // Once its module takes it out, the class names nothing.
+  kvnProxyModelClasses::unregisterClass(&PlantFilesFilter::staticMetaObject);
+  kvnProxyModelClasses::unregisterClass(&NotAFilter::staticMetaObject);
+  EXPECT_EQ(kvnProxyModelClasses::attributeText(QStringLiteral("PlantFilesFilter")), QString());
+  EXPECT_EQ(kvnProxyModelClasses::createProxy(text, nullptr), nullptr);
+}
+
+#include "OdqPropFileControlsTests.moc"
