@@ -3,6 +3,7 @@
 #include "IqPropControl.h"
 
 #include <QTreeWidgetItem>
+#include <QDataStream>
 #include <QMimeData>
 
 #include "kvnLiveDrops.h"
@@ -966,6 +967,47 @@ void OdqPropertyModel::propEdited(QWidget* widget)
 void OdqPropertyModel::propEditedBySender()
 {
   propEdited(qobject_cast<QWidget*>(sender()));
+}
+
+QStringList OdqPropertyModel::mimeTypes() const
+{
+  return {QStringLiteral("application/vnd.text.list"), QStringLiteral("text/plain")};
+}
+
+QMimeData* OdqPropertyModel::mimeData(const QModelIndexList& indexes) const
+{
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
+  for (const QModelIndex& idx : indexes)
+  {
+    if (!idx.isValid())
+      continue;
+    bool found = false;
+    const QString text = indexAttribute(idx, QStringLiteral("drag_data"), QString(), &found);
+    if (found && !text.isEmpty())
+      stream << text;
+  }
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), bytes);
+  return data;
+}
+
+QStringList OdqPropertyModel::dragTexts(const QMimeData* data)
+{
+  QStringList texts;
+  if (!data || !data->hasFormat(QStringLiteral("text/plain")))
+    return texts;
+  const QByteArray bytes = data->data(QStringLiteral("text/plain"));
+  QDataStream stream(bytes);
+  while (!stream.atEnd())
+  {
+    QString text;
+    stream >> text;
+    if (stream.status() != QDataStream::Ok)
+      break;
+    texts.append(text);
+  }
+  return texts;
 }
 
 bool OdqPropertyModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,

@@ -121,6 +121,14 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  // "application/vnd.text.list", "text/plain".
+  QStringList mimeTypes() const override;
+  // The drag payload: "text/plain" holding a data stream with the
+  // "drag_data" text of every dragged index that has one, in their order.
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  // The texts of a drag payload; a damaged stream gives the texts read
+  // whole before the damage.
+  static QStringList dragTexts(const QMimeData* data);
   // A row takes a drop of the format its "drop_mimedata" names; the value it
   // gets is "drop_data:<action>:<handle>", resolvable only during the drop.
   bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
