@@ -1052,10 +1052,18 @@ void OdqPropertyModel::currentChanged(const QModelIndex& idx)
 
 void OdqPropertyModel::sendCurrent(const QString& key)
 {
-  if (!m_setValue || key.isEmpty())
-    return;
-  if (m_setValue(m_sourceData, key, QStringLiteral("<setCurrent>")) && m_afterSet)
-    m_afterSet(m_sourceData);
+  if (!key.isEmpty())
+    sendToSource(key, QStringLiteral("<setCurrent>"));
+}
+
+bool OdqPropertyModel::sendToSource(const QString& key, const QString& text)
+{
+  if (!m_setValue)
+    return false;
+  bool result = m_setValue(m_sourceData, key, text);
+  if (result && m_afterSet)
+    result = m_afterSet(m_sourceData);
+  return result;
 }
 
 void OdqPropertyModel::currentTreeItemKeyChanged(const QString& key)

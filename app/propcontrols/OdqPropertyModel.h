@@ -171,6 +171,10 @@ public:
   void setPossibleValuesCallback(PossibleValuesCallback callback) { m_possibleValues = std::move(callback); }
   void setSourceData(OdqPropSourceData* data) { m_sourceData = data; }
   bool possibleValues(const QModelIndex& index, QStringList& values, QStringList& images) const;
+  // Hands a command text ("<setCurrent>", "<actionTrigger:...>") for the row
+  // of key to the set-value callback, then the after-set callback when it
+  // took it; false without a callback.
+  bool sendToSource(const QString& key, const QString& text);
 
   void setScrollArea(QWidget* widget);
   QWidget* scrollArea() const { return m_scrollArea.data(); }
