@@ -305,6 +305,33 @@ QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index
   return widget;
 }
 
+QWidget* createFileDialogPage(OdqPropertyModel* model, const QModelIndex& index)
+{
+  if (!model)
+    return nullptr;
+  OdqPropertyItem* item = model->itemOf(index);
+  if (!item)
+    item = model->rootItem().data();
+  const QString key = item ? item->name : QString();
+  QWidget* area = model->scrollArea();
+  if (area && !key.isEmpty())
+    if (QWidget* found = area->findChild<QWidget*>(key))
+    {
+      found->show();
+      return found;
+    }
+  const QString filters = indexAttribute(index, QStringLiteral("filters"));
+  const bool forSave = isTrue(indexAttribute(index, QStringLiteral("savedialog")));
+  auto* dialog = new OdqPropControlFileDialog(area, filters, forSave, indexAttribute(index, QStringLiteral("acceptname")),
+                                              QString(), indexAttribute(index, QStringLiteral("defaultfilename")),
+                                              splitFolders(indexAttribute(index, QStringLiteral("specificfolders"))));
+  dialog->setObjectName(key);
+  dialog->setIndex(index);
+  dialog->connectNotifications();
+  QObject::connect(dialog, &OdqPropControlFileDialog::propEdited, model, &OdqPropertyModel::propEdited);
+  return dialog;
+}
+
 OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void*)
 {
   return OdSharedPtr<OdqPropertyModel>(new OdqPropertyModel(rootName));

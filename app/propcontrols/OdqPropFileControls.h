@@ -126,4 +126,50 @@ private:
   QPushButton* m_button;
 };
 
+// A whole file dialog embedded in a property page (the toolkit's own dialog
+// as a child widget). It stays in its page after accepting or rejecting,
+// and remembers per kind of file the last name filter and folder in the
+// application settings ("24.1/recent/filter", "24.1/recent/<ext+ext>/path").
+// With sidebar folders it shows only those folders themselves.
+class OdqPropControlFileDialog : public QFileDialog, public OdqPropControlImpl
+{
+  Q_OBJECT
+  Q_INTERFACES(IqPropControl)
+
+public:
+  OdqPropControlFileDialog(QWidget* parent, const QString& filterText, bool forSave = false,
+                           const QString& acceptLabel = QString(), const QString& cancelLabel = QString(),
+                           const QString& defaultFileName = QString(),
+                           const QStringList& sidebarFolders = QStringList());
+  ~OdqPropControlFileDialog() override;
+
+  // The single file of an accepted dialog, else null.
+  QVariant value() const override;
+  void setValue(const QVariant&) override {}
+  // Its constructor connects accepted(); nothing more to connect.
+  void connectNotifications() override {}
+
+  // "ext+ext" of a name filter, "all" when it names no extension.
+  static QString extensionKey(const QString& nameFilter);
+  // The embedded dialog's own reading of a filter text: the descriptions.
+  static QStringList pageNameFilters(const QString& filterText);
+  QUrl allowedFolder() const { return m_allowed; }
+
+signals:
+  void propEdited(QWidget* pWidget);
+
+public slots:
+  void notifyParent();
+
+protected:
+  void hideEvent(QHideEvent* event) override;
+
+private slots:
+  void restrictTo(const QString& path);
+
+private:
+  QUrl m_allowed;
+  QList<QUrl> m_sidebar;
+};
+
 #endif

@@ -379,6 +379,13 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
       box->addWidget(grid);
     }
     return;
+  case OdqPropKind::File:
+    if (QWidget* dialog = createFileDialogPage(model, page))
+    {
+      mark(manager, dialog, pageHidden);
+      box->addWidget(dialog);
+    }
+    return;
   case OdqPropKind::TabControl:
     if (QTabWidget* tabs = tabPage(model, page))
     {
