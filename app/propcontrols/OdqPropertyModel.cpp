@@ -728,7 +728,7 @@ bool OdqPropertyModel::fill(const QString& filterValue, const QString& filterAtt
         if (child != item->imageChild.toStrongRef())
           queue.enqueue(child);
     }
-    else if (item->name.size() > prefix.size())
+    else if (item->name != prefix && !prefix.startsWith(item->name + QLatin1Char('/')))
     {
       m_itemsByPath.remove(item->name);
       removeItem(item);
