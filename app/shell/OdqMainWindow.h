@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QActionGroup;
 class QDockWidget;
 class QMdiArea;
 class QToolBar;
@@ -75,12 +76,19 @@ public:
   QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
 
   void showLayerDock() { showLayersWidget(); }
-  // The stored theme ("24.1/objectProps/theme"): themes come with their own
-  // part; until then an empty, unknown or any other name leaves the style.
+  // Applies a theme by name ("Default", "Fusion", a ribbon style with its
+  // colour theme such as "Office2016Black") and stores it under
+  // "24.1/objectProps/theme"; an empty or unknown name leaves the style. The
+  // name already current does nothing.
   void applyTheme(const QString& theme);
+  // Checks the style action of the current theme, only it.
+  virtual void updateThemeActions();
   QString currentThemeName() const { return m_themeName; }
   QString initialStyleName() const { return m_initialStyleName; }
   QMenu* optionsMenu() const { return m_optionsMenu.data(); }
+  QActionGroup* styleActions() const { return m_styleActions; }
+  QAction* minimizeRibbonAction() const { return m_minimizeMenuAction; }
+  QAction* customizeWorkspaceAction() const { return m_customizeAction; }
   // Docked help browsers come back with the help browsers; nothing yet.
   void restoreDockedBrowsers() {}
 
@@ -103,17 +111,18 @@ public slots:
   void inputAngleAndDistance();
 
 protected slots:
-  void showQuickAccessCustomizeMenu(QMenu* menu) { (void)menu; }
-  void switchQuickAccessBarPosition() {}
+  void showQuickAccessCustomizeMenu(QMenu* menu);
+  void switchQuickAccessBarPosition();
   void onRibbonPageChanged(Qtitan::RibbonPage* page) { (void)page; }
-  void onCustomizeDialogAccepted() {}
+  void onCustomizeDialogAccepted();
   void onCurrentStyleChanged(QString style) { (void)style; }
-  void optionsTheme(QAction* action) { (void)action; }
+  void optionsTheme(QAction* action);
   void subWindowActivated(QMdiSubWindow* subWindow);
-  void maximizeRibbonToggle() {}
-  void minimizationRibbonChangedIcon(bool minimized) { (void)minimized; }
-  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event) { (void)menu; (void)event; }
-  void onMacroShortcut() {}
+  void maximizeRibbonToggle();
+  void minimizationRibbonChangedIcon(bool minimized);
+  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event);
+  // Runs the macro that the sending shortcut carries (its property "macro").
+  void onMacroShortcut();
   void onShowBackstage();
   void onHideBackstage();
   void onLanguageChanged(QAction* action) { (void)action; }
@@ -129,6 +138,10 @@ protected:
 
 private:
   void createShortcuts();
+  // The Options menu with its Style and Language menus, Styled TitleBar,
+  // What's This, the ribbon's minimise button and the quick access entries.
+  void buildOptionsMenu();
+  QMenu* buildStyleMenu(QWidget* parent);
   // The window really closes: variables, properties, geometry.
   void finishClose(QCloseEvent* event);
   // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
@@ -142,6 +155,12 @@ private:
   QString m_initialStyleName;
   QString m_themeName = QStringLiteral("Default");
   QPointer<QMenu> m_optionsMenu;
+  QActionGroup* m_styleActions = nullptr;
+  QAction* m_minimizeButton = nullptr;
+  QAction* m_minimizeMenuAction = nullptr;
+  QAction* m_showBelow = nullptr;
+  QAction* m_showAbove = nullptr;
+  QAction* m_customizeAction = nullptr;
   bool m_backstageShown = false;
   bool m_resizing = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".
