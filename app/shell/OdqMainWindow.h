@@ -7,6 +7,7 @@
 #include "QtnRibbonMainWindow.h"
 #include "kvnBackstageView.h"
 #include "kvnModuleTable.h"
+#include "kvnWebBrowser.h"
 
 #include <QDateTime>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QPointer>
 
 class QActionGroup;
+class QWebEngineView;
 class QDockWidget;
 class QMdiArea;
 class QToolBar;
@@ -89,17 +91,37 @@ public:
   QActionGroup* styleActions() const { return m_styleActions; }
   QAction* minimizeRibbonAction() const { return m_minimizeMenuAction; }
   QAction* customizeWorkspaceAction() const { return m_customizeAction; }
-  // Docked help browsers come back with the help browsers; nothing yet.
-  void restoreDockedBrowsers() {}
+  // 1 s after construction: the help browser back to the help page, the
+  // docked browsers of the last session ("num_docked_browsers",
+  // "browser_<i>_url", "browser_<i>_title") shown again.
+  void restoreDockedBrowsers();
+  // The visible docked browsers into the settings (the hidden ones are dropped).
+  void saveDockedBrowsers();
+  // A link of a help page: resources, web pages inside the view, "cmd:"
+  // links through the console (once within 100 ms); others nothing.
+  bool navigateBrowser(QWebEngineView* view, const QUrl& url);
+  // The page's product macros filled in and its white and black turned into
+  // the palette's base and bright-text colours.
+  static QString themedHelpHtml(const QString& html);
+  void themeHelpPage(QWebEngineView* view, const QString& html);
+  kvnWebBrowser* helpBrowser() const { return m_helpBrowser.data(); }
+  // The title a page shows: tr("Web Browser") for a non-empty title, else none.
+  static QString pageTitle(const QString& title);
+  // Shows a page (a resource, a local file or a web address): 0 in the help
+  // dock, 1 in a modal dialog, 2 in a docked browser of its own, 3 in the
+  // system's browser. False for an empty or invalid address, a missing file
+  // or resource, and for a docked browser of that title already there
+  // (which is shown again).
+  Q_INVOKABLE bool showHtmlPage(QString target, QString title, int mode);
 
 public slots:
-  // Context help for the current command: comes with the help browsers.
-  void showHelp() {}
+  // F1: "help" with the console's help topic.
+  void showHelp();
   // F8: flips ORTHOMODE of the current drawing.
   void toggleOrtho();
-  void changedBrowserSource(QUrl url) { (void)url; }
-  void clickedBrowserAnchor(QUrl url) { (void)url; }
-  void unlockCommandViaBrowser() {}
+  void changedBrowserSource(QUrl url);
+  void clickedBrowserAnchor(QUrl url);
+  void unlockCommandViaBrowser();
   // Backspace outside text fields: "undo" to the waiting command.
   void sendUndoToCommandLine();
   void showBackStage();
@@ -138,6 +160,7 @@ protected:
 
 private:
   void createShortcuts();
+  void processHelpPage(QWebEngineView* view);
   // The Options menu with its Style and Language menus, Styled TitleBar,
   // What's This, the ribbon's minimise button and the quick access entries.
   void buildOptionsMenu();
@@ -151,6 +174,8 @@ private:
   QPointer<QMdiSubWindow> m_lastActiveDocument;
   QPointer<kvnBackstageView> m_backstage;
   QPointer<QDockWidget> m_helpDock;
+  QPointer<kvnWebBrowser> m_helpBrowser;
+  QString m_lastBrowserCommand;
   QPointer<QDockWidget> m_layersDock;
   QString m_initialStyleName;
   QString m_themeName = QStringLiteral("Default");
