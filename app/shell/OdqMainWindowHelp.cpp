@@ -3,11 +3,14 @@
 #include "OdqMainWindow.h"
 
 #include "IkvnConsole.h"
+#include "OdqHtmlPages.h"
 #include "OdqPropertyDialog.h"
 #include "kvnApplication.h"
 #include "kvnWebBrowser.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -38,6 +41,19 @@ QString hexColor(const QColor& color, const char* pattern)
     text = text.arg(hex(channel));
   return text;
 }
+
+// Where a view's page came from: set with every page it is sent to, kept
+// when the processed text of that page replaces it.
+const char* const kPageSource = "kvnPageSource";
+
+void sendView(QWebEngineView* view, const QUrl& url)
+{
+  view->setProperty(kPageSource, url.toString());
+  view->setUrl(url);
+}
+
+// The program's own local help pages.
+QString localHelpFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")); }
 
 } // namespace
 
@@ -73,7 +89,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     restoreWidgetGeometry(this, &dialog, QStringLiteral("modal"), 600, 350);
     auto* layout = new QVBoxLayout(&dialog);
     auto* browser = new kvnWebBrowser(&dialog);
-    browser->setUrl(url);
+    sendView(browser, url);
     layout->addWidget(browser);
     auto* ok = new QPushButton(tr("OK"), &dialog);
     ok->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -97,7 +113,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
         return false;
       }
     auto* browser = new kvnWebBrowser;
-    browser->setUrl(url);
+    sendView(browser, url);
     auto* dock = new QDockWidget(shown, this);
     dock->setObjectName(shown);
     dock->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -137,7 +153,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     connect(page, &kvnWebPage::linkClicked, this, &OdqMainWindow::clickedBrowserAnchor, Qt::QueuedConnection);
   }
   m_helpBrowser->setWindowModality(Qt::NonModal);
-  m_helpBrowser->setUrl(url);
+  sendView(m_helpBrowser, url);
   if (m_helpDock)
   {
     m_helpDock->setWindowTitle(shown);
@@ -226,13 +242,16 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
       return false;
     if (view)
+    {
+      view->setProperty(kPageSource, QStringLiteral("qrc") + path);
       view->setHtml(QString::fromUtf8(file.readAll()), QUrl());
+    }
     return true;
   }
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
   {
     if (view && view->url() != url)
-      view->setUrl(url);
+      sendView(view, url);
     return true;
   }
   if (scheme == QLatin1String("cmd"))
@@ -246,7 +265,11 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
         encoded = encoded.mid(2);
       QString command = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toLatin1()));
       command.replace(QChar(0x00A0), QLatin1Char(' '));
-      if (command != m_lastBrowserCommand)
+      // Commands run only from the program's own pages, and never those that
+      // start programs or open files.
+      const QString source = view ? view->property(kPageSource).toString() : QString();
+      const bool allowed = odqIsOwnHelpPage(source, localHelpFolder()) && !odqIsRefusedFromHelpPage(command);
+      if (allowed && command != m_lastBrowserCommand)
       {
         m_lastBrowserCommand = command;
         console->runMacro(command, true, nullptr);

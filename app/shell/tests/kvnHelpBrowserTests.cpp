@@ -141,6 +141,15 @@ TEST_F(HelpBrowserTest, LinksOfHelpPages)
   kvnFakeConsole console;
   app()->registerService(QStringLiteral("kvn.IConsole"), &console);
   kvnWebBrowser view;
+  // A page from elsewhere runs no commands.
+  ASSERT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("https://example.org/page.html"))));
+  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("cmd:circle"))));
+  EXPECT_EQ(console.calls, 0) << "not the program's own page";
+  // The program's own page: its command links run, except those that start
+  // programs or open files.
+  ASSERT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("qrc:/data/html/help.html"))));
+  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("cmd:runprocess%20sh"))));
+  EXPECT_EQ(console.calls, 0);
   // A command link runs its text once within 100 ms, escapes undone, no-break spaces plain.
   const QUrl command(QStringLiteral("cmd:circle%C2%A00,0%202"));
   EXPECT_TRUE(m_window->navigateBrowser(&view, command));
