@@ -1,0 +1,142 @@
+// "linetypes" through its property dialog, answered as a user would: pick a
+// row, press a button, accept.
+#include "kvnCommandsTestSupport.h"
+
+#include "OdPropServicesImpl.h"
+#include "OdqGridProxyModel.h"
+#include "OdqPropDialogs.h"
+#include "OdqPropertyDialog.h"
+#include "OdqPropertyModel.h"
+#include "kvnFakeProjectManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+
+#include <QTreeView>
+
+namespace {
+
+class LinetypesDialogTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    projects.m_root = dir.path();
+    ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+    run("qnew");
+    pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(pDb, nullptr);
+    OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+    for (const OdChar* name : {OD_T("HEDGE"), OD_T("PATH_EDGE")})
+    {
+      OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::createObject();
+      record->setName(name);
+      record->setComments(OD_T("garden line"));
+      table->add(record);
+    }
+  }
+  void TearDown() override
+  {
+    OdqPropertyDialog::setHeadlessHandler(nullptr);
+    installPropDialogWork(nullptr);
+    unregisterPropServices();
+    app()->unregisterService("kvn.IProjMan", &projects);
+    CommandsTest::TearDown();
+  }
+  void withDialogs()
+  {
+    registerPropServices();
+    installPropDialogWork(&OdqPropDialogWork::instance());
+  }
+  // The dialog's page model, through its grid.
+  static OdqPropertyModel* pageModel(OdqPropertyDialog* dialog)
+  {
+    for (QTreeView* view : dialog->findChildren<QTreeView*>())
+      if (auto* grid = qobject_cast<OdqGridProxyModel*>(view->model()))
+        return grid->propertyModel();
+    return nullptr;
+  }
+  // The row key of a linetype name in the page's grid.
+  static QString rowOf(OdqPropertyModel* model, const QString& name)
+  {
+    for (const QString& path : model->xml().propertyPaths())
+      if (path.endsWith(QLatin1String("/Name")) && path.startsWith(QLatin1String("DbLineTypes/")))
+      {
+        QVariant value;
+        if (model->xml().findVariable(path, value) && value.toString() == name)
+          return path.section(QLatin1Char('/'), 0, 1);
+      }
+    return QString();
+  }
+  QString layerLinetype() const
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject());
+    OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::cast(layer->linetypeObjectId().openObject());
+    return linetype.isNull() ? QString() : linetype->getName().toQString();
+  }
+  bool hasLinetype(const OdChar* name) const
+  {
+    OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
+    return table->has(name);
+  }
+
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects;
+  OdDbDatabase* pDb = nullptr;
+};
+
+TEST_F(LinetypesDialogTest, WithoutPropertyServicesTheCommandSaysSo)
+{
+  run("linetypes");
+  EXPECT_TRUE(printed("Property Services not available!")) << lines().join("|").toStdString();
+}
+
+TEST_F(LinetypesDialogTest, TheRowMadeCurrentBecomesTheLayersLinetype)
+{
+  withDialogs();
+  QStringList shown;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    shown << dialog->windowTitle();
+    const QString row = rowOf(model, QStringLiteral("HEDGE"));
+    EXPECT_FALSE(row.isEmpty());
+    model->sendToSource(row, QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("DbLTypeOperations/Activate"), QStringLiteral("true"));
+    return 1;
+  });
+  run("linetypes");
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Database Linetypes")}) << lines().join("|").toStdString();
+  EXPECT_EQ(layerLinetype(), QStringLiteral("HEDGE"));
+}
+
+TEST_F(LinetypesDialogTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
+{
+  withDialogs();
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    for (const char* name : {"Continuous", "PATH_EDGE"})
+    {
+      const QString row = rowOf(model, QLatin1String(name));
+      model->sendToSource(row, QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("DbLTypeOperations/Delete"), QStringLiteral("true"));
+    }
+    // The comments of the selected row change through its parameters.
+    model->sendToSource(rowOf(model, QStringLiteral("HEDGE")), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("DbLTypeParams/Comments"), QStringLiteral("clipped box"));
+    return 1;
+  });
+  run("linetypes");
+  EXPECT_TRUE(hasLinetype(OD_T("Continuous")));
+  EXPECT_FALSE(hasLinetype(OD_T("PATH_EDGE")));
+  OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
+  OdDbLinetypeTableRecordPtr hedge = OdDbLinetypeTableRecord::cast(table->getAt(OD_T("HEDGE")).openObject());
+  EXPECT_EQ(hedge->comments().toQString(), QStringLiteral("clipped box"));
+}
+
+} // namespace
