@@ -15,9 +15,12 @@
 #include "OdDbLayerTable.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
+#include "OdqPropertyDialog.h"
 #include "OdError.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,6 +85,37 @@ OdPropServices* propServicesOrThrow()
   if (!services)
     throw OdError(OdString::fromQString(odqTr("Property Services not available!")));
   return services;
+}
+
+// Shows one page in a property dialog of the title and runs it; true when
+// accepted. Throws when the services or the dialog are missing.
+bool runPageDialog(const QString& title, const ConfigurablePropBasePtr& source,
+                   QDialogButtonBox::StandardButtons buttons, const QSize& minimum)
+{
+  OdPropServices* services = propServicesOrThrow();
+  OdString id;
+  services->createDialog(id, OdString::fromQString(title), nullptr, nullptr);
+  if (id.isEmpty())
+    throw OdError(OdString::fromQString(odqTr("Dialog key not available!")));
+  services->addSourceToDialog(id, source.get(), OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
+  services->setDialogButtons(id, buttons);
+  if (QWidget* dialog = services->dialogWidget(id))
+    dialog->setMinimumSize(minimum);
+  const bool accepted = services->execDialog(id);
+  services->closeDialog(id);
+  return accepted;
+}
+
+// A page whose three handlers are the page object's fill and set; it lists no values.
+template <class Page>
+ConfigurablePropBasePtr pageSource(const QString& name, const std::shared_ptr<Page>& page)
+{
+  return ConfigurablePropBase::create(
+    OdString::fromQString(name), [page](OdPropContext& root) { return page->fill(root); },
+    [page](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+      return page->set(path.toQString(), value.toQString(), action);
+    },
+    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
 }
 
 // The drawing's linetypes as the "linetypes" page shows them.
@@ -226,19 +260,170 @@ struct LinetypesPage
   }
 };
 
+// Loads the named linetypes of a file read as lines into the drawing. The
+// platform's loader reads UTF-8: the text goes to it as read here, whatever
+// the file's own encoding.
+bool loadLinetypes(OdDbDatabase* pDb, const QString& file, const OdStringArray& lines, const QStringList& names)
+{
+  QTemporaryDir folder;
+  QSaveFile copy(folder.filePath(QFileInfo(file).fileName()));
+  QStringList text;
+  for (const OdString& line : lines)
+    text.append(line.toQString());
+  if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(text.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+      !copy.commit())
+    return false;
+  for (const QString& name : names)
+    pDb->loadLineTypeFile(OdString::fromQString(name), OdString::fromQString(copy.fileName()), OdDb::kDltReplace,
+                          OdDb::kTextFileEncodingDefault);
+  return true;
+}
+
+// The files of a folder with a suffix, by name.
+QStringList filesOf(const QString& folder, const QString& suffix)
+{
+  QStringList files;
+  if (folder.isEmpty())
+    return files;
+  for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::Name))
+    files << info.absoluteFilePath();
+  return files;
+}
+
+// What the page of "linetypesload" works on while its dialog is open.
+struct LinetypeImportPage
+{
+  QString systemFolder;
+  QString projectFolder;
+  QString file;
+  OdStringArray lines;   // the chosen file's lines
+  QStringList headers;   // its header lines
+  QSet<int> selected;
+
+  QStringList systemFiles() const { return filesOf(systemFolder, QStringLiteral("lin")); }
+  QStringList projectFiles() const { return filesOf(projectFolder, QStringLiteral("lin")); }
+
+  void choose(const QString& path)
+  {
+    file = path;
+    lines.clear();
+    headers.clear();
+    selected.clear();
+    if (!readTextFileLines(OdString::fromQString(path), lines))
+      return;
+    for (const OdString& line : lines)
+      if (line.toQString().startsWith(QLatin1Char('*')))
+        headers << line.toQString();
+  }
+
+  static void addFiles(OdPropContext& parent, const char* name, const QStringList& files)
+  {
+    OdPropContext tree = parent.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("tree"));
+    for (int i = 0; i < files.size(); ++i)
+      tree.addProperty(OdString::fromQString(QStringLiteral("File.%1").arg(i)),
+                       OdString::fromQString(QFileInfo(files.at(i)).fileName()), OD_T("string"))
+        .setVisibleName(OdString::fromQString(QFileInfo(files.at(i)).fileName()));
+  }
+
+  bool fill(OdPropContext& root) const
+  {
+    OdPropContext dialog = root.addCategory(OD_T("Dialog"));
+    OdPropContext files = dialog.addCategory(OD_T("Files"));
+    OdPropContext trees = files.addCategory(OD_T("TreeView"));
+    addFiles(trees, "SystemFiles", systemFiles());
+    addFiles(trees, "ProjectFiles", projectFiles());
+    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
+      .attr(OD_T("ButtonText"), OdString::fromQString(odqTr("Other file...")));
+    root.addProperty(OD_T("CurrentFile"), OdString::fromQString(file), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+    OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
+    OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
+    for (int i = 0; i < headers.size(); ++i)
+    {
+      OdString name, description;
+      splitHeaderLine(OdString::fromQString(headers.at(i)), &name, &description);
+      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
+      row.addProperty(OD_T("Selected"), selected.contains(i) ? OD_T("true") : OD_T("false"), OD_T("bool"));
+      row.addProperty(OD_T("Name"), name, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+      row.addProperty(OD_T("Comments"), description, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+    }
+    return true;
+  }
+
+  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
+  {
+    action |= OdPropSource::kRefreshSource;
+    for (const auto& tree : {std::make_pair(QStringLiteral("SystemFiles"), systemFiles()),
+                             std::make_pair(QStringLiteral("ProjectFiles"), projectFiles())})
+    {
+      const QString prefix = QStringLiteral("Dialog/Files/TreeView/") + tree.first + QStringLiteral("/File.");
+      if (path.startsWith(prefix))
+      {
+        bool ok = false;
+        const int i = path.mid(prefix.size()).toInt(&ok);
+        if (!ok || i < 0 || i >= tree.second.size())
+          return false;
+        choose(tree.second.at(i));
+        return true;
+      }
+    }
+    if (path == QLatin1String("Dialog/Files/Import"))
+    {
+      QFileDialog chooser(nullptr, odqTr("Linetype file"), systemFolder, odqTr("Linetype files (*.lin)"));
+      chooser.setOption(QFileDialog::DontUseNativeDialog);
+      chooser.setFileMode(QFileDialog::ExistingFile);
+      if (execDialog(&chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return false;
+      choose(chooser.selectedFiles().first());
+      return true;
+    }
+    const QString rows = QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.");
+    if (path.startsWith(rows) && path.endsWith(QLatin1String("/Selected")))
+    {
+      bool ok = false;
+      const int i = path.mid(rows.size()).section(QLatin1Char('/'), 0, 0).toInt(&ok);
+      if (!ok || i < 0 || i >= headers.size())
+        return false;
+      if (QVariant(value).toBool())
+        selected.insert(i);
+      else
+        selected.remove(i);
+      return true;
+    }
+    return false;
+  }
+};
+
 } // namespace
+
+QString odqLinetypeImportDialog(OdDbDatabase* pDb)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  if (!projects)
+    throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
+  propServicesOrThrow();
+  auto page = std::make_shared<LinetypeImportPage>();
+  page->systemFolder = systemFolder(QStringLiteral("Linetypes"));
+  page->projectFolder = projects->projectPathForDrawing(10, nullptr, true);
+  if (!page->projectFolder.isEmpty())
+    QDir().mkpath(page->projectFolder);
+  const bool accepted = runPageDialog(odqTr("Line Types Import"), pageSource(odqTr("Line Types"), page),
+                                      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
+  if (!accepted || page->file.isEmpty() || page->selected.isEmpty())
+    return QString();
+  QStringList names;
+  for (int row : page->selected)
+    names << splitHeaderLine(OdString::fromQString(page->headers.at(row))).toQString().trimmed();
+  if (!loadLinetypes(pDb, page->file, page->lines, names))
+    return odqTr("The linetype file \"%1\" cannot be read.").arg(page->file);
+  return QString();
+}
 
 void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
 {
   if (!getProjectManager())
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
-  OdPropServices* services = propServicesOrThrow();
-  OdString id;
-  services->createDialog(id, OdString::fromQString(odqTr("Database Linetypes")), nullptr, nullptr);
-  if (id.isEmpty())
-    throw OdError(OdString::fromQString(odqTr("Dialog key not available!")));
-
+  propServicesOrThrow();
   auto page = std::make_shared<LinetypesPage>();
   page->pDb = pDb;
   collectLinetypes(pDb->getLinetypeTableId(), page->rows);
@@ -246,18 +431,8 @@ void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
   for (int i = 0; i < page->rows.size(); ++i)
     if (page->rows.at(i).id == current)
       page->selected = i;
-  ConfigurablePropBasePtr source = ConfigurablePropBase::create(
-    OdString::fromQString(odqTr("Line Types")), [page](OdPropContext& root) { return page->fill(root); },
-    [page](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return page->set(path.toQString(), value.toQString(), action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
-  services->addSourceToDialog(id, source.get(), OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
-  services->setDialogButtons(id, QDialogButtonBox::Ok);
-  if (QWidget* dialog = services->dialogWidget(id))
-    dialog->setMinimumSize(400, 600);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
+  const bool accepted =
+    runPageDialog(odqTr("Database Linetypes"), pageSource(odqTr("Line Types"), page), QDialogButtonBox::Ok, QSize(400, 600));
   // The linetype made current is handed to the command that ran this one.
   if (accepted && !page->chosen.isNull())
     pCtx->setArbitraryData(OD_T("SelectedLineStyle"), page->chosen.openObject().get());
@@ -267,7 +442,9 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
 {
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
   if (!odqHasTextInput(pCtx)) {
-    dialogsNotAvailable(pCtx);
+    const QString message = odqLinetypeImportDialog(pDb);
+    if (!message.isEmpty())
+      odqPutLine(pCtx, message);
     return;
   }
   const QString file = odqGetString(pCtx, QStringLiteral("LinetypeFile"));
@@ -291,20 +468,8 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
     odqPutLine(pCtx, odqTr("The linetype \"%1\" is not in \"%2\".").arg(name, file));
     return;
   }
-  // The platform's loader reads UTF-8: the text goes to it as read here,
-  // whatever the file's own encoding.
-  QTemporaryDir folder;
-  QSaveFile copy(folder.filePath(QFileInfo(file).fileName()));
-  QStringList text;
-  for (const OdString& line : lines)
-    text.append(line.toQString());
-  if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(text.join(QLatin1Char('\n')).toUtf8()) < 0 ||
-      !copy.commit()) {
+  if (!loadLinetypes(pDb, file, lines, {name}))
     odqPutLine(pCtx, odqTr("The linetype file \"%1\" cannot be read.").arg(file));
-    return;
-  }
-  pDb->loadLineTypeFile(OdString::fromQString(name), OdString::fromQString(copy.fileName()), OdDb::kDltReplace,
-                        OdDb::kTextFileEncodingDefault);
 }
 
 void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)

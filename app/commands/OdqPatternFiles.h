@@ -48,4 +48,12 @@ bool readPatternFile(const QString& path, QStringList& names, QStringList& descr
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error = nullptr);
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
 
+class OdDbDatabase;
+// The dialog path of "linetypesload": the ".lin" files of the system and
+// project folders, the rows of the chosen file, and on OK the selected rows
+// loaded into the drawing. Answers a message for the console, empty when
+// there is none; throws when the project manager, the property services or
+// the dialog are missing.
+QString odqLinetypeImportDialog(OdDbDatabase* pDb);
+
 #endif

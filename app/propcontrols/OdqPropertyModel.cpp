@@ -1068,6 +1068,9 @@ bool OdqPropertyModel::sendToSource(const QString& key, const QString& text)
 
 void OdqPropertyModel::currentTreeItemKeyChanged(const QString& key)
 {
+  // A tree being filled moves its current item itself; that is no choice of the user's.
+  if (m_layingOut)
+    return;
   const OdqPropertyItemPtr item = m_itemsByPath.value(key);
   m_current = item ? QPersistentModelIndex(indexOf(item.data(), 0)) : QPersistentModelIndex();
   broadcastRowChanged(item.data());
@@ -1082,6 +1085,8 @@ void OdqPropertyModel::currentTreeItemChanged(QTreeWidgetItem* treeItem)
 
 void OdqPropertyModel::currentGridRowChanged(const QModelIndex& idx)
 {
+  if (m_layingOut)
+    return;
   if (!m_setValue)
     return;
   OdqPropertyItem* item = itemOf(idx);

@@ -182,6 +182,9 @@ public:
   // below it; any other widget gets the page laid out as widgets, rebuilt
   // only when another page is asked for or force is set.
   void updateWidgets(const QString& path = QString(), bool force = false);
+  // True while a page is being laid out: views that tell a current row then
+  // are being filled, not moved by the user.
+  bool isLayingOutWidgets() const { return m_layingOut; }
   // Deletes the widgets built for the model and empties its rows.
   void clearWidgets();
   // The row whose page is on show (or the palette's current row).
@@ -217,6 +220,7 @@ public slots:
   void collapsed(const QModelIndex& index);
 
 private:
+  void updateWidgetsNow(const QString& path, bool force);
   OdqPropertyItemPtr placeItem(const QString& path, OdqPropertyItemPtr parentItem, bool keepOrder);
   bool invalidInput(OdqPropertyItem* item, int column);
   bool sendValue(OdqPropertyItem* item, const QString& text);
@@ -238,6 +242,9 @@ private:
   QString m_currentSubent;
   quint64 m_fills = 0;
   quint64 m_builtAtFill = 0;
+  bool m_layingOut = false;
+  bool m_relayout = false;
+  QString m_relayoutPath;
 };
 
 // Readers of a row's options through its index: the default for an invalid

@@ -994,6 +994,37 @@ void OdqPropertyModel::updateWidgets(const QString& path, bool force)
   QWidget* host = m_scrollArea.data();
   if (!host)
     return;
+  // A rebuild asked for while the page is being laid out (a source that
+  // refreshes itself from inside) runs once the layout is done: the layout
+  // in progress must not lose its boxes.
+  if (m_layingOut)
+  {
+    m_relayoutPath = path;
+    m_relayout = true;
+    return;
+  }
+  struct LayingOut
+  {
+    OdqPropertyModel* model;
+    explicit LayingOut(OdqPropertyModel* m) : model(m) { model->m_layingOut = true; }
+    ~LayingOut() { model->m_layingOut = false; }
+  };
+  {
+    const LayingOut guard(this);
+    updateWidgetsNow(path, force);
+  }
+  if (m_relayout)
+  {
+    m_relayout = false;
+    updateWidgets(m_relayoutPath, true);
+  }
+}
+
+void OdqPropertyModel::updateWidgetsNow(const QString& path, bool force)
+{
+  QWidget* host = m_scrollArea.data();
+  if (!host)
+    return;
   const QModelIndex r = path.isEmpty() || (m_root && path == m_root->name) ? rootIndex() : indexForPath(path);
   auto toCategories = [this](OdqPropertyItem* top) {
     QQueue<OdqPropertyItem*> queue;

@@ -7,6 +7,7 @@
 #include "OdqPropDialogs.h"
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
+#include "OdqPatternFiles.h"
 #include "kvnFakeProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -14,6 +15,7 @@
 #include "OdDbLinetypeTable.h"
 
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -137,6 +139,48 @@ TEST_F(LinetypesDialogTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
   OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
   OdDbLinetypeTableRecordPtr hedge = OdDbLinetypeTableRecord::cast(table->getAt(OD_T("HEDGE")).openObject());
   EXPECT_EQ(hedge->comments().toQString(), QStringLiteral("clipped box"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinetypesDialogTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
+{
+  withDialogs();
+  const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
+  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.lin")),
+                          "*BORDER,Border __ . __\nA,.5,-.25,0,-.25\n*FENCE,Fence -x-\nA,.25,-.1\n");
+  QStringList trees;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+      trees << tree->objectName();
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1/Selected"), QStringLiteral("true"));
+    return 1;
+  });
+  // The dialog path (a typed "linetypesload" takes its words instead).
+  EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
+  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView/SystemFiles"))) << trees.join("|").toStdString();
+  EXPECT_TRUE(hasLinetype(OD_T("FENCE"))) << lines().join("|").toStdString();
+  EXPECT_FALSE(hasLinetype(OD_T("BORDER"))) << "only the chosen rows";
+
+  // Cancelled: nothing is loaded.
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    if (OdqPropertyModel* model = pageModel(dialog))
+    {
+      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0/Selected"), QStringLiteral("true"));
+    }
+    return 0;
+  });
+  EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
+  EXPECT_FALSE(hasLinetype(OD_T("BORDER")));
+  app()->settings().remove("project_manager/vars/templatesFolder");
 }
 
 } // namespace
