@@ -79,45 +79,6 @@ void dialogsNotAvailable(OdEdCommandContext* pCtx)
   odqPutLine(pCtx, odqTr("The dialog of this command is not available yet: type its file and name."));
 }
 
-OdPropServices* propServicesOrThrow()
-{
-  OdPropServices* services = getPropServices();
-  if (!services)
-    throw OdError(OdString::fromQString(odqTr("Property Services not available!")));
-  return services;
-}
-
-// Shows one page in a property dialog of the title and runs it; true when
-// accepted. Throws when the services or the dialog are missing.
-bool runPageDialog(const QString& title, const ConfigurablePropBasePtr& source,
-                   QDialogButtonBox::StandardButtons buttons, const QSize& minimum)
-{
-  OdPropServices* services = propServicesOrThrow();
-  OdString id;
-  services->createDialog(id, OdString::fromQString(title), nullptr, nullptr);
-  if (id.isEmpty())
-    throw OdError(OdString::fromQString(odqTr("Dialog key not available!")));
-  services->addSourceToDialog(id, source.get(), OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
-  services->setDialogButtons(id, buttons);
-  if (QWidget* dialog = services->dialogWidget(id))
-    dialog->setMinimumSize(minimum);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
-  return accepted;
-}
-
-// A page whose three handlers are the page object's fill and set; it lists no values.
-template <class Page>
-ConfigurablePropBasePtr pageSource(const QString& name, const std::shared_ptr<Page>& page)
-{
-  return ConfigurablePropBase::create(
-    OdString::fromQString(name), [page](OdPropContext& root) { return page->fill(root); },
-    [page](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return page->set(path.toQString(), value.toQString(), action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
-}
-
 // The drawing's linetypes as the "linetypes" page shows them.
 struct LinetypeRow
 {
@@ -400,13 +361,13 @@ QString odqLinetypeImportDialog(OdDbDatabase* pDb)
   IkvnProjectManager* projects = getProjectManager();
   if (!projects)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
-  propServicesOrThrow();
+  odqPropServicesOrThrow();
   auto page = std::make_shared<LinetypeImportPage>();
   page->systemFolder = systemFolder(QStringLiteral("Linetypes"));
   page->projectFolder = projects->projectPathForDrawing(10, nullptr, true);
   if (!page->projectFolder.isEmpty())
     QDir().mkpath(page->projectFolder);
-  const bool accepted = runPageDialog(odqTr("Line Types Import"), pageSource(odqTr("Line Types"), page),
+  const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), odqPageSource(odqTr("Line Types"), page),
                                       QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
   if (!accepted || page->file.isEmpty() || page->selected.isEmpty())
     return QString();
@@ -423,7 +384,7 @@ void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
   if (!getProjectManager())
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
-  propServicesOrThrow();
+  odqPropServicesOrThrow();
   auto page = std::make_shared<LinetypesPage>();
   page->pDb = pDb;
   collectLinetypes(pDb->getLinetypeTableId(), page->rows);
@@ -432,7 +393,7 @@ void OdqCmd_LineTypesEdit::execute(OdEdCommandContext* pCtx)
     if (page->rows.at(i).id == current)
       page->selected = i;
   const bool accepted =
-    runPageDialog(odqTr("Database Linetypes"), pageSource(odqTr("Line Types"), page), QDialogButtonBox::Ok, QSize(400, 600));
+    odqRunPageDialog(odqTr("Database Linetypes"), odqPageSource(odqTr("Line Types"), page), QDialogButtonBox::Ok, QSize(400, 600));
   // The linetype made current is handed to the command that ran this one.
   if (accepted && !page->chosen.isNull())
     pCtx->setArbitraryData(OD_T("SelectedLineStyle"), page->chosen.openObject().get());

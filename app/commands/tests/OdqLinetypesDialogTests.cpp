@@ -8,6 +8,7 @@
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
 #include "OdqPatternFiles.h"
+#include "IqPropControl.h"
 #include "kvnFakeProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -181,6 +182,43 @@ TEST_F(LinetypesDialogTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
   EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
   EXPECT_FALSE(hasLinetype(OD_T("BORDER")));
   app()->settings().remove("project_manager/vars/templatesFolder");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinetypesDialogTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOneIsOn)
+{
+  run("regen_catalog");
+  EXPECT_TRUE(printed("Property Services not available!"));
+  withDialogs();
+  QStringList labels;
+  bool answer = true;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    labels.clear();
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+      if (auto* control = propControlOf(w))
+        labels << control->index().sibling(control->index().row(), 0).data().toString();
+    OdqPropertyModel* model = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+      if (auto* control = propControlOf(w))
+        model = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model()));
+    if (model && !answer)
+    {
+      model->sendToSource(QStringLiteral("RegenSysContents"), QStringLiteral("false"));
+      model->sendToSource(QStringLiteral("RegenUsersContents"), QStringLiteral("false"));
+    }
+    return 1;
+  });
+  clearLines();
+  run("regen_catalog");
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Regenerate System Contents"), QStringLiteral("Regenerate User Contents")}));
+  EXPECT_TRUE(printed("nothing regenerated"));
+  answer = false;
+  clearLines();
+  run("regen_catalog");
+  EXPECT_FALSE(printed("nothing regenerated")) << "both switches off: nothing to do";
 }
 
 } // namespace
