@@ -74,10 +74,6 @@ void copyIfMissing(const QString& file, const QString& folder)
                                     QFileDevice::ReadOther);
 }
 
-void dialogsNotAvailable(OdEdCommandContext* pCtx)
-{
-  odqPutLine(pCtx, odqTr("The dialog of this command is not available yet: type its file and name."));
-}
 
 // The drawing's linetypes as the "linetypes" page shows them.
 struct LinetypeRow
@@ -251,18 +247,130 @@ QStringList filesOf(const QString& folder, const QString& suffix)
   return files;
 }
 
-// What the page of "linetypesload" works on while its dialog is open.
-struct LinetypeImportPage
+// The ".suffix" files of the system and project folders as the two trees of
+// an import page, and the file a tree row names.
+struct FolderTrees
 {
   QString systemFolder;
   QString projectFolder;
+  QString suffix;
+
+  QStringList systemFiles() const { return filesOf(systemFolder, suffix); }
+  QStringList projectFiles() const { return filesOf(projectFolder, suffix); }
+
+  static void addFiles(OdPropContext& parent, const char* name, const QStringList& files)
+  {
+    OdPropContext tree = parent.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("tree"));
+    for (int i = 0; i < files.size(); ++i)
+      tree.addProperty(OdString::fromQString(QStringLiteral("File.%1").arg(i)),
+                       OdString::fromQString(QFileInfo(files.at(i)).fileName()), OD_T("string"))
+        .setVisibleName(OdString::fromQString(QFileInfo(files.at(i)).fileName()));
+  }
+  // "Dialog/Files" with the two trees and the button for another file.
+  void fill(OdPropContext& dialog) const
+  {
+    OdPropContext files = dialog.addCategory(OD_T("Files"));
+    OdPropContext trees = files.addCategory(OD_T("TreeView"));
+    addFiles(trees, "SystemFiles", systemFiles());
+    addFiles(trees, "ProjectFiles", projectFiles());
+    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
+      .attr(OD_T("ButtonText"), OdString::fromQString(odqTr("Other file...")));
+  }
+  // The file of a tree row or of the chooser; empty when the path is none of them.
+  QString fileOf(const QString& path, const QString& chooserTitle, const QString& chooserFilter) const
+  {
+    for (const auto& tree : {std::make_pair(QStringLiteral("SystemFiles"), systemFiles()),
+                             std::make_pair(QStringLiteral("ProjectFiles"), projectFiles())})
+    {
+      const QString prefix = QStringLiteral("Dialog/Files/TreeView/") + tree.first + QStringLiteral("/File.");
+      if (path.startsWith(prefix))
+      {
+        bool ok = false;
+        const int i = path.mid(prefix.size()).toInt(&ok);
+        return ok && i >= 0 && i < tree.second.size() ? tree.second.at(i) : QString();
+      }
+    }
+    if (path == QLatin1String("Dialog/Files/Import"))
+    {
+      QFileDialog chooser(nullptr, chooserTitle, systemFolder, chooserFilter);
+      chooser.setOption(QFileDialog::DontUseNativeDialog);
+      chooser.setFileMode(QFileDialog::ExistingFile);
+      if (execDialog(&chooser) == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+        return chooser.selectedFiles().first();
+    }
+    return QString();
+  }
+};
+
+// What the page of "patternsload" works on while its dialog is open.
+struct PatternImportPage
+{
+  FolderTrees trees;
+  QString file;
+  QString name;
+  QStringList names;
+  QStringList descriptions;
+
+  bool fill(OdPropContext& root) const
+  {
+    OdPropContext dialog = root.addCategory(OD_T("Dialog"));
+    trees.fill(dialog);
+    root.addProperty(OD_T("CurrentFile"), OdString::fromQString(file), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+    root.addProperty(OD_T("PatternName"), OdString::fromQString(name), OD_T("string"));
+    OdPropContext grid = root.addProperty(OD_T("PatternDesc"), OdString(), OD_T("grid"));
+    for (int i = 0; i < names.size(); ++i)
+    {
+      OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
+      row.setIsCurrent(names.at(i) == name);
+      row.addProperty(OD_T("Name"), OdString::fromQString(names.at(i)), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+      row.addProperty(OD_T("Description"), OdString::fromQString(descriptions.value(i)), OD_T("string"))
+        .attr(OD_T("ReadOnly"), OD_T("true"));
+    }
+    const int chosen = names.indexOf(name);
+    root.addProperty(OD_T("Description"), OdString::fromQString(descriptions.value(chosen)), OD_T("string"))
+      .attr(OD_T("ReadOnly"), OD_T("true"));
+    return true;
+  }
+
+  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
+  {
+    action |= OdPropSource::kRefreshSource;
+    if (path.startsWith(QLatin1String("Dialog/Files/")))
+    {
+      const QString chosen = trees.fileOf(path, odqTr("Pattern file"), odqTr("Pattern files (*.pat)"));
+      if (chosen.isEmpty())
+        return false;
+      file = chosen;
+      name.clear();
+      readPatternNames(file, names, descriptions);
+      return true;
+    }
+    if (path.startsWith(QLatin1String("PatternDesc/Row.")))
+    {
+      bool ok = false;
+      const int row = path.mid(16).section(QLatin1Char('/'), 0, 0).toInt(&ok);
+      if (!ok || row < 0 || row >= names.size())
+        return false;
+      name = names.at(row);
+      return true;
+    }
+    if (path == QLatin1String("PatternName"))
+    {
+      name = value.trimmed().toUpper();
+      return true;
+    }
+    return false;
+  }
+};
+
+// What the page of "linetypesload" works on while its dialog is open.
+struct LinetypeImportPage
+{
+  FolderTrees trees;
   QString file;
   OdStringArray lines;   // the chosen file's lines
   QStringList headers;   // its header lines
   QSet<int> selected;
-
-  QStringList systemFiles() const { return filesOf(systemFolder, QStringLiteral("lin")); }
-  QStringList projectFiles() const { return filesOf(projectFolder, QStringLiteral("lin")); }
 
   void choose(const QString& path)
   {
@@ -277,24 +385,10 @@ struct LinetypeImportPage
         headers << line.toQString();
   }
 
-  static void addFiles(OdPropContext& parent, const char* name, const QStringList& files)
-  {
-    OdPropContext tree = parent.addProperty(OdString::fromQString(QLatin1String(name)), OdString(), OD_T("tree"));
-    for (int i = 0; i < files.size(); ++i)
-      tree.addProperty(OdString::fromQString(QStringLiteral("File.%1").arg(i)),
-                       OdString::fromQString(QFileInfo(files.at(i)).fileName()), OD_T("string"))
-        .setVisibleName(OdString::fromQString(QFileInfo(files.at(i)).fileName()));
-  }
-
   bool fill(OdPropContext& root) const
   {
     OdPropContext dialog = root.addCategory(OD_T("Dialog"));
-    OdPropContext files = dialog.addCategory(OD_T("Files"));
-    OdPropContext trees = files.addCategory(OD_T("TreeView"));
-    addFiles(trees, "SystemFiles", systemFiles());
-    addFiles(trees, "ProjectFiles", projectFiles());
-    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
-      .attr(OD_T("ButtonText"), OdString::fromQString(odqTr("Other file...")));
+    trees.fill(dialog);
     root.addProperty(OD_T("CurrentFile"), OdString::fromQString(file), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
     OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
     OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
@@ -313,28 +407,12 @@ struct LinetypeImportPage
   bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
   {
     action |= OdPropSource::kRefreshSource;
-    for (const auto& tree : {std::make_pair(QStringLiteral("SystemFiles"), systemFiles()),
-                             std::make_pair(QStringLiteral("ProjectFiles"), projectFiles())})
+    if (path.startsWith(QLatin1String("Dialog/Files/")))
     {
-      const QString prefix = QStringLiteral("Dialog/Files/TreeView/") + tree.first + QStringLiteral("/File.");
-      if (path.startsWith(prefix))
-      {
-        bool ok = false;
-        const int i = path.mid(prefix.size()).toInt(&ok);
-        if (!ok || i < 0 || i >= tree.second.size())
-          return false;
-        choose(tree.second.at(i));
-        return true;
-      }
-    }
-    if (path == QLatin1String("Dialog/Files/Import"))
-    {
-      QFileDialog chooser(nullptr, odqTr("Linetype file"), systemFolder, odqTr("Linetype files (*.lin)"));
-      chooser.setOption(QFileDialog::DontUseNativeDialog);
-      chooser.setFileMode(QFileDialog::ExistingFile);
-      if (execDialog(&chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+      const QString chosen = trees.fileOf(path, odqTr("Linetype file"), odqTr("Linetype files (*.lin)"));
+      if (chosen.isEmpty())
         return false;
-      choose(chooser.selectedFiles().first());
+      choose(chosen);
       return true;
     }
     const QString rows = QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.");
@@ -356,6 +434,22 @@ struct LinetypeImportPage
 
 } // namespace
 
+bool odqPatternImportDialog(QString& file, QString& name)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  if (!projects)
+    throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
+  odqPropServicesOrThrow();
+  auto page = std::make_shared<PatternImportPage>();
+  page->trees = {systemFolder(QStringLiteral("Patterns")), projects->projectPathForDrawing(10, nullptr, true),
+                 QStringLiteral("pat")};
+  const bool accepted = odqRunPageDialog(odqTr("Load Hatch Patterns"), odqPageSource(odqTr("Patterns"), page),
+                                         QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
+  file = accepted ? page->file : QString();
+  name = accepted ? page->name : QString();
+  return accepted;
+}
+
 QString odqLinetypeImportDialog(OdDbDatabase* pDb)
 {
   IkvnProjectManager* projects = getProjectManager();
@@ -363,10 +457,10 @@ QString odqLinetypeImportDialog(OdDbDatabase* pDb)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   odqPropServicesOrThrow();
   auto page = std::make_shared<LinetypeImportPage>();
-  page->systemFolder = systemFolder(QStringLiteral("Linetypes"));
-  page->projectFolder = projects->projectPathForDrawing(10, nullptr, true);
-  if (!page->projectFolder.isEmpty())
-    QDir().mkpath(page->projectFolder);
+  page->trees = {systemFolder(QStringLiteral("Linetypes")), projects->projectPathForDrawing(10, nullptr, true),
+                 QStringLiteral("lin")};
+  if (!page->trees.projectFolder.isEmpty())
+    QDir().mkpath(page->trees.projectFolder);
   const bool accepted = odqRunPageDialog(odqTr("Line Types Import"), odqPageSource(odqTr("Line Types"), page),
                                       QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QSize(600, 600));
   if (!accepted || page->file.isEmpty() || page->selected.isEmpty())
@@ -443,18 +537,21 @@ void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)
     throw OdError(OdString::fromQString(odqTr("Project Manager not available!")));
   OdDbDatabase* pDb = drawingOrThrow(pCtx);
   IkvnConsole* console = getConsole();
+  QString file;
+  QString name;
   if (!console || !console->hasTextInputForDatabase(pCtx->baseDatabase())) {
-    dialogsNotAvailable(pCtx);
-    return;
-  }
-  QString file = odqGetString(pCtx, QStringLiteral("PatternFile"));
-  if (file.isEmpty())
-    return;
-  // The typed path names the pattern with a further word.
-  const QString name = moreTypedInput() ? odqGetString(pCtx, QStringLiteral("PatternName")).toUpper() : QString();
-  if (name.isEmpty()) {
-    odqPutLine(pCtx, odqTr("No pattern name was given; nothing was imported."));
-    return;
+    if (!odqPatternImportDialog(file, name) || file.isEmpty() || name.isEmpty())
+      return;
+  } else {
+    file = odqGetString(pCtx, QStringLiteral("PatternFile"));
+    if (file.isEmpty())
+      return;
+    // The typed path names the pattern with a further word.
+    name = moreTypedInput() ? odqGetString(pCtx, QStringLiteral("PatternName")).toUpper() : QString();
+    if (name.isEmpty()) {
+      odqPutLine(pCtx, odqTr("No pattern name was given; nothing was imported."));
+      return;
+    }
   }
   if (!QFileInfo(file).isFile()) {
     odqPutLine(pCtx, odqTr("The pattern file \"%1\" was not found.").arg(file));

@@ -55,5 +55,10 @@ class OdDbDatabase;
 // there is none; throws when the project manager, the property services or
 // the dialog are missing.
 QString odqLinetypeImportDialog(OdDbDatabase* pDb);
+// The dialog path of "patternsload": the ".pat" files of the system and
+// project folders and the chosen file's patterns. On OK, true with the chosen
+// file and pattern name (either may be empty); false when cancelled. Throws
+// as odqLinetypeImportDialog does.
+bool odqPatternImportDialog(QString& file, QString& name);
 
 #endif

@@ -222,3 +222,38 @@ TEST_F(LinetypesDialogTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinetypesDialogTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
+{
+  withDialogs();
+  const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
+  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  const QString file = kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.pat")),
+                                               "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*DECK,Timber deck\n0, 0,0, 0,.2\n");
+  QString description;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("PatternDesc/Row.1"), QStringLiteral("<setCurrent>"));
+    QVariant value;
+    model->xml().findVariable(QStringLiteral("Description"), value);
+    description = value.toString();
+    return 1;
+  });
+  QString chosenFile, chosenName;
+  EXPECT_TRUE(odqPatternImportDialog(chosenFile, chosenName));
+  EXPECT_EQ(chosenFile, file);
+  EXPECT_EQ(chosenName, QStringLiteral("DECK"));
+  EXPECT_EQ(description, QStringLiteral("Timber deck"));
+
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { return 0; });
+  EXPECT_FALSE(odqPatternImportDialog(chosenFile, chosenName));
+  EXPECT_TRUE(chosenFile.isEmpty()) << "a cancelled dialog forgets the file";
+  app()->settings().remove("project_manager/vars/templatesFolder");
+}
+
+} // namespace
