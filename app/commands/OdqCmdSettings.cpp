@@ -2,6 +2,10 @@
 // the entry points of tools that belong to other parts of the program.
 #include "OdqAppModule.h"
 #include "OdqCommandSupport.h"
+#include "OdqPropertyDialog.h"
+#include "kvnUnitsDialog.h"
+
+#include <QMainWindow>
 #include "OdqPurgeTemp.h"
 
 #include "IkvnAppProps.h"
@@ -137,7 +141,16 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
 
 void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
 {
-  odqPutLine(pCtx, odqTr("The units dialog is not available yet."));
+  OdDbDatabase* pDb = odqCommandDatabase(pCtx);
+  if (!pDb)
+    throw OdError(eNotThatKindOfClass);
+  IkvnApplication* app = getApplication();
+  kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr);
+  if (execDialog(&dialog) != QDialog::Accepted)
+    return;
+  if (IkvnConsole* console = getConsole())
+    console->clearSelection(nullptr);
+  dialog.apply();
 }
 
 void OdqCmd_SetAutoHelplines::execute(OdEdCommandContext* pCtx)

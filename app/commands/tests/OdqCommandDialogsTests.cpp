@@ -1,4 +1,5 @@
-// "linetypes" through its property dialog, answered as a user would: pick a
+// The commands' dialogs ("linetypes", "linetypesload", "patternsload",
+// "regen_catalog", "units"), answered as a user would: pick a
 // row, press a button, accept.
 #include "kvnCommandsTestSupport.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-class LinetypesDialogTest : public CommandsTest
+class CommandDialogsTest : public CommandsTest
 {
 protected:
   void SetUp() override
@@ -90,13 +91,13 @@ protected:
   OdDbDatabase* pDb = nullptr;
 };
 
-TEST_F(LinetypesDialogTest, WithoutPropertyServicesTheCommandSaysSo)
+TEST_F(CommandDialogsTest, WithoutPropertyServicesTheCommandSaysSo)
 {
   run("linetypes");
   EXPECT_TRUE(printed("Property Services not available!")) << lines().join("|").toStdString();
 }
 
-TEST_F(LinetypesDialogTest, TheRowMadeCurrentBecomesTheLayersLinetype)
+TEST_F(CommandDialogsTest, TheRowMadeCurrentBecomesTheLayersLinetype)
 {
   withDialogs();
   QStringList shown;
@@ -116,7 +117,7 @@ TEST_F(LinetypesDialogTest, TheRowMadeCurrentBecomesTheLayersLinetype)
   EXPECT_EQ(layerLinetype(), QStringLiteral("HEDGE"));
 }
 
-TEST_F(LinetypesDialogTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
+TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
 {
   withDialogs();
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
@@ -146,7 +147,7 @@ TEST_F(LinetypesDialogTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
 
 namespace {
 
-TEST_F(LinetypesDialogTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
+TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
 {
   withDialogs();
   const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
@@ -188,7 +189,7 @@ TEST_F(LinetypesDialogTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
 
 namespace {
 
-TEST_F(LinetypesDialogTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOneIsOn)
+TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOneIsOn)
 {
   run("regen_catalog");
   EXPECT_TRUE(printed("Property Services not available!"));
@@ -225,7 +226,7 @@ TEST_F(LinetypesDialogTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenO
 
 namespace {
 
-TEST_F(LinetypesDialogTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
+TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
 {
   withDialogs();
   const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
@@ -254,6 +255,47 @@ TEST_F(LinetypesDialogTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
   EXPECT_FALSE(odqPatternImportDialog(chosenFile, chosenName));
   EXPECT_TRUE(chosenFile.isEmpty()) << "a cancelled dialog forgets the file";
   app()->settings().remove("project_manager/vars/templatesFolder");
+}
+
+} // namespace
+
+#include "kvnUnitsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+
+namespace {
+
+TEST_F(CommandDialogsTest, TheUnitsDialogWritesWhatWasChosenOnlyWhenAccepted)
+{
+  pDb->setLUPREC(12);  // outside the list: shown as the first entry
+  int answer = 0;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<kvnUnitsDialog*>(d);
+    if (!dialog)
+      return 0;
+    EXPECT_EQ(dialog->lengthPrecision()->currentIndex(), 0);
+    dialog->lengthType()->setCurrentIndex(dialog->lengthType()->findData(4));
+    dialog->lengthPrecision()->setCurrentIndex(dialog->lengthPrecision()->findData(2));
+    dialog->angleType()->setCurrentIndex(dialog->angleType()->findData(3));
+    dialog->clockwise()->setChecked(true);
+    dialog->baseAngle()->setValue(90.0);
+    dialog->insertionUnits()->setCurrentIndex(dialog->insertionUnits()->findData(int(OdDb::kUnitsMeters)));
+    return answer;
+  });
+  run("units");
+  EXPECT_EQ(pDb->getLUNITS(), 2) << "cancelled: unchanged";
+  EXPECT_EQ(pDb->getLUPREC(), 12);
+  answer = 1;
+  run("units");
+  EXPECT_EQ(pDb->getLUNITS(), 4);
+  EXPECT_EQ(pDb->getLUPREC(), 2);
+  EXPECT_EQ(pDb->getAUNITS(), 3);
+  EXPECT_TRUE(pDb->getANGDIR());
+  EXPECT_NEAR(pDb->getANGBASE(), M_PI / 2, 1e-12);
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  OdqPropertyDialog::setDialogHandler(nullptr);
 }
 
 } // namespace
