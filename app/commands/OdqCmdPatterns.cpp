@@ -75,6 +75,12 @@ void copyIfMissing(const QString& file, const QString& folder)
 }
 
 
+// A text row the user reads but does not edit.
+void addReadOnlyText(OdPropContext& parent, const OdChar* name, const OdString& value)
+{
+  parent.addProperty(name, value, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+}
+
 // The drawing's linetypes as the "linetypes" page shows them.
 struct LinetypeRow
 {
@@ -122,12 +128,9 @@ struct LinetypesPage
     {
       OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
       row.setIsCurrent(i == selected);
-      row.addProperty(OD_T("Current"), rows.at(i).id == current ? OD_T("*") : OdString(), OD_T("string"))
-        .attr(OD_T("ReadOnly"), OD_T("true"));
-      row.addProperty(OD_T("Name"), OdString::fromQString(rows.at(i).name), OD_T("string"))
-        .attr(OD_T("ReadOnly"), OD_T("true"));
-      row.addProperty(OD_T("Comments"), OdString::fromQString(rows.at(i).comments), OD_T("string"))
-        .attr(OD_T("ReadOnly"), OD_T("true"));
+      addReadOnlyText(row, OD_T("Current"), rows.at(i).id == current ? OD_T("*") : OdString());
+      addReadOnlyText(row, OD_T("Name"), OdString::fromQString(rows.at(i).name));
+      addReadOnlyText(row, OD_T("Comments"), OdString::fromQString(rows.at(i).comments));
     }
     OdPropContext operations = root.addCategory(OD_T("DbLTypeOperations"));
     operations.setLayout(1);
@@ -315,20 +318,18 @@ struct PatternImportPage
   {
     OdPropContext dialog = root.addCategory(OD_T("Dialog"));
     trees.fill(dialog);
-    root.addProperty(OD_T("CurrentFile"), OdString::fromQString(file), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+    addReadOnlyText(root, OD_T("CurrentFile"), OdString::fromQString(file));
     root.addProperty(OD_T("PatternName"), OdString::fromQString(name), OD_T("string"));
     OdPropContext grid = root.addProperty(OD_T("PatternDesc"), OdString(), OD_T("grid"));
     for (int i = 0; i < names.size(); ++i)
     {
       OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
       row.setIsCurrent(names.at(i) == name);
-      row.addProperty(OD_T("Name"), OdString::fromQString(names.at(i)), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
-      row.addProperty(OD_T("Description"), OdString::fromQString(descriptions.value(i)), OD_T("string"))
-        .attr(OD_T("ReadOnly"), OD_T("true"));
+      addReadOnlyText(row, OD_T("Name"), OdString::fromQString(names.at(i)));
+      addReadOnlyText(row, OD_T("Description"), OdString::fromQString(descriptions.value(i)));
     }
     const int chosen = names.indexOf(name);
-    root.addProperty(OD_T("Description"), OdString::fromQString(descriptions.value(chosen)), OD_T("string"))
-      .attr(OD_T("ReadOnly"), OD_T("true"));
+    addReadOnlyText(root, OD_T("Description"), OdString::fromQString(descriptions.value(chosen)));
     return true;
   }
 
@@ -389,7 +390,7 @@ struct LinetypeImportPage
   {
     OdPropContext dialog = root.addCategory(OD_T("Dialog"));
     trees.fill(dialog);
-    root.addProperty(OD_T("CurrentFile"), OdString::fromQString(file), OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+    addReadOnlyText(root, OD_T("CurrentFile"), OdString::fromQString(file));
     OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
     OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
     for (int i = 0; i < headers.size(); ++i)
@@ -398,8 +399,8 @@ struct LinetypeImportPage
       splitHeaderLine(OdString::fromQString(headers.at(i)), &name, &description);
       OdPropContext row = grid.addCategory(OdString::fromQString(QStringLiteral("Row.%1").arg(i)));
       row.addProperty(OD_T("Selected"), selected.contains(i) ? OD_T("true") : OD_T("false"), OD_T("bool"));
-      row.addProperty(OD_T("Name"), name, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
-      row.addProperty(OD_T("Comments"), description, OD_T("string")).attr(OD_T("ReadOnly"), OD_T("true"));
+      addReadOnlyText(row, OD_T("Name"), name);
+      addReadOnlyText(row, OD_T("Comments"), description);
     }
     return true;
   }

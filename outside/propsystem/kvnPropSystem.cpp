@@ -55,6 +55,43 @@ QMainWindow* hostWindow()
   return nullptr;
 }
 
+// Hands one object's value to the property services; the refusal, empty
+// when the object took it.
+QString writeObjectValue(OdPropServices* services, const OdDbObjectId& id, const QString& path, const QString& stored)
+{
+  try
+  {
+    OdString result;
+    OdPropSource::Action_t action = 0;
+    services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
+                               OdString::fromQString(stored), OdString(), action);
+    return result.toQString();
+  }
+  catch (const OdError& error)
+  {
+    return error.description().toQString();
+  }
+  catch (const std::exception& error)
+  {
+    return QString::fromLocal8Bit(error.what());
+  }
+}
+
+// A refusal goes to the console and the status bar; an accepted edit redraws the drawing.
+void reportEdit(const QString& message, OdDbDatabase* pDb, const QString& key, const QString& shown)
+{
+  if (!message.isEmpty())
+  {
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(message), 0);
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showStatusMessage(message, 4000);
+  }
+  else if (IkvnViewSystem* views = getViewSystem())
+    views->updateViews(pDb);
+  journal("applyEdit", QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
+}
+
 } // namespace
 
 // Drops what is kept for a drawing when the drawing goes.
@@ -415,39 +452,12 @@ QString kvnPropSystem::writeEdit(const QString& key, const QString& shown)
     return QString();
   const OdDbObjectId id = m_shownObject;
   OdDbDatabase* pDb = id.database();
-  QString message;
-  try
-  {
-    if (pDb)
-      pDb->startUndoRecord();
-    OdString result;
-    OdPropSource::Action_t action = 0;
-    // Paths below the base path the description was asked for ("Pages/<page>/...").
-    const QString path = key.startsWith(QLatin1String("Entity/")) ? key.mid(7) : key;
-    services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
-                               OdString::fromQString(storedText(*it, shown, pDb)), OdString(), action);
-    message = result.toQString();
-  }
-  catch (const OdError& error)
-  {
-    message = error.description().toQString();
-  }
-  catch (const std::exception& error)
-  {
-    message = QString::fromLocal8Bit(error.what());
-  }
-  if (!message.isEmpty())
-  {
-    if (IkvnConsole* console = getConsole())
-      console->printLine(OdString::fromQString(message), 0);
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->showStatusMessage(message, 4000);
-  }
-  else if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(pDb);
-  if (kvnCallJournal::isEnabled())
-    kvnCallJournal::record(kModule, QStringLiteral("applyEdit"),
-                           QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
+  if (pDb)
+    pDb->startUndoRecord();
+  // Paths below the base path the description was asked for ("Pages/<page>/...").
+  const QString path = key.startsWith(QLatin1String("Entity/")) ? key.mid(7) : key;
+  const QString message = writeObjectValue(services, id, path, storedText(*it, shown, pDb));
+  reportEdit(message, pDb, key, shown);
   return message;
 }
 
@@ -474,23 +484,7 @@ QString kvnPropSystem::writeMergedEdit(const QString& key, const QString& shown)
     auto it = std::find_if(rows.cbegin(), rows.cend(), [&objectKey](const PropertyRow& r) { return r.key == objectKey; });
     if (it == rows.cend())
       continue;
-    QString refusal;
-    try
-    {
-      OdString result;
-      OdPropSource::Action_t action = 0;
-      services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
-                                 OdString::fromQString(storedText(*it, shown, id.database())), OdString(), action);
-      refusal = result.toQString();
-    }
-    catch (const OdError& error)
-    {
-      refusal = error.description().toQString();
-    }
-    catch (const std::exception& error)
-    {
-      refusal = QString::fromLocal8Bit(error.what());
-    }
+    const QString refusal = writeObjectValue(services, id, path, storedText(*it, shown, id.database()));
     if (!refusal.isEmpty())
     {
       OdDbObjectPtr pObj = id.openObject();
@@ -506,16 +500,7 @@ QString kvnPropSystem::writeMergedEdit(const QString& key, const QString& shown)
     else
       pDb->abortTransaction();
   }
-  if (!message.isEmpty())
-  {
-    if (IkvnConsole* console = getConsole())
-      console->printLine(OdString::fromQString(message), 0);
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->showStatusMessage(message, 4000);
-  }
-  else if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(pDb);
-  journal("applyEdit", QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
+  reportEdit(message, pDb, key, shown);
   return message;
 }
 
