@@ -330,6 +330,10 @@ struct PatternImportPage
     }
     const int chosen = names.indexOf(name);
     addReadOnlyText(root, OD_T("Description"), OdString::fromQString(descriptions.value(chosen)));
+    // The chosen pattern's picture, drawn once beside its file.
+    const QString preview = chosen < 0 ? QString() : patternPreviewImage(file, name, 128);
+    if (!preview.isEmpty())
+      root.addProperty(OD_T("PatternImage"), OdString::fromQString(preview), OD_T("image"));
     return true;
   }
 

@@ -16,6 +16,7 @@
 #include "OdString.h"
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +61,15 @@ QString odqLinetypeImportDialog(OdDbDatabase* pDb);
 // file and pattern name (either may be empty); false when cancelled. Throws
 // as odqLinetypeImportDialog does.
 bool odqPatternImportDialog(QString& file, QString& name);
+
+// A square picture of the drawing's active layout from above, zoomed to its
+// extents, size by size pixels on a white background; an empty picture when
+// the drawing's host services give no bitmap device or the image does not
+// convert.
+QPixmap renderDrawingImage(OdDbDatabase* pDb, int size);
+// The preview picture of a pattern of a file: "<file>_[<name>]_<size>.jpg"
+// beside the file, drawn once by hatching a square in a scratch drawing and
+// loaded afterwards. Empty when no picture could be made.
+QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size);
 
 #endif

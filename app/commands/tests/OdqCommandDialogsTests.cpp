@@ -234,6 +234,9 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
   const QString file = kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.pat")),
                                                "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*DECK,Timber deck\n0, 0,0, 0,.2\n");
   QString description;
+  QString previewShown;
+  OdStaticRxObject<ExHostAppServices> services;
+  kvnCommandsTestApplication::services() = &services;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
     OdqPropertyModel* model = pageModel(dialog);
     if (!model)
@@ -243,6 +246,9 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
     QVariant value;
     model->xml().findVariable(QStringLiteral("Description"), value);
     description = value.toString();
+    QVariant image;
+    model->xml().findVariable(QStringLiteral("PatternImage"), image);
+    previewShown = image.toString();
     return 1;
   });
   QString chosenFile, chosenName;
@@ -250,6 +256,8 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
   EXPECT_EQ(chosenFile, file);
   EXPECT_EQ(chosenName, QStringLiteral("DECK"));
   EXPECT_EQ(description, QStringLiteral("Timber deck"));
+  EXPECT_EQ(previewShown, file + QStringLiteral("_[DECK]_128.jpg")) << "the chosen pattern's picture";
+  kvnCommandsTestApplication::services() = nullptr;
 
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { return 0; });
   EXPECT_FALSE(odqPatternImportDialog(chosenFile, chosenName));
