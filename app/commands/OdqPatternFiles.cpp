@@ -308,6 +308,8 @@ QString patternPreviewImage(const QString& patternFile, const QString& patternNa
   const QPixmap picture = renderDrawingImage(pDb, size);
   if (picture.isNull())
     return QString();
-  picture.save(preview);
+  // A picture that could not be kept is no preview: no path to nothing.
+  if (!picture.save(preview))
+    return QString();
   return preview;
 }

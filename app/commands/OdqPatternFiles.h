@@ -69,7 +69,7 @@ bool odqPatternImportDialog(QString& file, QString& name);
 QPixmap renderDrawingImage(OdDbDatabase* pDb, int size);
 // The preview picture of a pattern of a file: "<file>_[<name>]_<size>.jpg"
 // beside the file, drawn once by hatching a square in a scratch drawing and
-// loaded afterwards. Empty when no picture could be made.
+// loaded afterwards. Empty when no picture could be made or kept.
 QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size);
 
 #endif

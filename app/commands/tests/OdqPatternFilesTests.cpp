@@ -198,6 +198,9 @@ TEST_F(ImportTest, aPatternPreviewIsDrawnOnceAndLoadedAfterwards)
   // A name the file lacks: nothing, and no file.
   EXPECT_TRUE(patternPreviewImage(file, "NOSUCH", 64).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(file + "_[NOSUCH]_64.jpg"));
+  // A picture that cannot be saved answers no preview.
+  ASSERT_TRUE(QDir().mkpath(file + "_[GRAVEL]_48.jpg"));
+  EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 48).isEmpty());
   kvnCommandsTestApplication::services() = nullptr;
   EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 16).isEmpty()) << "no host services";
 }
