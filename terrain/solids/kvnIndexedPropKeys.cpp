@@ -60,3 +60,23 @@ OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
 {
   return parseIndexedPropKey(currentPrefix(), key, letter, index);
 }
+
+OdString makePropKey(const OdString& name, OdChar letter)
+{
+  const QString text = QStringLiteral("##") + QChar(char16_t(letter)) + currentPrefix().toQString() + name.toQString();
+  return OdString::fromQString(text);
+}
+
+OdString parsePropKey(const OdString& key, OdChar letter)
+{
+  const QString text = key.toQString();
+  const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + currentPrefix().toQString();
+  const int at = text.indexOf(head);
+  if (at < 0)
+    return OdString();
+  QString name = text.mid(at + head.size());
+  const int slash = name.indexOf(QLatin1Char('/'));
+  if (slash >= 0)
+    name.truncate(slash);
+  return OdString::fromQString(name);
+}
