@@ -39,6 +39,38 @@ const OdString& OdDbXmlPropRoad::getDisplayName() const
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Road")), m_displayName, getPageId());
 }
 
+namespace {
+
+OdString sectionTypeText(int type)
+{
+  switch (type)
+  {
+  case 1:
+    return kvnTerrainTr(QObject::tr("Ramp"));
+  case 2:
+    return kvnTerrainTr(QObject::tr("Rural"));
+  case 3:
+    return kvnTerrainTr(QObject::tr("Road 2"));
+  default:
+    return kvnTerrainTr(QObject::tr("Road"));
+  }
+}
+
+} // namespace
+
+OdString OdDbXmlPropRoad::SectionType2String(int type)
+{
+  return sectionTypeText(type);
+}
+
+int OdDbXmlPropRoad::String2SectionType(const OdString& text)
+{
+  for (int type = 0; type < 4; ++type)
+    if (text == sectionTypeText(type))
+      return type;
+  return 0;
+}
+
 OdPropBasePtr OdDbXmlPropRoadMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadMaterial>::createObject());

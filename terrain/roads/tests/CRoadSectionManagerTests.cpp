@@ -2,6 +2,7 @@
 #include "OdDbTaggedFiler.h"
 #include "TPolyline.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "OdPropContext.h"
 #include "kvnIndexedPropKeys.h"
 
 #include <BRepTools_WireExplorer.hxx>
@@ -302,4 +303,47 @@ TEST(CRoadSectionManager, PropertyEdits)
     }
   }
   EXPECT_FALSE(m.getPropertyPossibleValues());
+}
+
+TEST(CRoadSectionManager, PropertyPublication)
+{
+  CRoadSectionManager m;
+  m.addRightBlock(preset<CRoadWay_SectionBlock>("Road Way", 0));
+  m.addRightBlock(preset<CSideSlope_SectionBlock>("Right Slope", 4));
+  m.addLeftBlock(preset<CFootPath_SectionBlock>("Left Footpath", 1));
+  OdPropContext::Buffer buffer(new OdString());
+  {
+    OdPropContext root(buffer, nullptr, OD_T("Entity"), OdString(), 0, OD_T("Property"));
+    ASSERT_TRUE(m.getPropertyValues(nullptr, root));
+  }
+  const std::string xml = buffer->toUtf8();
+  const char* expected[] = {
+    "Name=\"##SROAD_SEZLeftBlocks\"", "VisibleName=\"Left Blocks\"", "Name=\"##LROAD_SEZLeft Footpath.0\"",
+    "Name=\"##0ROAD_SEZWidth.0\"", "Name=\"##SROAD_SEZRightBlocks\"", "VisibleName=\"Right Blocks\"",
+    "Name=\"##RROAD_SEZRoad Way.0\"", "Name=\"##RROAD_SEZRight Slope.1\"", "Type=\"distance\"", "Type=\"double\"",
+  };
+  size_t at = 0;
+  for (const char* e : expected)
+  {
+    const size_t found = xml.find(e);
+    EXPECT_NE(found, std::string::npos) << e << "\n" << xml;
+    if (found != std::string::npos && (std::string(e).find("Blocks") != std::string::npos))
+    {
+      EXPECT_GE(found, at) << "left blocks come before right blocks: " << e;
+      at = found;
+    }
+  }
+  // Right distances carry a lower bound; left ones and plain numbers do not.
+  size_t minCount = 0;
+  for (size_t p = xml.find("Min=\"0.0001\""); p != std::string::npos; p = xml.find("Min=\"0.0001\"", p + 1))
+    ++minCount;
+  EXPECT_EQ(minCount, 3u) << xml;
+  // A manager without blocks writes nothing.
+  CRoadSectionManager empty;
+  OdPropContext::Buffer none(new OdString());
+  {
+    OdPropContext root(none, nullptr, OD_T("Entity"), OdString(), 0, OD_T("Property"));
+    empty.getPropertyValues(nullptr, root);
+  }
+  EXPECT_TRUE(none->isEmpty());
 }
