@@ -182,23 +182,6 @@ void kvnDbRoad::refreshSplinePrevParams()
   getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, tol, knotTol);
 }
 
-void kvnDbRoad::BuildRoad(bool force)
-{
-  assertWriteEnabled();
-  if (force)
-    m_building = false;
-  if (m_building)
-    return;
-  m_building = true;
-  m_meshes.SetDataBase(database());
-  refreshSplinePrevParams();
-  if (m_sectionTypeChanged || m_buildVersion == 0 || m_sectionType != ROAD_SECTION_RAMP)
-    m_buildVersion = nextBuildVersion(m_buildVersion);
-  m_sectionTypeChanged = false;
-  m_rebuildCheck = true;
-  m_building = false;
-}
-
 void kvnDbRoad::updateModifiedEntity()
 {
   assertWriteEnabled();

@@ -20,7 +20,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <Geom_BSplineCurve.hxx>
+
 #include <memory>
+
+class kvnOCTextureManager;
 
 enum ROAD_SECTION_TYPE : OdInt32
 {
@@ -76,9 +80,13 @@ public:
   bool sectionTypeChanged() const { return m_sectionTypeChanged; }
   bool rebuildCheck() const { return m_rebuildCheck; }
 
-  // What a build needs of the road; the lofts, outline and quantities come
-  // with the road build.
+  // Stations along the axis, a section at each, one loft per section line,
+  // the meshes of the lofts and the plan outline; force clears the
+  // re-entrance guard first.
   void BuildRoad(bool force);
+  // Whether the segment a1-a2 crosses b1-b2 (plan, boxes grown by 0.01).
+  static bool segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, const OdGePoint3d& b1,
+    const OdGePoint3d& b2);
 
   static void createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section);
   static QString getIniSectionName();
@@ -98,6 +106,10 @@ protected:
 
 private:
   void refreshSplinePrevParams();
+  void initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>& axis);
+  void createElevationProfile(const opencascade::handle<Geom_BSplineCurve>& axis);
+  void privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
+    std::shared_ptr<kvnOCTextureManager>& textureManager);
   void convertUnitsIfChanged();
 
   OdGePoint3dArray m_prevControlPoints;
@@ -116,6 +128,7 @@ private:
   QMap<QString, QVariant> m_parametersDictionary;
   OdUInt32 m_buildVersion = 0;
   std::shared_ptr<kvnDbRoadIfcData> m_ifcData;
+  std::shared_ptr<kvnOCTextureManager> m_textureManager;
 };
 typedef OdSmartPtr<kvnDbRoad> kvnDbRoadPtr;
 

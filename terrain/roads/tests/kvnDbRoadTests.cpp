@@ -134,6 +134,7 @@ TEST_F(RoadTest, PointsElevationFollowTheAxis)
   const OdDbObjectId id = addRoad(5);
   {
     kvnDbRoadPtr road = open(id);
+    road->setParams(ROAD_SECTION_NONE, false);
     OdArray<double> three;
     three.append(1.0);
     three.append(2.0);
@@ -162,9 +163,9 @@ TEST_F(RoadTest, CloseRebuildsOnlyAfterAChange)
   EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 0u) << "a road that was never set up is not built";
   {
     kvnDbRoadPtr road = open(id);
+    // No section: the change test's bookkeeping without the lofts.
     CRoadSectionManager section;
-    kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section);
-    road->setParams(ROAD_SECTION_ROAD2, section, false);
+    road->setParams(ROAD_SECTION_NONE, section, false);
   }
   EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 1u) << "set up: the first close builds";
   EXPECT_FALSE(open(id, OdDb::kForRead)->sectionTypeChanged());
@@ -180,19 +181,22 @@ TEST_F(RoadTest, CloseRebuildsOnlyAfterAChange)
   EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 2u) << "a moved point rebuilds";
   {
     kvnDbRoadPtr road = open(id);
-    road->setParams(ROAD_SECTION_ROAD2, true);
+    road->setParams(ROAD_SECTION_NONE, true);
     EXPECT_EQ(road->buildVersion(), 3u);
   }
   EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 3u) << "an edit that built does not build again";
 
-  // A ramp built once keeps its counter until its type changes.
-  {
-    kvnDbRoadPtr road = open(id);
-    road->setParams(ROAD_SECTION_RAMP, true);
-    EXPECT_EQ(road->buildVersion(), 4u);
-    road->BuildRoad(true);
-    EXPECT_EQ(road->buildVersion(), 4u);
-  }
+  // A ramp built once keeps its counter until its type changes (a road
+  // without an axis builds no lofts).
+  kvnDbRoadPtr ramp = kvnDbRoad::createObject();
+  ramp->setParams(ROAD_SECTION_RAMP, true);
+  EXPECT_EQ(ramp->buildVersion(), 1u);
+  ramp->BuildRoad(true);
+  EXPECT_EQ(ramp->buildVersion(), 1u);
+  ramp->setParams(ROAD_SECTION_ROAD, true);
+  EXPECT_EQ(ramp->buildVersion(), 2u);
+  ramp->BuildRoad(true);
+  EXPECT_EQ(ramp->buildVersion(), 3u);
 }
 
 TEST_F(RoadTest, MovingKeepsTheBuildScalingRebuildsAtClose)
@@ -200,7 +204,7 @@ TEST_F(RoadTest, MovingKeepsTheBuildScalingRebuildsAtClose)
   const OdDbObjectId id = addRoad();
   {
     kvnDbRoadPtr road = open(id);
-    road->setParams(ROAD_SECTION_ROAD, false);
+    road->setParams(ROAD_SECTION_NONE, false);
   }
   ASSERT_EQ(open(id, OdDb::kForRead)->buildVersion(), 1u);
   {
@@ -241,4 +245,80 @@ TEST_F(RoadTest, SectionManagerOfTheCurrentType)
   OdDb::Planarity planarity = OdDb::kPlanar;
   EXPECT_EQ(road->getPlane(plane, planarity), eOk);
   EXPECT_EQ(planarity, OdDb::kNonPlanar);
+}
+
+TEST_F(RoadTest, BuildLaysSectionsAlongTheAxis)
+{
+  struct Case
+  {
+    const char* what;
+    ROAD_SECTION_TYPE type;
+    double length;
+    int stations;
+  };
+  const Case cases[] = {
+    {"200 long: 100 steps", ROAD_SECTION_ROAD2, 200.0, 101},
+    {"600 long: 150 steps", ROAD_SECTION_ROAD, 600.0, 151},
+    {"no section", ROAD_SECTION_NONE, 200.0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbRoadPtr road = kvnDbRoad::createObject();
+    road->setDatabaseDefaults(m_pDb);
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, 3.0));
+    points.append(OdGePoint3d(c.length / 2, 0, 4.0));
+    points.append(OdGePoint3d(c.length, 0, 5.0));
+    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(road);
+    road->setParams(c.type, true);
+    EXPECT_EQ(road->outline().vertexCount(), 2 * c.stations) << c.what;
+    if (c.stations > 0)
+    {
+      EXPECT_TRUE(road->outline().isClosed()) << c.what;
+      EXPECT_GT(road->meshes().getMeshCount(), 0) << c.what;
+    }
+    else
+      EXPECT_EQ(road->meshes().getMeshCount(), 0) << c.what;
+    // The axis lies at z 0 after the build.
+    for (const OdGePoint3d& p : road->getPassingPoints())
+      EXPECT_EQ(p.z, 0.0) << c.what;
+    OdArray<double> elevations;
+    road->getPointsElevation(elevations);
+    EXPECT_EQ(elevations.size(), 3u) << c.what;
+    (void)id;
+  }
+}
+
+TEST_F(RoadTest, ElevationsShapeTheSectionsAndTightBendsDropStations)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  // A hairpin far tighter than the section is wide.
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(100, 0, 0));
+  points.append(OdGePoint3d(100, 4, 0));
+  points.append(OdGePoint3d(0, 4, 0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(road);
+  OdArray<double> elevations;
+  for (double e : {10.0, 10.0, 10.0, 10.0})
+    elevations.append(e);
+  road->setPointsElevation(elevations, false);
+  road->setParams(ROAD_SECTION_ROAD2, true);
+  const int outline = road->outline().vertexCount();
+  EXPECT_GT(outline, 0);
+  EXPECT_LT(outline, 2 * 101) << "stations crossing the last accepted one are dropped";
+  // The road's edges lie at the section's outer elevations: the footpath tops, 0.2 above the axis.
+  for (TVertex* v = road->outline().firstVertex(); v; v = road->outline().nextVertex(v))
+    EXPECT_NEAR(v->z(), 10.2, 1e-9);
+  EXPECT_TRUE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
+    OdGePoint3d(2, 0, 0)));
+  EXPECT_FALSE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+    OdGePoint3d(1, 1, 0)));
+  EXPECT_FALSE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(3, 0, 0),
+    OdGePoint3d(4, -1, 0)));
 }
