@@ -3,6 +3,7 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnRoadLofts.h"
 
 #include "TLine2d.h"
 #include "kvnOCTextureManager.h"
@@ -21,12 +22,24 @@
 #include <exception>
 #include <memory>
 #include <vector>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
 OdUInt32 nextBuildVersion(OdUInt32 v)
 {
   return OdUInt32((OdUInt64(v) + 1) % 4294967295ull);
+}
+
+int maxThreads()
+{
+#ifdef _OPENMP
+  return omp_get_max_threads();
+#else
+  return 1;
+#endif
 }
 
 bool inGrownBox(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
@@ -83,26 +96,27 @@ void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCur
   m_profile.computeRoundings();
 }
 
-void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
-  std::shared_ptr<kvnOCTextureManager>& textureManager)
+int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
+  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager)
 {
-  if (m_sectionType == ROAD_SECTION_NONE || axis.IsNull())
-    return;
+  outline.clear();
+  if (axis.IsNull())
+    return 0;
   // The axis lies at z 0, so its own length is its plan length.
   GeomAdaptor_Curve plan(axis);
-  m_outline.clear();
   const double first = axis->FirstParameter(), last = axis->LastParameter();
   const double length = GCPnts_AbscissaPoint::Length(plan, first, last);
   double steps = length / 4.0;
   if (steps < 100.0 - 1e-10)
     steps = 100.0;
   const double dt = std::fabs(last - first) / steps;
-  CRoadSectionManager& manager = m_sections[m_sectionType];
   const int lineTotal = manager.sectionLineCount();
   std::vector<std::unique_ptr<BRepOffsetAPI_ThruSections>> lofts(size_t(std::max(lineTotal, 0)));
   std::vector<int> materials(lofts.size(), 0);
   std::vector<int> wires(lofts.size(), 0);
-#pragma omp parallel for schedule(static)
+  // One thread per section line at most: the loops are as wide as the section.
+  const int width = std::max(1, std::min(lineTotal, maxThreads()));
+#pragma omp parallel for schedule(static) num_threads(width)
   for (int i = 0; i < lineTotal; ++i)
   {
     try
@@ -116,6 +130,7 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
     }
   }
 
+  int accepted = 0;
   bool firstStation = true;
   OdGePoint3d previousLeft, previousRight;
   double station = 0.0, previousT = first;
@@ -125,7 +140,7 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
     station += GCPnts_AbscissaPoint::Length(plan, previousT, at);
     previousT = at;
     double z = 0.0;
-    if (!m_profile.elevationAt(station, z))
+    if (!profile.elevationAt(station, z))
       continue;
     manager.buildSection(z, nullptr);
     const OdGePoint2d lo = manager.leftOuterPoint(), ro = manager.rightOuterPoint();
@@ -133,15 +148,16 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
     kvnSweep::offsetPointOnCurve(axis, at, lo.x, pl);
     kvnSweep::offsetPointOnCurve(axis, at, ro.x, pr);
     const OdGePoint3d left(pl.X(), pl.Y(), 0.0), right(pr.X(), pr.Y(), 0.0);
-    if (!firstStation && segmentsCross(previousLeft, previousRight, left, right))
+    if (!firstStation && kvnDbRoad::segmentsCross(previousLeft, previousRight, left, right))
       continue;
     previousLeft = left;
     previousRight = right;
     firstStation = false;
-    m_outline.appendPoint(OdGePoint3d(right.x, right.y, ro.y));
-    m_outline.prependPoint(OdGePoint3d(left.x, left.y, lo.y));
+    ++accepted;
+    outline.appendPoint(OdGePoint3d(right.x, right.y, ro.y));
+    outline.prependPoint(OdGePoint3d(left.x, left.y, lo.y));
     const int lines = std::min(manager.lineCount(), lineTotal);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(width) if (lines > 1)
     for (int i = 0; i < lines; ++i)
     {
       try
@@ -162,9 +178,9 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
       }
     }
   }
-  m_outline.setClosed(true);
+  outline.setClosed(true);
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(width)
   for (int i = 0; i < lineTotal; ++i)
   {
     try
@@ -176,13 +192,22 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
         continue;
       const TopoDS_Shape shape = lofts[i]->Shape();
 #pragma omp critical(kvnRoadLoftFaces)
-      textureManager->AddAllFacesEx(7, materials[i], shape);
+      textureManager.AddAllFacesEx(7, materials[i], shape);
     }
     catch (...)
     {
       // A loft that fails gives no faces.
     }
   }
+  return accepted;
+}
+
+void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
+  std::shared_ptr<kvnOCTextureManager>& textureManager)
+{
+  if (m_sectionType == ROAD_SECTION_NONE || axis.IsNull())
+    return;
+  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager);
 }
 
 void kvnDbRoad::BuildRoad(bool force)
