@@ -322,3 +322,26 @@ TEST_F(RoadTest, ElevationsShapeTheSectionsAndTightBendsDropStations)
   EXPECT_FALSE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(3, 0, 0),
     OdGePoint3d(4, -1, 0)));
 }
+
+TEST_F(RoadTest, ALineThatFailsIsLeftOutAndAClosedAxisBuilds)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  for (const auto& xy : {std::make_pair(0.0, 0.0), {200.0, 0.0}, {200.0, 150.0}, {0.0, 150.0}})
+    points.append(OdGePoint3d(xy.first, xy.second, 0.0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+  road->toggleOpenClosed();
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(road);
+  // A wall of width 0 repeats its points: its wire raises at every station.
+  CRoadSectionManager section;
+  kvnDbRoad::createSection(ROAD_SECTION_RAMP, section);
+  section.rightBlocks()[2]->setParameter(OD_T("Width"), 0.0);
+  road->setParams(ROAD_SECTION_RAMP, section, true);
+  EXPECT_GT(road->outline().vertexCount(), 0);
+  EXPECT_GT(road->meshes().getMeshCount(), 0) << "the other lines still make their lofts";
+  OdArray<double> elevations;
+  road->getPointsElevation(elevations);
+  EXPECT_EQ(int(elevations.size()), road->getNumBasicEditablePoints() - 1);
+}
