@@ -319,14 +319,26 @@ bool CRoadSectionManager::setPropertyValue(OdDbDatabase* database, const OdStrin
   OdInt32 kind = 0;
   if (!block.getParameterKind(j, kind))
     return false;
+  // A drawing without host services has no formatter: plain numbers then.
+  OdDbUnitsFormatter* units = nullptr;
+  if (database)
+  {
+    try
+    {
+      units = &database->formatter();
+    }
+    catch (const OdError&)
+    {
+      units = nullptr;
+    }
+  }
   double value = 0.0;
   try
   {
     if (kind == RoadSectionParameter::kAngle)
-      value = database ? database->formatter().unformatAngle(valueText) : OdUnitsFormatter::unformatA(valueText);
+      value = units ? units->unformatAngle(valueText) : OdUnitsFormatter::unformatA(valueText);
     else
-      value = std::max(0.001,
-        database ? database->formatter().unformatLinear(valueText) : OdUnitsFormatter::unformatL(valueText));
+      value = std::max(0.001, units ? units->unformatLinear(valueText) : OdUnitsFormatter::unformatL(valueText));
   }
   catch (const OdError&)
   {

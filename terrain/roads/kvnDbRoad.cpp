@@ -152,6 +152,14 @@ const CRoadSectionManager* kvnDbRoad::getSectionManager() const
   return &m_sections[m_sectionType >= 0 && m_sectionType < kSectionTypeCount ? m_sectionType : 0];
 }
 
+void kvnDbRoad::setSectionEdit(const CRoadSectionManager& edited, bool geometryChanged)
+{
+  assertWriteEnabled();
+  *getSectionManager() = edited;
+  if (geometryChanged)
+    m_sectionTypeChanged = true;
+}
+
 void kvnDbRoad::setPointsElevation(const OdArray<double>& elevations, bool rebuild)
 {
   assertWriteEnabled();

@@ -73,6 +73,9 @@ public:
   void setPointsElevation(const OdArray<double>& elevations, bool rebuild);
   // One value per editable axis point (one less on a closed axis), padded with 0.
   void getPointsElevation(OdArray<double>& elevations) const;
+  // An edited copy of the current section replaces it; geometryChanged
+  // makes the next build advance the counter.
+  void setSectionEdit(const CRoadSectionManager& edited, bool geometryChanged);
   const CRoadElevationProfile& elevationProfile() const { return m_profile; }
   const TPolyline& outline() const { return m_outline; }
   const CEntityMeshManager& meshes() const { return m_meshes; }
