@@ -8,6 +8,7 @@
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
 #include "CEntityMeshManager.h"
+#include "CObjectTerrainConstrain.h"
 #include "CRoadElevationProfile.h"
 #include "CRoadSectionManager.h"
 #include "TPolyline.h"
@@ -87,6 +88,8 @@ public:
   // the meshes of the lofts and the plan outline; force clears the
   // re-entrance guard first.
   void BuildRoad(bool force);
+  // A new constraint holding a copy of the outline, for the terrain build.
+  void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;
   // Whether the segment a1-a2 crosses b1-b2 (plan, boxes grown by 0.01).
   static bool segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, const OdGePoint3d& b1,
     const OdGePoint3d& b2);

@@ -63,6 +63,13 @@ bool kvnDbRoad::segmentsCross(const OdGePoint3d& a1, const OdGePoint3d& a2, cons
   return inGrownBox(x, a1, a2) && inGrownBox(x, b1, b2);
 }
 
+void kvnDbRoad::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
+{
+  assertReadEnabled();
+  constraint = std::make_shared<CObjectTerrainConstrain>();
+  constraint->addProfile(m_outline);
+}
+
 void kvnDbRoad::initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>&)
 {
   int n = getNumBasicEditablePoints();

@@ -287,6 +287,12 @@ TEST_F(RoadTest, BuildLaysSectionsAlongTheAxis)
     OdArray<double> elevations;
     road->getPointsElevation(elevations);
     EXPECT_EQ(elevations.size(), 3u) << c.what;
+    // The terrain gets the outline as its one profile.
+    std::shared_ptr<CObjectTerrainConstrain> constraint;
+    road->getTerrainProfiles(constraint);
+    ASSERT_TRUE(constraint);
+    ASSERT_EQ(constraint->profiles()->count(), 1) << c.what;
+    EXPECT_EQ(constraint->profiles()->first()->vertexCount(), 2 * c.stations) << c.what;
     (void)id;
   }
 }
