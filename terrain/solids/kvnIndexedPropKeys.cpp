@@ -29,17 +29,26 @@ OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar
   return OdString::fromQString(text);
 }
 
-OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+// The text after the head up to the next "/"; false without the head.
+static bool nameAfterHead(const OdString& prefix, const OdString& key, OdChar letter, QString& name)
 {
   const QString text = key.toQString();
   const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString();
   const int at = text.indexOf(head);
   if (at < 0)
-    return OdString();
-  QString name = text.mid(at + head.size());
+    return false;
+  name = text.mid(at + head.size());
   const int slash = name.indexOf(QLatin1Char('/'));
   if (slash >= 0)
     name.truncate(slash);
+  return true;
+}
+
+OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+{
+  QString name;
+  if (!nameAfterHead(prefix, key, letter, name))
+    return OdString();
   const int dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0)
   {
@@ -69,14 +78,6 @@ OdString makePropKey(const OdString& name, OdChar letter)
 
 OdString parsePropKey(const OdString& key, OdChar letter)
 {
-  const QString text = key.toQString();
-  const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + currentPrefix().toQString();
-  const int at = text.indexOf(head);
-  if (at < 0)
-    return OdString();
-  QString name = text.mid(at + head.size());
-  const int slash = name.indexOf(QLatin1Char('/'));
-  if (slash >= 0)
-    name.truncate(slash);
-  return OdString::fromQString(name);
+  QString name;
+  return nameAfterHead(currentPrefix(), key, letter, name) ? OdString::fromQString(name) : OdString();
 }
