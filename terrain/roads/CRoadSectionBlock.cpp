@@ -94,6 +94,19 @@ void CRoadSectionLine::assignFrom(const CRoadSectionLine& other)
   m_materialSlot = other.m_materialSlot;
 }
 
+void copySectionLines(OdArray<CRoadSectionLinePtr>& target, const OdArray<CRoadSectionLinePtr>& source)
+{
+  OdArray<CRoadSectionLinePtr> lines;
+  lines.reserve(source.size());
+  for (unsigned i = 0; i < source.size(); ++i)
+  {
+    CRoadSectionLinePtr line = i < target.size() && target[i] ? target[i] : std::make_shared<CRoadSectionLine>();
+    line->assignFrom(source[i] ? *source[i] : CRoadSectionLine());
+    lines.append(line);
+  }
+  target = lines;
+}
+
 // ---- CRoadSectionBlock
 
 CRoadSectionBlock::CRoadSectionBlock(const CRoadSectionBlock& other)
@@ -106,19 +119,7 @@ CRoadSectionBlock& CRoadSectionBlock::operator=(const CRoadSectionBlock& other)
   if (this == &other)
     return *this;
   m_name = other.m_name;
-  // Each line is copied into a line of this block's own, never shared.
-  OdArray<CRoadSectionLinePtr> lines;
-  lines.reserve(other.m_lines.size());
-  for (unsigned i = 0; i < other.m_lines.size(); ++i)
-  {
-    CRoadSectionLinePtr line = i < m_lines.size() && m_lines[i] ? m_lines[i] : std::make_shared<CRoadSectionLine>();
-    if (other.m_lines[i])
-      line->assignFrom(*other.m_lines[i]);
-    else
-      line->assignFrom(CRoadSectionLine());
-    lines.append(line);
-  }
-  m_lines = lines;
+  copySectionLines(m_lines, other.m_lines);
   m_parameters = other.m_parameters;
   m_materialSlots = other.m_materialSlots;
   return *this;

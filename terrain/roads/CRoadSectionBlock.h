@@ -37,6 +37,10 @@ private:
 };
 typedef std::shared_ptr<CRoadSectionLine> CRoadSectionLinePtr;
 
+// target takes as many lines as source, each with the source line's points
+// and slot; target's own line objects are reused, never shared with source.
+void copySectionLines(OdArray<CRoadSectionLinePtr>& target, const OdArray<CRoadSectionLinePtr>& source);
+
 struct RoadSectionParameter
 {
   enum Kind

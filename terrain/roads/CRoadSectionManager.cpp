@@ -123,16 +123,7 @@ CRoadSectionManager& CRoadSectionManager::operator=(const CRoadSectionManager& o
 {
   if (this == &other)
     return *this;
-  OdArray<CRoadSectionLinePtr> lines;
-  lines.reserve(other.m_lines.size());
-  for (unsigned i = 0; i < other.m_lines.size(); ++i)
-  {
-    CRoadSectionLinePtr line = i < m_lines.size() && m_lines[i] ? m_lines[i] : std::make_shared<CRoadSectionLine>();
-    if (other.m_lines[i])
-      line->assignFrom(*other.m_lines[i]);
-    lines.append(line);
-  }
-  m_lines = lines;
+  copySectionLines(m_lines, other.m_lines);
   copyBlocks(m_rightBlocks, other.m_rightBlocks);
   copyBlocks(m_leftBlocks, other.m_leftBlocks);
   m_leftAttach = other.m_leftAttach;

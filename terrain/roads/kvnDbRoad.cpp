@@ -6,6 +6,7 @@
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnNurbsData.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -181,13 +182,10 @@ void kvnDbRoad::getPointsElevation(OdArray<double>& elevations) const
 
 void kvnDbRoad::refreshSplinePrevParams()
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double tol = 0.0, knotTol = 0.0;
-  m_prevControlPoints.clear();
-  m_prevKnots.clear();
-  m_prevWeights.clear();
-  getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, tol, knotTol);
+  const kvnNurbsData axis(this);
+  m_prevControlPoints = axis.points;
+  m_prevKnots = axis.knots;
+  m_prevWeights = axis.weights;
 }
 
 void kvnDbRoad::updateModifiedEntity()
@@ -196,14 +194,9 @@ void kvnDbRoad::updateModifiedEntity()
   if (!m_rebuildCheck)
     return;
   m_meshes.setOdCadProperty(this);
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double tol = 0.0, knotTol = 0.0;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, points, knots, weights, tol, knotTol);
-  if (m_sectionTypeChanged ||
-      !kvnOdDbSplineStaticEx::curvesEqual(points, knots, weights, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  const kvnNurbsData axis(this);
+  if (m_sectionTypeChanged || !kvnOdDbSplineStaticEx::curvesEqual(axis.points, axis.knots, axis.weights,
+                                m_prevControlPoints, m_prevKnots, m_prevWeights))
     BuildRoad(true);
 }
 

@@ -6,6 +6,7 @@
 #include "kvnRoadLofts.h"
 
 #include "TLine2d.h"
+#include "kvnNurbsData.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnSweepHelpers.h"
@@ -236,21 +237,16 @@ void kvnDbRoad::BuildRoad(bool force)
     m_textureManager = std::make_shared<kvnOCTextureManager>();
 
     // The axis lies in the plan; heights come from the profile and sections.
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    double tol = 0.0, knotTol = 0.0;
-    OdGePoint3dArray points;
-    OdGeDoubleArray knots, weights;
-    getNurbsData(degree, rational, closed, periodic, points, knots, weights, tol, knotTol);
+    kvnNurbsData data(this);
     bool flat = true;
-    for (OdGePoint3d& p : points)
+    for (OdGePoint3d& p : data.points)
     {
       flat = flat && p.z == 0.0;
       p.z = 0.0;
     }
-    if (!flat && !points.isEmpty())
+    if (!flat && !data.points.isEmpty())
     {
-      setNurbsData(degree, rational, closed, periodic, points, knots, weights, tol, knotTol);
+      data.writeTo(this);
       computeCurveExtent(true);
     }
     refreshSplinePrevParams();

@@ -7,6 +7,7 @@
 #include "OdGePlane.h"
 #include "OdRxClass.h"
 #include "kvnDbCoreModule.h"
+#include "kvnNurbsData.h"
 #include "kvnOCTools.h"
 
 #include <cmath>
@@ -21,22 +22,6 @@ const double kTolerance = 1e-10;
 [[noreturn]] void outOfRange()
 {
   throw OdError(eInvalidIndex, OD_T("Out of range"));
-}
-
-struct NurbsData
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-};
-
-NurbsData nurbsOf(const OdDbSpline* spline)
-{
-  NurbsData d;
-  double tol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(d.degree, d.rational, d.closed, d.periodic, d.points, d.knots, d.weights, tol, knotTol);
-  return d;
 }
 
 } // namespace
@@ -265,7 +250,7 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
   if (updateMesh)
   {
     // The surface mesh comes with the zone's materials; until then the grid is all.
-    const NurbsData d = nurbsOf(this);
+    const kvnNurbsData d(this);
     m_meshedControlPoints = d.points;
     m_meshedKnots = d.knots;
     m_meshedWeights = d.weights;
@@ -276,7 +261,7 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
 void kvnDbGridTerrainZone::updateModifiedEntity()
 {
   assertWriteEnabled();
-  const NurbsData d = nurbsOf(this);
+  const kvnNurbsData d(this);
   if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_meshedControlPoints, m_meshedWeights,
         m_meshedKnots))
     invalidateGrid(true, true, false);
@@ -295,7 +280,7 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
     box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
     if (resetRaised || !m_raisedOutline)
     {
-      const NurbsData d = nurbsOf(this);
+      const kvnNurbsData d(this);
       OdGePoint3dArray moved = d.points;
       for (OdGePoint3d& p : moved)
         p += normal * m_elevation;
@@ -371,7 +356,7 @@ void kvnDbGridTerrainZone::refreshInternalGrid(bool)
   assertWriteEnabled();
   if (isErased() || numControlPoints() < 7 || !database())
     return;
-  const NurbsData d = nurbsOf(this);
+  const kvnNurbsData d(this);
   if (!d.points.isEmpty())
   {
     m_lastOutlineZShift = d.points.first().z - m_lastOutlineZ;
