@@ -5,6 +5,8 @@
 #include "OdGeKnotVector.h"
 #include "OdGeMatrix3d.h"
 #include "OdGePlane.h"
+#include "OdGiWorldDraw.h"
+#include "OdDbCurve.h"
 #include "OdRxClass.h"
 #include "kvnDbCoreModule.h"
 #include "kvnNurbsData.h"
@@ -506,4 +508,102 @@ OdResult kvnDbGridTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) 
   assertReadEnabled();
   planarity = OdDb::kNonPlanar;
   return eOk;
+}
+
+bool kvnDbGridTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  if (m_raisedOutline)
+    draw->geometry().nurbs(*m_raisedOutline);
+  for (const GridRow& row : m_gridRows)
+    for (const auto& run : row)
+      if (run.second.size() >= 2)
+        draw->geometry().nurbs(getSplineFromPoints(run.second, 0.0));
+  for (const OdGePoint3dArray& line : m_columnLines)
+    if (line.size() >= 2)
+      draw->geometry().nurbs(getSplineFromPoints(line, 0.0));
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbGridTerrainZone::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(gripPoints);
+  for (const InternalGridPoint& p : collectInternalPoints(2))
+    gripPoints.append(p.point);
+  return res == eOk ? eOk : res;
+}
+
+OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray own;
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(own);
+  const int n = int(own.size());
+  for (int index : indices)
+  {
+    if (index < 0)
+      continue;
+    if (index < n)
+    {
+      OdIntArray one;
+      one.append(index);
+      kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset);
+      if (index < n - 1)
+        invalidateGrid(true, true, false);
+    }
+    // A grid point follows the screen through the view system, which the
+    // zone reaches only in the program: without a view it does not move.
+  }
+  return res;
+}
+
+OdResult kvnDbGridTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  const kvnNurbsData d(this);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+  auto addCurve = [&](const OdGePoint3dArray& points) {
+    if (points.size() < 2)
+      return;
+    OdDbCurvePtr curve;
+    if (OdDbCurve::createFromOdGeCurve(getSplineFromPoints(points, 0.0), curve) == eOk && !curve.isNull())
+      entitySet.append(curve);
+  };
+  for (const GridRow& row : m_gridRows)
+    for (const auto& run : row)
+      addCurve(run.second);
+  for (const OdGePoint3dArray& line : m_columnLines)
+    addCurve(line);
+  return eOk;
+}
+
+OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
+{
+  OdGeVector3d x = OdGeVector3d::kXAxis;
+  x.transformBy(xform);
+  const double a = std::atan2(x.y, x.x);
+  // The rotation is kept in the grid's own unit: the radians the layout turns by.
+  m_rotationAngle = std::fmod(m_rotationAngle + a, 2.0 * 3.14159265358979323846);
+  auto move = [&](OdGePoint3dArray& points) {
+    for (OdGePoint3d& p : points)
+      p.transformBy(xform);
+  };
+  for (auto& cut : m_columnCuts)
+    move(cut.second);
+  for (OdGePoint3dArray& line : m_columnLines)
+    move(line);
+  for (GridRow& row : m_gridRows)
+    for (auto& run : row)
+      move(run.second);
+  if (m_raisedOutline)
+    m_raisedOutline->transformBy(xform);
+  move(m_meshedControlPoints);
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  // The grid moved with the outline: the next refresh must not add the
+  // outline's height change once more.
+  const kvnNurbsData moved(this);
+  if (!moved.points.isEmpty())
+    m_lastOutlineZ = moved.points.first().z;
+  return res;
 }

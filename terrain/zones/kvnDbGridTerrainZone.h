@@ -76,8 +76,18 @@ public:
   static QString getIniSectionName();
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  // The outline's grips, then one per point internal at depth 2.
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  using kvnTerrainXSplineParent::subGetGripPoints;
+  using kvnTerrainXSplineParent::subMoveGripPointsAt;
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
   const OdGePoint3d* findPoint(int row, int column, int* runStart) const;

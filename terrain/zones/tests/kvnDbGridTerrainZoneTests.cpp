@@ -179,11 +179,18 @@ TEST_F(GridZoneTest, ElevationsFollowTheOutlineAndParametersClearTheGrid)
   const std::vector<InternalGridPoint> inner = zone->collectInternalPoints(2);
   ASSERT_FALSE(inner.empty());
   zone->offsetPoint(inner[0].row, inner[0].column, 3.0, false);
-  // Moved up by 1: every grid point follows, the edit is kept.
+  // Moved up by 1: every grid point follows once, the edit is kept.
   zone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 1)));
   zone->refreshInternalGrid(false);
   EXPECT_NEAR(zone->getInternalPoint(inner[0].row, inner[0].column).z, 4.0, 1e-9);
   EXPECT_NEAR(zone->getInternalPoint(inner[1].row, inner[1].column).z, 1.0, 1e-9);
+  // Raised by editing its points instead: the refresh carries the grid up.
+  const OdGePoint3dArray passing = zone->getPassingPoints();
+  for (int i = 0; i < int(passing.size()); ++i)
+    zone->setPassingPointAt(i, passing[i] + OdGeVector3d(0, 0, 1));
+  zone->refreshInternalGrid(false);
+  EXPECT_NEAR(zone->getInternalPoint(inner[0].row, inner[0].column).z, 5.0, 1e-9);
+  EXPECT_NEAR(zone->getInternalPoint(inner[1].row, inner[1].column).z, 2.0, 1e-9);
 
   // Same counts and rotation, elevation within 0.001: nothing is cleared.
   zone->setParams(0, 8, 8, 0.00005, 0.0005, false);
@@ -194,7 +201,7 @@ TEST_F(GridZoneTest, ElevationsFollowTheOutlineAndParametersClearTheGrid)
   zone->setParams(3, 8, 8, 0.0, 0.5, true);
   EXPECT_TRUE(zone->hasRaisedOutline());
   ASSERT_FALSE(zone->gridRows().empty());
-  EXPECT_NEAR(zone->gridRows()[1].begin()->second.first().z, 1.5, 1e-6);
+  EXPECT_NEAR(zone->gridRows()[1].begin()->second.first().z, 2.5, 1e-6);
   zone->setParams(3, 6, 8, 0.0, 0.0, true);
   EXPECT_FALSE(zone->hasRaisedOutline());
   EXPECT_LE(zone->gridRows().size(), 8u);
@@ -275,4 +282,47 @@ TEST(GridZoneCurves, SplineFromPoints)
     for (int i = 0; i < c.points; ++i)
       EXPECT_TRUE(curve.controlPointAt(3 * i).isEqualTo(pts[i])) << "the curve passes each point";
   }
+}
+
+TEST_F(GridZoneTest, TransformGripsAndExplode)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->refreshInternalGrid(false);
+  const std::vector<InternalGridPoint> inner = zone->collectInternalPoints(2);
+  OdGePoint3dArray own, all;
+  kvnDbXSplinePtr outline = kvnDbXSpline::createObject();
+  outline->setPassingPoints(square(10.0), kvnDbXSpline::PointTangentsMode::Sharp);
+  outline->toggleOpenClosed();
+  outline->getGripPoints(own);
+  ASSERT_EQ(zone->getGripPoints(all), eOk);
+  EXPECT_EQ(all.size(), own.size() + inner.size()) << "the grid points follow the outline's grips";
+
+  // A quarter turn about the centre turns the grid with the outline and keeps one angle unit.
+  const OdGePoint3d before = zone->getInternalPoint(inner[0].row, inner[0].column);
+  const OdGeMatrix3d turn = OdGeMatrix3d::rotation(3.14159265358979323846 / 2, OdGeVector3d::kZAxis);
+  ASSERT_EQ(zone->transformBy(turn), eOk);
+  EXPECT_TRUE(zone->getInternalPoint(inner[0].row, inner[0].column).isEqualTo(turn * before));
+  OdUInt8 source = 0;
+  int rows = 0, columns = 0;
+  double rotation = 0, elevation = 0;
+  zone->getParams(source, rows, columns, rotation, elevation);
+  EXPECT_NEAR(rotation, 3.14159265358979323846 / 2, 1e-12);
+  // A refresh after the turn lays the same grid again.
+  const size_t count = zone->collectInternalPoints(2).size();
+  zone->refreshInternalGrid(false);
+  EXPECT_EQ(zone->collectInternalPoints(2).size(), count);
+
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(zone->explode(pieces), eOk);
+  size_t runs = 0;
+  for (const auto& row : zone->gridRows())
+    runs += row.size();
+  EXPECT_EQ(pieces.size(), 1 + runs + zone->columnLines().size());
+  EXPECT_TRUE(OdDbSpline::cast(pieces[0]).get() != nullptr);
+
+  // Moving an outline grip lays the grid again over the moved outline.
+  OdIntArray first;
+  first.append(0);
+  ASSERT_EQ(zone->moveGripPointsAt(first, OdGeVector3d(-5, 0, 0)), eOk);
+  EXPECT_FALSE(zone->gridRows().empty());
 }
