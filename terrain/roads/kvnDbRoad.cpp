@@ -2,7 +2,6 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
-#include "OdDAI.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
@@ -34,32 +33,6 @@ CRoadSectionBlockPtr presetBlock(const QString& name, OdInt32 slot)
 }
 
 } // namespace
-
-kvnDbRoadIfcData::kvnDbRoadIfcData()
-  : guid(OdDAI::CompressedGUID::generate().text()), name(OD_T("Road")), description(kvnTerrainTr(QObject::tr("N/A"))),
-    objectType(OD_T("CustomRoad")), tag(OD_T("KVNCUSTOMROAD"))
-{
-}
-
-void kvnDbRoadIfcData::dwgOutFields(OdDbDwgFiler* filer) const
-{
-  filer->wrInt32(kRecordMark);
-  filer->wrString(OdString(guid.c_str()));
-  filer->wrString(name);
-  filer->wrString(description);
-  filer->wrString(objectType);
-  filer->wrString(tag);
-}
-
-void kvnDbRoadIfcData::dwgInFields(OdDbDwgFiler* filer)
-{
-  filer->rdInt32();
-  guid = OdAnsiString(filer->rdString().toUtf8().c_str());
-  name = filer->rdString();
-  description = filer->rdString();
-  objectType = filer->rdString();
-  tag = filer->rdString();
-}
 
 kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
 {

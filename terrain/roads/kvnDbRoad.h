@@ -15,6 +15,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -36,19 +37,9 @@ enum ROAD_SECTION_TYPE : OdInt32
   ROAD_SECTION_ROAD2 = 3
 };
 
-// The road's IFC identity: a GUID made with the road, and four texts.
-struct kvnDbRoadIfcData
+struct kvnDbRoadIfcData : kvnSiteEntityIfcData
 {
-  static const OdInt32 kRecordMark = 442558006;
-  kvnDbRoadIfcData();
-  OdAnsiString guid;
-  OdString name;
-  OdString description;
-  OdString objectType;
-  OdString tag;
-
-  void dwgOutFields(OdDbDwgFiler* filer) const;
-  void dwgInFields(OdDbDwgFiler* filer);
+  kvnDbRoadIfcData() : kvnSiteEntityIfcData(OD_T("Road"), OD_T("CustomRoad"), OD_T("KVNCUSTOMROAD")) {}
 };
 
 class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
