@@ -105,7 +105,8 @@ void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCur
 }
 
 int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
-  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager)
+  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
+  const kvnRoadTerrainSection& terrainAt)
 {
   outline.clear();
   if (axis.IsNull())
@@ -119,6 +120,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     steps = 100.0;
   const double dt = std::fabs(last - first) / steps;
   const int lineTotal = manager.sectionLineCount();
+  const bool needsTerrain = terrainAt && manager.needsTerrain();
   std::vector<std::unique_ptr<BRepOffsetAPI_ThruSections>> lofts(size_t(std::max(lineTotal, 0)));
   std::vector<int> materials(lofts.size(), 0);
   std::vector<int> wires(lofts.size(), 0);
@@ -150,7 +152,19 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     double z = 0.0;
     if (!profile.elevationAt(station, z))
       continue;
-    manager.buildSection(z, nullptr);
+    TPolyline terrain;
+    bool withTerrain = false;
+    if (needsTerrain)
+    {
+      gp_Pnt2d l, r;
+      gp_Pnt c;
+      kvnSweep::offsetPointOnCurve(axis, at, -20.0, l);
+      kvnSweep::offsetPointOnCurve(axis, at, 20.0, r);
+      axis->D0(at, c);
+      withTerrain = terrainAt(OdGePoint3d(l.X(), l.Y(), 0.0), OdGePoint3d(c.X(), c.Y(), 0.0),
+        OdGePoint3d(r.X(), r.Y(), 0.0), terrain);
+    }
+    manager.buildSection(z, withTerrain ? &terrain : nullptr);
     const OdGePoint2d lo = manager.leftOuterPoint(), ro = manager.rightOuterPoint();
     gp_Pnt2d pl, pr;
     kvnSweep::offsetPointOnCurve(axis, at, lo.x, pl);
