@@ -34,17 +34,26 @@ OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar
                                QString::number(index));
 }
 
-OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+// The text after the head up to the next "/"; false without the head.
+static bool nameAfterHead(const OdString& prefix, const OdString& key, OdChar letter, QString& name)
 {
   const QString text = key.toQString();
   const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString();
   const int at = text.indexOf(head);
   if (at < 0)
-    return OdString();
-  QString name = text.mid(at + head.size());
+    return false;
+  name = text.mid(at + head.size());
   const int slash = name.indexOf(QLatin1Char('/'));
   if (slash >= 0)
     name.truncate(slash);
+  return true;
+}
+
+OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+{
+  QString name;
+  if (!nameAfterHead(prefix, key, letter, name))
+    return OdString();
   const int dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0)
   {
@@ -68,8 +77,8 @@ OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
 
 OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter)
 {
-  int ignored = 0;
-  return parseIndexedPropKey(prefix, key, letter, ignored);
+  QString name;
+  return nameAfterHead(prefix, key, letter, name) ? OdString::fromQString(name) : OdString();
 }
 
 OdString makePropKey(const OdString& name, OdChar letter)
