@@ -384,3 +384,20 @@ TEST_F(BorderTest, OnlyTheMainBorderDrawsOnceItIsInADrawing)
   ASSERT_EQ(a->meshManager().getMeshCount(), 1);
   EXPECT_EQ(a->meshManager().findMeshByTag(1), 0);
 }
+
+TEST_F(BorderTest, AMarkerNamesOneClassSubentityOfTheBorder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(border->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 2, OdGePoint3d(), OdGeMatrix3d::kIdentity, paths),
+            eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().type(), OdDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().index(), 2);
+  ASSERT_EQ(paths[0].objectIds().size(), 1u);
+  EXPECT_EQ(paths[0].objectIds()[0], borderId);
+  // A marker of no mesh has no sub-entity.
+  EXPECT_TRUE(border->subentPtr(OdDbFullSubentPath(borderId, OdDb::kClassSubentType, 100000)).isNull());
+}
