@@ -297,7 +297,11 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     SCOPED_TRACE(row.name);
     m_console->clearHistory();
     m_console->executeCommand(QString::fromLatin1(row.name));
-    EXPECT_TRUE(historyHas(QStringLiteral("is not available yet."))) << m_console->history().join(QLatin1Char('\n'));
+    // Commands that run for real ask for their first input, which the empty script cancels.
+    const bool runs = QString::fromLatin1(row.name) == QStringLiteral("Cone") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Fence");
+    EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
+      << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = nullptr;
     for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
       if (m_module->commandMember(i)->globalName() == OdString(row.name))
