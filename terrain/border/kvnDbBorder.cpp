@@ -361,9 +361,12 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     if (pEntry.isNull())
       continue;
     // Each entry decides on its own: fences, curbs and area fills by their
-    // own test (neutral until their classes answer it), the others by the trigger.
+    // own test (curbs and fills neutral until their classes answer it), the
+    // others by the trigger.
     bool decision = triggerDecision;
-    if (isOneOf(pEntry.get(), {kvnDbFence::desc(), kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
+    if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
+      decision = pFence->didSpineChanged();
+    else if (isOneOf(pEntry.get(), {kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
       decision = false;
     pEntry.release();
     if (decision && console && app)
