@@ -2,6 +2,7 @@
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
+#include "kvnIMultiMaterialEntity.h"
 #include "kvnOCTools.h"
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
@@ -111,12 +112,13 @@ bool kvnCreateBorderCommand::getPropertyValues(OdPropContext& root) const
   angle.attr(OD_T("Min"), OD_T("0"));
   angle.attr(OD_T("Max"), OD_T("180"));
   angle.attr(OD_T("step"), OD_T("1"));
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
   return true;
 }
 
 bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  (void)action;
   OdDbDatabasePtr pDb = getDatabase();
   if (pDb.isNull())
     return false;
@@ -139,6 +141,12 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
     // Text the formatter cannot read: the option keeps its value.
     return false;
   }
+  int slot = -1;
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager() &&
+      kvnIMultiMaterialEntity::setMaterialTabProperty(m_pMaterialCollector, pDb.get(), path, value, slot)) {
+    action = 12;
+    return true;
+  }
   return false;
 }
 
@@ -153,6 +161,9 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                       QMessageBox::Warning, QMessageBox::Ok, 1000);
     return;
   }
+  // The panel's material choices start from the terrain's defaults in every new drawing.
+  if (!m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->setMaterialManager(kvnDbBorder::createMaterialManager(pDb.get()), OdDbObjectId());
   kvnDbBorderPtr border = kvnDbBorder::createObject();
   border->setDatabaseDefaults(pDb.get(), false);
   border->resetUnits(pDb.get());
@@ -182,6 +193,7 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnCommandUtilities::addToDataBase(pDb, border);
   if (!kvnOCTools::isSplineClockWise(border.get()))
     border->reverseCurve();
+  border->setMaterialManager(m_pMaterialCollector->materialManager());
   border->setParams(s_elevation, false);
   border->SetAutoBuild(s_autoBuild);
   border->setCreaseAngle(s_smoothingAngle, false);

@@ -31,6 +31,8 @@
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "OdDbFiler.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -359,9 +361,12 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     if (pEntry.isNull())
       continue;
     // Each entry decides on its own: fences, curbs and area fills by their
-    // own test (neutral until their classes answer it), the others by the trigger.
+    // own test (curbs and fills neutral until their classes answer it), the
+    // others by the trigger.
     bool decision = triggerDecision;
-    if (isOneOf(pEntry.get(), {kvnDbFence::desc(), kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
+    if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
+      decision = pFence->didSpineChanged();
+    else if (isOneOf(pEntry.get(), {kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
       decision = false;
     pEntry.release();
     if (decision && console && app)
@@ -559,12 +564,20 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       base.buildEdges();
       if (terrain.triangleCount() == 0)
         throw OdError(eInvalidInput, OD_T("the outline gives no triangle"));
+      if (!m_materialManager) {
+        m_materialManager = createMaterialManager(pDb);
+        m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+      }
       CEntityMeshManager meshes(pDb);
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
       mesh->setDatabaseDefaults(pDb);
       const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, OdString(), std::shared_ptr<kvnTextureSpace>());
       if (last > 0)
         meshes.addMesh(mesh, 1, last, 0, true, 1);
+      kvnMaterialData terrainMaterial;
+      m_materialManager->getMaterialData(0, terrainMaterial);
+      if (!terrainMaterial.materialId.isNull())
+        meshes.setMaterialByRefID(0, terrainMaterial.materialId);
       m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -795,8 +808,9 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
   m_meshManager.dwgOutFields(pFiler);
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
-  // The terrain materials come with the material manager.
-  pFiler->wrBool(false);
+  pFiler->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(pFiler);
   m_terrainBuilder.dwgOutFields(pFiler);
   writeIds(pFiler, m_updateList);
   m_baseSurfaceBuilder.dwgOutFields(pFiler);
@@ -841,8 +855,17 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
   const OdDbObjectIdArray tracked = readIds(pFiler);
   if (!m_terrainSession.isNull())
     m_terrainSession->setTrackedIds(tracked);
-  if (pFiler->rdBool())
-    throw OdError(eInvalidDrawing, OD_T("The terrain border's material manager cannot be read by this version"));
+  if (pFiler->rdBool()) {
+    if (m_materialManager)
+      m_materialManager->Clear();
+    else
+      m_materialManager = std::make_shared<kvnOCMaterialManager>();
+    if (!m_materialManager->dwgInFields(pFiler))
+      throw OdError(eInvalidDrawing, OD_T("The terrain border's materials could not be read"));
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+  } else {
+    m_materialManager.reset();
+  }
   if (version >= 2)
     readBuilder(pFiler, m_terrainBuilder, "terrain triangulation");
   m_updateList.clear();
@@ -1008,4 +1031,87 @@ OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& ma
                                   const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+OdResult kvnDbBorder::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                  const OdDbObjectIdArray*) const
+{
+  subentPaths.push_back(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbBorder::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int materialRef = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, materialRef) || mesh.isNull())
+    return OdDbEntityPtr();
+  OdDbEntityPtr sub = mesh->subentPtr(path);
+  return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;
+}
+
+OdResult kvnDbBorder::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+OdResult kvnDbBorder::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+OdResult kvnDbBorder::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+OdResult kvnDbBorder::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+// ---- Materials
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbBorder::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, getIniSectionName().toQString(),
+    {{QStringLiteral("Terrain"), QObject::tr("Terrain"), QStringLiteral("Grass6"), QStringLiteral("Generic/Vegetation")}});
+}
+
+void kvnDbBorder::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_materialManager->Assign(manager.get());
+  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+}
+
+const kvnMaterialUICollector& kvnDbBorder::getMaterialUICollecor() const
+{
+  assertReadEnabled();
+  return m_materialUICollector;
+}
+
+kvnMaterialUICollector& kvnDbBorder::getMaterialUICollecor()
+{
+  assertWriteEnabled();
+  return m_materialUICollector;
+}
+
+bool kvnDbBorder::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int materialRef = 0;
+  return m_meshManager.findMeshByMarker(marker, mesh, materialRef);
+}
+
+OdDbObjectId kvnDbBorder::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int materialRef = 0;
+  if (!m_meshManager.findMeshByMarker(marker, mesh, materialRef) || mesh.isNull())
+    return OdDbObjectId();
+  return mesh->getGsMarkerMaterial(marker);
+}
+
+OdResult kvnDbBorder::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int materialRef = 0;
+  // A surround marker, or one of no mesh, changes nothing.
+  if (!m_meshManager.findMeshByMarker(marker, mesh, materialRef) || mesh.isNull() || materialRef != 0)
+    return eOk;
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_materialManager->setMaterialName(0, materialId);
+  return m_meshManager.setMaterialByRefID(0, materialId);
 }

@@ -14,6 +14,8 @@
 #include "TMeshBuilder.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnImageWorldFileObject.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnRoadJoinPointData.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -22,6 +24,7 @@
 
 #include "OdDbObjectId.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,17 @@ public:
   kvnDbBorder();
   ~kvnDbBorder() override;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  // ---- Materials: slot 0 is the terrain's; a marker of a terrain mesh takes it.
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  // A new manager with the terrain slot on the library material "Grass6".
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  // The given manager's slots copied into the border's own.
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
+  const kvnMaterialUICollector& getMaterialUICollecor() const;
+  kvnMaterialUICollector& getMaterialUICollecor();
 
   // ---- Parameters
   // The line source and the Z of every editable point.
@@ -73,6 +86,15 @@ public:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
+  // One class sub-entity per marker; the point of a terrain mesh at a path.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
                         OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
@@ -159,6 +181,8 @@ private:
   OdGeDoubleArray m_prevWeights;
   OdDbObjectIdArray m_updateList;
   CEntityMeshManager m_meshManager;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialUICollector;
   kvnDbTerrainSessionPtr m_terrainSession;
   CBillOfMaterials m_bom;
   kvnFieldEntityUnitTransform m_unitTransform;

@@ -183,6 +183,8 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
   if (!isTerrainObject(pObject))
     return;
   track(pObject->objectId());
+  if (pObject->isKindOf(kvnDbRoad::desc()))
+    m_roadVersions[pObject->objectId()] = 0;
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
     queueTerrainBuild(pDatabase, pObject->objectId());
@@ -199,6 +201,7 @@ void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbOb
   if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
     return;
   untrack(pObject->objectId());
+  m_roadVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
@@ -212,7 +215,17 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
 {
   if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
     return;
-  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+  bool rebuild = true;
+  // A road posts only when it was rebuilt since last seen.
+  if (const kvnDbRoad* pRoad = dynamic_cast<const kvnDbRoad*>(pObject)) {
+    auto it = m_roadVersions.find(pObject->objectId());
+    if (it != m_roadVersions.end()) {
+      rebuild = it->second != pRoad->buildVersion();
+      it->second = pRoad->buildVersion();
+    }
+  }
+  if (rebuild)
+    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
 void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased)
@@ -227,5 +240,6 @@ void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject
   if (!isTracked(pObject->objectId()))
     return;
   untrack(pObject->objectId());
+  m_roadVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <unordered_map>
+
 class OdDbObject;
 
 class kvnDbTerrainSession : public OdDbDatabaseReactor
@@ -58,6 +60,8 @@ private:
 
   OdDbObjectId m_borderId;
   OdDbObjectIdArray m_trackedIds;
+  // The last build counter seen of each road appended in this session (not filed).
+  std::unordered_map<OdDbStub*, OdUInt32> m_roadVersions;
   OdUInt32 m_pendingChanges = 0;
   OdInt32 m_lockDepth = 0;
   bool m_locked = false;

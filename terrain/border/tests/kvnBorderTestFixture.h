@@ -79,8 +79,10 @@ protected:
     return id;
   }
 
-  // The command lines handed to the console's queue since the last call.
-  QStringList takeQueued()
+  // The command lines handed to the console's queue since the last look.
+  QStringList takeQueued() { return takeCalls("queueCommand"); }
+  // The command lines of one console call ("queueCommand", "runCommandNow") since the last look.
+  QStringList takeCalls(const char* call)
   {
     QStringList lines;
     QFile file(kvnCallJournal::filePath());
@@ -89,7 +91,7 @@ protected:
     const QList<QByteArray> all = file.readAll().split('\n');
     for (int i = m_journalRead; i < all.size(); ++i) {
       const QJsonObject o = QJsonDocument::fromJson(all[i]).object();
-      if (o.value(QStringLiteral("call")).toString() == QLatin1String("queueCommand"))
+      if (o.value(QStringLiteral("call")).toString() == QLatin1String(call))
         lines << o.value(QStringLiteral("args")).toObject().value(QStringLiteral("command")).toString();
     }
     m_journalRead = all.isEmpty() ? 0 : all.size() - 1;

@@ -363,3 +363,41 @@ TEST_F(BorderTest, NoJoinPointWithoutARoadThatOffersOne)
   EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(pDb, OdDbObjectId(), 0.0, 0.0, record));
   EXPECT_EQ(record.end, 7);
 }
+
+TEST_F(BorderTest, ATerrainMarkerTakesTheMaterialForEveryTerrainMeshAndTheRecordKeepsIt)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  OdDbObjectId material;
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    ASSERT_TRUE(border->materialManager() != nullptr);
+    QString ini;
+    border->materialManager()->getIniName(0, ini);
+    EXPECT_EQ(ini, QStringLiteral("Terrain"));
+    QString name;
+    border->materialManager()->getMaterialNameEx(0, name);
+    EXPECT_EQ(name, QStringLiteral("Grass6"));
+    EXPECT_TRUE(border->supportGsMarkerMaterial(1));
+    EXPECT_FALSE(border->supportGsMarkerMaterial(1000000));
+  }
+  material = pDb->globalMaterialId();
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    EXPECT_EQ(border->setGsMarkerMaterial(1, material), eOk);
+    EXPECT_EQ(border->setGsMarkerMaterial(1000000, OdDbObjectId()), eOk);
+  }
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  kvnMaterialData slot;
+  border->materialManager()->getMaterialData(0, slot);
+  EXPECT_EQ(slot.materialId, material);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  border->dwgOutFields(filer.get());
+  filer->rewind();
+  kvnDbBorderPtr copy = kvnDbBorder::createObject();
+  ASSERT_EQ(copy->dwgInFields(filer.get()), eOk);
+  ASSERT_TRUE(copy->materialManager() != nullptr);
+  kvnMaterialData copied;
+  copy->materialManager()->getMaterialData(0, copied);
+  EXPECT_EQ(copied.materialId, material);
+}

@@ -5,6 +5,8 @@
 #include "kvnDbAreaFill.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbFence.h"
+#include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbRoad.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -383,4 +385,57 @@ TEST_F(BorderTest, OnlyTheMainBorderDrawsOnceItIsInADrawing)
   }
   ASSERT_EQ(a->meshManager().getMeshCount(), 1);
   EXPECT_EQ(a->meshManager().findMeshByTag(1), 0);
+}
+
+TEST_F(BorderTest, AMarkerNamesOneClassSubentityOfTheBorder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(border->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 2, OdGePoint3d(), OdGeMatrix3d::kIdentity, paths),
+            eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().type(), OdDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().index(), 2);
+  ASSERT_EQ(paths[0].objectIds().size(), 1u);
+  EXPECT_EQ(paths[0].objectIds()[0], borderId);
+  // A marker of no mesh has no sub-entity.
+  EXPECT_TRUE(border->subentPtr(OdDbFullSubentPath(borderId, OdDb::kClassSubentType, 100000)).isNull());
+}
+
+TEST_F(BorderTest, LinkedEntitiesAreAskedToRebuildEachByItsOwnTest)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId fence, placed;
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    placed = space->appendOdDbEntity(kvnDbPlaceObjectOnSurface::createObject());
+    fence = space->appendOdDbEntity(kvnDbFence::createObject());
+  }
+  kvnDbBorder::StaticAddToUpdateList(pDb, placed);
+  kvnDbBorder::StaticAddToUpdateList(pDb, fence);
+  takeCalls("runCommandNow");
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
+  // The fence, walked first, does not decide for the placed object after it.
+  EXPECT_EQ(takeCalls("runCommandNow"), QStringList{QStringLiteral("InvalidateEntity ") + app()->objectReference(placed)});
+}
+
+
+TEST_F(BorderTest, ARoadWhoseBuildCounterDidNotChangePostsNothing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  addBorder(pDb, square(20.0), true);
+  OdDbObjectId road;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    road = space->appendOdDbEntity(kvnDbRoad::createObject());
+  }
+  takeQueued();
+  OdDbEntity::cast(road.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
+  EXPECT_TRUE(takeQueued().isEmpty());
+  // Erasing a road always posts.
+  road.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(takeQueued().size(), 1);
 }
