@@ -638,6 +638,21 @@ void kvnDbPolyMesh::resetUvTransformation()
   restoreSavedUvqs(m_d->main);
 }
 
+OdResult kvnDbPolyMesh::transformUvBy(const OdGeVector2d& shift, double angle, const OdGeVector2d& scale)
+{
+  assertWriteEnabled();
+  m_d->uvTranslation = OdGeMatrix2d::translation(shift);
+  m_d->uvRotation = OdGeMatrix2d::rotation(angle);
+  if (std::fabs(scale.x) < 1e-10 || std::fabs(scale.y) < 1e-10)
+    return eInvalidInput;
+  OdGeMatrix2d reciprocal;
+  reciprocal.entry[0][0] = 1.0 / scale.x;
+  reciprocal.entry[1][1] = 1.0 / scale.y;
+  m_d->uvScale = reciprocal;
+  applyUVTransformation();
+  return eOk;
+}
+
 // ---------------------------------------------------------------- builders
 
 namespace {

@@ -70,6 +70,11 @@ public:
   // (the coordinates saved before the first transformation are kept).
   void setUvTransformation(const OdGeMatrix2d& translation, const OdGeMatrix2d& rotation, const OdGeMatrix2d& scale);
   void resetUvTransformation();
+  // Translation by shift, rotation by angle about the origin and scale by the
+  // reciprocal of each scale component, applied to the current coordinates
+  // (callers reset first). eInvalidInput for a scale component within 1e-10 of
+  // 0: the translation and rotation are then already stored, nothing is applied.
+  OdResult transformUvBy(const OdGeVector2d& shift, double angle, const OdGeVector2d& scale);
 
   // Flags and settings.
   OdInt64 startGsMarker() const;

@@ -281,13 +281,10 @@ void CEntityMeshManager::applySlotTexture(kvnDbPolyMesh* mesh, const kvnMaterial
   const bool identity = nearly(slot.shiftX, 0.0, tolerance) && nearly(slot.shiftY, 0.0, tolerance) &&
                         nearly(slot.rotation, 0.0, 1e-10) && nearly(scaleX, 1.0, tolerance) &&
                         nearly(scaleY, 1.0, tolerance);
-  if ((identity && identityOnly) || std::fabs(scaleX) < 1e-10 || std::fabs(scaleY) < 1e-10)
+  if (identity && identityOnly)
     return;
-  OdGeMatrix2d scale;
-  scale.entry[0][0] = 1.0 / scaleX;
-  scale.entry[1][1] = 1.0 / scaleY;
-  mesh->setUvTransformation(OdGeMatrix2d::translation(OdGeVector2d(slot.shiftX, slot.shiftY)),
-                            OdGeMatrix2d::rotation(slot.rotation), scale);
+  // Result not checked: a zero scale is refused and the coordinates stay as reset.
+  mesh->transformUvBy(OdGeVector2d(slot.shiftX, slot.shiftY), slot.rotation, OdGeVector2d(scaleX, scaleY));
 }
 
 void CEntityMeshManager::updatePolyMesh_AtIndex(int index, const std::shared_ptr<kvnOCMaterialManager>& materials)

@@ -10,6 +10,7 @@
 #include "OdGeLine3d.h"
 #include "OdGs.h"
 #include "OdDbDatabase.h"
+#include <cmath>
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
 #include "OdDbIdMapping.h"
@@ -512,13 +513,24 @@ TEST_F(PolyMeshTest, AnOlderLayoutIsReadAndRebuilt)
   EXPECT_TRUE(back->isVisualizationBuilt());
 }
 
-TEST_F(PolyMeshTest, TextureTransformIsUndoneBitForBit)
+namespace {
+
+// A drawn triangle carrying the given texture coordinates.
+kvnDbPolyMeshPtr texturedTriangle(const OdArray<OdGePoint3d>& uvqs)
 {
   OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
-  OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 1), OdGePoint3d(0.3, 0, 1), OdGePoint3d(0, 0.7, 1)};
   kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30, &uvqs));
+  EXPECT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30, &uvqs));
   mesh->setupVisualization(1, false, false, false);
+  return mesh;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, TextureTransformIsUndoneBitForBit)
+{
+  kvnDbPolyMeshPtr mesh =
+      texturedTriangle(OdArray<OdGePoint3d>{OdGePoint3d(0, 0, 1), OdGePoint3d(0.3, 0, 1), OdGePoint3d(0, 0.7, 1)});
   const OdArray<OdGePoint3d> before = mesh->getVisData().vertexData.textureCoordinates;
   OdGeMatrix2d translation, rotation, scale;
   translation.setToTranslation(OdGeVector2d(1, 0));
@@ -546,6 +558,69 @@ TEST_F(PolyMeshTest, TextureTransformIsUndoneBitForBit)
             mesh->getVisData().vertexData.textureCoordinates.asArrayPtr());
   mesh->resetUvTransformation();
   EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
+}
+
+TEST_F(PolyMeshTest, TransformUvByMovesTurnsAndScalesTheDrawnCoordinates)
+{
+  const double halfPi = 3.141592653589793 / 2;
+  struct Case
+  {
+    const char* what;
+    OdGeVector2d shift;
+    double angle;
+    OdGeVector2d scale;
+    OdGePoint2d from, to;
+  } cases[] = {
+      {"identity", {0, 0}, 0, {1, 1}, {1, 1}, {1, 1}},
+      {"shift then scale", {0.5, 0}, 0, {2, 2}, {1, 1}, {0.75, 0.5}},
+      {"quarter turn", {0, 0}, halfPi, {1, 1}, {1, 0}, {0, 1}},
+      {"mirrored scale", {0, 0}, 0, {-1, 4}, {1, 1}, {-1, 0.25}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    kvnDbPolyMeshPtr mesh = texturedTriangle(
+        OdArray<OdGePoint3d>{OdGePoint3d(c.from.x, c.from.y, 1), OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 1)});
+    const OdArray<OdGePoint3d> before = mesh->getVisData().vertexData.textureCoordinates;
+    mesh->resetUvTransformation();
+    EXPECT_EQ(mesh->transformUvBy(c.shift, c.angle, c.scale), eOk);
+    const OdGePoint3d moved = mesh->getVisData().vertexData.textureCoordinates[0];
+    EXPECT_NEAR(moved.x, c.to.x, 1e-12);
+    EXPECT_NEAR(moved.y, c.to.y, 1e-12);
+    EXPECT_EQ(moved.z, 1.0);
+    EXPECT_EQ(mesh->getTranslation().translation(), c.shift);
+    EXPECT_EQ(mesh->getScale().entry[0][0], 1.0 / c.scale.x);
+    EXPECT_EQ(mesh->getScale().entry[1][1], 1.0 / c.scale.y);
+    EXPECT_EQ(mesh->getVisData().vertexDescriptor.mappingCoords(),
+              mesh->getVisData().vertexData.textureCoordinates.asArrayPtr());
+
+    // Reset then the same call gives the same coordinates, not a second application.
+    mesh->resetUvTransformation();
+    EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
+    mesh->transformUvBy(c.shift, c.angle, c.scale);
+    EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates[0], moved);
+    mesh->resetUvTransformation();
+    mesh->resetUvTransformation();
+    EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, before);
+  }
+}
+
+TEST_F(PolyMeshTest, TransformUvByRefusesAZeroScaleAfterStoringShiftAndTurn)
+{
+  kvnDbPolyMeshPtr mesh =
+      texturedTriangle(OdArray<OdGePoint3d>{OdGePoint3d(1, 1, 1), OdGePoint3d(0.3, 0, 1), OdGePoint3d(0, 0.7, 1)});
+  ASSERT_EQ(mesh->transformUvBy(OdGeVector2d(0, 0), 0, OdGeVector2d(2, 2)), eOk);
+  const OdArray<OdGePoint3d> drawn = mesh->getVisData().vertexData.textureCoordinates;
+  for (const OdGeVector2d& zero : {OdGeVector2d(0, 1), OdGeVector2d(1, 5e-11), OdGeVector2d(-1e-11, 1)})
+  {
+    mesh->resetUvTransformation();
+    mesh->transformUvBy(OdGeVector2d(0, 0), 0, OdGeVector2d(2, 2));
+    EXPECT_EQ(mesh->transformUvBy(OdGeVector2d(0.5, 0), 1.0, zero), eInvalidInput);
+    EXPECT_EQ(mesh->getVisData().vertexData.textureCoordinates, drawn);
+    EXPECT_EQ(mesh->getTranslation().translation(), OdGeVector2d(0.5, 0));
+    EXPECT_NEAR(mesh->getRotation().entry[1][0], std::sin(1.0), 1e-15);
+    EXPECT_EQ(mesh->getScale().entry[0][0], 0.5);
+  }
 }
 
 TEST_F(PolyMeshTest, DrawsItsShellUnderItsPlacement)
