@@ -95,6 +95,27 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   }
 }
 
+bool kvnFenceCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return panelParameters().getPropertyValues(db, root);
+}
+
+bool kvnFenceCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return panelParameters().setPropertyValue(db, path, value);
+}
+
+bool kvnFenceCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  return SFenceParameters::getPropertyPossibleValues(path, values);
+}
+
 void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnReportCommandNotAvailable(pCmdCtx, globalName());

@@ -101,3 +101,15 @@ TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeing
   run({});
   EXPECT_EQ(fences().size(), 2u) << "a cancelled run adds nothing";
 }
+
+TEST_F(FenceCommandTest, ThePanelNeedsARunningDrawingAndOffersTheFenceChoices)
+{
+  OdStaticRxObject<kvnFenceCommand> command;
+  OdString xml;
+  EXPECT_FALSE(command.getPropertyValuesXml(xml)) << "no drawing, no panel";
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  EXPECT_FALSE(command.setPropertyValue(OD_T("##0FENCEStepped"), OD_T("True"), action));
+  OdStringArray values, icons;
+  EXPECT_TRUE(command.getPropertyPossibleValues(OD_T("##0FENCECapType"), values, icons));
+  EXPECT_EQ(values.size(), 6u);
+}
