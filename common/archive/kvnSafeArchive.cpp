@@ -7,6 +7,9 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -312,15 +315,28 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
           refused->append(member.name);
         return true;
       }
-      QSaveFile out(path);
-      if (!out.open(QIODevice::WriteOnly) || out.write(member.data) != member.data.size() || !out.commit()) {
+      // The target folder is fresh and its owner removes it on failure, so a
+      // member is written in place; a link there is never followed.
+      const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                            0644);
+      bool complete = fd >= 0;
+      for (qint64 done = 0; complete && done < member.data.size();) {
+        const ssize_t n = ::write(fd, member.data.constData() + done, size_t(member.data.size() - done));
+        if (n < 0 && errno == EINTR)
+          continue;
+        complete = n > 0;
+        done += complete ? n : 0;
+      }
+      const int saved = errno;
+      if (fd >= 0 && ::close(fd) != 0)
+        complete = false;
+      if (!complete) {
         if (error)
-          *error = tr("\"%1\" cannot be written: %2").arg(path, out.errorString());
+          *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(saved)));
         writeFailed = true;
         return false;
       }
-      QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
+      ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0644, 0);
       if (written)
         written->append(path);
       return true;

@@ -296,6 +296,10 @@ public:
   }
 
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
+  QString pathSetting(const QString& key, const QString& defaultValue)
+  {
+    return settingWithPathVariables(key, defaultValue);
+  }
 
 
   // ---- Drawing identity: 32 lower-case hexadecimal digits in the field
@@ -358,6 +362,10 @@ public:
   virtual QString objectReferenceOf(const OdDbObject* pObject)
   {
     return pObject ? objectReference(pObject->objectId()) : QString();
+  }
+  OdDbObjectId objectFromReference(const QString& reference, OdDbDatabase* pDb)
+  {
+    return objectIdFromReference(reference, pDb);
   }
 
   // The open drawing (or a reference drawing of one) of an object reference
@@ -635,6 +643,8 @@ public:
   QString documentsLocationName() const { return documentsDisplayName(); }
   QString missingTextureFile() { return missingTexturePath(); }
   QString missingTextureImage() { return missingTexturePath(); }
+  bool isImageFile(const QString& fileName) const { return isImageFileName(fileName); }
+  QImage drawingPreviewImage(const QString& path) { return drawingFilePreview(path); }
   // ---- Thumbnails, docks, help addresses and documents (the shell's services to its commands and browsers)
   // Names ending, in any case, in .png .jpg .jpeg .bmp .tif .tiff .tga or .hdr.
   virtual bool isImageFileName(const QString& fileName) const { return kvnIsImageFileName(fileName); }

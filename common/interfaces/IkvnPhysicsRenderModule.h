@@ -93,4 +93,7 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnPhysicsRenderModule, KVN_IPHYSICSRENDER_IID)
 
+// The physics renderer of the running application, or null.
+inline IkvnPhysicsRenderModule* getPhysicsRenderModule() { return kvnFindService<IkvnPhysicsRenderModule>(); }
+
 #endif

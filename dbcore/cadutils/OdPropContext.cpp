@@ -69,6 +69,16 @@ OdPropContext& OdPropContext::attr(const OdString& name, const OdString& value)
   return *this;
 }
 
+OdPropContext& OdPropContext::attrPointer(const OdString& name, const void* pointer)
+{
+  return attr(name, od(QString::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(pointer)))));
+}
+
+void OdPropContext::appendXml(const OdString& xml)
+{
+  m_children.push_back(Buffer(new OdString(xml)));
+}
+
 OdPropContext OdPropContext::addChild(const OdString& name)
 {
   OdString childPath = m_path;
@@ -125,6 +135,7 @@ OdPropContext& OdPropContext::setFixedHeight(bool flag) { return attr(OD_T("fixe
 OdPropContext& OdPropContext::setFixedWidth(bool flag) { return attr(OD_T("fixedwidth"), boolText(flag)); }
 OdPropContext& OdPropContext::setFixedSize(bool flag) { return attr(OD_T("fixedsize"), boolText(flag)); }
 OdPropContext& OdPropContext::setDisabled() { return attr(OD_T("Enabled"), OD_T("false")); }
+OdPropContext& OdPropContext::setEnabled(bool enabled) { return attr(OD_T("Enabled"), boolText(enabled)); }
 OdPropContext& OdPropContext::setImageSize(int size) { return attr(OD_T("image_size"), intText(size)); }
 OdPropContext& OdPropContext::setImageHeight(int height) { return attr(OD_T("ImageHeight"), intText(height)); }
 OdPropContext& OdPropContext::setImageWidth(int width) { return attr(OD_T("ImageWidth"), intText(width)); }

@@ -42,6 +42,11 @@ public:
 
   // name="value" (escaped) and one blank.
   OdPropContext& attr(const OdString& name, const OdString& value);
+  // name="<address in decimal>": how a control finds an object it is given.
+  OdPropContext& attrPointer(const OdString& name, const void* pointer);
+  // Description lines written elsewhere, taken as they are, in order among
+  // this element's children.
+  void appendXml(const OdString& xml);
 
   OdPropContext addChild(const OdString& name);
   OdPropContext addCategory(const OdString& name);
@@ -58,6 +63,8 @@ public:
   OdPropContext& setFixedWidth(bool flag);
   OdPropContext& setFixedSize(bool flag);
   OdPropContext& setDisabled();
+  // Enabled="true" or "false".
+  OdPropContext& setEnabled(bool enabled);
   OdPropContext& setImageSize(int size);
   OdPropContext& setImageHeight(int height);
   OdPropContext& setImageWidth(int width);

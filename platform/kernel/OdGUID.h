@@ -16,6 +16,10 @@ public:
   // The 16 bytes in text order (data1 most significant byte first).
   explicit OdGUID(const OdUInt8 bytes[16]) { std::memcpy(m_bytes, bytes, 16); }
 
+  // The id that text of toString's notation names (fromString); a null id
+  // for other text.
+  explicit OdGUID(const OdString& text) { *this = fromString(text); }
+
   // A new random id.
   static OdGUID generate();
   // Reads "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces optional, either

@@ -120,6 +120,7 @@ const ResultText kResultTexts[] = {
     {eGripHotToWarm, L"GripHotToWarm"},
     {eGripRebuildRequired, L"Grip rebuild required"},
     {eDictEntryNotAdded, L"Dictionary entry not added"},
+    {eNullExtents, L"Null extents"},
     {eNullPtr, L"Null Ptr"},
     {eLoadFailed, L"Load failed"},
     {eTextEncodingFailed, L"Text encoding failed"},

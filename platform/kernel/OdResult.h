@@ -110,6 +110,7 @@ enum OdResult
   eInvalidAxis = 148,
   eLegacyRecordReadError = 202,    // a record in an older layout could not be read
   eInvalidNormal = 204,
+  eNullExtents = 212,
   eCreateFailed = 226,
   eNotInitializedYet = 255,
   eImportCancelled = 294,

@@ -1,6 +1,8 @@
 // Hostile archives: bad member names, links and devices are refused and
 // nothing is written outside the target folder.
+#include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
+#include "kvnTestZip.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QMap>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -21,30 +24,9 @@
 
 namespace {
 
-struct Member
-{
-  QString name;
-  QByteArray data;
-  unsigned mode = 0;  // Unix file type and bits; 0: none stated
-};
+using Member = kvnTestZipMember;
 
-QByteArray makeZip(const std::vector<Member>& members)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QuaZip zip(&buffer);
-  EXPECT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const Member& m : members) {
-    QuaZipFile file(&zip);
-    QuaZipNewInfo info(m.name);
-    info.externalAttr = m.mode << 16;
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly, info));
-    file.write(m.data);
-    file.close();
-  }
-  zip.close();
-  return bytes;
-}
+QByteArray makeZip(const std::vector<Member>& members) { return kvnMakeTestZip(members); }
 
 TEST(kvnSafeArchive, memberNames)
 {
@@ -132,6 +114,49 @@ TEST(kvnSafeArchive, membersReadInMemoryAndBrokenArchivesRefused)
   EXPECT_FALSE(kvnExtractArchive(broken, dir.path(), &written, nullptr, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(written.isEmpty());
+}
+
+TEST(kvnWriteArchive, FilesBelowAFolderRoundTripAndAFailedWriteKeepsTheOldArchive)
+{
+  QTemporaryDir dir;
+  const QString root = dir.filePath("tree");
+  QDir().mkpath(root + "/Textures/abc");
+  const QByteArray text(5000, 'x');
+  const auto put = [&](const QString& relative, const QByteArray& data) {
+    QFile file(root + "/" + relative);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  };
+  put("xBlockInfo.dat", text);
+  put("Textures/abc/bark.jpg", QByteArray("\xFF\xD8 jpeg bytes"));
+  put("name with blanks é.txt", "é");
+  ASSERT_TRUE(QFile::link(root + "/xBlockInfo.dat", root + "/link.dat"));
+  const QStringList files = kvnArchiveFilesBelow(root);
+  EXPECT_EQ(files, QStringList({"Textures/abc/bark.jpg", "name with blanks é.txt", "xBlockInfo.dat"}));
+
+  const QString archive = dir.filePath("out/tree.zip");
+  QDir().mkpath(dir.filePath("out"));
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(archive, root, files, &error)) << error.toStdString();
+  QMap<QString, QByteArray> read;
+  ASSERT_TRUE(kvnReadArchive(archive, [&](const kvnArchiveMember& m) { read.insert(m.name, m.data); return true; },
+                             nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(read.keys(), files);
+  EXPECT_EQ(read.value("xBlockInfo.dat"), text);
+  EXPECT_EQ(read.value("name with blanks é.txt"), QByteArray("é"));
+  EXPECT_LT(QFileInfo(archive).size(), 5000) << "plain files are deflated";
+
+  // A link named in the list, or a file that is not there: refused, the old archive stays.
+  const QByteArray before = [&] { QFile f(archive); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+  for (const QString& bad : {QString("link.dat"), QString("missing.txt"), QString("../tree/xBlockInfo.dat")})
+  {
+    EXPECT_FALSE(kvnWriteArchive(archive, root, {bad}, &error)) << bad.toStdString();
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << bad.toStdString();
+  }
+  EXPECT_FALSE(kvnWriteArchive(dir.filePath("no/such/folder/a.zip"), root, files, &error));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/a.zip")));
 }
 
 } // namespace

@@ -311,4 +311,20 @@ TEST(wrapDescription, DocumentForm)
   EXPECT_EQ(utf8(wrapDescription(rootOnly)), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + utf8(rootOnly));
 }
 
+TEST(OdPropContext, ForeignLinesKeepTheirPlaceAndPointersAreDecimal)
+{
+  int target = 0;
+  const std::string xml = describe([&target](OdPropContext& root) {
+    OdPropContext general = root.addCategory(OD_T("General"));
+    general.attrPointer(OD_T("model"), &target);
+    root.appendXml(OD_T("<Property Path=\"Other\" Name=\"X\" />\r\n"));
+    root.addChild(OD_T("Last"));
+    return true;
+  });
+  const std::string address = std::to_string(reinterpret_cast<quintptr>(&target));
+  EXPECT_EQ(xml, "  <Property Path=\"Entity\" Name=\"General\" Type=\"category\" model=\"" + address + "\" />\r\n"
+                 "<Property Path=\"Other\" Name=\"X\" />\r\n"
+                 "  <Property Path=\"Entity\" Name=\"Last\" />\r\n");
+}
+
 } // namespace

@@ -27,6 +27,7 @@ TEST(OdResult, NumbersAndTexts)
       {eNoDatabase, 122, L"No Database"},
       {eInvalidAxis, 148, L"Invalid axis"},
       {eInvalidNormal, 204, L"Invalid normal"},
+      {eNullExtents, 212, L"Null extents"},
       {eCreateFailed, 226, L"Create failed"},
       {eNotInitializedYet, 255, L"Not initialized yet"},
       {eExtendedError, 314, L"Extended error"},

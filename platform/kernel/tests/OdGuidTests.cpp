@@ -20,6 +20,9 @@ TEST(OdGUID, NullTextAndRoundTrip)
   EXPECT_EQ(OdGUID::fromString(L"{01234567-89ab-cdef-89ab-cdef01234567}", &ok), g);
   EXPECT_TRUE(ok);
   EXPECT_EQ(OdGUID::fromString(L"01234567-89AB-CDEF-89AB-CDEF01234567"), g);
+  // The text constructor reads the notation toString writes.
+  EXPECT_EQ(OdGUID(g.toString()), g);
+  EXPECT_TRUE(OdGUID(OdString(L"not an id")).isNull());
 
   for (const OdChar* bad : {L"", L"{01234567-89AB-CDEF-89AB-CDEF0123456}", L"{0123456789ABCDEF89ABCDEF01234567}",
                             L"{01234567-89AB-CDEF-89AB-CDEF0123456G}", L"{01234567+89AB-CDEF-89AB-CDEF01234567}"})

@@ -1,0 +1,160 @@
+// Multi-representation blocks: the name lookup over a drawing's containers
+// against a plain walk of the block table's names, and the package archive
+// writer and safe extractor against QuaZip's directory functions on the same
+// tree, in one run.
+#include "kvnArchiveWriter.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+#include "kvnSafeArchive.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+
+#include <JlCompress.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Drawing
+{
+  std::unique_ptr<OdDbRuntimeScope> runtime{new OdDbRuntimeScope};
+  OdDbDatabasePtr pDb;
+
+  explicit Drawing(int blocks)
+  {
+    if (!kvnDbXBlock::desc())
+      kvnDbXBlock::rxInit();
+    pDb = runtime->services().createDatabase(true, OdDb::kMetric);
+    for (int i = 0; i < blocks; ++i)
+    {
+      OdDbObjectId blockId, containerId;
+      kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, containerId);
+      block->loadInfoFile(OdString(), OdString::fromQString(QStringLiteral("Tree %1").arg(i)));
+    }
+  }
+  ~Drawing() { pDb.release(); }
+};
+
+void BM_GetXBlocksInDb(benchmark::State& state)
+{
+  Drawing drawing(int(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kvnOdDbXBlocksManager::getXBlocksInDb(drawing.pDb, '_'));
+}
+BENCHMARK(BM_GetXBlocksInDb)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainBlockNameWalk(benchmark::State& state)
+{
+  Drawing drawing(int(state.range(0)));
+  for (auto _ : state)
+  {
+    QMap<QString, OdDbObjectId> names;
+    OdDbBlockTablePtr table = drawing.pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+      names.insert(it->getRecord()->getName().toQString(), it->getRecordId());
+    benchmark::DoNotOptimize(names);
+  }
+}
+BENCHMARK(BM_PlainBlockNameWalk)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A content tree of already-compressed files (random bytes stand in for
+// JPEG data) in identity folders, made once.
+const QString& contentTree()
+{
+  static QTemporaryDir dir;
+  static QString root;
+  if (root.isEmpty())
+  {
+    root = dir.filePath(QStringLiteral("tree"));
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i)
+    {
+      const QString folder = root + QStringLiteral("/Textures/id%1").arg(i % 20);
+      QDir().mkpath(folder);
+      QByteArray data(16 * 1024, Qt::Uninitialized);
+      random.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+      QFile file(folder + QStringLiteral("/t%1.jpg").arg(i));
+      file.open(QIODevice::WriteOnly);
+      file.write(data);
+    }
+  }
+  return root;
+}
+
+void BM_PackageWrite(benchmark::State& state)
+{
+  const QString root = contentTree();
+  QTemporaryDir out;
+  const QStringList files = kvnArchiveFilesBelow(root, true);
+  for (auto _ : state)
+  {
+    QString error;
+    if (!kvnWriteArchive(out.filePath(QStringLiteral("a.kvnObj")), root, files, &error))
+      state.SkipWithError(qPrintable(error));
+  }
+}
+BENCHMARK(BM_PackageWrite)->Unit(benchmark::kMillisecond);
+
+void BM_QuaZipCompressDir(benchmark::State& state)
+{
+  const QString root = contentTree();
+  QTemporaryDir out;
+  for (auto _ : state)
+    JlCompress::compressDir(out.filePath(QStringLiteral("a.zip")), root, true);
+}
+BENCHMARK(BM_QuaZipCompressDir)->Unit(benchmark::kMillisecond);
+
+void BM_PackageExtract(benchmark::State& state)
+{
+  const QString root = contentTree();
+  QTemporaryDir out;
+  const QString archive = out.filePath(QStringLiteral("a.kvnObj"));
+  kvnWriteArchive(archive, root, kvnArchiveFilesBelow(root, true), nullptr);
+  for (auto _ : state)
+  {
+    const QString target = out.filePath(QStringLiteral("x"));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QStringList written, refused;
+    QString error;
+    if (!kvnExtractArchive(archive, target, &written, &refused, &error))
+      state.SkipWithError(qPrintable(error));
+  }
+}
+BENCHMARK(BM_PackageExtract)->Unit(benchmark::kMillisecond);
+
+void BM_QuaZipExtractDir(benchmark::State& state)
+{
+  const QString root = contentTree();
+  QTemporaryDir out;
+  const QString archive = out.filePath(QStringLiteral("a.zip"));
+  JlCompress::compressDir(archive, root, true);
+  for (auto _ : state)
+  {
+    const QString target = out.filePath(QStringLiteral("x"));
+    QDir(target).removeRecursively();
+    JlCompress::extractDir(archive, target);
+  }
+}
+BENCHMARK(BM_QuaZipExtractDir)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

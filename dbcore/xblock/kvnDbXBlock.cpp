@@ -1,0 +1,504 @@
+#include "kvnDbXBlock.h"
+
+#include "kvnOdDbXBlocksManager.h"
+
+#include "kvnDbFbxSceneWrapper.h"
+#include "kvnDbVersion.h"
+
+#include "IkvnApplication.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
+#include "OdRxClass.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbXBlock, OdDbEntity, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbXBlock"),
+                       OD_T("kvnDbXBlock"))
+
+const bool kvnDbXBlock::kDrawOnViewportDraw = true;
+bool kvnDbXBlock::s_resyncFromDatFileOnReload = true;
+
+namespace {
+
+const char kInfoFileName[] = "/xBlockInfo.dat";
+
+// The name a content folder may carry: symbol-safe, without trailing dots
+// and blanks, and neither "", "." nor "..".
+OdString folderSafeName(const OdString& name)
+{
+  QString text = kvnFbx::validSymbolName(name).toQString();
+  while (!text.isEmpty() && (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(' '))))
+    text.chop(1);
+  if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+    throw OdError(eInvalidInput, OdString::fromQString(
+                                   QStringLiteral("\"%1\" cannot name an xBlock.").arg(name.toQString())));
+  return OdString::fromQString(text);
+}
+
+// Copies the tree below from into to; files already there stay.
+void copyTree(const QString& from, const QString& to)
+{
+  QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  const QDir source(from);
+  while (it.hasNext())
+  {
+    const QString path = it.next();
+    const QFileInfo info = it.fileInfo();
+    if (info.isSymLink())
+      continue;
+    const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
+    if (info.isDir())
+      QDir().mkpath(target);
+    else if (!QFileInfo::exists(target))
+    {
+      QDir().mkpath(QFileInfo(target).absolutePath());
+      QFile::copy(path, target);
+    }
+  }
+}
+
+} // namespace
+
+kvnDbXBlock::kvnDbXBlock()
+  : m_footprint(0.0, 0.0, 0.0)
+  , m_name(OD_T("xBlock"))
+{
+  m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  m_representationDbs.resize(kRepresentations);
+  m_subObjectPaths.resize(kRepresentations, OdString());
+  m_subObjectAnimationsList.resize(kRepresentations, OdString());
+  m_scales.resize(kRepresentations, 1.0);
+  m_units.resize(kRepresentations, OdDb::kUnitsInches);
+}
+
+kvnDbXBlock::~kvnDbXBlock() = default;
+
+void kvnDbXBlock::checkIndex(RepresentationType r)
+{
+  if (r < 0 || r >= kRepresentations)
+    throw OdError(eInvalidIndex);
+}
+
+// ---- Identity
+
+OdString kvnDbXBlock::getName() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+
+void kvnDbXBlock::setName(const OdString& name)
+{
+  assertWriteEnabled();
+  if (name == m_name)
+    return;
+  const OdString newName = folderSafeName(name);
+  const QString xBlocks = kvnOdDbXBlocksManager::xBlocksFolder();
+  QString oldFolder;
+  if (!m_name.isEmpty())
+  {
+    const QString current = xBlocks + QLatin1Char('/') + m_name.toQString();
+    if (QFileInfo(current).isDir())
+      oldFolder = current;
+  }
+  const QString newFolder = xBlocks + QLatin1Char('/') + newName.toQString();
+  // Another block's folder is never merged into.
+  if (!oldFolder.isEmpty() && QFileInfo(oldFolder).canonicalFilePath() != QFileInfo(newFolder).canonicalFilePath() &&
+      QFileInfo::exists(newFolder + QLatin1String(kInfoFileName)))
+    throw OdError(eDuplicateKey,
+                  OdString::fromQString(QStringLiteral("The content folder \"%1\" belongs to another xBlock.")
+                                          .arg(QDir::toNativeSeparators(newFolder))));
+  if (!QDir().mkpath(newFolder))
+    throw OdError(eCreateFailed, OdString::fromQString(QStringLiteral("The content folder \"%1\" cannot be made.")
+                                                         .arg(QDir::toNativeSeparators(newFolder))));
+  m_name = newName;
+  kvnOdDbXBlocksManager::nameChanged();
+  if (!oldFolder.isEmpty() && oldFolder != newFolder)
+    copyTree(oldFolder, newFolder);
+  writeInfoFile();
+}
+
+OdGUID kvnDbXBlock::creatorID() const
+{
+  assertReadEnabled();
+  return m_creatorId;
+}
+
+void kvnDbXBlock::setCreatorID(const OdGUID& id)
+{
+  assertWriteEnabled();
+  m_creatorId = id;
+  writeInfoFile();
+}
+
+OdGUID kvnDbXBlock::collectionID() const
+{
+  assertReadEnabled();
+  return m_collectionId;
+}
+
+void kvnDbXBlock::setCollectionID(const OdGUID& id)
+{
+  assertWriteEnabled();
+  m_collectionId = id;
+  writeInfoFile();
+}
+
+const OdGeVector3d& kvnDbXBlock::footPrint() const
+{
+  assertReadEnabled();
+  return m_footprint;
+}
+
+void kvnDbXBlock::setFootPrint(const OdGeVector3d& footprint)
+{
+  assertWriteEnabled();
+  m_footprint = footprint;
+  writeInfoFile();
+}
+
+OdString kvnDbXBlock::getAnimationAssetsSelection() const
+{
+  assertReadEnabled();
+  return m_animationAssetsSelection;
+}
+
+void kvnDbXBlock::setAnimationAssetsSelection(const OdString& selection)
+{
+  assertWriteEnabled();
+  m_animationAssetsSelection = selection;
+  writeInfoFile();
+}
+
+void kvnDbXBlock::setThumbnail(const OdString& imagePath) const
+{
+  assertReadEnabled();
+  const QString image = imagePath.toQString();
+  if (!QFileInfo(image).isFile())
+    return;
+  const QString target = localArchivePath().toQString() + QStringLiteral("/thumbnail.jpg");
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (QFileInfo(image).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    return;
+  QFile::remove(target);
+  QFile::copy(image, target);
+}
+
+OdString kvnDbXBlock::localArchivePath() const
+{
+  assertReadEnabled();
+  return OdString::fromQString(kvnOdDbXBlocksManager::xBlocksFolder() + QLatin1Char('/') + m_name.toQString());
+}
+
+OdString kvnDbXBlock::infoFilePath() const
+{
+  OdString path = localArchivePath();
+  path += OdString::fromQString(QString::fromLatin1(kInfoFileName));
+  return path;
+}
+
+// ---- Per representation
+
+OdString kvnDbXBlock::subObjectPath(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  return m_subObjectPaths[r];
+}
+
+OdString kvnDbXBlock::subObjectAnimations(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  return m_subObjectAnimationsList[r];
+}
+
+void kvnDbXBlock::setSubObjectAnimations(RepresentationType r, const OdString& animations)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  m_subObjectAnimationsList[r] = animations;
+  writeInfoFile();
+}
+
+double kvnDbXBlock::getScaleForRepr(RepresentationType r, bool withUnits) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  const double scale = m_scales[r];
+  if (scale == 0.0)
+    return 1.0;
+  if (!withUnits || m_units[r] == OdDb::kUnitsUndefined)
+    return scale;
+  OdDbDatabase* pDb = database();
+  OdDb::UnitsValue target = OdDb::kUnitsMeters;
+  if (IkvnApplication* app = getApplication())
+    target = app->databaseUnits(pDb);
+  else if (pDb)
+    target = pDb->getINSUNITS();
+  const double factor = kvnOdDbXBlocksManager::unitConversionFactor(m_units[r], target);
+  return factor == 0.0 ? scale : scale * factor;
+}
+
+void kvnDbXBlock::setScaleForRepr(RepresentationType r, double scale)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  m_scales[r] = scale;
+  writeInfoFile();
+}
+
+OdDb::UnitsValue kvnDbXBlock::getUnitForRepr(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  return m_units[r];
+}
+
+void kvnDbXBlock::setUnitForRepr(RepresentationType r, OdDb::UnitsValue units)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  m_units[r] = units;
+  writeInfoFile();
+}
+
+void kvnDbXBlock::setSubObjectPath(RepresentationType r, const OdString& path)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  kvnOdDbXBlocksManager::writeLogLine(
+    QStringLiteral("setSubObjectPath repr: %1 - path: %2").arg(int(r)).arg(path.toQString()));
+  OdArray<OdString> others;
+  for (int i = 0; i < kRepresentations; ++i)
+    if (i != r)
+      others.append(m_subObjectPaths[i]);
+  OdString animations;
+  OdDbDatabasePtr drawing;
+  const OdString stored =
+    kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(path, m_name, animations, database(), others, &drawing);
+  OdDb::UnitsValue units = OdDb::kUnitsUndefined;
+  if (!drawing.isNull())
+    units = drawing->getINSUNITS();
+  else if (stored.toQString().startsWith(QLatin1String("Pak:")))
+    units = OdDb::kUnitsMeters;
+  m_units[r] = units;
+  setStoredSubObjectPath(r, stored, animations);
+}
+
+void kvnDbXBlock::setStoredSubObjectPath(RepresentationType r, const OdString& path, const OdString& animations)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  m_subObjectPaths[r] = path;
+  m_subObjectAnimationsList[r] = animations;
+  m_instanceIds[r] = OdDbObjectId();
+  m_representationDbs.clear();
+  m_representationDbs.resize(kRepresentations);
+  for (int i = 0; i < kRepresentations; ++i)
+    if (m_subObjectPaths[i].isEmpty())
+    {
+      m_subObjectPaths[i] = path;
+      m_subObjectAnimationsList[i] = animations;
+    }
+  writeInfoFile();
+}
+
+OdInt32 kvnDbXBlock::lastRepresentation() const
+{
+  assertReadEnabled();
+  return m_lastRepresentation;
+}
+
+void kvnDbXBlock::setLastRepresentation(RepresentationType r)
+{
+  assertWriteEnabled();
+  checkIndex(r);
+  m_lastRepresentation = r;
+}
+
+OdInt32 kvnDbXBlock::animationsTime() const
+{
+  assertReadEnabled();
+  return m_animationsTime;
+}
+
+void kvnDbXBlock::setAnimationsTime(OdInt32 time)
+{
+  assertWriteEnabled();
+  m_animationsTime = time;
+}
+
+// ---- The descriptor
+
+bool kvnDbXBlock::exportInfoFile(const OdString& path) const
+{
+  assertReadEnabled();
+  return kvnOdDbXBlocksManager::saveXBlockInfo(path, m_subObjectPaths, m_scales, m_name, m_subObjectAnimationsList,
+                                               m_units, m_footprint, m_creatorId, m_collectionId,
+                                               m_animationAssetsSelection);
+}
+
+bool kvnDbXBlock::loadInfoFile(const OdString& path, const OdString& name)
+{
+  assertWriteEnabled();
+  kvnXBlockInfo info{m_subObjectPaths, m_scales, m_subObjectAnimationsList, m_units, m_name,
+                     m_footprint, m_creatorId, m_collectionId, m_animationAssetsSelection};
+  const bool read = kvnOdDbXBlocksManager::loadXBlockInfo(path, info);
+  if (read)
+  {
+    m_subObjectPaths = info.subObjectPaths;
+    m_scales = info.scales;
+    m_subObjectAnimationsList = info.subObjectAnimations;
+    m_units = info.units;
+    m_name = info.name;
+    m_footprint = info.footprint;
+    m_creatorId = info.creatorID;
+    m_collectionId = info.collectionID;
+    m_animationAssetsSelection = info.animationAssetsSelection;
+  }
+  if (!name.isEmpty())
+    m_name = kvnFbx::validSymbolName(name);
+  kvnOdDbXBlocksManager::nameChanged();
+  return read;
+}
+
+void kvnDbXBlock::writeInfoFile() const
+{
+  const OdString folder = localArchivePath();
+  QDir().mkpath(folder.toQString());
+  OdString path = folder;
+  path += OdString::fromQString(QString::fromLatin1(kInfoFileName));
+  if (!exportInfoFile(path))
+    throw OdError(eCreateFailed, OdString::fromQString(QStringLiteral("The xBlock descriptor \"%1\" cannot be written.")
+                                                         .arg(QDir::toNativeSeparators(path.toQString()))));
+}
+
+void kvnDbXBlock::loadInfoFileForReading()
+{
+  // Without a project there is no descriptor to read: the drawing's values stay.
+  OdString path;
+  try
+  {
+    path = infoFilePath();
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  loadInfoFile(path, OdString());
+}
+
+// ---- Filing
+
+OdResult kvnDbXBlock::subErase(bool erasing)
+{
+  kvnOdDbXBlocksManager::nameChanged();
+  return OdDbEntity::subErase(erasing);
+}
+
+OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version)
+{
+  kvnOdDbXBlocksManager::nameChanged();
+  const OdInt32 count = filer->rdInt32();
+  OdArray<OdString> paths = m_subObjectPaths, animations = m_subObjectAnimationsList;
+  OdArray<double> scales = m_scales;
+  OdArray<OdDb::UnitsValue> units = m_units;
+  if (count < 0)
+    return eInvalidIndex;
+  for (OdInt32 i = 0; i < count; ++i)
+  {
+    const OdString path = filer->rdString();
+    if (i >= kRepresentations)
+      return eInvalidIndex;
+    paths[i] = path;
+    scales[i] = filer->rdDouble();
+    animations[i] = filer->rdString();
+    units[i] = version >= 105 ? OdDb::UnitsValue(filer->rdInt32()) : OdDb::kUnitsMeters;
+  }
+  m_subObjectPaths = paths;
+  m_scales = scales;
+  m_subObjectAnimationsList = animations;
+  m_units = units;
+  return eOk;
+}
+
+OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("dwgInFields xBlockName: ") + m_name.toQString());
+  const OdResult base = OdDbEntity::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const OdInt32 version = filer->rdInt32();
+  const OdResult groups = readGroups(filer, version);
+  if (groups != eOk)
+    return groups;
+  m_name = version > 100 ? filer->rdString() : OdString();
+  m_instanceIds.clear();
+  m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  // The descriptor wins over a drawing read from a file only; copies and
+  // undo keep the record they carry.
+  const OdDb::FilerType type = filer->filerType();
+  if (type == OdDb::kFileFiler)
+    loadInfoFileForReading();
+  m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
+  if (version >= 106)
+    m_lastRepresentation = filer->rdInt32();
+  // Undo and redo bring the record back: the descriptor follows it.
+  if (type == OdDb::kUndoFiler)
+  {
+    try
+    {
+      writeInfoFile();
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  return eOk;
+}
+
+OdResult kvnDbXBlock::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("dwgInFields xBlockName: ") + m_name.toQString());
+  const OdInt32 version = filer->rdInt32();
+  const OdResult base = OdDbEntity::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const OdResult groups = readGroups(filer, version);
+  if (groups != eOk)
+    return groups;
+  m_name = version > 100 ? filer->rdString() : OdString();
+  m_instanceIds.clear();
+  m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  loadInfoFileForReading();
+  m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
+  return eOk;
+}
+
+void kvnDbXBlock::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("dwgOutFields xBlockName: ") + m_name.toQString());
+  OdDbEntity::dwgOutFields(filer);
+  filer->wrInt32(kFormatVersion);
+  filer->wrInt32(kRepresentations);
+  for (int i = 0; i < kRepresentations; ++i)
+  {
+    filer->wrString(m_subObjectPaths[i]);
+    filer->wrDouble(m_scales[i]);
+    filer->wrString(m_subObjectAnimationsList[i]);
+    filer->wrInt32(OdInt32(m_units[i]));
+  }
+  filer->wrString(m_name);
+  filer->wrString(m_animationAssetsSelection);
+  filer->wrInt32(m_lastRepresentation);
+}

@@ -1,0 +1,171 @@
+#ifndef KVN_DB_XBLOCK_H
+#define KVN_DB_XBLOCK_H
+
+// The multi-representation block: one placeable object (a tree, a bench)
+// with up to five representations, each a drawing in the block's content
+// folder of the project ("<xBlocks folder>/<name>") or an engine asset
+// ("Pak:..."). The entity holds no geometry: per representation it keeps the
+// drawing path, animation names, scale and unit, and the block's identity.
+// The descriptor "xBlockInfo.dat" in the content folder mirrors the fields
+// and is rewritten by every setter.
+#include "OdArray.h"
+#include "OdDb.h"
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdGUID.h"
+#include "OdGeVector3d.h"
+#include "OdString.h"
+
+class OdDbBlockReference;
+class OdDbDwgFiler;
+class OdGeMatrix3d;
+class QString;
+
+class kvnDbXBlock : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnDbXBlock);
+
+  // The value is the index into every per-representation list.
+  enum RepresentationType : OdInt32
+  {
+    kCAD2D = 0,
+    kArtistic2D = 1,
+    kCAD3D = 2,
+    kRender3D = 3,
+    kNavigation3D = 4
+  };
+  static const int kRepresentations = 5;
+  // The record layout written; 101 added the name, 103 the animation
+  // selection, 105 the units, 106 the last representation.
+  static const OdInt32 kFormatVersion = 106;
+  static const bool kDrawOnViewportDraw;
+  static bool s_resyncFromDatFileOnReload;
+
+  kvnDbXBlock();
+  ~kvnDbXBlock() override;
+
+  // ---- Identity
+  OdString getName() const;
+  // Renames the block and its content folder (the old folder's tree is
+  // copied, the old folder stays). The name is made symbol-safe; a name that
+  // reduces to "", "." or "..", or a folder that holds another block's
+  // descriptor, is refused with an error and nothing changes.
+  void setName(const OdString& name);
+  OdGUID creatorID() const;
+  void setCreatorID(const OdGUID& id);
+  OdGUID collectionID() const;
+  void setCollectionID(const OdGUID& id);
+  const OdGeVector3d& footPrint() const;
+  void setFootPrint(const OdGeVector3d& footprint);
+  OdString getAnimationAssetsSelection() const;
+  void setAnimationAssetsSelection(const OdString& selection);
+  // Copies the image to "<content folder>/thumbnail.jpg"; a missing image does nothing.
+  void setThumbnail(const OdString& imagePath) const;
+  // The content folder; raises an error without a project.
+  OdString localArchivePath() const;
+  // localArchivePath() and "/xBlockInfo.dat".
+  OdString infoFilePath() const;
+
+  // ---- Per representation (an index outside 0..4 raises eInvalidIndex)
+  OdString subObjectPath(RepresentationType r) const;
+  OdString subObjectAnimations(RepresentationType r) const;
+  void setSubObjectAnimations(RepresentationType r, const OdString& animations);
+  // The stored scale (0 reads as 1), with units times the factor from the
+  // representation's unit to the drawing's insertion units.
+  double getScaleForRepr(RepresentationType r, bool withUnits) const;
+  void setScaleForRepr(RepresentationType r, double scale);
+  OdDb::UnitsValue getUnitForRepr(RepresentationType r) const;
+  void setUnitForRepr(RepresentationType r, OdDb::UnitsValue units);
+  // Brings the source (a drawing, an engine asset, any other file) into the
+  // content folder and makes it the representation; the unit becomes the
+  // drawing's. A failing import raises its error and the representation
+  // keeps what it had.
+  void setSubObjectPath(RepresentationType r, const OdString& path);
+  // Stores a representation's drawing as given (a path in the content
+  // folder or a "Pak:" asset); every empty representation takes it over.
+  void setStoredSubObjectPath(RepresentationType r, const OdString& path, const OdString& animations);
+
+  OdInt32 lastRepresentation() const;
+  void setLastRepresentation(RepresentationType r);
+  OdInt32 animationsTime() const;
+  OdInt32 getAnimationsTime() const { return animationsTime(); }
+  void setAnimationsTime(OdInt32 time);
+  // Stores the selection ("<representation>:<scene>:<animation>;...") and the
+  // time, makes each named scene of the representation drawings play its
+  // animation at the time, and rewrites the descriptor. A wrapper is opened
+  // for write only when its stack or time changes.
+  void setAnimationsTime(const OdString& selection, OdInt32 time);
+
+  // The speed hint of an animation among the scenes of the representation's
+  // drawing (an empty name: the current animation's); 0 when none has it.
+  double getAnimationSpeedHint(RepresentationType r, const QString& animation) const;
+
+  // ---- Representation drawings in memory (never filed)
+  // The drawing a representation shows, as attached; read from the content
+  // folder on first use when the host can read drawings, else null.
+  OdDbDatabasePtr representationDatabase(RepresentationType r) const;
+  void setRepresentationDatabase(RepresentationType r, OdDbDatabasePtr pDb);
+
+  // ---- The descriptor
+  // Writes the fields to the file; false when it cannot be written.
+  bool exportInfoFile(const OdString& path) const;
+  // Fills the fields from the file (a non-empty name then renames the block
+  // in memory); false, fields unchanged, when it is missing or damaged.
+  bool loadInfoFile(const OdString& path, const OdString& name);
+
+  // ---- Object packages (".kvnObj" zip archives)
+  // Writes the package of this block: its content folder's files, a fresh
+  // descriptor and the five resource folders. Raises an error when the
+  // package cannot be written; no partial package stays at the path.
+  void exportToFile(const OdString& path) const;
+  // Makes sure the block that the package (or a content folder of the
+  // project, by name) holds is in the drawing and places a reference to it;
+  // the reference's id, or the null id with the reason in error when the
+  // block cannot be set up. A package is unpacked through the safe extractor:
+  // one refused or damaged entry refuses the whole package with nothing
+  // written. A name the project holds for another block is imported under a
+  // free name.
+  static OdDbObjectId importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
+                                     OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error = nullptr);
+  static OdDbObjectId importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform);
+  // The block name a path gives: the last component up to its last dot,
+  // symbol-safe (for a package shortened once more at its last dot);
+  // trailing dots and blanks go. Empty when nothing usable is left.
+  static QString blockNameFromPath(const QString& path, bool package);
+
+  // ---- Filing
+  // Erasing or unerasing a block changes what the lookups find.
+  OdResult subErase(bool erasing) override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+protected:
+  // Drawings without the format stamp: the version stands before the common data.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+
+private:
+  static void checkIndex(RepresentationType r);
+  // Rewrites the descriptor; raises an error without a project.
+  void writeInfoFile() const;
+  // The descriptor into the fields when a drawing is read from a file.
+  void loadInfoFileForReading();
+  OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version);
+
+  OdArray<OdDbObjectId> m_instanceIds;
+  mutable OdArray<OdDbDatabasePtr> m_representationDbs;
+  OdArray<OdString> m_subObjectPaths;
+  OdArray<OdString> m_subObjectAnimationsList;
+  OdArray<double> m_scales;
+  OdArray<OdDb::UnitsValue> m_units;
+  OdGeVector3d m_footprint;
+  OdInt32 m_animationsTime = -1;
+  OdString m_animationAssetsSelection;
+  OdGUID m_creatorId;
+  OdGUID m_collectionId;
+  OdString m_name;
+  OdInt32 m_lastRepresentation = 0;
+};
+typedef OdSmartPtr<kvnDbXBlock> kvnDbXBlockPtr;
+
+#endif

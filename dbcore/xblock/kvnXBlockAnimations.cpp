@@ -1,0 +1,175 @@
+// The animation each animated scene of a block's representation drawings
+// plays, and at which time.
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "kvnDbFbxSceneDescriptor.h"
+#include "kvnDbFbxSceneWrapper.h"
+
+#include "IkvnApplication.h"
+
+#include "OdError.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A scene's name: its source file's name without ".fbx" in any case.
+QString sceneName(const kvnDbFbxSceneDescriptor* descriptor)
+{
+  QString name = QFileInfo(descriptor->getSourceFile().toQString()).fileName();
+  name.remove(QStringLiteral(".fbx"), Qt::CaseInsensitive);
+  return name;
+}
+
+} // namespace
+
+QMap<QString, QString> kvnOdDbXBlocksManager::animationSelectionFor(const QString& selection, int representation)
+{
+  QMap<QString, QString> chosen;
+  const QString prefix = QString::number(representation) + QLatin1Char(':');
+  for (const QString& entry : selection.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  {
+    if (!entry.startsWith(prefix))
+      continue;
+    const QStringList parts = entry.mid(prefix.size()).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (parts.size() == 2)
+      chosen.insert(parts[0], parts[1]);
+  }
+  return chosen;
+}
+
+QStringList kvnOdDbXBlocksManager::getXBlockAnimations(const QString& blockName)
+{
+  const QString path = xBlocksFolder() + QLatin1Char('/') + blockName + QStringLiteral("/xBlockInfo.dat");
+  QStringList lists;
+  if (!QFileInfo::exists(path))
+    return lists;
+  kvnXBlockInfo info;
+  info.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
+  info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
+  info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
+  info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+  // A descriptor that cannot be read has said so on the console: no lists.
+  if (!loadXBlockInfo(OdString::fromQString(path), info))
+    return lists;
+  for (const OdString& list : info.subObjectAnimations)
+    lists.append(list.toQString());
+  return lists;
+}
+
+OdDbDatabasePtr kvnDbXBlock::representationDatabase(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  if (m_representationDbs.size() < unsigned(kRepresentations))
+    m_representationDbs.resize(kRepresentations);
+  if (!m_representationDbs[r].isNull())
+    return m_representationDbs[r];
+  const QString stored = m_subObjectPaths[r].toQString();
+  IkvnApplication* app = getApplication();
+  if (!stored.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) || !app || !app->hostAppServices())
+    return OdDbDatabasePtr();
+  QString file;
+  try
+  {
+    file = localArchivePath().toQString() + QLatin1Char('/') + QFileInfo(stored).fileName();
+  }
+  catch (const OdError&)
+  {
+    return OdDbDatabasePtr();
+  }
+  if (!QFileInfo(file).isFile())
+    return OdDbDatabasePtr();
+  try
+  {
+    m_representationDbs[r] = app->readDrawing(OdString::fromQString(file), false, false, Oda::kShareDenyNo, OdPassword());
+  }
+  catch (const OdError&)
+  {
+    m_representationDbs[r].release();
+  }
+  return m_representationDbs[r];
+}
+
+void kvnDbXBlock::setRepresentationDatabase(RepresentationType r, OdDbDatabasePtr pDb)
+{
+  assertReadEnabled();
+  checkIndex(r);
+  if (m_representationDbs.size() < unsigned(kRepresentations))
+    m_representationDbs.resize(kRepresentations);
+  m_representationDbs[r] = pDb;
+}
+
+void kvnDbXBlock::setAnimationsTime(const OdString& selection, OdInt32 time)
+{
+  assertWriteEnabled();
+  m_animationsTime = time;
+  m_animationAssetsSelection = selection;
+  const QString text = selection.toQString();
+  for (int i = 0; i < kRepresentations; ++i)
+  {
+    const QMap<QString, QString> chosen = kvnOdDbXBlocksManager::animationSelectionFor(text, i);
+    if (chosen.isEmpty() || !m_subObjectPaths[i].toQString().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+      continue;
+    OdDbDatabasePtr drawing = representationDatabase(RepresentationType(i));
+    if (drawing.isNull())
+      continue;
+    for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
+    {
+      auto wanted = chosen.constFind(sceneName(descriptor));
+      if (wanted == chosen.constEnd())
+        continue;
+      const OdArray<OdString> names = descriptor->getAnimations();
+      int n = -1;
+      for (unsigned k = 0; k < names.size() && n < 0; ++k)
+        if (names[k].toQString() == wanted.value())
+          n = int(k);
+      if (n < 0)
+        continue;
+      OdDbObjectPtr object = descriptor->getObjectId().openObject();
+      kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
+      if (wrapper.isNull())
+      {
+        if (!object.isNull())
+          throw OdError(eNotThatKindOfClass);
+        continue;
+      }
+      if (wrapper->getCurrentAnimationStack() != n)
+      {
+        wrapper->upgradeOpen();
+        wrapper->setCurrentAnimStack(n);
+      }
+      if (wrapper->getCurrentAnimationTime() != time)
+      {
+        if (!wrapper->isWriteEnabled())
+          wrapper->upgradeOpen();
+        wrapper->setCurrentTime(time);
+      }
+    }
+  }
+  writeInfoFile();
+}
+
+double kvnDbXBlock::getAnimationSpeedHint(RepresentationType r, const QString& animation) const
+{
+  OdDbDatabasePtr drawing = representationDatabase(r);
+  if (drawing.isNull())
+    return 0.0;
+  for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
+  {
+    OdDbObjectPtr object = descriptor->getObjectId().openObject();
+    if (object.isNull())
+      continue;
+    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
+    if (wrapper.isNull())
+      throw OdError(eNotThatKindOfClass);
+    const OdArray<OdString> names = wrapper->getAnimationNames();
+    for (unsigned i = 0; i < names.size(); ++i)
+      if (names[i].toQString() == animation)
+        return wrapper->getAnimationDistancePerSecondHint(int(i));
+    if (animation.isEmpty() && wrapper->getCurrentAnimationIndex() >= 0)
+      return wrapper->getAnimationDistancePerSecondHint(wrapper->getCurrentAnimationIndex());
+  }
+  return 0.0;
+}

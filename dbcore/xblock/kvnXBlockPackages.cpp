@@ -1,0 +1,354 @@
+// Object packages: a block's content folder with a fresh descriptor and the
+// resources of its representation drawings, zipped; unpacked again through
+// the safe extractor into another project.
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "kvnArchiveWriter.h"
+#include "kvnCommandHelpers.h"
+#include "kvnDbFbxSceneWrapper.h"
+#include "kvnSafeArchive.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* const kResourceFolders[] = {"Textures", "IES", "Materials", "MDL", "Images"};
+// Project kinds of the resource folders, in the order the export packs them.
+const int kResourceKinds[] = {4, 5, 7, 8, 3};
+
+QString tr(const char* text) { return QCoreApplication::translate("kvnDbXBlock", text); }
+
+void say(const QString& text)
+{
+  kvnOdDbXBlocksManager::writeLogLine(text);
+  if (IkvnConsole* console = getConsole())
+    console->printMessage(text);
+}
+
+// A folder of one call's work, removed with everything in it at the end.
+class WorkFolder
+{
+public:
+  explicit WorkFolder(const QString& parent)
+    : m_path(parent + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+  {
+    QDir().mkpath(m_path);
+  }
+  ~WorkFolder() { QDir(m_path).removeRecursively(); }
+  const QString& path() const { return m_path; }
+
+private:
+  QString m_path;
+};
+
+// The plain files directly in from, copied into to; files there stay.
+void copyPlainFiles(const QString& from, const QString& to)
+{
+  QDir().mkpath(to);
+  for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+  {
+    if (info.isSymLink() || !info.isFile())
+      continue;
+    const QString target = to + QLatin1Char('/') + info.fileName();
+    if (!QFileInfo::exists(target))
+      QFile::copy(info.absoluteFilePath(), target);
+  }
+}
+
+// Both identities of a descriptor are known and they differ from the other's.
+bool differentBlock(const kvnXBlockInfo& a, const kvnXBlockInfo& b)
+{
+  const bool known = !a.creatorID.isNull() && !a.collectionID.isNull() && !b.creatorID.isNull() &&
+                     !b.collectionID.isNull();
+  return known && (a.creatorID != b.creatorID || a.collectionID != b.collectionID);
+}
+
+kvnXBlockInfo sizedInfo()
+{
+  kvnXBlockInfo info;
+  info.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
+  info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
+  info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
+  info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+  return info;
+}
+
+} // namespace
+
+QString kvnDbXBlock::blockNameFromPath(const QString& path, bool package)
+{
+  QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0)
+    name = name.left(dot);
+  name = kvnFbx::validSymbolName(name);
+  if (package)
+  {
+    const int second = name.lastIndexOf(QLatin1Char('.'));
+    if (second >= 0)
+      name = name.left(second);
+  }
+  while (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))))
+    name.chop(1);
+  if (name == QLatin1String(".") || name == QLatin1String(".."))
+    name.clear();
+  return name;
+}
+
+void kvnDbXBlock::exportToFile(const OdString& path) const
+{
+  assertReadEnabled();
+  const QString target = path.toQString();
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  const WorkFolder staging(kvnOdDbXBlocksManager::projectRoot());
+  for (const char* folder : kResourceFolders)
+    QDir().mkpath(staging.path() + QLatin1Char('/') + QLatin1String(folder));
+  if (!exportInfoFile(OdString::fromQString(staging.path() + QStringLiteral("/xBlockInfo.dat"))))
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The package %1 cannot be written.").arg(target)));
+  copyPlainFiles(localArchivePath().toQString(), staging.path());
+
+  // The resources of each distinct representation drawing, by its identity.
+  IkvnApplication* app = getApplication();
+  IkvnProjectManager* projects = getProjectManager();
+  QStringList done;
+  const QString content = localArchivePath().toQString();
+  for (int i = 0; app && projects && app->hostAppServices() && i < kRepresentations; ++i)
+  {
+    const QString stored = m_subObjectPaths[i].toQString();
+    if (stored.isEmpty() || stored.startsWith(QLatin1String("Pak:")))
+      continue;
+    const QString drawing = QDir(content).absoluteFilePath(stored);
+    if (done.contains(drawing) || !QFileInfo(drawing).isFile())
+      continue;
+    done.append(drawing);
+    OdDbDatabasePtr pDb;
+    try
+    {
+      pDb = app->readDrawing(OdString::fromQString(drawing), false, false, Oda::kShareDenyNo, OdPassword());
+    }
+    catch (const OdError&)
+    {
+      continue;
+    }
+    if (pDb.isNull())
+      continue;
+    for (int kind : kResourceKinds)
+    {
+      const QString relative = projects->projectPathForDrawing(kind, pDb, false);
+      copyPlainFiles(projects->projectPathForDrawing(kind, pDb, true), staging.path() + QLatin1Char('/') + relative);
+    }
+  }
+
+  QString error;
+  if (!kvnWriteArchive(target, staging.path(), kvnArchiveFilesBelow(staging.path(), true), &error))
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The package %1 cannot be written: %2").arg(target, error)));
+}
+
+OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
+                                         OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error)
+{
+  const auto refuse = [error](const QString& text) {
+    say(text);
+    if (error)
+      *error = text;
+    return OdDbObjectId();
+  };
+  if (!pDb)
+    return refuse(tr("No drawing to import the xBlock into."));
+  QString source = path.toQString();
+  const bool package = source.endsWith(QLatin1String("kvnObj"));
+  QString name = blockNameFromPath(source, false);
+  OdDbObjectId blockId, containerId;
+  if (reuse && !name.isEmpty())
+  {
+    const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
+    if (blocks.contains(name))
+    {
+      containerId = blocks.value(name);
+      kvnDbXBlockPtr found = kvnOdDbXBlocksManager::getxBlockFromTableRecord(containerId);
+      if (!found.isNull())
+        blockId = found->objectId();
+    }
+  }
+
+  if (blockId.isNull())
+  {
+    if (package)
+      name = blockNameFromPath(source, true);
+    if (name.isEmpty())
+      return refuse(tr("%1 names no xBlock.").arg(QDir::toNativeSeparators(source)));
+    const QString xBlocks = kvnOdDbXBlocksManager::xBlocksFolder();
+    const QString root = kvnOdDbXBlocksManager::projectRoot();
+    bool unpack = package;
+    std::unique_ptr<WorkFolder> extracted;
+    if (package)
+    {
+      // Unpacked first and whole: one refused or damaged entry refuses the package.
+      extracted.reset(new WorkFolder(root));
+      QStringList written, refused;
+      QString reason;
+      const bool read = kvnExtractArchive(source, extracted->path(), &written, &refused, &reason);
+      if (!read || !refused.isEmpty())
+        return refuse(tr("The package %1 is refused: %2")
+                        .arg(QDir::toNativeSeparators(source),
+                             refused.isEmpty() ? reason : tr("the entry \"%1\" is not allowed").arg(refused.first())));
+      const QString folder = xBlocks + QLatin1Char('/') + name;
+      if (reuse && QFileInfo(folder).isDir())
+      {
+        // The name is reused, unless both descriptors prove another block.
+        kvnXBlockInfo ours = sizedInfo(), theirs = sizedInfo();
+        const bool known = kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(folder + QStringLiteral("/xBlockInfo.dat")), ours) &&
+                           kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(extracted->path() + QStringLiteral("/xBlockInfo.dat")), theirs);
+        if (known && differentBlock(ours, theirs))
+        {
+          const QString free = QFileInfo(uniqueFilePath(name, xBlocks)).fileName();
+          say(tr("The project holds another xBlock named %1; the package is imported as %2.").arg(name, free));
+          name = free;
+        }
+        else
+          unpack = false;
+      }
+    }
+    else if (!QFileInfo(xBlocks + QLatin1Char('/') + name).isDir())
+      return refuse(tr("The project holds no xBlock %1.").arg(name));
+
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, containerId);
+    block->loadInfoFile(OdString(), OdString::fromQString(name));
+    const QString content = block->localArchivePath().toQString();
+    QDir().mkpath(content);
+    if (unpack)
+    {
+      copyPlainFiles(extracted->path(), content);
+      const QDir unpacked(extracted->path());
+      for (const QFileInfo& sub : unpacked.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      {
+        bool resource = false;
+        for (const char* folder : kResourceFolders)
+          resource = resource || sub.fileName() == QLatin1String(folder);
+        if (!resource)
+        {
+          kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("importFromFile skipped: ") + sub.fileName());
+          continue;
+        }
+        for (const QFileInfo& identity : QDir(sub.absoluteFilePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+          copyPlainFiles(identity.absoluteFilePath(),
+                         root + QLatin1Char('/') + sub.fileName() + QLatin1Char('/') + identity.fileName());
+      }
+    }
+    extracted.reset();
+
+    const QString marker = content + QStringLiteral("/xBlockFix.info");
+    if (!QFileInfo::exists(marker))
+      say(tr("XBlock %1 has naver been fixed with xblockfix command.").arg(name));
+    else
+    {
+      QFile file(marker);
+      if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toInt() < 1)
+        say(tr("XBlock %1 has been fixed with an old tool version.").arg(name));
+    }
+    block->loadInfoFile(OdString::fromQString(content + QStringLiteral("/xBlockInfo.dat")), OdString());
+    if (block->getName().toQString() != name)
+      block->setName(OdString::fromQString(name));
+  }
+
+  if (!blockId.isValid() || !containerId.isValid())
+    return OdDbObjectId();
+  if (IkvnProjectManager* projects = getProjectManager())
+  {
+    if (projects->isInProject(source))
+      source = QDir(projects->projectPathForKind(2, QString(), true)).relativeFilePath(source);
+    else if (projects->isInContentLibrary(source))
+      source = QDir(projects->contentLibraryPathForKind(2)).relativeFilePath(source);
+    source.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  }
+  kvnOdDbXBlocksManager::storeSourcePath(blockId, source);
+  if (reference.isNull())
+    reference = OdDbBlockReference::createObject();
+  reference->setDatabaseDefaults(pDb);
+  reference->setBlockTableRecord(containerId);
+  reference->setBlockTransform(transform);
+  if (reference->ownerId().isNull())
+  {
+    OdDbBlockTableRecordPtr space = pDb->currentSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(reference);
+  }
+  return reference->objectId();
+}
+
+OdDbObjectId kvnDbXBlock::importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform)
+{
+  if (!QFileInfo(kvnOdDbXBlocksManager::xBlocksFolder() + QLatin1Char('/') + name.toQString()).isDir())
+    return OdDbObjectId();
+  return importFromFile(pDb, name, transform, OdSmartPtr<OdDbBlockReference>(), true);
+}
+
+void kvnOdDbXBlocksManager::updateEntityInFile(const OdString& path, OdDbEntity* entity)
+{
+  if (!entity)
+    throw OdError(eNullEntityPointer);
+  const QString file = path.toQString();
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
+  if (!services && entity->database())
+    services = entity->database()->appServices();
+  if (!services)
+    throw OdError(eNotApplicable, OD_T("No host services to read the drawing with."));
+  OdDbDatabasePtr pDb = services->readFile(path, false, false, Oda::kShareDenyNo, OdPassword());
+  if (pDb.isNull())
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The drawing %1 cannot be read.").arg(file)));
+  const OdDbObjectId id = pDb->getOdDbObjectId(entity->objectId().getHandle(), false);
+  if (id.isNull())
+    throw OdError(eKeyNotFound, OdString::fromQString(tr("The drawing %1 holds no object with the handle %2.")
+                                                        .arg(file, entity->objectId().getHandle().ascii().toQString())));
+  OdDbEntityPtr target = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+  if (target.isNull())
+    throw OdError(eNotThatKindOfClass);
+  OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+  OdSmartPtr<OdDbWblockCloneFiler> filer = OdDbWblockCloneFiler::createObject(mapping);
+  entity->dwgOutFields(filer);
+  filer->rewind();
+  const OdResult read = target->dwgInFields(filer);
+  target = nullptr;
+  if (read != eOk)
+    throw OdError(read);
+  // The drawing is replaced only by a complete copy.
+  const QString temporary = file + QStringLiteral(".kvnsave");
+  try
+  {
+    pDb->writeFile(OdString::fromQString(temporary), OdDb::kDwg, OdDb::kDHL_1032, false);
+  }
+  catch (const OdError&)
+  {
+    QFile::remove(temporary);
+    throw;
+  }
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0)
+  {
+    QFile::remove(temporary);
+    throw OdError(eCreateFailed, OdString::fromQString(tr("The drawing %1 cannot be replaced.").arg(file)));
+  }
+}

@@ -1,0 +1,138 @@
+// Representation sources brought into a block's content folder: drawings
+// already there, other files, engine assets, images and failing imports.
+#include "kvnXBlockTestFixture.h"
+
+#include "IkvnEngineRender.h"
+#include "kvnFakeEngineRender.h"
+#include "kvnResourceCopy.h"
+
+#include <QObject>
+
+namespace {
+
+
+class ContentTest : public XBlockTest
+{
+protected:
+  // An asset folder of the engine library with its pack description.
+  QString assetFolder()
+  {
+    const QString folder = m_dir.filePath(QStringLiteral("library/Viewer Assets/Trees"));
+    write(folder + QStringLiteral("/Resources/PakInfo.json"),
+          R"([{"assetName":"Oak","thumbnailName":"oak.png","animationAsset":"OakWind","pakFile":"Trees.pak"},
+              {"assetName":"Elm","thumbnailName":"elm.png","animationAsset":"","pakFile":"Trees.pak"}])");
+    write(folder + QStringLiteral("/oak.png"), "png");
+    return folder;
+  }
+  OdString assure(const QString& source, OdString& animations, const char* block = "Tree")
+  {
+    return kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(OdString::fromQString(source), OdString(block),
+                                                              animations, m_pDb);
+  }
+};
+
+} // namespace
+
+TEST_F(ContentTest, FilesOfTheFolderAndOtherFilesAreStoredByNameWithoutCopies)
+{
+  const QString folder = xBlocks() + QStringLiteral("/Tree");
+  write(folder + QStringLiteral("/Tree.dwg"), "drawing in place");
+  OdString animations(OD_T("kept"));
+  // A drawing already in the folder, given whole or by its bare name, is neither copied nor deleted.
+  EXPECT_EQ(assure(folder + QStringLiteral("/Tree.dwg"), animations), OdString(OD_T("Tree.dwg")));
+  EXPECT_EQ(assure(QStringLiteral("Tree.dwg"), animations), OdString(OD_T("Tree.dwg")));
+  QFile kept(folder + QStringLiteral("/Tree.dwg"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("drawing in place"));
+
+  // Any other file: its name, nothing copied.
+  const QString scene = write(m_dir.filePath(QStringLiteral("elsewhere/walk.fbx")), "fbx");
+  EXPECT_EQ(assure(scene, animations), OdString(OD_T("walk.fbx")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/walk.fbx")));
+}
+
+TEST_F(ContentTest, EngineAssetsBecomePackReferencesOnlyWithTheEngine)
+{
+  const QString folder = assetFolder();
+  OdString animations;
+  EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString());
+  EXPECT_EQ(animations, OdString(OD_T("Oak:OakWind")));
+
+  kvnFakeEngineRender engine;
+  engine.library = m_dir.filePath(QStringLiteral("library/Viewer Assets"));
+  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  animations = OdString();
+  EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString(OD_T("Pak:Trees/Resources/Trees.pak:Oak")));
+  EXPECT_EQ(animations, OdString(OD_T("Oak:OakWind")));
+  // A broken pack description names nothing.
+  write(folder + QStringLiteral("/Resources/PakInfo.json"), "{ not json");
+  EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString());
+  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+
+  // A stored pack reference is kept as it is by the folder repair.
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  block->setName(OD_T("Tree"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kNavigation3D, OD_T("Pak:Trees/Resources/Trees.pak:Oak"), OD_T("Oak:OakWind"));
+  kvnOdDbXBlocksManager::fixXBlockContentFolders(OD_T("Tree"));
+  const kvnXBlockInfo info = readInfo(infoFile(QStringLiteral("Tree")));
+  for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+    EXPECT_EQ(info.subObjectPaths[r], OdString(OD_T("Pak:Trees/Resources/Trees.pak:Oak")));
+}
+
+TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  addToModelSpace(block);
+  block->setName(OD_T("Tree"));
+  const QString folder = xBlocks() + QStringLiteral("/Tree");
+  write(folder + QStringLiteral("/Tree.dwg"), "current drawing");
+  block->setSubObjectPath(kvnDbXBlock::kCAD2D, OD_T("Tree.dwg"));
+  ASSERT_EQ(block->subObjectPath(kvnDbXBlock::kCAD3D), OdString(OD_T("Tree.dwg")));
+
+  // Sources that cannot become a representation: a drawing the import
+  // refuses, a missing drawing, an image.
+  const QString refused = write(m_dir.filePath(QStringLiteral("other/Tree.dwg")), "not a drawing");
+  const QString image = write(m_dir.filePath(QStringLiteral("other/oak.jpg")), "jpeg");
+  for (const QString& source : {refused, m_dir.filePath(QStringLiteral("other/missing.dwg")), image})
+  {
+    SCOPED_TRACE(source.toStdString());
+    EXPECT_THROW(block->setSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(source)), kvnExImportDwg);
+    EXPECT_EQ(block->subObjectPath(kvnDbXBlock::kCAD3D), OdString(OD_T("Tree.dwg")));
+    QFile current(folder + QStringLiteral("/Tree.dwg"));
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), QByteArray("current drawing"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("Tree.dwg"), QStringLiteral("xBlockInfo.dat")}));
+  }
+  try
+  {
+    block->setSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(image));
+  }
+  catch (const kvnExImportDwg& error)
+  {
+    EXPECT_NE(error.description().toQString().indexOf(QLatin1String("oak.jpg")), -1);
+  }
+}
+
+
+TEST(XBlockPaths, SameDrawingPathsCompareWithLetterCaseFromTheAnchor)
+{
+  const QString host = QStringLiteral("/p/site");
+  const struct
+  {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+    {"/p/Objects/xBlocks/Oak/Oak.dwg", "/q/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"/p/Objects/xBlocks/Oak/Tree.dwg", "/p/Objects/xBlocks/Oak/tree.dwg", false},
+    {"C:\\P\\Objects\\xBlocks\\Oak\\Oak.dwg", "/p/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"../Objects/xBlocks/Oak/Oak.dwg", "/p/Objects/xBlocks/Oak/Oak.dwg", true},
+    {"plan/Oak.dwg", "/p/site/plan/Oak.dwg", true},
+    {"/p/a/BigOak.dwg", "/p/a/Oak.dwg", false},
+    {"/p/Objects/xBlocks/Oak/Oak.dwg", "Oak/Oak.dwg", false},
+    {"", "/p/x.dwg", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnOdDbXBlocksManager::isSameXBlockPath(QString::fromUtf8(c.a), QString::fromUtf8(c.b), host), c.same)
+      << c.a << " | " << c.b;
+}

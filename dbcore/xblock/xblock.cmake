@@ -1,0 +1,52 @@
+# Multi-representation blocks and the property sources around them.
+set(xblock_dir ${CMAKE_CURRENT_LIST_DIR})
+target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_dir}/kvnXmlPropNResEntity.cpp
+  ${xblock_dir}/kvnDbXBlock.h ${xblock_dir}/kvnDbXBlock.cpp
+  ${xblock_dir}/kvnOdDbXBlocksManager.h ${xblock_dir}/kvnOdDbXBlocksManager.cpp
+  ${xblock_dir}/kvnXBlockLookup.cpp ${xblock_dir}/kvnXBlockPackages.cpp
+  ${xblock_dir}/xBlockDefFilterProxyModel.h ${xblock_dir}/xBlockDefFilterProxyModel.cpp
+  ${xblock_dir}/kvnXBlockAnimations.cpp ${xblock_dir}/OdDbXmlPropMultiblocks.h ${xblock_dir}/OdDbXmlPropMultiblocks.cpp
+  ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp)
+target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
+target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnXBlockTests GUI SOURCES ${xblock_dir}/tests/kvnXmlPropNResEntityTests.cpp
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnXBlockTests)
+    target_include_directories(kvnXBlockTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnXBlockEntityTests GUI SOURCES ${xblock_dir}/tests/kvnDbXBlockTests.cpp
+    ${xblock_dir}/tests/kvnXBlockDescriptorTests.cpp ${xblock_dir}/tests/kvnXBlockTestFixture.h
+    ${xblock_dir}/tests/kvnXBlockContentTests.cpp ${xblock_dir}/tests/kvnXBlockLookupTests.cpp
+    ${xblock_dir}/tests/kvnXBlockPackageTests.cpp ${xblock_dir}/tests/kvnXBlockAnimationTests.cpp
+    ${xblock_dir}/tests/kvnImageServicesTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
+  if(TARGET kvnXBlockEntityTests)
+    target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip)
+    target_include_directories(kvnXBlockEntityTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockPropSourceTests.cpp
+    ${xblock_dir}/tests/kvnXBlockTestFixture.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnXBlockPropSourceTests)
+    target_include_directories(kvnXBlockPropSourceTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests)
+  endif()
+endif()
+
+if(KVN_BUILD_TESTS)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
+  kvn_add_test(kvnXBlockFilterModelTests GUI SOURCES ${xblock_dir}/tests/xBlockDefFilterProxyModelTests.cpp
+    LIBS kvnTestApplicationMain kvnDbCore Qt5::Widgets Qt5::Test)
+endif()
