@@ -363,6 +363,10 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     bool decision = triggerDecision;
     if (isOneOf(pEntry.get(), {kvnDbFence::desc(), kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
       decision = false;
+    kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
+    if (!fence.isNull())
+      decision = fence->didSpineChanged();
+    fence.release();
     pEntry.release();
     if (decision && console && app)
       console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);

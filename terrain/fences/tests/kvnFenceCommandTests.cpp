@@ -6,6 +6,8 @@
 #include "kvnDbFence.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFencesCommands.h"
+#include "kvnOCMaterialManager.h"
+#include "CBillOfMaterials.h"
 
 #include "OdEdException.h"
 #include "OdStaticRxObject.h"
@@ -85,6 +87,9 @@ TEST_F(FenceCommandTest, SingleInsertDrawsOneBuiltFenceAndRemembersItsParameters
   EXPECT_DOUBLE_EQ(settings.value(QStringLiteral("kvnDbFence/ColumnSpacing")).toDouble(), 2.5);
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/InsertMode")).toInt(), 1);
+  ASSERT_TRUE(made[0]->materialManager());
+  EXPECT_EQ(made[0]->materialManager()->getCount(), 6);
+  EXPECT_EQ(made[0]->billOfMaterials().rowCount(), 4) << "length, surface, columns, boards";
 }
 
 TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeingDrawn)
