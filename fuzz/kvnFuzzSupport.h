@@ -39,6 +39,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
