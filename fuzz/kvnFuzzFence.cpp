@@ -19,6 +19,8 @@ void registerClasses()
 {
   if (!kvnDbPolyMesh::desc())
     kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
   if (!kvnDbFence::desc())
     kvnDbFence::rxInit();
 }
