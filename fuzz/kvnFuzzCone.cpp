@@ -23,34 +23,14 @@ void registerClasses()
     kvnDbCone::rxInit();
 }
 
-OdDbDatabasePtr stampedOrNot(bool stamped)
+OdDbDatabasePtr stampedOrNot(bool stamped) { return kvnFuzzNewDrawingStamped(stamped); }
+
+OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
 {
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
-  if (stamped)
-    stampKvnDbVersion(pDb);
-  return pDb;
+  return kvnFuzzReadRecord(object, pDb, data, size);
 }
 
-OdResult readInto(kvnDbCone* cone, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
-{
-  OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  in->openForRead(data, size);
-  try
-  {
-    return cone->dwgInFields(in);
-  }
-  catch (const OdError&)
-  {
-    return eInvalidDrawing;
-  }
-}
-
-std::vector<OdUInt8> recordOf(const kvnDbCone* cone, OdDbDatabase* pDb)
-{
-  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  cone->dwgOutFields(out);
-  return out->takeData();
-}
+std::vector<OdUInt8> recordOf(const OdDbObject* object, OdDbDatabase* pDb) { return kvnFuzzRecordOf(object, pDb); }
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()

@@ -222,5 +222,8 @@ int main(int argc, char** argv)
   // Material slot lists: two slots, and none.
   for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
     put("materialslots", seed.first, seed.second);
+  // The fence's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzFenceSeeds())
+    put("fence", seed.first, seed.second);
   return 0;
 }

@@ -14,7 +14,10 @@
 #include "OdDbMText.h"
 #include "OdDbPolyline.h"
 #include "OdDbSpline.h"
+#include "OdDbTaggedFiler.h"
 #include "OdDbText.h"
+#include "OdError.h"
+#include "kvnDbVersion.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
 #include "OdGsDevice.h"
@@ -179,6 +182,35 @@ QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size)
 }
 
 OdDbDatabasePtr kvnFuzzNewDrawing() { return odDbCreateDatabase(kvnFuzzPlatform(), OdDb::kMetric); }
+
+OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped)
+{
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+  if (stamped)
+    stampKvnDbVersion(pDb);
+  return pDb;
+}
+
+OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
+{
+  OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  in->openForRead(data, size);
+  try
+  {
+    return object->dwgInFields(in);
+  }
+  catch (const OdError&)
+  {
+    return eInvalidDrawing;
+  }
+}
+
+std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb)
+{
+  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  object->dwgOutFields(out);
+  return out->takeData();
+}
 
 void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
 {

@@ -39,11 +39,18 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();
+// A new drawing with or without the format stamp (without it the frozen readers run).
+OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped);
+// An object's record through a file filer of the drawing: read (an error
+// thrown by the reader answers eInvalidDrawing) and written.
+OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size);
+std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb);
 // Fills a drawing with one entity of each standard class (most with real
 // geometry), a block with a nested reference and an attribute, dimensions,
 // a pattern and a solid hatch, and a table.

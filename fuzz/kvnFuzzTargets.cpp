@@ -25,6 +25,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cone", &kvnFuzzCone},
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
+    {"fence", &kvnFuzzFence},
     {nullptr, nullptr},
   };
   return targets;

@@ -368,6 +368,10 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
       decision = pFence->didSpineChanged();
     else if (isOneOf(pEntry.get(), {kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
       decision = false;
+    kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
+    if (!fence.isNull())
+      decision = fence->didSpineChanged();
+    fence.release();
     pEntry.release();
     if (decision && console && app)
       console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);

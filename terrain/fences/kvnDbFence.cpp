@@ -2,6 +2,7 @@
 #include "kvnDbFenceFiled.h"
 
 #include "TFilerBounds.h"
+#include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
 
 #include "OdDbDatabase.h"
@@ -111,6 +112,30 @@ const CEntityMeshManager& kvnDbFence::partMeshes() const { return m_filed->partM
 const CEntityMeshManager& kvnDbFence::railMeshes() const { return m_filed->railMeshes; }
 const CEntityMeshManager& kvnDbFence::gateMeshes() const { return m_filed->gateMeshes; }
 std::shared_ptr<kvnDbFenceIfcData> kvnDbFence::ifcData() const { return m_filed->ifc; }
+const CBillOfMaterials& kvnDbFence::billOfMaterials() const { return m_filed->bom; }
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbFence::createMaterialManager(OdDbDatabase* pDb)
+{
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    { QStringLiteral("Boards"), QObject::tr("Boards"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+    { QStringLiteral("Columns"), QObject::tr("Columns"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+    { QStringLiteral("Rails"), QObject::tr("Rails"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+    { QStringLiteral("Prism"), QObject::tr("Prism"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+    { QStringLiteral("Pyramid"), QObject::tr("Pyramid"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+    { QStringLiteral("Sphere"), QObject::tr("Sphere"), QStringLiteral("Pine1"), QStringLiteral("Generic/Wood") },
+  };
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
+}
+
+void kvnDbFence::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_filed->materialManager)
+    m_filed->materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_filed->materialManager->Assign(manager.get());
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbFence::materialManager() const { return m_filed->materialManager; }
 bool kvnDbFence::isReady() const { return m_isReady; }
 bool kvnDbFence::isBuilding() const { return m_isBuilding; }
 int kvnDbFence::buildCount() const { return m_buildCount; }
@@ -198,8 +223,16 @@ OdResult kvnDbFence::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res != eOk)
     return res;
-  // The hook goes with the fence, with or without the BIM module.
+  // The hook and the terrain's update list let go of the fence, with or
+  // without the BIM module.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  if (OdDbDatabase* db = database())
+  {
+    if (erasing)
+      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
+    else
+      kvnDbBorder::StaticAddToUpdateList(db, objectId());
+  }
   return eOk;
 }
 
@@ -220,7 +253,9 @@ void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kVersion);
   filer->wrInt16(OdInt16(f.splineGripCount));
   f.params.dwgOutFields(filer, kVersion);
-  filer->wrBool(false);
+  filer->wrBool(bool(f.materialManager));
+  if (f.materialManager)
+    f.materialManager->dwgOutFields(filer);
   f.partMeshes.dwgOutFields(filer);
   f.railMeshes.dwgOutFields(filer);
   f.gateMeshes.dwgOutFields(filer);
@@ -239,6 +274,7 @@ void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
     column.dwgOutFields(filer, kVersion);
   f.terrainPath.dwgOut(filer);
   f.unitTransform.dwgOutFields(filer);
+  f.bom.dwgOutFields(filer);
   filer->wrInt32(OdInt32(f.spineSamples.size()));
   for (const OdGePoint3d& p : f.spineSamples)
     filer->wrPoint3d(p);
@@ -278,12 +314,17 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
   std::unique_ptr<Filed> f(new Filed);
   // A record before the IFC data keeps the GUID this fence was made with.
   f->ifc = std::make_shared<kvnDbFenceIfcData>(*m_filed->ifc);
+  f->bom.setPrefix(m_filed->bom.prefix());
   try
   {
     f->splineGripCount = filer->rdInt16();
     f->params.dwgInFields(filer, version);
     if (filer->rdBool())
-      return eInvalidInput;  // a material manager this build cannot read yet
+    {
+      f->materialManager = std::make_shared<kvnOCMaterialManager>();
+      if (!f->materialManager->dwgInFields(filer))
+        return eInvalidInput;
+    }
     f->partMeshes.SetDataBase(database());
     f->railMeshes.SetDataBase(database());
     f->gateMeshes.SetDataBase(database());
@@ -327,6 +368,12 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
       return eInvalidInput;
     if (version <= 2)
       f->unitTransform.Reset(database() ? database() : filer->database());
+    if (version > 3)
+    {
+      const OdResult bom = f->bom.dwgInFields(filer);
+      if (bom != eOk)
+        return bom;
+    }
     if (withSamplesAndIfc && version >= 5)
     {
       const OdInt32 samples = filer->rdInt32();

@@ -51,6 +51,8 @@ struct kvnDbFenceIfcData
 };
 
 class kvnOCTextureManager;
+class CBillOfMaterials;
+class kvnOCMaterialManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
 {
@@ -89,6 +91,13 @@ public:
   const CEntityMeshManager& railMeshes() const;
   const CEntityMeshManager& gateMeshes() const;
   std::shared_ptr<kvnDbFenceIfcData> ifcData() const;
+  const CBillOfMaterials& billOfMaterials() const;
+
+  // The six material slots: boards, columns, rails, prism, pyramid, sphere.
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  // Copies the given slots into the fence's own manager (made when it has none).
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const;
   bool isReady() const;
   bool isBuilding() const;
   // Whether the spline base has the fence's hook attached.
@@ -181,6 +190,7 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();
+  void runLayoutAndParts();
   // The part builders of a build.
   void BuildMainColumn();
   void BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager, bool stepExtension, int section, int style,

@@ -4,6 +4,11 @@
 // The fence's filed state, shared by its sources.
 #include "kvnDbFence.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnOCMaterialManager.h"
+
+#include <QObject>
+
 constexpr int kFenceGroupRows = 5;
 
 // Everything the fence files after the spline's fields: read into a fresh
@@ -12,16 +17,22 @@ struct kvnDbFence::Filed
 {
   int splineGripCount = 0;
   SFenceParameters params;
+  std::shared_ptr<kvnOCMaterialManager> materialManager;
   CEntityMeshManager partMeshes, railMeshes, gateMeshes;
   std::array<int, kFenceGroupRows * kVariants> partMeshGroups;
   OdArray<SFenceGate> gates;
   OdArray<SFenceColumn> columns;
   CModifySplineInterface::PathData terrainPath;
   kvnFieldEntityUnitTransform unitTransform;
+  CBillOfMaterials bom;
   OdGePoint3dArray spineSamples;
   std::shared_ptr<kvnDbFenceIfcData> ifc;
 
-  Filed() { partMeshGroups.fill(-1); }
+  Filed()
+  {
+    partMeshGroups.fill(-1);
+    bom.setPrefix(OdString::fromQString(QObject::tr("Fence")));
+  }
   int& group(int row, int variant) { return partMeshGroups[size_t(row * kVariants + variant)]; }
 };
 

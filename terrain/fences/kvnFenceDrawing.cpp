@@ -222,7 +222,11 @@ OdResult kvnDbFence::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& 
     kvnDbPolyMeshPtr mesh;
     int slot = 0;
     if (cache->findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+    {
+      if (m_filed->materialManager)
+        m_filed->materialManager->setMaterialName(slot, materialId);
       return cache->setMaterialByRefID(slot, materialId);
+    }
   }
   return eOk;
 }

@@ -4,6 +4,8 @@
 #include "kvnDbFenceFiled.h"
 
 #include "TTerrainAccess.h"
+#include "kvnDbBorder.h"
+#include "kvnLogElapsed.h"
 #include "kvnOCTools.h"
 
 #include "IkvnApplication.h"
@@ -13,6 +15,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <algorithm>
@@ -393,8 +396,67 @@ void kvnDbFence::NewGate(SFenceGate& gate)
                         false);
 }
 
+namespace {
+
+// Render sessions and the terrain's reactor rest while a fence builds, and
+// come back on every way out.
+class BuildSuspension
+{
+public:
+  explicit BuildSuspension(OdDbDatabase* db) : m_db(db)
+  {
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->suspendRenderSessions();
+    if (m_db)
+      m_suspended = kvnDbBorder::suspendReactor(m_db, OD_T("kvnDbFence::BuildFence"), m_code);
+  }
+  ~BuildSuspension()
+  {
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->resumeRenderSessions();
+    if (m_db && m_suspended)
+      kvnDbBorder::resumeReactor(m_db, m_code, false);
+  }
+
+private:
+  OdDbDatabase* m_db;
+  OdString m_code;
+  bool m_suspended = false;
+};
+
+} // namespace
+
 void kvnDbFence::runBuild()
 {
+  m_filed->bom.clearRows();
+  m_filed->bom.assignNewId(database());
+  QElapsedTimer timer;
+  timer.start();
+  if (!m_filed->materialManager)
+  {
+    m_filed->materialManager = createMaterialManager(database());
+    logElapsed(QStringLiteral("Fence Material"), int(timer.restart()));
+  }
+  runLayoutAndParts();
+  logElapsed(QStringLiteral("Fence"), int(timer.elapsed()));
+  const SFenceParameters& p = m_filed->params;
+  CBillOfMaterials& bom = m_filed->bom;
+  bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, p.TerrainLength);
+  bom.addRow(OdString::fromQString(QObject::tr("Surface")), 2, p.SurfaceArea);
+  bom.addRow(OdString::fromQString(QObject::tr("Columns")), 0, p.ColumnsCount);
+  bom.addRow(OdString::fromQString(QObject::tr("Boards")), 0, p.BoardsCount);
+  int number = 1;
+  for (const SFenceGate& gate : m_filed->gates)
+  {
+    bom.addRow(OdString::fromQString(QObject::tr("Opening(%1) Length").arg(number)), 3, gate.Width);
+    bom.addRow(OdString::fromQString(QObject::tr("Opening(%1) Area").arg(number)), 2, gate.Width * p.ColumnHeight);
+    ++number;
+  }
+}
+
+void kvnDbFence::runLayoutAndParts()
+{
+  const BuildSuspension suspension(database());
   // The layout is made on the fence itself; a failure puts back what the
   // fence had and says so.
   std::unique_ptr<Filed> before(new Filed(*m_filed));
@@ -516,6 +578,7 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
   TransformFence(used);
   if (m_filed->unitTransform.ODAUnitChanged(database()))
   {
+    m_filed->bom.convertUnits(m_filed->unitTransform);
     m_filed->params.convertUnits(m_filed->unitTransform);
     for (SFenceColumn& c : m_filed->columns)
       c.convertUnits(m_filed->unitTransform);

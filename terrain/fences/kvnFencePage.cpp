@@ -3,6 +3,7 @@
 #include "kvnFenceRecords.h"
 
 #include "OdPropContext.h"
+#include "kvnIndexedPropKeys.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -15,23 +16,16 @@ namespace {
 
 const OdChar kKeyLetter = L'0';
 
-// "##0FENCE" and the name; the name back from a key anywhere in a path.
-OdString fenceKey(const char* name)
-{
-  return OdString::fromQString(QStringLiteral("##0FENCE") + QLatin1String(name));
-}
+// Keys are "##0FENCE" and the property's name; every operation of the page
+// sets the shared key prefix first.
+void useFencePrefix() { setPropKeyPrefix(OD_T("FENCE")); }
+
+OdString fenceKey(const char* name) { return makePropKey(OdString::fromQString(QLatin1String(name)), kKeyLetter); }
+
 QString fenceName(const OdString& key)
 {
-  const QString text = key.toQString();
-  const QString head = QStringLiteral("##") + QChar(char16_t(kKeyLetter)) + QStringLiteral("FENCE");
-  const int at = text.indexOf(head);
-  if (at < 0)
-    return QString();
-  QString name = text.mid(at + head.size());
-  const int slash = name.indexOf(QLatin1Char('/'));
-  if (slash >= 0)
-    name.truncate(slash);
-  return name;
+  useFencePrefix();
+  return parsePropKey(key, kKeyLetter).toQString();
 }
 
 OdPropContext category(OdPropContext& parent, const char* name, const char* label, bool expanded)
@@ -69,6 +63,7 @@ void combo(OdPropContext& parent, const char* name, const char* label, const OdS
 
 bool SFenceParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent) const
 {
+  useFencePrefix();
   {
     OdPropContext c = category(parent, "FenceParams", "Fence Params", true);
     distance(c, "Elevation", "Elevation", Elevation);

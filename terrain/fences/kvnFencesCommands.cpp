@@ -1,7 +1,10 @@
 #include "kvnFencesCommands.h"
 
 #include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
 #include "kvnDbFence.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 
 #include "IkvnApplication.h"
 
@@ -57,7 +60,14 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull())
     return;
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db.get());
+  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
+  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
+  {
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+    m_pMaterialCollector->setMaterialManager(kvnDbFence::createMaterialManager(db), OdDbObjectId());
+    m_pMaterialCollectorDb = db.get();
+  }
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   SFenceParameters& panel = panelParameters();
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   panel.loadFromSettings(db);
@@ -81,8 +91,11 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       return;
     }
     kvnCommandUtilities::addToDataBase(db, fence);
+    fence->setMaterialManager(materials);
     fence->setParams(panel, true);
+    kvnDbBorder::StaticAddToUpdateList(db, fence->objectId());
     panel.saveToSettings(db);
+    materials->saveMaterialsToIni();
     {
       std::unique_ptr<QSettings> local;
       commandSettings(local).setValue(insertModeKey(), int(mode));
@@ -93,6 +106,27 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     fence->downgradeOpen();
     fence = next;
   }
+}
+
+bool kvnFenceCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return panelParameters().getPropertyValues(db, root);
+}
+
+bool kvnFenceCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  return panelParameters().setPropertyValue(db, path, value);
+}
+
+bool kvnFenceCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  return SFenceParameters::getPropertyPossibleValues(path, values);
 }
 
 void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -2,6 +2,7 @@
 
 #include "TFilerBounds.h"
 #include "TTerrainAccess.h"
+#include "kvnBaseSplineEditInterface.h"
 
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
@@ -41,12 +42,13 @@ void CModifySplineInterface::PathData::update(OdDbDatabasePtr database, OdDbObje
   else if (const OdDbEntity* entity = OdDbEntity::cast(spline.get()))
     m_color = entity->entityColor();
   m_points.clear();
-  if (!database.isNull() && g_terrainPath)
-  {
-    OdGePoint3dArray points;
-    if (g_terrainPath(database.get(), spline.get(), points))
-      m_points = points;
-  }
+  if (database.isNull())
+    return;
+  OdGePoint3dArray points;
+  const bool draped = g_terrainPath ? g_terrainPath(database.get(), spline.get(), points)
+                                    : kvnBaseSplineEditInterface::getTerrainPath(database, spline, points);
+  if (draped)
+    m_points = points;
 }
 
 bool CModifySplineInterface::PathData::dwgIn(OdDbDwgFiler* filer)

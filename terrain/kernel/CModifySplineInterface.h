@@ -65,8 +65,8 @@ public:
   PathData& path() { return m_path; }
   const PathData& path() const { return m_path; }
 
-  // Where the draping and the main border come from; null restores the
-  // module's own.
+  // Where the draping and the main border come from (tests); null restores
+  // the spline edit interface's draping and the main border.
   static void setTerrainPathFunction(TerrainPathFunction function);
   static void setMainBorderFunction(MainBorderFunction function);
 

@@ -1,6 +1,6 @@
 #include "TTerrainAccess.h"
 
-#include "IkvnTerrainModellerModule.h"
+#include "kvnDbBorder.h"
 
 #include "OdDbObjectId.h"
 
@@ -14,8 +14,7 @@ void TTerrainAccess::setElevationFunction(ElevationFunction function) { g_elevat
 
 OdDbObjectId TTerrainAccess::mainBorderId(OdDbDatabase* database)
 {
-  IkvnTerrainModellerModule* terrain = getTerrainModeller();
-  return terrain && database ? terrain->getMainBorderId(database) : OdDbObjectId();
+  return database ? kvnDbBorder::getMainBorderId(database) : OdDbObjectId();
 }
 
 TTerrainAccess::TTerrainAccess(OdDbDatabase* database) : m_database(database)
@@ -39,9 +38,9 @@ bool TTerrainAccess::elevation(double x, double y, double& z) const
     return false;
   if (g_elevation)
     return g_elevation(m_database, x, y, z);
-  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  const kvnDbBorder* border = kvnDbBorder::cast(m_border.get());
   double found = z;
-  if (!terrain || !terrain->getElevation(OdRxObjectPtr(m_border.get()), x, y, found, true))
+  if (!border || !border->getElevation(x, y, found, true))
     return false;
   z = found;
   return true;

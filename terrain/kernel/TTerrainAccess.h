@@ -22,7 +22,7 @@ public:
 
   // The drawing's main border (null without one).
   static OdDbObjectId mainBorderId(OdDbDatabase* database);
-  // Where the heights come from; null restores the terrain service's.
+  // Where the heights come from; null restores the main border's.
   static void setElevationFunction(ElevationFunction function);
 
 private:

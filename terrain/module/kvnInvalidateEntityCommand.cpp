@@ -1,6 +1,7 @@
 #include "kvnInvalidateEntityCommand.h"
 
 #include "IkvnApplication.h"
+#include "kvnDbFence.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -22,6 +23,7 @@ struct Rebuild
 // taking it; a class joins with one line here.
 const Rebuild kRebuilds[] = {
   {nullptr, nullptr},
+  {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
 };
 
 } // namespace

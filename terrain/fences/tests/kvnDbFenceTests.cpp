@@ -4,6 +4,7 @@
 // copies, and its spline hook.
 #include "kvnFenceTestFixture.h"
 
+#include "CBillOfMaterials.h"
 #include "TFilerBounds.h"
 #include "TTerrainAccess.h"
 
@@ -72,6 +73,8 @@ protected:
       kvnFieldEntityUnitTransform units;
       units.dwgOutFields(f);
     }
+    if (version > 3)
+      CBillOfMaterials().dwgOutFields(f);
     if (samplesAndIfc && version >= 5)
     {
       f->wrInt32(2);

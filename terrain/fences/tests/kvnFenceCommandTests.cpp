@@ -6,6 +6,8 @@
 #include "kvnDbFence.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFencesCommands.h"
+#include "kvnOCMaterialManager.h"
+#include "CBillOfMaterials.h"
 
 #include "OdEdException.h"
 #include "OdStaticRxObject.h"
@@ -85,6 +87,9 @@ TEST_F(FenceCommandTest, SingleInsertDrawsOneBuiltFenceAndRemembersItsParameters
   EXPECT_DOUBLE_EQ(settings.value(QStringLiteral("kvnDbFence/ColumnSpacing")).toDouble(), 2.5);
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/InsertMode")).toInt(), 1);
+  ASSERT_TRUE(made[0]->materialManager());
+  EXPECT_EQ(made[0]->materialManager()->getCount(), 6);
+  EXPECT_EQ(made[0]->billOfMaterials().rowCount(), 4) << "length, surface, columns, boards";
 }
 
 TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeingDrawn)
@@ -100,4 +105,16 @@ TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeing
   QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 1);
   run({});
   EXPECT_EQ(fences().size(), 2u) << "a cancelled run adds nothing";
+}
+
+TEST_F(FenceCommandTest, ThePanelNeedsARunningDrawingAndOffersTheFenceChoices)
+{
+  OdStaticRxObject<kvnFenceCommand> command;
+  OdString xml;
+  EXPECT_FALSE(command.getPropertyValuesXml(xml)) << "no drawing, no panel";
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  EXPECT_FALSE(command.setPropertyValue(OD_T("##0FENCEStepped"), OD_T("True"), action));
+  OdStringArray values, icons;
+  EXPECT_TRUE(command.getPropertyPossibleValues(OD_T("##0FENCECapType"), values, icons));
+  EXPECT_EQ(values.size(), 6u);
 }

@@ -3,6 +3,9 @@
 // markers that lead back to their meshes and material slots.
 #include "kvnFenceTestFixture.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnOCMaterialManager.h"
+
 #include "OdDbSubentPath.h"
 #include "OdGiRecorder.h"
 
@@ -85,6 +88,10 @@ TEST_F(FenceDrawingTest, BoardsCountAndGatesDrawnOnlyWhenPlaced)
   ASSERT_TRUE(gates[0].placed);
   ASSERT_FALSE(gates[1].placed);
   const size_t withGates = shells(fence).size();
+  // Rows: the four of every fence, then length and area of each opening, placed or not.
+  ASSERT_EQ(fence->billOfMaterials().rowCount(), 8);
+  ASSERT_TRUE(fence->materialManager()) << "the first build makes the six slots";
+  EXPECT_EQ(fence->materialManager()->getCount(), 6);
   SFenceParameters p;
   fence->getParams(p);
   EXPECT_EQ(p.BoardsCount, 0);

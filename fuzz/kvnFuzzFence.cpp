@@ -1,0 +1,119 @@
+// The filed record of the fence, as a drawing file holds it. The first byte
+// says whether the drawing carries the format stamp (without it the reader
+// of the older layout runs). A refused record must leave the fence as it was;
+// one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGiRecorder.h"
+#include "kvnDbFence.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbVersion.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbFence::desc())
+    kvnDbFence::rxInit();
+}
+
+OdDbDatabasePtr stampedOrNot(bool stamped) { return kvnFuzzNewDrawingStamped(stamped); }
+
+OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
+{
+  return kvnFuzzReadRecord(object, pDb, data, size);
+}
+
+std::vector<OdUInt8> recordOf(const OdDbObject* object, OdDbDatabase* pDb) { return kvnFuzzRecordOf(object, pDb); }
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = stampedOrNot(true);
+  kvnDbFencePtr fence = kvnDbFence::createObject();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(3, 0, 0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+  fence->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(fence);
+  fence->resetUnits(pDb);
+  // A small fence keeps the seed small: one column template, no rails or boards, one gate.
+  SFenceParameters p;
+  p.setDefaults(pDb);
+  p.UVScrambling = false;
+  p.RailNumbers = 0;
+  p.BoardType = SFenceParameters::kNoBoards;
+  p.ColumnSpacing = 1.0;
+  SFenceGate gate;
+  gate.setDefaults(pDb);
+  gate.station = 1.5;
+  gate.Width = 0.5;
+  gate.RailNumbers = 0;
+  gate.BoardVWidth = 1.0;
+  OdArray<SFenceGate> gates;
+  gates.append(gate);
+  fence->setGates(gates, false);
+  fence->setParams(p, true);
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    const std::vector<OdUInt8> record = recordOf(fence, pDb);
+    // Without the stamp the same bytes go to the older layout's reader.
+    QByteArray bytes(1, char(stamped ? 0x80 : 0));
+    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+    out.emplace_back(stamped ? QStringLiteral("fence.bin") : QStringLiteral("fence-old.bin"), bytes);
+  }
+  return out;
+}
+
+int kvnFuzzFence(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = stampedOrNot(stamped);
+  kvnDbFencePtr fence = kvnDbFence::createObject();
+  SFenceParameters before;
+  fence->getParams(before);
+  if (readInto(fence, pDb, data + 1, size - 1) != eOk)
+  {
+    SFenceParameters after;
+    fence->getParams(after);
+    OdArray<SFenceGate> gates;
+    fence->getGates(gates);
+    if (!after.isEqual(before) || !gates.isEmpty() || !fence->columns().isEmpty() ||
+        fence->partMeshes().getMeshCount() != 0 || fence->isReady())
+      kvnFuzzFail("a refused fence record left a half-read fence");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
+  const std::vector<OdUInt8> record = recordOf(fence, pStamped);
+  kvnDbFencePtr again = kvnDbFence::createObject();
+  if (readInto(again, pStamped, record.data(), record.size()) != eOk)
+    kvnFuzzFail("a fence record that was read and written again does not read back");
+  if (recordOf(again, pStamped) != record)
+    kvnFuzzFail("a fence record read back writes differently");
+  try
+  {
+    OdGiRecorder recorder;
+    recorder.record(fence.get());
+  }
+  catch (const OdError&)
+  {
+  }
+  return 0;
+}

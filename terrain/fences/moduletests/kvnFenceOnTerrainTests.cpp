@@ -1,0 +1,59 @@
+// A fence in a drawing with a main terrain border, the module loaded as the
+// program loads it: the fence stands on the terrain, joins the border's update
+// list and leaves it when erased.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbFence.h"
+
+namespace {
+
+class FenceOnTerrainTest : public BorderTest
+{
+};
+
+bool listed(const OdDbObjectId& borderId, const OdDbObjectId& id)
+{
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  for (const OdDbObjectId& entry : border->updateList())
+    if (entry == id)
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST_F(FenceOnTerrainTest, AFenceStandsOnTheTerrainAndLeavesTheUpdateListWhenErased)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0, 2.0), true);
+  ASSERT_EQ(kvnDbBorder::getMainBorderId(pDb), borderId);
+
+  OdDbObjectId fenceId;
+  {
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(5, 5, 0));
+    points.append(OdGePoint3d(15, 5, 0));
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+    fence->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    fenceId = space->appendOdDbEntity(fence);
+    fence->resetUnits(pDb);
+    SFenceParameters p;
+    p.setDefaults(pDb);
+    p.Elevation = 0.25;
+    fence->setParams(p, true);
+    kvnDbBorder::StaticAddToUpdateList(pDb, fenceId);
+    ASSERT_GT(fence->columns().size(), 1u);
+    EXPECT_NEAR(fence->columns()[1].position.z, 2.25, 1e-6) << "on the terrain at 2, raised by the elevation";
+    EXPECT_GE(fence->terrainPath().points().size(), 2u) << "the path is draped";
+    EXPECT_FALSE(fence->didSpineChanged());
+  }
+  EXPECT_TRUE(listed(borderId, fenceId));
+  fenceId.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_FALSE(listed(borderId, fenceId)) << "erased: the list lets go of it";
+  fenceId.safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  EXPECT_TRUE(listed(borderId, fenceId)) << "unerased: back in the list";
+}
