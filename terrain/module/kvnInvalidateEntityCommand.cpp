@@ -1,6 +1,8 @@
 #include "kvnInvalidateEntityCommand.h"
 
 #include "IkvnApplication.h"
+#include "kvnDbGridTerrainZone.h"
+#include "kvnDbRoad.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -22,6 +24,9 @@ struct Rebuild
 // taking it; a class joins with one line here.
 const Rebuild kRebuilds[] = {
   {nullptr, nullptr},
+  {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},
+  {&kvnDbGridTerrainZone::desc,
+    [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
 };
 
 } // namespace
