@@ -1,6 +1,7 @@
 #include "kvnBomExport.h"
 
 #include "kvnDbBorder.h"
+#include "kvnDbRoad.h"
 #include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
 
@@ -33,6 +34,7 @@ struct BomOwner
 // first that matches gives the record. A class joins with one line here.
 const BomOwner kOwners[] = {
   {&kvnDbBorder::desc, &readBom<kvnDbBorder>},
+  {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
 };
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)

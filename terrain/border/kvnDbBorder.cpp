@@ -484,6 +484,10 @@ struct JoinPointLookup
 // with their lookups).
 const JoinPointLookup kJoinPointLookups[] = {
   {nullptr, nullptr},
+  {&kvnDbRoad::desc,
+    [](const OdDbObject* o, double x, double y, kvnRoadJoinPointData& r) {
+      return const_cast<kvnDbRoad*>(static_cast<const kvnDbRoad*>(o))->GetRoadJoinPointNearest(x, y, r);
+    }},
 };
 
 } // namespace

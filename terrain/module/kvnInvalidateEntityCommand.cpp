@@ -2,6 +2,8 @@
 
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
+#include "kvnDbGridTerrainZone.h"
+#include "kvnDbRoad.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -24,6 +26,9 @@ struct Rebuild
 const Rebuild kRebuilds[] = {
   {nullptr, nullptr},
   {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
+  {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},
+  {&kvnDbGridTerrainZone::desc,
+    [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
 };
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnDbVersion.h"
 #include "kvnNurbsData.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -39,7 +41,248 @@ kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
   setAllowGripsMoveZ(true);
   for (int i = 0; i < kSectionTypeCount; ++i)
     createSection(ROAD_SECTION_TYPE(i), m_sections[i]);
+  // Filed untranslated, so the ids' letter does not follow the language.
+  m_bom.setPrefix(OD_T("Road"));
 }
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbRoad::createMaterialManager(OdDbDatabase* pDb)
+{
+  struct Slot
+  {
+    const char* name;
+    const char* category;
+    const char* material;
+  };
+  static const Slot kSlots[] = {
+    {"Asphalt", "Road", "Asphalt"},
+    {"Footpath", "Road", "Paving1"},
+    {"Gutter", "Generic/Site", "Ground Cover9"},
+    {"Wall", "SwimmingPool/Fundation", "Concrete10"},
+    {"Slope", "Generic/Site", "Ground Cover5"},
+    {"Rural", "Generic/Site", "Ground Cover9"},
+    {"Shoulder", "Generic/Vegetation", "Grass4"},
+  };
+  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
+  manager->setIniSectionName(getIniSectionName());
+  for (int i = 0; i < int(sizeof(kSlots) / sizeof(kSlots[0])); ++i)
+    manager->addMaterialNameEx(pDb, i, OdString(kSlots[i].name),
+      kvnTerrainTr(QObject::tr(kSlots[i].name)), QString::fromLatin1(kSlots[i].material),
+      QString::fromLatin1(kSlots[i].category), OdDbObjectId());
+  return manager;
+}
+
+void kvnDbRoad::setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_materialManager->Assign(manager.get());
+  m_materialCollector.setMaterialManager(m_materialManager, objectId());
+}
+
+const kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return &m_materialCollector;
+}
+
+kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return &m_materialCollector;
+}
+
+const CBillOfMaterials& kvnDbRoad::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbRoad::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+// ---- the record
+
+struct kvnDbRoad::Record
+{
+  OdInt32 sectionType = 0;
+  CRoadSectionManager sections[kSectionTypeCount];
+  CRoadElevationProfile profile;
+  CEntityMeshManager meshes;
+  bool hasMaterials = false;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  OdArray<double> pointElevations;
+  bool hasOutline = false;
+  TPolyline outline;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasBom = false;
+  CBillOfMaterials bom;
+  bool hasIfc = false;
+  kvnDbRoadIfcData ifc;
+};
+
+void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  filer->wrInt32(m_sectionType);
+  for (const CRoadSectionManager& section : m_sections)
+    section.dwgOutFields(filer);
+  m_profile.dwgOutFields(filer);
+  m_meshes.dwgOutFields(filer);
+  filer->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  filer->wrInt16(OdInt16(m_pointElevations.size()));
+  for (double e : m_pointElevations)
+    filer->wrDouble(e);
+  m_outline.dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_bom.dwgOutFields(filer);
+  m_ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
+{
+  r.sectionType = filer->rdInt32();
+  if (r.sectionType < -1 || r.sectionType > 3)
+    return eInvalidInput;
+  if (r.sectionType == -1)
+    r.sectionType = 0;
+  for (int i = 0; i < kSectionTypeCount; ++i)
+    r.sections[i] = m_sections[i];
+  if (!legacy && version >= 6)
+  {
+    for (CRoadSectionManager& section : r.sections)
+      if (!section.dwgInFields(filer))
+        return eInvalidInput;
+  }
+  else if (!r.sections[r.sectionType].dwgInFields(filer))
+    return eInvalidInput;
+  if (!r.profile.dwgInFields(filer))
+    return eInvalidInput;
+  r.meshes.SetDataBase(filer->database());
+  if (!r.meshes.dwgInFields(filer))
+    return eInvalidInput;
+  r.hasMaterials = filer->rdBool();
+  if (r.hasMaterials)
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  const OdInt16 count = filer->rdInt16();
+  if (count < 0 || OdUInt64(count) * 9 > filer->bytesLeft())
+    return eInvalidInput;
+  r.pointElevations.resize(OdUInt32(count));
+  for (OdInt16 i = 0; i < count; ++i)
+    r.pointElevations[i] = filer->rdDouble();
+  if (version > 1)
+  {
+    r.hasOutline = true;
+    if (!r.outline.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 2)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 3)
+  {
+    r.hasBom = true;
+    if (r.bom.dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  // Version 5 (and 6, in the current layout) carried a second outline and a
+  // number that later versions dropped.
+  if (version == 5 || (!legacy && version == 6))
+  {
+    TPolyline dropped;
+    if (!dropped.dwgInFields(filer))
+      return eInvalidInput;
+    filer->rdDouble();
+  }
+  if (!legacy && version >= 8)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
+
+void kvnDbRoad::takeRecord(Record& r, bool withIfc)
+{
+  m_sectionType = ROAD_SECTION_TYPE(r.sectionType);
+  for (int i = 0; i < kSectionTypeCount; ++i)
+    m_sections[i] = r.sections[i];
+  m_profile = r.profile;
+  m_meshes = r.meshes;
+  if (r.hasMaterials)
+  {
+    if (!m_materialManager)
+      m_materialManager = std::make_shared<kvnOCMaterialManager>();
+    m_materialManager->Clear();
+    m_materialManager->Assign(r.materials.get());
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+  }
+  else
+    m_materialManager.reset();
+  m_pointElevations = r.pointElevations;
+  if (r.hasOutline)
+    m_outline.copyFrom(r.outline);
+  if (r.hasUnits)
+    m_unitTransform = r.units;
+  if (r.hasBom)
+    m_bom = r.bom;
+  if (withIfc && r.hasIfc)
+    *m_ifcData = r.ifc;
+  m_rebuildCheck = true;
+}
+
+OdResult kvnDbRoad::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > kRecordVersion)
+    return eInvalidFileVersion;
+  Record record;
+  const OdResult res = readRecord(filer, version, false, record);
+  if (res != eOk)
+    return res;
+  takeRecord(record, true);
+  return eOk;
+}
+
+OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  const OdInt32 version = filer->rdInt32();
+  // The frozen layout ends with version 5; later ones were never written in it.
+  if (version < 1 || version > 5)
+    return eInvalidFileVersion;
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  Record record;
+  const OdResult res = readRecord(filer, version, true, record);
+  if (res != eOk)
+    return res;
+  takeRecord(record, false);
+  refreshSplinePrevParams();
+  return eOk;
+}
+
 
 void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section)
 {

@@ -7,6 +7,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CObjectTerrainConstrain.h"
 #include "CRoadElevationProfile.h"
@@ -15,6 +16,8 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnRoadJoinPointData.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
 
@@ -26,6 +29,7 @@
 
 #include <memory>
 
+class kvnOCMaterialManager;
 class kvnOCTextureManager;
 
 enum ROAD_SECTION_TYPE : OdInt32
@@ -79,6 +83,18 @@ public:
   // the meshes of the lofts and the plan outline; force clears the
   // re-entrance guard first.
   void BuildRoad(bool force);
+  // The end (1 start, 2 end) within 0.01 of (x, y), the start on a tie;
+  // false, data unchanged, without one.
+  bool GetRoadJoinPointNearest(double x, double y, kvnRoadJoinPointData& data);
+  // A record of one of this road's ends takes the end's current data.
+  void UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const;
+  // The axis ends take the nearest join points of other roads and junctions.
+  void AutoDetectRoadJunction();
+  const kvnRoadJoinPointData& startJoin() const { return m_startJoin; }
+  const kvnRoadJoinPointData& endJoin() const { return m_endJoin; }
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+    int flags) override;
+  using kvnTerrainXSplineParent::subMoveGripPointsAt;
   // A new constraint holding a copy of the outline, for the terrain build.
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;
   // Whether the segment a1-a2 crosses b1-b2 (plan, boxes grown by 0.01).
@@ -86,6 +102,24 @@ public:
     const OdGePoint3d& b2);
 
   static void createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section);
+  // The road's seven material slots.
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  // The road's manager takes the contents of the given one.
+  void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
+  kvnMaterialUICollector* getMaterialUICollecorForWrite();
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+
+  // The record: version 8. A newer version, a nested record that fails or a
+  // section type outside -1 to 3 refuses the read with the road unchanged
+  // apart from its spline.
+  static const OdInt32 kRecordVersion = 8;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  // Drawings without the format stamp: the version word before the spline.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   static QString getIniSectionName();
 
   const QMap<QString, QVariant>& getParametersDictionary();
@@ -102,7 +136,13 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
+  struct Record;
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  void takeRecord(Record& record, bool withIfc);
   void refreshSplinePrevParams();
+  bool getSectionTerrain(double halfWidth, const OdGePoint3d& left, const OdGePoint3d& centre,
+    const OdGePoint3d& right, TPolyline& out) const;
+  void applyJoins();
   void initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>& axis);
   void createElevationProfile(const opencascade::handle<Geom_BSplineCurve>& axis);
   void privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
@@ -126,6 +166,13 @@ private:
   OdUInt32 m_buildVersion = 0;
   std::shared_ptr<kvnDbRoadIfcData> m_ifcData;
   std::shared_ptr<kvnOCTextureManager> m_textureManager;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+  CBillOfMaterials m_bom;
+  kvnRoadJoinPointData m_startRecord;
+  kvnRoadJoinPointData m_endRecord;
+  kvnRoadJoinPointData m_startJoin;
+  kvnRoadJoinPointData m_endJoin;
 };
 typedef OdSmartPtr<kvnDbRoad> kvnDbRoadPtr;
 

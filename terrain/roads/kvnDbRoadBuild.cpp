@@ -5,7 +5,17 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadLofts.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdDbDatabase.h"
+#include "OdDbSplineGripPointsPE.h"
+#include "TCircle2d.h"
 #include "TLine2d.h"
+#include "kvnDbBorder.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnPlaneGeometryHelpers.h"
+#include "kvnTerrainPages.h"
 #include "kvnNurbsData.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -18,6 +28,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Pnt2d.hxx>
+
+#include <QElapsedTimer>
+#include <QObject>
 
 #include <algorithm>
 #include <exception>
@@ -71,7 +84,7 @@ void kvnDbRoad::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& con
   constraint->addProfile(m_outline);
 }
 
-void kvnDbRoad::initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>&)
+void kvnDbRoad::initializeElevationFromBorder(const opencascade::handle<Geom_BSplineCurve>& axis)
 {
   int n = getNumBasicEditablePoints();
   if (isClosed() && n > 0)
@@ -79,8 +92,22 @@ void kvnDbRoad::initializeElevationFromBorder(const opencascade::handle<Geom_BSp
   n = std::max(n, 0);
   if (int(m_pointElevations.size()) == n)
     return;
-  // Without a terrain below the new points they start at 0.
   m_pointElevations.resize(unsigned(n), 0.0);
+  OdDbDatabase* pDb = database();
+  if (!pDb || axis.IsNull())
+    return;
+  kvnDbBorderPtr border = kvnDbBorder::cast(kvnDbBorder::getMainBorderId(pDb).openObject(OdDb::kForRead));
+  if (border.isNull())
+    return;
+  // Without a terrain below a point it keeps 0.
+  int i = 0;
+  for (int j = 1; j <= axis->NbPoles() && i < n; j += 3, ++i)
+  {
+    const gp_Pnt pole = axis->Pole(j);
+    double z = 0.0;
+    if (border->getElevation(pole.X(), pole.Y(), z, true))
+      m_pointElevations[i] = z;
+  }
 }
 
 void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCurve>& axis)
@@ -229,7 +256,11 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
 {
   if (m_sectionType == ROAD_SECTION_NONE || axis.IsNull())
     return;
-  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager);
+  const kvnRoadTerrainSection terrain = [this](const OdGePoint3d& left, const OdGePoint3d& centre,
+                                           const OdGePoint3d& right, TPolyline& section) {
+    return getSectionTerrain(200.0, left, centre, right, section);
+  };
+  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager, terrain);
 }
 
 void kvnDbRoad::BuildRoad(bool force)
@@ -240,35 +271,71 @@ void kvnDbRoad::BuildRoad(bool force)
   if (m_building)
     return;
   m_building = true;
+  OdDbDatabase* pDb = database();
+  m_bom.clearRows();
   try
   {
-    m_meshes.SetDataBase(database());
+    m_bom.assignNewId(pDb);
+  }
+  catch (const OdError&)
+  {
+    // A counter entry of another kind: the record keeps its id and the build goes on.
+    if (IkvnConsole* console = getConsole())
+      console->printLine(kvnTerrainTr(QObject::tr("The bill of materials counter of this drawing cannot be used.")), 0);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(pDb);
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    logElapsed(QStringLiteral("Road Material"), int(timer.elapsed()));
+  }
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app)
+    app->suspendRenderSessions();
+  OdString code;
+  const bool suspended = pDb && kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbRoad::BuildRoad"), code);
+  timer.restart();
+  double length = 0.0;
+  try
+  {
+    m_meshes.SetDataBase(pDb);
     refreshSplinePrevParams();
     if (m_sectionTypeChanged || m_buildVersion == 0 || m_sectionType != ROAD_SECTION_RAMP)
       m_buildVersion = nextBuildVersion(m_buildVersion);
     m_sectionTypeChanged = false;
     m_meshes.clear();
     m_textureManager = std::make_shared<kvnOCTextureManager>();
-
-    // The axis lies in the plan; heights come from the profile and sections.
-    kvnNurbsData data(this);
-    bool flat = true;
-    for (OdGePoint3d& p : data.points)
-    {
-      flat = flat && p.z == 0.0;
-      p.z = 0.0;
-    }
-    if (!flat && !data.points.isEmpty())
-    {
-      data.writeTo(this);
-      computeCurveExtent(true);
-    }
+    m_textureManager->Init(m_materialManager);
+    applyJoins();
     refreshSplinePrevParams();
 
     const opencascade::handle<Geom_BSplineCurve> axis = kvnOCTools::ocConvertCurve(this, false);
     initializeElevationFromBorder(axis);
     createElevationProfile(axis);
     privateBuildRoad(axis, m_textureManager);
+    if (!axis.IsNull())
+      length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis));
+    const kvnNurbsData data(this);
+    const int n = int(data.points.size());
+    if (n < 4)
+    {
+      m_startRecord.clear();
+      m_endRecord.clear();
+    }
+    else
+    {
+      double first = 0.0, last = 0.0;
+      m_profile.elevationAt(0.0, first);
+      m_profile.elevationAt(length, last);
+      m_startRecord.valid = true;
+      m_startRecord.point = OdGePoint3d(data.points[0].x, data.points[0].y, first);
+      m_startRecord.direction = (data.points[0] - data.points[1]).normal();
+      m_endRecord.valid = true;
+      m_endRecord.point = OdGePoint3d(data.points[n - 1].x, data.points[n - 1].y, last);
+      m_endRecord.direction = (data.points[n - 1] - data.points[n - 2]).normal();
+    }
     for (int i = 0; i < 5; ++i)
       m_textureManager->setTexturedSpace(i, std::shared_ptr<kvnTextureSpace>());
     for (int i = 0; i < 7 && i < m_textureManager->nbTexturedFaces(); ++i)
@@ -286,6 +353,185 @@ void kvnDbRoad::BuildRoad(bool force)
   {
   }
   m_meshes.setOdCadProperty(this);
+  logElapsed(QStringLiteral("Road"), int(timer.elapsed()));
+  // The areas: the road way and each side beyond it, over the axis length.
+  const CRoadSectionManager& section = m_sections[m_sectionType >= 0 ? m_sectionType : 0];
+  double roadWay = 0.0;
+  if (!section.rightBlocks().isEmpty())
+    section.rightBlocks()[0]->getParameter(OD_T("Width"), roadWay);
+  const double half = roadWay / 2.0;
+  const double leftWidth = std::max(0.0, std::fabs(section.leftOuterPoint().x) - half);
+  const double rightWidth = std::max(0.0, std::fabs(section.rightOuterPoint().x) - half);
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Summary")), kBomLength, length);
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Asfalt area")), kBomArea, roadWay * length);
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Left border area")), kBomArea, leftWidth * length);
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Right border area")), kBomArea, rightWidth * length);
   m_building = false;
+  if (app)
+    app->resumeRenderSessions();
+  if (suspended)
+    kvnDbBorder::resumeReactor(pDb, code, false);
   m_rebuildCheck = true;
+}
+
+// ---- join points
+
+bool kvnDbRoad::GetRoadJoinPointNearest(double x, double y, kvnRoadJoinPointData& data)
+{
+  assertReadEnabled();
+  double best = 0.01;
+  bool found = false;
+  const OdGePoint3d at(x, y, 0.0);
+  if (m_startRecord.valid)
+  {
+    m_startRecord.end = 1;
+    m_startRecord.ownerId = objectId();
+    const double d = distance2dSquared(at, m_startRecord.point);
+    if (std::sqrt(d) < best)
+    {
+      data = m_startRecord;
+      found = true;
+      best = std::sqrt(d);
+    }
+  }
+  if (m_endRecord.valid)
+  {
+    m_endRecord.end = 2;
+    m_endRecord.ownerId = objectId();
+    if (best > std::sqrt(distance2dSquared(at, m_endRecord.point)))
+    {
+      data = m_endRecord;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void kvnDbRoad::UpdateRoadJoinPointData(kvnRoadJoinPointData& data) const
+{
+  assertReadEnabled();
+  if (!data.valid || !data.ownerId.isValid() || data.ownerId != objectId())
+    return;
+  if (data.end == 1)
+  {
+    data = m_startRecord;
+    data.end = 1;
+    data.ownerId = objectId();
+  }
+  else if (data.end == 2)
+  {
+    data = m_endRecord;
+    data.end = 2;
+    data.ownerId = objectId();
+  }
+}
+
+void kvnDbRoad::AutoDetectRoadJunction()
+{
+  assertWriteEnabled();
+  const kvnNurbsData axis(this);
+  if (axis.points.size() < 4 || !database())
+    return;
+  kvnDbBorder::GetRoadJoinPointNearest(database(), objectId(), axis.points.first().x, axis.points.first().y,
+    m_startJoin);
+  kvnDbBorder::GetRoadJoinPointNearest(database(), objectId(), axis.points.last().x, axis.points.last().y,
+    m_endJoin);
+}
+
+OdResult kvnDbRoad::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags)
+{
+  assertWriteEnabled();
+  const OdResult res = kvnTerrainXSplineParent::subMoveGripPointsAt(gripAppData, offset, flags);
+  const kvnNurbsData axis(this);
+  const int last = int(axis.points.size()) - 1;
+  for (void* item : gripAppData)
+  {
+    OdDbPBSplineGripAppData* grip = static_cast<OdDbPBSplineGripAppData*>(item);
+    if (!grip || last < 1)
+      continue;
+    const int index = grip->pointInfo().index;
+    if (index != 0 && index != last)
+      continue;
+    kvnRoadJoinPointData& join = index == 0 ? m_startJoin : m_endJoin;
+    const OdGePoint3d p = axis.points[index];
+    if (!database() ||
+        !kvnDbBorder::GetRoadJoinPointNearest(database(), objectId(), p.x, p.y, join))
+      join.clear();
+  }
+  return res;
+}
+
+// The first and last control points snap onto what the ends are joined to,
+// and the ends become Bezier corners heading along the join.
+void kvnDbRoad::applyJoins()
+{
+  m_startJoin.refresh();
+  m_endJoin.refresh();
+  kvnNurbsData data(this);
+  kvnPointModeArray modes = pointModes();
+  const int n = int(data.points.size());
+  bool joined = false;
+  if (n >= 4 && m_startJoin.isValid() && !modes.isEmpty())
+  {
+    modes[0] = kvnOdDbSplineStaticEx::BezierCorner;
+    data.points[0] = OdGePoint3d(m_startJoin.point.x, m_startJoin.point.y, 0.0);
+    data.points[1] = data.points[0] + m_startJoin.direction * 10.0;
+    joined = true;
+  }
+  if (n >= 4 && m_endJoin.isValid() && !modes.isEmpty())
+  {
+    modes[modes.size() - 1] = kvnOdDbSplineStaticEx::BezierCorner;
+    data.points[n - 1] = OdGePoint3d(m_endJoin.point.x, m_endJoin.point.y, 0.0);
+    data.points[n - 2] = data.points[n - 1] + m_endJoin.direction * 10.0;
+    joined = true;
+  }
+  bool flat = true;
+  for (OdGePoint3d& p : data.points)
+  {
+    flat = flat && p.z == 0.0;
+    p.z = 0.0;
+  }
+  if ((!flat || joined) && n > 0)
+  {
+    data.writeTo(this);
+    if (joined)
+      setPointModes(modes, true);
+    computeCurveExtent(true);
+  }
+}
+
+bool kvnDbRoad::getSectionTerrain(double halfWidth, const OdGePoint3d& left, const OdGePoint3d& centre,
+  const OdGePoint3d& right, TPolyline& out) const
+{
+  halfWidth = std::fabs(halfWidth);
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return false;
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+  if (!borderId.isValid())
+    return false;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead));
+  if (border.isNull())
+    return false;
+  TPolyline path, profile;
+  path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
+  path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
+  if (!border->getElevationProfile(path, profile, true) || profile.vertexCount() == 0)
+    return false;
+  out.clear();
+  for (TVertex* v = profile.firstVertex(); v; v = profile.nextVertex(v))
+  {
+    const OdGePoint3d p = v->getPoint();
+    double d = distance2d(p, centre);
+    if (distance2dSquared(p, right) > distance2dSquared(p, left))
+      d = -d;
+    out.appendPoint(OdGePoint3d(d, p.z, 0.0));
+  }
+  const TVertex* first = out.firstVertex();
+  if (halfWidth > std::fabs(first->x()))
+    out.prependPoint(OdGePoint3d(first->x() < 0 ? -halfWidth : halfWidth, first->y(), 0.0));
+  const TVertex* lastVertex = out.lastVertex();
+  if (halfWidth > std::fabs(lastVertex->x()))
+    out.appendPoint(OdGePoint3d(lastVertex->x() < 0 ? -halfWidth : halfWidth, lastVertex->y(), 0.0));
+  return true;
 }

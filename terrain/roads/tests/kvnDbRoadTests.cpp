@@ -1,6 +1,7 @@
 #include "OdDbXmlPropRoad.h"
 #include "kvnDbRoad.h"
 #include "kvnModuleTest.h"
+#include "kvnOCMaterialManager.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -350,4 +351,52 @@ TEST_F(RoadTest, ALineThatFailsIsLeftOutAndAClosedAxisBuilds)
   OdArray<double> elevations;
   road->getPointsElevation(elevations);
   EXPECT_EQ(int(elevations.size()), road->getNumBasicEditablePoints() - 1);
+}
+
+TEST_F(RoadTest, BuildFillsTheBillOfMaterialsAndTheEndRecords)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  for (int i = 0; i < 3; ++i)
+    points.append(OdGePoint3d(100.0 * i, 0.0, 0.0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(road);
+  road->setParams(ROAD_SECTION_ROAD2, true);
+  ASSERT_TRUE(road->materialManager()) << "the first build makes the seven slots";
+  EXPECT_EQ(road->materialManager()->getCount(), 7);
+  const CBillOfMaterials& bom = road->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 4);
+  const char* names[] = {"Summary", "Asfalt area", "Left border area", "Right border area"};
+  const int kinds[] = {kBomLength, kBomArea, kBomArea, kBomArea};
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(bom.rowAt(i)->name, OdString(names[i]));
+    EXPECT_EQ(bom.rowAt(i)->kind, kinds[i]);
+  }
+  EXPECT_NEAR(bom.rowAt(0)->value, 200.0, 1e-6);
+  EXPECT_NEAR(bom.rowAt(1)->value, 6.0 * 200.0, 1e-6);
+  EXPECT_NEAR(bom.rowAt(2)->value, 2.0 * 200.0, 1e-6) << "a footpath beyond the road way on each side";
+  EXPECT_NEAR(bom.rowAt(3)->value, 2.0 * 200.0, 1e-6);
+  EXPECT_FALSE(bom.id().isEmpty());
+  road->setParams(ROAD_SECTION_ROAD2, true);
+  EXPECT_EQ(road->getBOMForRead().rowCount(), 4) << "rows are refilled, not added";
+
+  // The ends as join points: within 0.01, the nearer one, the start on a tie.
+  kvnRoadJoinPointData found;
+  ASSERT_TRUE(road->GetRoadJoinPointNearest(0.005, 0.0, found));
+  EXPECT_EQ(found.end, 1);
+  EXPECT_EQ(found.ownerId, id);
+  EXPECT_TRUE(found.direction.isEqualTo(OdGeVector3d(-1, 0, 0), OdGeTol(1e-9)));
+  ASSERT_TRUE(road->GetRoadJoinPointNearest(199.995, 0.0, found));
+  EXPECT_EQ(found.end, 2);
+  kvnRoadJoinPointData untouched;
+  untouched.end = 7;
+  EXPECT_FALSE(road->GetRoadJoinPointNearest(100.0, 0.0, untouched));
+  EXPECT_EQ(untouched.end, 7);
+  kvnRoadJoinPointData stale = found;
+  stale.point = OdGePoint3d(1, 2, 3);
+  road->UpdateRoadJoinPointData(stale);
+  EXPECT_TRUE(stale.point.isEqualTo(OdGePoint3d(200, 0, 0)));
 }
