@@ -1,6 +1,7 @@
 #include "kvnInvalidateEntityCommand.h"
 
 #include "IkvnApplication.h"
+#include "kvnDbCone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -21,6 +22,7 @@ struct Rebuild
 // The classes that rebuild themselves on "InvalidateEntity", the first match
 // taking it; a class joins with one line here.
 const Rebuild kRebuilds[] = {
+  {&kvnDbCone::desc, [](OdDbEntity* entity) { static_cast<kvnDbCone*>(entity)->Build(true); }},
   {nullptr, nullptr},
 };
 

@@ -77,8 +77,8 @@ OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
 
 OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter)
 {
-  QString name;
-  return nameAfterHead(prefix, key, letter, name) ? OdString::fromQString(name) : OdString();
+  int ignored = 0;
+  return parseIndexedPropKey(prefix, key, letter, ignored);
 }
 
 OdString makePropKey(const OdString& name, OdChar letter)

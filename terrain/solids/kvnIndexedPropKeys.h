@@ -25,10 +25,6 @@ OdString parsePropKey(const OdString& key, OdChar letter);
 OdString makePropKey(const OdString& prefix, const OdString& name, OdChar letter);
 OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index);
 
-// The same without an index: "##" letter prefix name; parsing gives the name
-// after the head up to the next "/" (empty without the head).
-OdString makePropKey(const OdString& name, OdChar letter);
-OdString parsePropKey(const OdString& key, OdChar letter);
 OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index);
 OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter);
 
