@@ -1,6 +1,8 @@
 #include "kvnIOcSolid.h"
 
+#include "kvnDbBorder.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
 #include "OdDbFiler.h"
@@ -8,18 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The material manager's side of a slot change. The slot list comes with the
-// material manager; until then the meshes alone carry the slot's material.
-void recordSlotMaterial(kvnMaterialUICollector*, int, const OdDbObjectId&) {}
-bool slotMaterial(const kvnMaterialUICollector*, int, OdDbObjectId&) { return false; }
-
-// The drawing's main terrain height under a point; the border's query comes
-// with the terrain border.
-bool mainTerrainHeight(OdDbDatabase*, const OdGePoint3d&, double&) { return false; }
-
-} // namespace
 
 kvnIOcSolid::kvnIOcSolid() : m_pMaterialCollector(std::make_shared<kvnMaterialUICollector>()) {}
 
@@ -51,7 +41,8 @@ OdResult kvnIOcSolid::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId&
   int refId = 0;
   if (!m_meshManager.findMeshByMarker(marker, mesh, refId))
     return eOk;
-  recordSlotMaterial(m_pMaterialCollector.get(), refId, materialId);
+  if (m_pMaterialCollector && m_pMaterialCollector->materialManager())
+    m_pMaterialCollector->materialManager()->setMaterialName(refId, materialId);
   const OdResult result = m_meshManager.setMaterialByRefID(refId, materialId);
   solidGraphicsModified();
   return result;
@@ -183,7 +174,13 @@ void kvnIOcSolid::normalizePlacement()
 
 bool kvnIOcSolid::terrainHeight(OdDbDatabase* pDb, const OdGePoint3d& point, double& height) const
 {
-  return mainTerrainHeight(pDb, point, height);
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+  if (!borderId.isValid() || borderId.isErased())
+    return false;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead));
+  if (border.isNull())
+    return false;
+  return border->getElevation(point.x, point.y, height, true);
 }
 
 OdResult kvnIOcSolid::getOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark,
@@ -220,7 +217,6 @@ void kvnIOcSolid::setMaterialManager(const std::shared_ptr<kvnMaterialUICollecto
 
 void kvnIOcSolid::updateMeshMaterials(int slot)
 {
-  OdDbObjectId material;
-  if (slotMaterial(m_pMaterialCollector.get(), slot, material))
-    m_meshManager.setMaterialByRefID(slot, material);
+  if (m_pMaterialCollector && m_pMaterialCollector->materialManager())
+    m_meshManager.updatePolyMesh(slot, m_pMaterialCollector->materialManager());
 }

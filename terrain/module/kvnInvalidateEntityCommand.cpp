@@ -4,6 +4,7 @@
 #include "kvnDbFence.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
+#include "kvnDbCone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -24,6 +25,7 @@ struct Rebuild
 // The classes that rebuild themselves on "InvalidateEntity", the first match
 // taking it; a class joins with one line here.
 const Rebuild kRebuilds[] = {
+  {&kvnDbCone::desc, [](OdDbEntity* entity) { static_cast<kvnDbCone*>(entity)->Build(true); }},
   {nullptr, nullptr},
   {&kvnDbFence::desc, [](OdDbEntity* entity) { static_cast<kvnDbFence*>(entity)->invalidateFence(); }},
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},

@@ -1,6 +1,7 @@
 #include "OdDbXmlPropCone.h"
 
 #include "kvnDbCone.h"
+#include "kvnMaterialUICollector.h"
 
 #include "OdDbObject.h"
 #include "OdError.h"
@@ -106,10 +107,10 @@ bool OdDbXmlPropCone::writeParameters(OdPropContext& root, const kvnDbCone* cone
   return true;
 }
 
-bool OdDbXmlPropCone::writeMaterials(OdPropContext&, const kvnDbCone*) const
+bool OdDbXmlPropCone::writeMaterials(OdPropContext& root, const kvnDbCone* cone) const
 {
-  // The slot blocks come with the material slot list; a cone without one
-  // shows an empty page.
+  // A cone never built has no slots: an empty page.
+  kvnIMultiMaterialEntity::getMaterialTabProperties(cone->getMaterialManager(), root, true, true);
   return true;
 }
 
@@ -174,7 +175,16 @@ bool OdDbXmlPropCone::setPropertyValue(const OdString& path, const OdString& val
       throw;
     }
   }
-  // Material slot rows come with the material slot list.
+  int slot = -1;
+  if (kvnIMultiMaterialEntity::setMaterialTabProperty(cone->getMaterialManager(), cone->database(), path, value, slot))
+  {
+    if (slot >= 0)
+    {
+      cone->updateMeshMaterials(slot);
+      cone->recordGraphicsModified(true);
+    }
+    return true;
+  }
   return false;
 }
 

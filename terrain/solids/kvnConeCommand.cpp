@@ -1,6 +1,8 @@
 #include "kvnConeCommand.h"
 
 #include "kvnDbCone.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 
 #include "IkvnApplication.h"
 #include "kvnCommandUtilities.h"
@@ -161,6 +163,8 @@ bool kvnConeCommand::getPropertyValues(OdPropContext& root) const
       .addProperty(row.name, OdPropContext::valueToString(this, OdVariant(v.*row.value), OD_T("distance")),
                    OD_T("distance"))
       .setVisibleName(kvnTerrainTr(QObject::tr(row.display)));
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
   return true;
 }
 
@@ -169,7 +173,7 @@ bool kvnConeCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, 
   return false;
 }
 
-bool kvnConeCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool kvnConeCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
   if (getDatabase().isNull())
     return false;
@@ -194,7 +198,25 @@ bool kvnConeCommand::setPropertyValue(const OdString& path, const OdString& valu
     tracker().update();
     return true;
   }
+  int slot = -1;
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager() &&
+      kvnIMultiMaterialEntity::setMaterialTabProperty(m_pMaterialCollector, getDatabase(), path, value, slot))
+  {
+    if (slot >= 0)
+    {
+      action = Action_t(12);
+      tracker().update();
+    }
+    return true;
+  }
   return false;
+}
+
+void kvnConeCommand::saveSettings(OdDbDatabase* pDb) const
+{
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+  saveValues(pDb);
 }
 
 void kvnConeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -204,6 +226,8 @@ void kvnConeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdEdUserIO* io = pCmdCtx->userIO();
   loadValues(pDb);
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb.get());
+  if (!m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->setMaterialManager(kvnDbCone::createMaterialManager(pDb), OdDbObjectId());
 
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   do
@@ -230,7 +254,7 @@ void kvnConeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     catch (const OdEdCancel&)
     {
       tracker().init(OdDbEntityPtr(), OdGePoint3d::kOrigin);
-      saveValues(pDb);
+      saveSettings(pDb);
       cone->erase();
       throw;
     }
@@ -242,6 +266,6 @@ void kvnConeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     const double elevation = cone->getElevation();
     base.z += elevation;
     cone->setBasePoint(base);
-    saveValues(pDb);
+    saveSettings(pDb);
   } while (mode == kvnOdDbSplineStaticEx::InsertMulti);
 }

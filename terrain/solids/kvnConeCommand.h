@@ -45,6 +45,9 @@ public:
   static void saveValues(OdDbDatabase* pDb);
 
 private:
+  // The slots' materials and the values, at the end of a pass and on cancel.
+  void saveSettings(OdDbDatabase* pDb) const;
+
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };

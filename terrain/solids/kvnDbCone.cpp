@@ -3,7 +3,11 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
+#include "kvnLogElapsed.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
 
@@ -28,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbCone, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
@@ -36,27 +39,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbCone, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVers
 namespace {
 
 const wchar_t* const kReactorCaller = L"kvnDbCone::Build";
-
-// The build session of the terrain border around a build; the border's
-// reactor suspension comes with the terrain border.
-bool suspendBorderReactor(const OdDbDatabase*, const std::wstring&, std::wstring&) { return false; }
-void resumeBorderReactor(const OdDbDatabase*, const std::wstring&, bool) {}
-
-// The build-timing line on the console.
-void logBuildTime(const QString& text, qint64 milliseconds)
-{
-  IkvnConsole* console = getConsole();
-  if (!console)
-    return;
-  const qint64 seconds = milliseconds / 1000;
-  const qint64 hundredths = (milliseconds % 1000) / 10;
-  console->printLine(OdString::fromQString(QStringLiteral("%1 time = %2s %3cent.  ms :%4")
-                                               .arg(text)
-                                               .arg(seconds)
-                                               .arg(hundredths)
-                                               .arg(milliseconds)),
-                     0);
-}
 
 void printConsoleLine(const QString& text)
 {
@@ -78,7 +60,7 @@ public:
   {
     if (IkvnApplication* app = IkvnApplication::instance())
       app->suspendRenderSessions();
-    m_suspended = suspendBorderReactor(pDb, kReactorCaller, m_code);
+    m_suspended = kvnDbBorder::suspendReactor(pDb, OdString(kReactorCaller), m_code);
   }
   ~BuildBracket()
   {
@@ -86,14 +68,14 @@ public:
     if (IkvnApplication* app = IkvnApplication::instance())
       app->resumeRenderSessions();
     if (m_suspended)
-      resumeBorderReactor(m_pDb, m_code, false);
+      kvnDbBorder::resumeReactor(m_pDb, m_code, false);
   }
 
 private:
   OdDbDatabase* m_pDb;
   bool& m_guard;
   bool m_suspended = false;
-  std::wstring m_code;
+  OdString m_code;
 };
 
 } // namespace
@@ -155,6 +137,7 @@ bool kvnDbCone::buildGeometry()
     m_meshManager.SetDataBase(database());
     m_meshManager.clear();
     m_pTextureManager = std::make_shared<kvnOCTextureManager>();
+    m_pTextureManager->Init(m_pMaterialCollector->materialManager());
     const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
     // The modeller takes a zero or negative radius as it comes; no solid has one.
     const bool sized = std::isfinite(m_topRadius) && std::isfinite(m_bottomRadius) && m_topRadius >= 0.0 &&
@@ -203,6 +186,13 @@ void kvnDbCone::Build(bool force)
   m_buildGuard = true;
   QElapsedTimer timer;
   timer.start();
+  if (!m_pMaterialCollector)
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+  if (!m_pMaterialCollector->materialManager())
+  {
+    m_pMaterialCollector->setMaterialManager(createMaterialManager(database()), objectId());
+    logElapsed(QStringLiteral("Cone Material"), int(timer.elapsed()));
+  }
   {
     BuildBracket bracket(database(), m_buildGuard);
     if (!buildGeometry())
@@ -215,7 +205,7 @@ void kvnDbCone::Build(bool force)
                          .arg(m_bottomRadius));
     }
     m_meshManager.setOdCadProperty(this);
-    logBuildTime(QStringLiteral("Cone"), timer.elapsed());
+    logElapsed(QStringLiteral("Cone"), int(timer.elapsed()));
   }
   m_built = true;
 }
@@ -229,6 +219,14 @@ void kvnDbCone::updateModifiedEntity()
 OdString kvnDbCone::getIniSectionName()
 {
   return OD_T("kvnDbCone");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbCone::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(
+    pDb, getIniSectionName().toQString(),
+    {{QStringLiteral("Cone"), QObject::tr("Cone"), QStringLiteral("Aluminium Circular Brushed"),
+      QStringLiteral("Generic/Metals")}});
 }
 
 void kvnDbCone::solidGraphicsModified()
@@ -283,8 +281,11 @@ void kvnDbCone::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_bottomRadius);
   writePlacement(pFiler);
   m_meshManager.dwgOutFields(pFiler);
-  // The material slot list is filed with the material manager; none yet.
-  pFiler->wrBool(false);
+  const std::shared_ptr<kvnOCMaterialManager> manager =
+    m_pMaterialCollector ? m_pMaterialCollector->materialManager() : std::shared_ptr<kvnOCMaterialManager>();
+  pFiler->wrBool(bool(manager));
+  if (manager)
+    manager->dwgOutFields(pFiler);
   m_units.dwgOutFields(pFiler);
   pFiler->wrInt32(kIfcBlockVersion);
   pFiler->wrString(OdString(m_pIfcData->guid.c_str()));
@@ -331,13 +332,18 @@ void kvnDbCone::readParameters(OdDbDwgFiler* pFiler, OdInt32 version)
   m_bottomRadius = bottomRadius;
 }
 
-void kvnDbCone::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version)
+void kvnDbCone::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version,
+                               std::shared_ptr<kvnOCMaterialManager>& filedSlots)
 {
   CEntityMeshManager meshes(database() ? database() : pFiler->database());
   if (!meshes.dwgInFields(pFiler))
     throw OdError(eInvalidDrawing, OD_T("the cone's meshes are damaged"));
   if (pFiler->rdBool())
-    throw OdError(eInvalidDrawing, OD_T("the cone's material slots cannot be read"));
+  {
+    filedSlots = std::make_shared<kvnOCMaterialManager>();
+    if (!filedSlots->dwgInFields(pFiler))
+      throw OdError(eInvalidDrawing, OD_T("the cone's material filedSlots are damaged"));
+  }
   m_meshManager = meshes;
   if (version > 2)
   {
@@ -346,6 +352,23 @@ void kvnDbCone::readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version)
   }
   else
     m_units.Reset(database() ? database() : pFiler->database());
+}
+
+void kvnDbCone::takeSlots(const std::shared_ptr<kvnOCMaterialManager>& filedSlots)
+{
+  if (!m_pMaterialCollector)
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+  const std::shared_ptr<kvnOCMaterialManager> own = m_pMaterialCollector->materialManager();
+  if (filedSlots && own)
+  {
+    own->Clear();
+    own->Assign(filedSlots.get());
+    m_pMaterialCollector->setMaterialManager(own, objectId());
+  }
+  else if (filedSlots)
+    m_pMaterialCollector->setMaterialManager(filedSlots, objectId());
+  else if (own)
+    m_pMaterialCollector->setMaterialManager(nullptr, m_pMaterialCollector->ownerId());
 }
 
 OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
@@ -357,6 +380,7 @@ OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
   if (res != eOk)
     return res;
   const Snapshot before = snapshot();
+  std::shared_ptr<kvnOCMaterialManager> filedSlots;
   try
   {
     const OdInt32 version = pFiler->rdInt32();
@@ -371,7 +395,7 @@ OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
       readPlacement(pFiler);
     else
       readPlacementLegacy(pFiler);
-    readCommonTail(pFiler, version);
+    readCommonTail(pFiler, version, filedSlots);
     if (version > 4)
     {
       pFiler->rdInt32();
@@ -396,6 +420,7 @@ OdResult kvnDbCone::dwgInFields(OdDbDwgFiler* pFiler)
     restore(before);
     throw;
   }
+  takeSlots(filedSlots);
   // A copy inside a drawing is another object of the IFC model.
   if (pFiler->filerType() == OdDb::kDeepCloneFiler)
     m_pIfcData->guid = OdDAI::CompressedGUID::generate();
@@ -418,17 +443,19 @@ OdResult kvnDbCone::readLegacyFields(OdDbDwgFiler* pFiler)
   if (res != eOk)
     return res;
   const Snapshot before = snapshot();
+  std::shared_ptr<kvnOCMaterialManager> filedSlots;
   try
   {
     readParameters(pFiler, version);
     readPlacementLegacy(pFiler);
-    readCommonTail(pFiler, version);
+    readCommonTail(pFiler, version, filedSlots);
   }
   catch (...)
   {
     restore(before);
     throw;
   }
+  takeSlots(filedSlots);
   m_built = true;
   return pFiler->filerStatus();
 }
@@ -483,6 +510,8 @@ OdDbObjectPtr kvnDbCone::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner,
     copy->setOwnerId(owner->objectId());
   idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
   copy->m_meshManager.SetDataBase(dest);
+  if (copy->m_pMaterialCollector && copy->m_pMaterialCollector->materialManager())
+    copy->m_pMaterialCollector->materialManager()->remapMaterialIds(idMap, primary);
   copy->setOdDbObjectIdsInFlux();
   filer->defaultProcessReferences();
   return copy;

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+class kvnOCMaterialManager;
+
 // The IFC identity and texts of a cone.
 struct kvnDbConeIfcData
 {
@@ -58,6 +60,8 @@ public:
   bool isBuilt() const { return m_built; }
   void updateModifiedEntity();
   static OdString getIniSectionName();
+  // The cone's one slot ("Cone", a brushed aluminium of the metals) under its section.
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
   const kvnDbConeIfcData& ifcData() const { return *m_pIfcData; }
   const kvnFieldEntityUnitTransform& units() const { return m_units; }
@@ -120,7 +124,9 @@ private:
   void restore(const Snapshot& before);
   OdResult readLegacyFields(OdDbDwgFiler* pFiler);
   void readParameters(OdDbDwgFiler* pFiler, OdInt32 version);
-  void readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version);
+  // Meshes, slots (into filedSlots, taken by takeSlots once the whole record read) and units.
+  void readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version, std::shared_ptr<kvnOCMaterialManager>& filedSlots);
+  void takeSlots(const std::shared_ptr<kvnOCMaterialManager>& filedSlots);
   // The modeller's part of a build; false when it failed.
   bool buildGeometry();
 

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -177,6 +178,42 @@ TEST_F(ConeCommandTest, ThePlacedBaseIsWhereTheDragShowedIt)
   ASSERT_EQ(cones.size(), 1u);
   EXPECT_EQ(cones[0]->placement().getCsOrigin(), OdGePoint3d(4, 5, 3.5)) << "the point's height plus the elevation";
   EXPECT_EQ(cones[0]->getElevation(), 1.5) << "the Elevation row keeps the panel's value";
+}
+
+TEST_F(ConeCommandTest, AScaledConeIsRebuiltByTheCommandItQueues)
+{
+  m_console->executeCommand(QStringLiteral("Cone 0,0,0"));
+  std::vector<kvnDbConePtr> cones = conesIn(current());
+  ASSERT_EQ(cones.size(), 1u);
+  const OdDbObjectId id = cones[0]->objectId();
+  cones.clear();
+  {
+    kvnDbConePtr cone = id.safeOpenObject(OdDb::kForWrite);
+    cone->transformBy(OdGeMatrix3d::scaling(2.0));
+  }
+  const auto height = [id]() {
+    OdGeExtents3d e;
+    kvnDbConePtr(id.safeOpenObject())->meshManager().getGeomExtents(e);
+    return e.maxPoint().z;
+  };
+  EXPECT_NEAR(height(), 3.0, 1e-9) << "the meshes wait for the queued command";
+  EXPECT_TRUE(waitUntil([&]() { return std::fabs(height() - 6.0) < 1e-9; }))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ConeCommandTest, TheRunsConesShareOneSetOfSlotsAndACancelRemembersThem)
+{
+  kvnConeCommand::insertMode() = kvnOdDbSplineStaticEx::InsertMulti;
+  m_console->executeCommand(QStringLiteral("Cone 1,0,0 2,0,0"));
+  const std::vector<kvnDbConePtr> cones = conesIn(current());
+  ASSERT_EQ(cones.size(), 2u);
+  ASSERT_TRUE(cones[0]->getMaterialManager()->materialManager());
+  EXPECT_EQ(cones[1]->getMaterialManager()->materialManager(), cones[0]->getMaterialManager()->materialManager());
+  QSettings& s = m_settings.settings();
+  bool remembered = false;
+  for (const QString& key : s.allKeys())
+    remembered = remembered || key.startsWith(QStringLiteral("kvnDbCone/"));
+  EXPECT_TRUE(remembered) << s.allKeys().join(QLatin1Char(' ')).toStdString();
 }
 
 // ---- the tool panel during a run

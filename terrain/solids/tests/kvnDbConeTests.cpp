@@ -7,6 +7,8 @@
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
 #include "kvnModuleTest.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -141,6 +143,58 @@ TEST_F(ConeTest, ConeOrCylinderByTheRadiusDifference)
     ASSERT_TRUE(cn->textureManager());
     EXPECT_EQ(cn->textureManager()->nbTexturedFaces(), 3);
   }
+}
+
+TEST_F(ConeTest, TheFirstBuildMakesTheSlotsAndTimesBothSteps)
+{
+  m_console.lines.clear();
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  ASSERT_NE(c->getMaterialManager(), nullptr);
+  const std::shared_ptr<kvnOCMaterialManager> manager = c->getMaterialManager()->materialManager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->getCount(), 1);
+  QString key;
+  manager->getIniName(0, key);
+  EXPECT_EQ(key, QStringLiteral("Cone"));
+  EXPECT_EQ(manager->iniSectionName(), QStringLiteral("kvnDbCone"));
+  EXPECT_EQ(c->getMaterialManager()->ownerId(), c->objectId());
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone Material time = ")), 1);
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time = ")), 1);
+  c->Build(true);
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone Material time = ")), 1) << "made once";
+  EXPECT_EQ(c->getMaterialManager()->materialManager(), manager);
+}
+
+TEST_F(ConeTest, ASlotMaterialChangesItsMeshesAndIsFiledWithTheCone)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  OdDbObjectId bark;
+  {
+    OdDbDictionaryPtr dict = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("bark"));
+    bark = dict->setAt(OD_T("bark"), material);
+  }
+  c->getMaterialManager()->materialManager()->setMaterialName(0, bark);
+  c->updateMeshMaterials(0);
+  for (int i = 0; i < c->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    ASSERT_TRUE(c->meshManager().getMeshAt(i, mesh));
+    EXPECT_EQ(mesh->getCurrentMaterial(), bark) << i;
+  }
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  c->dwgOutFields(filer);
+  filer->rewind();
+  kvnDbConePtr read = kvnDbCone::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  ASSERT_TRUE(read->getMaterialManager()->materialManager());
+  EXPECT_NE(read->getMaterialManager()->materialManager(), c->getMaterialManager()->materialManager())
+    << "a read cone has slots of its own";
+  QString name, expected;
+  read->getMaterialManager()->materialManager()->getMaterialName(0, name);
+  c->getMaterialManager()->materialManager()->getMaterialName(0, expected);
+  EXPECT_EQ(name, expected);
 }
 
 TEST_F(ConeTest, HeightIsClampedAndTheNumbersRoundTrip)
@@ -698,8 +752,15 @@ TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)
   EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getDisplayName(), OdString(OD_T("Materials")));
   EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getPageIndex(), 50);
   EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c).get())->getPageIndex(), 0);
-  // A cone without material slots shows an empty Materials page.
-  EXPECT_FALSE(xmlOf(page(c, true)).contains(QStringLiteral("Property")));
+  // The built cone's one slot on the Materials page; a never-built cone has none.
+  const QString materials = xmlOf(page(c, true));
+  EXPECT_TRUE(materials.contains(QStringLiteral("MUIC"))) << materials.toStdString();
+  EXPECT_TRUE(materials.contains(QStringLiteral("Cone"))) << materials.toStdString();
+  kvnDbConePtr never = kvnDbCone::createObject();
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(never);
+  never->downgradeOpen();
+  EXPECT_FALSE(xmlOf(page(never, true)).contains(QStringLiteral("Property")));
 }
 
 TEST_F(ConePagesTest, EditsMoveTurnOrRebuildTheCone)
