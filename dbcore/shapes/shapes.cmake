@@ -38,6 +38,7 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnShapesPropsTests)
     target_include_directories(kvnShapesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices
+      ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
   endif()
 endif()

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropPitchedRoof.h"
+#include "kvnShapesTestFixture.h"
 #include "OdDbXmlDbEntity.h"
 #include "OdDbXmlPropPolyShape.h"
 #include "OdDbPolyline.h"
@@ -194,16 +195,7 @@ protected:
     ShapePropsTest::TearDown();
   }
 
-  static OdDbPolylinePtr square(double x, double y, double size)
-  {
-    OdDbPolylinePtr p = OdDbPolyline::createObject();
-    p->addVertexAt(0, OdGePoint2d(x, y));
-    p->addVertexAt(1, OdGePoint2d(x + size, y));
-    p->addVertexAt(2, OdGePoint2d(x + size, y + size));
-    p->addVertexAt(3, OdGePoint2d(x, y + size));
-    p->setClosed(true);
-    return p;
-  }
+  static OdDbPolylinePtr square(double x, double y, double size) { return ShapesTest::square(x, y, size); }
 
   OdDbObjectId booleanShape(kvnDbPolyShape::EResultType type, bool selected)
   {
