@@ -94,9 +94,6 @@ kvnDbPolyShape::kvnDbPolyShape()
   sourceEntities().resize(2);
 }
 
-void kvnDbPolyShape::registerPropertySources() {}
-void kvnDbPolyShape::unregisterPropertySources() {}
-
 void kvnDbPolyShape::setArguments(OdSmartPtr<OdDbEntity> a, OdSmartPtr<OdDbEntity> b, kvnPolyShapeOperation op)
 {
   assertWriteEnabled();

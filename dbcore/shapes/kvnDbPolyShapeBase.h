@@ -19,6 +19,7 @@
 #include <vector>
 
 class QSettings;
+class IPolyShapeBaseStringManager;
 
 class kvnDbPolyShapeBase : public OdDbCurve
 {
@@ -66,6 +67,11 @@ public:
   const OdArray<OdSmartPtr<OdDbHatch>>& resultHatches() const;
   bool hasResult() const;
   const OdString& lastReport() const { return m_lastReport; }
+
+  // The texts of the palette pages; none makes the base page show nothing.
+  virtual IPolyShapeBaseStringManager* getPolyShapeBaseStringManager() const;
+  bool showsHatchPage() const { return displayHatchProperties(); }
+  static OdDbFullSubentPath pathOfPart(OdDbObjectId id, int index) { return getUniversalShapeId(id, index); }
 
   // Recomputes invalid results through the engine; nothing is thrown out.
   void updateResults();

@@ -10,6 +10,7 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnRoofSolver.h ${shapes_dir}/kvnRoofSolver.cpp
   ${shapes_dir}/kvnDbPitchedRoof.h ${shapes_dir}/kvnDbPitchedRoof.cpp
   ${shapes_dir}/OdDbXmlPropPitchedRoof.h ${shapes_dir}/OdDbXmlPropPitchedRoof.cpp
+  ${shapes_dir}/OdDbXmlPropPolyShape.h ${shapes_dir}/OdDbXmlPropPolyShape.cpp
   ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
   ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
@@ -24,6 +25,7 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnDbPolyShapePartsTests.cpp
   ${shapes_dir}/tests/kvnRoofSolverTests.cpp
   ${shapes_dir}/tests/kvnDbPitchedRoofTests.cpp
+  ${shapes_dir}/tests/kvnShapesDrawingFileTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
@@ -36,6 +38,7 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnShapesPropsTests)
     target_include_directories(kvnShapesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices
+      ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
   endif()
 endif()

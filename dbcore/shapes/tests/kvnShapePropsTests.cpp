@@ -1,4 +1,9 @@
 #include "OdDbXmlPropPitchedRoof.h"
+#include "kvnShapesTestFixture.h"
+#include "OdDbXmlDbEntity.h"
+#include "OdDbXmlPropPolyShape.h"
+#include "OdDbPolyline.h"
+#include "OdDbSelectionSet.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbVersion.h"
 #include "IkvnConsole.h"
@@ -19,6 +24,19 @@ namespace {
 
 typedef kvnOdDbSplineStaticEx Ex;
 
+// The fake console with a working selection of its own.
+class SelectingConsole : public kvnFakeConsole
+{
+public:
+  OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
+  {
+    if (m_set.isNull())
+      m_set = OdDbSelectionSet::createObject(OdDbDatabase::cast(db).get());
+    return m_set;
+  }
+  OdDbSelectionSetPtr m_set;
+};
+
 class ShapePropsTest : public ::testing::Test
 {
 protected:
@@ -37,6 +55,7 @@ protected:
   void TearDown() override
   {
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_console.m_set.release();
     m_pDb = nullptr;
     kvnDbPitchedRoof::unregisterPropertiesProvider();
     kvnDbPitchedRoof::rxUninit();
@@ -86,7 +105,7 @@ protected:
   }
 
   OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
+  SelectingConsole m_console;
   OdDbDatabasePtr m_pDb;
 };
 
@@ -152,3 +171,144 @@ TEST_F(ShapePropsTest, RoofEditsClampRefuseAndRebuild)
   EXPECT_THROW(s->setPropertyValue(OD_T("Pitched Roof/9/slope1"), OD_T("30"), action), OdError);
 }
 
+// Area-shape sources ----------------------------------------------------------------
+
+namespace {
+
+class PolyShapePropsTest : public ShapePropsTest
+{
+protected:
+  void SetUp() override
+  {
+    ShapePropsTest::SetUp();
+    kvnDbPolyShapeBase::rxInit();
+    kvnDbPolyShape::rxInit();
+    kvnDbPolyShape::registerPropertySources();
+    kvnDbEntityPropertiesExtension::registerPropertyProviders();
+  }
+  void TearDown() override
+  {
+    kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
+    kvnDbPolyShape::unregisterPropertySources();
+    kvnDbPolyShape::rxUninit();
+    kvnDbPolyShapeBase::rxUninit();
+    ShapePropsTest::TearDown();
+  }
+
+  static OdDbPolylinePtr square(double x, double y, double size) { return ShapesTest::square(x, y, size); }
+
+  OdDbObjectId booleanShape(kvnDbPolyShape::EResultType type, bool selected)
+  {
+    kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(shape);
+    shape->setResultType(type);
+    shape->setArguments(square(0, 0, 10), square(5, 5, 10), kvnDbPolyShape::kFuse);
+    if (selected)
+      m_console.workingSelectionSet(m_pDb)->append(id);
+    return id;
+  }
+};
+
+} // namespace
+
+TEST_F(PolyShapePropsTest, PagesOfABooleanShape)
+{
+  struct Case
+  {
+    kvnDbPolyShape::EResultType type;
+    bool selected;
+    bool hatchPage;
+  };
+  const Case cases[] = {{kvnDbPolyShape::kContour, true, false},
+                        {kvnDbPolyShape::kSurface, true, true},
+                        {kvnDbPolyShape::kSurface, false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.selected);
+    const OdDbObjectId id = booleanShape(c.type, c.selected);
+    const QDomDocument doc = page(id, OD_T("kvnDbPolyShape"));
+    EXPECT_FALSE(find(doc, QStringLiteral("PLSHBS_Results")).isNull());
+    EXPECT_EQ(find(doc, QStringLiteral("PLSHBS_HatchProps")).isNull(), !c.hatchPage);
+    EXPECT_FALSE(find(doc, QStringLiteral("SourceShapeA")).isNull());
+    EXPECT_FALSE(find(doc, QStringLiteral("SourceShapeB")).isNull());
+    EXPECT_EQ(find(doc, QStringLiteral("PLSHS_OpType")).attribute(QStringLiteral("Value")), QStringLiteral("Fuse"));
+    if (c.hatchPage)
+      EXPECT_FALSE(find(doc, QStringLiteral("PLSHBS_GradientName")).isNull()) << "a new shape's hatch is a gradient";
+    m_console.workingSelectionSet(m_pDb)->clear();
+  }
+}
+
+TEST_F(PolyShapePropsTest, EditsOfOperationTypeEngineAndSources)
+{
+  const OdDbObjectId id = booleanShape(kvnDbPolyShape::kSurface, true);
+  OdPropBasePtr s = source(id, OD_T("kvnDbPolyShape"));
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(s->setPropertyValue(OD_T("PolyShape/PLSHS_OpType"), OD_T("Intersect"), action));
+  {
+    kvnDbPolyShapePtr shape = id.safeOpenObject();
+    EXPECT_EQ(shape->operation(), kvnDbPolyShape::kIntersect);
+  }
+  ASSERT_TRUE(s->setPropertyValue(OD_T("PolyShape/PLSHS_OpType"), OD_T("nonsense"), action));
+  {
+    kvnDbPolyShapePtr shape = id.safeOpenObject();
+    EXPECT_EQ(shape->operation(), kvnDbPolyShape::kSourceACopy);
+  }
+  EXPECT_FALSE(s->setPropertyValue(OD_T("PolyShape/PLSHS_ResultType"), OD_T("Surface"), action))
+    << "the current type falls through and is not known below";
+  EXPECT_TRUE(s->setPropertyValue(OD_T("PolyShape/PLSHS_ResultType"), OD_T("Contour"), action));
+  EXPECT_TRUE(s->setPropertyValue(OD_T("PolyShape/PLSHBS_Engine"), OD_T("Clipper"), action));
+  {
+    kvnDbPolyShapePtr shape = id.safeOpenObject();
+    EXPECT_EQ(shape->getGeomEngine(), kvnDbPolyShapeBase::kClipper);
+  }
+  // Source B's own properties appear below its page.
+  const QDomDocument doc = page(id, OD_T("kvnDbPolyShape"));
+  bool below = false;
+  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < all.size(); ++i)
+    below = below || all.at(i).toElement().attribute(QStringLiteral("Path")).startsWith(
+                       QStringLiteral("Entity/PLSHBS_SourceProps/SourceShapeB"));
+  EXPECT_TRUE(below);
+  // A page key without a letter (the eleventh source on) answers false and throws nothing.
+  EXPECT_NO_THROW(EXPECT_FALSE(s->setPropertyValue(OD_T("PLSHBS_SourceProps/SourceShape/Layer"), OD_T("0"), action)));
+  OdStringArray values, icons;
+  EXPECT_NO_THROW(EXPECT_FALSE(s->getPropertyPossibleValues(OD_T("PLSHBS_SourceProps/SourceShape/Layer"), values, icons)));
+}
+
+TEST_F(PolyShapePropsTest, HatchEditsRefuseWhatTheHatchWouldRefuse)
+{
+  const OdDbObjectId id = booleanShape(kvnDbPolyShape::kSurface, true);
+  OdPropBasePtr s = source(id, OD_T("kvnDbPolyShape"));
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(s->setPropertyValue(OD_T("PLSHBS_HatchProps/PLSHBS_HatchType"), OD_T("Gradient"), action));
+  EXPECT_EQ(int(action), 12);
+  ASSERT_TRUE(s->setPropertyValue(OD_T("PLSHBS_HatchProps/PLSHBS_HatchType"), OD_T("Pattern"), action));
+  ASSERT_TRUE(s->setPropertyValue(OD_T("PLSHBS_HatchProps/PLSHBS_PatternName"), OD_T("ANSI31"), action));
+  {
+    // A pattern hatch other than SOLID has a background colour.
+    const QDomDocument doc = page(id, OD_T("kvnDbPolyShape"));
+    EXPECT_EQ(find(doc, QStringLiteral("PLSHBS_HatchBgColor")).attribute(QStringLiteral("Enabled")),
+              QStringLiteral("true"));
+  }
+  const OdChar* refused[][2] = {
+    {OD_T("PLSHBS_HatchProps/PLSHBS_PatternScaling"), OD_T("0")},
+    {OD_T("PLSHBS_HatchProps/PLSHBS_PatternSpacing"), OD_T("-1")},
+    {OD_T("PLSHBS_HatchProps/PLSHBS_PatternScaling"), OD_T("big")},
+    {OD_T("PLSHBS_HatchProps/PLSHBS_PatternName"), OD_T("NO_SUCH")},
+    {OD_T("PLSHBS_HatchProps/PLSHBS_GradientName"), OD_T("NO_SUCH")},
+    {OD_T("PLSHBS_HatchProps/PLSHBS_HatchLineColor"), OD_T("Custom...")},
+  };
+  for (const auto& r : refused)
+  {
+    SCOPED_TRACE(OdString(r[0]).toQString().toStdString());
+    EXPECT_NO_THROW(EXPECT_FALSE(s->setPropertyValue(r[0], r[1], action)));
+  }
+  kvnDbPolyShapePtr shape = id.safeOpenObject();
+  EXPECT_EQ(shape->patternName(), OdString(OD_T("ANSI31")));
+  OdStringArray values, icons;
+  ASSERT_TRUE(s->getPropertyPossibleValues(OD_T("PLSHBS_HatchProps/PLSHBS_PatternName"), values, icons));
+  EXPECT_EQ(values.size(), icons.size()) << "one picture path per name";
+  EXPECT_EQ(OdDbXmlPropPolyShape::stringToResultType(OD_T("neither"), kvnDbPolyShape::kSurface),
+            kvnDbPolyShape::kSurface);
+}
