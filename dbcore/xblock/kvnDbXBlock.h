@@ -146,6 +146,8 @@ public:
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
   // The model space of the drawing shown, scaled; eNullExtents without one.
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // A representation path (sub-entity type 5) has the markers 0 to 5; others none.
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
   // Always eNotApplicable: blocks move through the references to their container.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 

@@ -9,6 +9,7 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbSubentPath.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
@@ -97,6 +98,14 @@ OdResult kvnDbXBlock::subGetGeomExtents(OdGeExtents3d& extents) const
     return eNullExtents;
   found.transformBy(OdGeMatrix3d::scaling(getScaleForRepr(r, true)));
   extents = found;
+  return eOk;
+}
+
+OdResult kvnDbXBlock::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
+{
+  if (subPath.subentId().type() == OdDb::kClassSubentType)
+    for (OdGsMarker marker = 0; marker <= 5; ++marker)
+      gsMarkers.append(marker);
   return eOk;
 }
 

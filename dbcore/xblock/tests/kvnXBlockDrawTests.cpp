@@ -3,6 +3,7 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "OdDbLine.h"
+#include "OdDbSubentPath.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiRecorder.h"
@@ -53,4 +54,19 @@ TEST_F(DrawTest, TheShownDrawingIsDrawnAndMeasuredUnderTheScale)
   EXPECT_EQ(block->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))), eNotApplicable);
   ASSERT_EQ(block->getGeomExtents(extents), eOk);
   EXPECT_EQ(extents.maxPoint(), OdGePoint3d(20, 10, 0));
+}
+
+TEST_F(DrawTest, ARepresentationPathHasTheSixMarkers)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  addToModelSpace(block);
+  OdDbObjectIdArray ids;
+  ids.append(block->objectId());
+  OdGsMarkerArray markers;
+  ASSERT_EQ(block->getGsMarkersAtSubentPath(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kClassSubentType, 1)), markers), eOk);
+  ASSERT_EQ(markers.size(), 6u);
+  EXPECT_EQ(markers[5], 5);
+  markers.clear();
+  ASSERT_EQ(block->getGsMarkersAtSubentPath(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kEdgeSubentType, 1)), markers), eOk);
+  EXPECT_TRUE(markers.isEmpty());
 }
