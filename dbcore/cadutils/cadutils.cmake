@@ -6,9 +6,9 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/OdPropBase.h ${cadutils_dir}/OdPropBase.cpp
   ${cadutils_dir}/ConfigurablePropBase.h ${cadutils_dir}/ConfigurablePropBase.cpp
   ${cadutils_dir}/ConfigurableMagicPanel.h ${cadutils_dir}/ConfigurableMagicPanel.cpp
-  ${cadutils_dir}/ConfigurablePropSimpleDialog.h ${cadutils_dir}/ConfigurablePropSimpleDialog.cpp
-  ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
+  ${cadutils_dir}/ConfigurablePropSimpleDialog.h ${cadutils_dir}/ConfigurablePropSimpleDialog.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp LIBS kvnDbCore Qt5::Xml)
