@@ -27,7 +27,9 @@ int kvnFuzzDrawingPreview(const uint8_t* data, size_t size);
 int kvnFuzzPlotStyle(const uint8_t* data, size_t size);
 int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
 int kvnFuzzMeshCache(const uint8_t* data, size_t size);
+int kvnFuzzCone(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
+int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget

@@ -216,5 +216,11 @@ int main(int argc, char** argv)
   // Mesh caches: two linked meshes, and none.
   for (const auto& seed : kvnFuzzMeshCacheSeeds())
     put("meshcache", seed.first, seed.second);
+  // The cone's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzConeSeeds())
+    put("cone", seed.first, seed.second);
+  // Material slot lists: two slots, and none.
+  for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
+    put("materialslots", seed.first, seed.second);
   return 0;
 }

@@ -37,6 +37,10 @@ QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size);
 std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds();
 // The seeds of the filed mesh cache.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
+// The seeds of the cone's record.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
+// The seeds of the filed material slot list.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

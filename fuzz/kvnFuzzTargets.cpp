@@ -22,6 +22,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"owncurves", &kvnFuzzOwnCurves},
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
+    {"cone", &kvnFuzzCone},
+    {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {nullptr, nullptr},
   };

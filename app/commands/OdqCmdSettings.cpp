@@ -2,6 +2,10 @@
 // the entry points of tools that belong to other parts of the program.
 #include "OdqAppModule.h"
 #include "OdqCommandSupport.h"
+#include "OdqPropertyDialog.h"
+#include "kvnUnitsDialog.h"
+
+#include <QMainWindow>
 #include "OdqPurgeTemp.h"
 
 #include "IkvnAppProps.h"
@@ -89,16 +93,64 @@ void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
     console->setCommandResult(OdString());
 }
 
+namespace {
+
+// The two switches of "regen_catalog".
+struct CatalogRegenPage
+{
+  bool system = true;
+  bool users = true;
+
+  bool fill(OdPropContext& root) const
+  {
+    root.addProperty(OD_T("RegenSysContents"), system ? OD_T("true") : OD_T("false"), OD_T("bool"))
+      .setVisibleName(OdString::fromQString(odqTr("Regenerate System Contents")));
+    root.addProperty(OD_T("RegenUsersContents"), users ? OD_T("true") : OD_T("false"), OD_T("bool"))
+      .setVisibleName(OdString::fromQString(odqTr("Regenerate User Contents")));
+    return true;
+  }
+  bool set(const QString& path, const QString& value, OdPropSource::Action_t&)
+  {
+    const bool on = value == QLatin1String("true");
+    if (path.endsWith(QLatin1String("RegenSysContents")))
+      system = on;
+    else if (path.endsWith(QLatin1String("RegenUsersContents")))
+      users = on;
+    else
+      return false;
+    return true;
+  }
+};
+
+} // namespace
+
 void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
 {
   if (!getProjectManager())
     throw OdError(OD_T("Project Manager not available!"));
+  odqPropServicesOrThrow();
+  auto page = std::make_shared<CatalogRegenPage>();
+  if (!odqRunPageDialog(odqTr("Regenerate Contents Library"), odqPageSource(odqTr("Properties"), page),
+                        QDialogButtonBox::Ok, QSize()))
+    return;
+  if (!page->system && !page->users)
+    return;
+  // The content catalog comes with its own module; until then nothing is rebuilt.
   odqPutLine(pCtx, odqTr("The content catalog is not available yet: nothing regenerated."));
 }
 
 void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
 {
-  odqPutLine(pCtx, odqTr("The units dialog is not available yet."));
+  OdDbDatabase* pDb = odqCommandDatabase(pCtx);
+  if (!pDb)
+    throw OdError(eNotThatKindOfClass);
+  IkvnApplication* app = getApplication();
+  kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr);
+  if (execDialog(&dialog) != QDialog::Accepted)
+    return;
+  if (IkvnConsole* console = getConsole())
+    console->clearSelection(nullptr);
+  dialog.apply();
 }
 
 void OdqCmd_SetAutoHelplines::execute(OdEdCommandContext* pCtx)

@@ -1,4 +1,7 @@
 #include "OdqCommandSupport.h"
+#include <QWidget>
+#include "OdError.h"
+#include "OdPropServices.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -46,4 +49,32 @@ QString odqGetString(OdEdCommandContext* pCtx, const QString& prompt, const QStr
   } catch (const OdEdEmptyInput&) {
     return QString();
   }
+}
+
+OdPropServices* odqPropServicesOrThrow()
+{
+  OdPropServices* services = getPropServices();
+  if (!services)
+    throw OdError(OdString::fromQString(odqTr("Property Services not available!")));
+  return services;
+}
+
+// Shows one page in a property dialog of the title and runs it; true when
+// accepted. Throws when the services or the dialog are missing.
+bool odqRunPageDialog(const QString& title, const ConfigurablePropBasePtr& source,
+                   QDialogButtonBox::StandardButtons buttons, const QSize& minimum)
+{
+  OdPropServices* services = odqPropServicesOrThrow();
+  OdString id;
+  services->createDialog(id, OdString::fromQString(title), nullptr, nullptr);
+  if (id.isEmpty())
+    throw OdError(OdString::fromQString(odqTr("Dialog key not available!")));
+  services->addSourceToDialog(id, source.get(), OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
+  services->setDialogButtons(id, buttons);
+  QWidget* dialog = services->dialogWidget(id);
+  if (dialog && minimum.isValid())
+    dialog->setMinimumSize(minimum);
+  const bool accepted = services->execDialog(id);
+  services->closeDialog(id);
+  return accepted;
 }

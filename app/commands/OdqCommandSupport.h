@@ -3,12 +3,18 @@
 
 // What the bodies of the program's commands share: output, warnings, the
 // typed-input test and the command's drawing.
+#include "ConfigurablePropBase.h"
 #include "OdEdCommandContext.h"
+#include "OdPropContext.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QSize>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class OdDbDatabase;
 
@@ -33,6 +39,27 @@ QStringList odqRestoredNameLines(const QStringList& names);
 inline QRectF transposedRect(bool transpose, const QRectF& rect)
 {
   return transpose ? QRectF(rect.top(), rect.left(), rect.height(), rect.width()) : rect;
+}
+
+class OdPropServices;
+// The property services; throws "Property Services not available!" without them.
+OdPropServices* odqPropServicesOrThrow();
+// Shows one page in a property dialog of the title (category "Properties",
+// "no_stretch=true") with the buttons and minimum size, runs it and closes
+// it; true when accepted. Throws when the services or the dialog are missing.
+bool odqRunPageDialog(const QString& title, const ConfigurablePropBasePtr& source,
+                      QDialogButtonBox::StandardButtons buttons, const QSize& minimum);
+
+// A page whose three handlers are the page object's fill and set; it lists no values.
+template <class Page>
+ConfigurablePropBasePtr odqPageSource(const QString& name, const std::shared_ptr<Page>& page)
+{
+  return ConfigurablePropBase::create(
+    OdString::fromQString(name), [page](OdPropContext& root) { return page->fill(root); },
+    [page](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+      return page->set(path.toQString(), value.toQString(), action);
+    },
+    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
 }
 
 inline QString odqTr(const char* text)

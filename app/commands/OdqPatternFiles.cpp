@@ -1,5 +1,19 @@
 #include "OdqPatternFiles.h"
 
+#include "IkvnApplication.h"
+#include "OdAbstractViewPE.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdGiContextForDbDatabase.h"
+#include "OdGsLayoutHelper.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxRasterServices.h"
+#include "OdRxVariantValue.h"
+#include "OdStreamBuf.h"
+#include <QFileInfo>
+#include <QImage>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
@@ -214,4 +228,88 @@ bool readPatternNames(const QString& path, QStringList& names, QStringList& desc
 {
   QList<OdHatchPattern> patterns;
   return readPatternFile(path, names, descriptions, patterns);
+}
+
+// ---- Previews ----------------------------------------------------------------------
+
+
+QPixmap renderDrawingImage(OdDbDatabase* pDb, int size)
+{
+  if (!pDb || size <= 0 || !pDb->appServices())
+    return QPixmap();
+  OdGsDevicePtr pDevice = OdGsDevice::cast(pDb->appServices()->gsBitmapDevice(nullptr, pDb, 8));
+  if (pDevice.isNull())
+    return QPixmap();
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(pDb);
+  pContext->setPaletteBackground(ODRGB(255, 255, 255));
+  pDevice->setBackgroundColor(ODRGB(255, 255, 255));
+  pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
+  if (pHelper.isNull())
+    return QPixmap();
+  pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, size), OdGsDCPoint(size, 0)));
+  if (OdRxDictionaryPtr properties = pHelper->properties())
+    properties->putAt(OD_T("BitPerPixel"), OdRxVariantValue(OdUInt32(8)));
+  if (OdGsView* pView = pHelper->numViews() > 0 ? pHelper->viewAt(0) : nullptr)
+  {
+    pView->setView(OdGePoint3d(0, 0, 1), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, pView->fieldWidth(),
+                   pView->fieldHeight(), pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
+    if (OdAbstractViewPEPtr pViewPE = OdAbstractViewPE::cast(pView))
+      pViewPE->zoomExtents(pView, nullptr, 1.02);
+  }
+  pHelper->update();
+  OdGiRasterImagePtr pRaster = OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage")));
+  if (pRaster.isNull())
+    return QPixmap();
+  QImage image;
+  OdSmartPtr<OdRxRasterServices> pServices = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  if (!pServices.isNull())
+  {
+    OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
+    if (pServices->convertRasterImage(pRaster, OdRxRasterServices::kBMP, pStream))
+      image.loadFromData(pStream->data(), int(pStream->length()), "BMP");
+  }
+  else
+    image = odgiRasterImageToQImage(pRaster);  // the program runs without the module: Qt converts
+  return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size)
+{
+  const QString preview = QStringLiteral("%1_[%2]_%3.jpg").arg(patternFile, patternName).arg(size);
+  const QImage cached(preview);
+  if (!cached.isNull() && cached.width() == size)
+    return preview;
+  IkvnApplication* app = getApplication();
+  OdDbHostAppServices* pServices = app ? app->hostAppServices() : nullptr;
+  if (!pServices)
+    return QString();
+  OdDbDatabasePtr pDb = pServices->createDatabase(true, OdDb::kEnglish);
+  if (pDb.isNull())
+    return QString();
+  OdHatchPattern pattern;
+  if (!readPatternByName(patternFile, patternName, pattern))
+    return QString();
+  OdHatchPatternManager::instance().appendPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName),
+                                                  pDb->getMEASUREMENT(), pattern);
+  OdDbHatchPtr pHatch = OdDbHatch::createObject();
+  pHatch->setDatabaseDefaults(pDb);
+  pHatch->setAssociative(false);
+  pHatch->setHatchObjectType(OdDbHatch::kHatchObject);
+  pHatch->setHatchStyle(OdDbHatch::kNormal);
+  pHatch->setPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName));
+  OdGePoint2dArray corners;
+  for (const OdGePoint2d& p : {OdGePoint2d(2, -2), OdGePoint2d(10, -2), OdGePoint2d(10, -10), OdGePoint2d(2, -10)})
+    corners.push_back(p);
+  pHatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, corners, OdGeDoubleArray());
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  pSpace->appendOdDbEntity(pHatch);
+  const QPixmap picture = renderDrawingImage(pDb, size);
+  if (picture.isNull())
+    return QString();
+  // A picture that could not be kept is no preview: no path to nothing.
+  if (!picture.save(preview))
+    return QString();
+  return preview;
 }

@@ -16,6 +16,7 @@
 #include "OdString.h"
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -47,5 +48,28 @@ bool readPatternFile(const QString& path, QStringList& names, QStringList& descr
 // a message when its header has no lines.
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error = nullptr);
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
+
+class OdDbDatabase;
+// The dialog path of "linetypesload": the ".lin" files of the system and
+// project folders, the rows of the chosen file, and on OK the selected rows
+// loaded into the drawing. Answers a message for the console, empty when
+// there is none; throws when the project manager, the property services or
+// the dialog are missing.
+QString odqLinetypeImportDialog(OdDbDatabase* pDb);
+// The dialog path of "patternsload": the ".pat" files of the system and
+// project folders and the chosen file's patterns. On OK, true with the chosen
+// file and pattern name (either may be empty); false when cancelled. Throws
+// as odqLinetypeImportDialog does.
+bool odqPatternImportDialog(QString& file, QString& name);
+
+// A square picture of the drawing's active layout from above, zoomed to its
+// extents, size by size pixels on a white background; an empty picture when
+// the drawing's host services give no bitmap device or the image does not
+// convert.
+QPixmap renderDrawingImage(OdDbDatabase* pDb, int size);
+// The preview picture of a pattern of a file: "<file>_[<name>]_<size>.jpg"
+// beside the file, drawn once by hatching a square in a scratch drawing and
+// loaded afterwards. Empty when no picture could be made or kept.
+QString patternPreviewImage(const QString& patternFile, const QString& patternName, int size);
 
 #endif

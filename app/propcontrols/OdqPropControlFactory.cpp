@@ -105,6 +105,7 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
   {
     file->setAttributes(item->attribute(QStringLiteral("basedir")), item->attribute(QStringLiteral("filters")),
                         splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    file->setProxyModelClass(item->attribute(QStringLiteral("proxymodel")));
     file->lineEdit()->setText(index.data(Qt::DisplayRole).toString());
   }
   return widget;
@@ -222,10 +223,12 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
   }
   else if (kind == OdqPropKind::File)
   {
-    // "proxymodel" names no object here: an in-process address in a description is never used.
-    widget = new OdqPropControlFile(display, item->attribute(QStringLiteral("basedir")),
-                                    item->attribute(QStringLiteral("filters")),
-                                    splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    // "proxymodel" resolves only through the registry of filter classes, never as an address.
+    auto* file = new OdqPropControlFile(display, item->attribute(QStringLiteral("basedir")),
+                                        item->attribute(QStringLiteral("filters")),
+                                        splitFolders(item->attribute(QStringLiteral("specificfolders"))));
+    file->setProxyModelClass(item->attribute(QStringLiteral("proxymodel")));
+    widget = file;
     widget->setMinimumHeight(20);
     widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
@@ -300,6 +303,33 @@ QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index
   widget->setObjectName(item->name);
   applySizeOptions(widget, index);
   return widget;
+}
+
+QWidget* createFileDialogPage(OdqPropertyModel* model, const QModelIndex& index)
+{
+  if (!model)
+    return nullptr;
+  OdqPropertyItem* item = model->itemOf(index);
+  if (!item)
+    item = model->rootItem().data();
+  const QString key = item ? item->name : QString();
+  QWidget* area = model->scrollArea();
+  if (area && !key.isEmpty())
+    if (QWidget* found = area->findChild<QWidget*>(key))
+    {
+      found->show();
+      return found;
+    }
+  const QString filters = indexAttribute(index, QStringLiteral("filters"));
+  const bool forSave = isTrue(indexAttribute(index, QStringLiteral("savedialog")));
+  auto* dialog = new OdqPropControlFileDialog(area, filters, forSave, indexAttribute(index, QStringLiteral("acceptname")),
+                                              QString(), indexAttribute(index, QStringLiteral("defaultfilename")),
+                                              splitFolders(indexAttribute(index, QStringLiteral("specificfolders"))));
+  dialog->setObjectName(key);
+  dialog->setIndex(index);
+  dialog->connectNotifications();
+  QObject::connect(dialog, &OdqPropControlFileDialog::propEdited, model, &OdqPropertyModel::propEdited);
+  return dialog;
 }
 
 OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void*)

@@ -17,6 +17,10 @@ class QAbstractItemModel;
 class QWidget;
 
 QWidget* createPropertyControl(OdqPropertyModel* model, const QModelIndex& index);
+// The embedded file dialog of a "file" or "filedialog" page: the one the
+// scroll area holds under the row's key, else a new one from the row's
+// "filters", "acceptname", "savedialog", "defaultfilename" and "specificfolders".
+QWidget* createFileDialogPage(OdqPropertyModel* model, const QModelIndex& index);
 OdSharedPtr<OdqPropertyModel> createPropertyModel(const QString& rootName, void* unused = nullptr);
 
 // The row's value list through the model's possible-values callback.

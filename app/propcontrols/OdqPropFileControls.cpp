@@ -1,10 +1,18 @@
 #include "OdqPropFileControls.h"
 
+#include "kvnProxyModelClasses.h"
+
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 
+#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
+#include "kvnConversions.h"
 
+#include <QSettings>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -187,15 +195,21 @@ void OdqPropControlFile::selectFile()
   dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = nameFiltersFromText(m_filterText);
-  // Files through the thumbnail proxy: the chosen filter's endings and previews.
-  auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
-  dialog.setProxyModel(thumbnails);
   if (!filters.isEmpty())
-  {
     dialog.setNameFilters(filters);
-    thumbnails->setFilter(filters.first());
+  // The row's own filter class when the registry holds it; else files go
+  // through the thumbnail proxy: the chosen filter's endings and previews.
+  // A class name the registry does not hold leaves the dialog without a proxy.
+  if (m_proxyClass.isEmpty())
+  {
+    auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
+    dialog.setProxyModel(thumbnails);
+    if (!filters.isEmpty())
+      thumbnails->setFilter(filters.first());
+    connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
   }
-  connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
+  else if (QAbstractProxyModel* proxy = kvnProxyModelClasses::createProxy(m_proxyClass, &dialog))
+    dialog.setProxyModel(proxy);
   const QStringList places = chooserPlaces();
   dialog.setSidebarUrls(placeUrls(places));
   auto* guard = new OdqChooserGuard(&dialog, places);
@@ -274,4 +288,162 @@ void OdqPropControlFolder::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
   placeFieldAndButton(this, m_edit, m_button);
+}
+
+// Embedded file dialog -------------------------------------------------------------
+
+namespace {
+
+QSettings& appSettings()
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  static QSettings fallback;
+  return fallback;
+}
+
+const QString kRecentFilter = QStringLiteral("24.1/recent/filter");
+
+QString recentFolderKey(const QString& nameFilter)
+{
+  return QStringLiteral("24.1/recent/") + OdqPropControlFileDialog::extensionKey(nameFilter) + QStringLiteral("/path");
+}
+
+} // namespace
+
+QString OdqPropControlFileDialog::extensionKey(const QString& nameFilter)
+{
+  const QString key = kvnFilterExtensions(nameFilter, QStringLiteral("+"));
+  return key.isEmpty() ? QStringLiteral("all") : key;
+}
+
+QStringList OdqPropControlFileDialog::pageNameFilters(const QString& filterText)
+{
+  QString text = filterText.isEmpty() ? QStringLiteral("All files (*.*)|*.*||") : filterText;
+  text.remove(QStringLiteral("||"));
+  const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filters;
+  for (int i = 0; i < parts.size(); i += 2)
+    filters << QCoreApplication::translate("OdqPropControlFileDialog", parts.at(i).toUtf8().constData());
+  return filters;
+}
+
+OdqPropControlFileDialog::OdqPropControlFileDialog(QWidget* parent, const QString& filterText, bool forSave,
+                                                   const QString& acceptLabel, const QString& cancelLabel,
+                                                   const QString& defaultFileName, const QStringList& sidebarFolders)
+  : QFileDialog(nullptr)
+{
+  m_widget = this;
+  setOption(QFileDialog::DontUseNativeDialog);
+  if (forSave)
+  {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setOption(QFileDialog::DontConfirmOverwrite, false);
+  }
+  else
+  {
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFile);
+  }
+  setWindowFlags(windowFlags() & ~(Qt::Window | Qt::Dialog));
+
+  const QStringList filters = pageNameFilters(filterText);
+  setNameFilters(filters);
+  QString selected = appSettings().value(kRecentFilter, filters.value(0)).toString();
+  if (selected.isEmpty() || !filters.contains(selected))
+    selected = filters.value(0);
+  selectNameFilter(selected);
+  setDefaultSuffix(kvnFilterExtensions(selected, QString()));
+  // The documents folder as a path (its display name is no folder).
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString start = appSettings().value(recentFolderKey(selected), documents).toString();
+
+  if (!sidebarFolders.isEmpty())
+  {
+    for (const QString& folder : sidebarFolders)
+      m_sidebar << QUrl::fromLocalFile(QDir::cleanPath(folder));
+    setSidebarUrls(m_sidebar);
+    m_allowed = m_sidebar.first();
+    connect(this, &QFileDialog::directoryEntered, this, &OdqPropControlFileDialog::restrictTo);
+  }
+  setDirectory(start);
+  if (!defaultFileName.isEmpty())
+  {
+    QString name = defaultFileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+    {
+      setDirectory(slash == 0 ? QStringLiteral("/") : name.left(slash));
+      name = name.mid(slash + 1);
+    }
+    selectFile(name);
+  }
+
+  // The accept label through the dialog's own label (it renames its button
+  // as the selection changes); an embedded page without a cancel label has
+  // no Cancel button.
+  if (!acceptLabel.isEmpty())
+    setLabelText(QFileDialog::Accept, acceptLabel);
+  if (!cancelLabel.isEmpty())
+    setLabelText(QFileDialog::Reject, cancelLabel);
+  else
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+      if (QString(button->text()).remove(QLatin1Char('&')).contains(QLatin1String("Cancel")))
+        button->hide();
+  setSizeGripEnabled(false);
+  if (parent)
+    setParent(parent, windowFlags() & ~(Qt::Window | Qt::Dialog));
+  connect(this, &QDialog::accepted, this, &OdqPropControlFileDialog::notifyParent);
+}
+
+OdqPropControlFileDialog::~OdqPropControlFileDialog()
+{
+  const QString chosen = value().toString();
+  if (chosen.isEmpty())
+    return;
+  const QString filter = selectedNameFilter();
+  appSettings().setValue(kRecentFilter, filter);
+  appSettings().setValue(recentFolderKey(filter), QFileInfo(chosen).absolutePath());
+}
+
+QVariant OdqPropControlFileDialog::value() const
+{
+  if (result() != QDialog::Accepted)
+    return QVariant();
+  const QStringList files = selectedFiles();
+  if (files.size() != 1 || files.first().isEmpty())
+    return QVariant();
+  return files.first();
+}
+
+void OdqPropControlFileDialog::notifyParent()
+{
+  emit propEdited(this);
+  show();
+}
+
+void OdqPropControlFileDialog::hideEvent(QHideEvent* event)
+{
+  // Accepting or rejecting hides a dialog: this one goes back into its page.
+  if (parentWidget() && parentWidget()->isVisible())
+  {
+    QPointer<OdqPropControlFileDialog> self(this);
+    QTimer::singleShot(0, this, [self]() {
+      if (self)
+        self->show();
+    });
+  }
+  QFileDialog::hideEvent(event);
+}
+
+void OdqPropControlFileDialog::restrictTo(const QString& path)
+{
+  const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(path));
+  const QUrl entered = path.isEmpty() ? QUrl::fromLocalFile(QString()) : target;
+  if (m_sidebar.contains(entered))
+    m_allowed = entered;
+  else if (directoryUrl() != m_allowed)
+    setDirectoryUrl(m_allowed);
 }

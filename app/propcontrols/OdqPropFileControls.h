@@ -68,6 +68,10 @@ public:
   QString baseFolder() const { return m_baseFolder; }
   QStringList specificFolders() const { return m_folders; }
   void setAttributes(const QString& baseFolder, const QString& filterText, const QStringList& specificFolders);
+  // The chooser's filter class, as the registry's attribute text names it
+  // (kvnProxyModelClasses); without one the thumbnail proxy filters.
+  void setProxyModelClass(const QString& attributeText) { m_proxyClass = attributeText; }
+  QString proxyModelClass() const { return m_proxyClass; }
 
   // The allowed places of the chooser and the path it starts from.
   QStringList chooserPlaces() const;
@@ -89,6 +93,7 @@ private:
   QString m_baseFolder;
   QString m_filterText;
   QStringList m_folders;
+  QString m_proxyClass;
 };
 
 class OdqPropControlFolder : public QWidget, public OdqPropControlImpl
@@ -119,6 +124,52 @@ protected:
 private:
   QLineEdit* m_edit;
   QPushButton* m_button;
+};
+
+// A whole file dialog embedded in a property page (the toolkit's own dialog
+// as a child widget). It stays in its page after accepting or rejecting,
+// and remembers per kind of file the last name filter and folder in the
+// application settings ("24.1/recent/filter", "24.1/recent/<ext+ext>/path").
+// With sidebar folders it shows only those folders themselves.
+class OdqPropControlFileDialog : public QFileDialog, public OdqPropControlImpl
+{
+  Q_OBJECT
+  Q_INTERFACES(IqPropControl)
+
+public:
+  OdqPropControlFileDialog(QWidget* parent, const QString& filterText, bool forSave = false,
+                           const QString& acceptLabel = QString(), const QString& cancelLabel = QString(),
+                           const QString& defaultFileName = QString(),
+                           const QStringList& sidebarFolders = QStringList());
+  ~OdqPropControlFileDialog() override;
+
+  // The single file of an accepted dialog, else null.
+  QVariant value() const override;
+  void setValue(const QVariant&) override {}
+  // Its constructor connects accepted(); nothing more to connect.
+  void connectNotifications() override {}
+
+  // "ext+ext" of a name filter, "all" when it names no extension.
+  static QString extensionKey(const QString& nameFilter);
+  // The embedded dialog's own reading of a filter text: the descriptions.
+  static QStringList pageNameFilters(const QString& filterText);
+  QUrl allowedFolder() const { return m_allowed; }
+
+signals:
+  void propEdited(QWidget* pWidget);
+
+public slots:
+  void notifyParent();
+
+protected:
+  void hideEvent(QHideEvent* event) override;
+
+private slots:
+  void restrictTo(const QString& path);
+
+private:
+  QUrl m_allowed;
+  QList<QUrl> m_sidebar;
 };
 
 #endif

@@ -31,7 +31,7 @@ public:
     if (source)
       source->getPropertyValuesXml(xml);
     const QString text = QStringLiteral("<Properties>") + xml.toQString() + QStringLiteral("</Properties>");
-    const bool loaded = model->loadXml(text);
+    const bool loaded = model->loadXml(text, pathPrefix, QString(), objectsRoot);
     if (!loaded)
       model->loadXml(QStringLiteral("<Properties/>"));
     view->applyExpandedStates();
@@ -45,6 +45,9 @@ public:
 
   OdqPropPaletteView* view;
   OdPropSource* source = nullptr;
+  // Several objects: merged below the prefix from the headers at the objects root.
+  QString pathPrefix;
+  QString objectsRoot;
   bool widthRestored = false;
 };
 
@@ -102,10 +105,18 @@ QWidget* OdqPropPaletteFactory::createPropertyPalette(OdPropSource* source, cons
 
 bool OdqPropPaletteFactory::setPaletteSource(QWidget* palette, OdPropSource* source)
 {
+  return setMergedPaletteSource(palette, source, QString(), QString());
+}
+
+bool OdqPropPaletteFactory::setMergedPaletteSource(QWidget* palette, OdPropSource* source, const QString& pathPrefix,
+                                                   const QString& objectsRoot)
+{
   PaletteBinding* binding = PaletteBinding::of(palette);
   if (!binding)
     return false;
   binding->source = source;
+  binding->pathPrefix = pathPrefix;
+  binding->objectsRoot = objectsRoot;
   return binding->reload();
 }
 

@@ -19,6 +19,8 @@ public:
   QWidget* createPropertyPalette(OdPropSource* source, const QString& name, QWidget* parent) override;
   bool setPaletteSource(QWidget* palette, OdPropSource* source) override;
   bool refreshPropertyPalette(QWidget* palette) override;
+  bool setMergedPaletteSource(QWidget* palette, OdPropSource* source, const QString& pathPrefix,
+                              const QString& objectsRoot) override;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "IqPropControl.h"
 
 #include <QTreeWidgetItem>
+#include <QDataStream>
 #include <QMimeData>
 
 #include "kvnLiveDrops.h"
@@ -100,7 +101,7 @@ void tellUser(const QString& text)
 
 } // namespace
 
-QString variesText() { return tr("*VARIES*"); }
+QString variesText() { return OdqXmlUtils::variesText(); }
 
 // ---- OdqPropertyItem -----------------------------------------------------------
 
@@ -683,10 +684,12 @@ bool OdqPropertyModel::loadXml(const QString& text, const QString& pathPrefix, c
   return fill(filterValue, filterAttribute, objectsRoot);
 }
 
-bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
+bool OdqPropertyModel::fill(const QString& filterValue, const QString& filterAttribute, const QString& objectsRoot)
 {
   if (!m_xml.hasDocument() || !m_root)
     return false;
+  // Several objects: the rows are their merged entries, narrowed by the filter.
+  m_xml.setFilter(filterValue, filterAttribute, objectsRoot);
   ++m_fills;
   const QString prefix = m_xml.pathPrefix();
   const QStringList paths = m_xml.propertyPaths();
@@ -725,7 +728,7 @@ bool OdqPropertyModel::fill(const QString&, const QString&, const QString&)
         if (child != item->imageChild.toStrongRef())
           queue.enqueue(child);
     }
-    else if (item->name.size() > prefix.size())
+    else if (item->name != prefix && !prefix.startsWith(item->name + QLatin1Char('/')))
     {
       m_itemsByPath.remove(item->name);
       removeItem(item);
@@ -966,6 +969,47 @@ void OdqPropertyModel::propEditedBySender()
   propEdited(qobject_cast<QWidget*>(sender()));
 }
 
+QStringList OdqPropertyModel::mimeTypes() const
+{
+  return {QStringLiteral("application/vnd.text.list"), QStringLiteral("text/plain")};
+}
+
+QMimeData* OdqPropertyModel::mimeData(const QModelIndexList& indexes) const
+{
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
+  for (const QModelIndex& idx : indexes)
+  {
+    if (!idx.isValid())
+      continue;
+    bool found = false;
+    const QString text = indexAttribute(idx, QStringLiteral("drag_data"), QString(), &found);
+    if (found && !text.isEmpty())
+      stream << text;
+  }
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), bytes);
+  return data;
+}
+
+QStringList OdqPropertyModel::dragTexts(const QMimeData* data)
+{
+  QStringList texts;
+  if (!data || !data->hasFormat(QStringLiteral("text/plain")))
+    return texts;
+  const QByteArray bytes = data->data(QStringLiteral("text/plain"));
+  QDataStream stream(bytes);
+  while (!stream.atEnd())
+  {
+    QString text;
+    stream >> text;
+    if (stream.status() != QDataStream::Ok)
+      break;
+    texts.append(text);
+  }
+  return texts;
+}
+
 bool OdqPropertyModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
                                        const QModelIndex& parent) const
 {
@@ -1008,14 +1052,25 @@ void OdqPropertyModel::currentChanged(const QModelIndex& idx)
 
 void OdqPropertyModel::sendCurrent(const QString& key)
 {
-  if (!m_setValue || key.isEmpty())
-    return;
-  if (m_setValue(m_sourceData, key, QStringLiteral("<setCurrent>")) && m_afterSet)
-    m_afterSet(m_sourceData);
+  if (!key.isEmpty())
+    sendToSource(key, QStringLiteral("<setCurrent>"));
+}
+
+bool OdqPropertyModel::sendToSource(const QString& key, const QString& text)
+{
+  if (!m_setValue)
+    return false;
+  bool result = m_setValue(m_sourceData, key, text);
+  if (result && m_afterSet)
+    result = m_afterSet(m_sourceData);
+  return result;
 }
 
 void OdqPropertyModel::currentTreeItemKeyChanged(const QString& key)
 {
+  // A tree being filled moves its current item itself; that is no choice of the user's.
+  if (m_layingOut)
+    return;
   const OdqPropertyItemPtr item = m_itemsByPath.value(key);
   m_current = item ? QPersistentModelIndex(indexOf(item.data(), 0)) : QPersistentModelIndex();
   broadcastRowChanged(item.data());
@@ -1030,6 +1085,8 @@ void OdqPropertyModel::currentTreeItemChanged(QTreeWidgetItem* treeItem)
 
 void OdqPropertyModel::currentGridRowChanged(const QModelIndex& idx)
 {
+  if (m_layingOut)
+    return;
   if (!m_setValue)
     return;
   OdqPropertyItem* item = itemOf(idx);

@@ -121,6 +121,14 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
   Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  // "application/vnd.text.list", "text/plain".
+  QStringList mimeTypes() const override;
+  // The drag payload: "text/plain" holding a data stream with the
+  // "drag_data" text of every dragged index that has one, in their order.
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  // The texts of a drag payload; a damaged stream gives the texts read
+  // whole before the damage.
+  static QStringList dragTexts(const QMimeData* data);
   // A row takes a drop of the format its "drop_mimedata" names; the value it
   // gets is "drop_data:<action>:<handle>", resolvable only during the drop.
   bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -163,6 +171,10 @@ public:
   void setPossibleValuesCallback(PossibleValuesCallback callback) { m_possibleValues = std::move(callback); }
   void setSourceData(OdqPropSourceData* data) { m_sourceData = data; }
   bool possibleValues(const QModelIndex& index, QStringList& values, QStringList& images) const;
+  // Hands a command text ("<setCurrent>", "<actionTrigger:...>") for the row
+  // of key to the set-value callback, then the after-set callback when it
+  // took it; false without a callback.
+  bool sendToSource(const QString& key, const QString& text);
 
   void setScrollArea(QWidget* widget);
   QWidget* scrollArea() const { return m_scrollArea.data(); }
@@ -170,6 +182,9 @@ public:
   // below it; any other widget gets the page laid out as widgets, rebuilt
   // only when another page is asked for or force is set.
   void updateWidgets(const QString& path = QString(), bool force = false);
+  // True while a page is being laid out: views that tell a current row then
+  // are being filled, not moved by the user.
+  bool isLayingOutWidgets() const { return m_layingOut; }
   // Deletes the widgets built for the model and empties its rows.
   void clearWidgets();
   // The row whose page is on show (or the palette's current row).
@@ -205,6 +220,7 @@ public slots:
   void collapsed(const QModelIndex& index);
 
 private:
+  void updateWidgetsNow(const QString& path, bool force);
   OdqPropertyItemPtr placeItem(const QString& path, OdqPropertyItemPtr parentItem, bool keepOrder);
   bool invalidInput(OdqPropertyItem* item, int column);
   bool sendValue(OdqPropertyItem* item, const QString& text);
@@ -226,6 +242,9 @@ private:
   QString m_currentSubent;
   quint64 m_fills = 0;
   quint64 m_builtAtFill = 0;
+  bool m_layingOut = false;
+  bool m_relayout = false;
+  QString m_relayoutPath;
 };
 
 // Readers of a row's options through its index: the default for an invalid

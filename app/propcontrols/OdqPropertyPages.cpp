@@ -2,6 +2,7 @@
 
 #include "IqPropControl.h"
 #include "OdqPropControlFactory.h"
+#include "OdqGridProxyModel.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
 #include "OdqPropertyTitleLable.h"
@@ -11,7 +12,12 @@
 
 #include <QBitmap>
 #include <QBoxLayout>
+#include <QAction>
+#include <QCursor>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
 #include <QLabel>
 #include <QMenu>
 #include <QQueue>
@@ -373,6 +379,13 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
       box->addWidget(grid);
     }
     return;
+  case OdqPropKind::File:
+    if (QWidget* dialog = createFileDialogPage(model, page))
+    {
+      mark(manager, dialog, pageHidden);
+      box->addWidget(dialog);
+    }
+    return;
   case OdqPropKind::TabControl:
     if (QTabWidget* tabs = tabPage(model, page))
     {
@@ -641,26 +654,110 @@ QWidget* createPictureLabel(const QString& path, const QModelIndex& index)
   return label;
 }
 
+namespace {
+
+// The first table row whose source row (or one of its cells) is current.
+QModelIndex currentGridRow(OdqGridProxyModel* proxy)
+{
+  OdqPropertyModel* model = proxy->propertyModel();
+  for (int row = 0; model && row < proxy->rowCount(); ++row)
+    for (int column = 0; column < proxy->columnCount(); ++column)
+    {
+      const QModelIndex cell = proxy->index(row, column);
+      const QModelIndex source = proxy->sourceIndexOf(cell);
+      OdqPropertyItem* item = model->itemOf(source);
+      OdqPropertyItem* rowItem = model->itemOf(source.parent());
+      if ((item && item->isCurrent) || (rowItem && rowItem->isCurrent))
+        return cell;
+    }
+  return QModelIndex();
+}
+
+void selectCurrentGridRow(QTreeView* view, OdqGridProxyModel* proxy)
+{
+  const QModelIndex current = currentGridRow(proxy);
+  if (!current.isValid() || !view->selectionModel())
+    return;
+  const QSignalBlocker blocker(view->selectionModel());
+  view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void fitGridColumns(QTreeView* view, OdqPropertyModel* model, const QModelIndex& gridIndex)
+{
+  const int columns = view->model() ? view->model()->columnCount() : 0;
+  for (int i = 0; i < columns; ++i)
+  {
+    view->resizeColumnToContents(i);
+    const QSize hint = model->index(i, 0, gridIndex).data(Qt::SizeHintRole).toSize();
+    if (hint.width() > 0)
+      view->setColumnWidth(i, hint.width());
+  }
+}
+
+} // namespace
+
 QWidget* createGridView(OdqPropertyModel* model, const QModelIndex& index)
 {
   if (!model)
     return nullptr;
+  const QModelIndex gridIndex = index.sibling(index.row(), 0);
   const QString key = keyOf(model, index);
+  OdqPropertyItem* item = model->itemOf(gridIndex);
+  const bool enabled = !item || (item->enabled && !item->readOnly);
   QWidget* area = model->scrollArea();
   for (QTreeView* view : area ? area->findChildren<QTreeView*>(key) : QList<QTreeView*>())
-    if (view->property("kvnGridView").toBool())
+    if (auto* proxy = qobject_cast<OdqGridProxyModel*>(view->model()))
     {
-      view->setRootIndex(index.sibling(index.row(), 0));
+      view->show();
+      view->setEnabled(!item || item->enabled);
+      proxy->setGrid(gridIndex);
+      fitGridColumns(view, model, gridIndex);
+      selectCurrentGridRow(view, proxy);
       return view;
     }
+
   auto* view = new QTreeView(area);
   view->setObjectName(key);
-  view->setProperty("kvnGridView", true);
-  view->setRootIsDecorated(false);
-  view->setModel(model);
-  view->setRootIndex(index.sibling(index.row(), 0));
-  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                   &OdqPropertyModel::currentGridRowChanged);
+  auto* proxy = new OdqGridProxyModel(view, model);
+  proxy->setGrid(gridIndex);
+  view->setModel(proxy);
+  view->setRootIsDecorated(true);
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setSortingEnabled(isTrue(attr(gridIndex, "sortable", QStringLiteral("false"))));
+  view->header()->setStretchLastSection(isTrue(attr(gridIndex, "stretchlastcol", QStringLiteral("true"))));
+  view->setAllColumnsShowFocus(true);
+  view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+
+  // Context entries reach the source as "<actionTrigger:row:column:text>" for the grid row.
+  const QStringList entries = attr(gridIndex, "contextmenuitems").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  for (const QString& entry : entries)
+  {
+    auto* action = new QAction(entry, view);
+    QPointer<OdqPropertyModel> guarded(model);
+    QObject::connect(action, &QAction::triggered, view, [view, action, guarded, key]() {
+      if (!guarded)
+        return;
+      const QModelIndex at = view->indexAt(view->viewport()->mapFromGlobal(QCursor::pos()));
+      guarded->sendToSource(
+        key, QStringLiteral("<actionTrigger:%1:%2:%3>").arg(at.row()).arg(at.column()).arg(action->text()));
+    });
+    view->addAction(action);
+  }
+  view->setContextMenuPolicy(entries.isEmpty() ? Qt::NoContextMenu : Qt::ActionsContextMenu);
+
+  selectCurrentGridRow(view, proxy);
+  QItemSelectionModel* selection = view->selectionModel();
+  if (QObject::connect(selection, &QItemSelectionModel::currentChanged, proxy, &OdqGridProxyModel::setCurrentIndex) &&
+      QObject::connect(proxy, &OdqGridProxyModel::notifyGridSourceChanged, model, &OdqPropertyModel::currentChanged) &&
+      QObject::connect(selection, &QItemSelectionModel::currentRowChanged, proxy,
+                       &OdqGridProxyModel::currentRowChanged))
+    QObject::connect(proxy, &OdqGridProxyModel::notifyGridRowChanged, model, &OdqPropertyModel::currentGridRowChanged);
+  fitGridColumns(view, model, gridIndex);
+  view->setItemDelegate(new OdqGridProxyDelegate(proxy));
+  view->itemDelegate()->setParent(view);
+  if (!enabled)
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   return view;
 }
 
@@ -893,6 +990,37 @@ void retireWidget(QWidget* widget)
 // ---- The model's page host
 
 void OdqPropertyModel::updateWidgets(const QString& path, bool force)
+{
+  QWidget* host = m_scrollArea.data();
+  if (!host)
+    return;
+  // A rebuild asked for while the page is being laid out (a source that
+  // refreshes itself from inside) runs once the layout is done: the layout
+  // in progress must not lose its boxes.
+  if (m_layingOut)
+  {
+    m_relayoutPath = path;
+    m_relayout = true;
+    return;
+  }
+  struct LayingOut
+  {
+    OdqPropertyModel* model;
+    explicit LayingOut(OdqPropertyModel* m) : model(m) { model->m_layingOut = true; }
+    ~LayingOut() { model->m_layingOut = false; }
+  };
+  {
+    const LayingOut guard(this);
+    updateWidgetsNow(path, force);
+  }
+  if (m_relayout)
+  {
+    m_relayout = false;
+    updateWidgets(m_relayoutPath, true);
+  }
+}
+
+void OdqPropertyModel::updateWidgetsNow(const QString& path, bool force)
 {
   QWidget* host = m_scrollArea.data();
   if (!host)

@@ -2,16 +2,21 @@
 
 #include "kvnXmlLimits.h"
 
+#include "IkvnAppProps.h"
+#include "IkvnApplication.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QVector>
 
 namespace {
 
@@ -195,7 +200,301 @@ QString OdqXmlUtils::loadFromString(const QString& xml, const QString& pathPrefi
   m_fromResource = false;
   m_modified = false;
   dropIndexes();
+  mergeObjects();
   return QString();
+}
+
+// ---- merging several objects --------------------------------------------------
+
+namespace {
+
+int g_mergeLimit = 0;
+
+const QStringList& alwaysMergedGroups()
+{
+  static const QStringList groups = {QStringLiteral("Entity/General"), QStringLiteral("Entity/Line Style"),
+                                     QStringLiteral("Entity/Entity Style"), QStringLiteral("Entity/LineStyle"),
+                                     QStringLiteral("Entity/EntityStyle")};
+  return groups;
+}
+
+bool isMerged(const QDomElement& element, const QString& path)
+{
+  const QString merge = element.attribute(QStringLiteral("Merge")).toLower();
+  for (const QString& group : alwaysMergedGroups())
+    if (path.startsWith(group))
+      return merge != QLatin1String("false");
+  return merge == QLatin1String("true");
+}
+
+// Appends t to the values text: each value after the separator, ":" unless a
+// value holds one, then ";".
+void extendValues(QString& values, const QString& text)
+{
+  QChar separator = values.isEmpty() ? QLatin1Char(':') : values.at(0);
+  values += separator;
+  if (text.contains(separator))
+    values.replace(separator, QLatin1Char(';'));
+  values += text;
+}
+
+bool isKeyAttribute(const QString& name)
+{
+  return name == QLatin1String("Path") || name == QLatin1String("Name") || name == QLatin1String("Type");
+}
+
+} // namespace
+
+QString OdqXmlUtils::variesText() { return QCoreApplication::translate("OdqXmlUtils", "*VARIES*"); }
+
+int OdqXmlUtils::mergeElementLimit()
+{
+  if (g_mergeLimit > 0)
+    return g_mergeLimit;
+  int limit = 5000;
+  if (IkvnApplication* app = getApplication())
+    if (IkvnAppProps* props =
+          qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
+      limit = props->intValue(OD_T("Vars/propobjlimit"), 5000);
+  g_mergeLimit = limit;
+  return limit;
+}
+
+void OdqXmlUtils::setMergeElementLimit(int limit) { g_mergeLimit = limit > 0 ? limit : 0; }
+
+QString OdqXmlUtils::objectsRoot() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_objectsRoot;
+}
+
+QString OdqXmlUtils::filterValue() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_filterValue;
+}
+
+QString OdqXmlUtils::filterAttribute() const
+{
+  QMutexLocker lock(&m_mutex);
+  return m_filterAttribute;
+}
+
+bool OdqXmlUtils::setFilter(const QString& filterValue, const QString& filterAttribute, const QString& objectsRoot)
+{
+  QMutexLocker lock(&m_mutex);
+  bool changed = false;
+  if (!objectsRoot.isEmpty() && !objectsRoot.startsWith(m_pathPrefix) && objectsRoot != m_objectsRoot)
+  {
+    m_objectsRoot = objectsRoot;
+    changed = true;
+  }
+  if (m_objectsRoot.isEmpty())
+  {
+    m_filterValue.clear();
+    return false;
+  }
+  if (!filterAttribute.isEmpty() && filterAttribute != m_filterAttribute)
+  {
+    m_filterAttribute = filterAttribute;
+    changed = true;
+  }
+  if (m_filterAttribute.isEmpty())
+    m_filterAttribute = QStringLiteral("Filter");
+  if (filterValue != m_filterValue)
+    m_filterValue = filterValue;
+  else if (!changed)
+    return false;
+  return mergeObjects();
+}
+
+bool OdqXmlUtils::mergeObjects()
+{
+  QMutexLocker lock(&m_mutex);
+  if (m_objectsRoot.isEmpty())
+  {
+    m_filterValue.clear();
+    return false;
+  }
+  QDomElement root = m_document.documentElement();
+  // Merged entries need a place of their own: with an empty prefix they would
+  // replace the objects' entries.
+  if (root.isNull() || root.tagName() != m_rootTag || m_pathPrefix.isEmpty())
+    return false;
+  if (m_filterAttribute.isEmpty())
+    m_filterAttribute = QStringLiteral("Filter");
+
+  // The entries of the previous merge go.
+  const QString below = m_pathPrefix + QLatin1Char('/');
+  QDomNodeList nodes = root.elementsByTagName(QStringLiteral("Property"));
+  QList<QDomElement> previous;
+  for (int i = 0; i < nodes.count(); ++i)
+  {
+    const QDomElement element = nodes.at(i).toElement();
+    const QString key = keyOf(element);
+    if (key == m_pathPrefix || key.startsWith(below))
+      previous.append(element);
+  }
+  for (QDomElement& element : previous)
+    element.parentNode().removeChild(element);
+
+  const int limit = mergeElementLimit();
+  // A copy: attribute writes would make a live node list rebuild itself.
+  QVector<QDomElement> elementsInOrder;
+  nodes = root.elementsByTagName(QStringLiteral("Property"));
+  elementsInOrder.reserve(nodes.count());
+  for (int i = 0; i < nodes.count(); ++i)
+    elementsInOrder.append(nodes.at(i).toElement());
+  const int count = elementsInOrder.size();
+  const QString objectsBelow = m_objectsRoot + QLatin1Char('/');
+  const QString indexName = QStringLiteral("EntityIndex");
+  int object = -1;
+  QString filter;
+  int matched = 0;
+  QStringList order;
+  QMultiHash<QString, QDomElement> byPath;  // newest first
+  for (int n = 0; n < count; ++n)
+  {
+    QDomElement element = elementsInOrder.at(n);
+    const QString path = keyOf(element);
+    if (path.isEmpty())
+      continue;
+    const bool header = path == m_objectsRoot;
+    if (header)
+    {
+      ++object;
+      filter = element.attribute(m_filterAttribute);
+    }
+    else if (!path.startsWith(objectsBelow) || object < 0)
+      continue;  // not an object's entry, or one without a header
+    else if (element.attribute(m_filterAttribute) != filter)
+      element.setAttribute(m_filterAttribute, filter);
+    element.setAttribute(indexName, QString::number(object));
+    if (count > limit)
+      continue;
+    if (!m_filterValue.isEmpty() && !filter.isEmpty() && filter != m_filterValue)
+      continue;
+    if (header)
+      ++matched;
+    const QList<QDomElement> held = byPath.values(path);
+    if (held.isEmpty())
+      order.append(path);
+    if (!isMerged(element, path) && !held.isEmpty())
+      continue;
+    const QString index = QString::number(object);
+    bool already = false;
+    for (const QDomElement& other : held)
+      already = already || other.attribute(indexName) == index;
+    if (!already)
+      byPath.insert(path, element);
+  }
+
+  if (matched == 0)
+  {
+    QDomElement empty = m_document.createElement(QStringLiteral("Property"));
+    const int slash = m_pathPrefix.lastIndexOf(QLatin1Char('/'));
+    empty.setAttribute(QStringLiteral("Path"), slash < 0 ? QString() : m_pathPrefix.left(slash));
+    empty.setAttribute(QStringLiteral("Name"), slash < 0 ? m_pathPrefix : m_pathPrefix.mid(slash + 1));
+    empty.setAttribute(QStringLiteral("Type"), QStringLiteral("category"));
+    empty.setAttribute(m_filterAttribute, m_filterValue);
+    root.appendChild(empty);
+  }
+  else
+  {
+    const QString varies = variesText();
+    QDomElement last;
+    for (const QString& path : order)
+    {
+      const QList<QDomElement> elements = byPath.values(path);
+      if (elements.size() < matched)
+        continue;
+      if (!last.isNull())
+        root.appendChild(last);
+      last = QDomElement();
+      QDomElement merged = elements.first().cloneNode(false).toElement();
+      QString values;
+      bool dropped = false;
+      for (int k = 1; k < elements.size() && !dropped; ++k)
+      {
+        const QDomElement other = elements.at(k);
+        const QDomNamedNodeMap attributes = other.attributes();
+        for (int a = 0; a < attributes.count() && !dropped; ++a)
+        {
+          const QDomAttr attribute = attributes.item(a).toAttr();
+          const QString name = attribute.name();
+          const QString value = attribute.value();
+          if (name.isEmpty())
+            continue;
+          if ((name == QLatin1String("Skip") || name == QLatin1String("Hidden")) && qtBool(value))
+            merged.setAttribute(name, QStringLiteral("true"));
+          const QString mine = merged.attribute(name);
+          if ((merged.hasAttribute(name) && mine == value) || mine == varies)
+            continue;
+          if (name == QLatin1String("Value"))
+          {
+            if (values.isEmpty())
+              extendValues(values, mine);
+            extendValues(values, value);
+          }
+          if (isKeyAttribute(name))
+            dropped = true;
+          else
+            merged.setAttribute(name, varies);
+        }
+        const QDomNamedNodeMap mine = merged.attributes();
+        QStringList missing;
+        for (int a = 0; a < mine.count(); ++a)
+        {
+          const QString name = mine.item(a).toAttr().name();
+          if (!other.hasAttribute(name))
+            missing.append(name);
+        }
+        for (const QString& name : missing)
+        {
+          if (dropped)
+            break;
+          const QString value = merged.attribute(name);
+          if (value == varies)
+            continue;
+          if (name == QLatin1String("Value"))
+          {
+            if (values.isEmpty())
+              extendValues(values, value);
+            extendValues(values, QString());
+          }
+          if (isKeyAttribute(name))
+            dropped = true;
+          else
+            merged.setAttribute(name, varies);
+        }
+      }
+      if (dropped)
+        continue;
+      const QString mergedPath = merged.attribute(QStringLiteral("Path"));
+      if (!mergedPath.isEmpty())
+      {
+        merged.setAttribute(QStringLiteral("Path"), m_pathPrefix + mergedPath.mid(m_objectsRoot.size()));
+        merged.removeAttribute(m_filterAttribute);
+      }
+      else
+      {
+        merged.setAttribute(QStringLiteral("Name"), m_pathPrefix);
+        merged.setAttribute(m_filterAttribute, m_filterValue);
+      }
+      for (const char* name : {"Image", "VisibleName", "Comment"})
+        if (merged.attribute(QLatin1String(name)) == varies)
+          merged.removeAttribute(QLatin1String(name));
+      merged.removeAttribute(indexName);
+      if (!values.isEmpty())
+        merged.setAttribute(QStringLiteral("Values"), values);
+      last = merged;
+    }
+    if (!last.isNull() && last.attribute(QStringLiteral("Type")) != QLatin1String("category"))
+      root.appendChild(last);
+  }
+  m_modified = false;
+  dropIndexes();
+  return true;
 }
 
 bool OdqXmlUtils::hasDocument() const

@@ -49,6 +49,30 @@ public:
   QString loadFromString(const QString& xml, const QString& pathPrefix = QString(),
                          const QString& rootTag = QString());
   bool hasDocument() const;
+
+  // Several objects in one description: each object's entries follow a
+  // header entry at the objects root. The merge appends, below the path
+  // prefix, the entries every shown object has, with the common value or
+  // "*VARIES*" (and the differing values in "Values"), and indexes only
+  // those. A filter value narrows the merge to the objects whose filter
+  // attribute (default "Filter") has it.
+  // setFilter merges again when a setting changed; false when nothing changed
+  // or there is no objects root.
+  bool setFilter(const QString& filterValue, const QString& filterAttribute, const QString& objectsRoot);
+  // Run by setFilter and loadFromString; false without an objects root, a
+  // path prefix, or a document of the expected root tag.
+  bool mergeObjects();
+  QString objectsRoot() const;
+  QString filterValue() const;
+  QString filterAttribute() const;
+  // The most "Property" elements a description may hold to be merged:
+  // "Vars/propobjlimit" (default 5000), read once; a limit set here holds
+  // instead (0: read again).
+  static int mergeElementLimit();
+  static void setMergeElementLimit(int limit);
+  // The translated text of rows whose objects disagree.
+  static QString variesText();
+
   QString pathPrefix() const;
   QString rootTag() const;
   // Writes the document when modified (true at once otherwise): to the stored
@@ -111,6 +135,9 @@ private:
   bool m_modified = false;
   QString m_rootTag = QStringLiteral("Properties");
   QString m_pathPrefix;
+  QString m_objectsRoot;
+  QString m_filterValue;
+  QString m_filterAttribute;
   mutable bool m_indexed = false;
   mutable QStringList m_paths;
   mutable QHash<QString, QDomElement> m_elements;

@@ -33,8 +33,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   ribbonBar()->setFrameThemeEnabled(true);
   ribbonBar()->setKeyTipsEnabled(false);
-  // The Options menu and its actions come with the themes and options.
-  m_optionsMenu = new QMenu(tr("Options"), this);
+  buildOptionsMenu();
   statusBar()->showMessage(tr("Please wait..."));
 
   m_documentArea = new ViewMdiArea(this);
@@ -56,6 +55,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
 
   createShortcuts();
   m_setUp = true;
+  updateThemeActions();
   if (app)
     applyTheme(app->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
   arrangeDocks();
@@ -72,14 +72,6 @@ OdqMainWindow::~OdqMainWindow()
     app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
   if (app && app->mainWindow() == this)
     app->setMainWindow(nullptr);
-}
-
-void OdqMainWindow::applyTheme(const QString& theme)
-{
-  // Only "Default" is known yet: it keeps the style the program started with.
-  if (theme.isEmpty() || theme != QLatin1String("Default"))
-    return;
-  m_themeName = theme;
 }
 
 bool OdqMainWindow::workSessionStarted()

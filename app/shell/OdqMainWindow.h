@@ -7,6 +7,7 @@
 #include "QtnRibbonMainWindow.h"
 #include "kvnBackstageView.h"
 #include "kvnModuleTable.h"
+#include "kvnWebBrowser.h"
 
 #include <QDateTime>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QActionGroup;
+class QWebEngineView;
 class QDockWidget;
 class QMdiArea;
 class QToolBar;
@@ -75,23 +78,50 @@ public:
   QMdiSubWindow* lastActiveDocument() const { return m_lastActiveDocument.data(); }
 
   void showLayerDock() { showLayersWidget(); }
-  // The stored theme ("24.1/objectProps/theme"): themes come with their own
-  // part; until then an empty, unknown or any other name leaves the style.
+  // Applies a theme by name ("Default", "Fusion", a ribbon style with its
+  // colour theme such as "Office2016Black") and stores it under
+  // "24.1/objectProps/theme"; an empty or unknown name leaves the style. The
+  // name already current does nothing.
   void applyTheme(const QString& theme);
+  // Checks the style action of the current theme, only it.
+  virtual void updateThemeActions();
   QString currentThemeName() const { return m_themeName; }
   QString initialStyleName() const { return m_initialStyleName; }
   QMenu* optionsMenu() const { return m_optionsMenu.data(); }
-  // Docked help browsers come back with the help browsers; nothing yet.
-  void restoreDockedBrowsers() {}
+  QActionGroup* styleActions() const { return m_styleActions; }
+  QAction* minimizeRibbonAction() const { return m_minimizeMenuAction; }
+  QAction* customizeWorkspaceAction() const { return m_customizeAction; }
+  // 1 s after construction: the help browser back to the help page, the
+  // docked browsers of the last session ("num_docked_browsers",
+  // "browser_<i>_url", "browser_<i>_title") shown again.
+  void restoreDockedBrowsers();
+  // The visible docked browsers into the settings (the hidden ones are dropped).
+  void saveDockedBrowsers();
+  // A link of a help page: resources, web pages inside the view, "cmd:"
+  // links through the console (once within 100 ms); others nothing.
+  bool navigateBrowser(QWebEngineView* view, const QUrl& url);
+  // The page's product macros filled in and its white and black turned into
+  // the palette's base and bright-text colours.
+  static QString themedHelpHtml(const QString& html);
+  void themeHelpPage(QWebEngineView* view, const QString& html);
+  kvnWebBrowser* helpBrowser() const { return m_helpBrowser.data(); }
+  // The title a page shows: tr("Web Browser") for a non-empty title, else none.
+  static QString pageTitle(const QString& title);
+  // Shows a page (a resource, a local file or a web address): 0 in the help
+  // dock, 1 in a modal dialog, 2 in a docked browser of its own, 3 in the
+  // system's browser. False for an empty or invalid address, a missing file
+  // or resource, and for a docked browser of that title already there
+  // (which is shown again).
+  Q_INVOKABLE bool showHtmlPage(QString target, QString title, int mode);
 
 public slots:
-  // Context help for the current command: comes with the help browsers.
-  void showHelp() {}
+  // F1: "help" with the console's help topic.
+  void showHelp();
   // F8: flips ORTHOMODE of the current drawing.
   void toggleOrtho();
-  void changedBrowserSource(QUrl url) { (void)url; }
-  void clickedBrowserAnchor(QUrl url) { (void)url; }
-  void unlockCommandViaBrowser() {}
+  void changedBrowserSource(QUrl url);
+  void clickedBrowserAnchor(QUrl url);
+  void unlockCommandViaBrowser();
   // Backspace outside text fields: "undo" to the waiting command.
   void sendUndoToCommandLine();
   void showBackStage();
@@ -103,17 +133,18 @@ public slots:
   void inputAngleAndDistance();
 
 protected slots:
-  void showQuickAccessCustomizeMenu(QMenu* menu) { (void)menu; }
-  void switchQuickAccessBarPosition() {}
+  void showQuickAccessCustomizeMenu(QMenu* menu);
+  void switchQuickAccessBarPosition();
   void onRibbonPageChanged(Qtitan::RibbonPage* page) { (void)page; }
-  void onCustomizeDialogAccepted() {}
+  void onCustomizeDialogAccepted();
   void onCurrentStyleChanged(QString style) { (void)style; }
-  void optionsTheme(QAction* action) { (void)action; }
+  void optionsTheme(QAction* action);
   void subWindowActivated(QMdiSubWindow* subWindow);
-  void maximizeRibbonToggle() {}
-  void minimizationRibbonChangedIcon(bool minimized) { (void)minimized; }
-  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event) { (void)menu; (void)event; }
-  void onMacroShortcut() {}
+  void maximizeRibbonToggle();
+  void minimizationRibbonChangedIcon(bool minimized);
+  void showRibbonContextMenu(QMenu* menu, QContextMenuEvent* event);
+  // Runs the macro that the sending shortcut carries (its property "macro").
+  void onMacroShortcut();
   void onShowBackstage();
   void onHideBackstage();
   void onLanguageChanged(QAction* action) { (void)action; }
@@ -129,6 +160,11 @@ protected:
 
 private:
   void createShortcuts();
+  void processHelpPage(QWebEngineView* view);
+  // The Options menu with its Style and Language menus, Styled TitleBar,
+  // What's This, the ribbon's minimise button and the quick access entries.
+  void buildOptionsMenu();
+  QMenu* buildStyleMenu(QWidget* parent);
   // The window really closes: variables, properties, geometry.
   void finishClose(QCloseEvent* event);
   // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".
@@ -138,10 +174,18 @@ private:
   QPointer<QMdiSubWindow> m_lastActiveDocument;
   QPointer<kvnBackstageView> m_backstage;
   QPointer<QDockWidget> m_helpDock;
+  QPointer<kvnWebBrowser> m_helpBrowser;
+  QString m_lastBrowserCommand;
   QPointer<QDockWidget> m_layersDock;
   QString m_initialStyleName;
   QString m_themeName = QStringLiteral("Default");
   QPointer<QMenu> m_optionsMenu;
+  QActionGroup* m_styleActions = nullptr;
+  QAction* m_minimizeButton = nullptr;
+  QAction* m_minimizeMenuAction = nullptr;
+  QAction* m_showBelow = nullptr;
+  QAction* m_showAbove = nullptr;
+  QAction* m_customizeAction = nullptr;
   bool m_backstageShown = false;
   bool m_resizing = false;
   // Set at every show and hide; a backstage never shown was never "recently hidden".

@@ -1,6 +1,7 @@
 // The main window's state in the settings: the geometry of windows and
 // dialogs, the properties of customised objects and the window state step.
 #include "OdqMainWindow.h"
+#include "kvnWebBrowser.h"
 
 #include "kvnApplication.h"
 #include "kvnCustomization.h"
@@ -174,6 +175,10 @@ void OdqMainWindow::saveWindowState()
   if (!app || !app->hasStartupProject())
     return;
   saveWidgetGeometry(this, QString());
+  if (m_helpBrowser)
+    saveWidgetGeometry(m_helpBrowser, QStringLiteral("browser"));
+  if (m_helpDock)
+    app->saveDockWidgetState(QStringLiteral("helpwidget"), m_helpDock);
   // The customisation manager keeps the window state when there is one; else it is kept here.
   kvnCustomization* customization = nullptr;
   if (QObject* service = app->findService(QString::fromLatin1(kvnCustomization::serviceId())))
@@ -182,4 +187,6 @@ void OdqMainWindow::saveWindowState()
     customization->saveState(0);
   else
     app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
+  app->saveAllDockWidgetStates();
+  saveDockedBrowsers();
 }

@@ -19,6 +19,7 @@
 #include "OdRxClass.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnObjectReferences.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -47,17 +48,6 @@ double unitsPerMeter(int units, bool* known = nullptr)
     }
   }
   return kvnFieldEntityUnitTransform::getAbsoluteValue(static_cast<OdDb::UnitsValue>(units));
-}
-
-// The part of a reference after nesting prefixes ("a|b$c&ref" -> "ref").
-QString withoutPrefixes(QString text)
-{
-  for (QChar separator : { QLatin1Char('|'), QLatin1Char('$'), QLatin1Char('&') }) {
-    const int at = text.lastIndexOf(separator);
-    if (at >= 0)
-      text = text.mid(at + 1);
-  }
-  return text;
 }
 
 QList<OdDbDatabase*> openDrawings()
@@ -122,7 +112,7 @@ OdDbDatabasePtr kvnApplication::databaseFromReference(const QString& reference)
 {
   if (reference.isEmpty() || reference == QLatin1String("Model"))
     return OdDbDatabasePtr();
-  QString sought = withoutPrefixes(reference).split(QLatin1Char('_')).first();
+  QString sought = kvnReferenceWithoutPrefixes(reference).split(QLatin1Char('_')).first();
   sought.remove(QLatin1Char('-'));
   if (sought.isEmpty())
     return OdDbDatabasePtr();
@@ -148,20 +138,13 @@ OdDbObjectId kvnApplication::objectIdFromReference(const QString& reference, OdD
 {
   if (reference.isEmpty() || reference == QLatin1String("Model"))
     return OdDbObjectId();
-  const QStringList parts = withoutPrefixes(reference).split(QLatin1Char('_'), Qt::SkipEmptyParts);
+  const QStringList parts = kvnReferenceParts(reference);
   if (parts.size() <= 2)
     return OdDbObjectId();
   OdDbDatabasePtr holder(pDb);
   if (holder.isNull())
     holder = databaseFromReference(parts.first());
-  if (holder.isNull())
-    return OdDbObjectId();
-  bool ok = false;
-  const qulonglong handle = parts.at(2).toULongLong(&ok, 16);
-  if (!ok)
-    return OdDbObjectId();
-  const OdDbObjectId id = holder->getOdDbObjectId(OdDbHandle(OdUInt64(handle)), false);
-  return id.isNull() || id.isErased() ? OdDbObjectId() : id;
+  return kvnObjectIdOfReferenceParts(parts, holder.get());
 }
 
 double kvnApplication::unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const

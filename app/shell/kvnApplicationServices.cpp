@@ -2,6 +2,7 @@
 // modules, object references, selection filters, the project switch, event
 // delivery across threads.
 #include "kvnApplication.h"
+#include "kvnObjectReferences.h"
 
 #include "OdDbBaseModule.h"
 #include "OdDbHandle.h"
@@ -121,11 +122,7 @@ QString kvnApplication::objectReference(const OdDbObjectId& id)
 {
   if (id.isNull() || !id.database())
     return QString();
-  OdDbObjectPtr pObject = id.openObject(OdDb::kForRead, true);
-  if (pObject.isNull() || pObject->isA()->isDerivedFrom(OdDbBlockTable::desc()))
-    return QString();
-  return getDbGuid(id.database(), false).toQString() + QLatin1Char('_') + pObject->isA()->name().toQString() +
-         QLatin1Char('_') + id.getHandle().ascii().toQString();
+  return kvnObjectReferenceText(id, getDbGuid(id.database(), false).toQString());
 }
 
 void kvnApplication::setSelectionFilter(int key, OdDbSelectionFilter* filter)

@@ -296,6 +296,10 @@ public:
   }
 
   virtual void setSettingText(const QString& key, const QString& value) { settings().setValue(key, value); }
+  QString pathSetting(const QString& key, const QString& defaultValue)
+  {
+    return settingWithPathVariables(key, defaultValue);
+  }
 
 
   // ---- Drawing identity: 32 lower-case hexadecimal digits in the field
@@ -358,6 +362,10 @@ public:
   virtual QString objectReferenceOf(const OdDbObject* pObject)
   {
     return pObject ? objectReference(pObject->objectId()) : QString();
+  }
+  OdDbObjectId objectFromReference(const QString& reference, OdDbDatabase* pDb)
+  {
+    return objectIdFromReference(reference, pDb);
   }
 
   // The open drawing (or a reference drawing of one) of an object reference

@@ -7,6 +7,7 @@
 #include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
+#include "OdArray.h"
 #include "OdDbObjectId.h"
 
 #include <QString>
@@ -21,6 +22,27 @@ public:
 
   // True when the XML material file was converted for the material.
   virtual bool convertXMLMaterial2Json(const QString& path, OdDbDatabase* pDb, const OdDbObjectId& materialId) = 0;
+  // The materials of the drawing's material dictionary whose name, or whose
+  // advanced display name, is name, in dictionary order; the first only when
+  // firstOnly. None without a material module.
+  virtual OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly)
+  {
+    (void)pDb; (void)name; (void)firstOnly;
+    return OdArray<OdDbObjectId>();
+  }
+  // Imports a ".jsinfo" or ".xml" material file (a path that does not exist
+  // is taken below the library's "/Materials/" folder) into the drawing; true
+  // with the material's id. overwrite: a material of the same name is replaced.
+  virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+                                        bool overwrite)
+  {
+    (void)pDb; (void)path; (void)id; (void)flag; (void)overwrite;
+    return false;
+  }
+  // The content library folder, absolute; empty without a material module.
+  virtual QString libraryContentsPath() { return QString(); }
+  // Opens the material editor on the material; returns when it is closed.
+  virtual void editMaterialModal(const OdDbObjectId& materialId) { (void)materialId; }
 
 protected:
   ~IkvnPhysicsMaterialsModule() = default;

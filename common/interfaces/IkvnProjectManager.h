@@ -124,6 +124,10 @@ public:
   {
     return findProjectFiles(folder, fileName, recursive);
   }
+  QStringList findFiles(const QString& folder, const QString& pattern, bool recursive)
+  {
+    return listProjectFiles(folder, pattern, recursive);
+  }
   // A path inside the content library.
   bool isContentLibraryPath(const QString& path)
   {

@@ -29,6 +29,16 @@ public:
   // Loads the source's description again. A description that does not parse
   // is reported on the console and in the log, and the palette shows nothing.
   virtual bool refreshPropertyPalette(QWidget* palette) = 0;
+  // Shows a source whose description holds several objects, each after a
+  // header entry at objectsRoot: the palette shows their merged rows below
+  // pathPrefix. Palettes that cannot merge show the source as it is.
+  virtual bool setMergedPaletteSource(QWidget* palette, OdPropSource* source, const QString& pathPrefix,
+                                      const QString& objectsRoot)
+  {
+    (void)pathPrefix;
+    (void)objectsRoot;
+    return setPaletteSource(palette, source);
+  }
 
 protected:
   ~IkvnPropPaletteFactory() = default;

@@ -4,8 +4,11 @@
 // The customisation model as the main program's shell uses it: the manager of
 // the loaded customisation files ("kvn.CustomManager") and the menu control
 // that lists the registered commands.
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 // The customisation manager: loads customisation files by group and builds
 // the ribbon, menus and toolbars from the enabled groups.
@@ -31,7 +34,23 @@ public:
   // Stores the toolbars and the window state (flag 0: as the main window's
   // state step asks).
   virtual void saveState(int flag) { (void)flag; }
+  // The customisation dialog over parent; a manager that has one emits its
+  // signal configDialogAccepted() when the user accepts it.
+  virtual void showConfigDialog(QWidget* parent) { (void)parent; }
+  // Reads a loaded group's file again; false when no such group is loaded.
+  virtual bool reloadGroup(const QString& groupName) { (void)groupName; return false; }
 };
+
+// A command macro of the customisation files; the user-interface builder
+// puts one on each keyboard shortcut it makes (the shortcut's property
+// "macro") and connects the shortcut to the main window's onMacroShortcut.
+class kvnMenuMacro
+{
+public:
+  virtual ~kvnMenuMacro() = default;
+  virtual void execute() = 0;
+};
+Q_DECLARE_METATYPE(kvnMenuMacro*)
 
 // The menu control of the registered commands. It holds its updates from its
 // creation, so the command_added / command_removed broadcasts of start-up are

@@ -11,12 +11,18 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
   ${curves_dir}/kvnDbOcInteropCurve.h ${curves_dir}/kvnDbOcInteropCurve.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
+  ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
+  ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
+  ${curves_dir}/kvnSplineCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnDbXSplineTests.cpp
+  ${curves_dir}/tests/kvnEncodedPropertyNamesTests.cpp
+  ${curves_dir}/tests/kvnTrianglesSolidDataTests.cpp
+  ${curves_dir}/tests/kvnSplineCommandTests.cpp
   ${curves_dir}/tests/kvnDbCompositeCurveTests.cpp
   ${curves_dir}/tests/kvnSplineCreationTests.cpp
   ${curves_dir}/tests/kvnSplineGripsTests.cpp

@@ -2,10 +2,12 @@
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
+    ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
   if(TARGET kvnEntityPropsTests)

@@ -177,8 +177,8 @@ public:
   const OdGiTextStyle& smallLabelStyle() const { return m_smallLabelStyle; }
 
   // Area-shape hooks.
-  bool displayHatchProperties() const { return true; }
-  int hatchSurfaceMode() const { return 2; }
+  bool displayHatchProperties() const override { return true; }
+  HatchSurfaceGenerationMode hatchSurfaceMode() const override { return kTriangleHatches; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;

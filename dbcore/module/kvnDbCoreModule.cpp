@@ -15,6 +15,9 @@
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
+#include "kvnDbPolyShape.h"
+#include "GripAppDataWrapper.h"
+#include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -69,6 +72,21 @@ void detachCurvePE(kvnDbCoreModule&) { kvnDetachCurvePE(); }
 // The spline adapter comes before the polyline adapter.
 void addSplineAdapter(kvnDbCoreModule&) { POC::addAdapter(POC::splineAdapter(), 0); }
 void removeSplineAdapter(kvnDbCoreModule&) { POC::removeAdapter(POC::splineAdapter()); }
+
+void registerRoofProvider(kvnDbCoreModule&) { kvnDbPitchedRoof::registerPropertiesProvider(); }
+void unregisterRoofProvider(kvnDbCoreModule&) { kvnDbPitchedRoof::unregisterPropertiesProvider(); }
+
+void registerPolyShape(kvnDbCoreModule&)
+{
+  kvnDbPolyShape::rxInit();
+  kvnDbPolyShape::registerPropertySources();
+}
+
+void unregisterPolyShape(kvnDbCoreModule&)
+{
+  kvnDbPolyShape::unregisterPropertySources();
+  kvnDbPolyShape::rxUninit();
+}
 
 void registerOcShell(kvnDbCoreModule&)
 {
@@ -160,22 +178,19 @@ void setApplicationVariables(kvnDbCoreModule&)
 }
 
 // Grip application data shared by the grip utilities of several modules.
-OdRxClass* g_gripAppDataWrapper = nullptr;
-
 void registerGripAppDataWrapper(kvnDbCoreModule&)
 {
   if (odrxGetClass(OD_T("GripAppDataWrapper")))
     throw OdError(eExtendedError);
-  g_gripAppDataWrapper = newOdRxClass(OD_T("GripAppDataWrapper"), OdRxObject::desc());
+  GripAppDataWrapper::rxInit();
 }
 
 void unregisterGripAppDataWrapper(kvnDbCoreModule&)
 {
-  OdRxClass* cls = g_gripAppDataWrapper;
-  g_gripAppDataWrapper = nullptr;
+  OdRxClass* cls = GripAppDataWrapper::desc();
   if (!cls || odrxGetClass(OD_T("GripAppDataWrapper")) != cls)
     throw OdError(eNotInitializedYet);
-  deleteOdRxClass(cls);
+  GripAppDataWrapper::rxUninit();
 }
 
 void registerGenericGripData(kvnDbCoreModule&) { GenericGripData::rxInit(); }
@@ -249,10 +264,10 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", nullptr, nullptr},
   {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
-  {"kvnDbPitchedRoof class", nullptr, nullptr},
+  {"kvnDbPitchedRoof class", &registerClass<kvnDbPitchedRoof>, &unregisterClass<kvnDbPitchedRoof>},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
-  {"pitched-roof property provider", nullptr, nullptr},
+  {"pitched-roof property provider", &registerRoofProvider, &unregisterRoofProvider},
   {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
@@ -260,7 +275,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerClass<kvnDbLawn>, &unregisterClass<kvnDbLawn>},
-  {"kvnDbPolyShape class and property sources", nullptr, nullptr},
+  {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
   {"light property source", nullptr, nullptr},
   {"spawner property source", nullptr, nullptr},

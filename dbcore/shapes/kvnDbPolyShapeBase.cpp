@@ -163,14 +163,11 @@ void kvnDbPolyShapeBase::setEntitiesOwner(OdDbDatabase* db)
     {
       database()->addOdDbObject(source, self);
       source->addPersistentReactor(self);
+      // A nested shape's own sources join the drawing with it.
+      if (source->isKindOf(desc()) && source->isWriteEnabled())
+        static_cast<kvnDbPolyShapeBase*>(source.get())->setEntitiesOwner(database());
     }
   }
-}
-
-void kvnDbPolyShapeBase::invalidateResults(bool invalid)
-{
-  assertWriteEnabled();
-  m_resultsInvalid = invalid;
 }
 
 const OdArray<OdSmartPtr<OdDbCurve>>& kvnDbPolyShapeBase::resultCurves() const { assertReadEnabled(); return m_resultCurves; }
@@ -225,7 +222,12 @@ OdResult kvnDbPolyShapeBase::subClose()
 {
   const OdResult res = OdDbCurve::subClose();
   if ((isModified() || isNewObject()) && !isUndoing() && !isOdDbObjectIdsInFlux() && isWriteEnabled())
+  {
+    updateModifiedEntity();
     setEntitiesOwner(database());
+    if (!m_resultsInvalid)
+      checkTraits(this);
+  }
   return res;
 }
 
@@ -379,7 +381,11 @@ OdSmartPtr<OdDbEntity> kvnDbPolyShapeBase::deSerializeEntity(OdDbDwgFiler* filer
     withCurve = true;
   }
   OdSmartPtr<OdDbEntity> entity;
-  if (reuse && OdString(reuse->isA()->name()) == name)
+  // An undo restores a resident source through its own record; opening it
+  // here would notify the shape that is being restored.
+  const bool restoredOnItsOwn = reuse && reuse->objectId().isValid() && !reuse->isWriteEnabled()
+                                && filer->filerType() == OdDb::kUndoFiler;
+  if (reuse && OdString(reuse->isA()->name()) == name && !restoredOnItsOwn)
   {
     entity = reuse;
     if (entity->objectId().isValid() && !entity->isWriteEnabled())
@@ -407,6 +413,8 @@ OdSmartPtr<OdDbEntity> kvnDbPolyShapeBase::deSerializeEntity(OdDbDwgFiler* filer
       if (OdDbCurve* asCurve = dynamic_cast<OdDbCurve*>(entity.get()))
         asCurve->setFromOdGeCurve(*curve, nullptr, OdGeContext::gTol);
   }
+  if (restoredOnItsOwn && OdString(reuse->isA()->name()) == name)
+    return OdSmartPtr<OdDbEntity>(reuse);
   return entity;
 }
 

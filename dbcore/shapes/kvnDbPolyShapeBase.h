@@ -7,12 +7,18 @@
 // answer from the first result curve, eNotHandled without one.
 #include "OdCmColor.h"
 #include "OdDbCurve.h"
+#include "OdDbGripData.h"
 #include "OdDbHatch.h"
+#include "OdDbSubentPath.h"
+#include "OdGePoint2dArray.h"
+#include "OdGePoint3dArray.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include <TopoDS_Face.hxx>
 
 #include <vector>
+
+class QSettings;
 
 class kvnDbPolyShapeBase : public OdDbCurve
 {
@@ -35,6 +41,13 @@ public:
     kClipper = 1
   };
 
+  enum HatchSurfaceGenerationMode : OdInt32
+  {
+    kNoHatches = 0,
+    kBoundaryHatches = 1,
+    kTriangleHatches = 2
+  };
+
   static void registerPropertySources() {}
   static void unregisterPropertySources() {}
   // Any curve entity and any area shape may be a source.
@@ -53,6 +66,39 @@ public:
   const OdArray<OdSmartPtr<OdDbHatch>>& resultHatches() const;
   bool hasResult() const;
   const OdString& lastReport() const { return m_lastReport; }
+
+  // Recomputes invalid results through the engine; nothing is thrown out.
+  void updateResults();
+  // Drops the results and climbs to an owning shape; check limits it to the
+  // console's open drawings.
+  void invalidateResults(bool check);
+  GeomEngine getGeomEngine() const;
+  void setGeomEngine(GeomEngine engine);
+  bool firstResultOnly() const;
+  void setFirstResultOnly(bool only);
+
+  // The sixteen members of the hatch record in their filed order; true when
+  // the shape makes hatches.
+  bool hatchProperties(OdCmColor& background, OdCmColor& lineColor, double& transparency,
+                       OdDbHatch::HatchStyle& style, OdDbHatch::HatchObjectType& objectType,
+                       OdDbHatch::HatchPatternType& patternType, OdDbHatch::GradientPatternType& gradientType,
+                       OdString& patternName, double& patternAngle, double& patternScale, double& patternSpacing,
+                       OdString& gradientName, double& gradientAngle, double& gradientShift, OdCmColor& gradient1,
+                       OdCmColor& gradient2) const;
+  void setHatchProperties(OdCmColor background, OdCmColor lineColor, double transparency,
+                          OdDbHatch::HatchStyle style, OdDbHatch::HatchObjectType objectType,
+                          OdDbHatch::HatchPatternType patternType, OdDbHatch::GradientPatternType gradientType,
+                          const OdString& patternName, double patternAngle, double patternScale,
+                          double patternSpacing, const OdString& gradientName, double gradientAngle,
+                          double gradientShift, OdCmColor gradient1, OdCmColor gradient2);
+
+  // Hatch defaults: built in, and in the settings group "kvnPolyShapeBase"
+  // with the unit of the stored distances.
+  void SetDefaultValues(OdDbDatabase* database);
+  void LoadFromIniFile(OdDbDatabase* database);
+  void SaveToIniFile(OdDbDatabase* database) const;
+  void LoadFromSettings(QSettings& settings, OdDbDatabase* database);
+  void SaveToSettings(QSettings& settings, OdDbDatabase* database) const;
 
   // The hatch record.
   OdCmColor backgroundColor() const;
@@ -107,6 +153,67 @@ public:
   int findVertexIndex(const OdGePoint3d& point, const OdGeTol& tol = OdGeContext::gTol) const override;
 
 protected:
+  virtual bool displayHatchProperties() const;
+  virtual HatchSurfaceGenerationMode hatchSurfaceMode() const;
+  // Engines: true when the results count as valid.
+  virtual bool updateResultsOC();
+  virtual bool updateResultsCL();
+  virtual void onUpdateResultsCreated();
+  bool isUpdatingResults() const;
+  void generateFacePolygons();
+  // Keeps what a reader or an engine set as the valid result.
+  void setResultsValid();
+  void setLastReport(const OdString& report);
+  void updateModifiedEntity();
+  // The source list itself, for derived classes that keep fixed slots.
+  OdArray<OdSmartPtr<OdDbEntity>>& sourceEntities();
+  static OdGePoint3dArray discretizeShape(OdSmartPtr<OdDbEntity> entity, double deflection);
+  static OdGePoint2dArray discretizeShape2D(OdSmartPtr<OdDbEntity> entity, double deflection);
+  static void checkEntityTraitsAndUpdates(OdSmartPtr<kvnDbPolyShapeBase> shape);
+  static void checkEntityTraitsAndUpdates(const OdDbObjectId& id);
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+  // Parts: result curves, then sources, then hatches, then parts of nested
+  // shapes (a source number in decimal before their element index).
+  OdSmartPtr<OdDbEntity> getEntityAtPath(const OdDbFullSubentPath& path) const;
+  static OdSmartPtr<kvnDbPolyShapeBase> getShapeContainer(OdDbFullSubentPath path, int& elementIndex,
+                                                          const kvnDbPolyShapeBase* shape, bool invalidate);
+  static OdDbObjectId getShapeContainer(OdDbFullSubentPath path, int& elementIndex);
+  static OdDbFullSubentPath getUniversalShapeId(OdDbObjectId id, int index);
+  OdResult getEntityGrips(OdSmartPtr<OdDbEntity> entity, OdDbGripDataPtrArray& grips, double viewUnitSize,
+                          int gripSize, const OdGeVector3d& viewDirection, int flags) const;
+  OdSharedPtr<OdDbGripData> createElementSelectionGrip(OdSmartPtr<OdDbEntity> entity, int index) const;
+
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewTransform, OdDbFullSubentPathArray& paths,
+                                       const OdDbObjectIdArray* stack = nullptr) const override;
+  OdResult subGetGripPoints(OdGePoint3dArray& points) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double viewUnitSize, const int gripSize,
+                            const OdGeVector3d& viewDirection, const int flags) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               int flags) override;
+  OdResult subMoveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& gripAppData,
+                                          const OdGeVector3d& offset, const OdUInt32 flags) override;
+  OdResult subGetGripPointsAtSubentPath(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                        const double viewUnitSize, const int gripSize,
+                                        const OdGeVector3d& viewDirection, const OdUInt32 flags) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewTransform,
+                             OdGePoint3dArray& snapPoints) const override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewTransform,
+                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertion) const override;
+  OdResult subGetStretchPoints(OdGePoint3dArray& points) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subIntersectWith(const OdDbEntity* other, OdDb::Intersect type, OdGePoint3dArray& points,
+                            OdGsMarker thisMarker = 0, OdGsMarker otherMarker = 0) const override;
+  OdResult subIntersectWith(const OdDbEntity* other, OdDb::Intersect type, const OdGePlane& plane,
+                            OdGePoint3dArray& points, OdGsMarker thisMarker = 0,
+                            OdGsMarker otherMarker = 0) const override;
+
   // Writer hooks: whether source index is written; the results-absent value and
   // whether the result lists are written.
   virtual bool onDwgOutFieldsEntityWrite(OdUInt64 index) const;
@@ -116,7 +223,6 @@ protected:
   void setSources(const OdArray<OdSmartPtr<OdDbEntity>>& entities);
   // Sources become database objects owned by the shape (once it has an id).
   void setEntitiesOwner(OdDbDatabase* database);
-  void invalidateResults(bool invalid);
   OdArray<OdSmartPtr<OdDbHatch>>& resultHatches();
 
   static void serializeEntity(OdSmartPtr<OdDbEntity> entity, OdDbDwgFiler* filer);
@@ -130,6 +236,8 @@ protected:
 private:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   OdResult readAfterStamp(OdDbDwgFiler* filer, OdInt64 stamp, bool addResultsToDatabase);
+  void notifyGraphicsModel();
+  static void checkTraits(kvnDbPolyShapeBase* shape);
   const OdDbCurve* firstResult() const;
   OdDbCurve* firstResultForWrite();
 

@@ -3,14 +3,39 @@ set(shapes_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
   ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
+  ${shapes_dir}/kvnDbPolyShapeResults.cpp
+  ${shapes_dir}/kvnDbPolyShapeParts.cpp
+  ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
+  ${shapes_dir}/kvnShapeCommands.cpp
+  ${shapes_dir}/kvnRoofSolver.h ${shapes_dir}/kvnRoofSolver.cpp
+  ${shapes_dir}/kvnDbPitchedRoof.h ${shapes_dir}/kvnDbPitchedRoof.cpp
+  ${shapes_dir}/OdDbXmlPropPitchedRoof.h ${shapes_dir}/OdDbXmlPropPitchedRoof.cpp
+  ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
+  ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
 target_include_directories(kvnDbCore PUBLIC ${shapes_dir} ${shapes_dir}/../picking)
 
 kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnCommandUtilitiesTests.cpp
   ${shapes_dir}/tests/kvnDbPolyShapeBaseTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapeResultsTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapeTests.cpp
+  ${shapes_dir}/tests/kvnShapeBooleanCommandTests.cpp
+  ${shapes_dir}/tests/kvnDbPolyShapePartsTests.cpp
+  ${shapes_dir}/tests/kvnRoofSolverTests.cpp
+  ${shapes_dir}/tests/kvnDbPitchedRoofTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
+endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnShapesPropsTests GUI SOURCES ${shapes_dir}/tests/kvnShapePropsTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
+  if(TARGET kvnShapesPropsTests)
+    target_include_directories(kvnShapesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices)
+  endif()
 endif()

@@ -212,6 +212,31 @@ void kvnOCTextureManager::setMainShape(const TopoDS_Shape& shape)
     g->setMainShape(shape);
 }
 
+void kvnOCTextureManager::getMaterialName(int slot, QString& name) const
+{
+  if (m_materialManager)
+    m_materialManager->getMaterialName(slot, name);
+}
+
+void kvnOCTextureManager::setMaterialName(int slot, const OdDbObjectId& id)
+{
+  if (m_materialManager)
+    m_materialManager->setMaterialName(slot, id);
+}
+
+void kvnOCTextureManager::getMaterialData(int slot, kvnMaterialData& data) const
+{
+  if (m_materialManager && slot >= 0 && slot < m_materialManager->getCount())
+    m_materialManager->getMaterialData(slot, data);
+}
+
+void kvnOCTextureManager::addMaterialName(OdDbDatabase* db, int slot, OdString iniName, OdString visibleName,
+  QString materialName, QString category)
+{
+  if (m_materialManager)
+    m_materialManager->addMaterialNameEx(db, slot, iniName, visibleName, materialName, category, OdDbObjectId());
+}
+
 void kvnOCTextureManager::setMaterialRefID(int id)
 {
   for (auto& g : m_groups)

@@ -3,6 +3,7 @@
 
 // The textured-face groups of one generated shape, and the meshing of a group
 // into positions, texture coordinates, normals and a shell face list.
+#include "kvnOCMaterialManager.h"
 #include "kvnTexturedFaces.h"
 
 #include "OdArray.h"
@@ -22,6 +23,10 @@
 class kvnOCTextureManager
 {
 public:
+  // Shares the entity's material slots.
+  void Init(const std::shared_ptr<kvnOCMaterialManager>& materialManager) { m_materialManager = materialManager; }
+  const std::shared_ptr<kvnOCMaterialManager>& getMaterialManager() const { return m_materialManager; }
+  // Removes the groups; the material slots stay.
   void Clear() { m_groups.clear(); }
   void newTexturedFaces() { m_groups.push_back(std::make_shared<kvnTexturedFaces>()); }
   void newTexturedFaces(int count);
@@ -39,6 +44,15 @@ public:
   void setTexturedSpace(const std::shared_ptr<kvnTextureSpace>& space);
   void setTexturedSpace(int index, const std::shared_ptr<kvnTextureSpace>& space);
   double calculateTotalArea(int index) const;
+
+  // The material slots' operations; nothing without a material manager.
+  void getMaterialName(int slot, QString& name) const;
+  void setMaterialName(int slot, const OdDbObjectId& id);
+  // The whole slot record; nothing for a slot out of range.
+  void getMaterialData(int slot, kvnMaterialData& data) const;
+  // A slot without owner, by addMaterialNameEx.
+  void addMaterialName(OdDbDatabase* db, int slot, OdString iniName, OdString visibleName, QString materialName,
+    QString category);
 
   bool AddAllFaces(const TopoDS_Shape& shape) { return AddAllFacesEx(1, 0, shape); }
   // Makes at least minGroups groups, then adds every face of the shape to
@@ -98,6 +112,7 @@ public:
 
 private:
   std::vector<std::shared_ptr<kvnTexturedFaces>> m_groups;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
 };
 
 #endif

@@ -16,3 +16,14 @@ kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTes
 if(TARGET kvnTexturingTests)
   target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests)
 endif()
+
+# The material slots need the application's services, so they join kvnDbCore directly.
+target_sources(kvnDbCore PRIVATE ${texturing_dir}/kvnOCMaterialManager.h ${texturing_dir}/kvnOCMaterialManager.cpp)
+
+kvn_add_test(kvnMaterialSlotsTests GUI SOURCES ${texturing_dir}/tests/kvnOCMaterialManagerTests.cpp
+  ${texturing_dir}/tests/kvnFakeMaterialService.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnMaterialSlotsTests)
+  target_include_directories(kvnMaterialSlotsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${texturing_dir}/tests)
+endif()

@@ -52,7 +52,11 @@ bool kvnPropPalette::showSystemPalette(OdPropSource* source, int objectCount)
   m_pages->setCurrentWidget(m_paletteHost);
   m_count->setText(objectCount == 0 ? tr("No selection") : tr("%n objects selected", nullptr, objectCount));
   m_count->setVisible(objectCount != 1);
-  factory->setPaletteSource(m_systemPalette, objectCount == 1 ? source : nullptr);
+  // Several objects show their merged rows.
+  if (objectCount > 1)
+    factory->setMergedPaletteSource(m_systemPalette, source, QStringLiteral("Merged"), QStringLiteral("Entity"));
+  else
+    factory->setPaletteSource(m_systemPalette, objectCount == 1 ? source : nullptr);
   return true;
 }
 

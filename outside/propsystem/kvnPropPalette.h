@@ -3,7 +3,7 @@
 
 // The property palette dock. When the program offers the system's palette
 // ("kvn.IPropPaletteFactory") the dock shows it for the one selected object,
-// and the number of objects otherwise. Without it the dock keeps a plain
+// and for several the number of objects above their merged rows. Without it the dock keeps a plain
 // list: the rows of one object's description (a value is edited in place
 // and Enter hands it on with valueEdited), or, for several objects, one line
 // per object (its kind and handle) with its layer, colour and linetype.

@@ -4,6 +4,7 @@
 #include "kvnPropPalette.h"
 #include "kvnSubentPathText.h"
 
+#include "IkvnAppProps.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -52,6 +53,43 @@ QMainWindow* hostWindow()
     if (QMainWindow* window = qobject_cast<QMainWindow*>(w))
       return window;
   return nullptr;
+}
+
+// Hands one object's value to the property services; the refusal, empty
+// when the object took it.
+QString writeObjectValue(OdPropServices* services, const OdDbObjectId& id, const QString& path, const QString& stored)
+{
+  try
+  {
+    OdString result;
+    OdPropSource::Action_t action = 0;
+    services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
+                               OdString::fromQString(stored), OdString(), action);
+    return result.toQString();
+  }
+  catch (const OdError& error)
+  {
+    return error.description().toQString();
+  }
+  catch (const std::exception& error)
+  {
+    return QString::fromLocal8Bit(error.what());
+  }
+}
+
+// A refusal goes to the console and the status bar; an accepted edit redraws the drawing.
+void reportEdit(const QString& message, OdDbDatabase* pDb, const QString& key, const QString& shown)
+{
+  if (!message.isEmpty())
+  {
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(message), 0);
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showStatusMessage(message, 4000);
+  }
+  else if (IkvnViewSystem* views = getViewSystem())
+    views->updateViews(pDb);
+  journal("applyEdit", QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
 }
 
 } // namespace
@@ -225,7 +263,8 @@ void kvnPropSystem::showRows()
   if (!m_source)
     m_source.reset(new ShownObjectSource(this));
   // The system's palette when the program offers one; the plain list otherwise.
-  if (m_palette->showSystemPalette(m_properties.isEmpty() ? nullptr : m_source.get(), m_rows.size()))
+  const bool described = !m_properties.isEmpty() || !m_mergedIds.isEmpty();
+  if (m_palette->showSystemPalette(described ? m_source.get() : nullptr, m_rows.size()))
     return;
   if (!m_properties.isEmpty())
     m_palette->setProperties(m_properties);
@@ -238,10 +277,70 @@ void kvnPropSystem::describeShownObject()
   m_properties.clear();
   m_description.clear();
   m_shownObject = OdDbObjectId();
-  OdPropServices* services = getPropServices();
-  if (!services || m_shown.isNull() || m_shown->numEntities() != 1)
+  m_mergedIds.clear();
+  m_mergedRows.clear();
+  if (m_shown.isNull() || m_shown->numEntities() == 0)
     return;
-  const OdDbObjectId id = m_shown->objectIdArray().first();
+  if (m_shown->numEntities() == 1)
+  {
+    const OdDbObjectId id = m_shown->objectIdArray().first();
+    if (describeObject(id, m_properties, m_description))
+      m_shownObject = id;
+    return;
+  }
+  // Several objects: one description, each object's entries after a header
+  // carrying its class; the palette merges them below "Merged". Descriptions
+  // stop once they pass the element limit (the merge would show nothing).
+  const int limit = mergeElementLimit();
+  int elements = 0;
+  QString text;
+  for (const OdDbObjectId& id : m_shown->objectIdArray())
+  {
+    if (elements > limit)
+      break;
+    QList<PropertyRow> rows;
+    QString objectText;
+    if (!describeObject(id, rows, objectText))
+      continue;
+    const OdStringArray classes = odPropClassNames(id);
+    const QString kind = classes.isEmpty() ? objectKindName(id, false) : classes.first().toQString();
+    QDomDocument header;
+    QDomElement entry = header.createElement(QStringLiteral("Property"));
+    entry.setAttribute(QStringLiteral("Path"), QString());
+    entry.setAttribute(QStringLiteral("Name"), QStringLiteral("Entity"));
+    entry.setAttribute(QStringLiteral("Type"), QStringLiteral("category"));
+    entry.setAttribute(QStringLiteral("Filter"), kind);
+    QTextStream stream(&text);
+    entry.save(stream, 0);
+    stream.flush();
+    text += objectText;
+    elements += rows.size() + 1;
+    m_mergedIds.append(id);
+    m_mergedRows.append(rows);
+  }
+  m_description = text;
+}
+
+int kvnPropSystem::mergeElementLimit()
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnAppProps* props =
+          qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
+    {
+      const int limit = props->intValue(OD_T("Vars/propobjlimit"), 5000);
+      if (limit > 0)
+        return limit;
+    }
+  return 5000;
+}
+
+bool kvnPropSystem::describeObject(const OdDbObjectId& id, QList<PropertyRow>& rows, QString& text)
+{
+  rows.clear();
+  text.clear();
+  OdPropServices* services = getPropServices();
+  if (!services)
+    return false;
   OdString xml;
   try
   {
@@ -250,7 +349,7 @@ void kvnPropSystem::describeShownObject()
   catch (const OdError& error)
   {
     qWarning("kvnPropSystem: %s", qPrintable(error.description().toQString()));
-    return;
+    return false;
   }
   QDomDocument doc;
   QString error;
@@ -259,9 +358,8 @@ void kvnPropSystem::describeShownObject()
                       &column))
   {
     qWarning("kvnPropSystem: description at line %d column %d: %s", line, column, qPrintable(error));
-    return;
+    return false;
   }
-  m_shownObject = id;
   OdRxObject* db = id.database();
   for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
   {
@@ -288,19 +386,18 @@ void kvnPropSystem::describeShownObject()
       if (!row.editable)
         e.setAttribute(QStringLiteral("ReadOnly"), QStringLiteral("true"));
     }
-    m_properties.append(row);
+    rows.append(row);
   }
   // What the palette shows: the labels of the rows, and elements that hold
   // others as categories.
   QSet<QString> parents;
-  for (const PropertyRow& row : m_properties)
+  for (const PropertyRow& row : rows)
     parents.insert(row.path);
-  QString text;
   QTextStream stream(&text);
   int i = 0;
   for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i)
   {
-    const PropertyRow& row = m_properties.at(i);
+    const PropertyRow& row = rows.at(i);
     if (e.attribute(QStringLiteral("VisibleName")).isEmpty())
       e.setAttribute(QStringLiteral("VisibleName"), row.label);
     if (!e.hasAttribute(QStringLiteral("Type")) && parents.contains(row.key))
@@ -308,17 +405,17 @@ void kvnPropSystem::describeShownObject()
     e.save(stream, 0);
   }
   stream.flush();
-  m_description = text;
+  return true;
 }
 
-QString kvnPropSystem::storedText(const PropertyRow& row, const QString& shown) const
+QString kvnPropSystem::storedText(const PropertyRow& row, const QString& shown, OdRxObject* db) const
 {
   // "$(NAME,args)": the converter of NAME gives the stored text.
   if (!row.raw.startsWith(QLatin1String("$(")) || !row.raw.endsWith(QLatin1Char(')')))
     return shown;
   const QStringList args = row.raw.mid(2, row.raw.size() - 3).split(QLatin1Char(','));
   const QString name = args.first().trimmed().toUpper();
-  QString stored = m_converters.storedText(name, shown, m_shownObject.database());
+  QString stored = m_converters.storedText(name, shown, db);
   if (stored.isNull())
     stored = shown;
   // A point part keeps the other coordinates; a factor of the shown value is taken off.
@@ -347,45 +444,63 @@ QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
 
 QString kvnPropSystem::writeEdit(const QString& key, const QString& shown)
 {
+  if (!m_mergedIds.isEmpty())
+    return writeMergedEdit(key, shown);
   OdPropServices* services = getPropServices();
   auto it = std::find_if(m_properties.cbegin(), m_properties.cend(), [&key](const PropertyRow& r) { return r.key == key; });
   if (!services || it == m_properties.cend() || m_shownObject.isNull())
     return QString();
   const OdDbObjectId id = m_shownObject;
   OdDbDatabase* pDb = id.database();
+  if (pDb)
+    pDb->startUndoRecord();
+  // Paths below the base path the description was asked for ("Pages/<page>/...").
+  const QString path = key.startsWith(QLatin1String("Entity/")) ? key.mid(7) : key;
+  const QString message = writeObjectValue(services, id, path, storedText(*it, shown, pDb));
+  reportEdit(message, pDb, key, shown);
+  return message;
+}
+
+QString kvnPropSystem::writeMergedEdit(const QString& key, const QString& shown)
+{
+  // "Merged/..." is "Entity/..." of every shown object that has the row.
+  OdPropServices* services = getPropServices();
+  const QString prefix = QStringLiteral("Merged");
+  if (!services || (key != prefix && !key.startsWith(prefix + QLatin1Char('/'))))
+    return QString();
+  const QString objectKey = QStringLiteral("Entity") + key.mid(prefix.size());
+  const QString path = objectKey.mid(7);
+  OdDbDatabase* pDb = m_mergedIds.first().database();
   QString message;
-  try
+  if (pDb)
   {
-    if (pDb)
-      pDb->startUndoRecord();
-    OdString result;
-    OdPropSource::Action_t action = 0;
-    // Paths below the base path the description was asked for ("Pages/<page>/...").
-    const QString path = key.startsWith(QLatin1String("Entity/")) ? key.mid(7) : key;
-    services->setValueXmlProps(result, id, odPropClassNames(id), OdString::fromQString(path),
-                               OdString::fromQString(storedText(*it, shown)), OdString(), action);
-    message = result.toQString();
+    pDb->startUndoRecord();
+    pDb->startTransaction();
   }
-  catch (const OdError& error)
+  for (int i = 0; i < m_mergedIds.size() && message.isEmpty(); ++i)
   {
-    message = error.description().toQString();
+    const OdDbObjectId id = m_mergedIds.at(i);
+    const QList<PropertyRow>& rows = m_mergedRows.at(i);
+    auto it = std::find_if(rows.cbegin(), rows.cend(), [&objectKey](const PropertyRow& r) { return r.key == objectKey; });
+    if (it == rows.cend())
+      continue;
+    const QString refusal = writeObjectValue(services, id, path, storedText(*it, shown, id.database()));
+    if (!refusal.isEmpty())
+    {
+      OdDbObjectPtr pObj = id.openObject();
+      const QString handle = pObj.isNull() ? QString() : pObj->getDbHandle().ascii().toQString();
+      message = tr("%1 %2 refused the change: %3").arg(objectKindName(id, true), handle, refusal);
+    }
   }
-  catch (const std::exception& error)
+  // One object refusing leaves every object as it was.
+  if (pDb)
   {
-    message = QString::fromLocal8Bit(error.what());
+    if (message.isEmpty())
+      pDb->endTransaction();
+    else
+      pDb->abortTransaction();
   }
-  if (!message.isEmpty())
-  {
-    if (IkvnConsole* console = getConsole())
-      console->printLine(OdString::fromQString(message), 0);
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->showStatusMessage(message, 4000);
-  }
-  else if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(pDb);
-  if (kvnCallJournal::isEnabled())
-    kvnCallJournal::record(kModule, QStringLiteral("applyEdit"),
-                           QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), shown}}, message);
+  reportEdit(message, pDb, key, shown);
   return message;
 }
 

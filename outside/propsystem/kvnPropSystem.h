@@ -16,6 +16,11 @@
 // Per drawing it keeps the current sub-selection and the hot-grip path;
 // what it keeps for a drawing goes when the drawing does.
 //
+// For several objects it writes one description (a header entry "Entity"
+// with the object's class as "Filter" before each object's entries) that the
+// palette merges below "Merged"; a merged edit goes to every object inside
+// one transaction, and one refusal leaves them all as they were.
+//
 // For one selected object the palette shows the object's description from
 // the property services (getObjectPropertiesXml with the object's DXF
 // subclass names), values through the value templates and converters; an
@@ -123,8 +128,12 @@ private:
   OdRxObject* parsePath(const QString& text, OdDbFullSubentPath& path) const;
   void showRows();
   void describeShownObject();
-  QString storedText(const PropertyRow& row, const QString& shown) const;
+  bool describeObject(const OdDbObjectId& id, QList<PropertyRow>& rows, QString& text);
+  static int mergeElementLimit();
+  QString storedText(const PropertyRow& row, const QString& shown, OdRxObject* db) const;
   QString writeEdit(const QString& key, const QString& shown);
+  // An edit of a merged row, to every shown object in one transaction.
+  QString writeMergedEdit(const QString& key, const QString& shown);
   class ShownObjectSource;
 
   kvnValueConverterRegistry m_converters;
@@ -135,6 +144,9 @@ private:
   OdDbObjectId m_shownObject;
   QList<PropertyRow> m_properties;
   QString m_description;
+  // Several shown objects: those described, in order, with their rows.
+  QList<OdDbObjectId> m_mergedIds;
+  QList<QList<PropertyRow>> m_mergedRows;
   std::unique_ptr<ShownObjectSource> m_source;
   QPointer<kvnPropPalette> m_palette;
   std::unique_ptr<DatabaseWatch> m_pWatch;

@@ -202,6 +202,14 @@ void OdDbDatabaseImpl::takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   a->m_pDb = pTo;
   b->m_pDb = pFrom;
   std::swap(a->m_reactors, b->m_reactors);
+  // Reactors attached while the read filled pFrom belong to the drawing read:
+  // moved over with the reference they hold.
+  for (OdDbDatabaseReactor* r : b->m_reactors)
+    if (a->m_reactors.contains(r))
+      r->release();
+    else
+      a->m_reactors.append(r);
+  b->m_reactors.clear();
   std::swap(a->m_pServices, b->m_pServices);
   std::swap(a->m_pController, b->m_pController);
   std::swap(a->m_undoDisabled, b->m_undoDisabled);
@@ -1181,4 +1189,9 @@ OdDbDatabasePtr odDbCreateDatabase(OdDbHostAppServices* pServices, OdDb::Measure
   pDb->setAppServices(pServices);
   pDb->initialize(measurement);
   return pDb;
+}
+
+bool OdDbDatabase::isDatabaseLoading() const
+{
+  return m_pImpl->m_loading;
 }

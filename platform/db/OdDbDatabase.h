@@ -282,6 +282,8 @@ public:
   void saveAs(const OdString& fileName, OdDb::DwgVersion version = OdDb::kDHL_CURRENT);
   // The file the drawing was read from or last saved to.
   OdString getFilename() const;
+  // True while readFile fills the drawing (the database being filled included).
+  bool isDatabaseLoading() const;
   OdDb::DwgVersion originalFileVersion(OdDb::MaintReleaseVer* pMaintReleaseVer = nullptr) const;
   // A password for the next saves (empty: none). The file keeps only a
   // salted key check and encrypts the objects; the password itself is not kept.

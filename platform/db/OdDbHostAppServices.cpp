@@ -3,6 +3,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbHatch.h"
 #include "OdDbUndoController.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -751,3 +752,5 @@ void odDbUninitServicesClasses()
   uninitClass<OdDbDxfFiler>();
   uninitClass<OdResBuf>();
 }
+
+OdHatchPatternManager* OdDbHostAppServices::patternManager() { return &OdHatchPatternManager::instance(); }

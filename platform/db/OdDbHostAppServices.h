@@ -222,6 +222,8 @@ private:
 };
 typedef OdSmartPtr<OdDbBaseHostAppServices> OdDbBaseHostAppServicesPtr;
 
+class OdHatchPatternManager;
+
 class OdDbHostAppServices : public OdDbBaseHostAppServices
 {
 public:
@@ -259,6 +261,9 @@ public:
                                        OdUInt32 flags = 0);
   // The units formatter of a database (reads the drawing's unit variables).
   virtual OdDbUnitsFormatterPtr newUnitsFormatter(OdDbDatabase* pDb);
+  // The hatch pattern manager of the drawings these services serve (the
+  // platform's one manager).
+  virtual OdHatchPatternManager* patternManager();
 
   // Whether a drawing is read with partial load, and the code page of new drawings.
   virtual bool getPartialLoadEnabled() const { return false; }

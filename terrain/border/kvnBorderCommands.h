@@ -6,6 +6,9 @@
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "IkvnSplineVertexInterface.h"
+#include "kvnOdDbSplineStaticEx.h"
+
+#include <QString>
 
 class kvnCreateContourLineCommand : public kvnOdEdCommand
 {
@@ -73,6 +76,16 @@ public:
   // Equal when every coordinate differs by at most the tolerance.
   static bool pointsEqual(const OdGePoint3d& a, const OdGePoint3d& b, double tolerance);
 
+  // The panel "CreateBorder_Parameters"; false outside a run.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+
+  // The options of every run in this process; never stored.
+  static double s_elevation;
+  static bool s_autoBuild;
+  static double s_smoothingAngle;
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
+
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
   const OdString& prefix() const { return m_prefix; }
@@ -105,6 +118,9 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("triangleinfo"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // trg_log.txt in the system's temporary folder.
+  static QString logPath();
 };
 
 class kvnExtractSectionCommand : public kvnOdEdCommand

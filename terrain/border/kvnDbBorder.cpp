@@ -1,6 +1,1011 @@
 #include "kvnDbBorder.h"
 
+#include "CMeshBuilderCollector.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbContourLine.h"
+#include "kvnDbCurb.h"
+#include "kvnDbFence.h"
+#include "kvnDbHedge.h"
+#include "kvnDbLinearFill.h"
+#include "kvnDbPond.h"
+#include "kvnDbRoad.h"
+#include "kvnDbRoadJunction.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDrawingEntities.h"
+#include "kvnDbVersion.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnTextureSpace.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDAI.h"
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbFiler.h"
+#include "OdGiWorldDraw.h"
+#include "OdError.h"
 #include "OdRxClass.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QObject>
+#include <QUuid>
+
+#include <algorithm>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbBorder, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbBorder"), OD_T("kvnDbBorder"))
+
+namespace {
+
+const OdChar* const kMainBorderKey = OD_T("DbMainBorderId");
+
+// The open suspensions of the process, oldest first.
+std::vector<OdString>& transactions()
+{
+  static std::vector<OdString> codes;
+  return codes;
+}
+
+// The "DbMainBorderId" field, null when there is none or the entry is of another class.
+OdDbFieldPtr mainBorderField(OdDbDatabase* pDb, OdDb::OpenMode mode, bool* otherClass = nullptr)
+{
+  if (otherClass)
+    *otherClass = false;
+  OdDbDictionaryPtr pNod = OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
+  if (pNod.isNull())
+    return OdDbFieldPtr();
+  const OdDbObjectId id = pNod->getAt(kMainBorderKey);
+  if (id.isNull())
+    return OdDbFieldPtr();
+  OdDbObjectPtr pObject = id.openObject(mode);
+  OdDbFieldPtr pField = OdDbField::cast(pObject.get());
+  if (otherClass && !pObject.isNull() && pField.isNull())
+    *otherClass = true;
+  return pField;
+}
+
+kvnDbBorderPtr openMainBorder(OdDbDatabase* pDb, OdDb::OpenMode mode)
+{
+  const OdDbObjectId id = kvnDbBorder::getMainBorderId(pDb);
+  if (id.isNull())
+    return kvnDbBorderPtr();
+  return kvnDbBorder::cast(id.openObject(mode).get());
+}
+
+bool isOneOf(const OdDbObject* pObject, std::initializer_list<OdRxClass*> classes)
+{
+  for (OdRxClass* cls : classes)
+    if (cls && pObject->isKindOf(cls))
+      return true;
+  return false;
+}
+
+double cross(const OdGePoint3d& o, const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Segments a-b and c-d cross in plan at a point inside both.
+bool segmentsCross(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, const OdGePoint3d& d)
+{
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The closed outline, sampled along its parameter, crosses itself in plan.
+// Validation runs once per created border, so pairs are tested directly.
+bool outlineCrossesItself(const OdDbSpline* spline)
+{
+  double start = 0.0, end = 0.0;
+  if (spline->getStartParam(start) != eOk || spline->getEndParam(end) != eOk || !(end > start))
+    return true;
+  const int samples = std::max(64, 16 * spline->numControlPoints());
+  std::vector<OdGePoint3d> points;
+  for (int i = 0; i < samples; ++i) {
+    OdGePoint3d p;
+    if (spline->getPointAtParam(start + (end - start) * i / samples, p) == eOk)
+      points.push_back(p);
+  }
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = i + 2; k < n; ++k) {
+      if (i == 0 && k == n - 1)
+        continue; // the closing segment meets the first
+      if (segmentsCross(points[i], points[(i + 1) % n], points[k], points[(k + 1) % n]))
+        return true;
+    }
+  return false;
+}
+
+void warn(const QString& title, const QString& text)
+{
+  if (IkvnApplication* app = getApplication())
+    app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  else
+    qWarning("%s: %s", qPrintable(title), qPrintable(text));
+}
+
+} // namespace
+
+kvnDbBorder::kvnDbBorder()
+{
+  m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
+  setAllowGripsMoveZ(true);
+  m_ifcGlobalId = OdString(OdDAI::CompressedGUID::generate().c_str());
+  m_ifcName = OD_T("Terrain");
+  m_ifcDescription = OdString::fromQString(QObject::tr("N/A"));
+  m_ifcObjectType = OD_T("CustomTerrain");
+  m_ifcTag = OD_T("KVNCUSTOMTERRAIN");
+}
+
+kvnDbBorder::~kvnDbBorder() = default;
+
+// ---- Main border record
+
+OdDbObjectId kvnDbBorder::getMainBorderId(OdDbDatabase* pDb)
+{
+  IkvnApplication* app = getApplication();
+  if (!pDb || !app)
+    return OdDbObjectId();
+  try {
+    OdDbFieldPtr pField = mainBorderField(pDb, OdDb::kForRead);
+    if (pField.isNull())
+      return OdDbObjectId();
+    const QString reference = app->toQString(pField->getFieldCode(OdDbField::kTextField));
+    if (reference.isEmpty())
+      return OdDbObjectId();
+    const OdDbObjectId id = app->objectIdFromReference(reference, pDb);
+    return id.isErased() ? OdDbObjectId() : id;
+  } catch (const OdError&) {
+    return OdDbObjectId();
+  }
+}
+
+void kvnDbBorder::setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  IkvnApplication* app = getApplication();
+  if (!pDb || !app)
+    return;
+  bool otherClass = false;
+  OdDbFieldPtr pField = mainBorderField(pDb, OdDb::kForWrite, &otherClass);
+  if (otherClass) {
+    // Someone else's entry under our key: left alone, and said so.
+    warn(QStringLiteral("kvnDbBorder"), QObject::tr("The drawing's \"DbMainBorderId\" entry is not a field; the main border is not recorded."));
+    return;
+  }
+  const bool added = pField.isNull();
+  if (added)
+    pField = OdDbField::createObject();
+  pField->setFieldCode(app->toOdString(id.isNull() ? QString() : app->objectReference(id)), OdDbField::kTextField);
+  if (added) {
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    pNod->setAt(kMainBorderKey, pField);
+  }
+}
+
+void kvnDbBorder::resetMainBorderId(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return;
+  OdDbFieldPtr pField = mainBorderField(pDb, OdDb::kForWrite);
+  if (!pField.isNull())
+    pField->setFieldCode(OdString(), OdDbField::kTextField);
+}
+
+bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (pBorder.isNull())
+    return false;
+  pBorder->BuildTerrain(trigger, refine);
+  return true;
+}
+
+// ---- Session
+
+void kvnDbBorder::createReactor()
+{
+  const OdDbObjectId id = objectId();
+  if (id.isNull() || !database())
+    return;
+  OdDbDatabase* pDb = database();
+  // A drawing being read brings its own record; the object cannot be named yet.
+  if (!pDb->isDatabaseLoading()) {
+    const OdDbObjectId main = getMainBorderId(pDb);
+    if (main.isNull() || main.isErased())
+      setMainBorderId(pDb, id);
+  }
+  if (!m_terrainSession.isNull())
+    return;
+  m_terrainSession = kvnDbTerrainSession::createObject();
+  m_terrainSession->init(id);
+  // Attached also in a drawing that has no file name yet, so objects added
+  // before its first save are tracked too.
+  pDb->addReactor(m_terrainSession.get());
+}
+
+void kvnDbBorder::removeReactor()
+{
+  if (objectId().isNull() || m_terrainSession.isNull() || !database())
+    return;
+  if (getMainBorderId(database()) != objectId())
+    return;
+  database()->removeReactor(m_terrainSession.get());
+  resetMainBorderId(database());
+}
+
+void kvnDbBorder::AddToReactorList(OdDbDatabase* pDb, OdDbStub* id)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (!pBorder.isNull() && !pBorder->m_terrainSession.isNull())
+    pBorder->m_terrainSession->track(id);
+}
+
+void kvnDbBorder::RemoveFromReactorList(OdDbDatabase* pDb, OdDbStub* id, bool rebuild)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (pBorder.isNull() || pBorder->m_terrainSession.isNull() || !pBorder->m_terrainSession->isTracked(id))
+    return;
+  pBorder->m_terrainSession->untrack(id);
+  if (rebuild)
+    pBorder->BuildTerrain(OdDbObjectId(id), false);
+}
+
+void kvnDbBorder::addEntityNoChecks(OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (!m_terrainSession.isNull())
+    m_terrainSession->objectAppended(pDb, pObject);
+}
+
+void kvnDbBorder::removeEntityNoChecks(OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (!m_terrainSession.isNull())
+    m_terrainSession->objectErased(pDb, pObject, true);
+}
+
+void kvnDbBorder::SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (!pBorder.isNull() && !pBorder->m_terrainSession.isNull())
+    pBorder->m_terrainSession->objectModified(pDb, pObject);
+}
+
+// ---- Update list
+
+void kvnDbBorder::AddToUpdateList(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  if (!id.isNull() && !m_updateList.contains(id))
+    m_updateList.push_back(id);
+}
+
+void kvnDbBorder::RemoveFromUpdateList(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  m_updateList.remove(id);
+}
+
+void kvnDbBorder::StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (!pBorder.isNull())
+    pBorder->AddToUpdateList(id);
+}
+
+void kvnDbBorder::StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
+  if (!pBorder.isNull())
+    pBorder->RemoveFromUpdateList(id);
+}
+
+void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  createReactor();
+  if (!m_terrainSession.isNull())
+    m_terrainSession->lock();
+  IkvnApplication* app = getApplication();
+  if (app)
+    app->suspendRenderSessions();
+  try {
+    kvnForEachDrawingEntity(pDb, [&](OdDbEntity* pEntity) {
+      if (!m_terrainSession.isNull())
+        m_terrainSession->objectAppended(pDb, pEntity);
+      if (isOneOf(pEntity, {kvnDbAreaFill::desc(), kvnDbLinearFill::desc(), kvnDbFence::desc()}))
+        AddToUpdateList(pEntity->objectId());
+    });
+  } catch (const OdError& error) {
+    qWarning("The terrain border could not register every entity: %s", qPrintable(error.description().toQString()));
+  }
+  if (app)
+    app->resumeRenderSessions();
+  if (!m_terrainSession.isNull())
+    m_terrainSession->unlock(pDb, true);
+}
+
+void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
+{
+  assertWriteEnabled();
+  bool triggerDecision = true;
+  if (trigger.isValid() && !trigger.isErased()) {
+    OdDbObjectPtr pTrigger = trigger.openObject(OdDb::kForRead);
+    if (pTrigger.isNull() ||
+        isOneOf(pTrigger.get(), {kvnDbAreaFill::desc(), kvnDbLinearFill::desc(), kvnDbCurb::desc(), kvnDbHedge::desc()}))
+      triggerDecision = false;
+  }
+  OdDbDatabase* pDb = database();
+  LockUpdateReactor(pDb);
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  for (int i = static_cast<int>(m_updateList.size()) - 1; i >= 0; --i) {
+    const OdDbObjectId id = m_updateList[static_cast<unsigned int>(i)];
+    if (!id.isValid() || id.isErased()) {
+      m_updateList.removeAt(static_cast<unsigned int>(i));
+      continue;
+    }
+    OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
+    if (pEntry.isNull())
+      continue;
+    // Each entry decides on its own: fences, curbs and area fills by their
+    // own test (neutral until their classes answer it), the others by the trigger.
+    bool decision = triggerDecision;
+    if (isOneOf(pEntry.get(), {kvnDbFence::desc(), kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
+      decision = false;
+    pEntry.release();
+    if (decision && console && app)
+      console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);
+  }
+  UnlockUpdateReactor(pDb, true);
+}
+
+// ---- Suspension brackets
+
+bool kvnDbBorder::suspendReactor(OdDbDatabase* pDb, const OdString& prefix, OdString& code)
+{
+  if (!pDb || prefix.isEmpty())
+    return false;
+  code = prefix + OD_T("_") + OdString::fromQString(QUuid::createUuid().toString(QUuid::WithBraces));
+  transactions().push_back(code);
+  return true;
+}
+
+bool kvnDbBorder::resumeReactor(OdDbDatabase* pDb, const OdString& code, bool noBuild)
+{
+  if (!pDb)
+    return false;
+  std::vector<OdString>& codes = transactions();
+  if (codes.empty())
+    return false;
+  if (codes.back() != code) {
+    warn(QStringLiteral("kvnDbBorder"), QObject::tr("Expected resumeReactor with code %1 but %2 was found!")
+                                          .arg(codes.back().toQString(), code.toQString()));
+    // The given code leaves the stack where it is, so the stack still empties
+    // once the inner code is resumed.
+    for (auto it = codes.begin(); it != codes.end(); ++it)
+      if (*it == code) {
+        codes.erase(it);
+        break;
+      }
+    return false;
+  }
+  codes.pop_back();
+  if (codes.empty()) {
+    kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForRead);
+    if (!pBorder.isNull() && !pBorder->m_terrainSession.isNull() && pBorder->m_terrainSession->pendingChanges() > 0 &&
+        !noBuild)
+      pBorder->m_terrainSession->queueTerrainBuild(pDb, OdDbObjectId());
+  }
+  return true;
+}
+
+bool kvnDbBorder::doesHavePendingTransactions() { return !transactions().empty(); }
+
+int kvnDbBorder::getTransactionsCount() { return static_cast<int>(transactions().size()); }
+
+void kvnDbBorder::LockUpdateReactor(OdDbDatabase* pDb)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForRead);
+  if (!pBorder.isNull() && !pBorder->m_terrainSession.isNull())
+    pBorder->m_terrainSession->lock();
+}
+
+void kvnDbBorder::UnlockUpdateReactor(OdDbDatabase* pDb, bool noBuild)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForRead);
+  if (!pBorder.isNull() && !pBorder->m_terrainSession.isNull())
+    pBorder->m_terrainSession->unlock(pDb, noBuild);
+}
+
+// ---- Queries
+
+bool kvnDbBorder::getElevation(double x, double y, double& z, bool useBase) const
+{
+  assertReadEnabled();
+  const TMeshBuilder& mesh =
+    useBase && m_baseSurfaceBuilder.triangleCount() > 0 ? m_baseSurfaceBuilder : m_terrainBuilder;
+  double found = 0.0;
+  if (!mesh.zAt(OdGePoint3d(x, y, 0.0), found))
+    return false;
+  z = found;
+  return true;
+}
+
+bool kvnDbBorder::getElevationProfile(const TPolyline& path, TPolyline& profile, bool useBase) const
+{
+  assertReadEnabled();
+  const TMeshBuilder& mesh =
+    useBase && m_baseSurfaceBuilder.triangleCount() > 0 ? m_baseSurfaceBuilder : m_terrainBuilder;
+  profile.clear();
+  mesh.drape(path, profile);
+  return profile.vertexCount() > 0;
+}
+
+bool kvnDbBorder::isRelatedToTerrain(const OdDbObjectId& id)
+{
+  OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);
+  if (pObject.isNull())
+    return false;
+  return isOneOf(pObject.get(), {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbSwimPool::desc(),
+                                 kvnDbPond::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
+                                 kvnDbXZone::desc()});
+}
+
+namespace {
+
+struct JoinPointLookup
+{
+  OdRxClass* (*desc)();
+  bool (*nearest)(const OdDbObject* object, double x, double y, kvnRoadJoinPointData& record);
+};
+
+// The classes whose objects offer join points, asked in the order of the
+// tracked list; a class joins with one line here (the road and the junction
+// with their lookups).
+const JoinPointLookup kJoinPointLookups[] = {
+  {nullptr, nullptr},
+};
+
+} // namespace
+
+bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,
+                                          kvnRoadJoinPointData& record)
+{
+  kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForRead);
+  if (pBorder.isNull() || pBorder->m_terrainSession.isNull())
+    return false;
+  const OdDbObjectIdArray ids = pBorder->m_terrainSession->trackedIds();
+  pBorder.release();
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    if (ids[i] == exclude || !ids[i].isValid())
+      continue;
+    OdDbObjectPtr pObject = ids[i].openObject(OdDb::kForRead);
+    if (pObject.isNull())
+      continue;
+    for (const JoinPointLookup& lookup : kJoinPointLookups) {
+      OdRxClass* cls = lookup.desc ? lookup.desc() : nullptr;
+      if (cls && pObject->isKindOf(cls)) {
+        kvnRoadJoinPointData found;
+        if (lookup.nearest(pObject.get(), x, y, found)) {
+          record = found;
+          return true;
+        }
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+// ---- Build
+
+void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
+{
+  assertWriteEnabled();
+  QElapsedTimer timer;
+  timer.start();
+  IkvnApplication* app = getApplication();
+  if (app)
+    app->suspendRenderSessions();
+  createReactor();
+  bool built = false;
+  if (!m_terrainSession.isNull()) {
+    m_building = true;
+    OdDbDatabase* pDb = database();
+    TMeshBuilder terrain;
+    TMeshBuilder base;
+    try {
+      CMeshBuilderCollector collector(&terrain);
+      if (!collector.setBorder(this, true))
+        throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
+      collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
+      collector.addEdgeVertices();
+      collector.buildMesh(&base, false);
+      // The kernel leaves the one triangle of a three-vertex outline to its callers.
+      if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
+        for (TMeshBuilder* mesh : {&terrain, &base}) {
+          TMeshTriangle triangle;
+          T_SINT32* corners[3] = {&triangle.a, &triangle.b, &triangle.c};
+          int k = 0;
+          for (TVertex* v = collector.outline()->firstVertex(); v && k < 3; v = collector.outline()->nextVertex(v), ++k) {
+            *corners[k] = mesh->findVertex(v->x(), v->y());
+            if (*corners[k] == 0)
+              *corners[k] = mesh->addVertex(v->x(), v->y(), v->z());
+          }
+          mesh->appendTriangle(triangle);
+        }
+      }
+      collector.resolveEdgeVertices();
+      if (refine) {
+        // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
+        terrain.compact();
+        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), false);
+        collector.resolveEdgeVertices();
+      }
+      terrain.removeDegenerateTriangles();
+      terrain.buildEdges();
+      terrain.computeNormals();
+      base.buildEdges();
+      if (terrain.triangleCount() == 0)
+        throw OdError(eInvalidInput, OD_T("the outline gives no triangle"));
+      CEntityMeshManager meshes(pDb);
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      mesh->setDatabaseDefaults(pDb);
+      const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, OdString(), std::shared_ptr<kvnTextureSpace>());
+      if (last > 0)
+        meshes.addMesh(mesh, 1, last, 0, true, 1);
+      m_meshManager = meshes;
+      m_terrainBuilder.reset();
+      m_terrainBuilder.append(&terrain, true);
+      m_baseSurfaceBuilder.reset();
+      m_baseSurfaceBuilder.append(&base, true);
+      m_bom.clearRows();
+      m_bom.assignNewId(pDb);
+      m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, m_terrainBuilder.surfaceArea());
+      refreshSplinePrevParams();
+      built = true;
+    } catch (const OdError& error) {
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString::fromQString(QObject::tr("Terrain build failed: %1").arg(error.description().toQString())), 0);
+    } catch (const std::exception& error) {
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString::fromQString(QObject::tr("Terrain build failed: %1").arg(QString::fromLocal8Bit(error.what()))), 0);
+    }
+    m_building = false;
+  }
+  m_meshManager.setOdCadProperty(this);
+  if (built && !refine)
+    UpdateAllEntityLinked(trigger);
+  if (app)
+    app->resumeRenderSessions();
+  logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
+}
+
+bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const
+{
+  assertReadEnabled();
+  return m_terrainBuilder.dumpTrianglesAt(path, point);
+}
+
+const CBillOfMaterials& kvnDbBorder::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbBorder::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+// ---- Parameters
+
+void kvnDbBorder::getParams(OdInt32& lineSource, OdArray<double>& elevations) const
+{
+  assertReadEnabled();
+  lineSource = m_lineSource;
+  const int points = (numControlPoints() + 2) / 3;
+  elevations.resize(static_cast<unsigned int>(std::max(points, 0)), 0.0);
+  for (int i = 0; i < points; ++i) {
+    OdGePoint3d p;
+    if (getControlPointAt(getPointCVIndex(i), p) == eOk)
+      elevations[static_cast<unsigned int>(i)] = p.z;
+  }
+}
+
+void kvnDbBorder::setParams(double elevation, bool withReactor)
+{
+  assertWriteEnabled();
+  for (int k = 0; k < numControlPoints(); ++k) {
+    OdGePoint3d p;
+    if (getControlPointAt(k, p) == eOk && p.z != elevation) {
+      p.z = elevation;
+      setControlPointAt(k, p);
+    }
+  }
+  m_initialised = true;
+  if (withReactor)
+    createReactor();
+}
+
+void kvnDbBorder::setParams(OdInt32 lineSource, const OdArray<double>& elevations)
+{
+  assertWriteEnabled();
+  m_lineSource = lineSource;
+  const int count = numControlPoints();
+  const int points = std::min((count + 2) / 3, static_cast<int>(elevations.size()));
+  bool changed = false;
+  for (int i = 0; i < points; ++i) {
+    const double z = elevations[static_cast<unsigned int>(i)];
+    for (int k : {getPointCVIndex(i), getTangent1CVIndex(i), getTangent2CVIndex(i)}) {
+      OdGePoint3d p;
+      if (k < 0 || k >= count || getControlPointAt(k, p) != eOk || std::fabs(p.z - z) <= 1e-10)
+        continue;
+      p.z = z;
+      setControlPointAt(k, p);
+      changed = true;
+    }
+  }
+  if (changed)
+    m_initialised = true;
+  createReactor();
+}
+
+void kvnDbBorder::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+bool kvnDbBorder::validate(OdString& message) const
+{
+  message = OdString();
+  if (numControlPoints() < 9) {
+    message = OD_T("Not Enough Control Points!");
+    return false;
+  }
+  if (!isClosed()) {
+    message = OD_T("Not Closed!");
+    return false;
+  }
+  if (outlineCrossesItself(this)) {
+    message = OD_T("Auto Intersecting!");
+    return false;
+  }
+  return true;
+}
+
+double kvnDbBorder::getCreaseAngle() const
+{
+  assertReadEnabled();
+  return m_creaseAngle;
+}
+
+void kvnDbBorder::setCreaseAngle(double angle, bool rebuild)
+{
+  if (std::fabs(angle - m_creaseAngle) <= 1e-10)
+    return;
+  assertWriteEnabled();
+  m_creaseAngle = angle;
+  if (rebuild)
+    BuildTerrain(OdDbObjectId(), false);
+}
+
+bool kvnDbBorder::getCreatedBySurroundFile() const
+{
+  assertReadEnabled();
+  return m_createdBySurroundFile;
+}
+
+void kvnDbBorder::setCreatedBySurroundFile(bool flag)
+{
+  assertWriteEnabled();
+  m_createdBySurroundFile = flag;
+}
+
+bool kvnDbBorder::getUseSurroundMaterial() const
+{
+  assertReadEnabled();
+  return m_useSurroundMaterial;
+}
+
+void kvnDbBorder::setUseSurroundMaterial(bool flag)
+{
+  assertWriteEnabled();
+  m_useSurroundMaterial = flag;
+}
+
+void kvnDbBorder::refreshSplinePrevParams()
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  m_prevControlPoints.clear();
+  m_prevKnots.clear();
+  m_prevWeights.clear();
+  getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, pointTol, knotTol);
+}
+
+void kvnDbBorder::updateModifiedEntity()
+{
+  if (!m_initialised || m_building)
+    return;
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(points, knots, weights, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    BuildTerrain(OdDbObjectId(), false);
+}
+
+// ---- Filing
+
+namespace {
+
+void writeIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids)
+{
+  pFiler->wrInt32(static_cast<OdInt32>(ids.size()));
+  for (unsigned int i = 0; i < ids.size(); ++i)
+    pFiler->wrSoftPointerId(ids[i]);
+}
+
+OdDbObjectIdArray readIds(OdDbDwgFiler* pFiler)
+{
+  const OdInt32 count = pFiler->rdInt32();
+  if (count < 0 || static_cast<OdUInt64>(count) > pFiler->bytesLeft())
+    throw OdError(eInvalidInput, OD_T("The terrain border's id list does not fit its data"));
+  OdDbObjectIdArray ids;
+  ids.reserve(odDbReserveForCount(count));
+  for (OdInt32 i = 0; i < count; ++i) {
+    const OdDbObjectId id = pFiler->rdSoftPointerId();
+    if (!id.isNull())
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+void readBuilder(OdDbDwgFiler* pFiler, TMeshBuilder& builder, const char* what)
+{
+  if (!builder.dwgInFields(pFiler))
+    throw OdError(eInvalidInput, OdString().format(OD_T("The terrain border's %hs could not be read: %hs"), what,
+                                                   builder.lastError().c_str()));
+}
+
+} // namespace
+
+void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(pFiler);
+  pFiler->wrInt32(kVersion);
+  pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
+  m_meshManager.dwgOutFields(pFiler);
+  writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
+  // The terrain materials come with the material manager.
+  pFiler->wrBool(false);
+  m_terrainBuilder.dwgOutFields(pFiler);
+  writeIds(pFiler, m_updateList);
+  m_baseSurfaceBuilder.dwgOutFields(pFiler);
+  m_unitTransform.dwgOutFields(pFiler);
+  m_bom.dwgOutFields(pFiler);
+  pFiler->wrBool(m_autoBuild);
+  pFiler->wrSoftPointerId(m_assetsSpawnerId);
+  pFiler->wrBool(m_useSurroundMaterial);
+  pFiler->wrBool(m_createdBySurroundFile);
+  pFiler->wrDouble(m_surroundOrigin.x);
+  pFiler->wrDouble(m_surroundOrigin.y);
+  pFiler->wrDouble(m_surroundOrigin.z);
+  m_terrainImage.dwgOutFields(pFiler);
+  m_surroundImage.dwgOutFields(pFiler);
+  m_surroundBuilder.dwgOutFields(pFiler);
+  pFiler->wrString(m_terrainMaterialRef);
+  pFiler->wrString(m_surroundMaterialRef);
+  pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
+  pFiler->wrDouble(m_creaseAngle);
+  pFiler->wrInt32(442558006);
+  pFiler->wrString(m_ifcGlobalId);
+  pFiler->wrString(m_ifcName);
+  pFiler->wrString(m_ifcDescription);
+  pFiler->wrString(m_ifcObjectType);
+  pFiler->wrString(m_ifcTag);
+}
+
+void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
+{
+  if (version >= 8) {
+    m_meshManager.dwgInFields(pFiler);
+  } else if (pFiler->rdBool()) {
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    mesh->setDatabaseDefaults(pFiler->database());
+    const OdResult read = mesh->dwgInFields(pFiler);
+    if (read != eOk)
+      throw OdError(read, OD_T("The terrain border's mesh could not be read"));
+    m_meshManager.clear();
+    const OdInt64 start = mesh->startGsMarker();
+    m_meshManager.addMesh(mesh, start, start + static_cast<OdInt64>(mesh->faces().size()), 0, true, 0);
+  }
+  const OdDbObjectIdArray tracked = readIds(pFiler);
+  if (!m_terrainSession.isNull())
+    m_terrainSession->setTrackedIds(tracked);
+  if (pFiler->rdBool())
+    throw OdError(eInvalidDrawing, OD_T("The terrain border's material manager cannot be read by this version"));
+  if (version >= 2)
+    readBuilder(pFiler, m_terrainBuilder, "terrain triangulation");
+  m_updateList.clear();
+  if (version >= 3)
+    m_updateList = readIds(pFiler);
+  if (version >= 4)
+    readBuilder(pFiler, m_baseSurfaceBuilder, "base triangulation");
+  if (version >= 5 && !m_unitTransform.dwgInFields(pFiler))
+    throw OdError(eInvalidInput, OD_T("The terrain border's unit record could not be read"));
+  if (version >= 6)
+    m_bom.dwgInFields(pFiler);
+  if (version >= 7) {
+    m_autoBuild = pFiler->rdBool();
+    m_assetsSpawnerId = pFiler->rdSoftPointerId();
+  }
+  if (version >= 9) {
+    m_useSurroundMaterial = pFiler->rdBool();
+    m_createdBySurroundFile = pFiler->rdBool();
+    m_surroundOrigin.x = pFiler->rdDouble();
+    m_surroundOrigin.y = pFiler->rdDouble();
+    m_surroundOrigin.z = pFiler->rdDouble();
+    if (!m_terrainImage.dwgInFields(pFiler) || !m_surroundImage.dwgInFields(pFiler))
+      throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
+    readBuilder(pFiler, m_surroundBuilder, "surround triangulation");
+    m_terrainMaterialRef = pFiler->rdString();
+    m_surroundMaterialRef = pFiler->rdString();
+  } else {
+    m_useSurroundMaterial = false;
+    m_createdBySurroundFile = false;
+    m_surroundOrigin = OdGePoint3d();
+    m_terrainImage.clear();
+    m_surroundImage.clear();
+    m_surroundBuilder.reset();
+    m_terrainMaterialRef = OdString();
+    m_surroundMaterialRef = OdString();
+  }
+}
+
+OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  assertWriteEnabled();
+  if (pFiler->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(pFiler->database()))
+    return dwgInFields_20211018_1111(pFiler);
+  const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  createReactor();
+  const OdInt32 version = pFiler->rdInt32();
+  if (version < 0 || version > kVersion)
+    throw OdError(eInvalidDrawing, OdString().format(OD_T("The terrain border was written in version %d, which this version does not know"), version));
+  refreshSplinePrevParams();
+  m_lineSource = pFiler->rdInt8();
+  readFieldsAfterLineSource(pFiler, version);
+  if (version < 10)
+    setAllowGripsMoveZ(true);
+  if (version >= 11)
+    m_doAssetsSpawnerAutoRecompute = pFiler->rdBool();
+  if (version >= 12)
+    m_creaseAngle = pFiler->rdDouble();
+  if (version >= 13) {
+    pFiler->rdInt32();
+    m_ifcGlobalId = pFiler->rdString();
+    m_ifcName = pFiler->rdString();
+    m_ifcDescription = pFiler->rdString();
+    m_ifcObjectType = pFiler->rdString();
+    m_ifcTag = pFiler->rdString();
+  }
+  m_initialised = true;
+  return pFiler->filerStatus();
+}
+
+OdResult kvnDbBorder::dwgInFields_20211018_1111(OdDbDwgFiler* pFiler)
+{
+  assertWriteEnabled();
+  createReactor();
+  const OdInt32 version = pFiler->rdInt32();
+  if (version < 0 || version > kVersion)
+    throw OdError(eInvalidDrawing, OdString().format(OD_T("The terrain border was written in version %d, which this version does not know"), version));
+  const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  refreshSplinePrevParams();
+  m_lineSource = pFiler->rdInt8();
+  readFieldsAfterLineSource(pFiler, version);
+  m_initialised = true;
+  return pFiler->filerStatus();
+}
+
+// ---- Drawing and editing
+
+bool kvnDbBorder::subWorldDraw(OdGiWorldDraw* pWd) const
+{
+  assertReadEnabled();
+  if (objectId().isNull()) {
+    drawCurve(pWd);
+    return true;
+  }
+  OdDbDatabase* pDb = database();
+  if (getMainBorderId(pDb) != objectId())
+    return true;
+  bool transparent = false;
+  IkvnViewSystem* views = getViewSystem();
+  if (!views || !views->transparentTerrain(transparent))
+    transparent = false;
+  draw(pWd, transparent);
+  drawCurve(pWd);
+  return true;
+}
+
+void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnApplication* app = getApplication();
+  // A 2D representation shows the meshes only when the view asks for them.
+  const bool meshesIn2D = views && views->drawsTerrainIn2D();
+  if (!meshesIn2D && app && app->activeViewportShows2D(database()))
+    return;
+  if (pDraw->regenType() == kOdGiForExtents) {
+    // The surround stays out of the extents unless it is the first mesh.
+    const int surround = m_meshManager.findMeshByTag(3);
+    if (surround > 0) {
+      CEntityMeshManager withoutSurround = m_meshManager;
+      withoutSurround.setAllowDrawing(surround, false);
+      withoutSurround.subDraw(pDraw, transparent);
+      return;
+    }
+  }
+  m_meshManager.subDraw(pDraw, transparent);
+}
+
+OdResult kvnDbBorder::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  m_meshManager.subTransformBy(xform);
+  m_unitTransform.ODAUnitChanged(database());
+  return res;
+}
+
+OdResult kvnDbBorder::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* pDb = database();
+  if (isModified() && pDb && !pDb->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbBorder::subErase(bool erasing)
+{
+  assertWriteEnabled();
+  if (erasing)
+    removeReactor();
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbBorder::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                   OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}

@@ -1,23 +1,183 @@
 #ifndef KVN_DB_BORDER_H
 #define KVN_DB_BORDER_H
 
-// The terrain border: the site outline the terrain is built in.
-// Its fields, filing and build come with its subsystem.
+// The terrain border: the closed site outline the terrain is built in. One
+// border per drawing is the main border ("DbMainBorderId"): its session
+// tracks the objects that shape the terrain, its terrain answers the height
+// and profile queries of every site object, and the static operations below
+// work on it.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIDrawable, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "TMeshBuilder.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnImageWorldFileObject.h"
+#include "kvnRoadJoinPointData.h"
+#include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnTerrainParents.h"
+
+#include "OdDbObjectId.h"
+
+#include <string>
+#include <vector>
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
 
-  kvnDbBorder() = default;
+  kvnDbBorder();
+  ~kvnDbBorder() override;
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+
+  // ---- Parameters
+  // The line source and the Z of every editable point.
+  void getParams(OdInt32& lineSource, OdArray<double>& elevations) const;
+  // Every control point at the elevation; the session when asked.
+  void setParams(double elevation, bool withReactor);
+  // Per-point elevations (fewer values change the first points only); always creates the session.
+  void setParams(OdInt32 lineSource, const OdArray<double>& elevations);
+  void resetUnits(OdDbDatabase* pDb);
+  // "Not Enough Control Points!", "Not Closed!" or "Auto Intersecting!" and false.
+  bool validate(OdString& message) const;
+  double getCreaseAngle() const;
+  void setCreaseAngle(double angle, bool rebuild);
+  bool getCreatedBySurroundFile() const;
+  void setCreatedBySurroundFile(bool flag);
+  bool getUseSurroundMaterial() const;
+  void setUseSurroundMaterial(bool flag);
+  bool isInitialised() const { return m_initialised; }
+  const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
+  const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
+  const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
+  const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
+  OdString ifcGlobalId() const { return m_ifcGlobalId; }
+
+  // ---- Filing: the spline's fields first, then the version word (13).
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  // Drawings without the "kvnDbVersion" entry: the version word before the spline's fields.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* pFiler);
+  static const OdInt32 kVersion = 13;
+
+  // ---- Drawing and editing
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  // The meshes; transparent draws them three quarters opaque.
+  void draw(OdGiCommonDraw* pDraw, bool transparent) const;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+  // ---- The main border record
+  static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
+  static void resetMainBorderId(OdDbDatabase* pDb);
+  // Builds the main border; true when it was built.
+  static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
+
+  // ---- Session: created and attached whatever the drawing's file name.
+  void createReactor();
+  void removeReactor();
+  bool isDbTerrainReactorNull() const { return m_terrainSession.isNull(); }
+  kvnDbTerrainSession* getDbTerrainReactor() const { return m_terrainSession.get(); }
+  static void AddToReactorList(OdDbDatabase* pDb, OdDbStub* id);
+  static void RemoveFromReactorList(OdDbDatabase* pDb, OdDbStub* id, bool rebuild);
+  void addEntityNoChecks(OdDbDatabase* pDb, const OdDbObject* pObject);
+  void removeEntityNoChecks(OdDbDatabase* pDb, const OdDbObject* pObject);
+  static void SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObject* pObject);
+
+  // ---- Update list: terrain-following entities rebuilt after the terrain.
+  void AddToUpdateList(const OdDbObjectId& id);
+  void RemoveFromUpdateList(const OdDbObjectId& id);
+  const OdDbObjectIdArray& updateList() const { return m_updateList; }
+  static void StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
+  static void StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
+  // Tracks every entity of the drawing that shapes the terrain and lists the
+  // fills and fences that follow it; the session locked, nothing posted.
+  void AddExistingEntities(OdDbDatabase* pDb);
+  // Runs "InvalidateEntity <reference>" for the entries that need it, the session locked.
+  void UpdateAllEntityLinked(const OdDbObjectId& trigger);
+
+  // ---- Suspension brackets, one process-wide stack of codes.
+  static bool suspendReactor(OdDbDatabase* pDb, const OdString& prefix, OdString& code);
+  static bool resumeReactor(OdDbDatabase* pDb, const OdString& code, bool noBuild);
+  static bool doesHavePendingTransactions();
+  static int getTransactionsCount();
+  static void LockUpdateReactor(OdDbDatabase* pDb);
+  static void UnlockUpdateReactor(OdDbDatabase* pDb, bool noBuild);
+
+  // ---- Terrain queries. useBase: the base mesh when it has triangles.
+  bool getElevation(double x, double y, double& z, bool useBase) const;
+  // The path draped over the mesh getElevation reads; false when empty.
+  bool getElevationProfile(const TPolyline& path, TPolyline& profile, bool useBase) const;
+  static bool isRelatedToTerrain(const OdDbObjectId& id);
+  // The first tracked road or junction (other than exclude) with a join point
+  // near (x, y) fills the record; false, the record unchanged, without one.
+  static bool GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,
+                                      kvnRoadJoinPointData& record);
+
+  // ---- Build
+  void BuildTerrain(const OdDbObjectId& trigger, bool refine);
+  bool isBuilding() const { return m_building; }
+  bool GetAutoBuild() const { return m_autoBuild; }
+  void SetAutoBuild(bool autoBuild) { m_autoBuild = autoBuild; }
+  const TMeshBuilder& terrainBuilder() const { return m_terrainBuilder; }
+  TMeshBuilder& terrainBuilder() { return m_terrainBuilder; }
+  const TMeshBuilder& baseSurfaceBuilder() const { return m_baseSurfaceBuilder; }
+  TMeshBuilder& baseSurfaceBuilder() { return m_baseSurfaceBuilder; }
+
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  static OdString getIniSectionName() { return OD_T("kvnDbBorder"); }
+  // The terrain triangles at the point, listed into the file.
+  bool writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const;
+
+private:
+  static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
+  // The fields after the line source, as far as the version holds them.
+  void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  void refreshSplinePrevParams();
+  void updateModifiedEntity();
+
+  OdInt32 m_lineSource = 0;
+  bool m_initialised = false;
+  bool m_autoBuild = true;
+  bool m_building = false;
+  TMeshBuilder m_terrainBuilder;
+  TMeshBuilder m_baseSurfaceBuilder;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  OdDbObjectIdArray m_updateList;
+  CEntityMeshManager m_meshManager;
+  kvnDbTerrainSessionPtr m_terrainSession;
+  CBillOfMaterials m_bom;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  OdDbObjectId m_assetsSpawnerId;
+  bool m_createdBySurroundFile = false;
+  bool m_useSurroundMaterial = false;
+  OdGePoint3d m_surroundOrigin;
+  kvnImageWorldFileObject m_terrainImage;
+  kvnImageWorldFileObject m_surroundImage;
+  TMeshBuilder m_surroundBuilder;
+  OdString m_terrainMaterialRef;
+  OdString m_surroundMaterialRef;
+  bool m_doAssetsSpawnerAutoRecompute = false;
+  double m_creaseAngle = 50.0;
+  OdString m_ifcGlobalId;
+  OdString m_ifcName;
+  OdString m_ifcDescription;
+  OdString m_ifcObjectType;
+  OdString m_ifcTag;
 };
 typedef OdSmartPtr<kvnDbBorder> kvnDbBorderPtr;
 

@@ -1,15 +1,63 @@
 #include "CEntityMeshManager.h"
 
+#include "ThruSectionsAlgo.h"
 #include "kvnIPickable.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
 
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdGeLinearEnt3d.h"
 #include "OdGiWorldDraw.h"
 
+#include "OdGeMatrix2d.h"
+#include "OdGeVector2d.h"
+#include "entities/OdDbMaterial.h"
+
+#include <TopoDS.hxx>
+
 #include <cmath>
 #include <set>
+
+namespace
+{
+  OdCmEntityColor meshGrey()
+  {
+    OdCmEntityColor grey;
+    grey.setRGB(128, 128, 128);
+    return grey;
+  }
+
+  bool nearly(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
+
+  // Builds the mesh from the arrays (left empty for a crease angle outside
+  // 0-180) and numbers its drawing elements from start; the last marker.
+  OdInt64 buildAndNumber(kvnDbPolyMesh* mesh, const OdGePoint3dArray& points, const OdGePoint3dArray& uvs,
+                         const OdArray<long>& faceList, const OdDbObjectId& material, double creaseAngle,
+                         bool keepDoubleFaces, OdInt64 start)
+  {
+    OdArray<OdInt32> faces;
+    faces.reserve(faceList.size());
+    for (long value : faceList)
+      faces.append(OdInt32(value));
+    OdArray<OdGePoint3d> coordinates;
+    coordinates.reserve(uvs.size());
+    for (const OdGePoint3d& uv : uvs)
+      coordinates.append(uv);
+    if (creaseAngle >= 0.0 && creaseAngle <= 180.0)
+    {
+      if (material.isNull())
+        mesh->buildV3(points, faces, creaseAngle, &coordinates);
+      else
+        mesh->buildV2(points, coordinates, faces, boost::none, material, boost::none, meshGrey(), false, creaseAngle,
+                      1e-10);
+    }
+    mesh->setupVisualization(start, keepDoubleFaces, true, true);
+    const OdInt64 faceCount = OdInt64(mesh->getFaces().size());
+    return faceCount == 0 ? start : (start < 2 ? 0 : start - 1) + faceCount;
+  }
+} // namespace
 
 CEntityMeshManager::~CEntityMeshManager()
 {
@@ -194,29 +242,186 @@ int CEntityMeshManager::addGroups(const std::shared_ptr<kvnOCTextureManager>& ma
     else
       kvnOCTextureManager::appendMesh(group, points, uvs, normals, faceList, linearDeflection, angularDeflection,
                                       swapUV, uOffset, vOffset);
-    OdArray<OdInt32> faces;
-    faces.reserve(faceList.size());
-    for (long value : faceList)
-      faces.append(OdInt32(value));
-    OdArray<OdGePoint3d> coordinates;
-    coordinates.reserve(uvs.size());
-    for (const OdGePoint3d& uv : uvs)
-      coordinates.append(uv);
-    // The creasing angle must lie in 0-180; outside it the mesh stays empty and still takes its marker.
-    if (creaseAngle >= 0.0 && creaseAngle <= 180.0)
-      mesh->buildV3(points, faces, creaseAngle, &coordinates);
-    mesh->setupVisualization(m_startGsMarker, keepDoubleFaces, true, true);
-    const OdInt64 faceCount = OdInt64(mesh->getFaces().size());
-    const OdInt64 last = faceCount == 0 ? m_startGsMarker : (m_startGsMarker < 2 ? 0 : m_startGsMarker - 1) + faceCount;
+    const int slotIndex = group->getMaterialID();
+    QString materialName;
+    manager->getMaterialName(slotIndex, materialName);
+    kvnMaterialData slot;
+    manager->getMaterialData(slotIndex, slot);
+    const OdInt64 last = buildAndNumber(mesh, points, uvs, faceList, meshMaterial(materialName, slot), creaseAngle,
+                                        keepDoubleFaces, m_startGsMarker);
     const int index = addMesh(mesh, m_startGsMarker, last, group->getMaterialID(), allowDrawing, tag);
     connectToGroupMeshIndex(index, result);
     result = index;
     m_startGsMarker = last + 1;
-    // No material slot records yet: every mesh keeps the identity mapping.
-    mesh->resetUvTransformation();
+    applySlotTexture(mesh, slot, true);
   }
   return result;
 }
+
+OdDbObjectId CEntityMeshManager::meshMaterial(const QString& name, const kvnMaterialData& slot) const
+{
+  if (!m_pDb)
+    return OdDbObjectId();
+  // The slot's material itself when it is one of this drawing: a lookup by its
+  // reference text would make a stray material of that name.
+  if (!slot.materialId.isNull() && !slot.materialId.isErased() && slot.materialId.database() == m_pDb &&
+      !OdDbMaterial::cast(slot.materialId.openObject()).isNull())
+    return slot.materialId;
+  return kvn::polymesh::findOrCreateMaterial(OdString::fromQString(name), m_pDb, meshGrey());
+}
+
+void CEntityMeshManager::applySlotTexture(kvnDbPolyMesh* mesh, const kvnMaterialData& slot, bool identityOnly)
+{
+  if (!mesh)
+    return;
+  const double tolerance = OdGeContext::gTol.equalPoint();
+  const double scaleX = slot.mirrorX ? -slot.scaleX : slot.scaleX;
+  const double scaleY = slot.mirrorY ? -slot.scaleY : slot.scaleY;
+  mesh->resetUvTransformation();
+  const bool identity = nearly(slot.shiftX, 0.0, tolerance) && nearly(slot.shiftY, 0.0, tolerance) &&
+                        nearly(slot.rotation, 0.0, 1e-10) && nearly(scaleX, 1.0, tolerance) &&
+                        nearly(scaleY, 1.0, tolerance);
+  if ((identity && identityOnly) || std::fabs(scaleX) < 1e-10 || std::fabs(scaleY) < 1e-10)
+    return;
+  OdGeMatrix2d scale;
+  scale.entry[0][0] = 1.0 / scaleX;
+  scale.entry[1][1] = 1.0 / scaleY;
+  mesh->setUvTransformation(OdGeMatrix2d::translation(OdGeVector2d(slot.shiftX, slot.shiftY)),
+                            OdGeMatrix2d::rotation(slot.rotation), scale);
+}
+
+void CEntityMeshManager::updatePolyMesh_AtIndex(int index, const std::shared_ptr<kvnOCMaterialManager>& materials)
+{
+  if (!materials || !inside(index))
+    return;
+  const int slotIndex = m_entries[unsigned(index)].materialRefId;
+  kvnDbPolyMesh* mesh = meshForChange(index);
+  if (!mesh)
+    return;
+  kvnMaterialData slot;
+  materials->getMaterialData(slotIndex, slot);
+  applySlotTexture(mesh, slot);
+  if (!slot.materialId.isNull())
+    mesh->setMaterial(slot.materialId, true);
+}
+
+void CEntityMeshManager::updatePolyMesh(int materialRefId, const std::shared_ptr<kvnOCMaterialManager>& materials)
+{
+  for (int i = 0; i < getMeshCount(); ++i)
+    if (m_entries[unsigned(i)].materialRefId == materialRefId)
+      updatePolyMesh_AtIndex(i, materials);
+}
+
+void CEntityMeshManager::updateAllPolyMesh(const std::shared_ptr<kvnOCMaterialManager>& materials)
+{
+  for (int i = 0; i < getMeshCount(); ++i)
+    updatePolyMesh_AtIndex(i, materials);
+}
+
+void CEntityMeshManager::updatePolyMeshMaterials(const std::shared_ptr<kvnOCMaterialManager>& materials) const
+{
+  if (!materials)
+    return;
+  // The meshes change, the entries do not: a shared mesh is cloned first.
+  CEntityMeshManager* self = const_cast<CEntityMeshManager*>(this);
+  for (int i = 0; i < getMeshCount(); ++i)
+  {
+    if (m_entries[unsigned(i)].mesh.isNull())
+      continue;
+    kvnMaterialData slot;
+    materials->getMaterialData(m_entries[unsigned(i)].materialRefId, slot);
+    if (kvnDbPolyMesh* mesh = self->meshForChange(i))
+      if (!slot.materialId.isNull())
+        mesh->setMaterial(slot.materialId, true);
+  }
+}
+
+bool CEntityMeshManager::addThruSectionsMesh(ThruSectionsAlgo& loft,
+                                             const std::shared_ptr<kvnOCMaterialManager>& materials,
+                                             int materialRefId, double linearDeflection, double angularDeflection,
+                                             bool keepDoubleFaces, bool swapUV, double uOffset, double vOffset,
+                                             int tag, double creaseAngle)
+{
+  const int count = loft.resultCount();
+  if (count < 1)
+    return false;
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points, uvs;
+  OdGeVector3dArray normals;
+  OdArray<long> faceList;
+  auto textures = std::make_shared<kvnOCTextureManager>();
+  textures->Init(materials);
+  textures->setMaterialRefID(materialRefId);
+
+  double running = 0.0;
+  gp_Pnt2d baseStart, baseEnd;
+  auto linear = std::make_shared<kvnTextureSpaceLinear>(loft.makeSection(gp_Pnt(0, 0, 0), 0.0, baseStart, baseEnd));
+  const bool openEnds = !loft.isClosed() && loft.capType() == 0;
+  for (int i = 0; i < count; ++i)
+  {
+    ThruSectionsResult piece;
+    if (!loft.getResult(i, piece) || piece.shape.IsNull())
+      continue;
+    textures->Clear();
+    if (piece.kind >= 4 && piece.kind <= 6)
+    {
+      textures->SplitFaces2(piece.shape);
+      const gp_Pnt top(piece.startPoint.X(), piece.startPoint.Y(), piece.startPoint.Z() + loft.height());
+      const double radius = loft.width() / 2.0;
+      for (int g : {0, 1})
+        textures->setTexturedSpace(g, std::make_shared<kvnTextureSpacePlanar>(piece.startPoint, top));
+      for (int g : {2, 3})
+        textures->setTexturedSpace(g, std::make_shared<kvnTextureSpaceFromCylinder>(piece.startPoint, top, radius));
+    }
+    else if (piece.kind >= 1 && piece.kind <= 3)
+    {
+      textures->SplitFaces2(piece.shape);
+      textures->resizeTexturedFaces(5);
+      std::shared_ptr<kvnTexturedFaces> ends;
+      textures->getTexturedFaces(4, ends);
+      if (openEnds && ends)
+      {
+        if (i == 0)
+        {
+          const TopoDS_Face start = loft.resultStartFace(i);
+          if (!start.IsNull())
+            ends->addFace(TopoDS::Face(start.Reversed()), 0.0, 0.0, 0);
+        }
+        if (i == count - 1)
+          ends->addFace(loft.resultEndFace(i), 0.0, 0.0, 0);
+      }
+      linear->setLine(piece.startPoint, piece.endPoint, running);
+      if (piece.kind == 1)
+        linear->resetArcCenter();
+      else
+        linear->setArcCenter(gp_Pnt(piece.centre.X(), piece.centre.Y(), piece.startPoint.Z()), piece.radius,
+                             piece.kind == 2);
+      textures->setTexturedSpace(linear);
+      textures->setTexturedSpace(4, std::shared_ptr<kvnTextureSpace>());
+    }
+    else
+      textures->AddAllFaces(piece.shape);
+    for (int g = 0; g < textures->nbTexturedFaces(); ++g)
+    {
+      std::shared_ptr<kvnTexturedFaces> group;
+      if (textures->getTexturedFaces(g, group) && group && (group->nbFaces() > 0 || group->NbTriagles() > 0))
+        kvnOCTextureManager::appendMesh(group, points, uvs, normals, faceList, linearDeflection, angularDeflection,
+                                        swapUV, uOffset, vOffset);
+    }
+    running += piece.startPoint.Distance(piece.endPoint);
+  }
+
+  QString materialName;
+  textures->getMaterialName(materialRefId, materialName);
+  kvnMaterialData slot;
+  textures->getMaterialData(materialRefId, slot);
+  const OdInt64 last = buildAndNumber(mesh, points, uvs, faceList, meshMaterial(materialName, slot), creaseAngle,
+                                      keepDoubleFaces, m_startGsMarker);
+  addMesh(mesh, m_startGsMarker, last, materialRefId, true, tag);
+  return true;
+}
+
 
 OdResult CEntityMeshManager::setMaterialByRefID(int materialRefId, const OdDbObjectId& materialId)
 {

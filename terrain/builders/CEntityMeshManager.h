@@ -30,7 +30,10 @@ class OdDbDwgFiler;
 class OdGeLinearEnt3d;
 class OdGiCommonDraw;
 class OdGsDCRect;
+class ThruSectionsAlgo;
+class kvnOCMaterialManager;
 class kvnOCTextureManager;
+struct kvnMaterialData;
 
 struct SEntityMesh
 {
@@ -92,7 +95,28 @@ public:
                                               bool keepDoubleFaces, bool swapUV, double uOffset, double vOffset,
                                               int tag, double creaseAngle);
 
+  // One drawn mesh for the whole loft, textured piece by piece along the
+  // path (caps by their own spaces); false when the loft has no results.
+  // The start marker of the cache is left where it was.
+  bool addThruSectionsMesh(ThruSectionsAlgo& loft, const std::shared_ptr<kvnOCMaterialManager>& materials,
+                           int materialRefId, double linearDeflection, double angularDeflection, bool keepDoubleFaces,
+                           bool swapUV, double uOffset, double vOffset, int tag, double creaseAngle);
+
   OdResult setMaterialByRefID(int materialRefId, const OdDbObjectId& materialId);
+  // The slot's texture placement and material again, on one entry (which
+  // must be there), on the entries of a slot, or on all; nothing without a
+  // material manager.
+  void updatePolyMesh_AtIndex(int index, const std::shared_ptr<kvnOCMaterialManager>& materials);
+  void updatePolyMesh(int materialRefId, const std::shared_ptr<kvnOCMaterialManager>& materials);
+  void updateAllPolyMesh(const std::shared_ptr<kvnOCMaterialManager>& materials);
+  // Only the meshes' materials, from their slots; texture coordinates stay.
+  void updatePolyMeshMaterials(const std::shared_ptr<kvnOCMaterialManager>& materials) const;
+
+  // The slot's texture placement on a mesh: reset, then moved by the shift,
+  // turned by the rotation and scaled by the reciprocal of the scale (a
+  // mirrored axis negated); a scale within 1e-10 of 0 leaves it reset.
+  // identityOnly: a placement that changes nothing is only reset.
+  static void applySlotTexture(kvnDbPolyMesh* mesh, const kvnMaterialData& slot, bool identityOnly = false);
   void setOdCadProperty(OdDbEntity* owner);
 
   bool getGeomExtents(OdGeExtents3d& extents) const;
@@ -113,6 +137,9 @@ private:
   // The entry's mesh, ready to change in place: one that another cache
   // shares is replaced by a clone first.
   kvnDbPolyMesh* meshForChange(int index);
+  // The drawing material of a slot: the slot's own material when it is one
+  // of the cache's drawing, else the material of that name, made when missing.
+  OdDbObjectId meshMaterial(const QString& name, const kvnMaterialData& slot) const;
   int addGroups(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
                 double angularDeflection, bool allowDrawing, bool keepDoubleFaces, bool swapUV, double uOffset,
                 double vOffset, int tag, double creaseAngle, bool parallel);

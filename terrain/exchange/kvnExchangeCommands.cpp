@@ -14,8 +14,3 @@ void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnReportCommandNotAvailable(pCmdCtx, globalName());
 }
-
-void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}

@@ -1,6 +1,365 @@
 #include "kvnDbFence.h"
+#include "kvnDbFenceFiled.h"
 
+#include "TFilerBounds.h"
+#include "kvnDbVersion.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
 #include "OdRxClass.h"
+
+#include <QObject>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbFence, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+constexpr OdInt32 kIfcStamp = 442558006;
+
+} // namespace
+
+kvnDbFenceIfcData::kvnDbFenceIfcData()
+  : guid(OdDAI::CompressedGUID::generate()), name(OD_T("Fence")),
+    description(OdString::fromQString(QObject::tr("N/A"))), objectType(OD_T("CustomPFence")),
+    tag(OD_T("KVNCUSTOMFENCE"))
+{
+}
+
+void kvnDbFenceIfcData::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  filer->wrInt32(kIfcStamp);
+  filer->wrString(OdString(guid.c_str()));
+  filer->wrString(name);
+  filer->wrString(description);
+  filer->wrString(objectType);
+  filer->wrString(tag);
+}
+
+void kvnDbFenceIfcData::dwgInFields(OdDbDwgFiler* filer)
+{
+  filer->rdInt32();
+  guid = OdAnsiString(filer->rdString());
+  name = filer->rdString();
+  description = filer->rdString();
+  objectType = filer->rdString();
+  tag = filer->rdString();
+}
+
+kvnDbFence::kvnDbFence() : m_filed(new Filed)
+{
+  m_filed->params.setDefaults(nullptr);
+  m_filed->ifc = std::make_shared<kvnDbFenceIfcData>();
+  setModifyInterface(&m_modifyInterface);
+}
+
+kvnDbFence::~kvnDbFence() { setModifyInterface(nullptr); }
+
+void kvnDbFence::getParams(SFenceParameters& params) const
+{
+  assertReadEnabled();
+  params = m_filed->params;
+}
+
+void kvnDbFence::setParams(const SFenceParameters& params, bool rebuild)
+{
+  // A fence that was never built is built even from an equal record.
+  if (params.isEqual(m_filed->params) && (m_isReady || !rebuild))
+    return;
+  assertWriteEnabled();
+  m_filed->params = params;
+  m_filed->params.validate(database());
+  if (rebuild)
+  {
+    m_isReady = true;
+    BuildFence(true);
+  }
+}
+
+void kvnDbFence::getGates(OdArray<SFenceGate>& gates) const
+{
+  assertReadEnabled();
+  gates = m_filed->gates;
+}
+
+void kvnDbFence::setGates(const OdArray<SFenceGate>& gates, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed->gates = gates;
+  if (rebuild)
+  {
+    m_isReady = true;
+    BuildFence(true);
+  }
+}
+
+const OdArray<SFenceColumn>& kvnDbFence::columns() const { return m_filed->columns; }
+const OdGePoint3dArray& kvnDbFence::spineSamples() const { return m_filed->spineSamples; }
+const CModifySplineInterface::PathData& kvnDbFence::terrainPath() const { return m_filed->terrainPath; }
+const kvnFieldEntityUnitTransform& kvnDbFence::unitTransform() const { return m_filed->unitTransform; }
+void kvnDbFence::resetUnits(OdDbDatabase* pDb) { m_filed->unitTransform.Reset(pDb); }
+
+int kvnDbFence::partMeshGroup(PartRow row, int variant) const
+{
+  if (variant < 0 || variant >= kVariants || row < 0 || row >= kFenceGroupRows)
+    return -1;
+  return m_filed->partMeshGroups[size_t(row * kVariants + variant)];
+}
+
+const CEntityMeshManager& kvnDbFence::partMeshes() const { return m_filed->partMeshes; }
+const CEntityMeshManager& kvnDbFence::railMeshes() const { return m_filed->railMeshes; }
+const CEntityMeshManager& kvnDbFence::gateMeshes() const { return m_filed->gateMeshes; }
+std::shared_ptr<kvnDbFenceIfcData> kvnDbFence::ifcData() const { return m_filed->ifc; }
+bool kvnDbFence::isReady() const { return m_isReady; }
+bool kvnDbFence::isBuilding() const { return m_isBuilding; }
+int kvnDbFence::buildCount() const { return m_buildCount; }
+
+bool kvnDbFence::maxRailsCount(const kvnDbFence* fence, unsigned int& count)
+{
+  if (!fence)
+    return false;
+  const SFenceParameters& p = fence->m_filed->params;
+  const double room = p.ColumnHeight - p.RailLowerOffset - p.RailUpperOffset;
+  if (std::fabs(p.ColumnHeight) <= 1e-10 || std::fabs(p.RailHeight) <= 1e-10)
+    return false;
+  count = room > 0.0 ? static_cast<unsigned int>(std::floor(room / p.RailHeight)) : 0u;
+  return true;
+}
+
+bool kvnDbFence::fixRailsCount(OdSmartPtr<kvnDbFence> fence, bool rebuild)
+{
+  unsigned int most = 0;
+  if (fence.isNull() || !maxRailsCount(fence.get(), most))
+    return false;
+  SFenceParameters p = fence->m_filed->params;
+  if (most >= static_cast<unsigned int>(std::max(p.RailNumbers, 0)))
+    return true;
+  if (!fence->isWriteEnabled())
+    fence->upgradeOpen();
+  p.RailNumbers = int(most);
+  fence->setParams(p, rebuild);
+  return true;
+}
+
+void kvnDbFence::invalidateFence()
+{
+  assertWriteEnabled();
+  BuildFence(true);
+}
+
+void kvnDbFence::BuildFence(bool)
+{
+  // A request while a build runs is kept for the end of that build: the
+  // running build's caches are never cleared under it.
+  if (m_isBuilding)
+  {
+    m_buildRequested = true;
+    return;
+  }
+  m_isBuilding = true;
+  do
+  {
+    m_buildRequested = false;
+    ++m_buildCount;
+    runBuild();
+  } while (m_buildRequested);
+  m_isBuilding = false;
+}
+
+void kvnDbFence::updateModifiedEntity()
+{
+  if (!m_isReady)
+    return;
+  assertWriteEnabled();
+  m_filed->partMeshes.setOdCadProperty(this);
+  m_filed->railMeshes.setOdCadProperty(this);
+  m_filed->gateMeshes.setOdCadProperty(this);
+  if (m_isBuilding)
+    return;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  kvnFenceNurbsOf(this, points, knots, weights);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
+    invalidateFence();
+}
+
+OdResult kvnDbFence::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+bool kvnDbFence::isPointModeAllowed(PointTangentsMode mode) const { return int(mode) == 0; }
+
+OdResult kvnDbFence::subErase(bool erasing)
+{
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  // The hook goes with the fence, with or without the BIM module.
+  setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  return eOk;
+}
+
+OdResult kvnDbFence::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* db = database();
+  if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  const Filed& f = *m_filed;
+  filer->wrInt32(kVersion);
+  filer->wrInt16(OdInt16(f.splineGripCount));
+  f.params.dwgOutFields(filer, kVersion);
+  filer->wrBool(false);
+  f.partMeshes.dwgOutFields(filer);
+  f.railMeshes.dwgOutFields(filer);
+  f.gateMeshes.dwgOutFields(filer);
+  filer->wrInt32(kVariants);
+  for (int v = 0; v < kVariants; ++v)
+    for (int row = kColumnBodies; row <= kPyramidCaps; ++row)
+      filer->wrInt32(f.partMeshGroups[size_t(row * kVariants + v)]);
+  filer->wrInt32(kVariants);
+  for (int v = 0; v < kVariants; ++v)
+    filer->wrInt32(f.partMeshGroups[size_t(kBoards * kVariants + v)]);
+  filer->wrInt32(OdInt32(f.gates.size()));
+  for (const SFenceGate& gate : f.gates)
+    gate.dwgOutFields(filer, kVersion);
+  filer->wrInt32(OdInt32(f.columns.size()));
+  for (const SFenceColumn& column : f.columns)
+    column.dwgOutFields(filer, kVersion);
+  f.terrainPath.dwgOut(filer);
+  f.unitTransform.dwgOutFields(filer);
+  filer->wrInt32(OdInt32(f.spineSamples.size()));
+  for (const OdGePoint3d& p : f.spineSamples)
+    filer->wrPoint3d(p);
+  f.ifc->dwgOutFields(filer);
+}
+
+OdResult kvnDbFence::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  return kvnUseFrozenReader(filer) ? readFrozen(filer) : readCurrent(filer);
+}
+
+OdResult kvnDbFence::readCurrent(OdDbDwgFiler* filer)
+{
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const int version = filer->rdInt32();
+  return readOwnFields(filer, version, true);
+}
+
+OdResult kvnDbFence::readFrozen(OdDbDwgFiler* filer)
+{
+  const int version = filer->rdInt32();
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, version, false);
+}
+
+OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc)
+{
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  std::unique_ptr<Filed> f(new Filed);
+  // A record before the IFC data keeps the GUID this fence was made with.
+  f->ifc = std::make_shared<kvnDbFenceIfcData>(*m_filed->ifc);
+  try
+  {
+    f->splineGripCount = filer->rdInt16();
+    f->params.dwgInFields(filer, version);
+    if (filer->rdBool())
+      return eInvalidInput;  // a material manager this build cannot read yet
+    f->partMeshes.SetDataBase(database());
+    f->railMeshes.SetDataBase(database());
+    f->gateMeshes.SetDataBase(database());
+    if (!f->partMeshes.dwgInFields(filer) || !f->railMeshes.dwgInFields(filer) || !f->gateMeshes.dwgInFields(filer))
+      return eInvalidInput;
+    // Group tables: every filed row is read, the first 15 are kept.
+    const OdInt32 rows = filer->rdInt32();
+    if (!filerHoldsCount(filer, rows, 4 * kFiledInt32Bytes))
+      return eInvalidInput;
+    for (OdInt32 v = 0; v < rows; ++v)
+      for (int row = kColumnBodies; row <= kPyramidCaps; ++row)
+      {
+        const OdInt32 value = filer->rdInt32();
+        if (v < kVariants)
+          f->group(row, v) = value;
+      }
+    const OdInt32 boards = filer->rdInt32();
+    if (!filerHoldsCount(filer, boards, kFiledInt32Bytes))
+      return eInvalidInput;
+    for (OdInt32 v = 0; v < boards; ++v)
+    {
+      const OdInt32 value = filer->rdInt32();
+      if (v < kVariants)
+        f->group(kBoards, v) = value;
+    }
+    const OdInt32 gates = filer->rdInt32();
+    if (!filerHoldsCount(filer, gates, fenceGateFiledBytes()))
+      return eInvalidInput;
+    f->gates.resize(size_t(gates));
+    for (SFenceGate& gate : f->gates)
+      gate.dwgInFields(filer, version);
+    const OdInt32 columns = filer->rdInt32();
+    if (!filerHoldsCount(filer, columns, fenceColumnFiledBytes()))
+      return eInvalidInput;
+    f->columns.resize(size_t(columns));
+    for (SFenceColumn& column : f->columns)
+      column.dwgInFields(filer, version);
+    if (version > 1 && !f->terrainPath.dwgIn(filer))
+      return eInvalidInput;
+    if (version > 2 && !f->unitTransform.dwgInFields(filer))
+      return eInvalidInput;
+    if (version <= 2)
+      f->unitTransform.Reset(database() ? database() : filer->database());
+    if (withSamplesAndIfc && version >= 5)
+    {
+      const OdInt32 samples = filer->rdInt32();
+      if (!filerHoldsCount(filer, samples, kFiledPointBytes))
+        return eInvalidInput;
+      f->spineSamples.reserve(size_t(samples));
+      for (OdInt32 i = 0; i < samples; ++i)
+        f->spineSamples.push_back(filer->rdPoint3d());
+    }
+    if (withSamplesAndIfc && version > 5)
+    {
+      f->ifc = std::make_shared<kvnDbFenceIfcData>();
+      f->ifc->dwgInFields(filer);
+      // A copy inside its drawing is a new element.
+      if (filer->filerType() == OdDb::kDeepCloneFiler)
+        f->ifc->guid = OdDAI::CompressedGUID::generate();
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_filed = std::move(f);
+  afterRead();
+  return eOk;
+}
+
+void kvnDbFence::afterRead()
+{
+  refreshSplinePrevParams();
+  regenFenceSpine();
+  setModifyInterface(&m_modifyInterface);
+  m_isReady = true;
+}

@@ -1,25 +1,235 @@
 #ifndef KVN_DB_FENCE_H
 #define KVN_DB_FENCE_H
 
-// A fence along its path.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// A terrain-following fence along its editable spline: the spline's control
+// points are its spine, one parameter record says how it is built, gate
+// openings sit on straight stretches, and the columns, meshes and terrain
+// path of the last build are kept with it.
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (6), Int16 grip
+// count, the parameters, Bool has material manager (+ its fields), the part,
+// rail and gate mesh caches, Int32 15 + 15 x 4 Int32 part groups, Int32 15 +
+// 15 Int32 board groups, Int32 gate count + gates, Int32 column count +
+// columns, the terrain path (v > 1), the unit transform (v > 2), the bill of
+// materials (v > 3), Int32 sample count + points (v >= 5), the IFC record
+// (v > 5). Drawings without the format stamp put the version before the
+// spline's fields and have no samples and no IFC record.
 
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "CRandomIndexBag.h"
+#include "TPolyline.h"
+#include "kvnFenceRecords.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnTerrainParents.h"
+
+#include "OdDAI.h"
+
+#include <QString>
+#include <TopoDS_Wire.hxx>
+
+#include <array>
+#include <memory>
+
+// The fence's IFC identity: its GUID and the four texts of its element.
+struct kvnDbFenceIfcData
+{
+  kvnDbFenceIfcData();
+
+  OdDAI::CompressedGUID guid;
+  OdString name;
+  OdString description;
+  OdString objectType;
+  OdString tag;
+
+  void dwgOutFields(OdDbDwgFiler* filer) const;
+  void dwgInFields(OdDbDwgFiler* filer);
+};
+
+class kvnOCTextureManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
 
-  kvnDbFence() = default;
+  static constexpr int kVersion = 6;
+  static constexpr int kVariants = 15;
+  // Rows of partMeshGroups: column bodies, sphere caps, prism caps, pyramid caps, boards.
+  enum PartRow
+  {
+    kColumnBodies = 0,
+    kSphereCaps = 1,
+    kPrismCaps = 2,
+    kPyramidCaps = 3,
+    kBoards = 4
+  };
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbFence();
+  ~kvnDbFence() override;
+
+  void getParams(SFenceParameters& params) const;
+  // An equal record changes nothing; otherwise it is stored, validated and,
+  // with rebuild, the fence is built.
+  void setParams(const SFenceParameters& params, bool rebuild);
+  void getGates(OdArray<SFenceGate>& gates) const;
+  void setGates(const OdArray<SFenceGate>& gates, bool rebuild);
+  const OdArray<SFenceColumn>& columns() const;
+  const OdGePoint3dArray& spineSamples() const;
+  const CModifySplineInterface::PathData& terrainPath() const;
+  const kvnFieldEntityUnitTransform& unitTransform() const;
+  void resetUnits(OdDbDatabase* pDb);
+  // The first mesh of a part variant, -1 for none.
+  int partMeshGroup(PartRow row, int variant) const;
+  const CEntityMeshManager& partMeshes() const;
+  const CEntityMeshManager& railMeshes() const;
+  const CEntityMeshManager& gateMeshes() const;
+  std::shared_ptr<kvnDbFenceIfcData> ifcData() const;
+  bool isReady() const;
+  bool isBuilding() const;
+  // Whether the spline base has the fence's hook attached.
+  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
+
+  // The rails that fit between the offsets (false where the sizes leave nothing to divide).
+  // The settings section of the fence's tool settings and material slots.
+  static QString getIniSectionName() { return fenceSettingsGroup(); }
+
+  static bool maxRailsCount(const kvnDbFence* fence, unsigned int& count);
+  static bool fixRailsCount(OdSmartPtr<kvnDbFence> fence, bool rebuild);
+
+  // Spine and column layout.
+  const TPolyline& spine() const { return m_spine; }
+  void regenFenceSpine();
+  void assignFenceSpineTerrainElevation();
+  bool didSpineChanged() const;
+  void refreshSplinePrevParams();
+  void recalcCuspTangents();
+  bool PointOnCurve(OdGePoint3d& point, double& direction, double& station, double halfWidth) const;
+  void CreateGateColumns();
+  void CreateRegularSpacedColumns();
+  void SortColumns();
+  void FinalizeColumns();
+  void CalculateColumnsOffset(int a, int b);
+  void makeDrawingColumns();
+  int getMaxDifferentColumns() const;
+  int getMaxDifferentBboards() const;
+  int getRandomColumnIndex();
+  int getRandomBoardIndex();
+  // Appends the gate and asks the console to rebuild the fence.
+  void NewGate(SFenceGate& gate);
+  void TransformFence(const OdGeMatrix3d& xform);
+
+  // Vertical boards the fence shows (0 without board templates).
+  int getBoardsCount() const;
+  // The gate's leaves at the origin along +x, for a preview.
+  void CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache);
+
+  // Part outlines (drawing units; x along the fence, y across, z up).
+  TopoDS_Wire makePolygon(double cx, double cy, double sx, double sy, double z) const;
+  TopoDS_Wire makeCircle(double cx, double cy, double d, double z, bool half) const;
+  TopoDS_Wire makeTrunk(double cx, double cy, double s, double z) const;
+  TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
+
+  // Builds again; a request while a build runs is run once after it.
+  void invalidateFence();
+  void BuildFence(bool force);
+  // Builds run so far on this object (each pass of the build counts once).
+  int buildCount() const;
+  void updateModifiedEntity();
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  bool isPointModeAllowed(PointTangentsMode mode) const override;
+
+  // Drawing: rails in place, columns and boards as template instances, gates swung open.
+  void DrawColumns(OdGiWorldDraw* draw) const;
+  void DrawBoards(OdGiWorldDraw* draw) const;
+  int DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countOnly) const;
+  void DrawGates(OdGiWorldDraw* draw) const;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subErase(bool erasing) override;
+  OdResult subClose() override;
+
+private:
+  struct Filed;
+  OdResult readCurrent(OdDbDwgFiler* filer);
+  OdResult readFrozen(OdDbDwgFiler* filer);
+  OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
+  void afterRead();
+  void runBuild();
+  // The part builders of a build.
+  void BuildMainColumn();
+  void BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager, bool stepExtension, int section, int style,
+                        double w, double t, double d, double h, double lower, const OdGePoint3d& position,
+                        bool& round) const;
+  void BuildMainBoard();
+  void BuildRails();
+  void BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
+  void BuildPartialXBorads(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
+  void BuildSingleRail(int section, std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s,
+                       const OdGePoint3d& e, double d, double w, double h, bool fastAllowed) const;
+  void BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
+                            const OdGePoint3d& s, const OdGePoint3d& e, double r) const;
+  void BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s, const OdGePoint3d& e,
+                           double w, double h) const;
+  void BuildGates();
+  void BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate);
+  int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
+  void drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const;
+  int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
+               bool swapUV, double offset) const;
+
+  std::unique_ptr<Filed> m_filed;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  CModifySplineInterface m_modifyInterface;
+  TPolyline m_spine;
+  std::shared_ptr<kvnOCTextureManager> m_railTextures;
+  std::shared_ptr<kvnOCTextureManager> m_xBoardTextures;
+  CRandomIndexBag m_columnVariantBag{ kVariants, 0 };
+  CRandomIndexBag m_boardVariantBag{ kVariants, 0 };
+  bool m_isReady = false;
+  bool m_isBuilding = false;
+  bool m_buildRequested = false;
+  int m_buildCount = 0;
 };
 typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
+
+// Sorts columns by station, ties in the order gate start, spine vertex,
+// regular, gate end (input order otherwise), then drops the spine-vertex and
+// regular columns inside gate openings.
+void sortFenceColumns(OdArray<SFenceColumn>& columns);
+// A straight member from s to e: the profile (drawn in the xy plane) placed
+// with its x across the member and its y up, extruded along it.
+TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e);
+
+// Terrain points along a spine: its two ends, then per segment the points at
+// every spacing (closing segment first on a closed spine).
+void sampleFenceSpine(const OdDbEntity* fence, TPolyline& spine, OdGePoint3dArray& samples, double spacing);
 
 #endif

@@ -1,9 +1,98 @@
 #include "kvnFencesCommands.h"
 
+#include "kvnCommandUtilities.h"
+#include "kvnDbFence.h"
+
+#include "IkvnApplication.h"
+
+#include "OdDbDatabase.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+QSettings& commandSettings(std::unique_ptr<QSettings>& local)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  local.reset(new QSettings);
+  return *local;
+}
+
+QString insertModeKey() { return kvnDbFence::getIniSectionName() + QStringLiteral("/InsertMode"); }
+
+kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
+{
+  kvnDbFencePtr fence = kvnDbFence::createObject();
+  fence->setDatabaseDefaults(db);
+  fence->resetUnits(db);
+  if (traitsFrom)
+  {
+    fence->setColor(traitsFrom->color());
+    fence->setLayer(traitsFrom->layerId());
+    fence->setLinetype(traitsFrom->linetypeId());
+    fence->setLineWeight(traitsFrom->lineWeight());
+  }
+  return fence;
+}
+
+} // namespace
+
+SFenceParameters& kvnFenceCommand::panelParameters()
+{
+  static SFenceParameters parameters;
+  return parameters;
+}
+
+kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnFenceCommand::insertMode()
+{
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+  return mode;
+}
+
 void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return;
+  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db.get());
+  SFenceParameters& panel = panelParameters();
+  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
+  panel.loadFromSettings(db);
+  {
+    std::unique_ptr<QSettings> local;
+    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(commandSettings(local).value(insertModeKey(), int(mode)).toInt());
+  }
+  kvnDbFencePtr fence = newFence(db, nullptr);
+  for (;;)
+  {
+    kvnDbXSplinePtr spline(fence.get());
+    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp))
+    {
+      // The fence being drawn goes; those finished before stay.
+      if (fence->objectId().isValid() && !fence->isErased())
+      {
+        if (!fence->isWriteEnabled())
+          fence->upgradeOpen();
+        fence->erase(true);
+      }
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(db, fence);
+    fence->setParams(panel, true);
+    panel.saveToSettings(db);
+    {
+      std::unique_ptr<QSettings> local;
+      commandSettings(local).setValue(insertModeKey(), int(mode));
+    }
+    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbFencePtr next = newFence(db, fence.get());
+    fence->downgradeOpen();
+    fence = next;
+  }
 }
 
 void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -1,8 +1,10 @@
 #ifndef KVN_FENCES_COMMANDS_H
 #define KVN_FENCES_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them. "Fence" draws
+// fences along splines the user draws; "FenceGate" says it is not available yet.
+#include "kvnFenceRecords.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -16,6 +18,9 @@ public:
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
+  // What every run shares: the parameters of the next fence and the insert mode.
+  static SFenceParameters& panelParameters();
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
 private:

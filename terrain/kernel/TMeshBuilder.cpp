@@ -1,6 +1,7 @@
 #include "TMeshBuilder.h"
 
 #include "TDelaunay.h"
+#include "TEdgeGrid.h"
 #include "TPredicates.h"
 
 #include <algorithm>
@@ -415,6 +416,7 @@ bool TMeshBuilder::fail(const std::string& text)
 void TMeshBuilder::invalidateTriangleIndex()
 {
   m_triIndex.reset();
+  invalidateEdgeGrid();
 }
 
 void TMeshBuilder::invalidateVertexIndex()
@@ -695,6 +697,7 @@ bool TMeshBuilder::appendEdge(T_SINT32 a, T_SINT32 b)
   e.b = b;
   m_edges.push_back(e);
   ++m_edgeCount;
+  invalidateEdgeGrid();
   return true;
 }
 
@@ -1445,6 +1448,7 @@ T_SINT32 TMeshBuilder::removeDegenerateTriangles()
 
 void TMeshBuilder::buildEdges()
 {
+  invalidateEdgeGrid();
   m_edges.resize(1);
   m_edgeCount = 0;
   if (m_triangleCount == 0)
@@ -1523,6 +1527,7 @@ void TMeshBuilder::computeNormals()
 
 void TMeshBuilder::compact()
 {
+  invalidateEdgeGrid();
   // The marks and old numbers live in small arrays beside the records, so the
   // counting passes do not walk the whole records.
   const size_t n = static_cast<size_t>(m_vertexCount);
@@ -1577,6 +1582,7 @@ void TMeshBuilder::compact()
   m_vertexCount -= removed;
   m_vertices.resize(static_cast<size_t>(m_vertexCount) + 1);
   invalidateVertexIndex();
+  invalidateTriangleIndex();
 }
 
 bool TMeshBuilder::buildGrid(const TBox2d& box, double stepX, double stepY, double z, int maxPoints)

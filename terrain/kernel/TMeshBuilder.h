@@ -10,6 +10,8 @@
 
 #include "OdGePoint3d.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -152,10 +154,21 @@ public:
   bool writeSurroundFile(const std::wstring& path, const std::string& name, const TPolylineManager* polylines,
                          const TPolyline* boundary) const;
 
+  // The polyline draped over the mesh: its crossings with the edges (as last
+  // built) and its vertices on the mesh, by station along it; false when empty.
+  // drapeAllEdges tests every edge, drape only those its edge grid finds near.
+  bool drape(const TPolyline& polyline, TPolyline& result) const;
+  bool drapeAllEdges(const TPolyline& polyline, TPolyline& result) const;
+  // The triangles containing the point, four lines each, into a text file
+  // replaced when complete; false when it cannot be written.
+  bool dumpTrianglesAt(const QString& path, const tagT_POINT2D& point) const;
+
   // The same operations under the names other callers use.
   bool heightAt(const OdGePoint3d& point, double& z) const { return zAt(point, z); }
   void buildEdgeList() { buildEdges(); }
   void removeUnusedVertices() { compact(); }
+  bool drapePolyline(const TPolyline& polyline, TPolyline& result) const { return drape(polyline, result); }
+  bool writeTriangleLog(const QString& path, const tagT_POINT2D& point) const { return dumpTrianglesAt(path, point); }
   void computeVertexNormals() { computeNormals(); }
 
 private:
@@ -172,6 +185,9 @@ private:
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
                    bool& split);
   bool removeByPolygon(const TPolyline& polyline, bool removeInside);
+  bool drapeEdges(const TPolyline& polyline, TPolyline& result, bool indexed) const;
+  const class TEdgeGrid& edgeGrid() const;
+  void invalidateEdgeGrid();
 
   std::vector<TMeshVertex> m_vertices;   // slot 0 unused
   std::vector<TMeshTriangle> m_triangles;
@@ -182,6 +198,7 @@ private:
   std::string m_error;
   mutable std::unique_ptr<Index> m_triIndex;
   mutable std::unique_ptr<class TVertexHash> m_vertexHash;
+  mutable std::unique_ptr<class TEdgeGrid> m_edgeGrid;
 };
 
 #endif

@@ -1,6 +1,57 @@
 #include "kvnInvalidateEntityCommand.h"
 
+#include "IkvnApplication.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbEntity.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
+#include "OdRxClass.h"
+
+#include <QObject>
+
+namespace {
+
+struct Rebuild
+{
+  OdRxClass* (*desc)();
+  void (*run)(OdDbEntity* entity);
+};
+
+// The classes that rebuild themselves on "InvalidateEntity", the first match
+// taking it; a class joins with one line here.
+const Rebuild kRebuilds[] = {
+  {nullptr, nullptr},
+};
+
+} // namespace
+
+bool kvnInvalidateEntityCommand::rebuild(OdDbEntity* pEntity)
+{
+  if (!pEntity)
+    return false;
+  for (const Rebuild& entry : kRebuilds) {
+    if (!entry.desc || !entry.run)
+      continue;
+    OdRxClass* cls = entry.desc();
+    if (cls && pEntity->isKindOf(cls)) {
+      entry.run(pEntity);
+      return true;
+    }
+  }
+  return false;
+}
+
 void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
+  IkvnApplication* app = getApplication();
+  if (!app)
+    return;
+  const OdDbObjectId id = app->objectIdFromReference(app->toQString(text), pDb.get());
+  if (id.isNull() || id.isErased())
+    return;
+  OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+  rebuild(pEntity.get());
 }

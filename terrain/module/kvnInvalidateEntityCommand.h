@@ -1,10 +1,12 @@
 #ifndef KVN_INVALIDATE_ENTITY_COMMAND_H
 #define KVN_INVALIDATE_ENTITY_COMMAND_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// "InvalidateEntity <reference>": the referenced entity rebuilds itself, as
+// the terrain border asks of the entities that follow the terrain.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+
+class OdDbEntity;
 
 class kvnInvalidateEntityCommand : public kvnOdEdCommand
 {
@@ -14,6 +16,9 @@ public:
   OdInt32 flags() const override { return kNoUndoMarker; }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
+  // Rebuilds an entity opened for write by its class's rebuild; false for a class without one.
+  static bool rebuild(OdDbEntity* pEntity);
 };
 
 #endif

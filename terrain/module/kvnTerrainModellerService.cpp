@@ -1,7 +1,13 @@
-// The terrain modeller service. The kind tests are answered here; the
-// operations on borders, patios, pools, stairs, buildings and fills answer
-// "nothing done" until their subsystems give them their work.
+// The terrain modeller service. The kind tests and the main border's
+// operations are answered here; the operations on patios, pools, stairs,
+// buildings and fills answer "nothing done" until their subsystems give them
+// their work.
 #include "kvnTerrainModeller.h"
+
+#include "IkvnPropSystem.h"
+#include "kvnDbBorder.h"
+
+#include <QMessageBox>
 
 #include "kvnDbAreaFill.h"
 #include "kvnDbBuilding.h"
@@ -21,24 +27,51 @@ bool entityIsKindOf(const OdDbEntity* pEnt, OdRxClass* cls)
 
 } // namespace
 
-OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase*)
+OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase* pDb)
 {
-  return OdDbObjectId();
+  return kvnDbBorder::getMainBorderId(pDb);
 }
 
-bool kvnTerrainModeller::getElevation(OdRxObjectPtr, double, double, double&, bool) const
+bool kvnTerrainModeller::getElevation(OdRxObjectPtr border, double x, double y, double& z, bool flag) const
 {
-  return false;
+  kvnDbBorderPtr pBorder = kvnDbBorder::cast(border.get());
+  return !pBorder.isNull() && pBorder->getElevation(x, y, z, flag);
 }
 
-bool kvnTerrainModeller::getClickedPointElevation(OdDbDatabasePtr, const OdGePoint3d&, OdGePoint3d&) const
+bool kvnTerrainModeller::getClickedPointElevation(OdDbDatabasePtr pDb, const OdGePoint3d& picked,
+                                                  OdGePoint3d& result) const
 {
-  return false;
+  const OdDbObjectId id = kvnDbBorder::getMainBorderId(pDb.get());
+  kvnDbBorderPtr pBorder = id.isNull() ? kvnDbBorderPtr() : kvnDbBorder::cast(id.openObject().get());
+  double z = 0.0;
+  if (pBorder.isNull() || !pBorder->getElevation(picked.x, picked.y, z, true))
+    return false;
+  result.set(picked.x, picked.y, z);
+  return true;
 }
 
-void kvnTerrainModeller::lockMainBorderReactor(OdDbDatabase*) const {}
-void kvnTerrainModeller::unlockMainBorderReactor(OdDbDatabase*) const {}
-void kvnTerrainModeller::rebuildTerrain(OdDbDatabase*) const {}
+void kvnTerrainModeller::lockMainBorderReactor(OdDbDatabase* pDb) const
+{
+  kvnDbBorder::LockUpdateReactor(pDb);
+}
+
+void kvnTerrainModeller::unlockMainBorderReactor(OdDbDatabase* pDb) const
+{
+  kvnDbBorder::UnlockUpdateReactor(pDb, true);
+}
+
+void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
+{
+  kvnDbBorder::RebuildMainBorder(pDb, OdDbObjectId(), false);
+  // Said without blocking a run that has no user.
+  if (kvnDbBorder::doesHavePendingTransactions())
+    if (IkvnApplication* app = getApplication())
+      app->messageBox(QStringLiteral("kvnTerrainModeller::rebuildTerrain"),
+                      QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
+                      QMessageBox::Warning, QMessageBox::Ok, 0);
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(pDb, true);
+}
 
 bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
 bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity*) { return false; }
@@ -56,7 +89,13 @@ bool kvnTerrainModeller::isKindIStaticRegisteredToTerrain(OdDbEntity* pEnt) cons
   return dynamic_cast<kvnIStaticRegisteredToTerrain*>(pEnt) != nullptr;
 }
 
-bool kvnTerrainModeller::staticRegisterToTerrain(OdDbEntity*, OdDbDatabase*) const { return false; }
+bool kvnTerrainModeller::staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase* pDb) const
+{
+  if (!pEnt || !pDb || kvnDbBorder::getMainBorderId(pDb).isNull())
+    return false;
+  kvnDbBorder::StaticAddToUpdateList(pDb, pEnt->objectId());
+  return true;
+}
 bool kvnTerrainModeller::isKindOfAreaFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbAreaFill::desc()); }
 bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity*) const { return false; }
 bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity*) const { return false; }

@@ -4,9 +4,10 @@
 // The property sources of kvnDbSwimPool: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
+#include "kvnSwimPoolEnums.h"
 #include "kvnTerrainPages.h"
 
-class OdDbXmlPropSwimPool : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropSwimPool : public OdPropBase, public IPropBasePageInfo, public OdDbXmlPropSwimPoolEnums
 {
 public:
   static OdPropBasePtr createObject();

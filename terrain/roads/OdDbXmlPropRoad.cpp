@@ -1,6 +1,12 @@
 #include "OdDbXmlPropRoad.h"
 
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+#include "kvnDbRoad.h"
+#include "kvnIndexedPropKeys.h"
 
 #include <QObject>
 
@@ -9,19 +15,133 @@ OdPropBasePtr OdDbXmlPropRoad::createObject()
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoad>::createObject());
 }
 
-bool OdDbXmlPropRoad::setPropertyValue(const OdString&, const OdString&, Action_t&)
+namespace {
+
+const OdChar* const kPagePrefix = OD_T("ROAD");
+const OdChar* const kParamsCategory = OD_T("Road Params");
+const OdChar* const kSectionType = OD_T("SectionType");
+const OdChar* const kPointsCategory = OD_T("Points Elevation");
+
+OdString sectionTypePath()
 {
+  return OdString(kParamsCategory) + OD_T("/") + kSectionType;
+}
+
+void splitName(const OdString& name, OdString& first, OdString& last)
+{
+  const QString text = name.toQString();
+  const int slash = text.indexOf(QLatin1Char('/'));
+  first = OdString::fromQString(slash < 0 ? text : text.left(slash));
+  const QString rest = slash < 0 ? QString() : text.mid(slash + 1);
+  const int second = rest.indexOf(QLatin1Char('/'));
+  last = OdString::fromQString(second < 0 ? rest : rest.left(second));
+}
+
+} // namespace
+
+bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+{
+  setPropKeyPrefix(kPagePrefix);
+  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
+  if (road.isNull())
+    return false;
+  OdString first, last;
+  splitName(name, first, last);
+  if (name == sectionTypePath())
+  {
+    const int type = String2SectionType(value);
+    ROAD_SECTION_TYPE current = ROAD_SECTION_NONE;
+    road->getParams(current);
+    if (type != current)
+    {
+      road->upgradeOpen();
+      road->setParams(ROAD_SECTION_TYPE(type), true);
+    }
+    return true;
+  }
+  if (first == kPointsCategory)
+  {
+    OdArray<double> elevations;
+    road->getPointsElevation(elevations);
+    const QString key = last.toQString();
+    if (!key.startsWith(QStringLiteral("Pt.")))
+      return false;
+    bool ok = false;
+    const int i = key.mid(3).toInt(&ok) - 1;
+    if (!ok || i < 0 || i >= int(elevations.size()))
+      return false;
+    double z = 0.0;
+    try
+    {
+      OdDbUnitsFormatter* units = formatter();
+      z = units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+    elevations[i] = z;
+    road->upgradeOpen();
+    road->setPointsElevation(elevations, true);
+    return true;
+  }
+  // The section's blocks: the edit is tried on a copy, so a refused one
+  // leaves the road as it was.
+  CRoadSectionManager edited(*static_cast<const kvnDbRoad*>(road.get())->getSectionManager());
+  bool geometryChanged = false, changed = false;
+  if (edited.setPropertyValue(road->database(), name, value, geometryChanged, changed))
+  {
+    if (changed)
+    {
+      road->upgradeOpen();
+      road->setSectionEdit(edited, geometryChanged);
+      road->BuildRoad(true);
+    }
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
 {
-  return false;
+  setPropKeyPrefix(kPagePrefix);
+  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
+  if (road.isNull())
+    return false;
+  if (name == sectionTypePath())
+  {
+    values.clear();
+    for (int type = 0; type < 4; ++type)
+      values.append(SectionType2String(type));
+    return true;
+  }
+  return static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyPossibleValues();
 }
 
-bool OdDbXmlPropRoad::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropRoad::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  setPropKeyPrefix(kPagePrefix);
+  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
+  if (road.isNull())
+    return false;
+  if (getPageId() == 0)
+  {
+    ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
+    road->getParams(type);
+    OdArray<double> elevations;
+    road->getPointsElevation(elevations);
+    OdPropContext params = root.addCategory(kParamsCategory);
+    params.setVisibleName(kvnTerrainTr(QObject::tr("Road Params")));
+    params.addProperty(kSectionType, SectionType2String(type), OD_T("combo"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Section Type")));
+    OdPropContext points = root.addCategory(kPointsCategory);
+    points.setVisibleName(kvnTerrainTr(QObject::tr("Points Elevation")));
+    for (unsigned i = 0; i < elevations.size(); ++i)
+      points.addProperty(OdString().format(OD_T("Pt.%d"), int(i + 1)),
+        OdPropContext::valueToString(this, OdVariant(elevations[i]), OD_T("double")), OD_T("double"));
+    static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyValues(road->database(), root);
+  }
+  return true;
 }
 
 int OdDbXmlPropRoad::getPageId() const
@@ -37,6 +157,38 @@ int OdDbXmlPropRoad::getPageIndex() const
 const OdString& OdDbXmlPropRoad::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Road")), m_displayName, getPageId());
+}
+
+namespace {
+
+OdString sectionTypeText(int type)
+{
+  switch (type)
+  {
+  case 1:
+    return kvnTerrainTr(QObject::tr("Ramp"));
+  case 2:
+    return kvnTerrainTr(QObject::tr("Rural"));
+  case 3:
+    return kvnTerrainTr(QObject::tr("Road 2"));
+  default:
+    return kvnTerrainTr(QObject::tr("Road"));
+  }
+}
+
+} // namespace
+
+OdString OdDbXmlPropRoad::SectionType2String(int type)
+{
+  return sectionTypeText(type);
+}
+
+int OdDbXmlPropRoad::String2SectionType(const OdString& text)
+{
+  for (int type = 0; type < 4; ++type)
+    if (text == sectionTypeText(type))
+      return type;
+  return 0;
 }
 
 OdPropBasePtr OdDbXmlPropRoadMaterial::createObject()

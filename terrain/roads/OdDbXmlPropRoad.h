@@ -21,6 +21,11 @@ public:
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
+  // The section types' texts, translated; a value outside 0 to 3 gives
+  // "Road", and a text that is none of the four (compared exactly) gives 0.
+  static OdString SectionType2String(int type);
+  static int String2SectionType(const OdString& text);
+
 protected:
   OdString m_prefix = OD_T("RRR_");
   mutable OdString m_displayName;

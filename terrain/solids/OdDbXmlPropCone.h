@@ -1,10 +1,11 @@
 #ifndef OD_DB_XML_PROP_CONE_H
 #define OD_DB_XML_PROP_CONE_H
 
-// The property sources of kvnDbCone: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbCone: its parameter page (position, elevation,
+// height and radii, rotation) and, as the page class, its Materials page.
 #include "kvnTerrainPages.h"
+
+class kvnDbCone;
 
 class OdDbXmlPropCone : public OdPropBase, public IPropBasePageInfo
 {
@@ -19,8 +20,16 @@ public:
   const OdString& getDisplayName() const override;
   int getPageIndex() const override;
 
+  // The category of the parameter rows.
+  static const OdChar* category() { return OD_T("Cone Params"); }
+
 protected:
   mutable OdString m_displayName;
+
+private:
+  bool writeParameters(OdPropContext& root, const kvnDbCone* cone) const;
+  bool writeMaterials(OdPropContext& root, const kvnDbCone* cone) const;
+  bool setParameter(kvnDbCone* cone, const OdString& row, const OdString& value);
 };
 
 class OdDbXmlPropConeMaterial : public OdDbXmlPropCone

@@ -12,9 +12,10 @@ OdString& currentPrefix()
 
 } // namespace
 
-void setPropKeyPrefix(const OdString& prefix)
+int setPropKeyPrefix(const OdString& prefix)
 {
   currentPrefix() = prefix;
+  return 0;
 }
 
 const OdString& propKeyPrefix()
@@ -22,24 +23,37 @@ const OdString& propKeyPrefix()
   return currentPrefix();
 }
 
-OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index)
+OdString makePropKey(const OdString& prefix, const OdString& name, OdChar letter)
 {
-  const QString text = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString() + name.toQString() +
-                       QLatin1Char('.') + QString::number(index);
-  return OdString::fromQString(text);
+  return OdString::fromQString(QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString() + name.toQString());
 }
 
-OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index)
+{
+  return OdString::fromQString(makePropKey(prefix, name, letter).toQString() + QLatin1Char('.') +
+                               QString::number(index));
+}
+
+// The text after the head up to the next "/"; false without the head.
+static bool nameAfterHead(const OdString& prefix, const OdString& key, OdChar letter, QString& name)
 {
   const QString text = key.toQString();
   const QString head = QStringLiteral("##") + QChar(char16_t(letter)) + prefix.toQString();
   const int at = text.indexOf(head);
   if (at < 0)
-    return OdString();
-  QString name = text.mid(at + head.size());
+    return false;
+  name = text.mid(at + head.size());
   const int slash = name.indexOf(QLatin1Char('/'));
   if (slash >= 0)
     name.truncate(slash);
+  return true;
+}
+
+OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index)
+{
+  QString name;
+  if (!nameAfterHead(prefix, key, letter, name))
+    return OdString();
   const int dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0)
   {
@@ -59,4 +73,20 @@ OdString makeIndexedPropKey(const OdString& name, OdChar letter, int index)
 OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index)
 {
   return parseIndexedPropKey(currentPrefix(), key, letter, index);
+}
+
+OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter)
+{
+  int ignored = 0;
+  return parseIndexedPropKey(prefix, key, letter, ignored);
+}
+
+OdString makePropKey(const OdString& name, OdChar letter)
+{
+  return makePropKey(currentPrefix(), name, letter);
+}
+
+OdString parsePropKey(const OdString& key, OdChar letter)
+{
+  return parsePropKey(currentPrefix(), key, letter);
 }

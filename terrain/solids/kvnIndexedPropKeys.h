@@ -7,17 +7,29 @@
 // it writes or reads its keys; the forms with a prefix argument leave it alone.
 #include "OdString.h"
 
-void setPropKeyPrefix(const OdString& prefix);
+// Always 0.
+int setPropKeyPrefix(const OdString& prefix);
 const OdString& propKeyPrefix();
 
+// "##" letter prefix name, without an index.
+OdString makePropKey(const OdString& name, OdChar letter);
 OdString makeIndexedPropKey(const OdString& name, OdChar letter, int index);
 // The name after the head ("##" letter prefix, anywhere in the key) up to the
 // next "/", cut at its first "."; index gets the number after that "." (0 for
 // a text that is no number). Empty, index unchanged, without the head; index
 // unchanged without a ".".
 OdString parseIndexedPropKey(const OdString& key, OdChar letter, int& index);
+// The name as parseIndexedPropKey finds it, any index dropped.
+OdString parsePropKey(const OdString& key, OdChar letter);
 
+OdString makePropKey(const OdString& prefix, const OdString& name, OdChar letter);
 OdString makeIndexedPropKey(const OdString& prefix, const OdString& name, OdChar letter, int index);
+
+// The same without an index: "##" letter prefix name; parsing gives the name
+// after the head up to the next "/" (empty without the head).
+OdString makePropKey(const OdString& name, OdChar letter);
+OdString parsePropKey(const OdString& key, OdChar letter);
 OdString parseIndexedPropKey(const OdString& prefix, const OdString& key, OdChar letter, int& index);
+OdString parsePropKey(const OdString& prefix, const OdString& key, OdChar letter);
 
 #endif

@@ -6,12 +6,6 @@ void kvnPrismCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnReportCommandNotAvailable(pCmdCtx, globalName());
 }
 
-void kvnConeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
-
 void kvnSphereCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());

@@ -5,28 +5,13 @@
 // panels come with the subsystem: until then a run says so and ends.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+#include "kvnConeCommand.h"
 
 class kvnPrismCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Prism"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
-};
-
-class kvnConeCommand : public kvnOdEdCommand
-{
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Cone"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 

@@ -1,6 +1,609 @@
 #include "kvnDbGridTerrainZone.h"
 
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdGeKnotVector.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePlane.h"
+#include "OdGiWorldDraw.h"
+#include "OdDbCurve.h"
 #include "OdRxClass.h"
+#include "kvnDbCoreModule.h"
+#include "kvnNurbsData.h"
+#include "kvnOCTools.h"
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbGridTerrainZone, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbGridTerrainZone"), OD_T("kvnDbGridTerrainZone"))
+
+namespace {
+
+const double kTolerance = 1e-10;
+
+[[noreturn]] void outOfRange()
+{
+  throw OdError(eInvalidIndex, OD_T("Out of range"));
+}
+
+} // namespace
+
+struct kvnDbGridTerrainZone::Frame
+{
+  OdGePoint3d centre;
+  OdGeVector3d xAxis, yAxis;
+  double length = 0.0;
+  // The curve the lines cut: the raised outline, or the zone's own.
+  const OdGeNurbCurve3d* raised = nullptr;
+};
+
+QString kvnDbGridTerrainZone::getIniSectionName()
+{
+  return desc()->name().toQString();
+}
+
+void kvnDbGridTerrainZone::getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle,
+  double& elevation) const
+{
+  assertReadEnabled();
+  lineSource = m_lineSource;
+  rows = m_rows;
+  columns = m_columns;
+  rotationAngle = m_rotationAngle;
+  elevation = m_elevation;
+}
+
+void kvnDbGridTerrainZone::setParams(OdUInt8 lineSource, int rows, int columns, double rotationAngle,
+  double elevation, bool rebuild)
+{
+  assertWriteEnabled();
+  m_lineSource = lineSource;
+  bool changed = rows != m_rows || columns != m_columns || std::fabs(m_rotationAngle - rotationAngle) > 1e-4;
+  if (std::fabs(elevation - m_elevation) > 0.001)
+  {
+    changed = true;
+    for (const InternalGridPoint& p : collectInternalPoints(2))
+      getInternalPoint(p.row, p.column).z += elevation;
+  }
+  m_rows = rows;
+  m_columns = columns;
+  m_rotationAngle = rotationAngle;
+  m_elevation = elevation;
+  if (changed)
+  {
+    m_gridRows.clear();
+    m_columnCuts.clear();
+    m_columnLines.clear();
+    m_raisedOutline.reset();
+  }
+  if (rebuild)
+    invalidateGrid(true, true, changed);
+}
+
+bool kvnDbGridTerrainZone::validate(OdString& message) const
+{
+  assertReadEnabled();
+  message.empty();
+  if (numControlPoints() < 9)
+  {
+    message = OD_T("Not Enough Control Points!");
+    return false;
+  }
+  if (!isClosed())
+  {
+    message = OD_T("Not Closed!");
+    return false;
+  }
+  // The wide tolerance alone misses plain crossings of straight spans; the
+  // fine one finds them.
+  if (kvnOCTools::ocIsCurveAutoIntersecting(this, 1.0) || kvnOCTools::ocIsCurveAutoIntersecting(this, 0.01))
+  {
+    message = OD_T("Auto Intersecting!");
+    return false;
+  }
+  return true;
+}
+
+const OdGePoint3d* kvnDbGridTerrainZone::findPoint(int row, int column, int* runStart) const
+{
+  if (row < 0 || row >= int(m_gridRows.size()))
+    return nullptr;
+  for (const auto& run : m_gridRows[row])
+  {
+    const int k = run.first;
+    const int length = int(run.second.size());
+    if (k <= column && column < k + length)
+    {
+      if (runStart)
+        *runStart = k;
+      return &run.second[column - k];
+    }
+  }
+  return nullptr;
+}
+
+const OdGePoint3d& kvnDbGridTerrainZone::getInternalPoint(int row, int column) const
+{
+  const OdGePoint3d* p = findPoint(row, column, nullptr);
+  if (!p)
+    outOfRange();
+  return *p;
+}
+
+OdGePoint3d& kvnDbGridTerrainZone::getInternalPoint(int row, int column)
+{
+  return const_cast<OdGePoint3d&>(static_cast<const kvnDbGridTerrainZone*>(this)->getInternalPoint(row, column));
+}
+
+const OdGePoint3d& kvnDbGridTerrainZone::getInternalPoint(int row, int column, bool& internal, int depth) const
+{
+  int k = 0;
+  const OdGePoint3d* p = findPoint(row, column, &k);
+  if (!p)
+    outOfRange();
+  internal = isPointInternal(row, column, depth, k);
+  return *p;
+}
+
+OdGePoint3d& kvnDbGridTerrainZone::getInternalPoint(int row, int column, bool& internal, int depth)
+{
+  return const_cast<OdGePoint3d&>(
+    static_cast<const kvnDbGridTerrainZone*>(this)->getInternalPoint(row, column, internal, depth));
+}
+
+bool kvnDbGridTerrainZone::isPointInternal(int row, int column, int depth, int runStart) const
+{
+  if (runStart == -1 && !findPoint(row, column, &runStart))
+    return false;
+  if (row < 0 || row >= int(m_gridRows.size()))
+    return false;
+  const auto run = m_gridRows[row].find(runStart);
+  if (run == m_gridRows[row].end())
+    return false;
+  const int p = column - runStart;
+  if (p < 1 || p > int(run->second.size()) - 2)
+    return false;
+  if (depth > 1)
+  {
+    const int reach = depth - 1;
+    return isPointInternal(row - reach, column, 1, -1) && isPointInternal(row + reach, column, 1, -1);
+  }
+  return true;
+}
+
+bool kvnDbGridTerrainZone::setInternalPoint(int row, int column, const OdGePoint3d& point)
+{
+  assertWriteEnabled();
+  const OdGePoint3d* p = findPoint(row, column, nullptr);
+  if (!p)
+    return false;
+  *const_cast<OdGePoint3d*>(p) = point;
+  return true;
+}
+
+bool kvnDbGridTerrainZone::offsetPoint(int row, int column, double dz, bool neighbours)
+{
+  assertWriteEnabled();
+  bool internal = false;
+  OdGePoint3d& p = getInternalPoint(row, column, internal, 2);
+  if (!internal)
+    return false;
+  p.z += dz;
+  if (!neighbours)
+    return true;
+  const int around[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+  for (const auto& d : around)
+  {
+    int k = 0;
+    const OdGePoint3d* q = findPoint(row + d[0], column + d[1], &k);
+    if (q && isPointInternal(row + d[0], column + d[1], 2, k))
+      const_cast<OdGePoint3d*>(q)->z += 0.2 * dz;
+  }
+  return true;
+}
+
+void kvnDbGridTerrainZone::resetGridElevations()
+{
+  assertWriteEnabled();
+  for (GridRow& row : m_gridRows)
+  {
+    for (auto& run : row)
+    {
+      OdGePoint3dArray& points = run.second;
+      if (points.size() < 3)
+        continue;
+      const double z = (points.first().z + points.last().z) / 2.0;
+      for (unsigned p = 1; p + 1 < points.size(); ++p)
+        points[p].z = z;
+    }
+  }
+}
+
+std::vector<InternalGridPoint> kvnDbGridTerrainZone::collectInternalPoints(int depth) const
+{
+  std::vector<InternalGridPoint> out;
+  for (int r = 0; r < int(m_gridRows.size()); ++r)
+  {
+    for (const auto& run : m_gridRows[r])
+    {
+      for (int p = 1; p + 1 < int(run.second.size()); ++p)
+      {
+        if (!isPointInternal(r, run.first + p, depth, run.first))
+          continue;
+        InternalGridPoint g;
+        g.row = r;
+        g.column = run.first + p;
+        g.point = run.second[p];
+        out.push_back(g);
+      }
+    }
+  }
+  return out;
+}
+
+void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, bool keep)
+{
+  assertWriteEnabled();
+  if (refreshGrid)
+  {
+    refreshInternalGrid(keep);
+    m_gridStale = false;
+  }
+  if (updateMesh)
+  {
+    // The surface mesh comes with the zone's materials; until then the grid is all.
+    const kvnNurbsData d(this);
+    m_meshedControlPoints = d.points;
+    m_meshedKnots = d.knots;
+    m_meshedWeights = d.weights;
+    m_meshStale = false;
+  }
+}
+
+void kvnDbGridTerrainZone::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  const kvnNurbsData d(this);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_meshedControlPoints, m_meshedWeights,
+        m_meshedKnots))
+    invalidateGrid(true, true, false);
+}
+
+bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
+{
+  OdGeExtents3d box = curveExtent();
+  if (!box.isValidExtents())
+    return false;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  if (m_elevation != 0.0 && database())
+    normal = kvnDbCoreModule::ucsNormal(database());
+  if (std::fabs(m_elevation) > kTolerance)
+  {
+    box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
+    if (resetRaised || !m_raisedOutline)
+    {
+      const kvnNurbsData d(this);
+      OdGePoint3dArray moved = d.points;
+      for (OdGePoint3d& p : moved)
+        p += normal * m_elevation;
+      m_raisedOutline.reset(new OdGeNurbCurve3d(d.degree, OdGeKnotVector(d.knots), moved,
+        d.weights.isEmpty() ? OdGeDoubleArray(moved.size(), 1.0) : d.weights, d.periodic));
+    }
+  }
+  else
+    m_raisedOutline.reset();
+  frame.centre = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
+  m_extentDiagonal = box.maxPoint() - box.minPoint();
+  frame.length = 0.75 * m_extentDiagonal.length();
+  const double angle = m_rotationAngle + m_extraRotation;
+  frame.xAxis = OdGeVector3d::kXAxis;
+  frame.yAxis = OdGeVector3d::kYAxis;
+  frame.xAxis.rotateBy(angle, OdGeVector3d::kZAxis);
+  frame.yAxis.rotateBy(angle, OdGeVector3d::kZAxis);
+  frame.raised = m_raisedOutline.get();
+  return true;
+}
+
+void kvnDbGridTerrainZone::crossings(const Frame& frame, const OdGePoint3d& origin, const OdGeVector3d& normal,
+  const OdGePoint3d& from, OdGePoint3dArray& points) const
+{
+  points.clear();
+  OdGeDoubleArray params;
+  const OdGePlane plane(origin, normal);
+  if (frame.raised)
+    kvnOCTools::ocCurvePlaneIntersection(plane, frame.raised, points, params, true, from);
+  else
+    kvnOCTools::ocCurvePlaneIntersection(plane, this, points, params, true, from);
+}
+
+kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& frame, int i) const
+{
+  GridRow row;
+  const double l = frame.length;
+  OdGePoint3dArray hits;
+  crossings(frame, frame.centre + frame.yAxis * (l * ((i + 1.0) / m_rows - 1.0)), frame.yAxis,
+    frame.centre - frame.xAxis * l, hits);
+  if (hits.size() < 2)
+    return row;
+  for (unsigned c = 0; c + 1 < hits.size(); c += 2)
+  {
+    const OdGePoint3d a = hits[c], b = hits[c + 1];
+    OdInt32 key = -OdInt32(c + 1);
+    OdGePoint3dArray run;
+    const double span = (b - a).dotProduct(frame.xAxis);
+    for (int j = 0; j < 3 * m_columns && int(run.size()) < m_columns + 2; ++j)
+    {
+      const OdGePoint3d q = frame.centre + frame.xAxis * (l * ((j + 1.0) / m_columns - 1.0));
+      if (std::fabs(span) <= kTolerance)
+        break;
+      const double t = (q - a).dotProduct(frame.xAxis) / span;
+      if (t < -kTolerance || t > 1.0 + kTolerance)
+        continue;
+      if (key < 0)
+        key = j;
+      if (run.isEmpty())
+        run.append(a);
+      run.append(a + (b - a) * t);
+    }
+    if (run.isEmpty())
+      run.append(a);
+    run.append(b);
+    row[key] = run;
+  }
+  return row;
+}
+
+void kvnDbGridTerrainZone::refreshInternalGrid(bool)
+{
+  assertWriteEnabled();
+  if (isErased() || numControlPoints() < 7 || !database())
+    return;
+  const kvnNurbsData d(this);
+  if (!d.points.isEmpty())
+  {
+    m_lastOutlineZShift = d.points.first().z - m_lastOutlineZ;
+    m_lastOutlineZ = d.points.first().z;
+  }
+  std::vector<double> saved;
+  if (m_gridBuilt)
+  {
+    for (GridRow& row : m_gridRows)
+      for (auto& run : row)
+        for (OdGePoint3d& p : run.second)
+          p.z += m_lastOutlineZShift;
+    for (const InternalGridPoint& p : collectInternalPoints(2))
+      saved.push_back(p.point.z);
+  }
+  computeCurveExtent(true);
+  if (!curveExtent().isValidExtents())
+    return;
+  m_gridStale = false;
+  Frame frame;
+  if (!setUpFrame(frame, true))
+    return;
+
+  const int rowLimit = m_rows + 2;
+  std::vector<GridRow> rows(rowLimit);
+  int first = -1;
+  for (int i = 0; i < 3 * m_rows; ++i)
+  {
+    if (first < 0)
+    {
+      GridRow row = buildGridRow(frame, i);
+      if (!row.empty())
+      {
+        first = i;
+        rows[0] = row;
+      }
+      else if (i + 1 >= rowLimit)
+        break;
+      continue;
+    }
+    if (i - first >= rowLimit)
+      break;
+    rows[i - first] = buildGridRow(frame, i);
+  }
+  m_gridRows.swap(rows);
+
+  if (!saved.empty())
+  {
+    const std::vector<InternalGridPoint> slots = collectInternalPoints(2);
+    if (slots.size() == saved.size())
+      for (size_t k = 0; k < slots.size(); ++k)
+        getInternalPoint(slots[k].row, slots[k].column).z = saved[k];
+  }
+
+  m_columnCuts.clear();
+  m_columnLines.clear();
+  const double l = frame.length;
+  for (int k = 0; k < 3 * m_columns && int(m_columnCuts.size()) < m_columns; ++k)
+  {
+    OdGePoint3dArray hits;
+    crossings(frame, frame.centre + frame.xAxis * (l * ((k + 1.0) / m_columns - 1.0)), frame.xAxis,
+      frame.centre - frame.yAxis * l, hits);
+    if (hits.size() >= 2)
+      m_columnCuts[k] = hits;
+  }
+  if (m_columnCuts.size() > 1)
+  {
+    for (const auto& cut : m_columnCuts)
+    {
+      for (unsigned c = 0; c + 1 < cut.second.size(); c += 2)
+      {
+        const OdGePoint3d s = cut.second[c], t = cut.second[c + 1];
+        OdGePoint3dArray line;
+        line.append(s);
+        for (const GridRow& row : m_gridRows)
+        {
+          if (row.empty())
+            continue;
+          const OdGePoint3d rs = row.begin()->second.first(), re = row.rbegin()->second.last();
+          // Plan crossing of the row's span with the column's stretch.
+          const OdGeVector3d r = re - rs, q = t - s;
+          const double den = r.x * q.y - r.y * q.x;
+          if (std::fabs(den) <= kTolerance)
+            continue;
+          const double u = ((s.x - rs.x) * q.y - (s.y - rs.y) * q.x) / den;
+          const double v = ((s.x - rs.x) * r.y - (s.y - rs.y) * r.x) / den;
+          if (u < -kTolerance || u > 1.0 + kTolerance || v < -kTolerance || v > 1.0 + kTolerance)
+            continue;
+          for (const auto& run : row)
+          {
+            if (run.first < 0)
+              continue;
+            const int p = cut.first + 1 - run.first;
+            if (p >= 1 && p <= int(run.second.size()) - 2)
+            {
+              line.append(run.second[p]);
+              break;
+            }
+          }
+        }
+        line.append(t);
+        m_columnLines.push_back(line);
+      }
+    }
+  }
+  m_gridBuilt = true;
+}
+
+OdGeNurbCurve3d kvnDbGridTerrainZone::getSplineFromPoints(const OdGePoint3dArray& points, double angle)
+{
+  const int n = int(points.size());
+  if (n < 2)
+    return OdGeNurbCurve3d();
+  OdGePoint3dArray cv;
+  for (int i = 0; i < n; ++i)
+  {
+    if (i > 0)
+      cv.append(points[i - 1] + (points[i] - points[i - 1]) / 2.0);
+    cv.append(points[i]);
+    if (i < n - 1)
+      cv.append(points[i] + (points[i + 1] - points[i]) / 2.0);
+  }
+  kvnPointModeArray modes;
+  kvnDbXSpline::recalcTangents(cv, modes, false, false, nullptr, 0.25);
+  OdGeDoubleArray knots;
+  knots.append(0.0);
+  for (int i = 0; i < n; ++i)
+    for (int m = 0; m < 3; ++m)
+      knots.append(double(i));
+  knots.append(double(n - 1));
+  if (std::fabs(angle) > 0.001 && cv.size() > 3)
+  {
+    OdGeVector3d axis = (cv.last() - cv.first()).perpVector();
+    if (!axis.isZeroLength())
+    {
+      axis.normalize();
+      const double toRadians = 3.14159265358979323846 / 180.0;
+      cv[1].rotateBy(-angle * toRadians, axis, cv.first());
+      cv[cv.size() - 2].rotateBy(angle / 2.0 * toRadians, axis, cv.last());
+    }
+  }
+  return OdGeNurbCurve3d(3, OdGeKnotVector(knots), cv, OdGeDoubleArray(cv.size(), 1.0), false);
+}
+
+OdResult kvnDbGridTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+bool kvnDbGridTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  if (m_raisedOutline)
+    draw->geometry().nurbs(*m_raisedOutline);
+  for (const GridRow& row : m_gridRows)
+    for (const auto& run : row)
+      if (run.second.size() >= 2)
+        draw->geometry().nurbs(getSplineFromPoints(run.second, 0.0));
+  for (const OdGePoint3dArray& line : m_columnLines)
+    if (line.size() >= 2)
+      draw->geometry().nurbs(getSplineFromPoints(line, 0.0));
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbGridTerrainZone::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(gripPoints);
+  for (const InternalGridPoint& p : collectInternalPoints(2))
+    gripPoints.append(p.point);
+  return res == eOk ? eOk : res;
+}
+
+OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray own;
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(own);
+  const int n = int(own.size());
+  for (int index : indices)
+  {
+    if (index < 0)
+      continue;
+    if (index < n)
+    {
+      OdIntArray one;
+      one.append(index);
+      kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset);
+      if (index < n - 1)
+        invalidateGrid(true, true, false);
+    }
+    // A grid point follows the screen through the view system, which the
+    // zone reaches only in the program: without a view it does not move.
+  }
+  return res;
+}
+
+OdResult kvnDbGridTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  const kvnNurbsData d(this);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+  auto addCurve = [&](const OdGePoint3dArray& points) {
+    if (points.size() < 2)
+      return;
+    OdDbCurvePtr curve;
+    if (OdDbCurve::createFromOdGeCurve(getSplineFromPoints(points, 0.0), curve) == eOk && !curve.isNull())
+      entitySet.append(curve);
+  };
+  for (const GridRow& row : m_gridRows)
+    for (const auto& run : row)
+      addCurve(run.second);
+  for (const OdGePoint3dArray& line : m_columnLines)
+    addCurve(line);
+  return eOk;
+}
+
+OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
+{
+  OdGeVector3d x = OdGeVector3d::kXAxis;
+  x.transformBy(xform);
+  const double a = std::atan2(x.y, x.x);
+  // The rotation is kept in the grid's own unit: the radians the layout turns by.
+  m_rotationAngle = std::fmod(m_rotationAngle + a, 2.0 * 3.14159265358979323846);
+  auto move = [&](OdGePoint3dArray& points) {
+    for (OdGePoint3d& p : points)
+      p.transformBy(xform);
+  };
+  for (auto& cut : m_columnCuts)
+    move(cut.second);
+  for (OdGePoint3dArray& line : m_columnLines)
+    move(line);
+  for (GridRow& row : m_gridRows)
+    for (auto& run : row)
+      move(run.second);
+  if (m_raisedOutline)
+    m_raisedOutline->transformBy(xform);
+  move(m_meshedControlPoints);
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  // The grid moved with the outline: the next refresh must not add the
+  // outline's height change once more.
+  const kvnNurbsData moved(this);
+  if (!moved.points.isEmpty())
+    m_lastOutlineZ = moved.points.first().z;
+  return res;
+}

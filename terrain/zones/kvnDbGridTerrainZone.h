@@ -1,8 +1,16 @@
 #ifndef KVN_DB_GRID_TERRAIN_ZONE_H
 #define KVN_DB_GRID_TERRAIN_ZONE_H
 
-// A terrain zone raised or lowered over a grid.
-// Its fields, filing and build come with its subsystem.
+// A terrain zone shaped over a grid: its closed spline outline is covered by
+// a rotated grid of row and column lines whose crossings inside the outline
+// carry editable elevations.
+//
+// The grid: row r of m_gridRows is a map from a run's start column to the
+// run's points, one run per stretch of the row line inside the outline. A
+// run starts where the row line enters the outline, ends where it leaves,
+// and holds the column-line crossings between; the point at position p of
+// the run with start column k has column index k + p. A stretch no column
+// line crosses keeps the key -(c + 1), c its first crossing's index.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
@@ -10,14 +18,105 @@
 #include "kvnIPickable.h"
 #include "kvnTerrainParents.h"
 
+#include "OdGeNurbCurve3d.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+struct InternalGridPoint
+{
+  OdInt32 row = 0;
+  OdInt32 column = 0;
+  OdGePoint3d point;
+};
+
 class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbGridTerrainZone);
 
+  typedef std::map<OdInt32, OdGePoint3dArray> GridRow;
+
   kvnDbGridTerrainZone() = default;
 
+  void getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle, double& elevation) const;
+  void setParams(OdUInt8 lineSource, int rows, int columns, double rotationAngle, double elevation, bool rebuild);
+  bool validate(OdString& message) const;
+
+  // The point at (row, column); a column in no run of the row throws "Out of range".
+  const OdGePoint3d& getInternalPoint(int row, int column) const;
+  OdGePoint3d& getInternalPoint(int row, int column);
+  // The same, also throwing for a row outside the grid; internal gets
+  // whether the point is internal at the depth.
+  const OdGePoint3d& getInternalPoint(int row, int column, bool& internal, int depth) const;
+  OdGePoint3d& getInternalPoint(int row, int column, bool& internal, int depth);
+  // runStart -1: the run is looked up (a row outside the grid is not internal).
+  bool isPointInternal(int row, int column, int depth, int runStart) const;
+  bool setInternalPoint(int row, int column, const OdGePoint3d& point);
+  // Raises a point internal at depth 2 by dz, and its eight neighbours that
+  // are by 0.2 dz.
+  bool offsetPoint(int row, int column, double dz, bool neighbours);
+  void resetGridElevations();
+  std::vector<InternalGridPoint> collectInternalPoints(int depth) const;
+
+  void invalidateGrid(bool refreshGrid, bool updateMesh, bool keep);
+  void refreshInternalGrid(bool keep);
+  void updateModifiedEntity();
+
+  const std::vector<GridRow>& gridRows() const { return m_gridRows; }
+  const std::map<OdInt32, OdGePoint3dArray>& columnCuts() const { return m_columnCuts; }
+  const std::vector<OdGePoint3dArray>& columnLines() const { return m_columnLines; }
+  bool hasRaisedOutline() const { return m_raisedOutline != nullptr; }
+  const OdGeVector3d& extentDiagonal() const { return m_extentDiagonal; }
+
+  // The cubic curve through the points with a handle on each side of every
+  // point; angle in degrees turns the end handles.
+  static OdGeNurbCurve3d getSplineFromPoints(const OdGePoint3dArray& points, double angle);
+  static QString getIniSectionName();
+
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  // The outline's grips, then one per point internal at depth 2.
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  using kvnTerrainXSplineParent::subGetGripPoints;
+  using kvnTerrainXSplineParent::subMoveGripPointsAt;
+
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+private:
+  const OdGePoint3d* findPoint(int row, int column, int* runStart) const;
+  struct Frame;
+  bool setUpFrame(Frame& frame, bool resetRaised);
+  GridRow buildGridRow(const Frame& frame, int i) const;
+  void crossings(const Frame& frame, const OdGePoint3d& origin, const OdGeVector3d& normal, const OdGePoint3d& from,
+    OdGePoint3dArray& points) const;
+
+  bool m_gridStale = false;
+  bool m_meshStale = false;
+  OdGePoint3dArray m_meshedControlPoints;
+  OdGeDoubleArray m_meshedKnots;
+  OdGeDoubleArray m_meshedWeights;
+  OdGeVector3d m_extentDiagonal;
+  OdUInt8 m_lineSource = 0;
+  OdInt32 m_rows = 8;
+  OdInt32 m_columns = 8;
+  double m_rotationAngle = 0.0;
+  double m_elevation = 0.0;
+  std::vector<GridRow> m_gridRows;
+  std::map<OdInt32, OdGePoint3dArray> m_columnCuts;
+  std::vector<OdGePoint3dArray> m_columnLines;
+  std::unique_ptr<OdGeNurbCurve3d> m_raisedOutline;
+  double m_lastOutlineZ = 0.0;
+  double m_lastOutlineZShift = 0.0;
+  bool m_gridBuilt = false;
+  bool m_moveNeighbours = true;
+  double m_extraRotation = 0.0;
 };
 typedef OdSmartPtr<kvnDbGridTerrainZone> kvnDbGridTerrainZonePtr;
 

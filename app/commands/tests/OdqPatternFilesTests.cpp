@@ -165,3 +165,44 @@ TEST_F(ImportTest, aTypedLinetypeIsLoadedIntoTheDrawing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportTest, aPatternPreviewIsDrawnOnceAndLoadedAfterwards)
+{
+  OdStaticRxObject<ExHostAppServices> services;
+  kvnCommandsTestApplication::services() = &services;
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden.pat"),
+                                               "*GRAVEL,Gravel\n45, 0,0, 0,.5\n0, 0,0, 0,.5\n");
+  const QString preview = patternPreviewImage(file, "GRAVEL", 64);
+  ASSERT_EQ(preview, file + "_[GRAVEL]_64.jpg");
+  const QImage picture(preview);
+  ASSERT_EQ(picture.width(), 64);
+  // The hatch draws: not every pixel is the white background.
+  bool drawn = false;
+  for (int y = 0; y < picture.height() && !drawn; ++y)
+    for (int x = 0; x < picture.width() && !drawn; ++x)
+      drawn = qGray(picture.pixel(x, y)) < 128;
+  EXPECT_TRUE(drawn);
+
+  // Found again without drawing: a hand-made file of the right width is kept.
+  QImage marker(64, 64, QImage::Format_RGB32);
+  marker.fill(Qt::red);
+  ASSERT_TRUE(marker.save(preview));
+  EXPECT_EQ(patternPreviewImage(file, "GRAVEL", 64), preview);
+  EXPECT_GT(qRed(QImage(preview).pixel(32, 32)), 200) << "not drawn again";
+  // One of another width is drawn again; another size is a file of its own.
+  ASSERT_TRUE(marker.scaled(10, 10).save(preview));
+  EXPECT_EQ(QImage(patternPreviewImage(file, "GRAVEL", 64)).width(), 64);
+  EXPECT_EQ(patternPreviewImage(file, "GRAVEL", 32), file + "_[GRAVEL]_32.jpg");
+  // A name the file lacks: nothing, and no file.
+  EXPECT_TRUE(patternPreviewImage(file, "NOSUCH", 64).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(file + "_[NOSUCH]_64.jpg"));
+  // A picture that cannot be saved answers no preview.
+  ASSERT_TRUE(QDir().mkpath(file + "_[GRAVEL]_48.jpg"));
+  EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 48).isEmpty());
+  kvnCommandsTestApplication::services() = nullptr;
+  EXPECT_TRUE(patternPreviewImage(file, "GRAVEL", 16).isEmpty()) << "no host services";
+}
+
+} // namespace

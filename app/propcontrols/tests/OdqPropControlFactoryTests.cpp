@@ -33,7 +33,7 @@ const char* const kPage = R"(<Properties>
   <Property Path="Page" Name="Colour" Type="odcolor" Value="red"/>
   <Property Path="Page" Name="Swatch" Type="colorref" Value="255"/>
   <Property Path="Page" Name="Folder" Type="folder" Value="/tmp"/>
-  <Property Path="Page" Name="Texture" Type="file" Value="bark.png" basedir="/tmp" specificfolders="/tmp||/var"/>
+  <Property Path="Page" Name="Texture" Type="file" Value="bark.png" basedir="/tmp" specificfolders="/tmp||/var" proxymodel="proxyclass:PlantFilter"/>
   <Property Path="Page" Name="Note" Type="label" Value="Read me"/>
   <Property Path="Page" Name="Bar" Type="buttonsbar" Value=""/>
   <Property Path="Page" Name="Stuff" Type="material" Value="Wood"/>
@@ -112,6 +112,7 @@ TEST_F(PropFactoryTest, EveryRowTypeGetsItsControl)
   EXPECT_EQ(static_cast<OdqPropControlColorref*>(m_area.findChild<QWidget*>("Page/Swatch"))->color(), QColor(255, 0, 0));
   auto* file = static_cast<OdqPropControlFile*>(m_area.findChild<QWidget*>("Page/Texture"));
   EXPECT_EQ(file->specificFolders(), (QStringList{QStringLiteral("/tmp"), QStringLiteral("/var")}));
+  EXPECT_EQ(file->proxyModelClass(), QStringLiteral("proxyclass:PlantFilter")) << "resolved by the registry when chosen";
   auto* plant = static_cast<OdqPropControlComboBox*>(m_area.findChild<QWidget*>("Page/Plant"));
   EXPECT_EQ(plant->count(), 3);
   EXPECT_EQ(plant->currentText(), QStringLiteral("yew"));

@@ -3,17 +3,43 @@
 #include "OdqPropFileControls.h"
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
+#include "OdqPropControlFactory.h"
+#include "OdqPropertyModel.h"
+#include "kvnProxyModelClasses.h"
+
+#include "IkvnApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// A module's filter class, made through its invokable constructor.
+class PlantFilesFilter : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit PlantFilesFilter(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
+};
+
+// A class with the right constructor that is no proxy model.
+class NotAFilter : public QObject
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit NotAFilter(QObject* parent = nullptr) : QObject(parent) {}
+};
 
 class PropFileTest : public ::testing::Test
 {
@@ -168,3 +194,172 @@ TEST_F(PropFileTest, NameFiltersAreTheDescriptionsOfTheFilterText)
 }
 
 } // namespace
+
+TEST_F(PropFileTest, TheChoosersFilterClassIsMadeOnlyThroughTheRegistry)
+{
+  const QString text = kvnProxyModelClasses::registerClass(&PlantFilesFilter::staticMetaObject);
+  const QString notFilter = kvnProxyModelClasses::registerClass(&NotAFilter::staticMetaObject);
+  EXPECT_EQ(kvnProxyModelClasses::attributeText(QStringLiteral("PlantFilesFilter")), text);
+  struct Case
+  {
+    const char* what;
+    QString attribute;
+    const char* proxyClass;  // null: none
+  } const cases[] = {
+    {"a registered class", text, "PlantFilesFilter"},
+    {"no class: the thumbnail proxy", QString(), "ThumbnailFilesFilterProxyModel"},
+    {"a number is never an address", QString::number(quintptr(&PlantFilesFilter::staticMetaObject)), nullptr},
+    {"a name outside the registry", QStringLiteral("proxyclass:QSortFilterProxyModel"), nullptr},
+    {"a registered class that is no proxy", notFilter, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    OdqPropControlFile control(QString(), QString(), QString(), {path("proj")});
+    control.setProxyModelClass(c.attribute);
+    control.connectNotifications();
+    QString shown = QStringLiteral("(none)");
+    OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      if (dialog && dialog->proxyModel())
+        shown = QString::fromLatin1(dialog->proxyModel()->metaObject()->className());
+      return 0;
+    });
+    control.show();
+    QTest::mouseClick(control.button(), Qt::LeftButton);
+    EXPECT_EQ(shown, c.proxyClass ? QString::fromLatin1(c.proxyClass) : QStringLiteral("(none)")) << c.what;
+  }
+  // Once its module takes it out, the class names nothing.
+  kvnProxyModelClasses::unregisterClass(&PlantFilesFilter::staticMetaObject);
+  kvnProxyModelClasses::unregisterClass(&NotAFilter::staticMetaObject);
+  EXPECT_EQ(kvnProxyModelClasses::attributeText(QStringLiteral("PlantFilesFilter")), QString());
+  EXPECT_EQ(kvnProxyModelClasses::createProxy(text, nullptr), nullptr);
+}
+
+
+namespace {
+
+class EmbeddedDialogTest : public PropFileTest
+{
+protected:
+  void SetUp() override
+  {
+    PropFileTest::SetUp();
+    clearRecent();
+  }
+  void TearDown() override
+  {
+    clearRecent();
+    PropFileTest::TearDown();
+  }
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static void clearRecent() { settings().remove(QStringLiteral("24.1/recent")); }
+};
+
+const char* const kDrawingFilters = "Drawings (*.dwg)|*.dwg|All files (*.*)|*.*||";
+
+} // namespace
+
+TEST_F(EmbeddedDialogTest, FiltersComeFromTheTextAndTheChoiceIsRememberedPerKindOfFile)
+{
+  EXPECT_EQ(OdqPropControlFileDialog::pageNameFilters(QString::fromLatin1(kDrawingFilters)),
+            (QStringList{QStringLiteral("Drawings (*.dwg)"), QStringLiteral("All files (*.*)")}));
+  EXPECT_EQ(OdqPropControlFileDialog::pageNameFilters(QString()), QStringList{QStringLiteral("All files (*.*)")});
+  EXPECT_EQ(OdqPropControlFileDialog::extensionKey(QStringLiteral("Drawings (*.dwg)")), QStringLiteral("dwg"));
+  EXPECT_EQ(OdqPropControlFileDialog::extensionKey(QStringLiteral("All files (*.*)")), QStringLiteral("all"));
+
+  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  QWidget page;
+  page.show();
+  {
+    OdqPropControlFileDialog dialog(&page, QString::fromLatin1(kDrawingFilters));
+    EXPECT_FALSE(dialog.isWindow()) << "a child of its page";
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("dwg"));
+    EXPECT_EQ(dialog.directory().absolutePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    QSignalSpy edits(&dialog, SIGNAL(propEdited(QWidget*)));
+    dialog.show();
+    dialog.selectNameFilter(QStringLiteral("All files (*.*)"));
+    dialog.setDirectory(path("proj"));
+    dialog.selectFile(path("proj/plan.txt"));
+    QMetaObject::invokeMethod(&dialog, "accept");
+    EXPECT_EQ(edits.count(), 1);
+    EXPECT_EQ(dialog.value().toString(), path("proj/plan.txt"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible()) << "back in its page after accepting";
+  }
+  EXPECT_EQ(settings().value(QStringLiteral("24.1/recent/filter")).toString(), QStringLiteral("All files (*.*)"));
+  EXPECT_EQ(settings().value(QStringLiteral("24.1/recent/all/path")).toString(), path("proj"));
+
+  // The next dialog for these files starts with the stored filter and folder.
+  OdqPropControlFileDialog next(&page, QString::fromLatin1(kDrawingFilters));
+  EXPECT_EQ(next.selectedNameFilter(), QStringLiteral("All files (*.*)"));
+  EXPECT_EQ(next.directory().absolutePath(), path("proj"));
+  // A dialog never accepted stores nothing; a stored filter that is gone falls back.
+  settings().setValue(QStringLiteral("24.1/recent/filter"), QStringLiteral("Old (*.old)"));
+  {
+    OdqPropControlFileDialog unused(&page, QString::fromLatin1(kDrawingFilters));
+    EXPECT_EQ(unused.selectedNameFilter(), QStringLiteral("Drawings (*.dwg)"));
+  }
+  EXPECT_EQ(settings().value(QStringLiteral("24.1/recent/filter")).toString(), QStringLiteral("Old (*.old)"));
+}
+
+TEST_F(EmbeddedDialogTest, SidebarFoldersConfineTheDialogAndADefaultNameOpensItsFolder)
+{
+  QWidget page;
+  OdqPropControlFileDialog dialog(&page, QString(), false, QStringLiteral("Use"), QString(),
+                                  path("proj\\plan.txt").replace(QLatin1Char('/'), QLatin1Char('\\')),
+                                  {path("proj"), path("proj2")});
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj")) << "the default name's folder";
+  EXPECT_EQ(dialog.allowedFolder(), QUrl::fromLocalFile(path("proj")));
+  // The user enters folders.
+  auto enter = [&](const char* folder) {
+    dialog.setDirectory(path(folder));
+    emit dialog.directoryEntered(path(folder));
+  };
+  enter("proj2");
+  EXPECT_EQ(dialog.allowedFolder(), QUrl::fromLocalFile(path("proj2")));
+  enter("proj/sub");
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj2")) << "a sub-folder sends it back";
+  enter("outside");
+  EXPECT_EQ(dialog.directory().absolutePath(), path("proj2"));
+  // The accept button carries the page's label; without a cancel label Cancel is hidden.
+  bool relabelled = false;
+  for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+  {
+    relabelled = relabelled || button->text() == QLatin1String("Use");
+    if (button->text().remove(QLatin1Char('&')).contains(QLatin1String("Cancel")))
+      EXPECT_TRUE(button->isHidden());
+  }
+  EXPECT_TRUE(relabelled);
+}
+
+
+TEST_F(EmbeddedDialogTest, AFilePageIsOneEmbeddedDialogWhoseChoiceReachesTheSource)
+{
+  OdqPropertyModel model(QStringLiteral("root"));
+  ASSERT_TRUE(model.loadXml(QStringLiteral("<Properties><Property Path='' Name='Open' Type='filedialog' "
+                                           "filters='Drawings (*.dwg)|*.dwg||' acceptname='Take'/></Properties>")));
+  QStringList sent;
+  model.setSetValueCallback([&](OdqPropSourceData*, const QString& key, const QString& value) {
+    sent << key + QLatin1Char('=') + value;
+    return true;
+  });
+  QWidget area;
+  model.setScrollArea(&area);
+  area.show();
+  const QModelIndex row = model.indexForPath(QStringLiteral("Open"));
+  auto* dialog = qobject_cast<OdqPropControlFileDialog*>(createFileDialogPage(&model, row));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(createFileDialogPage(&model, row), dialog) << "found again by its key";
+  EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Drawings (*.dwg)")});
+  QFile drawing(path("proj/bed.dwg"));
+  ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+  drawing.close();
+  dialog->setDirectory(path("proj"));
+  dialog->selectFile(path("proj/bed.dwg"));
+  QMetaObject::invokeMethod(dialog, "accept");
+  EXPECT_EQ(sent, QStringList{QStringLiteral("Open=") + path("proj/bed.dwg")});
+  delete dialog;
+}
+
+#include "OdqPropFileControlsTests.moc"

@@ -24,6 +24,8 @@
 #include <QObject>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 class TestConsole : public kvnFakeConsole
@@ -386,6 +388,39 @@ TEST_F(PropertyModelTest, ADropReachesTheSourceAsAHandleThatLivesOnlyDuringTheDr
   EXPECT_EQ(during, QByteArray("yew"));
 }
 
+TEST_F(PropertyModelTest, ADragCarriesTheDragTextsOfItsRowsInAStream)
+{
+  const QString text = QString::fromUtf8(kCircle).replace(
+    QStringLiteral("Name=\"Count\" Type=\"int\""), QStringLiteral("Name=\"Count\" drag_data=\"oak \u00e9\" Type=\"int\""));
+  ASSERT_TRUE(m_model.loadXml(text));
+  EXPECT_EQ(m_model.mimeTypes(), (QStringList{QStringLiteral("application/vnd.text.list"), QStringLiteral("text/plain")}));
+  const QModelIndex count = m_model.indexForPath(QStringLiteral("General/Count"));
+  const QModelIndex radius = m_model.indexForPath(QStringLiteral("General/Radius"));
+  EXPECT_TRUE(m_model.flags(count) & Qt::ItemIsDragEnabled);
+  EXPECT_FALSE(m_model.flags(radius) & Qt::ItemIsDragEnabled);
+
+  std::unique_ptr<QMimeData> one(m_model.mimeData({radius, count}));
+  EXPECT_EQ(OdqPropertyModel::dragTexts(one.get()), QStringList{QStringLiteral("oak \u00e9")});
+  // A row dragged with both its columns writes its text twice.
+  std::unique_ptr<QMimeData> both(m_model.mimeData({count, count.sibling(count.row(), 1)}));
+  EXPECT_EQ(OdqPropertyModel::dragTexts(both.get()).size(), 2);
+  // Nothing to drag: the format is there, empty.
+  std::unique_ptr<QMimeData> none(m_model.mimeData({radius}));
+  EXPECT_TRUE(none->hasFormat(QStringLiteral("text/plain")));
+  EXPECT_TRUE(OdqPropertyModel::dragTexts(none.get()).isEmpty());
+
+  // Payloads of other programs: a cut string, an odd length, a huge length.
+  QByteArray cut = both->data(QStringLiteral("text/plain"));
+  cut.chop(3);
+  QByteArray huge("\x7f\xff\xff\xfe\0a", 6);
+  for (const QByteArray& bytes : {cut, QByteArray("\0\0\0\x03abc", 7), huge})
+  {
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("text/plain"), bytes);
+    EXPECT_LE(OdqPropertyModel::dragTexts(&foreign).size(), 1);
+  }
+}
+
 TEST_F(PropertyModelTest, ATitleLabelDropGoesThroughTheConsoleWithQuotedWords)
 {
   const QString text = QString::fromUtf8(kCircle).replace(
@@ -424,3 +459,33 @@ TEST_F(PropertyModelTest, ATitleLabelDropGoesThroughTheConsoleWithQuotedWords)
 } // namespace
 
 #include "OdqPropertyModelTests.moc"
+
+TEST_F(PropertyModelTest, SeveralObjectsFillTheModelWithTheirMergedRows)
+{
+  const QString two = QStringLiteral(
+    "<Properties>"
+    "<Property Path='' Name='Entity' Type='category' Filter='Circle'/>"
+    "<Property Path='Entity' Name='General' Type='category'/>"
+    "<Property Path='Entity/General' Name='Layer' Type='layer' Value='0'/>"
+    "<Property Path='Entity/General' Name='Radius' Type='distance' Value='2'/>"
+    "<Property Path='' Name='Entity' Type='category' Filter='Circle'/>"
+    "<Property Path='Entity' Name='General' Type='category'/>"
+    "<Property Path='Entity/General' Name='Layer' Type='layer' Value='0'/>"
+    "<Property Path='Entity/General' Name='Radius' Type='distance' Value='3'/>"
+    "</Properties>");
+  OdqPropertyModel model(QStringLiteral("Merged"));
+  ASSERT_TRUE(model.loadXml(two, QStringLiteral("Merged"), QString(), QStringLiteral("Entity")));
+  OdqPropertyItem* layer = model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Layer")));
+  OdqPropertyItem* radius = model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Radius")));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(radius, nullptr);
+  EXPECT_FALSE(layer->varies);
+  EXPECT_EQ(layer->columnText(1), QStringLiteral("0"));
+  EXPECT_TRUE(radius->varies);
+  EXPECT_EQ(radius->attribute(QStringLiteral("Values")), QStringLiteral(":3:2"));
+  EXPECT_EQ(model.itemOf(model.indexForPath(QStringLiteral("Entity/General/Layer"))), nullptr)
+    << "the objects' own rows are not shown";
+  // A filter on a class no object has: only the empty category.
+  ASSERT_TRUE(model.fill(QStringLiteral("Line"), QString(), QStringLiteral("Entity")));
+  EXPECT_EQ(model.itemOf(model.indexForPath(QStringLiteral("Merged/General/Layer"))), nullptr);
+}

@@ -284,3 +284,154 @@ TEST(XmlDocument, WritableCopiesOfBuiltInDocumentsKeepTheUsersValues)
 }
 
 } // namespace
+
+// ---- several objects merged ------------------------------------------------------
+
+namespace {
+
+// A description of objects: each is "Class|Path/Name=Value|..." with an
+// optional ";attr=text" list after a value.
+QString objectsDescription(const QStringList& objects)
+{
+  QString xml = QStringLiteral("<Properties>");
+  for (const QString& object : objects)
+  {
+    const QStringList parts = object.split(QLatin1Char('|'));
+    xml += QStringLiteral("<Property Path=\"\" Name=\"Entity\" Type=\"category\" Filter=\"%1\"/>").arg(parts.first());
+    for (int i = 1; i < parts.size(); ++i)
+    {
+      const QStringList fields = parts.at(i).split(QLatin1Char(';'));
+      const int eq = fields.first().indexOf(QLatin1Char('='));
+      const QString key = eq < 0 ? fields.first() : fields.first().left(eq);
+      const int slash = key.lastIndexOf(QLatin1Char('/'));
+      const QString path = slash < 0 ? QStringLiteral("Entity") : QStringLiteral("Entity/") + key.left(slash);
+      xml += QStringLiteral("<Property Path=\"%1\" Name=\"%2\"").arg(path, key.mid(slash + 1));
+      if (eq >= 0)
+        xml += QStringLiteral(" Value=\"%1\"").arg(fields.first().mid(eq + 1).toHtmlEscaped());
+      bool typed = false;
+      for (int f = 1; f < fields.size(); ++f)
+      {
+        const int at = fields.at(f).indexOf(QLatin1Char('='));
+        typed = typed || fields.at(f).startsWith(QLatin1String("Type="));
+        xml += QStringLiteral(" %1=\"%2\"").arg(fields.at(f).left(at), fields.at(f).mid(at + 1));
+      }
+      if (!typed)
+        xml += QStringLiteral(" Type=\"string\"");
+      xml += QStringLiteral("/>");
+    }
+  }
+  return xml + QStringLiteral("</Properties>");
+}
+
+// The merged entries as "key=value" (with " [values]" when differing values
+// are listed), in document order.
+QStringList mergedEntries(const OdqXmlUtils& doc)
+{
+  QStringList entries;
+  for (const QString& path : doc.propertyPaths())
+  {
+    const QDomElement e = doc.findElement(path);
+    QString entry = path;
+    if (e.hasAttribute(QStringLiteral("Value")))
+      entry += QLatin1Char('=') + e.attribute(QStringLiteral("Value"));
+    if (e.hasAttribute(QStringLiteral("Values")))
+      entry += QStringLiteral(" [") + e.attribute(QStringLiteral("Values")) + QLatin1Char(']');
+    entries.append(entry);
+  }
+  return entries;
+}
+
+struct MergeCase
+{
+  const char* what;
+  QStringList objects;
+  QString filter;
+  QStringList expected;
+};
+
+} // namespace
+
+TEST(XmlMerge, SeveralObjectsShowTheEntriesTheyShare)
+{
+  const MergeCase cases[] = {
+    {"equal values", {"Circle|General/Layer=0|Geometry/Radius=2;Merge=true", "Circle|General/Layer=0|Geometry/Radius=2;Merge=true"},
+     QString(), {"Merged/General/Layer=0", "Merged/Geometry/Radius=2"}},
+    {"differing values, newest first", {"Circle|Geometry/Radius=a;Merge=true", "Circle|Geometry/Radius=b;Merge=true"},
+     QString(), {"Merged/Geometry/Radius=*VARIES* [:b:a]"}},
+    {"a value with the separator", {"Circle|Geometry/Radius=a;Merge=true", "Circle|Geometry/Radius=b:c;Merge=true"},
+     QString(), {"Merged/Geometry/Radius=*VARIES* [;b:c;a]"}},
+    {"an entry one object lacks", {"Circle|General/Layer=0|General/Hyperlink=x", "Line|General/Layer=0"},
+     QString(), {"Merged/General/Layer=0"}},
+    {"not merged outside the general and style groups", {"Circle|Geometry/Radius=2", "Circle|Geometry/Radius=2"},
+     QString(), {}},
+    {"a single object keeps its own entries and its header", {"Circle|Geometry/Radius=2"}, QString(),
+     {"Merged", "Merged/Geometry/Radius=2"}},
+    {"style groups merge unless told not to", {"Circle|Line Style/Scale=1|EntityStyle/Plot=x;Merge=false",
+                                               "Circle|Line Style/Scale=1|EntityStyle/Plot=x;Merge=false"},
+     QString(), {"Merged/Line Style/Scale=1"}},
+    {"a type that differs", {"Circle|General/Thickness=0;Type=double", "Line|General/Thickness=0;Type=distance"},
+     QString(), {}},
+    {"the filter leaves other classes out", {"Circle|General/Layer=a|Geometry/Radius=2;Merge=true", "Line|General/Layer=b",
+                                             "Circle|General/Layer=a|Geometry/Radius=3;Merge=true"},
+     QStringLiteral("Circle"), {"Merged/General/Layer=a", "Merged/Geometry/Radius=*VARIES* [:3:2]"}},
+    {"an object without a class passes the filter", {"Circle|General/Layer=a", "|General/Layer=b"},
+     QStringLiteral("Circle"), {"Merged/General/Layer=*VARIES* [:b:a]"}},
+    {"a trailing category is dropped, one in the middle stays",
+     {"Circle|General/Layer=0|Mid;Type=category|Mid/X=1;Merge=true|End;Type=category",
+      "Circle|General/Layer=0|Mid;Type=category|Mid/X=1;Merge=true|End;Type=category"},
+     QString(), {"Merged/General/Layer=0", "Merged/Mid", "Merged/Mid/X=1"}},
+  };
+  for (const MergeCase& c : cases)
+  {
+    // Categories without Merge do not merge outside the general group: give
+    // the middle one the flag the services write for shared groups.
+    QString xml = objectsDescription(c.objects);
+    xml.replace(QStringLiteral("Name=\"Mid\" Type=\"category\""), QStringLiteral("Name=\"Mid\" Type=\"category\" Merge=\"true\""));
+    xml.replace(QStringLiteral("Name=\"End\" Type=\"category\""), QStringLiteral("Name=\"End\" Type=\"category\" Merge=\"true\""));
+    OdqXmlUtils doc;
+    ASSERT_EQ(doc.loadFromString(xml, QStringLiteral("Merged")), QString()) << c.what;
+    doc.setFilter(c.filter, QString(), QStringLiteral("Entity"));
+    const QStringList got = mergedEntries(doc);
+    EXPECT_EQ(got.join(QLatin1Char(',')).toStdString(), c.expected.join(QLatin1Char(',')).toStdString()) << c.what;
+    EXPECT_FALSE(doc.isModified()) << c.what;
+  }
+}
+
+TEST(XmlMerge, SettingsMergeOnceAndMergingAgainDoesNotPileUp)
+{
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFromString(objectsDescription({"Circle|General/Layer=0", "Circle|General/Layer=0"}),
+                               QStringLiteral("Merged")),
+            QString());
+  EXPECT_FALSE(doc.setFilter(QString(), QString(), QString())) << "no objects root";
+  EXPECT_TRUE(doc.setFilter(QString(), QString(), QStringLiteral("Entity")));
+  EXPECT_EQ(doc.filterAttribute(), QStringLiteral("Filter"));
+  EXPECT_FALSE(doc.setFilter(QString(), QString(), QStringLiteral("Entity"))) << "nothing changed";
+  EXPECT_TRUE(doc.mergeObjects());
+  EXPECT_TRUE(doc.mergeObjects());
+  int merged = 0;
+  const QDomNodeList nodes = doc.document().elementsByTagName(QStringLiteral("Property"));
+  for (int i = 0; i < nodes.count(); ++i)
+    merged += nodes.at(i).toElement().attribute(QStringLiteral("Path")) == QLatin1String("Merged/General");
+  EXPECT_EQ(merged, 1);
+  // The objects' own entries stay, numbered and with their class.
+  const QDomElement second = nodes.at(3).toElement();
+  EXPECT_EQ(second.attribute(QStringLiteral("EntityIndex")), QStringLiteral("1"));
+  EXPECT_EQ(second.attribute(QStringLiteral("Filter")), QStringLiteral("Circle"));
+  // An objects root inside the merged path is refused.
+  EXPECT_FALSE(doc.setFilter(QString(), QString(), QStringLiteral("Merged/x")));
+  EXPECT_EQ(doc.objectsRoot(), QStringLiteral("Entity"));
+}
+
+TEST(XmlMerge, TooManyElementsGiveOnlyTheEmptyCategory)
+{
+  OdqXmlUtils::setMergeElementLimit(4);
+  OdqXmlUtils doc;
+  ASSERT_EQ(doc.loadFromString(objectsDescription({"Circle|General/Layer=0|General/Color=1", "Circle|General/Layer=0"}),
+                               QStringLiteral("Objects/Merged")),
+            QString());
+  EXPECT_TRUE(doc.setFilter(QString(), QString(), QStringLiteral("Entity")));
+  EXPECT_EQ(mergedEntries(doc), QStringList{QStringLiteral("Objects/Merged")});
+  EXPECT_EQ(doc.findElement(QStringLiteral("Objects/Merged")).attribute(QStringLiteral("Type")), QStringLiteral("category"));
+  OdqXmlUtils::setMergeElementLimit(0);
+}

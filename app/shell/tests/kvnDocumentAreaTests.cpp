@@ -1,6 +1,12 @@
 // The document area with two drawings of the view system stand-in: the
 // console follows the tab the user clicks, and only that.
 #include "OdqMainWindow.h"
+#include <QShortcut>
+#include <QContextMenuEvent>
+#include <QActionGroup>
+#include "kvnCustomization.h"
+#include "QtnRibbonQuickAccessBar.h"
+#include "QtitanRibbon.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonSystemButton.h"
 #include "ViewMdiArea.h"
@@ -205,8 +211,12 @@ TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
     app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QString::fromLatin1(stored));
     auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
     auto window = std::make_unique<OdqMainWindow>(noConsole);
-    EXPECT_EQ(window->currentThemeName(), QStringLiteral("Default"));
+    // An empty or unknown stored name: the style stays, no style is checked,
+    // and the name is stored again as it was.
+    EXPECT_EQ(window->currentThemeName(), QString::fromLatin1(stored));
     EXPECT_EQ(QApplication::style()->objectName(), style) << "the style stays";
+    EXPECT_EQ(window->styleActions()->checkedAction(), nullptr);
+    EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QString::fromLatin1(stored));
     EXPECT_EQ(window->initialStyleName(), style);
     EXPECT_EQ(window->statusBar()->objectName(), QStringLiteral("statusBar"));
     EXPECT_TRUE(window->ribbonBar()->isFrameThemeEnabled());
@@ -480,3 +490,118 @@ TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
 }
 
 } // namespace
+
+TEST(OdqMainWindowOptions, ThemesSetTheStyleAndItsColourThemeAndAreStored)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  QMenu* styles = window->findChild<QMenu*>(QStringLiteral("MnuAppStyle"));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(window->styleActions()->actions().size(), 21);
+  const QString initial = QApplication::style()->objectName();
+
+  auto choose = [&](const char* name) {
+    for (QAction* action : window->styleActions()->actions())
+      if (action->objectName() == QLatin1String(name))
+        action->trigger();
+  };
+  choose("Office2010Black");
+  auto* office2010 = qobject_cast<Qtitan::Office2010Style*>(QApplication::style());
+  ASSERT_NE(office2010, nullptr);
+  EXPECT_EQ(office2010->getTheme(), Qtitan::Office2010Style::Black);
+  choose("Office2010Blue");
+  EXPECT_EQ(QApplication::style(), office2010) << "the same style, another colour theme";
+  EXPECT_EQ(office2010->getTheme(), Qtitan::Office2010Style::Blue);
+  EXPECT_EQ(window->styleActions()->checkedAction()->objectName(), QStringLiteral("Office2010Blue"));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("Office2010Blue"));
+  EXPECT_EQ(window->statusBar()->styleSheet(),
+            QStringLiteral("color:") + QApplication::palette().color(QPalette::WindowText).name());
+
+  // The current theme again: nothing happens, nothing is stored.
+  app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QStringLiteral("marker"));
+  window->applyTheme(QStringLiteral("Office2010Blue"));
+  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("marker"));
+
+  choose("Office2013Dark");
+  EXPECT_NE(qobject_cast<Qtitan::Office2013Style*>(QApplication::style()), nullptr);
+  choose("Windows7Scenic");
+  EXPECT_EQ(window->ribbonBar()->systemButton()->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+  choose("Default");
+  EXPECT_EQ(QApplication::style()->objectName(), initial);
+  EXPECT_EQ(window->ribbonBar()->systemButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  window->setProperty("IsClosing", true);
+  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+}
+
+namespace {
+
+class CountingMacro : public kvnMenuMacro
+{
+public:
+  int runs = 0;
+  void execute() override { ++runs; }
+};
+
+} // namespace
+
+TEST(OdqMainWindowOptions, TheRibbonsOwnControlsAndMacroShortcuts)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  QMenu* options = window->findChild<QMenu*>(QStringLiteral("MnuAppOptions"));
+  ASSERT_NE(options, nullptr);
+  QStringList entries;
+  for (QAction* action : options->actions())
+    entries << action->text();
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("Style"), QStringLiteral("Language"), QStringLiteral("Styled TitleBar")}));
+
+  // Minimising the ribbon, by its button or otherwise: the check marks follow.
+  Qtitan::RibbonBar* bar = window->ribbonBar();
+  QAction* button = window->findChild<QAction*>(QStringLiteral("kvnMinimizeRibbon"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
+  button->trigger();
+  EXPECT_TRUE(bar->isMinimized());
+  EXPECT_TRUE(window->minimizeRibbonAction()->isChecked());
+  bar->setMinimized(false);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(window->minimizeRibbonAction()->isChecked());
+
+  // The quick access bar's customize menu offers the one move it can make.
+  QMenu customize;
+  emit bar->quickAccessBar()->showCustomizeMenu(&customize);
+  QStringList offered;
+  for (QAction* action : customize.actions())
+    if (!action->isSeparator())
+      offered << action->text();
+  const QString move = bar->quickAccessBarPosition() == Qtitan::RibbonBar::QATopPosition
+                         ? QStringLiteral("Show Below the Ribbon")
+                         : QStringLiteral("Show Above the Ribbon");
+  EXPECT_EQ(offered, (QStringList{move, QStringLiteral("Minimize the Ribbon"), QStringLiteral("Customize Workspace")}));
+  const int before = bar->quickAccessBarPosition();
+  customize.actions().at(1)->trigger();
+  EXPECT_NE(bar->quickAccessBarPosition(), before);
+
+  // The ribbon's context menu is refused.
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1));
+  event.accept();
+  QMenu menu;
+  emit bar->showRibbonContextMenu(&menu, &event);
+  EXPECT_FALSE(event.isAccepted());
+
+  // A shortcut of the customisation runs the macro it carries; others run nothing.
+  CountingMacro macro;
+  QShortcut withMacro(window.get());
+  withMacro.setProperty("macro", QVariant::fromValue<kvnMenuMacro*>(&macro));
+  QObject::connect(&withMacro, SIGNAL(activated()), window.get(), SLOT(onMacroShortcut()));
+  QShortcut without(window.get());
+  QObject::connect(&without, SIGNAL(activated()), window.get(), SLOT(onMacroShortcut()));
+  emit withMacro.activated();
+  emit without.activated();
+  EXPECT_EQ(macro.runs, 1);
+  window->setProperty("IsClosing", true);
+}

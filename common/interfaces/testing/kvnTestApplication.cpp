@@ -1,5 +1,9 @@
 #include "kvnTestApplication.h"
 
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "kvnObjectReferences.h"
+
 kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
@@ -39,4 +43,22 @@ QObject* kvnTestApplication::findService(const QString& id) const
 void kvnTestApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
 {
   m_registry.broadcastRefresh(topic, data);
+}
+
+QString kvnTestApplication::objectReference(const OdDbObjectId& id)
+{
+  if (id.isNull() || !id.database())
+    return QString();
+  // The drawing's "DbGuid" text, or a fixed identity for a drawing without one.
+  QString identity = QStringLiteral("00000000000000000000000000000000");
+  OdDbDictionaryPtr pNod = OdDbDictionary::cast(id.database()->getNamedObjectsDictionaryId().openObject().get());
+  if (!pNod.isNull())
+    if (OdDbFieldPtr pGuid = OdDbField::cast(pNod->getAt(OD_T("DbGuid")).openObject().get()))
+      identity = pGuid->getFieldCode(OdDbField::kTextField).toQString();
+  return kvnObjectReferenceText(id, identity);
+}
+
+OdDbObjectId kvnTestApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
+{
+  return kvnObjectIdOfReferenceParts(kvnReferenceParts(reference), pDb);
 }

@@ -53,6 +53,11 @@ public:
     return m_rayHit && m_rayHit(pEntity, modelToWorld, line, hit, normal, marker);
   }
 
+  // Object references as the program makes them ("<identity>_<class>_<handle>",
+  // the identity the drawing's "DbGuid" text), resolved in the given drawing.
+  QString objectReference(const OdDbObjectId& id) override;
+  OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
+
 private:
   kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;

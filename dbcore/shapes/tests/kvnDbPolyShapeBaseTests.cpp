@@ -22,7 +22,7 @@ class TestShape : public kvnDbPolyShapeBase
 {
 public:
   ODDB_DECLARE_MEMBERS(TestShape);
-  using kvnDbPolyShapeBase::invalidateResults;
+  using kvnDbPolyShapeBase::setResultsValid;
   using kvnDbPolyShapeBase::resultHatches;
   using kvnDbPolyShapeBase::setSources;
 };
@@ -77,7 +77,7 @@ protected:
     shape->setSources(sources);
     shape->resultCurves().append(OdDbCurvePtr(square(0, 0, 10).get()));
     shape->resultFaces().push_back(kvnOCTools::ocMakeFace(pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), false));
-    shape->invalidateResults(false);
+    shape->setResultsValid();
     return shape;
   }
 };

@@ -2,6 +2,7 @@
 // overridable operations, and the built-in platform modules.
 #include "OdDbBuiltInModules.h"
 #include "OdDbDatabase.h"
+#include "OdDbHatch.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbTestPrint.h"
@@ -261,6 +262,16 @@ TEST(OdDbBuiltInModulesTest, LoadByNameAndMissingOnesAreSilent)
     EXPECT_TRUE(pLinker->loadModule(missing, true).isNull()) << OdString(missing).toUtf8();
   EXPECT_THROW(pLinker->loadModule(OD_T("TD_DgnDb.tx"), false), OdError);
   pLinker->unloadApp(OD_T("TD_Db"));
+}
+
+// The drawing's services hand out the platform's pattern manager, so that a
+// pattern added through them is one every hatch finds.
+TEST(OdDbHostServicesDefaultsTest, PatternManagerIsThePlatformsOne)
+{
+  OdDbTestHostServices& svcs = freshServices();
+  ASSERT_NE(svcs.patternManager(), nullptr);
+  EXPECT_EQ(svcs.patternManager(), &OdHatchPatternManager::instance());
+  EXPECT_TRUE(svcs.patternManager()->hasPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"), OdDb::kEnglish));
 }
 
 } // namespace

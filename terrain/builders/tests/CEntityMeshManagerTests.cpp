@@ -5,13 +5,19 @@
 
 #include "kvnIPickable.h"
 #include "kvnModuleTest.h"
+#include "ThruSectionsAlgo.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
+#include "OdDbDictionary.h"
+#include "entities/OdDbMaterial.h"
 
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeLine3d.h"
 #include "OdGiRecorder.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdStaticRxObject.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
@@ -328,6 +334,198 @@ TEST_F(MeshCacheTest, TranslucentDrawingRestoresEveryTransparency)
     EXPECT_TRUE(recorder.currentExtents().isValidExtents()) << "the drawn mesh was recorded";
     EXPECT_LT(recorder.currentExtents().maxPoint().z, 1.0) << "the hidden one was not";
   }
+}
+
+// Two box faces per group, each group on its own slot; the slots' materials
+// live in the drawing.
+class MeshCacheMaterialsTest : public MeshCacheTest
+{
+protected:
+  void SetUp() override
+  {
+    MeshCacheTest::SetUp();
+    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    m_materials = std::make_shared<kvnOCMaterialManager>();
+    for (int slot = 0; slot < 2; ++slot)
+    {
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      const OdString name = OdString::fromQString(QStringLiteral("Slot%1").arg(slot));
+      material->setName(name);
+      OdDbDictionaryPtr dictionary = m_db->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+      m_materials->setMaterialName(slot, dictionary->setAt(name, material));
+    }
+  }
+  void TearDown() override
+  {
+    m_materials.reset();
+    m_db.release();
+    MeshCacheTest::TearDown();
+  }
+
+  std::shared_ptr<kvnOCTextureManager> boxGroups() const
+  {
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+    auto manager = std::make_shared<kvnOCTextureManager>();
+    manager->Init(m_materials);
+    manager->newTexturedFaces(2);
+    int k = 0;
+    for (TopExp_Explorer it(box, TopAbs_FACE); it.More() && k < 4; it.Next(), ++k)
+    {
+      std::shared_ptr<kvnTexturedFaces> group;
+      manager->getTexturedFaces(k / 2, group);
+      group->addFace(TopoDS::Face(it.Current()));
+      group->setMaterialID(k / 2);
+    }
+    return manager;
+  }
+  static void expectScale(const OdGeMatrix2d& m, double xx, double yy)
+  {
+    EXPECT_NEAR(m.entry[0][0], xx, 1e-12);
+    EXPECT_NEAR(m.entry[1][1], yy, 1e-12);
+  }
+
+  OdStaticRxObject<ExHostAppServices> m_services;
+  OdDbDatabasePtr m_db;
+  std::shared_ptr<kvnOCMaterialManager> m_materials;
+};
+
+TEST_F(MeshCacheMaterialsTest, NewMeshesTakeTheirSlotsMaterialAndTexturePlacement)
+{
+  m_materials->setData(0, 0.0, 2.0, 4.0, 0.0, 0.0, false, false);  // scale only
+  m_materials->setData(1, 0.0, 1.0, 1.0, 0.0, 0.0, true, false);   // mirrored: not the identity
+  CEntityMeshManager cache(m_db.get());
+  ASSERT_EQ(cache.addTextureManager(boxGroups(), 0.1, 0.5, true, false, false, 0, 0, 0, 30.0), 1);
+  kvnMaterialData slot0, slot1;
+  m_materials->getMaterialData(0, slot0);
+  m_materials->getMaterialData(1, slot1);
+  kvnDbPolyMeshPtr first, second;
+  ASSERT_TRUE(cache.getMeshAt(0, first));
+  ASSERT_TRUE(cache.getMeshAt(1, second));
+  EXPECT_EQ(first->getCurrentMaterial(), slot0.materialId);
+  EXPECT_EQ(second->getCurrentMaterial(), slot1.materialId);
+  expectScale(first->getScale(), 0.5, 0.25);
+  expectScale(second->getScale(), -1.0, 1.0);
+
+  // The later refresh gives the same placement; a slot back at the identity is reset.
+  const OdGeMatrix2d built = first->getScale();
+  cache.updatePolyMesh(0, m_materials);
+  ASSERT_TRUE(cache.getMeshAt(0, first));
+  expectScale(first->getScale(), built.entry[0][0], built.entry[1][1]);
+  m_materials->setData(0, 0.0, 1.0, 1.0, 0.0, 0.0, false, false);
+  cache.updatePolyMesh(0, m_materials);
+  ASSERT_TRUE(cache.getMeshAt(0, first));
+  expectScale(first->getScale(), 1.0, 1.0);
+  ASSERT_TRUE(cache.getMeshAt(1, second));
+  SCOPED_TRACE("another slot's mesh is left alone");
+  expectScale(second->getScale(), -1.0, 1.0);
+}
+
+TEST_F(MeshCacheMaterialsTest, RefreshingMaterialsReachesEveryEntryAndSparesSharedMeshes)
+{
+  CEntityMeshManager cache(m_db.get());
+  cache.addTextureManager(boxGroups(), 0.1, 0.5, true, false, false, 0, 0, 0, 30.0);
+  CEntityMeshManager copy(cache);
+  kvnDbPolyMeshPtr before;
+  ASSERT_TRUE(copy.getMeshAt(1, before));
+
+  // The slots trade materials; only the materials follow, the placement stays.
+  kvnMaterialData slot0, slot1;
+  m_materials->getMaterialData(0, slot0);
+  m_materials->getMaterialData(1, slot1);
+  m_materials->setMaterialName(0, slot1.materialId);
+  m_materials->setMaterialName(1, slot0.materialId);
+  m_materials->setData(1, 0.0, 5.0, 5.0, 0.0, 0.0, false, false);
+  cache.updatePolyMeshMaterials(m_materials);
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(cache.getMeshAt(1, mesh));
+  EXPECT_EQ(mesh->getCurrentMaterial(), slot0.materialId);
+  expectScale(mesh->getScale(), 1.0, 1.0);
+  cache.updateAllPolyMesh(m_materials);
+  ASSERT_TRUE(cache.getMeshAt(1, mesh));
+  expectScale(mesh->getScale(), 0.2, 0.2);
+  ASSERT_TRUE(cache.getMeshAt(0, mesh));
+  EXPECT_EQ(mesh->getCurrentMaterial(), slot1.materialId);
+
+  // The copy's meshes were not changed under it.
+  kvnDbPolyMeshPtr after;
+  ASSERT_TRUE(copy.getMeshAt(1, after));
+  EXPECT_EQ(after.get(), before.get());
+  EXPECT_EQ(after->getCurrentMaterial(), slot1.materialId);
+  expectScale(after->getScale(), 1.0, 1.0);
+
+  // Without a material manager, or outside the entries, nothing happens.
+  cache.updateAllPolyMesh(nullptr);
+  cache.updatePolyMesh_AtIndex(7, m_materials);
+  ASSERT_TRUE(cache.getMeshAt(1, mesh));
+  expectScale(mesh->getScale(), 0.2, 0.2);
+}
+
+TEST_F(MeshCacheMaterialsTest, ALoftBecomesOneMeshOnItsSlotAndLeavesTheMarkerAlone)
+{
+  TPolyline line;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0)})
+    line.appendPoint(p);
+  line.setClosed(false);
+  struct Case
+  {
+    const char* name;
+    bool piecewise;
+    int capType;
+  } cases[] = {{"one loft", false, 0}, {"pieces with open ends", true, 0}, {"pieces with caps", true, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ThruSectionsAlgo loft(line);
+    loft.setWidth(0.3);
+    loft.setHeight(0.5);
+    loft.setPiecewise(c.piecewise);
+    loft.setCornerJoints(true, 10.0);
+    loft.setSolid(false);
+    loft.setCapType(c.capType);
+    loft.setCapLength(0.2);
+    ASSERT_TRUE(loft.build());
+    CEntityMeshManager cache(m_db.get());
+    cache.setStartGsMarker(5);
+    ASSERT_TRUE(cache.addThruSectionsMesh(loft, m_materials, 1, 0.05, 0.5, false, false, 0, 0, 3, 30.0));
+    ASSERT_EQ(cache.getMeshCount(), 1);
+    EXPECT_EQ(cache.getStartGsMarker(), 5);
+    EXPECT_EQ(cache.getNextGroupMeshIndex(0), -1);
+    EXPECT_EQ(cache.findMeshByTag(3), 0);
+    kvnDbPolyMeshPtr mesh;
+    bool drawn = false;
+    ASSERT_TRUE(cache.getMeshAt(0, mesh, &drawn));
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(mesh->getFaces().size(), 0u);
+    kvnMaterialData slot;
+    m_materials->getMaterialData(1, slot);
+    EXPECT_EQ(mesh->getCurrentMaterial(), slot.materialId);
+  }
+  // A single piece on an open path without caps gets its two end faces as well.
+  TPolyline straight;
+  straight.appendPoint(OdGePoint3d(0, 0, 0));
+  straight.appendPoint(OdGePoint3d(4, 0, 0));
+  ThruSectionsAlgo piece(straight);
+  piece.setPiecewise(true);
+  piece.setSolid(false);
+  ASSERT_TRUE(piece.build());
+  ASSERT_EQ(piece.resultCount(), 1);
+  CEntityMeshManager withEnds(m_db.get());
+  ASSERT_TRUE(withEnds.addThruSectionsMesh(piece, m_materials, 0, 0.05, 0.5, false, false, 0, 0, 0, 30.0));
+  ThruSectionsResult result;
+  ASSERT_TRUE(piece.getResult(0, result));
+  auto sidesOnly = std::make_shared<kvnOCTextureManager>();
+  sidesOnly->AddAllFaces(result.shape);
+  CEntityMeshManager sides(m_db.get());
+  ASSERT_EQ(sides.addTextureManager(sidesOnly, 0.05, 0.5, true, false, false, 0, 0, 0, 30.0), 0);
+  kvnDbPolyMeshPtr a, b;
+  ASSERT_TRUE(withEnds.getMeshAt(0, a));
+  ASSERT_TRUE(sides.getMeshAt(0, b));
+  EXPECT_EQ(a->getFaces().size(), b->getFaces().size() + 4) << "two rectangles of two triangles each";
+
+  ThruSectionsAlgo empty(line);
+  CEntityMeshManager cache(m_db.get());
+  EXPECT_FALSE(cache.addThruSectionsMesh(empty, m_materials, 0, 0.05, 0.5, false, false, 0, 0, 0, 30.0));
+  EXPECT_EQ(cache.getMeshCount(), 0);
 }
 
 } // namespace

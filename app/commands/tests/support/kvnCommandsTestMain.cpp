@@ -4,6 +4,12 @@
 
 #include "kvnTestSupport.h"
 
+OdDbHostAppServices*& kvnCommandsTestApplication::services()
+{
+  static OdDbHostAppServices* s_services = nullptr;
+  return s_services;
+}
+
 QPointer<QMainWindow>& kvnCommandsTestApplication::window()
 {
   static QPointer<QMainWindow> s_window;

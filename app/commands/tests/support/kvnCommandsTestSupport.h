@@ -31,6 +31,9 @@ public:
   using kvnTestApplication::kvnTestApplication;
   QMainWindow* mainWindow() const override { return window().data(); }
   static QPointer<QMainWindow>& window();
+  // The host services the application answers (none unless a test sets them).
+  OdDbHostAppServices* hostAppServices() const override { return services(); }
+  static OdDbHostAppServices*& services();
 };
 
 // A main window that records the pages it is asked to show.

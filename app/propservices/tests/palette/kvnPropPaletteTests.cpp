@@ -264,17 +264,44 @@ TEST_F(PropPalette, TheDockShowsTheSystemsPaletteAndTakesEditsInIt)
   edit(QStringLiteral("Layer"), QStringLiteral("R&D 'plan'"));
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->layer().toQString(), QStringLiteral("R&D 'plan'"));
 
-  // Several objects: their number only.
+  // Several objects: their number above the rows they share, merged.
   OdDbCirclePtr second = OdDbCircle::createObject();
+  second->setRadius(1.5);
   OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId other = space->appendOdDbEntity(second);
   space = nullptr;
+  second->setLayer(OD_T("R&D 'plan'"));
+  second = nullptr;
   m_console.selection->append(other);
   getPropSystem()->refreshPalette(m_pDb.get(), true);
-  EXPECT_EQ(model->rowCount(palette->rootIndex()), 0);
   QLabel* count = dock->findChild<QLabel*>(QStringLiteral("kvnPropPaletteCount"));
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->text(), QStringLiteral("2 objects selected"));
+  auto valueOf = [&](const QString& label) {
+    const QModelIndex name = paletteRow(model, label, palette->rootIndex());
+    return name.sibling(name.row(), 1).data().toString();
+  };
+  EXPECT_EQ(valueOf(QStringLiteral("Layer")), QStringLiteral("R&D 'plan'")) << "the common layer once";
+  EXPECT_EQ(valueOf(QStringLiteral("Radius")), QStringLiteral("*VARIES*"));
+  auto otherRadius = [&]() { return OdDbCircle::cast(other.openObject())->radius(); };
+
+  // One edit changes both; "undo" takes both back at once.
+  edit(QStringLiteral("Radius"), QStringLiteral("3"));
+  EXPECT_DOUBLE_EQ(radius(), 3.0);
+  EXPECT_DOUBLE_EQ(otherRadius(), 3.0);
+  EXPECT_TRUE(valueOf(QStringLiteral("Radius")).startsWith(QStringLiteral("3")));
+  m_pDb->undo();
+  EXPECT_DOUBLE_EQ(radius(), 4.0);
+  EXPECT_DOUBLE_EQ(otherRadius(), 1.5);
+
+  // A refused merged edit changes no object and names the one that refused.
+  getPropSystem()->refreshPalette(m_pDb.get(), true);
+  m_console.lines.clear();
+  edit(QStringLiteral("Radius"), QStringLiteral("0"));
+  EXPECT_DOUBLE_EQ(radius(), 4.0);
+  EXPECT_DOUBLE_EQ(otherRadius(), 1.5);
+  ASSERT_FALSE(m_console.lines.isEmpty());
+  EXPECT_TRUE(m_console.lines.last().contains(QStringLiteral("refused"))) << m_console.lines.last().toStdString();
 
   delete m_window;
   m_window = nullptr;

@@ -1,0 +1,309 @@
+// The commands' dialogs ("linetypes", "linetypesload", "patternsload",
+// "regen_catalog", "units"), answered as a user would: pick a
+// row, press a button, accept.
+#include "kvnCommandsTestSupport.h"
+
+#include "OdPropServicesImpl.h"
+#include "OdqGridProxyModel.h"
+#include "OdqPropDialogs.h"
+#include "OdqPropertyDialog.h"
+#include "OdqPropertyModel.h"
+#include "OdqPatternFiles.h"
+#include "IqPropControl.h"
+#include "kvnFakeProjectManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLinetypeTable.h"
+
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+class CommandDialogsTest : public CommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandsTest::SetUp();
+    projects.m_root = dir.path();
+    ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
+    run("qnew");
+    pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(pDb, nullptr);
+    OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+    for (const OdChar* name : {OD_T("HEDGE"), OD_T("PATH_EDGE")})
+    {
+      OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::createObject();
+      record->setName(name);
+      record->setComments(OD_T("garden line"));
+      table->add(record);
+    }
+  }
+  void TearDown() override
+  {
+    OdqPropertyDialog::setHeadlessHandler(nullptr);
+    installPropDialogWork(nullptr);
+    unregisterPropServices();
+    app()->unregisterService("kvn.IProjMan", &projects);
+    CommandsTest::TearDown();
+  }
+  void withDialogs()
+  {
+    registerPropServices();
+    installPropDialogWork(&OdqPropDialogWork::instance());
+  }
+  // The dialog's page model, through its grid.
+  static OdqPropertyModel* pageModel(OdqPropertyDialog* dialog)
+  {
+    for (QTreeView* view : dialog->findChildren<QTreeView*>())
+      if (auto* grid = qobject_cast<OdqGridProxyModel*>(view->model()))
+        return grid->propertyModel();
+    return nullptr;
+  }
+  // The row key of a linetype name in the page's grid.
+  static QString rowOf(OdqPropertyModel* model, const QString& name)
+  {
+    for (const QString& path : model->xml().propertyPaths())
+      if (path.endsWith(QLatin1String("/Name")) && path.startsWith(QLatin1String("DbLineTypes/")))
+      {
+        QVariant value;
+        if (model->xml().findVariable(path, value) && value.toString() == name)
+          return path.section(QLatin1Char('/'), 0, 1);
+      }
+    return QString();
+  }
+  QString layerLinetype() const
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(pDb->getCLAYER().openObject());
+    OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::cast(layer->linetypeObjectId().openObject());
+    return linetype.isNull() ? QString() : linetype->getName().toQString();
+  }
+  bool hasLinetype(const OdChar* name) const
+  {
+    OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
+    return table->has(name);
+  }
+
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects;
+  OdDbDatabase* pDb = nullptr;
+};
+
+TEST_F(CommandDialogsTest, WithoutPropertyServicesTheCommandSaysSo)
+{
+  run("linetypes");
+  EXPECT_TRUE(printed("Property Services not available!")) << lines().join("|").toStdString();
+}
+
+TEST_F(CommandDialogsTest, TheRowMadeCurrentBecomesTheLayersLinetype)
+{
+  withDialogs();
+  QStringList shown;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    shown << dialog->windowTitle();
+    const QString row = rowOf(model, QStringLiteral("HEDGE"));
+    EXPECT_FALSE(row.isEmpty());
+    model->sendToSource(row, QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("DbLTypeOperations/Activate"), QStringLiteral("true"));
+    return 1;
+  });
+  run("linetypes");
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Database Linetypes")}) << lines().join("|").toStdString();
+  EXPECT_EQ(layerLinetype(), QStringLiteral("HEDGE"));
+}
+
+TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
+{
+  withDialogs();
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    for (const char* name : {"Continuous", "PATH_EDGE"})
+    {
+      const QString row = rowOf(model, QLatin1String(name));
+      model->sendToSource(row, QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("DbLTypeOperations/Delete"), QStringLiteral("true"));
+    }
+    // The comments of the selected row change through its parameters.
+    model->sendToSource(rowOf(model, QStringLiteral("HEDGE")), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("DbLTypeParams/Comments"), QStringLiteral("clipped box"));
+    return 1;
+  });
+  run("linetypes");
+  EXPECT_TRUE(hasLinetype(OD_T("Continuous")));
+  EXPECT_FALSE(hasLinetype(OD_T("PATH_EDGE")));
+  OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
+  OdDbLinetypeTableRecordPtr hedge = OdDbLinetypeTableRecord::cast(table->getAt(OD_T("HEDGE")).openObject());
+  EXPECT_EQ(hedge->comments().toQString(), QStringLiteral("clipped box"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
+{
+  withDialogs();
+  const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
+  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.lin")),
+                          "*BORDER,Border __ . __\nA,.5,-.25,0,-.25\n*FENCE,Fence -x-\nA,.25,-.1\n");
+  QStringList trees;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+      trees << tree->objectName();
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.1/Selected"), QStringLiteral("true"));
+    return 1;
+  });
+  // The dialog path (a typed "linetypesload" takes its words instead).
+  EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
+  EXPECT_TRUE(trees.contains(QStringLiteral("Dialog/Files/TreeView/SystemFiles"))) << trees.join("|").toStdString();
+  EXPECT_TRUE(hasLinetype(OD_T("FENCE"))) << lines().join("|").toStdString();
+  EXPECT_FALSE(hasLinetype(OD_T("BORDER"))) << "only the chosen rows";
+
+  // Cancelled: nothing is loaded.
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    if (OdqPropertyModel* model = pageModel(dialog))
+    {
+      model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+      model->sendToSource(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.0/Selected"), QStringLiteral("true"));
+    }
+    return 0;
+  });
+  EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
+  EXPECT_FALSE(hasLinetype(OD_T("BORDER")));
+  app()->settings().remove("project_manager/vars/templatesFolder");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOneIsOn)
+{
+  run("regen_catalog");
+  EXPECT_TRUE(printed("Property Services not available!"));
+  withDialogs();
+  QStringList labels;
+  bool answer = true;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    labels.clear();
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+      if (auto* control = propControlOf(w))
+        labels << control->index().sibling(control->index().row(), 0).data().toString();
+    OdqPropertyModel* model = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+      if (auto* control = propControlOf(w))
+        model = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model()));
+    if (model && !answer)
+    {
+      model->sendToSource(QStringLiteral("RegenSysContents"), QStringLiteral("false"));
+      model->sendToSource(QStringLiteral("RegenUsersContents"), QStringLiteral("false"));
+    }
+    return 1;
+  });
+  clearLines();
+  run("regen_catalog");
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Regenerate System Contents"), QStringLiteral("Regenerate User Contents")}));
+  EXPECT_TRUE(printed("nothing regenerated"));
+  answer = false;
+  clearLines();
+  run("regen_catalog");
+  EXPECT_FALSE(printed("nothing regenerated")) << "both switches off: nothing to do";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
+{
+  withDialogs();
+  const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
+  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  const QString file = kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.pat")),
+                                               "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*DECK,Timber deck\n0, 0,0, 0,.2\n");
+  QString description;
+  QString previewShown;
+  OdStaticRxObject<ExHostAppServices> services;
+  kvnCommandsTestApplication::services() = &services;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = pageModel(dialog);
+    if (!model)
+      return 0;
+    model->sendToSource(QStringLiteral("Dialog/Files/TreeView/SystemFiles/File.0"), QStringLiteral("<setCurrent>"));
+    model->sendToSource(QStringLiteral("PatternDesc/Row.1"), QStringLiteral("<setCurrent>"));
+    QVariant value;
+    model->xml().findVariable(QStringLiteral("Description"), value);
+    description = value.toString();
+    QVariant image;
+    model->xml().findVariable(QStringLiteral("PatternImage"), image);
+    previewShown = image.toString();
+    return 1;
+  });
+  QString chosenFile, chosenName;
+  EXPECT_TRUE(odqPatternImportDialog(chosenFile, chosenName));
+  EXPECT_EQ(chosenFile, file);
+  EXPECT_EQ(chosenName, QStringLiteral("DECK"));
+  EXPECT_EQ(description, QStringLiteral("Timber deck"));
+  EXPECT_EQ(previewShown, file + QStringLiteral("_[DECK]_128.jpg")) << "the chosen pattern's picture";
+  kvnCommandsTestApplication::services() = nullptr;
+
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { return 0; });
+  EXPECT_FALSE(odqPatternImportDialog(chosenFile, chosenName));
+  EXPECT_TRUE(chosenFile.isEmpty()) << "a cancelled dialog forgets the file";
+  app()->settings().remove("project_manager/vars/templatesFolder");
+}
+
+} // namespace
+
+#include "kvnUnitsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+
+namespace {
+
+TEST_F(CommandDialogsTest, TheUnitsDialogWritesWhatWasChosenOnlyWhenAccepted)
+{
+  pDb->setLUPREC(12);  // outside the list: shown as the first entry
+  int answer = 0;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<kvnUnitsDialog*>(d);
+    if (!dialog)
+      return 0;
+    EXPECT_EQ(dialog->lengthPrecision()->currentIndex(), 0);
+    dialog->lengthType()->setCurrentIndex(dialog->lengthType()->findData(4));
+    dialog->lengthPrecision()->setCurrentIndex(dialog->lengthPrecision()->findData(2));
+    dialog->angleType()->setCurrentIndex(dialog->angleType()->findData(3));
+    dialog->clockwise()->setChecked(true);
+    dialog->baseAngle()->setValue(90.0);
+    dialog->insertionUnits()->setCurrentIndex(dialog->insertionUnits()->findData(int(OdDb::kUnitsMeters)));
+    return answer;
+  });
+  run("units");
+  EXPECT_EQ(pDb->getLUNITS(), 2) << "cancelled: unchanged";
+  EXPECT_EQ(pDb->getLUPREC(), 12);
+  answer = 1;
+  run("units");
+  EXPECT_EQ(pDb->getLUNITS(), 4);
+  EXPECT_EQ(pDb->getLUPREC(), 2);
+  EXPECT_EQ(pDb->getAUNITS(), 3);
+  EXPECT_TRUE(pDb->getANGDIR());
+  EXPECT_NEAR(pDb->getANGBASE(), M_PI / 2, 1e-12);
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  OdqPropertyDialog::setDialogHandler(nullptr);
+}
+
+} // namespace

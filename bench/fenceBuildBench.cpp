@@ -1,0 +1,215 @@
+// Fence builds: the column sort against the exchange sort it replaces and a
+// bare sort of the keys, straight round rails as prisms against pipe shells
+// of the same profile, and the layout along spines of growing length.
+#include "kvnDbFence.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnSweepHelpers.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+// Columns as a layout leaves them before sorting: vertex and regular columns
+// in walking order, gate columns appended at the end.
+OdArray<SFenceColumn> unsortedColumns(int count)
+{
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> at(0.0, count * 0.1);
+  OdArray<SFenceColumn> columns;
+  columns.reserve(size_t(count));
+  for (int i = 0; i < count; ++i)
+  {
+    SFenceColumn c;
+    c.kind = i % 50 == 0 ? SFenceColumn::kSpineVertex : SFenceColumn::kRegular;
+    c.station = i * 0.1;
+    columns.push_back(c);
+  }
+  for (int g = 0; g < 10; ++g)
+  {
+    const double s = at(random);
+    SFenceColumn a, b;
+    a.kind = SFenceColumn::kGateStart;
+    a.station = s + 0.013;
+    b.kind = SFenceColumn::kGateEnd;
+    b.station = s + 1.013;
+    columns.push_back(a);
+    columns.push_back(b);
+  }
+  return columns;
+}
+
+// The exchange sort as the layout was first written: every position against
+// every later one.
+void exchangeSort(OdArray<SFenceColumn>& columns)
+{
+  for (size_t j = 0; j < columns.size(); ++j)
+    for (size_t k = j + 1; k < columns.size(); ++k)
+      if (columns[j].station > columns[k].station)
+        std::swap(columns[j], columns[k]);
+}
+
+template <class Sort>
+void sortColumns(benchmark::State& state, Sort sort)
+{
+  const OdArray<SFenceColumn> input = unsortedColumns(int(state.range(0)));
+  for (auto _ : state)
+  {
+    OdArray<SFenceColumn> columns = input;
+    sort(columns);
+    benchmark::DoNotOptimize(columns.size());
+  }
+}
+
+void BM_ColumnSortExchange(benchmark::State& state) { sortColumns(state, exchangeSort); }
+BENCHMARK(BM_ColumnSortExchange)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
+
+void BM_ColumnSortStable(benchmark::State& state) { sortColumns(state, sortFenceColumns); }
+BENCHMARK(BM_ColumnSortStable)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
+
+void BM_ColumnSortBareKeys(benchmark::State& state)
+{
+  const OdArray<SFenceColumn> input = unsortedColumns(int(state.range(0)));
+  std::vector<double> keys;
+  for (const SFenceColumn& c : input)
+    keys.push_back(c.station);
+  for (auto _ : state)
+  {
+    std::vector<double> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    benchmark::DoNotOptimize(sorted.data());
+  }
+}
+BENCHMARK(BM_ColumnSortBareKeys)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
+
+TopoDS_Wire roundProfile(double d)
+{
+  const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), d / 2);
+  return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle)).Wire();
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+// A rail of each run: 2 m along a straight spine at a small slope.
+void railEnds(int i, OdGePoint3d& s, OdGePoint3d& e)
+{
+  s.set(2.0 * i, 0.0, 0.5 + 0.01 * i);
+  e.set(2.0 * (i + 1), 0.0, 0.5 + 0.01 * (i + 1));
+}
+
+void BM_RoundRailsPipeShell(benchmark::State& state)
+{
+  const TopoDS_Wire profile = roundProfile(0.05);
+  double volume = 0.0;
+  for (auto _ : state)
+  {
+    volume = 0.0;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+      OdGePoint3d s, e;
+      railEnds(i, s, e);
+      // The profile stood up at the rail's start, then a pipe shell along the rail.
+      gp_Trsf stand;
+      stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);
+      const TopoDS_Shape standing = BRepBuilderAPI_Transform(profile, stand, true).Shape();
+      const TopoDS_Wire spine =
+        BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(s.x, s.y, s.z), gp_Pnt(e.x, e.y, e.z))).Wire();
+      gp_Trsf toStart;
+      toStart.SetTranslation(gp_Vec(s.x, s.y, s.z));
+      const TopoDS_Shape placed = BRepBuilderAPI_Transform(standing, toStart, true).Shape();
+      const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, gp_Dir(0, 0, 1), true);
+      if (i == 0)
+        volume = volumeOf(solid);
+    }
+  }
+  state.counters["volume of the first, um3"] = volume * 1e9;
+}
+BENCHMARK(BM_RoundRailsPipeShell)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RoundRailsPrism(benchmark::State& state)
+{
+  const TopoDS_Wire profile = roundProfile(0.05);
+  double volume = 0.0;
+  for (auto _ : state)
+  {
+    volume = 0.0;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+      OdGePoint3d s, e;
+      railEnds(i, s, e);
+      const TopoDS_Shape solid = fenceStraightMember(profile, s, e);
+      if (i == 0)
+        volume = volumeOf(solid);
+    }
+  }
+  state.counters["volume of the first, um3"] = volume * 1e9;
+}
+BENCHMARK(BM_RoundRailsPrism)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole build of a straight fence with spacing 0.1 and no rails or
+// boards, so the layout and the templates are what is measured.
+void BM_FenceLayoutSpacing01(benchmark::State& state)
+{
+  static std::unique_ptr<OdDbRuntimeScope> runtime;
+  if (!runtime)
+  {
+    runtime.reset(new OdDbRuntimeScope);
+    kvnDbXSpline::rxInit();
+    kvnDbPolyMesh::rxInit();
+    kvnDbFence::rxInit();
+  }
+  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  const double length = double(state.range(0));
+  int columns = 0;
+  for (auto _ : state)
+  {
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, 0));
+    points.append(OdGePoint3d(length, 0, 0));
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ms->appendOdDbEntity(fence);
+    fence->resetUnits(db);
+    SFenceParameters p;
+    p.setDefaults(db);
+    p.ColumnSpacing = 0.1;
+    p.RailNumbers = 0;
+    p.BoardType = SFenceParameters::kNoBoards;
+    p.UVScrambling = false;
+    fence->setParams(p, true);
+    columns = int(fence->columns().size());
+    fence->erase(true);
+  }
+  state.counters["columns"] = columns;
+}
+BENCHMARK(BM_FenceLayoutSpacing01)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,184 @@
+// The terrain queries every site object makes, each next to the plain form it
+// must agree with, on one terrain of about 200000 triangles (fixed seeds):
+//  - 5000 random heights through the mesh query the border answers with
+//    (TMeshBuilder::zAt, what kvnDbBorder::getElevation calls) against a scan
+//    of every triangle in index order with the same vertex rule;
+//  - 1000 profiles through the edge grid against the drape over every edge.
+// Each pair checks its answers equal before it is timed.
+#include "TMeshBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+const TMeshBuilder& terrain()
+{
+  static TMeshBuilder* mesh = [] {
+    TMeshBuilder* m = new TMeshBuilder;
+    std::mt19937 random(42);
+    const int points = 100000;
+    const double side = std::sqrt(double(points)) * 2.0;
+    std::uniform_real_distribution<double> where(0.0, side);
+    for (int i = 0; i < points; ++i) {
+      const double x = where(random), y = where(random);
+      m->addVertex(x, y, 5.0 * std::sin(x / 40.0) * std::cos(y / 55.0));
+    }
+    m->triangulate(true, false);
+    m->buildEdges();
+    return m;
+  }();
+  return *mesh;
+}
+
+double side() { return std::sqrt(100000.0) * 2.0; }
+
+// The scan the query must agree with: the lowest-index triangle that answers,
+// a vertex within 0.001 giving its own height.
+bool scanZ(const TMeshBuilder& mesh, double x, double y, double& z)
+{
+  for (T_SINT32 t = 1; t <= mesh.triangleCount(); ++t) {
+    const TMeshTriangle& tri = mesh.triangle(t);
+    const TMeshVertex* v[3] = {&mesh.vertex(tri.a), &mesh.vertex(tri.b), &mesh.vertex(tri.c)};
+    for (const TMeshVertex* p : v)
+      if ((p->x - x) * (p->x - x) + (p->y - y) * (p->y - y) < 1e-6) {
+        z = p->z;
+        return true;
+      }
+    const OdGePoint3d a(v[0]->x, v[0]->y, v[0]->z), b(v[1]->x, v[1]->y, v[1]->z), c(v[2]->x, v[2]->y, v[2]->z);
+    if (!TMeshBuilder::pointInTriangle(a, b, c, OdGePoint3d(x, y, 0.0)))
+      continue;
+    const OdGeVector3d n = (b - a).crossProduct(c - a);
+    if (std::fabs(n.z) < 1e-12)
+      continue;
+    z = a.z - (n.x * (x - a.x) + n.y * (y - a.y)) / n.z;
+    return true;
+  }
+  return false;
+}
+
+std::vector<OdGePoint3d> queryPoints(int count)
+{
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> where(-10.0, side() + 10.0);
+  std::vector<OdGePoint3d> points;
+  for (int i = 0; i < count; ++i)
+    points.emplace_back(where(random), where(random), 0.0);
+  return points;
+}
+
+void fail(const char* what)
+{
+  std::fprintf(stderr, "answers differ: %s\n", what);
+  std::abort();
+}
+
+void checkHeights()
+{
+  static bool checked = false;
+  if (checked)
+    return;
+  checked = true;
+  const TMeshBuilder& mesh = terrain();
+  for (const OdGePoint3d& p : queryPoints(200)) {
+    double a = 0.0, b = 0.0;
+    const bool fa = mesh.zAt(p, a), fb = scanZ(mesh, p.x, p.y, b);
+    if (fa != fb || (fa && std::fabs(a - b) > 1e-9))
+      fail("heights");
+  }
+}
+
+void heights(benchmark::State& state, bool byScan)
+{
+  checkHeights();
+  const TMeshBuilder& mesh = terrain();
+  const std::vector<OdGePoint3d> points = queryPoints(5000);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const OdGePoint3d& p : points) {
+      double z = 0.0;
+      if (byScan ? scanZ(mesh, p.x, p.y, z) : mesh.zAt(p, z))
+        sum += z;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["triangles"] = mesh.triangleCount();
+}
+
+void HeightsThroughTheIndex(benchmark::State& state) { heights(state, false); }
+void HeightsByScan(benchmark::State& state) { heights(state, true); }
+
+// Station-long road pieces: a start and a point 20 units on, as roads ask.
+std::vector<std::pair<OdGePoint3d, OdGePoint3d>> paths(int count)
+{
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> where(0.0, side());
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::vector<std::pair<OdGePoint3d, OdGePoint3d>> result;
+  for (int i = 0; i < count; ++i) {
+    const OdGePoint3d a(where(random), where(random), 0.0);
+    const double t = angle(random);
+    result.emplace_back(a, OdGePoint3d(a.x + 20.0 * std::cos(t), a.y + 20.0 * std::sin(t), 0.0));
+  }
+  return result;
+}
+
+void checkProfiles()
+{
+  static bool checked = false;
+  if (checked)
+    return;
+  checked = true;
+  const TMeshBuilder& mesh = terrain();
+  for (const auto& ab : paths(50)) {
+    TPolyline path, a, b;
+    path.appendPoint(ab.first);
+    path.appendPoint(ab.second);
+    mesh.drape(path, a);
+    mesh.drapeAllEdges(path, b);
+    if (a.vertexCount() != b.vertexCount())
+      fail("profile lengths");
+    for (TVertex *u = a.firstVertex(), *v = b.firstVertex(); u && v; u = a.nextVertex(u), v = b.nextVertex(v))
+      if (u->x() != v->x() || u->y() != v->y() || u->z() != v->z())
+        fail("profile points");
+  }
+}
+
+void profiles(benchmark::State& state, bool everyEdge)
+{
+  checkProfiles();
+  const TMeshBuilder& mesh = terrain();
+  const auto pieces = paths(1000);
+  for (auto _ : state) {
+    int vertices = 0;
+    for (const auto& ab : pieces) {
+      TPolyline path, profile;
+      path.appendPoint(ab.first);
+      path.appendPoint(ab.second);
+      if (everyEdge)
+        mesh.drapeAllEdges(path, profile);
+      else
+        mesh.drape(path, profile);
+      vertices += profile.vertexCount();
+    }
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["edges"] = mesh.edgeCount();
+}
+
+void ProfilesThroughTheEdgeGrid(benchmark::State& state) { profiles(state, false); }
+void ProfilesOverEveryEdge(benchmark::State& state) { profiles(state, true); }
+
+} // namespace
+
+BENCHMARK(HeightsThroughTheIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeightsByScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ProfilesThroughTheEdgeGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProfilesOverEveryEdge)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

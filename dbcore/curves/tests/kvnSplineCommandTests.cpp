@@ -1,0 +1,124 @@
+#include "kvnScriptedCommandFixture.h"
+
+#include "kvnDbCoreCommands.h"
+
+#include "OdDbSpline.h"
+#include "OdEdException.h"
+
+namespace {
+
+class SplineCommandTest : public ScriptedCurvesTest
+{
+protected:
+  // Runs the command; the drawn spline, or null.
+  OdDbSplinePtr run(std::initializer_list<const OdChar*> script)
+  {
+    try
+    {
+      _spline_func(context(script));
+    }
+    catch (const OdEdCancel&)
+    {
+    }
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    OdDbSplinePtr found;
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      found = OdDbSpline::cast(it->objectId().openObject());
+    return found;
+  }
+
+  static OdGePoint3dArray fitPoints(const OdDbSpline* s)
+  {
+    OdGePoint3dArray points;
+    int degree = 0;
+    double tol = 0;
+    bool tangents = false;
+    OdGeVector3d t0, t1;
+    s->getFitData(points, degree, tol, tangents, t0, t1);
+    return points;
+  }
+
+  static bool passesThrough(const OdDbSpline* s, const OdGePoint3d& p)
+  {
+    OdGePoint3d closest;
+    return s->getClosestPointTo(p, closest) == eOk && closest.distanceTo(p) < 1e-6;
+  }
+};
+
+} // namespace
+
+// Every point the user gives is on the spline, also without a cursor move before it.
+TEST_F(SplineCommandTest, FitPointSplinePassesThroughEveryGivenPoint)
+{
+  OdDbSplinePtr s = run({OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("20,5"), OD_T("Finish")});
+  ASSERT_FALSE(s.isNull());
+  EXPECT_EQ(fitPoints(s).size(), 4u);
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(20, 5, 0)})
+    EXPECT_TRUE(passesThrough(s, p)) << p.x << "," << p.y;
+  EXPECT_FALSE(s->isClosed());
+  ASSERT_GE(m_pSource->prompts().size(), 4u);
+  EXPECT_EQ(m_pSource->prompts()[3].prompt,
+            OdString(OD_T("Specify next point or [Finish/Undo/Reverse/ControlPoints/Close]:")));
+  EXPECT_EQ(m_pSource->prompts()[1].prompt, OdString(OD_T("Specify next point or [Finish/Undo/Reverse/ControlPoints]:")));
+}
+
+TEST_F(SplineCommandTest, EndingsTable)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<const OdChar*> script;
+    bool drawn;
+    bool closed;
+    int fitPoints; // -1: not checked
+  };
+  const Case cases[] = {
+    {"a repeated click finishes without the point", {OD_T("0,0"), OD_T("10,0"), OD_T("10,0")}, true, false, 2},
+    {"a click on the first point ends at the start", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("0,0")}, true, false, -1},
+    {"undo right after the first point cancels", {OD_T("0,0"), OD_T("Undo")}, false, false, -1},
+    {"cancel", {OD_T("0,0"), OD_T("10,0"), OD_T("^C")}, false, false, -1},
+    {"close", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("Close")}, true, true, -1},
+    {"close over parallel chords", {OD_T("0,0"), OD_T("10,0"), OD_T("20,0"), OD_T("Close")}, true, true, -1},
+    {"undo takes back the last point", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("Undo"), OD_T("Finish")},
+     true, false, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbSplinePtr s;
+    EXPECT_NO_THROW(s = run(c.script));
+    EXPECT_EQ(!s.isNull(), c.drawn);
+    if (s.isNull())
+      continue;
+    OdGePoint3d a, b;
+    s->getStartPoint(a);
+    s->getEndPoint(b);
+    if (c.closed)
+      EXPECT_TRUE(a.isEqualTo(b, OdGeTol(1e-6)));
+    if (c.fitPoints >= 0)
+      EXPECT_EQ(int(fitPoints(s).size()), c.fitPoints);
+    // The next case starts in an empty drawing.
+    OdDbEntityPtr e = s->objectId().openObject(OdDb::kForWrite);
+    e->erase();
+  }
+}
+
+TEST_F(SplineCommandTest, ControlPointSplines)
+{
+  // Switched before the first pick: four poles at the first point, then the knots by count.
+  OdDbSplinePtr s = run({OD_T("0,0"), OD_T("ControlPoints"), OD_T("10,0"), OD_T("10,10"), OD_T("Finish")});
+  ASSERT_FALSE(s.isNull());
+  EXPECT_EQ(s->type(), OdDbSpline::kControlPoints);
+  OdGePoint3d start;
+  s->getStartPoint(start);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0)));
+  OdDbEntityPtr(s->objectId().openObject(OdDb::kForWrite))->erase();
+  // Closing makes both end poles one point: the curve ends where it starts.
+  OdDbSplinePtr closed = run({OD_T("0,0"), OD_T("ControlPoints"), OD_T("10,0"), OD_T("10,10"), OD_T("0,10"),
+                              OD_T("Close")});
+  ASSERT_FALSE(closed.isNull());
+  OdGePoint3d a, b;
+  closed->getStartPoint(a);
+  closed->getEndPoint(b);
+  EXPECT_TRUE(a.isEqualTo(b, OdGeTol(1e-9)));
+}

@@ -1,0 +1,16 @@
+#ifndef OD_DB_XML_PROP_PITCHED_ROOF_H
+#define OD_DB_XML_PROP_PITCHED_ROOF_H
+// The palette page of a pitched roof: the outline's discretisation deviation
+// and one group per pitch record; edits go back through the roof's records.
+#include "OdPropBase.h"
+
+class OdDbXmlPropPitchedRoof : public OdPropBase
+{
+public:
+  static OdPropBasePtr create();
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+};
+
+#endif

@@ -1,0 +1,906 @@
+// Results of the area shapes: the engine dispatch, invalidation, hatches of
+// the result faces, drawing, the two discretisations, the hatch defaults and
+// the trait check.
+#include "kvnDbPolyShapeBase.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnOCTools.h"
+
+#include "OdCmEntityColor.h"
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdGeCircArc2d.h"
+#include "OdGeLineSeg2d.h"
+#include "OdGiWorldDraw.h"
+#include "OdGs.h"
+#include "OdGsModel.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const double kTriangleDeflection = 0.08715574274765817; // sin 5 degrees, relative
+const double kTriangleAngle = 0.08726646259971647;      // 5 degrees
+const double kHatchElevation = -0.0001;
+
+QString shapeKey(const char* key) { return QStringLiteral("kvnPolyShapeBase") + QLatin1String(key); }
+
+OdDb::UnitsValue unitsOf(OdDbDatabase* db)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->drawingUnits(db);
+  return db ? db->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+bool isClosingDown()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app && app->isClosing();
+}
+
+// Opens a resident object for write when it is not; a free object always is.
+void openForWrite(OdDbObject* object)
+{
+  if (object && object->objectId().isValid() && !object->isWriteEnabled())
+    object->upgradeOpen();
+}
+
+void downgradeIfWritten(OdDbObject* object)
+{
+  if (object && object->objectId().isValid() && object->isWriteEnabled())
+    object->downgradeOpen();
+}
+
+bool differs(double a, double b) { return !(a == b); }
+
+OdCmTransparency hatchTransparencyOf(double opacity)
+{
+  OdUInt8 alpha = 0;
+  if (opacity > 1.0)
+    alpha = 255;
+  else if (opacity >= 0.0)
+    alpha = static_cast<OdUInt8>(opacity * 255.0);
+  return OdCmTransparency(alpha);
+}
+
+bool readNumber(QSettings& settings, const char* key, double& member)
+{
+  const QVariant value = settings.value(shapeKey(key));
+  if (!value.isValid())
+    return false;
+  bool ok = false;
+  const double d = value.toDouble(&ok);
+  if (ok && std::isfinite(d))
+    member = d;
+  return ok;
+}
+
+template <class T>
+void readInt(QSettings& settings, const char* key, T& member)
+{
+  const QVariant value = settings.value(shapeKey(key));
+  if (!value.isValid())
+    return;
+  bool ok = false;
+  const int i = value.toInt(&ok);
+  if (ok)
+    member = static_cast<T>(i);
+}
+
+void readColor(QSettings& settings, const char* key, OdCmColor& member)
+{
+  const QVariant value = settings.value(shapeKey(key));
+  if (!value.isValid())
+    return;
+  bool ok = false;
+  const uint c = value.toUInt(&ok);
+  if (ok)
+    member.setColor(c);
+}
+
+// Whether the platform's hatch takes that pattern or gradient name.
+bool patternKnown(OdInt32 type, const OdString& name)
+{
+  try
+  {
+    OdDbHatchPtr probe = OdDbHatch::createObject();
+    probe->setPattern(static_cast<OdDbHatch::HatchPatternType>(type), name);
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+bool gradientKnown(OdInt32 type, const OdString& name)
+{
+  try
+  {
+    OdDbHatchPtr probe = OdDbHatch::createObject();
+    probe->setGradient(static_cast<OdDbHatch::GradientPatternType>(type), name);
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+// One wire as a hatch loop: the edges in connection order, reversed edges
+// turned; lines and circular arcs as such, other edges as chords.
+void wireToLoop(const TopoDS_Wire& wire, const TopoDS_Face& face, OdDbHatch::EdgeArray& loop,
+                std::vector<std::unique_ptr<OdGeCurve2d>>& keep)
+{
+  for (BRepTools_WireExplorer ex(wire, face); ex.More(); ex.Next())
+  {
+    const TopoDS_Edge& edge = ex.Current();
+    BRepAdaptor_Curve curve(edge);
+    std::vector<OdGePoint2d> points;
+    if (curve.GetType() == GeomAbs_Line)
+    {
+      const gp_Pnt a = curve.Value(curve.FirstParameter());
+      const gp_Pnt b = curve.Value(curve.LastParameter());
+      points = {OdGePoint2d(a.X(), a.Y()), OdGePoint2d(b.X(), b.Y())};
+    }
+    else
+    {
+      GCPnts_QuasiUniformDeflection sampler(curve, 1e-3 * std::max(1.0, curve.LastParameter() - curve.FirstParameter()));
+      if (!sampler.IsDone() || sampler.NbPoints() < 2)
+        continue;
+      for (int i = 1; i <= sampler.NbPoints(); ++i)
+      {
+        const gp_Pnt p = sampler.Value(i);
+        points.emplace_back(p.X(), p.Y());
+      }
+    }
+    if (edge.Orientation() == TopAbs_REVERSED)
+      std::reverse(points.begin(), points.end());
+    if (curve.GetType() == GeomAbs_Circle && points.size() >= 3
+        && std::fabs(std::fabs(curve.Circle().Axis().Direction().Z()) - 1.0) < 1e-9)
+    {
+      const gp_Pnt mid = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+      const OdGePoint2d m(mid.X(), mid.Y());
+      if (!points.front().isEqualTo(points.back()))
+      {
+        keep.emplace_back(new OdGeCircArc2d(points.front(), m, points.back()));
+        loop.append(keep.back().get());
+        continue;
+      }
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+      if (points[i].isEqualTo(points[i + 1]))
+        continue;
+      keep.emplace_back(new OdGeLineSeg2d(points[i], points[i + 1]));
+      loop.append(keep.back().get());
+    }
+  }
+}
+
+} // namespace
+
+// State ----------------------------------------------------------------------
+
+kvnDbPolyShapeBase::GeomEngine kvnDbPolyShapeBase::getGeomEngine() const { assertReadEnabled(); return m_engine; }
+void kvnDbPolyShapeBase::setGeomEngine(GeomEngine engine) { assertWriteEnabled(); m_engine = engine; }
+bool kvnDbPolyShapeBase::firstResultOnly() const { assertReadEnabled(); return m_firstResultOnly; }
+void kvnDbPolyShapeBase::setFirstResultOnly(bool only) { assertWriteEnabled(); m_firstResultOnly = only; }
+bool kvnDbPolyShapeBase::isUpdatingResults() const { return m_updating; }
+void kvnDbPolyShapeBase::setResultsValid() { assertWriteEnabled(); m_resultsInvalid = false; }
+OdArray<OdSmartPtr<OdDbEntity>>& kvnDbPolyShapeBase::sourceEntities() { assertWriteEnabled(); return m_sources; }
+void kvnDbPolyShapeBase::setLastReport(const OdString& report) { m_lastReport = report; }
+bool kvnDbPolyShapeBase::displayHatchProperties() const { return false; }
+kvnDbPolyShapeBase::HatchSurfaceGenerationMode kvnDbPolyShapeBase::hatchSurfaceMode() const { return kNoHatches; }
+bool kvnDbPolyShapeBase::updateResultsOC() { return true; }
+bool kvnDbPolyShapeBase::updateResultsCL() { return true; }
+void kvnDbPolyShapeBase::onUpdateResultsCreated() {}
+
+void kvnDbPolyShapeBase::notifyGraphicsModel()
+{
+  if (OdGsCache* cache = gsNode())
+    if (OdGsModel* model = cache->model())
+      model->onModified(this, static_cast<OdDbStub*>(ownerId()));
+}
+
+// Computation ---------------------------------------------------------------
+
+void kvnDbPolyShapeBase::updateResults()
+{
+  assertWriteEnabled();
+  if (!m_resultsInvalid || m_sources.isEmpty())
+    return;
+  if (!database())
+    return;
+  for (const OdSmartPtr<OdDbEntity>& source : m_sources)
+    if (source.isNull())
+      return;
+  m_updating = true;
+  OdString failure;
+  try
+  {
+    setEntitiesOwner(database());
+    m_resultCurves.clear();
+    m_lastReport = OD_T("No Errors");
+    m_resultsInvalid = false;
+    switch (m_engine)
+    {
+    case kOpenCascade: m_resultsInvalid = !updateResultsOC(); break;
+    case kClipper: m_resultsInvalid = !updateResultsCL(); break;
+    default: m_resultsInvalid = true; break;
+    }
+    onUpdateResultsCreated();
+    generateFacePolygons();
+  }
+  catch (const OdError& e)
+  {
+    failure = e.description();
+    if (failure.isEmpty())
+      failure = OD_T("error");
+  }
+  catch (const Standard_Failure& e)
+  {
+    failure = OdString(e.GetMessageString());
+    if (failure.isEmpty())
+      failure = OdString(e.DynamicType()->Name());
+  }
+  catch (const std::exception& e)
+  {
+    failure = OdString(e.what());
+    if (failure.isEmpty())
+      failure = OD_T("error");
+  }
+  // A failed computation leaves nothing half made and is tried again.
+  if (!failure.isEmpty())
+  {
+    m_resultCurves.clear();
+    m_resultFaces.clear();
+    m_resultHatches.clear();
+    m_resultsInvalid = true;
+    m_lastReport = failure;
+  }
+  for (const OdSmartPtr<OdDbEntity>& source : m_sources)
+    downgradeIfWritten(source.get());
+  m_units.Reset(database());
+  m_updating = false;
+}
+
+void kvnDbPolyShapeBase::invalidateResults(bool check)
+{
+  assertWriteEnabled();
+  OdDbDatabase* db = database();
+  if (check && db)
+  {
+    if (IkvnConsole* console = getConsole())
+      if (!console->openDatabases().contains(db))
+        return;
+  }
+  m_resultCurves.clear();
+  m_resultFaces.clear();
+  m_resultHatches.clear();
+  m_resultsInvalid = true;
+  notifyGraphicsModel();
+  OdDbObjectId owner = ownerId();
+  if (owner.isValid() && db)
+  {
+    // The owner as it is when already open for write; this shape keeps its
+    // open state for the caller that goes on writing.
+    const bool wasWrite = objectId().isValid() && isWriteEnabled();
+    bool climbed = false;
+    {
+      OdDbObjectPtr ownerObject = owner.openObject(OdDb::kForRead);
+      if (!ownerObject.isNull() && ownerObject->isKindOf(desc()))
+      {
+        kvnDbPolyShapeBase* outer = static_cast<kvnDbPolyShapeBase*>(ownerObject.get());
+        openForWrite(outer);
+        outer->invalidateResults(true);
+        climbed = true;
+      }
+    }
+    if (climbed)
+    {
+      if (wasWrite && !isWriteEnabled())
+        upgradeOpen();
+      return;
+    }
+  }
+  if (objectId().isValid())
+  {
+    for (const OdSmartPtr<OdDbEntity>& source : m_sources)
+      if (!source.isNull() && source->isKindOf(desc()))
+        checkTraits(static_cast<kvnDbPolyShapeBase*>(source.get()));
+    if (m_resultsInvalid)
+      checkTraits(this);
+  }
+}
+
+void kvnDbPolyShapeBase::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  if (m_updating || isErased())
+    return;
+  for (const OdSmartPtr<OdDbEntity>& source : m_sources)
+    if (!source.isNull() && source->objectId() == objectId() && objectId().isValid())
+    {
+      invalidateResults(true);
+      return;
+    }
+  if (m_resultsInvalid)
+    updateResults();
+}
+
+void kvnDbPolyShapeBase::generateFacePolygons()
+{
+  assertWriteEnabled();
+  if (hatchSurfaceMode() == kNoHatches || !m_resultHatches.isEmpty())
+    return;
+  OdDbDatabase* db = database();
+  for (const TopoDS_Face& face : m_resultFaces)
+  {
+    if (m_firstResultOnly && !m_resultHatches.isEmpty())
+      break;
+    if (face.IsNull())
+      continue;
+    const HatchSurfaceGenerationMode mode = hatchSurfaceMode();
+    if (mode == kNoHatches)
+      break;
+    if (mode == kTriangleHatches)
+    {
+      OdArray<OdArray<OdGePoint3d>> triangles;
+      kvnOCTools::ocTopoShapeToTriangles(face, kTriangleDeflection, kTriangleAngle, true, triangles);
+      if (triangles.isEmpty())
+        continue;
+      OdDbHatchPtr hatch = OdDbHatch::createObject();
+      hatch->setDatabaseDefaults(db, false);
+      hatch->setAssociative(false);
+      hatch->setElevation(kHatchElevation);
+      for (const OdArray<OdGePoint3d>& t : triangles)
+      {
+        if (t.size() < 3)
+          continue;
+        OdGeLineSeg2d e0(OdGePoint2d(t[0].x, t[0].y), OdGePoint2d(t[1].x, t[1].y));
+        OdGeLineSeg2d e1(OdGePoint2d(t[1].x, t[1].y), OdGePoint2d(t[2].x, t[2].y));
+        OdGeLineSeg2d e2(OdGePoint2d(t[2].x, t[2].y), OdGePoint2d(t[0].x, t[0].y));
+        OdDbHatch::EdgeArray edges;
+        edges.append(&e0);
+        edges.append(&e1);
+        edges.append(&e2);
+        hatch->appendLoop(OdDbHatch::kDefault, edges);
+      }
+      m_resultHatches.append(hatch);
+      continue;
+    }
+    std::vector<std::unique_ptr<OdGeCurve2d>> keep;
+    std::vector<OdDbHatch::EdgeArray> loops;
+    for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next())
+    {
+      OdDbHatch::EdgeArray loop;
+      wireToLoop(TopoDS::Wire(wires.Current()), face, loop, keep);
+      if (!loop.isEmpty())
+        loops.push_back(loop);
+    }
+    if (loops.empty())
+      continue;
+    OdDbHatchPtr hatch = OdDbHatch::createObject();
+    hatch->setDatabaseDefaults(db, false);
+    for (const OdDbHatch::EdgeArray& loop : loops)
+      hatch->appendLoop(OdDbHatch::kDefault, loop);
+    hatch->setAssociative(false);
+    hatch->setElevation(kHatchElevation);
+    m_resultHatches.append(hatch);
+  }
+}
+
+OdGePoint2dArray kvnDbPolyShapeBase::discretizeShape2D(OdSmartPtr<OdDbEntity> entity, double deflection)
+{
+  OdGePoint2dArray points;
+  OdSmartPtr<OdDbCurve> curve;
+  if (!kvnOCTools::isDbCurve(entity, curve) || curve.isNull())
+    return points;
+  OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
+  if (ge.isNull())
+    return points;
+  opencascade::handle<Geom_Curve> oc = kvnOCTools::ocCurveWrapper(ge);
+  if (oc.IsNull())
+    return points;
+  kvnOCTools::ocCurveToPolyline2D(oc, points, deflection, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis);
+  kvnOCTools::fixPolyline2D(points, true, 1e-6, 0.001);
+  return points;
+}
+
+OdGePoint3dArray kvnDbPolyShapeBase::discretizeShape(OdSmartPtr<OdDbEntity> entity, double deflection)
+{
+  OdGePoint3dArray points;
+  OdSmartPtr<OdDbCurve> curve;
+  if (!kvnOCTools::isDbCurve(entity, curve) || curve.isNull())
+    return points;
+  OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
+  if (ge.isNull())
+    return points;
+  opencascade::handle<Geom_Curve> oc = kvnOCTools::ocCurveWrapper(ge);
+  if (oc.IsNull())
+    return points;
+  kvnOCTools::ocCurveToPolyline(oc, points, deflection);
+  kvnOCTools::fixPolyline(points, true, 1e-6, 0.001);
+  return points;
+}
+
+// Drawing ---------------------------------------------------------------------
+
+bool kvnDbPolyShapeBase::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  OdGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setTrueColor(entityColor());
+  traits.setLayer(layerId());
+  traits.setLineType(linetypeId());
+  traits.setLineTypeScale(linetypeScale());
+  traits.setLineWeight(lineWeight());
+  traits.setTransparency(transparency());
+  OdGsMarker drawn = 0;
+  if (!m_resultsInvalid && (!m_resultCurves.isEmpty() || !m_resultHatches.isEmpty()))
+  {
+    const OdGsMarker hatchBase = OdGsMarker(m_resultCurves.size() + m_sources.size());
+    for (unsigned i = 0; i < m_resultHatches.size(); ++i)
+    {
+      const OdDbHatch* hatch = m_resultHatches[i].get();
+      if (!hatch)
+        continue;
+      traits.setTrueColor(hatch->entityColor());
+      traits.setTransparency(hatch->transparency());
+      traits.setFillType(kOdGiFillAlways);
+      traits.setSelectionMarker(hatchBase + i);
+      draw->geometry().draw(hatch);
+    }
+    for (const OdSmartPtr<OdDbCurve>& curve : m_resultCurves)
+    {
+      if (curve.isNull())
+        continue;
+      traits.setTrueColor(curve->entityColor());
+      traits.setTransparency(curve->transparency());
+      if (drawn < 1 || !m_firstResultOnly)
+      {
+        traits.setSelectionMarker(drawn);
+        draw->geometry().draw(curve.get());
+      }
+      ++drawn;
+    }
+  }
+  if (drawn == 0)
+    for (const OdSmartPtr<OdDbEntity>& source : m_sources)
+      if (!source.isNull())
+      {
+        traits.setSelectionMarker(0);
+        draw->geometry().draw(source.get());
+      }
+  return true;
+}
+
+// Hatch record ------------------------------------------------------------------
+
+bool kvnDbPolyShapeBase::hatchProperties(OdCmColor& background, OdCmColor& lineColor, double& transparency,
+                                         OdDbHatch::HatchStyle& style, OdDbHatch::HatchObjectType& objectType,
+                                         OdDbHatch::HatchPatternType& patternType,
+                                         OdDbHatch::GradientPatternType& gradientType, OdString& patternName,
+                                         double& patternAngle, double& patternScale, double& patternSpacing,
+                                         OdString& gradientName, double& gradientAngle, double& gradientShift,
+                                         OdCmColor& gradient1, OdCmColor& gradient2) const
+{
+  assertReadEnabled();
+  background = m_backgroundColor;
+  lineColor = m_lineColor;
+  transparency = m_transparency;
+  style = static_cast<OdDbHatch::HatchStyle>(m_hatchStyle);
+  objectType = static_cast<OdDbHatch::HatchObjectType>(m_hatchObjectType);
+  patternType = static_cast<OdDbHatch::HatchPatternType>(m_patternType);
+  gradientType = static_cast<OdDbHatch::GradientPatternType>(m_gradientType);
+  patternName = m_patternName;
+  patternAngle = m_patternAngle;
+  patternScale = m_patternScale;
+  patternSpacing = m_patternSpacing;
+  gradientName = m_gradientName;
+  gradientAngle = m_gradientAngle;
+  gradientShift = m_gradientShift;
+  gradient1 = m_gradientColor1;
+  gradient2 = m_gradientColor2;
+  return hatchSurfaceMode() != kNoHatches;
+}
+
+void kvnDbPolyShapeBase::setHatchProperties(OdCmColor background, OdCmColor lineColor, double transparency,
+                                            OdDbHatch::HatchStyle style, OdDbHatch::HatchObjectType objectType,
+                                            OdDbHatch::HatchPatternType patternType,
+                                            OdDbHatch::GradientPatternType gradientType, const OdString& patternName,
+                                            double patternAngle, double patternScale, double patternSpacing,
+                                            const OdString& gradientName, double gradientAngle, double gradientShift,
+                                            OdCmColor gradient1, OdCmColor gradient2)
+{
+  assertWriteEnabled();
+  m_backgroundColor = background;
+  m_lineColor = lineColor;
+  m_transparency = transparency;
+  m_hatchStyle = style;
+  m_hatchObjectType = objectType;
+  m_patternType = patternType;
+  m_gradientType = gradientType;
+  m_patternName = patternName;
+  m_patternAngle = patternAngle;
+  m_patternScale = patternScale;
+  m_patternSpacing = patternSpacing;
+  m_gradientName = gradientName;
+  m_gradientAngle = gradientAngle;
+  m_gradientShift = gradientShift;
+  m_gradientColor1 = gradient1;
+  m_gradientColor2 = gradient2;
+  checkTraits(this);
+  if (m_resultHatches.isEmpty())
+    generateFacePolygons();
+}
+
+// Hatch defaults -------------------------------------------------------------------
+
+void kvnDbPolyShapeBase::SetDefaultValues(OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  m_backgroundColor.setColorMethod(OdCmEntityColor::kByACI);
+  m_backgroundColor.setColorIndex(3);
+  m_lineColor.setColorMethod(OdCmEntityColor::kByACI);
+  m_lineColor.setColorIndex(3);
+  m_transparency = 1.0;
+  m_hatchStyle = 0;
+  m_hatchObjectType = 1;
+  m_patternType = 1;
+  m_gradientType = 0;
+  m_patternName = OD_T("SOLID");
+  m_patternAngle = 0.0;
+  m_patternScale = 1.0;
+  m_patternSpacing = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.05);
+  m_gradientName = OD_T("LINEAR");
+  m_gradientAngle = 0.0;
+  m_gradientShift = 0.0;
+  m_gradientColor1.setColorMethod(OdCmEntityColor::kByACI);
+  m_gradientColor1.setColorIndex(3);
+  m_gradientColor2.setColorMethod(OdCmEntityColor::kByACI);
+  m_gradientColor2.setColorIndex(3);
+}
+
+void kvnDbPolyShapeBase::LoadFromIniFile(OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  if (IkvnApplication* app = IkvnApplication::instance())
+    LoadFromSettings(app->settings(), db);
+  else
+    SetDefaultValues(db);
+}
+
+void kvnDbPolyShapeBase::SaveToIniFile(OdDbDatabase* db) const
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    SaveToSettings(app->settings(), db);
+}
+
+void kvnDbPolyShapeBase::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  SetDefaultValues(db);
+  // Values the platform's hatch would refuse keep the built-in default.
+  double spacing = m_patternSpacing;
+  const bool spacingStored = readNumber(settings, "/hatchPatterSpacing", spacing);
+  readNumber(settings, "/hatchGradientShift", m_gradientShift);
+  readColor(settings, "/hatchBgColor", m_backgroundColor);
+  readColor(settings, "/hatchLineColor", m_lineColor);
+  readNumber(settings, "/hatchTransparency", m_transparency);
+  readInt(settings, "/hatchStyle", m_hatchStyle);
+  readInt(settings, "/hatchObjectType", m_hatchObjectType);
+  OdInt32 patternType = m_patternType;
+  readInt(settings, "/hatchPatternType", patternType);
+  OdInt32 gradientType = m_gradientType;
+  readInt(settings, "/hatchGradientType", gradientType);
+  const QVariant pattern = settings.value(shapeKey("/hatchPattern"));
+  if (pattern.isValid())
+  {
+    const OdString name = OdString::fromQString(pattern.toString());
+    if (patternKnown(patternType, name))
+    {
+      m_patternType = patternType;
+      m_patternName = name;
+    }
+  }
+  else if (patternKnown(patternType, m_patternName))
+    m_patternType = patternType;
+  readNumber(settings, "/hatchPatternAngle", m_patternAngle);
+  readNumber(settings, "/hatchGradientShift", m_gradientShift);
+  double scale = m_patternScale;
+  if (readNumber(settings, "/hatchPatterScale", scale) && scale > 0.0)
+    m_patternScale = scale;
+  const QVariant gradient = settings.value(shapeKey("/hatchGradientName"));
+  if (gradient.isValid())
+  {
+    const OdString name = OdString::fromQString(gradient.toString());
+    if (gradientKnown(gradientType, name))
+    {
+      m_gradientType = gradientType;
+      m_gradientName = name;
+    }
+  }
+  else if (gradientKnown(gradientType, m_gradientName))
+    m_gradientType = gradientType;
+  readNumber(settings, "/hatchGradientAngle", m_gradientAngle);
+  readColor(settings, "/colorGradient1", m_gradientColor1);
+  readColor(settings, "/colorGradient2", m_gradientColor2);
+  bool ok = false;
+  int stored = settings.value(shapeKey("/DisplaysUnit"), int(unitsOf(db))).toInt(&ok);
+  if (!ok)
+    stored = unitsOf(db);
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(db, static_cast<OdDb::UnitsValue>(stored));
+  if (spacingStored)
+  {
+    if (std::fabs(spacing) <= 1e-10)
+      m_patternSpacing = 1.0;
+    else if (spacing > 0.0)
+      m_patternSpacing = units.convertDistance(spacing);
+  }
+  m_gradientShift = units.convertDistance(m_gradientShift);
+  if (std::fabs(m_patternSpacing) <= 1e-10)
+    m_patternSpacing = 1.0;
+}
+
+void kvnDbPolyShapeBase::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
+{
+  assertReadEnabled();
+  settings.setValue(shapeKey("/hatchPatterSpacing"), m_patternSpacing);
+  settings.setValue(shapeKey("/hatchGradientShift"), m_gradientShift);
+  settings.setValue(shapeKey("/hatchBgColor"), uint(m_backgroundColor.color()));
+  settings.setValue(shapeKey("/hatchLineColor"), uint(m_lineColor.color()));
+  settings.setValue(shapeKey("/hatchTransparency"), m_transparency);
+  settings.setValue(shapeKey("/hatchStyle"), int(m_hatchStyle));
+  settings.setValue(shapeKey("/hatchObjectType"), int(m_hatchObjectType));
+  settings.setValue(shapeKey("/hatchPatternType"), int(m_patternType));
+  settings.setValue(shapeKey("/hatchGradientType"), int(m_gradientType));
+  settings.setValue(shapeKey("/hatchPattern"), m_patternName.toQString());
+  settings.setValue(shapeKey("/hatchPatternAngle"), m_patternAngle);
+  settings.setValue(shapeKey("/hatchPatterScale"), m_patternScale);
+  settings.setValue(shapeKey("/hatchGradientName"), m_gradientName.toQString());
+  settings.setValue(shapeKey("/hatchGradientAngle"), m_gradientAngle);
+  settings.setValue(shapeKey("/colorGradient1"), uint(m_gradientColor1.color()));
+  settings.setValue(shapeKey("/colorGradient2"), uint(m_gradientColor2.color()));
+  settings.setValue(shapeKey("/DisplaysUnit"), int(unitsOf(db)));
+}
+
+// Trait check ------------------------------------------------------------------------
+
+void kvnDbPolyShapeBase::checkEntityTraitsAndUpdates(const OdDbObjectId& id)
+{
+  OdDbObjectPtr object = id.safeOpenObject(OdDb::kForRead);
+  if (!object->isKindOf(desc()))
+    throw OdError_NotThatKindOfClass(object->isA(), desc());
+  IkvnConsole* console = getConsole();
+  if (console && !console->openDatabases().contains(id.database()))
+    return;
+  checkEntityTraitsAndUpdates(kvnDbPolyShapeBase::cast(object));
+}
+
+void kvnDbPolyShapeBase::checkEntityTraitsAndUpdates(OdSmartPtr<kvnDbPolyShapeBase> shape)
+{
+  checkTraits(shape.get());
+}
+
+void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
+{
+  if (!IkvnApplication::instance() && qApp == nullptr)
+    return;
+  if (isClosingDown() || !shape || shape->isErased())
+    return;
+  bool changed = false;
+  OdDbDatabase* db = shape->database();
+  if (shape->m_resultsInvalid)
+  {
+    openForWrite(shape);
+    shape->updateResults();
+    shape->notifyGraphicsModel();
+    changed = true;
+  }
+  for (const OdSmartPtr<OdDbEntity>& source : shape->m_sources)
+  {
+    if (source.isNull() || source->isErased())
+      return;
+    downgradeIfWritten(source.get());
+  }
+  auto change = [&](OdDbObject* part) {
+    openForWrite(shape);
+    openForWrite(part);
+    changed = true;
+  };
+  OdString refusal;
+  for (unsigned i = 0; i < shape->m_resultCurves.size(); ++i)
+  {
+    OdDbCurve* curve = shape->m_resultCurves[i].get();
+    if (!curve)
+      continue;
+    if (!curve->database() && db)
+    {
+      change(curve);
+      curve->setDatabaseDefaults(db, false);
+    }
+    const OdUInt16 wanted = (i > 0 && shape->m_firstResultOnly) ? 1 : shape->colorIndex();
+    if (curve->colorIndex() != wanted)
+    {
+      change(curve);
+      curve->setColorIndex(wanted, true);
+    }
+    if (curve->layerId() != shape->layerId())
+    {
+      change(curve);
+      curve->setLayer(shape->layerId(), true, false);
+    }
+    if (curve->linetypeId() != shape->linetypeId())
+    {
+      change(curve);
+      curve->setLinetype(shape->linetypeId(), true);
+    }
+    if (curve->lineWeight() != shape->lineWeight())
+    {
+      change(curve);
+      curve->setLineWeight(shape->lineWeight(), true);
+    }
+    if (curve->transparency() != shape->transparency())
+    {
+      change(curve);
+      curve->setTransparency(shape->transparency(), true);
+    }
+    if (curve->materialId() != shape->materialId())
+    {
+      change(curve);
+      curve->setMaterial(shape->materialId(), true);
+    }
+    if (curve->objectId().isValid() && curve->isWriteEnabled())
+    {
+      curve->recordGraphicsModified(true);
+      curve->downgradeOpen();
+    }
+  }
+  for (unsigned j = 0; j < shape->m_resultHatches.size(); ++j)
+  {
+    OdDbHatch* hatch = shape->m_resultHatches[j].get();
+    if (!hatch)
+      continue;
+    if (!hatch->database() && db)
+    {
+      change(hatch);
+      hatch->setDatabaseDefaults(db, false);
+    }
+    if (hatch->color() != shape->m_lineColor)
+    {
+      change(hatch);
+      hatch->setColor(shape->m_lineColor, true);
+    }
+    if (hatch->backgroundColor() != shape->m_backgroundColor)
+    {
+      change(hatch);
+      hatch->setBackgroundColor(shape->m_backgroundColor);
+    }
+    const OdCmTransparency alpha = hatchTransparencyOf(shape->m_transparency);
+    if (hatch->transparency() != alpha)
+    {
+      change(hatch);
+      hatch->setTransparency(alpha, true);
+    }
+    if (hatch->linetypeId() != shape->linetypeId())
+    {
+      change(hatch);
+      hatch->setLinetype(shape->linetypeId(), true);
+    }
+    if (hatch->lineWeight() != shape->lineWeight())
+    {
+      change(hatch);
+      hatch->setLineWeight(shape->lineWeight(), true);
+    }
+    if (hatch->hatchStyle() != shape->m_hatchStyle)
+    {
+      change(hatch);
+      hatch->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(shape->m_hatchStyle));
+    }
+    if (hatch->hatchObjectType() != shape->m_hatchObjectType)
+    {
+      change(hatch);
+      hatch->setHatchObjectType(static_cast<OdDbHatch::HatchObjectType>(shape->m_hatchObjectType));
+    }
+    // Names and sizes the hatch refuses leave its own in place; the report says so.
+    try
+    {
+      if (shape->m_hatchObjectType != 0)
+      {
+        if (hatch->gradientType() != shape->m_gradientType || hatch->gradientName() != shape->m_gradientName)
+        {
+          change(hatch);
+          hatch->setGradient(static_cast<OdDbHatch::GradientPatternType>(shape->m_gradientType),
+                             shape->m_gradientName);
+        }
+        if (differs(hatch->gradientAngle(), shape->m_gradientAngle))
+        {
+          change(hatch);
+          hatch->setGradientAngle(shape->m_gradientAngle);
+        }
+        if (differs(hatch->gradientShift(), shape->m_gradientShift))
+        {
+          change(hatch);
+          hatch->setGradientShift(shape->m_gradientShift);
+        }
+        unsigned int count = 0;
+        OdCmColorArray colors;
+        OdGeDoubleArray values;
+        hatch->getGradientColors(count, colors, values);
+        if (count != 2 || colors.size() != 2 || colors[0] != shape->m_gradientColor1
+            || colors[1] != shape->m_gradientColor2)
+        {
+          change(hatch);
+          const OdCmColor pair[2] = {shape->m_gradientColor1, shape->m_gradientColor2};
+          const double at[2] = {0.0, 1.0};
+          hatch->setGradientColors(2, pair, at);
+        }
+      }
+      else
+      {
+        if (shape->m_patternName.isEmpty())
+          shape->m_patternName = OD_T("SOLID");
+        const OdDbHatch::HatchPatternType type = static_cast<OdDbHatch::HatchPatternType>(shape->m_patternType);
+        if (hatch->patternType() != shape->m_patternType || hatch->patternName() != shape->m_patternName)
+        {
+          change(hatch);
+          hatch->setPattern(type, shape->m_patternName);
+        }
+        if (differs(hatch->patternAngle(), shape->m_patternAngle))
+        {
+          change(hatch);
+          hatch->setPatternAngle(shape->m_patternAngle);
+        }
+        if (shape->m_patternScale > 0.0 && differs(hatch->patternScale(), shape->m_patternScale))
+        {
+          change(hatch);
+          hatch->setPatternScale(shape->m_patternScale);
+        }
+        if (std::fabs(shape->m_patternSpacing) <= 1e-10
+            || shape->m_patternName.iCompare(OD_T("SOLID")) == 0)
+          shape->m_patternSpacing = 1.0;
+        if (shape->m_patternSpacing > 0.0 && differs(hatch->patternSpace(), shape->m_patternSpacing))
+        {
+          change(hatch);
+          hatch->setPattern(type, shape->m_patternName);
+          hatch->setPatternSpace(shape->m_patternSpacing);
+        }
+      }
+    }
+    catch (const OdError& e)
+    {
+      refusal = e.description();
+    }
+    if (hatch->layerId() != shape->layerId())
+    {
+      change(hatch);
+      hatch->setLayer(shape->layerId(), true, false);
+    }
+    if (hatch->objectId().isValid() && hatch->isWriteEnabled())
+    {
+      hatch->recordGraphicsModified(true);
+      hatch->downgradeOpen();
+    }
+  }
+  if (!refusal.isEmpty())
+    shape->m_lastReport = refusal;
+  if (changed && shape->isWriteEnabled())
+    shape->recordGraphicsModified(true);
+}

@@ -1,0 +1,69 @@
+#ifndef KVN_FAKE_MATERIAL_SERVICE_H
+#define KVN_FAKE_MATERIAL_SERVICE_H
+
+// A material service for tests: finds materials by name in the drawing's
+// material dictionary and "imports" a file as a new material named after the
+// file, recording each import and each editor request. Register it as
+// "kvn.IPhysicsMaterials".
+#include "IkvnPhysicsMaterialsModule.h"
+#include "OdDbDictionary.h"
+#include "entities/OdDbMaterial.h"
+
+#include <QFileInfo>
+#include <QObject>
+
+#include <vector>
+
+class kvnFakeMaterialService : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  struct Import
+  {
+    OdDbDatabase* db;
+    QString path;
+    bool overwrite;
+  };
+  std::vector<Import> imports;
+  std::vector<OdDbObjectId> edited;
+  QString library;  // what libraryContentsPath answers
+
+  bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
+  OdArray<OdDbObjectId> findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool firstOnly) override
+  {
+    OdArray<OdDbObjectId> found;
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(OdRx::kDictSorted); !it->done(); it->next()) {
+      OdDbMaterialPtr material = OdDbMaterial::cast(it->getObject());
+      if (!material.isNull() && material->name().toQString() == name) {
+        found.append(it->objectId());
+        if (firstOnly)
+          break;
+      }
+    }
+    return found;
+  }
+  bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool,
+                                bool overwrite) override
+  {
+    imports.push_back({pDb, path, overwrite});
+    id = addMaterial(pDb, QFileInfo(path).completeBaseName() + (overwrite ? QStringLiteral(" again") : QString()),
+                     QStringLiteral("from ") + QFileInfo(path).fileName());
+    return true;
+  }
+  QString libraryContentsPath() override { return library; }
+  void editMaterialModal(const OdDbObjectId& materialId) override { edited.push_back(materialId); }
+
+  static OdDbObjectId addMaterial(OdDbDatabase* pDb, const QString& name, const QString& description = QString())
+  {
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OdString::fromQString(name));
+    material->setDescription(OdString::fromQString(description));
+    OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    return dictionary->setAt(OdString::fromQString(name), material);
+  }
+};
+
+#endif

@@ -1,0 +1,94 @@
+#ifndef C_BILL_OF_MATERIALS_H
+#define C_BILL_OF_MATERIALS_H
+
+// The quantity list a site entity keeps about itself: a drawing-wide id, a
+// show flag and rows such as "Area" with a unit kind and a value in drawing
+// units. A plain member of its entity, filed inline in the entity's record.
+#include "OdArray.h"
+#include "OdResult.h"
+#include "OdString.h"
+
+class OdDbDatabase;
+class OdDbDwgFiler;
+class OdPropContext;
+class kvnFieldEntityUnitTransform;
+
+enum BomUnitKind
+{
+  kBomCount = 0,
+  kBomArea = 2,
+  kBomLength = 3,
+  kBomVolume = 4,
+  kBomWeight = 5,
+  kBomLiquid = 6
+};
+
+struct BomRow
+{
+  OdString name;
+  OdString extra1;
+  OdString extra2;
+  OdInt32 kind = kBomCount;
+  double value = 0.0;
+
+  // The suffix of the row's kind in the drawing's units; empty for kinds without one.
+  OdString unitSuffix(OdDbDatabase* pDb) const;
+  // "Area", "Length", "Volume", "Weight", "Liquid" (translated); empty for other kinds.
+  static OdString kindName(int kind);
+};
+
+class CBillOfMaterials
+{
+public:
+  CBillOfMaterials() = default;
+
+  bool isShown() const { return m_shown; }
+  void setShown(bool shown) { m_shown = shown; }
+  OdString prefix() const { return m_prefix; }
+  // Set by the owner in its constructor ("Terrain", "Pond", ...).
+  void setPrefix(const OdString& prefix) { m_prefix = prefix; }
+  OdString id() const { return m_id; }
+
+  void clearRows() { m_rows.clear(); }
+  void clear() { clearRows(); }
+  // The next id of the drawing's "LAST_BOM_ID" counter. A "LAST_BOM_ID" entry
+  // of another class throws eNotThatKindOfClass before anything changed.
+  void assignNewId(OdDbDatabase* pDb);
+  // Later readers of the record see the drawing the owner is in.
+  void setDatabase(OdDbDatabase* pDb) { m_pDb = pDb; }
+  OdDbDatabase* database() const { return m_pDb; }
+
+  void addRow(const OdString& name, int kind, double value);
+  void addRow(const OdString& name, const OdString& extra1, const OdString& extra2, int kind, double value);
+  int rowCount() const { return static_cast<int>(m_rows.size()); }
+  const BomRow* rowAt(int index) const;
+  BomRow* rowAt(int index);
+  void copyRowsFrom(const CBillOfMaterials* other);
+  void convertUnits(const kvnFieldEntityUnitTransform& units);
+
+  // One read-only "double" property per row, named page name, "_" and the row's name.
+  void fillProperties(OdDbDatabase* pDb, const OdString& pageName, OdPropContext& context) const;
+  static void fillProperties(const CBillOfMaterials& bill, OdDbDatabase* pDb, const OdString& pageName,
+                             OdPropContext& context)
+  {
+    bill.fillProperties(pDb, pageName, context);
+  }
+
+  void dwgOutFields(OdDbDwgFiler* pFiler) const;
+  // Reads into temporaries and takes over only a whole record: a record cut
+  // short throws with this record unchanged. Versions above 1 read as 1.
+  OdResult dwgInFields(OdDbDwgFiler* pFiler);
+
+  bool operator==(const CBillOfMaterials& other) const;
+
+  static const OdInt32 kVersion = 1;
+
+private:
+  bool m_shown = true;
+  OdString m_prefix;
+  OdString m_id;
+  OdArray<BomRow> m_rows;
+  OdDbDatabase* m_pDb = nullptr;
+};
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef KVN_BOM_EXPORT_H
+#define KVN_BOM_EXPORT_H
+
+// The bills of materials of a drawing's site entities as CSV: one record
+// line "prefix,id,,,," per entity and one row line ",,name,kind,value,unit"
+// per row, UTF-8 with LF line ends, no header.
+#include "CBillOfMaterials.h"
+
+#include <QString>
+
+#include <functional>
+
+class OdDbDatabase;
+class OdDbEntity;
+
+// The record of an entity of a class that carries one; null for every other entity.
+const CBillOfMaterials* kvnBomOf(const OdDbEntity* pEntity);
+
+// The value in general notation, six significant digits ("1.23457e+06").
+QString kvnBomNumber(double value);
+
+// The CSV text of every visited record: model space first, then every other
+// block table record in table order, erased entities skipped, no nesting.
+QByteArray kvnBomCsv(OdDbDatabase* pDb);
+
+// Writes the CSV to path, replacing a file only when complete; false with
+// error set when it cannot be written (an existing file is then left as it was).
+bool kvnWriteBomCsv(OdDbDatabase* pDb, const QString& path, QString& error);
+
+#endif

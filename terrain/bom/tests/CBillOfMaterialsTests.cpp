@@ -1,0 +1,204 @@
+// The bill-of-materials record: ids from the drawing's counter, filing,
+// properties, units; and the CSV export typed at the console.
+#include "CBillOfMaterials.h"
+#include "kvnBomExport.h"
+#include "kvnBorderTestFixture.h"
+
+#include "OdPropContext.h"
+#include "kvnFieldEntityUnitTransform.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbTaggedFiler.h"
+
+namespace {
+
+OdString counterText(OdDbDatabase* pDb)
+{
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbFieldPtr field = OdDbField::cast(nod->getAt(OD_T("LAST_BOM_ID")).openObject().get());
+  return field.isNull() ? OdString() : field->getFieldCode(OdDbField::kTextField);
+}
+
+void expectSameRecord(const CBillOfMaterials& a, const CBillOfMaterials& b)
+{
+  EXPECT_EQ(a.isShown(), b.isShown());
+  EXPECT_EQ(a.prefix(), b.prefix());
+  EXPECT_EQ(a.id(), b.id());
+  ASSERT_EQ(a.rowCount(), b.rowCount());
+  for (int i = 0; i < a.rowCount(); ++i) {
+    EXPECT_EQ(a.rowAt(i)->name, b.rowAt(i)->name);
+    EXPECT_EQ(a.rowAt(i)->extra1, b.rowAt(i)->extra1);
+    EXPECT_EQ(a.rowAt(i)->extra2, b.rowAt(i)->extra2);
+    EXPECT_EQ(a.rowAt(i)->kind, b.rowAt(i)->kind);
+    EXPECT_EQ(a.rowAt(i)->value, b.rowAt(i)->value);
+  }
+}
+
+} // namespace
+
+typedef BorderTest BillOfMaterialsTest;
+
+TEST_F(BillOfMaterialsTest, IdsComeFromTheDrawingsCounterWithThePrefixLetter)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  CBillOfMaterials road, plain;
+  road.setPrefix(OD_T("Road"));
+  road.assignNewId(pDb);
+  EXPECT_EQ(road.id(), OdString(OD_T("R.1")));
+  plain.assignNewId(pDb);
+  EXPECT_EQ(plain.id(), OdString(OD_T("2")));
+  road.assignNewId(pDb);
+  EXPECT_EQ(road.id(), OdString(OD_T("R.3")));
+  EXPECT_EQ(counterText(pDb), OdString(OD_T("3")));
+  // Text that is no number starts the count again.
+  {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+    OdDbFieldPtr field = OdDbField::cast(nod->getAt(OD_T("LAST_BOM_ID")).safeOpenObject(OdDb::kForWrite).get());
+    field->setFieldCode(OD_T("seventeen"), OdDbField::kTextField);
+  }
+  plain.assignNewId(pDb);
+  EXPECT_EQ(plain.id(), OdString(OD_T("1")));
+  CBillOfMaterials none;
+  none.assignNewId(nullptr);
+  EXPECT_EQ(none.id(), OdString(OD_T("1")));
+}
+
+TEST_F(BillOfMaterialsTest, ACounterEntryOfAnotherClassThrowsWithNothingChanged)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    nod->setAt(OD_T("LAST_BOM_ID"), OdDbDictionary::createObject());
+  }
+  CBillOfMaterials bill;
+  bill.addRow(OD_T("Area"), kBomArea, 3.0);
+  try {
+    bill.assignNewId(pDb);
+    FAIL() << "no error";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotThatKindOfClass);
+  }
+  EXPECT_TRUE(bill.id().isEmpty());
+  EXPECT_EQ(bill.rowCount(), 1);
+}
+
+TEST_F(BillOfMaterialsTest, RecordRoundTripsAndReadsOlderAndBrokenRecords)
+{
+  CBillOfMaterials a;
+  a.setPrefix(OD_T("Terrain"));
+  a.setShown(false);
+  a.addRow(OD_T("Area"), kBomArea, 12.5);
+  a.addRow(OD_T("Columns"), OD_T("x"), OD_T("y"), kBomCount, 7.0);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  a.dwgOutFields(filer.get());
+  filer->rewind();
+  CBillOfMaterials b;
+  b.addRow(OD_T("old"), kBomLength, 1.0);
+  ASSERT_EQ(b.dwgInFields(filer.get()), eOk);
+  expectSameRecord(a, b);
+  EXPECT_TRUE(filer->atEnd());
+
+  // Version 0: no extra texts.
+  OdSmartPtr<OdDbTaggedFiler> old = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  old->wrInt32(0);
+  old->wrBool(true);
+  old->wrString(OD_T("P"));
+  old->wrString(OD_T("P.4"));
+  old->wrInt16(2);
+  for (int i = 0; i < 2; ++i) {
+    old->wrString(OD_T("Row"));
+    old->wrInt32(kBomVolume);
+    old->wrDouble(2.0 + i);
+  }
+  old->rewind();
+  CBillOfMaterials c;
+  ASSERT_EQ(c.dwgInFields(old.get()), eOk);
+  ASSERT_EQ(c.rowCount(), 2);
+  EXPECT_TRUE(c.rowAt(1)->extra1.isEmpty());
+  EXPECT_EQ(c.rowAt(1)->value, 3.0);
+
+  // Cut short: refused, the record as it was.
+  OdSmartPtr<OdDbTaggedFiler> cut = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  cut->wrInt32(1);
+  cut->wrBool(true);
+  cut->wrString(OD_T("P"));
+  cut->wrString(OD_T("P.4"));
+  cut->wrInt16(3);
+  cut->wrString(OD_T("only one field"));
+  cut->rewind();
+  EXPECT_THROW(c.dwgInFields(cut.get()), OdError);
+  EXPECT_EQ(c.rowCount(), 2);
+  EXPECT_EQ(c.id(), OdString(OD_T("P.4")));
+}
+
+TEST_F(BillOfMaterialsTest, UnitsConvertByKindAndPropertiesCarryTheSuffix)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  CBillOfMaterials bill;
+  bill.addRow(OD_T("Area"), kBomArea, 2.0);
+  bill.addRow(OD_T("Length"), kBomLength, 2.0);
+  bill.addRow(OD_T("Columns"), kBomCount, 2.0);
+  bill.addRow(OD_T("Water"), kBomLiquid, 2.0);
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnFieldEntityUnitTransform units;
+  units.Reset(pDb);
+  pDb->setINSUNITS(OdDb::kUnitsCentimeters);
+  ASSERT_TRUE(units.ODAUnitChanged(pDb));
+  bill.convertUnits(units);
+  EXPECT_EQ(bill.rowAt(0)->value, units.convertArea(2.0));
+  EXPECT_NE(bill.rowAt(0)->value, 2.0);
+  EXPECT_NEAR(bill.rowAt(1)->value, 200.0, 1e-9);
+  EXPECT_EQ(bill.rowAt(2)->value, 2.0);
+  EXPECT_EQ(bill.rowAt(3)->value, 2.0);
+  EXPECT_TRUE(bill.rowAt(2)->unitSuffix(pDb).isEmpty());
+  EXPECT_EQ(bill.rowAt(-1), nullptr);
+  EXPECT_EQ(bill.rowAt(4), nullptr);
+
+  OdPropContext::Buffer buffer(new OdString());
+  {
+    OdPropContext root(buffer, nullptr, OdString(), OD_T("Properties"), 0, OD_T("Properties"));
+    CBillOfMaterials fence;
+    fence.addRow(OD_T("Columns"), kBomCount, 12.0);
+    CBillOfMaterials::fillProperties(fence, pDb, OD_T("FENCE"), root);
+  }
+  const QString text = buffer->toQString();
+  EXPECT_TRUE(text.contains(QStringLiteral("FENCE_Columns"))) << text;
+  EXPECT_TRUE(text.contains(QStringLiteral("decimals=\"2\""))) << text;
+  EXPECT_TRUE(text.contains(QStringLiteral("VisibleName=\"Columns\""))) << text;
+  EXPECT_TRUE(text.contains(QStringLiteral("Enabled=\"false\""))) << text;
+  EXPECT_TRUE(text.contains(QStringLiteral("suffix=\"\""))) << text;
+}
+
+TEST_F(BillOfMaterialsTest, NumbersAreWrittenInGeneralNotation)
+{
+  struct Case { double value; const char* text; };
+  const Case cases[] = {{12.5, "12.5"}, {1234.567, "1234.57"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
+                        {123456.0, "123456"}, {1234567.0, "1.23457e+06"}, {0.1, "0.1"}, {-3.0, "-3"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(kvnBomNumber(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST_F(BillOfMaterialsTest, ExportBomWritesEveryRecordAndLeavesAFileItCannotReplace)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  QTemporaryDir dir;
+  const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty.csv"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), empty}));
+  ASSERT_TRUE(QFile::exists(empty));
+  EXPECT_TRUE(kvn::testing::readFile(empty).isEmpty());
+
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(pDb, square(10.0), true);
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("bom.csv"));
+  kvn::testing::writeFile(path, "old content\n");
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  EXPECT_EQ(kvn::testing::readFile(path), QByteArray("Terrain,T.1,,,,\n,,Area,Area,100,m\xc2\xb2\n"));
+
+  // A folder that does not exist: reported, nothing written.
+  m_console->clearHistory();
+  const QString missing = QDir(dir.path()).filePath(QStringLiteral("no/such/bom.csv"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), missing}));
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_TRUE(historyHas(QStringLiteral("cannot be written")));
+}

@@ -1,0 +1,231 @@
+#include "kvnDbTerrainSession.h"
+
+#include "kvnDbAreaFill.h"
+#include "kvnDbBorder.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbContourLine.h"
+#include "kvnDbRoad.h"
+#include "kvnDbRoadJunction.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdDbEntity.h"
+#include "OdRxObjectImpl.h"
+
+namespace {
+
+bool isOneOf(const OdDbObject* pObject, std::initializer_list<OdRxClass*> classes)
+{
+  for (OdRxClass* cls : classes)
+    if (cls && pObject->isKindOf(cls))
+      return true;
+  return false;
+}
+
+// An object appended while open for write posts once it is closed; the
+// platform sends no modification for the close of a new object.
+class kvnPostAtClose : public OdDbObjectReactor
+{
+public:
+  void setUp(kvnDbTerrainSession* session, const OdDbObject* object, OdDbDatabase* pDb, const QString& reference)
+  {
+    m_session = session;
+    m_object = object;
+    m_pDb = pDb;
+    m_reference = reference;
+  }
+  void objectClosed(const OdDbObjectId& id) override
+  {
+    OdSmartPtr<kvnPostAtClose> keep(this);
+    m_object->removeReactor(this);
+    if (!m_session.isNull() && m_session->isTracked(id))
+      m_session->queueTerrainBuildFor(m_pDb, m_reference);
+  }
+  void goodbye(const OdDbObject* object) override { object->removeReactor(this); }
+
+private:
+  kvnDbTerrainSessionPtr m_session;
+  const OdDbObject* m_object = nullptr;
+  OdDbDatabase* m_pDb = nullptr;
+  QString m_reference;
+};
+
+} // namespace
+
+OdSmartPtr<kvnDbTerrainSession> kvnDbTerrainSession::createObject()
+{
+  return OdRxObjectImpl<kvnDbTerrainSession>::createObject();
+}
+
+void kvnDbTerrainSession::init(const OdDbObjectId& borderId)
+{
+  m_borderId = borderId;
+  m_pendingChanges = 0;
+  m_lockDepth = 0;
+  m_locked = false;
+}
+
+bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
+{
+  if (!pObject)
+    return false;
+  return isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
+                           kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
+                           kvnDbXZone::desc()});
+}
+
+bool kvnDbTerrainSession::isBorder(const OdDbObject* pObject)
+{
+  return pObject && pObject->isKindOf(kvnDbBorder::desc());
+}
+
+void kvnDbTerrainSession::track(OdDbStub* id)
+{
+  if (id && !isTracked(id))
+    m_trackedIds.push_back(OdDbObjectId(id));
+}
+
+void kvnDbTerrainSession::untrack(OdDbStub* id)
+{
+  for (unsigned int i = 0; i < m_trackedIds.size(); ++i)
+    if (static_cast<OdDbStub*>(m_trackedIds[i]) == id) {
+      m_trackedIds.removeAt(i);
+      return;
+    }
+}
+
+bool kvnDbTerrainSession::isTracked(OdDbStub* id) const
+{
+  if (!id)
+    return false;
+  for (unsigned int i = 0; i < m_trackedIds.size(); ++i)
+    if (static_cast<OdDbStub*>(m_trackedIds[i]) == id)
+      return true;
+  return false;
+}
+
+void kvnDbTerrainSession::listTrackedIds(OdDbObjectIdArray& ids, bool visibleOnly) const
+{
+  ids.clear();
+  for (unsigned int i = 0; i < m_trackedIds.size(); ++i) {
+    const OdDbObjectId& id = m_trackedIds[i];
+    if (visibleOnly) {
+      OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
+      if (pEntity.isNull() || pEntity->isErased() || pEntity->visibility() == OdDb::kInvisible)
+        continue;
+    }
+    ids.push_back(id);
+  }
+}
+
+void kvnDbTerrainSession::setTrackedIds(const OdDbObjectIdArray& ids) { m_trackedIds = ids; }
+
+void kvnDbTerrainSession::lock()
+{
+  m_locked = true;
+  ++m_lockDepth;
+  m_pendingChanges = 0;
+}
+
+void kvnDbTerrainSession::unlock(OdDbDatabase* pDb, bool noBuild)
+{
+  --m_lockDepth;
+  if (m_lockDepth > 0)
+    return;
+  m_lockDepth = 0;
+  const OdUInt32 pending = m_pendingChanges;
+  const bool wasLocked = m_locked;
+  m_locked = false;
+  m_pendingChanges = 0;
+  if (wasLocked && pending > 0 && !noBuild)
+    queueTerrainBuild(pDb, OdDbObjectId());
+}
+
+bool kvnDbTerrainSession::mayPost()
+{
+  if (m_locked) {
+    ++m_pendingChanges;
+    return false;
+  }
+  if (!m_borderId.isValid() || m_borderId.isErased())
+    return false;
+  // The border's own build changes tracked objects: those changes are its own.
+  kvnDbBorderPtr pBorder = kvnDbBorder::cast(m_borderId.openObject(OdDb::kForRead).get());
+  return !pBorder.isNull() && !pBorder->isBuilding() && pBorder->GetAutoBuild();
+}
+
+void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase*, const OdDbObjectId& trigger)
+{
+  if (!mayPost())
+    return;
+  IkvnApplication* app = getApplication();
+  post(app && !trigger.isNull() ? app->objectReference(trigger) : QString());
+}
+
+void kvnDbTerrainSession::queueTerrainBuildFor(OdDbDatabase*, const QString& reference)
+{
+  if (mayPost())
+    post(reference);
+}
+
+void kvnDbTerrainSession::post(const QString& reference)
+{
+  if (IkvnConsole* console = getConsole())
+    console->executeCommandString(QStringLiteral("BuildTerrain ") + reference);
+}
+
+void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (!isTerrainObject(pObject))
+    return;
+  track(pObject->objectId());
+  OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
+  if (!pObject->isWriteEnabled()) {
+    queueTerrainBuild(pDatabase, pObject->objectId());
+    return;
+  }
+  IkvnApplication* app = getApplication();
+  OdSmartPtr<kvnPostAtClose> watcher = OdRxObjectImpl<kvnPostAtClose>::createObject();
+  watcher->setUp(this, pObject, pDatabase, app ? app->objectReference(pObject->objectId()) : QString());
+  pObject->addReactor(watcher.get());
+}
+
+void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
+    return;
+  untrack(pObject->objectId());
+  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+}
+
+void kvnDbTerrainSession::objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (isTerrainObject(pObject) && isTracked(pObject->objectId()))
+    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+}
+
+void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
+    return;
+  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+}
+
+void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased)
+{
+  if (!isTerrainObject(pObject))
+    return;
+  if (!erased) {
+    objectAppended(pDb, pObject);
+    objectModified(pDb, pObject);
+    return;
+  }
+  if (!isTracked(pObject->objectId()))
+    return;
+  untrack(pObject->objectId());
+  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+}

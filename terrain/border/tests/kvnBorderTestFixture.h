@@ -1,0 +1,113 @@
+#ifndef KVN_BORDER_TEST_FIXTURE_H
+#define KVN_BORDER_TEST_FIXTURE_H
+
+// The terrain module as the program loads it, with the console, a drawing made
+// by the host services and the console's queued lines read from the call journal.
+#include "kvnDbBorder.h"
+#include "kvnTerrainModeller.h"
+
+#include "OdPropServicesImpl.h"
+#include "kvnCallJournal.h"
+#include "kvnConsoleService.h"
+#include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+class BorderTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    qputenv(kvnCallJournal::kEnvironmentVariable, QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")).toUtf8());
+    kvnCallJournal::reload();
+    startPlatform();
+    registerPropServices();
+    startEditor(OD_T("kvnTerrainBorderTests"));
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
+    ASSERT_FALSE(module.isNull());
+    m_module = dynamic_cast<kvnTerrainModeller*>(module.get());
+    ASSERT_NE(m_module, nullptr);
+  }
+
+  void TearDown() override
+  {
+    m_module = nullptr;
+    m_console = nullptr;
+    stopPlatform();
+    unregisterPropServices();
+    qunsetenv(kvnCallJournal::kEnvironmentVariable);
+    kvnCallJournal::reload();
+  }
+
+  OdDbDatabasePtr newDrawing()
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    return OdDbDatabase::cast(m_console->currentDatabase());
+  }
+
+  static OdGePoint3dArray square(double size, double z = 0.0)
+  {
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, z), OdGePoint3d(0, size, z), OdGePoint3d(size, size, z),
+                                 OdGePoint3d(size, 0, z), OdGePoint3d(0, 0, z)})
+      points.push_back(p);
+    return points;
+  }
+
+  // A closed border through the points (the last equal to the first) in model space.
+  static OdDbObjectId addBorder(OdDbDatabase* pDb, const OdGePoint3dArray& points, bool build)
+  {
+    kvnDbBorderPtr border = kvnDbBorder::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
+    border->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(border);
+    border->createReactor();
+    if (build)
+      border->BuildTerrain(OdDbObjectId(), false);
+    return id;
+  }
+
+  // The command lines handed to the console's queue since the last call.
+  QStringList takeQueued()
+  {
+    QStringList lines;
+    QFile file(kvnCallJournal::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+      return lines;
+    const QList<QByteArray> all = file.readAll().split('\n');
+    for (int i = m_journalRead; i < all.size(); ++i) {
+      const QJsonObject o = QJsonDocument::fromJson(all[i]).object();
+      if (o.value(QStringLiteral("call")).toString() == QLatin1String("queueCommand"))
+        lines << o.value(QStringLiteral("args")).toObject().value(QStringLiteral("command")).toString();
+    }
+    m_journalRead = all.isEmpty() ? 0 : all.size() - 1;
+    return lines;
+  }
+
+  bool historyHas(const QString& text) const
+  {
+    for (const QString& line : m_console->history())
+      if (line.contains(text))
+        return true;
+    return false;
+  }
+
+  QTemporaryDir m_journalDir;
+  int m_journalRead = 0;
+  kvnConsoleService* m_console = nullptr;
+  kvnTerrainModeller* m_module = nullptr;
+};
+
+#endif

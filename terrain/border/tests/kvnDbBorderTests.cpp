@@ -1,0 +1,386 @@
+// The main border record, the session's posts, the suspension brackets, the
+// update list, the build and the queries of the terrain border.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbAreaFill.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbFence.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbField.h"
+#include "OdDbLine.h"
+#include "OdGiRecorder.h"
+
+#include <cmath>
+
+namespace {
+
+double triangleAreaSum(const TMeshBuilder& mesh)
+{
+  double sum = 0.0;
+  for (int t = 1; t <= mesh.triangleCount(); ++t) {
+    TMeshVertex a, b, c;
+    mesh.getTriangleVertices(t, a, b, c);
+    sum += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  return sum;
+}
+
+} // namespace
+
+TEST_F(BorderTest, FirstBorderWithASessionBecomesTheMainBorderUntilItIsErased)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  EXPECT_TRUE(kvnDbBorder::getMainBorderId(pDb).isNull());
+  EXPECT_TRUE(kvnDbBorder::getMainBorderId(nullptr).isNull());
+  const OdDbObjectId first = addBorder(pDb, square(20.0), false);
+  const OdDbObjectId second = addBorder(pDb, square(10.0), false);
+  EXPECT_EQ(kvnDbBorder::getMainBorderId(pDb), first);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(second.safeOpenObject().get());
+    // Every border gets its session, attached in a drawing never saved too.
+    EXPECT_FALSE(border->isDbTerrainReactorNull());
+  }
+  first.safeOpenObject(OdDb::kForWrite)->erase(true);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(first.openObject(OdDb::kForWrite, true).get());
+    border->removeReactor();
+  }
+  EXPECT_TRUE(kvnDbBorder::getMainBorderId(pDb).isNull());
+  kvnDbBorder::cast(second.safeOpenObject(OdDb::kForWrite).get())->createReactor();
+  EXPECT_EQ(kvnDbBorder::getMainBorderId(pDb), second);
+}
+
+TEST_F(BorderTest, AMainBorderEntryOfAnotherClassIsLeftAlone)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId entry;
+  {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    entry = nod->setAt(OD_T("DbMainBorderId"), OdDbDictionary::createObject());
+  }
+  addBorder(pDb, square(20.0), false);
+  EXPECT_TRUE(kvnDbBorder::getMainBorderId(pDb).isNull());
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  EXPECT_EQ(nod->getAt(OD_T("DbMainBorderId")), entry);
+}
+
+TEST_F(BorderTest, SuspensionBracketsUnwindAlsoWhenClosedInTheWrongOrder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdString code = OD_T("untouched");
+  EXPECT_FALSE(kvnDbBorder::suspendReactor(pDb, OdString(), code));
+  EXPECT_FALSE(kvnDbBorder::suspendReactor(nullptr, OD_T("kvnDbFence::BuildFence"), code));
+  EXPECT_EQ(code, OdString(OD_T("untouched")));
+  EXPECT_FALSE(kvnDbBorder::doesHavePendingTransactions());
+  EXPECT_FALSE(kvnDbBorder::resumeReactor(pDb, code, false)); // nothing open
+
+  OdString outer, inner;
+  ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbRoad::BuildRoad"), outer));
+  ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbFence::BuildFence"), inner));
+  EXPECT_TRUE(outer.toQString().startsWith(QStringLiteral("kvnDbRoad::BuildRoad_{")));
+  EXPECT_TRUE(outer.toQString().endsWith(QLatin1Char('}')));
+  EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 2);
+  EXPECT_FALSE(kvnDbBorder::resumeReactor(nullptr, inner, false));
+  EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 2);
+  // The outer code first: refused, and taken out where it stands.
+  EXPECT_FALSE(kvnDbBorder::resumeReactor(pDb, outer, false));
+  EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 1);
+  EXPECT_TRUE(kvnDbBorder::resumeReactor(pDb, inner, false));
+  EXPECT_FALSE(kvnDbBorder::doesHavePendingTransactions());
+}
+
+TEST_F(BorderTest, OutermostResumeQueuesOneBuildForChangesCountedWhileLocked)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  OdString code;
+  ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbFence::BuildFence"), code));
+  kvnDbBorder::LockUpdateReactor(pDb);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    border->getDbTerrainReactor()->queueTerrainBuild(pDb, OdDbObjectId());
+    border->getDbTerrainReactor()->queueTerrainBuild(pDb, OdDbObjectId());
+    EXPECT_EQ(border->getDbTerrainReactor()->pendingChanges(), 2u);
+  }
+  takeQueued();
+  // Unlocked without a build the count stays until the resume reads it: none.
+  kvnDbBorder::UnlockUpdateReactor(pDb, true);
+  EXPECT_TRUE(kvnDbBorder::resumeReactor(pDb, code, false));
+  EXPECT_TRUE(takeQueued().isEmpty());
+
+  ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbFence::BuildFence"), code));
+  kvnDbBorder::LockUpdateReactor(pDb);
+  kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->queueTerrainBuild(pDb, OdDbObjectId());
+  // Resumed while the session still counts: the build asked for is counted too.
+  EXPECT_TRUE(kvnDbBorder::resumeReactor(pDb, code, false));
+  kvnDbBorder::UnlockUpdateReactor(pDb, false);
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ")});
+}
+
+TEST_F(BorderTest, LockLockUnlockUnlockPostsOneBuildWithAnEmptyReference)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  kvnDbTerrainSession* session = kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor();
+  takeQueued();
+  kvnDbBorder::LockUpdateReactor(pDb);
+  session->queueTerrainBuild(pDb, borderId);
+  session->queueTerrainBuild(pDb, borderId);
+  kvnDbBorder::LockUpdateReactor(pDb);
+  session->queueTerrainBuild(pDb, borderId);
+  kvnDbBorder::UnlockUpdateReactor(pDb, false);
+  EXPECT_TRUE(takeQueued().isEmpty());
+  EXPECT_EQ(session->pendingChanges(), 1u);
+  kvnDbBorder::UnlockUpdateReactor(pDb, false);
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ")});
+  EXPECT_FALSE(session->isLocked());
+}
+
+TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  takeQueued();
+  OdDbObjectId curveId;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbEntityPtr curve = kvnDbConstrainCurve::createObject();
+    curveId = space->appendOdDbEntity(curve);
+    // Appended while open for write: left to its close.
+    EXPECT_TRUE(takeQueued().isEmpty());
+  }
+  const QString reference = app()->objectReference(curveId);
+  ASSERT_FALSE(reference.isEmpty());
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + reference});
+  OdDbEntity::cast(curveId.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + reference});
+  // A line does not shape the terrain.
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(OdDbLine::createObject());
+  }
+  EXPECT_TRUE(takeQueued().isEmpty());
+  // Without AutoBuild nothing is posted.
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->SetAutoBuild(false);
+  OdDbEntity::cast(curveId.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(4);
+  EXPECT_TRUE(takeQueued().isEmpty());
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->SetAutoBuild(true);
+  curveId.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + reference});
+  EXPECT_FALSE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(curveId));
+}
+
+TEST_F(BorderTest, UpdateListKeepsEachIdOnceAndPrunesErasedEntries)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId fence, line;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    fence = space->appendOdDbEntity(kvnDbFence::createObject());
+    line = space->appendOdDbEntity(OdDbLine::createObject());
+  }
+  kvnDbBorder::StaticAddToUpdateList(pDb, fence); // no main border: nothing
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), false);
+  kvnDbBorder::StaticAddToUpdateList(pDb, fence);
+  kvnDbBorder::StaticAddToUpdateList(pDb, line);
+  kvnDbBorder::StaticAddToUpdateList(pDb, fence);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    ASSERT_EQ(border->updateList().size(), 2u);
+    EXPECT_EQ(border->updateList()[0], fence);
+    EXPECT_EQ(border->updateList()[1], line);
+  }
+  line.safeOpenObject(OdDb::kForWrite)->erase(true);
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  ASSERT_EQ(border->updateList().size(), 1u);
+  EXPECT_EQ(border->updateList()[0], fence);
+  EXPECT_FALSE(border->getDbTerrainReactor()->isLocked());
+  kvnDbBorder::StaticRemoveFromUpdateList(pDb, fence);
+  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().isEmpty());
+}
+
+TEST_F(BorderTest, ABorderAloneGivesOneAreaRowEqualToItsTriangles)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 5.0), true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  ASSERT_GT(border->terrainBuilder().triangleCount(), 0);
+  const CBillOfMaterials& bom = border->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 1);
+  EXPECT_EQ(bom.rowAt(0)->name, OdString(OD_T("Area")));
+  EXPECT_EQ(bom.rowAt(0)->kind, kBomArea);
+  EXPECT_NEAR(bom.rowAt(0)->value, triangleAreaSum(border->terrainBuilder()), 1e-6);
+  EXPECT_NEAR(bom.rowAt(0)->value, 400.0, 1e-6);
+  EXPECT_EQ(bom.id(), OdString(OD_T("T.1")));
+  EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
+}
+
+TEST_F(BorderTest, HeightsAnswerInsideAndLeaveZAsPassedOutside)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 7.5), true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  struct Case { const char* name; double x, y; bool found; double z; };
+  const Case cases[] = {
+    {"vertex", 0.0, 20.0, true, 7.5},
+    {"inside", 9.0, 11.0, true, 7.5},
+    {"outside", 30.0, 5.0, false, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool useBase : {false, true}) {
+      double z = -1.0;
+      EXPECT_EQ(border->getElevation(c.x, c.y, z, useBase), c.found);
+      EXPECT_DOUBLE_EQ(z, c.z);
+    }
+  }
+  TPolyline path, profile;
+  path.appendPoint(OdGePoint3d(-5.0, 10.0, 0.0));
+  path.appendPoint(OdGePoint3d(25.0, 10.0, 0.0));
+  ASSERT_TRUE(border->getElevationProfile(path, profile, false));
+  double last = -1e9;
+  for (TVertex* v = profile.firstVertex(); v; v = profile.nextVertex(v)) {
+    EXPECT_GT(v->x(), last);
+    last = v->x();
+    EXPECT_NEAR(v->z(), 7.5, 1e-9);
+  }
+}
+
+TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrigger)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId line;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    line = space->appendOdDbEntity(OdDbLine::createObject());
+  }
+  // Without a border nothing is built.
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
+  EXPECT_FALSE(historyHas(QStringLiteral("Terrain time = ")));
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  const QString id1 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().id().toQString();
+  for (const QString& reference : {app()->objectReference(line), QStringLiteral("garbage")}) {
+    SCOPED_TRACE(reference.toStdString());
+    m_console->clearHistory();
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("BuildTerrain ") + reference}));
+    EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
+  }
+  // The line a locked session posts for its counted changes.
+  m_console->clearHistory();
+  m_console->executeCommandString(QStringLiteral("BuildTerrain "));
+  m_console->runQueueNow();
+  EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = "))) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const QString id4 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().id().toQString();
+  EXPECT_EQ(id1, QStringLiteral("T.1"));
+  EXPECT_EQ(id4, QStringLiteral("T.4"));
+  // A bracket left open: the build still runs and the warning does not block.
+  OdString code;
+  ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbFence::BuildFence"), code));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
+  EXPECT_TRUE(kvnDbBorder::resumeReactor(pDb, code, true));
+}
+
+TEST_F(BorderTest, RefineAddsAGridEveryTwoMetresInTheDrawingsUnits)
+{
+  struct Case { const char* name; OdDb::UnitsValue units; double size; };
+  const Case cases[] = {{"metres", OdDb::kUnitsMeters, 20.0}, {"millimetres", OdDb::kUnitsMillimeters, 20000.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(c.units);
+    const OdDbObjectId borderId = addBorder(pDb, square(c.size), true);
+    const int before = kvnDbBorder::cast(borderId.safeOpenObject().get())->terrainBuilder().vertexCount();
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("border_refine")}));
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    // A 10 x 10 grid, not one every 2 drawing units.
+    EXPECT_GE(border->terrainBuilder().vertexCount(), before + 64);
+    EXPECT_LE(border->terrainBuilder().vertexCount(), before + 121);
+    EXPECT_NEAR(border->getBOMForRead().rowAt(0)->value, c.size * c.size, 1e-6 * c.size * c.size);
+  }
+}
+
+TEST_F(BorderTest, ExtractSectionAddsASplineThroughTheProfile)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("extractsection")}));
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 2.0), true);
+  const OdDbObjectId newest = m_console->newestEntity(pDb);
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("extractsection"), QStringLiteral("1,1"), QStringLiteral("19,15")}));
+  const OdDbObjectId added = m_console->newestEntity(pDb);
+  ASSERT_NE(added, newest);
+  kvnDbXSplinePtr spline = kvnDbXSpline::cast(added.safeOpenObject().get());
+  ASSERT_FALSE(spline.isNull());
+  const OdGePoint3dArray points = spline->getPassingPoints();
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_NEAR(points.first().x, 1.0, 1e-9);
+  EXPECT_NEAR(points.last().y, 15.0, 1e-9);
+  for (const OdGePoint3d& p : points)
+    EXPECT_NEAR(p.z, 2.0, 1e-9);
+  (void)borderId;
+}
+
+TEST_F(BorderTest, TriangleInfoWritesTheLogIntoTheTemporaryFolder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const QString path = kvnTriangleInfoCommand::logPath();
+  QFile::remove(path);
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("triangleinfo")}));
+  EXPECT_FALSE(QFile::exists(path));
+  addBorder(pDb, square(20.0), true);
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("triangleinfo"), QStringLiteral("5,6")}));
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(kvn::testing::readFile(path).startsWith("Trg: "));
+  EXPECT_TRUE(historyHas(path));
+  QFile::remove(path);
+}
+
+TEST_F(BorderTest, AnEditedOutlineRebuildsAtItsCloseAndUndoBringsTheOldTerrainBack)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    border->setParams(0.0, false); // initialised: edits rebuild from now on
+  }
+  pDb->startUndoRecord();
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    border->setPassingPointAt(2, OdGePoint3d(30.0, 30.0, 0.0));
+  }
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+    EXPECT_GT(border->getBOMForRead().rowAt(0)->value, 450.0);
+    double z = 0.0;
+    EXPECT_TRUE(border->getElevation(24.0, 24.0, z, false));
+  }
+  pDb->undo();
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  EXPECT_NEAR(border->getBOMForRead().rowAt(0)->value, 400.0, 1e-6);
+  double z = 0.0;
+  EXPECT_FALSE(border->getElevation(24.0, 24.0, z, false));
+}
+
+TEST_F(BorderTest, OnlyTheMainBorderDrawsOnceItIsInADrawing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId main = addBorder(pDb, square(20.0), true);
+  const OdDbObjectId second = addBorder(pDb, square(10.0), false);
+  kvnDbBorderPtr loose = kvnDbBorder::createObject();
+  kvnDbXSpline::fromPassingPoints(square(5.0), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(loose.get()));
+  struct Case { const char* name; const OdDbObject* object; bool draws; };
+  kvnDbBorderPtr a = kvnDbBorder::cast(main.safeOpenObject().get());
+  kvnDbBorderPtr b = kvnDbBorder::cast(second.safeOpenObject().get());
+  const Case cases[] = {{"main", a.get(), true}, {"second", b.get(), false}, {"not in a drawing", loose.get(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGiRecorder recorder;
+    recorder.record(c.object);
+    EXPECT_EQ(recorder.currentExtents().isValidExtents(), c.draws);
+  }
+  ASSERT_EQ(a->meshManager().getMeshCount(), 1);
+  EXPECT_EQ(a->meshManager().findMeshByTag(1), 0);
+}

@@ -1,0 +1,228 @@
+// How the fence draws: rails and X boards in place, the column, cap and
+// board templates at every position under a model transform with a variant
+// order that is the same on every redraw, the gate leaves swung open; and how
+// its markers lead back to meshes and material slots.
+#include "kvnDbFence.h"
+#include "kvnDbFenceFiled.h"
+
+#include "TLine2d.h"
+#include "kvnOCTools.h"
+
+#include "OdDbSubentPath.h"
+#include "OdGiWorldDraw.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+
+namespace {
+
+// The variants 0-14 in the order a fixed seed shuffles them.
+std::array<int, kvnDbFence::kVariants> variantOrder()
+{
+  std::array<int, kvnDbFence::kVariants> order;
+  for (int i = 0; i < kvnDbFence::kVariants; ++i)
+    order[size_t(i)] = i;
+  std::mt19937 generator(0);
+  std::shuffle(order.begin(), order.end(), generator);
+  return order;
+}
+
+} // namespace
+
+void kvnDbFence::drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const
+{
+  int guard = cache.getMeshCount();
+  for (int i = first; i >= 0 && guard-- > 0; i = cache.getNextGroupMeshIndex(i))
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (cache.getMeshAt(i, mesh) && !mesh.isNull())
+      draw->geometry().draw(mesh.get());
+  }
+}
+
+bool kvnDbFence::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (objectId().isValid())
+  {
+    m_filed->railMeshes.subDraw(draw, false);
+    DrawColumns(draw);
+    DrawBoards(draw);
+    DrawGates(draw);
+  }
+  m_filed->terrainPath.worldDraw(draw);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+void kvnDbFence::DrawColumns(OdGiWorldDraw* draw) const
+{
+  const SFenceParameters& p = m_filed->params;
+  const std::array<int, kVariants> order = variantOrder();
+  const OdArray<SFenceColumn>& columns = m_filed->columns;
+  for (size_t i = 0; i < columns.size(); ++i)
+  {
+    const SFenceColumn& c = columns[i];
+    OdGePoint3d foot = c.position;
+    if (p.Stepped)
+      foot.z += std::fabs(c.stepExtra) - std::fabs(p.MaxStep);
+    const int v = p.UVScrambling ? order[i % kVariants] : 0;
+    draw->geometry().pushModelTransform(OdGeMatrix3d::translation(foot.asVector()) *
+                                        OdGeMatrix3d::rotation(c.rotation, OdGeVector3d::kZAxis));
+    for (PartRow row : { kColumnBodies, kSphereCaps, kPrismCaps, kPyramidCaps })
+      drawGroup(draw, m_filed->partMeshes, m_filed->group(row, v));
+    draw->geometry().popModelTransform();
+  }
+}
+
+void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const
+{
+  const int n = int(m_filed->columns.size());
+  if (m_filed->params.BoardType != SFenceParameters::kVerticalBoards || n < 2)
+    return;
+  if (isClosed())
+    DrawPartialBoards(draw, n - 1, 0, false);
+  for (int i = 1; i < n; ++i)
+    DrawPartialBoards(draw, i - 1, i, false);
+}
+
+int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countOnly) const
+{
+  const SFenceParameters& p = m_filed->params;
+  const OdArray<SFenceColumn>& columns = m_filed->columns;
+  if (m_filed->group(kBoards, 0) == -1 || columns[size_t(a)].kind == SFenceColumn::kGateStart ||
+      columns[size_t(b)].kind == SFenceColumn::kGateEnd)
+    return 0;
+  const OdGePoint3d p1 = columns[size_t(a)].position, p2 = columns[size_t(b)].position;
+  const double r = p.RailSectionType == SFenceParameters::kCircular ? p.RailDiameter / 2 : p.RailWidth / 2;
+  const double t = p.BoardVType == SFenceParameters::kBoardCircular       ? p.BoardVDiameter / 2
+                   : p.BoardVType == SFenceParameters::kBoardSemiCircular ? p.BoardVDiameter / 4
+                                                                          : p.BoardVTickness / 2;
+  const double e = std::fabs(r) + t;
+  const double f = std::hypot(p2.x - p1.x, p2.y - p1.y) - p.ColumnWidth;
+  const int count = std::max(0, int(std::floor((f - p.BoardVSpacing) / (p.BoardVWidth + p.BoardVSpacing))));
+  if (countOnly || count == 0 || !draw)
+    return count;
+  const double gap = (f - count * p.BoardVWidth) / (count + 1);
+  const double angle = kvnOCTools::calcAbsAngle(p1, p2);
+  const double length = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  const OdGeVector3d along = OdGeVector3d(p2.x - p1.x, p2.y - p1.y, 0.0) / length;
+  const OdGeVector3d normal(-along.y, along.x, 0.0);
+  const double base = std::max(p1.z, p2.z) - p.MaxStep;
+  const std::array<int, kVariants> order = variantOrder();
+  bool side = p.Side;
+  for (int k = 0; k < count; ++k)
+  {
+    const double d = p.ColumnWidth / 2 + gap + p.BoardVWidth / 2 + k * (p.BoardVWidth + gap);
+    OdGePoint3d at = p1 + along * d;
+    at.z = p1.z + (p2.z - p1.z) * (d / length);
+    at += normal * (side ? e : -e);
+    double rotation = angle;
+    if (!side && p.BoardVType == SFenceParameters::kBoardSemiCircular)
+      rotation = angle > M_PI ? angle - M_PI : angle + M_PI;
+    at.z = (p.Stepped ? base : at.z) + p.BoardVLowerOffset;
+    const int v = p.UVScrambling ? order[size_t(k % kVariants)] : 0;
+    draw->geometry().pushModelTransform(OdGeMatrix3d::translation(at.asVector()) *
+                                        OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis));
+    drawGroup(draw, m_filed->partMeshes, m_filed->group(kBoards, v));
+    draw->geometry().popModelTransform();
+    if (p.AlternateBoards)
+      side = !side;
+  }
+  return count;
+}
+
+void kvnDbFence::DrawGates(OdGiWorldDraw* draw) const
+{
+  for (const SFenceGate& gate : m_filed->gates)
+  {
+    if (!gate.placed)
+      continue;
+    if (gate.firstLeafMesh >= 0)
+    {
+      draw->geometry().pushModelTransform(OdGeMatrix3d::rotation(gate.OpeningAngle, OdGeVector3d::kZAxis, gate.startHinge));
+      drawGroup(draw, m_filed->gateMeshes, gate.firstLeafMesh);
+      draw->geometry().popModelTransform();
+    }
+    if (gate.secondLeafMesh >= 0)
+    {
+      draw->geometry().pushModelTransform(OdGeMatrix3d::rotation(-gate.OpeningAngle, OdGeVector3d::kZAxis, gate.endHinge));
+      drawGroup(draw, m_filed->gateMeshes, gate.secondLeafMesh);
+      draw->geometry().popModelTransform();
+    }
+  }
+}
+
+OdResult kvnDbFence::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                 const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
+  return eOk;
+}
+
+OdResult kvnDbFence::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbFence::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  const OdGsMarker marker = path.subentId().index();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_filed->partMeshes.findMeshByMarker(marker, mesh, slot) &&
+      !m_filed->railMeshes.findMeshByMarker(marker, mesh, slot) &&
+      !m_filed->gateMeshes.findMeshByMarker(marker, mesh, slot))
+    return OdDbEntityPtr();
+  if (mesh.isNull())
+    return OdDbEntityPtr();
+  return mesh->subentPtr(path);
+}
+
+OdResult kvnDbFence::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+OdResult kvnDbFence::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+OdResult kvnDbFence::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+OdResult kvnDbFence::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                  OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_filed->partMeshes.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbFence::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_filed->partMeshes.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+bool kvnDbFence::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return m_filed->railMeshes.findMeshByMarker(marker, mesh, slot) ||
+         m_filed->gateMeshes.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId kvnDbFence::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  for (const CEntityMeshManager* cache : { &m_filed->railMeshes, &m_filed->gateMeshes })
+  {
+    kvnDbPolyMeshPtr mesh;
+    int slot = 0;
+    if (cache->findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+      return mesh->getGsMarkerMaterial(marker);
+  }
+  return OdDbObjectId();
+}
+
+OdResult kvnDbFence::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  for (CEntityMeshManager* cache : { &m_filed->railMeshes, &m_filed->gateMeshes })
+  {
+    kvnDbPolyMeshPtr mesh;
+    int slot = 0;
+    if (cache->findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+      return cache->setMaterialByRefID(slot, materialId);
+  }
+  return eOk;
+}

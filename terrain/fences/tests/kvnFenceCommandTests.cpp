@@ -1,0 +1,103 @@
+// The Fence command with scripted answers: one fence per run in single
+// insert, fences until cancel in multi insert, the one being drawn erased on
+// cancel, and the parameters remembered in the settings.
+#include "kvnScriptedCommandFixture.h"
+
+#include "kvnDbFence.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFencesCommands.h"
+
+#include "OdEdException.h"
+#include "OdStaticRxObject.h"
+
+#include <QSettings>
+
+namespace {
+
+class FenceCommandTest : public ScriptedCurvesTest
+{
+protected:
+  void SetUp() override
+  {
+    ScriptedCurvesTest::SetUp();
+    if (!kvnDbPolyMesh::desc())
+    {
+      kvnDbPolyMesh::rxInit();
+      m_ownsPolyMesh = true;
+    }
+    kvnDbFence::rxInit();
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    QSettings().remove(QStringLiteral("kvnDbFence"));
+  }
+  void TearDown() override
+  {
+    kvnDbFence::rxUninit();
+    if (m_ownsPolyMesh)
+      kvnDbPolyMesh::rxUninit();
+    ScriptedCurvesTest::TearDown();
+  }
+
+  std::vector<kvnDbFencePtr> fences()
+  {
+    std::vector<kvnDbFencePtr> out;
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      if (it->objectId().isErased())
+        continue;
+      kvnDbFencePtr fence = kvnDbFence::cast(it->objectId().safeOpenObject());
+      if (!fence.isNull())
+        out.push_back(fence);
+    }
+    return out;
+  }
+
+  void run(std::initializer_list<const OdChar*> script)
+  {
+    OdStaticRxObject<kvnFenceCommand> command;
+    try
+    {
+      command.execute(context(script));
+    }
+    catch (const OdEdCancel&)
+    {
+    }
+  }
+
+  bool m_ownsPolyMesh = false;
+};
+
+} // namespace
+
+TEST_F(FenceCommandTest, SingleInsertDrawsOneBuiltFenceAndRemembersItsParameters)
+{
+  QSettings settings;
+  settings.setValue(QStringLiteral("kvnDbFence/ColumnSpacing"), 2.5);
+  settings.setValue(QStringLiteral("kvnDbFence/InsertMode"), 1);
+  run({ OD_T("0,0"), OD_T("10,0"), OD_T("") });
+  const std::vector<kvnDbFencePtr> made = fences();
+  ASSERT_EQ(made.size(), 1u);
+  SFenceParameters p;
+  made[0]->getParams(p);
+  EXPECT_DOUBLE_EQ(p.ColumnSpacing, 2.5) << "the remembered parameters";
+  EXPECT_EQ(made[0]->columns().size(), 5u) << "built: vertices at 0 and 10, columns at 2.5, 5, 7.5";
+  EXPECT_GT(made[0]->railMeshes().getMeshCount(), 0);
+  EXPECT_DOUBLE_EQ(settings.value(QStringLiteral("kvnDbFence/ColumnSpacing")).toDouble(), 2.5);
+  EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+  EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/InsertMode")).toInt(), 1);
+}
+
+TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeingDrawn)
+{
+  QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 2);
+  run({ OD_T("0,0"), OD_T("10,0"), OD_T(""), OD_T("0,5"), OD_T("10,5"), OD_T("") });
+  const std::vector<kvnDbFencePtr> made = fences();
+  ASSERT_EQ(made.size(), 2u) << "the third, cancelled, is gone";
+  EXPECT_EQ(made[1]->layerId(), made[0]->layerId());
+  EXPECT_EQ(made[1]->color(), made[0]->color());
+  EXPECT_GT(made[1]->columns().size(), 1u);
+
+  QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 1);
+  run({});
+  EXPECT_EQ(fences().size(), 2u) << "a cancelled run adds nothing";
+}

@@ -1,0 +1,23 @@
+#ifndef KVN_TERRAIN_TOLERANCE_H
+#define KVN_TERRAIN_TOLERANCE_H
+
+// Tolerant comparisons shared by the site entities: within tol means neither
+// greater than tol nor less than -tol.
+#include "OdGePoint2d.h"
+
+inline bool IsZero(double value, double tol = 1e-10)
+{
+  return !(value > tol) && !(value < -tol);
+}
+
+inline bool IsEqual(double a, double b, double tol = 1e-10)
+{
+  return IsZero(a - b, tol);
+}
+
+inline bool IsEqual(const OdGePoint2d& a, const OdGePoint2d& b, double tol = 1e-10)
+{
+  return IsEqual(a.x, b.x, tol) && IsEqual(a.y, b.y, tol);
+}
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef KVN_ROAD_LOFTS_H
+#define KVN_ROAD_LOFTS_H
+
+// The sections of a road along its axis (which lies at z 0): stations
+// evenly spaced in parameter, at most 4 units of length apart and at least
+// 100 steps, a station whose outer edge crosses the last accepted one
+// dropped, one ruled loft per section line built in parallel and its faces
+// added to the texture manager under the material slot of its line. The
+// outline gets the outer points, right side in order and left side reversed.
+// When the section needs the terrain, terrainAt is asked at each station for
+// the terrain cross-section through the plan points 20 to the left, on the
+// axis and 20 to the right (offset, elevation); without an answer the
+// section is built without it. Answers the number of accepted stations.
+#include "OdGePoint3d.h"
+
+#include <Geom_BSplineCurve.hxx>
+
+#include <functional>
+
+class CRoadElevationProfile;
+class CRoadSectionManager;
+class TPolyline;
+class kvnOCTextureManager;
+
+typedef std::function<bool(const OdGePoint3d& left, const OdGePoint3d& centre, const OdGePoint3d& right,
+  TPolyline& section)>
+  kvnRoadTerrainSection;
+
+int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
+  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
+  const kvnRoadTerrainSection& terrainAt = kvnRoadTerrainSection());
+
+#endif

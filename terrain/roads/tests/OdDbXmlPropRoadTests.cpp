@@ -1,0 +1,130 @@
+#include "OdDbXmlPropRoad.h"
+#include "kvnDbRoad.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
+#include "kvnIndexedPropKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class RoadPageTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("ROAD_PAGE_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
+    kvnDbRoadPtr road = kvnDbRoad::createObject();
+    road->setDatabaseDefaults(m_pDb);
+    OdGePoint3dArray points;
+    for (int i = 0; i < 3; ++i)
+      points.append(OdGePoint3d(40.0 * i, 0.0, 0.0));
+    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    m_id = space->appendOdDbEntity(road);
+    road->setParams(ROAD_SECTION_ROAD, false);
+    road->BuildRoad(true);
+    road = nullptr;
+    m_page = OdDbXmlPropRoad::createObject();
+    m_page->setObjectStub(m_id);
+  }
+  void TearDown() override
+  {
+    m_page = nullptr;
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  std::string xml() const
+  {
+    OdPropContext::Buffer buffer(new OdString());
+    {
+      OdPropContext root(buffer, m_page.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
+      EXPECT_TRUE(m_page->getPropertyValues(root));
+    }
+    return buffer->toUtf8();
+  }
+
+  bool edit(const char* name, const char* value)
+  {
+    OdPropSource::Action_t action = OdPropSource::Action_t();
+    return m_page->setPropertyValue(OdString(name), OdString(value), action);
+  }
+
+  kvnDbRoadPtr road() const { return kvnDbRoad::cast(m_id.safeOpenObject()); }
+
+  OdDbDatabasePtr m_pDb;
+  OdDbObjectId m_id;
+  OdPropBasePtr m_page;
+};
+
+} // namespace
+
+TEST_F(RoadPageTest, RoadPageShowsTypePointsAndBlocks)
+{
+  const std::string text = xml();
+  for (const char* part : {"Name=\"Road Params\"", "Name=\"SectionType\" Value=\"Road\" Type=\"combo\"",
+         "VisibleName=\"Section Type\"", "Name=\"Points Elevation\"", "Name=\"Pt.1\"", "Name=\"Pt.3\"",
+         "Name=\"##SROAD_SEZRightBlocks\"", "Name=\"##RROAD_SEZRoad Way.0\"", "Name=\"##SROAD_SEZLeftBlocks\""})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  EXPECT_EQ(text.find("Name=\"Pt.4\""), std::string::npos);
+  OdStringArray values, icons;
+  ASSERT_TRUE(m_page->getPropertyPossibleValues(OD_T("Road Params/SectionType"), values, icons));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], OdString(OD_T("Road")));
+  EXPECT_EQ(values[3], OdString(OD_T("Road 2")));
+  EXPECT_FALSE(m_page->getPropertyPossibleValues(OD_T("Points Elevation/Pt.1"), values, icons));
+  // Another object is no road.
+  OdPropBasePtr other = OdDbXmlPropRoad::createObject();
+  other->setObjectStub(m_pDb->getModelSpaceId());
+  OdPropContext::Buffer buffer(new OdString());
+  OdPropContext root(buffer, other.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
+  EXPECT_FALSE(other->getPropertyValues(root));
+}
+
+TEST_F(RoadPageTest, EditsRebuildAndRefusalsLeaveTheRoad)
+{
+  const OdUInt32 built = road()->buildVersion();
+  EXPECT_TRUE(edit("Road Params/SectionType", "Rural"));
+  ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
+  road()->getParams(type);
+  EXPECT_EQ(type, ROAD_SECTION_RURAL);
+  EXPECT_EQ(road()->buildVersion(), built + 1);
+  EXPECT_TRUE(edit("Road Params/SectionType", "Rural"));
+  EXPECT_EQ(road()->buildVersion(), built + 1) << "the same type builds nothing";
+
+  EXPECT_TRUE(edit("Points Elevation/Pt.1", "12.5"));
+  OdArray<double> elevations;
+  road()->getPointsElevation(elevations);
+  EXPECT_EQ(elevations[0], 12.5);
+  EXPECT_EQ(road()->buildVersion(), built + 2);
+  for (const char* refused : {"Points Elevation/Pt.0", "Points Elevation/Pt.4", "Points Elevation/Height"})
+    EXPECT_FALSE(edit(refused, "3")) << refused;
+  EXPECT_FALSE(edit("Points Elevation/Pt.2", "high")) << "text the units formatter cannot read";
+  road()->getPointsElevation(elevations);
+  EXPECT_EQ(elevations[1], 0.0);
+  EXPECT_EQ(road()->buildVersion(), built + 2);
+
+  // A block parameter: a width rebuilds; a refused path changes nothing.
+  setPropKeyPrefix(OD_T("ROAD_SEZ"));
+  const OdString width = OdString(OD_T("##SROAD_SEZRightBlocks/")) +
+                         makeIndexedPropKey(static_cast<const kvnDbRoad*>(road().get())->getSectionManager()->rightBlocks()[0]->name(), OD_T('R'), 0) +
+                         OD_T("/##0ROAD_SEZWidth.0");
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  EXPECT_TRUE(m_page->setPropertyValue(width, OD_T("7"), action));
+  double w = 0;
+  static_cast<const kvnDbRoad*>(road().get())->getSectionManager()->rightBlocks()[0]->getParameter(OD_T("Width"), w);
+  EXPECT_EQ(w, 7.0);
+  EXPECT_EQ(road()->buildVersion(), built + 3);
+  EXPECT_FALSE(edit("Nothing/At all", "1"));
+}

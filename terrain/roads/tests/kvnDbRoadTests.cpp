@@ -1,0 +1,353 @@
+#include "OdDbXmlPropRoad.h"
+#include "kvnDbRoad.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdGeMatrix3d.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoadTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("ROAD_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  // A road on an axis through n points, in model space, closed again.
+  OdDbObjectId addRoad(int n = 5, bool closedAxis = false)
+  {
+    kvnDbRoadPtr road = kvnDbRoad::createObject();
+    road->setDatabaseDefaults(m_pDb);
+    road->resetUnits(m_pDb);
+    OdGePoint3dArray points;
+    for (int i = 0; i < n; ++i)
+      points.append(OdGePoint3d(20.0 * i, (i % 2) * 8.0, 0.0));
+    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+    if (closedAxis)
+      road->toggleOpenClosed();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(road);
+  }
+
+  kvnDbRoadPtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
+  {
+    return kvnDbRoad::cast(id.safeOpenObject(mode));
+  }
+
+  OdDbDatabasePtr m_pDb;
+};
+
+} // namespace
+
+TEST_F(RoadTest, SectionTypeTexts)
+{
+  const struct
+  {
+    const char* text;
+    int type;
+  } toType[] = {{"Road", 0}, {"Ramp", 1}, {"Rural", 2}, {"Road 2", 3}, {"road", 0}, {"ROAD 2", 0}, {"", 0}, {"Road2", 0}};
+  for (const auto& c : toType)
+    EXPECT_EQ(OdDbXmlPropRoad::String2SectionType(OdString(c.text)), c.type) << c.text;
+  const struct
+  {
+    int type;
+    const char* text;
+  } toText[] = {{0, "Road"}, {1, "Ramp"}, {2, "Rural"}, {3, "Road 2"}, {-1, "Road"}, {7, "Road"}};
+  for (const auto& c : toText)
+    EXPECT_EQ(OdDbXmlPropRoad::SectionType2String(c.type), OdString(c.text)) << c.type;
+}
+
+TEST_F(RoadTest, DefaultSectionsOfTheFourTypes)
+{
+  struct Block
+  {
+    int code;
+    const char* name;
+    int slot;
+  };
+  const struct
+  {
+    ROAD_SECTION_TYPE type;
+    std::vector<Block> right, left;
+  } cases[] = {
+    {ROAD_SECTION_ROAD, {{1, "Road Way", 0}, {6, "Right SideSlope", 4}}, {{6, "Left SideSlope", 4}}},
+    {ROAD_SECTION_RAMP, {{1, "Road Way", 0}, {2, "Right FootPath", 1}, {4, "Right Wall", 3}},
+      {{2, "Left FootPath", 1}, {4, "Left Wall", 3}}},
+    {ROAD_SECTION_RURAL, {{1, "Road Way", 5}, {5, "Right Shoulder", 6}, {6, "Right SideSlope", 4}},
+      {{5, "Left Shoulder", 6}, {6, "Left SideSlope", 4}}},
+    {ROAD_SECTION_ROAD2, {{1, "Road Way", 0}, {2, "Right FootPath", 1}, {6, "Right SideSlope", 4}},
+      {{2, "Left FootPath", 1}, {6, "Left SideSlope", 4}}},
+  };
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  for (const auto& c : cases)
+  {
+    CRoadSectionManager m;
+    kvnDbRoad::createSection(c.type, m);
+    for (int side = 0; side < 2; ++side)
+    {
+      const auto& expected = side ? c.left : c.right;
+      const auto& blocks = side ? m.leftBlocks() : m.rightBlocks();
+      ASSERT_EQ(blocks.size(), expected.size()) << c.type << " side " << side;
+      for (size_t i = 0; i < expected.size(); ++i)
+      {
+        EXPECT_EQ(blocks[i]->blockType(), expected[i].code) << c.type;
+        EXPECT_EQ(blocks[i]->name(), OdString(expected[i].name)) << c.type;
+        EXPECT_EQ(blocks[i]->getMaterialSlot(0), expected[i].slot) << c.type;
+        EXPECT_EQ(blocks[i]->parameterCount(), 2) << c.type;
+      }
+      // A new road holds the same preset for each type.
+      const auto& own = side ? road->sectionManager(c.type).leftBlocks() : road->sectionManager(c.type).rightBlocks();
+      EXPECT_EQ(own.size(), expected.size());
+    }
+  }
+  CRoadSectionManager none;
+  kvnDbRoad::createSection(ROAD_SECTION_NONE, none);
+  EXPECT_TRUE(none.rightBlocks().empty());
+  EXPECT_EQ(kvnDbRoad::getIniSectionName(), QStringLiteral("kvnDbRoad"));
+  EXPECT_TRUE(road->getAllowGripsMoveZ());
+  EXPECT_EQ(road->ifcData().guid.getLength(), 22);
+  EXPECT_NE(kvnDbRoad::createObject()->ifcData().guid, road->ifcData().guid);
+  const QMap<QString, QVariant>& dictionary = road->getParametersDictionary();
+  ASSERT_EQ(dictionary.size(), 1);
+  EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Road"));
+  EXPECT_TRUE(road->copyParametersFrom(kvnDbRoad::createObject()));
+  EXPECT_FALSE(road->copyParametersFrom(kvnDbXSpline::createObject()));
+}
+
+TEST_F(RoadTest, PointsElevationFollowTheAxis)
+{
+  const OdDbObjectId id = addRoad(5);
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setParams(ROAD_SECTION_NONE, false);
+    OdArray<double> three;
+    three.append(1.0);
+    three.append(2.0);
+    three.append(3.0);
+    road->setPointsElevation(three, false);
+    EXPECT_TRUE(road->rebuildCheck());
+  }
+  OdArray<double> out;
+  open(id, OdDb::kForRead)->getPointsElevation(out);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[2], 3.0);
+  EXPECT_EQ(out[3], 0.0);
+  EXPECT_EQ(out[4], 0.0);
+  // Four points closed: five editable points, the last on the first.
+  const OdDbObjectId ring = addRoad(4, true);
+  kvnDbRoadPtr closed = open(ring, OdDb::kForRead);
+  ASSERT_TRUE(closed->isClosed());
+  ASSERT_EQ(closed->getNumBasicEditablePoints(), 5);
+  closed->getPointsElevation(out);
+  EXPECT_EQ(out.size(), 4u);
+}
+
+TEST_F(RoadTest, CloseRebuildsOnlyAfterAChange)
+{
+  const OdDbObjectId id = addRoad();
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 0u) << "a road that was never set up is not built";
+  {
+    kvnDbRoadPtr road = open(id);
+    // No section: the change test's bookkeeping without the lofts.
+    CRoadSectionManager section;
+    road->setParams(ROAD_SECTION_NONE, section, false);
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 1u) << "set up: the first close builds";
+  EXPECT_FALSE(open(id, OdDb::kForRead)->sectionTypeChanged());
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setColorIndex(3);
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 1u) << "the axis did not change";
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setPassingPointAt(2, OdGePoint3d(40, 12, 0));
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 2u) << "a moved point rebuilds";
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setParams(ROAD_SECTION_NONE, true);
+    EXPECT_EQ(road->buildVersion(), 3u);
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 3u) << "an edit that built does not build again";
+
+  // A ramp built once keeps its counter until its type changes (a road
+  // without an axis builds no lofts).
+  kvnDbRoadPtr ramp = kvnDbRoad::createObject();
+  ramp->setParams(ROAD_SECTION_RAMP, true);
+  EXPECT_EQ(ramp->buildVersion(), 1u);
+  ramp->BuildRoad(true);
+  EXPECT_EQ(ramp->buildVersion(), 1u);
+  ramp->setParams(ROAD_SECTION_ROAD, true);
+  EXPECT_EQ(ramp->buildVersion(), 2u);
+  ramp->BuildRoad(true);
+  EXPECT_EQ(ramp->buildVersion(), 3u);
+}
+
+TEST_F(RoadTest, MovingKeepsTheBuildScalingRebuildsAtClose)
+{
+  const OdDbObjectId id = addRoad();
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setParams(ROAD_SECTION_NONE, false);
+  }
+  ASSERT_EQ(open(id, OdDb::kForRead)->buildVersion(), 1u);
+  {
+    kvnDbRoadPtr road = open(id);
+    EXPECT_EQ(road->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 5, 0))), eOk);
+    EXPECT_EQ(road->buildVersion(), 2u) << "a move advances the counter";
+    EXPECT_FALSE(road->sectionTypeChanged());
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 2u) << "and the close after it does not build";
+  {
+    kvnDbRoadPtr road = open(id);
+    EXPECT_EQ(road->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
+    EXPECT_EQ(road->buildVersion(), 2u);
+    EXPECT_TRUE(road->sectionTypeChanged());
+  }
+  EXPECT_EQ(open(id, OdDb::kForRead)->buildVersion(), 3u) << "a scaled road is rebuilt at its close";
+  EXPECT_FALSE(open(id, OdDb::kForRead)->sectionTypeChanged());
+}
+
+TEST_F(RoadTest, SectionManagerOfTheCurrentType)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  EXPECT_EQ(road->getSectionManager(), &road->sectionManager(0));
+  road->setParams(ROAD_SECTION_RURAL, false);
+  EXPECT_EQ(road->getSectionManager(), &road->sectionManager(2));
+  CRoadSectionManager custom;
+  kvnDbRoad::createSection(ROAD_SECTION_RURAL, custom);
+  custom.rightBlocks()[1]->setParameter(OD_T("Width"), 1.25);
+  road->setParams(ROAD_SECTION_NONE, custom, false);
+  EXPECT_EQ(road->getSectionManager(), &road->sectionManager(0));
+  double w = 0;
+  road->sectionManager(2).rightBlocks()[1]->getParameter(OD_T("Width"), w);
+  EXPECT_EQ(w, 0.4) << "type -1 copies no section";
+  road->setParams(ROAD_SECTION_RURAL, custom, false);
+  road->sectionManager(2).rightBlocks()[1]->getParameter(OD_T("Width"), w);
+  EXPECT_EQ(w, 1.25);
+  OdGePlane plane;
+  OdDb::Planarity planarity = OdDb::kPlanar;
+  EXPECT_EQ(road->getPlane(plane, planarity), eOk);
+  EXPECT_EQ(planarity, OdDb::kNonPlanar);
+}
+
+TEST_F(RoadTest, BuildLaysSectionsAlongTheAxis)
+{
+  struct Case
+  {
+    const char* what;
+    ROAD_SECTION_TYPE type;
+    double length;
+    int stations;
+  };
+  const Case cases[] = {
+    {"200 long: 100 steps", ROAD_SECTION_ROAD2, 200.0, 101},
+    {"600 long: 150 steps", ROAD_SECTION_ROAD, 600.0, 151},
+    {"no section", ROAD_SECTION_NONE, 200.0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbRoadPtr road = kvnDbRoad::createObject();
+    road->setDatabaseDefaults(m_pDb);
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, 3.0));
+    points.append(OdGePoint3d(c.length / 2, 0, 4.0));
+    points.append(OdGePoint3d(c.length, 0, 5.0));
+    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(road);
+    road->setParams(c.type, true);
+    EXPECT_EQ(road->outline().vertexCount(), 2 * c.stations) << c.what;
+    if (c.stations > 0)
+    {
+      EXPECT_TRUE(road->outline().isClosed()) << c.what;
+      EXPECT_GT(road->meshes().getMeshCount(), 0) << c.what;
+    }
+    else
+      EXPECT_EQ(road->meshes().getMeshCount(), 0) << c.what;
+    // The axis lies at z 0 after the build.
+    for (const OdGePoint3d& p : road->getPassingPoints())
+      EXPECT_EQ(p.z, 0.0) << c.what;
+    OdArray<double> elevations;
+    road->getPointsElevation(elevations);
+    EXPECT_EQ(elevations.size(), 3u) << c.what;
+    // The terrain gets the outline as its one profile.
+    std::shared_ptr<CObjectTerrainConstrain> constraint;
+    road->getTerrainProfiles(constraint);
+    ASSERT_TRUE(constraint);
+    ASSERT_EQ(constraint->profiles()->count(), 1) << c.what;
+    EXPECT_EQ(constraint->profiles()->first()->vertexCount(), 2 * c.stations) << c.what;
+    (void)id;
+  }
+}
+
+TEST_F(RoadTest, ElevationsShapeTheSectionsAndTightBendsDropStations)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  // A hairpin far tighter than the section is wide.
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(100, 0, 0));
+  points.append(OdGePoint3d(100, 4, 0));
+  points.append(OdGePoint3d(0, 4, 0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(road);
+  OdArray<double> elevations;
+  for (double e : {10.0, 10.0, 10.0, 10.0})
+    elevations.append(e);
+  road->setPointsElevation(elevations, false);
+  road->setParams(ROAD_SECTION_ROAD2, true);
+  const int outline = road->outline().vertexCount();
+  EXPECT_GT(outline, 0);
+  EXPECT_LT(outline, 2 * 101) << "stations crossing the last accepted one are dropped";
+  // The road's edges lie at the section's outer elevations: the footpath tops, 0.2 above the axis.
+  for (TVertex* v = road->outline().firstVertex(); v; v = road->outline().nextVertex(v))
+    EXPECT_NEAR(v->z(), 10.2, 1e-9);
+  EXPECT_TRUE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
+    OdGePoint3d(2, 0, 0)));
+  EXPECT_FALSE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+    OdGePoint3d(1, 1, 0)));
+  EXPECT_FALSE(kvnDbRoad::segmentsCross(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(3, 0, 0),
+    OdGePoint3d(4, -1, 0)));
+}
+
+TEST_F(RoadTest, ALineThatFailsIsLeftOutAndAClosedAxisBuilds)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(m_pDb);
+  OdGePoint3dArray points;
+  for (const auto& xy : {std::make_pair(0.0, 0.0), {200.0, 0.0}, {200.0, 150.0}, {0.0, 150.0}})
+    points.append(OdGePoint3d(xy.first, xy.second, 0.0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+  road->toggleOpenClosed();
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(road);
+  // A wall of width 0 repeats its points: its wire raises at every station.
+  CRoadSectionManager section;
+  kvnDbRoad::createSection(ROAD_SECTION_RAMP, section);
+  section.rightBlocks()[2]->setParameter(OD_T("Width"), 0.0);
+  road->setParams(ROAD_SECTION_RAMP, section, true);
+  EXPECT_GT(road->outline().vertexCount(), 0);
+  EXPECT_GT(road->meshes().getMeshCount(), 0) << "the other lines still make their lofts";
+  OdArray<double> elevations;
+  road->getPointsElevation(elevations);
+  EXPECT_EQ(int(elevations.size()), road->getNumBasicEditablePoints() - 1);
+}

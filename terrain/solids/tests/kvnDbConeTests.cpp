@@ -1,0 +1,770 @@
+// The cone: its build (cone or cylinder, face groups, the height clamp, a
+// refused shape, deflections in other units), its filed record in every
+// version with the refusals, its transforms, clones, erase and sub-entities.
+#include "kvnDbCone.h"
+#include "OdDbXmlPropCone.h"
+
+#include "kvnDbVersion.h"
+#include "kvnFakeConsole.h"
+#include "kvnModuleTest.h"
+#include "kvnOCTextureManager.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbIdMapping.h"
+#include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGeLine3d.h"
+#include "OdGePlane.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A console that keeps every printed line.
+class LineConsole : public kvnFakeConsole
+{
+public:
+  QStringList lines;
+  void printLine(const OdString& text, int destination) override
+  {
+    kvnFakeConsole::printLine(text, destination);
+    lines << text.toQString();
+  }
+  int linesStartingWith(const QString& head) const
+  {
+    int n = 0;
+    for (const QString& line : lines)
+      n += line.startsWith(head) ? 1 : 0;
+    return n;
+  }
+};
+
+class ConeTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("CONE_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    kvnDbCone::rxInit();
+    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = drawing(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = nullptr;
+    kvnDbCone::rxUninit();
+    stopPlatform();
+  }
+
+  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
+    pDb->setINSUNITS(units);
+    stampKvnDbVersion(pDb);
+    return pDb;
+  }
+
+  // A cone in model space of pDb with the numbers, built.
+  kvnDbConePtr cone(OdDbDatabase* pDb, double height, double top, double bottom)
+  {
+    kvnDbConePtr c = kvnDbCone::createObject();
+    c->setDatabaseDefaults(pDb);
+    c->resetUnits(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(c);
+    c->setParams(height, top, bottom, true);
+    return c;
+  }
+
+  static int triangles(const kvnDbCone* c)
+  {
+    int n = 0;
+    for (int i = 0; i < c->meshManager().getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (c->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+        n += int(mesh->getFaces().size());
+    }
+    return n;
+  }
+
+  static OdGeExtents3d extents(const kvnDbCone* c)
+  {
+    OdGeExtents3d e;
+    c->meshManager().getGeomExtents(e);
+    return e;
+  }
+
+  OdStaticRxObject<ExHostAppServices> m_services;
+  LineConsole m_console;
+  OdDbDatabasePtr m_pDb;
+};
+
+TEST_F(ConeTest, ConeOrCylinderByTheRadiusDifference)
+{
+  // top, bottom, meshes, widest radius of the meshes
+  const struct { double top, bottom; int meshes; double widest; } cases[] = {
+    {1.0, 1.0005, 3, 1.0},    // within 0.001: a cylinder of the top radius
+    {1.0, 1.001, 3, 1.0},     // the bound itself
+    {1.0, 1.002, 3, 1.002},   // a truncated cone
+    {0.0, 2.0, 2, 2.0},       // pointed: no top disc
+    {2.0, 0.0, 2, 2.0},       // upside down: no bottom disc
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.bottom);
+    kvnDbConePtr cn = cone(m_pDb, 3.0, c.top, c.bottom);
+    EXPECT_EQ(cn->meshManager().getMeshCount(), c.meshes);
+    const OdGeExtents3d e = extents(cn);
+    EXPECT_NEAR(e.maxPoint().x, c.widest, 1e-9);
+    EXPECT_NEAR(e.minPoint().z, 0.0, 1e-9);
+    EXPECT_NEAR(e.maxPoint().z, 3.0, 1e-9);
+    for (int i = 0; i < cn->meshManager().getMeshCount(); ++i)
+    {
+      int slot = -1;
+      ASSERT_TRUE(cn->meshManager().getMeshReafIdAt(i, slot));
+      EXPECT_EQ(slot, 0) << "every face takes slot 0";
+    }
+    ASSERT_TRUE(cn->textureManager());
+    EXPECT_EQ(cn->textureManager()->nbTexturedFaces(), 3);
+  }
+}
+
+TEST_F(ConeTest, HeightIsClampedAndTheNumbersRoundTrip)
+{
+  kvnDbConePtr c = kvnDbCone::createObject();
+  double h, t, b;
+  c->getParams(h, t, b);
+  EXPECT_EQ(h, 3.0);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(b, 4.0);
+  EXPECT_FALSE(c->isBuilt());
+  EXPECT_EQ(c->meshManager().getMeshCount(), 0) << "nothing is built at construction";
+  for (double height : {0.0, -4.0, 0.005, std::numeric_limits<double>::quiet_NaN()})
+  {
+    c->setParams(height, 0.5, 2.0, false);
+    c->getParams(h, t, b);
+    EXPECT_EQ(h, kvnDbCone::kMinHeight) << height;
+  }
+  c->setParams(0.01, -1.0, 2.0, false);
+  c->getParams(h, t, b);
+  EXPECT_EQ(t, -1.0) << "the radii have no limit of their own";
+  EXPECT_EQ(c->meshManager().getMeshCount(), 0);
+  EXPECT_FALSE(c->isBuilt());
+}
+
+TEST_F(ConeTest, ARefusedShapeLeavesNoMeshesAndSaysSoOnce)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  ASSERT_GT(c->meshManager().getMeshCount(), 0);
+  for (const auto& radii : {std::make_pair(0.0, 0.0), std::make_pair(-1.0, 2.0), std::make_pair(1.0, -1.0)})
+  {
+    m_console.lines.clear();
+    c->setParams(3.0, radii.first, radii.second, true);
+    EXPECT_EQ(c->meshManager().getMeshCount(), 0) << radii.first << " " << radii.second;
+    EXPECT_EQ(m_console.lines.filter(QStringLiteral("no meshes")).size(), 1) << m_console.lines.join("\n").toStdString();
+    EXPECT_EQ(m_console.lines.filter(QStringLiteral("no meshes"))[0].indexOf(QStringLiteral("Cone ")), 0);
+    EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time = ")), 1) << "the timing line still comes";
+    EXPECT_TRUE(c->isBuilt());
+  }
+  // The guard is clear again: a later build runs.
+  c->setParams(3.0, 0.5, 2.0, true);
+  EXPECT_GT(c->meshManager().getMeshCount(), 0);
+}
+
+TEST_F(ConeTest, TheSameMetricConeMeshesAlikeInEveryUnit)
+{
+  kvnDbConePtr metres = cone(m_pDb, 3.0, 0.5, 2.0);
+  const int reference = triangles(metres);
+  ASSERT_GT(reference, 0);
+  // units, units per metre
+  const struct { OdDb::UnitsValue units; double perMetre; } cases[] = {
+    {OdDb::kUnitsMillimeters, 1000.0},
+    {OdDb::kUnitsFeet, kvnFieldEntityUnitTransform::getAbsoluteValue(OdDb::kUnitsFeet)}};
+  for (const auto& c : cases)
+  {
+    OdDbDatabasePtr pDb = drawing(c.units);
+    EXPECT_NEAR(kvnDbCone::linearDeflection(pDb), 0.003 * c.perMetre, 1e-9);
+    kvnDbConePtr other = cone(pDb, 3.0 * c.perMetre, 0.5 * c.perMetre, 2.0 * c.perMetre);
+    EXPECT_NEAR(double(triangles(other)), double(reference), reference * 0.1) << int(c.units);
+  }
+}
+
+// ---- filing
+
+// The fields of a cone record after the entity's, as version v wrote them.
+// With sections below 7 the record ends early: after the numbers (1), the
+// placement (2), the meshes (3), the slots flag (4), the units (5) or the IFC
+// block's version word (6).
+void writeConeRecord(OdDbDwgFiler* f, OdInt32 v, const kvnDbCone* source, bool legacyOrder, int sections = 7)
+{
+  double h, t, b;
+  source->getParams(h, t, b);
+  if (legacyOrder)
+    f->wrInt32(v);
+  else
+  {
+    source->OdDbEntity::dwgOutFields(f);
+    f->wrInt32(v);
+  }
+  if (legacyOrder)
+    source->OdDbEntity::dwgOutFields(f);
+  if (v < 2)
+    f->wrDouble(99.0);
+  f->wrDouble(h);
+  f->wrDouble(t);
+  f->wrDouble(b);
+  if (v < 2)
+    for (int i = 0; i < 3; ++i)
+      f->wrDouble(98.0 + i);
+  if (sections < 2)
+    return;
+  if (v > 3 && !legacyOrder)
+    source->writePlacement(f);
+  else
+  {
+    OdGePoint3d o;
+    OdGeVector3d x, y, z;
+    source->placement().getCoordSystem(o, x, y, z);
+    f->wrPoint3d(o);
+    f->wrVector3d(x);
+    f->wrVector3d(y);
+    f->wrVector3d(z);
+  }
+  if (sections < 3)
+    return;
+  source->meshManager().dwgOutFields(f);
+  if (sections < 4)
+    return;
+  f->wrBool(false);
+  if (sections < 5)
+    return;
+  if (v > 2)
+    source->units().dwgOutFields(f);
+  if (sections < 6)
+    return;
+  // Files without the format stamp come from builds before the IFC block.
+  if (v > 4 && !legacyOrder)
+  {
+    f->wrInt32(kvnDbCone::kIfcBlockVersion);
+    if (sections < 7)
+      return;
+    f->wrString(OdString(source->ifcData().guid.c_str()));
+    f->wrString(OD_T("Bollard"));
+    f->wrString(OD_T("head"));
+    f->wrString(OD_T("CustomCone"));
+    f->wrString(OD_T("KVNCUSTOMCONE"));
+  }
+}
+
+void expectSameCone(const kvnDbCone* a, const kvnDbCone* b)
+{
+  double h1, t1, b1, h2, t2, b2;
+  a->getParams(h1, t1, b1);
+  b->getParams(h2, t2, b2);
+  EXPECT_EQ(h1, h2);
+  EXPECT_EQ(t1, t2);
+  EXPECT_EQ(b1, b2);
+  EXPECT_TRUE(a->placement() == b->placement());
+  EXPECT_EQ(a->getElevation(), b->getElevation());
+  EXPECT_EQ(a->getFollowTerrain(), b->getFollowTerrain());
+  EXPECT_EQ(a->meshManager().getMeshCount(), b->meshManager().getMeshCount());
+  EXPECT_EQ(a->units().getLastUnit(), b->units().getLastUnit());
+  EXPECT_EQ(a->units().distanceFactor(), b->units().distanceFactor());
+  EXPECT_TRUE(b->isBuilt());
+}
+
+TEST_F(ConeTest, TheCurrentRecordRoundTripsThroughFileUndoAndCopyFilers)
+{
+  kvnDbConePtr source = cone(m_pDb, 2.5, 0.25, 1.5);
+  source->setFollowTerrain(true);
+  source->setElevation(0.75);
+  source->transformBy(OdGeMatrix3d::rotation(0.4, OdGeVector3d::kXAxis) *
+                      OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
+  for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
+  {
+    SCOPED_TRACE(int(type));
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, m_pDb);
+    source->dwgOutFields(filer);
+    filer->rewind();
+    kvnDbConePtr read = kvnDbCone::createObject();
+    EXPECT_NE(read->ifcData().guid, source->ifcData().guid);
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    expectSameCone(source, read);
+    EXPECT_EQ(read->ifcData().guid, source->ifcData().guid) << "file, undo and copy keep the IFC identity";
+    EXPECT_EQ(read->ifcData().name, OdString(OD_T("Cone")));
+    EXPECT_EQ(read->ifcData().tag, OdString(OD_T("KVNCUSTOMCONE")));
+    EXPECT_EQ(extents(read).maxPoint().distanceTo(extents(source).maxPoint()), 0.0) << "meshes read, not rebuilt";
+  }
+}
+
+TEST_F(ConeTest, OlderRecordsAndTheFrozenReader)
+{
+  kvnDbConePtr source = cone(m_pDb, 2.0, 0.5, 1.0);
+  source->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
+  OdDbDatabasePtr unstamped = m_services.createDatabase(true, OdDb::kMetric);
+  unstamped->setINSUNITS(OdDb::kUnitsMillimeters);
+  // version, drawing read into, legacy order (version word before the entity's fields)
+  const struct { OdInt32 version; bool stamped; } cases[] = {
+    {0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {0, false}, {3, false}, {5, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << (c.stamped ? "" : " unstamped"));
+    OdDbDatabase* pDb = c.stamped ? m_pDb.get() : unstamped.get();
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    writeConeRecord(filer, c.version, source, !c.stamped);
+    filer->rewind();
+    kvnDbConePtr read = kvnDbCone::createObject();
+    read->setFollowTerrain(true);
+    const OdDAI::CompressedGUID ownGuid = read->ifcData().guid;
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    EXPECT_EQ(filer->bytesLeft(), 0u) << "the whole record is read";
+    double h, t, b;
+    read->getParams(h, t, b);
+    EXPECT_EQ(h, 2.0);
+    EXPECT_EQ(t, 0.5);
+    EXPECT_EQ(b, 1.0);
+    EXPECT_EQ(read->placement().getCsOrigin(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(read->getFollowTerrain(), c.version > 3 && c.stamped ? false : true)
+      << "the legacy placement leaves the flag";
+    if (c.version > 2)
+      EXPECT_EQ(read->units().getLastUnit(), OdDb::kUnitsMeters);
+    else
+      EXPECT_EQ(read->units().getLastUnit(), pDb->getINSUNITS()) << "no unit block: the reading drawing's unit";
+    const bool ifcBlock = c.version > 4 && c.stamped;
+    EXPECT_EQ(read->ifcData().guid == source->ifcData().guid, ifcBlock);
+    EXPECT_EQ(read->ifcData().guid == ownGuid, !ifcBlock);
+    EXPECT_EQ(read->ifcData().name, OdString(ifcBlock ? OD_T("Bollard") : OD_T("Cone")));
+  }
+}
+
+TEST_F(ConeTest, ANewerOrDamagedRecordIsRefusedAndChangesNothing)
+{
+  kvnDbConePtr source = cone(m_pDb, 2.0, 0.5, 1.0);
+  const auto expectUntouched = [](const kvnDbCone* c) {
+    double h, t, b;
+    c->getParams(h, t, b);
+    EXPECT_EQ(h, 3.0);
+    EXPECT_EQ(b, 4.0);
+    EXPECT_TRUE(c->placement() == OdGeMatrix3d::kIdentity);
+    EXPECT_EQ(c->meshManager().getMeshCount(), 0);
+    EXPECT_FALSE(c->isBuilt());
+  };
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    writeConeRecord(filer, 6, source, false);
+    filer->rewind();
+    kvnDbConePtr read = kvnDbCone::createObject();
+    EXPECT_EQ(read->dwgInFields(filer), eInvalidFileVersion);
+    EXPECT_NE(filer->errorText().find(OD_T("version 6")), -1) << filer->errorText().toUtf8();
+    expectUntouched(read);
+  }
+  // Cut short after each section, and a record whose slots flag says it
+  // carries slots this build cannot read.
+  for (int sections = 1; sections < 7; ++sections)
+  {
+    SCOPED_TRACE(sections);
+    OdSmartPtr<OdDbTaggedFiler> shortened = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    writeConeRecord(shortened, 5, source, false, sections);
+    shortened->rewind();
+    kvnDbConePtr read = kvnDbCone::createObject();
+    bool refused = false;
+    try
+    {
+      refused = read->dwgInFields(shortened) != eOk;
+    }
+    catch (const OdError&)
+    {
+      refused = true;
+    }
+    EXPECT_TRUE(refused);
+    expectUntouched(read);
+  }
+}
+
+TEST_F(ConeTest, AFiledGuidThatIsNoIfcGuidIsReplacedWithOneLine)
+{
+  kvnDbConePtr source = cone(m_pDb, 2.0, 0.5, 1.0);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  source->OdDbEntity::dwgOutFields(filer);
+  filer->wrInt32(5);
+  for (double d : {2.0, 0.5, 1.0})
+    filer->wrDouble(d);
+  source->writePlacement(filer);
+  source->meshManager().dwgOutFields(filer);
+  filer->wrBool(false);
+  source->units().dwgOutFields(filer);
+  filer->wrInt32(kvnDbCone::kIfcBlockVersion);
+  for (const wchar_t* text : {L"not-a-guid", L"Cone", L"N/A", L"CustomCone", L"KVNCUSTOMCONE"})
+    filer->wrString(OdString(text));
+  filer->rewind();
+  m_console.lines.clear();
+  kvnDbConePtr read = kvnDbCone::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_TRUE(read->ifcData().guid.isValid());
+  EXPECT_EQ(read->ifcData().guid.text().getLength(), 22);
+  ASSERT_EQ(m_console.lines.size(), 1);
+  EXPECT_TRUE(m_console.lines[0].contains(QStringLiteral("not-a-guid")));
+}
+
+// ---- transforms
+
+TEST_F(ConeTest, MovesAndTurnsMoveTheMeshesAndKeepTheNumbers)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  m_console.calls = 0;
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 1)));
+  EXPECT_NEAR(extents(c).minPoint().x, 8.0, 1e-9);
+  EXPECT_NEAR(extents(c).minPoint().z, 1.0, 1e-9);
+  c->transformBy(OdGeMatrix3d::rotation(std::acos(-1.0), OdGeVector3d::kXAxis, OdGePoint3d(10, 0, 1)));
+  EXPECT_NEAR(extents(c).maxPoint().z, 1.0, 1e-9) << "upside down about its base";
+  EXPECT_NEAR(extents(c).minPoint().z, -2.0, 1e-9);
+  double h, t, b;
+  c->getParams(h, t, b);
+  EXPECT_EQ(h, 3.0);
+  EXPECT_EQ(b, 2.0);
+  EXPECT_EQ(m_console.calls, 0) << "nothing is queued";
+  // The next build keeps the placement.
+  c->Build(true);
+  EXPECT_NEAR(extents(c).minPoint().z, -2.0, 1e-9);
+  EXPECT_NEAR(extents(c).minPoint().x, 8.0, 1e-9);
+}
+
+TEST_F(ConeTest, AScaleScalesTheNumbersAndQueuesARebuild)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  const OdGeExtents3d before = extents(c);
+  c->transformBy(OdGeMatrix3d::scaling(2.0));
+  double h, t, b;
+  c->getParams(h, t, b);
+  EXPECT_EQ(h, 6.0);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(b, 4.0);
+  EXPECT_EQ(c->placement().getCsOrigin(), OdGePoint3d(2, 0, 0));
+  EXPECT_NEAR(c->placement().getCsXAxis().length(), 1.0, 1e-12) << "the placement carries no scale";
+  EXPECT_EQ(m_console.last.kind, kvnFakeConsole::Queued);
+  EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity "))) << m_console.last.text;
+  EXPECT_EQ(m_console.last.db, m_pDb.get());
+  EXPECT_EQ(extents(c).maxPoint(), before.maxPoint()) << "the meshes wait for the queued rebuild";
+  c->Build(true);  // what the queued command runs
+  EXPECT_NEAR(extents(c).maxPoint().z, 6.0, 1e-9);
+  EXPECT_NEAR(extents(c).maxPoint().x, 6.0, 1e-9);
+
+  // A non-uniform matrix: the numbers by its scale factor, the placement unit-sized.
+  m_console.calls = 0;
+  c->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1.0, 1.0, 3.0)));
+  EXPECT_EQ(m_console.calls, 1);
+  EXPECT_NEAR(c->placement().getCsZAxis().length(), 1.0, 1e-12);
+}
+
+TEST_F(ConeTest, AUnitChangeConvertsTheNumbersAndQueuesARebuild)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  m_console.calls = 0;
+  c->transformBy(OdGeMatrix3d::kIdentity);
+  double h, t, b;
+  c->getParams(h, t, b);
+  EXPECT_EQ(h, 3000.0);
+  EXPECT_EQ(b, 2000.0);
+  EXPECT_EQ(m_console.calls, 1);
+  EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity ")));
+  c->Build(true);
+  EXPECT_NEAR(extents(c).maxPoint().z, 3000.0, 1e-6);
+}
+
+TEST_F(ConeTest, AMirrorSurvivesTheNextRebuild)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::rotation(0.5, OdGeVector3d::kXAxis));
+  c->transformBy(OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d(5, 0, 0), OdGeVector3d::kXAxis)));
+  EXPECT_LT(c->placement().det(), 0.0) << "the placement stays mirrored";
+  const OdGeExtents3d mirrored = extents(c);
+  c->Build(true);
+  const OdGeExtents3d rebuilt = extents(c);
+  EXPECT_NEAR(rebuilt.minPoint().distanceTo(mirrored.minPoint()), 0.0, 1e-6);
+  EXPECT_NEAR(rebuilt.maxPoint().distanceTo(mirrored.maxPoint()), 0.0, 1e-6);
+}
+
+// ---- clones, erase, sub-entities
+
+TEST_F(ConeTest, ACopyInsideTheDrawingGetsANewIfcIdentity)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  OdDbObjectIdArray ids;
+  ids.append(c->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(c->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbConePtr copy = pair.value().safeOpenObject();
+  EXPECT_NE(copy->ifcData().guid, c->ifcData().guid);
+  EXPECT_TRUE(copy->ifcData().guid.isValid());
+  EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
+}
+
+TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(4, 0, 0)));
+  // The slot's material lives in the source drawing.
+  OdDbObjectId bark;
+  {
+    OdDbDictionaryPtr dict = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("bark"));
+    bark = dict->setAt(OD_T("bark"), material);
+  }
+  ASSERT_EQ(c->setGsMarkerMaterial(1, bark), eOk);
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  OdDbObjectIdArray ids;
+  ids.append(c->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(c->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  ASSERT_FALSE(pair.value().isNull());
+  kvnDbConePtr copy = pair.value().safeOpenObject();
+  EXPECT_EQ(copy->database(), other.get());
+  EXPECT_EQ(copy->ifcData().guid, c->ifcData().guid);
+  EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
+  EXPECT_EQ(copy->meshManager().database(), other.get());
+  EXPECT_EQ(extents(copy).minPoint(), extents(c).minPoint());
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(copy->meshManager().getMeshAt(0, mesh));
+  const OdDbObjectId material = mesh->getCurrentMaterial();
+  ASSERT_FALSE(material.isNull());
+  EXPECT_EQ(material.database(), other.get()) << "the meshes' material comes along into the destination";
+  EXPECT_EQ(OdDbMaterialPtr(material.safeOpenObject())->name(), OdString(OD_T("bark")));
+
+  // A cone in no drawing has nowhere to go.
+  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
+  kvnDbConePtr loose = kvnDbCone::createObject();
+  try
+  {
+    loose->wblockClone(*noDestination, nullptr, true);
+    ADD_FAILURE() << "a clone without a destination drawing is refused";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(int(e.code()), 122);
+  }
+}
+
+TEST_F(ConeTest, ErasingWorksWithoutAnIfcProject)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  EXPECT_EQ(c->erase(true), eOk);
+  EXPECT_TRUE(c->isErased());
+  EXPECT_EQ(c->erase(false), eOk);
+  EXPECT_FALSE(c->isErased());
+}
+
+TEST_F(ConeTest, UndoBringsAnErasedConeBack)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const OdDbObjectId id = c->objectId();
+  const int meshes = c->meshManager().getMeshCount();
+  c = nullptr;
+  m_pDb->startUndoRecord();
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_TRUE(id.isErased());
+  m_pDb->undo();
+  EXPECT_FALSE(id.isErased());
+  kvnDbConePtr back = id.safeOpenObject();
+  EXPECT_EQ(back->meshManager().getMeshCount(), meshes);
+}
+
+TEST_F(ConeTest, ASavedDrawingOpensWithItsConesBuilt)
+{
+  kvnDbConePtr c = cone(m_pDb, 2.0, 0.25, 1.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
+  const OdDbHandle handle = c->objectId().getHandle();
+  const OdDAI::CompressedGUID guid = c->ifcData().guid;
+  const OdGeExtents3d built = extents(c);
+  c = nullptr;
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("cones.dwg")));
+  m_pDb->writeFile(path);
+  m_console.lines.clear();
+  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  kvnDbConePtr back = read->getOdDbObjectId(handle).safeOpenObject();
+  EXPECT_EQ(back->ifcData().guid, guid);
+  EXPECT_GT(back->meshManager().getMeshCount(), 0);
+  EXPECT_EQ(extents(back).maxPoint(), built.maxPoint());
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "opening builds nothing";
+}
+
+TEST_F(ConeTest, SubentityAnswers)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  OdDbFullSubentPathArray paths;
+  EXPECT_EQ(c->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 2, OdGePoint3d(), OdGeMatrix3d(), paths), eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().type(), OdDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().index(), 2);
+  ASSERT_EQ(paths[0].objectIds().size(), 1u);
+  EXPECT_EQ(paths[0].objectIds()[0], c->objectId());
+  OdGsMarkerArray markers;
+  EXPECT_EQ(c->getGsMarkersAtSubentPath(paths[0], markers), eOk);
+  EXPECT_TRUE(markers.isEmpty());
+  EXPECT_TRUE(c->subentPtr(OdDbFullSubentPath(c->objectId(), OdDb::kClassSubentType, 9999)).isNull());
+  EXPECT_TRUE(c->supportGsMarkerMaterial(1));
+}
+
+TEST_F(ConeTest, SnapsAndPicksComeFromTheMeshes)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  // The meshes' own answer, mesh after mesh (the polygon mesh gives none yet).
+  OdGePoint3dArray snaps, meshSnaps;
+  kvnDbPolyMeshPtr first;
+  ASSERT_TRUE(c->meshManager().getMeshAt(0, first));
+  const OdResult meshAnswer =
+    first->getOsnapPoints(OdDb::kOsModeEnd, 0, OdGePoint3d(10, 0, 3), OdGePoint3d(), OdGeMatrix3d(), meshSnaps);
+  EXPECT_EQ(c->getOsnapPoints(OdDb::kOsModeEnd, 0, OdGePoint3d(10, 0, 3), OdGePoint3d(), OdGeMatrix3d(), snaps),
+            meshAnswer);
+  EXPECT_EQ(snaps.size() > 0, meshSnaps.size() > 0);
+
+  int marker = -1;
+  OdGePoint3d hit;
+  const OdGeLine3d down(OdGePoint3d(10, 0, 10), -OdGeVector3d::kZAxis);
+  EXPECT_EQ(c->rayIntersect(down, OdGeMatrix3d::kIdentity, marker, hit, nullptr), eOk);
+  EXPECT_NEAR(hit.z, 3.0, 1e-6) << "the top disc";
+  const OdGeLine3d beside(OdGePoint3d(20, 0, 10), -OdGeVector3d::kZAxis);
+  EXPECT_NE(c->rayIntersect(beside, OdGeMatrix3d::kIdentity, marker, hit, nullptr), eOk);
+}
+
+// ---- pages
+
+class ConePagesTest : public ConeTest
+{
+protected:
+  OdPropBasePtr page(const kvnDbCone* cone, bool materials = false)
+  {
+    OdPropBasePtr source = materials ? OdDbXmlPropConeMaterial::createObject() : OdDbXmlPropCone::createObject();
+    source->setObjectStub(cone->objectId());
+    return source;
+  }
+  bool edit(const kvnDbCone* cone, const char* path, const char* value)
+  {
+    OdPropSource::Action_t action = 0;
+    return page(cone)->setPropertyValue(OdString(path), OdString(value), action);
+  }
+  static QString xmlOf(const OdPropBasePtr& source)
+  {
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+    return xml.toQString();
+  }
+};
+
+TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(7, -2, 0)));
+  c->downgradeOpen();
+  const QString xml = xmlOf(page(c));
+  EXPECT_TRUE(xml.contains(QStringLiteral("Cone Params"))) << xml;
+  int at = -1;
+  for (const char* row : {"\"X\"", "\"Y\"", "\"Elevation\"", "\"Height\"", "\"RadiusTop\"", "\"RadiusBottom\"",
+                          "\"RotateXAngle\"", "\"RotateYAngle\"", "\"RotateZAngle\""})
+  {
+    const int next = xml.indexOf(QString::fromLatin1(row));
+    EXPECT_GT(next, at) << row << "\n" << xml.toStdString();
+    at = next;
+  }
+  EXPECT_TRUE(xml.contains(QStringLiteral("Radius Bottom")));
+  EXPECT_EQ(xml.count(QStringLiteral("\"distance\"")), 6);
+  EXPECT_EQ(xml.count(QStringLiteral("\"angle\"")), 3);
+
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c).get())->getDisplayName(), OdString(OD_T("Cone")));
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getDisplayName(), OdString(OD_T("Materials")));
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c, true).get())->getPageIndex(), 50);
+  EXPECT_EQ(dynamic_cast<IPropBasePageInfo*>(page(c).get())->getPageIndex(), 0);
+  // A cone without material slots shows an empty Materials page.
+  EXPECT_FALSE(xmlOf(page(c, true)).contains(QStringLiteral("Property")));
+}
+
+TEST_F(ConePagesTest, EditsMoveTurnOrRebuildTheCone)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const OdDbObjectId id = c->objectId();
+  c->downgradeOpen();
+  c = nullptr;
+  const auto open = [id]() { return kvnDbConePtr(id.safeOpenObject()); };
+  m_console.lines.clear();
+
+  ASSERT_TRUE(edit(open(), "Cone Params/X", "5"));
+  EXPECT_EQ(open()->placement().getCsOrigin(), OdGePoint3d(5, 0, 0));
+  EXPECT_NEAR(extents(open()).minPoint().x, 3.0, 1e-9);
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "a move builds nothing";
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Y", "-1.5"));
+  EXPECT_EQ(open()->placement().getCsOrigin(), OdGePoint3d(5, -1.5, 0));
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Elevation", "2"));
+  EXPECT_EQ(open()->placement().getCsOrigin().z, 2.0);
+  EXPECT_EQ(open()->getElevation(), 2.0);
+
+  ASSERT_TRUE(edit(open(), "Cone Params/Height", "4"));
+  EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 1) << "a size edit rebuilds";
+  EXPECT_NEAR(extents(open()).maxPoint().z, 6.0, 1e-9) << "built at the placement";
+  ASSERT_TRUE(edit(open(), "Cone Params/Height", "0"));
+  double h, t, b;
+  open()->getParams(h, t, b);
+  EXPECT_EQ(h, kvnDbCone::kMinHeight);
+  ASSERT_TRUE(edit(open(), "Cone Params/RadiusBottom", "3"));
+  ASSERT_TRUE(edit(open(), "Cone Params/RadiusTop", "1"));
+  open()->getParams(h, t, b);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(b, 3.0);
+
+  ASSERT_TRUE(edit(open(), "Cone Params/RotateZAngle", "90"));
+  OdGeVector3d angles;
+  double scale = 0.0;
+  OdGePoint3d origin;
+  open()->getPlacement(angles, scale, origin);
+  EXPECT_NEAR(angles.z, std::acos(0.0), 1e-9);
+  EXPECT_NEAR(origin.distanceTo(OdGePoint3d(5, -1.5, 2)), 0.0, 1e-9) << "turned about its base point";
+
+  // Refused: text that is no length, a key of another category, a row that does not exist.
+  for (const auto& bad : {std::make_pair("Cone Params/Height", "tall"), std::make_pair("Other/Height", "5"),
+                          std::make_pair("Cone Params/Width", "5"), std::make_pair("Cone Params/RotateXAngle", "x")})
+  {
+    EXPECT_FALSE(edit(open(), bad.first, bad.second)) << bad.first;
+    open()->getParams(h, t, b);
+    EXPECT_EQ(h, kvnDbCone::kMinHeight);
+    EXPECT_EQ(open()->placement().getCsOrigin().x, 5.0);
+  }
+}
+
+TEST_F(ConePagesTest, ElevationFollowsTheTerrainWhenAsked)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->setFollowTerrain(true);
+  const OdDbObjectId id = c->objectId();
+  c->downgradeOpen();
+  c = nullptr;
+  // Without a terrain in the drawing the elevation stands alone.
+  ASSERT_TRUE(edit(kvnDbConePtr(id.safeOpenObject()), "Cone Params/Elevation", "1.25"));
+  EXPECT_EQ(kvnDbConePtr(id.safeOpenObject())->placement().getCsOrigin().z, 1.25);
+}
+
+} // namespace

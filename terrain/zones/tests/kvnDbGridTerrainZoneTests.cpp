@@ -1,0 +1,328 @@
+#include "kvnDbGridTerrainZone.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdGeMatrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class GridZoneTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("GRID_ZONE_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
+  }
+  void TearDown() override
+  {
+    m_zone = nullptr;
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  // A zone on a closed outline of sharp corners, in model space, open for write.
+  kvnDbGridTerrainZonePtr addZone(const OdGePoint3dArray& corners, bool close = true)
+  {
+    kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
+    zone->setDatabaseDefaults(m_pDb);
+    zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
+    if (close)
+      zone->toggleOpenClosed();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(zone);
+    return zone;
+  }
+
+  static OdGePoint3dArray square(double half, double z = 0.0)
+  {
+    OdGePoint3dArray p;
+    p.append(OdGePoint3d(-half, -half, z));
+    p.append(OdGePoint3d(half, -half, z));
+    p.append(OdGePoint3d(half, half, z));
+    p.append(OdGePoint3d(-half, half, z));
+    return p;
+  }
+
+  OdDbDatabasePtr m_pDb;
+  kvnDbGridTerrainZonePtr m_zone;
+};
+
+} // namespace
+
+TEST_F(GridZoneTest, SquareGridRunsAndColumnIndices)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0, 2.0));
+  zone->refreshInternalGrid(false);
+  const auto& rows = zone->gridRows();
+  ASSERT_LE(rows.size(), 10u);
+  const OdGeVector3d diagonal = zone->extentDiagonal();
+  const double l = 0.75 * diagonal.length();
+  int filled = 0;
+  for (const auto& row : rows)
+  {
+    if (row.empty())
+      continue;
+    ++filled;
+    ASSERT_EQ(row.size(), 1u) << "a square gives one run per row";
+    const int k = row.begin()->first;
+    const OdGePoint3dArray& run = row.begin()->second;
+    ASSERT_GE(run.size(), 3u);
+    EXPECT_NEAR(run.first().x, -10.0, 1e-6) << "the run starts on the outline";
+    EXPECT_NEAR(run.last().x, 10.0, 1e-6) << "and ends on it";
+    for (unsigned p = 1; p + 1 < run.size(); ++p)
+    {
+      // Position p has column index k + p, on column line k + p - 1.
+      const int j = k + int(p) - 1;
+      EXPECT_NEAR(run[p].x, l * ((j + 1.0) / 8 - 1.0), 1e-6);
+      EXPECT_NEAR(run[p].z, 2.0, 1e-9);
+    }
+  }
+  EXPECT_GT(filled, 4);
+  EXPECT_FALSE(zone->columnCuts().empty());
+  EXPECT_LE(zone->columnCuts().size(), 8u);
+  EXPECT_FALSE(zone->columnLines().empty());
+
+  // The entry point is a grid point but never internal.
+  const int k = rows[1].begin()->first;
+  EXPECT_NO_THROW(zone->getInternalPoint(1, k));
+  EXPECT_FALSE(zone->isPointInternal(1, k, 1, -1));
+  EXPECT_TRUE(zone->isPointInternal(1, k + 1, 1, -1));
+  EXPECT_FALSE(zone->isPointInternal(0, k + 1, 2, -1)) << "depth 2 needs the rows on both sides";
+  EXPECT_FALSE(zone->isPointInternal(-1, 0, 1, -1));
+  try
+  {
+    zone->getInternalPoint(1, k + 1000);
+    ADD_FAILURE() << "no throw";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.description(), OdString(OD_T("Out of range")));
+  }
+  bool internal = true;
+  EXPECT_THROW(zone->getInternalPoint(int(rows.size()), k, internal, 2), OdError);
+}
+
+TEST_F(GridZoneTest, ConcaveOutlineGivesTwoRunsInARow)
+{
+  OdGePoint3dArray u;
+  for (const auto& xy : {std::make_pair(-10.0, -10.0), {10.0, -10.0}, {10.0, 10.0}, {4.0, 10.0}, {4.0, -4.0},
+         {-4.0, -4.0}, {-4.0, 10.0}, {-10.0, 10.0}})
+    u.append(OdGePoint3d(xy.first, xy.second, 0.0));
+  kvnDbGridTerrainZonePtr zone = addZone(u);
+  zone->refreshInternalGrid(false);
+  bool twoRuns = false;
+  for (const auto& row : zone->gridRows())
+  {
+    if (row.size() != 2)
+      continue;
+    twoRuns = true;
+    for (const auto& run : row)
+    {
+      EXPECT_GE(run.second.size(), 2u);
+      if (run.first >= 0)
+        EXPECT_GE(run.second.size(), 3u) << "a keyed run holds a column crossing";
+    }
+  }
+  EXPECT_TRUE(twoRuns);
+}
+
+TEST_F(GridZoneTest, EditsOfTheGrid)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->refreshInternalGrid(false);
+  const std::vector<InternalGridPoint> inner = zone->collectInternalPoints(2);
+  ASSERT_FALSE(inner.empty());
+  const InternalGridPoint centre = inner[inner.size() / 2];
+  ASSERT_TRUE(zone->offsetPoint(centre.row, centre.column, 1.0, true));
+  EXPECT_NEAR(zone->getInternalPoint(centre.row, centre.column).z, 1.0, 1e-12);
+  bool internal = false;
+  const OdGePoint3d& right = zone->getInternalPoint(centre.row, centre.column + 1, internal, 2);
+  if (internal)
+    EXPECT_NEAR(right.z, 0.2, 1e-12);
+  // Boundary and depth-1 points are not moved.
+  const int k = zone->gridRows()[centre.row].begin()->first;
+  EXPECT_FALSE(zone->offsetPoint(centre.row, k, 1.0, true));
+  EXPECT_FALSE(zone->offsetPoint(0, zone->gridRows()[0].begin()->first + 1, 1.0, false));
+
+  // Reset: every inner point at the mean of its run's ends.
+  OdGePoint3d end = zone->getInternalPoint(centre.row, k);
+  end.z = 2.0;
+  ASSERT_TRUE(zone->setInternalPoint(centre.row, k, end));
+  const OdGePoint3dArray& run = zone->gridRows()[centre.row].begin()->second;
+  OdGePoint3d last = run.last();
+  last.z = 4.0;
+  ASSERT_TRUE(zone->setInternalPoint(centre.row, k + int(run.size()) - 1, last));
+  EXPECT_FALSE(zone->setInternalPoint(centre.row, k + 1000, last));
+  zone->resetGridElevations();
+  const OdGePoint3dArray& reset = zone->gridRows()[centre.row].begin()->second;
+  EXPECT_EQ(reset.first().z, 2.0);
+  EXPECT_EQ(reset.last().z, 4.0);
+  for (unsigned p = 1; p + 1 < reset.size(); ++p)
+    EXPECT_EQ(reset[p].z, 3.0);
+}
+
+TEST_F(GridZoneTest, ElevationsFollowTheOutlineAndParametersClearTheGrid)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->refreshInternalGrid(false);
+  const std::vector<InternalGridPoint> inner = zone->collectInternalPoints(2);
+  ASSERT_FALSE(inner.empty());
+  zone->offsetPoint(inner[0].row, inner[0].column, 3.0, false);
+  // Moved up by 1: every grid point follows once, the edit is kept.
+  zone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 1)));
+  zone->refreshInternalGrid(false);
+  EXPECT_NEAR(zone->getInternalPoint(inner[0].row, inner[0].column).z, 4.0, 1e-9);
+  EXPECT_NEAR(zone->getInternalPoint(inner[1].row, inner[1].column).z, 1.0, 1e-9);
+  // Raised by editing its points instead: the refresh carries the grid up.
+  const OdGePoint3dArray passing = zone->getPassingPoints();
+  for (int i = 0; i < int(passing.size()); ++i)
+    zone->setPassingPointAt(i, passing[i] + OdGeVector3d(0, 0, 1));
+  zone->refreshInternalGrid(false);
+  EXPECT_NEAR(zone->getInternalPoint(inner[0].row, inner[0].column).z, 5.0, 1e-9);
+  EXPECT_NEAR(zone->getInternalPoint(inner[1].row, inner[1].column).z, 2.0, 1e-9);
+
+  // Same counts and rotation, elevation within 0.001: nothing is cleared.
+  zone->setParams(0, 8, 8, 0.00005, 0.0005, false);
+  EXPECT_FALSE(zone->gridRows().empty());
+  zone->setParams(0, 8, 8, 0.0, 0.0, false);
+  EXPECT_FALSE(zone->gridRows().empty());
+  // A new elevation empties the grid; the rebuild uses the raised outline.
+  zone->setParams(3, 8, 8, 0.0, 0.5, true);
+  EXPECT_TRUE(zone->hasRaisedOutline());
+  ASSERT_FALSE(zone->gridRows().empty());
+  EXPECT_NEAR(zone->gridRows()[1].begin()->second.first().z, 2.5, 1e-6);
+  zone->setParams(3, 6, 8, 0.0, 0.0, true);
+  EXPECT_FALSE(zone->hasRaisedOutline());
+  EXPECT_LE(zone->gridRows().size(), 8u);
+  OdUInt8 source = 0;
+  int rows = 0, columns = 0;
+  double rotation = 1, elevation = 1;
+  zone->getParams(source, rows, columns, rotation, elevation);
+  EXPECT_EQ(source, 3);
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(columns, 8);
+  EXPECT_EQ(elevation, 0.0);
+}
+
+TEST_F(GridZoneTest, PreconditionsAndValidation)
+{
+  // Three corners closed: seven control points, a grid but too few to validate.
+  OdGePoint3dArray two;
+  two.append(OdGePoint3d(0, 0, 0));
+  two.append(OdGePoint3d(10, 0, 0));
+  kvnDbGridTerrainZonePtr few = addZone(two, false);
+  ASSERT_LT(few->numControlPoints(), 7);
+  few->refreshInternalGrid(false);
+  EXPECT_TRUE(few->gridRows().empty());
+  OdString message;
+  EXPECT_FALSE(few->validate(message));
+  EXPECT_EQ(message, OdString(OD_T("Not Enough Control Points!")));
+
+  OdGePoint3dArray four = square(5.0);
+  four.append(OdGePoint3d(-5, 0, 0));
+  kvnDbGridTerrainZonePtr open = addZone(four, false);
+  EXPECT_FALSE(open->validate(message));
+  EXPECT_EQ(message, OdString(OD_T("Not Closed!")));
+
+  OdGePoint3dArray bow;
+  for (const auto& xy : {std::make_pair(0.0, 0.0), {100.0, 100.0}, {100.0, 0.0}, {0.0, 100.0}})
+    bow.append(OdGePoint3d(xy.first, xy.second, 0.0));
+  kvnDbGridTerrainZonePtr crossed = addZone(bow);
+  EXPECT_FALSE(crossed->validate(message));
+  EXPECT_EQ(message, OdString(OD_T("Auto Intersecting!")));
+  EXPECT_TRUE(addZone(square(5.0))->validate(message));
+  EXPECT_TRUE(message.isEmpty());
+
+  // Without a drawing nothing is built.
+  kvnDbGridTerrainZonePtr loose = kvnDbGridTerrainZone::createObject();
+  loose->setPassingPoints(square(5.0), kvnDbXSpline::PointTangentsMode::Sharp);
+  loose->toggleOpenClosed();
+  loose->refreshInternalGrid(false);
+  EXPECT_TRUE(loose->gridRows().empty());
+}
+
+TEST(GridZoneCurves, SplineFromPoints)
+{
+  struct Case
+  {
+    int points;
+    int controlPoints;
+    std::vector<double> knots;
+  };
+  const Case cases[] = {
+    {1, 0, {}},
+    {2, 4, {0, 0, 0, 0, 1, 1, 1, 1}},
+    {3, 7, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}},
+  };
+  for (const Case& c : cases)
+  {
+    OdGePoint3dArray pts;
+    for (int i = 0; i < c.points; ++i)
+      pts.append(OdGePoint3d(10.0 * i, i % 2, 0.0));
+    const OdGeNurbCurve3d curve = kvnDbGridTerrainZone::getSplineFromPoints(pts, 0.0);
+    ASSERT_EQ(curve.numControlPoints(), c.controlPoints) << c.points;
+    if (c.controlPoints == 0)
+      continue;
+    EXPECT_EQ(curve.degree(), 3);
+    const OdGeKnotVector& knots = curve.knots();
+    ASSERT_EQ(knots.length(), int(c.knots.size()));
+    for (int i = 0; i < knots.length(); ++i)
+      EXPECT_EQ(knots[i], c.knots[i]) << c.points << " knot " << i;
+    for (int i = 0; i < c.points; ++i)
+      EXPECT_TRUE(curve.controlPointAt(3 * i).isEqualTo(pts[i])) << "the curve passes each point";
+  }
+}
+
+TEST_F(GridZoneTest, TransformGripsAndExplode)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->refreshInternalGrid(false);
+  const std::vector<InternalGridPoint> inner = zone->collectInternalPoints(2);
+  OdGePoint3dArray own, all;
+  kvnDbXSplinePtr outline = kvnDbXSpline::createObject();
+  outline->setPassingPoints(square(10.0), kvnDbXSpline::PointTangentsMode::Sharp);
+  outline->toggleOpenClosed();
+  outline->getGripPoints(own);
+  ASSERT_EQ(zone->getGripPoints(all), eOk);
+  EXPECT_EQ(all.size(), own.size() + inner.size()) << "the grid points follow the outline's grips";
+
+  // A quarter turn about the centre turns the grid with the outline and keeps one angle unit.
+  const OdGePoint3d before = zone->getInternalPoint(inner[0].row, inner[0].column);
+  const OdGeMatrix3d turn = OdGeMatrix3d::rotation(3.14159265358979323846 / 2, OdGeVector3d::kZAxis);
+  ASSERT_EQ(zone->transformBy(turn), eOk);
+  EXPECT_TRUE(zone->getInternalPoint(inner[0].row, inner[0].column).isEqualTo(turn * before));
+  OdUInt8 source = 0;
+  int rows = 0, columns = 0;
+  double rotation = 0, elevation = 0;
+  zone->getParams(source, rows, columns, rotation, elevation);
+  EXPECT_NEAR(rotation, 3.14159265358979323846 / 2, 1e-12);
+  // A refresh after the turn lays the same grid again.
+  const size_t count = zone->collectInternalPoints(2).size();
+  zone->refreshInternalGrid(false);
+  EXPECT_EQ(zone->collectInternalPoints(2).size(), count);
+
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(zone->explode(pieces), eOk);
+  size_t runs = 0;
+  for (const auto& row : zone->gridRows())
+    runs += row.size();
+  EXPECT_EQ(pieces.size(), 1 + runs + zone->columnLines().size());
+  EXPECT_TRUE(OdDbSpline::cast(pieces[0]).get() != nullptr);
+
+  // Moving an outline grip lays the grid again over the moved outline.
+  OdIntArray first;
+  first.append(0);
+  ASSERT_EQ(zone->moveGripPointsAt(first, OdGeVector3d(-5, 0, 0)), eOk);
+  EXPECT_FALSE(zone->gridRows().empty());
+}
