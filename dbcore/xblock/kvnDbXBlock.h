@@ -102,6 +102,10 @@ public:
   // The speed hint of an animation among the scenes of the representation's
   // drawing (an empty name: the current animation's); 0 when none has it.
   double getAnimationSpeedHint(RepresentationType r, const QString& animation) const;
+  // Stores a speed hint in every scene of the representation's drawing that
+  // has the animation (an empty name: every animation of every scene). The
+  // hints change in the drawing in memory.
+  void setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation);
 
   // ---- Representation drawings in memory (never filed)
   // The drawing a representation shows, as attached; read from the content

@@ -173,3 +173,30 @@ double kvnDbXBlock::getAnimationSpeedHint(RepresentationType r, const QString& a
   }
   return 0.0;
 }
+
+void kvnDbXBlock::setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation)
+{
+  OdDbDatabasePtr drawing = representationDatabase(r);
+  if (drawing.isNull())
+    return;
+  for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
+  {
+    OdDbObjectPtr object = descriptor->getObjectId().openObject();
+    if (object.isNull())
+      continue;
+    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
+    if (wrapper.isNull())
+      throw OdError(eNotThatKindOfClass);
+    const OdArray<OdString> names = wrapper->getAnimationNames();
+    for (unsigned i = 0; i < names.size(); ++i)
+    {
+      if (!animation.isEmpty() && names[i].toQString() != animation)
+        continue;
+      if (!wrapper->isWriteEnabled())
+        wrapper->upgradeOpen();
+      wrapper->setDistancePerMeterHint(int(i), hint);
+      if (!animation.isEmpty())
+        break;
+    }
+  }
+}

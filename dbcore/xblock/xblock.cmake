@@ -28,9 +28,10 @@ if(KVN_BUILD_TESTS)
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
   if(TARGET kvnXBlockEntityTests)
-    target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip)
+    target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip assimp::assimp)
     target_include_directories(kvnXBlockEntityTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests
+      ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
   endif()
 endif()
 
