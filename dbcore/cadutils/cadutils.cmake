@@ -9,6 +9,7 @@ target_sources(kvnDbCore PRIVATE
   ${cadutils_dir}/ConfigurablePropSimpleDialog.h ${cadutils_dir}/ConfigurablePropSimpleDialog.cpp
   ${cadutils_dir}/EdgeLoopBuilder.h ${cadutils_dir}/EdgeLoopBuilder.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
+target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
 target_link_libraries(kvnDbCore PUBLIC OdDb kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.cpp

@@ -762,6 +762,15 @@ double kvnDbFbxSceneWrapper::getAnimationDistancePerSecondHint(int index) const
                                                                 : kDefaultDistancePerSecond;
 }
 
+void kvnDbFbxSceneWrapper::setDistancePerMeterHint(int index, double hint)
+{
+  assertWriteEnabled();
+  while (m_distancePerSecondHints.size() < m_animStackNames.size())
+    m_distancePerSecondHints.append(kDefaultDistancePerSecond);
+  if (index >= 0 && index < m_distancePerSecondHints.size())
+    m_distancePerSecondHints[index] = hint;
+}
+
 namespace
 {
 // The container and face of a marker, walking the containers in key order.

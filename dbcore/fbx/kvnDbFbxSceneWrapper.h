@@ -113,6 +113,9 @@ public:
   // Stores the time; nothing is deformed here.
   void setCurrentTime(long long milliseconds);
   double getAnimationDistancePerSecondHint(int index) const;
+  // The hint of a stack; the list first grows to the stacks with 1.5 for
+  // each new entry. An index outside the stacks is ignored.
+  void setDistancePerMeterHint(int index, double hint);
   FbxTime startTime() const { return *m_startTime; }
   FbxTime stopTime() const { return *m_stopTime; }
   FbxTime currentTime() const { return *m_currentTime; }

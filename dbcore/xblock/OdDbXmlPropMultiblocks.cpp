@@ -327,8 +327,13 @@ bool OdDbXmlPropMultiblocks::setPropertyValue(const OdString& path, const OdStri
   }
   else if (name.endsWith(QLatin1String("Speed")))
   {
-    // Speed hints live in the scenes of the representation drawings, which cannot store them yet.
-    throw OdError(eNotApplicable, od(tr("The speed hint of %1 cannot be changed here.").arg(name)));
+    // The hint of the animation selected for the sub-object, as the row shows it.
+    const int r = first.left(first.indexOf(QLatin1Char(' '))).toInt();
+    const QString scene = name.left(name.size() - 5);
+    const QString animation = selectionMap(block->getAnimationAssetsSelection().toQString()).value({r, scene});
+    if (animation.isEmpty())
+      throw OdError(eNotApplicable, od(tr("No animation of %1 is selected.").arg(scene)));
+    block->setAnimationSpeedHint(kvnDbXBlock::RepresentationType(r), OdUnitsFormatter::unformatL(value), animation);
   }
   else
   {

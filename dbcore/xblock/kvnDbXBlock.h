@@ -19,6 +19,8 @@
 class OdDbBlockReference;
 class OdDbDwgFiler;
 class OdGeMatrix3d;
+class OdGiViewportDraw;
+class OdGiWorldDraw;
 class QString;
 
 class kvnDbXBlock : public OdDbEntity
@@ -100,6 +102,10 @@ public:
   // The speed hint of an animation among the scenes of the representation's
   // drawing (an empty name: the current animation's); 0 when none has it.
   double getAnimationSpeedHint(RepresentationType r, const QString& animation) const;
+  // Stores a speed hint in every scene of the representation's drawing that
+  // has the animation (an empty name: every animation of every scene). The
+  // hints change in the drawing in memory.
+  void setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation);
 
   // ---- Representation drawings in memory (never filed)
   // The drawing a representation shows, as attached; read from the content
@@ -133,6 +139,21 @@ public:
   // symbol-safe (for a package shortened once more at its last dot);
   // trailing dots and blanks go. Empty when nothing usable is left.
   static QString blockNameFromPath(const QString& path, bool package);
+
+  // ---- Drawing (of the representation drawings in memory; nothing is
+  // attached or changed while drawing)
+  // The representation a view shows: the physics renderer's for its views,
+  // Navigation3D in engine views, Render3D in path-tracer views, else what
+  // the view system keeps for the viewport.
+  RepresentationType representationForView(const OdGiViewportDraw* pVd) const;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
+  // The model space of the drawing shown, scaled; eNullExtents without one.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // A representation path (sub-entity type 5) has the markers 0 to 5; others none.
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  // Always eNotApplicable: blocks move through the references to their container.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
   // ---- Filing
   // Erasing or unerasing a block changes what the lookups find.

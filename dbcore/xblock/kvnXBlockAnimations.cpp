@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // A scene's name: its source file's name without ".fbx" in any case.
@@ -20,6 +22,25 @@ QString sceneName(const kvnDbFbxSceneDescriptor* descriptor)
   QString name = QFileInfo(descriptor->getSourceFile().toQString()).fileName();
   name.remove(QStringLiteral(".fbx"), Qt::CaseInsensitive);
   return name;
+}
+
+// The scene wrappers of a drawing in descriptor order, opened for read, until
+// the callback answers false; an object of another class is refused.
+void forEachSceneWrapper(const OdDbDatabasePtr& drawing, const std::function<bool(kvnDbFbxSceneWrapper*)>& visit)
+{
+  if (drawing.isNull())
+    return;
+  for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
+  {
+    OdDbObjectPtr object = descriptor->getObjectId().openObject();
+    if (object.isNull())
+      continue;
+    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
+    if (wrapper.isNull())
+      throw OdError(eNotThatKindOfClass);
+    if (!visit(wrapper.get()))
+      return;
+  }
 }
 
 } // namespace
@@ -153,23 +174,39 @@ void kvnDbXBlock::setAnimationsTime(const OdString& selection, OdInt32 time)
 
 double kvnDbXBlock::getAnimationSpeedHint(RepresentationType r, const QString& animation) const
 {
-  OdDbDatabasePtr drawing = representationDatabase(r);
-  if (drawing.isNull())
-    return 0.0;
-  for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
-  {
-    OdDbObjectPtr object = descriptor->getObjectId().openObject();
-    if (object.isNull())
-      continue;
-    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
-    if (wrapper.isNull())
-      throw OdError(eNotThatKindOfClass);
+  double hint = 0.0;
+  forEachSceneWrapper(representationDatabase(r), [&](kvnDbFbxSceneWrapper* wrapper) {
     const OdArray<OdString> names = wrapper->getAnimationNames();
     for (unsigned i = 0; i < names.size(); ++i)
       if (names[i].toQString() == animation)
-        return wrapper->getAnimationDistancePerSecondHint(int(i));
+      {
+        hint = wrapper->getAnimationDistancePerSecondHint(int(i));
+        return false;
+      }
     if (animation.isEmpty() && wrapper->getCurrentAnimationIndex() >= 0)
-      return wrapper->getAnimationDistancePerSecondHint(wrapper->getCurrentAnimationIndex());
-  }
-  return 0.0;
+    {
+      hint = wrapper->getAnimationDistancePerSecondHint(wrapper->getCurrentAnimationIndex());
+      return false;
+    }
+    return true;
+  });
+  return hint;
+}
+
+void kvnDbXBlock::setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation)
+{
+  forEachSceneWrapper(representationDatabase(r), [&](kvnDbFbxSceneWrapper* wrapper) {
+    const OdArray<OdString> names = wrapper->getAnimationNames();
+    for (unsigned i = 0; i < names.size(); ++i)
+    {
+      if (!animation.isEmpty() && names[i].toQString() != animation)
+        continue;
+      if (!wrapper->isWriteEnabled())
+        wrapper->upgradeOpen();
+      wrapper->setDistancePerMeterHint(int(i), hint);
+      if (!animation.isEmpty())
+        break;
+    }
+    return true;
+  });
 }

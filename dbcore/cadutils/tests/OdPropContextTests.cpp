@@ -3,6 +3,7 @@
 #include "ConfigurablePropBase.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
+#include "kvnModelSpaceVisitor.h"
 #include "OdPropServices.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -325,6 +326,35 @@ TEST(OdPropContext, ForeignLinesKeepTheirPlaceAndPointersAreDecimal)
   EXPECT_EQ(xml, "  <Property Path=\"Entity\" Name=\"General\" Type=\"category\" model=\"" + address + "\" />\r\n"
                  "<Property Path=\"Other\" Name=\"X\" />\r\n"
                  "  <Property Path=\"Entity\" Name=\"Last\" />\r\n");
+}
+
+TEST_F(OdPropSourceDb, ModelSpaceEntitiesAreVisitedInOrderUntilTheCallbackStops)
+{
+  OdDbCirclePtr second = OdDbCircle::createObject();
+  second->setRadius(3.0);
+  {
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    pSpace->appendOdDbEntity(second);
+  }
+  OdDbObjectId erased;
+  {
+    OdDbCirclePtr gone = OdDbCircle::createObject();
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    erased = pSpace->appendOdDbEntity(gone);
+    gone->erase();
+  }
+  second = nullptr;
+  std::vector<double> radii;
+  EXPECT_TRUE(visitModelSpaceEntities(m_pDb, [&radii](OdDbEntity* pEntity) {
+    radii.push_back(OdDbCircle::cast(pEntity)->radius());
+    EXPECT_FALSE(pEntity->isWriteEnabled());
+    return true;
+  }));
+  EXPECT_EQ(radii, std::vector<double>({2.0, 3.0}));
+  int visited = 0;
+  EXPECT_FALSE(visitModelSpaceEntities(m_pDb, [&visited](OdDbEntity*) { return ++visited < 1; }));
+  EXPECT_EQ(visited, 1);
+  EXPECT_FALSE(visitModelSpaceEntities(nullptr, [](OdDbEntity*) { return true; }));
 }
 
 } // namespace

@@ -303,6 +303,12 @@ TEST_F(FbxTest, AnimatedWrapperIsListedAndErasingRemovesItsDescriptor)
   EXPECT_EQ(pWrapper->getAnimationName(1), OdString());
   EXPECT_EQ(pWrapper->getCurrentAnimationStack(), 0);
   EXPECT_DOUBLE_EQ(pWrapper->getAnimationDistancePerSecondHint(0), 1.5);
+  // A hint is kept per stack; indexes outside the stacks are ignored.
+  pWrapper->setDistancePerMeterHint(0, 3.25);
+  pWrapper->setDistancePerMeterHint(1, 9.0);
+  pWrapper->setDistancePerMeterHint(-1, 9.0);
+  EXPECT_DOUBLE_EQ(pWrapper->getAnimationDistancePerSecondHint(0), 3.25);
+  EXPECT_DOUBLE_EQ(pWrapper->getAnimationDistancePerSecondHint(1), 1.5);
   EXPECT_EQ(pWrapper->getCurrentAnimationTotalTime(), 2000);
   EXPECT_EQ(pWrapper->getCurrentAnimationTime(), 0);
   EXPECT_TRUE(pWrapper->getPoses().empty());

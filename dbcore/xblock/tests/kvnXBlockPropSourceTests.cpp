@@ -189,7 +189,10 @@ TEST_F(PropSourceTest, EditsRewriteTheBlockAndItsDescriptor)
   EXPECT_THROW(set(QStringLiteral("xBlock Scale/3D CAD Scale"), QStringLiteral("four")), OdError);
   EXPECT_DOUBLE_EQ(block()->getScaleForRepr(kvnDbXBlock::kCAD3D, false), 4.0);
   EXPECT_FALSE(set(QStringLiteral("Elsewhere/X"), QStringLiteral("1")));
-  EXPECT_THROW(set(QStringLiteral("1 Animations/deerSpeed"), QStringLiteral("2")), OdError);
+  // The selected animation's hint; without a representation drawing no scene takes it.
+  EXPECT_TRUE(set(QStringLiteral("1 Animations/deerSpeed"), QStringLiteral("2")));
+  EXPECT_THROW(set(QStringLiteral("1 Animations/deerSpeed"), QStringLiteral("fast")), OdError);
+  EXPECT_THROW(set(QStringLiteral("1 Animations/elkSpeed"), QStringLiteral("2")), OdError) << "nothing selected";
   EXPECT_TRUE(set(QStringLiteral("Footprint/W"), QStringLiteral("1")));
   EXPECT_EQ(block()->footPrint(), OdGeVector3d(1, 2, 7));
 }
