@@ -667,6 +667,21 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
 
 namespace {
 
+// The plot settings validator, a module of the program folder.
+OdDbPlotSettingsValidator* programValidator(const QString& startFolder)
+{
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", startFolder});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  return pValidator;
+}
+
+} // namespace
+
+namespace {
+
 TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
 {
   if (!getPropServices())
@@ -674,12 +689,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
   QTemporaryDir dir;
   OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
-  // The validator is a module of the program folder.
-  const QString folder = OdqServices::applicationFolder();
-  const QStringList extra = OdqServices::extraModuleFolders();
-  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
-  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdStringArray folders;
   folders.append(OdString::fromQString(dir.path()));
@@ -712,11 +722,7 @@ TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTabl
     GTEST_SKIP() << "no property services in this program";
   QTemporaryDir dir;
   OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  const QString folder = OdqServices::applicationFolder();
-  const QStringList extra = OdqServices::extraModuleFolders();
-  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
-  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
   OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
