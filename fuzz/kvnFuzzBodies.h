@@ -28,6 +28,8 @@ int kvnFuzzPlotStyle(const uint8_t* data, size_t size);
 int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
 int kvnFuzzMeshCache(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
+int kvnFuzzDragPayload(const uint8_t* data, size_t size);
+int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -22,6 +22,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"owncurves", &kvnFuzzOwnCurves},
     {"meshcache", &kvnFuzzMeshCache},
     {"projectinfo", &kvnFuzzProjectInfo},
+    {"dragpayload", &kvnFuzzDragPayload},
+    {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {nullptr, nullptr},
   };
   return targets;
