@@ -32,6 +32,8 @@ int kvnFuzzFence(const uint8_t* data, size_t size);
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size);
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
+int kvnFuzzDragPayload(const uint8_t* data, size_t size);
+int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -21,8 +21,15 @@
 #include "OdGeRay3d.h"
 #include "TMeshBuilder.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 
 #include <cstdio>
 
@@ -39,6 +46,25 @@ void putIn(const QString& root, const char* target, const QString& name, const Q
 }
 
 void put(const char* target, const QString& name, const QByteArray& bytes) { putIn(g_root, target, name, bytes); }
+
+// A zip archive of the members (name, bytes).
+QByteArray zipped(const std::vector<std::pair<QString, QByteArray>>& members)
+{
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  QuaZip zip(&buffer);
+  if (!zip.open(QuaZip::mdCreate))
+    kvnFuzzFail("cannot make an archive");
+  for (const auto& member : members)
+  {
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(member.first)) || file.write(member.second) != member.second.size())
+      kvnFuzzFail("cannot make an archive");
+    file.close();
+  }
+  zip.close();
+  return buffer.data();
+}
 
 QByteArray saved(OdDbDatabase* pDb, const OdString& password = OdString())
 {
@@ -225,5 +251,26 @@ int main(int argc, char** argv)
   // The fence's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzFenceSeeds())
     put("fence", seed.first, seed.second);
+  // Drag payloads: a few texts, an empty and a null one among them.
+  {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << QStringLiteral("insert tree") << QString(QLatin1String("")) << QString()
+           << QStringLiteral("Layer/0");
+    put("dragpayload", QStringLiteral("texts"), bytes);
+  }
+  // Project archives: information and a preview, information only.
+  {
+    const QByteArray info = "{\"Name\": \"Garden\", \"Description\": \"Front yard\"}";
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    picture.save(&out, "JPG");
+    put("projectarchiveinfo", QStringLiteral("project.zip"),
+        zipped({{QStringLiteral("ProjectInfo.json"), info}, {QStringLiteral("preview.jpg"), jpeg}}));
+    put("projectarchiveinfo", QStringLiteral("info-only.zip"), zipped({{QStringLiteral("ProjectInfo.json"), info}}));
+  }
   return 0;
 }

@@ -26,6 +26,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"fence", &kvnFuzzFence},
+    {"dragpayload", &kvnFuzzDragPayload},
+    {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {nullptr, nullptr},
   };
   return targets;

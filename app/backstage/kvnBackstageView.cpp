@@ -1,4 +1,8 @@
 #include "kvnBackstageView.h"
+#include "IkvnApplication.h"
+#include <QFileInfo>
+#include <QListWidget>
+#include "kvnPackageInfo.h"
 
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -156,4 +160,42 @@ QAction* addCommandAction(Qtitan::RibbonBackstageView* view, const QIcon& icon, 
     QTimer::singleShot(250, guard.data(), run);
   });
   return action;
+}
+
+void kvnBackstageView::updateRecentProjects()
+{
+  if (!recentProjectsList)
+  {
+    // The Open page's list, made on first use.
+    recentProjectsList = new QListWidget(openPage);
+    recentProjectsList->setObjectName(QStringLiteral("recentProjectsList"));
+    recentProjectsList->setViewMode(QListView::IconMode);
+    recentProjectsList->setIconSize(QSize(256, 256));
+    if (openPage && openPage->layout())
+      openPage->layout()->addWidget(recentProjectsList);
+  }
+  IkvnApplication* app = getApplication();
+  fillRecentProjects(recentProjectsList, app ? app->recentProjectFiles() : QStringList());
+}
+
+void fillRecentProjects(QListWidget* list, const QStringList& history)
+{
+  if (!list)
+    return;
+  list->clear();
+  list->setMinimumHeight(250);
+  for (const QString& path : history)
+  {
+    if (!QFileInfo::exists(path))
+      continue;
+    QString name;
+    QString description;
+    QImage preview;
+    readProjectArchiveInfo(path, name, description, preview);
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(composeThumbnail(preview, true, 256))),
+                                     QFileInfo(path).fileName() + QLatin1Char('\n') + name);
+    item->setData(Qt::UserRole + 1, path);
+    item->setToolTip(path);
+    list->addItem(item);
+  }
 }

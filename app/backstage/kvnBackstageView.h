@@ -69,7 +69,9 @@ public slots:
   void openProject() {}
   void openRecentProject() {}
   void updateCurrentProjectControls() {}
-  void updateRecentProjects() {}
+  // The Open page's list of recent projects from the application's history:
+  // preview, file name and project name of every archive that still exists.
+  void updateRecentProjects();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,5 +89,10 @@ void removeExtraActions(QWidget* widget);
 // command follows 250 ms later, while the view still exists.
 QAction* addCommandAction(Qtitan::RibbonBackstageView* view, const QIcon& icon, const QString& text,
                           const QString& command, bool closeOnExecute);
+
+// The recent projects of a history into the list, in history order: those
+// whose file still exists, each with its framed preview, its file name and
+// project name, and its path as user-role-plus-one data and tool tip.
+void fillRecentProjects(QListWidget* list, const QStringList& history);
 
 #endif

@@ -22,6 +22,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QWeakPointer>
+#include <QWidget>
 
 #include <functional>
 

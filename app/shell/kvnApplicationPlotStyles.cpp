@@ -11,6 +11,8 @@
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 #include "PlotStyleEditDialogSource.h"
+#include <memory>
+#include "OdPropContext.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -154,7 +156,8 @@ void applyColumnWidths(QWidget* dialog, QSettings& settings, bool store)
 }
 
 // Runs the editor over the source; true when accepted.
-bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings, QWidget* parent)
+bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings, QWidget* parent,
+                        OdPropSource* pCurrentPage = nullptr)
 {
   OdPropServices* services = getPropServices();
   if (!services)
@@ -164,8 +167,14 @@ bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings,
                          nullptr, parent);
   if (id.isEmpty())
     return false;
+  if (pCurrentPage)
+    services->addSourceToDialog(id, pCurrentPage, OdString(), OD_T("CurrentFile"),
+                                OD_T("no_stretch=true:no_expand_vert=true"), L':');
   services->addSourceToDialog(id, pSource, OdString(), OD_T("Properties"), OD_T("no_stretch=true"), L':');
   services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  if (pCurrentPage)
+    if (QWidget* dialog = services->dialogWidget(id))
+      dialog->setMinimumSize(350, 500);
   applyColumnWidths(services->dialogWidget(id), settings, false);
   const bool accepted = services->execDialog(id);
   applyColumnWidths(services->dialogWidget(id), settings, true);
@@ -207,61 +216,161 @@ bool kvnApplication::editPlotStyleFile(const OdString& path)
   return true;
 }
 
+namespace {
+
+// The "CurrentLayoutStyle" page: the drawing's plot style mode, the layout it
+// applies to and the layout's style table, chosen among the validator's.
+struct CurrentLayoutStylePage
+{
+  kvnApplication* app = nullptr;
+  OdDbDatabasePtr pDb;
+  OdDbHostAppServices* host = nullptr;
+  OdPsPlotStyleServices* pServices = nullptr;
+  OdDbPlotSettingsValidator* pValidator = nullptr;
+  PlotStyleEditDialogSource* pSource = nullptr;
+  OdString name;
+  OdStringArray sheets;
+  OdPsPlotStyleTablePtr pTable;  // the table the source edits, when one was loaded
+
+  // The table of a style sheet name: its file found through the host services.
+  void loadSheet()
+  {
+    pTable = nullptr;
+    if (!name.isEmpty())
+    {
+      OdString path = name;
+      if (!QFileInfo::exists(path.toQString()))
+      {
+        const OdString found = host->findFile(name, pDb);
+        if (!found.isEmpty())
+          path = found;
+      }
+      pSource->setFileName(path.toQString());
+      if (QFileInfo::exists(path.toQString()))
+      {
+        try
+        {
+          pTable = pServices->loadPlotStyleTable(path);
+        }
+        catch (const OdError&)
+        {
+        }
+      }
+    }
+    pSource->setTable(pTable);
+  }
+
+  bool fill(OdPropContext& root)
+  {
+    sheets.clear();
+    if (pValidator)
+      pValidator->styleSheetNames(sheets);
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pDb->currentLayoutId().openObject());
+    OdPropContext current = root.addCategory(OD_T("CurrentStyle"));
+    current.attr(OD_T("layout"), OD_T("horizontal")).attr(OD_T("expandable"), OD_T("false"))
+      .attr(OD_T("maxheight"), OD_T("50"));
+    current.setVisibleName(OdString::fromQString(QCoreApplication::translate("kvnApplication", "Current Style")));
+    current.addProperty(OD_T("ColorsMode"), pDb->getPSTYLEMODE() ? OD_T("true") : OD_T("false"), OD_T("bool"))
+      .setVisibleName(OdString::fromQString(QCoreApplication::translate("kvnApplication", "Map By Color Index")));
+    current.addProperty(OD_T("ApplyiedTo"), pLayout.isNull() ? OdString() : pLayout->getLayoutName(), OD_T("string"))
+      .attr(OD_T("maxwidth"), OD_T("100"));
+    current.addProperty(OD_T("CurrentStyleSheet"), name.isEmpty() ? OdString(OD_T("None")) : name, OD_T("combo"));
+    return true;
+  }
+
+  bool possibleValues(const QString& path, OdStringArray& values) const
+  {
+    if (path.indexOf(QLatin1String("/CurrentStyleSheet"), 1) < 0)
+      return false;
+    values.append(OD_T("None"));
+    for (const OdString& sheet : sheets)
+      if (!pDb->getPSTYLEMODE() || sheet.toQString().indexOf(QLatin1String(".ctb"), 1, Qt::CaseInsensitive) >= 1)
+        values.append(sheet);
+    return true;
+  }
+
+  bool set(const QString& path, const QString& value, OdPropSource::Action_t& action)
+  {
+    if (path.contains(QLatin1String("/ColorsMode")))
+    {
+      const bool colorDependent = value == QLatin1String("true");
+      if (colorDependent != pDb->getPSTYLEMODE())
+      {
+        app->setPlotStyleMode(pDb, colorDependent);
+        action = 20;
+      }
+      return true;
+    }
+    if (path.contains(QLatin1String("/CurrentStyleSheet")))
+    {
+      name = value == QLatin1String("None") ? OdString() : OdString::fromQString(value);
+      app->setCurrentStyleSheet(pDb, name);
+      loadSheet();
+      action = 20;
+      return true;
+    }
+    return false;
+  }
+};
+
+} // namespace
+
 void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
 {
-  OdDbHostAppServices* host = hostAppServices();
-  OdPsPlotStyleServices* pServices = plotStyleServices();
-  if (pDb.isNull() || !host || !pServices)
+  auto page = std::make_shared<CurrentLayoutStylePage>();
+  page->app = this;
+  page->pDb = pDb;
+  page->host = hostAppServices();
+  page->pServices = plotStyleServices();
+  if (pDb.isNull() || !page->host || !page->pServices)
     return;
+  page->pValidator = page->host->plotSettingsValidator();
   OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForRead);
   if (pSettings.isNull())
     return;
-  OdString name = pSettings->getCurrentStyleSheet();
+  page->name = pSettings->getCurrentStyleSheet();
   pSettings.release();
-  if (name.isEmpty())
-    return;
-  OdString path = name;
-  if (!QFileInfo::exists(path.toQString())) {
-    const OdString found = host->findFile(name, pDb);
-    if (!found.isEmpty())
-      path = found;
-  }
-  OdPsPlotStyleTablePtr pTable;
-  if (QFileInfo::exists(path.toQString())) {
-    try {
-      pTable = pServices->loadPlotStyleTable(path);
-    } catch (const OdError&) {
-    }
-  }
-  if (pTable.isNull()) {
+  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
+  page->pSource = pSource.get();
+  page->loadSheet();
+  if (page->pTable.isNull() && !page->name.isEmpty())
+  {
     // No table to edit: a new empty one of the kind the name says, never none.
-    const QString suffix = QFileInfo(name.toQString()).suffix().toLower();
+    const QString suffix = QFileInfo(page->name.toQString()).suffix().toLower();
     if (suffix != QLatin1String("ctb") && suffix != QLatin1String("stb")) {
       if (IkvnConsole* console = getConsole())
         console->putMessage(QCoreApplication::translate("kvnApplication",
                                                         "The plot style table \"%1\" cannot be edited: it is neither "
                                                         "a .ctb nor a .stb table.")
-                              .arg(name.toQString()),
+                              .arg(page->name.toQString()),
                             0);
       return;
     }
-    pTable = pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
-    if (!QFileInfo::exists(path.toQString())) {
+    page->pTable = page->pServices->createPlotStyleTable(suffix == QLatin1String("ctb"));
+    if (!QFileInfo::exists(pSource->fileName())) {
       // A new table goes into the first plot style folder.
-      OdDbPlotSettingsValidator* pValidator = host->plotSettingsValidator();
-      const OdStringArray folders = pValidator ? pValidator->plotStyleFolders() : OdStringArray();
+      const OdStringArray folders = page->pValidator ? page->pValidator->plotStyleFolders() : OdStringArray();
       const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
                                                : folders.first().toQString();
       QDir().mkpath(folder);
-      path = OdString::fromQString(QDir(folder).filePath(QFileInfo(name.toQString()).fileName()));
+      pSource->setFileName(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName()));
     }
+    pSource->setTable(page->pTable);
   }
-  PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
-  pSource->setFileName(path.toQString());
-  pSource->setTable(pTable);
-  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+  ConfigurablePropBasePtr pCurrent = ConfigurablePropBase::create(
+    OD_T("CurrentLayoutStyle"), [page](OdPropContext& root) { return page->fill(root); },
+    [page](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+      return page->set(path.toQString(), value.toQString(), action);
+    },
+    [page](const OdString& path, OdStringArray& values, OdStringArray&) {
+      return page->possibleValues(path.toQString(), values);
+    },
+    OdString());
+  const bool accepted = runPlotStyleEditor(pSource, settings(), mainWindow(), pCurrent.get());
+  // The table the page chose last is written, to the file the source names.
+  if (!accepted || page->name.isEmpty() || page->pTable.isNull() || !pSource->editedTable())
     return;
-  pTable->copyFrom(pSource->editedTable());
-  pServices->savePlotStyleTable(path, pTable);
-  setCurrentStyleSheet(pDb, name);
+  page->pTable->copyFrom(pSource->editedTable());
+  page->pServices->savePlotStyleTable(OdString::fromQString(pSource->fileName()), page->pTable);
+  setCurrentStyleSheet(pDb, page->name);
 }

@@ -622,6 +622,8 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
 } // namespace
 
 #include "OdqPropertyDialog.h"
+#include "OdqPropertyModel.h"
+#include "IqPropControl.h"
 #include "OdPropServices.h"
 #include "PlotStyleEditDialogSource.h"
 
@@ -665,6 +667,21 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
 
 namespace {
 
+// The plot settings validator, a module of the program folder.
+OdDbPlotSettingsValidator* programValidator(const QString& startFolder)
+{
+  const QString folder = OdqServices::applicationFolder();
+  const QStringList extra = OdqServices::extraModuleFolders();
+  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", startFolder});
+  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  return pValidator;
+}
+
+} // namespace
+
+namespace {
+
 TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
 {
   if (!getPropServices())
@@ -672,12 +689,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
   QTemporaryDir dir;
   OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
-  // The validator is a module of the program folder.
-  const QString folder = OdqServices::applicationFolder();
-  const QStringList extra = OdqServices::extraModuleFolders();
-  OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
-  OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdStringArray folders;
   folders.append(OdString::fromQString(dir.path()));
@@ -698,6 +710,58 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
   OdPsPlotStyleTablePtr pTable =
     dynamic_cast<OdPsPlotStyleServices*>(pModule.get())->loadPlotStyleTable(OdString::fromQString(written));
   EXPECT_FALSE(pTable->isColorDependent());
+}
+
+} // namespace
+
+namespace {
+
+TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTable)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  QTemporaryDir dir;
+  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
+  ASSERT_NE(pValidator, nullptr);
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  for (const char* name : {"lawn.ctb", "beds.stb"})
+    pServices->savePlotStyleTable(OdString::fromQString(QDir(dir.path()).filePath(name)),
+                                  pServices->createPlotStyleTable(QString(name).endsWith(".ctb")));
+  OdStringArray folders;
+  folders.append(OdString::fromQString(dir.path()));
+  pValidator->setPlotStyleFolders(folders);
+
+  QStringList offered;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
+    OdqPropertyModel* model = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+      if (IqPropControl* control = propControlOf(w))
+        if (auto* m = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model())))
+          if (m->indexForPath(QStringLiteral("CurrentStyle/CurrentStyleSheet")).isValid())
+            model = m;
+    if (!model)
+      return 0;
+    QStringList values, icons;
+    model->possibleValues(model->indexForPath(QStringLiteral("CurrentStyle/CurrentStyleSheet")), values, icons);
+    offered = values;
+    model->sendToSource(QStringLiteral("CurrentStyle/CurrentStyleSheet"), QStringLiteral("beds.stb"));
+    return 1;
+  });
+  app()->editCurrentPlotStyle(pDb);
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+
+  ASSERT_FALSE(offered.isEmpty()) << "the page was shown";
+  EXPECT_EQ(offered.first(), QStringLiteral("None"));
+  // Colour-dependent drawings are offered colour tables only.
+  const bool colorDependent = pDb->getPSTYLEMODE();
+  EXPECT_TRUE(offered.contains(QStringLiteral("lawn.ctb"))) << offered.join("|").toStdString();
+  EXPECT_EQ(offered.contains(QStringLiteral("beds.stb")), !colorDependent) << offered.join("|").toStdString();
+  OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject());
+  EXPECT_EQ(pLayout->getCurrentStyleSheet().toQString(), QStringLiteral("beds.stb")) << "chosen on the page, at once";
 }
 
 } // namespace

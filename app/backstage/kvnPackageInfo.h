@@ -1,0 +1,18 @@
+#ifndef KVN_PACKAGE_INFO_H
+#define KVN_PACKAGE_INFO_H
+
+// What the backstage shows of project archives without opening them.
+#include <QImage>
+#include <QString>
+
+// The name and description of the archive's "ProjectInfo.json" and its
+// "preview.jpg". Outputs not found keep what they held; true when a name was
+// read. Archives are read through the shared safe reader (every member
+// bounded), and a damaged archive or document gives nothing.
+bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& description, QImage& image);
+
+// A thumbnail width pixels wide (128 for 0): the image scaled, with a black
+// frame when asked; a null image gives a white square saying "No Image", framed.
+QImage composeThumbnail(const QImage& image, bool frame, int width);
+
+#endif

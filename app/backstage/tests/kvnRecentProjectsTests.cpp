@@ -1,0 +1,123 @@
+// Project archives as the backstage shows them: their information, their
+// thumbnails and the recent-projects list.
+#include "kvnBackstageView.h"
+#include "kvnPackageInfo.h"
+
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+// A zip archive of the members (name, bytes) at path.
+QString writeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& members)
+{
+  QuaZip zip(path);
+  EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+  for (const auto& m : members)
+  {
+    QuaZipFile file(&zip);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)));
+    file.write(m.second);
+    file.close();
+  }
+  zip.close();
+  return path;
+}
+
+QByteArray pictureBytes(const QColor& color)
+{
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
+} // namespace
+
+TEST(kvnPackageInfo, ProjectArchivesGiveTheirNameDescriptionAndPreview)
+{
+  QTemporaryDir dir;
+  const QString full = writeArchive(dir.filePath("Garden.kvnPrj"),
+                                    {{"ProjectInfo.json", R"({"Name":"Back garden","Description":"Beds"})"},
+                                     {"preview.jpg", pictureBytes(Qt::green)}});
+  QString name, description;
+  QImage image;
+  EXPECT_TRUE(readProjectArchiveInfo(full, name, description, image));
+  EXPECT_EQ(name, QStringLiteral("Back garden"));
+  EXPECT_EQ(description, QStringLiteral("Beds"));
+  EXPECT_EQ(image.width(), 40);
+
+  const struct
+  {
+    const char* what;
+    QList<QPair<QString, QByteArray>> members;
+    bool result;
+    bool image;
+  } cases[] = {
+    {"no preview", {{"ProjectInfo.json", R"({"Name":"Yard"})"}}, true, false},
+    {"no name", {{"ProjectInfo.json", R"({"Description":"x"})"}, {"preview.jpg", pictureBytes(Qt::red)}}, false, true},
+    {"a document that does not parse", {{"ProjectInfo.json", "{\"Name\":"}}, false, false},
+    {"a preview that is no picture", {{"ProjectInfo.json", R"({"Name":"Yard"})"}, {"preview.jpg", "not a jpeg"}}, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    const QString path = writeArchive(dir.filePath(QStringLiteral("case.kvnPrj")), c.members);
+    QString n, d;
+    QImage i;
+    EXPECT_EQ(readProjectArchiveInfo(path, n, d, i), c.result) << c.what;
+    EXPECT_EQ(!i.isNull(), c.image) << c.what;
+  }
+  // Not an archive: nothing changes.
+  kvn::testing::writeFile(dir.filePath("plain.kvnPrj"), "plain text");
+  QString kept = QStringLiteral("kept");
+  QImage none;
+  QString d;
+  EXPECT_FALSE(readProjectArchiveInfo(dir.filePath("plain.kvnPrj"), kept, d, none));
+  EXPECT_EQ(kept, QStringLiteral("kept"));
+}
+
+TEST(kvnPackageInfo, ThumbnailsAreScaledFramedOrSayThereIsNoImage)
+{
+  const QImage none = composeThumbnail(QImage(), true, 0);
+  EXPECT_EQ(none.size(), QSize(128, 128));
+  EXPECT_EQ(QColor(none.pixel(1, 1)), QColor(Qt::black)) << "framed";
+  EXPECT_EQ(QColor(none.pixel(10, 64)), QColor(Qt::white));
+  QImage picture(400, 200, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const QImage scaled = composeThumbnail(picture, false, 256);
+  EXPECT_EQ(scaled.size(), QSize(256, 128));
+  EXPECT_EQ(QColor(scaled.pixel(0, 0)), QColor(Qt::blue)) << "no frame unless asked";
+}
+
+TEST(kvnPackageInfo, TheRecentProjectsListKeepsTheHistoryOrderOfTheArchivesThatExist)
+{
+  QTemporaryDir dir;
+  const QString first = writeArchive(dir.filePath("Front.kvnPrj"), {{"ProjectInfo.json", R"({"Name":"Front yard"})"}});
+  const QString gone = writeArchive(dir.filePath("Gone.kvnPrj"), {{"ProjectInfo.json", R"({"Name":"Gone"})"}});
+  const QString bare = writeArchive(dir.filePath("Bare.kvnPrj"), {{"readme.txt", "x"}});
+  QFile::remove(gone);
+  QListWidget list;
+  for (int round = 0; round < 2; ++round)
+  {
+    fillRecentProjects(&list, {first, gone, bare});
+    ASSERT_EQ(list.count(), 2) << "round " << round;
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Front.kvnPrj\nFront yard"));
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("Bare.kvnPrj\n")) << "no name of another project";
+    EXPECT_EQ(list.item(1)->data(Qt::UserRole + 1).toString(), bare);
+    EXPECT_EQ(list.item(1)->toolTip(), bare);
+  }
+}
