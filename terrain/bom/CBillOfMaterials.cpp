@@ -1,5 +1,6 @@
 #include "CBillOfMaterials.h"
 
+#include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "kvnFieldEntityUnitTransform.h"
 
@@ -11,6 +12,8 @@
 #include "OdVariant.h"
 
 #include <QObject>
+
+#include <set>
 
 namespace {
 
@@ -28,6 +31,16 @@ OdDbFieldPtr counterField(OdDbDictionary* pNod, OdDb::OpenMode mode)
   if (!pObject.isNull() && pField.isNull())
     throw OdError(eNotThatKindOfClass);
   return pField;
+}
+
+// Says once per drawing that its counter entry cannot be used.
+void reportUnusableCounter(OdDbDatabase* pDb)
+{
+  static std::set<OdDbDatabase*> reported;
+  if (!reported.insert(pDb).second)
+    return;
+  if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(QObject::tr("The bill of materials counter of this drawing cannot be used.")), 0);
 }
 
 } // namespace
@@ -58,9 +71,17 @@ OdString BomRow::kindName(int kind)
 void CBillOfMaterials::assignNewId(OdDbDatabase* pDb)
 {
   int counter = 0;
+  OdDbFieldPtr pField;
   if (pDb) {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForRead);
-    if (OdDbFieldPtr pField = counterField(pNod.get(), OdDb::kForRead)) {
+    try {
+      pField = counterField(pNod.get(), OdDb::kForRead);
+    } catch (const OdError&) {
+      // A counter entry of another class: the id and the entry stay, the owner's build goes on.
+      reportUnusableCounter(pDb);
+      return;
+    }
+    if (!pField.isNull()) {
       bool ok = false;
       const int read = pField->getFieldCode(OdDbField::kTextField).toQString().toInt(&ok, 10);
       counter = ok ? read : 0;
@@ -74,7 +95,7 @@ void CBillOfMaterials::assignNewId(OdDbDatabase* pDb)
   if (!pDb)
     return;
   OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-  OdDbFieldPtr pField = counterField(pNod.get(), OdDb::kForWrite);
+  pField = counterField(pNod.get(), OdDb::kForWrite);
   const bool added = pField.isNull();
   if (added)
     pField = OdDbField::createObject();

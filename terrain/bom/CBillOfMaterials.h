@@ -51,8 +51,9 @@ public:
 
   void clearRows() { m_rows.clear(); }
   void clear() { clearRows(); }
-  // The next id of the drawing's "LAST_BOM_ID" counter. A "LAST_BOM_ID" entry
-  // of another class throws eNotThatKindOfClass before anything changed.
+  // The next id of the drawing's "LAST_BOM_ID" counter. With an entry of
+  // another class the id and the entry stay as they are, and the console is
+  // told once for that drawing.
   void assignNewId(OdDbDatabase* pDb);
   // Later readers of the record see the drawing the owner is in.
   void setDatabase(OdDbDatabase* pDb) { m_pDb = pDb; }

@@ -39,12 +39,14 @@ const BomOwner kOwners[] = {
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)
 {
-  out += (bill.prefix().toQString() + QLatin1Char(',') + bill.id().toQString() + QStringLiteral(",,,,\n")).toUtf8();
+  out += (kvnBomCsvField(bill.prefix().toQString()) + QLatin1Char(',') + kvnBomCsvField(bill.id().toQString()) +
+          QStringLiteral(",,,,\n"))
+           .toUtf8();
   for (int i = 0; i < bill.rowCount(); ++i) {
     const BomRow* row = bill.rowAt(i);
-    out += (QStringLiteral(",,") + row->name.toQString() + QLatin1Char(',') + BomRow::kindName(row->kind).toQString() +
-            QLatin1Char(',') + kvnBomNumber(row->value) + QLatin1Char(',') + row->unitSuffix(pDb).toQString() +
-            QLatin1Char('\n'))
+    out += (QStringLiteral(",,") + kvnBomCsvField(row->name.toQString()) + QLatin1Char(',') +
+            kvnBomCsvField(BomRow::kindName(row->kind).toQString()) + QLatin1Char(',') + kvnBomNumber(row->value) +
+            QLatin1Char(',') + kvnBomCsvField(row->unitSuffix(pDb).toQString()) + QLatin1Char('\n'))
              .toUtf8();
   }
 }
@@ -61,6 +63,16 @@ const CBillOfMaterials* kvnBomOf(const OdDbEntity* pEntity)
       return owner.read(pEntity);
   }
   return nullptr;
+}
+
+QString kvnBomCsvField(const QString& text)
+{
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+      !text.contains(QLatin1Char('\r')))
+    return text;
+  QString quoted = text;
+  quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString kvnBomNumber(double value)

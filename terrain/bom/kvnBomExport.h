@@ -16,6 +16,10 @@ class OdDbEntity;
 // The record of an entity of a class that carries one; null for every other entity.
 const CBillOfMaterials* kvnBomOf(const OdDbEntity* pEntity);
 
+// A CSV field: in double quotes, each inner quote doubled, when it holds a
+// comma, a double quote or a line break; otherwise as it stands.
+QString kvnBomCsvField(const QString& text);
+
 // The value in general notation, six significant digits ("1.23457e+06").
 QString kvnBomNumber(double value);
 

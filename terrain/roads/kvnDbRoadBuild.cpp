@@ -273,16 +273,7 @@ void kvnDbRoad::BuildRoad(bool force)
   m_building = true;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
-  try
-  {
-    m_bom.assignNewId(pDb);
-  }
-  catch (const OdError&)
-  {
-    // A counter entry of another kind: the record keeps its id and the build goes on.
-    if (IkvnConsole* console = getConsole())
-      console->printLine(kvnTerrainTr(QObject::tr("The bill of materials counter of this drawing cannot be used.")), 0);
-  }
+  m_bom.assignNewId(pDb);
   QElapsedTimer timer;
   timer.start();
   if (!m_materialManager)

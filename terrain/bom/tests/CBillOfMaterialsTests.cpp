@@ -64,23 +64,27 @@ TEST_F(BillOfMaterialsTest, IdsComeFromTheDrawingsCounterWithThePrefixLetter)
   EXPECT_EQ(none.id(), OdString(OD_T("1")));
 }
 
-TEST_F(BillOfMaterialsTest, ACounterEntryOfAnotherClassThrowsWithNothingChanged)
+TEST_F(BillOfMaterialsTest, ACounterEntryOfAnotherClassKeepsTheIdAndIsReportedOncePerDrawing)
 {
   OdDbDatabasePtr pDb = newDrawing();
+  OdDbObjectId entry;
   {
     OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    nod->setAt(OD_T("LAST_BOM_ID"), OdDbDictionary::createObject());
+    entry = nod->setAt(OD_T("LAST_BOM_ID"), OdDbDictionary::createObject());
   }
   CBillOfMaterials bill;
+  bill.setPrefix(OD_T("Road"));
   bill.addRow(OD_T("Area"), kBomArea, 3.0);
-  try {
-    bill.assignNewId(pDb);
-    FAIL() << "no error";
-  } catch (const OdError& e) {
-    EXPECT_EQ(e.code(), eNotThatKindOfClass);
-  }
+  m_console->clearHistory();
+  for (int pass = 0; pass < 2; ++pass)
+    EXPECT_NO_THROW(bill.assignNewId(pDb));
   EXPECT_TRUE(bill.id().isEmpty());
   EXPECT_EQ(bill.rowCount(), 1);
+  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  EXPECT_EQ(nod->getAt(OD_T("LAST_BOM_ID")), entry);
+  EXPECT_FALSE(OdDbDictionary::cast(entry.openObject().get()).isNull());
+  const QStringList lines = m_console->history().filter(QStringLiteral("counter of this drawing cannot be used"));
+  EXPECT_EQ(lines.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BillOfMaterialsTest, RecordRoundTripsAndReadsOlderAndBrokenRecords)
@@ -201,4 +205,39 @@ TEST_F(BillOfMaterialsTest, ExportBomWritesEveryRecordAndLeavesAFileItCannotRepl
   EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), missing}));
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_TRUE(historyHas(QStringLiteral("cannot be written")));
+}
+
+TEST(BomCsvField, QuotesOnlyTheFieldsThatNeedIt)
+{
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+    {"Area", "Area"},
+    {"", ""},
+    {"Stone, grey", "\"Stone, grey\""},
+    {"6\" slab", "\"6\"\" slab\""},
+    {"two\nlines", "\"two\nlines\""},
+    {"cr\rhere", "\"cr\rhere\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kvnBomCsvField(QString::fromUtf8(c.text)), QString::fromUtf8(c.written)) << c.text;
+}
+
+TEST_F(BillOfMaterialsTest, ExportedFieldsWithCommasAndQuotesStayOneField)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(pDb, square(10.0), true);
+  OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+  {
+    kvnDbBorderPtr border = borderId.safeOpenObject(OdDb::kForWrite);
+    CBillOfMaterials& bill = border->getBOMForWrite();
+    bill.setPrefix(OD_T("Terrain, main"));
+    bill.addRow(OD_T("Say \"hi\""), kBomCount, 2.0);
+  }
+  const QStringList lines = QString::fromUtf8(kvnBomCsv(pDb)).split(QLatin1Char('\n'), QString::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("\"Terrain, main\",T.1,,,,"));
+  EXPECT_EQ(lines[2], QStringLiteral(",,\"Say \"\"hi\"\"\",,2,"));
 }
