@@ -398,8 +398,21 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
+  // A record whose spine cannot be laid out is refused with the fence as it was.
+  std::unique_ptr<Filed> previous = std::move(m_filed);
+  const bool wasReady = m_isReady;
   m_filed = std::move(f);
-  afterRead();
+  try
+  {
+    afterRead();
+  }
+  catch (const OdError& e)
+  {
+    m_filed = std::move(previous);
+    m_isReady = wasReady;
+    m_spine.clear();
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
   return eOk;
 }
 
