@@ -49,6 +49,7 @@ struct Shape
 };
 const Shape kCone = {3.0, 0.5, 2.0};
 const Shape kCylinder = {2.0, 2.0, 2.0};
+const Shape kThinCone = {3.0, 0.0005, 0.002};
 
 OdDbDatabasePtr drawing(OdDb::UnitsValue units)
 {
@@ -145,6 +146,7 @@ void BM_ConeBareMesher(benchmark::State& state) { bareMesher(state, kCone); }
 void BM_CylinderBuild(benchmark::State& state) { build(state, kCylinder); }
 void BM_CylinderFiling(benchmark::State& state) { filing(state, kCylinder); }
 void BM_CylinderBareMesher(benchmark::State& state) { bareMesher(state, kCylinder); }
+void BM_ThinConeBuild(benchmark::State& state) { build(state, kThinCone); }
 
 // Argument: 0 metres, 1 millimetres, 2 feet.
 BENCHMARK(BM_ConeBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -153,6 +155,7 @@ BENCHMARK(BM_ConeBareMesher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderFiling)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderBareMesher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinConeBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

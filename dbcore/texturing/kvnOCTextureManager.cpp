@@ -4,12 +4,14 @@
 #include "OdGeVector3d.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Poly.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
@@ -35,6 +37,35 @@ namespace
     return swapUV ? OdGePoint3d(v + vOffset, u + uOffset, 0.0) : OdGePoint3d(u + uOffset, v + vOffset, 0.0);
   }
 
+  // Meshes one face. On a long face so narrow that the angular step cuts edges shorter than the
+  // deflection, the mesher keeps its triangles near square along the whole length (a cone 2 mm wide
+  // and 3 m high takes minutes and nearly a million triangles); there the shortest edge becomes the
+  // deflection. Other faces mesh as before.
+  void meshFace(const TopoDS_Face& face, double linearDeflection, double angularDeflection)
+  {
+    IMeshTools_Parameters params;
+    params.Deflection = linearDeflection;
+    params.Angle = angularDeflection;
+    params.Relative = false;
+    params.InParallel = false;
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, false);
+    if (!box.IsVoid() && linearDeflection > 0.0)
+    {
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      // The face's width is its middle extent: a flat face has one near zero, a long one one large.
+      double e[3] = {x1 - x0, y1 - y0, z1 - z0};
+      std::sort(e, e + 3);
+      // Rough triangle count at the angular step over the face's length.
+      const double steps = angularDeflection > 0.0 ? 2.0 * M_PI / angularDeflection : 0.0;
+      const double estimate = e[1] > 0.0 ? steps * steps * e[2] / (M_PI * e[1]) : 0.0;
+      if (0.5 * e[1] * angularDeflection < linearDeflection && estimate > 1.0e5)
+        params.MinSize = linearDeflection;
+    }
+    BRepMesh_IncrementalMesh(face, params);
+  }
+
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
     OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection, double angularDeflection,
     bool swapUV, double uOffset, double vOffset, bool parallelNodes)
@@ -46,7 +77,7 @@ namespace
     {
       kvnFaceObject record;
       group->getFace(f, record);
-      BRepMesh_IncrementalMesh(record.face, linearDeflection, false, angularDeflection, false);
+      meshFace(record.face, linearDeflection, angularDeflection);
       TopLoc_Location location;
       const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(record.face, location);
       if (tri.IsNull())

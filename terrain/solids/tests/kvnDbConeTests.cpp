@@ -257,6 +257,28 @@ TEST_F(ConeTest, TheSameMetricConeMeshesAlikeInEveryUnit)
   }
 }
 
+TEST_F(ConeTest, AThinConeMeshesWithABoundedTriangleCount)
+{
+  // 3 m high, radii 0.5 and 2 mm: once close to a million triangles.
+  const struct { OdDb::UnitsValue units; double perMetre; } cases[] = {
+    {OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(int(c.units));
+    OdDbDatabasePtr pDb = c.units == OdDb::kUnitsMeters ? m_pDb : drawing(c.units);
+    kvnDbConePtr thin = cone(pDb, 3.0 * c.perMetre, 0.0005 * c.perMetre, 0.002 * c.perMetre);
+    const int n = triangles(thin);
+    EXPECT_GT(n, 100);
+    EXPECT_LT(n, 20000);
+    const OdGeExtents3d e = extents(thin);
+    EXPECT_NEAR(e.maxPoint().x, 0.002 * c.perMetre, 1e-6 * c.perMetre);
+    EXPECT_NEAR(e.maxPoint().z, 3.0 * c.perMetre, 1e-9 * c.perMetre);
+  }
+  // A wide cone and cylinder keep their meshes exactly.
+  EXPECT_EQ(triangles(cone(m_pDb, 3.0, 0.5, 2.0)), 8708);
+  EXPECT_EQ(triangles(cone(m_pDb, 2.0, 2.0, 2.0)), 964);
+}
+
 // ---- filing
 
 // The fields of a cone record after the entity's, as version v wrote them.
