@@ -1,0 +1,84 @@
+// The filed record of the terrain border, as a drawing file holds it. The
+// first byte says whether the drawing carries the format stamp (without it
+// the reader of the older layout runs). A record that reads must write and
+// read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdError.h"
+#include "OdGiRecorder.h"
+#include "kvnDbBorder.h"
+#include "kvnDbPolyMesh.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbBorder::desc())
+    kvnDbBorder::rxInit();
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 1), OdGePoint3d(4, 0, 0),
+                               OdGePoint3d(0, 0, 0)})
+    points.append(p);
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
+  border->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(border);
+  border->setMaterialManager(kvnDbBorder::createMaterialManager(pDb));
+  border->setCreaseAngle(40.0, false);
+  // A built terrain fills the triangulations and the meshes.
+  border->BuildTerrain(OdDbObjectId(), false);
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pDb);
+    // Without the stamp the same bytes go to the older layout's reader.
+    QByteArray bytes(1, char(stamped ? 0x80 : 0));
+    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+    out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"), bytes);
+  }
+  return out;
+}
+
+int kvnFuzzBorder(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  if (kvnFuzzReadRecord(border, pDb, data + 1, size - 1) != eOk)
+    return 0;
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pStamped);
+  kvnDbBorderPtr again = kvnDbBorder::createObject();
+  if (kvnFuzzReadRecord(again, pStamped, record.data(), record.size()) != eOk)
+    kvnFuzzFail("a border record that was read and written again does not read back");
+  if (kvnFuzzRecordOf(again, pStamped) != record)
+    kvnFuzzFail("a border record read back writes differently");
+  try
+  {
+    OdGiRecorder recorder;
+    recorder.record(border.get());
+  }
+  catch (const OdError&)
+  {
+  }
+  return 0;
+}
