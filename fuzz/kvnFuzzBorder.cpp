@@ -6,6 +6,7 @@
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiRecorder.h"
 #include "kvnDbBorder.h"
@@ -42,13 +43,24 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
   border->setCreaseAngle(40.0, false);
   // A built terrain fills the triangulations and the meshes.
   border->BuildTerrain(OdDbObjectId(), false);
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pDb);
+  // The older layout: the version word before the spline's fields, and
+  // nothing after the fields that follow the line source.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  border->kvnTerrainXSplineParent::dwgOutFields(filer);
+  const std::vector<OdUInt8> spline = filer->takeData();
+  filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(kvnDbBorder::kVersion);
+  const std::vector<OdUInt8> version = filer->takeData();
+  std::vector<OdUInt8> old = version;
+  old.insert(old.end(), spline.begin(), spline.end());
+  old.insert(old.end(), record.begin() + std::ptrdiff_t(spline.size() + version.size()), record.end());
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
-    const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pDb);
-    // Without the stamp the same bytes go to the older layout's reader.
+    const std::vector<OdUInt8>& bytesOf = stamped ? record : old;
     QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+    bytes.append(reinterpret_cast<const char*>(bytesOf.data()), int(bytesOf.size()));
     out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"), bytes);
   }
   return out;

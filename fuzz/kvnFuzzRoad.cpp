@@ -7,6 +7,7 @@
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiRecorder.h"
 #include "kvnDbRoad.h"
@@ -46,13 +47,29 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
   road->setPointsElevation(elevations, false);
   road->setMaterialManager(kvnDbRoad::createMaterialManager(pDb));
   // Unbuilt: the meshes of a build would make the seed a megabyte.
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(road, pDb);
+  // Version 2 in the older layout: the version word, the spline, then one
+  // section (the current type's) and the fields up to the outline.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(2);
+  road->kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(ROAD_SECTION_RURAL);
+  road->sectionManager(ROAD_SECTION_RURAL).dwgOutFields(filer);
+  road->elevationProfile().dwgOutFields(filer);
+  road->meshes().dwgOutFields(filer);
+  filer->wrBool(true);
+  road->materialManager()->dwgOutFields(filer);
+  filer->wrInt16(OdInt16(elevations.size()));
+  for (double e : elevations)
+    filer->wrDouble(e);
+  road->outline().dwgOutFields(filer);
+  const std::vector<OdUInt8> old = filer->takeData();
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
-    const std::vector<OdUInt8> record = kvnFuzzRecordOf(road, pDb);
-    // Without the stamp the same bytes go to the older layout's reader.
+    const std::vector<OdUInt8>& bytesOf = stamped ? record : old;
     QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+    bytes.append(reinterpret_cast<const char*>(bytesOf.data()), int(bytesOf.size()));
     out.emplace_back(stamped ? QStringLiteral("road.bin") : QStringLiteral("road-old.bin"), bytes);
   }
   return out;
