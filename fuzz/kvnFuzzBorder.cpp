@@ -7,8 +7,6 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
-#include "OdError.h"
-#include "OdGiRecorder.h"
 #include "kvnDbBorder.h"
 #include "kvnDbPolyMesh.h"
 
@@ -58,10 +56,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
-    const std::vector<OdUInt8>& bytesOf = stamped ? record : old;
-    QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(bytesOf.data()), int(bytesOf.size()));
-    out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"), bytes);
+    out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
   }
   return out;
 }
@@ -78,19 +74,6 @@ int kvnFuzzBorder(const uint8_t* data, size_t size)
   if (kvnFuzzReadRecord(border, pDb, data + 1, size - 1) != eOk)
     return 0;
   OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pStamped);
-  kvnDbBorderPtr again = kvnDbBorder::createObject();
-  if (kvnFuzzReadRecord(again, pStamped, record.data(), record.size()) != eOk)
-    kvnFuzzFail("a border record that was read and written again does not read back");
-  if (kvnFuzzRecordOf(again, pStamped) != record)
-    kvnFuzzFail("a border record read back writes differently");
-  try
-  {
-    OdGiRecorder recorder;
-    recorder.record(border.get());
-  }
-  catch (const OdError&)
-  {
-  }
+  kvnFuzzCheckRecordRoundTrip(border, kvnDbBorder::createObject(), pStamped, "border");
   return 0;
 }

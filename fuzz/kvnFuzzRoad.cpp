@@ -8,8 +8,6 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
-#include "OdError.h"
-#include "OdGiRecorder.h"
 #include "kvnDbRoad.h"
 #include "kvnOCMaterialManager.h"
 
@@ -67,10 +65,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
-    const std::vector<OdUInt8>& bytesOf = stamped ? record : old;
-    QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(bytesOf.data()), int(bytesOf.size()));
-    out.emplace_back(stamped ? QStringLiteral("road.bin") : QStringLiteral("road-old.bin"), bytes);
+    out.emplace_back(stamped ? QStringLiteral("road.bin") : QStringLiteral("road-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
   }
   return out;
 }
@@ -94,19 +90,6 @@ int kvnFuzzRoad(const uint8_t* data, size_t size)
     return 0;
   }
   OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  const std::vector<OdUInt8> record = kvnFuzzRecordOf(road, pStamped);
-  kvnDbRoadPtr again = kvnDbRoad::createObject();
-  if (kvnFuzzReadRecord(again, pStamped, record.data(), record.size()) != eOk)
-    kvnFuzzFail("a road record that was read and written again does not read back");
-  if (kvnFuzzRecordOf(again, pStamped) != record)
-    kvnFuzzFail("a road record read back writes differently");
-  try
-  {
-    OdGiRecorder recorder;
-    recorder.record(road.get());
-  }
-  catch (const OdError&)
-  {
-  }
+  kvnFuzzCheckRecordRoundTrip(road, kvnDbRoad::createObject(), pStamped, "road");
   return 0;
 }
