@@ -50,9 +50,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()
   for (const bool stamped : {true, false})
   {
     const std::vector<OdUInt8> record = recordOf(cone, pDb);
-    QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
-    out.emplace_back(stamped ? QStringLiteral("cone.bin") : QStringLiteral("cone-old.bin"), bytes);
+    out.emplace_back(stamped ? QStringLiteral("cone.bin") : QStringLiteral("cone-old.bin"),
+                     kvnFuzzStampedSeed(stamped, record));
   }
   return out;
 }
@@ -73,19 +72,6 @@ int kvnFuzzCone(const uint8_t* data, size_t size)
     return 0;
   }
   OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
-  const std::vector<OdUInt8> record = recordOf(cone, pStamped);
-  kvnDbConePtr again = kvnDbCone::createObject();
-  if (readInto(again, pStamped, record.data(), record.size()) != eOk)
-    kvnFuzzFail("a cone record that was read and written again does not read back");
-  if (recordOf(again, pStamped) != record)
-    kvnFuzzFail("a cone record read back writes differently");
-  try
-  {
-    OdGiRecorder recorder;
-    recorder.record(cone.get());
-  }
-  catch (const OdError&)
-  {
-  }
+  kvnFuzzCheckRecordRoundTrip(cone, kvnDbCone::createObject(), pStamped, "cone");
   return 0;
 }

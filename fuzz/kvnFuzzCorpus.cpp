@@ -251,6 +251,11 @@ int main(int argc, char** argv)
   // The fence's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzFenceSeeds())
     put("fence", seed.first, seed.second);
+  // The terrain border's and the road's records, with and without the format stamp.
+  for (const auto& seed : kvnFuzzBorderSeeds())
+    put("border", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzRoadSeeds())
+    put("road", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

@@ -71,9 +71,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
   {
     const std::vector<OdUInt8> record = recordOf(fence, pDb);
     // Without the stamp the same bytes go to the older layout's reader.
-    QByteArray bytes(1, char(stamped ? 0x80 : 0));
-    bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
-    out.emplace_back(stamped ? QStringLiteral("fence.bin") : QStringLiteral("fence-old.bin"), bytes);
+    out.emplace_back(stamped ? QStringLiteral("fence.bin") : QStringLiteral("fence-old.bin"),
+                     kvnFuzzStampedSeed(stamped, record));
   }
   return out;
 }
@@ -101,19 +100,6 @@ int kvnFuzzFence(const uint8_t* data, size_t size)
     return 0;
   }
   OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
-  const std::vector<OdUInt8> record = recordOf(fence, pStamped);
-  kvnDbFencePtr again = kvnDbFence::createObject();
-  if (readInto(again, pStamped, record.data(), record.size()) != eOk)
-    kvnFuzzFail("a fence record that was read and written again does not read back");
-  if (recordOf(again, pStamped) != record)
-    kvnFuzzFail("a fence record read back writes differently");
-  try
-  {
-    OdGiRecorder recorder;
-    recorder.record(fence.get());
-  }
-  catch (const OdError&)
-  {
-  }
+  kvnFuzzCheckRecordRoundTrip(fence, kvnDbFence::createObject(), pStamped, "fence");
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "OdDbPolyline.h"
 #include "OdDbSpline.h"
 #include "OdDbTaggedFiler.h"
+#include "OdGiRecorder.h"
 #include "OdDbText.h"
 #include "OdError.h"
 #include "kvnDbVersion.h"
@@ -210,6 +211,30 @@ std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
   object->dwgOutFields(out);
   return out->takeData();
+}
+
+QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record)
+{
+  QByteArray bytes(1, char(stamped ? 0x80 : 0));
+  bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
+  return bytes;
+}
+
+void kvnFuzzCheckRecordRoundTrip(const OdDbEntity* read, OdDbObject* again, OdDbDatabase* pDb, const char* what)
+{
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(read, pDb);
+  if (kvnFuzzReadRecord(again, pDb, record.data(), record.size()) != eOk)
+    kvnFuzzFail((std::string("a ") + what + " record that was read and written again does not read back").c_str());
+  if (kvnFuzzRecordOf(again, pDb) != record)
+    kvnFuzzFail((std::string("a ") + what + " record read back writes differently").c_str());
+  try
+  {
+    OdGiRecorder recorder;
+    recorder.record(read);
+  }
+  catch (const OdError&)
+  {
+  }
 }
 
 void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)

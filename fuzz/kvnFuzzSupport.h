@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class OdDbEntity;
+
 // Starts Qt (offscreen), the run time, the database, the graphics system and
 // the tables module on the first call; the host services every time.
 OdDbHostAppServices* kvnFuzzPlatform();
@@ -40,6 +42,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
+// The seeds of the terrain border's and the road's records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
@@ -51,6 +56,12 @@ OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped);
 // thrown by the reader answers eInvalidDrawing) and written.
 OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size);
 std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb);
+// A seed of a record body: the stamp byte (0x80 with the format stamp), then the record.
+QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record);
+// An entity whose record read: written, read into again (a new object of its
+// class) and written once more it must give the same bytes, and it draws
+// (an error while drawing is no fault). what names it in the failure.
+void kvnFuzzCheckRecordRoundTrip(const OdDbEntity* read, OdDbObject* again, OdDbDatabase* pDb, const char* what);
 // Fills a drawing with one entity of each standard class (most with real
 // geometry), a block with a nested reference and an attribute, dimensions,
 // a pattern and a solid hatch, and a table.

@@ -28,6 +28,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"fence", &kvnFuzzFence},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
+    {"border", &kvnFuzzBorder},
+    {"road", &kvnFuzzRoad},
     {nullptr, nullptr},
   };
   return targets;

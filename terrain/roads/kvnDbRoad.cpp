@@ -274,12 +274,13 @@ OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
   if (base != eOk)
     return base;
+  // Before the road's own fields: a spline that is no curve throws here.
+  refreshSplinePrevParams();
   Record record;
   const OdResult res = readRecord(filer, version, true, record);
   if (res != eOk)
     return res;
   takeRecord(record, false);
-  refreshSplinePrevParams();
   return eOk;
 }
 

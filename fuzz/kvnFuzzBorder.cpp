@@ -1,0 +1,79 @@
+// The filed record of the terrain border, as a drawing file holds it. The
+// first byte says whether the drawing carries the format stamp (without it
+// the reader of the older layout runs). A record that reads must write and
+// read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbBorder.h"
+#include "kvnDbPolyMesh.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbBorder::desc())
+    kvnDbBorder::rxInit();
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 1), OdGePoint3d(4, 0, 0),
+                               OdGePoint3d(0, 0, 0)})
+    points.append(p);
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
+  border->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(border);
+  border->setMaterialManager(kvnDbBorder::createMaterialManager(pDb));
+  border->setCreaseAngle(40.0, false);
+  // A built terrain fills the triangulations and the meshes.
+  border->BuildTerrain(OdDbObjectId(), false);
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(border, pDb);
+  // The older layout: the version word before the spline's fields, and
+  // nothing after the fields that follow the line source.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  border->kvnTerrainXSplineParent::dwgOutFields(filer);
+  const std::vector<OdUInt8> spline = filer->takeData();
+  filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(kvnDbBorder::kVersion);
+  const std::vector<OdUInt8> version = filer->takeData();
+  std::vector<OdUInt8> old = version;
+  old.insert(old.end(), spline.begin(), spline.end());
+  old.insert(old.end(), record.begin() + std::ptrdiff_t(spline.size() + version.size()), record.end());
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  }
+  return out;
+}
+
+int kvnFuzzBorder(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  if (kvnFuzzReadRecord(border, pDb, data + 1, size - 1) != eOk)
+    return 0;
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(border, kvnDbBorder::createObject(), pStamped, "border");
+  return 0;
+}

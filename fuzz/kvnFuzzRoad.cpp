@@ -1,0 +1,95 @@
+// The filed record of the road, as a drawing file holds it: its sections and
+// their blocks, profile, meshes, materials and outline. The first byte says
+// whether the drawing carries the format stamp (without it the reader of the
+// older layout runs). A refused record must leave the road's own fields as
+// they were; one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbRoad.h"
+#include "kvnOCMaterialManager.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbRoad::desc())
+    kvnDbRoad::rxInit();
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  OdGePoint3dArray points;
+  for (int i = 0; i < 3; ++i)
+    points.append(OdGePoint3d(10.0 * i, (i % 2) * 3.0, 0.0));
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+  road->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(road);
+  road->resetUnits(pDb);
+  CRoadSectionManager rural;
+  kvnDbRoad::createSection(ROAD_SECTION_RURAL, rural);
+  road->setParams(ROAD_SECTION_RURAL, rural, false);
+  OdArray<double> elevations;
+  for (double e : {0.5, 1.0, 1.5})
+    elevations.append(e);
+  road->setPointsElevation(elevations, false);
+  road->setMaterialManager(kvnDbRoad::createMaterialManager(pDb));
+  // Unbuilt: the meshes of a build would make the seed a megabyte.
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(road, pDb);
+  // Version 2 in the older layout: the version word, the spline, then one
+  // section (the current type's) and the fields up to the outline.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(2);
+  road->kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(ROAD_SECTION_RURAL);
+  road->sectionManager(ROAD_SECTION_RURAL).dwgOutFields(filer);
+  road->elevationProfile().dwgOutFields(filer);
+  road->meshes().dwgOutFields(filer);
+  filer->wrBool(true);
+  road->materialManager()->dwgOutFields(filer);
+  filer->wrInt16(OdInt16(elevations.size()));
+  for (double e : elevations)
+    filer->wrDouble(e);
+  road->outline().dwgOutFields(filer);
+  const std::vector<OdUInt8> old = filer->takeData();
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    out.emplace_back(stamped ? QStringLiteral("road.bin") : QStringLiteral("road-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  }
+  return out;
+}
+
+int kvnFuzzRoad(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  if (kvnFuzzReadRecord(road, pDb, data + 1, size - 1) != eOk)
+  {
+    ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
+    road->getParams(type);
+    if (type != ROAD_SECTION_ROAD || road->meshes().getMeshCount() != 0 || road->materialManager() != nullptr ||
+        road->outline().vertexCount() != 0)
+      kvnFuzzFail("a refused road record left a half-read road");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(road, kvnDbRoad::createObject(), pStamped, "road");
+  return 0;
+}
