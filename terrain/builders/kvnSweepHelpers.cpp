@@ -1,6 +1,7 @@
 #include "kvnSweepHelpers.h"
 
 #include "kvnOCTools.h"
+#include "kvnPlaneGeometryHelpers.h"
 
 #include "OdGeVector3d.h"
 
@@ -55,16 +56,7 @@ double heading(double x1, double y1, double x2, double y2)
 double planarAngle(const OdGePoint3d& p1, const OdGePoint3d& p2) { return heading(p1.x, p1.y, p2.x, p2.y); }
 double planarAngle(const gp_Pnt& p1, const gp_Pnt& p2) { return heading(p1.X(), p1.Y(), p2.X(), p2.Y()); }
 
-double normalizeAnglePi(double angle)
-{
-  if (std::isnan(angle))
-    return angle;
-  while (angle > kPi)
-    angle -= 2 * kPi;
-  while (angle < -kPi)
-    angle += 2 * kPi;
-  return angle;
-}
+double normalizeAnglePi(double angle) { return ::normalizeAnglePi(angle); }
 
 double normalizeAngle2Pi(double angle)
 {
