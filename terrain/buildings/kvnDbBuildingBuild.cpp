@@ -133,7 +133,10 @@ std::shared_ptr<kvnTextureSpace> curveSpace(const opencascade::handle<Geom_BSpli
 void setWallGroups(kvnOCTextureManager& textures, const opencascade::handle<Geom_BSplineCurve>& outline,
                    double inset, bool clockwise, int topSlot, int outerSlot, int innerSlot)
 {
-  const int inward = clockwise ? 3 : 1, outward = clockwise ? 1 : 3;
+  // The mirrored section of a clockwise outline turns its faces' natural
+  // normals, so the inward faces land in the left group either way.
+  (void)clockwise;
+  const int inward = 1, outward = 3;
   textures.resizeTexturedFaces(7);
   textures.setTexturedSpace(0, curveSpace(outline, 0.0, false));
   textures.setTexturedSpace(2, curveSpace(outline, 0.0, false));
