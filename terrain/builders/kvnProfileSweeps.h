@@ -37,6 +37,14 @@ TopoDS_Shape sweepAlongCurvePolyline(const opencascade::handle<Geom_BSplineCurve
 TopoDS_Shape sweepAlongPolyline(const TopoDS_Wire& polyline, const TopoDS_Wire& profile, bool mirrored,
                                 const gp_Dir& binormal, const std::shared_ptr<kvnOCTextureManager>& textures);
 
+// The spelling the building's build uses: side is mirrored, flag byPolyline.
+inline void makeTexturedFacesAlongCurve(TopoDS_Shape& result, const opencascade::handle<Geom_BSplineCurve>& curve,
+                                        const TopoDS_Wire& section, bool side, const gp_Dir& up, bool flag,
+                                        double angle)
+{
+  result = sweepProfileAlongCurve(curve, section, side, up, flag, angle);
+}
+
 // The length a piece is lengthened by at a corner of turn angle turn for a
 // profile of extent e: 1.5 e at a right angle, 0 on a straight run.
 double mitreExtension(double turn, double e);
