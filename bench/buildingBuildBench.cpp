@@ -201,7 +201,8 @@ void WholeBuild(benchmark::State& state)
   for (auto _ : state)
     b->invalidateBuilding(true, true);
   state.counters["triangles"] = triangles(*b);
-  state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched"));
+  state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
+                 b->lastBuildError().toStdString());
 }
 
 } // namespace

@@ -25,6 +25,7 @@ bool cutWith(const TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools, 
     for (const TopoDS_Shape& tool : tools)
       toolList.Append(tool);
     BRepAlgoAPI_Cut cut;
+    cut.SetRunParallel(true);
     cut.SetArguments(arguments);
     cut.SetTools(toolList);
     cut.Build();

@@ -352,6 +352,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
   {
     const TopoDS_Wire outlineWire = OffsetSplineToWire(outline.get(), kOutlineDeflection, 0.0, 0.0);
     BRepBuilderAPI_MakeFace footprint(outlineWire, true);
+
     if (footprint.IsDone())
     {
       r.footprintArea = r.roofArea = faceArea(footprint.Face());
@@ -510,10 +511,10 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
     r.pillar->setMaterialRefID(i, kPillar);
 
   // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
-  const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
-  r.meshes.addTextureManager(r.roof, deflection, 0.52, true, false, false, 0, 0, 0, 0.0);
+  const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+  r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
   for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
-    r.meshes.addTextureManager(textures, deflection, 0.52, true, false, false, 0, 0, 0, 80.0);
+    r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
   // The roof clamps and the wall thickness floor stay in the parameters.
   m_params.WallTickness = params.WallTickness;
   m_params.RoofHeight = params.RoofHeight;
@@ -620,7 +621,19 @@ TopoDS_Shape kvnDbBuilding::makeCutShape() const
     OdDbDatabase* pDb = database();
     // Twenty metres below and above the outline, in the drawing's unit.
     const double reach = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 20.0);
-    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, 0.03490658503988659);
+    // Tessellated as the same outline in metres would be, so a millimetre
+    // drawing gets the same polygon rather than a thousand times more sag points.
+    const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    opencascade::handle<Geom_BSplineCurve> inMetres = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    if (metre > 0 && std::fabs(metre - 1.0) > 1e-12)
+      inMetres->Scale(gp_Pnt(0, 0, 0), 1.0 / metre);
+    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(inMetres, true, 0.03490658503988659);
+    if (metre > 0 && std::fabs(metre - 1.0) > 1e-12)
+    {
+      gp_Trsf back;
+      back.SetScale(gp_Pnt(0, 0, 0), metre);
+      wire = TopoDS::Wire(BRepBuilderAPI_Transform(wire, back, true).Shape());
+    }
     wire = kvnOCTools::ocSimpleTranslateWire(wire, -reach);
     BRepBuilderAPI_MakeFace face(wire, false);
     if (!face.IsDone())

@@ -634,3 +634,42 @@ TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
   OdSmartPtr<OdDbTaggedFiler> newer = recordOf(*source, 7, false);
   EXPECT_EQ(kvnDbBuilding::createObject()->dwgInFields(newer.get()), eInvalidFileVersion);
 }
+
+TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  SBuildingParameters p = paramsOf(m_pDb, Plane, WALL_TYPE_WALL);
+  building->setParams(p, true);
+  const int meshes = building->meshes().getMeshCount();
+  const OdString id = building->getBOMForRead().id();
+  ASSERT_GT(meshes, 0);
+  SBuildingParameters broken = p;
+  broken.RoofHeight = std::numeric_limits<double>::quiet_NaN();
+  building->setParams(broken, true);
+  EXPECT_TRUE(building->lastBuildError().startsWith(QStringLiteral("kvnDbBuilding: the build failed"))) 
+    << building->lastBuildError().toStdString();
+  EXPECT_EQ(building->meshes().getMeshCount(), meshes);
+  EXPECT_EQ(building->getBOMForRead().id(), id);
+  EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
+  EXPECT_FALSE(building->getCutShape().IsNull());
+  // The guard was released: the next good build runs.
+  building->setParams(p, true);
+  EXPECT_TRUE(building->lastBuildError().isEmpty());
+  EXPECT_NE(building->getBOMForRead().id(), id);
+}
+
+TEST_F(BuildingTest, MillimetreDrawingBuildsTheSameBuilding)
+{
+  OdDbDatabasePtr pDb = drawing(OdDb::kUnitsMillimeters);
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false, 1000.0), pDb));
+  building->setParams(paramsOf(pDb, Plane, WALL_TYPE_WALL), true);
+  EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+  const CBillOfMaterials& bom = building->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 3);
+  EXPECT_NEAR(bom.rowAt(0)->value, 80e6, 1e-3);
+  EXPECT_NEAR(bom.rowAt(2)->value, 36e3, 1e-6);
+  const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
+  ASSERT_TRUE(bySlot.count(kvnDbBuilding::kWallInternal));
+  EXPECT_NEAR(bySlot.at(kvnDbBuilding::kWallInternal).minPoint().x, 300.0, 1e-3);
+  EXPECT_NEAR(bySlot.at(kvnDbBuilding::kFloorBottom).minPoint().z, -50.0, 1e-3);
+}
