@@ -673,3 +673,112 @@ TEST_F(BuildingTest, MillimetreDrawingBuildsTheSameBuilding)
   EXPECT_NEAR(bySlot.at(kvnDbBuilding::kWallInternal).minPoint().x, 300.0, 1e-3);
   EXPECT_NEAR(bySlot.at(kvnDbBuilding::kFloorBottom).minPoint().z, -50.0, 1e-3);
 }
+
+TEST_F(BuildingTest, TransformMovesMeshesAndCutShapeAndConvertsUnitsOnce)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+  OdGeExtents3d before;
+  ASSERT_TRUE(building->meshes().getGeomExtents(before));
+  const int meshes = building->meshes().getMeshCount();
+  building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+  OdGeExtents3d after;
+  ASSERT_TRUE(building->meshes().getGeomExtents(after));
+  EXPECT_EQ(building->meshes().getMeshCount(), meshes) << "a move keeps the meshes";
+  EXPECT_NEAR(after.minPoint().x, before.minPoint().x + 5, 1e-9);
+  Bnd_Box box;
+  BRepBndLib::Add(building->getCutShape(), box);
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_NEAR(xmin, 5.0, 1e-3);
+  // A unit change converts the lengths once, the slope never.
+  const SBuildingParameters p = building->getParams();
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  building->transformBy(OdGeMatrix3d::scaling(1000.0));
+  EXPECT_NEAR(building->getParams().RoofHeight, p.RoofHeight * 1000, 1e-9);
+  EXPECT_EQ(building->getParams().RoofSlopes, p.RoofSlopes);
+  building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_NEAR(building->getParams().RoofHeight, p.RoofHeight * 1000, 1e-9);
+}
+
+TEST_F(BuildingTest, SubentityPathsForAnyMarker)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+  for (OdGsMarker marker : {OdGsMarker(1), OdGsMarker(987654321)})
+  {
+    OdDbFullSubentPathArray paths;
+    EXPECT_EQ(building->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, marker, OdGePoint3d(), OdGeMatrix3d(), paths),
+              eOk);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].subentId().type(), OdDb::SubentType(5));
+    EXPECT_EQ(paths[0].subentId().index(), marker);
+  }
+  OdDbFullSubentPath nowhere(building->objectId(), OdDb::SubentType(5), 987654321);
+  EXPECT_TRUE(building->subentPtr(nowhere).isNull());
+  EXPECT_FALSE(building->supportGsMarkerMaterial(987654321));
+  EXPECT_EQ(building->setGsMarkerMaterial(987654321, OdDbObjectId()), eOk);
+}
+
+TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->disableRebuild();
+  building->setParams(paramsOf(m_pDb, Pitches, WALL_TYPE_WALL), false);
+  const QMap<QString, QVariant>& dictionary = building->getParametersDictionary();
+  EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Building"));
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofType")).toInt(), 0);
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofHeight")).toDouble(), 6.0);
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofSlopes")).toDouble(), 0.5235987755982988);
+  EXPECT_FALSE(dictionary.contains(QStringLiteral("IsConstraint")));
+  EXPECT_EQ(dictionary.size(), 12);
+  QMap<QString, QVariant> values;
+  values.insert(QStringLiteral("Elevation"), 3.5);
+  building->setParametersByDictionary(values);
+  EXPECT_EQ(building->getParams().Elevation, 3.5);
+  OdGePoint3d point;
+  building->getControlPointAt(0, point);
+  EXPECT_EQ(point.z, 3.5);
+  EXPECT_EQ(building->meshes().getMeshCount(), 0) << "no build";
+
+  OdDbDatabasePtr mm = drawing(OdDb::kUnitsMillimeters);
+  kvnDbBuildingPtr other = open(addBuilding(rectangle(10, 8, false, 1000.0), mm));
+  other->disableRebuild();
+  EXPECT_TRUE(other->copyParametersFrom(building.get()));
+  EXPECT_NEAR(other->getParams().RoofHeight, 6000.0, 1e-9);
+  EXPECT_EQ(other->getParams().RoofSlopes, 0.5235987755982988);
+  EXPECT_FALSE(other->copyParametersFrom(kvnDbPatio::createObject().get()));
+}
+
+TEST_F(BuildingTest, ClonesKeepOrRenewTheIfcIdentity)
+{
+  const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+  OdAnsiString guid;
+  {
+    kvnDbBuildingPtr building = open(id);
+    building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+    guid = building->ifcData().guid;
+  }
+  // A copy inside the drawing is a new IFC object.
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbBuildingPtr copy = open(pair.value(), OdDb::kForRead);
+  EXPECT_NE(copy->ifcData().guid, guid);
+  EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
+  // Into another drawing the identity travels.
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wpair(id);
+  ASSERT_TRUE(wmap->compute(wpair));
+  kvnDbBuildingPtr moved = open(wpair.value(), OdDb::kForRead);
+  EXPECT_EQ(moved->ifcData().guid, guid);
+  EXPECT_EQ(moved->getBOMForRead().rowCount(), 3);
+  EXPECT_GT(moved->meshes().getMeshCount(), 0);
+  // Erasing is the base erase's decision.
+  EXPECT_EQ(open(id)->erase(true), eOk);
+}
