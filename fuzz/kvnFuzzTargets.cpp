@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"building", &kvnFuzzBuilding},
     {nullptr, nullptr},
   };
   return targets;
