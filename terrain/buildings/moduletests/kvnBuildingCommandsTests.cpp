@@ -7,6 +7,11 @@
 #include "kvnDbPatio.h"
 
 #include "IkvnApplication.h"
+#include "kvnBuildingsCommands.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+
+#include "OdDbObjectIterator.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -96,4 +101,55 @@ TEST_F(BuildingCommandsTest, AnOutlineEditAsksTheAttachedPatiosToRebuild)
   EXPECT_TRUE(queued.contains(QStringLiteral("InvalidateEntity ") +
                               IkvnApplication::instance()->objectReference(patioId)))
     << queued.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+std::vector<OdDbObjectId> buildingsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (kvnDbBuilding::cast(it->objectId().openObject().get()).get())
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+} // namespace
+
+TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKeepsItsParameters)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  // Drawn counter-clockwise, closed by entering the first point again.
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("12,0"),
+                        QStringLiteral("12,9"), QStringLiteral("0,9"), QStringLiteral("0,0")});
+  std::vector<OdDbObjectId> ids = buildingsIn(pDb);
+  ASSERT_EQ(ids.size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(ids[0].safeOpenObject());
+    EXPECT_TRUE(building->isClosed());
+    EXPECT_TRUE(kvnOCTools::isSplineClockWise(building.get()));
+    EXPECT_GT(building->meshes().getMeshCount(), 0);
+    ASSERT_TRUE(building->materialManager());
+    EXPECT_EQ(building->materialManager()->getCount(), int(kvnDbBuilding::kSlotCount));
+    EXPECT_NEAR(building->getBOMForRead().rowAt(0)->value, 108.0, 1e-6);
+  }
+  // The parameters go to the settings and come back on the next run.
+  SBuildingParameters changed = kvnBuildBuildingCommand::s_params;
+  changed.RoofHeight = 4.5;
+  changed.RoofType = Plane;
+  kvnBuildBuildingCommand::saveBuildingParamsToSettings(changed, pDb);
+  SBuildingParameters loaded;
+  kvnBuildBuildingCommand::loadBuildingParamsFromSettings(loaded, pDb);
+  EXPECT_EQ(loaded.RoofHeight, 4.5);
+  EXPECT_EQ(loaded.RoofType, Plane);
+  // Saved in metres, read in a millimetre drawing.
+  OdDbDatabasePtr mm = newDrawing();
+  mm->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnBuildBuildingCommand::loadBuildingParamsFromSettings(loaded, mm);
+  EXPECT_NEAR(loaded.RoofHeight, 4500.0, 1e-9);
+  // A cancelled outline leaves nothing.
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
+  EXPECT_TRUE(buildingsIn(mm).empty());
 }
