@@ -33,6 +33,7 @@
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -915,6 +916,35 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
 OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
+  if (!m_initialised || m_restoring)
+    return readFiled(pFiler);
+  // A record refused part way leaves the border as it was: what it held is
+  // read back from its own record.
+  OdSmartPtr<OdDbTaggedFiler> before = OdDbTaggedFiler::create(OdDb::kCopyFiler, pFiler->database());
+  dwgOutFields(before.get());
+  const auto restore = [&]() {
+    before->rewind();
+    m_restoring = true;
+    try {
+      readFiled(before.get());
+    } catch (const OdError&) {
+    }
+    m_restoring = false;
+  };
+  OdResult res = eOk;
+  try {
+    res = readFiled(pFiler);
+  } catch (const OdError&) {
+    restore();
+    throw;
+  }
+  if (res != eOk)
+    restore();
+  return res;
+}
+
+OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
+{
   if (pFiler->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(pFiler->database()))
     return dwgInFields_20211018_1111(pFiler);
   const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);

@@ -167,11 +167,13 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  OdResult readFiled(OdDbDwgFiler* pFiler);
   void refreshSplinePrevParams();
   void updateModifiedEntity();
 
   OdInt32 m_lineSource = 0;
   bool m_initialised = false;
+  bool m_restoring = false;
   bool m_autoBuild = true;
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;

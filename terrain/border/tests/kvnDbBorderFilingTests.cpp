@@ -110,20 +110,42 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
      }},
   };
   (void)versionAt;
+  const std::vector<OdUInt8> whole = recordOf(border, OdDb::kCopyFiler, pDb)->takeData();
+  const std::vector<OdUInt8> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-    c.write(*filer);
-    filer->rewind();
-    kvnDbBorderPtr target = kvnDbBorder::createObject();
-    bool refused = false;
-    try {
-      refused = target->dwgInFields(filer.get()) != eOk;
-    } catch (const OdError&) {
-      refused = true;
+    // A fresh border and one that holds a built terrain: the second is left as it was.
+    for (const bool initialised : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (initialised ? ", built border" : ", new border"));
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+      c.write(*filer);
+      filer->rewind();
+      kvnDbBorderPtr target = kvnDbBorder::createObject();
+      if (initialised)
+        ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
+      bool refused = false;
+      try {
+        refused = target->dwgInFields(filer.get()) != eOk;
+      } catch (const OdError&) {
+        refused = true;
+      }
+      EXPECT_TRUE(refused);
+      if (initialised)
+        EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
     }
-    EXPECT_TRUE(refused);
   }
+  // The border's own record cut short, after the spline and the meshes have been read.
+  kvnDbBorderPtr target = kvnDbBorder::createObject();
+  ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  filer->openForRead(cut.data(), cut.size());
+  bool refused = false;
+  try {
+    refused = target->dwgInFields(filer.get()) != eOk;
+  } catch (const OdError&) {
+    refused = true;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
 }
 
 TEST_F(BorderTest, ASavedTerrainAnswersAtOnceAfterOpeningAndItsSessionStillPosts)
