@@ -543,6 +543,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       CMeshBuilderCollector collector(&terrain);
       if (!collector.setBorder(this, true))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
+      AddTerrainConstrain(m_terrainSession.get(), collector, OdGeMatrix3d::kIdentity);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
       collector.buildMesh(&base, false);
@@ -567,6 +568,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), false);
         collector.resolveEdgeVertices();
       }
+      applyTrackedObjects(m_terrainSession.get(), terrain);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();

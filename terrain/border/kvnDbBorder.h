@@ -25,8 +25,12 @@
 #include "OdDbObjectId.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class CMeshBuilderCollector;
+class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
@@ -167,6 +171,12 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  // The constraints of the tracked objects and of the sub-borders in tracked block references.
+  void AddTerrainConstrain(kvnDbTerrainSession* session, CMeshBuilderCollector& collector, const OdGeMatrix3d& transform);
+  void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
+                                     const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
+  // What the tracked objects do to the triangulated terrain.
+  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain);
   OdResult readFiled(OdDbDwgFiler* pFiler);
   void refreshSplinePrevParams();
   void updateModifiedEntity();
