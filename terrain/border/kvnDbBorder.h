@@ -71,6 +71,7 @@ public:
   bool isInitialised() const { return m_initialised; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
+  TMeshBuilder& surroundBuilder() { return m_surroundBuilder; }
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
   const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
@@ -177,6 +178,8 @@ private:
                                      const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
   // What the tracked objects do to the triangulated terrain.
   void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain);
+  // The surround triangulation as a mesh textured with the surround image (tag 3).
+  void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
   void refreshSplinePrevParams();
   void updateModifiedEntity();
