@@ -23,6 +23,7 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceSurround.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
 
 #include "IkvnApplication.h"
@@ -1051,7 +1052,9 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
   IkvnApplication* app = getApplication();
   // A 2D representation shows the meshes only when the view asks for them.
   const bool meshesIn2D = views && views->drawsTerrainIn2D();
-  if (!meshesIn2D && app && app->activeViewportShows2D(database()))
+  const bool artistic =
+      kvnOdDbXBlocksManager::currentRepresentationType(database(), 0) == kvnDbXBlock::kArtistic2D;
+  if (!meshesIn2D && !artistic && app && app->activeViewportShows2D(database()))
     return;
   if (pDraw->regenType() == kOdGiForExtents) {
     // The surround stays out of the extents unless it is the first mesh.
@@ -1062,6 +1065,13 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
       withoutSurround.subDraw(pDraw, transparent);
       return;
     }
+  }
+  // The artistic plan shows the terrain well below the drawing's own lines.
+  if (!meshesIn2D && artistic) {
+    pDraw->rawGeometry().pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(0.0, 0.0, -1000.0)));
+    m_meshManager.subDraw(pDraw, transparent);
+    pDraw->rawGeometry().popModelTransform();
+    return;
   }
   m_meshManager.subDraw(pDraw, transparent);
 }

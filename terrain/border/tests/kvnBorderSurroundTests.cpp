@@ -2,6 +2,10 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnTextureSpaceSurround.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "IkvnViewSystem.h"
+#include "OdGiRecorder.h"
 
 TEST(SurroundTextureSpace, LooksThePointUpInTheImageAfterTheOffsets)
 {
@@ -61,4 +65,26 @@ TEST_F(BorderTest, ASurroundTriangulationBecomesATag3MeshFromMarkerZero)
   // The filed triangulation is kept as it was.
   EXPECT_EQ(border->surroundBuilder().triangleCount(), 2);
   EXPECT_EQ(border->surroundBuilder().vertexCount(), 4);
+}
+
+TEST_F(BorderTest, TheArtisticPlanDrawsTheTerrainAThousandUnitsBelow)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 2.0), true);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  const auto lowest = [&]() {
+    OdGiRecorder recorder;
+    recorder.record(border.get());
+    return recorder.currentExtents().minPoint().z;
+  };
+  EXPECT_NEAR(lowest(), 2.0, 1e-6);
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  IkvnViewSystem* views = getViewSystem();
+  ASSERT_NE(views, nullptr);
+  ASSERT_NE(views->viewOfDatabase(pDb.get(), 0, 0, true), nullptr);
+  kvnOdDbXBlocksManager::setCurrentRepresentationType(pDb, kvnDbXBlock::kArtistic2D, 0);
+  ASSERT_EQ(kvnOdDbXBlocksManager::currentRepresentationType(pDb, 0), kvnDbXBlock::kArtistic2D);
+  EXPECT_NEAR(lowest(), -998.0, 1e-6);
+  kvnOdDbXBlocksManager::setCurrentRepresentationType(pDb, kvnDbXBlock::kCAD3D, 0);
+  EXPECT_NEAR(lowest(), 2.0, 1e-6);
 }
