@@ -109,6 +109,19 @@ void collectInstanceTransformsOf(const OdDbBlockReference* ref, const OdGeMatrix
   }
 }
 
+// The session's visible tracked objects, each opened for read (those that cannot be are skipped).
+template <class F>
+void forEachVisibleTracked(const kvnDbTerrainSession* session, F&& f)
+{
+  OdDbObjectIdArray ids;
+  session->listTrackedIds(ids, true);
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    OdDbObjectPtr object = ids[i].openObject(OdDb::kForRead);
+    if (!object.isNull())
+      f(object.get());
+  }
+}
+
 } // namespace
 
 std::vector<std::pair<OdDbObjectId, OdGeMatrix3d>> kvnDbTerrainSession::collectSubBorders(const OdDbObjectId& blockId,
@@ -140,20 +153,15 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
   if (!session || depth > kMaxBlockDepth)
     return;
   OdDbDatabase* pDb = database();
-  OdDbObjectIdArray ids;
-  session->listTrackedIds(ids, true);
-  for (unsigned int i = 0; i < ids.size(); ++i) {
-    OdDbObjectPtr object = ids[i].openObject(OdDb::kForRead);
-    if (object.isNull())
-      continue;
-    if (kvnDbConstrainCurve* curve = kvnDbConstrainCurve::cast(object.get()).get()) {
+  forEachVisibleTracked(session, [&](OdDbObject* object) {
+    if (kvnDbConstrainCurve* curve = kvnDbConstrainCurve::cast(object).get()) {
       collector.addConstrainCurveFromCurve(kvnOCTools::ocConvertCurve(curve, false), TConstrainCurveParameters(),
                                            curve->getHoleFlag(), transform, pDb);
-      continue;
+      return;
     }
-    if (kvnDbContourLine* line = kvnDbContourLine::cast(object.get()).get()) {
+    if (kvnDbContourLine* line = kvnDbContourLine::cast(object).get()) {
       collector.addContourLineCurve(kvnOCTools::ocConvertCurve(line, false), contourLineParameters(line), transform, pDb);
-      continue;
+      return;
     }
     bool handled = false;
     for (const ProfileSource& source : profileSources()) {
@@ -162,18 +170,18 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
         continue;
       handled = true;
       std::shared_ptr<CObjectTerrainConstrain> constraint;
-      if (source.profiles(object.get(), constraint) && constraint)
+      if (source.profiles(object, constraint) && constraint)
         addProfile(collector, *constraint, transform);
       break;
     }
     if (handled)
-      continue;
-    OdDbBlockReferencePtr ref = OdDbBlockReference::cast(object.get());
+      return;
+    OdDbBlockReferencePtr ref = OdDbBlockReference::cast(object);
     if (ref.isNull() || !visited.insert(ref->objectId()).second)
-      continue;
+      return;
     const auto subBorders = kvnDbTerrainSession::collectSubBorders(ref->blockTableRecord(), true);
     if (subBorders.empty())
-      continue;
+      return;
     const std::vector<OdGeMatrix3d> placements = kvnDbTerrainSession::collectBlockInstanceTransforms(ref.get());
     for (const auto& sub : subBorders) {
       kvnDbBorderPtr border = kvnDbBorder::cast(sub.first.openObject(OdDb::kForRead).get());
@@ -183,26 +191,21 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
         border->addTerrainConstraintsInternal(border->getDbTerrainReactor(), collector, placement * sub.second, visited,
                                               depth + 1);
     }
-  }
+  });
 }
 
 void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain)
 {
   if (!session)
     return;
-  OdDbObjectIdArray ids;
-  session->listTrackedIds(ids, true);
-  for (unsigned int i = 0; i < ids.size(); ++i) {
-    // Read only: nothing in this pass writes to the objects yet.
-    OdDbObjectPtr object = ids[i].openObject(OdDb::kForRead);
-    if (object.isNull())
-      continue;
-    if (kvnDbRoad* road = kvnDbRoad::cast(object.get()).get()) {
+  // Read only: nothing in this pass writes to the objects yet.
+  forEachVisibleTracked(session, [&](OdDbObject* object) {
+    if (kvnDbRoad* road = kvnDbRoad::cast(object).get()) {
       std::shared_ptr<CObjectTerrainConstrain> constraint;
       road->getTerrainProfiles(constraint);
       TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
       if (first && first->isClosed())
         terrain.insertClosedConstraint(*first, false, true);
     }
-  }
+  });
 }

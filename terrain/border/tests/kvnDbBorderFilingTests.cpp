@@ -110,6 +110,13 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
      }},
   };
   (void)versionAt;
+  const auto refuses = [](kvnDbBorder* target, OdDbDwgFiler* filer) {
+    try {
+      return target->dwgInFields(filer) != eOk;
+    } catch (const OdError&) {
+      return true;
+    }
+  };
   const std::vector<OdUInt8> whole = recordOf(border, OdDb::kCopyFiler, pDb)->takeData();
   const std::vector<OdUInt8> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
   for (const Case& c : cases) {
@@ -122,13 +129,7 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
       kvnDbBorderPtr target = kvnDbBorder::createObject();
       if (initialised)
         ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
-      bool refused = false;
-      try {
-        refused = target->dwgInFields(filer.get()) != eOk;
-      } catch (const OdError&) {
-        refused = true;
-      }
-      EXPECT_TRUE(refused);
+      EXPECT_TRUE(refuses(target, filer.get()));
       if (initialised)
         EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
     }
@@ -138,13 +139,7 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
   ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
   filer->openForRead(cut.data(), cut.size());
-  bool refused = false;
-  try {
-    refused = target->dwgInFields(filer.get()) != eOk;
-  } catch (const OdError&) {
-    refused = true;
-  }
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(refuses(target, filer.get()));
   EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
 }
 
