@@ -8,6 +8,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTerrainPages.h"
+#include "kvnWallParamsPage.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -25,49 +26,6 @@
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbWall, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
-
-void SWallParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
-{
-  elevation = units.convertDistance(elevation);
-  wallWidth = units.convertDistance(wallWidth);
-  wallHeight = units.convertDistance(wallHeight);
-  wallTopHeight = units.convertDistance(wallTopHeight);
-  wallTopOverhang = units.convertDistance(wallTopOverhang);
-  for (double& h : pointHeights)
-    h = units.convertDistance(h);
-}
-
-QString wallBuildModeText(int mode) { return mode == WALL_SEGMENTED ? QObject::tr("Segmented") : QObject::tr("Curved"); }
-
-WALL_BUILD_MODE wallBuildModeFromText(const QString& text)
-{
-  return text == QObject::tr("Segmented") ? WALL_SEGMENTED : WALL_CURVED;
-}
-
-QString wallSteppedModeText(int mode)
-{
-  switch (mode)
-  {
-  case 1:
-    return QObject::tr("Before");
-  case 2:
-    return QObject::tr("After");
-  default:
-    return QObject::tr("None");
-  }
-}
-
-int wallSteppedModeFromText(const QString& text)
-{
-  if (text == QObject::tr("Before"))
-    return 1;
-  if (text == QObject::tr("After"))
-    return 2;
-  return 0;
-}
-
-QString wallSideText(bool right) { return right ? QObject::tr("Right") : QObject::tr("Left"); }
-bool wallSideFromText(const QString& text) { return text == QObject::tr("Right"); }
 
 namespace {
 
@@ -340,7 +298,7 @@ bool kvnDbWall::copyParametersFrom(const OdDbEntity* entity)
   {
     kvnFieldEntityUnitTransform units;
     units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
-    copy.convertUnits(units);
+    convertWallParamsUnits(copy, units);
   }
   m_params = copy;
   if (!m_materialManager)
@@ -509,7 +467,7 @@ OdResult kvnDbWall::subTransformBy(const OdGeMatrix3d& xform)
   if (OdDbDatabase* db = database())
     if (m_unitTransform.ODAUnitChanged(db))
     {
-      m_params.convertUnits(m_unitTransform);
+      convertWallParamsUnits(m_params, m_unitTransform);
       m_bom.convertUnits(m_unitTransform);
     }
   if (std::fabs(xform.scale() - 1.0) <= 1e-10)

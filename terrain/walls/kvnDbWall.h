@@ -53,19 +53,7 @@ struct SWallParameters
   OdInt32 steppedMode = 0;
   bool wallSide = false;
   OdArray<double> pointHeights;
-
-  // The five lengths and every point height by the transform's distance factor.
-  void convertUnits(const kvnFieldEntityUnitTransform& units);
 };
-
-// The page texts of the enumerations (translated); unknown values and texts
-// fall back as the pages expect: "Curved", "None", "Left".
-QString wallBuildModeText(int mode);
-WALL_BUILD_MODE wallBuildModeFromText(const QString& text);
-QString wallSteppedModeText(int mode);
-int wallSteppedModeFromText(const QString& text);
-QString wallSideText(bool right);
-bool wallSideFromText(const QString& text);
 
 class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnADbBimWall
 {

@@ -3,6 +3,7 @@
 #include "kvnWallTestFixture.h"
 
 #include "kvnOCMaterialManager.h"
+#include "kvnWallParamsPage.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbSubentPath.h"
@@ -170,30 +171,6 @@ TEST_F(WallTest, TheThreeParameterFormsTreatPointHeightsAsTheirCallersExpect)
   EXPECT_EQ(heights, (OdArray<double>{ 1.5, 1.5, 1.5 }));
   EXPECT_DOUBLE_EQ(width, 0.5);
   EXPECT_EQ(mode, WALL_CURVED);
-}
-
-TEST_F(WallTest, EnumerationTextsFallBackAsThePagesExpect)
-{
-  struct Case
-  {
-    int value;
-    const char* text;
-  };
-  for (const Case& c : { Case{ 0, "Segmented" }, Case{ 1, "Curved" }, Case{ 7, "Curved" } })
-    EXPECT_EQ(wallBuildModeText(c.value), QString::fromLatin1(c.text));
-  EXPECT_EQ(wallBuildModeFromText(QStringLiteral("Segmented")), WALL_SEGMENTED);
-  EXPECT_EQ(wallBuildModeFromText(QStringLiteral("segmented")), WALL_CURVED);
-  for (const Case& c : { Case{ 0, "None" }, Case{ 1, "Before" }, Case{ 2, "After" }, Case{ -3, "None" } })
-  {
-    EXPECT_EQ(wallSteppedModeText(c.value), QString::fromLatin1(c.text));
-    if (c.value >= 0)
-      EXPECT_EQ(wallSteppedModeFromText(QString::fromLatin1(c.text)), c.value);
-  }
-  EXPECT_EQ(wallSteppedModeFromText(QStringLiteral("after")), 0);
-  EXPECT_EQ(wallSideText(true), QStringLiteral("Right"));
-  EXPECT_EQ(wallSideText(false), QStringLiteral("Left"));
-  EXPECT_TRUE(wallSideFromText(QStringLiteral("Right")));
-  EXPECT_FALSE(wallSideFromText(QStringLiteral("right")));
 }
 
 TEST_F(WallTest, DictionaryHoldsEightKeysAndSetsOnlyThoseGiven)
