@@ -169,6 +169,8 @@ private:
   void bindCollector();
   void postToConsole(const QString& command) const;
   void runBuildSteps();
+  // An open palette shows the new quantities of a selected wall.
+  void refreshPaletteWhenSelected() const;
 
   std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
   std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;

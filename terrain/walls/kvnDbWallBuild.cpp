@@ -3,6 +3,8 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "OdDbSelectionSet.h"
 #include "kvnDbBorder.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
@@ -63,4 +65,16 @@ void kvnDbWall::runBuildSteps()
   m_meshManager.clear();
   if (!m_canCreateWall)
     return;
+}
+
+void kvnDbWall::refreshPaletteWhenSelected() const
+{
+  OdDbDatabase* db = database();
+  IkvnConsole* console = getConsole();
+  IkvnPropSystem* props = getPropSystem();
+  if (!db || !console || !props || !objectId().isValid())
+    return;
+  OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+  if (!selection.isNull() && selection->isMember(objectId()))
+    props->refreshPalette(db, true);
 }
