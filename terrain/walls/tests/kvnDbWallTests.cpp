@@ -6,6 +6,7 @@
 #include "kvnWallParamsPage.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbIdMapping.h"
 #include "OdDbSubentPath.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
@@ -453,4 +454,41 @@ TEST_F(WallTest, AnOwnerGivesOneNewGlobalIdAndCloningToAnotherDrawingNeedsADrawi
   EXPECT_TRUE(wall->getName().isEmpty());
   wall->setOwnerId(space);
   EXPECT_EQ(wall->getGlobalId(), first) << "the same owner again keeps the id";
+}
+
+TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIsRefused)
+{
+  stampDrawing();
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
+  wall->setParams(furnished(), false);
+  wall->setMaterialManager(kvnDbWall::createMaterialManager(m_pDb));
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  stampKvnDbVersion(other);
+  OdDbObjectIdArray ids;
+  ids.append(wall->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(wall->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  ASSERT_FALSE(pair.value().isNull());
+  kvnDbWallPtr copy = pair.value().safeOpenObject();
+  EXPECT_EQ(copy->database(), other.get());
+  expectSameParams(copy->getParams(), furnished());
+  EXPECT_EQ(copy->getWallIfcData()->globalId, wall->getWallIfcData()->globalId);
+  ASSERT_TRUE(copy->materialManager());
+  EXPECT_EQ(copy->materialManager()->getCount(), 2);
+  EXPECT_EQ(copy->ownerId(), other->getModelSpaceId());
+
+  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
+  kvnDbWallPtr loose = kvnDbWall::createObject();
+  try
+  {
+    loose->wblockClone(*noDestination, nullptr, true);
+    ADD_FAILURE() << "a clone without a destination drawing is refused";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eNoDatabase);
+  }
 }
