@@ -31,6 +31,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"building", &kvnFuzzBuilding},
+    {"wall", &kvnFuzzWall},
     {nullptr, nullptr},
   };
   return targets;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QSettings;
+
 class OdEdCommandContext;
 class kvnOCMaterialManager;
 
@@ -22,5 +24,10 @@ void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collecto
 
 // One line on the command's output: the command cannot run yet.
 void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);
+
+// The application's settings, or a local store without an application.
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
+// The drawing's length unit as the application reports it (its INSUNITS without one).
+OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
 
 #endif
