@@ -7,6 +7,7 @@
 #include "kvnDbXBlock.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnObjectsLegend.h"
+#include "kvnNurbsData.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -33,14 +34,6 @@ OdInt32 truncatedCount(double value)
   if (!std::isfinite(value))
     return 0;
   return OdInt32(std::max(-2147483647.0, std::min(2147483647.0, std::trunc(value))));
-}
-
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
 }
 
 } // namespace
@@ -200,14 +193,19 @@ const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return
 const kvnFieldEntityUnitTransform& kvnDbAreaFill::unitTransform() const { return m_filed.unitTransform; }
 void kvnDbAreaFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
-void kvnDbAreaFill::takeOutlineSnapshot() { nurbsOf(this, m_prevPoints, m_prevKnots, m_prevWeights); }
+void kvnDbAreaFill::takeOutlineSnapshot()
+{
+  const kvnNurbsData now(this);
+  m_prevPoints = now.points;
+  m_prevKnots = now.knots;
+  m_prevWeights = now.weights;
+}
 
 bool kvnDbAreaFill::outlineChanged() const
 {
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  nurbsOf(this, points, knots, weights);
-  return !kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevPoints, m_prevWeights, m_prevKnots);
+  const kvnNurbsData now(this);
+  return !kvnOdDbSplineStaticEx::curvesEqual(now.points, now.weights, now.knots, m_prevPoints, m_prevWeights,
+                                             m_prevKnots);
 }
 
 // ---- Placements

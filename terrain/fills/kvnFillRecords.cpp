@@ -296,9 +296,11 @@ QString confinedContentPath(const QString& libraryRoot, const QString& contentPa
   return full;
 }
 
-FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* pDb)
+FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* pDb, bool tryProject, bool* stopped)
 {
   FillItemList items;
+  if (stopped)
+    *stopped = false;
   if (elements.size() < kElementValues || elements.size() % kElementValues != 0)
     return items;
   QString root;
@@ -307,7 +309,11 @@ FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* p
   for (int g = 0; g + kElementValues <= elements.size(); g += kElementValues)
   {
     if (elements[g].toInt() != 7)
+    {
+      if (stopped)
+        *stopped = true;
       break;
+    }
     FillItem item;
     item.distance = elements[g + 1].toDouble();
     item.angle = elements[g + 2].toDouble();
@@ -331,7 +337,11 @@ FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* p
         OdDbObjectId reference;
         try
         {
-          reference = kvnDbXBlock::importFromFile(pDb, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+          if (tryProject)
+            reference = kvnDbXBlock::importFromProject(pDb, OdString::fromQString(QFileInfo(full).completeBaseName()),
+                                                       OdGeMatrix3d::kIdentity);
+          if (reference.isNull())
+            reference = kvnDbXBlock::importFromFile(pDb, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
                                                   OdSmartPtr<OdDbBlockReference>(), true, &error);
         }
         catch (const OdError& e)
@@ -512,8 +522,8 @@ void dropFillPlacementsOnTerrain(const FillPlacementList& placements, OdDbDataba
 
 void reportFillLayoutTooLarge(const QString& fillKind, double positions)
 {
-  tellConsole(QObject::tr("The %1 was not laid out: it would place %2 objects, more than %3.")
+  tellConsole(QObject::tr("The %1 was not laid out: it would place more than %2 objects (%3).")
                 .arg(fillKind)
-                .arg(positions, 0, 'g', 3)
-                .arg(kMaxFillPositions, 0, 'g', 3));
+                .arg(kMaxFillPositions, 0, 'g', 3)
+                .arg(positions, 0, 'g', 3));
 }

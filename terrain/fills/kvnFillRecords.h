@@ -128,8 +128,10 @@ QVariantList fillItemsToElements(const FillItemList& items, OdDbDatabase* pDb);
 // library by its path. Lists of a wrong length give no items; a group
 // without its leading 7 ends the reading. Paths that leave the library are
 // refused; refusals and failed imports are told on the console, one line
-// per item.
-FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* pDb);
+// per item. With tryProject a block of the project's is taken before the
+// library's; stopped tells whether a group without its 7 ended the list.
+FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* pDb, bool tryProject = false,
+                                   bool* stopped = nullptr);
 // The full path of a content path inside the library root; empty when the
 // path is absolute, holds "..", a drive letter or a backslash, or leads
 // outside the root.

@@ -6,6 +6,7 @@
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
 #include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -33,6 +34,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
   {&kvnDbAreaFill::desc, [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }},
+  {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
 };
 
 } // namespace

@@ -112,4 +112,12 @@ bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEnti
   return fill->duplicateOwnedObjects();
 }
 bool kvnTerrainModeller::isKindOfLinearFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbLinearFill::desc()); }
-bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity*) const { return false; }
+bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const
+{
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}

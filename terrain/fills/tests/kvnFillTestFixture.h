@@ -14,6 +14,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
 
+#include <cmath>
+
 class FillTest : public BorderTest
 {
 protected:
@@ -73,6 +75,58 @@ protected:
     const OdDbObjectId id = space->appendOdDbEntity(fill);
     fill->rebuild();
     return id;
+  }
+
+  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide)
+  {
+    kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
+    kvnDbXSpline::fromPassingPoints(guide, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    fill->setDatabaseDefaults(m_pDb);
+    fill->resetUnitTransform(m_pDb);
+    return fill;
+  }
+
+  // A linear fill in model space, laid out once.
+  OdDbObjectId addLinearFill(const OdGePoint3dArray& guide, const LinearFillPathList& paths)
+  {
+    kvnDbLinearFillPtr fill = newLinearFill(guide);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(fill);
+    fill->setPaths(paths, true);
+    return id;
+  }
+
+  static LinearFillPath path(int position, double distance, const FillItemList& items)
+  {
+    LinearFillPath p;
+    p.position = position;
+    p.distance = distance;
+    p.items = items;
+    return p;
+  }
+
+  static FillItem spaced(const char* name, double distance, int mode = kDistanceCenters)
+  {
+    FillItem it = item(name);
+    it.distance = distance;
+    it.distanceMode = mode;
+    return it;
+  }
+
+  static OdGePoint3dArray line(double length, double z = 0.0)
+  {
+    OdGePoint3dArray points;
+    points.push_back(OdGePoint3d(0, 0, z));
+    points.push_back(OdGePoint3d(length, 0, z));
+    return points;
+  }
+
+  static OdGePoint3d at(const FillPlacement& p) { return p.transform * OdGePoint3d::kOrigin; }
+  static double turnOf(const FillPlacement& p)
+  {
+    OdGeVector3d x = OdGeVector3d::kXAxis;
+    x.transformBy(p.transform);
+    return std::atan2(x.y, x.x);
   }
 
   static AreaFillParameters gridParams(double rows, double elements)
