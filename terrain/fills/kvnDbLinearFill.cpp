@@ -441,7 +441,15 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  OdResult base = eOk;
+  try
+  {
+    base = kvnTerrainXSplineParent::dwgInFields(filer);
+  }
+  catch (const OdError& e)
+  {
+    base = e.code() == eOk ? eInvalidInput : e.code();
+  }
   if (base != eOk)
     return base;
   Filed f;
