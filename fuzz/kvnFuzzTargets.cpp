@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"fills", &kvnFuzzFills},
     {nullptr, nullptr},
   };
   return targets;

@@ -106,6 +106,8 @@ class FillBlockResolver
 {
 public:
   explicit FillBlockResolver(OdDbDatabase* pDb);
+  // A lookup of blocks given by name (benchmarks, tests).
+  explicit FillBlockResolver(const QMap<QString, OdDbObjectId>& blocks) : m_blocks(blocks) {}
   OdDbObjectId blockOf(const FillItem& item) const;
 
 private:
