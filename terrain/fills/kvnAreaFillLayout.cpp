@@ -10,6 +10,8 @@
 #include "OdError.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -43,11 +45,32 @@ std::vector<TopoDS_Wire> wiresOf(const TopoDS_Shape& shape)
   return wires;
 }
 
+// The area a loop encloses. The contour area of a loop that the offset left
+// with edges out of order counts part of it twice, so the loop's plane face
+// is measured first.
+double loopArea(const TopoDS_Wire& wire)
+{
+  try
+  {
+    BRepBuilderAPI_MakeFace face(wire, true);
+    if (face.IsDone())
+    {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(face.Face(), props);
+      return std::fabs(props.Mass());
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return std::fabs(ShapeAnalysis::ContourArea(wire));
+}
+
 double areaOf(const TopoDS_Shape& shape)
 {
   double total = 0.0;
   for (const TopoDS_Wire& wire : wiresOf(shape))
-    total += std::fabs(ShapeAnalysis::ContourArea(wire));
+    total += loopArea(wire);
   return total;
 }
 

@@ -174,3 +174,122 @@ TEST_F(FillTest, OffsetsMoveTheGridOnlyAlongTheirOwnAxisOfTheRowAngle)
     EXPECT_EQ(same, c.same);
   }
 }
+
+TEST_F(FillTest, AnInsetThatSplitsTheOutlineKeepsEveryPart)
+{
+  addBlock("A");
+  OdGePoint3dArray dumbbell;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0), OdGePoint3d(10, 10, 0),
+                               OdGePoint3d(10, 5.5, 0), OdGePoint3d(20, 5.5, 0), OdGePoint3d(20, 10, 0),
+                               OdGePoint3d(30, 10, 0), OdGePoint3d(30, 0, 0), OdGePoint3d(20, 0, 0),
+                               OdGePoint3d(20, 4.5, 0), OdGePoint3d(10, 4.5, 0), OdGePoint3d(10, 0, 0),
+                               OdGePoint3d(0, 0, 0)})
+    dumbbell.push_back(p);
+  AreaFillParameters p = gridParams(2, 2);
+  p.VoidBorder = 1.0;
+  const OdDbObjectId id = addAreaFill(dumbbell, p, {item("A")});
+  kvnDbAreaFillPtr fill = id.safeOpenObject();
+  fill->getParameters(p);
+  EXPECT_EQ(p.VoidBorder, 1.0) << "the offset worked";
+  EXPECT_NEAR(p.TotalArea, 2 * 8.0 * 8.0, 1.0) << "both squares, less the border";
+  int left = 0, right = 0;
+  for (const FillPlacement& pl : fill->placements())
+  {
+    const OdGePoint3d q = at(pl);
+    left += q.x > 1 && q.x < 9 ? 1 : 0;
+    right += q.x > 21 && q.x < 29 ? 1 : 0;
+    EXPECT_FALSE(q.x > 9.01 && q.x < 20.99) << "nothing in the corridor or the border";
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST_F(FillTest, AreaCopiesSitOnTheTerrainAndNotWhereItHasNoGround)
+{
+  addBlock("A");
+  // Without terrain: height 0.
+  OdDbObjectId id = addAreaFill(square(20, 3.0), gridParams(4, 5), {item("A")});
+  {
+    kvnDbAreaFillPtr fill = id.safeOpenObject();
+    ASSERT_EQ(fill->placements().size(), 20u);
+    for (const FillPlacement& pl : fill->placements())
+      EXPECT_EQ(at(pl).z, 0.0);
+    EXPECT_TRUE(fill->pathData().points().empty()) << "no terrain, no draped outline";
+  }
+  // A terrain over the left half only.
+  OdGePoint3dArray ground;
+  for (const OdGePoint3d& p : {OdGePoint3d(-5, -5, 2), OdGePoint3d(-5, 25, 2), OdGePoint3d(10, 25, 2),
+                               OdGePoint3d(10, -5, 2), OdGePoint3d(-5, -5, 2)})
+    ground.push_back(p);
+  addBorder(m_pDb, ground, true);
+  id = addAreaFill(square(20, 3.0), gridParams(4, 5), {item("A")});
+  kvnDbAreaFillPtr fill = id.safeOpenObject();
+  ASSERT_FALSE(fill->placements().empty());
+  EXPECT_LT(fill->placements().size(), 20u);
+  for (const FillPlacement& pl : fill->placements())
+  {
+    EXPECT_LE(at(pl).x, 10.0);
+    EXPECT_NEAR(at(pl).z, 2.0, 1e-9);
+  }
+  EXPECT_GE(fill->pathData().points().size(), 2u) << "the outline draped where there is ground";
+}
+
+TEST_F(FillTest, AnAreaLayoutOfMoreThanAMillionPositionsIsRefusedAndTheCopiesStay)
+{
+  addBlock("A");
+  const OdDbObjectId id = addAreaFill(square(20), gridParams(4, 5), {item("A")});
+  kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+  const FillPlacementList before = fill->placements();
+  ASSERT_FALSE(before.empty());
+  for (double bad : {1e-6, 0.0, -1.0, std::nan(""), HUGE_VAL})
+  {
+    SCOPED_TRACE(bad);
+    AreaFillParameters p = gridParams(bad, bad);
+    fill->setParameters(p, true);
+    if (bad == 1e-6)
+    {
+      ASSERT_EQ(fill->placements().size(), before.size()) << "refused: the copies stay";
+      EXPECT_TRUE(historyHas(QStringLiteral("was not laid out")));
+    }
+    else
+      EXPECT_TRUE(fill->placements().empty()) << "nothing placed, the copies erased";
+    fill->setParameters(gridParams(4, 5), true);
+    ASSERT_EQ(fill->placements().size(), before.size());
+  }
+}
+
+TEST_F(FillTest, NewCopiesGoToTheBlockThatOwnsTheFill)
+{
+  addBlock("A");
+  kvnDbAreaFillPtr fill = newAreaFill(square(20));
+  fill->setParameters(gridParams(4, 5), false);
+  fill->setItems({item("A")}, false);
+  OdDbBlockTableRecordPtr layout = m_pDb->getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId layoutId = layout->objectId();
+  layout->appendOdDbEntity(fill);
+  layout.release();
+  fill->rebuild();
+  ASSERT_FALSE(fill->placements().empty());
+  for (const FillPlacement& pl : fill->placements())
+    EXPECT_EQ(pl.blockReferenceId.safeOpenObject()->ownerId(), layoutId);
+  EXPECT_TRUE(references().empty()) << "nothing in model space";
+}
+
+TEST_F(FillTest, AUnitChangeConvertsItemsAndDistancesAtTheNextTransform)
+{
+  addBlock("A");
+  FillItem it = item("A");
+  it.distance = 2.0;
+  const OdDbObjectId id = addAreaFill(square(20), gridParams(4, 5), {it});
+  kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  ASSERT_EQ(fill->transformBy(OdGeMatrix3d::kIdentity), eOk);
+  AreaFillParameters p;
+  fill->getParameters(p);
+  EXPECT_NEAR(p.RowDistance, 4000.0, 1e-6);
+  EXPECT_NEAR(p.ElementsDistance, 5000.0, 1e-6);
+  FillItemList items;
+  fill->getItems(items);
+  EXPECT_NEAR(items[0].distance, 2000.0, 1e-9);
+  EXPECT_EQ(fill->unitTransform().getLastUnit(), OdDb::kUnitsMillimeters);
+}
