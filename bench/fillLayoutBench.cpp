@@ -8,7 +8,7 @@
 //    every 0.5 m, in a metre and a millimetre drawing, against Open
 //    CASCADE's uniform abscissa on the same side curve;
 //  - a linear fill of four paths on one thread and on the machine's threads.
-#include "TMeshBuilder.h"
+#include "kvnBenchTerrain.h"
 #include "kvnAreaFillLayout.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
@@ -33,24 +33,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const TMeshBuilder& terrain()
-{
-  static TMeshBuilder* mesh = [] {
-    TMeshBuilder* m = new TMeshBuilder;
-    std::mt19937 random(42);
-    const int points = 100000;
-    const double side = std::sqrt(double(points)) * 2.0;
-    std::uniform_real_distribution<double> where(0.0, side);
-    for (int i = 0; i < points; ++i) {
-      const double x = where(random), y = where(random);
-      m->addVertex(x, y, 5.0 * std::sin(x / 40.0) * std::cos(y / 55.0));
-    }
-    m->triangulate(true, false);
-    m->buildEdges();
-    return m;
-  }();
-  return *mesh;
-}
+const TMeshBuilder& terrain() { return benchTerrain(); }
 
 // An irregular 120-gon around the terrain's middle, of about the given area.
 TopoDS_Shape outlineOfArea(double area)

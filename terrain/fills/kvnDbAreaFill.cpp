@@ -193,20 +193,8 @@ const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return
 const kvnFieldEntityUnitTransform& kvnDbAreaFill::unitTransform() const { return m_filed.unitTransform; }
 void kvnDbAreaFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
-void kvnDbAreaFill::takeOutlineSnapshot()
-{
-  const kvnNurbsData now(this);
-  m_prevPoints = now.points;
-  m_prevKnots = now.knots;
-  m_prevWeights = now.weights;
-}
-
-bool kvnDbAreaFill::outlineChanged() const
-{
-  const kvnNurbsData now(this);
-  return !kvnOdDbSplineStaticEx::curvesEqual(now.points, now.weights, now.knots, m_prevPoints, m_prevWeights,
-                                             m_prevKnots);
-}
+void kvnDbAreaFill::takeOutlineSnapshot() { m_snapshot.take(this); }
+bool kvnDbAreaFill::outlineChanged() const { return m_snapshot.differs(this); }
 
 // ---- Placements
 
@@ -308,17 +296,7 @@ void kvnDbAreaFill::addInLegend(CObjectsLegendManager& legend, int representatio
 {
   assertReadEnabled();
   (void)representation;
-  for (const FillPlacement& placement : m_filed.placements)
-  {
-    if (!placement.blockReferenceId.isValid() || placement.blockReferenceId.isErased())
-      continue;
-    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromReference(placement.blockReferenceId);
-    if (block.isNull())
-      continue;
-    const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
-    if (category >= 0)
-      legend.addItem(category, block->ownerId(), block->getName().toQString(), 1);
-  }
+  addFillPlacementsToLegend(m_filed.placements, legend);
 }
 
 bool kvnDbAreaFill::duplicateOwnedObjects()
@@ -451,15 +429,7 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  OdResult base = eOk;
-  try
-  {
-    base = kvnTerrainXSplineParent::dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    base = e.code() == eOk ? eInvalidInput : e.code();
-  }
+  const OdResult base = readFillSplineFields(this, filer);
   if (base != eOk)
     return base;
   Filed f;
@@ -552,17 +522,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
     computeAreas();
     deriveFromDistances();
   }
-  IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
-  for (const FillPlacement& placement : m_filed.placements)
-  {
-    const OdDbObjectId id = placement.blockReferenceId;
-    if (!id.isValid() || id.isErased() || (!selection.isNull() && selection->isMember(id)))
-      continue;
-    OdDbEntityPtr reference = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-    if (!reference.isNull())
-      reference->transformBy(xform);
-  }
+  transformFillPlacements(m_filed.placements, xform);
   m_filed.pathData.transformBy(xform);
   takeOutlineSnapshot();
   if (std::fabs(xform.scale() - 1.0) <= 1e-10)
@@ -571,6 +531,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
     return res;
   }
   IkvnApplication* app = IkvnApplication::instance();
+  IkvnConsole* console = getConsole();
   if (console && app)
     console->executeCommandString(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false,
                                   pDb);
@@ -594,9 +555,7 @@ OdResult kvnDbAreaFill::subErase(bool erasing)
 OdResult kvnDbAreaFill::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
-  OdDbDatabase* pDb = database();
-  if (isModified() && isWriteEnabled() && pDb && !pDb->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux() && !isErased() && !m_building && outlineChanged())
+  if (fillMayRebuildAtClose(this) && !m_building && outlineChanged())
     triggerRebuild();
   return res;
 }

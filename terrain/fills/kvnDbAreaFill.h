@@ -171,9 +171,7 @@ private:
 
   Filed m_filed;
   CModifySplineInterface m_modifyInterface;
-  OdGePoint3dArray m_prevPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
+  FillSplineSnapshot m_snapshot;
   TopoDS_Shape m_outline;
   kvnMaterialUICollector m_materialTab;
   mutable QMap<QString, QVariant> m_parametersCache;

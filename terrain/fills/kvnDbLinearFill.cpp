@@ -131,20 +131,8 @@ const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { retu
 const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
 void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
-void kvnDbLinearFill::takeSplineSnapshot()
-{
-  const kvnNurbsData now(this);
-  m_prevPoints = now.points;
-  m_prevKnots = now.knots;
-  m_prevWeights = now.weights;
-}
-
-bool kvnDbLinearFill::splineChanged() const
-{
-  const kvnNurbsData now(this);
-  return !kvnOdDbSplineStaticEx::curvesEqual(now.points, now.weights, now.knots, m_prevPoints, m_prevWeights,
-                                             m_prevKnots);
-}
+void kvnDbLinearFill::takeSplineSnapshot() { m_snapshot.take(this); }
+bool kvnDbLinearFill::splineChanged() const { return m_snapshot.differs(this); }
 
 LinearFillGuide kvnDbLinearFill::guide() const
 {
@@ -316,17 +304,7 @@ void kvnDbLinearFill::addInLegend(CObjectsLegendManager& legend, int representat
   assertReadEnabled();
   (void)representation;
   for (const LinearFillPath& path : m_filed.paths)
-    for (const FillPlacement& placement : path.placements)
-    {
-      if (!placement.blockReferenceId.isValid() || placement.blockReferenceId.isErased())
-        continue;
-      kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromReference(placement.blockReferenceId);
-      if (block.isNull())
-        continue;
-      const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
-      if (category >= 0)
-        legend.addItem(category, block->ownerId(), block->getName().toQString(), 1);
-    }
+    addFillPlacementsToLegend(path.placements, legend);
 }
 
 bool kvnDbLinearFill::duplicateOwnedObjects()
@@ -441,15 +419,7 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  OdResult base = eOk;
-  try
-  {
-    base = kvnTerrainXSplineParent::dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    base = e.code() == eOk ? eInvalidInput : e.code();
-  }
+  const OdResult base = readFillSplineFields(this, filer);
   if (base != eOk)
     return base;
   Filed f;
@@ -523,18 +493,8 @@ OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
   if (m_filed.unitTransform.ODAUnitChanged(pDb))
     for (LinearFillPath& path : m_filed.paths)
       convertPathUnits(path, m_filed.unitTransform);
-  IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
   for (const LinearFillPath& path : m_filed.paths)
-    for (const FillPlacement& placement : path.placements)
-    {
-      const OdDbObjectId id = placement.blockReferenceId;
-      if (!id.isValid() || id.isErased() || (!selection.isNull() && selection->isMember(id)))
-        continue;
-      OdDbEntityPtr reference = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-      if (!reference.isNull())
-        reference->transformBy(xform);
-    }
+    transformFillPlacements(path.placements, xform);
   m_filed.pathData.transformBy(xform);
   takeSplineSnapshot();
   dropPlacementsOnTerrain();
@@ -557,9 +517,7 @@ OdResult kvnDbLinearFill::subErase(bool erasing)
 OdResult kvnDbLinearFill::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
-  OdDbDatabase* pDb = database();
-  if (isModified() && isWriteEnabled() && pDb && !pDb->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux() && !isErased() && !m_building && splineChanged())
+  if (fillMayRebuildAtClose(this) && !m_building && splineChanged())
     triggerRebuild();
   return res;
 }

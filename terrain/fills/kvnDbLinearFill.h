@@ -102,9 +102,7 @@ private:
 
   Filed m_filed;
   CModifySplineInterface m_modifyInterface;
-  OdGePoint3dArray m_prevPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
+  FillSplineSnapshot m_snapshot;
   mutable QMap<QString, QVariant> m_parametersCache;
   bool m_building = false;
   int m_buildCount = 0;

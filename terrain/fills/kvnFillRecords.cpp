@@ -6,7 +6,10 @@
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
 #include "kvnDbXBlock.h"
+#include "CObjectsLegendManager.h"
+#include "kvnDbXSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnNurbsData.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSourceObjectPath.h"
 
@@ -14,6 +17,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdDbSelectionSet.h"
 #include "OdError.h"
 
 #include <QDir>
@@ -526,4 +530,67 @@ void reportFillLayoutTooLarge(const QString& fillKind, double positions)
                 .arg(fillKind)
                 .arg(kMaxFillPositions, 0, 'g', 3)
                 .arg(positions, 0, 'g', 3));
+}
+
+void FillSplineSnapshot::take(const OdDbSpline* spline)
+{
+  const kvnNurbsData now(spline);
+  m_points = now.points;
+  m_knots = now.knots;
+  m_weights = now.weights;
+}
+
+bool FillSplineSnapshot::differs(const OdDbSpline* spline) const
+{
+  const kvnNurbsData now(spline);
+  return !kvnOdDbSplineStaticEx::curvesEqual(now.points, now.weights, now.knots, m_points, m_weights, m_knots);
+}
+
+bool fillMayRebuildAtClose(const OdDbObject* fill)
+{
+  const OdDbDatabase* pDb = fill->database();
+  return fill->isModified() && fill->isWriteEnabled() && pDb && !pDb->isDatabaseLoading() && !fill->isUndoing() &&
+         !fill->isOdDbObjectIdsInFlux() && !fill->isErased();
+}
+
+OdResult readFillSplineFields(kvnDbXSpline* fill, OdDbDwgFiler* filer)
+{
+  try
+  {
+    return fill->kvnDbXSpline::dwgInFields(filer);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+}
+
+void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform)
+{
+  IkvnConsole* console = getConsole();
+  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
+  for (const FillPlacement& placement : placements)
+  {
+    const OdDbObjectId id = placement.blockReferenceId;
+    if (!id.isValid() || id.isErased() || (!selection.isNull() && selection->isMember(id)))
+      continue;
+    OdDbEntityPtr reference = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+    if (!reference.isNull())
+      reference->transformBy(xform);
+  }
+}
+
+void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend)
+{
+  for (const FillPlacement& placement : placements)
+  {
+    if (!placement.blockReferenceId.isValid() || placement.blockReferenceId.isErased())
+      continue;
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromReference(placement.blockReferenceId);
+    if (block.isNull())
+      continue;
+    const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
+    if (category >= 0)
+      legend.addItem(category, block->ownerId(), block->getName().toQString(), 1);
+  }
 }

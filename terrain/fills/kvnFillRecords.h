@@ -11,6 +11,8 @@
 // transform, column by column. Lists inside a fill: a count (Int16, Int32 in
 // the wide versions) and the records.
 #include "OdDbObjectId.h"
+#include "OdGeDoubleArray.h"
+#include "OdGePoint3dArray.h"
 #include "OdGeMatrix3d.h"
 #include "OdResult.h"
 #include "OdString.h"
@@ -21,8 +23,12 @@
 
 #include <vector>
 
+class CObjectsLegendManager;
 class OdDbDatabase;
 class OdDbDwgFiler;
+class OdDbObject;
+class OdDbSpline;
+class kvnDbXSpline;
 class kvnFieldEntityUnitTransform;
 
 enum LINEARFILL_ORIENTATION_TYPE
@@ -155,6 +161,31 @@ OdDbObjectId fillTargetSpace(OdDbDatabase* pDb, const OdDbObjectId& ownerId);
 bool duplicateFillPlacements(FillPlacementList& placements);
 // Sets each live copy's Z from the main terrain, when there is one.
 void dropFillPlacementsOnTerrain(const FillPlacementList& placements, OdDbDatabase* pDb);
+
+// The spline's NURBS data as a fill last saw it: a difference at close
+// means its outline or guide was edited.
+class FillSplineSnapshot
+{
+public:
+  void take(const OdDbSpline* spline);
+  bool differs(const OdDbSpline* spline) const;
+
+private:
+  OdGePoint3dArray m_points;
+  OdGeDoubleArray m_knots;
+  OdGeDoubleArray m_weights;
+};
+
+// Whether a fill that closes may lay itself out again: modified, open for
+// write, in a drawing that is not loading, not undone, ids not in flux.
+bool fillMayRebuildAtClose(const OdDbObject* fill);
+// The spline part of a fill's record; an error it throws is answered as a result.
+OdResult readFillSplineFields(kvnDbXSpline* fill, OdDbDwgFiler* filer);
+// Transforms the copies with their fill, except those the running command
+// transforms itself (the console's working selection set).
+void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform);
+// Counts each copy of a library block under "Plant".
+void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend);
 
 // Most positions one layout may make.
 constexpr double kMaxFillPositions = 1.0e6;
