@@ -20,6 +20,12 @@
 #include <GCPnts_UniformAbscissa.hxx>
 #include <GeomAdaptor_Curve.hxx>
 
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +33,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -157,6 +165,68 @@ void BM_AreaPlainLoop(benchmark::State& state)
   state.counters["copies"] = found;
 }
 BENCHMARK(BM_AreaPlainLoop)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The rebuild of a fill whose layout did not change: the layout and the
+// reconciliation with the references of the first build, which opens each
+// one and writes none.
+struct PlacedFill
+{
+  std::unique_ptr<OdDbRuntimeScope> runtime;
+  OdDbDatabasePtr db;
+  OdDbObjectId block;
+  FillPlacementList placements;
+};
+
+PlacedFill& placedFill(double area)
+{
+  static std::map<double, PlacedFill> fills;
+  static std::unique_ptr<OdDbRuntimeScope> runtime;
+  if (!runtime)
+    runtime.reset(new OdDbRuntimeScope);
+  PlacedFill& fill = fills[area];
+  if (fill.db.isNull()) {
+    fill.db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+    OdDbBlockTablePtr table = fill.db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
+    record->setName(OD_T("Shrub"));
+    fill.block = table->add(record);
+    QMap<QString, OdDbObjectId> map;
+    map.insert(QStringLiteral("Shrub"), fill.block);
+    const AreaFillPolygon polygon(outlineOfArea(area));
+    FillPlacementList target;
+    QRandomGenerator jitter(1);
+    layoutAreaFill(polygon, gridOfOne(), oneItem(), FillBlockResolver(map), heights(), jitter, target);
+    FillPlacedCounts counts;
+    reconcileFillPlacements(fill.placements, target, fill.db, fill.db->getModelSpaceId(), counts);
+  }
+  return fill;
+}
+
+void BM_AreaUnchangedRebuild(benchmark::State& state)
+{
+  const double area = double(state.range(0));
+  PlacedFill& fill = placedFill(area);
+  QMap<QString, OdDbObjectId> map;
+  map.insert(QStringLiteral("Shrub"), fill.block);
+  const FillBlockResolver lookup(map);
+  const AreaFillPolygon polygon(outlineOfArea(area));
+  const FillHeightFunction height = heights();
+  const FillPlacementList before = fill.placements;
+  for (auto _ : state) {
+    FillPlacementList target;
+    QRandomGenerator jitter(1);
+    layoutAreaFill(polygon, gridOfOne(), oneItem(), lookup, height, jitter, target);
+    FillPlacedCounts counts;
+    reconcileFillPlacements(fill.placements, target, fill.db, fill.db->getModelSpaceId(), counts);
+  }
+  for (size_t i = 0; i < before.size(); ++i)
+    if (fill.placements[i].blockReferenceId != before[i].blockReferenceId) {
+      std::fprintf(stderr, "unchanged rebuild: a reference was replaced\n");
+      std::abort();
+    }
+  state.counters["copies"] = double(fill.placements.size());
+}
+BENCHMARK(BM_AreaUnchangedRebuild)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // A 1 km sinuous guide in drawing units of the given size per metre.
 LinearFillGuide sinuousGuide(double unit)

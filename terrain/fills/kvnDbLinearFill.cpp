@@ -155,47 +155,65 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
                                   const std::vector<LinearFillSideItems>& sides, OdDbDatabase* pDb,
                                   std::vector<FillPlacementList>& results, std::vector<bool>& refused, int threads)
 {
-  const int n = int(paths.size());
-  results.assign(paths.size(), FillPlacementList());
+  // One task per side, so that a "Left+Right" path does not hold the loop up;
+  // each writes its own list, joined per path (left first) after the loop.
+  struct SideTask
+  {
+    size_t path;
+    int side;
+  };
+  std::vector<SideTask> tasks;
+  for (size_t i = 0; i < paths.size(); ++i)
+  {
+    if (paths[i].position == kPathLeftRight)
+    {
+      tasks.push_back({i, 1});
+      tasks.push_back({i, 2});
+    }
+    else
+      tasks.push_back({i, int(paths[i].position)});
+  }
+  const int n = int(tasks.size());
+  std::vector<FillPlacementList> sideResults(tasks.size());
   std::vector<char> tooLarge(paths.size(), 0);
   std::vector<char> failed(paths.size(), 0);
+  std::vector<char> sideTooLarge(tasks.size(), 0), sideFailed(tasks.size(), 0);
 #ifdef _OPENMP
   const int width = threads > 0 ? threads : omp_get_max_threads();
   omp_set_max_active_levels(1);
 #pragma omp parallel for schedule(static) num_threads(width) if (n > 1)
 #endif
-  for (int i = 0; i < n; ++i)
+  for (int t = 0; t < n; ++t)
   {
+    const SideTask& task = tasks[size_t(t)];
     try
     {
-      const LinearFillPath& path = paths[size_t(i)];
-      const double d = std::fabs(path.distance);
-      std::vector<int> sideNumbers;
-      if (path.position == kPathLeftRight)
-        sideNumbers = {1, 2};
-      else
-        sideNumbers = {int(path.position)};
-      for (int side : sideNumbers)
-      {
-        const opencascade::handle<Geom_BSplineCurve> curve = linearFillSideCurve(guide, d, side);
-        if (placeAlongSide(curve, sides[size_t(i)], results[size_t(i)]) == LinearSideResult::kTooLarge)
-          tooLarge[size_t(i)] = 1;
-      }
+      const double d = std::fabs(paths[task.path].distance);
+      const opencascade::handle<Geom_BSplineCurve> curve = linearFillSideCurve(guide, d, task.side);
+      if (placeAlongSide(curve, sides[task.path], sideResults[size_t(t)]) == LinearSideResult::kTooLarge)
+        sideTooLarge[size_t(t)] = 1;
     }
     catch (const Standard_Failure&)
     {
-      failed[size_t(i)] = 1;
+      sideFailed[size_t(t)] = 1;
     }
     catch (const std::exception&)
     {
-      failed[size_t(i)] = 1;
+      sideFailed[size_t(t)] = 1;
     }
     catch (const OdError&)
     {
-      failed[size_t(i)] = 1;
+      sideFailed[size_t(t)] = 1;
     }
   }
-  (void)threads;
+  results.assign(paths.size(), FillPlacementList());
+  for (size_t t = 0; t < tasks.size(); ++t)
+  {
+    FillPlacementList& list = results[tasks[t].path];
+    list.insert(list.end(), sideResults[t].begin(), sideResults[t].end());
+    tooLarge[tasks[t].path] |= sideTooLarge[t];
+    failed[tasks[t].path] |= sideFailed[t];
+  }
   refused.assign(paths.size(), false);
   for (size_t i = 0; i < paths.size(); ++i)
   {

@@ -3,9 +3,13 @@
 // dictionary.
 #include "CObjectsLegendManager.h"
 #include "IkvnTerrainModellerModule.h"
+#include "kvnDbVersion.h"
 #include "kvnFillTestFixture.h"
 
 #include "OdDbDatabase.h"
+#include "OdRxClass.h"
+
+#include <QTemporaryDir>
 
 class LinearFillTest : public FillTest
 {
@@ -318,4 +322,33 @@ TEST_F(LinearFillTest, InvalidateEntityRelaysAndTheLegendCounts)
     total += it.count;
   EXPECT_EQ(total, 17);
   EXPECT_EQ(fill->placedCountByName().value(QStringLiteral("B")), 2 + 12);
+}
+
+TEST_F(LinearFillTest, ASavedFillOpensAsALinearFillWithItsCopiesAndDrapedGuide)
+{
+  addBorder(m_pDb, square(40, 1.0), true);
+  const OdDbObjectId id = furnished();
+  size_t copies = 0, draped = 0;
+  {
+    kvnDbLinearFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+    copies = copiesOf(fill);
+    draped = fill->pathData().points().size();
+    ASSERT_GE(draped, 2u) << "the guide draped on the terrain";
+    // The draped guide moves with the fill.
+    const OdGePoint3d first = fill->pathData().points()[0];
+    ASSERT_EQ(fill->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
+    EXPECT_TRUE(fill->pathData().points()[0].isEqualTo(first + OdGeVector3d(1, 1, 0)));
+  }
+  QTemporaryDir dir;
+  const OdString file = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("linear.dwg")));
+  stampKvnDbVersion(m_pDb);
+  m_pDb->writeFile(file);
+  OdDbDatabasePtr read = odDbReadDrawing(file, m_pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  OdDbObjectPtr object = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
+  ASSERT_TRUE(object->isA() == kvnDbLinearFill::desc());
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::cast(object);
+  EXPECT_EQ(copiesOf(fill), copies);
+  EXPECT_EQ(fill->pathData().points().size(), draped);
+  EXPECT_EQ(fill->buildCount(), 0) << "nothing is rebuilt on opening";
 }
