@@ -412,6 +412,7 @@ TEST_F(AreaFillLifeTest, AnOutlineEditRebuildsAtCloseButNotDuringUndo)
   m_pDb->undo();
   fill = id.safeOpenObject();
   EXPECT_EQ(fill->getPassingPoints()[2], OdGePoint3d(20, 20, 0));
+  EXPECT_EQ(fill->buildCount(), builds + 1) << "undo brings the old outline and copies back without a build";
 }
 
 TEST_F(AreaFillLifeTest, ARandomFillNeedsNoRebuildRightAfterOne)
@@ -432,7 +433,14 @@ TEST_F(AreaFillLifeTest, ARandomFillNeedsNoRebuildRightAfterOne)
   for (size_t i = 0; i < placed.size(); ++i)
     EXPECT_TRUE(fill->placements()[i].transform.isEqualTo(placed[i].transform)) << "the same layout";
   fill->setPassingPointAt(2, OdGePoint3d(40, 40, 0));
-  EXPECT_TRUE(fill->needsRebuild());
+  EXPECT_TRUE(fill->needsRebuild()) << "after an outline change";
+  fill->rebuild();
+  EXPECT_FALSE(fill->needsRebuild());
+  // The terrain goes: the draped outline would differ.
+  fill.release();
+  kvnDbBorder::getMainBorderId(m_pDb).safeOpenObject(OdDb::kForWrite)->erase();
+  fill = id.safeOpenObject();
+  EXPECT_TRUE(fill->needsRebuild()) << "after a terrain change";
 }
 
 TEST_F(AreaFillLifeTest, ATerrainBuildRelaysARandomFillOnceWithoutAChain)
