@@ -170,6 +170,15 @@ public:
 
   // ---- Log
   // The stream every block operation logs to; null ends logging. Not owned.
+  // The external-reference block of a drawing (found by path in the
+  // top-level host drawing, else attached under a fresh name) or the
+  // placeholder block of a "Pak:" asset; null when nothing was attached.
+  static OdDbObjectId attachRepresentationXRef(OdDbDatabasePtr host, const OdString& path);
+  // Image paths of an attached drawing and texture paths of the host's
+  // materials, repaired into the project's folders; the count changed.
+  static int resetRelativeImagesPaths(OdDbDatabasePtr source, OdDbDatabasePtr destination, OdDbDatabasePtr project);
+  static int resetRelativeTexturePaths(OdDbDatabasePtr source, OdDbDatabasePtr destination, OdDbDatabasePtr project);
+
   static void setLogStream(QDataStream* stream);
   static QDataStream* logStream();
   // The text as UTF-8 and a line break, when a stream is set.
