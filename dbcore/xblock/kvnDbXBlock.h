@@ -115,6 +115,9 @@ public:
   OdSmartPtr<OdDbBlockReference> getInstanceForRepresentation(RepresentationType r, bool fallback,
                                                               bool syncVisibility) const;
 
+  // Binds the external-reference block behind the representation (plain bind).
+  void bindXRef(RepresentationType type) const;
+
   // ---- Representation drawings in memory (never filed)
   // The drawing a representation shows, as attached; read from the content
   // folder on first use when the host can read drawings, else null.
