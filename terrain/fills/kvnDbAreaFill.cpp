@@ -295,8 +295,7 @@ OdDbObjectPtr kvnDbAreaFill::openAssetsSpawnerForWrite() const
 void kvnDbAreaFill::addInLegend(CObjectsLegendManager& legend, int representation) const
 {
   assertReadEnabled();
-  (void)representation;
-  addFillPlacementsToLegend(m_filed.placements, legend);
+  addFillPlacementsToLegend(m_filed.placements, legend, representation);
 }
 
 bool kvnDbAreaFill::duplicateOwnedObjects()

@@ -320,9 +320,8 @@ void kvnDbLinearFill::dropPlacementsOnTerrain()
 void kvnDbLinearFill::addInLegend(CObjectsLegendManager& legend, int representation) const
 {
   assertReadEnabled();
-  (void)representation;
   for (const LinearFillPath& path : m_filed.paths)
-    addFillPlacementsToLegend(path.placements, legend);
+    addFillPlacementsToLegend(path.placements, legend, representation);
 }
 
 bool kvnDbLinearFill::duplicateOwnedObjects()

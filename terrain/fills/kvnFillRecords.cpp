@@ -580,7 +580,7 @@ void transformFillPlacements(const FillPlacementList& placements, const OdGeMatr
   }
 }
 
-void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend)
+void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend, int representation)
 {
   for (const FillPlacement& placement : placements)
   {
@@ -590,7 +590,23 @@ void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLege
     if (block.isNull())
       continue;
     const int category = legend.indexOfOrAdd(QStringLiteral("Plant"));
-    if (category >= 0)
-      legend.addItem(category, block->ownerId(), block->getName().toQString(), 1);
+    if (category < 0)
+      continue;
+    // The legend shows the representation's drawing; the block's own definition without one.
+    OdDbObjectId record = block->ownerId();
+    if (representation >= 0 && representation < kvnDbXBlock::kRepresentations)
+    {
+      try
+      {
+        OdDbBlockReferencePtr instance = block->getInstanceForRepresentation(
+          kvnDbXBlock::RepresentationType(representation), true, false);
+        if (!instance.isNull())
+          record = instance->blockTableRecord();
+      }
+      catch (const OdError&)
+      {
+      }
+    }
+    legend.addItem(category, record, block->getName().toQString(), 1);
   }
 }

@@ -184,8 +184,9 @@ OdResult readFillSplineFields(kvnDbXSpline* fill, OdDbDwgFiler* filer);
 // Transforms the copies with their fill, except those the running command
 // transforms itself (the console's working selection set).
 void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform);
-// Counts each copy of a library block under "Plant".
-void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend);
+// Counts each copy of a library block under "Plant", with the block record
+// of its instance for the representation.
+void addFillPlacementsToLegend(const FillPlacementList& placements, CObjectsLegendManager& legend, int representation);
 
 // Most positions one layout may make.
 constexpr double kMaxFillPositions = 1.0e6;
