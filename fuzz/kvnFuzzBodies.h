@@ -38,6 +38,7 @@ int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
 int kvnFuzzBuilding(const uint8_t* data, size_t size);
 int kvnFuzzWall(const uint8_t* data, size_t size);
+int kvnFuzzFills(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

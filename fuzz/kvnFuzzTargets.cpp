@@ -32,6 +32,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"road", &kvnFuzzRoad},
     {"building", &kvnFuzzBuilding},
     {"wall", &kvnFuzzWall},
+    {"fills", &kvnFuzzFills},
     {nullptr, nullptr},
   };
   return targets;

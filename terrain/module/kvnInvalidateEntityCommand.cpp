@@ -7,6 +7,8 @@
 #include "kvnDbCone.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbWall.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -35,6 +37,8 @@ const Rebuild kRebuilds[] = {
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
   {&kvnDbBuilding::desc, [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); }},
   {&kvnDbWall::desc, [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }},
+  {&kvnDbAreaFill::desc, [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }},
+  {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
 };
 
 } // namespace

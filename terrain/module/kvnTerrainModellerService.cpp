@@ -97,7 +97,27 @@ bool kvnTerrainModeller::staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase*
   return true;
 }
 bool kvnTerrainModeller::isKindOfAreaFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbAreaFill::desc()); }
-bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity*) const { return false; }
-bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity*) const { return false; }
+bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const
+{
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
+  return !fill.isNull() && fill->assetsSpawnerId().isValid();
+}
+bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const
+{
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}
 bool kvnTerrainModeller::isKindOfLinearFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbLinearFill::desc()); }
-bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity*) const { return false; }
+bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const
+{
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}
