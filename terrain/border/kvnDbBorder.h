@@ -110,6 +110,11 @@ public:
   static void resetMainBorderId(OdDbDatabase* pDb);
   // Builds the main border; true when it was built.
   static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
+  // One "BuildTerrain" queued after the running command, however many ask
+  // before it runs; the build command takes the request back.
+  static void requestTerrainBuild(OdDbDatabase* pDb);
+  static bool isTerrainBuildRequested(OdDbDatabase* pDb);
+  static void terrainBuildRequestServed(OdDbDatabase* pDb);
 
   // ---- Session: created and attached whatever the drawing's file name.
   void createReactor();

@@ -9,6 +9,7 @@
 #include "kvnDbWall.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
+#include "kvnDbPlaceObjectOnSurface.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -39,6 +40,8 @@ const Rebuild kRebuilds[] = {
   {&kvnDbWall::desc, [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }},
   {&kvnDbAreaFill::desc, [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }},
   {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
+  {&kvnDbPlaceObjectOnSurface::desc,
+    [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
 };
 
 } // namespace

@@ -281,6 +281,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "border_create",
   "InvalidateEntity",
   "wall",
+  "RecalcEntityPlaceObjects",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
