@@ -40,6 +40,15 @@ struct kvnDbSwimPool::Filed
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
 };
 
+// The outline cache may be the shape's own result curve, an object of the
+// drawing: it is opened for write before it is changed.
+inline OdDbSpline* kvnSwimPoolWritable(const OdDbSplinePtr& spline)
+{
+  if (!spline.isNull() && spline->objectId().isValid() && !spline->isWriteEnabled())
+    spline->upgradeOpen();
+  return spline.get();
+}
+
 // A spline's NURBS data, as the pool compares and keeps it.
 inline void kvnSwimPoolNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
                                OdGeDoubleArray& weights)

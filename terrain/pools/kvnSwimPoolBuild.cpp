@@ -28,7 +28,9 @@
 #include "OdError.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -146,25 +148,54 @@ struct kvnDbSwimPool::Build
 
 namespace {
 
+// The spine of a sweep: the approximated wire for a coarse build, else one
+// edge per stretch between the curve's corners (knots of full multiplicity),
+// so that the sweep turns each corner with a mitre.
+TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection)
+{
+  if (coarse)
+    return kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection);
+  BRepBuilderAPI_MakeWire wire;
+  double start = curve->FirstParameter();
+  for (int k = 2; k <= curve->NbKnots(); ++k)
+  {
+    const bool corner = k == curve->NbKnots() || curve->Multiplicity(k) >= curve->Degree();
+    if (!corner)
+      continue;
+    const double end = curve->Knot(k);
+    if (end - start > 1e-9)
+    {
+      opencascade::handle<Geom_BSplineCurve> piece =
+        opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+      piece->Segment(start, end);
+      wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
+    }
+    start = end;
+  }
+  return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
+}
+
 // The profile carried along the curve: the section plane placed at the start
-// with +y away from the water, swept with the vertical as binormal.
+// with +y away from the water (left of the clockwise outline), swept with the
+// vertical as binormal.
 TopoDS_Shape sweepAlong(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
                         bool coarse, double angularDeflection)
 {
   if (curve.IsNull() || profile.IsNull())
     return TopoDS_Shape();
   TopoDS_Shape placed = profile;
-  kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, true);
-  TopoDS_Shape solid;
-  if (coarse)
+  kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
+  try
   {
-    const TopoDS_Wire spine = kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection);
-    if (!spine.IsNull())
-      solid = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
+    const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection);
+    if (spine.IsNull())
+      return TopoDS_Shape();
+    return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
   }
-  if (solid.IsNull())
-    solid = kvnSweep::sweepAlongCurveEdge(curve, &placed, nullptr, kvnSweep::zAxisDirection());
-  return solid;
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
 }
 
 } // namespace
@@ -229,6 +260,8 @@ void kvnDbSwimPool::build(bool full)
   for (int i = 0; i < 7; ++i)
     f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
   OdDbDatabase* db = database();
+  if (!failure.isEmpty() && !getConsole())
+    qWarning("kvnDbSwimPool: the build stopped early (%s)", qPrintable(failure));
   if (IkvnConsole* console = getConsole())
   {
     if (!failure.isEmpty())
@@ -307,7 +340,8 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     f.outlineCache->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
     for (OdGePoint3d& point : points)
       point.z = p.Elevation;
-    f.outlineCache->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+    kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
+                                                      pointTol, knotTol);
   }
   const opencascade::handle<Geom_BSplineCurve> C = kvnOCTools::ocConvertCurve(f.outlineCache.get(), true);
   if (C.IsNull())
@@ -426,7 +460,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
         {
           TopoDS_Shape cap = makeRectangleProfile(0.18, 0.1, 0.08, 0.0);
           const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
-          kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, true);
+          kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
           BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
           if (!face.IsDone())
             continue;

@@ -201,9 +201,12 @@ void kvnDbSwimPool::computeSplineCache()
   if (f.outlineCache.isNull())
     return;
   if (kvnOCTools::getCurveOrientation(f.outlineCache.get()) < 0)
-    f.outlineCache->reverseCurve();
+    kvnSwimPoolWritable(f.outlineCache)->reverseCurve();
   if (!f.outlineCache->isClosed() && !closed && f.outlineCache->numControlPoints() > 1)
+  {
+    kvnSwimPoolWritable(f.outlineCache);
     kvnOCTools::toggleSplineOpenClosed(f.outlineCache);
+  }
 }
 
 void kvnDbSwimPool::regenCuttingShape()
@@ -322,8 +325,6 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
     setSources(sources);
     setOperation(kSourceACopy);
   }
-  if (results.isEmpty())
-    invalidateResults(false);
   if (database())
     setEntitiesOwner(database());
   setColor(curve->color(), true);
@@ -331,7 +332,8 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
   setTransparency(curve->transparency(), true);
   setLinetype(curve->linetypeId(), true);
   setLineWeight(curve->lineWeight(), true);
-  // The copy results are the outline itself; other operations compute.
+  // The copy results are the outline itself; other operations compute (and
+  // so build, through the result updates).
   invalidateResults(false);
   updateResults();
   computeSplineCache();
@@ -493,7 +495,7 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
   if (!results.isEmpty() && dynamic_cast<OdDbSpline*>(results[0].get()))
     computeSplineCache();
   else if (!f.outlineCache.isNull())
-    f.outlineCache->transformBy(xform);
+    kvnSwimPoolWritable(f.outlineCache)->transformBy(xform);
   if (resident)
   {
     if (!f.innerSolid.IsNull())

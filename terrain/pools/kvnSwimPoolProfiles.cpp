@@ -93,6 +93,10 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
   OdGePoint3dArray passing;
   OdGeDoubleArray distances;
   kvnOCTools::getSplinePassingPointsAndDistances(m_filed->outlineCache.get(), passing, distances, true);
+  // The closing point of a closed outline is its first vertex: one depth
+  // each, else the closing entry would override the first vertex's depth.
+  if (passing.size() > 1 && passing.first().distanceTo(passing.last()) < 1e-4)
+    passing.removeLast();
   const unsigned n = passing.size();
   if (depths.size() != n)
   {
@@ -227,7 +231,8 @@ double kvnDbSwimPool::applyTopLevel()
     p.z = m_topLevel;
   try
   {
-    f.outlineCache->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+    kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
+                                                      pointTol, knotTol);
   }
   catch (const OdError&)
   {
