@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"pool", &kvnFuzzPool},
     {nullptr, nullptr},
   };
   return targets;
