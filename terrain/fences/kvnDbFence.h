@@ -29,7 +29,9 @@
 
 #include "OdDAI.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <TopoDS_Wire.hxx>
 
 #include <array>
@@ -143,6 +145,14 @@ public:
   TopoDS_Wire makeTrunk(double cx, double cy, double s, double z) const;
   TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
 
+  // The parameters by name (no computed fields, no gates); none of these builds.
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  // The whole record of another fence, in this fence's unit; false for any other entity.
+  bool copyParametersFrom(const OdDbEntityPtr& source);
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+
   // Builds again; a request while a build runs is run once after it.
   void invalidateFence();
   void BuildFence(bool force);
@@ -227,6 +237,7 @@ private:
   bool m_isBuilding = false;
   bool m_buildRequested = false;
   int m_buildCount = 0;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
 };
 typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
 
