@@ -192,6 +192,9 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;
+  // Into another drawing: a new fence there with its meshes, its material
+  // slots remapped, on that drawing's terrain update list.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
 
 private:
   struct Filed;

@@ -585,9 +585,10 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
     return filer->filerStatus();
   if (isCloneFiler(filer))
   {
-    // A copy is a new element whose decks, stairs and edge objects stay with
-    // the pool it was copied from.
-    f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
+    // A copy inside its drawing is a new element; a copy anywhere leaves the
+    // decks, stairs and edge objects with the pool it was copied from.
+    if (filer->filerType() == OdDb::kDeepCloneFiler)
+      f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
     f->decks.clear();
     f->cutEntities.clear();
     for (SSwimPoolEdge& e : f->edges)

@@ -9,6 +9,7 @@
 
 #include "OdDAI.h"
 
+#include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 
@@ -460,4 +461,25 @@ TEST_F(SwimPoolTest, DecksAndStairsComeAndGo)
   EXPECT_TRUE(pool->cutEntities().isEmpty()) << "an erased stair is dropped";
   pool->clearDecksAndCutEntities();
   EXPECT_FALSE(pool->hasDecksOrCutEntities());
+}
+
+TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
+{
+  kvnDbSwimPoolPtr pool = furnishedPool();
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbObjectIdArray ids;
+  ids.append(pool->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(pool->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  ASSERT_FALSE(pair.value().isNull());
+  kvnDbSwimPoolPtr copy = pair.value().safeOpenObject();
+  EXPECT_EQ(copy->database(), other.get());
+  EXPECT_EQ(copy->ifcData()->guid, pool->ifcData()->guid);
+  EXPECT_TRUE(copy->getParameters() == pool->getParameters());
+  EXPECT_TRUE(copy->decks().isEmpty());
+  EXPECT_TRUE(copy->cutEntities().isEmpty());
+  EXPECT_EQ(copy->meshes().database(), other.get());
 }
