@@ -195,6 +195,14 @@ protected:
   // Into another drawing: a new fence there with its meshes, its material
   // slots remapped, on that drawing's terrain update list.
   OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
+  // The spline's grips, then per gate: centre, angle handle and start hinge
+  // (points), or swing, width and slide (grip data).
+  OdResult subGetGripPoints(OdGePoint3dArray& points) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               const int bitFlags) override;
 
 private:
   struct Filed;
@@ -203,6 +211,9 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();
+  // Asks the console to rebuild the fence (a fence in a drawing only).
+  void requestRebuild();
+  void afterGateGrip();
   void runLayoutAndParts();
   // The part builders of a build.
   void BuildMainColumn();
