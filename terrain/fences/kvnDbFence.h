@@ -152,6 +152,8 @@ public:
   bool copyParametersFrom(const OdDbEntityPtr& source);
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
+  // The meshes of one material slot take the slot's material and placement again.
+  void updatePolyMesh(int slot);
 
   // Builds again; a request while a build runs is run once after it.
   void invalidateFence();

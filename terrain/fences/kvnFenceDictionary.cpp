@@ -106,3 +106,12 @@ CBillOfMaterials& kvnDbFence::getBOMForWrite()
   assertWriteEnabled();
   return m_filed->bom;
 }
+
+void kvnDbFence::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  for (CEntityMeshManager* cache : { &f.partMeshes, &f.railMeshes, &f.gateMeshes })
+    cache->updatePolyMesh(slot, f.materialManager);
+  recordGraphicsModified(true);
+}
