@@ -39,6 +39,7 @@ int kvnFuzzRoad(const uint8_t* data, size_t size);
 int kvnFuzzBuilding(const uint8_t* data, size_t size);
 int kvnFuzzWall(const uint8_t* data, size_t size);
 int kvnFuzzFills(const uint8_t* data, size_t size);
+int kvnFuzzPool(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -265,6 +265,9 @@ int main(int argc, char** argv)
   // The area and the linear fill's records.
   for (const auto& seed : kvnFuzzFillsSeeds())
     put("fills", seed.first, seed.second);
+  // The swimming pool's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPoolSeeds())
+    put("pool", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

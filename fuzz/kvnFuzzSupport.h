@@ -49,6 +49,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The seeds of the area and the linear fill's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
+// The seeds of the swimming pool's record.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

@@ -33,6 +33,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"building", &kvnFuzzBuilding},
     {"wall", &kvnFuzzWall},
     {"fills", &kvnFuzzFills},
+    {"pool", &kvnFuzzPool},
     {nullptr, nullptr},
   };
   return targets;

@@ -10,6 +10,7 @@
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbSwimPool.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -42,6 +43,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
+  {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
 };
 
 } // namespace

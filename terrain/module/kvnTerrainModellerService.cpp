@@ -76,7 +76,16 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
 bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
 bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
-bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt)
+{
+  kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(pEnt);
+  if (!pool || !pool->hasDecksOrCutEntities())
+    return false;
+  if (!pool->isWriteEnabled())
+    pool->upgradeOpen();
+  pool->clearDecksAndCutEntities();
+  return true;
+}
 bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }
 bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
