@@ -2,6 +2,7 @@
 
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
+#include "kvnDbPatio.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
@@ -31,6 +32,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
+  {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
 };
 
 } // namespace

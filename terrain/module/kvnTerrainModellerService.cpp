@@ -74,7 +74,14 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
 }
 
 bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
-bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity* pEnt)
+{
+  kvnDbPatio* patio = pEnt ? kvnDbPatio::cast(pEnt).get() : nullptr;
+  if (!patio)
+    return false;
+  patio->setEntityOwner(OdDbObjectId());
+  return true;
+}
 bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
 bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }

@@ -1,0 +1,18 @@
+#include "kvnPatiosOwners.h"
+
+#include "kvnDbPatio.h"
+
+#include "OdDbObject.h"
+#include "OdDbObjectId.h"
+
+namespace kvnPatioOwners {
+
+bool isPatioOwner(const OdDbObject*) { return false; }
+
+bool addPatio(OdDbObject*, kvnDbPatio*) { return false; }
+
+bool removePatio(OdDbObject*, kvnDbPatio*) { return false; }
+
+TopoDS_Shape cutShape(const OdDbObjectId&) { return TopoDS_Shape(); }
+
+} // namespace kvnPatioOwners
