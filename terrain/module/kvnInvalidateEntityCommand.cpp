@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
 #include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
@@ -33,6 +34,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
+  {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
 };
 
 } // namespace

@@ -85,7 +85,14 @@ bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity* pEnt)
 bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
 bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }
-bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity* pEnt)
+{
+  kvnDbStair* stair = pEnt ? kvnDbStair::cast(pEnt).get() : nullptr;
+  if (!stair || !stair->getCutEntityObjectId().isValid())
+    return false;
+  stair->SetCutEntityObjectId(OdDbObjectId(), true);
+  return true;
+}
 bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
 bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) { return false; }

@@ -8,6 +8,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
 
 #include "OdDbDatabase.h"
@@ -318,21 +319,12 @@ bool kvnDbPatio::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
 
 void kvnDbPatio::refreshSplinePrevParams()
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, pointTol, knotTol);
+  kvnPatiosEntity::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 bool kvnDbPatio::splineChanged() const
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  return !kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots);
+  return kvnPatiosEntity::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbPatio::updateModifiedEntity()
@@ -356,15 +348,7 @@ OdResult kvnDbPatio::subClose()
   return res;
 }
 
-void kvnDbPatio::postInvalidate() const
-{
-  if (!objectId().isValid())
-    return;
-  IkvnApplication* app = getApplication();
-  if (IkvnConsole* console = getConsole())
-    console->executeCommandString(QStringLiteral("InvalidateEntity ") + (app ? app->objectReference(objectId()) : QString()),
-                                  false, database());
-}
+void kvnDbPatio::postInvalidate() const { kvnPatiosEntity::postInvalidate(this); }
 
 void kvnDbPatio::requestTerrainBuild() const
 {
@@ -424,25 +408,12 @@ OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner
     throw OdError(static_cast<OdResult>(122));
   if (dest == database())
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && !pair.value().isNull() && pair.isCloned())
+  kvnDbPatioPtr copy = kvnPatiosEntity::cloneIntoOtherDrawing(this, idMap, owner, primary);
+  if (copy.isNull())
     return OdDbObjectPtr();
-  kvnDbPatioPtr copy = kvnDbPatio::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
   copy->m_filed.meshes.SetDataBase(dest);
   if (copy->m_filed.materialManager)
     copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   // An owner that was not copied along stays behind: the copy is free.
   if (copy->m_filed.ownerId.database() != dest)
     copy->m_filed.ownerId = OdDbObjectId();
@@ -601,31 +572,19 @@ OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
 bool kvnDbPatio::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_filed.meshes.findMeshByMarker(marker, mesh, slot);
+  return kvnPatiosEntity::supportMarker(m_filed.meshes, marker);
 }
 
 OdDbObjectId kvnDbPatio::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (m_filed.meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
+  return kvnPatiosEntity::markerMaterial(m_filed.meshes, marker);
 }
 
 OdResult kvnDbPatio::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed.meshes.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return eOk;
-  if (m_filed.materialManager)
-    m_filed.materialManager->setMaterialName(slot, materialId);
-  return m_filed.meshes.setMaterialByRefID(slot, materialId);
+  return kvnPatiosEntity::setMarkerMaterial(m_filed.meshes, m_filed.materialManager, marker, materialId);
 }
 
 OdResult kvnDbPatio::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
@@ -646,14 +605,7 @@ OdResult kvnDbPatio::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGs
 OdDbEntityPtr kvnDbPatio::subSubentPtr(const OdDbFullSubentPath& path) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed.meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
+  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
 }
 
 OdResult kvnDbPatio::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)

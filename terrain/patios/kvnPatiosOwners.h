@@ -21,6 +21,14 @@ bool removePatio(OdDbObject* owner, kvnDbPatio* patio);
 // The owner's cut solid, opened for write; empty for a missing, erased or other owner.
 TopoDS_Shape cutShape(const OdDbObjectId& owner);
 
+// The pool's list of linked stairs; false when the id names no pool.
+bool addStair(const OdDbObjectId& pool, kvnDbStair* stair);
+bool removeStair(const OdDbObjectId& pool, kvnDbStair* stair);
+// The pool's Elevation minus its WaterLevel; false without a pool.
+bool poolReferenceHeight(const OdDbObjectId& pool, double& height);
+// The pool's interior volume of its last build; empty without one.
+TopoDS_Shape poolInteriorShape(const OdDbObjectId& pool);
+
 } // namespace kvnPatioOwners
 
 #endif

@@ -5,6 +5,7 @@
 // made in it as the commands make them.
 #include "kvnBorderTestFixture.h"
 #include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbVersion.h"
 
 #include "OdDbTaggedFiler.h"
@@ -18,6 +19,8 @@ protected:
     m_pDb = newDrawing();
     ASSERT_FALSE(m_pDb.isNull());
     stampKvnDbVersion(m_pDb);
+    // Lengths in the tests are metres.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {
@@ -49,6 +52,25 @@ protected:
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(patio);
     return patio;
+  }
+
+  // A stair along the open line, in model space, open for write (not yet built).
+  kvnDbStairPtr addStair(const OdGePoint3dArray& line)
+  {
+    kvnDbStairPtr stair = kvnDbStair::createObject();
+    kvnDbXSpline::fromPassingPoints(line, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(stair.get()));
+    stair->setDatabaseDefaults(m_pDb);
+    stair->resetUnits(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(stair);
+    return stair;
+  }
+  static OdGePoint3dArray line(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    OdGePoint3dArray points;
+    points.push_back(a);
+    points.push_back(b);
+    return points;
   }
 
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type) { return OdDbTaggedFiler::create(type, m_pDb); }
