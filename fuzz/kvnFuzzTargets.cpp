@@ -30,6 +30,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
     {nullptr, nullptr},
   };
   return targets;
