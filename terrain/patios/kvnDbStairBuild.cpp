@@ -248,7 +248,13 @@ bool kvnDbStair::runBuild(QString& failure)
     if (section.IsNull())
       throw OdError(eInvalidInput, OD_T("the section cannot be made"));
     const double u0 = curve->FirstParameter();
-    kvnSweep::placeProfileOnCurve(curve, section, u0, 0.0, p.ReverseSide);
+    // A line drawn with smooth points may start with a zero derivative: its
+    // direction is then taken just after the start.
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve->D1(u0, start, tangent);
+    const double du = tangent.Magnitude() < 1e-9 ? 1e-4 * (curve->LastParameter() - u0) : 0.0;
+    kvnSweep::placeProfileOnCurve(curve, section, u0, du, p.ReverseSide);
     TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &section, nullptr, kvnSweep::zAxisDirection(), false);
     if (solid.IsNull())
       throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
@@ -270,7 +276,7 @@ bool kvnDbStair::runBuild(QString& failure)
         TopoDS_Shape quad = quads[size_t(i)];
         if (quad.IsNull())
           continue;
-        kvnSweep::placeProfileOnCurve(curve, quad, u0, 0.0, p.ReverseSide);
+        kvnSweep::placeProfileOnCurve(curve, quad, u0, du, p.ReverseSide);
         coverings[size_t(i)] =
           clipped(kvnSweep::makePipeShellSolid(spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), cut);
       }

@@ -298,3 +298,22 @@ TEST_F(DbStairTest, TheDictionaryTakesWhatConverts)
   EXPECT_TRUE(back.value(QStringLiteral("ReverseSide")).toBool());
   EXPECT_EQ(stair->buildCount(), 0);
 }
+
+TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
+{
+  OdGePoint3dArray arc;
+  for (int i = 0; i <= 8; ++i)
+  {
+    const double a = 0.5 * M_PI * i / 8.0;
+    arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+  }
+  kvnDbStairPtr stair = kvnDbStair::createObject();
+  kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
+  stair->setDatabaseDefaults(m_pDb);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(stair);
+  stair->resetUnits(m_pDb);
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
+  EXPECT_EQ(stair->meshes().getMeshCount(), 2 * 6 + 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_NEAR(rowValue(stair->getBOMForRead(), "Length"), 6.0 * M_PI / 2.0, 0.05);
+}
