@@ -23,6 +23,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -75,7 +76,7 @@ public:
   // Builds the slabs. A request while a build runs is run once after it when
   // forced, and dropped otherwise. A failed build keeps the previous meshes and rows.
   void BuildPatio(bool force);
-  bool isBuilding() const { return m_isBuilding; }
+  bool isBuilding() const { return m_buildGuard.building(); }
   int buildCount() const { return m_buildCount; }
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const;
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
@@ -168,8 +169,7 @@ private:
   kvnMaterialUICollector m_materialUICollector;
   CModifySplineInterface m_modifyInterface;
   mutable QMap<QString, QVariant> m_parameters;
-  bool m_isBuilding = false;
-  bool m_buildRequested = false;
+  kvnPatiosBuildGuard m_buildGuard;
   bool m_needsRebuild = false;
   bool m_builtConstrained = false;
   int m_buildCount = 0;

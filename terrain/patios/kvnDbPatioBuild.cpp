@@ -93,13 +93,8 @@ void kvnDbPatio::BuildPatio(bool force)
   assertWriteEnabled();
   // A forced request during a build runs once after it; the running build's
   // caches are never cleared under it.
-  if (m_isBuilding)
-  {
-    if (force)
-      m_buildRequested = true;
+  if (!m_buildGuard.begin(force))
     return;
-  }
-  m_isBuilding = true;
   OdDbDatabase* pDb = database();
   if (!m_filed.materialManager)
   {
@@ -111,7 +106,6 @@ void kvnDbPatio::BuildPatio(bool force)
     kvnPatiosBuildBracket bracket(pDb, nullptr);
     do
     {
-      m_buildRequested = false;
       ++m_buildCount;
       const bool wasConstrained = m_builtConstrained;
       QString failure;
@@ -122,9 +116,9 @@ void kvnDbPatio::BuildPatio(bool force)
       }
       else
         kvnPatiosReportFailure(QObject::tr("Patio"), objectId(), failure);
-    } while (m_buildRequested);
+    } while (m_buildGuard.again());
   }
-  m_isBuilding = false;
+  m_buildGuard.end();
   m_filed.meshes.setOdCadProperty(this);
   // The palette shows the new rows when the patio is selected.
   if (IkvnConsole* console = getConsole())
@@ -147,8 +141,7 @@ bool kvnDbPatio::runBuild(QString& failure)
   top->Init(m_filed.materialManager);
   bottom->Init(m_filed.materialManager);
   double surface = 0.0, lateral = 0.0, perimeter = 0.0;
-  try
-  {
+  const bool built = kvnPatiosGeometryStage([&] {
     opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
     if (curve.IsNull())
       throw OdError(eInvalidInput, OD_T("the outline is no curve"));
@@ -197,22 +190,9 @@ bool kvnDbPatio::runBuild(QString& failure)
     // Around an owner the paving is what is left of the face after the cut.
     if (!cut.IsNull())
       surface = top->calculateTotalArea(0);
-  }
-  catch (const OdError& e)
-  {
-    failure = e.description().toQString();
+  }, failure);
+  if (!built)
     return false;
-  }
-  catch (const Standard_Failure& e)
-  {
-    failure = QString::fromLocal8Bit(e.GetMessageString());
-    return false;
-  }
-  catch (const std::exception& e)
-  {
-    failure = QString::fromLocal8Bit(e.what());
-    return false;
-  }
   m_filed.meshes = meshes;
   m_topTextures = top;
   m_bottomTextures = bottom;

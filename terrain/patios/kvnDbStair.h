@@ -22,6 +22,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnTerrainParents.h"
 
 #include <NCollection_List.hxx>
@@ -86,7 +87,7 @@ public:
   // failed build keeps the previous meshes and rows.
   void Build(bool force);
   bool isBuilt() const { return m_isBuilt; }
-  bool isBuilding() const { return m_isBuilding; }
+  bool isBuilding() const { return m_buildGuard.building(); }
   int buildCount() const { return m_buildCount; }
   void updateModifiedEntity();
   // The number of steps for the height and greatest rise; 0 when the values give none.
@@ -164,8 +165,7 @@ private:
   OdGeDoubleArray m_prevWeights;
   kvnMaterialUICollector m_materialUICollector;
   mutable QMap<QString, QVariant> m_parameters;
-  bool m_isBuilding = false;
-  bool m_buildRequested = false;
+  kvnPatiosBuildGuard m_buildGuard;
   bool m_isBuilt = false;
   int m_buildCount = 0;
   OdDbObjectId m_lastOwnerId;

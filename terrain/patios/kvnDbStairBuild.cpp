@@ -156,13 +156,8 @@ TopoDS_Wire kvnDbStair::MakeStairSection(NCollection_List<TopoDS_Shape>& treadCo
 void kvnDbStair::Build(bool force)
 {
   assertWriteEnabled();
-  if (m_isBuilding)
-  {
-    if (force)
-      m_buildRequested = true;
+  if (!m_buildGuard.begin(force))
     return;
-  }
-  m_isBuilding = true;
   OdDbDatabase* pDb = database();
   if (!m_filed.materialManager)
   {
@@ -176,7 +171,6 @@ void kvnDbStair::Build(bool force)
     kvnPatiosBuildBracket bracket(pDb, kReactorCaller);
     do
     {
-      m_buildRequested = false;
       ++m_buildCount;
       QElapsedTimer timer;
       timer.start();
@@ -186,9 +180,9 @@ void kvnDbStair::Build(bool force)
       refreshSplinePrevParams();
       m_filed.meshes.setOdCadProperty(this);
       logElapsed(QStringLiteral("Stair"), int(timer.elapsed()));
-    } while (m_buildRequested);
+    } while (m_buildGuard.again());
   }
-  m_isBuilding = false;
+  m_buildGuard.end();
   m_isBuilt = true;
   if (IkvnConsole* console = getConsole())
   {
@@ -224,8 +218,7 @@ bool kvnDbStair::runBuild(QString& failure)
   CEntityMeshManager meshes(pDb);
   double length = 0.0;
   FaceAreas body, treads, risers;
-  try
-  {
+  const bool built = kvnPatiosGeometryStage([&] {
     opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
     if (curve.IsNull())
       throw OdError(eInvalidInput, OD_T("the stair line is no curve"));
@@ -311,22 +304,9 @@ bool kvnDbStair::runBuild(QString& failure)
     if (meshes.getMeshCount() == 0)
       throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
     body = faceAreas(solid, curve);
-  }
-  catch (const OdError& e)
-  {
-    failure = e.description().toQString();
+  }, failure);
+  if (!built)
     return false;
-  }
-  catch (const Standard_Failure& e)
-  {
-    failure = QString::fromLocal8Bit(e.GetMessageString());
-    return false;
-  }
-  catch (const std::exception& e)
-  {
-    failure = QString::fromLocal8Bit(e.what());
-    return false;
-  }
   const bool covered = p.ThicknessCovering > kMinCovering;
   m_filed.meshes = meshes;
   m_filed.bom.clearRows();
