@@ -150,3 +150,24 @@ TEST_F(PatiosCommandsTest, MultiInsertCarriesTheLayerAndACancelledPassLeavesNoth
   EXPECT_EQ(second->layerId(), first->layerId());
   EXPECT_EQ(second->color(), first->color());
 }
+
+TEST_F(PatiosCommandsTest, TheFirstPointOnTheTerrainSetsTheElevationOnce)
+{
+  double elevation = 7.0;
+  // No terrain yet: nothing changes and the next point tries again.
+  kvnFirstPointElevationInterface edit(m_pDb, &elevation);
+  edit.newPoint(OdGePoint3d(5, 5, 0));
+  EXPECT_DOUBLE_EQ(elevation, 7.0);
+  EXPECT_TRUE(edit.firstPointPending());
+  addBorder(m_pDb, square(20.0, 2.0), true);
+  // Off the terrain: the value stays, but the first point has been taken.
+  edit.newPoint(OdGePoint3d(50, 50, 0));
+  EXPECT_DOUBLE_EQ(elevation, 7.0);
+  EXPECT_FALSE(edit.firstPointPending());
+  edit.newPoint(OdGePoint3d(5, 5, 0));
+  EXPECT_DOUBLE_EQ(elevation, 7.0);
+  // A new interface for the next outline takes the height under its first point.
+  kvnStairSplineEditInterface stairEdit(m_pDb);
+  stairEdit.newPoint(OdGePoint3d(5, 5, 0));
+  EXPECT_DOUBLE_EQ(kvnStairCommand::options().Elevation, 2.0);
+}
