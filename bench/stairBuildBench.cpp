@@ -1,5 +1,5 @@
 // The stair build on a quarter arc of radius 6 with coverings: the whole
-// build at the machine's thread count against one thread, for flights of
+// build (and its body sweep, coverings and meshing apart) at the machine's thread count against one thread, for flights of
 // about 15, 30, 60 and 120 steps. Each case first checks that the meshes of
 // both thread counts are the same (count and slots).
 #include "kvnDbPolyMesh.h"
@@ -97,11 +97,18 @@ void StairBuild(benchmark::State& state)
     state.SkipWithError("the meshes differ between thread counts");
     return;
   }
+  double body = 0, coverings = 0, meshing = 0;
   for (auto _ : state)
   {
     stair->Build(true);
     benchmark::DoNotOptimize(stair->meshes().getMeshCount());
+    body += stair->lastPhaseTimes().body;
+    coverings += stair->lastPhaseTimes().coverings;
+    meshing += stair->lastPhaseTimes().meshing;
   }
+  state.counters["body_ms"] = body / double(state.iterations());
+  state.counters["coverings_ms"] = coverings / double(state.iterations());
+  state.counters["meshing_ms"] = meshing / double(state.iterations());
   state.counters["steps"] = kvnDbStair::stepCount(height, rise);
   state.counters["meshes"] = reference.count;
 #ifdef _OPENMP

@@ -89,6 +89,13 @@ public:
   bool isBuilt() const { return m_isBuilt; }
   bool isBuilding() const { return m_buildGuard.building(); }
   int buildCount() const { return m_buildCount; }
+  // Milliseconds of the last build's stages: the body's sweep and clip, the
+  // coverings' sweeps and clips, the meshing (with the area rows).
+  struct PhaseTimes
+  {
+    int body = 0, coverings = 0, meshing = 0;
+  };
+  const PhaseTimes& lastPhaseTimes() const { return m_phaseTimes; }
   void updateModifiedEntity();
   // The number of steps for the height and greatest rise; 0 when the values give none.
   static int stepCount(double height, double maxRise);
@@ -168,6 +175,7 @@ private:
   kvnPatiosBuildGuard m_buildGuard;
   bool m_isBuilt = false;
   int m_buildCount = 0;
+  PhaseTimes m_phaseTimes;
   OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbStair> kvnDbStairPtr;

@@ -235,6 +235,8 @@ bool kvnDbStair::runBuild(QString& failure)
     GProp_GProps spineProps;
     BRepGProp::LinearProperties(spine, spineProps);
     length = spineProps.Mass();
+    QElapsedTimer phase;
+    phase.start();
     const TopoDS_Shape cut = kvnPatioOwners::poolInteriorShape(m_filed.cutEntityId);
     NCollection_List<TopoDS_Shape> treadQuads, riserQuads;
     TopoDS_Shape section = MakeStairSection(treadQuads, riserQuads);
@@ -253,6 +255,7 @@ bool kvnDbStair::runBuild(QString& failure)
       throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
     solid = clipped(solid, cut);
     // The coverings are independent solids: swept and clipped in parallel, registered in order.
+    m_phaseTimes.body = int(phase.restart());
     std::vector<TopoDS_Shape> quads;
     for (const TopoDS_Shape& q : treadQuads)
       quads.push_back(q);
@@ -278,6 +281,7 @@ bool kvnDbStair::runBuild(QString& failure)
         coverings[size_t(i)] = TopoDS_Shape();
       }
     }
+    m_phaseTimes.coverings = int(phase.restart());
     const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
     for (size_t i = 0; i < coverings.size(); ++i)
@@ -304,6 +308,7 @@ bool kvnDbStair::runBuild(QString& failure)
     if (meshes.getMeshCount() == 0)
       throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
     body = faceAreas(solid, curve);
+    m_phaseTimes.meshing = int(phase.elapsed());
   }, failure);
   if (!built)
     return false;
