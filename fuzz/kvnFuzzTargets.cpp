@@ -34,6 +34,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"wall", &kvnFuzzWall},
     {"fills", &kvnFuzzFills},
     {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
     {nullptr, nullptr},
   };
   return targets;

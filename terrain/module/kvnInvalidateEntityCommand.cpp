@@ -2,6 +2,8 @@
 
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
+#include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
@@ -44,6 +46,8 @@ const Rebuild kRebuilds[] = {
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
+  {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
+  {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
 };
 
 } // namespace
