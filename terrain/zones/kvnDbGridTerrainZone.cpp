@@ -11,6 +11,7 @@
 #include "kvnDbCoreModule.h"
 #include "kvnNurbsData.h"
 #include "kvnOCTools.h"
+#include "kvnZoneOutline.h"
 
 #include <cmath>
 
@@ -83,25 +84,7 @@ void kvnDbGridTerrainZone::setParams(OdUInt8 lineSource, int rows, int columns, 
 bool kvnDbGridTerrainZone::validate(OdString& message) const
 {
   assertReadEnabled();
-  message.empty();
-  if (numControlPoints() < 9)
-  {
-    message = OD_T("Not Enough Control Points!");
-    return false;
-  }
-  if (!isClosed())
-  {
-    message = OD_T("Not Closed!");
-    return false;
-  }
-  // The wide tolerance alone misses plain crossings of straight spans; the
-  // fine one finds them.
-  if (kvnOCTools::ocIsCurveAutoIntersecting(this, 1.0) || kvnOCTools::ocIsCurveAutoIntersecting(this, 0.01))
-  {
-    message = OD_T("Auto Intersecting!");
-    return false;
-  }
-  return true;
+  return kvnValidateZoneOutline(this, message);
 }
 
 const OdGePoint3d* kvnDbGridTerrainZone::findPoint(int row, int column, int* runStart) const
