@@ -256,6 +256,9 @@ int main(int argc, char** argv)
     put("border", seed.first, seed.second);
   for (const auto& seed : kvnFuzzRoadSeeds())
     put("road", seed.first, seed.second);
+  // The offset terrain zone's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzZoneSeeds())
+    put("zone", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

@@ -30,6 +30,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

@@ -5,6 +5,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
+#include "kvnDbXZone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -31,6 +32,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
+  {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
 };
 
 } // namespace

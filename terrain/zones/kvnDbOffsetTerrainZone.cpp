@@ -71,23 +71,6 @@ OdGePoint3dArray sampleWire(const TopoDS_Wire& wire)
 
 } // namespace
 
-struct kvnDbOffsetTerrainZone::Record
-{
-  OdInt32 lineSource = 0;
-  Offsets rings;
-  OdArray<OdGeNurbCurve3d> curves;
-  bool noMesh = true;
-  kvnDbPolyMeshPtr mesh;
-  bool centreFill = true;
-  bool hasMaterials = false;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  bool hasUnits = false;
-  kvnFieldEntityUnitTransform units;
-  bool hasCrease = false;
-  double crease = 50.0;
-  bool hasIfc = false;
-  kvnDbOffsetTerrainZoneIfcData ifc;
-};
 
 kvnDbOffsetTerrainZone::kvnDbOffsetTerrainZone() : m_ifcData(std::make_shared<kvnDbOffsetTerrainZoneIfcData>()) {}
 
@@ -395,13 +378,35 @@ bool kvnDbOffsetTerrainZone::wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d
   return curve.set(d.degree, knots, d.points, d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
 }
 
+TopoDS_Wire kvnDbOffsetTerrainZone::outlineWire() const
+{
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  if (outline.IsNull())
+    return TopoDS_Wire();
+  return kvnOCTools::ocApproximateWireFromBSpline(outline, false, kWireTolerance);
+}
+
+OdGePoint3dArray kvnDbOffsetTerrainZone::outlineBoundary() const
+{
+  assertReadEnabled();
+  try
+  {
+    const TopoDS_Wire wire = outlineWire();
+    return wire.IsNull() ? OdGePoint3dArray() : sampleWire(wire);
+  }
+  catch (const Standard_Failure&)
+  {
+    return OdGePoint3dArray();
+  }
+}
+
 void kvnDbOffsetTerrainZone::computeRings(std::vector<TopoDS_Wire>& sections, OdArray<OdGeNurbCurve3d>& curves) const
 {
   try
   {
-    const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+    const TopoDS_Wire outline = outlineWire();
     if (!outline.IsNull())
-      sections.push_back(kvnOCTools::ocApproximateWireFromBSpline(outline, false, kWireTolerance));
+      sections.push_back(outline);
     const OdGeVector3d normal = upwardNormal();
     for (int i = 0; i < int(m_rings.size()); ++i)
     {
@@ -683,38 +688,55 @@ void kvnDbOffsetTerrainZone::takeRecord(Record& r)
   cacheOutline();
 }
 
-OdResult kvnDbOffsetTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+OdResult kvnDbOffsetTerrainZone::readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record)
 {
-  assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
+  const bool legacy = kvnUseFrozenReader(filer);
+  OdInt32 version = 0;
+  if (legacy)
+  {
+    version = filer->rdInt32();
+    if (version < 1 || version > kRecordVersion)
+      return eInvalidFileVersion;
+  }
   const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
   if (base != eOk)
     return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  Record record;
-  const OdResult res = readRecord(filer, version, false, record);
+  if (!legacy)
+  {
+    version = filer->rdInt32();
+    if (version < 1 || version > kRecordVersion)
+      return eInvalidFileVersion;
+  }
+  record.reset(new Record);
+  try
+  {
+    return readRecord(filer, version, legacy, *record);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+}
+
+OdResult kvnDbOffsetTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  std::unique_ptr<Record> record;
+  const OdResult res = readOffsetPart(filer, record);
   if (res != eOk)
     return res;
-  takeRecord(record);
+  takeRecord(*record);
   return eOk;
 }
 
 OdResult kvnDbOffsetTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  Record record;
-  const OdResult res = readRecord(filer, version, true, record);
+  assertWriteEnabled();
+  std::unique_ptr<Record> record;
+  const OdResult res = readOffsetPart(filer, record);
   if (res != eOk)
     return res;
-  takeRecord(record);
+  takeRecord(*record);
   return eOk;
 }
 

@@ -92,6 +92,8 @@ public:
   bool makeOffsetWire(const opencascade::handle<Geom_BSplineCurve>& curve, double offset, TopoDS_Wire& wire,
     const OdGeVector3d* normal, const OdGeVector3d& translation) const;
   static bool wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d& curve);
+  // The outline's points as the ring mesh takes them for its boundary.
+  OdGePoint3dArray outlineBoundary() const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName();
@@ -133,10 +135,33 @@ protected:
   void cacheOutline();
   bool getZoneOffsetByGripPoint(int ringVertex, int& ring, int& point) const;
 
-private:
-  struct Record;
-  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  // A read record before it is taken.
+  struct Record
+  {
+    OdInt32 lineSource = 0;
+    Offsets rings;
+    OdArray<OdGeNurbCurve3d> curves;
+    bool noMesh = true;
+    kvnDbPolyMeshPtr mesh;
+    bool centreFill = true;
+    bool hasMaterials = false;
+    std::shared_ptr<kvnOCMaterialManager> materials;
+    bool hasUnits = false;
+    kvnFieldEntityUnitTransform units;
+    bool hasCrease = false;
+    double crease = 50.0;
+    bool hasIfc = false;
+    kvnDbOffsetTerrainZoneIfcData ifc;
+  };
+  // The spline, then the zone's fields into record (the layout by the filer:
+  // the older one puts the version word first); nothing of the zone's own is
+  // changed. takeRecord then makes the record the zone's.
+  OdResult readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record);
   void takeRecord(Record& record);
+
+private:
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  TopoDS_Wire outlineWire() const;
   // The outline's wire and one wire and curve per ring, up to the first that fails.
   void computeRings(std::vector<TopoDS_Wire>& sections, OdArray<OdGeNurbCurve3d>& curves) const;
   void rebuildRingMesh(const std::vector<TopoDS_Wire>& sections);
