@@ -1,9 +1,10 @@
-// The filed records of the offset and the combined terrain zone, as a drawing
+// The filed records of the offset, the combined and the radial terrain zone, as a drawing
 // file holds them: rings with their displacements, ring curves, ring mesh,
 // materials, units and IFC record, then the combined zone's central shape,
 // bill of materials and flags. The first byte says whether the drawing
-// carries the format stamp (without it the reader of the older layout runs)
-// and, in its bit 0x40, which of the two zones reads. A refused record must
+// carries the format stamp (without it the reader of the older layout runs);
+// its bit 0x40 picks the combined zone, 0x20 the radial zone (spokes,
+// computed mesh) instead. A refused record must
 // leave the zone's own fields as they were; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
@@ -13,6 +14,7 @@
 #include "OdDbTaggedFiler.h"
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbRadialTerrainZone.h"
 #include "kvnDbXZone.h"
 
 namespace
@@ -27,6 +29,24 @@ void registerClasses()
     kvnDbOffsetTerrainZone::rxInit();
   if (!kvnDbXZone::desc())
     kvnDbXZone::rxInit();
+  if (!kvnDbRadialTerrainZone::desc())
+    kvnDbRadialTerrainZone::rxInit();
+}
+
+// A radial zone's body: refused records leave its defaults.
+int radialZone(OdDbDatabase* pDb, bool stamped, const uint8_t* data, size_t size)
+{
+  kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::createObject();
+  if (kvnFuzzReadRecord(zone, pDb, data, size) != eOk)
+  {
+    if (zone->numSegments() != 5 || !zone->spokes().isEmpty() || !zone->getComputedMesh().isNull() ||
+        zone->materialManager() != nullptr || zone->zOffset() != 5.0)
+      kvnFuzzFail("a refused radial zone record left a half-read zone");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? OdDbDatabasePtr(pDb) : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(zone, kvnDbRadialTerrainZone::createObject(), pStamped, "radial zone");
+  return 0;
 }
 } // namespace
 
@@ -93,6 +113,15 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   QByteArray xzone = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(combined, pDb));
   xzone[0] = char(xzone[0] | 0x40);
   out.emplace_back(QStringLiteral("xzone.bin"), xzone);
+  // A radial zone, never built: its spokes are written at the origin.
+  kvnDbRadialTerrainZonePtr radial = kvnDbRadialTerrainZone::createObject();
+  radial->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  radial->toggleOpenClosed();
+  radial->setDatabaseDefaults(pDb);
+  radial->setParams(0, OdArray<double>(), 4, 2, 20.0, 1.5, false);
+  QByteArray radialSeed = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(radial, pDb));
+  radialSeed[0] = char(radialSeed[0] | 0x20);
+  out.emplace_back(QStringLiteral("radial.bin"), radialSeed);
   return out;
 }
 
@@ -105,6 +134,8 @@ int kvnFuzzZone(const uint8_t* data, size_t size)
   const bool stamped = (data[0] & 0x80) != 0;
   const bool combined = (data[0] & 0x40) != 0;
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  if ((data[0] & 0x20) != 0)
+    return radialZone(pDb, stamped, data + 1, size - 1);
   kvnDbOffsetTerrainZonePtr zone =
     combined ? kvnDbOffsetTerrainZonePtr(kvnDbXZone::createObject()) : kvnDbOffsetTerrainZone::createObject();
   if (kvnFuzzReadRecord(zone, pDb, data + 1, size - 1) != eOk)

@@ -556,12 +556,7 @@ void kvnDbOffsetTerrainZone::updatePolyMesh(int slot)
   assertWriteEnabled();
   if (!m_materialManager || m_ringMesh.isNull())
     return;
-  kvnMaterialData data;
-  m_materialManager->getMaterialData(slot, data);
-  m_ringMesh->resetUvTransformation();
-  m_ringMesh->transformUvBy(OdGeVector2d(data.shiftX, data.shiftY), data.rotation,
-    OdGeVector2d(data.mirrorX ? -data.scaleX : data.scaleX, data.mirrorY ? -data.scaleY : data.scaleY));
-  m_ringMesh->setMaterial(data.materialId, true);
+  kvnApplyMaterialSlot(*m_materialManager, slot, m_ringMesh.get());
 }
 
 // ---- filing

@@ -1,6 +1,8 @@
 #include "kvnZoneOutline.h"
 
 #include "kvnDbXSpline.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
 bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
@@ -24,4 +26,14 @@ bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
     return false;
   }
   return true;
+}
+
+void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh)
+{
+  kvnMaterialData data;
+  manager.getMaterialData(slot, data);
+  mesh->resetUvTransformation();
+  mesh->transformUvBy(OdGeVector2d(data.shiftX, data.shiftY), data.rotation,
+    OdGeVector2d(data.mirrorX ? -data.scaleX : data.scaleX, data.mirrorY ? -data.scaleY : data.scaleY));
+  mesh->setMaterial(data.materialId, true);
 }
