@@ -107,7 +107,7 @@ public:
   // The record: version 4. Counts beyond the bytes left, a newer version or
   // a nested record that fails refuse the read with the zone's own fields
   // unchanged.
-  static const OdInt32 kRecordVersion = 4;
+  static constexpr OdInt32 kRecordVersion = 4;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   // Drawings without the format stamp: the version word before the spline,

@@ -204,8 +204,13 @@ opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::getSplineFromPoin
 
 void kvnDbRadialTerrainZone::refreshInternalGrid()
 {
+  refreshInternalGridIn(database());
+}
+
+void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
+{
   assertWriteEnabled();
-  if (!isClosed() || isErased() || numControlPoints() < 7 || !database())
+  if (!isClosed() || isErased() || numControlPoints() < 7 || !pDb)
     return;
   const int n = std::max(1, int(m_spokeCount));
   const int p = std::max(1, int(m_pointsPerSpoke));
@@ -214,7 +219,7 @@ void kvnDbRadialTerrainZone::refreshInternalGrid()
   for (OdGePoint3dArray& spoke : spokes)
     spoke.resize(OdUInt32(p), OdGePoint3d::kOrigin);
   kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->setDatabaseDefaults(database());
+  mesh->setDatabaseDefaults(pDb);
   try
   {
     const opencascade::handle<Geom_BSplineCurve> boundary = kvnOCTools::ocConvertCurve(this, false);
@@ -257,7 +262,7 @@ void kvnDbRadialTerrainZone::refreshInternalGrid()
     }
     if (!m_materialManager)
     {
-      m_materialManager = createMaterialManager(database());
+      m_materialManager = createMaterialManager(pDb);
       m_materialCollector.setMaterialManager(m_materialManager, objectId());
     }
     collector.buildMesh(nullptr, false);

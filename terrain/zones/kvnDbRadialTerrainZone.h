@@ -41,8 +41,8 @@ public:
 
   kvnDbRadialTerrainZone();
 
-  static const int kMinSpokes = 3;
-  static const int kMaxSpokes = 180;
+  static constexpr int kMinSpokes = 3;
+  static constexpr int kMaxSpokes = 180;
 
   void getParams(OdInt32& lineSource, OdArray<double>& heights, int& segments, int& zones, double& startEndAngle,
     double& zOffset) const;
@@ -62,6 +62,9 @@ public:
   void invalidateGrid(bool);
   // Nothing for an open, erased, too small or database-less boundary.
   void refreshInternalGrid();
+  // The same for a zone held inside another entity: pDb gives the defaults
+  // and the material slots.
+  void refreshInternalGridIn(OdDbDatabase* pDb);
   void updateModifiedEntity();
 
   // The cubic Bezier profile of a spoke of exactly two points; null otherwise
@@ -78,7 +81,7 @@ public:
 
   // The record: version 3. The spokes are written as N x P points whatever
   // the zone holds (padded with the origin), so a never-built zone reads back.
-  static const OdInt32 kRecordVersion = 3;
+  static constexpr OdInt32 kRecordVersion = 3;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);

@@ -13,7 +13,9 @@
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdError.h"
+#include "OdGeKnotVector.h"
 #include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
 #include <Standard_Failure.hxx>
@@ -39,6 +41,7 @@ struct kvnDbXZone::Record
   bool constraint = true;
   bool hasIfc = false;
   kvnDbXZoneIfcData ifc;
+  kvnDbRadialTerrainZonePtr radial;
 };
 
 kvnDbXZone::kvnDbXZone() : m_xzoneIfcData(std::make_shared<kvnDbXZoneIfcData>())
@@ -78,9 +81,9 @@ void kvnDbXZone::setHatZoneType(kvnZoneEntityType type, bool rebuild)
   if (type == m_centralShape)
     return;
   m_centralShape = type;
-  // The grid and radial shapes have no internal entity yet: the rings fill
-  // their centre, so the terrain gets no hole.
-  setCentreFill(true, false);
+  // The grid has no entity yet: the rings fill its centre, so the terrain
+  // gets no hole.
+  setCentreFill(type != kRadial, false);
   if (rebuild)
     invalidateGrid(true);
 }
@@ -117,15 +120,63 @@ void kvnDbXZone::refreshInternalGrid()
   if (!isClosed() || isErased() || numControlPoints() <= 6 || !database())
     return;
   kvnDbOffsetTerrainZone::refreshInternalGrid();
+  refreshInternalEntity();
+}
+
+void kvnDbXZone::refreshInternalEntity()
+{
+  if (m_centralShape != kRadial)
+  {
+    m_radial = nullptr;
+    if (!getCentreFill())
+    {
+      setCentreFill(true, false);
+      invalidateGrid(true);
+    }
+    return;
+  }
+  if (getCentreFill())
+  {
+    setCentreFill(false, false);
+    invalidateGrid(true);
+    return;
+  }
+  const bool made = m_radial.isNull();
+  if (made)
+  {
+    m_radial = kvnDbRadialTerrainZone::createObject();
+    m_radial->setDatabaseDefaults(database());
+    m_radial->setColor(color());
+  }
+  // The innermost ring, or the outline itself without one.
+  OdGeNurbCurve3d boundary;
+  if (!ringCurves().isEmpty())
+    boundary = ringCurves().last();
+  else
+  {
+    OdGeCurve3d* own = nullptr;
+    if (getOdGeCurve(own) == eOk && own)
+    {
+      boundary = OdGeNurbCurve3d(*static_cast<OdGeNurbCurve3d*>(own));
+      delete own;
+    }
+  }
+  if (boundary.numControlPoints() >= 4)
+    m_radial->setFromOdGeCurve(boundary);
+  if (materialManager())
+    m_radial->assignMaterialManager(materialManager().get());
+  m_radial->refreshInternalGridIn(database());
 }
 
 void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
 {
   assertReadEnabled();
-  if (!builder || ringMesh().isNull())
+  if (!builder || (ringMesh().isNull() && m_radial.isNull()))
     return;
   TMeshBuilder local;
   addPolyMeshToBuilder(&local, ringMesh());
+  if (!m_radial.isNull())
+    m_radial->AddTriangles(&local);
   builder->append(&local, true);
 }
 
@@ -163,8 +214,11 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnDbOffsetTerrainZone::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  // No internal entity is held, so the shape is filed as the plane.
-  filer->wrInt32(kPlane);
+  // Without an entity the shape is filed as the plane.
+  const bool radial = m_centralShape == kRadial && !m_radial.isNull();
+  filer->wrInt32(radial ? kRadial : kPlane);
+  if (radial)
+    m_radial->dwgOutFields(filer);
   filer->wrInt32(m_internalGripCount);
   filer->wrInt32(m_internalSkipCount);
   filer->wrInt32(m_baseGripCount);
@@ -178,9 +232,16 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbXZone::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
   r.centralShape = filer->rdInt32();
-  // The internal entities' records are not read yet: refused, not misread.
-  if (r.centralShape == kGrid || r.centralShape == kRadial)
+  // The grid's record is not read yet: refused, not misread.
+  if (r.centralShape == kGrid)
     return eNotImplementedYet;
+  if (r.centralShape == kRadial)
+  {
+    r.radial = kvnDbRadialTerrainZone::createObject();
+    const OdResult res = r.radial->dwgInFields(filer);
+    if (res != eOk)
+      return res;
+  }
   r.internalGrips = filer->rdInt32();
   r.internalSkip = filer->rdInt32();
   r.baseGrips = filer->rdInt32();
@@ -262,6 +323,8 @@ OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
     m_constraint = record.constraint;
   if (record.hasIfc)
     *m_xzoneIfcData = record.ifc;
+  // A shape of 0, 1 or another value reads no entity.
+  m_radial = record.radial;
   takeRecord(*offsetPart);
   return eOk;
 }
@@ -276,6 +339,8 @@ OdResult kvnDbXZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
+  if (!m_radial.isNull())
+    m_radial->transformBy(xform);
   if (m_xzoneUnits.ODAUnitChanged(database()))
     m_bom.convertUnits(m_xzoneUnits);
   // A scaled zone is rebuilt through the console once the transform is over.
@@ -296,4 +361,20 @@ OdResult kvnDbXZone::subClose()
   if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
+}
+
+bool kvnDbXZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (!m_radial.isNull() && !draw->isDragging() && !m_radial->getComputedMesh().isNull())
+    draw->geometry().draw(m_radial->getComputedMesh());
+  return kvnDbOffsetTerrainZone::subWorldDraw(draw);
+}
+
+OdResult kvnDbXZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  kvnDbOffsetTerrainZone::subExplode(entitySet);
+  if (!m_radial.isNull())
+    m_radial->explode(entitySet);
+  return eOk;
 }

@@ -3,11 +3,15 @@
 
 // The combined terrain zone, the one zone the terrain takes: an offset zone
 // whose rings step the ground from the outline, with a central shape inside
-// the innermost ring. It hands the terrain its ring mesh and, with its
-// constraint flag on, its outline.
+// the innermost ring. It hands the terrain its ring mesh and its centre's
+// mesh and, with its constraint flag on, its outline. The central shape's
+// entity (a radial zone) is part of the zone like its ring mesh: held and
+// filed inside it, never a second object of the drawing, so it goes and
+// comes back with the zone on erase, undo, save and open.
 
 #include "CBillOfMaterials.h"
 #include "kvnDbOffsetTerrainZone.h"
+#include "kvnDbRadialTerrainZone.h"
 
 class CObjectTerrainConstrain;
 class TMeshBuilder;
@@ -41,6 +45,8 @@ public:
   CBillOfMaterials& getBOMForWrite();
   const OdDbObjectId& spawnerId() const { return m_spawnerId; }
   const kvnDbXZoneIfcData& xzoneIfcData() const { return *m_xzoneIfcData; }
+  // The central shape's entity: a radial zone for shape Radial, else null.
+  const kvnDbRadialTerrainZonePtr& getRadialEntityPtr() const { return m_radial; }
   // The zone keeps its own slots.
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>&) {}
   void resetUnits(OdDbDatabase* pDb);
@@ -57,15 +63,21 @@ public:
   static QString centralShapeName(int value);
   static int centralShapeFromName(const OdString& text);
 
-  // The record: version 6. A central shape with an internal entity record
-  // is refused (that entity is not filed yet).
-  static const OdInt32 kRecordVersion = 6;
+  // The record: version 6, the radial centre's whole record inside it. A
+  // grid centre's record is refused (the grid zone is not filed yet).
+  static constexpr OdInt32 kRecordVersion = 6;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  // Creates, reshapes to the innermost ring or drops the central shape's entity.
+  void refreshInternalEntity();
 
 private:
   struct Record;
@@ -79,6 +91,7 @@ private:
   OdInt32 m_internalSkipCount = 0;
   OdInt32 m_baseGripCount = 0;
   kvnFieldEntityUnitTransform m_xzoneUnits;
+  kvnDbRadialTerrainZonePtr m_radial;
   std::shared_ptr<kvnDbXZoneIfcData> m_xzoneIfcData;
 };
 typedef OdSmartPtr<kvnDbXZone> kvnDbXZonePtr;

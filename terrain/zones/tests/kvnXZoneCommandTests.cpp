@@ -5,6 +5,7 @@
 
 #include "CObjectTerrainConstrain.h"
 #include "TMeshBuilder.h"
+#include "TMeshConversions.h"
 #include "kvnDbXZone.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
@@ -12,6 +13,7 @@
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
+#include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 
 #include <QSettings>
@@ -208,4 +210,68 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
   const QStringList queued = takeQueued();
   ASSERT_EQ(queued.size(), 1);
   EXPECT_EQ(queued[0], QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
+}
+
+TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 2);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zonesIn(pDb)[0];
+  const int objectsBefore = [&] {
+    int n = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  }();
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
+    EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kRadial);
+    EXPECT_FALSE(zone->getCentreFill()) << "the centre is the radial zone's";
+    ASSERT_FALSE(zone->getRadialEntityPtr().isNull());
+    const kvnDbRadialTerrainZone* radial = zone->getRadialEntityPtr().get();
+    EXPECT_TRUE(radial->objectId().isNull()) << "part of the zone, not a second object";
+    ASSERT_FALSE(radial->getComputedMesh().isNull());
+    EXPECT_GT(radial->getComputedMesh()->getFaces().size(), 0u);
+    // Its boundary is the innermost ring: every spoke starts on it.
+    ASSERT_EQ(zone->ringCurves().size(), 1u);
+    const OdGeNurbCurve3d& ring = zone->ringCurves()[0];
+    for (const OdGePoint3dArray& spoke : radial->spokes())
+    {
+      double nearest = 1e9;
+      for (int i = 0; i <= 2000; ++i)
+        nearest = std::min(nearest, spoke.first().distanceTo(
+          ring.evalPoint(ring.startParam() + (ring.endParam() - ring.startParam()) * i / 2000.0)));
+      EXPECT_LT(nearest, 0.05);
+    }
+
+    TMeshBuilder ringsOnly, both;
+    addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+    zone->AddTriangles(&both, nullptr);
+    EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the centre";
+
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    kvnDbXZonePtr read = kvnDbXZone::createObject();
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kRadial);
+    ASSERT_FALSE(read->getRadialEntityPtr().isNull());
+    EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
+  }
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    zone->setHatZoneType(kvnDbXZone::kPlane, true);
+    EXPECT_TRUE(zone->getRadialEntityPtr().isNull());
+    EXPECT_TRUE(zone->getCentreFill());
+  }
+  int objectsAfter = 0;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++objectsAfter;
+  EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
 }
