@@ -1,10 +1,11 @@
-// The filed records of the offset, the combined and the radial terrain zone, as a drawing
+// The filed records of the offset, combined, radial and grid terrain zones, as a drawing
 // file holds them: rings with their displacements, ring curves, ring mesh,
 // materials, units and IFC record, then the combined zone's central shape,
 // bill of materials and flags. The first byte says whether the drawing
 // carries the format stamp (without it the reader of the older layout runs);
 // its bit 0x40 picks the combined zone, 0x20 the radial zone (spokes,
-// computed mesh) instead. A refused record must
+// computed mesh), 0x10 the grid zone (rows of runs, column cuts and lines)
+// instead. A refused record must
 // leave the zone's own fields as they were; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
@@ -14,6 +15,7 @@
 #include "OdDbTaggedFiler.h"
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbGridTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnDbXZone.h"
 
@@ -31,6 +33,28 @@ void registerClasses()
     kvnDbXZone::rxInit();
   if (!kvnDbRadialTerrainZone::desc())
     kvnDbRadialTerrainZone::rxInit();
+  if (!kvnDbGridTerrainZone::desc())
+    kvnDbGridTerrainZone::rxInit();
+}
+
+// A grid zone's body: refused records leave its defaults.
+int gridZone(OdDbDatabase* pDb, bool stamped, const uint8_t* data, size_t size)
+{
+  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
+  if (kvnFuzzReadRecord(zone, pDb, data, size) != eOk)
+  {
+    OdUInt8 source = 0;
+    int rows = 0, columns = 0;
+    double angle = 0.0, elevation = 0.0;
+    zone->getParams(source, rows, columns, angle, elevation);
+    if (rows != 8 || columns != 8 || !zone->gridRows().empty() || !zone->columnLines().empty() ||
+        zone->materialManager() != nullptr)
+      kvnFuzzFail("a refused grid zone record left a half-read zone");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? OdDbDatabasePtr(pDb) : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(zone, kvnDbGridTerrainZone::createObject(), pStamped, "grid zone");
+  return 0;
 }
 
 // A radial zone's body: refused records leave its defaults.
@@ -122,6 +146,17 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   QByteArray radialSeed = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(radial, pDb));
   radialSeed[0] = char(radialSeed[0] | 0x20);
   out.emplace_back(QStringLiteral("radial.bin"), radialSeed);
+  // A grid zone with its grid laid out (no mesh yet).
+  kvnDbGridTerrainZonePtr grid = kvnDbGridTerrainZone::createObject();
+  grid->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  grid->toggleOpenClosed();
+  grid->setDatabaseDefaults(pDb);
+  space->appendOdDbEntity(grid);
+  grid->setParams(0, 4, 4, 0.2, 0.0, false);
+  grid->refreshInternalGrid(false);
+  QByteArray gridSeed = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(grid, pDb));
+  gridSeed[0] = char(gridSeed[0] | 0x10);
+  out.emplace_back(QStringLiteral("grid.bin"), gridSeed);
   return out;
 }
 
@@ -136,6 +171,8 @@ int kvnFuzzZone(const uint8_t* data, size_t size)
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   if ((data[0] & 0x20) != 0)
     return radialZone(pDb, stamped, data + 1, size - 1);
+  if ((data[0] & 0x10) != 0)
+    return gridZone(pDb, stamped, data + 1, size - 1);
   kvnDbOffsetTerrainZonePtr zone =
     combined ? kvnDbOffsetTerrainZonePtr(kvnDbXZone::createObject()) : kvnDbOffsetTerrainZone::createObject();
   if (kvnFuzzReadRecord(zone, pDb, data + 1, size - 1) != eOk)
