@@ -92,6 +92,13 @@ kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForWrite()
   return &m_materialCollector;
 }
 
+void kvnDbRoad::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_materialManager && slot >= 0)
+    m_meshes.updatePolyMesh(slot, m_materialManager);
+}
+
 const CBillOfMaterials& kvnDbRoad::getBOMForRead() const
 {
   assertReadEnabled();

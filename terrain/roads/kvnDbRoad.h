@@ -109,6 +109,8 @@ public:
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
   kvnMaterialUICollector* getMaterialUICollecorForWrite();
+  // The meshes of that material slot take the slot's material.
+  void updatePolyMesh(int slot);
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
 
