@@ -1,5 +1,6 @@
 #include "kvnTerrainCommandSupport.h"
 
+#include "IkvnApplication.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 
@@ -22,4 +23,22 @@ void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& c
     io->putString(OdString::fromQString(text));
   else
     qWarning("%s", qPrintable(text));
+}
+
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  local.reset(new QSettings);
+  return *local;
+}
+
+void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from)
+{
+  if (!to || !from)
+    return;
+  to->setColor(from->color());
+  to->setLayer(from->layerId());
+  to->setLinetype(from->linetypeId());
+  to->setLineWeight(from->lineWeight());
 }

@@ -19,14 +19,6 @@
 
 namespace {
 
-QSettings& commandSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
-
 QString insertModeKey() { return kvnDbRoad::getIniSectionName() + QStringLiteral("/InsertMode"); }
 
 kvnDbRoadPtr newRoad(OdDbDatabase* db, const kvnDbRoad* traitsFrom)
@@ -34,13 +26,7 @@ kvnDbRoadPtr newRoad(OdDbDatabase* db, const kvnDbRoad* traitsFrom)
   kvnDbRoadPtr road = kvnDbRoad::createObject();
   road->setDatabaseDefaults(db);
   road->resetUnits(db);
-  if (traitsFrom)
-  {
-    road->setColor(traitsFrom->color());
-    road->setLayer(traitsFrom->layerId());
-    road->setLinetype(traitsFrom->linetypeId());
-    road->setLineWeight(traitsFrom->lineWeight());
-  }
+  kvnCopyEntityTraits(road, traitsFrom);
   return road;
 }
 
@@ -94,7 +80,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   {
     std::unique_ptr<QSettings> local;
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(commandSettings(local).value(insertModeKey(), int(mode)).toInt());
+    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
   }
   OdEdUserIO* io = pCmdCtx->userIO();
   kvnDbRoadPtr road = newRoad(db, nullptr);
@@ -138,7 +124,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       materials->saveMaterialsToIni();
     {
       std::unique_ptr<QSettings> local;
-      commandSettings(local).setValue(insertModeKey(), int(mode));
+      kvnCommandSettings(local).setValue(insertModeKey(), int(mode));
     }
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;

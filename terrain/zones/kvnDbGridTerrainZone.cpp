@@ -801,16 +801,7 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
   m_meshedKnots = d.knots;
   m_meshedWeights = d.weights;
   m_extentDiagonal = r.extentDiagonal;
-  if (r.hasMaterials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
   if (r.hasUnits)
     m_unitTransform = r.units;
   if (r.hasIfc)
@@ -824,48 +815,16 @@ OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  OdResult res = eOk;
-  try
-  {
-    res = readRecord(filer, version, false, record);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (res != eOk)
-    return res;
-  takeRecord(record);
-  return eOk;
+  return kvnReadZoneRecord(filer, false, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
 }
 
 OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  OdResult res = eOk;
-  try
-  {
-    res = readRecord(filer, version, true, record);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (res != eOk)
-    return res;
-  takeRecord(record);
-  return eOk;
+  return kvnReadZoneRecord(filer, true, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
 }

@@ -662,16 +662,7 @@ void kvnDbOffsetTerrainZone::takeRecord(Record& r)
   m_ringMeshOutdated = r.noMesh;
   m_ringMesh = r.noMesh ? kvnDbPolyMeshPtr() : r.mesh;
   m_centreFill = r.centreFill;
-  if (r.hasMaterials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
   if (r.hasUnits)
     m_unitTransform = r.units;
   if (r.hasCrease)
@@ -686,31 +677,10 @@ void kvnDbOffsetTerrainZone::takeRecord(Record& r)
 OdResult kvnDbOffsetTerrainZone::readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record)
 {
   const bool legacy = kvnUseFrozenReader(filer);
-  OdInt32 version = 0;
-  if (legacy)
-  {
-    version = filer->rdInt32();
-    if (version < 1 || version > kRecordVersion)
-      return eInvalidFileVersion;
-  }
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  if (!legacy)
-  {
-    version = filer->rdInt32();
-    if (version < 1 || version > kRecordVersion)
-      return eInvalidFileVersion;
-  }
   record.reset(new Record);
-  try
-  {
-    return readRecord(filer, version, legacy, *record);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
+  return kvnReadZoneRecord(filer, legacy, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, legacy, *record); }, nullptr);
 }
 
 OdResult kvnDbOffsetTerrainZone::dwgInFields(OdDbDwgFiler* filer)
@@ -726,13 +696,8 @@ OdResult kvnDbOffsetTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 
 OdResult kvnDbOffsetTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  std::unique_ptr<Record> record;
-  const OdResult res = readOffsetPart(filer, record);
-  if (res != eOk)
-    return res;
-  takeRecord(*record);
-  return eOk;
+  // The layout follows the filer in either reader.
+  return kvnDbOffsetTerrainZone::dwgInFields(filer);
 }
 
 // ---- entity
@@ -883,27 +848,18 @@ OdResult kvnDbOffsetTerrainZone::setMaterial(OdDbObjectId materialId, bool doSub
 bool kvnDbOffsetTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return !m_ringMesh.isNull() && m_ringMesh->getGsMarkerMaterial(marker).isValid();
+  return kvnMeshSupportsMarker(m_ringMesh.get(), marker);
 }
 
 OdDbObjectId kvnDbOffsetTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return m_ringMesh.isNull() ? OdDbObjectId() : m_ringMesh->getGsMarkerMaterial(marker);
+  return kvnMeshMarkerMaterial(m_ringMesh.get(), marker);
 }
 
 OdResult kvnDbOffsetTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
 {
   assertWriteEnabled();
-  if (m_ringMesh.isNull())
-    return eOk;
-  // A zone that stored a mesh without slots gets its slots first.
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(database());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
-  }
-  m_materialManager->setMaterialName(0, material);
-  m_ringMesh->setMaterial(material, true);
-  return eOk;
+  return kvnSetMeshMarkerMaterial(m_ringMesh.get(), material, m_materialManager, m_materialCollector, objectId(),
+    [this] { return createMaterialManager(database()); });
 }

@@ -382,16 +382,7 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   m_heightOffset = r.heightOffset;
   m_spokes = r.spokes;
   m_mesh = r.mesh;
-  if (r.hasMaterials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
   if (r.hasUnits)
     m_unitTransform = r.units;
   if (r.hasIfc)
@@ -404,50 +395,18 @@ OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  OdResult res = eOk;
-  try
-  {
-    res = readRecord(filer, version, false, record);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (res != eOk)
-    return res;
-  takeRecord(record);
-  return eOk;
+  return kvnReadZoneRecord(filer, false, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
 }
 
 OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  OdResult res = eOk;
-  try
-  {
-    res = readRecord(filer, version, true, record);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (res != eOk)
-    return res;
-  takeRecord(record);
-  return eOk;
+  return kvnReadZoneRecord(filer, true, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
 }
 
 // ---- entity
@@ -630,26 +589,18 @@ OdResult kvnDbRadialTerrainZone::setMaterial(OdDbObjectId materialId, bool doSub
 bool kvnDbRadialTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return !m_mesh.isNull() && m_mesh->getGsMarkerMaterial(marker).isValid();
+  return kvnMeshSupportsMarker(m_mesh.get(), marker);
 }
 
 OdDbObjectId kvnDbRadialTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return m_mesh.isNull() ? OdDbObjectId() : m_mesh->getGsMarkerMaterial(marker);
+  return kvnMeshMarkerMaterial(m_mesh.get(), marker);
 }
 
 OdResult kvnDbRadialTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
 {
   assertWriteEnabled();
-  if (m_mesh.isNull())
-    return eOk;
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(database());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
-  }
-  m_materialManager->setMaterialName(0, material);
-  m_mesh->setMaterial(material, true);
-  return eOk;
+  return kvnSetMeshMarkerMaterial(m_mesh.get(), material, m_materialManager, m_materialCollector, objectId(),
+    [this] { return createMaterialManager(database()); });
 }

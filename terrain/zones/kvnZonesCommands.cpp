@@ -28,14 +28,6 @@
 
 namespace {
 
-QSettings& commandSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
-
 QString xzoneKey(const char* suffix) { return kvnDbXZone::desc()->name().toQString() + QLatin1String(suffix); }
 
 // The heights of the points picked go to the panel's Elevation.
@@ -83,13 +75,7 @@ kvnDbXZonePtr newZone(OdDbDatabase* db, const kvnDbXZone* traitsFrom)
   kvnDbXZonePtr zone = kvnDbXZone::createObject();
   zone->setDatabaseDefaults(db);
   zone->resetUnits(db);
-  if (traitsFrom)
-  {
-    zone->setColor(traitsFrom->color());
-    zone->setLayer(traitsFrom->layerId());
-    zone->setLinetype(traitsFrom->linetypeId());
-    zone->setLineWeight(traitsFrom->lineWeight());
-  }
+  kvnCopyEntityTraits(zone, traitsFrom);
   return zone;
 }
 
@@ -136,7 +122,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDb::UnitsValue drawingUnit = app ? app->drawingUnits(db) : db->getINSUNITS();
   {
     std::unique_ptr<QSettings> local;
-    QSettings& s = commandSettings(local);
+    QSettings& s = kvnCommandSettings(local);
     o.elevation = s.value(xzoneKey("/Elevation"), o.elevation).toDouble();
     o.offsetLevel = s.value(xzoneKey("/ZLevel"), o.offsetLevel).toDouble();
     o.maxZones = s.value(xzoneKey("/MaxZones"), o.maxZones).toInt();
@@ -208,7 +194,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       props->refreshPalette(db.get(), true);
     {
       std::unique_ptr<QSettings> local;
-      QSettings& s = commandSettings(local);
+      QSettings& s = kvnCommandSettings(local);
       s.setValue(xzoneKey("/Elevation"), o.elevation);
       s.setValue(xzoneKey("/ZLevel"), o.offsetLevel);
       s.setValue(xzoneKey("/MaxZones"), o.maxZones);
