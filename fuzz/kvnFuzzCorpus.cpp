@@ -273,6 +273,9 @@ int main(int argc, char** argv)
     put("patio", seed.first, seed.second);
   for (const auto& seed : kvnFuzzStairSeeds())
     put("stair", seed.first, seed.second);
+  // The offset terrain zone's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzZoneSeeds())
+    put("zone", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

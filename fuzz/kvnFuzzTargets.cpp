@@ -36,6 +36,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"pool", &kvnFuzzPool},
     {"patio", &kvnFuzzPatio},
     {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

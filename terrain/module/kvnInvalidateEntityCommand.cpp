@@ -13,6 +13,7 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -48,6 +49,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
+  {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
 };
 
 } // namespace

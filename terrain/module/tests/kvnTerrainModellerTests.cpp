@@ -303,7 +303,9 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     const bool runs = QString::fromLatin1(row.name) == QStringLiteral("Cone") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Fence") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Patio") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Stair");
+                      QString::fromLatin1(row.name) == QStringLiteral("Stair") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Road") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("xzone");
     EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
       << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = nullptr;
