@@ -509,20 +509,26 @@ void insertAt(Array& a, unsigned at, const typename Array::value_type& value)
 
 } // namespace
 
-OdResult kvnDbXNurbs::InsertKnotAtU(double value)
+OdResult kvnDbXNurbs::storeEdit(Definition d)
 {
-  assertWriteEnabled();
-  Definition d = m_def;
-  d.knotsU.insert(value);
   const opencascade::handle<Geom_BSplineSurface>& s = surface();
   if (!s.IsNull())
   {
     d.rationalU = s->IsURational();
     d.rationalV = s->IsVRational();
   }
-  const Definition before = m_def;
+  // A surface built from the copy is a new one; otherwise nothing was stored.
+  const Geom_BSplineSurface* before = m_surface.get();
   set(d, true);
-  return knotsDiffer(m_def.knotsU, d.knotsU) || before.points.size() != m_def.points.size() ? eInvalidInput : eOk;
+  return m_surface.get() != before ? eOk : eInvalidInput;
+}
+
+OdResult kvnDbXNurbs::InsertKnotAtU(double value)
+{
+  assertWriteEnabled();
+  Definition d = m_def;
+  d.knotsU.insert(value);
+  return storeEdit(d);
 }
 
 OdResult kvnDbXNurbs::InsertKnotAtV(double value)
@@ -530,14 +536,7 @@ OdResult kvnDbXNurbs::InsertKnotAtV(double value)
   assertWriteEnabled();
   Definition d = m_def;
   d.knotsV.insert(value);
-  const opencascade::handle<Geom_BSplineSurface>& s = surface();
-  if (!s.IsNull())
-  {
-    d.rationalU = s->IsURational();
-    d.rationalV = s->IsVRational();
-  }
-  set(d, true);
-  return knotsDiffer(m_def.knotsV, d.knotsV) ? eInvalidInput : eOk;
+  return storeEdit(d);
 }
 
 OdResult kvnDbXNurbs::InsertControlPointsAtU(double position, const OdGePoint3dArray& points,
@@ -554,7 +553,7 @@ OdResult kvnDbXNurbs::InsertControlPointsAtU(double position, const OdGePoint3dA
     insertAt(d.weights, unsigned(c + k * m_def.countU), weights[unsigned(k)]);
   }
   d.countU += 1;
-  return set(d, true) == eOk && m_def.countU == d.countU ? eOk : eInvalidInput;
+  return storeEdit(d);
 }
 
 OdResult kvnDbXNurbs::InsertControlPointsAtV(double position, const OdGePoint3dArray& points,
@@ -571,7 +570,7 @@ OdResult kvnDbXNurbs::InsertControlPointsAtV(double position, const OdGePoint3dA
     insertAt(d.weights, unsigned(r * m_def.countU), weights[unsigned(k)]);
   }
   d.countV += 1;
-  return set(d, true) == eOk && m_def.countV == d.countV ? eOk : eInvalidInput;
+  return storeEdit(d);
 }
 
 OdResult kvnDbXNurbs::RemoveControlPointsAtU(int column)
@@ -586,7 +585,7 @@ OdResult kvnDbXNurbs::RemoveControlPointsAtU(int column)
     d.weights.removeAt(unsigned(column + k * m_def.countU));
   }
   d.countU -= 1;
-  return set(d, true) == eOk && m_def.countU == d.countU ? eOk : eInvalidInput;
+  return storeEdit(d);
 }
 
 OdResult kvnDbXNurbs::RemoveControlPointsAtV(int row)
@@ -601,7 +600,7 @@ OdResult kvnDbXNurbs::RemoveControlPointsAtV(int row)
     d.weights.removeAt(unsigned(row * m_def.countU + k));
   }
   d.countV -= 1;
-  return set(d, true) == eOk && m_def.countV == d.countV ? eOk : eInvalidInput;
+  return storeEdit(d);
 }
 
 // Builders -------------------------------------------------------------------------------

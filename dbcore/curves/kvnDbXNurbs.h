@@ -131,6 +131,9 @@ private:
   const opencascade::handle<Geom_BSplineSurface>& surface() const;
   void passTraitsTo(OdDbEntity* entity) const;
   int netIndex(int u, int v) const;
+  // Stores an edited copy (with the built surface's rational flags) when a
+  // surface builds from it; eInvalidInput otherwise.
+  OdResult storeEdit(Definition d);
   OdResult isoline(bool inU, double value, OdArray<OdSmartPtr<OdDbCurve>>& curves) const;
 
   OdGeMatrix3d m_transform;
