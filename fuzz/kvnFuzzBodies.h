@@ -37,6 +37,7 @@ int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
 int kvnFuzzWall(const uint8_t* data, size_t size);
+int kvnFuzzBuilding(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -259,6 +259,9 @@ int main(int argc, char** argv)
   // The garden wall's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzWallSeeds())
     put("wall", seed.first, seed.second);
+  // The building's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzBuildingSeeds())
+    put("building", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

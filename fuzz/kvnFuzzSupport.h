@@ -46,6 +46,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

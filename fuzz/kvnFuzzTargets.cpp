@@ -31,6 +31,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"wall", &kvnFuzzWall},
+    {"building", &kvnFuzzBuilding},
     {nullptr, nullptr},
   };
   return targets;

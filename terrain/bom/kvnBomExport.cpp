@@ -2,6 +2,7 @@
 
 #include "kvnDbBorder.h"
 #include "kvnDbRoad.h"
+#include "kvnDbBuilding.h"
 #include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
 
@@ -35,6 +36,7 @@ struct BomOwner
 const BomOwner kOwners[] = {
   {&kvnDbBorder::desc, &readBom<kvnDbBorder>},
   {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
+  {&kvnDbBuilding::desc, &readBom<kvnDbBuilding>},
 };
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)

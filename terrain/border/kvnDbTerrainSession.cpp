@@ -13,6 +13,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
 #include "OdRxObjectImpl.h"
 
@@ -75,7 +76,9 @@ bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
     return false;
   return isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
                            kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
-                           kvnDbXZone::desc()});
+                           kvnDbXZone::desc()}) ||
+         (pObject->isKindOf(OdDbBlockReference::desc()) &&
+          !collectSubBorders(static_cast<const OdDbBlockReference*>(pObject)->blockTableRecord(), true).empty());
 }
 
 bool kvnDbTerrainSession::isBorder(const OdDbObject* pObject)

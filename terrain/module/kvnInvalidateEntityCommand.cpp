@@ -6,6 +6,7 @@
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
 #include "kvnDbWall.h"
+#include "kvnDbBuilding.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -33,6 +34,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
   {&kvnDbWall::desc, [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }},
+  {&kvnDbBuilding::desc, [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); }},
 };
 
 } // namespace

@@ -156,3 +156,86 @@ TEST_F(WallBuildTest, ClosingRebuildsOnlyWhenThePathChanged)
   }
   EXPECT_EQ(timingTexts().count(QStringLiteral("Wall")), 1);
 }
+
+TEST_F(WallBuildTest, AStraightWallBuildsItsBodyAndCopingMeshesAndSixRows)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 5), OdGePoint3d(4, 0, 5) });
+  SWallParameters p;
+  p.elevation = 1.0;
+  wall->setParams(p, true);
+  const CEntityMeshManager& meshes = wall->meshManager();
+  ASSERT_GT(meshes.getMeshCount(), 0);
+  std::vector<int> body, coping;
+  ASSERT_TRUE(meshes.findMeshesByTag(0, body));
+  ASSERT_TRUE(meshes.findMeshesByTag(1, coping));
+  EXPECT_FALSE(body.empty());
+  EXPECT_FALSE(coping.empty());
+  OdGeExtents3d extents;
+  ASSERT_TRUE(meshes.getGeomExtents(extents));
+  EXPECT_NEAR(extents.minPoint().z, 1.0, 1e-6) << "built at the elevation, not at the path's height";
+  EXPECT_NEAR(extents.maxPoint().z, 1.0 + 2.0 + 0.1, 1e-6);
+
+  const char* names[] = { "Length on terrain", "Coping length", "Internal surface", "External surface", "Volume",
+                          "Pillar volume" };
+  const CBillOfMaterials& bom = wall->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 6);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(bom.rowAt(i)->name, OdString(names[i]));
+  EXPECT_NEAR(bom.rowAt(4)->value, 0.5 * 2.0 * 4.0, 1e-3);
+  EXPECT_NEAR(bom.rowAt(1)->value, 4.0, 1e-3);
+  EXPECT_DOUBLE_EQ(bom.rowAt(0)->value, 0.0) << "no terrain in the drawing";
+
+  int bodyMarkers = 0, copingMarkers = 0;
+  for (OdGsMarker m = 0; m < 5000; ++m)
+  {
+    if (!wall->supportGsMarkerMaterial(m))
+      continue;
+    (wall->CheckIsWallByGsMarker(m) ? bodyMarkers : copingMarkers)++;
+  }
+  EXPECT_GT(bodyMarkers, 0);
+  EXPECT_GT(copingMarkers, 0);
+
+  wall->CanApplyElevation(false);
+  OdGePoint3d cp;
+  wall->getControlPointAt(0, cp);
+  EXPECT_NEAR(cp.z, 5.0, 1e-9) << "the path keeps its height";
+  wall->BuildWall();
+  OdGeExtents3d own;
+  ASSERT_TRUE(wall->meshManager().getGeomExtents(own));
+  EXPECT_NEAR(own.minPoint().z, 5.0, 1e-6) << "the path's own height";
+}
+
+TEST_F(WallBuildTest, SegmentedCurvedAndSteppedWallsAllBuild)
+{
+  struct Case
+  {
+    const char* name;
+    WALL_BUILD_MODE mode;
+    int stepped;
+    bool right;
+  };
+  const Case cases[] = {
+    { "curved", WALL_CURVED, 0, false },
+    { "segmented", WALL_SEGMENTED, 0, false },
+    { "stepped before, right", WALL_SEGMENTED, 1, true },
+    { "stepped after, curved", WALL_CURVED, 2, false },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0) });
+    SWallParameters p;
+    p.buildMode = c.mode;
+    p.steppedMode = c.stepped;
+    p.wallSide = c.right;
+    p.wallWidth = 0.3;
+    p.pointHeights = OdArray<double>{ 1.0, 2.0, 3.0 };
+    wall->setParams(p, true);
+    EXPECT_GT(wall->meshManager().getMeshCount(), 0);
+    const CBillOfMaterials& bom = wall->getBOMForRead();
+    ASSERT_EQ(bom.rowCount(), 6);
+    EXPECT_GT(bom.rowAt(4)->value, 0.0);
+    if (c.stepped)
+      EXPECT_GT(bom.rowAt(5)->value, 0.0) << "a pillar stands in the corner";
+  }
+}
