@@ -30,8 +30,13 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
-    {"wall", &kvnFuzzWall},
     {"building", &kvnFuzzBuilding},
+    {"wall", &kvnFuzzWall},
+    {"fills", &kvnFuzzFills},
+    {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

@@ -2,6 +2,7 @@
 // lines, the bill's new id and the posted recalculation of placed objects.
 #include "kvnWallTestFixture.h"
 
+#include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnOCMaterialManager.h"
 
 #include <functional>
@@ -238,4 +239,101 @@ TEST_F(WallBuildTest, SegmentedCurvedAndSteppedWallsAllBuild)
     if (c.stepped)
       EXPECT_GT(bom.rowAt(5)->value, 0.0) << "a pillar stands in the corner";
   }
+}
+
+// ---- objects placed on a wall
+
+class WallPlacedObjectsTest : public WallBuildTest
+{
+protected:
+  void SetUp() override
+  {
+    WallBuildTest::SetUp();
+    if (!kvnDbPlaceObjectOnSurface::desc())
+    {
+      kvnDbPlaceObjectOnSurface::rxInit();
+      m_ownsPlaced = true;
+    }
+  }
+  void TearDown() override
+  {
+    if (m_ownsPlaced)
+      kvnDbPlaceObjectOnSurface::rxUninit();
+    WallBuildTest::TearDown();
+  }
+  kvnDbPlaceObjectOnSurfacePtr placedAt(const OdGePoint3d& at, const OdGeVector3d& normal)
+  {
+    kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+    placed->setDatabaseDefaults(m_pDb);
+    addToModelSpace(placed);
+    placed->setInsertPoint(at, normal, false);
+    return placed;
+  }
+  bool m_ownsPlaced = false;
+};
+
+TEST_F(WallPlacedObjectsTest, AnObjectKeepsItsSpanSideAndHeightAndFollowsTheRebuiltWall)
+{
+  // A straight wall along x whose body lies on the right (towards -y).
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(8, 0, 0) });
+  SWallParameters p;
+  p.wallSide = true;
+  p.wallWidth = 0.5;
+  wall->setParams(p, true);
+  kvnDbPlaceObjectOnSurfacePtr object = placedAt(OdGePoint3d(6, -0.5, 1.25), -OdGeVector3d::kYAxis);
+  wall->pom_EventAddObject(object);
+  EXPECT_EQ(object->savedSpanIndex(), 2) << "the second knot span";
+  EXPECT_NEAR(object->savedSpanFraction(), 0.5, 1e-6);
+  EXPECT_EQ(object->savedSide(), 1) << "faces the right side";
+  EXPECT_NEAR(object->savedOffset(), 0.5, 1e-6);
+  EXPECT_NEAR(object->savedHeight(), 1.25, 1e-6);
+  double height = 0.0;
+  wall->pom_GetElevationFromParent(object, height);
+  EXPECT_DOUBLE_EQ(height, 1.25);
+  OdGePoint3d snapped;
+  wall->pom_ConstrainCoordinates(0.5, OdGePoint3d(1, 2, 9), snapped);
+  EXPECT_TRUE(snapped.isEqualTo(OdGePoint3d(1, 2, 0.5)));
+  EXPECT_FALSE(wall->pom_OwnerImpHoles());
+  EXPECT_EQ(wall->pom_getOwnerObjectId(), wall->objectId());
+
+  // A thicker wall on the same side: the object on the body moves out with its face.
+  object->setSavedOnTop(0);
+  p.wallWidth = 0.8;
+  wall->setParams(p, true);
+  wall->pom_EventRecalcObject(object, true);
+  tagT_POINT3D at;
+  OdGeVector3d normal;
+  object->getInsertPoint(at, normal);
+  EXPECT_NEAR(at.x, 6.0, 1e-6);
+  EXPECT_NEAR(at.y, -0.8, 1e-6);
+  EXPECT_NEAR(at.z, 1.25, 1e-6);
+
+  // With the body on the left the object stays on the path line.
+  p.wallSide = false;
+  wall->setParams(p, true);
+  wall->pom_EventRecalcObject(object, true);
+  object->getInsertPoint(at, normal);
+  EXPECT_NEAR(at.y, 0.0, 1e-6);
+
+  // A span index of 0 is read as the first span rather than out of range.
+  object->setSavedSpanIndex(0);
+  EXPECT_NO_THROW(wall->pom_EventRecalcObject(object, true));
+  wall->pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr(), true);
+}
+
+TEST_F(WallPlacedObjectsTest, TheListOfPlacedObjectsIsFiledWithTheWall)
+{
+  stampDrawing();
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
+  kvnDbPlaceObjectOnSurfacePtr object = placedAt(OdGePoint3d(2, 0.2, 0), OdGeVector3d::kYAxis);
+  object->downgradeOpen();
+  wall->addPlacedObject(object->objectId());
+  ASSERT_EQ(wall->placedObjectCount(), 1);
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+  wall->dwgOutFields(f);
+  f->rewind();
+  kvnDbWallPtr back = kvnDbWall::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  ASSERT_EQ(back->placedObjectCount(), 1);
+  EXPECT_EQ(back->placedObjectIdAt(0), object->objectId());
 }
