@@ -7,12 +7,16 @@
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
+#include "kvnDbPatio.h"
 #include "kvnDbRoad.h"
 #include "kvnOCTools.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdError.h"
+
+#include <Standard_Failure.hxx>
 
 #include <memory>
 #include <vector>
@@ -32,7 +36,28 @@ struct ProfileSource
 
 const std::vector<ProfileSource>& profileSources()
 {
-  static const std::vector<ProfileSource> sources = {};
+  static const std::vector<ProfileSource> sources = {
+    // A patio shapes the terrain only while it is constrained.
+    {&kvnDbPatio::desc,
+     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
+       kvnDbPatio* patio = static_cast<kvnDbPatio*>(object);
+       if (!patio->isConstrained())
+         return false;
+       // An outline that gives no curve leaves this patio out, not the terrain.
+       try {
+         patio->getTerrainProfiles(constraint);
+       } catch (const OdError&) {
+         return false;
+       } catch (const Standard_Failure&) {
+         return false;
+       }
+       // The paved outline itself comes first: the terrain is left out under it.
+       if (!constraint || !constraint->outline())
+         return false;
+       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
+       return true;
+     }},
+  };
   return sources;
 }
 
