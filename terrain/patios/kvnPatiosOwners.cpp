@@ -27,7 +27,10 @@ bool isPatioOwner(const OdDbObject* owner)
   return owner && (owner->isKindOf(kvnDbBuilding::desc()) || owner->isKindOf(kvnDbSwimPool::desc()));
 }
 
-bool addPatio(OdDbObject* owner, kvnDbPatio* patio)
+namespace {
+
+// The owner's own list takes or drops the patio; the patio's link follows it.
+bool changeList(OdDbObject* owner, kvnDbPatio* patio, bool add)
 {
   if (!patio || !isPatioOwner(owner))
     return false;
@@ -35,28 +38,21 @@ bool addPatio(OdDbObject* owner, kvnDbPatio* patio)
     owner->upgradeOpen();
   const kvnDbPatioPtr held(patio);
   if (kvnDbBuilding* building = kvnDbBuilding::cast(owner).get())
-    building->addPatio(held);
+    add ? building->addPatio(held) : building->removePatio(held);
   else if (kvnDbSwimPool* pool = kvnDbSwimPool::cast(owner).get())
-    pool->addDeck(held);
-  // The owner's list holds the patio: the patio's link follows it.
-  patio->setEntityOwner(owner->objectId());
+    add ? void(pool->addDeck(held)) : void(pool->removeDeck(held));
+  if (add)
+    patio->setEntityOwner(owner->objectId());
+  else
+    patio->resetEntityOwner();
   return true;
 }
 
-bool removePatio(OdDbObject* owner, kvnDbPatio* patio)
-{
-  if (!patio || !isPatioOwner(owner))
-    return false;
-  if (!owner->isWriteEnabled())
-    owner->upgradeOpen();
-  const kvnDbPatioPtr held(patio);
-  if (kvnDbBuilding* building = kvnDbBuilding::cast(owner).get())
-    building->removePatio(held);
-  else if (kvnDbSwimPool* pool = kvnDbSwimPool::cast(owner).get())
-    pool->removeDeck(held);
-  patio->resetEntityOwner();
-  return true;
-}
+} // namespace
+
+bool addPatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, patio, true); }
+
+bool removePatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, patio, false); }
 
 TopoDS_Shape cutShape(const OdDbObjectId& owner)
 {
