@@ -147,3 +147,23 @@ TEST_F(PatioOwnersTest, TheTerrainMeetsAConstrainedPatioOnly)
     kvnDbBorder::clearTerrainBuildRequest(m_pDb);
   }
 }
+
+TEST_F(PatioOwnersTest, AStairLinkedToABuiltPoolIsCutToItsInteriorBelowTheWaterLevel)
+{
+  kvnDbSwimPoolPtr pool = addPool(0, 0, 6, 4);
+  pool->build(true);
+  TopoDS_Shape interior;
+  pool->getInnerSolid(interior);
+  ASSERT_FALSE(interior.IsNull());
+  const SSwimPoolParameters p = pool->getParameters();
+  // Across the pool, with its flight going in.
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(1, 0.5, 0), OdGePoint3d(5, 0.5, 0)));
+  stair->SetCutEntityObjectId(pool->objectId(), false);
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
+  ASSERT_GT(stair->meshes().getMeshCount(), 0) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdGeExtents3d ext;
+  ASSERT_TRUE(stair->meshes().getGeomExtents(ext));
+  EXPECT_LE(ext.maxPoint().z, p.Elevation + 1.0 - p.WaterLevel + 1e-6) << "its top is measured from the water level";
+  EXPECT_GE(ext.minPoint().x, -1e-6);
+  EXPECT_LE(ext.maxPoint().x, 6.0 + 1e-6) << "cut to the pool's interior";
+}
