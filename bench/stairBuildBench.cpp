@@ -86,7 +86,8 @@ void StairBuild(benchmark::State& state)
   const int threads = omp_get_max_threads();
   omp_set_num_threads(1);
 #endif
-  stair->setParams(0.0, height, rise, 0.3, 0.3, false, 0.02, 0.02, true);
+  // Descending outwards, away from the arc's centre, so the long flights do not fold over it.
+  stair->setParams(0.0, height, rise, 0.3, 0.3, true, 0.02, 0.02, true);
   const MeshList reference = meshList(stair);
 #ifdef _OPENMP
   omp_set_num_threads(oneThread ? 1 : threads);

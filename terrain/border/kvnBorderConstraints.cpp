@@ -21,6 +21,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdError.h"
 
 #include <Standard_Failure.hxx>
 
@@ -47,13 +48,19 @@ bool profilesOf(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& co
   const T* typed = static_cast<const T*>(object);
   if (!Wanted(typed))
     return false;
-  typed->getTerrainProfiles(constraint);
+  // An object whose outline gives no profile is left out, not the terrain.
+  try {
+    typed->getTerrainProfiles(constraint);
+  } catch (const OdError&) {
+    return false;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
   return constraint != nullptr;
 }
 
 bool always(const kvnDbSwimPool*) { return true; }
 bool constrainedBuilding(const kvnDbBuilding* building) { return building->IsConstraint(); }
-bool constrainedPatio(const kvnDbPatio* patio) { return patio->isConstrained(); }
 bool constrainedZone(const kvnDbXZone* zone) { return zone->isConstraint(); }
 
 const std::vector<ProfileSource>& profileSources()
@@ -61,8 +68,27 @@ const std::vector<ProfileSource>& profileSources()
   static const std::vector<ProfileSource> sources = {
     {&kvnDbSwimPool::desc, &profilesOf<kvnDbSwimPool, &always>},
     {&kvnDbBuilding::desc, &profilesOf<kvnDbBuilding, &constrainedBuilding>},
-    {&kvnDbPatio::desc, &profilesOf<kvnDbPatio, &constrainedPatio>},
     {&kvnDbXZone::desc, &profilesOf<kvnDbXZone, &constrainedZone>},
+    // A patio shapes the terrain only while it is constrained.
+    {&kvnDbPatio::desc,
+     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
+       kvnDbPatio* patio = static_cast<kvnDbPatio*>(object);
+       if (!patio->isConstrained())
+         return false;
+       // An outline that gives no curve leaves this patio out, not the terrain.
+       try {
+         patio->getTerrainProfiles(constraint);
+       } catch (const OdError&) {
+         return false;
+       } catch (const Standard_Failure&) {
+         return false;
+       }
+       // The paved outline itself comes first: the terrain is left out under it.
+       if (!constraint || !constraint->outline())
+         return false;
+       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
+       return true;
+     }},
   };
   return sources;
 }

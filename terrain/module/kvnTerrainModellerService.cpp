@@ -103,7 +103,14 @@ bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity* pEnt)
   return true;
 }
 bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
-bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity* pEnt)
+{
+  kvnDbBuilding* building = pEnt ? kvnDbBuilding::cast(pEnt).get() : nullptr;
+  if (!building)
+    return false;
+  building->clearPatioEntitiesList();
+  return true;
+}
 bool kvnTerrainModeller::deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::isKindOfCurb(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbCurb::desc()); }
 

@@ -8,6 +8,7 @@
 
 #include <BRepLib.hxx>
 #include <Standard_Failure.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -48,6 +49,13 @@ void kvnPatiosOrientSolids(TopoDS_Shape& shape)
     return;
   try
   {
+    // A shell (an owner's cut shape may be one) becomes the solid it bounds.
+    if (shape.ShapeType() == TopAbs_SHELL)
+    {
+      BRepBuilderAPI_MakeSolid make(TopoDS::Shell(shape));
+      if (make.IsDone())
+        shape = make.Solid();
+    }
     if (shape.ShapeType() == TopAbs_SOLID)
     {
       TopoDS_Solid solid = TopoDS::Solid(shape);

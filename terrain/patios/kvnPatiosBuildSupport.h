@@ -91,7 +91,8 @@ bool kvnPatiosGeometryStage(F stage, QString& failure)
 // "<kind> <handle>: the build failed (<reason>); the previous geometry stays."
 void kvnPatiosReportFailure(const QString& kind, const OdDbObjectId& id, const QString& reason);
 
-// Orients every closed solid of the shape so that its volume is positive.
+// Orients every closed solid of the shape so that its volume is positive;
+// closed shells become solids first.
 void kvnPatiosOrientSolids(TopoDS_Shape& shape);
 
 #endif

@@ -150,10 +150,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       patio->reverseCurve();
     kvnCommandUtilities::addToDataBase(pDb, patio);
     if (!owner.isNull())
-    {
-      owner->upgradeOpen();
       kvnPatioOwners::addPatio(owner.get(), patio.get());
-    }
     patio->setMaterialManager(m_pMaterialCollector->materialManager());
     patio->setParams(o.Elevation, o.AboveGround, o.HorizontalOffset, o.Thickness, o.BottomThickness, o.Constrained, true);
     if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
