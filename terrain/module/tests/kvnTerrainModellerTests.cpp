@@ -280,6 +280,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "triangleinfo",
   "border_create",
   "InvalidateEntity",
+  "FenceGate",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
