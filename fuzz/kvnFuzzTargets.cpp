@@ -30,7 +30,13 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"building", &kvnFuzzBuilding},
+    {"wall", &kvnFuzzWall},
+    {"fills", &kvnFuzzFills},
     {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;
