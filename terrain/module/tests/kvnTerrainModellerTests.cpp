@@ -283,6 +283,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "wall",
   "RecalcEntityPlaceObjects",
   "FenceGate",
+  "Building",
+  "PlaceObjectOnSurface",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
