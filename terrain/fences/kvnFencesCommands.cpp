@@ -128,8 +128,3 @@ bool kvnFenceCommand::getPropertyPossibleValues(const OdString& path, OdStringAr
 {
   return SFenceParameters::getPropertyPossibleValues(path, values);
 }
-
-void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}

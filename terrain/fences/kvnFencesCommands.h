@@ -2,10 +2,12 @@
 #define KVN_FENCES_COMMANDS_H
 
 // The commands of this subsystem as the module holds them. "Fence" draws
-// fences along splines the user draws; "FenceGate" says it is not available yet.
+// fences along splines the user draws; "FenceGate" adds gates to a fence.
 #include "kvnFenceRecords.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
+
+#include "OdEdInputTracker.h"
 #include "kvnTerrainCommandSupport.h"
 
 class kvnFenceCommand : public kvnOdEdCommand
@@ -33,6 +35,28 @@ private:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
+class kvnDbFence;
+class FenceGateDrawable;
+
+// The tracker of the gate command: it moves the preview along the fence.
+class PlaceFenceGateTracker : public OdEdPointTracker
+{
+public:
+  void setDrawable(FenceGateDrawable* drawable) { m_drawable = drawable; }
+  FenceGateDrawable* drawable() const { return m_drawable; }
+  void refresh();
+  int addDrawables(OdGsView* pView) override;
+  void removeDrawables(OdGsView* pView) override;
+  // Moves of 0.01 or less leave the preview where it is.
+  void setValue(const OdGePoint3d& point) override;
+
+private:
+  OdGePoint3d m_lastPoint{ 1e300, 1e300, 1e300 };
+  FenceGateDrawable* m_drawable = nullptr;
+};
+
+// "FenceGate": picks a fence, previews the panel's gate along it and adds it
+// where the user picks; then runs again until cancelled.
 class kvnFenceGateCommand : public kvnOdEdCommand
 {
 public:
@@ -40,8 +64,16 @@ public:
   OdString globalName() const override { return OD_T("FenceGate"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& prefix() const { return m_prefix; }
+  // What every run shares: the gate about to be placed and the tracker.
+  static SFenceGate& panelGate();
+  static PlaceFenceGateTracker& tracker();
+  // The gate snapped onto the fence at the point and appended; false, nothing added, off the fence.
+  static bool placeGate(kvnDbFence* fence, SFenceGate& gate, const OdGePoint3d& point);
 
 private:
   OdString m_prefix = OD_T("FGT_");

@@ -282,6 +282,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "InvalidateEntity",
   "wall",
   "RecalcEntityPlaceObjects",
+  "FenceGate",
   "PlaceObjectOnSurface",
 };
 

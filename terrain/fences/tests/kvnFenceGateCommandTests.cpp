@@ -1,0 +1,37 @@
+// The gate command's placing: the panel's gate snapped onto the fence at the
+// picked point and appended, nothing added off the fence.
+#include "kvnFenceTestFixture.h"
+
+#include "kvnFencesCommands.h"
+
+namespace {
+
+using FenceGateCommandTest = FenceFixture;
+
+} // namespace
+
+TEST_F(FenceGateCommandTest, APickedPointOnTheFenceAddsThePanelsGateThere)
+{
+  kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 10, 0, 0 } });
+  SFenceParameters p;
+  p.setDefaults(m_pDb);
+  p.RailNumbers = 0;
+  p.BoardType = SFenceParameters::kNoBoards;
+  fence->setParams(p, true);
+  SFenceGate gate;
+  gate.setDefaults(m_pDb);
+  gate.Width = 1.25;
+  ASSERT_TRUE(kvnFenceGateCommand::placeGate(fence, gate, OdGePoint3d(4.0, 0.4, 0)));
+  OdArray<SFenceGate> gates;
+  fence->getGates(gates);
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_NEAR(gates[0].station, 4.0, 1e-6);
+  EXPECT_NEAR(gates[0].centre.y, 0.0, 1e-6) << "snapped onto the spine";
+  EXPECT_DOUBLE_EQ(gates[0].Width, 1.25) << "the panel's width";
+  EXPECT_NEAR(gate.station, 4.0, 1e-6) << "the panel's record keeps where it went";
+
+  EXPECT_FALSE(kvnFenceGateCommand::placeGate(fence, gate, OdGePoint3d(4.0, 500.0, 0))) << "far off the fence";
+  fence->getGates(gates);
+  EXPECT_EQ(gates.size(), 1u);
+  EXPECT_FALSE(kvnFenceGateCommand::placeGate(nullptr, gate, OdGePoint3d()));
+}
