@@ -243,7 +243,8 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
     return;
   bool rebuild = true;
   // Roads, buildings and pools post only when they were rebuilt since last
-  // seen; an area fill only when it moved or changed its outline.
+  // seen. An area fill always posts: it lays itself out again at its close,
+  // before this hears of it, so asking it whether it moved would answer no.
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version)) {
     auto it = m_roadVersions.find(pObject->objectId());
@@ -251,10 +252,6 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
       rebuild = it->second != version;
       it->second = version;
     }
-  } else if (const kvnDbAreaFill* pFill = dynamic_cast<const kvnDbAreaFill*>(pObject)) {
-    // Notified while being undone or erased, a fill cannot be asked: it rebuilds.
-    if (pFill->isReadEnabled())
-      rebuild = pFill->placementChanged();
   }
   if (rebuild)
     queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
