@@ -51,6 +51,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
 // The seeds of the swimming pool's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

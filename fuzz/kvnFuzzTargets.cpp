@@ -34,6 +34,9 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"wall", &kvnFuzzWall},
     {"fills", &kvnFuzzFills},
     {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

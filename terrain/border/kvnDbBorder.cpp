@@ -27,7 +27,6 @@
 #include "kvnMeshBuilderToShell.h"
 
 #include "IkvnApplication.h"
-#include <QSet>
 #include "IkvnConsole.h"
 
 #include "IkvnViewSystem.h"
@@ -217,33 +216,6 @@ bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigg
     return false;
   pBorder->BuildTerrain(trigger, refine);
   return true;
-}
-
-namespace {
-QSet<OdDbDatabase*>& requestedTerrainBuilds()
-{
-  static QSet<OdDbDatabase*> requested;
-  return requested;
-}
-}
-
-void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb)
-{
-  IkvnConsole* console = getConsole();
-  if (!pDb || !console || requestedTerrainBuilds().contains(pDb))
-    return;
-  requestedTerrainBuilds().insert(pDb);
-  console->queueCommand(QStringLiteral("BuildTerrain "), false, pDb, 0, false);
-}
-
-bool kvnDbBorder::isTerrainBuildRequested(OdDbDatabase* pDb)
-{
-  return requestedTerrainBuilds().contains(pDb);
-}
-
-void kvnDbBorder::terrainBuildRequestServed(OdDbDatabase* pDb)
-{
-  requestedTerrainBuilds().remove(pDb);
 }
 
 // ---- Session

@@ -2,6 +2,8 @@
 
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
+#include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
@@ -11,6 +13,7 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -44,6 +47,9 @@ const Rebuild kRebuilds[] = {
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
+  {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
+  {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
+  {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
 };
 
 } // namespace

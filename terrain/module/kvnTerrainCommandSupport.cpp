@@ -40,3 +40,13 @@ OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb)
     return app->drawingUnits(pDb);
   return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
 }
+
+void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from)
+{
+  if (!to || !from)
+    return;
+  to->setColor(from->color());
+  to->setLayer(from->layerId());
+  to->setLinetype(from->linetypeId());
+  to->setLineWeight(from->lineWeight());
+}

@@ -9,6 +9,8 @@
 #include "OdGePoint3d.h"
 #include "OdString.h"
 
+#include <QSettings>
+
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,12 @@ class kvnOCMaterialManager;
 // the one of the earlier run otherwise.
 void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
                                OdDbDatabase* runningDb);
+
+// The application's settings, or a plain QSettings kept in local without an application.
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
+// A new entity of a multi insert takes the previous one's colour, layer,
+// linetype and lineweight.
+void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from);
 
 // One line on the command's output: the command cannot run yet.
 void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);

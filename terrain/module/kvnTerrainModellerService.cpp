@@ -74,7 +74,14 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
 }
 
 bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
-bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity* pEnt)
+{
+  kvnDbPatio* patio = pEnt ? kvnDbPatio::cast(pEnt).get() : nullptr;
+  if (!patio)
+    return false;
+  patio->setEntityOwner(OdDbObjectId());
+  return true;
+}
 bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
 bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt)
 {
@@ -87,7 +94,14 @@ bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt)
   return true;
 }
 bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }
-bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity* pEnt)
+{
+  kvnDbStair* stair = pEnt ? kvnDbStair::cast(pEnt).get() : nullptr;
+  if (!stair || !stair->getCutEntityObjectId().isValid())
+    return false;
+  stair->SetCutEntityObjectId(OdDbObjectId(), true);
+  return true;
+}
 bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
 bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) { return false; }
