@@ -401,6 +401,8 @@ void kvnDbAreaFill::rebuild()
     }
     takeOutlineSnapshot();
     m_filed.placedCounts.clear();
+    // An inset held from before may belong to another outline or border.
+    m_outline.Nullify();
     computeAreas(this, m_filed.params, m_outline);
     FillPlacementList target;
     bool laidOut = true;
@@ -462,7 +464,7 @@ bool kvnDbAreaFill::needsRebuild() const
   try
   {
     AreaFillParameters p = m_filed.params;
-    TopoDS_Shape outline = m_outline;
+    TopoDS_Shape outline;
     computeAreas(this, p, outline);
     if (std::fabs(p.TotalArea - m_filed.params.TotalArea) > 1e-10 ||
         std::fabs(p.CoveredArea - m_filed.params.CoveredArea) > 1e-10)

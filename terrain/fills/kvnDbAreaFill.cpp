@@ -107,6 +107,7 @@ void kvnDbAreaFill::setParameters(const AreaFillParameters& params, bool rebuild
 {
   assertWriteEnabled();
   m_filed.params = params;
+  m_outline.Nullify();
   setElementsDistance(params.ElementsDistance, false);
   if (rebuild)
     triggerRebuild();
@@ -507,6 +508,7 @@ bool kvnDbAreaFill::subWorldDraw(OdGiWorldDraw* draw) const
 OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
 {
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  m_outline.Nullify();
   if (res != eOk || !objectId().isValid())
     return res;
   OdDbDatabase* pDb = database();

@@ -391,9 +391,15 @@ TEST_F(AreaFillLifeTest, EraseTakesTheCopiesAndUndoBringsThemBack)
   EXPECT_FALSE(id.isErased());
   for (const FillPlacement& p : placements)
     EXPECT_FALSE(p.blockReferenceId.isErased());
-  kvnDbAreaFillPtr fill = id.safeOpenObject();
-  EXPECT_EQ(fill->placements().size(), placements.size());
-  EXPECT_TRUE(fill->isHookAttached());
+  {
+    kvnDbAreaFillPtr fill = id.safeOpenObject();
+    EXPECT_EQ(fill->placements().size(), placements.size());
+    EXPECT_TRUE(fill->isHookAttached());
+  }
+  m_pDb->redo();
+  EXPECT_TRUE(id.isErased());
+  for (const FillPlacement& p : placements)
+    EXPECT_TRUE(p.blockReferenceId.isErased());
 }
 
 TEST_F(AreaFillLifeTest, AnOutlineEditRebuildsAtCloseButNotDuringUndo)

@@ -293,3 +293,25 @@ TEST_F(FillTest, AUnitChangeConvertsItemsAndDistancesAtTheNextTransform)
   EXPECT_NEAR(items[0].distance, 2000.0, 1e-9);
   EXPECT_EQ(fill->unitTransform().getLastUnit(), OdDb::kUnitsMillimeters);
 }
+
+TEST_F(FillTest, ARebuildAfterASetterWithoutOneUsesTheCurrentOutlineAndBorder)
+{
+  addBlock("A");
+  const OdDbObjectId id = addAreaFill(square(20), gridParams(4, 5), {item("A")});
+  kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
+  // A setter without a rebuild works out the inset of the outline as it is now.
+  fill->setRowDistance(4, false);
+  ASSERT_EQ(fill->transformBy(OdGeMatrix3d::translation(OdGeVector3d(100, 0, 0))), eOk);
+  fill->rebuild();
+  ASSERT_FALSE(fill->placements().empty());
+  ASSERT_EQ(references().size(), fill->placements().size());
+  for (const OdDbBlockReferencePtr& reference : references())
+    EXPECT_GT(reference->position().x, 100.0) << "laid out where the outline is now";
+  AreaFillParameters p = gridParams(4, 5);
+  p.VoidBorder = 5;
+  fill->setRowDistance(4, false);
+  fill->setParameters(p, false);
+  fill->rebuild();
+  fill->getParameters(p);
+  EXPECT_NEAR(p.TotalArea, 100.0, 1e-6) << "the new border's inset";
+}
