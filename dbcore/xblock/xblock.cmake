@@ -8,7 +8,7 @@ target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_d
   ${xblock_dir}/kvnXBlockAnimations.cpp ${xblock_dir}/OdDbXmlPropMultiblocks.h ${xblock_dir}/OdDbXmlPropMultiblocks.cpp
   ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp ${xblock_dir}/kvnXBlockDraw.cpp
   ${xblock_dir}/kvnXBlockInstances.cpp ${xblock_dir}/kvnXBlockBinding.cpp
-  ${xblock_dir}/kvnDbStarImagePolygon.h ${xblock_dir}/kvnDbStarImagePolygon.cpp)
+  ${xblock_dir}/kvnDbStarImagePolygon.h ${xblock_dir}/kvnDbStarImagePolygon.cpp ${xblock_dir}/kvnXBlockExplode.cpp)
 target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
 
