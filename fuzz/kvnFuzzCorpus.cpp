@@ -251,6 +251,9 @@ int main(int argc, char** argv)
   // The fence's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzFenceSeeds())
     put("fence", seed.first, seed.second);
+  // The star image polygon's record in its three layouts.
+  for (const auto& seed : kvnFuzzStarImageSeeds())
+    put("starimage", seed.first, seed.second);
   // The terrain border's and the road's records, with and without the format stamp.
   for (const auto& seed : kvnFuzzBorderSeeds())
     put("border", seed.first, seed.second);

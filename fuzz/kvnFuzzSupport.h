@@ -42,6 +42,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds();
 // The seeds of the cone's record.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();

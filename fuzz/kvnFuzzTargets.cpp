@@ -26,6 +26,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"materialslots", &kvnFuzzMaterialSlots},
     {"xblockinfo", &kvnFuzzXBlockInfo},
     {"fence", &kvnFuzzFence},
+    {"starimage", &kvnFuzzStarImage},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},

@@ -29,7 +29,36 @@ class OdGsModel;
 class OdGsModule;
 class OdGsView;
 class QWidget;
-class IDynamicDrawablesManager;
+
+// Marks an entity whose display a view's dynamic-drawables manager governs.
+class IDynamicDrawable
+{
+public:
+  virtual ~IDynamicDrawable() = default;
+};
+
+// The view a dynamic-drawables manager belongs to.
+class IDynamicDrawablesView
+{
+public:
+  virtual ~IDynamicDrawablesView() = default;
+  virtual OdGsView* graphicsView() const = 0;
+  // In render regenerations, every managed entity is shown.
+  virtual bool showsAllInRender() const = 0;
+};
+
+// The entities of a view whose display the view decides.
+class IDynamicDrawablesManager
+{
+public:
+  virtual ~IDynamicDrawablesManager() = default;
+  virtual void registerDrawable(const OdDbObjectId& id) = 0;
+  virtual void forgetDrawable(const OdDbObjectId& id) = 0;
+  virtual bool isKnown(const OdDbObjectId& id) const = 0;
+  // Whether a known entity is shown.
+  virtual bool isShown(const OdDbObjectId& id) const = 0;
+  virtual IDynamicDrawablesView* view() = 0;
+};
 
 #define KVN_IVIEW_IID "kvn.IView"
 #define KVN_IVIEWSYSTEM_IID "kvn.IViewSystem"

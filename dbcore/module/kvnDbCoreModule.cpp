@@ -22,6 +22,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
 #include "kvnDbXBlock.h"
+#include "kvnDbStarImagePolygon.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "OdDbXmlPropXSpline.h"
@@ -301,7 +302,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", nullptr, nullptr},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
-  {"kvnDbStarImagePolygon class and property-source provider", nullptr, nullptr},
+  {"kvnDbStarImagePolygon class and property-source provider", &registerClass<kvnDbStarImagePolygon>,
+   &unregisterClass<kvnDbStarImagePolygon>},
   {"view data collector and mesh reducer devices", nullptr, nullptr},
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", nullptr, nullptr},
   {"overruling switched on", &switchOverrulingOn, nullptr},

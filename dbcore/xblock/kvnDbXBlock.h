@@ -17,6 +17,8 @@
 #include "OdString.h"
 
 class OdDbBlockReference;
+class OdDbBlockTableRecord;
+class OdDbFullSubentPath;
 class OdDbDwgFiler;
 class OdGeMatrix3d;
 class OdGiViewportDraw;
@@ -165,6 +167,14 @@ public:
   OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
   // Always eNotApplicable: blocks move through the references to their container.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Path type 5, index i: a new reference (in no database) to representation
+  // i - 1's instance under its scale; index 0: the last drawn representation.
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  // The distinct instances themselves, in representation order.
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  // Appends a copy of the representation's instance, when it has one.
+  OdResult explodeRepresentationToBlock(RepresentationType r, OdDbBlockTableRecord* pBlockRecord,
+                                        OdDbObjectIdArray* pIds);
 
   // ---- Filing
   // Erasing or unerasing a block changes what the lookups find.

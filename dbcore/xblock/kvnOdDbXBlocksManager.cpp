@@ -5,6 +5,7 @@
 #include "kvnCommandHelpers.h"
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"
+#include "kvnDbStarImagePolygon.h"
 
 #include "IkvnApplication.h"
 #include "IkvnEngineRender.h"
@@ -13,7 +14,9 @@
 #include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 #include "OdError.h"
 
 #include <QDataStream>
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -511,8 +515,31 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
   if (app ? app->isImageFile(source) : kvnIsImageFileName(source))
   {
     writeLogLine(QStringLiteral("assurexBlockInCorrectFolder: Creating from image: ") + source);
-    importError(QStringLiteral("The image %1 cannot be made a representation drawing here.")
-                  .arg(QDir::toNativeSeparators(source)));
+    target = content.absoluteFilePath(QFileInfo(source).fileName() + QStringLiteral(".dwg"));
+    OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
+    if (!services && hostDatabase)
+      services = hostDatabase->appServices();
+    const QImage image = services ? QImage(source) : QImage();
+    if (!image.isNull())
+    {
+      OdDbDatabasePtr drawing = services->createDatabase(true, OdDb::kMetric);
+      // Written once empty so that the drawing has its file name: the
+      // picture's material refers to its files from the drawing's folder.
+      writeDrawingFile(drawing, OdString::fromQString(target), OdDb::kDwg, OdDb::DwgVersion(33), false, 16);
+      kvnDbStarImagePolygonPtr polygon = kvnDbStarImagePolygon::createObject();
+      polygon->setDatabaseDefaults(drawing);
+      polygon->setImageAtNormal(OdGeVector3d::kYAxis, image, true);
+      const double w = image.width() * 0.01, h = image.height() * 0.01;
+      polygon->setViewSize(OdGeVector2d(w, h));
+      polygon->setExtents(OdGeExtents3d(OdGePoint3d(-w / 2, -w / 2, 0), OdGePoint3d(w / 2, w / 2, h)));
+      OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      space->appendOdDbEntity(polygon);
+      writeDrawingFile(drawing, OdString::fromQString(target), OdDb::kDwg, OdDb::DwgVersion(33), false, 16);
+      if (copied)
+        *copied = drawing;
+    }
+    else  // a path to a drawing that was never written would lose the representation
+      importError(QStringLiteral("The image %1 cannot be read.").arg(QDir::toNativeSeparators(source)));
   }
   return OdString::fromQString(content.relativeFilePath(target));
 }

@@ -916,9 +916,22 @@ bool kvnViewCore::isGridVisible() const
 IDynamicDrawablesManager* kvnViewCore::dynamicDrawablesManager()
 {
   journal("IkvnView::dynamicDrawablesManager");
-  // The manager's interface is not defined yet; callers handle null.
-  return nullptr;
+  return &m_dynamicDrawables;
 }
+
+void kvnDynamicDrawables::registerDrawable(const OdDbObjectId& id)
+{
+  if (!id.isNull())
+    m_ids.insert(static_cast<OdDbStub*>(id));
+}
+
+void kvnDynamicDrawables::forgetDrawable(const OdDbObjectId& id) { m_ids.remove(static_cast<OdDbStub*>(id)); }
+
+bool kvnDynamicDrawables::isKnown(const OdDbObjectId& id) const { return m_ids.contains(static_cast<OdDbStub*>(id)); }
+
+bool kvnDynamicDrawables::isShown(const OdDbObjectId& id) const { return isKnown(id); }
+
+OdGsView* kvnDynamicDrawables::graphicsView() const { return m_pView->graphicsView(); }
 
 void kvnViewCore::closeView()
 {

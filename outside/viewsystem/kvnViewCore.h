@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 
 #include <vector>
@@ -30,6 +31,25 @@ class QPainter;
 class QWidget;
 class kvnViewSystem;
 class kvnViewWidget;
+
+// The dynamic drawables of one view: a known entity is shown; in render
+// regenerations every one is.
+class kvnDynamicDrawables : public IDynamicDrawablesManager, public IDynamicDrawablesView
+{
+public:
+  explicit kvnDynamicDrawables(const IkvnView* view) : m_pView(view) {}
+  void registerDrawable(const OdDbObjectId& id) override;
+  void forgetDrawable(const OdDbObjectId& id) override;
+  bool isKnown(const OdDbObjectId& id) const override;
+  bool isShown(const OdDbObjectId& id) const override;
+  IDynamicDrawablesView* view() override { return this; }
+  OdGsView* graphicsView() const override;
+  bool showsAllInRender() const override { return true; }
+
+private:
+  const IkvnView* m_pView;
+  QSet<OdDbStub*> m_ids;
+};
 
 class kvnViewCore : public IkvnView
 {
@@ -204,6 +224,7 @@ private:
   OdDbObjectId m_namedView;
   // Representations of viewport selectors other than 0, which have no record.
   QHash<int, int> m_otherRepresentations;
+  kvnDynamicDrawables m_dynamicDrawables{this};
   bool m_detached = false;
 };
 

@@ -5,6 +5,10 @@
 #include "IkvnEngineRender.h"
 #include "kvnFakeEngineRender.h"
 #include "kvnResourceCopy.h"
+#include "kvnDbStarImagePolygon.h"
+
+#include "OdDbBlockTableRecord.h"
+#include <QImage>
 
 #include <QObject>
 
@@ -135,4 +139,39 @@ TEST(XBlockPaths, SameDrawingPathsCompareWithLetterCaseFromTheAnchor)
   for (const auto& c : cases)
     EXPECT_EQ(kvnOdDbXBlocksManager::isSameXBlockPath(QString::fromUtf8(c.a), QString::fromUtf8(c.b), host), c.same)
       << c.a << " | " << c.b;
+}
+
+TEST_F(ContentTest, AnImageBecomesADrawingOfOneStarImagePolygon)
+{
+  kvnDbStarImagePolygon::rxInit();
+  QImage picture(200, 300, QImage::Format_ARGB32);
+  picture.fill(qRgb(0, 128, 0));
+  const QString source = m_dir.filePath(QStringLiteral("pictures/oak.png"));
+  QDir().mkpath(QFileInfo(source).absolutePath());
+  ASSERT_TRUE(picture.save(source));
+  OdString animations;
+  EXPECT_EQ(assure(source, animations), OdString(OD_T("oak.png.dwg")));
+
+  const QString drawingPath = xBlocks() + QStringLiteral("/Tree/oak.png.dwg");
+  ASSERT_TRUE(QFileInfo::exists(drawingPath));
+  OdDbDatabasePtr drawing = m_runtime->services().readFile(OdString::fromQString(drawingPath));
+  OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = space->newIterator();
+  ASSERT_FALSE(it->done());
+  kvnDbStarImagePolygonPtr polygon = kvnDbStarImagePolygon::cast(it->objectId().safeOpenObject().get());
+  ASSERT_FALSE(polygon.isNull());
+  it->step();
+  EXPECT_TRUE(it->done()) << "one entity";
+  EXPECT_EQ(polygon->viewSize(), OdGeVector2d(2, 3));
+  EXPECT_EQ(polygon->extents().minPoint(), OdGePoint3d(-1, -1, 0));
+  EXPECT_EQ(polygon->extents().maxPoint(), OdGePoint3d(1, 1, 3));
+  ASSERT_EQ(polygon->numElements(), 1);
+  EXPECT_EQ(polygon->elementAtIndex(0)->normal, OdGeVector3d::kYAxis);
+  EXPECT_TRUE(polygon->elementAtIndex(0)->doubleFace);
+  EXPECT_FALSE(polygon->ownMaterialId().isNull()) << "it carries its material";
+  it.release();
+  space.release();
+  polygon.release();
+  drawing.release();
+  kvnDbStarImagePolygon::rxUninit();
 }

@@ -6,6 +6,7 @@
 #include "OdDbBlockTable.h"
 #include "OdDbLine.h"
 #include "OdDbXRefMan.h"
+#include "OdDbSubentPath.h"
 
 namespace {
 
@@ -109,4 +110,51 @@ TEST_F(InstanceTest, AnEngineAssetGetsOneEmptyPlaceholderBlock)
   EXPECT_EQ(placeholder->numEntities(), 0u);
   EXPECT_EQ(kvnOdDbXBlocksManager::attachRepresentationXRef(m_pDb, OD_T("Pak:/Game/Animals/Deer")),
             placeholder->objectId());
+}
+
+TEST_F(InstanceTest, SubEntitiesAndExplodesGoThroughTheInstances)
+{
+  const QString tree = drawingAt(QStringLiteral("tree.dwg"));
+  const QString model = drawingAt(QStringLiteral("model.dwg"));
+  kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+  block->setUnitForRepr(kvnDbXBlock::kCAD3D, OdDb::kUnitsUndefined);
+  block->setScaleForRepr(kvnDbXBlock::kCAD3D, 2.0);
+  OdDbObjectIdArray ids;
+  ids.append(block->objectId());
+
+  // Index 3 is the CAD3D representation, under its scale; another type gives nothing.
+  OdDbEntityPtr sub = block->subentPtr(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kClassSubentType, 3)));
+  OdDbBlockReferencePtr reference = OdDbBlockReference::cast(sub.get());
+  ASSERT_FALSE(reference.isNull());
+  OdDbBlockReferencePtr modelled = block->getInstanceForRepresentation(kvnDbXBlock::kCAD3D, false, false);
+  EXPECT_EQ(reference->blockTableRecord(), modelled->blockTableRecord());
+  EXPECT_TRUE(reference->objectId().isNull()) << "in no drawing";
+  EXPECT_NEAR(reference->blockTransform().scale(), 2.0, 1e-9);
+  EXPECT_TRUE(block->subentPtr(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kEdgeSubentType, 3))).isNull());
+  // Index 0: the last representation drawn.
+  block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, true, true);
+  reference = OdDbBlockReference::cast(block->subentPtr(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kClassSubentType, 0))).get());
+  ASSERT_FALSE(reference.isNull());
+  EXPECT_EQ(reference->blockTableRecord(),
+            block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, false, false)->blockTableRecord());
+
+  // Explode: each distinct instance once, the instances themselves.
+  OdRxObjectPtrArray parts;
+  ASSERT_EQ(block->explode(parts), eOk);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(OdDbBlockReference::cast(parts[0].get())->objectId(),
+            block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, false, false)->objectId());
+
+  OdDbBlockTableRecordPtr target = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  EXPECT_EQ(block->explodeRepresentationToBlock(kvnDbXBlock::kCAD3D, nullptr, &ids), eNullPtr);
+  kvnDbXBlockPtr empty = newBlock(OD_T("Empty"));
+  EXPECT_EQ(empty->explodeRepresentationToBlock(kvnDbXBlock::kRender3D, target, &ids), eOk);
+  EXPECT_EQ(ids.size(), 1u) << "no instance, nothing appended";
+  target->downgradeOpen();
+  ASSERT_EQ(block->explodeRepresentationToBlock(kvnDbXBlock::kCAD3D, target, &ids), eOk);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[1], modelled->objectId()) << "a copy";
+  EXPECT_TRUE(target->isWriteEnabled()) << "opened for write when it was not";
 }

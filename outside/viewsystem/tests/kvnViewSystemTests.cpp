@@ -791,3 +791,26 @@ TEST_F(ViewSystemTest, ADocumentAreaMadeForTheWindowGoesWithTheModule)
 }
 
 #include "kvnViewSystemTests.moc"
+
+TEST_F(ViewSystemTest, AViewManagesTheDynamicDrawablesItKnows)
+{
+  const OdDbObjectId first = line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), 1);
+  const OdDbObjectId second = line(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), 1);
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  IDynamicDrawablesManager* manager = view->dynamicDrawablesManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager, view->dynamicDrawablesManager()) << "one manager for the view's life";
+  EXPECT_FALSE(manager->isKnown(first));
+  manager->registerDrawable(first);
+  manager->registerDrawable(OdDbObjectId());
+  EXPECT_TRUE(manager->isKnown(first));
+  EXPECT_TRUE(manager->isShown(first));
+  EXPECT_FALSE(manager->isKnown(second));
+  EXPECT_FALSE(manager->isKnown(OdDbObjectId()));
+  manager->forgetDrawable(first);
+  EXPECT_FALSE(manager->isKnown(first));
+  ASSERT_NE(manager->view(), nullptr);
+  EXPECT_EQ(manager->view()->graphicsView(), view->graphicsView());
+  EXPECT_TRUE(manager->view()->showsAllInRender());
+}
