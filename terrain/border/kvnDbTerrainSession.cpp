@@ -55,6 +55,13 @@ private:
   QString m_reference;
 };
 
+// Whether a block holds a border, by block; forgotten whenever a border comes or goes.
+std::unordered_map<OdDbStub*, bool>& blocksWithSubBorders()
+{
+  static std::unordered_map<OdDbStub*, bool> known;
+  return known;
+}
+
 // The build counter of the classes that keep one for the terrain.
 bool buildVersionOf(const OdDbObject* pObject, OdUInt32& version)
 {
@@ -100,7 +107,15 @@ bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
     record = static_cast<const OdDbBlockReference*>(pObject)->blockTableRecord();
   else if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(pObject->objectId().openObject().get()))
     record = reference->blockTableRecord();
-  return !collectSubBorders(record, true).empty();
+  // Asked for every change of every block reference: each block is searched
+  // once until a border is added or erased somewhere.
+  std::unordered_map<OdDbStub*, bool>& known = blocksWithSubBorders();
+  const auto found = known.find(static_cast<OdDbStub*>(record));
+  if (found != known.end())
+    return found->second;
+  const bool has = !collectSubBorders(record, true).empty();
+  known[static_cast<OdDbStub*>(record)] = has;
+  return has;
 }
 
 bool kvnDbTerrainSession::isBorder(const OdDbObject* pObject)
@@ -205,6 +220,8 @@ void kvnDbTerrainSession::post(const QString& reference)
 
 void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
 {
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
   if (!isTerrainObject(pObject))
     return;
   track(pObject->objectId());
@@ -224,6 +241,8 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
 
 void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
 {
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
   if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
     return;
   untrack(pObject->objectId());
@@ -233,6 +252,8 @@ void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbOb
 
 void kvnDbTerrainSession::objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
 {
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
   if (isTerrainObject(pObject) && isTracked(pObject->objectId()))
     queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
@@ -259,6 +280,8 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
 
 void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased)
 {
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
   if (!isTerrainObject(pObject))
     return;
   if (!erased) {
