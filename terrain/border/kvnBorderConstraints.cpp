@@ -8,6 +8,7 @@
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
 #include "kvnDbRoad.h"
+#include "kvnDbBuilding.h"
 #include "kvnOCTools.h"
 
 #include "OdDbBlockReference.h"
@@ -206,6 +207,18 @@ void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder
       TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
       if (first && first->isClosed())
         terrain.insertClosedConstraint(*first, false, true);
+    }
+    // A constraining building holds the terrain at its outline.
+    if (kvnDbBuilding* building = kvnDbBuilding::cast(object).get()) {
+      if (!building->IsConstraint())
+        return;
+      std::shared_ptr<CObjectTerrainConstrain> constraint;
+      building->getTerrainProfiles(constraint);
+      std::shared_ptr<TPolyline> outline = constraint ? constraint->outline() : nullptr;
+      if (outline && outline->vertexCount() > 2) {
+        outline->setClosed(true);
+        terrain.insertClosedConstraint(*outline, false, false);
+      }
     }
   });
 }

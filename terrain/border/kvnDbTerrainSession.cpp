@@ -186,7 +186,7 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
   if (!isTerrainObject(pObject))
     return;
   track(pObject->objectId());
-  if (pObject->isKindOf(kvnDbRoad::desc()))
+  if (pObject->isKindOf(kvnDbRoad::desc()) || pObject->isKindOf(kvnDbBuilding::desc()))
     m_roadVersions[pObject->objectId()] = 0;
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
@@ -225,6 +225,14 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
     if (it != m_roadVersions.end()) {
       rebuild = it->second != pRoad->buildVersion();
       it->second = pRoad->buildVersion();
+    }
+  }
+  // So does a building: its counter steps only when the terrain must follow it.
+  if (const kvnDbBuilding* pBuilding = dynamic_cast<const kvnDbBuilding*>(pObject)) {
+    auto it = m_roadVersions.find(pObject->objectId());
+    if (it != m_roadVersions.end()) {
+      rebuild = it->second != pBuilding->buildVersion();
+      it->second = pBuilding->buildVersion();
     }
   }
   if (rebuild)

@@ -153,3 +153,39 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
   EXPECT_TRUE(buildingsIn(mm).empty());
 }
+
+TEST_F(BuildingCommandsTest, AConstrainingBuildingShapesTheTerrainAndPostsOnlyWhenItsCounterSteps)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(60.0, 0.0), true);
+  const OdDbObjectId id = addBuilding(pDb);
+  takeQueued();
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    SBuildingParameters p = building->getParams();
+    p.Elevation = 3.0;
+    building->setParams(p, true);
+  }
+  EXPECT_EQ(takeQueued().size(), 1) << "the first build moves the counter";
+  OdDbEntity::cast(id.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
+  EXPECT_TRUE(takeQueued().isEmpty()) << "a colour does not move the terrain";
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+  double z = 0.0;
+  ASSERT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getElevation(10.0, 5.0, z, false));
+  EXPECT_NEAR(z, 3.0, 1e-6) << "the terrain meets the outline";
+  // A building that does not constrain never asks for the terrain.
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    SBuildingParameters p = building->getParams();
+    p.IsConstraint = false;
+    building->setParams(p, true);
+  }
+  EXPECT_EQ(takeQueued().size(), 1) << "switching the constraint off moves it once";
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(2, 0, 0)));
+    building->invalidateBuilding(true, true);
+  }
+  EXPECT_TRUE(takeQueued().isEmpty());
+}
