@@ -31,6 +31,12 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"building", &kvnFuzzBuilding},
+    {"wall", &kvnFuzzWall},
+    {"fills", &kvnFuzzFills},
+    {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

@@ -3,6 +3,7 @@
 #include "kvnDbBorder.h"
 #include "kvnDbRoad.h"
 #include "kvnDbBuilding.h"
+#include "kvnDbXZone.h"
 #include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
 
@@ -37,6 +38,7 @@ const BomOwner kOwners[] = {
   {&kvnDbBorder::desc, &readBom<kvnDbBorder>},
   {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
   {&kvnDbBuilding::desc, &readBom<kvnDbBuilding>},
+  {&kvnDbXZone::desc, &readBom<kvnDbXZone>},
 };
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)

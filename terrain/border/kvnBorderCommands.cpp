@@ -262,6 +262,7 @@ void kvnExtractSectionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  kvnDbBorder::clearTerrainBuildRequest(pDb.get());
   IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   OdDbObjectId trigger;

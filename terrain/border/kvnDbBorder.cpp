@@ -370,7 +370,9 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     bool decision = triggerDecision;
     if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
       decision = pFence->didSpineChanged();
-    else if (isOneOf(pEntry.get(), {kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
+    else if (kvnDbAreaFillPtr pFill = kvnDbAreaFill::cast(pEntry.get()))
+      decision = pFill->needsRebuild();
+    else if (isOneOf(pEntry.get(), {kvnDbCurb::desc()}))
       decision = false;
     kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
     if (!fence.isNull())

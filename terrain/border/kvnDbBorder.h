@@ -110,6 +110,12 @@ public:
   static void resetMainBorderId(OdDbDatabase* pDb);
   // Builds the main border; true when it was built.
   static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
+  // Queues one "BuildTerrain " with the trigger's reference after the running
+  // command, unless a request for that drawing is already pending.
+  static void requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger = OdDbObjectId());
+  // Whether a request is pending; the "BuildTerrain" command clears it when it runs.
+  static bool isTerrainBuildRequested(OdDbDatabase* pDb);
+  static void clearTerrainBuildRequest(OdDbDatabase* pDb);
 
   // ---- Session: created and attached whatever the drawing's file name.
   void createReactor();

@@ -4,13 +4,16 @@
 // A constraint curve: a line the terrain must follow.
 // Its fields, filing and build come with its subsystem.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnPlaceObjectManager, kvnIParametersEntity.
+// Mix-ins still to join, in place: kvnIParametersEntity.
+// Placed objects pass on to the garden wall it carries (kvnCarriedWallPlaceObjects).
 
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnCarriedWallPlaceObjects.h"
 #include "kvnIPickable.h"
 #include "kvnTerrainParents.h"
 
-class kvnDbConstrainCurve : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbConstrainCurve : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+  public kvnCarriedWallPlaceObjects
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbConstrainCurve);

@@ -1,7 +1,971 @@
 #include "kvnDbPlaceObjectOnSurface.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnTerrainModellerModule.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdRxClass.h"
+#include "kvnDbBorder.h"
+#include "kvnDbVersion.h"
+#include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
+#include "kvnPlacedBlockWalk.h"
+#include "IkvnViewSystem.h"
+#include "OdGePlane.h"
+#include "PickHelper.h"
+#include "kvnDynamicSelectionFilter.h"
 #include "kvnTerrainParents.h"
 
-#include "OdRxClass.h"
+#include <QString>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPlaceObjects, "kvn.terrain.placeobjects", QtWarningMsg)
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPlaceObjectOnSurface, OdDbBlockReference, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+namespace {
+
+std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
+{
+  return std::make_shared<kvnSiteEntityIfcData>(OD_T("PlaceObjectOnSurface"), OD_T("CustomPlaceObjectOnSurface"),
+                                                OD_T("KVNCUSTOMPLACEOBJECTONSURFACE"));
+}
+
+constexpr double kAngleEpsilon = 1e-10;
+
+bool hasExtraAngles(const double angles[3])
+{
+  return std::fabs(angles[0]) > kAngleEpsilon || std::fabs(angles[1]) > kAngleEpsilon ||
+         std::fabs(angles[2]) > kAngleEpsilon;
+}
+
+OdGeVector3d normalisedOr(const OdGeVector3d& v, const OdGeVector3d& fallback)
+{
+  const double length = v.length();
+  return length > OdGeContext::gTol.equalPoint() ? v / length : fallback;
+}
+
+// Rotations by the angles about the frame's X, then the turned Y, then the turned Z axis through o.
+OdGeMatrix3d extraRotation(const OdGePoint3d& o, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
+                           const OdGeVector3d& zAxis, const double angles[3])
+{
+  OdGeMatrix3d r;
+  r.setToRotation(angles[0], normalisedOr(xAxis, OdGeVector3d::kXAxis), o);
+  OdGeMatrix3d ry;
+  ry.setToRotation(angles[1], normalisedOr(r * yAxis, OdGeVector3d::kYAxis), o);
+  r = r * ry;
+  OdGeMatrix3d rz;
+  rz.setToRotation(angles[2], normalisedOr(r * zAxis, OdGeVector3d::kZAxis), o);
+  return r * rz;
+}
+
+}
+
+kvnDbPlaceObjectOnSurface::kvnDbPlaceObjectOnSurface() : m_ifc(newIfcData()) {}
+
+kvnDbPlaceObjectOnSurface::~kvnDbPlaceObjectOnSurface() = default;
+
+// ---- parameters
+
+void kvnDbPlaceObjectOnSurface::getParams(OdGeScale3d& scale, OdString& blockName, bool& oriented, bool& linked,
+                                          bool& constrained, double& extraAngX, double& extraAngY,
+                                          double& extraAngZ) const
+{
+  assertReadEnabled();
+  scale = m_scale;
+  blockName = m_blockName;
+  oriented = m_oriented;
+  linked = m_linked;
+  constrained = m_constrained;
+  extraAngX = m_extraAngle[0];
+  extraAngY = m_extraAngle[1];
+  extraAngZ = m_extraAngle[2];
+}
+
+void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdString& blockName, const bool& oriented,
+                                          const bool& linked, const bool& constrained, const double& extraAngX,
+                                          const double& extraAngY, const double& extraAngZ, bool rebuild)
+{
+  assertWriteEnabled();
+  const bool nameChanged = m_blockName.iCompare(blockName) != 0;
+  m_scale = scale;
+  m_blockName = blockName;
+  m_oriented = oriented;
+  m_linked = linked;
+  m_constrained = constrained;
+  m_extraAngle[0] = extraAngX;
+  m_extraAngle[1] = extraAngY;
+  m_extraAngle[2] = extraAngZ;
+  if (rebuild)
+    CreateXBlock(nameChanged);
+  updateOwner();
+}
+
+void kvnDbPlaceObjectOnSurface::getElevation(double& elevation, double& deepness) const
+{
+  assertReadEnabled();
+  elevation = m_elevation;
+  deepness = m_deepness;
+  // The owner is asked for read only: it may be open for read by the caller.
+  OdDbObjectPtr holder;
+  if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForRead, holder))
+    owner->pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr(this), elevation);
+}
+
+void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, bool rebuild)
+{
+  assertWriteEnabled();
+  {
+    OdDbObjectPtr holder;
+    if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
+      owner->pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr(this), elevation);
+  }
+  m_elevation = elevation;
+  m_deepness = deepness;
+  if (rebuild)
+  {
+    CreateXBlock(false);
+    updateOwner();
+  }
+}
+
+double kvnDbPlaceObjectOnSurface::getTotalDeepness() const
+{
+  assertReadEnabled();
+  return m_deepness + m_extraDeepness;
+}
+
+void kvnDbPlaceObjectOnSurface::setExtraDeepness(double value, bool force)
+{
+  assertWriteEnabled();
+  const bool changed = std::fabs(value - m_extraDeepness) > 1e-10;
+  m_extraDeepness = value;
+  if (force || changed)
+    CreateXBlock(false);
+}
+
+void kvnDbPlaceObjectOnSurface::getExtraDeepness(double& value) const
+{
+  assertReadEnabled();
+  value = m_extraDeepness;
+}
+
+void kvnDbPlaceObjectOnSurface::getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal) const
+{
+  assertReadEnabled();
+  point = m_insertPoint;
+  normal = m_normal;
+}
+
+void kvnDbPlaceObjectOnSurface::getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal, OdInt64& gsMarker) const
+{
+  getInsertPoint(point, normal);
+  gsMarker = m_ownerGsMarker;
+}
+
+void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal,
+                                               const OdInt64& gsMarker, bool rebuild)
+{
+  assertWriteEnabled();
+  m_insertPoint = point;
+  m_normal = normal;
+  m_ownerGsMarker = gsMarker;
+  if (objectId().isValid() && haveOwner() && !m_dragging)
+  {
+    OdDbObjectPtr holder;
+    if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
+    {
+      // The listed entry follows the object (so a rebuild does not put it back at the old place).
+      owner->pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr(this));
+      owner->refreshPlacedObjectEntry(objectId());
+    }
+  }
+  if (rebuild)
+    CreateXBlock(false);
+}
+
+void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal, bool rebuild)
+{
+  setInsertPoint(point, normal, m_ownerGsMarker, rebuild);
+}
+
+void kvnDbPlaceObjectOnSurface::setInsertPoint(const OdGePoint3d& point, const OdGeVector3d& normal, bool rebuild)
+{
+  setInsertPoint(toTPoint(point), normal, m_ownerGsMarker, rebuild);
+}
+
+void kvnDbPlaceObjectOnSurface::GetGsMarker(OdInt64& gsMarker) const
+{
+  assertReadEnabled();
+  gsMarker = m_ownerGsMarker;
+}
+
+bool kvnDbPlaceObjectOnSurface::IsLinked() const { return m_linked && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsConstrained() const { return m_constrained && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsOriented() const { return m_oriented && !blockHasSubBorders(); }
+
+OdInt32 kvnDbPlaceObjectOnSurface::userInt(int n) const
+{
+  assertReadEnabled();
+  return n >= 1 && n <= 3 ? m_userInt[n - 1] : 0;
+}
+
+void kvnDbPlaceObjectOnSurface::setUserInt(int n, OdInt32 value)
+{
+  assertWriteEnabled();
+  if (n >= 1 && n <= 3)
+    m_userInt[n - 1] = value;
+}
+
+double kvnDbPlaceObjectOnSurface::userDouble(int n) const
+{
+  assertReadEnabled();
+  return n >= 1 && n <= 3 ? m_userDouble[n - 1] : 0.0;
+}
+
+void kvnDbPlaceObjectOnSurface::setUserDouble(int n, double value)
+{
+  assertWriteEnabled();
+  if (n >= 1 && n <= 3)
+    m_userDouble[n - 1] = value;
+}
+
+// ---- owner link
+
+void kvnDbPlaceObjectOnSurface::SetEntityOwner(const OdDbObjectId& ownerId)
+{
+  assertWriteEnabled();
+  m_ownerId = ownerId;
+  qCDebug(lcPlaceObjects) << "kvnDbPlaceObjectOnSurface SetEntityOwner called" << quint64(ownerId.getHandle());
+}
+
+void kvnDbPlaceObjectOnSurface::ResetEntityOwner()
+{
+  m_ownerId = OdDbObjectId();
+}
+
+void kvnDbPlaceObjectOnSurface::GetEntityOwner(OdDbObjectId& ownerId) const
+{
+  ownerId = m_ownerId;
+}
+
+bool kvnDbPlaceObjectOnSurface::haveOwner() const
+{
+  return m_ownerId.isValid();
+}
+
+void kvnDbPlaceObjectOnSurface::StartOwnerTransformBy()
+{
+  assertWriteEnabled();
+  m_ownerTransform = true;
+}
+
+void kvnDbPlaceObjectOnSurface::EndOwnerTransformBy()
+{
+  assertWriteEnabled();
+  m_ownerTransform = false;
+}
+
+void kvnDbPlaceObjectOnSurface::updateOwner()
+{
+  if (!m_ownerId.isValid() || m_ownerId.isErased())
+    return;
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnConsole* console = getConsole();
+  if (!app || !console)
+    return;
+  console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(m_ownerId), false, database(),
+                         false);
+}
+
+kvnPlaceObjectManager* kvnDbPlaceObjectOnSurface::openOwner(OdDb::OpenMode mode, OdDbObjectPtr& holder) const
+{
+  if (!m_ownerId.isValid() || m_ownerId.isErased())
+    return nullptr;
+  try
+  {
+    holder = m_ownerId.openObject(mode);
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+  OdDbEntity* entity = OdDbEntity::cast(holder.get()).get();
+  if (!isPlacedObjectOwner(entity))
+    return nullptr;
+  return placeObjectManagerOf(holder.get());
+}
+
+void kvnDbPlaceObjectOnSurface::tellOwnerOfPosition(bool addWhenMissing)
+{
+  if (!haveOwner() || !objectId().isValid() || m_dragging)
+    return;
+  OdDbObjectPtr holder;
+  kvnPlaceObjectManager* owner = nullptr;
+  try
+  {
+    holder = m_ownerId.openObject(OdDb::kForWrite);
+    owner = placeObjectManagerOf(holder.get());
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  if (!owner)
+    return;
+  if (!owner->containsPlacedObject(objectId()))
+  {
+    if (addWhenMissing)
+      owner->addPlacedObject(objectId());
+  }
+  else if (IsConstrained())
+  {
+    owner->pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr(this));
+    owner->refreshPlacedObjectEntry(objectId());
+  }
+}
+
+// ---- referenced block
+
+void kvnDbPlaceObjectOnSurface::setBlockTableRecord(OdDbObjectId blockTableRecord)
+{
+  assertWriteEnabled();
+  if (blockTableRecord == m_blockRecordId)
+    return;
+  kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(blockTableRecord);
+  if (xBlock.isNull())
+    throw OdError(eInvalidInput, OD_T("Invalid Block. Block entity is not an kvnDbXBlock."));
+  setParams(m_scale, xBlock->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
+            m_extraAngle[2], true);
+}
+
+void kvnDbPlaceObjectOnSurface::reloadXBlock()
+{
+  OdDbDatabase* db = database();
+  if (!db)
+    return;
+  const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ');
+  const auto it = blocks.constFind(m_blockName.toQString());
+  if (it == blocks.constEnd())
+    return;
+  m_blockRecordId = it.value();
+  m_subBorderCount = -1;
+}
+
+bool kvnDbPlaceObjectOnSurface::GetThumbnail(OdString& path) const
+{
+  path.empty();
+  if (!m_blockRecordId.isValid() || m_blockRecordId.isErased())
+    return false;
+  kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
+  if (xBlock.isNull())
+    return false;
+  path = xBlock->localArchivePath() + OD_T("/thumbnail.jpg");
+  return true;
+}
+
+// ---- placement
+
+OdGeMatrix3d kvnDbPlaceObjectOnSurface::computePlacedObjectMatrix(const OdGePoint3d& point, const OdGeVector3d& normal,
+                                                                  const OdGeScale3d& scale, bool /*constrained*/)
+{
+  OdGeVector3d x = OdGeVector3d::kXAxis, y = OdGeVector3d::kYAxis, z = OdGeVector3d::kZAxis;
+  const double length = normal.length();
+  if (length >= OdGeContext::gTol.equalPoint())
+  {
+    const OdGeVector3d n = normal / length;
+    if (n.isParallelTo(OdGeVector3d::kZAxis))
+    {
+      if (!n.isCodirectionalTo(OdGeVector3d::kZAxis))
+      {
+        y = -OdGeVector3d::kYAxis;
+        z = -OdGeVector3d::kZAxis;
+      }
+    }
+    else
+    {
+      x = OdGeVector3d::kZAxis.crossProduct(n).normal();
+      y = n.crossProduct(x).normal();
+      z = n;
+    }
+  }
+  OdGeMatrix3d frame;
+  frame.setCoordSystem(point, x * scale.sx, y * scale.sy, z * scale.sz);
+  return frame;
+}
+
+void kvnDbPlaceObjectOnSurface::matrixToEulerAngles(const OdGeMatrix3d& m, double& angleX, double& angleY,
+                                                    double& angleZ)
+{
+  const float s = float(std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0)));
+  if (s < 1e-6f)
+  {
+    angleX = std::atan2(-m(1, 2), m(1, 1));
+    angleY = std::atan2(-m(2, 0), double(s));
+    angleZ = 0.0;
+  }
+  else
+  {
+    angleX = std::atan2(m(2, 1), m(2, 2));
+    angleY = std::atan2(-m(2, 0), double(s));
+    angleZ = std::atan2(m(1, 0), m(0, 0));
+  }
+}
+
+OdGeVector3d kvnDbPlaceObjectOnSurface::placementAxis() const
+{
+  return IsOriented() ? normalisedOr(m_normal, OdGeVector3d::kZAxis) : OdGeVector3d::kZAxis;
+}
+
+void kvnDbPlaceObjectOnSurface::CreateXBlock(bool reload)
+{
+  assertWriteEnabled();
+  if (reload)
+    reloadXBlock();
+  if (blockTableRecord() != m_blockRecordId)
+    OdDbBlockReference::setBlockTableRecord(m_blockRecordId);
+  const bool subBorders = blockHasSubBorders();
+  OdGePoint3d p = toGePoint(m_insertPoint);
+  if (subBorders)
+    p.z = m_elevation;
+  else if (!haveOwner())
+    p.z += m_elevation;
+  const OdGeVector3d n = placementAxis();
+  const OdGeMatrix3d f = computePlacedObjectMatrix(p, n, m_scale, IsConstrained());
+  OdGeMatrix3d r;
+  if (hasExtraAngles(m_extraAngle))
+  {
+    OdGePoint3d o;
+    OdGeVector3d fx, fy, fz;
+    f.getCoordSystem(o, fx, fy, fz);
+    r = extraRotation(o, fx, fy, fz, m_extraAngle);
+  }
+  const OdGeMatrix3d t = OdGeMatrix3d::translation(n * getTotalDeepness());
+  m_placementMatrix = t * r * f;
+  if (blockTransform().isEqualTo(m_placementMatrix, OdGeContext::gTol))
+    return;
+  qCDebug(lcPlaceObjects) << "Received CreateXBlock:"
+                          << "InsertPoint:" << m_insertPoint.x << m_insertPoint.y << m_insertPoint.z
+                          << "ExtraAng:" << m_extraAngle[0] << m_extraAngle[1] << m_extraAngle[2]
+                          << "Scale:" << m_scale.sx << m_scale.sy << m_scale.sz << "ObjectNormal:" << n.x << n.y
+                          << n.z << "Elevation:" << (haveOwner() ? 0.0 : m_elevation)
+                          << "Deepness:" << getTotalDeepness();
+  OdDbBlockReference::setBlockTransform(m_placementMatrix);
+  if (objectId().isValid() && !m_dragging && subBorders)
+    kvnDbBorder::requestTerrainBuild(database());
+}
+
+void kvnDbPlaceObjectOnSurface::updateParamsFromTransform(const OdGeMatrix3d& transform, bool /*flag*/)
+{
+  const OdGeVector3d n = placementAxis();
+  OdGeMatrix3d m = OdGeMatrix3d::translation(-(n * getTotalDeepness())) * transform;
+  OdGePoint3d p;
+  OdGeVector3d ax, ay, az;
+  m.getCoordSystem(p, ax, ay, az);
+  m_scale = OdGeScale3d(ax.length(), ay.length(), az.length());
+  if (blockHasSubBorders())
+    p.z = m_elevation;
+  else if (!haveOwner())
+    p.z -= m_elevation;
+  if (IsOriented() && m_normal.isZeroLength())
+  {
+    OdGeMatrix3d r;
+    r.setToRotation(-m_extraAngle[2], normalisedOr(az, OdGeVector3d::kZAxis), OdGePoint3d::kOrigin);
+    OdGeMatrix3d ry;
+    ry.setToRotation(-m_extraAngle[1], normalisedOr(r * ay, OdGeVector3d::kYAxis), OdGePoint3d::kOrigin);
+    r = r * ry;
+    OdGeMatrix3d rx;
+    rx.setToRotation(-m_extraAngle[0], normalisedOr(r * ax, OdGeVector3d::kXAxis), OdGePoint3d::kOrigin);
+    r = r * rx;
+    OdGePoint3d o;
+    OdGeVector3d rxAxis, ryAxis, rzAxis;
+    (r * m).getCoordSystem(o, rxAxis, ryAxis, rzAxis);
+    m_normal = normalisedOr(rzAxis, OdGeVector3d::kZAxis);
+    qCDebug(lcPlaceObjects) << "XBlock normal calculated from transform" << m_normal.x << m_normal.y << m_normal.z;
+  }
+  m_insertPoint = toTPoint(p);
+  qCDebug(lcPlaceObjects) << "Updated Params from Transform:"
+                          << "InsertPoint:" << p.x << p.y << p.z << "Scale:" << m_scale.sx << m_scale.sy
+                          << m_scale.sz;
+}
+
+bool kvnDbPlaceObjectOnSurface::blockHasSubBorders() const
+{
+  if (m_subBorderCount < 0)
+  {
+    // Counted once the drawing has a terrain: until then asked again.
+    OdDbDatabase* db = database();
+    if (!db || !m_blockRecordId.isValid() || kvnDbBorder::getMainBorderId(db).isNull())
+      return false;
+    m_subBorderCount = kvnCountBlockEntities(m_blockRecordId, kvnDbBorder::desc());
+  }
+  return m_subBorderCount > 0;
+}
+
+int kvnDbPlaceObjectOnSurface::GetCutFillSplineArray(OdArray<OdDbObjectId>* ids, OdArray<OdGeMatrix3d>& matrices) const
+{
+  assertReadEnabled();
+  if (!ids)
+    return 0;
+  return kvnCollectCuttingShapes(blockTableRecord(), m_placementMatrix, *ids, matrices);
+}
+
+void kvnDbPlaceObjectOnSurface::ElevationChanged()
+{
+  assertWriteEnabled();
+  OdDbDatabase* db = database();
+  if (!db)
+    return;
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
+  if (borderId.isNull())
+    return;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
+  double z = 0.0;
+  if (border.isNull() || !border->getElevation(m_insertPoint.x, m_insertPoint.y, z, false))
+    return;
+  m_insertPoint.z = z;
+  CreateXBlock(true);
+}
+
+bool kvnDbPlaceObjectOnSurface::pick(OdDbDatabasePtr db, const OdGePoint3d& point, OdGsView* view,
+                                     OdGePoint3d& pointOnEntity, OdDbEntityPtr& entity, OdGeVector3d& normal,
+                                     OdInt64& gsMarker)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  kvnDynamicSelectionFilter* filter =
+      app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
+  const bool withBlock = m_blockRecordId.isValid() && !m_blockRecordId.isErased();
+  if (filter)
+  {
+    filter->excludedIds().push_back(objectId());
+    if (withBlock)
+      filter->excludedIds().push_back(m_blockRecordId);
+  }
+  // The filter is restored on every path out.
+  struct Restore
+  {
+    kvnDynamicSelectionFilter* filter;
+    OdDbObjectId self, block;
+    bool withBlock;
+    static void dropFirst(OdDbObjectIdArray& ids, const OdDbObjectId& id)
+    {
+      for (unsigned i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+        {
+          ids.removeAt(i);
+          return;
+        }
+    }
+    ~Restore()
+    {
+      if (!filter)
+        return;
+      dropFirst(filter->excludedIds(), self);
+      if (withBlock)
+        dropFirst(filter->excludedIds(), block);
+    }
+  } restore{filter, objectId(), m_blockRecordId, withBlock};
+  OdGsMarker marker = 0;
+  OdDbObjectId materialOwner;
+  const bool hit = PickHelper::getPointOnEntity(db, point, view, pointOnEntity, entity, normal, marker, materialOwner,
+                                                5000);
+  gsMarker = OdInt64(marker);
+  return hit;
+}
+
+namespace {
+IkvnView* documentViewOf(OdDbDatabase* db)
+{
+  IkvnViewSystem* views = getViewSystem();
+  return views && db ? views->viewOfDatabase(db) : nullptr;
+}
+}
+
+void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*elevation*/, bool dragging)
+{
+  assertWriteEnabled();
+  OdDbDatabase* db = database();
+  IkvnView* docView = documentViewOf(db);
+  OdGsView* view = docView ? docView->graphicsView() : nullptr;
+  OdGePoint3d finalPoint = point;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  OdInt64 g = 0;
+  bool ok = false;
+  bool invalidated = false;
+  OdDbEntityPtr entity;
+  if (!view)
+    qCDebug(lcPlaceObjects) << "Pick not acquired, Invalid GsView";
+  else
+  {
+    OdGePoint3d picked = point;
+    ok = pick(OdDbDatabasePtr(db), point, view, picked, entity, n, g);
+    if (!ok)
+    {
+      OdGeExtents3d extents;
+      OdGePoint3d from = position();
+      if (getGeomExtents(extents) == eOk)
+        from.z = extents.center().z;
+      picked = from;
+      ok = pick(OdDbDatabasePtr(db), from, view, picked, entity, n, g);
+    }
+    // Picking never hands the object to a new owner here.
+    if (ok && isPlacedObjectOwner(entity))
+      ok = false;
+    if (ok)
+      finalPoint = picked;
+  }
+  if (!ok && haveOwner() && m_blockRecordId.isValid() && !m_normal.isZeroLength())
+  {
+    qCDebug(lcPlaceObjects) << "Pick not acquired, the current owner will not change if already set";
+    n = m_normal;
+    g = m_ownerGsMarker;
+  }
+  if (m_normal.isZeroLength())
+    m_normal = OdGeVector3d::kZAxis;
+  if (ok)
+  {
+    if (entity.isNull())
+      qCDebug(lcPlaceObjects) << "Pick not acquired, Clicked entity is null";
+    else if (haveOwner() && entity->objectId().isValid() && entity->objectId() != m_ownerId && !dragging)
+    {
+      OdDbObjectPtr holder;
+      if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
+      {
+        owner->removePlacedObject(objectId());
+        qCDebug(lcPlaceObjects) << "Removing Object From Parent.";
+      }
+      m_ownerId = OdDbObjectId();
+    }
+  }
+  else
+    qCDebug(lcPlaceObjects) << "Pick not acquired, No Valid Entities found";
+  if (!dragging)
+    setInsertPoint(toTPoint(finalPoint), ok ? n : m_normal, g, true);
+  else
+  {
+    m_insertPoint = toTPoint(finalPoint);
+    m_normal = n;
+    m_ownerGsMarker = g;
+    CreateXBlock(false);
+  }
+  if (!m_dragging && objectId().isValid() && !isErased() && haveOwner())
+  {
+    OdArray<OdDbObjectId> ids;
+    OdArray<OdGeMatrix3d> matrices;
+    if (GetCutFillSplineArray(&ids, matrices) > 0)
+    {
+      updateOwner();
+      invalidated = true;
+    }
+  }
+  qCDebug(lcPlaceObjects) << "PointOnEntity:" << "DoInsertObject:" << !dragging << "InsertPoint:" << finalPoint.x
+                          << finalPoint.y << finalPoint.z << "IsDragging:" << m_dragging
+                          << "OwnerSet:" << haveOwner() << "InvalidateCalled:" << invalidated;
+}
+
+void kvnDbPlaceObjectOnSurface::PointOnEntityZUp(const OdGePoint3d& point)
+{
+  assertWriteEnabled();
+  OdDbDatabase* db = database();
+  IkvnView* docView = documentViewOf(db);
+  OdGsView* view = docView ? docView->graphicsView() : nullptr;
+  if (!docView || !view)
+    return;
+  OdGePlane plane;
+  if (!docView->workingPlane(plane))
+    plane = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
+  const OdGeVector3d planeNormal = normalisedOr(plane.normal(), OdGeVector3d::kZAxis);
+  const OdGePoint3d savedPosition = docView->position();
+  const OdGePoint3d savedTarget = docView->target();
+  const OdGePoint3d projection = plane.closestPointTo(point);
+  const OdGePoint3d eye = projection + planeNormal * 10000.0;
+  const OdGeVector3d up = docView->upVector();
+  const double width = docView->fieldWidth(), height = docView->fieldHeight();
+  const bool perspective = docView->isPerspective();
+  // The camera comes back on every path out.
+  struct RestoreCamera
+  {
+    IkvnView* view;
+    OdGePoint3d position, target;
+    ~RestoreCamera()
+    {
+      view->setView(position, target, view->upVector(), view->fieldWidth(), view->fieldHeight(), 50.0,
+                    view->isPerspective());
+    }
+  } restore{docView, savedPosition, savedTarget};
+  docView->setView(eye, projection, up, width, height, 50.0, perspective);
+  OdGePoint3d picked = point;
+  OdDbEntityPtr entity;
+  OdGeVector3d n;
+  OdInt64 g = 0;
+  if (pick(OdDbDatabasePtr(db), point, view, picked, entity, n, g))
+  {
+    if (!isWriteEnabled())
+      upgradeOpen();
+    setInsertPoint(toTPoint(picked), planeNormal, true);
+  }
+}
+
+void kvnDbPlaceObjectOnSurface::resetUnits(OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(db);
+}
+
+// ---- entity overrides
+
+OdResult kvnDbPlaceObjectOnSurface::setBlockTransform(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  updateParamsFromTransform(xform, false);
+  CreateXBlock(false);
+  if (haveOwner() && objectId().isValid() && !m_dragging)
+  {
+    tellOwnerOfPosition(true);
+    updateOwner();
+  }
+  return eOk;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (m_unitTransform.ODAUnitChanged(database()))
+  {
+    m_userDouble[1] = m_unitTransform.convertDistance(m_userDouble[1]);
+    m_userDouble[2] = m_unitTransform.convertDistance(m_userDouble[2]);
+    m_elevation = m_unitTransform.convertDistance(m_elevation);
+    m_deepness = m_unitTransform.convertDistance(m_deepness);
+    m_extraDeepness = m_unitTransform.convertDistance(m_extraDeepness);
+  }
+  OdResult result = eOk;
+  if (m_ownerTransform)
+  {
+    // The owner moves its linked object as it is: the matrix once, nothing re-placed.
+    result = OdDbBlockReference::subTransformBy(xform);
+    m_insertPoint = toTPoint(xform * toGePoint(m_insertPoint));
+    m_normal = normalisedOr(xform * m_normal, m_normal);
+    m_placementMatrix = blockTransform();
+  }
+  else if (objectId().isValid())
+  {
+    // The turn about the placed Z axis is kept as extra angle Z.
+    const OdGeMatrix3d before = blockTransform();
+    const OdGeVector3d zBefore = normalisedOr(before * OdGeVector3d::kZAxis, OdGeVector3d::kZAxis);
+    const OdGeVector3d xBefore = before * OdGeVector3d::kXAxis;
+    const OdGeVector3d xAfter = xform * xBefore;
+    const OdGeVector3d zAfter = normalisedOr(xform * zBefore, zBefore);
+    if (zAfter.isCodirectionalTo(zBefore) && !xBefore.isZeroLength() && !xAfter.isZeroLength())
+    {
+      const OdGeVector3d a = xBefore - zBefore * xBefore.dotProduct(zBefore);
+      const OdGeVector3d b = xAfter - zBefore * xAfter.dotProduct(zBefore);
+      if (!a.isZeroLength() && !b.isZeroLength())
+      {
+        const double turn = a.angleTo(b, zBefore);
+        if (std::fabs(turn) > kAngleEpsilon && std::fabs(turn - 2.0 * M_PI) > kAngleEpsilon)
+          m_extraAngle[2] = std::remainder(m_extraAngle[2] + turn, 2.0 * M_PI);
+      }
+    }
+    updateParamsFromTransform(xform * before, false);
+    if (haveOwner() && IsConstrained())
+    {
+      double elevation = 0.0, deepness = 0.0;
+      getElevation(elevation, deepness);
+      PointOnEntity(toGePoint(m_insertPoint), &elevation, m_dragging);
+    }
+    else
+      CreateXBlock(false);
+    tellOwnerOfPosition(true);
+  }
+  else
+    result = OdDbBlockReference::subTransformBy(xform);
+  qCDebug(lcPlaceObjects) << "Received TransformBy: InsertPoint:" << m_insertPoint.x << m_insertPoint.y
+                          << m_insertPoint.z << "ExtraAng:" << m_extraAngle[0] << m_extraAngle[1] << m_extraAngle[2]
+                          << "Scale:" << m_scale.sx << m_scale.sy << m_scale.sz;
+  return result == eOk || m_ownerTransform ? result : eOk;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
+{
+  const OdResult base = OdDbBlockReference::subErase(erasing);
+  if (base != eOk)
+    return base;
+  // The owner, border and legend bookkeeping runs with or without the BIM module; the base decides.
+  if (erasing)
+  {
+    OdDbDatabase* db = database();
+    if (m_ownerId.isValid() && !m_ownerId.isErased())
+    {
+      OdDbObjectPtr holder;
+      try
+      {
+        holder = m_ownerId.openObject(OdDb::kForWrite);
+      }
+      catch (const OdError&)
+      {
+      }
+      if (kvnPlaceObjectManager* owner = isPlacedObjectOwner(OdDbEntity::cast(holder.get()).get())
+                                             ? placeObjectManagerOf(holder.get())
+                                             : nullptr)
+        owner->removePlacedObject(objectId());
+    }
+    if (db)
+      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
+  }
+  return base;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+  {
+    const OdInt32 version = filer->rdInt32();
+    if (version > kVersion || version < 1)
+      return eInvalidFileVersion;
+    const OdResult base = OdDbBlockReference::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    return readFields(filer, version, false);
+  }
+  const OdResult base = OdDbBlockReference::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const OdInt32 version = filer->rdInt32();
+  if (version > kVersion || version < 1)
+    return eInvalidFileVersion;
+  return readFields(filer, version, true);
+}
+
+OdResult kvnDbPlaceObjectOnSurface::readFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
+{
+  // Read into a scratch copy: a refused record leaves the object as it was.
+  kvnDbPlaceObjectOnSurfacePtr scratchObject = kvnDbPlaceObjectOnSurface::createObject();
+  kvnDbPlaceObjectOnSurface& scratch = *scratchObject;
+  scratch.m_ifc = m_ifc;
+  scratch.m_unitTransform = m_unitTransform;
+  try
+  {
+    scratch.m_elevation = filer->rdDouble();
+    scratch.m_deepness = filer->rdDouble();
+    if (version >= 7)
+    {
+      const double sx = filer->rdDouble();
+      const double sy = filer->rdDouble();
+      const double sz = filer->rdDouble();
+      scratch.m_scale = OdGeScale3d(sx, sy, sz);
+    }
+    else
+    {
+      const double s = filer->rdDouble();
+      scratch.m_scale = OdGeScale3d(s, s, s);
+    }
+    scratch.m_insertPoint.x = filer->rdDouble();
+    scratch.m_insertPoint.y = filer->rdDouble();
+    scratch.m_insertPoint.z = filer->rdDouble();
+    scratch.m_oriented = filer->rdBool();
+    scratch.m_linked = filer->rdBool();
+    if (version >= 2)
+    {
+      scratch.m_constrained = filer->rdBool();
+      filer->rdDouble();
+    }
+    scratch.m_normal = filer->rdVector3d();
+    for (double& a : scratch.m_extraAngle)
+      a = filer->rdDouble();
+    for (OdInt32& v : scratch.m_userInt)
+      v = filer->rdInt32();
+    for (double& v : scratch.m_userDouble)
+      v = filer->rdDouble();
+    scratch.m_blockName = filer->rdString();
+    if (withIfc && version == 5)
+      filer->rdString();
+    scratch.m_blockRecordId = filer->rdSoftPointerId();
+    scratch.m_ownerId = filer->rdSoftPointerId();
+    scratch.m_ownerGsMarker = filer->rdInt64();
+    if (version >= 3)
+    {
+      if (!scratch.m_unitTransform.dwgInFields(filer))
+        return eInvalidInput;
+    }
+    else
+      scratch.m_unitTransform.Reset(database() ? database() : filer->database());
+    scratch.m_extraDeepness = version >= 4 ? filer->rdDouble() : 0.0;
+    if (withIfc && version >= 8)
+    {
+      auto ifc = std::make_shared<kvnSiteEntityIfcData>(*m_ifc);
+      ifc->dwgInFields(filer);
+      // A copy inside its drawing is a new element.
+      if (filer->filerType() == OdDb::kDeepCloneFiler)
+        ifc->guid = newIfcData()->guid;
+      scratch.m_ifc = ifc;
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_elevation = scratch.m_elevation;
+  m_deepness = scratch.m_deepness;
+  m_scale = scratch.m_scale;
+  m_insertPoint = scratch.m_insertPoint;
+  m_oriented = scratch.m_oriented;
+  m_linked = scratch.m_linked;
+  m_constrained = scratch.m_constrained;
+  m_normal = scratch.m_normal;
+  for (int i = 0; i < 3; ++i)
+  {
+    m_extraAngle[i] = scratch.m_extraAngle[i];
+    m_userInt[i] = scratch.m_userInt[i];
+    m_userDouble[i] = scratch.m_userDouble[i];
+  }
+  m_blockName = scratch.m_blockName;
+  m_blockRecordId = scratch.m_blockRecordId;
+  m_subBorderCount = -1;
+  m_ownerId = scratch.m_ownerId;
+  m_ownerGsMarker = scratch.m_ownerGsMarker;
+  m_unitTransform = scratch.m_unitTransform;
+  m_extraDeepness = scratch.m_extraDeepness;
+  m_ifc = scratch.m_ifc;
+  m_placementMatrix = blockTransform();
+  return eOk;
+}
+
+void kvnDbPlaceObjectOnSurface::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  OdDbBlockReference::dwgOutFields(filer);
+  filer->wrInt32(kVersion);
+  filer->wrDouble(m_elevation);
+  filer->wrDouble(m_deepness);
+  filer->wrDouble(m_scale.sx);
+  filer->wrDouble(m_scale.sy);
+  filer->wrDouble(m_scale.sz);
+  filer->wrDouble(m_insertPoint.x);
+  filer->wrDouble(m_insertPoint.y);
+  filer->wrDouble(m_insertPoint.z);
+  filer->wrBool(m_oriented);
+  filer->wrBool(m_linked);
+  filer->wrBool(m_constrained);
+  filer->wrDouble(0.0);
+  filer->wrVector3d(m_normal);
+  for (double a : m_extraAngle)
+    filer->wrDouble(a);
+  for (OdInt32 v : m_userInt)
+    filer->wrInt32(v);
+  for (double v : m_userDouble)
+    filer->wrDouble(v);
+  filer->wrString(m_blockName);
+  filer->wrSoftPointerId(m_blockRecordId);
+  filer->wrSoftPointerId(m_ownerId);
+  filer->wrInt64(m_ownerGsMarker);
+  m_unitTransform.dwgOutFields(filer);
+  filer->wrDouble(m_extraDeepness);
+  m_ifc->dwgOutFields(filer);
+}

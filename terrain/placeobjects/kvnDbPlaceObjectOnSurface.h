@@ -1,20 +1,195 @@
 #ifndef KVN_DB_PLACE_OBJECT_ON_SURFACE_H
 #define KVN_DB_PLACE_OBJECT_ON_SURFACE_H
 
-// A block placed on the surface below it.
-// Its fields, filing and build come with its subsystem.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvn::IDragableEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A block of the content library placed on the surface below it: on the
+// terrain or on an owner entity (kvnPlaceObjectManager). Its block transform
+// is always computed from the placement parameters (insert point, normal,
+// scale, extra angles, elevation, deepness); a transform applied from outside
+// is turned back into parameters.
+// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the block reference's own fields: Int32 version (8),
+// Double elevation, Double deepness, 3 Double scale (one before version 7),
+// 3 Double insert point, Bool oriented, Bool linked, Bool constrained and a
+// reserved Double (version 2 on), Vector3d normal, 3 Double extra angles,
+// 3 Int32 user ints, 3 Double user doubles, String block name (one more
+// String at version 5), soft-pointer block record id, soft-pointer owner id,
+// Int64 owner GS marker, the unit transform (version 3 on), Double extra
+// deepness (version 4 on), the IFC record (version 8). Drawings without the
+// format stamp put the version before the block reference's fields and have
+// no IFC record.
 
 #include "OdDbBlockReference.h"
+#include "OdDbDatabase.h"
+#include "OdGeScale3d.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnPlaceObjectManager.h"
+#include "kvnSiteEntityIfcData.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlaceObjects)
+
+// A plain point of three doubles.
+struct tagT_POINT3D
+{
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+inline tagT_POINT3D toTPoint(const OdGePoint3d& p) { return tagT_POINT3D{p.x, p.y, p.z}; }
+inline OdGePoint3d toGePoint(const tagT_POINT3D& p) { return OdGePoint3d(p.x, p.y, p.z); }
+
+class OdGsView;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
 
-  kvnDbPlaceObjectOnSurface() = default;
+  static constexpr OdInt32 kVersion = 8;
+
+  kvnDbPlaceObjectOnSurface();
+  ~kvnDbPlaceObjectOnSurface() override;
+
+  // ---- parameters
+  void getParams(OdGeScale3d& scale, OdString& blockName, bool& oriented, bool& linked, bool& constrained,
+                 double& extraAngX, double& extraAngY, double& extraAngZ) const;
+  // A block name that differs in more than letter case reloads the block.
+  void setParams(const OdGeScale3d& scale, const OdString& blockName, const bool& oriented, const bool& linked,
+                 const bool& constrained, const double& extraAngX, const double& extraAngY, const double& extraAngZ,
+                 bool rebuild);
+  // With an owner, the owner's elevation stands in for the stored one.
+  void getElevation(double& elevation, double& deepness) const;
+  void setElevation(double elevation, double deepness, bool rebuild);
+  double getTotalDeepness() const;
+  void setExtraDeepness(double value, bool force);
+  void getExtraDeepness(double& value) const;
+  void getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal) const;
+  void getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal, OdInt64& gsMarker) const;
+  void setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal, const OdInt64& gsMarker, bool rebuild);
+  void setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal, bool rebuild);
+  void setInsertPoint(const OdGePoint3d& point, const OdGeVector3d& normal, bool rebuild);
+  void GetGsMarker(OdInt64& gsMarker) const;
+  // The flags; all false for a block that reshapes the terrain.
+  bool IsLinked() const;
+  bool IsConstrained() const;
+  bool IsOriented() const;
+
+  // ---- values an owner keeps on its objects (1-based)
+  OdInt32 userInt(int n) const;
+  void setUserInt(int n, OdInt32 value);
+  double userDouble(int n) const;
+  void setUserDouble(int n, double value);
+  // The owners' names of the same values.
+  OdInt32 savedSpanIndex() const { return userInt(1); }
+  void setSavedSpanIndex(OdInt32 v) { setUserInt(1, v); }
+  OdInt32 savedSide() const { return userInt(2); }
+  void setSavedSide(OdInt32 v) { setUserInt(2, v); }
+  OdInt32 savedOnTop() const { return userInt(3); }
+  void setSavedOnTop(OdInt32 v) { setUserInt(3, v); }
+  double savedSpanFraction() const { return userDouble(1); }
+  void setSavedSpanFraction(double v) { setUserDouble(1, v); }
+  double savedOffset() const { return userDouble(2); }
+  void setSavedOffset(double v) { setUserDouble(2, v); }
+  double savedHeight() const { return userDouble(3); }
+  void setSavedHeight(double v) { setUserDouble(3, v); }
+
+  // ---- owner link
+  void SetEntityOwner(const OdDbObjectId& ownerId);
+  void ResetEntityOwner();
+  void GetEntityOwner(OdDbObjectId& ownerId) const;
+  OdDbObjectId ownerEntityId() const { return m_ownerId; }
+  bool haveOwner() const;
+  void StartOwnerTransformBy();
+  void EndOwnerTransformBy();
+  bool isOwnerTransforming() const { return m_ownerTransform; }
+  // The owner's move of a linked object: the object's own transform, called
+  // between StartOwnerTransformBy and EndOwnerTransformBy.
+  OdResult transformAsOwnerMoves(const OdGeMatrix3d& xform) { return subTransformBy(xform); }
+  // Asks the owner to rebuild itself ("InvalidateEntity" with its reference).
+  void updateOwner();
+
+  // ---- referenced block
+  OdDbObjectId getXBlockObjectId() const { return m_blockRecordId; }
+  const OdString& blockName() const { return m_blockName; }
+  // Throws OdError for a record that holds no xBlock; the object is unchanged.
+  void setBlockTableRecord(OdDbObjectId blockTableRecord) override;
+  void reloadXBlock();
+  bool GetThumbnail(OdString& path) const;
+
+  // ---- placement
+  // The frame at a point with Z along the normal, axes scaled.
+  static OdGeMatrix3d computePlacedObjectMatrix(const OdGePoint3d& point, const OdGeVector3d& normal,
+                                               const OdGeScale3d& scale, bool constrained);
+  // Rotation angles of a frame's normalised axes (X, Y, Z).
+  static void matrixToEulerAngles(const OdGeMatrix3d& m, double& angleX, double& angleY, double& angleZ);
+  void CreateXBlock(bool reload);
+  void updateParamsFromTransform(const OdGeMatrix3d& transform, bool flag);
+  const OdGeMatrix3d& placementMatrix() const { return m_placementMatrix; }
+  bool blockHasSubBorders() const;
+  // The cutting shapes of the referenced block with their world matrices.
+  int GetCutFillSplineArray(OdArray<OdDbObjectId>* ids, OdArray<OdGeMatrix3d>& matrices) const;
+  void ElevationChanged();
+  // The surface under a screen point, the object and its block left out.
+  bool pick(OdDbDatabasePtr database, const OdGePoint3d& point, OdGsView* view, OdGePoint3d& pointOnEntity,
+            OdDbEntityPtr& entity, OdGeVector3d& normal, OdInt64& gsMarker);
+  void PointOnEntity(OdGePoint3d point, double* elevation, bool dragging);
+  void PointOnEntityZUp(const OdGePoint3d& point);
+
+  // ---- state of the placing tools
+  bool isDragging() const { return m_dragging; }
+  void setDragging(bool dragging) { m_dragging = dragging; }
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  void resetUnits(OdDbDatabase* database);
+  const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
+
+  // ---- entity overrides
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  bool isPlanar() const override { return true; }
+  OdResult setBlockTransform(const OdGeMatrix3d& xform) override;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subErase(bool erasing) override;
+
+private:
+  OdResult readFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
+  // The owner opened in the mode as a placed-object owner, or null.
+  kvnPlaceObjectManager* openOwner(OdDb::OpenMode mode, OdDbObjectPtr& holder) const;
+  // Tells a listed owner of the new position (listing the object first when
+  // its owner lacks it).
+  void tellOwnerOfPosition(bool addWhenMissing);
+  OdGeVector3d placementAxis() const;
+
+  OdInt32 m_userInt[3] = {0, 0, 0};
+  double m_userDouble[3] = {0.0, 0.0, 0.0};
+  double m_elevation = 0.0;
+  double m_deepness = 0.0;
+  double m_extraDeepness = 0.0;
+  OdGeScale3d m_scale = OdGeScale3d(1.0, 1.0, 1.0);
+  tagT_POINT3D m_insertPoint;
+  bool m_oriented = true;
+  bool m_linked = true;
+  bool m_constrained = true;
+  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  double m_extraAngle[3] = {0.0, 0.0, 0.0};
+  mutable OdInt32 m_subBorderCount = -1;
+  OdGeMatrix3d m_placementMatrix;
+  OdInt64 m_ownerGsMarker = 0;
+  OdDbObjectId m_ownerId;
+  bool m_ownerTransform = false;
+  OdString m_blockName;
+  OdDbObjectId m_blockRecordId;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  bool m_dragging = false;
+  std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
 };
 typedef OdSmartPtr<kvnDbPlaceObjectOnSurface> kvnDbPlaceObjectOnSurfacePtr;
 

@@ -1,11 +1,792 @@
 #include "kvnPlaceObjectsCommands.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "IkvnProjectManager.h"
+#include "IkvnTerrainModellerModule.h"
+#include "IkvnViewSystem.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
+#include "PickHelper.h"
+#include "kvnBorderReactorLocker.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbCoreModule.h"
+#include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbXBlock.h"
+#include "kvnDynamicSelectionFilter.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const OdChar* kCategory = OD_T("PlaceObj_Parameters");
+
+void printLine(const QString& text)
+{
+  if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(text), 0);
+}
+
+OdString optionPath(const OdString& prefix, const char* name)
+{
+  return OdString(kCategory) + OD_T("/") + prefix + OdString::fromQString(QLatin1String(name));
+}
+
+// The view of the object's drawing and its graphics view.
+OdGsView* graphicsViewOf(OdDbDatabase* db, IkvnView** docView = nullptr)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOfDatabase(db) : nullptr;
+  if (docView)
+    *docView = view;
+  return view ? view->graphicsView() : nullptr;
+}
+
+// The object and its block left out of the application's pick while alive.
+class PreviewExclusion
+{
+public:
+  PreviewExclusion(const OdDbObjectId& self, const OdDbObjectId& block)
+  {
+    IkvnApplication* app = IkvnApplication::instance();
+    m_filter = app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
+    if (!m_filter)
+      return;
+    m_ids.push_back(self);
+    if (block.isValid() && !block.isErased())
+      m_ids.push_back(block);
+    for (const OdDbObjectId& id : m_ids)
+      m_filter->excludedIds().push_back(id);
+  }
+  ~PreviewExclusion()
+  {
+    if (!m_filter)
+      return;
+    for (const OdDbObjectId& id : m_ids)
+    {
+      OdDbObjectIdArray& ids = m_filter->excludedIds();
+      for (unsigned i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+        {
+          ids.removeAt(i);
+          break;
+        }
+    }
+  }
+  PreviewExclusion(const PreviewExclusion&) = delete;
+  PreviewExclusion& operator=(const PreviewExclusion&) = delete;
+
+private:
+  kvnDynamicSelectionFilter* m_filter = nullptr;
+  OdDbObjectIdArray m_ids;
+};
+
+// The project's xBlocks; none without a project.
+QStringList projectXBlocks()
+{
+  try
+  {
+    return kvnOdDbXBlocksManager::getXBlocksInProject(' ');
+  }
+  catch (const OdError&)
+  {
+    return QStringList();
+  }
+}
+
+bool drawingHasXBlock(OdDbDatabase* db, const QString& name)
+{
+  try
+  {
+    return !kvnOdDbXBlocksManager::getXBlockByName(db, name, true).isNull();
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+}
+
+// ---- tracker
+
+void PlaceObjctTracker::applyOptions(const kvnPlaceObjectOptions& o)
+{
+  if (!m_object)
+    return;
+  m_object->setParams(OdGeScale3d(o.scale, o.scale, o.scale), o.blockName, o.oriented, o.linked, o.constrained,
+                      o.extraAngX, o.extraAngY, o.extraAngZ, true);
+  m_object->setElevation(0.0, 0.0, false);
+}
+
+void PlaceObjctTracker::setValue(const OdGePoint3d& point)
+{
+  if (!m_object)
+    return;
+  if (point.distanceTo(m_lastPoint) * point.distanceTo(m_lastPoint) <= 0.0001)
+    return;
+  const double elevation = kvnPlaceObjectCommand::options().elevation;
+  moveTo(point, &elevation);
+  m_lastPoint = point;
+}
+
+void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation)
+{
+  if (!m_object)
+    return;
+  OdDbDatabase* db = m_object->database() ? m_object->database() : nullptr;
+  IkvnView* docView = nullptr;
+  OdGsView* view = graphicsViewOf(db, &docView);
+  if (!view)
+    return;
+  m_object->setDragging(true);
+  struct EndDrag
+  {
+    kvnDbPlaceObjectOnSurface* object;
+    ~EndDrag() { object->setDragging(false); }
+  } endDrag{m_object};
+  PreviewExclusion exclusion(m_object->objectId(), m_object->getXBlockObjectId());
+  OdGePoint3d point = input;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  OdGsMarker marker = 0;
+  OdDbEntityPtr entity;
+  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  if (m_object->blockHasSubBorders())
+  {
+    OdGePoint3d onTerrain;
+    const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
+    if (terrain && borderId.isValid() && terrain->getClickedPointElevation(OdDbDatabasePtr(db), input, onTerrain))
+    {
+      point = onTerrain;
+      entity = OdDbEntity::cast(borderId.openObject(OdDb::kForRead).get());
+    }
+  }
+  else
+  {
+    OdDbObjectId materialOwner;
+    OdGePoint3d hit;
+    if (PickHelper::getPointOnEntity(OdDbDatabasePtr(db), input, view, hit, entity, normal, marker, materialOwner,
+                                     5000) &&
+        !entity.isNull())
+      point = hit;
+    else
+    {
+      entity.release();
+      normal = OdGeVector3d::kZAxis;
+      OdGePoint3d onTerrain;
+      if (terrain && terrain->getClickedPointElevation(OdDbDatabasePtr(db), input, onTerrain))
+        point = onTerrain;
+      else if (terrain)
+        point = onTerrain;
+    }
+  }
+  if (entity.isNull())
+    m_object->setInsertPoint(toTPoint(point), OdGeVector3d::kZAxis, 0, false);
+  else
+  {
+    if (m_object->IsConstrained() && isPlacedObjectOwner(entity))
+    {
+      if (kvnPlaceObjectManager* owner = placeObjectManagerOf(entity.get()))
+      {
+        double e = 0.0, deepness = 0.0;
+        if (elevation)
+          e = *elevation;
+        else
+          m_object->getElevation(e, deepness);
+        owner->pom_ConstrainCoordinates(e, point, point);
+        if (!normal.isZeroLength() && docView)
+        {
+          // The object faces the viewer.
+          const OdGeVector3d viewing = docView->target() - docView->position();
+          if (!viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0)
+            normal = -normal;
+        }
+      }
+    }
+    m_object->setInsertPoint(toTPoint(point), normal, OdInt64(marker), false);
+  }
+  m_object->CreateXBlock(true);
+  if (IkvnViewSystem* views = getViewSystem())
+    if (m_object->objectId().isValid())
+      views->redrawObject(m_object->objectId(), db);
+}
+
+int PlaceObjctTracker::addDrawables(OdGsView*)
+{
+  if (!m_object)
+    return 0;
+  if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
+    terrain->lockMainBorderReactor(m_object->database());
+  return 1;
+}
+
+void PlaceObjctTracker::removeDrawables(OdGsView*)
+{
+  if (!m_object)
+    return;
+  if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
+    terrain->unlockMainBorderReactor(m_object->database());
+}
+
+// ---- command
+
+kvnPlaceObjectOptions& kvnPlaceObjectCommand::options()
+{
+  static kvnPlaceObjectOptions o;
+  return o;
+}
+
+bool kvnPlaceObjectCommand::contentLibraryPath(const QString& relative, QString& full, QString& error)
+{
+  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+  const QString root = materials ? materials->libraryContentsPath() : QString();
+  if (root.isEmpty())
+  {
+    error = QObject::tr("PlaceObjectOnSurface: there is no content library.");
+    return false;
+  }
+  const QString path = relative;
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+  bool unsafe = path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')) ||
+                drive.match(path).hasMatch();
+  // No ".." and no empty segment (an absolute answer behind a prefix), but a closing slash.
+  const QStringList segments = path.split(QLatin1Char('/'));
+  for (int i = 0; i < segments.size(); ++i)
+    if (segments[i] == QLatin1String("..") || (segments[i].isEmpty() && i + 1 < segments.size()))
+      unsafe = true;
+  const QString cleanRoot = QDir::cleanPath(root);
+  const QString candidate = QDir::cleanPath(cleanRoot + QLatin1Char('/') + path);
+  if (!unsafe)
+  {
+    // Links may still lead out: the canonical forms must agree where they exist.
+    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    if (!canonical.isEmpty() && !canonicalRoot.isEmpty() && canonical != canonicalRoot &&
+        !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
+      unsafe = true;
+  }
+  if (unsafe)
+  {
+    error = QObject::tr("PlaceObjectOnSurface: the path \"%1\" is not inside the content library.").arg(path);
+    return false;
+  }
+  full = candidate;
+  return true;
+}
+
+void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext* context, QString& objectPath,
+                                                            QString& blockName, QString& filePath, bool& isNewPath,
+                                                            QMap<QString, QString>* parameters)
+{
+  objectPath.clear();
+  blockName.clear();
+  filePath.clear();
+  isNewPath = false;
+  QString additional;
+  IkvnConsole* console = getConsole();
+  auto pending = [&]() { return console && context && console->hasTextInput(context) && console->hasMoreTextInput(); };
+  objectPath = QStringLiteral("Objects");
+  if (pending())
+  {
+    const QString answer = context->userIO()->getString(OdString::fromQString(QObject::tr("Path:"))).toQString();
+    if (answer.contains(QLatin1Char('=')))
+      additional = answer;
+    else if (answer.startsWith(QLatin1String("Objects/")))
+      objectPath = QLatin1Char('"') + answer + QLatin1Char('"');
+    else
+      objectPath = QStringLiteral("\"Objects/") + answer + QLatin1Char('"');
+    if (pending())
+      additional = context->userIO()->getString(OdString::fromQString(QObject::tr("AdditionalParams:"))).toQString();
+  }
+  if (parameters && !additional.isEmpty() && additional.contains(QLatin1Char('=')))
+  {
+    QString text = additional;
+    for (QChar c : {QLatin1Char('{'), QLatin1Char('}'), QLatin1Char('['), QLatin1Char(']')})
+      text.remove(c);
+    for (const QString& part : text.trimmed().split(QLatin1Char(';')))
+    {
+      const QStringList pieces = part.split(QLatin1Char('='));
+      if (pieces.size() >= 2)
+        parameters->insert(pieces[0], pieces[1]);
+    }
+  }
+  QString relative = objectPath;
+  relative.remove(QLatin1Char('"'));
+  QString full, error;
+  OdDbDatabasePtr db = context ? OdDbDatabase::cast(context->baseDatabase()) : OdDbDatabasePtr();
+  if (!contentLibraryPath(relative, full, error))
+  {
+    // A path that leaves the library imports nothing.
+    if (IkvnPhysicsMaterialsModule* m = getPhysicsMaterialsModule(); m && !m->libraryContentsPath().isEmpty())
+      printLine(error);
+    objectPath = QStringLiteral("Objects");
+  }
+  else if (!relative.isEmpty() && QFileInfo(full).isFile() && !db.isNull())
+  {
+    const QString base = QFileInfo(full).completeBaseName();
+    if (drawingHasXBlock(db, base))
+      blockName = base;
+    if (blockName.isEmpty())
+    {
+      filePath = full;
+      const OdDbObjectId ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                                           OdSmartPtr<OdDbBlockReference>(), true);
+      if (ref.isValid())
+      {
+        kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+        if (!x.isNull())
+          blockName = x->getName().toQString();
+        OdDbObjectPtr temporary = ref.openObject(OdDb::kForWrite);
+        if (!temporary.isNull())
+          temporary->erase(true);
+      }
+    }
+  }
+  isNewPath = blockName.isEmpty() && !objectPath.isEmpty() && objectPath != QLatin1String("Objects");
+  if (blockName.isEmpty())
+  {
+    const QStringList project = projectXBlocks();
+    if (!project.isEmpty())
+      blockName = project.first();
+  }
+}
+
 void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* active = views ? views->activeView() : nullptr;
+  OdGsView* gsView = active ? active->graphicsView() : nullptr;
+  if (!gsView)
+  {
+    qCDebug(lcPlaceObjects) << "NO Active GS View";
+    return;
+  }
+  if (m_tracker)
+  {
+    printLine(QObject::tr("PlaceObjectOnSurface is already placing an object."));
+    return;
+  }
+  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (db.isNull())
+    return;
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  kvnPlaceObjectOptions& o = options();
+  kvnCommandUtilities::unselectAllEntity();
+  db->startTransaction();
+  borderReactorLocker locker(db.get());
+  OdStaticRxObject<PlaceObjctTracker> tracker;
+  m_tracker = &tracker;
+  struct EndRun
+  {
+    kvnPlaceObjectCommand* command;
+    OdDbDatabase* db;
+    ~EndRun()
+    {
+      command->m_tracker = nullptr;
+      db->endTransaction();
+    }
+  } endRun{this, db.get()};
+
+  QString objectPath, blockName, filePath;
+  bool isNewPath = false;
+  getObjectOptionsInCommandContext(pCmdCtx, objectPath, blockName, filePath, isNewPath, nullptr);
+  o.objectPath = objectPath;
+  // An object chosen in an earlier run stays until the command string names another.
+  if (!blockName.isEmpty())
+    o.blockName = OdString::fromQString(blockName);
+  if (!filePath.isEmpty())
+    o.objectFilePath = OdString::fromQString(filePath);
+
+  bool first = true;
+  for (bool done = false; !done;)
+  {
+    if (console)
+      console->refreshToolPanels();
+    kvnDbPlaceObjectOnSurfacePtr object = kvnDbPlaceObjectOnSurface::createObject();
+    object->setDatabaseDefaults(db);
+    object->resetUnits(db);
+    OdDbBlockTableRecordPtr space =
+      OdDbBlockTableRecord::cast(kvnDbCoreModule::activeBlockTableRecord(db).openObject(OdDb::kForWrite).get());
+    if (space.isNull())
+      return;
+    object->disableUndoRecording(true);
+    tracker.setObject(object.get());
+    tracker.applyOptions(o);
+    if (console)
+      console->refreshToolPanels();
+    if (first && isNewPath)
+    {
+      Action_t action = Action_t(0);
+      setPropertyValue(optionPath(m_prefix, "BlockPath"), OD_T("true"), action);
+    }
+    first = false;
+    OdGePoint3d picked;
+    try
+    {
+      for (;;)
+      {
+        picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick insert point:")), 2, nullptr,
+                                             OdString::kEmpty, &tracker);
+        // Without a block nothing can be placed: say so and ask again.
+        if (!o.blockName.isEmpty() || object->getXBlockObjectId().isValid())
+          break;
+        printLine(QObject::tr("PlaceObjectOnSurface: no object is chosen; choose one with the panel's buttons."));
+      }
+    }
+    catch (const OdEdException&)
+    {
+      // A cancel, an empty answer or a keyword ends placing.
+      done = true;
+    }
+    catch (const OdError& e)
+    {
+      // An error inside the pass takes this pass's object away as a cancel does.
+      tracker.setObject(nullptr);
+      object->disableUndoRecording(false);
+      if (object->objectId().isValid() && !object->isErased())
+        object->erase(true);
+      printLine(QObject::tr("PlaceObjectOnSurface: %1").arg(e.description().toQString()));
+      return;
+    }
+    tracker.setObject(nullptr);
+    if (done)
+    {
+      if (object->objectId().isValid() && !object->isErased())
+        object->erase(true);
+      break;
+    }
+    try
+    {
+      if (!object->objectId().isValid())
+        space->appendOdDbEntity(object);
+      OdGePoint3d insert = picked;
+      OdGeVector3d normal = OdGeVector3d::kZAxis;
+      OdGsMarker marker = 0;
+      OdDbObjectId ownerId;
+      bool ownerIsBuilding = false;
+      bool found = false;
+      if (object->blockHasSubBorders())
+      {
+        insert = OdGePoint3d(picked.x, picked.y, 0.0);
+        found = true;
+      }
+      else
+      {
+        PreviewExclusion exclusion(object->objectId(), object->getXBlockObjectId());
+        OdDbEntityPtr entity;
+        OdDbObjectId materialOwner;
+        OdGePoint3d hit;
+        if (PickHelper::getPointOnEntity(db, picked, gsView, hit, entity, normal, marker, materialOwner, 5000) &&
+            !entity.isNull())
+        {
+          found = true;
+          insert = hit;
+          if (o.constrained)
+          {
+            OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());
+            if (isPlacedObjectOwner(target))
+            {
+              if (kvnPlaceObjectManager* owner = placeObjectManagerOf(target.get()))
+              {
+                owner->pom_ConstrainCoordinates(o.elevation, insert, insert);
+                ownerId = target->objectId();
+                ownerIsBuilding = target->isKindOf(kvnDbBuilding::desc());
+              }
+            }
+            else if (target->isKindOf(kvnDbBorder::desc()))
+              kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
+          }
+        }
+        else
+          normal = OdGeVector3d::kZAxis;
+      }
+      if (!found)
+      {
+        IkvnTerrainModellerModule* terrain = getTerrainModeller();
+        if (terrain && kvnDbBorder::getMainBorderId(db).isValid())
+        {
+          OdGePoint3d onTerrain;
+          const bool ok = terrain->getClickedPointElevation(db, picked, onTerrain);
+          insert = onTerrain;
+          if (ok)
+            kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
+        }
+      }
+      object->setInsertPoint(toTPoint(insert), normal, OdInt64(marker), true);
+      object->setElevation(o.elevation, o.deepness, false);
+      object->disableUndoRecording(false);
+      if (ownerId.isValid())
+      {
+        OdDbObjectPtr owner = ownerId.openObject(OdDb::kForWrite);
+        if (kvnPlaceObjectManager* manager = placeObjectManagerOf(owner.get()))
+          manager->addPlacedObject(object->objectId());
+      }
+      if (ownerIsBuilding && console && app)
+        console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(ownerId), false, db.get(),
+                               false);
+      if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+        done = true;
+      object->downgradeOpen();
+    }
+    catch (const OdError& e)
+    {
+      object->disableUndoRecording(false);
+      if (!object->isWriteEnabled())
+        object->upgradeOpen();
+      if (object->objectId().isValid() && !object->isErased())
+        object->erase(true);
+      printLine(QObject::tr("PlaceObjectOnSurface: %1").arg(e.description().toQString()));
+      return;
+    }
+  }
+}
+
+bool kvnPlaceObjectCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  const kvnPlaceObjectOptions& o = options();
+  OdPropContext c = root.addCategory(kCategory);
+  c.setVisibleName(OdString::fromQString(QObject::tr("Parameters")));
+  c.setExpandable(true);
+  {
+    OdString thumbnail;
+    if (m_tracker && m_tracker->object())
+      m_tracker->object()->GetThumbnail(thumbnail);
+    OdPropContext image = c.addProperty(OD_T("XBlockThumbnail"), thumbnail, OD_T("image"));
+    image.setEnabled(false);
+    image.setImageHeight(72);
+  }
+  auto add = [&](const char* name, const char* label, const OdVariant& value, const char* type) {
+    const OdString typeText = OdString::fromQString(QLatin1String(type));
+    OdPropContext p = c.addProperty(m_prefix + OdString::fromQString(QLatin1String(name)),
+                                    OdPropContext::valueToString(this, value, typeText), typeText);
+    p.setVisibleName(OdString::fromQString(QObject::tr(label)));
+    return p;
+  };
+  add("Elevation", "Elevation", OdVariant(o.elevation), "distance");
+  add("Deepness", "Deepness", OdVariant(o.deepness), "distance");
+  add("Scale", "Scale", OdVariant(o.scale), "double");
+  add("Oriented", "Oriented", OdVariant(o.oriented), "bool");
+  add("Linked", "Linked", OdVariant(o.linked), "bool");
+  add("Constrained", "Constrained", OdVariant(o.constrained), "bool");
+  add("ExtraAngX", "Extra Ang X", OdVariant(o.extraAngX), "angle");
+  add("ExtraAngY", "Extra Ang Y", OdVariant(o.extraAngY), "angle");
+  add("ExtraAngZ", "Extra Ang Z", OdVariant(o.extraAngZ), "angle");
+  // Stored but applied to nothing: shown disabled so no typed value is silently dropped.
+  add("ExtraAngN", "Extra Ang Normal", OdVariant(o.extraAngN), "angle").setEnabled(false);
+  add("XBlockPRJ", "Block", OdVariant(o.blockName), "combo");
+  OdPropContext buttons = c.addCategory(m_prefix + OD_T("Buttons"));
+  buttons.setVisibleName(OdString());
+  buttons.setExpandable(false);
+  buttons.setLayout(1);
+  buttons.addButton(OD_T("BlockPath"), OdString::fromQString(QObject::tr("Reset object")));
+  buttons.addButton(OD_T("BlockPath2"), OdString::fromQString(QObject::tr("Change object")))
+    .setEnabled(!o.objectFilePath.isEmpty());
+  return true;
+}
+
+bool kvnPlaceObjectCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                      OdStringArray&) const
+{
+  if (getDatabase().isNull() || path.find(OD_T("XBlockPRJ")) < 0)
+    return false;
+  for (const QString& name : projectXBlocks())
+    values.push_back(OdString::fromQString(name));
+  return true;
+}
+
+bool kvnPlaceObjectCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  kvnPlaceObjectOptions& o = options();
+  auto is = [&](const char* name) { return path == optionPath(m_prefix, name); };
+  auto reapply = [&]() {
+    if (m_tracker)
+      m_tracker->applyOptions(o);
+    return true;
+  };
+  struct Length
+  {
+    const char* name;
+    double kvnPlaceObjectOptions::*field;
+    bool angle;
+  };
+  static const Length numbers[] = {
+    {"Elevation", &kvnPlaceObjectOptions::elevation, false}, {"Deepness", &kvnPlaceObjectOptions::deepness, false},
+    {"Scale", &kvnPlaceObjectOptions::scale, false},         {"ExtraAngX", &kvnPlaceObjectOptions::extraAngX, true},
+    {"ExtraAngY", &kvnPlaceObjectOptions::extraAngY, true},  {"ExtraAngZ", &kvnPlaceObjectOptions::extraAngZ, true},
+    {"ExtraAngN", &kvnPlaceObjectOptions::extraAngN, true},
+  };
+  for (const Length& n : numbers)
+  {
+    if (!is(n.name))
+      continue;
+    try
+    {
+      o.*n.field = n.angle ? db->formatter().unformatAngle(value) : db->formatter().unformatLinear(value);
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+    return reapply();
+  }
+  struct Flag
+  {
+    const char* name;
+    bool kvnPlaceObjectOptions::*field;
+  };
+  static const Flag flags[] = {{"Oriented", &kvnPlaceObjectOptions::oriented},
+                               {"Linked", &kvnPlaceObjectOptions::linked},
+                               {"Constrained", &kvnPlaceObjectOptions::constrained}};
+  for (const Flag& f : flags)
+  {
+    if (!is(f.name))
+      continue;
+    o.*f.field = value.iCompare(OD_T("True")) == 0;
+    return reapply();
+  }
+  if (is("XBlockPRJ"))
+  {
+    o.blockName = value;
+    action = Action_t(12);
+    return reapply();
+  }
+  if (is("BlockPath") || is("Buttons/BlockPath"))
+  {
+    if (m_bBusy)
+      return true;
+    m_bBusy = true;
+    struct Clear
+    {
+      bool& flag;
+      ~Clear() { flag = false; }
+    } clear{m_bBusy};
+    // The chooser opens in the folder: quotes taken off, the slash inside them.
+    QString folder = o.objectPath;
+    folder.remove(QLatin1Char('"'));
+    return runChooser(QLatin1Char('"') + folder + QStringLiteral("/\""), action);
+  }
+  if (is("BlockPath2") || is("Buttons/BlockPath2"))
+  {
+    QString file = o.objectFilePath.toQString();
+    IkvnProjectManager* projects = getProjectManager();
+    QString folder = o.objectPath;
+    folder.remove(QLatin1Char('"'));
+    if (projects && projects->isContentLibraryPath(file))
+    {
+      const int at = file.indexOf(folder + QLatin1Char('/'));
+      if (at >= 0)
+        file = file.mid(at);
+      o.objectFilePath = OdString::fromQString(file);
+    }
+    return runChooser(QLatin1Char('"') + file + QLatin1Char('"'), action);
+  }
+  return false;
+}
+
+bool kvnPlaceObjectCommand::runChooser(const QString& argument, Action_t& action)
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return true;
+  console->setCommandResult(OdString());
+  console->runCommandNow(QStringLiteral("setob ") + argument, false, getDatabase().get(), false);
+  const QString chosen = console->storedCommandResult().toQString();
+  if (!chosen.isEmpty())
+    loadChosenObject(chosen, action);
+  return true;
+}
+
+bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  kvnPlaceObjectOptions& o = options();
+  QString full, error;
+  if (!contentLibraryPath(relative, full, error))
+  {
+    printLine(error);
+    return false;
+  }
+  o.objectFilePath = OdString::fromQString(full);
+  const QString base = QFileInfo(full).completeBaseName();
+  OdDbObjectId ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
+  if (ref.isNull())
+    ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                      OdSmartPtr<OdDbBlockReference>(), true);
+  if (ref.isValid())
+  {
+    OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(ref.openObject(OdDb::kForWrite).get());
+    kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+    if (!temporary.isNull() && !x.isNull())
+    {
+      if (m_tracker && m_tracker->object())
+        m_tracker->object()->setBlockTableRecord(temporary->blockTableRecord());
+      o.blockName = x->getName();
+    }
+    if (!temporary.isNull())
+      temporary->erase(true);
+  }
+  action = Action_t(12);
+  if (m_tracker)
+    m_tracker->applyOptions(o);
+  return true;
 }
 
 void kvnRecalcEntityPlaceObjectsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  // Only a command string carries the reference: typed alone it does nothing.
+  if (!console || !app || !console->hasTextInput(pCmdCtx) || !console->hasMoreTextInput())
+    return;
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  OdString text;
+  try
+  {
+    text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  const OdDbObjectId id = app->objectIdFromReference(text.toQString(), pDb.get());
+  if (!id.isValid() || id.isErased())
+  {
+    qCDebug(lcPlaceObjects) << "RecalcEntityPlaceObjects: no object for" << text.toQString();
+    return;
+  }
+  OdDbObjectPtr object;
+  try
+  {
+    object = id.openObject(OdDb::kForWrite);
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  if (kvnPlaceObjectManager* manager = placeObjectManagerOf(object.get()))
+    manager->recalcPlacedObjects(true);
+  else
+    qCDebug(lcPlaceObjects) << "RecalcEntityPlaceObjects: not an owner of placed objects:" << text.toQString();
 }

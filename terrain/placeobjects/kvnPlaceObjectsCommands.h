@@ -1,10 +1,59 @@
 #ifndef KVN_PLACE_OBJECTS_COMMANDS_H
 #define KVN_PLACE_OBJECTS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// "PlaceObjectOnSurface" places blocks of the content library on whatever the
+// user points at, with a preview that follows the cursor over the surfaces;
+// "RecalcEntityPlaceObjects" puts an owner's objects back after it rebuilt.
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
+
+#include "OdEdInputTracker.h"
+#include "OdGeVector3d.h"
+
+#include <QMap>
+#include <QString>
+
+class kvnDbPlaceObjectOnSurface;
+
+// The options every run applies to the objects it places (kept in memory only).
+struct kvnPlaceObjectOptions
+{
+  kvnOdDbSplineStaticEx::ToolBarInsertMode insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+  bool oriented = true;
+  bool linked = true;
+  bool constrained = true;
+  double scale = 1.0;
+  double elevation = 0.0;
+  double deepness = 0.0;
+  double extraAngX = 0.0;
+  double extraAngY = 0.0;
+  double extraAngZ = 0.0;
+  // Stored and shown disabled: it applies to no object.
+  double extraAngN = 0.0;
+  OdString blockName;
+  OdString objectFilePath;
+  QString objectPath;
+};
+
+// The preview of one run: moves the object over the surface under the cursor.
+class PlaceObjctTracker : public OdEdPointTracker
+{
+public:
+  void setObject(kvnDbPlaceObjectOnSurface* object) { m_object = object; }
+  kvnDbPlaceObjectOnSurface* object() const { return m_object; }
+  // Applies the options to the previewed object.
+  void applyOptions(const kvnPlaceObjectOptions& options);
+  void setValue(const OdGePoint3d& point) override;
+  int addDrawables(OdGsView* view) override;
+  void removeDrawables(OdGsView* view) override;
+  // The step behind setValue (no threshold).
+  void moveTo(const OdGePoint3d& point, const double* elevation);
+
+private:
+  OdGePoint3d m_lastPoint = OdGePoint3d::kOrigin;
+  kvnDbPlaceObjectOnSurface* m_object = nullptr;
+};
 
 class kvnPlaceObjectCommand : public kvnOdEdCommand
 {
@@ -13,13 +62,34 @@ public:
   OdString globalName() const override { return OD_T("PlaceObjectOnSurface"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& prefix() const { return m_prefix; }
   bool isBusy() const { return m_bBusy; }
+  static kvnPlaceObjectOptions& options();
+
+  // The object of a command string: its path answer and its additional
+  // parameters ("key=value;..."), the block it names and whether the chooser
+  // should open at a new path.
+  static void getObjectOptionsInCommandContext(OdEdCommandContext* context, QString& objectPath, QString& blockName,
+                                               QString& filePath, bool& isNewPath,
+                                               QMap<QString, QString>* parameters);
+  // The full path of a path relative to the content library; false, with the
+  // reason, for a path that would leave it (absolute, "..", backslashes,
+  // drive letters) or when there is no library.
+  static bool contentLibraryPath(const QString& relative, QString& full, QString& error);
 
 private:
+  // Loads the object the chooser gave (relative to the content library).
+  bool loadChosenObject(const QString& relative, Action_t& action);
+  bool runChooser(const QString& argument, Action_t& action);
+
   OdString m_prefix = OD_T("POOS_");
   bool m_bBusy = false;
+  // The run in progress: a second run while it prompts is refused.
+  PlaceObjctTracker* m_tracker = nullptr;
 };
 
 class kvnRecalcEntityPlaceObjectsCommand : public kvnOdEdCommand

@@ -272,7 +272,8 @@ const OdDbObjectIdArray& OdDbBlockReference::attributeIds() const
 
 OdResult OdDbBlockReference::subTransformBy(const OdGeMatrix3d& xform)
 {
-  const OdResult res = setBlockTransform(xform * blockTransform());
+  // The base setter: a derived class that overrides it is not re-entered from its own transform.
+  const OdResult res = OdDbBlockReference::setBlockTransform(xform * blockTransform());
   if (res != eOk)
     return res;
   for (const OdDbObjectId& id : m_attributes)

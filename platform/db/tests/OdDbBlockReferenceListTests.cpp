@@ -100,3 +100,29 @@ TEST_F(DbTest, AnInsertRecordsTheReferenceNotTheBlock)
   ASSERT_EQ(after.size(), 5002u);
   EXPECT_EQ(after.back(), last);
 }
+
+namespace
+{
+// A reference that counts the calls of its own transform setter.
+class CountingReference : public OdDbBlockReference
+{
+public:
+  OdResult setBlockTransform(const OdGeMatrix3d& xform) override
+  {
+    ++setterCalls;
+    return OdDbBlockReference::setBlockTransform(xform);
+  }
+  int setterCalls = 0;
+};
+}
+
+// The base transform applies the matrix through the base setter: a derived
+// setter is not re-entered, and the matrix is applied once.
+TEST_F(DbTest, TheBaseTransformDoesNotReenterADerivedTransformSetter)
+{
+  OdSmartPtr<CountingReference> pRef(new CountingReference, kOdRxObjAttach);
+  pRef->setPosition(OdGePoint3d(1, 2, 3));
+  ASSERT_EQ(pRef->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0))), eOk);
+  EXPECT_EQ(pRef->setterCalls, 0);
+  EXPECT_TRUE(pRef->position().isEqualTo(OdGePoint3d(11, 2, 3)));
+}

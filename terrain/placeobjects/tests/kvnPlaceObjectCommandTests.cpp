@@ -1,0 +1,203 @@
+#include "kvnPlaceObjectsTestFixture.h"
+
+#include "IkvnViewSystem.h"
+#include "kvnFakeMaterialService.h"
+#include "kvnPlaceObjectsCommands.h"
+
+#include "OdDbObjectIterator.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A script's first two answers are the command's path and additional
+// parameters: a key=value answer names no object path.
+const QString kNoPath = QStringLiteral("k=v");
+
+std::vector<OdDbObjectId> placedObjectsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().safeOpenObject()->isKindOf(kvnDbPlaceObjectOnSurface::desc()))
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+}
+
+class PlaceObjectCommandTest : public PlaceObjectsTest
+{
+protected:
+  void SetUp() override
+  {
+    PlaceObjectsTest::SetUp();
+    m_options = kvnPlaceObjectCommand::options();
+    kvnPlaceObjectCommand::options().blockName = OD_T("Bench");
+    m_materials.library = m_library.path();
+    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    kvnPlaceObjectCommand::options() = m_options;
+    m_views = nullptr;
+    PlaceObjectsTest::TearDown();
+  }
+  void withViews()
+  {
+    m_views = loadModule(OD_T("kvnViewSystem"));
+    ASSERT_FALSE(m_views.isNull());
+  }
+  // A drawing with a built terrain at z 3 over (0, 0)-(20, 20).
+  OdDbDatabasePtr drawingWithTerrain()
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    m_borderId = addBorder(pDb, square(20.0, 3.0), true);
+    return pDb;
+  }
+
+  kvnPlaceObjectOptions m_options;
+  kvnFakeMaterialService m_materials;
+  QTemporaryDir m_library;
+  OdRxModulePtr m_views;
+  OdDbObjectId m_borderId;
+};
+
+TEST_F(PlaceObjectCommandTest, WithoutAnActiveViewTheCommandEndsAtOnce)
+{
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  EXPECT_FALSE(historyHas(QStringLiteral("Pick insert point")));
+  EXPECT_TRUE(placedObjectsIn(pDb).empty());
+}
+
+TEST_F(PlaceObjectCommandTest, ASingleInsertPlacesOneObjectOnTheTerrainAndListsItWithTheBorder)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"), QStringLiteral("6,6")});
+  const std::vector<OdDbObjectId> placed = placedObjectsIn(pDb);
+  ASSERT_EQ(placed.size(), 1u);
+  const OdGePoint3d at = insertOf(placed[0]);
+  EXPECT_NEAR(at.x, 5.0, 1e-6);
+  EXPECT_NEAR(at.y, 5.0, 1e-6);
+  EXPECT_NEAR(at.z, 3.0, 1e-6);
+  kvnDbBorderPtr border = kvnDbBorder::cast(m_borderId.safeOpenObject().get());
+  EXPECT_TRUE(border->updateList().contains(placed[0]));
+}
+
+TEST_F(PlaceObjectCommandTest, MultipleInsertPlacesOnePerClickAndTheCancelLeavesNothingBehind)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  kvnPlaceObjectCommand::options().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("2,2"), QStringLiteral("4,4"),
+                        QStringLiteral("6,6")});
+  EXPECT_EQ(placedObjectsIn(pDb).size(), 3u);
+}
+
+TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  kvnPlaceObjectCommand::options().blockName = OdString();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+  EXPECT_TRUE(placedObjectsIn(pDb).empty());
+  EXPECT_TRUE(historyHas(QStringLiteral("no object is chosen")));
+}
+
+TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwnersHeight)
+{
+  withViews();
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId ownerId = addOwner(pDb, 20.0);
+  kvnPlaceObjectCommand::options().elevation = 1.5;
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,0")});
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+  ASSERT_EQ(o->placedObjectCount(), 1);
+  EXPECT_EQ(o->placedObjectIdAt(0), objects[0]);
+  EXPECT_EQ(placed(objects[0], OdDb::kForRead)->ownerEntityId(), ownerId);
+  EXPECT_NEAR(insertOf(objects[0]).z, 6.5, 1e-6);
+}
+
+TEST_F(PlaceObjectCommandTest, CommandStringPathsAndParametersAreReadAndPathsLeavingTheLibraryRefused)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  struct Case
+  {
+    const char* line;
+    const char* objectPath;
+    bool refused;
+    int parameters;
+  };
+  const Case cases[] = {
+    {"Trees", "\"Objects/Trees\"", false, 0},
+    {"Objects/Benches", "\"Objects/Benches\"", false, 0},
+    {"a=1;b=2", "Objects", false, 2},
+    {"../../etc", "Objects", true, 0},
+    {"/etc/passwd", "Objects", true, 0},
+    {"Trees\\Oak", "Objects", true, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.line);
+    QString objectPath, blockName, filePath;
+    bool isNewPath = false;
+    QMap<QString, QString> parameters;
+    m_console->clearHistory();
+    // The probe command answers the options from its own command string.
+    struct Probe : kvnOdEdCommand
+    {
+      OdString groupName() const override { return OD_T("test"); }
+      OdString globalName() const override { return OD_T("ProbeObjectOptions"); }
+      void executeCommand(OdEdCommandContext* ctx) override
+      {
+        kvnPlaceObjectCommand::getObjectOptionsInCommandContext(ctx, *objectPath, *blockName, *filePath, *isNewPath,
+                                                                parameters);
+      }
+      QString* objectPath;
+      QString* blockName;
+      QString* filePath;
+      bool* isNewPath;
+      QMap<QString, QString>* parameters;
+    };
+    OdStaticRxObject<Probe> probe;
+    probe.objectPath = &objectPath;
+    probe.blockName = &blockName;
+    probe.filePath = &filePath;
+    probe.isNewPath = &isNewPath;
+    probe.parameters = &parameters;
+    odedRegCmds()->addCommand(&probe);
+    m_console->runScript({QStringLiteral("ProbeObjectOptions"), QString::fromLatin1(c.line)});
+    odedRegCmds()->removeCmd(OD_T("test"), OD_T("ProbeObjectOptions"));
+    EXPECT_EQ(objectPath, QString::fromLatin1(c.objectPath));
+    EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
+    EXPECT_EQ(parameters.size(), c.parameters);
+    EXPECT_TRUE(filePath.isEmpty());
+  }
+}
+
+TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
+{
+  const QTemporaryDir& library = m_library;
+  struct Case
+  {
+    const char* path;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"Objects/Trees/Oak.kvnObj", true}, Case{"Objects", true}, Case{"../x", false},
+                        Case{"Objects/../../x", false}, Case{"/abs", false}, Case{"C:/x", false},
+                        Case{"Objects\\x", false}, Case{"", false}})
+  {
+    QString full, error;
+    EXPECT_EQ(kvnPlaceObjectCommand::contentLibraryPath(QString::fromLatin1(c.path), full, error), c.accepted)
+      << c.path;
+    if (c.accepted)
+      EXPECT_TRUE(full.startsWith(QDir::cleanPath(library.path()) + QLatin1Char('/'))) << c.path;
+  }
+}

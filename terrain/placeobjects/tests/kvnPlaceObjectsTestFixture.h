@@ -1,0 +1,121 @@
+#ifndef KVN_PLACE_OBJECTS_TEST_FIXTURE_H
+#define KVN_PLACE_OBJECTS_TEST_FIXTURE_H
+
+// The terrain module with the console and a drawing, a test owner derived
+// from the constraint curve that records what its placed objects tell it,
+// and helpers that make placed objects.
+#include "kvnBorderTestFixture.h"
+#include "kvnDbConstrainCurve.h"
+#include "kvnDbPlaceObjectOnSurface.h"
+
+#include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
+
+class kvnTestPlacedObjectOwner : public kvnDbConstrainCurve
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnTestPlacedObjectOwner);
+
+  OdDbObjectId pom_getOwnerObjectId() override { return objectId(); }
+  bool pom_OwnerImpHoles() const override { return false; }
+  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition) override
+  {
+    recalcs.push_back(reposition);
+    if (!object.isNull() && reposition)
+    {
+      // Put back from the saved height above the owner's base at z 5.
+      tagT_POINT3D p;
+      OdGeVector3d n;
+      object->getInsertPoint(p, n);
+      p.z = 5.0 + object->userDouble(3);
+      object->setInsertPoint(p, n, true);
+    }
+  }
+  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override
+  {
+    ++adds;
+    if (!object.isNull())
+      object->setUserDouble(2, 7.0);
+  }
+  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override { ++removes; }
+  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& elevation) const override
+  {
+    if (!object.isNull())
+      elevation = object->userDouble(3);
+  }
+  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& elevation) override
+  {
+    if (!object.isNull())
+      object->setUserDouble(3, elevation);
+  }
+  void pom_ConstrainCoordinates(double elevation, const OdGePoint3d& in, OdGePoint3d& out) const override
+  {
+    out = OdGePoint3d(in.x, in.y, 5.0 + elevation);
+  }
+
+  int adds = 0;
+  int removes = 0;
+  std::vector<bool> recalcs;
+};
+typedef OdSmartPtr<kvnTestPlacedObjectOwner> kvnTestPlacedObjectOwnerPtr;
+
+class PlaceObjectsTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    kvnTestPlacedObjectOwner::rxInit();
+  }
+  void TearDown() override
+  {
+    kvnTestPlacedObjectOwner::rxUninit();
+    BorderTest::TearDown();
+  }
+
+  static OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb)
+  {
+    return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  }
+
+  // A straight test owner from (0, 0) to (length, 0) in model space.
+  static OdDbObjectId addOwner(OdDbDatabase* pDb, double length = 10.0)
+  {
+    kvnTestPlacedObjectOwnerPtr owner = kvnTestPlacedObjectOwner::createObject();
+    OdGePoint3dArray points;
+    points.push_back(OdGePoint3d(0, 0, 0));
+    points.push_back(OdGePoint3d(length, 0, 0));
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(owner.get()));
+    owner->setDatabaseDefaults(pDb);
+    return modelSpace(pDb)->appendOdDbEntity(owner);
+  }
+
+  // A placed object at the point in model space.
+  static OdDbObjectId addPlaced(OdDbDatabase* pDb, const OdGePoint3d& at,
+                                const OdGeVector3d& normal = OdGeVector3d::kZAxis)
+  {
+    kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+    placed->setDatabaseDefaults(pDb);
+    const OdDbObjectId id = modelSpace(pDb)->appendOdDbEntity(placed);
+    placed->setInsertPoint(at, normal, true);
+    return id;
+  }
+
+  static kvnTestPlacedObjectOwnerPtr owner(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
+  {
+    return kvnTestPlacedObjectOwner::cast(id.safeOpenObject(mode).get());
+  }
+  static kvnDbPlaceObjectOnSurfacePtr placed(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
+  {
+    return kvnDbPlaceObjectOnSurface::cast(id.safeOpenObject(mode).get());
+  }
+  static OdGePoint3d insertOf(const OdDbObjectId& id)
+  {
+    tagT_POINT3D p;
+    OdGeVector3d n;
+    placed(id, OdDb::kForRead)->getInsertPoint(p, n);
+    return toGePoint(p);
+  }
+};
+
+#endif
