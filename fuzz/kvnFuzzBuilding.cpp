@@ -70,6 +70,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
   filer->wrInt16(0);
   filer->wrInt32(0);
   filer->wrBool(false);
+  building->dwgOutPlacedObjects(filer);
   kvnFieldEntityUnitTransform().dwgOutFields(filer);
   building->getBOMForRead().dwgOutFields(filer);
   const std::vector<OdUInt8> old = filer->takeData();

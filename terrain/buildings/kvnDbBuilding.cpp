@@ -424,6 +424,7 @@ OdResult kvnDbBuilding::subTransformBy(const OdGeMatrix3d& xform)
       if (!patio.isNull())
         patio->transformBy(xform);
     }
+    transformPlacedObjects(xform);
   }
   if (m_unitTransform.ODAUnitChanged(database()))
   {
@@ -623,6 +624,7 @@ void kvnDbBuilding::addPatio(const kvnDbPatioPtr& patio)
   if (patio.isNull() || !patio->objectId().isValid() || m_patioIds.contains(patio->objectId()))
     return;
   m_patioIds.append(patio->objectId());
+  patio->setEntityOwner(objectId());
 }
 
 void kvnDbBuilding::removePatio(const kvnDbPatioPtr& patio)
@@ -631,8 +633,10 @@ void kvnDbBuilding::removePatio(const kvnDbPatioPtr& patio)
   if (patio.isNull() || !patio->objectId().isValid())
     return;
   unsigned index = 0;
-  if (m_patioIds.find(patio->objectId(), index))
-    m_patioIds.removeAt(index);
+  if (!m_patioIds.find(patio->objectId(), index))
+    return;
+  m_patioIds.removeAt(index);
+  patio->resetEntityOwner();
 }
 
 bool kvnDbBuilding::doesHavePatioEntities() const
@@ -720,8 +724,11 @@ bool kvnDbBuilding::copyParametersFrom(const OdDbEntity* entity)
 OdResult kvnDbBuilding::subErase(bool erasing)
 {
   assertWriteEnabled();
-  // The base erase decides; the placed objects and the IFC project follow it.
-  return kvnTerrainXSplineParent::subErase(erasing);
+  // The base erase decides; the placed objects follow it, with or without the BIM module.
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res == eOk && erasing)
+    erasePlacedObjects();
+  return res;
 }
 
 OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
@@ -759,6 +766,7 @@ OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* ow
   copy->m_meshManager.SetDataBase(dest);
   if (copy->m_materialManager)
     copy->m_materialManager->remapMaterialIds(idMap, primary);
+  copy->wblockClonePlacedObjects(idMap, primary);
   copy->setOdDbObjectIdsInFlux();
   filer->defaultProcessReferences();
   return copy;

@@ -7,7 +7,7 @@
 // patios attached to it, eleven material slots, a bill of materials and its
 // IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnPlaceObjectManager, kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -17,6 +17,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnPlaceObjectManager.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
 
@@ -76,7 +77,10 @@ BUILDING_WALL_TYPE wallTypeFromString(const QString& text);
 QString edgeTypeToString(BUILDING_EDGE_TYPE type);
 BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
-class kvnDbBuilding : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbBuilding : public kvnTerrainXSplineParent,
+                      public kvnIPickable,
+                      public kvnIMultiMaterialEntity,
+                      public kvnPlaceObjectManager
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
@@ -164,6 +168,21 @@ public:
   void clearPatioEntitiesList();
   const OdDbObjectIdArray& patioIds() const { return m_patioIds; }
 
+  // ---- placed objects: their saved place is the outline's knot span, the
+  // fraction in it, the side, the distance from the outline and the height
+  // above the building's elevation.
+  OdDbObjectId pom_getOwnerObjectId() override;
+  bool pom_OwnerImpHoles() const override;
+  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved) override;
+  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override;
+  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr object) override;
+  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const override;
+  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height) override;
+  void pom_ConstrainCoordinates(double height, const OdGePoint3d& in, OdGePoint3d& out) const override;
+  bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& distance,
+                                 OdGeVector3d& direction) const override;
+  bool deepCopyPlacedObjectsManagerEntityIdList();
+
   // ---- parameters dictionary
   const QMap<QString, QVariant>& getParametersDictionary() const;
   void setParametersByDictionary(const QMap<QString, QVariant>& values);
@@ -206,6 +225,7 @@ protected:
 
 private:
   struct Record;
+  friend struct Record;
   struct BuildResult;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);

@@ -435,7 +435,8 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           {
             if (applyCuttingShapes)
             {
-              (void)recalculatePlacedObjects;
+              if (recalculatePlacedObjects)
+                recalcPlacedObjects(true);
               ApplyCuttingShapes(walls);
             }
             if (!isEmptyShape(aboveRoof))
@@ -697,11 +698,4 @@ void kvnDbBuilding::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
   if (std::fabs(m_params.UnderGround) > 0.01)
     profiles->shiftElevation(std::fabs(m_params.UnderGround));
   profiles->buildProfiles(true);
-}
-
-// ---- openings
-
-void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
-{
-  (void)walls;
 }

@@ -8,7 +8,7 @@
 //   the mesh cache; Bool roof, then the roof object with its own framing
 //   Int16 m, m edges (Int8 type, 8 Doubles); Int32 k, k soft pointers to patios
 //   Bool materials, then the material manager
-//   from version 3 the unit transform, from 4 the bill of materials,
+//   from version 2 the placed-object list, from version 3 the unit transform, from 4 the bill of materials,
 //   from 6 the IFC identity (Int32 mark, 5 Strings)
 // The frozen layout of drawings without the format stamp puts the version
 // word before the outline and carries no IFC identity.
@@ -31,6 +31,8 @@ struct kvnDbBuilding::Record
   OdArray<buildingEdge> edges;
   OdDbObjectIdArray patios;
   std::shared_ptr<kvnOCMaterialManager> materials;
+  // The placed-object list is read into a scratch owner and taken over whole.
+  kvnDbBuildingPtr placed;
   bool hasUnits = false;
   kvnFieldEntityUnitTransform units;
   bool hasBom = false;
@@ -82,6 +84,7 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrBool(m_materialManager != nullptr);
   if (m_materialManager)
     m_materialManager->dwgOutFields(filer);
+  dwgOutPlacedObjects(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
@@ -146,6 +149,12 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
     if (!r.materials->dwgInFields(filer))
       return eInvalidInput;
   }
+  if (version >= 2)
+  {
+    r.placed = kvnDbBuilding::createObject();
+    if (r.placed->dwgInPlacedObjects(filer->database(), filer) != eOk)
+      return eInvalidInput;
+  }
   if (version >= 3)
   {
     r.hasUnits = true;
@@ -179,6 +188,8 @@ void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
   }
   else
     m_materialManager.reset();
+  if (!r.placed.isNull())
+    kvnPlaceObjectManager::operator=(*r.placed);
   if (r.hasUnits)
     m_unitTransform = r.units;
   if (r.hasBom)

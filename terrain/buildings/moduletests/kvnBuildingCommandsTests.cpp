@@ -5,6 +5,7 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPlaceObjectOnSurface.h"
 
 #include "IkvnApplication.h"
 #include "kvnBuildingsCommands.h"
@@ -152,4 +153,108 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   // A cancelled outline leaves nothing.
   m_console->runScript({QStringLiteral("Building"), QStringLiteral("0,0"), QStringLiteral("5,0")});
   EXPECT_TRUE(buildingsIn(mm).empty());
+}
+
+TEST_F(BuildingCommandsTest, AConstrainingBuildingPostsTheTerrainBuildOnlyWhenItsCounterSteps)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(60.0, 0.0), true);
+  const OdDbObjectId id = addBuilding(pDb);
+  takeQueued();
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    SBuildingParameters p = building->getParams();
+    p.Elevation = 3.0;
+    building->setParams(p, true);
+  }
+  EXPECT_EQ(takeQueued().size(), 1) << "the first build moves the counter";
+  OdDbEntity::cast(id.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
+  EXPECT_TRUE(takeQueued().isEmpty()) << "a colour does not move the terrain";
+  // The terrain builds with the building among its constraints.
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+  double z = 0.0;
+  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getElevation(10.0, 5.0, z, false));
+  // A building that does not constrain never asks for the terrain.
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    SBuildingParameters p = building->getParams();
+    p.IsConstraint = false;
+    building->setParams(p, true);
+  }
+  EXPECT_EQ(takeQueued().size(), 1) << "switching the constraint off moves it once";
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(2, 0, 0)));
+    building->invalidateBuilding(true, true);
+  }
+  EXPECT_TRUE(takeQueued().isEmpty());
+}
+
+namespace {
+
+OdDbObjectId addPlacedAt(OdDbDatabase* pDb, const OdGePoint3d& at, const OdGeVector3d& facing)
+{
+  kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+  placed->setDatabaseDefaults(pDb);
+  placed->resetUnits(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(placed);
+  placed->setParams(OdGeScale3d(1, 1, 1), OdString(), true, true, true, 0, 0, 0, false);
+  placed->setInsertPoint(at, facing, true);
+  return id;
+}
+
+OdGePoint3d insertOf(const OdDbObjectId& id)
+{
+  tagT_POINT3D p{};
+  OdGeVector3d n;
+  kvnDbPlaceObjectOnSurface::cast(id.safeOpenObject().get())->getInsertPoint(p, n);
+  return OdGePoint3d(p.x, p.y, p.z);
+}
+
+} // namespace
+
+TEST_F(BuildingCommandsTest, PlacedObjectsKeepTheirSpanFractionAndFaceWhenTheOutlineMoves)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId id = addBuilding(pDb);
+  // The square runs clockwise from (0, 0) up its side x = 0; the walls stand
+  // inside, 0.3 thick. One object on the outer face facing out, one on the
+  // inner face facing in.
+  const OdDbObjectId outer = addPlacedAt(pDb, OdGePoint3d(0, 2.5, 1), -OdGeVector3d::kXAxis);
+  const OdDbObjectId inner = addPlacedAt(pDb, OdGePoint3d(0.3, 7.5, 1), OdGeVector3d::kXAxis);
+  const OdGePoint3d outerBefore = insertOf(outer), innerBefore = insertOf(inner);
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    for (const OdDbObjectId& object : {outer, inner})
+    {
+      building->addPlacedObject(object);
+      building->pom_EventAddObject(kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get()));
+    }
+  }
+  EXPECT_EQ(kvnDbPlaceObjectOnSurface::cast(outer.safeOpenObject().get())->savedSide(), 0);
+  EXPECT_EQ(kvnDbPlaceObjectOnSurface::cast(inner.safeOpenObject().get())->savedSide(), 1);
+  EXPECT_EQ(kvnDbPlaceObjectOnSurface::cast(outer.safeOpenObject().get())->savedSpanIndex(), 1);
+  // The first side is stretched to twice its length: both follow at the same fraction.
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->disableRebuild();
+    building->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1), OdGePoint3d::kOrigin));
+    building->enableRebuild();
+    for (int i = 0; i < building->placedObjectCount(); ++i)
+      building->pom_EventRecalcObject(
+        kvnDbPlaceObjectOnSurface::cast(building->placedObjectIdAt(i).safeOpenObject(OdDb::kForWrite).get()), true);
+  }
+  const OdGePoint3d a = insertOf(outer), b = insertOf(inner);
+  EXPECT_NEAR(a.y, 2 * outerBefore.y, 1e-6);
+  EXPECT_NEAR(a.x, 0.0, 1e-6) << "on the outline, facing out";
+  EXPECT_NEAR(b.y, 2 * innerBefore.y, 1e-6);
+  EXPECT_NEAR(b.x, 0.3, 1e-6) << "on the inner face, one wall thickness in";
+  EXPECT_NEAR(a.z, outerBefore.z, 1e-6);
+  // Erasing the building erases its objects, with or without the BIM module.
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_TRUE(outer.isErased());
+  EXPECT_TRUE(inner.isErased());
 }

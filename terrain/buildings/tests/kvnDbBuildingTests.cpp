@@ -532,6 +532,8 @@ void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, 
   if (!replaced("patios"))
     f->wrInt32(0);
   f->wrBool(false);
+  if (version >= 2)
+    source.dwgOutPlacedObjects(f);
   if (version >= 3)
     kvnFieldEntityUnitTransform().dwgOutFields(f);
   if (version >= 4)
