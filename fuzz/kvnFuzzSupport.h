@@ -45,6 +45,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

@@ -30,6 +30,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"placedobject", &kvnFuzzPlacedObject},
+    {"curb", &kvnFuzzCurb},
     {nullptr, nullptr},
   };
   return targets;

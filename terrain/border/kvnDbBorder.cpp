@@ -394,7 +394,12 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     bool decision = triggerDecision;
     if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
       decision = pFence->didSpineChanged();
-    else if (isOneOf(pEntry.get(), {kvnDbCurb::desc(), kvnDbAreaFill::desc()}))
+    else if (kvnDbCurbPtr pCurb = kvnDbCurb::cast(pEntry.get()))
+    {
+      TPolyline path;
+      decision = pCurb->didCurbZChanged(path);
+    }
+    else if (isOneOf(pEntry.get(), {kvnDbAreaFill::desc()}))
       decision = false;
     kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
     if (!fence.isNull())

@@ -5,6 +5,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
+#include "kvnDbCurb.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 
 #include "OdDbDatabase.h"
@@ -34,6 +35,7 @@ const Rebuild kRebuilds[] = {
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
+  {&kvnDbCurb::desc, [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }},
 };
 
 } // namespace

@@ -281,6 +281,8 @@ const std::set<std::string> kCommandsWithRuns = {
   "border_create",
   "InvalidateEntity",
   "RecalcEntityPlaceObjects",
+  "Curb",
+  "PlaceObjectOnSurface",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
