@@ -5,7 +5,7 @@
 //    of every triangle in index order with the same vertex rule;
 //  - 1000 profiles through the edge grid against the drape over every edge.
 // Each pair checks its answers equal before it is timed.
-#include "TMeshBuilder.h"
+#include "kvnBenchTerrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,26 +17,9 @@
 
 namespace {
 
-const TMeshBuilder& terrain()
-{
-  static TMeshBuilder* mesh = [] {
-    TMeshBuilder* m = new TMeshBuilder;
-    std::mt19937 random(42);
-    const int points = 100000;
-    const double side = std::sqrt(double(points)) * 2.0;
-    std::uniform_real_distribution<double> where(0.0, side);
-    for (int i = 0; i < points; ++i) {
-      const double x = where(random), y = where(random);
-      m->addVertex(x, y, 5.0 * std::sin(x / 40.0) * std::cos(y / 55.0));
-    }
-    m->triangulate(true, false);
-    m->buildEdges();
-    return m;
-  }();
-  return *mesh;
-}
+const TMeshBuilder& terrain() { return benchTerrain(); }
 
-double side() { return std::sqrt(100000.0) * 2.0; }
+double side() { return benchTerrainSide(); }
 
 // The scan the query must agree with: the lowest-index triangle that answers,
 // a vertex within 0.001 giving its own height.

@@ -38,6 +38,13 @@ int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size);
 int kvnFuzzCurb(const uint8_t* data, size_t size);
+int kvnFuzzBuilding(const uint8_t* data, size_t size);
+int kvnFuzzWall(const uint8_t* data, size_t size);
+int kvnFuzzFills(const uint8_t* data, size_t size);
+int kvnFuzzPool(const uint8_t* data, size_t size);
+int kvnFuzzPatio(const uint8_t* data, size_t size);
+int kvnFuzzStair(const uint8_t* data, size_t size);
+int kvnFuzzZone(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

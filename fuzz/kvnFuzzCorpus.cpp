@@ -261,6 +261,26 @@ int main(int argc, char** argv)
     put("placedobject", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCurbSeeds())
     put("curb", seed.first, seed.second);
+  // The building's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzBuildingSeeds())
+    put("building", seed.first, seed.second);
+  // The garden wall's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzWallSeeds())
+    put("wall", seed.first, seed.second);
+  // The area and the linear fill's records.
+  for (const auto& seed : kvnFuzzFillsSeeds())
+    put("fills", seed.first, seed.second);
+  // The swimming pool's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPoolSeeds())
+    put("pool", seed.first, seed.second);
+  // The patio's and the stair's records, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPatioSeeds())
+    put("patio", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzStairSeeds())
+    put("stair", seed.first, seed.second);
+  // The offset terrain zone's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzZoneSeeds())
+    put("zone", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

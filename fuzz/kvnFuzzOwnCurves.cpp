@@ -1,5 +1,6 @@
 // The filed records of the system's own curve entities (the editable spline,
-// the composite curve and the area shape), as a drawing file holds them. The
+// the composite curve, the area shape, the 2D shape and the rectangle) and of
+// the NURBS surface, as a drawing file holds them. The
 // first byte picks the class and whether the drawing carries the format stamp
 // (without it the readers of the older layout run). A record that reads must
 // write and read back, answer its extents and draw.
@@ -11,9 +12,11 @@
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGiRecorder.h"
+#include "kvnDb2DShape.h"
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbVersion.h"
+#include "kvnDbXNurbs.h"
 #include "kvnDbXSpline.h"
 
 #include <cstdio>
@@ -28,9 +31,17 @@ void registerClasses()
     kvnDbCompositeCurve::rxInit();
   if (!kvnDbPolyShapeBase::desc())
     kvnDbPolyShapeBase::rxInit();
+  if (!kvnDb2DShape::desc())
+    kvnDb2DShape::rxInit();
+  if (!kvnDb2DRect::desc())
+    kvnDb2DRect::rxInit();
+  if (!kvnDbXNurbs::desc())
+    kvnDbXNurbs::rxInit();
 }
 
-OdDbCurvePtr newCurve(int kind)
+const int kKinds = 6;
+
+OdDbEntityPtr newCurve(int kind)
 {
   switch (kind)
   {
@@ -38,12 +49,18 @@ OdDbCurvePtr newCurve(int kind)
     return kvnDbXSpline::createObject();
   case 1:
     return kvnDbCompositeCurve::createObject();
+  case 3:
+    return kvnDb2DShape::createObject();
+  case 4:
+    return kvnDb2DRect::createObject();
+  case 5:
+    return kvnDbXNurbs::createObject();
   default:
     return kvnDbPolyShapeBase::createObject();
   }
 }
 
-OdResult readInto(OdDbCurve* curve, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
+OdResult readInto(OdDbEntity* curve, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
 {
   OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
   in->openForRead(data, size);
@@ -64,7 +81,7 @@ OdDbDatabasePtr stampedOrNot(bool stamped)
   return pDb;
 }
 
-std::vector<OdUInt8> recordOf(const OdDbCurve* curve, OdDbDatabase* pDb)
+std::vector<OdUInt8> recordOf(const OdDbEntity* curve, OdDbDatabase* pDb)
 {
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
   curve->dwgOutFields(out);
@@ -95,12 +112,19 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds()
   OdArray<OdSmartPtr<OdDbEntity>> sources;
   sources.append(OdDbEntityPtr(spline.get()));
   shape->setSources(sources);
+  kvnDb2DShapePtr outline = kvnDb2DShape::createObject();
+  outline->setGeCurve(OdSharedPtr<OdGeCompositeCurve2d>(), OdGePlane(OdGePoint3d(0, 0, 2), OdGeVector3d::kZAxis));
+  kvnDb2DRectPtr rect = kvnDb2DRect::createObject();
+  rect->construct(OdGePoint2d(1, 2), OdGeVector2d::kXAxis, OdGeVector2d::kYAxis, 4, 3, OdGePlane());
+  kvnDbXNurbsPtr surface = kvnDbXNurbs::fromRectAndSize(OdGePoint3d(0, 0, 0), OdGePoint3d(9, 6, 0), 2, 3);
+  surface->updateModifiedEntity();
   const struct
   {
     const char* name;
     int kind;
-    const OdDbCurve* curve;
-  } seeds[] = {{"xspline", 0, spline.get()}, {"composite", 1, composite.get()}, {"shape", 2, shape.get()}};
+    const OdDbEntity* curve;
+  } seeds[] = {{"xspline", 0, spline.get()}, {"composite", 1, composite.get()}, {"shape", 2, shape.get()},
+               {"shape2d", 3, outline.get()}, {"rect", 4, rect.get()},   {"xnurbs", 5, surface.get()}};
   std::vector<std::pair<QString, QByteArray>> out;
   for (const auto& seed : seeds)
     for (const bool stamped : {true, false})
@@ -121,17 +145,17 @@ int kvnFuzzOwnCurves(const uint8_t* data, size_t size)
   registerClasses();
   if (size < 1)
     return 0;
-  const int kind = data[0] % 3;
+  const int kind = (data[0] & 0x7f) % kKinds;
   const bool stamped = (data[0] & 0x80) != 0;
   OdDbDatabasePtr pDb = stampedOrNot(stamped);
-  OdDbCurvePtr curve = newCurve(kind);
+  OdDbEntityPtr curve = newCurve(kind);
   if (readInto(curve, pDb, data + 1, size - 1) != eOk)
     return 0;
   // What was read is written in the current layout, so it reads back from a
   // stamped drawing.
   OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
   const std::vector<OdUInt8> record = recordOf(curve, pStamped);
-  OdDbCurvePtr again = newCurve(kind);
+  OdDbEntityPtr again = newCurve(kind);
   if (readInto(again, pStamped, record.data(), record.size()) != eOk)
     kvnFuzzFail("a record that was read and written again does not read back");
   if (recordOf(again, pStamped) != record)

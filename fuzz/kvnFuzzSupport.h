@@ -47,6 +47,15 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
+// The seeds of the area and the linear fill's records.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds();
+// The seeds of the swimming pool's record.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

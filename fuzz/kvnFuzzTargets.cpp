@@ -32,6 +32,13 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"road", &kvnFuzzRoad},
     {"placedobject", &kvnFuzzPlacedObject},
     {"curb", &kvnFuzzCurb},
+    {"building", &kvnFuzzBuilding},
+    {"wall", &kvnFuzzWall},
+    {"fills", &kvnFuzzFills},
+    {"pool", &kvnFuzzPool},
+    {"patio", &kvnFuzzPatio},
+    {"stair", &kvnFuzzStair},
+    {"zone", &kvnFuzzZone},
     {nullptr, nullptr},
   };
   return targets;

@@ -186,7 +186,7 @@ public:
   // Finds an external reference that moved inside the project again; true
   // when it ends up loaded. The host is the first drawing up the chain that
   // is no reference itself.
-  bool repairExternalReferencePath(OdDbBlockTableRecord* pRecord);
+  bool repairExternalReferencePath(OdDbBlockTableRecord* pRecord) override;
 
   // ---- The program's own
   // The content library folder read at construction ("Tavisto/Contents").

@@ -523,6 +523,13 @@ public:
   }
   // Repairs and loads every external reference (unloading all first when
   // asked) and takes their materials' definitions into the drawing's own.
+  // Makes an unresolved external reference load, looking for its file in the
+  // project (the tail from "Models" or "Objects" on); true when it is loaded.
+  virtual bool repairExternalReferencePath(OdDbBlockTableRecord* pRecord)
+  {
+    (void)pRecord;
+    return false;
+  }
   virtual void reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
   {
     (void)pDb; (void)unloadFirst;

@@ -39,3 +39,10 @@ OdDbObjectPtr OdPropBase::openObject(OdDb::OpenMode mode) const
     return OdDbObjectId(m_object).openObject(mode);
   return OdDbObjectPtr();
 }
+
+void OdPropBase::splitAtFirstSlash(const OdString& path, OdString& head, OdString& rest)
+{
+  const int slash = path.find(L'/');
+  head = slash < 0 ? path : path.left(slash);
+  rest = slash < 0 ? OdString() : path.mid(slash + 1);
+}

@@ -38,6 +38,9 @@ public:
   // cannot be opened.
   OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead) const;
 
+  // A property path cut at its first "/": the head, and the rest (empty without one).
+  static void splitAtFirstSlash(const OdString& path, OdString& head, OdString& rest);
+
 protected:
   OdPropBase() = default;
   // The root's path: "Entity" here.

@@ -14,6 +14,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
   ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
   ${curves_dir}/kvnSplineCommand.cpp
+  ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
@@ -27,6 +28,7 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnSplineCreationTests.cpp
   ${curves_dir}/tests/kvnSplineGripsTests.cpp
   ${curves_dir}/tests/kvnCurveAdapterTests.cpp
+  ${curves_dir}/tests/kvnDbXNurbsTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

@@ -4,6 +4,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnDbCoreModule.h"
 
+#include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -327,5 +328,8 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
   if (s.points.size() < 2)
     return;
   s.rebuild();
-  space->appendOdDbEntity(s.spline);
+  const OdDbObjectId id = space->appendOdDbEntity(s.spline);
+  // The console's caller learns whether the spline went into the drawing.
+  if (IkvnCommandContext* console = IkvnCommandContext::from(pCmdCtx))
+    console->setCommandResult(OdVariant(id.isValid()));
 }

@@ -16,6 +16,8 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbPolyShapeBase.h"
 #include "kvnDbPolyShape.h"
+#include "kvnDb2DShape.h"
+#include "kvnDbXNurbs.h"
 #include "GripAppDataWrapper.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
@@ -86,6 +88,20 @@ void unregisterPolyShape(kvnDbCoreModule&)
 {
   kvnDbPolyShape::unregisterPropertySources();
   kvnDbPolyShape::rxUninit();
+}
+
+void registerRectangle(kvnDbCoreModule&)
+{
+  kvnDb2DShape::rxInit();
+  kvnDb2DRect::rxInit();
+  kvnDb2DRect::registerPropertiesSource();
+}
+
+void unregisterRectangle(kvnDbCoreModule&)
+{
+  kvnDb2DRect::unregisterPropertiesSource();
+  kvnDb2DRect::rxUninit();
+  kvnDb2DShape::rxUninit();
 }
 
 void registerOcShell(kvnDbCoreModule&)
@@ -262,7 +278,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"spline property source", &registerSplineSource, &unregisterSplineSource},
   {"kvnDbXSpline class and property source", &registerXSpline, &unregisterXSpline},
   {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
-  {"kvnDbXNurbs class", nullptr, nullptr},
+  {"kvnDbXNurbs class", &registerClass<kvnDbXNurbs>, &unregisterClass<kvnDbXNurbs>},
   {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
   {"kvnDbPitchedRoof class", &registerClass<kvnDbPitchedRoof>, &unregisterClass<kvnDbPitchedRoof>},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
@@ -272,7 +288,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", nullptr, nullptr},
-  {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", nullptr, nullptr},
+  {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", &registerRectangle, &unregisterRectangle},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
   {"kvnDbLawn class and property sources", &registerClass<kvnDbLawn>, &unregisterClass<kvnDbLawn>},
   {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},

@@ -54,10 +54,11 @@ namespace
     return chord.Distance(piece->Pole(2)) <= kStraight && chord.Distance(piece->Pole(3)) <= kStraight;
   }
 
-  std::vector<gp_Pnt> tangentialSamples(const opencascade::handle<Geom_Curve>& curve, double angularDeflection)
+  std::vector<gp_Pnt> tangentialSamples(const opencascade::handle<Geom_Curve>& curve, double angularDeflection,
+                                        double curvatureDeflection = 0.01)
   {
     GeomAdaptor_Curve adaptor(curve, curve->FirstParameter(), curve->LastParameter());
-    GCPnts_TangentialDeflection sampler(adaptor, angularDeflection, 0.01, 7, 1e-9, 1e-7);
+    GCPnts_TangentialDeflection sampler(adaptor, angularDeflection, curvatureDeflection, 7, 1e-9, 1e-7);
     std::vector<gp_Pnt> pts;
     for (int i = 1; i <= sampler.NbPoints(); ++i)
       pts.push_back(sampler.Value(i));
@@ -209,6 +210,12 @@ opencascade::handle<Geom_BSplineCurve> kvnOCTools::ocApproximateBSplineFromGeomC
 TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
   double angularDeflection)
 {
+  return ocApproximateWireFromBSpline(curve, tessellate, angularDeflection, 0.01);
+}
+
+TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
+  double angularDeflection, double curvatureDeflection)
+{
   if (curve.IsNull())
     return TopoDS_Wire();
   EdgeChain chain;
@@ -243,7 +250,7 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BS
           chain.line(s, e);
       }
       else if (tessellate)
-        chain.polyline(tangentialSamples(piece, angularDeflection));
+        chain.polyline(tangentialSamples(piece, angularDeflection, curvatureDeflection));
       else
         chain.curve(piece);
     }

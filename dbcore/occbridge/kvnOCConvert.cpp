@@ -29,9 +29,14 @@ namespace
   // entering the parallel runtime at all costs more than a small copy.
   const int kParallelCopy = 1 << 22;
 
+  // Truncated to six decimals; beyond the integer range (or NaN) the value is
+  // kept, where the integer cast would be undefined.
   double cut6(double v)
   {
-    return double(std::int64_t(v * 1000000.0)) / 1000000.0;
+    const double scaled = v * 1000000.0;
+    if (!(std::fabs(scaled) < 9.0e18))
+      return v;
+    return double(std::int64_t(scaled)) / 1000000.0;
   }
 }
 

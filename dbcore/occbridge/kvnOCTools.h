@@ -239,6 +239,9 @@ public:
   static OdSmartPtr<OdDbSpline> ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve> curve);
   static TopoDS_Wire ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
     double angularDeflection);
+  // The same with the curvature deflection in drawing units (0.01 above).
+  static TopoDS_Wire ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
+    double angularDeflection, double curvatureDeflection);
   static TopoDS_Wire ocApproximateWireFromBSplineEx(opencascade::handle<Geom_BSplineCurve> curve,
     double angularDeflection);
   static TopoDS_Wire ocApproximateWireFromCurve(opencascade::handle<Geom_Curve> curve, double deflection);

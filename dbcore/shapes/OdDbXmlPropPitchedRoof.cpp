@@ -19,13 +19,6 @@ const double kMaxSlope = 1.570796;
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-void splitFirst(const OdString& path, OdString& head, OdString& rest)
-{
-  const int slash = path.find(L'/');
-  head = slash < 0 ? path : path.left(slash);
-  rest = slash < 0 ? OdString() : path.mid(slash + 1);
-}
-
 kvnDbPitchedRoof* roofOf(const OdDbObjectPtr& object)
 {
   if (object.isNull())
@@ -99,11 +92,11 @@ bool OdDbXmlPropPitchedRoof::setPropertyValue(const OdString& path, const OdStri
   auto linear = [units](const OdString& text) { return units ? units->unformatLinear(text) : odStrToD(text); };
   auto angle = [units](const OdString& text) { return units ? units->unformatAngle(text) : odStrToD(text); };
   OdString head, rest;
-  splitFirst(path, head, rest);
+  splitAtFirstSlash(path, head, rest);
   if (head == tr("Pitched Roof"))
   {
     OdString key, field;
-    splitFirst(rest, key, field);
+    splitAtFirstSlash(rest, key, field);
     if (key == OD_T("MaxAngleDev"))
     {
       // Used as a chordal distance: zero or below would never end.

@@ -232,7 +232,8 @@ void kvnDbPitchedRoof::updateEdges()
 void kvnDbPitchedRoof::rebuildRoof()
 {
   assertWriteEnabled();
-  if (!database() || m_edges.size() < 3)
+  // A roof held by its owner outside the drawing solves in the units it was reset to.
+  if (m_edges.size() < 3)
     return;
   if (!isClosed())
     toggleOpenClosed();
@@ -283,7 +284,8 @@ void kvnDbPitchedRoof::rebuildRoof()
     outline.push_back(outline.front());
   RoofSolverParameters parameters;
   // No event is searched above 999 metres, in the drawing's unit.
-  parameters.maxHeight = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 999.0);
+  parameters.maxHeight = database() ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 999.0)
+                                    : 999.0 * kvnFieldEntityUnitTransform::getAbsoluteValue(m_unitTransform.getLastUnit());
   bool ok = false;
   try
   {

@@ -12,6 +12,7 @@
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
 #include "OdGeLineSeg2d.h"
+#include "OdGeCurve3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdGs.h"
 #include "OdGsModel.h"
@@ -20,7 +21,10 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Wire.hxx>
@@ -141,8 +145,38 @@ bool gradientKnown(OdInt32 type, const OdString& name)
   }
 }
 
+// A curved edge as one plane curve running from the edge's first vertex in
+// wire order (NURBS and composite curves become spline edges of the hatch);
+// null when the edge has no such form.
+OdGeCurve2d* edgeAsPlaneCurve(const TopoDS_Edge& edge)
+{
+  try
+  {
+    OdSharedPtr<OdGeCurve3d> curve = kvnOCTools::convertToGeCurve(edge);
+    if (curve.isNull())
+      return nullptr;
+    std::unique_ptr<OdGeCurve2d> flat(curve->convertTo2d(OdGeContext::gTol, false));
+    OdGePoint2d start, end;
+    if (!flat || !flat->hasStartPoint(start) || !flat->hasEndPoint(end))
+      return nullptr;
+    const gp_Pnt first = BRep_Tool::Pnt(TopExp::FirstVertex(edge, true));
+    const OdGePoint2d wanted(first.X(), first.Y());
+    if (end.distanceTo(wanted) < start.distanceTo(wanted))
+      flat->reverseParam();
+    return flat.release();
+  }
+  catch (const OdError&)
+  {
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return nullptr;
+}
+
 // One wire as a hatch loop: the edges in connection order, reversed edges
-// turned; lines and circular arcs as such, other edges as chords.
+// turned; lines and circular arcs as such, other edges as plane NURBS curves
+// (as chords when they have no such form).
 void wireToLoop(const TopoDS_Wire& wire, const TopoDS_Face& face, OdDbHatch::EdgeArray& loop,
                 std::vector<std::unique_ptr<OdGeCurve2d>>& keep)
 {
@@ -179,6 +213,15 @@ void wireToLoop(const TopoDS_Wire& wire, const TopoDS_Face& face, OdDbHatch::Edg
       {
         keep.emplace_back(new OdGeCircArc2d(points.front(), m, points.back()));
         loop.append(keep.back().get());
+        continue;
+      }
+    }
+    if (curve.GetType() != GeomAbs_Line && curve.GetType() != GeomAbs_Circle)
+    {
+      if (OdGeCurve2d* flat = edgeAsPlaneCurve(edge))
+      {
+        keep.emplace_back(flat);
+        loop.append(flat);
         continue;
       }
     }

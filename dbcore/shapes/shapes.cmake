@@ -11,6 +11,9 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnDbPitchedRoof.h ${shapes_dir}/kvnDbPitchedRoof.cpp
   ${shapes_dir}/OdDbXmlPropPitchedRoof.h ${shapes_dir}/OdDbXmlPropPitchedRoof.cpp
   ${shapes_dir}/OdDbXmlPropPolyShape.h ${shapes_dir}/OdDbXmlPropPolyShape.cpp
+  ${shapes_dir}/kvnPlaneUtilities.h ${shapes_dir}/kvnPlaneUtilities.cpp
+  ${shapes_dir}/kvnDb2DShape.h ${shapes_dir}/kvnDb2DShape.cpp
+  ${shapes_dir}/OdDbXmlProp2dRect.h ${shapes_dir}/OdDbXmlProp2dRect.cpp
   ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
   ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
   ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
@@ -26,6 +29,7 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnRoofSolverTests.cpp
   ${shapes_dir}/tests/kvnDbPitchedRoofTests.cpp
   ${shapes_dir}/tests/kvnShapesDrawingFileTests.cpp
+  ${shapes_dir}/tests/kvnDb2DShapeTests.cpp
   LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnShapesTests)
   target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

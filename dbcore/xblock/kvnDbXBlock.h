@@ -107,6 +107,17 @@ public:
   // hints change in the drawing in memory.
   void setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation);
 
+  // ---- Instances: a reference owned by the block to the block of a
+  // representation's drawing (attached on first request) or engine asset.
+  // Representations with the same path share one. fallback: representation
+  // 0's when r has none; syncVisibility: only min(r, 2)'s instance stays
+  // visible and r becomes the last representation.
+  OdSmartPtr<OdDbBlockReference> getInstanceForRepresentation(RepresentationType r, bool fallback,
+                                                              bool syncVisibility) const;
+
+  // Binds the external-reference block behind the representation (plain bind).
+  void bindXRef(RepresentationType type) const;
+
   // ---- Representation drawings in memory (never filed)
   // The drawing a representation shows, as attached; read from the content
   // folder on first use when the host can read drawings, else null.
@@ -173,7 +184,8 @@ private:
   void loadInfoFileForReading();
   OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version);
 
-  OdArray<OdDbObjectId> m_instanceIds;
+  // Not filed: made again on first request.
+  mutable OdArray<OdDbObjectId> m_instanceIds;
   mutable OdArray<OdDbDatabasePtr> m_representationDbs;
   OdArray<OdString> m_subObjectPaths;
   OdArray<OdString> m_subObjectAnimationsList;
@@ -185,7 +197,7 @@ private:
   OdGUID m_creatorId;
   OdGUID m_collectionId;
   OdString m_name;
-  OdInt32 m_lastRepresentation = 0;
+  mutable OdInt32 m_lastRepresentation = 0;
 };
 typedef OdSmartPtr<kvnDbXBlock> kvnDbXBlockPtr;
 

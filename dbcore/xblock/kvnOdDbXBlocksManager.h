@@ -170,10 +170,39 @@ public:
 
   // ---- Log
   // The stream every block operation logs to; null ends logging. Not owned.
+  // The external-reference block of a drawing (found by path in the
+  // top-level host drawing, else attached under a fresh name) or the
+  // placeholder block of a "Pak:" asset; null when nothing was attached.
+  static OdDbObjectId attachRepresentationXRef(OdDbDatabasePtr host, const OdString& path);
+  // Image paths of an attached drawing and texture paths of the host's
+  // materials, repaired into the project's folders; the count changed.
+  static int resetRelativeImagesPaths(OdDbDatabasePtr source, OdDbDatabasePtr destination, OdDbDatabasePtr project);
+  static int resetRelativeTexturePaths(OdDbDatabasePtr source, OdDbDatabasePtr destination, OdDbDatabasePtr project);
+
+  // Every external reference of the drawing bound (plain, or insert), after
+  // the identity was renewed when asked, the referenced drawings' resource
+  // folders copied into the host's; true when renewed or a reference was met.
+  static bool bindDbXRefs(OdDbDatabasePtr database, bool resetDbIdentity);
+  static bool bindAndInsertDbXRefs(OdDbDatabasePtr database, bool resetDbIdentity);
+  // Every reference of a drawing copy repaired, then bound; true when one was met.
+  static bool bindImportedXRefs(OdDbDatabasePtr database);
+  // Makes an unresolved reference load, looking for its file in the project.
+  static bool repairXRefPath(OdSmartPtr<OdDbBlockTableRecord> record);
+  // The five resource folders of one drawing identity copied into another's.
+  static void copyIdentityFolders(const QString& fromIdentity, const QString& toIdentity);
+  // A folder tree copied; files already at the destination are kept.
+  static void copyFolderRecursively(const QString& source, const QString& destination);
+  // The materials the destination lacks, with the material files of every
+  // material; true when one was created.
+  static bool copyDbMaterialsAndDependencies(OdDbDatabase* source, OdDbDatabase* destination);
+
   static void setLogStream(QDataStream* stream);
   static QDataStream* logStream();
   // The text as UTF-8 and a line break, when a stream is set.
   static void writeLogLine(const QString& text);
+
+private:
+  static void copyFolderRecursively(const QString& source, const QString& destination, int depth);
 };
 
 #endif

@@ -6,7 +6,8 @@ target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_d
   ${xblock_dir}/kvnXBlockLookup.cpp ${xblock_dir}/kvnXBlockPackages.cpp
   ${xblock_dir}/xBlockDefFilterProxyModel.h ${xblock_dir}/xBlockDefFilterProxyModel.cpp
   ${xblock_dir}/kvnXBlockAnimations.cpp ${xblock_dir}/OdDbXmlPropMultiblocks.h ${xblock_dir}/OdDbXmlPropMultiblocks.cpp
-  ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp ${xblock_dir}/kvnXBlockDraw.cpp)
+  ${xblock_dir}/kvnImageServices.h ${xblock_dir}/kvnImageServices.cpp ${xblock_dir}/kvnXBlockDraw.cpp
+  ${xblock_dir}/kvnXBlockInstances.cpp ${xblock_dir}/kvnXBlockBinding.cpp)
 target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
 
@@ -24,6 +25,7 @@ if(KVN_BUILD_TESTS)
     ${xblock_dir}/tests/kvnXBlockContentTests.cpp ${xblock_dir}/tests/kvnXBlockLookupTests.cpp
     ${xblock_dir}/tests/kvnXBlockPackageTests.cpp ${xblock_dir}/tests/kvnXBlockAnimationTests.cpp
     ${xblock_dir}/tests/kvnImageServicesTests.cpp ${xblock_dir}/tests/kvnXBlockDrawTests.cpp
+    ${xblock_dir}/tests/kvnXBlockInstanceTests.cpp ${xblock_dir}/tests/kvnXBlockBindingTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)

@@ -3,6 +3,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbXRefMan.h"
 #include "OdDbHatch.h"
 #include "OdDbUndoController.h"
 #include "OdRxClass.h"
@@ -641,6 +642,9 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool all
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();
   pDb->setAppServices(this);
   pDb->readFile(fileName, partialLoad, shareMode, password, allowCPConversion);
+  // External references are found from the drawing's own folder; those that
+  // cannot be read stay unresolved with their paths.
+  OdDbXRefMan::loadAll(pDb);
   return pDb;
 }
 

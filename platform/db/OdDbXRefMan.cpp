@@ -3,6 +3,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbSymbolTable.h"
+#include "OdDbIdMapping.h"
 #include "OdError.h"
 
 #include <QDir>
@@ -62,6 +63,11 @@ HostGoodbye& goodbyeReactor()
   return reactor;
 }
 
+// The drawings this thread is reading as external references, outermost
+// first: a drawing whose own references are loaded while it is being read
+// has no place in the tables yet, so cycles are found here.
+thread_local std::vector<QString> t_reading;
+
 OdUInt64 keyOf(const OdDbBlockTableRecord* pRecord) { return OdUInt64(pRecord->objectId().getHandle()); }
 
 QString drawingFile(const OdDbDatabase* pDb) { return pDb ? pDb->getFilename().toQString() : QString(); }
@@ -86,10 +92,22 @@ OdResult OdDbXRefMan::load(OdDbBlockTableRecord* pRecord)
   for (const OdDbDatabase* pUp = pHost; pUp; pUp = hostDatabase(pUp))
     if (QFileInfo(drawingFile(pUp)).canonicalFilePath() == canonical)
       return eInvalidInput;
+  for (const QString& reading : t_reading)
+    if (reading == canonical)
+      return eInvalidInput;
   OdDbHostAppServices* pServices = pHost->appServices();
   if (!pServices)
     return eNoDatabase;
   OdDbDatabasePtr pXref;
+  // The chain this read adds to the thread's, taken off again on every way out.
+  struct Restore
+  {
+    size_t size;
+    ~Restore() { t_reading.resize(size); }
+  } restore{t_reading.size()};
+  if (t_reading.empty() && !drawingFile(pHost).isEmpty())
+    t_reading.push_back(QFileInfo(drawingFile(pHost)).canonicalFilePath());
+  t_reading.push_back(canonical);
   try
   {
     pXref = pServices->readFile(OdString::fromQString(path));
@@ -213,4 +231,108 @@ std::vector<OdDbDatabase*> OdDbXRefMan::referencedDatabases(OdDbDatabase* pHost)
     });
   }
   return reached;
+}
+
+OdResult OdDbXRefMan::load(OdDbDatabase* pHost, const OdString& blockName)
+{
+  if (!pHost)
+    return eNoDatabase;
+  OdDbSymbolTablePtr pBlocks = pHost->getBlockTableId().openObject(OdDb::kForRead);
+  if (pBlocks.isNull())
+    return eInvalidInput;
+  OdDbBlockTableRecordPtr pRecord =
+      OdDbBlockTableRecord::cast(pBlocks->getAt(blockName).openObject(OdDb::kForWrite).get());
+  if (pRecord.isNull())
+    return eKeyNotFound;
+  return load(pRecord.get());
+}
+
+OdDbObjectId OdDbXRefMan::attach(OdDbDatabase* pHost, const OdString& path, const OdString& blockName, bool overlay,
+                                 OdResult* pResult)
+{
+  const auto fail = [&](OdResult res) {
+    if (pResult)
+      *pResult = res;
+    return OdDbObjectId();
+  };
+  if (!pHost)
+    return fail(eNoDatabase);
+  if (path.isEmpty() || blockName.isEmpty())
+    return fail(eInvalidInput);
+  OdDbSymbolTablePtr pBlocks = pHost->getBlockTableId().openObject(OdDb::kForWrite);
+  if (pBlocks.isNull())
+    return fail(eInvalidInput);
+  if (!pBlocks->getAt(blockName).isNull())
+    return fail(eDuplicateKey);
+  OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
+  const OdResult named = pRecord->setName(blockName);
+  if (named != eOk)
+    return fail(named);
+  pRecord->setPathName(path);
+  pRecord->setIsFromOverlayReference(overlay);
+  const OdDbObjectId id = pBlocks->add(pRecord);
+  const OdResult loaded = load(pRecord.get());
+  if (pResult)
+    *pResult = loaded;
+  return id;
+}
+
+OdResult OdDbXRefMan::bind(OdDbBlockTableRecord* pRecord, bool insertBind)
+{
+  if (!pRecord || !pRecord->database() || !pRecord->isFromExternalReference())
+    return eInvalidInput;
+  if (!xrefDatabase(pRecord))
+  {
+    const OdResult loaded = load(pRecord);
+    if (!xrefDatabase(pRecord))
+      return loaded == eOk ? eInvalidInput : loaded;
+  }
+  // Held here: unloading below lets the tables go of the drawing.
+  OdDbDatabasePtr pXref = xrefDatabase(pRecord);
+  OdDbObjectIdArray ids;
+  OdDbBlockTableRecordPtr pSpace = OdDbBlockTableRecord::cast(pXref->getModelSpaceId().openObject().get());
+  if (!pSpace.isNull())
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ids.append(it->objectId());
+  const OdString blockName = pRecord->getName();
+  OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+  pXref->wblockCloneObjects(ids, pRecord->objectId(), *pMap,
+                            insertBind ? OdDb::kDrcIgnore : OdDb::kDrcXrefMangleName);
+  if (!insertBind)
+  {
+    // Every record that came along takes the block's prefix.
+    for (OdDbIdMappingIterPtr it = pMap->newIterator(); !it->done(); it->next())
+    {
+      OdDbIdPair pair;
+      it->getMap(pair);
+      if (!pair.isCloned() || pair.value().isNull())
+        continue;
+      OdDbSymbolTableRecordPtr pSource = OdDbSymbolTableRecord::cast(pair.key().openObject().get());
+      OdDbSymbolTableRecordPtr pClone = OdDbSymbolTableRecord::cast(pair.value().openObject(OdDb::kForWrite).get());
+      if (pSource.isNull() || pClone.isNull())
+        continue;
+      OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(pClone->ownerId().openObject().get());
+      OdString name;
+      for (int n = 0;; ++n)
+      {
+        name = blockName + OdString().format(L"$%d$", n) + pSource->getName();
+        const OdDbObjectId taken = pTable.isNull() ? OdDbObjectId() : pTable->getAt(name);
+        if (taken.isNull() || taken == pair.value())
+          break;
+      }
+      pClone->setName(name);
+    }
+  }
+  unload(pRecord);
+  pRecord->setPathName(OdString());
+  pRecord->setIsFromOverlayReference(false);
+  return eOk;
+}
+
+OdDbBlockTableRecordPtr OdDbXRefMan::drawnBlock(const OdDbBlockTableRecord* pBlock)
+{
+  if (!pBlock || !pBlock->isFromExternalReference())
+    return OdDbBlockTableRecordPtr(pBlock);
+  OdDbDatabase* pXref = xrefDatabase(pBlock);
+  return pXref ? OdDbBlockTableRecord::cast(pXref->getModelSpaceId().openObject().get()) : OdDbBlockTableRecordPtr();
 }

@@ -5,6 +5,7 @@
 #include "OdGeCircArc2d.h"
 #include "OdGeMatrix2d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveNumeric.h"
 
 #include <cmath>
 #include <algorithm>
@@ -70,6 +71,21 @@ double OdGeCurve2d::paramOf(const OdGePoint2d& point, const OdGeTol&) const
       a = c;
   }
   return 0.5 * (a + b);
+}
+
+double OdGeCurve2d::closestParamNumeric(const OdGePoint2d& point, double lower, double upper, int samples) const
+{
+  return OdGeNumeric::closestParam<OdGeSpace2d>(*this, point, lower, upper, samples);
+}
+
+double OdGeCurve2d::paramAtLength(double datumParam, double len, bool posParamDir, double tol) const
+{
+  return OdGeNumeric::paramAtLength<OdGeSpace2d>(*this, datumParam, len, posParamDir, tol);
+}
+
+bool OdGeCurve2d::isPeriodic(double&) const
+{
+  return false;
 }
 
 OdGePoint2d OdGeCurve2d::closestPointTo(const OdGePoint2d& point, const OdGeTol& tol) const

@@ -6,6 +6,8 @@
 #include "OdGePoint2dArray.h"
 #include "OdGeVector2dArray.h"
 
+class OdGeCurve3d;
+
 // Base of the curves of the plane (see OdGeCurve3d for the conventions).
 class OdGeCurve2d : public OdGeEntity2d
 {
@@ -27,17 +29,31 @@ public:
   virtual bool hasStartPoint(OdGePoint2d& startPoint) const;
   virtual bool hasEndPoint(OdGePoint2d& endPoint) const;
   virtual bool isClosed(const OdGeTol& tol = OdGeContext::gTol) const;
+  virtual bool isPeriodic(double& period) const;
   virtual OdGeCurve2d& reverseParam() = 0;
   virtual double length(double fromParam, double toParam, double tol = OdGeContext::gTol.equalPoint()) const;
   double length(double tol = OdGeContext::gTol.equalPoint()) const;
+  // Parameter at the given arc length from datumParam, forwards or backwards.
+  virtual double paramAtLength(double datumParam, double length, bool posParamDir = true,
+    double tol = OdGeContext::gTol.equalPoint()) const;
   void getSamplePoints(int numSample, OdGePoint2dArray& pointArray) const;
 
   OdGeCurve2d& transformBy(const OdGeMatrix2d& xfm) override = 0;
+
+  // A new curve of space at z = 0 with the same parameters (line segments,
+  // circular arcs, NURBS and composite curves exactly; any other bounded
+  // curve through a NURBS form of its sample points); null for an unbounded
+  // curve. The caller owns the result.
+  OdGeCurve3d* convertTo3d() const;
 
 protected:
   OdGeCurve2d() {}
   OdGeCurve2d(const OdGeCurve2d&) = default;
   OdGeCurve2d& operator=(const OdGeCurve2d&) = default;
+
+  // Closest parameter found numerically over [lower, upper] (see OdGeCurve3d).
+  double closestParamNumeric(const OdGePoint2d& point, double lower, double upper, int samples) const;
+  virtual int numericSpans() const { return 32; }
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "OdGeCurve3d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveNumeric.h"
+#include "OdGeSpaceTraits.h"
 
 #include <cmath>
 #include <algorithm>
@@ -12,19 +14,12 @@ namespace
   const double kGaussW[5] = { 0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
     0.2369268850561891 };
 
-  double speed(const OdGeCurve3d& curve, double t)
-  {
-    OdGeVector3dArray d;
-    curve.evalPoint(t, 1, d);
-    return d[0].length();
-  }
-
   double gaussLength(const OdGeCurve3d& curve, double a, double b)
   {
     const double h = 0.5 * (b - a), m = 0.5 * (a + b);
     double s = 0.0;
     for (int i = 0; i < 5; ++i)
-      s += kGaussW[i] * speed(curve, m + h * kGaussX[i]);
+      s += kGaussW[i] * OdGeNumeric::speed<OdGeSpace3d>(curve, m + h * kGaussX[i]);
     return s * h;
   }
 
@@ -65,84 +60,7 @@ bool OdGeCurve3d::setInterval(const OdGeInterval&)
 
 double OdGeCurve3d::closestParamNumeric(const OdGePoint3d& point, double lower, double upper, int samples) const
 {
-  if (samples < 2)
-    samples = 2;
-  if (!(upper > lower))
-    return lower;
-  const double step = (upper - lower) / samples;
-  std::vector<double> dist(samples + 1);
-  for (int i = 0; i <= samples; ++i)
-    dist[i] = evalPoint(i == samples ? upper : lower + step * i).distSqrd(point);
-
-  double bestParam = lower, bestDist = dist[0];
-  for (int i = 0; i <= samples; ++i)
-  {
-    const bool localMin = (i == 0 || dist[i] <= dist[i - 1]) && (i == samples || dist[i] <= dist[i + 1]);
-    if (!localMin)
-      continue;
-    // Golden-section search in the bracket around the sample, then Newton
-    // steps on f(t) = C'(t).(C(t) - P) to polish.
-    double a = std::max(lower, lower + step * (i - 1)), b = std::min(upper, lower + step * (i + 1));
-    const double g = 0.6180339887498949;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = evalPoint(c).distSqrd(point), fd = evalPoint(d).distSqrd(point);
-    for (int k = 0; k < 80 && (b - a) > 1.e-15 * (1.0 + std::fabs(a)); ++k)
-    {
-      if (fc < fd)
-      {
-        b = d; d = c; fd = fc;
-        c = b - g * (b - a);
-        fc = evalPoint(c).distSqrd(point);
-      }
-      else
-      {
-        a = c; c = d; fc = fd;
-        d = a + g * (b - a);
-        fd = evalPoint(d).distSqrd(point);
-      }
-    }
-    double t = 0.5 * (a + b);
-    // Near the minimum the squared distance is too flat to compare in
-    // floating point; the Newton steps are judged by the gradient instead.
-    OdGeVector3dArray der;
-    OdGePoint3d p = evalPoint(t, 2, der);
-    double f = der[0].dotProduct(p - point);
-    for (int k = 0; k < 8 && f != 0.0; ++k)
-    {
-      const double fp = der[1].dotProduct(p - point) + der[0].lengthSqrd();
-      if (!(fp > 0.0))
-        break;
-      const double tn = OdGeMath::clamp(t - f / fp, lower, upper);
-      OdGeVector3dArray dn;
-      const OdGePoint3d pn = evalPoint(tn, 2, dn);
-      const double fn = dn[0].dotProduct(pn - point);
-      if (!(std::fabs(fn) < std::fabs(f)) || std::fabs(tn - t) > 2.0 * step)
-        break;
-      t = tn;
-      p = pn;
-      f = fn;
-      der = dn;
-    }
-    double ft = p.distSqrd(point);
-    for (double end : { lower, upper })
-    {
-      if ((end == lower && i == 0) || (end == upper && i == samples))
-      {
-        const double fe = evalPoint(end).distSqrd(point);
-        if (fe < ft)
-        {
-          t = end;
-          ft = fe;
-        }
-      }
-    }
-    if (ft <= bestDist)
-    {
-      bestDist = ft;
-      bestParam = t;
-    }
-  }
-  return bestParam;
+  return OdGeNumeric::closestParam<OdGeSpace3d>(*this, point, lower, upper, samples);
 }
 
 double OdGeCurve3d::paramOf(const OdGePoint3d& point, const OdGeTol&) const
@@ -244,38 +162,7 @@ double OdGeCurve3d::length(double tol) const
 
 double OdGeCurve3d::paramAtLength(double datumParam, double len, bool posParamDir, double tol) const
 {
-  const OdGeInterval range = interval();
-  const double sign = posParamDir ? 1.0 : -1.0;
-  double limit;
-  if (posParamDir)
-    limit = range.isBoundedAbove() ? range.upperBound() : datumParam + 1.e6;
-  else
-    limit = range.isBoundedBelow() ? range.lowerBound() : datumParam - 1.e6;
-  if (len <= 0.0)
-    return datumParam;
-  const double total = length(datumParam, limit, tol);
-  if (len >= total)
-    return limit;
-  // Safeguarded Newton on L(t) - len between datum and limit.
-  double lo = datumParam, hi = limit;
-  double t = datumParam + (limit - datumParam) * (len / total);
-  for (int k = 0; k < 60; ++k)
-  {
-    const double l = length(datumParam, t, tol * 0.1);
-    const double err = l - len;
-    if (std::fabs(err) <= tol)
-      break;
-    if (err > 0.0)
-      hi = t;
-    else
-      lo = t;
-    const double v = speed(*this, t);
-    double tn = v > 0.0 ? t - sign * err / v : 0.5 * (lo + hi);
-    if ((tn - lo) * (tn - hi) > 0.0)
-      tn = 0.5 * (lo + hi);
-    t = tn;
-  }
-  return t;
+  return OdGeNumeric::paramAtLength<OdGeSpace3d>(*this, datumParam, len, posParamDir, tol);
 }
 
 OdGePoint3d OdGeCurve3d::midPoint(double tol) const

@@ -67,6 +67,15 @@ public:
 
   OdGeCurve3d& transformBy(const OdGeMatrix3d& xfm) override = 0;
 
+  // A new curve of the plane: this curve's projection onto the XY plane.
+  // Line segments, arcs about the z axis, NURBS and composite curves keep
+  // their parameters exactly; any other bounded curve (an arc seen at a
+  // slant included) goes through a NURBS form of its points sampled within
+  // tol.equalPoint(), whose knots are the curve's own parameters either way
+  // (sameParametrization is accepted for the callers' form). Null for an
+  // unbounded curve. The caller owns the result.
+  OdGeCurve2d* convertTo2d(const OdGeTol& tol = OdGeContext::gTol, bool sameParametrization = false) const;
+
 protected:
   OdGeCurve3d() {}
   OdGeCurve3d(const OdGeCurve3d&) = default;

@@ -2,6 +2,8 @@
 
 #include "kvnDbBorder.h"
 #include "kvnDbRoad.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbXZone.h"
 #include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
 
@@ -35,6 +37,8 @@ struct BomOwner
 const BomOwner kOwners[] = {
   {&kvnDbBorder::desc, &readBom<kvnDbBorder>},
   {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
+  {&kvnDbBuilding::desc, &readBom<kvnDbBuilding>},
+  {&kvnDbXZone::desc, &readBom<kvnDbXZone>},
 };
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)

@@ -262,7 +262,7 @@ void kvnExtractSectionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
-  kvnDbBorder::terrainBuildRequestServed(pDb.get());
+  kvnDbBorder::clearTerrainBuildRequest(pDb.get());
   IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   OdDbObjectId trigger;

@@ -22,9 +22,11 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTextureSpace.h"
+#include "kvnTextureSpaceSurround.h"
+#include "kvnOdDbXBlocksManager.h"
+#include "kvnMeshBuilderToShell.h"
 
 #include "IkvnApplication.h"
-#include <QSet>
 #include "IkvnConsole.h"
 
 #include "IkvnViewSystem.h"
@@ -34,6 +36,7 @@
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -215,33 +218,6 @@ bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigg
   return true;
 }
 
-namespace {
-QSet<OdDbDatabase*>& requestedTerrainBuilds()
-{
-  static QSet<OdDbDatabase*> requested;
-  return requested;
-}
-}
-
-void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb)
-{
-  IkvnConsole* console = getConsole();
-  if (!pDb || !console || requestedTerrainBuilds().contains(pDb))
-    return;
-  requestedTerrainBuilds().insert(pDb);
-  console->queueCommand(QStringLiteral("BuildTerrain "), false, pDb, 0, false);
-}
-
-bool kvnDbBorder::isTerrainBuildRequested(OdDbDatabase* pDb)
-{
-  return requestedTerrainBuilds().contains(pDb);
-}
-
-void kvnDbBorder::terrainBuildRequestServed(OdDbDatabase* pDb)
-{
-  requestedTerrainBuilds().remove(pDb);
-}
-
 // ---- Session
 
 void kvnDbBorder::createReactor()
@@ -399,8 +375,8 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
       TPolyline path;
       decision = pCurb->didCurbZChanged(path);
     }
-    else if (isOneOf(pEntry.get(), {kvnDbAreaFill::desc()}))
-      decision = false;
+    else if (kvnDbAreaFillPtr pFill = kvnDbAreaFill::cast(pEntry.get()))
+      decision = pFill->needsRebuild();
     kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
     if (!fence.isNull())
       decision = fence->didSpineChanged();
@@ -573,11 +549,13 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     TMeshBuilder base;
     try {
       CMeshBuilderCollector collector(&terrain);
-      if (!collector.setBorder(this, true))
+      // A terrain read from an exchange file brings its own vertices along the outline.
+      if (!collector.setBorder(this, !m_createdBySurroundFile))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
+      AddTerrainConstrain(m_terrainSession.get(), collector, OdGeMatrix3d::kIdentity);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
-      collector.buildMesh(&base, false);
+      collector.buildMesh(&base, m_createdBySurroundFile);
       // The kernel leaves the one triangle of a three-vertex outline to its callers.
       if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
         for (TMeshBuilder* mesh : {&terrain, &base}) {
@@ -596,9 +574,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       if (refine) {
         // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
         terrain.compact();
-        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), false);
+        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_createdBySurroundFile);
         collector.resolveEdgeVertices();
       }
+      applyTrackedObjects(m_terrainSession.get(), terrain);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();
@@ -612,13 +591,24 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       CEntityMeshManager meshes(pDb);
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
       mesh->setDatabaseDefaults(pDb);
-      const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, OdString(), std::shared_ptr<kvnTextureSpace>());
-      if (last > 0)
+      // An imported terrain is textured with its own image instead of the slot's material.
+      std::shared_ptr<kvnTextureSpace> space;
+      OdString materialName;
+      if (m_useSurroundMaterial) {
+        space = std::make_shared<kvnTextureSpaceSurround>(m_terrainImage, m_surroundOrigin.x, m_surroundOrigin.y);
+        materialName = m_terrainMaterialRef;
+      }
+      const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, materialName, space);
+      OdInt64 next = 1;
+      if (last > 0) {
         meshes.addMesh(mesh, 1, last, 0, true, 1);
+        next = last + 1;
+      }
       kvnMaterialData terrainMaterial;
       m_materialManager->getMaterialData(0, terrainMaterial);
-      if (!terrainMaterial.materialId.isNull())
+      if (!m_useSurroundMaterial && !terrainMaterial.materialId.isNull())
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
+      addSurroundMesh(meshes, next);
       m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -644,6 +634,22 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
+}
+
+void kvnDbBorder::addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker)
+{
+  if (m_surroundBuilder.triangleCount() == 0)
+    return;
+  // The conversion compacts its builder: the filed triangulation stays as read.
+  TMeshBuilder surround;
+  surround.append(&m_surroundBuilder, true);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->setDatabaseDefaults(database());
+  const OdInt64 last = meshBuilderToShell(
+      startMarker, &surround, mesh, m_creaseAngle, m_surroundMaterialRef,
+      std::make_shared<kvnTextureSpaceSurround>(m_surroundImage, m_surroundOrigin.x, m_surroundOrigin.y), nullptr);
+  if (last > 0)
+    meshes.addMesh(mesh, 0, last, 1, true, 3);
 }
 
 bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const
@@ -948,6 +954,35 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
 OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
+  if (!m_initialised || m_restoring)
+    return readFiled(pFiler);
+  // A record refused part way leaves the border as it was: what it held is
+  // read back from its own record.
+  OdSmartPtr<OdDbTaggedFiler> before = OdDbTaggedFiler::create(OdDb::kCopyFiler, pFiler->database());
+  dwgOutFields(before.get());
+  const auto restore = [&]() {
+    before->rewind();
+    m_restoring = true;
+    try {
+      readFiled(before.get());
+    } catch (const OdError&) {
+    }
+    m_restoring = false;
+  };
+  OdResult res = eOk;
+  try {
+    res = readFiled(pFiler);
+  } catch (const OdError&) {
+    restore();
+    throw;
+  }
+  if (res != eOk)
+    restore();
+  return res;
+}
+
+OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
+{
   if (pFiler->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(pFiler->database()))
     return dwgInFields_20211018_1111(pFiler);
   const OdResult res = kvnTerrainXSplineParent::dwgInFields(pFiler);
@@ -1022,7 +1057,9 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
   IkvnApplication* app = getApplication();
   // A 2D representation shows the meshes only when the view asks for them.
   const bool meshesIn2D = views && views->drawsTerrainIn2D();
-  if (!meshesIn2D && app && app->activeViewportShows2D(database()))
+  const bool artistic =
+      kvnOdDbXBlocksManager::currentRepresentationType(database(), 0) == kvnDbXBlock::kArtistic2D;
+  if (!meshesIn2D && !artistic && app && app->activeViewportShows2D(database()))
     return;
   if (pDraw->regenType() == kOdGiForExtents) {
     // The surround stays out of the extents unless it is the first mesh.
@@ -1033,6 +1070,13 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
       withoutSurround.subDraw(pDraw, transparent);
       return;
     }
+  }
+  // The artistic plan shows the terrain well below the drawing's own lines.
+  if (!meshesIn2D && artistic) {
+    pDraw->rawGeometry().pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(0.0, 0.0, -1000.0)));
+    m_meshManager.subDraw(pDraw, transparent);
+    pDraw->rawGeometry().popModelTransform();
+    return;
   }
   m_meshManager.subDraw(pDraw, transparent);
 }

@@ -25,8 +25,12 @@
 #include "OdDbObjectId.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class CMeshBuilderCollector;
+class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
@@ -67,6 +71,7 @@ public:
   bool isInitialised() const { return m_initialised; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
+  TMeshBuilder& surroundBuilder() { return m_surroundBuilder; }
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
   const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
@@ -105,11 +110,12 @@ public:
   static void resetMainBorderId(OdDbDatabase* pDb);
   // Builds the main border; true when it was built.
   static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
-  // One "BuildTerrain" queued after the running command, however many ask
-  // before it runs; the build command takes the request back.
-  static void requestTerrainBuild(OdDbDatabase* pDb);
+  // Queues one "BuildTerrain " with the trigger's reference after the running
+  // command, unless a request for that drawing is already pending.
+  static void requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger = OdDbObjectId());
+  // Whether a request is pending; the "BuildTerrain" command clears it when it runs.
   static bool isTerrainBuildRequested(OdDbDatabase* pDb);
-  static void terrainBuildRequestServed(OdDbDatabase* pDb);
+  static void clearTerrainBuildRequest(OdDbDatabase* pDb);
 
   // ---- Session: created and attached whatever the drawing's file name.
   void createReactor();
@@ -172,11 +178,21 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  // The constraints of the tracked objects and of the sub-borders in tracked block references.
+  void AddTerrainConstrain(kvnDbTerrainSession* session, CMeshBuilderCollector& collector, const OdGeMatrix3d& transform);
+  void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
+                                     const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
+  // What the tracked objects do to the triangulated terrain.
+  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain);
+  // The surround triangulation as a mesh textured with the surround image (tag 3).
+  void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
+  OdResult readFiled(OdDbDwgFiler* pFiler);
   void refreshSplinePrevParams();
   void updateModifiedEntity();
 
   OdInt32 m_lineSource = 0;
   bool m_initialised = false;
+  bool m_restoring = false;
   bool m_autoBuild = true;
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;

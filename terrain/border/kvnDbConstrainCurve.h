@@ -21,6 +21,8 @@ public:
   kvnDbConstrainCurve() = default;
 
   KVN_TERRAIN_NO_MATERIAL_SLOTS
+  // A closed curve with the hole flag cuts a hole like a profile; the flag comes with the curve's own fields.
+  bool getHoleFlag() const { return false; }
 };
 typedef OdSmartPtr<kvnDbConstrainCurve> kvnDbConstrainCurvePtr;
 

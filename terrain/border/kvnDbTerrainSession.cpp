@@ -13,6 +13,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
 #include "OdRxObjectImpl.h"
 
@@ -73,9 +74,19 @@ bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
 {
   if (!pObject)
     return false;
-  return isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
-                           kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
-                           kvnDbXZone::desc()});
+  if (isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
+                        kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
+                        kvnDbXZone::desc()}))
+    return true;
+  if (!pObject->isKindOf(OdDbBlockReference::desc()))
+    return false;
+  // Undo tells of a restored reference while it is not open: read it through its id.
+  OdDbObjectId record;
+  if (pObject->isReadEnabled())
+    record = static_cast<const OdDbBlockReference*>(pObject)->blockTableRecord();
+  else if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(pObject->objectId().openObject().get()))
+    record = reference->blockTableRecord();
+  return !collectSubBorders(record, true).empty();
 }
 
 bool kvnDbTerrainSession::isBorder(const OdDbObject* pObject)

@@ -7,11 +7,15 @@
 // it only counts such changes.
 #include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
+#include "OdGeMatrix3d.h"
 
 #include <QString>
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+class OdDbBlockReference;
 class OdDbObject;
 
 class kvnDbTerrainSession : public OdDbDatabaseReactor
@@ -32,6 +36,11 @@ public:
   bool isTracked(OdDbStub* id) const;
   // visibleOnly: the ids that open as entities that are not erased and are visible.
   void listTrackedIds(OdDbObjectIdArray& ids, bool visibleOnly) const;
+  // The borders in a block with their transforms in it; with descend also
+  // those inside external references placed in the block.
+  static std::vector<std::pair<OdDbObjectId, OdGeMatrix3d>> collectSubBorders(const OdDbObjectId& blockId, bool descend);
+  // Every placement in model space of what lies in the reference's block.
+  static std::vector<OdGeMatrix3d> collectBlockInstanceTransforms(const OdDbBlockReference* ref);
   void setTrackedIds(const OdDbObjectIdArray& ids);
   const OdDbObjectIdArray& trackedIds() const { return m_trackedIds; }
 

@@ -1,7 +1,177 @@
 #include "kvnBuildingsCommands.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
+#include "kvnDbBuilding.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+
+#include "OdDbDatabase.h"
+#include "OdEdCommandContext.h"
+
+#include <QSettings>
+
+SBuildingParameters kvnBuildBuildingCommand::s_params = [] {
+  SBuildingParameters p;
+  p.setDefaults(OdDbDatabasePtr());
+  return p;
+}();
+kvnOdDbSplineStaticEx::ToolBarInsertMode kvnBuildBuildingCommand::s_insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+
+namespace {
+
+QString key(const char* suffix) { return kvnDbBuilding::getIniSectionName() + QString::fromLatin1(suffix); }
+
+struct LengthKey
+{
+  const char* suffix;
+  double SBuildingParameters::*field;
+};
+
+const LengthKey kDoubles[] = {
+  {"/Elevation", &SBuildingParameters::Elevation},
+  {"/WallTickness", &SBuildingParameters::WallTickness},
+  {"/UnderGround", &SBuildingParameters::UnderGround},
+  {"/HorizontalOffset", &SBuildingParameters::HorizontalOffset},
+  {"/RoofHeight", &SBuildingParameters::RoofHeight},
+  {"/RoofOverhang", &SBuildingParameters::RoofOverhang},
+  {"/RoofSlopes", &SBuildingParameters::RoofSlopes},
+  {"/RoofTickness", &SBuildingParameters::RoofTickness},
+  {"/PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder},
+  {"/PlaneBordertickness", &SBuildingParameters::PlaneBordertickness},
+};
+
+QSettings* settingsOf()
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  return app ? &app->settings() : nullptr;
+}
+
+} // namespace
+
+void kvnBuildBuildingCommand::saveBuildingParamsToSettings(const SBuildingParameters& params, OdDbDatabase* pDb)
+{
+  QSettings* settings = settingsOf();
+  if (!settings)
+    return;
+  for (const LengthKey& entry : kDoubles)
+    settings->setValue(key(entry.suffix), params.*entry.field);
+  settings->setValue(key("/RoofType"), int(params.RoofType));
+  settings->setValue(key("/IsConstraint"), params.IsConstraint);
+  settings->setValue(key("/CreateFloor"), params.CreateFloor);
+  settings->setValue(key("/WallType"), int(params.WallType));
+  if (IkvnApplication* app = IkvnApplication::instance())
+    settings->setValue(key("/DisplaysUnit"), int(app->drawingUnits(pDb)));
+}
+
+void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters& params, OdDbDatabase* pDb)
+{
+  params.setDefaults(pDb);
+  QSettings* settings = settingsOf();
+  if (!settings)
+    return;
+  for (const LengthKey& entry : kDoubles)
+    params.*entry.field = settings->value(key(entry.suffix), params.*entry.field).toDouble();
+  const int roof = settings->value(key("/RoofType"), int(params.RoofType)).toInt();
+  params.RoofType = roof == Plane ? Plane : Pitches;
+  params.IsConstraint = settings->value(key("/IsConstraint"), params.IsConstraint).toBool();
+  params.CreateFloor = settings->value(key("/CreateFloor"), params.CreateFloor).toBool();
+  const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();
+  params.WallType = walls == WALL_TYPE_NONE ? WALL_TYPE_NONE : (walls == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
+  // Lengths saved in another unit are converted into this drawing's.
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!app || !settings->contains(key("/DisplaysUnit")))
+    return;
+  const OdDb::UnitsValue saved = OdDb::UnitsValue(settings->value(key("/DisplaysUnit")).toInt());
+  if (saved == app->drawingUnits(pDb))
+    return;
+  kvnFieldEntityUnitTransform convert;
+  convert.initConvertFrom(pDb, saved);
+  params.convertUnits(convert);
+}
+
+void kvnBuildingSplineEditInterface::newPoint(const OdGePoint3d& point)
+{
+  if (!m_firstPoint || !m_pDb)
+    return;
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(m_pDb);
+  if (borderId.isNull())
+    return;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
+  if (border.isNull())
+    return;
+  double z = kvnBuildBuildingCommand::s_params.Elevation;
+  if (border->getElevation(point.x, point.y, z, true))
+    kvnBuildBuildingCommand::s_params.Elevation = z;
+  if (IkvnConsole* console = getConsole())
+    console->refreshToolPanels();
+  m_firstPoint = false;
+}
+
 void kvnBuildBuildingCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (pDb.isNull())
+    return;
+  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb.get());
+  loadBuildingParamsFromSettings(s_params, pDb.get());
+  if (QSettings* settings = settingsOf())
+    s_insertMode = settings->value(key("/InsertMode"), int(s_insertMode)).toInt() == kvnOdDbSplineStaticEx::InsertMulti
+                     ? kvnOdDbSplineStaticEx::InsertMulti
+                     : kvnOdDbSplineStaticEx::InsertSingle;
+  if (!m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->setMaterialManager(kvnDbBuilding::createMaterialManager(pDb.get()), OdDbObjectId());
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+  kvnDbBuildingPtr previous;
+  for (;;)
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+    building->setDatabaseDefaults(pDb.get());
+    building->resetUnits(pDb.get());
+    if (previous.isNull())
+      building->disableRebuild();
+    else
+    {
+      building->setColor(previous->color(), true);
+      building->setLayer(previous->layerId(), true, false);
+      building->setLinetype(previous->linetypeId(), true);
+      building->setLineWeight(previous->lineWeight(), true);
+      if (previous->isWriteEnabled())
+        previous->downgradeOpen();
+    }
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    kvnBuildingSplineEditInterface edit(pDb.get());
+    OdSmartPtr<kvnDbXSpline> spline(building.get());
+    // A cancelled outline never reached the drawing: it is released with its pointer.
+    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false,
+                                        kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &edit))
+    {
+      if (!building->objectId().isNull() && !building->isErased())
+      {
+        building->upgradeOpen();
+        building->erase(true);
+      }
+      return;
+    }
+    building->enableRebuild();
+    if (!kvnOCTools::isSplineClockWise(building.get()))
+      building->reverseCurve();
+    kvnCommandUtilities::addToDataBase(pDb, building);
+    if (materials)
+      building->setMaterialManager(materials);
+    building->setParams(s_params, true);
+    saveBuildingParamsToSettings(s_params, pDb.get());
+    if (materials)
+      materials->saveMaterialsToIni();
+    if (QSettings* settings = settingsOf())
+      settings->setValue(key("/InsertMode"), int(s_insertMode));
+    if (s_insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    previous = building;
+  }
 }

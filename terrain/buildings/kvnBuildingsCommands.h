@@ -1,9 +1,13 @@
 #ifndef KVN_BUILDINGS_COMMANDS_H
 #define KVN_BUILDINGS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// "Building": the user draws a closed outline; it becomes a building, drawn
+// clockwise, added to the drawing and built with the command's parameters
+// and materials, which the application settings keep between runs.
+#include "SBuildingParameters.h"
+#include "kvnBaseSplineEditInterface.h"
 #include "kvnOdEdCommand.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnTerrainCommandSupport.h"
 
 class kvnBuildBuildingCommand : public kvnOdEdCommand
@@ -18,10 +22,28 @@ public:
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
+  // The record every new building receives, shared by all runs.
+  static SBuildingParameters s_params;
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
+  static void saveBuildingParamsToSettings(const SBuildingParameters& params, OdDbDatabase* pDb);
+  static void loadBuildingParamsFromSettings(SBuildingParameters& params, OdDbDatabase* pDb);
+
 private:
   OdString m_prefix = OD_T("BHP_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+};
+
+// The first point of an outline takes the terrain's height into the command's elevation.
+class kvnBuildingSplineEditInterface : public kvnBaseSplineEditInterface
+{
+public:
+  explicit kvnBuildingSplineEditInterface(OdDbDatabase* pDb) : m_pDb(pDb) {}
+  void newPoint(const OdGePoint3d& point) override;
+
+private:
+  bool m_firstPoint = true;
+  OdDbDatabase* m_pDb = nullptr;
 };
 
 #endif

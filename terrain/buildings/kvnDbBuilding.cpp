@@ -1,6 +1,765 @@
 #include "kvnDbBuilding.h"
 
+#include "CObjectTerrainConstrain.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnDbBorder.h"
+#include "kvnDbPatio.h"
+#include "kvnDbPitchedRoof.h"
+#include "kvnNurbsData.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnTerrainPages.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbBuilding, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+// ---- records and enumerations
+
+bool buildingEdge::operator==(const buildingEdge& o) const
+{
+  return EdgeType == o.EdgeType && StartParam == o.StartParam && EndParam == o.EndParam &&
+         toLinearIn == o.toLinearIn && toLinearOut == o.toLinearOut && toTransactionIn == o.toTransactionIn &&
+         toTransactionOut == o.toTransactionOut && toOffsetZ == o.toOffsetZ && toOffsetP == o.toOffsetP;
+}
+
+kvnDbBuildingIfcData::kvnDbBuildingIfcData()
+  : kvnSiteEntityIfcData(OD_T("Building"), OD_T("CustomBuilding"), OD_T("KVNCUSTOMBUILDING"))
+{
+  description = OdString();
+}
+
+QString roofTypeToString(Roof_Types type)
+{
+  return type == Plane ? QObject::tr("Plane") : QObject::tr("Pitches");
+}
+
+Roof_Types roofTypeFromString(const QString& text)
+{
+  return text == QObject::tr("Plane") ? Plane : Pitches;
+}
+
+QString wallTypeToString(BUILDING_WALL_TYPE type)
+{
+  switch (type)
+  {
+  case WALL_TYPE_NONE:
+    return QObject::tr("None");
+  case WALL_TYPE_PILLAR:
+    return QObject::tr("Pillar");
+  default:
+    return QObject::tr("Wall");
+  }
+}
+
+BUILDING_WALL_TYPE wallTypeFromString(const QString& text)
+{
+  if (text == QObject::tr("None"))
+    return WALL_TYPE_NONE;
+  if (text == QObject::tr("Pillar"))
+    return WALL_TYPE_PILLAR;
+  return WALL_TYPE_WALL;
+}
+
+QString edgeTypeToString(BUILDING_EDGE_TYPE type)
+{
+  return type == EDGE_TYPE_TERRAIN ? QObject::tr("Terrain") : QStringLiteral("nodef");
+}
+
+BUILDING_EDGE_TYPE edgeTypeFromString(const QString&) { return EDGE_TYPE_TERRAIN; }
+
+// ---- construction
+
+kvnDbBuilding::kvnDbBuilding() : m_ifcData(std::make_shared<kvnDbBuildingIfcData>())
+{
+  m_params.setDefaults(OdDbDatabasePtr());
+  setHideCloseFlag(true);
+  setAllowGripsMoveZ(false);
+  setModifyInterface(&m_modifyInterface);
+  // Filed untranslated, so the ids' letter does not follow the language.
+  m_bom.setPrefix(OD_T("Building"));
+}
+
+kvnDbBuilding::~kvnDbBuilding() { setModifyInterface(nullptr); }
+
+QString kvnDbBuilding::getIniSectionName() { return desc()->name().toQString(); }
+
+// ---- parameters
+
+void kvnDbBuilding::setParams(const SBuildingParameters& params, bool rebuild)
+{
+  assertWriteEnabled();
+  const double slope = m_params.RoofSlopes;
+  const double height = m_params.RoofHeight;
+  if (m_params.IsConstraint != params.IsConstraint)
+    m_constraintChanged = true;
+  if (m_params.IsConstraint && std::fabs(m_params.HorizontalOffset - params.HorizontalOffset) > 1e-10)
+    m_horizontalOffsetChanged = true;
+  m_params = params;
+  if (m_params.RoofType == Pitches)
+    createPitchedRoof();
+  else
+    deletePitchedRoof();
+  // NaN compares unequal, so it counts as a change.
+  if (!(m_params.RoofSlopes == slope) || !(m_params.RoofHeight == height))
+    resetBaseRoofSlope();
+  for (int i = 0; i < numControlPoints(); ++i)
+  {
+    OdGePoint3d point;
+    getControlPointAt(i, point);
+    if (std::fabs(point.z - m_params.Elevation) > 1e-10)
+    {
+      point.z = m_params.Elevation;
+      setControlPointAt(i, point);
+    }
+  }
+  if (rebuild)
+    updateParams();
+}
+
+const SBuildingParameters& kvnDbBuilding::getParams() const
+{
+  assertReadEnabled();
+  return m_params;
+}
+
+SBuildingParameters& kvnDbBuilding::getParams()
+{
+  assertWriteEnabled();
+  return m_params;
+}
+
+void kvnDbBuilding::updateParams()
+{
+  assertWriteEnabled();
+  const int points = getNumBasicEditablePoints();
+  while (int(m_params.PillarFlags.size()) < points)
+    m_params.PillarFlags.append(true);
+  m_initialised = true;
+  BuildBuilding(true, true);
+}
+
+void kvnDbBuilding::resetBaseRoofSlope()
+{
+  if (m_hatZone.isNull() || m_hatZone->numEdges() < 1)
+    return;
+  for (int i = 0; i < m_hatZone->numEdges(); ++i)
+  {
+    kvnDbPitchedRoof::RoofPitchEdge edge = m_hatZone->Edge(i);
+    edge.gutterHeight = m_params.RoofHeight;
+    edge.slope1 = m_params.RoofSlopes;
+    edge.slope2 = m_params.RoofSlopes;
+    m_hatZone->setEdge(i, edge, false);
+  }
+}
+
+void kvnDbBuilding::SetPitchedRoofGutterHeight(double height)
+{
+  assertWriteEnabled();
+  if (m_hatZone.isNull())
+    return;
+  for (int i = 0; i < m_hatZone->numEdges(); ++i)
+  {
+    kvnDbPitchedRoof::RoofPitchEdge edge = m_hatZone->Edge(i);
+    edge.gutterHeight = height;
+    m_hatZone->setEdge(i, edge, false);
+  }
+}
+
+OdDbEntity* kvnDbBuilding::getHatZone()
+{
+  assertWriteEnabled();
+  return m_hatZone.get();
+}
+
+const OdDbEntity* kvnDbBuilding::getHatZone() const
+{
+  assertReadEnabled();
+  return m_hatZone.get();
+}
+
+void kvnDbBuilding::createPitchedRoof()
+{
+  if (!m_hatZone.isNull())
+    return;
+  m_hatZone = kvnDbPitchedRoof::createObject();
+  if (database())
+    m_hatZone->setDatabaseDefaults(database(), false);
+  m_hatZone->resetUnits(database());
+  m_hatZone->defaultSlope = m_params.RoofSlopes;
+  m_hatZone->defaultGutterHeight = m_params.RoofHeight;
+}
+
+void kvnDbBuilding::deletePitchedRoof() { m_hatZone.release(); }
+
+const CBillOfMaterials& kvnDbBuilding::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbBuilding::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+void kvnDbBuilding::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+// ---- terrain edges
+
+namespace {
+
+// The parameter at arc length from the curve's start; false when it cannot be found.
+bool parameterAtLength(const GeomAdaptor_Curve& curve, double length, double& u)
+{
+  try
+  {
+    GCPnts_AbscissaPoint point(curve, length, curve.FirstParameter());
+    if (!point.IsDone())
+      return false;
+    u = point.Parameter();
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+double lengthTo(const GeomAdaptor_Curve& curve, double u)
+{
+  try
+  {
+    return GCPnts_AbscissaPoint::Length(curve, curve.FirstParameter(), u);
+  }
+  catch (const Standard_Failure&)
+  {
+    return 0.0;
+  }
+}
+
+} // namespace
+
+void kvnDbBuilding::setEdge(const OdArray<buildingEdge>& edges, bool convert, bool rebuild)
+{
+  if (!isWriteEnabled())
+    upgradeOpen();
+  m_edges = edges;
+  if (convert)
+  {
+    const opencascade::handle<Geom_BSplineCurve> spline = kvnOCTools::ocConvertCurve(this, false);
+    if (!spline.IsNull())
+    {
+      const GeomAdaptor_Curve curve(spline);
+      const double u0 = curve.FirstParameter();
+      for (buildingEdge& edge : m_edges)
+      {
+        double u = 0.0;
+        for (double* at : {&edge.StartParam, &edge.EndParam})
+          if (parameterAtLength(curve, *at, u))
+            *at = u;
+        for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
+          if (parameterAtLength(curve, *span, u))
+            *span = u - u0;
+      }
+    }
+  }
+  if (rebuild)
+    updateParams();
+}
+
+void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
+{
+  assertReadEnabled();
+  edges = m_edges;
+  if (!convert)
+    return;
+  const opencascade::handle<Geom_BSplineCurve> spline = kvnOCTools::ocConvertCurve(this, false);
+  if (spline.IsNull())
+    return;
+  const GeomAdaptor_Curve curve(spline);
+  const double u0 = curve.FirstParameter();
+  for (buildingEdge& edge : edges)
+  {
+    edge.StartParam = lengthTo(curve, edge.StartParam);
+    edge.EndParam = lengthTo(curve, edge.EndParam);
+    for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
+      *span = lengthTo(curve, u0 + *span);
+  }
+}
+
+// ---- the terrain decision
+
+void kvnDbBuilding::refreshSplinePrevParams()
+{
+  const kvnNurbsData outline(this);
+  m_prevControlPoints = outline.points;
+  m_prevKnots = outline.knots;
+  m_prevWeights = outline.weights;
+}
+
+bool kvnDbBuilding::doesNeedRebuildHelper() const
+{
+  const kvnNurbsData outline(this);
+  if (outline.points.size() != m_prevControlPoints.size() || outline.knots.size() != m_prevKnots.size() ||
+      outline.weights.size() != m_prevWeights.size())
+    return true;
+  for (unsigned i = 0; i < outline.points.size(); ++i)
+    if (!outline.points[i].isEqualTo(m_prevControlPoints[i]))
+      return true;
+  for (unsigned i = 0; i < outline.knots.size(); ++i)
+    if (std::fabs(outline.knots[i] - m_prevKnots[i]) > 1e-10)
+      return true;
+  for (unsigned i = 0; i < outline.weights.size(); ++i)
+    if (std::fabs(outline.weights[i] - m_prevWeights[i]) > 1e-10)
+      return true;
+  return false;
+}
+
+void kvnDbBuilding::decideTerrainRebuild()
+{
+  if (m_constraintChanged)
+  {
+    m_needsTerrainRebuild = true;
+    m_constraintChanged = false;
+  }
+  else if (m_params.IsConstraint)
+  {
+    m_needsTerrainRebuild = m_horizontalOffsetChanged || doesNeedRebuildHelper();
+    m_horizontalOffsetChanged = false;
+  }
+  else
+    m_needsTerrainRebuild = false;
+  if (m_needsTerrainRebuild)
+    m_buildCounter = OdUInt32((OdUInt64(m_buildCounter) + 1) % 4294967295ull);
+  refreshSplinePrevParams();
+}
+
+void kvnDbBuilding::invalidateBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects)
+{
+  assertWriteEnabled();
+  BuildBuilding(applyCuttingShapes, recalculatePlacedObjects);
+}
+
+void kvnDbBuilding::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  if (!m_initialised)
+    return;
+  m_meshManager.setOdCadProperty(this);
+  const kvnNurbsData outline(this);
+  if (kvnOdDbSplineStaticEx::curvesEqual(outline.points, outline.knots, outline.weights, m_prevControlPoints,
+                                         m_prevKnots, m_prevWeights))
+    return;
+  invalidateBuilding(true, true);
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!console || !app)
+    return;
+  for (const OdDbObjectId& id : m_patioIds)
+    if (id.isValid() && !id.isErased())
+      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
+                            false);
+}
+
+OdResult kvnDbBuilding::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
+      !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+// ---- transform, drag, draw
+
+OdResult kvnDbBuilding::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const bool resident = !objectId().isNull();
+  if (resident)
+  {
+    m_meshManager.subTransformBy(xform);
+    refreshSplinePrevParams();
+  }
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (res != eOk)
+    return res;
+  if (resident)
+  {
+    // The working selection of this building's own drawing: its members move with the same edit.
+    OdDbSelectionSetPtr selection;
+    if (IkvnConsole* console = getConsole())
+      selection = console->workingSelectionSet(database());
+    for (const OdDbObjectId& id : m_patioIds)
+    {
+      if (!id.isValid() || id.isErased())
+        continue;
+      if (!selection.isNull() && selection->isMember(id))
+        continue;
+      kvnDbPatioPtr patio = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
+      if (!patio.isNull())
+        patio->transformBy(xform);
+    }
+  }
+  if (m_unitTransform.ODAUnitChanged(database()))
+  {
+    m_bom.convertUnits(m_unitTransform);
+    m_params.convertUnits(m_unitTransform);
+    for (buildingEdge& edge : m_edges)
+      for (double* length : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut,
+                             &edge.toOffsetZ, &edge.toOffsetP})
+        *length = m_unitTransform.convertDistance(*length);
+  }
+  buildCutShape();
+  return res;
+}
+
+void kvnDbBuilding::subDragStatus(const OdDb::DragStat status)
+{
+  kvnTerrainXSplineParent::subDragStatus(status);
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return;
+  if (status == OdDb::kDragStart)
+  {
+    OdString key;
+    if (kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbBuilding::dragStatus"), key))
+      m_dragReactorKey = key;
+  }
+  else if (!m_dragReactorKey.isEmpty())
+  {
+    kvnDbBorder::resumeReactor(pDb, m_dragReactorKey, false);
+    m_dragReactorKey.empty();
+  }
+}
+
+bool kvnDbBuilding::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  if (!objectId().isNull())
+    m_meshManager.subDraw(draw, false);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbBuilding::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  return OdDbEntity::subGetGeomExtents(extents);
+}
+
+OdResult kvnDbBuilding::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbBuilding::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  return OdDbEntity::setMaterial(materialId, doSubents);
+}
+
+OdResult kvnDbBuilding::setMaterial(const OdString& materialName, bool doSubents)
+{
+  return OdDbEntity::setMaterial(materialName, doSubents);
+}
+
+OdResult kvnDbBuilding::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+// ---- sub-entities
+
+OdResult kvnDbBuilding::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                    const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                    const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
+  return eOk;
+}
+
+OdResult kvnDbBuilding::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbBuilding::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  return mesh->subentPtr(path);
+}
+
+OdResult kvnDbBuilding::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+OdResult kvnDbBuilding::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+OdResult kvnDbBuilding::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+// ---- materials
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbDatabase* pDb)
+{
+  struct SlotRow
+  {
+    const char* key;
+    const char* group;
+    const char* name;
+    const char* material;
+    const char* category;
+  };
+  static const SlotRow kSlots[kSlotCount] = {
+    {"WallTop", "Wall", "Wall Top", "Stucco3", "Building/Wall External/"},
+    {"WallExternal", "Wall", "Wall External", "Bricks1", "Building/Wall External/"},
+    {"WallInternal", "Wall", "Wall Internal", "Wallpaper1", "Building/Wall Internal/"},
+    {"BorderWall", "Wall", "Border Wall", "Bricks2", "Building/Wall External/"},
+    {"RoofPlane", "Roof", "Roof plane", "Rectangulartiles", "Building/Roof plane"},
+    {"RoofPitches", "Roof", "Roof pitches", "Rooftiles1", "Building/Roof tiles"},
+    {"RoofBottom", "Roof", "Roof bottom", "Wood Planks", "Building/Roof bottom"},
+    {"RoofSide", "Roof", "Roof side", "Stucco1", "Building/Roof side"},
+    {"FloorBottom", "Floor", "Floor bottom", "Stucco2", "Building/Roof bottom"},
+    {"FloorTop", "Floor", "Floor top", "Floorboard1 Varnished", "Building/Floor top"},
+    {"Pillar", "Wall", "Pillar", "Pine1", "Generic/Wood"},
+  };
+  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
+  manager->setIniSectionName(getIniSectionName());
+  for (int i = 0; i < kSlotCount; ++i)
+    manager->addMaterialNameGroup(pDb, i, OdString(kSlots[i].key), kvnTerrainTr(QObject::tr(kSlots[i].group)),
+                                  kvnTerrainTr(QObject::tr(kSlots[i].name)), QString::fromLatin1(kSlots[i].material),
+                                  QString::fromLatin1(kSlots[i].category), OdDbObjectId());
+  return manager;
+}
+
+void kvnDbBuilding::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_materialManager->Assign(manager.get());
+  m_materialCollector.setMaterialManager(m_materialManager, objectId());
+}
+
+const kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return &m_materialCollector;
+}
+
+kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return &m_materialCollector;
+}
+
+void kvnDbBuilding::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  m_meshManager.updatePolyMesh(slot, m_materialManager);
+  recordGraphicsModified(true);
+}
+
+bool kvnDbBuilding::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId kvnDbBuilding::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (m_meshManager.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+    return mesh->getGsMarkerMaterial(marker);
+  return OdDbObjectId();
+}
+
+OdResult kvnDbBuilding::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return eOk;
+  if (m_materialManager)
+    m_materialManager->setMaterialName(slot, materialId);
+  return m_meshManager.setMaterialByRefID(slot, materialId);
+}
+
+// ---- patios
+
+void kvnDbBuilding::addPatio(const kvnDbPatioPtr& patio)
+{
+  assertWriteEnabled();
+  if (patio.isNull() || !patio->objectId().isValid() || m_patioIds.contains(patio->objectId()))
+    return;
+  m_patioIds.append(patio->objectId());
+}
+
+void kvnDbBuilding::removePatio(const kvnDbPatioPtr& patio)
+{
+  assertWriteEnabled();
+  if (patio.isNull() || !patio->objectId().isValid())
+    return;
+  unsigned index = 0;
+  if (m_patioIds.find(patio->objectId(), index))
+    m_patioIds.removeAt(index);
+}
+
+bool kvnDbBuilding::doesHavePatioEntities() const
+{
+  assertReadEnabled();
+  return !m_patioIds.isEmpty();
+}
+
+void kvnDbBuilding::clearPatioEntitiesList()
+{
+  assertWriteEnabled();
+  m_patioIds.clear();
+}
+
+// ---- parameters dictionary
+
+namespace {
+
+struct DictionaryLength
+{
+  const char* key;
+  double SBuildingParameters::*field;
+};
+
+const DictionaryLength kDictionaryDoubles[] = {
+  {"Elevation", &SBuildingParameters::Elevation},
+  {"RoofHeight", &SBuildingParameters::RoofHeight},
+  {"RoofTickness", &SBuildingParameters::RoofTickness},
+  {"WallTickness", &SBuildingParameters::WallTickness},
+  {"AboveGround", &SBuildingParameters::UnderGround},
+  {"HorizontalOffset", &SBuildingParameters::HorizontalOffset},
+  {"RoofOverhang", &SBuildingParameters::RoofOverhang},
+  {"RoofSlopes", &SBuildingParameters::RoofSlopes},
+  {"PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder},
+  {"PlaneBordertickness", &SBuildingParameters::PlaneBordertickness},
+};
+
+} // namespace
+
+const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
+{
+  assertReadEnabled();
+  m_parametersCache.clear();
+  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Building"));
+  m_parametersCache.insert(QStringLiteral("RoofType"), int(m_params.RoofType));
+  for (const DictionaryLength& entry : kDictionaryDoubles)
+    m_parametersCache.insert(QString::fromLatin1(entry.key), m_params.*entry.field);
+  return m_parametersCache;
+}
+
+void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  if (values.contains(QStringLiteral("RoofType")))
+    m_params.RoofType = values.value(QStringLiteral("RoofType")).toInt() == Plane ? Plane : Pitches;
+  for (const DictionaryLength& entry : kDictionaryDoubles)
+  {
+    const QString key = QString::fromLatin1(entry.key);
+    if (values.contains(key))
+      m_params.*entry.field = values.value(key).toDouble();
+  }
+  const SBuildingParameters stored = m_params;
+  setParams(stored, false);
+}
+
+bool kvnDbBuilding::copyParametersFrom(const OdDbEntity* entity)
+{
+  assertWriteEnabled();
+  const kvnDbBuilding* other = entity ? kvnDbBuilding::cast(entity) : nullptr;
+  if (!other)
+    return false;
+  SBuildingParameters copy = other->m_params;
+  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform convert;
+    convert.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+    copy.convertUnits(convert);
+  }
+  m_params = copy;
+  return true;
+}
+
+// ---- erase and clone
+
+OdResult kvnDbBuilding::subErase(bool erasing)
+{
+  assertWriteEnabled();
+  // The base erase decides; the placed objects and the IFC project follow it.
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
+  // A copy inside one drawing is a new IFC object.
+  kvnDbBuilding* copy = clone.isNull() ? nullptr : kvnDbBuilding::cast(clone.get());
+  if (copy)
+    copy->m_ifcData->guid = kvnDbBuildingIfcData().guid;
+  return clone;
+}
+
+OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(static_cast<OdResult>(122));
+  if (dest == database())
+    return OdDbEntity::subWblockClone(idMap, owner, primary);
+  OdDbIdPair pair(objectId());
+  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+    return OdDbObjectPtr();
+  kvnDbBuildingPtr copy = kvnDbBuilding::createObject();
+  dest->addOdDbObject(copy);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
+  dwgOut(filer);
+  filer->seek(0, OdDb::kSeekFromStart);
+  const OdResult res = copy->dwgIn(filer);
+  if (res != eOk)
+    throw OdError(res);
+  if (owner)
+    copy->setOwnerId(owner->objectId());
+  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
+  copy->m_meshManager.SetDataBase(dest);
+  if (copy->m_materialManager)
+    copy->m_materialManager->remapMaterialIds(idMap, primary);
+  copy->setOdDbObjectIdsInFlux();
+  filer->defaultProcessReferences();
+  return copy;
+}

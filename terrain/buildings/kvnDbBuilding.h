@@ -1,23 +1,257 @@
 #ifndef KVN_DB_BUILDING_H
 #define KVN_DB_BUILDING_H
 
-// A building over its outline.
-// Its fields, filing and build come with its subsystem.
+// A building over its closed outline, an editable spline: walls or pillars,
+// a floor and a flat or pitched roof built from one parameter record into
+// cached meshes, terrain edges that shape the ground along the outline, the
+// patios attached to it, eleven material slots, a bill of materials and its
+// IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnPlaceObjectManager, kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "SBuildingParameters.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+
+#include "OdGePoint3dArray.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <Geom_BSplineCurve.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <memory>
+
+class CObjectTerrainConstrain;
+class kvnDbPatio;
+class kvnDbPitchedRoof;
+class kvnOCMaterialManager;
+class kvnOCTextureManager;
+typedef OdSmartPtr<kvnDbPatio> kvnDbPatioPtr;
+typedef OdSmartPtr<kvnDbPitchedRoof> kvnDbPitchedRoofPtr;
+
+enum BUILDING_EDGE_TYPE
+{
+  EDGE_TYPE_TERRAIN = 0
+};
+
+// A stretch of the outline along which the building sets the terrain. The
+// stretch and the four runs are outline parameters (the runs as spans of
+// parameter); the offsets are lengths.
+struct buildingEdge
+{
+  BUILDING_EDGE_TYPE EdgeType = EDGE_TYPE_TERRAIN;
+  double StartParam = 0.0;
+  double EndParam = 0.0;
+  double toLinearIn = 0.0;
+  double toLinearOut = 0.0;
+  double toTransactionIn = 0.0;
+  double toTransactionOut = 0.0;
+  double toOffsetZ = 0.0;
+  double toOffsetP = 0.0;
+
+  bool operator==(const buildingEdge& other) const;
+};
+
+struct kvnDbBuildingIfcData : kvnSiteEntityIfcData
+{
+  kvnDbBuildingIfcData();
+};
+
+// The texts of the enumerations, through the translation both ways.
+QString roofTypeToString(Roof_Types type);
+Roof_Types roofTypeFromString(const QString& text);
+QString wallTypeToString(BUILDING_WALL_TYPE type);
+BUILDING_WALL_TYPE wallTypeFromString(const QString& text);
+QString edgeTypeToString(BUILDING_EDGE_TYPE type);
+BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
 class kvnDbBuilding : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
 
-  kvnDbBuilding() = default;
+  kvnDbBuilding();
+  ~kvnDbBuilding() override;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  // The material slot indices (their material reference ids on the meshes).
+  enum Slot
+  {
+    kWallTop = 0,
+    kWallExternal,
+    kWallInternal,
+    kBorderWall,
+    kRoofPlane,
+    kRoofPitches,
+    kRoofBottom,
+    kRoofSide,
+    kFloorBottom,
+    kFloorTop,
+    kPillar,
+    kSlotCount
+  };
+
+  // ---- parameters and the terrain decision
+  void setParams(const SBuildingParameters& params, bool rebuild);
+  const SBuildingParameters& getParams() const;
+  SBuildingParameters& getParams();
+  // Grows the pillar flags to the outline's points (new ones set) and builds.
+  void updateParams();
+  // convert: the stretch and runs are lengths along the outline from its start.
+  void setEdge(const OdArray<buildingEdge>& edges, bool convert, bool rebuild);
+  void getEdge(OdArray<buildingEdge>& edges, bool convert) const;
+  void invalidateBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects);
+  bool doesNeedRebuild() const { return m_needsTerrainRebuild; }
+  OdUInt32 buildVersion() const { return m_buildCounter; }
+  bool IsConstraint() const { return m_params.IsConstraint; }
+  void disableRebuild() { m_buildGuard = true; }
+  void enableRebuild() { m_buildGuard = false; }
+  bool isInitialised() const { return m_initialised; }
+  // The pitched-roof edges take the parameters' slope and gutter height.
+  void resetBaseRoofSlope();
+  void SetPitchedRoofGutterHeight(double height);
+  OdDbEntity* getHatZone();
+  const OdDbEntity* getHatZone() const;
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  void resetUnits(OdDbDatabase* pDb);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  // Rebuilds after an outline edit and asks every attached patio to rebuild.
+  void updateModifiedEntity();
+  static QString getIniSectionName();
+  const CEntityMeshManager& meshes() const { return m_meshManager; }
+  const kvnDbBuildingIfcData& ifcData() const { return *m_ifcData; }
+  kvnDbBuildingIfcData& ifcData() { return *m_ifcData; }
+  // The lines the last build printed on failure, for callers without a console.
+  const QString& lastBuildError() const { return m_lastBuildError; }
+
+  // ---- pitched roof
+  void createPitchedRoof();
+  void deletePitchedRoof();
+
+  // ---- materials
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
+  kvnMaterialUICollector* getMaterialUICollecorForWrite();
+  void updatePolyMesh(int slot);
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+
+  // ---- terrain profile and cut shape
+  void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profiles) const;
+  void buildCutShape();
+  // Built on first use when none is held and the outline can give one; a
+  // cache, so no write access and no undo.
+  TopoDS_Shape getCutShape() const;
+
+  // ---- patios
+  void addPatio(const kvnDbPatioPtr& patio);
+  void removePatio(const kvnDbPatioPtr& patio);
+  bool doesHavePatioEntities() const;
+  void clearPatioEntitiesList();
+  const OdDbObjectIdArray& patioIds() const { return m_patioIds; }
+
+  // ---- parameters dictionary
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  bool copyParametersFrom(const OdDbEntity* entity);
+
+  // ---- filing: version 6; a newer version, a count beyond the record or a
+  // nested record that fails refuses the read with the building unchanged.
+  static const OdInt32 kRecordVersion = 6;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  // Drawings without the format stamp: the version word before the outline.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+
+  // ---- entity
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  void subDragStatus(const OdDb::DragStat status) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+
+private:
+  struct Record;
+  struct BuildResult;
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
+  void takeRecord(Record& record, bool withIfc);
+
+  void refreshSplinePrevParams();
+  bool doesNeedRebuildHelper() const;
+  void decideTerrainRebuild();
+  void BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects);
+  void buildGeometry(bool applyCuttingShapes, bool recalculatePlacedObjects, BuildResult& result);
+  TopoDS_Wire createWallSection(double width, double height, double offsetY, double offsetZ) const;
+  TopoDS_Wire OffsetSplineToWire(const Geom_BSplineCurve* curve, double deflection, double offset, double dz) const;
+  TopoDS_Shape makeCutShape() const;
+  // The pitched roof's plates sewn into one surface, their faces in the roof groups.
+  TopoDS_Shape BuildRoof(const opencascade::handle<Geom_BSplineCurve>& outline, SBuildingParameters& params,
+                         const std::shared_ptr<kvnOCTextureManager>& roofTextures);
+  void refreshPaletteIfSelected() const;
+  // Cuts the openings of the placed objects' active cutting shapes from the walls.
+  void ApplyCuttingShapes(TopoDS_Shape& walls);
+
+  OdString m_dragReactorKey;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  kvnDbPitchedRoofPtr m_hatZone;
+  bool m_initialised = false;
+  bool m_buildGuard = false;
+  SBuildingParameters m_params;
+  CModifySplineInterface m_modifyInterface;
+  mutable TopoDS_Shape m_cutShape;
+  OdArray<buildingEdge> m_edges;
+  OdDbObjectIdArray m_patioIds;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+  CEntityMeshManager m_meshManager;
+  std::shared_ptr<kvnOCTextureManager> m_roofTextures, m_wallTextures, m_floorTextures, m_borderTextures,
+    m_pillarTextures;
+  CBillOfMaterials m_bom;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  mutable QMap<QString, QVariant> m_parametersCache;
+  bool m_needsTerrainRebuild = false;
+  bool m_constraintChanged = false;
+  bool m_horizontalOffsetChanged = false;
+  OdUInt32 m_buildCounter = 0;
+  std::shared_ptr<kvnDbBuildingIfcData> m_ifcData;
+  OdDbObjectId m_lastOwnerId;
+  QString m_lastBuildError;
 };
 typedef OdSmartPtr<kvnDbBuilding> kvnDbBuildingPtr;
 

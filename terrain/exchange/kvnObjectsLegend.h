@@ -12,6 +12,9 @@ public:
   ODDB_DECLARE_MEMBERS(kvnObjectsLegend);
 
   kvnObjectsLegend() = default;
+
+  // Has the console rebuild the drawing's main legend ("DbMainLegendId"); nothing without one.
+  static void updateMainLegendId(OdDbDatabase* pDb);
 };
 typedef OdSmartPtr<kvnObjectsLegend> kvnObjectsLegendPtr;
 

@@ -29,7 +29,9 @@
 
 #include "OdDAI.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <TopoDS_Wire.hxx>
 
 #include <array>
@@ -143,6 +145,16 @@ public:
   TopoDS_Wire makeTrunk(double cx, double cy, double s, double z) const;
   TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
 
+  // The parameters by name (no computed fields, no gates); none of these builds.
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  // The whole record of another fence, in this fence's unit; false for any other entity.
+  bool copyParametersFrom(const OdDbEntityPtr& source);
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  // The meshes of one material slot take the slot's material and placement again.
+  void updatePolyMesh(int slot);
+
   // Builds again; a request while a build runs is run once after it.
   void invalidateFence();
   void BuildFence(bool force);
@@ -182,6 +194,17 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;
+  // Into another drawing: a new fence there with its meshes, its material
+  // slots remapped, on that drawing's terrain update list.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
+  // The spline's grips, then per gate: centre, angle handle and start hinge
+  // (points), or swing, width and slide (grip data).
+  OdResult subGetGripPoints(OdGePoint3dArray& points) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+                               const int bitFlags) override;
 
 private:
   struct Filed;
@@ -190,6 +213,9 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();
+  // Asks the console to rebuild the fence (a fence in a drawing only).
+  void requestRebuild();
+  void afterGateGrip();
   void runLayoutAndParts();
   // The part builders of a build.
   void BuildMainColumn();
@@ -227,6 +253,7 @@ private:
   bool m_isBuilding = false;
   bool m_buildRequested = false;
   int m_buildCount = 0;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
 };
 typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
 

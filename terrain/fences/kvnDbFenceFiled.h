@@ -15,7 +15,8 @@ constexpr int kFenceGroupRows = 5;
 // one and taken over whole, so a damaged record leaves the fence as it was.
 struct kvnDbFence::Filed
 {
-  int splineGripCount = 0;
+  // Written by the point-array grip query, which is const.
+  mutable int splineGripCount = 0;
   SFenceParameters params;
   std::shared_ptr<kvnOCMaterialManager> materialManager;
   CEntityMeshManager partMeshes, railMeshes, gateMeshes;

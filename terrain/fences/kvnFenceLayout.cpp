@@ -386,14 +386,7 @@ void kvnDbFence::NewGate(SFenceGate& gate)
 {
   assertWriteEnabled();
   m_filed->gates.append(gate);
-  if (!objectId().isValid())
-    return;
-  IkvnApplication* app = IkvnApplication::instance();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
-    return;
-  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0,
-                        false);
+  requestRebuild();
 }
 
 namespace {

@@ -20,12 +20,26 @@ const OdChar kKeyLetter = L'0';
 // sets the shared key prefix first.
 void useFencePrefix() { setPropKeyPrefix(OD_T("FENCE")); }
 
-OdString fenceKey(const char* name) { return makePropKey(OdString::fromQString(QLatin1String(name)), kKeyLetter); }
+OdString fenceKey(const char* name, OdChar letter = kKeyLetter)
+{
+  return makePropKey(OdString::fromQString(QLatin1String(name)), letter);
+}
 
 QString fenceName(const OdString& key)
 {
   useFencePrefix();
   return parsePropKey(key, kKeyLetter).toQString();
+}
+
+// The gate page's keys are "##GFENCEGATE" and the property's name.
+const OdChar kGateKeyLetter = L'G';
+
+void useGatePrefix() { setPropKeyPrefix(OD_T("FENCEGATE")); }
+
+QString gateName(const OdString& key)
+{
+  useGatePrefix();
+  return parsePropKey(key, kGateKeyLetter).toQString();
 }
 
 OdPropContext category(OdPropContext& parent, const char* name, const char* label, bool expanded)
@@ -36,17 +50,18 @@ OdPropContext category(OdPropContext& parent, const char* name, const char* labe
   return c;
 }
 
-void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type)
+void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type,
+              OdChar letter = kKeyLetter)
 {
   const OdString typeText = OdString::fromQString(QLatin1String(type));
-  OdPropContext p =
-    parent.addProperty(fenceKey(name), OdPropContext::valueToString(parent.source(), value, typeText), typeText);
+  OdPropContext p = parent.addProperty(fenceKey(name, letter),
+                                       OdPropContext::valueToString(parent.source(), value, typeText), typeText);
   p.setVisibleName(OdString::fromQString(QObject::tr(label)));
 }
 
-void distance(OdPropContext& parent, const char* name, const char* label, double value)
+void distance(OdPropContext& parent, const char* name, const char* label, double value, OdChar letter = kKeyLetter)
 {
-  property(parent, name, label, OdVariant(value), "distance");
+  property(parent, name, label, OdVariant(value), "distance", letter);
 }
 
 void flag(OdPropContext& parent, const char* name, const char* label, bool value)
@@ -54,9 +69,10 @@ void flag(OdPropContext& parent, const char* name, const char* label, bool value
   property(parent, name, label, OdVariant(value), "bool");
 }
 
-void combo(OdPropContext& parent, const char* name, const char* label, const OdString& text)
+void combo(OdPropContext& parent, const char* name, const char* label, const OdString& text,
+           OdChar letter = kKeyLetter)
 {
-  property(parent, name, label, OdVariant(text), "combo");
+  property(parent, name, label, OdVariant(text), "combo", letter);
 }
 
 } // namespace
@@ -257,6 +273,143 @@ bool SFenceParameters::getPropertyPossibleValues(const OdString& key, OdStringAr
     which = kvnFenceEnum::BoardStyle;
   else if (name == QLatin1String("CapType"))
     which = kvnFenceEnum::CapType;
+  else
+    return false;
+  values.append(fenceEnumTexts(which));
+  return true;
+}
+
+bool SFenceGate::getPropertyValues(OdDbDatabase*, OdPropContext& parent) const
+{
+  useGatePrefix();
+  const OdChar g = kGateKeyLetter;
+  {
+    OdPropContext c = category(parent, "FenceGateParams", "Fence Gate Params", true);
+    combo(c, "GateType", "Type", gateTypeToText(GateType), g);
+    property(c, "OpeningAngle", "Opening angle", OdVariant(OpeningAngle), "angle", g);
+    distance(c, "Width", "Width", Width, g);
+  }
+  {
+    OdPropContext c = category(parent, "Rails", "Rails", true);
+    distance(c, "RailLowerOffset", "Lower offset", RailLowerOffset, g);
+    distance(c, "RailUpperOffset", "Upper offset", RailUpperOffset, g);
+    property(c, "RailNumbers", "Numbers", OdVariant(OdInt16(RailNumbers & 0xFFFF)), "int", g);
+    combo(c, "RailSectionType", "Rail Section Type", sectionTypeToText(RailSectionType), g);
+    OdPropContext size = category(c, "RailSize", "Rail size", false);
+    if (RailSectionType == SFenceParameters::kCircular)
+      distance(size, "RailDiameter", "Diameter", RailDiameter, g);
+    else
+    {
+      distance(size, "RailWidth", "Width", RailWidth, g);
+      distance(size, "RailHeight", "Height", RailHeight, g);
+    }
+  }
+  {
+    OdPropContext c = category(parent, "VBoards", "Vertical Boards", true);
+    combo(c, "BoardVType", "Type", boardSectionTypeToText(BoardVType), g);
+    {
+      OdPropContext size = category(c, "VBoardSize", "Board size", false);
+      if (BoardVType != SFenceParameters::kBoardRectangular)
+        distance(size, "BoardVDiameter", "Diameter", BoardVDiameter, g);
+      else
+      {
+        distance(size, "BoardVWidth", "Width", BoardVWidth, g);
+        distance(size, "BoardVTickness", "Tickness", BoardVTickness, g);
+      }
+    }
+    if (BoardVType == SFenceParameters::kBoardRectangular)
+      combo(c, "BoardVStyle", "Style", boardStyleToText(BoardVStyle), g);
+    distance(c, "BoardVHeight", "Height", BoardVHeight, g);
+    distance(c, "BoardVSpacing", "Spacing", BoardVSpacing, g);
+    distance(c, "BoardVLowerOffset", "Lower offset", BoardVLowerOffset, g);
+  }
+  return true;
+}
+
+bool SFenceGate::setPropertyValue(OdDbDatabase* pDb, const OdString& key, const OdString& value, bool& rebuild)
+{
+  rebuild = false;
+  const QString name = gateName(key);
+  if (name.isEmpty())
+    return false;
+  struct Length
+  {
+    const char* name;
+    double SFenceGate::*field;
+  };
+  static const Length lengths[] = { { "Width", &SFenceGate::Width },
+    { "RailLowerOffset", &SFenceGate::RailLowerOffset }, { "RailUpperOffset", &SFenceGate::RailUpperOffset },
+    { "RailDiameter", &SFenceGate::RailDiameter }, { "RailWidth", &SFenceGate::RailWidth },
+    { "RailHeight", &SFenceGate::RailHeight }, { "BoardVDiameter", &SFenceGate::BoardVDiameter },
+    { "BoardVWidth", &SFenceGate::BoardVWidth }, { "BoardVTickness", &SFenceGate::BoardVTickness },
+    { "BoardVHeight", &SFenceGate::BoardVHeight }, { "BoardVSpacing", &SFenceGate::BoardVSpacing },
+    { "BoardVLowerOffset", &SFenceGate::BoardVLowerOffset } };
+  struct Choice
+  {
+    const char* name;
+    int SFenceGate::*field;
+    int (*fromText)(const OdString&);
+  };
+  static const Choice choices[] = { { "GateType", &SFenceGate::GateType, textToGateType },
+    { "RailSectionType", &SFenceGate::RailSectionType, textToSectionType },
+    { "BoardVType", &SFenceGate::BoardVType, textToBoardSectionType },
+    { "BoardVStyle", &SFenceGate::BoardVStyle, textToBoardStyle } };
+  bool known = false;
+  bool wantsRebuild = true;
+  try
+  {
+    for (const Length& l : lengths)
+      if (name == QLatin1String(l.name))
+      {
+        if (!pDb)
+          return false;
+        this->*l.field = pDb->formatter().unformatLinear(value);
+        known = true;
+      }
+    for (const Choice& c : choices)
+      if (name == QLatin1String(c.name))
+      {
+        this->*c.field = c.fromText(value);
+        known = true;
+      }
+    if (name == QLatin1String("OpeningAngle"))
+    {
+      if (!pDb)
+        return false;
+      // The opening is applied when the gate is drawn.
+      OpeningAngle = pDb->formatter().unformatAngle(value);
+      wantsRebuild = false;
+      known = true;
+    }
+    else if (name == QLatin1String("RailNumbers"))
+    {
+      RailNumbers = OdUnitsFormatterTool::toInt(value);
+      known = true;
+    }
+  }
+  catch (const OdError&)
+  {
+    return false;  // a text the formatter cannot read: the record keeps its value
+  }
+  if (!known)
+    return false;
+  validate(pDb);
+  rebuild = wantsRebuild;
+  return true;
+}
+
+bool SFenceGate::getPropertyPossibleValues(const OdString& key, OdStringArray& values)
+{
+  const QString name = gateName(key);
+  kvnFenceEnum which;
+  if (name == QLatin1String("GateType"))
+    which = kvnFenceEnum::GateType;
+  else if (name == QLatin1String("BoardVType"))
+    which = kvnFenceEnum::BoardSectionType;
+  else if (name == QLatin1String("RailSectionType"))
+    which = kvnFenceEnum::SectionType;
+  else if (name == QLatin1String("BoardVStyle"))
+    which = kvnFenceEnum::BoardStyle;
   else
     return false;
   values.append(fenceEnumTexts(which));

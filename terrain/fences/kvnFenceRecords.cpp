@@ -488,6 +488,69 @@ void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
   validate(pDb);
 }
 
+namespace {
+
+// The remembered gate's keys and fields, in the order they are written.
+struct GateSetting
+{
+  const char* key;
+  double SFenceGate::*d;
+  int SFenceGate::*i;
+};
+const GateSetting kGateSettings[] = {
+  { "/GateType", nullptr, &SFenceGate::GateType }, { "/Width", &SFenceGate::Width, nullptr },
+  { "/OpeningAngle", &SFenceGate::OpeningAngle, nullptr }, { "/RailLoweroffset", &SFenceGate::RailLowerOffset, nullptr },
+  { "/RailUpperOffset", &SFenceGate::RailUpperOffset, nullptr }, { "/RailNumbers", nullptr, &SFenceGate::RailNumbers },
+  { "/RailSectionType", nullptr, &SFenceGate::RailSectionType }, { "/RailDiameter", &SFenceGate::RailDiameter, nullptr },
+  { "/RailWidth", &SFenceGate::RailWidth, nullptr }, { "/RailHeight", &SFenceGate::RailHeight, nullptr },
+  { "/BoardVType", nullptr, &SFenceGate::BoardVType }, { "/BoardVStyle", nullptr, &SFenceGate::BoardVStyle },
+  { "/BoardVWidth", &SFenceGate::BoardVWidth, nullptr }, { "/BoardVTickness", &SFenceGate::BoardVTickness, nullptr },
+  { "/BoardVDiameter", &SFenceGate::BoardVDiameter, nullptr }, { "/BoardVHeight", &SFenceGate::BoardVHeight, nullptr },
+  { "/BoardVSpacing", &SFenceGate::BoardVSpacing, nullptr },
+  { "/BoardVLowerOffset", &SFenceGate::BoardVLowerOffset, nullptr },
+};
+
+QString gateSettingsGroup() { return QStringLiteral("kvnFanceGateParams"); }
+
+} // namespace
+
+void SFenceGate::saveToSettings(OdDbDatabase* pDb) const
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  const QString group = gateSettingsGroup();
+  for (const GateSetting& s : kGateSettings)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      settings.setValue(key, this->*s.d);
+    else
+      settings.setValue(key, this->*s.i);
+  }
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb)));
+}
+
+void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
+{
+  setDefaults(pDb);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  const QString group = gateSettingsGroup();
+  for (const GateSetting& s : kGateSettings)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      this->*s.d = settings.value(key, this->*s.d).toDouble();
+    else
+      this->*s.i = settings.value(key, this->*s.i).toInt();
+  }
+  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(pDb, OdDb::UnitsValue(stored));
+  convertUnits(units);
+  validate(pDb);
+}
+
 void SFenceGate::setDefaults(OdDbDatabase* pDb) { setDefaultsOf(*this, gateFields(), pDb); }
 void SFenceGate::validate(OdDbDatabase* pDb) { validateOf(*this, gateFields(), pDb); }
 bool SFenceGate::isEqual(const SFenceGate& other) const { return isEqualOf(*this, other, gateFields()); }

@@ -160,6 +160,16 @@ struct SFenceGate
   void setDefaults(OdDbDatabase* pDb);
   void validate(OdDbDatabase* pDb);
   bool isEqual(const SFenceGate& other) const;
+
+  // The gate page: written under parent; one edited value applied and the
+  // record clamped (false, record unchanged, for a name that is not the
+  // page's); rebuild tells whether the fence must be built again.
+  bool getPropertyValues(OdDbDatabase* pDb, OdPropContext& parent) const;
+  bool setPropertyValue(OdDbDatabase* pDb, const OdString& key, const OdString& value, bool& rebuild);
+  static bool getPropertyPossibleValues(const OdString& key, OdStringArray& values);
+  // The remembered gate of the gate command, in the drawing's unit.
+  void saveToSettings(OdDbDatabase* pDb) const;
+  void loadFromSettings(OdDbDatabase* pDb);
   void convertUnits(const kvnFieldEntityUnitTransform& units);
   void dwgOutFields(OdDbDwgFiler* filer, int version) const;
   void dwgInFields(OdDbDwgFiler* filer, int version);

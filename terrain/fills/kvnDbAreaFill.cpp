@@ -1,6 +1,560 @@
 #include "kvnDbAreaFill.h"
 
+#include "CObjectsLegendManager.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnDbBorder.h"
+#include "kvnDbXBlock.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnObjectsLegend.h"
+#include "kvnNurbsData.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
 #include "OdRxClass.h"
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbAreaFill, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+const char* const kPositionTypeTexts[] = {"Linear", "Triangle", "Random"};
+
+// A count from a quotient that may be unbounded; 0 for what is not a number.
+OdInt32 truncatedCount(double value)
+{
+  if (!std::isfinite(value))
+    return 0;
+  return OdInt32(std::max(-2147483647.0, std::min(2147483647.0, std::trunc(value))));
+}
+
+} // namespace
+
+bool AreaFillParameters::operator==(const AreaFillParameters& o) const
+{
+  return PositionType == o.PositionType && RowDistance == o.RowDistance && ElementsDistance == o.ElementsDistance &&
+         RowAngle == o.RowAngle && VoidBorder == o.VoidBorder && OffsetX == o.OffsetX && OffsetY == o.OffsetY &&
+         CoveredPartPercent == o.CoveredPartPercent && TotalArea == o.TotalArea && CoveredArea == o.CoveredArea &&
+         RowDistanceAdapted == o.RowDistanceAdapted && ElementsDistanceAdapted == o.ElementsDistanceAdapted &&
+         AreaXElement == o.AreaXElement && ElementsXArea == o.ElementsXArea && TotalElements == o.TotalElements;
+}
+
+QString AreaFillParameters::positionTypeText(int type)
+{
+  return QString::fromLatin1(kPositionTypeTexts[type >= 0 && type <= kAreaFillRandom ? type : 0]);
+}
+
+kvnDbAreaFill::kvnDbAreaFill()
+{
+  setHideCloseFlag(true);
+  setModifyInterface(&m_modifyInterface);
+}
+
+kvnDbAreaFill::~kvnDbAreaFill()
+{
+  if (modifyInterface() == &m_modifyInterface)
+    setModifyInterface(nullptr);
+}
+
+// ---- Items and parameters
+
+void kvnDbAreaFill::getItems(FillItemList& items) const
+{
+  assertReadEnabled();
+  items = m_filed.items;
+}
+
+void kvnDbAreaFill::setItems(const FillItemList& items, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed.items = items;
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::getParameters(AreaFillParameters& params) const
+{
+  assertReadEnabled();
+  params = m_filed.params;
+}
+
+void kvnDbAreaFill::deriveFromDistances()
+{
+  AreaFillParameters& p = m_filed.params;
+  p.AreaXElement = p.RowDistance * p.ElementsDistance;
+  p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
+  p.ElementsXArea = 1.0 / p.AreaXElement;
+  p.ElementsDistanceAdapted = p.ElementsDistance;
+  p.RowDistanceAdapted = p.RowDistance;
+}
+
+void kvnDbAreaFill::deriveFromAreaPerElement(double value)
+{
+  AreaFillParameters& p = m_filed.params;
+  const double side = std::sqrt(value);
+  p.RowDistance = p.ElementsDistance = p.RowDistanceAdapted = p.ElementsDistanceAdapted = side;
+}
+
+void kvnDbAreaFill::setParameters(const AreaFillParameters& params, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed.params = params;
+  setElementsDistance(params.ElementsDistance, false);
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+{
+  assertWriteEnabled();
+  computeAreas();
+  m_filed.params.RowDistance = value;
+  deriveFromDistances();
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::setElementsDistance(double value, bool rebuild)
+{
+  assertWriteEnabled();
+  computeAreas();
+  m_filed.params.ElementsDistance = value;
+  deriveFromDistances();
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::setAreaPerElement(double value, bool rebuild)
+{
+  assertWriteEnabled();
+  computeAreas();
+  AreaFillParameters& p = m_filed.params;
+  p.AreaXElement = value;
+  p.ElementsXArea = 1.0 / value;
+  p.TotalElements = truncatedCount(p.CoveredArea / value);
+  deriveFromAreaPerElement(value);
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::setElementsPerArea(double value, bool rebuild)
+{
+  assertWriteEnabled();
+  computeAreas();
+  AreaFillParameters& p = m_filed.params;
+  p.ElementsXArea = value;
+  p.AreaXElement = 1.0 / value;
+  p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
+  deriveFromAreaPerElement(p.AreaXElement);
+  if (rebuild)
+    triggerRebuild();
+}
+
+void kvnDbAreaFill::setTotalElements(double value, bool rebuild)
+{
+  assertWriteEnabled();
+  computeAreas();
+  AreaFillParameters& p = m_filed.params;
+  p.TotalElements = truncatedCount(value);
+  p.AreaXElement = p.CoveredArea / double(p.TotalElements);
+  p.ElementsXArea = 1.0 / p.AreaXElement;
+  deriveFromAreaPerElement(p.AreaXElement);
+  if (rebuild)
+    triggerRebuild();
+}
+
+const FillPlacementList& kvnDbAreaFill::placements() const
+{
+  assertReadEnabled();
+  return m_filed.placements;
+}
+
+void kvnDbAreaFill::setPlacementsDirect(const FillPlacementList& placements)
+{
+  assertWriteEnabled();
+  m_filed.placements = placements;
+}
+
+FillPlacedCounts kvnDbAreaFill::placedCountByName() const
+{
+  assertReadEnabled();
+  return m_filed.placedCounts;
+}
+
+const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return m_filed.pathData; }
+const kvnFieldEntityUnitTransform& kvnDbAreaFill::unitTransform() const { return m_filed.unitTransform; }
+void kvnDbAreaFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
+
+void kvnDbAreaFill::takeOutlineSnapshot() { m_snapshot.take(this); }
+bool kvnDbAreaFill::outlineChanged() const { return m_snapshot.differs(this); }
+
+// ---- Placements
+
+void kvnDbAreaFill::dropPlacementsOnTerrain() { dropFillPlacementsOnTerrain(m_filed.placements, database()); }
+
+void kvnDbAreaFill::erasePlacements()
+{
+  assertWriteEnabled();
+  eraseFillPlacements(m_filed.placements);
+}
+
+// ---- Material
+
+bool kvnDbAreaFill::applyMaterial() const
+{
+  assertReadEnabled();
+  return m_filed.applyMaterial;
+}
+
+void kvnDbAreaFill::setApplyMaterial(bool apply)
+{
+  assertWriteEnabled();
+  m_filed.applyMaterial = apply;
+}
+
+OdString kvnDbAreaFill::materialName() const
+{
+  assertReadEnabled();
+  if (!m_filed.materialManager)
+    return OdString();
+  QString name;
+  m_filed.materialManager->getMaterialName(0, name);
+  return OdString::fromQString(name);
+}
+
+void kvnDbAreaFill::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_filed.materialManager)
+    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
+  m_filed.materialManager->Assign(manager.get());
+  m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbAreaFill::materialManager() const { return m_filed.materialManager; }
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbAreaFill::createDefaultMaterialManager(OdDbDatabase* pDb)
+{
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("AreaFill"), QObject::tr("Area"), QStringLiteral("Ground Cover8"), QStringLiteral("Generic/Site")},
+  };
+  return kvnOCMaterialManager::createMaterialManager(pDb, QStringLiteral("kvnDbAreaFill"), defaults);
+}
+
+kvnMaterialUICollector& kvnDbAreaFill::materialTab()
+{
+  assertWriteEnabled();
+  return m_materialTab;
+}
+
+// ---- Assets spawner
+
+OdDbObjectId kvnDbAreaFill::assetsSpawnerId() const
+{
+  assertReadEnabled();
+  return m_filed.assetsSpawnerId;
+}
+
+void kvnDbAreaFill::setAssetsSpawnerId(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  if (m_filed.assetsSpawnerId.isValid() && m_filed.assetsSpawnerId != id)
+    eraseAssetsSpawner();
+  m_filed.assetsSpawnerId = id;
+}
+
+void kvnDbAreaFill::ensureAssetsSpawner() {}
+
+void kvnDbAreaFill::eraseAssetsSpawner()
+{
+  assertWriteEnabled();
+  OdDbObjectPtr spawner = openAssetsSpawnerForWrite();
+  if (!spawner.isNull())
+    spawner->erase();
+  m_filed.assetsSpawnerId = OdDbObjectId();
+}
+
+OdDbObjectPtr kvnDbAreaFill::openAssetsSpawnerForWrite() const
+{
+  const OdDbObjectId id = m_filed.assetsSpawnerId;
+  if (!id.isValid() || id.isErased())
+    return OdDbObjectPtr();
+  return id.openObject(OdDb::kForWrite);
+}
+
+// ---- Legend and copies
+
+void kvnDbAreaFill::addInLegend(CObjectsLegendManager& legend, int representation) const
+{
+  assertReadEnabled();
+  addFillPlacementsToLegend(m_filed.placements, legend, representation);
+}
+
+bool kvnDbAreaFill::duplicateOwnedObjects()
+{
+  assertWriteEnabled();
+  if (m_filed.assetsSpawnerId.isValid())
+  {
+    FillPlacementList spawner(1);
+    spawner[0].blockReferenceId = m_filed.assetsSpawnerId;
+    const bool copied = duplicateFillPlacements(spawner);
+    m_filed.assetsSpawnerId = spawner[0].blockReferenceId;
+    if (!copied)
+    {
+      for (FillPlacement& placement : m_filed.placements)
+        placement.blockReferenceId = OdDbObjectId();
+      return false;
+    }
+  }
+  return duplicateFillPlacements(m_filed.placements);
+}
+
+// ---- Parameters dictionary
+
+QMap<QString, QVariant> kvnDbAreaFill::getParametersDictionary() const
+{
+  assertReadEnabled();
+  const AreaFillParameters& p = m_filed.params;
+  m_parametersCache.clear();
+  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("AreaFill"));
+  m_parametersCache.insert(QStringLiteral("PositionType"), int(p.PositionType));
+  m_parametersCache.insert(QStringLiteral("RowDistance"), p.RowDistance);
+  m_parametersCache.insert(QStringLiteral("ElementsDistance"), p.ElementsDistance);
+  m_parametersCache.insert(QStringLiteral("RowAngle"), p.RowAngle);
+  m_parametersCache.insert(QStringLiteral("VoidBorder"), p.VoidBorder);
+  m_parametersCache.insert(QStringLiteral("OffsetX"), p.OffsetX);
+  m_parametersCache.insert(QStringLiteral("OffsetY"), p.OffsetY);
+  m_parametersCache.insert(QStringLiteral("CoveredPartPercent"), p.CoveredPartPercent);
+  m_parametersCache.insert(QStringLiteral("TotalArea"), p.TotalArea);
+  m_parametersCache.insert(QStringLiteral("CoveredArea"), p.CoveredArea);
+  m_parametersCache.insert(QStringLiteral("RowDistanceAdapted"), p.RowDistanceAdapted);
+  m_parametersCache.insert(QStringLiteral("ElementsDistanceAdapted"), p.ElementsDistanceAdapted);
+  m_parametersCache.insert(QStringLiteral("AreaXElement"), p.AreaXElement);
+  m_parametersCache.insert(QStringLiteral("ElementsXArea"), p.ElementsXArea);
+  m_parametersCache.insert(QStringLiteral("TotalElements"), int(p.TotalElements));
+  m_parametersCache.insert(QStringLiteral("Elements"), fillItemsToElements(m_filed.items, database()));
+  return m_parametersCache;
+}
+
+void kvnDbAreaFill::setParametersByDictionary(const QMap<QString, QVariant>& d)
+{
+  assertWriteEnabled();
+  AreaFillParameters& p = m_filed.params;
+  const auto take = [&d](const char* key, double& field) {
+    const auto it = d.constFind(QLatin1String(key));
+    if (it != d.constEnd())
+      field = it->toDouble();
+  };
+  if (d.contains(QStringLiteral("PositionType")))
+    p.PositionType = d.value(QStringLiteral("PositionType")).toInt();
+  take("RowDistance", p.RowDistance);
+  take("ElementsDistance", p.ElementsDistance);
+  take("RowAngle", p.RowAngle);
+  take("VoidBorder", p.VoidBorder);
+  take("OffsetX", p.OffsetX);
+  take("OffsetY", p.OffsetY);
+  take("CoveredPartPercent", p.CoveredPartPercent);
+  take("TotalArea", p.TotalArea);
+  take("CoveredArea", p.CoveredArea);
+  take("RowDistanceAdapted", p.RowDistanceAdapted);
+  take("ElementsDistanceAdapted", p.ElementsDistanceAdapted);
+  take("AreaXElement", p.AreaXElement);
+  take("ElementsXArea", p.ElementsXArea);
+  if (d.contains(QStringLiteral("TotalElements")))
+    p.TotalElements = truncatedCount(d.value(QStringLiteral("TotalElements")).toDouble());
+  if (d.contains(QStringLiteral("Elements")))
+    m_filed.items = fillItemsFromElements(d.value(QStringLiteral("Elements")).toList(), database());
+}
+
+bool kvnDbAreaFill::copyParametersFrom(OdDbEntity* entity)
+{
+  kvnDbAreaFill* other = entity ? kvnDbAreaFill::cast(entity).get() : nullptr;
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  FillItemList items = other->m_filed.items;
+  const OdDb::UnitsValue from = other->m_filed.unitTransform.getLastUnit();
+  if (from != m_filed.unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), from);
+    for (FillItem& item : items)
+      item.convertUnits(units);
+  }
+  m_filed.items = items;
+  return true;
+}
+
+// ---- Filing
+
+void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  const Filed& f = m_filed;
+  const AreaFillParameters& p = f.params;
+  filer->wrInt8(OdInt8(p.PositionType));
+  for (double v : {p.RowDistance, p.ElementsDistance, p.RowAngle, p.VoidBorder, p.OffsetX, p.OffsetY,
+                   p.CoveredPartPercent, p.TotalArea, p.CoveredArea, p.AreaXElement, p.ElementsXArea})
+    filer->wrDouble(v);
+  const bool wide = !fillCountsFitNarrow(f.items.size(), f.placements.size(), f.placedCounts);
+  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
+  if (wide)
+    filer->wrInt32(p.TotalElements);
+  else
+    filer->wrInt16(OdInt16(p.TotalElements));
+  filer->wrDouble(p.RowDistanceAdapted);
+  filer->wrDouble(p.ElementsDistanceAdapted);
+  writeFillItems(filer, f.items, wide);
+  writeFillPlacements(filer, f.placements, wide);
+  writeFillPlacedCounts(filer, f.placedCounts, wide);
+  f.pathData.dwgOut(filer);
+  f.unitTransform.dwgOutFields(filer);
+  filer->wrSoftPointerId(f.assetsSpawnerId);
+  filer->wrBool(f.applyMaterial);
+  filer->wrBool(bool(f.materialManager));
+  if (f.materialManager)
+    f.materialManager->dwgOutFields(filer);
+}
+
+OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = readFillSplineFields(this, filer);
+  if (base != eOk)
+    return base;
+  Filed f;
+  try
+  {
+    AreaFillParameters& p = f.params;
+    p.PositionType = filer->rdInt8();
+    for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.RowAngle, &p.VoidBorder, &p.OffsetX, &p.OffsetY,
+                      &p.CoveredPartPercent, &p.TotalArea, &p.CoveredArea, &p.AreaXElement, &p.ElementsXArea})
+      *v = filer->rdDouble();
+    const OdInt16 word = filer->rdInt16();
+    int version = 0;
+    if (word < 0)
+    {
+      version = -word;
+      if (version > kWideVersion)
+        return eInvalidFileVersion;
+      p.TotalElements = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
+    }
+    else
+      p.TotalElements = word;
+    const bool wide = version == kWideVersion;
+    p.RowDistanceAdapted = filer->rdDouble();
+    p.ElementsDistanceAdapted = filer->rdDouble();
+    OdResult res = readFillItems(filer, f.items, wide);
+    if (res == eOk)
+      res = readFillPlacements(filer, f.placements, wide, version);
+    if (res == eOk)
+      res = readFillPlacedCounts(filer, f.placedCounts, wide);
+    if (res != eOk)
+      return res;
+    if (version >= 1 && !f.pathData.dwgIn(filer))
+      return eInvalidInput;
+    if (version >= 2)
+    {
+      if (!f.unitTransform.dwgInFields(filer))
+        return eInvalidInput;
+    }
+    else
+      f.unitTransform.Reset(database() ? database() : filer->database());
+    if (version >= 3)
+      f.assetsSpawnerId = filer->rdSoftPointerId();
+    if (version >= 4)
+    {
+      f.applyMaterial = filer->rdBool();
+      if (filer->rdBool())
+      {
+        f.materialManager = std::make_shared<kvnOCMaterialManager>();
+        if (!f.materialManager->dwgInFields(filer))
+          return eInvalidInput;
+      }
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_filed = std::move(f);
+  m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
+  takeOutlineSnapshot();
+  setModifyInterface(&m_modifyInterface);
+  m_outline.Nullify();
+  return eOk;
+}
+
+// ---- Entity
+
+bool kvnDbAreaFill::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  m_filed.pathData.worldDraw(draw);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (res != eOk || !objectId().isValid())
+    return res;
+  OdDbDatabase* pDb = database();
+  if (m_filed.unitTransform.ODAUnitChanged(pDb))
+  {
+    const kvnFieldEntityUnitTransform& u = m_filed.unitTransform;
+    for (FillItem& item : m_filed.items)
+      item.convertUnits(u);
+    AreaFillParameters& p = m_filed.params;
+    for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.VoidBorder, &p.OffsetX, &p.OffsetY})
+      *v = u.convertDistance(*v);
+    computeAreas();
+    deriveFromDistances();
+  }
+  transformFillPlacements(m_filed.placements, xform);
+  m_filed.pathData.transformBy(xform);
+  takeOutlineSnapshot();
+  if (std::fabs(xform.scale() - 1.0) <= 1e-10)
+  {
+    dropPlacementsOnTerrain();
+    return res;
+  }
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnConsole* console = getConsole();
+  if (console && app)
+    console->executeCommandString(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false,
+                                  pDb);
+  return res;
+}
+
+OdResult kvnDbAreaFill::subErase(bool erasing)
+{
+  if (erasing)
+  {
+    eraseAssetsSpawner();
+    setModifyInterface(nullptr);
+    if (OdDbDatabase* pDb = database())
+      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
+    erasePlacements();
+    kvnObjectsLegend::updateMainLegendId(database());
+  }
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbAreaFill::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (fillMayRebuildAtClose(this) && !m_building && outlineChanged())
+    triggerRebuild();
+  return res;
+}

@@ -1,20 +1,182 @@
 #ifndef KVN_DB_AREA_FILL_H
 #define KVN_DB_AREA_FILL_H
 
-// Objects spread over an area.
-// Its fields, filing and build come with its subsystem.
+// Copies of library blocks spread over the area inside a closed outline, in
+// rows, on a triangular grid or scattered. The copies are block references of
+// the fill's space that the fill makes, moves, re-points and erases itself.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity.
+//
+// Filed layout after the spline's own fields: Int8 position type, 11 doubles
+// (RowDistance, ElementsDistance, RowAngle, VoidBorder, OffsetX, OffsetY,
+// CoveredPartPercent, TotalArea, CoveredArea, AreaXElement, ElementsXArea),
+// Int16 version word (-version; a value >= 0 is TotalElements of version 0),
+// TotalElements (Int16, Int32 in version 7), the two adapted distances, the
+// items, the placements (read at the version's level), the placed counts,
+// the draped outline (v >= 1), the unit transform (v >= 2), the spawner's
+// handle (v >= 3), Bool apply material, Bool has manager + the manager
+// (v >= 4). Version 7 is version 6 with 32-bit counts, written only when a
+// count does not fit 16 bits.
 
+#include "CModifySplineInterface.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnFillRecords.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnMaterialUICollector.h"
 #include "kvnTerrainParents.h"
 
-class kvnDbAreaFill : public kvnTerrainXSplineParent, public kvnIStaticRegisteredToTerrain
+#include "OdGePoint3d.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <memory>
+
+class CObjectsLegendManager;
+class kvnOCMaterialManager;
+
+enum AREAFILL_POSITION_TYPE
+{
+  kAreaFillLinear = 0,
+  kAreaFillTriangle = 1,
+  kAreaFillRandom = 2
+};
+
+struct AreaFillParameters
+{
+  OdInt32 PositionType = kAreaFillLinear;
+  double RowDistance = 5.0;
+  double ElementsDistance = 5.0;
+  double RowAngle = 0.0;
+  double VoidBorder = 0.0;
+  double OffsetX = 0.0;
+  double OffsetY = 0.0;
+  double CoveredPartPercent = 90.0;
+  double TotalArea = 0.0;
+  double CoveredArea = 0.0;
+  double RowDistanceAdapted = 5.0;
+  double ElementsDistanceAdapted = 5.0;
+  double AreaXElement = 0.0;
+  double ElementsXArea = 0.0;
+  OdInt32 TotalElements = 0;
+
+  bool operator==(const AreaFillParameters& other) const;
+  static QString positionTypeText(int type);
+};
+
+class kvnDbAreaFill : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbAreaFill);
 
-  kvnDbAreaFill() = default;
+  static constexpr int kVersion = 6;
+  static constexpr int kWideVersion = 7;
+
+  kvnDbAreaFill();
+  ~kvnDbAreaFill() override;
+
+  // ---- Items and parameters
+  void getItems(FillItemList& items) const;
+  void setItems(const FillItemList& items, bool rebuild);
+  void getParameters(AreaFillParameters& params) const;
+  // Every field, then derived again as setElementsDistance does, without rebuild.
+  void setParameters(const AreaFillParameters& params, bool rebuild);
+  void setRowDistance(double value, bool rebuild);
+  void setElementsDistance(double value, bool rebuild);
+  void setAreaPerElement(double value, bool rebuild);
+  void setElementsPerArea(double value, bool rebuild);
+  void setTotalElements(double value, bool rebuild);
+  // The inset outline and the two areas.
+  void computeAreas();
+  const FillPlacementList& placements() const;
+  // Test and exchange access to the stored list (no references are made).
+  void setPlacementsDirect(const FillPlacementList& placements);
+  FillPlacedCounts placedCountByName() const;
+  const CModifySplineInterface::PathData& pathData() const;
+  const kvnFieldEntityUnitTransform& unitTransform() const;
+  void resetUnitTransform(OdDbDatabase* pDb);
+
+  // ---- Build
+  void rebuild();
+  void triggerRebuild() { rebuild(); }
+  // Whether a build would change the areas, the number of copies or the
+  // draped outline; changes nothing of the fill.
+  bool needsRebuild() const;
+  bool placementChanged() const { return needsRebuild(); }
+  void dropPlacementsOnTerrain();
+  void erasePlacements();
+  // Builds run so far on this object.
+  int buildCount() const { return m_buildCount; }
+  // The seed of the layout's jitter: from the fill's handle, 1 without one.
+  quint32 layoutSeed() const;
+
+  // ---- Material
+  bool applyMaterial() const;
+  bool getApplyMaterial() const { return applyMaterial(); }
+  void setApplyMaterial(bool apply);
+  OdString materialName() const;
+  OdString firstMaterialName() const { return materialName(); }
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const;
+  static std::shared_ptr<kvnOCMaterialManager> createDefaultMaterialManager(OdDbDatabase* pDb);
+  const kvnMaterialUICollector& materialTab() const { return m_materialTab; }
+  kvnMaterialUICollector& materialTab();
+
+  // ---- Assets spawner (no spawner class yet: a null id makes every path do nothing)
+  OdDbObjectId assetsSpawnerId() const;
+  void setAssetsSpawnerId(const OdDbObjectId& id);
+  void ensureAssetsSpawner();
+  void eraseAssetsSpawner();
+  OdDbObjectPtr openAssetsSpawnerForWrite() const;
+
+  // ---- Legend and copies
+  void addInLegend(CObjectsLegendManager& legend, int representation) const;
+  // On a fill just copied: copies of its own for the source's references.
+  bool duplicateOwnedObjects();
+
+  // ---- kvnIParametersEntity
+  QMap<QString, QVariant> getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
+  bool copyParametersFrom(OdDbEntity* entity) override;
+
+  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subErase(bool erasing) override;
+  OdResult subClose() override;
+
+private:
+  struct Filed
+  {
+    AreaFillParameters params;
+    FillItemList items;
+    FillPlacementList placements;
+    FillPlacedCounts placedCounts;
+    CModifySplineInterface::PathData pathData;
+    kvnFieldEntityUnitTransform unitTransform;
+    OdDbObjectId assetsSpawnerId;
+    bool applyMaterial = false;
+    std::shared_ptr<kvnOCMaterialManager> materialManager;
+  };
+
+  void deriveFromAreaPerElement(double value);
+  void deriveFromDistances();
+  void takeOutlineSnapshot();
+  bool outlineChanged() const;
+  static void computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& params, TopoDS_Shape& outline);
+
+  Filed m_filed;
+  CModifySplineInterface m_modifyInterface;
+  FillSplineSnapshot m_snapshot;
+  TopoDS_Shape m_outline;
+  kvnMaterialUICollector m_materialTab;
+  mutable QMap<QString, QVariant> m_parametersCache;
+  bool m_building = false;
+  int m_buildCount = 0;
 };
 typedef OdSmartPtr<kvnDbAreaFill> kvnDbAreaFillPtr;
 

@@ -1,6 +1,540 @@
 #include "kvnDbLinearFill.h"
 
+#include "CObjectsLegendManager.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "TFilerBounds.h"
+#include "kvnDbBorder.h"
+#include "kvnDbXBlock.h"
+#include "kvnNurbsData.h"
+#include "kvnObjectsLegend.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
 #include "OdRxClass.h"
+
+#include <Standard_Failure.hxx>
+
+#include <QObject>
+
+#include <cmath>
+#include <exception>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbLinearFill, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbLinearFill"), OD_T("kvnDbLinearFill"))
+
+namespace {
+
+int g_layoutThreads = 0;
+
+QString indexedKey(const char* prefix, int index)
+{
+  return QString::fromLatin1(prefix) + QLatin1Char('_') + QString::number(index);
+}
+
+// The render sessions' and the terrain's reactors rest while a fill builds,
+// and come back on every way out.
+class BuildSuspension
+{
+public:
+  explicit BuildSuspension(OdDbDatabase* pDb) : m_pDb(pDb)
+  {
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->suspendRenderSessions();
+    m_suspended = kvnDbBorder::suspendReactor(m_pDb, OD_T("kvnDbLinearFill::rebuild"), m_code);
+  }
+  ~BuildSuspension()
+  {
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->resumeRenderSessions();
+    if (m_suspended)
+      kvnDbBorder::resumeReactor(m_pDb, m_code, false);
+  }
+
+private:
+  OdDbDatabase* m_pDb;
+  OdString m_code;
+  bool m_suspended = false;
+};
+
+} // namespace
+
+kvnDbLinearFill::kvnDbLinearFill() { setModifyInterface(&m_modifyInterface); }
+
+kvnDbLinearFill::~kvnDbLinearFill()
+{
+  if (modifyInterface() == &m_modifyInterface)
+    setModifyInterface(nullptr);
+}
+
+void kvnDbLinearFill::setLayoutThreads(int threads) { g_layoutThreads = threads; }
+
+void kvnDbLinearFill::getPaths(LinearFillPathList& paths) const
+{
+  assertReadEnabled();
+  paths = m_filed.paths;
+  for (LinearFillPath& path : paths)
+    path.placements.clear();
+}
+
+void kvnDbLinearFill::setPaths(const LinearFillPathList& paths, bool rebuild)
+{
+  assertWriteEnabled();
+  LinearFillPathList next = paths;
+  if (rebuild)
+  {
+    // The rebuild moves and re-points the copies of the paths both lists hold.
+    for (size_t i = 0; i < next.size(); ++i)
+      next[i].placements = i < m_filed.paths.size() ? m_filed.paths[i].placements : FillPlacementList();
+    for (size_t i = next.size(); i < m_filed.paths.size(); ++i)
+      eraseFillPlacements(m_filed.paths[i].placements);
+  }
+  else
+  {
+    erasePlacements();
+    for (LinearFillPath& path : next)
+      path.placements.clear();
+  }
+  m_filed.paths = next;
+  if (rebuild)
+    triggerRebuild();
+}
+
+const FillPlacementList& kvnDbLinearFill::placementsOf(int path) const
+{
+  assertReadEnabled();
+  static const FillPlacementList none;
+  return path >= 0 && size_t(path) < m_filed.paths.size() ? m_filed.paths[size_t(path)].placements : none;
+}
+
+void kvnDbLinearFill::setPlacementsDirect(int path, const FillPlacementList& placements)
+{
+  assertWriteEnabled();
+  if (path >= 0 && size_t(path) < m_filed.paths.size())
+    m_filed.paths[size_t(path)].placements = placements;
+}
+
+FillPlacedCounts kvnDbLinearFill::placedCountByName() const
+{
+  assertReadEnabled();
+  return m_filed.placedCounts;
+}
+
+const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { return m_filed.pathData; }
+const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
+void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
+
+void kvnDbLinearFill::takeSplineSnapshot() { m_snapshot.take(this); }
+bool kvnDbLinearFill::splineChanged() const { return m_snapshot.differs(this); }
+
+LinearFillGuide kvnDbLinearFill::guide() const
+{
+  LinearFillGuide g;
+  const kvnNurbsData data(this);
+  g.degree = data.degree;
+  g.rational = data.rational;
+  for (const OdGePoint3d& p : data.points)
+    g.points.push_back(p);
+  for (double k : data.knots)
+    g.knots.push_back(k);
+  for (double w : data.weights)
+    g.weights.push_back(w);
+  OdDbDatabase* pDb = database();
+  g.deflection = pDb ? kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.01) : 0.01;
+  return g;
+}
+
+void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vector<LinearFillPath>& paths,
+                                  const std::vector<LinearFillSideItems>& sides, OdDbDatabase* pDb,
+                                  std::vector<FillPlacementList>& results, std::vector<bool>& refused, int threads)
+{
+  // One task per side, so that a "Left+Right" path does not hold the loop up;
+  // each writes its own list, joined per path (left first) after the loop.
+  struct SideTask
+  {
+    size_t path;
+    int side;
+  };
+  std::vector<SideTask> tasks;
+  for (size_t i = 0; i < paths.size(); ++i)
+  {
+    if (paths[i].position == kPathLeftRight)
+    {
+      tasks.push_back({i, 1});
+      tasks.push_back({i, 2});
+    }
+    else
+      tasks.push_back({i, int(paths[i].position)});
+  }
+  const int n = int(tasks.size());
+  std::vector<FillPlacementList> sideResults(tasks.size());
+  std::vector<char> tooLarge(paths.size(), 0);
+  std::vector<char> failed(paths.size(), 0);
+  std::vector<char> sideTooLarge(tasks.size(), 0), sideFailed(tasks.size(), 0);
+#ifdef _OPENMP
+  const int width = threads > 0 ? threads : omp_get_max_threads();
+  omp_set_max_active_levels(1);
+#pragma omp parallel for schedule(static) num_threads(width) if (n > 1)
+#endif
+  for (int t = 0; t < n; ++t)
+  {
+    const SideTask& task = tasks[size_t(t)];
+    try
+    {
+      const double d = std::fabs(paths[task.path].distance);
+      const opencascade::handle<Geom_BSplineCurve> curve = linearFillSideCurve(guide, d, task.side);
+      if (placeAlongSide(curve, sides[task.path], sideResults[size_t(t)]) == LinearSideResult::kTooLarge)
+        sideTooLarge[size_t(t)] = 1;
+    }
+    catch (const Standard_Failure&)
+    {
+      sideFailed[size_t(t)] = 1;
+    }
+    catch (const std::exception&)
+    {
+      sideFailed[size_t(t)] = 1;
+    }
+    catch (const OdError&)
+    {
+      sideFailed[size_t(t)] = 1;
+    }
+  }
+  results.assign(paths.size(), FillPlacementList());
+  for (size_t t = 0; t < tasks.size(); ++t)
+  {
+    FillPlacementList& list = results[tasks[t].path];
+    list.insert(list.end(), sideResults[t].begin(), sideResults[t].end());
+    tooLarge[tasks[t].path] |= sideTooLarge[t];
+    failed[tasks[t].path] |= sideFailed[t];
+  }
+  refused.assign(paths.size(), false);
+  for (size_t i = 0; i < paths.size(); ++i)
+  {
+    if (tooLarge[i])
+    {
+      results[i].clear();
+      reportFillLayoutTooLarge(QObject::tr("linear fill"), kMaxFillPositions);
+    }
+    if (failed[i])
+      qWarning("A path of a linear fill could not be laid out.");
+    refused[i] = tooLarge[i] || failed[i];
+  }
+  // Heights on the calling thread: the terrain's, the curve's outside it, 0 without terrain.
+  kvnDbBorderPtr border;
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+  if (borderId.isValid())
+    border = kvnDbBorder::cast(borderId.openObject().get());
+  for (FillPlacementList& list : results)
+    for (FillPlacement& placement : list)
+    {
+      const OdGeVector3d t = placement.transform.translation();
+      OdGePoint3d p(t.x, t.y, t.z);
+      double z = 0.0;
+      if (!border.isNull())
+      {
+        z = p.z;
+        double ground = 0.0;
+        if (border->getElevation(p.x, p.y, ground, false))
+          z = ground;
+      }
+      if (z != p.z)
+      {
+        p.z = z;
+        placement.transform.setTranslation(OdGeVector3d(p.x, p.y, p.z));
+      }
+    }
+}
+
+void kvnDbLinearFill::rebuild()
+{
+  assertWriteEnabled();
+  if (m_building)
+    return;
+  m_building = true;
+  ++m_buildCount;
+  OdDbDatabase* pDb = database();
+  {
+    BuildSuspension suspension(pDb);
+    try
+    {
+      m_filed.placedCounts.clear();
+      takeSplineSnapshot();
+      std::vector<LinearFillSideItems> sides;
+      for (const LinearFillPath& path : m_filed.paths)
+        sides.push_back(gatherLinearFillItems(path.items, pDb));
+      std::vector<FillPlacementList> results;
+      std::vector<bool> refused;
+      layoutPaths(guide(), m_filed.paths, sides, pDb, results, refused, g_layoutThreads);
+      if (!m_filed.paths.empty())
+      {
+        const OdDbObjectId space = fillTargetSpace(pDb, ownerId());
+        for (size_t i = 0; i < m_filed.paths.size(); ++i)
+        {
+          if (refused[i])
+            continue;
+          if (results[i].empty())
+            eraseFillPlacements(m_filed.paths[i].placements);
+          else if (objectId().isValid())
+            reconcileFillPlacements(m_filed.paths[i].placements, results[i], pDb, space, m_filed.placedCounts);
+        }
+      }
+      m_filed.pathData.update(OdDbDatabasePtr(pDb), OdDbObjectPtr(this), false, false);
+      kvnObjectsLegend::updateMainLegendId(pDb);
+    }
+    catch (const OdError& e)
+    {
+      qWarning("A linear fill could not be laid out: %s", qPrintable(e.description().toQString()));
+    }
+    catch (const Standard_Failure& e)
+    {
+      qWarning("A linear fill could not be laid out: %s", e.GetMessageString());
+    }
+    catch (const std::exception& e)
+    {
+      qWarning("A linear fill could not be laid out: %s", e.what());
+    }
+  }
+  m_building = false;
+}
+
+void kvnDbLinearFill::erasePlacements()
+{
+  assertWriteEnabled();
+  for (LinearFillPath& path : m_filed.paths)
+    eraseFillPlacements(path.placements);
+}
+
+void kvnDbLinearFill::dropPlacementsOnTerrain()
+{
+  for (const LinearFillPath& path : m_filed.paths)
+    dropFillPlacementsOnTerrain(path.placements, database());
+}
+
+void kvnDbLinearFill::addInLegend(CObjectsLegendManager& legend, int representation) const
+{
+  assertReadEnabled();
+  for (const LinearFillPath& path : m_filed.paths)
+    addFillPlacementsToLegend(path.placements, legend, representation);
+}
+
+bool kvnDbLinearFill::duplicateOwnedObjects()
+{
+  assertWriteEnabled();
+  for (size_t i = 0; i < m_filed.paths.size(); ++i)
+    if (!duplicateFillPlacements(m_filed.paths[i].placements))
+    {
+      // The later paths name none of the source's copies either.
+      for (size_t j = i + 1; j < m_filed.paths.size(); ++j)
+        for (FillPlacement& placement : m_filed.paths[j].placements)
+          placement.blockReferenceId = OdDbObjectId();
+      return false;
+    }
+  return true;
+}
+
+void kvnDbLinearFill::convertPathUnits(LinearFillPath& path, const kvnFieldEntityUnitTransform& units)
+{
+  path.distance = units.convertDistance(path.distance);
+  for (FillItem& item : path.items)
+    item.convertUnits(units);
+}
+
+// ---- Parameters dictionary
+
+QMap<QString, QVariant> kvnDbLinearFill::getParametersDictionary() const
+{
+  assertReadEnabled();
+  m_parametersCache.clear();
+  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("LinearFill"));
+  const int n = int(m_filed.paths.size());
+  if (n > 0)
+    m_parametersCache.insert(QStringLiteral("PathCount"), n);
+  for (int i = 0; i < n; ++i)
+  {
+    const LinearFillPath& path = m_filed.paths[size_t(i)];
+    m_parametersCache.insert(indexedKey("PathDistance", i), path.distance);
+    m_parametersCache.insert(indexedKey("PathPosition", i), int(path.position));
+    m_parametersCache.insert(indexedKey("Elements", i), fillItemsToElements(path.items, database()));
+  }
+  return m_parametersCache;
+}
+
+void kvnDbLinearFill::setParametersByDictionary(const QMap<QString, QVariant>& d)
+{
+  assertWriteEnabled();
+  m_filed.paths.clear();
+  const int n = d.value(QStringLiteral("PathCount")).toInt();
+  for (int i = 0; i < n; ++i)
+  {
+    LinearFillPath path;
+    path.distance = d.value(indexedKey("PathDistance", i)).toDouble();
+    path.position = d.value(indexedKey("PathPosition", i)).toInt();
+    const auto elements = d.constFind(indexedKey("Elements", i));
+    if (elements == d.constEnd())
+      continue;
+    bool stopped = false;
+    path.items = fillItemsFromElements(elements->toList(), database(), true, &stopped);
+    if (stopped)
+      return;
+    m_filed.paths.push_back(path);
+  }
+}
+
+bool kvnDbLinearFill::copyParametersFrom(OdDbEntity* entity)
+{
+  kvnDbLinearFill* other = entity ? kvnDbLinearFill::cast(entity).get() : nullptr;
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  const OdDb::UnitsValue from = other->m_filed.unitTransform.getLastUnit();
+  const OdDb::UnitsValue own = m_filed.unitTransform.getLastUnit();
+  setPaths(other->m_filed.paths, false);
+  if (from != own)
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), from);
+    for (LinearFillPath& path : m_filed.paths)
+      convertPathUnits(path, units);
+  }
+  return true;
+}
+
+// ---- Filing
+
+void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  const Filed& f = m_filed;
+  bool wide = f.paths.size() > 32767 || !fillCountsFitNarrow(0, 0, f.placedCounts);
+  for (const LinearFillPath& path : f.paths)
+    wide = wide || !fillCountsFitNarrow(path.items.size(), path.placements.size(), FillPlacedCounts());
+  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
+  if (wide)
+    filer->wrInt32(OdInt32(f.paths.size()));
+  else
+    filer->wrInt16(OdInt16(f.paths.size()));
+  for (const LinearFillPath& path : f.paths)
+  {
+    filer->wrInt8(OdInt8(path.position));
+    filer->wrDouble(path.distance);
+    writeFillItems(filer, path.items, wide);
+    writeFillPlacements(filer, path.placements, wide);
+  }
+  writeFillPlacedCounts(filer, f.placedCounts, wide);
+  f.pathData.dwgOut(filer);
+  f.unitTransform.dwgOutFields(filer);
+}
+
+OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = readFillSplineFields(this, filer);
+  if (base != eOk)
+    return base;
+  Filed f;
+  try
+  {
+    const OdInt16 word = filer->rdInt16();
+    int version = 0;
+    OdInt32 count = word;
+    if (word < 0)
+    {
+      version = -word;
+      if (version > kWideVersion)
+        return eInvalidFileVersion;
+      count = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
+    }
+    const bool wide = version == kWideVersion;
+    // A path holds at least its position, distance and two counts.
+    if (!filerHoldsCount(filer, count, 2 + kFiledDoubleBytes + 6))
+      return eInvalidInput;
+    const int level = version >= 3 ? 6 : version;
+    f.paths.resize(size_t(count));
+    for (LinearFillPath& path : f.paths)
+    {
+      path.position = filer->rdInt8();
+      path.distance = filer->rdDouble();
+      OdResult res = readFillItems(filer, path.items, wide);
+      if (res == eOk)
+        res = readFillPlacements(filer, path.placements, wide, level);
+      if (res != eOk)
+        return res;
+    }
+    const OdResult counts = readFillPlacedCounts(filer, f.placedCounts, wide);
+    if (counts != eOk)
+      return counts;
+    if (version >= 1 && !f.pathData.dwgIn(filer))
+      return eInvalidInput;
+    if (version >= 2)
+    {
+      if (!f.unitTransform.dwgInFields(filer))
+        return eInvalidInput;
+    }
+    else
+      f.unitTransform.Reset(database() ? database() : filer->database());
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_filed = std::move(f);
+  setModifyInterface(&m_modifyInterface);
+  takeSplineSnapshot();
+  return eOk;
+}
+
+// ---- Entity
+
+bool kvnDbLinearFill::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  m_filed.pathData.worldDraw(draw);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (res != eOk || !objectId().isValid())
+    return res;
+  OdDbDatabase* pDb = database();
+  if (m_filed.unitTransform.ODAUnitChanged(pDb))
+    for (LinearFillPath& path : m_filed.paths)
+      convertPathUnits(path, m_filed.unitTransform);
+  for (const LinearFillPath& path : m_filed.paths)
+    transformFillPlacements(path.placements, xform);
+  m_filed.pathData.transformBy(xform);
+  takeSplineSnapshot();
+  dropPlacementsOnTerrain();
+  return res;
+}
+
+OdResult kvnDbLinearFill::subErase(bool erasing)
+{
+  if (erasing)
+  {
+    setModifyInterface(nullptr);
+    if (OdDbDatabase* pDb = database())
+      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
+    erasePlacements();
+    kvnObjectsLegend::updateMainLegendId(database());
+  }
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbLinearFill::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (fillMayRebuildAtClose(this) && !m_building && splineChanged())
+    triggerRebuild();
+  return res;
+}

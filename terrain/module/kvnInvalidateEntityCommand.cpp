@@ -2,11 +2,19 @@
 
 #include "IkvnApplication.h"
 #include "kvnDbFence.h"
+#include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
 #include "kvnDbCurb.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbWall.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -33,9 +41,17 @@ const Rebuild kRebuilds[] = {
   {&kvnDbRoad::desc, [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }},
   {&kvnDbGridTerrainZone::desc,
     [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); }},
+  {&kvnDbBuilding::desc, [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); }},
+  {&kvnDbWall::desc, [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }},
+  {&kvnDbAreaFill::desc, [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }},
+  {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
   {&kvnDbCurb::desc, [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }},
+  {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
+  {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
+  {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},
+  {&kvnDbXZone::desc, [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }},
 };
 
 } // namespace

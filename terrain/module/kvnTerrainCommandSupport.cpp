@@ -1,9 +1,11 @@
 #include "kvnTerrainCommandSupport.h"
 
+#include "IkvnApplication.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 
 #include <QObject>
+#include <QSettings>
 
 void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
                                OdDbDatabase* runningDb)
@@ -22,4 +24,29 @@ void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& c
     io->putString(OdString::fromQString(text));
   else
     qWarning("%s", qPrintable(text));
+}
+
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  local.reset(new QSettings);
+  return *local;
+}
+
+OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->drawingUnits(pDb);
+  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from)
+{
+  if (!to || !from)
+    return;
+  to->setColor(from->color());
+  to->setLayer(from->layerId());
+  to->setLinetype(from->linetypeId());
+  to->setLineWeight(from->lineWeight());
 }

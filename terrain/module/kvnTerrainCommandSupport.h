@@ -9,8 +9,12 @@
 #include "OdGePoint3d.h"
 #include "OdString.h"
 
+#include <QSettings>
+
 #include <functional>
 #include <memory>
+
+class QSettings;
 
 class OdEdCommandContext;
 class kvnOCMaterialManager;
@@ -20,7 +24,18 @@ class kvnOCMaterialManager;
 void kvnRenewMaterialCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
                                OdDbDatabase* runningDb);
 
+// The application's settings, or a plain QSettings kept in local without an application.
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
+// A new entity of a multi insert takes the previous one's colour, layer,
+// linetype and lineweight.
+void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from);
+
 // One line on the command's output: the command cannot run yet.
 void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);
+
+// The application's settings, or a local store without an application.
+QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
+// The drawing's length unit as the application reports it (its INSUNITS without one).
+OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
 
 #endif

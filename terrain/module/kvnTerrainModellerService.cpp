@@ -74,11 +74,34 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
 }
 
 bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
-bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity* pEnt)
+{
+  kvnDbPatio* patio = pEnt ? kvnDbPatio::cast(pEnt).get() : nullptr;
+  if (!patio)
+    return false;
+  patio->setEntityOwner(OdDbObjectId());
+  return true;
+}
 bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
-bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt)
+{
+  kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(pEnt);
+  if (!pool || !pool->hasDecksOrCutEntities())
+    return false;
+  if (!pool->isWriteEnabled())
+    pool->upgradeOpen();
+  pool->clearDecksAndCutEntities();
+  return true;
+}
 bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }
-bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity*) { return false; }
+bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity* pEnt)
+{
+  kvnDbStair* stair = pEnt ? kvnDbStair::cast(pEnt).get() : nullptr;
+  if (!stair || !stair->getCutEntityObjectId().isValid())
+    return false;
+  stair->SetCutEntityObjectId(OdDbObjectId(), true);
+  return true;
+}
 bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
 bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity*) { return false; }
 bool kvnTerrainModeller::deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) { return false; }
@@ -97,7 +120,27 @@ bool kvnTerrainModeller::staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase*
   return true;
 }
 bool kvnTerrainModeller::isKindOfAreaFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbAreaFill::desc()); }
-bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity*) const { return false; }
-bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity*) const { return false; }
+bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const
+{
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
+  return !fill.isNull() && fill->assetsSpawnerId().isValid();
+}
+bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const
+{
+  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}
 bool kvnTerrainModeller::isKindOfLinearFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbLinearFill::desc()); }
-bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity*) const { return false; }
+bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const
+{
+  kvnDbLinearFillPtr fill = kvnDbLinearFill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}

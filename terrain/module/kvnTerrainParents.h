@@ -3,15 +3,15 @@
 
 // The run-time parents of the module's entities outside this module, and the
 // description values every entity class of the module registers with.
-#include "kvnDbPolyShapeBase.h"
+#include "kvnDbPolyShape.h"
 #include "kvnDbXSpline.h"
 
 #include "OdGi.h"
 #include "OdResult.h"
 
 typedef kvnDbXSpline kvnTerrainXSplineParent;
-// kvnDbPolyShape of kvnDbCore; its nearest landed ancestor until it is built.
-typedef kvnDbPolyShapeBase kvnTerrainPolyShapeParent;
+// kvnDbPolyShape of kvnDbCore.
+typedef kvnDbPolyShape kvnTerrainPolyShapeParent;
 
 constexpr int kvnTerrainDwgVersion = 33;
 constexpr int kvnTerrainMaintVersion = 55;

@@ -1,6 +1,627 @@
 #include "kvnDbPatio.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "TFilerBounds.h"
+#include "kvnDbBorder.h"
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnPatiosEntitySupport.h"
+#include "kvnPatiosOwners.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPatio, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+// Bytes of one filed edge: an Int8 and eight Doubles.
+constexpr OdUInt64 kFiledEdgeBytes = 2 + 8 * kFiledDoubleBytes;
+
+OdString patioPrefix() { return OdString::fromQString(QObject::tr("Patio")); }
+
+} // namespace
+
+kvnDbPatio::kvnDbPatio()
+{
+  m_filed.bom.setPrefix(patioPrefix());
+  m_filed.ifc = std::make_shared<kvnDbPatioIfcData>(OD_T("Patio"));
+  setHideCloseFlag(true);
+  setModifyInterface(&m_modifyInterface);
+}
+
+kvnDbPatio::~kvnDbPatio() { setModifyInterface(nullptr); }
+
+void kvnDbPatio::setParams(const double& Elevation, const double& AboveGround, const double& HorizontalOffset,
+                           const double& Thickness, const double& BottomThickness, bool Constrained, bool)
+{
+  assertWriteEnabled();
+  m_filed.elevation = Elevation;
+  m_filed.aboveGround = AboveGround;
+  m_filed.horizontalOffset = HorizontalOffset;
+  m_filed.thickness = Thickness;
+  m_filed.bottomThickness = BottomThickness;
+  m_filed.constrained = Constrained;
+  for (int i = 0; i < numControlPoints(); ++i)
+  {
+    OdGePoint3d p;
+    getControlPointAt(i, p);
+    p.z = Elevation;
+    setControlPointAt(i, p);
+  }
+  m_needsRebuild = true;
+}
+
+void kvnDbPatio::getParams(double& Elevation, double& AboveGround, double& HorizontalOffset, double& Thickness,
+                           double& BottomThickness, bool& Constrained) const
+{
+  assertReadEnabled();
+  Elevation = m_filed.elevation;
+  AboveGround = m_filed.aboveGround;
+  HorizontalOffset = m_filed.horizontalOffset;
+  Thickness = m_filed.thickness;
+  BottomThickness = m_filed.bottomThickness;
+  Constrained = m_filed.constrained;
+}
+
+void kvnDbPatio::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_filed.units.Reset(pDb);
+}
+
+void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
+{
+  assertReadEnabled();
+  edges = m_filed.edges;
+  if (!asLengths || edges.isEmpty())
+    return;
+  opencascade::handle<Geom_BSplineCurve> curve;
+  try
+  {
+    curve = kvnOCTools::ocConvertCurve(this, false);
+  }
+  catch (...)
+  {
+  }
+  if (curve.IsNull())
+    return;
+  GeomAdaptor_Curve adaptor(curve);
+  const double u0 = curve->FirstParameter();
+  for (patioEdge& e : edges)
+    for (double* v : {&e.StartParam, &e.EndParam, &e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
+    {
+      try
+      {
+        *v = GCPnts_AbscissaPoint::Length(adaptor, u0, *v);
+      }
+      catch (const Standard_Failure&)
+      {
+      }
+    }
+}
+
+bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool rebuild)
+{
+  assertWriteEnabled();
+  for (const patioEdge& e : edges)
+    if (!e.isFinite())
+      return false;
+  OdArray<patioEdge> stored = edges;
+  if (fromLengths && !stored.isEmpty())
+  {
+    opencascade::handle<Geom_BSplineCurve> curve;
+    try
+    {
+      curve = kvnOCTools::ocConvertCurve(this, false);
+    }
+    catch (...)
+    {
+    }
+    if (!curve.IsNull())
+    {
+      GeomAdaptor_Curve adaptor(curve);
+      const double u0 = curve->FirstParameter();
+      const double total = GCPnts_AbscissaPoint::Length(adaptor);
+      // A length beyond the outline has no point on it (a closed curve would wrap it round).
+      auto locate = [&](double& v, bool relative) {
+        if (!(v >= -1e-9 && v <= total + 1e-9))
+          return;
+        try
+        {
+          GCPnts_AbscissaPoint point(adaptor, v, u0);
+          if (point.IsDone())
+            v = relative ? point.Parameter() - u0 : point.Parameter();
+        }
+        catch (const Standard_Failure&)
+        {
+        }
+      };
+      for (patioEdge& e : stored)
+      {
+        locate(e.StartParam, false);
+        locate(e.EndParam, false);
+        for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
+          locate(*v, true);
+      }
+    }
+  }
+  m_filed.edges = stored;
+  if (rebuild)
+    BuildPatio(true);
+  return true;
+}
+
+void kvnDbPatio::setEntityOwner(OdDbObjectId owner)
+{
+  assertWriteEnabled();
+  m_filed.ownerId = owner;
+}
+
+OdDbObjectId kvnDbPatio::getEntityOwner() const
+{
+  assertReadEnabled();
+  return m_filed.ownerId;
+}
+
+void kvnDbPatio::resetEntityOwner()
+{
+  assertWriteEnabled();
+  m_filed.ownerId = OdDbObjectId();
+}
+
+void kvnDbPatio::attachToOwner(OdSmartPtr<OdDbObject> owner)
+{
+  assertWriteEnabled();
+  if (m_filed.ownerId.isValid() || owner.isNull())
+    return;
+  kvnPatioOwners::addPatio(owner.get(), this);
+}
+
+void kvnDbPatio::detachFromOwner()
+{
+  assertWriteEnabled();
+  if (!m_filed.ownerId.isValid() || m_filed.ownerId.isErased())
+    return;
+  OdDbObjectPtr owner = m_filed.ownerId.openObject(OdDb::kForWrite);
+  if (owner.isNull())
+    return;
+  kvnPatioOwners::removePatio(owner.get(), this);
+  m_filed.ownerId = OdDbObjectId();
+}
+
+const CBillOfMaterials& kvnDbPatio::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_filed.bom;
+}
+
+CBillOfMaterials& kvnDbPatio::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_filed.bom;
+}
+
+const kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return m_materialUICollector;
+}
+
+kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return m_materialUICollector;
+}
+
+void kvnDbPatio::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_filed.materialManager)
+    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager)
+    m_filed.materialManager->Assign(manager.get());
+  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
+}
+
+void kvnDbPatio::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_filed.materialManager)
+    m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
+}
+
+const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
+{
+  assertReadEnabled();
+  m_parameters.clear();
+  m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Patio"));
+  m_parameters.insert(QStringLiteral("Elevation"), m_filed.elevation);
+  m_parameters.insert(QStringLiteral("AboveGround"), m_filed.aboveGround);
+  m_parameters.insert(QStringLiteral("HorizontalOffset"), m_filed.horizontalOffset);
+  m_parameters.insert(QStringLiteral("Thickness"), m_filed.thickness);
+  m_parameters.insert(QStringLiteral("BottomThickness"), m_filed.bottomThickness);
+  m_parameters.insert(QStringLiteral("Constrained"), m_filed.constrained);
+  return m_parameters;
+}
+
+void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  double e = m_filed.elevation, a = m_filed.aboveGround, h = m_filed.horizontalOffset, t = m_filed.thickness,
+         b = m_filed.bottomThickness;
+  bool c = m_filed.constrained;
+  const std::pair<const char*, double*> distances[] = {
+    {"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h}, {"Thickness", &t}, {"BottomThickness", &b}};
+  for (const auto& d : distances)
+  {
+    const auto it = values.constFind(QLatin1String(d.first));
+    if (it == values.constEnd())
+      continue;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (ok && std::isfinite(v))
+      *d.second = v;
+  }
+  const auto it = values.constFind(QStringLiteral("Constrained"));
+  if (it != values.constEnd() && it->canConvert<bool>())
+  {
+    const QString text = it->toString().trimmed().toLower();
+    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
+        text == QLatin1String("1") || text == QLatin1String("0"))
+      c = it->toBool();
+  }
+  setParams(e, a, h, t, b, c);
+}
+
+bool kvnDbPatio::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+{
+  assertWriteEnabled();
+  const kvnDbPatio* other = source.isNull() ? nullptr : kvnDbPatio::cast(source.get()).get();
+  if (!other)
+    return false;
+  Filed& f = m_filed;
+  const Filed& o = other->m_filed;
+  f.elevation = o.elevation;
+  f.aboveGround = o.aboveGround;
+  f.horizontalOffset = o.horizontalOffset;
+  f.thickness = o.thickness;
+  f.bottomThickness = o.bottomThickness;
+  f.constrained = o.constrained;
+  if (o.units.getLastUnit() != f.units.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform convert;
+    convert.initConvertFrom(database(), o.units.getLastUnit());
+    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
+      *v = convert.convertDistance(*v);
+  }
+  return true;
+}
+
+void kvnDbPatio::refreshSplinePrevParams()
+{
+  kvnPatiosEntity::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+bool kvnDbPatio::splineChanged() const
+{
+  return kvnPatiosEntity::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+void kvnDbPatio::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  m_filed.meshes.setOdCadProperty(this);
+  if (!splineChanged() && !m_needsRebuild)
+    return;
+  m_needsRebuild = false;
+  if (OdDbDatabase* db = database())
+    kvnDbBorder::AddToReactorList(db, objectId());
+  refreshSplinePrevParams();
+  BuildPatio(true);
+}
+
+OdResult kvnDbPatio::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+void kvnDbPatio::postInvalidate() const { kvnPatiosEntity::postInvalidate(this); }
+
+void kvnDbPatio::requestTerrainBuild() const
+{
+  if (OdDbDatabase* db = database())
+    kvnDbBorder::requestTerrainBuild(db, objectId());
+}
+
+OdResult kvnDbPatio::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const bool unscaled = std::fabs(xform.scale() - 1.0) <= 1e-10;
+  if (unscaled)
+    m_filed.meshes.subTransformBy(xform);
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (res != eOk)
+    return res;
+  Filed& f = m_filed;
+  if (f.units.ODAUnitChanged(database()))
+  {
+    f.bom.convertUnits(f.units);
+    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
+      *v = f.units.convertDistance(*v);
+    for (patioEdge& e : f.edges)
+      for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut, &e.toOffsetZ, &e.toOffsetP})
+        *v = f.units.convertDistance(*v);
+  }
+  if (f.ownerId.isValid() || !unscaled)
+    postInvalidate();
+  return eOk;
+}
+
+OdResult kvnDbPatio::subErase(bool erasing)
+{
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  // The erase itself decides; the terrain is asked once for a constrained patio.
+  setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  if (m_filed.constrained)
+    requestTerrainBuild();
+  return eOk;
+}
+
+void kvnDbPatio::setOwnerId(OdDbObjectId ownerId)
+{
+  if (ownerId == m_lastOwnerId)
+    return;
+  m_lastOwnerId = ownerId;
+  kvnTerrainXSplineParent::setOwnerId(ownerId);
+}
+
+OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(static_cast<OdResult>(122));
+  if (dest == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  kvnDbPatioPtr copy = kvnPatiosEntity::cloneIntoOtherDrawing(this, idMap, owner, primary);
+  if (copy.isNull())
+    return OdDbObjectPtr();
+  copy->m_filed.meshes.SetDataBase(dest);
+  if (copy->m_filed.materialManager)
+    copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
+  // An owner that was not copied along stays behind: the copy is free.
+  if (copy->m_filed.ownerId.database() != dest)
+    copy->m_filed.ownerId = OdDbObjectId();
+  return copy;
+}
+
+bool kvnDbPatio::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (objectId().isValid())
+    m_filed.meshes.subDraw(draw, false);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbPatio::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbPatio::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
+}
+
+OdResult kvnDbPatio::setMaterial(const OdString& materialName, bool doSubents)
+{
+  assertWriteEnabled();
+  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
+}
+
+// ---- Filing
+
+void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  const Filed& f = m_filed;
+  const OdInt32 version = f.constrained ? kConstrainedVersion : kVersion;
+  filer->wrInt32(version);
+  for (double v : {f.elevation, f.aboveGround, f.horizontalOffset, f.thickness, f.bottomThickness})
+    filer->wrDouble(v);
+  f.meshes.dwgOutFields(filer);
+  filer->wrSoftPointerId(f.ownerId);
+  filer->wrInt16(OdInt16(f.edges.size()));
+  for (const patioEdge& e : f.edges)
+    e.dwgOutFields(filer);
+  filer->wrBool(bool(f.materialManager));
+  if (f.materialManager)
+    f.materialManager->dwgOutFields(filer);
+  f.units.dwgOutFields(filer);
+  f.bom.dwgOutFields(filer);
+  if (version >= kConstrainedVersion)
+    filer->wrBool(f.constrained);
+  f.ifc->dwgOutFields(filer);
+}
+
+OdResult kvnDbPatio::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+  {
+    const OdInt32 version = filer->rdInt32();
+    if (version < 0 || version > kConstrainedVersion)
+      return eInvalidFileVersion;
+    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    return readOwnFields(filer, version, false);
+  }
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, filer->rdInt32(), true);
+}
+
+OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
+{
+  if (version < 0 || version > kConstrainedVersion)
+  {
+    filer->setError(eInvalidFileVersion, OdString().format(L"patio record version %d is newer than this program reads (%d)",
+                                                           int(version), int(kConstrainedVersion)));
+    return eInvalidFileVersion;
+  }
+  Filed f;
+  f.bom.setPrefix(m_filed.bom.prefix());
+  // A record without its IFC data keeps the identity this patio was made with.
+  f.ifc = std::make_shared<kvnDbPatioIfcData>(*m_filed.ifc);
+  f.units = m_filed.units;
+  f.bom = m_filed.bom;
+  try
+  {
+    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
+      *v = filer->rdDouble();
+    f.meshes.SetDataBase(database() ? database() : filer->database());
+    if (!f.meshes.dwgInFields(filer))
+      return eInvalidInput;
+    f.ownerId = filer->rdSoftPointerId();
+    const OdInt16 count = filer->rdInt16();
+    if (!filerHoldsCount(filer, count, kFiledEdgeBytes))
+      return eInvalidInput;
+    f.edges.resize(size_t(count));
+    for (patioEdge& e : f.edges)
+      e.dwgInFields(filer);
+    if (filer->rdBool())
+    {
+      f.materialManager = std::make_shared<kvnOCMaterialManager>();
+      if (!f.materialManager->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    if (version >= 2 && !f.units.dwgInFields(filer))
+      return eInvalidInput;
+    if (version >= 3)
+    {
+      const OdResult bom = f.bom.dwgInFields(filer);
+      if (bom != eOk)
+        return bom;
+    }
+    if (version >= kConstrainedVersion)
+      f.constrained = filer->rdBool();
+    if (withIfc && version >= 4)
+      f.ifc->dwgInFields(filer);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  // A handle that names nothing, or an erased owner, reads as a free patio.
+  if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
+    f.ownerId = OdDbObjectId();
+  m_filed = std::move(f);
+  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
+  refreshSplinePrevParams();
+  setModifyInterface(&m_modifyInterface);
+  return eOk;
+}
+
+// ---- Picking and materials by marker
+
+OdResult kvnDbPatio::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                  OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_filed.meshes.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+bool kvnDbPatio::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::supportMarker(m_filed.meshes, marker);
+}
+
+OdDbObjectId kvnDbPatio::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::markerMaterial(m_filed.meshes, marker);
+}
+
+OdResult kvnDbPatio::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  return kvnPatiosEntity::setMarkerMaterial(m_filed.meshes, m_filed.materialManager, marker, materialId);
+}
+
+OdResult kvnDbPatio::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                 const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbPatio::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbPatio::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
+}
+
+OdResult kvnDbPatio::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPatio::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPatio::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
+{
+  assertReadEnabled();
+  return eOk;
+}

@@ -1,23 +1,179 @@
 #ifndef KVN_DB_PATIO_H
 #define KVN_DB_PATIO_H
 
-// A patio over its outline.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// A patio over its closed outline: a paving slab (Thickness) on a foundation
+// slab (BottomThickness), both made from the outline face, cut by the owner's
+// cut solid when the patio belongs to a building or a pool, and kept as
+// material meshes. Its edges lower the terrain profile it hands the terrain.
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (4, or 5 when
+// Constrained is on), Doubles Elevation, AboveGround, HorizontalOffset,
+// Thickness, BottomThickness, the mesh cache, the owner (soft pointer id),
+// Int16 edge count + edges (Int8 type, 8 Doubles), Bool has material manager
+// (+ its fields), the unit transform (v >= 2), the bill of materials (v >= 3),
+// Bool Constrained (v >= 5), the IFC record (v >= 4). Drawings without the
+// format stamp put the version before the spline's fields and have no IFC record.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnPatioRecords.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnTerrainParents.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class CObjectTerrainConstrain;
+class kvnOCMaterialManager;
+class kvnOCTextureManager;
+
+typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
 class kvnDbPatio : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPatio);
 
-  kvnDbPatio() = default;
+  static constexpr OdInt32 kVersion = 4;
+  // The layout that adds the Constrained switch; written only when it is on.
+  static constexpr OdInt32 kConstrainedVersion = 5;
+  // The five material slots.
+  enum Slot { kTopFundation = 0, kTopFlor = 1, kTopExternal = 2, kBottomFundation = 3, kBottomExternal = 4 };
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbPatio();
+  ~kvnDbPatio() override;
+
+  // Stores the values as given, moves every control point to Elevation and
+  // marks the patio for a rebuild at its next close. The last flag is unused.
+  void setParams(const double& Elevation, const double& AboveGround, const double& HorizontalOffset,
+                 const double& Thickness, const double& BottomThickness, bool Constrained, bool unused = false);
+  void getParams(double& Elevation, double& AboveGround, double& HorizontalOffset, double& Thickness,
+                 double& BottomThickness, bool& Constrained) const;
+  void resetUnits(OdDbDatabase* pDb);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_filed.units; }
+
+  // Edges in curve values, or as lengths along the outline.
+  void getEdge(OdArray<patioEdge>& edges, bool asLengths) const;
+  // A value that is not finite refuses the whole list (false, edges unchanged).
+  bool setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool rebuild);
+
+  // Owner link (a building or a pool); set and cleared by the owner's own list operations.
+  void setEntityOwner(OdDbObjectId owner);
+  OdDbObjectId getEntityOwner() const;
+  void resetEntityOwner();
+  void attachToOwner(OdSmartPtr<OdDbObject> owner);
+  void detachFromOwner();
+
+  // Builds the slabs. A request while a build runs is run once after it when
+  // forced, and dropped otherwise. A failed build keeps the previous meshes and rows.
+  void BuildPatio(bool force);
+  bool isBuilding() const { return m_buildGuard.building(); }
+  int buildCount() const { return m_buildCount; }
+  void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const;
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
+  static QString getIniSectionName() { return QStringLiteral("kvnDbPatio"); }
+  void updatePolyMesh(int slot);
+
+  double getElevation() const { return m_filed.elevation; }
+  bool isConstrained() const { return m_filed.constrained; }
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
+  kvnMaterialUICollector& getMaterialUICollecorForWrite();
+  const CEntityMeshManager& meshes() const { return m_filed.meshes; }
+  const kvnDbPatioIfcData& ifcData() const { return *m_filed.ifc; }
+  const std::shared_ptr<kvnOCTextureManager>& topTextureManager() const { return m_topTextures; }
+  const std::shared_ptr<kvnOCTextureManager>& bottomTextureManager() const { return m_bottomTextures; }
+
+  // The parameter dictionary: "EntityType" = "Patio" and the six parameters.
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  // A value that does not convert leaves its field unchanged.
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  bool copyParametersFrom(const OdSmartPtr<OdDbEntity>& source);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  void setOwnerId(OdDbObjectId ownerId) override;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+private:
+  // Everything the patio files after the spline's fields: read into a fresh
+  // one and taken over whole, so a damaged record leaves the patio as it was.
+  struct Filed
+  {
+    double elevation = 0.0;
+    double aboveGround = 0.0;
+    double horizontalOffset = 0.0;
+    double thickness = 0.05;
+    double bottomThickness = 0.2;
+    bool constrained = false;
+    CEntityMeshManager meshes;
+    OdDbObjectId ownerId;
+    OdArray<patioEdge> edges;
+    std::shared_ptr<kvnOCMaterialManager> materialManager;
+    kvnFieldEntityUnitTransform units;
+    CBillOfMaterials bom;
+    std::shared_ptr<kvnDbPatioIfcData> ifc;
+  };
+  OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
+  void updateModifiedEntity();
+  void refreshSplinePrevParams();
+  bool splineChanged() const;
+  // One pass of a build: false (with the reason) when the geometry failed.
+  bool runBuild(QString& failure);
+  void requestTerrainBuild() const;
+  void postInvalidate() const;
+
+  Filed m_filed;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  std::shared_ptr<kvnOCTextureManager> m_topTextures;
+  std::shared_ptr<kvnOCTextureManager> m_bottomTextures;
+  kvnMaterialUICollector m_materialUICollector;
+  CModifySplineInterface m_modifyInterface;
+  mutable QMap<QString, QVariant> m_parameters;
+  kvnPatiosBuildGuard m_buildGuard;
+  bool m_needsRebuild = false;
+  bool m_builtConstrained = false;
+  int m_buildCount = 0;
+  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbPatio> kvnDbPatioPtr;
 

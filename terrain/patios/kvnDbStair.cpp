@@ -1,6 +1,500 @@
 #include "kvnDbStair.h"
 
+#include "TFilerBounds.h"
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnPatiosEntitySupport.h"
+#include "kvnPatiosOwners.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSubentPath.h"
+#include "OdError.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbStair, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+kvnDbStair::kvnDbStair()
+{
+  m_filed.bom.setPrefix(OdString::fromQString(QObject::tr("Stair")));
+  m_filed.ifc = std::make_shared<kvnDbStairIfcData>(OD_T("Stair"));
+}
+
+kvnDbStair::~kvnDbStair() = default;
+
+void kvnDbStair::setParams(const double& Elevation, const double& Height, const double& MaxRise,
+                           const double& FirstTreadRun, const double& TreadRun, const bool& ReverseSide,
+                           const double& ThicknessCovering, const double& OverhangCovering, bool rebuild)
+{
+  if (!isWriteEnabled())
+    upgradeOpen();
+  SStairParameters& p = m_filed.params;
+  p.Elevation = Elevation;
+  p.Height = Height;
+  p.MaxRise = MaxRise;
+  p.FirstTreadRun = FirstTreadRun;
+  p.TreadRun = TreadRun;
+  p.ReverseSide = ReverseSide;
+  p.ThicknessCovering = ThicknessCovering;
+  p.OverhangCovering = OverhangCovering;
+  if (rebuild)
+  {
+    m_isBuilt = true;
+    Build(true);
+  }
+}
+
+void kvnDbStair::getParams(double& Elevation, double& Height, double& MaxRise, double& FirstTreadRun,
+                           double& TreadRun, bool& ReverseSide, double& ThicknessCovering,
+                           double& OverhangCovering) const
+{
+  assertReadEnabled();
+  const SStairParameters& p = m_filed.params;
+  Elevation = p.Elevation;
+  Height = p.Height;
+  MaxRise = p.MaxRise;
+  FirstTreadRun = p.FirstTreadRun;
+  TreadRun = p.TreadRun;
+  ReverseSide = p.ReverseSide;
+  ThicknessCovering = p.ThicknessCovering;
+  OverhangCovering = p.OverhangCovering;
+}
+
+void kvnDbStair::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_filed.units.Reset(pDb);
+}
+
+void kvnDbStair::SetCutEntityObjectId(OdDbObjectId id, bool rebuild)
+{
+  assertWriteEnabled();
+  const OdDbObjectId old = m_filed.cutEntityId;
+  m_filed.cutEntityId = id;
+  // The pool linked before lets go of the stair, so it no longer moves or rebuilds it.
+  if (old.isValid() && old != id)
+    kvnPatioOwners::removeStair(old, this);
+  if (id.isValid())
+    kvnPatioOwners::addStair(id, this);
+  if (rebuild)
+  {
+    m_isBuilt = true;
+    Build(true);
+  }
+}
+
+bool kvnDbStair::GetCutEntityElevation(double& elevation)
+{
+  elevation = 0.0;
+  return kvnPatioOwners::poolReferenceHeight(m_filed.cutEntityId, elevation);
+}
+
+const CBillOfMaterials& kvnDbStair::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_filed.bom;
+}
+
+CBillOfMaterials& kvnDbStair::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_filed.bom;
+}
+
+const kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return m_materialUICollector;
+}
+
+kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return m_materialUICollector;
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbDatabase* pDb)
+{
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("MassiveStair"), QObject::tr("Massive Stair"), QStringLiteral("Concrete5"),
+     QStringLiteral("Generic/Concrete")},
+    {QStringLiteral("TredRunCovering"), QObject::tr("Tred Run Covering"), QStringLiteral("Concrete11"),
+     QStringLiteral("Generic/Concrete")},
+    {QStringLiteral("RiseCovering"), QObject::tr("Rise Covering"), QStringLiteral("Concrete10"),
+     QStringLiteral("Generic/Concrete")},
+  };
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
+}
+
+void kvnDbStair::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_filed.materialManager)
+    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager)
+    m_filed.materialManager->Assign(manager.get());
+  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
+}
+
+void kvnDbStair::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_filed.materialManager)
+    m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
+}
+
+const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
+{
+  const SStairParameters& p = m_filed.params;
+  m_parameters.clear();
+  m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Stair"));
+  m_parameters.insert(QStringLiteral("Elevation"), p.Elevation);
+  m_parameters.insert(QStringLiteral("Height"), p.Height);
+  m_parameters.insert(QStringLiteral("MaxRise"), p.MaxRise);
+  m_parameters.insert(QStringLiteral("FirstTreadRun"), p.FirstTreadRun);
+  m_parameters.insert(QStringLiteral("TreadRun"), p.TreadRun);
+  m_parameters.insert(QStringLiteral("ReverseSide"), p.ReverseSide);
+  m_parameters.insert(QStringLiteral("ThicknessCovering"), p.ThicknessCovering);
+  m_parameters.insert(QStringLiteral("OverhangCovering"), p.OverhangCovering);
+  return m_parameters;
+}
+
+void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  SStairParameters& p = m_filed.params;
+  const std::pair<const char*, double*> distances[] = {
+    {"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
+    {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun}, {"ThicknessCovering", &p.ThicknessCovering},
+    {"OverhangCovering", &p.OverhangCovering}};
+  for (const auto& d : distances)
+  {
+    const auto it = values.constFind(QLatin1String(d.first));
+    if (it == values.constEnd())
+      continue;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (ok && std::isfinite(v))
+      *d.second = v;
+  }
+  const auto it = values.constFind(QStringLiteral("ReverseSide"));
+  if (it != values.constEnd())
+  {
+    const QString text = it->toString().trimmed().toLower();
+    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
+        text == QLatin1String("1") || text == QLatin1String("0"))
+      p.ReverseSide = it->toBool();
+  }
+}
+
+bool kvnDbStair::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
+{
+  assertWriteEnabled();
+  const kvnDbStair* other = source.isNull() ? nullptr : kvnDbStair::cast(source.get()).get();
+  if (!other)
+    return false;
+  SStairParameters& p = m_filed.params;
+  p = other->m_filed.params;
+  if (other->m_filed.units.getLastUnit() != m_filed.units.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform convert;
+    convert.initConvertFrom(database(), other->m_filed.units.getLastUnit());
+    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun, &p.ThicknessCovering,
+                      &p.OverhangCovering})
+      *v = convert.convertDistance(*v);
+  }
+  return true;
+}
+
+void kvnDbStair::refreshSplinePrevParams()
+{
+  kvnPatiosEntity::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+void kvnDbStair::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  if (!m_isBuilt)
+    return;
+  m_filed.meshes.setOdCadProperty(this);
+  if (kvnPatiosEntity::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    Build(true);
+}
+
+OdResult kvnDbStair::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbStair::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (objectId().isValid())
+  {
+    refreshSplinePrevParams();
+    const bool unscaled = std::fabs(xform.scale() - 1.0) <= 1e-10;
+    if (unscaled)
+      m_filed.meshes.subTransformBy(xform);
+    if (m_filed.cutEntityId.isValid() || !unscaled)
+      kvnPatiosEntity::postInvalidate(this);
+  }
+  if (m_filed.units.ODAUnitChanged(database()))
+  {
+    m_filed.bom.convertUnits(m_filed.units);
+    SStairParameters& p = m_filed.params;
+    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun, &p.ThicknessCovering,
+                      &p.OverhangCovering})
+      *v = m_filed.units.convertDistance(*v);
+  }
+  return res;
+}
+
+OdResult kvnDbStair::subErase(bool erasing)
+{
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  // The pool's list follows the stair both ways; the erase itself decides.
+  if (m_filed.cutEntityId.isValid())
+  {
+    if (erasing)
+      kvnPatioOwners::removeStair(m_filed.cutEntityId, this);
+    else
+      kvnPatioOwners::addStair(m_filed.cutEntityId, this);
+  }
+  return eOk;
+}
+
+void kvnDbStair::setOwnerId(OdDbObjectId ownerId)
+{
+  if (ownerId == m_lastOwnerId)
+    return;
+  m_lastOwnerId = ownerId;
+  kvnTerrainXSplineParent::setOwnerId(ownerId);
+}
+
+OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(static_cast<OdResult>(122));
+  if (dest == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  // The copy keeps its own layer, colour, linetype and lineweight, translated like any entity's.
+  kvnDbStairPtr copy = kvnPatiosEntity::cloneIntoOtherDrawing(this, idMap, owner, primary);
+  if (copy.isNull())
+    return OdDbObjectPtr();
+  copy->m_filed.meshes.SetDataBase(dest);
+  if (copy->m_filed.materialManager)
+    copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
+  if (copy->m_filed.cutEntityId.database() != dest)
+    copy->m_filed.cutEntityId = OdDbObjectId();
+  return copy;
+}
+
+bool kvnDbStair::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (objectId().isValid())
+    m_filed.meshes.subDraw(draw, false);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbStair::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbStair::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
+}
+
+OdResult kvnDbStair::setMaterial(const OdString& materialName, bool doSubents)
+{
+  assertWriteEnabled();
+  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
+}
+
+// ---- Filing
+
+void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  const Filed& f = m_filed;
+  const SStairParameters& p = f.params;
+  filer->wrInt32(kVersion);
+  for (double v : {p.Elevation, p.Height, p.MaxRise, p.FirstTreadRun, p.TreadRun})
+    filer->wrDouble(v);
+  filer->wrBool(p.ReverseSide);
+  filer->wrDouble(p.ThicknessCovering);
+  filer->wrDouble(p.OverhangCovering);
+  filer->wrBool(bool(f.materialManager));
+  if (f.materialManager)
+    f.materialManager->dwgOutFields(filer);
+  f.meshes.dwgOutFields(filer);
+  f.units.dwgOutFields(filer);
+  f.bom.dwgOutFields(filer);
+  filer->wrSoftPointerId(f.cutEntityId);
+  f.ifc->dwgOutFields(filer);
+}
+
+OdResult kvnDbStair::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+  {
+    const OdInt32 version = filer->rdInt32();
+    if (version < 0 || version > kVersion)
+      return eInvalidFileVersion;
+    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    return readOwnFields(filer, version, false);
+  }
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, filer->rdInt32(), true);
+}
+
+OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
+{
+  if (version < 0 || version > kVersion)
+  {
+    filer->setError(eInvalidFileVersion, OdString().format(L"stair record version %d is newer than this program reads (%d)",
+                                                           int(version), int(kVersion)));
+    return eInvalidFileVersion;
+  }
+  Filed f;
+  f.ifc = std::make_shared<kvnDbStairIfcData>(*m_filed.ifc);
+  f.units = m_filed.units;
+  f.bom = m_filed.bom;
+  try
+  {
+    SStairParameters& p = f.params;
+    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun})
+      *v = filer->rdDouble();
+    p.ReverseSide = filer->rdBool();
+    p.ThicknessCovering = filer->rdDouble();
+    p.OverhangCovering = filer->rdDouble();
+    if (filer->rdBool())
+    {
+      f.materialManager = std::make_shared<kvnOCMaterialManager>();
+      if (!f.materialManager->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    f.meshes.SetDataBase(database() ? database() : filer->database());
+    if (!f.meshes.dwgInFields(filer))
+      return eInvalidInput;
+    if (version >= 2 && !f.units.dwgInFields(filer))
+      return eInvalidInput;
+    if (version >= 3)
+    {
+      const OdResult bom = f.bom.dwgInFields(filer);
+      if (bom != eOk)
+        return bom;
+    }
+    if (version >= 4)
+      f.cutEntityId = filer->rdSoftPointerId();
+    if (withIfc && version >= 5)
+      f.ifc->dwgInFields(filer);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  m_filed = std::move(f);
+  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
+  refreshSplinePrevParams();
+  m_isBuilt = true;
+  return eOk;
+}
+
+// ---- Picking and materials by marker
+
+OdResult kvnDbStair::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                  OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_filed.meshes.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+bool kvnDbStair::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::supportMarker(m_filed.meshes, marker);
+}
+
+OdDbObjectId kvnDbStair::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::markerMaterial(m_filed.meshes, marker);
+}
+
+OdResult kvnDbStair::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  return kvnPatiosEntity::setMarkerMaterial(m_filed.meshes, m_filed.materialManager, marker, materialId);
+}
+
+OdResult kvnDbStair::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                 const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbStair::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbStair::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
+}
+
+OdResult kvnDbStair::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbStair::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbStair::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
+{
+  assertReadEnabled();
+  return eOk;
+}

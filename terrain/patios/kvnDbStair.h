@@ -1,23 +1,182 @@
 #ifndef KVN_DB_STAIR_H
 #define KVN_DB_STAIR_H
 
-// A garden stair along its path.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// A garden stair along its spline, the stair's top edge: the flight descends
+// sideways from it (to the left of the spline's direction, to the right with
+// ReverseSide) in equal rises, optionally dressed with tread and riser
+// coverings, and is clipped to the interior of the pool it is linked to.
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (5), Doubles
+// Elevation, Height, MaxRise, FirstTreadRun, TreadRun, Bool ReverseSide,
+// Doubles ThicknessCovering, OverhangCovering, Bool has material manager
+// (+ its fields), the mesh cache, the unit transform (v >= 2), the bill of
+// materials (v >= 3), the linked pool (soft pointer id, v >= 4), the IFC
+// record (v >= 5). Drawings without the format stamp put the version before
+// the spline's fields and have no IFC record.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnPatioRecords.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnTerrainParents.h"
+
+#include <NCollection_List.hxx>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <memory>
+
+class kvnOCMaterialManager;
+
+typedef kvnPatiosIfcData kvnDbStairIfcData;
+
+// The stair's parameters, in the order setParams takes and the record files them.
+struct SStairParameters
+{
+  double Elevation = 0.0;
+  double Height = 2.0;
+  double MaxRise = 0.18;
+  double FirstTreadRun = 0.3;
+  double TreadRun = 0.3;
+  bool ReverseSide = false;
+  double ThicknessCovering = 0.0;
+  double OverhangCovering = 0.0;
+};
 
 class kvnDbStair : public kvnIMultiMaterialEntity, public kvnTerrainXSplineParent, public kvnIPickable
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
 
-  kvnDbStair() = default;
+  static constexpr OdInt32 kVersion = 5;
+  // Builds refuse more steps than this, and rises below 5 cm.
+  static constexpr int kMaxSteps = 200;
+  static constexpr double kMinRiseMetres = 0.05;
+  // Coverings exist above this thickness.
+  static constexpr double kMinCovering = 0.001;
+  enum Slot { kMassiveStair = 0, kTreadCovering = 1, kRiseCovering = 2 };
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbStair();
+  ~kvnDbStair() override;
+
+  void setParams(const double& Elevation, const double& Height, const double& MaxRise, const double& FirstTreadRun,
+                 const double& TreadRun, const bool& ReverseSide, const double& ThicknessCovering,
+                 const double& OverhangCovering, bool rebuild);
+  void getParams(double& Elevation, double& Height, double& MaxRise, double& FirstTreadRun, double& TreadRun,
+                 bool& ReverseSide, double& ThicknessCovering, double& OverhangCovering) const;
+  const SStairParameters& params() const { return m_filed.params; }
+  void resetUnits(OdDbDatabase* pDb);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_filed.units; }
+
+  // Links the stair to a pool (the null id unlinks); the old pool's list lets go of it.
+  void SetCutEntityObjectId(OdDbObjectId id, bool rebuild);
+  OdDbObjectId getCutEntityObjectId() const { return m_filed.cutEntityId; }
+  // The linked pool's Elevation minus its WaterLevel; false (and 0) without a pool.
+  bool GetCutEntityElevation(double& elevation);
+
+  // A request while a build runs is run once after it when forced, dropped otherwise.
+  // Values that give no step or too many are refused with a console line; a
+  // failed build keeps the previous meshes and rows.
+  void Build(bool force);
+  bool isBuilt() const { return m_isBuilt; }
+  bool isBuilding() const { return m_buildGuard.building(); }
+  int buildCount() const { return m_buildCount; }
+  // Milliseconds of the last build's stages: the body's sweep and clip, the
+  // coverings' sweeps and clips, the meshing (with the area rows).
+  struct PhaseTimes
+  {
+    int body = 0, coverings = 0, meshing = 0;
+  };
+  const PhaseTimes& lastPhaseTimes() const { return m_phaseTimes; }
+  void updateModifiedEntity();
+  // The number of steps for the height and greatest rise; 0 when the values give none.
+  static int stepCount(double height, double maxRise);
+  // The body's section in the stair's local frame (x = 0, y away from the
+  // spline, z down from the top edge) and the covering quads.
+  TopoDS_Wire MakeStairSection(NCollection_List<TopoDS_Shape>& treadCoverings,
+                               NCollection_List<TopoDS_Shape>& riserCoverings) const;
+
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
+  static QString getIniSectionName() { return QStringLiteral("kvnDbStair"); }
+  void updatePolyMesh(int slot);
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
+  kvnMaterialUICollector& getMaterialUICollecorForWrite();
+  const CEntityMeshManager& meshes() const { return m_filed.meshes; }
+  const kvnDbStairIfcData& ifcData() const { return *m_filed.ifc; }
+
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  // A value that does not convert leaves its field unchanged. No rebuild.
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  bool copyParametersFrom(const OdSmartPtr<OdDbEntity>& source);
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  void setOwnerId(OdDbObjectId ownerId) override;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+private:
+  struct Filed
+  {
+    SStairParameters params;
+    std::shared_ptr<kvnOCMaterialManager> materialManager;
+    CEntityMeshManager meshes;
+    kvnFieldEntityUnitTransform units;
+    CBillOfMaterials bom;
+    OdDbObjectId cutEntityId;
+    std::shared_ptr<kvnDbStairIfcData> ifc;
+  };
+  OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
+  void refreshSplinePrevParams();
+  bool runBuild(QString& failure);
+
+  Filed m_filed;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  kvnMaterialUICollector m_materialUICollector;
+  mutable QMap<QString, QVariant> m_parameters;
+  kvnPatiosBuildGuard m_buildGuard;
+  bool m_isBuilt = false;
+  int m_buildCount = 0;
+  PhaseTimes m_phaseTimes;
+  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbStair> kvnDbStairPtr;
 

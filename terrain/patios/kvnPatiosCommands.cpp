@@ -1,9 +1,283 @@
 #include "kvnPatiosCommands.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPatio.h"
+#include "kvnDbStair.h"
+#include "kvnDbSwimPool.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+#include "kvnPatiosOwners.h"
+
+#include "OdDbDatabase.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
+
+#include <QObject>
+
+namespace {
+
+const char* const kPatioCategory = "Patio_Parameters";
+const char* const kStairCategory = "Stair_Parameters";
+
+// The next entity of a multi-insert run takes the properties of the one before.
+template <class T>
+OdSmartPtr<T> newEntity(OdDbDatabase* pDb, const OdDbEntity* traitsFrom)
+{
+  OdSmartPtr<T> entity = T::createObject();
+  entity->setDatabaseDefaults(pDb);
+  entity->resetUnits(pDb);
+  if (traitsFrom)
+  {
+    entity->setColor(traitsFrom->color(), true);
+    entity->setLayer(traitsFrom->layerId(), true);
+    entity->setLinetype(traitsFrom->linetypeId(), true);
+    entity->setLineWeight(traitsFrom->lineWeight(), true);
+  }
+  return entity;
+}
+
+void freshCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb, OdDbDatabase* pDb,
+                    std::shared_ptr<kvnOCMaterialManager> (*create)(OdDbDatabase*))
+{
+  if (collector && collectorDb == pDb && collector->hasMaterialManager())
+    return;
+  collector = std::make_shared<kvnMaterialUICollector>();
+  collector->setMaterialManager(create(pDb), OdDbObjectId());
+  collectorDb = pDb;
+}
+
+bool canPickIn(OdDbDatabase* pDb)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views ? views->viewOf(pDb) : nullptr;
+  return view && view->graphicsView();
+}
+
+} // namespace
+
+kvnPatioSplineEditInterface::kvnPatioSplineEditInterface(OdDbDatabase* pDb)
+  : kvnFirstPointElevationInterface(pDb, &kvnPatioCommand::options().Elevation)
+{
+}
+
+kvnStairSplineEditInterface::kvnStairSplineEditInterface(OdDbDatabase* pDb)
+  : kvnFirstPointElevationInterface(pDb, &kvnStairCommand::options().Elevation)
+{
+}
+
+// ---- Patio
+
+kvnPatioCommandOptions& kvnPatioCommand::options()
+{
+  static kvnPatioCommandOptions options;
+  return options;
+}
+
+std::vector<kvnCommandOption> kvnPatioCommand::optionTable()
+{
+  kvnPatioCommandOptions& o = options();
+  return {
+    {"Constrained", "Constrained", "Constrained", nullptr, &o.Constrained},
+    {"Elevation", "Elevation", "Elevation", &o.Elevation, nullptr},
+    {"AboveGround", "Above Ground", "AboveGround", &o.AboveGround, nullptr},
+    {"HorizontalOffset", "Horizontal Offset", "HorizontalOffset", &o.HorizontalOffset, nullptr},
+    {"Tickness", "Tickness", "Tickness", &o.Thickness, nullptr},
+    {"BottomTickness", "Bottom Tickness", "BottomTickness", &o.BottomThickness, nullptr},
+  };
+}
+
+bool kvnPatioCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnPatiosCommandOptions::writePanel(root, kPatioCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
+}
+
+bool kvnPatioCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  return kvnPatiosCommandOptions::applyPanelEdit(pDb, kPatioCategory, m_prefix, optionTable(),
+                                                 m_pMaterialCollector.get(), path, value);
+}
+
+bool kvnPatioCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
+
+void kvnPatioCommand::storeOptions(OdDbDatabase* pDb)
+{
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+  kvnPatiosCommandOptions::writeSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), options().InsertMode);
+}
+
 void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return;
+  kvnPatioCommandOptions& o = options();
+  kvnPatiosCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnDbPatioPtr patio = newEntity<kvnDbPatio>(pDb, nullptr);
+  freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);
+  OdArray<OdRxClass*> owners;
+  owners.push_back(kvnDbBuilding::desc());
+  owners.push_back(kvnDbSwimPool::desc());
+  for (;;)
+  {
+    kvnCommandUtilities::unselectAllEntity();
+    // Without a view to pick in there is no owner to ask for: the patio is free.
+    OdDbEntityPtr owner;
+    if (canPickIn(pDb) &&
+        !kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to associate Patio")),
+                                            owner, owners, true))
+      break;
+    kvnPatioSplineEditInterface edit(pDb);
+    kvnDbXSplinePtr spline(patio.get());
+    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
+    const bool drawn =
+      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
+    o.InsertMode = int(mode);
+    if (!drawn)
+      break;
+    if (!kvnOCTools::isSplineClockWise(patio.get()))
+      patio->reverseCurve();
+    kvnCommandUtilities::addToDataBase(pDb, patio);
+    if (!owner.isNull())
+    {
+      owner->upgradeOpen();
+      kvnPatioOwners::addPatio(owner.get(), patio.get());
+    }
+    patio->setMaterialManager(m_pMaterialCollector->materialManager());
+    patio->setParams(o.Elevation, o.AboveGround, o.HorizontalOffset, o.Thickness, o.BottomThickness, o.Constrained, true);
+    if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
+    {
+      storeOptions(pDb);
+      m_pMaterialCollector.reset();
+      return;
+    }
+    kvnDbPatioPtr next = newEntity<kvnDbPatio>(pDb, patio.get());
+    if (patio->isWriteEnabled())
+      patio->downgradeOpen();
+    patio = next;
+  }
+  // The patio of this pass never reached the drawing: it is released as it is.
+  patio.release();
+  storeOptions(pDb);
+  m_pMaterialCollector.reset();
+}
+
+// ---- Stair
+
+kvnStairCommandOptions& kvnStairCommand::options()
+{
+  static kvnStairCommandOptions options;
+  return options;
+}
+
+std::vector<kvnCommandOption> kvnStairCommand::optionTable()
+{
+  kvnStairCommandOptions& o = options();
+  return {
+    {"Elevation", "Elevation", "Elevation", &o.Elevation, nullptr},
+    {"Height", "Height", "Height", &o.Height, nullptr},
+    {"MaxRise", "Max Rise", "MaxRise", &o.MaxRise, nullptr},
+    {"FirstTreadRun", "First Tread Run", "FirstTreadRun", &o.FirstTreadRun, nullptr},
+    {"TreadRun", "Tread Run", "TreadRun", &o.TreadRun, nullptr},
+    {"ReverseSide", "Reverse Side", "ReverseSide", nullptr, &o.ReverseSide},
+    {"ThicknessCovering", "Thickness Covering", "ThicknessCovering", &o.ThicknessCovering, nullptr},
+    {"OverhangCovering", "Overhang Covering", "OverhangCovering", &o.OverhangCovering, nullptr},
+  };
+}
+
+bool kvnStairCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnPatiosCommandOptions::writePanel(root, kStairCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
+}
+
+bool kvnStairCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  return kvnPatiosCommandOptions::applyPanelEdit(pDb, kStairCategory, m_prefix, optionTable(),
+                                                 m_pMaterialCollector.get(), path, value);
+}
+
+bool kvnStairCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
+
+void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return;
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  // The pool argument comes only with a command string.
+  QString ownerArgument;
+  if (console && console->hasTextInput(pCmdCtx))
+  {
+    const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("EntityOwner:")));
+    ownerArgument = app ? app->toQString(text) : text.toQString();
+  }
+  kvnStairCommandOptions& o = options();
+  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+  o.Elevation = 0.0;
+  o.Height = 2.0 * metre;
+  o.MaxRise = 0.18 * metre;
+  o.FirstTreadRun = 0.3 * metre;
+  o.TreadRun = 0.3 * metre;
+  o.ThicknessCovering = 0.0;
+  o.OverhangCovering = 0.0;
+  kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnDbStairPtr stair = newEntity<kvnDbStair>(pDb, nullptr);
+  freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);
+  const bool askPool = ownerArgument.compare(QLatin1String("SwimPool"), Qt::CaseInsensitive) == 0;
+  OdArray<OdRxClass*> pools;
+  pools.push_back(kvnDbSwimPool::desc());
+  for (;;)
+  {
+    kvnStairSplineEditInterface edit(pDb);
+    kvnDbXSplinePtr spline(stair.get());
+    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
+    const bool drawn =
+      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
+    o.InsertMode = int(mode);
+    if (!drawn)
+    {
+      stair.release();
+      return;
+    }
+    kvnCommandUtilities::addToDataBase(pDb, stair);
+    stair->setMaterialManager(m_pMaterialCollector->materialManager());
+    if (askPool && canPickIn(pDb))
+    {
+      // Exit or cancel leaves the stair free.
+      OdDbEntityPtr pool;
+      if (kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach:")), pool,
+                                             pools, false) &&
+          !pool.isNull())
+        stair->SetCutEntityObjectId(pool->objectId(), false);
+    }
+    stair->setParams(o.Elevation, o.Height, o.MaxRise, o.FirstTreadRun, o.TreadRun, o.ReverseSide,
+                     o.ThicknessCovering, o.OverhangCovering, true);
+    m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+    kvnPatiosCommandOptions::writeSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
+    if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
+      return;
+    kvnDbStairPtr next = newEntity<kvnDbStair>(pDb, stair.get());
+    if (stair->isWriteEnabled())
+      stair->downgradeOpen();
+    stair = next;
+  }
 }
 
 void kvnDetachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -13,11 +287,5 @@ void kvnDetachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
-}
-
-void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
   kvnReportCommandNotAvailable(pCmdCtx, globalName());
 }

@@ -1,10 +1,51 @@
 #ifndef KVN_PATIOS_COMMANDS_H
 #define KVN_PATIOS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them. "Patio" and
+// "Stair" draw patios and stairs with their tool panels; the attach and detach
+// commands say they are not available yet.
 #include "kvnOdEdCommand.h"
+#include "kvnPatiosCommandOptions.h"
 #include "kvnTerrainCommandSupport.h"
+
+// The interfaces of the two commands' spline input: the first point's terrain
+// height into the command's Elevation option.
+class kvnPatioSplineEditInterface : public kvnFirstPointElevationInterface
+{
+public:
+  explicit kvnPatioSplineEditInterface(OdDbDatabase* pDb);
+};
+
+class kvnStairSplineEditInterface : public kvnFirstPointElevationInterface
+{
+public:
+  explicit kvnStairSplineEditInterface(OdDbDatabase* pDb);
+};
+
+// The options every run of a command shares, for the whole program run.
+struct kvnPatioCommandOptions
+{
+  bool Constrained = true;
+  double Elevation = 0.0;
+  double AboveGround = 0.0;
+  double HorizontalOffset = 0.0;
+  double Thickness = 0.05;
+  double BottomThickness = 0.2;
+  int InsertMode = 1;
+};
+
+struct kvnStairCommandOptions
+{
+  double Elevation = 0.0;
+  double Height = 2.0;
+  double MaxRise = 0.18;
+  double FirstTreadRun = 0.3;
+  double TreadRun = 0.3;
+  bool ReverseSide = false;
+  double ThicknessCovering = 0.0;
+  double OverhangCovering = 0.0;
+  int InsertMode = 1;
+};
 
 class kvnPatioCommand : public kvnOdEdCommand
 {
@@ -13,12 +54,19 @@ public:
   OdString globalName() const override { return OD_T("Patio"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnPatioCommandOptions& options();
+  static std::vector<kvnCommandOption> optionTable();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
 private:
+  void storeOptions(OdDbDatabase* pDb);
   OdString m_prefix = OD_T("PTP_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
@@ -47,6 +95,12 @@ public:
   OdString globalName() const override { return OD_T("Stair"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  static kvnStairCommandOptions& options();
+  static std::vector<kvnCommandOption> optionTable();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -1,14 +1,31 @@
 #include "kvnDbSwimPool.h"
+#include "kvnDbSwimPoolFiled.h"
 
-#include "kvnOCMaterialManager.h"
+#include "TFilerBounds.h"
+#include "kvnDbPatio.h"
+#include "kvnDbVersion.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include "OdDAI.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
+#include "OdError.h"
 #include "OdRxClass.h"
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Standard_Failure.hxx>
 
 #include <QObject>
 
-ODRX_DEFINE_MEMBERS_EX(kvnDbSwimPool, kvnTerrainPolyShapeParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
+#include <cmath>
+#include <sstream>
+
+ODRX_DEFINE_MEMBERS_EX(kvnDbSwimPool, kvnDbPolyShape, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbSwimPool"), OD_T("kvnDbSwimPool"))
 
 namespace {
@@ -48,12 +65,73 @@ const Slot kSlots[] = {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
+// Least filed bytes of one edge record: its kind, two choices and 32 doubles.
+constexpr OdUInt64 kFiledEdgeBytes = 3 * 2 + 32 * kFiledDoubleBytes;
+constexpr OdUInt64 kFiledHandleBytes = 9;
+
+void writeHandles(OdDbDwgFiler* filer, const OdDbObjectIdArray& ids)
+{
+  filer->wrInt32(OdInt32(ids.size()));
+  for (const OdDbObjectId& id : ids)
+    filer->wrDbHandle(id.getHandle());
+}
+
+// Handles become ids of the drawing being read; missing ones become null ids.
+bool readHandles(OdDbDwgFiler* filer, OdDbObjectIdArray& ids)
+{
+  const OdInt32 count = filer->rdInt32();
+  if (!filerHoldsCount(filer, count, kFiledHandleBytes))
+    return false;
+  OdDbDatabase* db = filer->database();
+  ids.clear();
+  ids.reserve(unsigned(count));
+  for (OdInt32 i = 0; i < count; ++i)
+  {
+    const OdDbHandle handle = filer->rdDbHandle();
+    ids.append(db ? db->getOdDbObjectId(handle, false) : OdDbObjectId());
+  }
+  return true;
+}
+
+bool readDoubles(OdDbDwgFiler* filer, OdGeDoubleArray& values)
+{
+  const OdInt16 count = filer->rdInt16();
+  if (!filerHoldsCount(filer, count, kFiledDoubleBytes))
+    return false;
+  values.clear();
+  values.reserve(unsigned(count));
+  for (OdInt16 i = 0; i < count; ++i)
+    values.append(filer->rdDouble());
+  return true;
+}
+
+void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
+{
+  filer->wrInt16(OdInt16(values.size()));
+  for (double v : values)
+    filer->wrDouble(v);
+}
+
+bool isCloneFiler(OdDbDwgFiler* filer)
+{
+  return filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kWblockCloneFiler;
+}
+
 } // namespace
+
+kvnDbSwimPool::kvnDbSwimPool() : m_filed(new Filed)
+{
+  m_filed->ifcData = std::make_shared<kvnDbSwimPoolIfcData>();
+  setBuildMode(SWIMPOOL_BUILD_FINAL, false);
+  m_needsRebuild = true;
+}
+
+kvnDbSwimPool::~kvnDbSwimPool() = default;
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbSwimPool::createMaterialManager(OdDbDatabase* pDb)
 {
   std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(desc() ? desc()->name().toQString() : QStringLiteral("kvnDbSwimPool"));
+  manager->setIniSectionName(getIniSectionName());
   int id = 0;
   for (const Slot& slot : kSlots)
     manager->addMaterialNameGroup(pDb, id++, OdString::fromQString(QLatin1String(slot.key)), tr(slot.group),
@@ -62,11 +140,489 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbSwimPool::createMaterialManager(OdDbD
   return manager;
 }
 
+QString kvnDbSwimPool::getIniSectionName()
+{
+  return desc() ? desc()->name().toQString() : QStringLiteral("kvnDbSwimPool");
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbSwimPool::materialManager() const { return m_filed->materialManager; }
+
+void kvnDbSwimPool::setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  m_filed->materialManager = manager;
+  m_filed->materialUICollector.setMaterialManager(manager, objectId());
+}
+
+CEntityMeshManager& kvnDbSwimPool::meshes() { return m_filed->meshes; }
+const CEntityMeshManager& kvnDbSwimPool::meshes() const { return m_filed->meshes; }
+
+// Parameters, depths, hopper --------------------------------------------------
+
+SSwimPoolParameters kvnDbSwimPool::getParameters() const
+{
+  assertReadEnabled();
+  return m_filed->params;
+}
+
+void kvnDbSwimPool::setParameters(const SSwimPoolParameters& params)
+{
+  assertWriteEnabled();
+  if (params == m_filed->params)
+    return;
+  m_filed->params = params;
+  m_needsRebuild = true;
+}
+
+void kvnDbSwimPool::setBuildMode(int mode, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed->params.BuildMode = mode;
+  m_needsRebuild = true;
+  if (rebuild)
+    build(true);
+}
+
+void kvnDbSwimPool::getDepths(OdGeDoubleArray& depths) const
+{
+  assertReadEnabled();
+  depths = m_filed->depths;
+}
+
+void kvnDbSwimPool::setDepths(const OdGeDoubleArray& depths, bool rebuild)
+{
+  assertWriteEnabled();
+  if (!depths.isEmpty())
+    m_filed->depths = depths;
+  else
+    for (double& d : m_filed->depths)
+      d = m_filed->params.Depth;
+  m_needsRebuild = true;
+  if (rebuild)
+    build(true);
+}
+
+void kvnDbSwimPool::setAllDepths(double depth, bool rebuild)
+{
+  assertWriteEnabled();
+  for (double& d : m_filed->depths)
+    d = depth;
+  m_needsRebuild = true;
+  if (rebuild)
+    build(true);
+}
+
+void kvnDbSwimPool::getHopperDepths(OdGeDoubleArray& depths) const
+{
+  assertReadEnabled();
+  depths = m_filed->hopperDepths;
+}
+
+void kvnDbSwimPool::setHopperDepths(const OdGeDoubleArray& depths, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed->hopperDepths = depths;
+  m_needsRebuild = true;
+  if (rebuild)
+    build(false);
+}
+
+bool kvnDbSwimPool::setHopper(OdSmartPtr<OdDbCurve> curve, double depth)
+{
+  assertWriteEnabled();
+  kvnDbXSpline* spline = dynamic_cast<kvnDbXSpline*>(curve.get());
+  if (!spline)
+    return false;
+  m_filed->hopperOutline = kvnDbXSpline::cast(spline->clone());
+  m_filed->hopperDepth = depth;
+  m_needsRebuild = true;
+  const int segments = std::max(0, m_filed->hopperOutline->getNumBasicEditablePoints() - 1);
+  m_filed->hopperDepths.resize(unsigned(segments));
+  for (double& d : m_filed->hopperDepths)
+    d = depth;
+  m_filed->hasHopper = true;
+  build(false);
+  return true;
+}
+
+void kvnDbSwimPool::removeHopper(bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed->hopperOutline = nullptr;
+  m_filed->hopperDepths.clear();
+  if (rebuild)
+    build(true);
+}
+
+bool kvnDbSwimPool::hasHopper() const { return m_filed->hasHopper; }
+double kvnDbSwimPool::hopperDepth() const { return m_filed->hopperDepth; }
+OdSmartPtr<kvnDbXSpline> kvnDbSwimPool::hopperOutline() const { return m_filed->hopperOutline; }
+
+void kvnDbSwimPool::rebuild()
+{
+  assertWriteEnabled();
+  applyTopLevel();
+  build(true);
+}
+
+double kvnDbSwimPool::topLevel() const { return m_topLevel; }
+bool kvnDbSwimPool::needsRebuild() const { return m_needsRebuild; }
+OdUInt32 kvnDbSwimPool::buildVersion() const { return m_buildVersion; }
+void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version; }
+double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
+bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
+const CBillOfMaterials& kvnDbSwimPool::billOfMaterials() const { return m_filed->bom; }
+const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
+std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
+const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragSuspendCode; }
+OdDbSplinePtr kvnDbSwimPool::outlineCache() const { return m_filed->outlineCache; }
+
+void kvnDbSwimPool::setBuildVersionAdvanced()
+{
+  m_buildVersion = OdUInt32((OdUInt64(m_buildVersion) + 1) % kBuildVersionModulus);
+}
+
+// Decks and cut entities --------------------------------------------------------
+
+bool kvnDbSwimPool::addDeck(OdSmartPtr<kvnDbPatio> patio)
+{
+  assertWriteEnabled();
+  if (patio.isNull() || !patio->objectId().isValid() || m_filed->decks.contains(patio->objectId()))
+    return false;
+  m_filed->decks.append(patio->objectId());
+  return true;
+}
+
+bool kvnDbSwimPool::removeDeck(OdSmartPtr<kvnDbPatio> patio)
+{
+  assertWriteEnabled();
+  if (patio.isNull())
+    return false;
+  unsigned index = 0;
+  if (!m_filed->decks.find(patio->objectId(), index))
+    return false;
+  m_filed->decks.removeAt(index);
+  return true;
+}
+
+const OdDbObjectIdArray& kvnDbSwimPool::decks() const { return m_filed->decks; }
+
+bool kvnDbSwimPool::hasDecksOrCutEntities() const
+{
+  assertReadEnabled();
+  return !m_filed->decks.isEmpty() || !m_filed->cutEntities.isEmpty();
+}
+
+void kvnDbSwimPool::clearDecksAndCutEntities()
+{
+  assertWriteEnabled();
+  m_filed->decks.clear();
+  m_filed->cutEntities.clear();
+}
+
+void kvnDbSwimPool::addCutEntity(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  if (id.isValid() && !m_filed->cutEntities.contains(id))
+    m_filed->cutEntities.append(id);
+}
+
+void kvnDbSwimPool::removeCutEntity(const OdDbObjectId& id)
+{
+  assertWriteEnabled();
+  unsigned index = 0;
+  if (m_filed->cutEntities.find(id, index))
+    m_filed->cutEntities.removeAt(index);
+}
+
+const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->cutEntities; }
+
+void kvnDbSwimPool::invalidateCutEntities()
+{
+  OdDbObjectIdArray& ids = m_filed->cutEntities;
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnConsole* console = getConsole();
+  for (int i = int(ids.size()) - 1; i >= 0; --i)
+  {
+    const OdDbObjectId id = ids[unsigned(i)];
+    if (!id.isValid() || id.isErased())
+    {
+      if (isWriteEnabled())
+        ids.removeAt(unsigned(i));
+      continue;
+    }
+    if (app && console)
+      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
+                            false);
+  }
+}
+
+void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
+{
+  assertReadEnabled();
+  shape = m_cuttingShape;
+}
+
+void kvnDbSwimPool::getInnerSolid(TopoDS_Shape& shape) const
+{
+  assertReadEnabled();
+  shape = m_filed->innerSolid;
+}
+
+// Filing ----------------------------------------------------------------------
+
+void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnDbPolyShape::dwgOutFields(filer);
+  const Filed& f = *m_filed;
+  filer->wrInt32(kVersion);
+  // A pool whose outline was never cached files an empty spline, which has
+  // no curve to file beside it.
+  if (f.outlineCache.isNull() || f.outlineCache->numControlPoints() == 0)
+  {
+    filer->wrString(OD_T("OdDbSpline"));
+    (f.outlineCache.isNull() ? OdDbSpline::createObject() : f.outlineCache)->dwgOutFields(filer);
+  }
+  else
+    kvnDbPolyShapeBase::serializeEntity(OdDbEntityPtr(f.outlineCache), filer);
+  const SSwimPoolParameters& p = f.params;
+  filer->wrDouble(p.Elevation);
+  filer->wrDouble(p.AboveGround);
+  filer->wrDouble(p.HorizontalOffset);
+  filer->wrDouble(p.Depth);
+  filer->wrDouble(p.WaterLevel);
+  filer->wrDouble(p.WaterMeshTiled);
+  filer->wrBool(f.hasHopper);
+  filer->wrDouble(f.hopperDepth);
+  filer->wrDouble(p.WallThickness);
+  filer->wrDouble(p.WallFootingSize);
+  filer->wrDouble(p.WallFootingThickness);
+  filer->wrDouble(p.BottomThickness);
+  filer->wrInt16(OdInt16(p.CopingType));
+  filer->wrDouble(p.CopingWidth);
+  filer->wrDouble(p.CopingThickness);
+  filer->wrInt16(OdInt16(p.BuildMode));
+  writeDoubles(filer, f.depths);
+  writeDoubles(filer, f.hopperDepths);
+  filer->wrInt16(OdInt16(f.edges.size()));
+  for (const SSwimPoolEdge& e : f.edges)
+  {
+    filer->wrInt8(OdInt8(e.EdgeType));
+    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
+      filer->wrDouble(e.*field);
+    filer->wrInt8(OdInt8(e.epClosureType));
+    filer->wrInt8(OdInt8(e.epContent));
+    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
+      filer->wrDouble(e.*field);
+    filer->wrString(e.opBlockName);
+    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
+      filer->wrDouble(e.*field);
+    writeHandles(filer, e.placedObjects);
+  }
+  f.meshes.dwgOutFields(filer);
+  filer->wrBool(!f.hopperOutline.isNull());
+  if (!f.hopperOutline.isNull())
+    f.hopperOutline->dwgOutFields(filer);
+  writeHandles(filer, f.decks);
+  filer->wrBool(bool(f.materialManager));
+  if (f.materialManager)
+    f.materialManager->dwgOutFields(filer);
+  f.unitTransform.dwgOutFields(filer);
+  f.bom.dwgOutFields(filer);
+  std::ostringstream solid;
+  if (!f.innerSolid.IsNull())
+    BRepTools::Write(f.innerSolid, solid);
+  const std::string text = solid.str();
+  filer->wrInt64(OdInt64(text.size()));
+  if (!text.empty())
+    filer->wrBytes(text.data(), OdUInt32(text.size()));
+  writeHandles(filer, f.cutEntities);
+  f.ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbSwimPool::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+  {
+    const int version = filer->rdInt32();
+    if (version > kVersion || version < 0)
+      return eInvalidFileVersion;
+    const OdResult base = kvnDbPolyShape::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    return readOwnFields(filer, version, false);
+  }
+  const OdResult base = kvnDbPolyShape::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, filer->rdInt32(), true);
+}
+
+OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool current)
+{
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  std::unique_ptr<Filed> f(new Filed);
+  // A record before the IFC data keeps the GUID this pool was made with.
+  f->ifcData = std::make_shared<kvnDbSwimPoolIfcData>(*m_filed->ifcData);
+  f->bom.setPrefix(m_filed->bom.prefix());
+  bool solidUnread = false;
+  try
+  {
+    f->outlineCache = OdDbSpline::cast(kvnDbPolyShapeBase::deSerializeEntity(filer));
+    if (f->outlineCache.isNull())
+      return eInvalidInput;
+    kvnSwimPoolNurbsOf(f->outlineCache, f->cachePoints, f->cacheKnots, f->cacheWeights);
+    SSwimPoolParameters& p = f->params;
+    p.Elevation = filer->rdDouble();
+    p.AboveGround = filer->rdDouble();
+    p.HorizontalOffset = filer->rdDouble();
+    p.Depth = filer->rdDouble();
+    p.WaterLevel = filer->rdDouble();
+    p.WaterMeshTiled = version >= 7 ? filer->rdDouble() : 0.0;
+    f->hasHopper = filer->rdBool();
+    f->hopperDepth = filer->rdDouble();
+    p.WallThickness = filer->rdDouble();
+    p.WallFootingSize = filer->rdDouble();
+    p.WallFootingThickness = filer->rdDouble();
+    p.BottomThickness = filer->rdDouble();
+    p.CopingType = filer->rdInt16();
+    p.CopingWidth = filer->rdDouble();
+    p.CopingThickness = filer->rdDouble();
+    p.BuildMode = filer->rdInt16();
+    if (!readDoubles(filer, f->depths) || !readDoubles(filer, f->hopperDepths))
+      return eInvalidInput;
+    const OdInt16 edges = filer->rdInt16();
+    if (!filerHoldsCount(filer, edges, kFiledEdgeBytes))
+      return eInvalidInput;
+    f->edges.resize(unsigned(edges));
+    for (SSwimPoolEdge& e : f->edges)
+    {
+      e.EdgeType = filer->rdInt8();
+      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
+        e.*field = filer->rdDouble();
+      e.epClosureType = filer->rdInt8();
+      e.epContent = filer->rdInt8();
+      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
+        e.*field = filer->rdDouble();
+      if (version > 1)
+      {
+        e.opBlockName = filer->rdString();
+        for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
+          e.*field = filer->rdDouble();
+        if (!readHandles(filer, e.placedObjects))
+          return eInvalidInput;
+      }
+    }
+    f->meshes.SetDataBase(database() ? database() : filer->database());
+    if (!f->meshes.dwgInFields(filer))
+      return eInvalidInput;
+    if (filer->rdBool())
+    {
+      f->hopperOutline = kvnDbXSpline::createObject();
+      const OdResult hopper = f->hopperOutline->dwgInFields(filer);
+      if (hopper != eOk)
+        return hopper;
+    }
+    else
+      f->hopperOutline = m_filed->hopperOutline;
+    if (!readHandles(filer, f->decks))
+      return eInvalidInput;
+    if (filer->rdBool())
+    {
+      f->materialManager = std::make_shared<kvnOCMaterialManager>();
+      if (!f->materialManager->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    if (version > 2 && !f->unitTransform.dwgInFields(filer))
+      return eInvalidInput;
+    if (version <= 2)
+      f->unitTransform.Reset(database() ? database() : filer->database());
+    if (version > 3)
+    {
+      const OdResult bom = f->bom.dwgInFields(filer);
+      if (bom != eOk)
+        return bom;
+    }
+    if (version > 4)
+    {
+      const OdInt64 length = filer->rdInt64();
+      if (!filerHoldsCount(filer, length, 1))
+        return eInvalidInput;
+      if (length > 0)
+      {
+        if (length > OdInt64(0x7FFFFFFF))
+          return eInvalidInput;
+        std::string text(size_t(length), '\0');
+        filer->rdBytes(&text[0], OdUInt32(length));
+        std::istringstream in(text);
+        BRep_Builder builder;
+        try
+        {
+          BRepTools::Read(f->innerSolid, in, builder);
+        }
+        catch (const Standard_Failure&)
+        {
+          f->innerSolid.Nullify();
+        }
+        solidUnread = f->innerSolid.IsNull();
+      }
+    }
+    if (version > 5 && !readHandles(filer, f->cutEntities))
+      return eInvalidInput;
+    if (current && version > 7)
+    {
+      f->ifcData = std::make_shared<kvnDbSwimPoolIfcData>();
+      f->ifcData->dwgInFields(filer);
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  if (isCloneFiler(filer))
+  {
+    // A copy inside its drawing is a new element; a copy anywhere leaves the
+    // decks, stairs and edge objects with the pool it was copied from.
+    if (filer->filerType() == OdDb::kDeepCloneFiler)
+      f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
+    f->decks.clear();
+    f->cutEntities.clear();
+    for (SSwimPoolEdge& e : f->edges)
+      e.placedObjects.clear();
+  }
+  m_filed = std::move(f);
+  m_topLevel = m_filed->params.topLevel();
+  m_filed->materialUICollector.setMaterialManager(m_filed->materialManager, objectId());
+  if (solidUnread)
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the inner solid could not be read; the "
+                                                           "next build makes it again")),
+                         0);
+  m_cuttingShape.Nullify();
+  if (current)
+    regenCuttingShape();
+  return eOk;
+}
+
+OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  plane = OdGePlane(OdGePoint3d(0.0, 0.0, m_filed->params.Elevation), OdGeVector3d::kZAxis);
+  planarity = OdDb::kPlanar;
+  return eOk;
+}
+
+// Materials and sub-entities -------------------------------------------------------
+
 bool kvnDbSwimPool::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   kvnDbPolyMeshPtr mesh;
   int slot = 0;
-  return m_meshes.findMeshByMarker(marker, mesh, slot);
+  return m_filed->meshes.findMeshByMarker(marker, mesh, slot);
 }
 
 OdDbObjectId kvnDbSwimPool::getGsMarkerMaterial(OdGsMarker marker) const
@@ -74,7 +630,7 @@ OdDbObjectId kvnDbSwimPool::getGsMarkerMaterial(OdGsMarker marker) const
   assertReadEnabled();
   kvnDbPolyMeshPtr mesh;
   int slot = 0;
-  if (m_meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+  if (m_filed->meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
     return mesh->getGsMarkerMaterial(marker);
   return OdDbObjectId();
 }
@@ -84,11 +640,11 @@ OdResult kvnDbSwimPool::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectI
   assertWriteEnabled();
   kvnDbPolyMeshPtr mesh;
   int slot = 0;
-  if (!m_meshes.findMeshByMarker(marker, mesh, slot))
+  if (!m_filed->meshes.findMeshByMarker(marker, mesh, slot))
     return eOk;
-  if (m_materialManager)
-    m_materialManager->setMaterialName(slot, materialId);
-  return m_meshes.setMaterialByRefID(slot, materialId);
+  if (m_filed->materialManager)
+    m_filed->materialManager->setMaterialName(slot, materialId);
+  return m_filed->meshes.setMaterialByRefID(slot, materialId);
 }
 
 OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
@@ -107,7 +663,7 @@ OdDbEntityPtr kvnDbSwimPool::subSubentPtr(const OdDbFullSubentPath& path) const
   assertReadEnabled();
   kvnDbPolyMeshPtr mesh;
   int slot = 0;
-  if (!m_meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+  if (!m_filed->meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
     return OdDbEntityPtr();
   OdDbEntityPtr sub = mesh->subentPtr(path);
   return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;

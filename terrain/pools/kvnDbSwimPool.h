@@ -1,34 +1,171 @@
 #ifndef KVN_DB_SWIM_POOL_H
 #define KVN_DB_SWIM_POOL_H
 
-// A swimming pool over its shape.
-// Its fields, filing and build come with its subsystem; its material slots
-// and the way its meshes answer markers are here.
-// Its parent kvnDbPolyShape is reached through kvnTerrainPolyShapeParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnDbCurveContainer, kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A swimming pool over its area shape: the shape's result is its outline,
+// one parameter record says how it is built, edge records give stretches of
+// the outline their own treatment, and an optional hopper deepens part of
+// the bottom. The build makes its meshes, its bill of materials, the outer
+// cutting shape patios cut themselves with and the inner solid stairs use.
+// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the shape's own fields: Int32 version (8), the outline
+// spline, Doubles Elevation, AboveGround, HorizontalOffset, Depth,
+// WaterLevel, WaterMeshTiled (v >= 7), Bool hasHopper, Double hopperDepth,
+// Doubles WallThickness, WallFootingSize, WallFootingThickness,
+// BottomThickness, Int16 CopingType, Doubles CopingWidth, CopingThickness,
+// Int16 BuildMode, Int16 count + depths, Int16 count + hopper depths, Int16
+// count + edges, the mesh cache, Bool + hopper spline, Int32 count + deck
+// handles, Bool + material slots, the unit transform (v > 2), the bill of
+// materials (v > 3), Int64 length + inner solid as BRep text (v > 4), Int32
+// count + stair handles (v > 5), the IFC record (v > 7). Drawings without
+// the format stamp put the version before the shape's fields and have no IFC
+// record.
 
 #include "CEntityMeshManager.h"
+#include "kvnDbCurveContainer.h"
+#include "kvnDbPolyShape.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
 
+#include "OdDbSpline.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <array>
 #include <memory>
 
+class BRepBuilderAPI_MakeWire;
+class CBillOfMaterials;
+class CObjectTerrainConstrain;
+class OdDbIdMapping;
+class kvnDbPatio;
+class kvnDbXSpline;
+class kvnFieldEntityUnitTransform;
 class kvnOCMaterialManager;
+class kvnOCTextureManager;
+class TPolylineManager;
+struct gp_Pnt;
 
-class kvnDbSwimPool : public kvnTerrainPolyShapeParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbSwimPool : public kvnDbPolyShape,
+                      public kvnDbCurveContainer,
+                      public kvnIPickable,
+                      public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSwimPool);
 
-  kvnDbSwimPool() = default;
+  static constexpr int kVersion = 8;
+  static constexpr OdUInt32 kBuildVersionModulus = 0xFFFFFFFFu;
+
+  kvnDbSwimPool();
+  ~kvnDbSwimPool() override;
 
   // The pool's twenty material slots, under the class's settings section.
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
-  void setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager) { m_materialManager = manager; }
-  CEntityMeshManager& meshes() { return m_meshes; }
-  const CEntityMeshManager& meshes() const { return m_meshes; }
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const;
+  void setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager);
+  CEntityMeshManager& meshes();
+  const CEntityMeshManager& meshes() const;
+  static QString getIniSectionName();
+
+  // Parameters, depths, hopper.
+  SSwimPoolParameters getParameters() const;
+  // An equal record (within 1e-10) changes nothing; no build.
+  void setParameters(const SSwimPoolParameters& params);
+  void setBuildMode(int mode, bool rebuild);
+  void getDepths(OdGeDoubleArray& depths) const;
+  void setDepths(const OdGeDoubleArray& depths, bool rebuild);
+  void setAllDepths(double depth, bool rebuild);
+  void getHopperDepths(OdGeDoubleArray& depths) const;
+  void setHopperDepths(const OdGeDoubleArray& depths, bool rebuild);
+  // The curve must be a kvnDbXSpline; false (nothing changed) otherwise.
+  bool setHopper(OdSmartPtr<OdDbCurve> curve, double depth);
+  void removeHopper(bool rebuild);
+  bool hasHopper() const;
+  double hopperDepth() const;
+  OdSmartPtr<kvnDbXSpline> hopperOutline() const;
+  void rebuild();
+
+  // Edges; positions are outline parameters, or lengths along it.
+  void getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) const;
+  void setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild);
+  bool getPointAtLength(double length, OdGePoint3d& point, double& angle, double& param);
+  bool getClosestPoint(OdGePoint3d& point, double& angle, double& length, double& param);
+
+  // Decks (patios) and cut entities (stairs).
+  bool addDeck(OdSmartPtr<kvnDbPatio> patio);
+  bool removeDeck(OdSmartPtr<kvnDbPatio> patio);
+  const OdDbObjectIdArray& decks() const;
+  bool hasDecksOrCutEntities() const;
+  void clearDecksAndCutEntities();
+  void addCutEntity(const OdDbObjectId& id);
+  void removeCutEntity(const OdDbObjectId& id);
+  const OdDbObjectIdArray& cutEntities() const;
+  // Asks the console to rebuild every stair that is still there, last first,
+  // and drops the ids that are not.
+  void invalidateCutEntities();
+
+  // Solids and terrain.
+  void getCuttingShape(TopoDS_Shape& shape) const;
+  void regenCuttingShape();
+  void getInnerSolid(TopoDS_Shape& shape) const;
+  void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constrain) const;
+
+  // The outline as one spline, and its NURBS data as last kept.
+  void computeSplineCache();
+  OdDbSplinePtr outlineCache() const;
+  void refreshSplineCacheArrays();
+  double applyTopLevel();
+  double topLevel() const;
+
+  // The curve container: the outline as a plain area shape, and back.
+  OdSmartPtr<OdDbCurve> getCurve() const override;
+  void setCurve(OdSmartPtr<OdDbCurve> curve) override;
+
+  // The build. full runs even inside a running build of this pool.
+  void build(bool full);
+  bool needsRebuild() const;
+  OdUInt32 buildVersion() const;
+  void setBuildVersion(OdUInt32 version);
+  double angularDeflection() const;
+  bool coarseBuild() const;
+  const CBillOfMaterials& billOfMaterials() const;
+  const kvnFieldEntityUnitTransform& unitTransform() const;
+  std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
+  const OdString& dragSuspendCode() const;
+
+  // Depths along the outline and the hopper.
+  void AssignLinearElevation(opencascade::handle<Geom_BSplineCurve> curve, OdGeDoubleArray& depths, double level);
+  double getMaxDepth() const;
+  void assignHopperElevation(opencascade::handle<Geom_BSplineCurve> curve);
+  static bool interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle);
+
+  // Section profiles in the plane x = 0: y away from the water, z up.
+  static TopoDS_Wire makeWallProfile(double a, double b);
+  static TopoDS_Wire makeInfinityWallProfile(double a, double b, double c, double d, double e, double f);
+  static TopoDS_Wire makeGratingProfile(double a, double b, double unused, double f);
+  static TopoDS_Wire makeRectangleProfile(double a, double b, double c, double d);
+  static TopoDS_Wire makeSlopeWallProfile(double a, double b, double x, double c);
+  static TopoDS_Wire makeRoundedWallProfile(double a, double b, double x, double c);
+  static TopoDS_Wire makeWedgeProfile(double a, double b, double c, double d);
+  static void addPolylineEdges(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close);
+
+  // Objects along "Object" edges.
+  void resolveEdgeObjects();
+  void eraseEdgeObjects();
+  void placeEdgeObjects(opencascade::handle<Geom_BSplineCurve> outline, opencascade::handle<Geom_BSplineCurve> edge,
+                        double depth, SSwimPoolEdge& record);
+  static OdDbObjectId getCurrentSpaceId(OdDbDatabase* pDb);
+
+  // Entity overrides.
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  void updateModifiedEntity();
 
   // A picked mesh's material is its whole slot's.
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
@@ -36,6 +173,14 @@ public:
   OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
 protected:
+  void subDragStatus(const OdDb::DragStat status) override;
+  bool updateResultsOC() override;
+  bool updateResultsCL() override;
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult subClose() override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
@@ -46,8 +191,26 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 private:
-  CEntityMeshManager m_meshes;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  struct Filed;
+  struct Build;
+  OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
+  void runBuildBody(Build& b);
+  void transformCutEntities(const OdGeMatrix3d& xform);
+  opencascade::handle<Geom_BSplineCurve> outlineCurve() const;
+  void setBuildVersionAdvanced();
+
+  std::unique_ptr<Filed> m_filed;
+  double m_angularDeflection = 0.03490658503988659;
+  OdString m_dragSuspendCode;
+  bool m_coarseBuild = false;
+  bool m_buildGuard = false;
+  double m_topLevel = 0.0;
+  TopoDS_Shape m_cuttingShape;
+  std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;
+  bool m_needsRebuild = true;
+  OdUInt32 m_buildVersion = 0;
+  bool m_highlighted = false;
+  bool m_selected = false;
 };
 typedef OdSmartPtr<kvnDbSwimPool> kvnDbSwimPoolPtr;
 

@@ -21,6 +21,7 @@ const OdChar* const kPagePrefix = OD_T("ROAD");
 const OdChar* const kParamsCategory = OD_T("Road Params");
 const OdChar* const kSectionType = OD_T("SectionType");
 const OdChar* const kPointsCategory = OD_T("Points Elevation");
+const OdChar* const kBomCategory = OD_T("BillOfMaterials");
 
 OdString sectionTypePath()
 {
@@ -47,6 +48,16 @@ bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& val
     return false;
   OdString first, last;
   splitName(name, first, last);
+  if (parsePropKey(name, OD_T('0')) == OD_T("BOM_SHOW"))
+  {
+    const bool show = value.toQString().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    if (show != road->getBOMForRead().isShown())
+    {
+      road->upgradeOpen();
+      road->getBOMForWrite().setShown(show);
+    }
+    return true;
+  }
   if (name == sectionTypePath())
   {
     const int type = String2SectionType(value);
@@ -99,6 +110,17 @@ bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& val
     }
     return true;
   }
+  // The Materials tab: tried on the road's collector; a taken edit gives the
+  // meshes of its slot their new material.
+  if (first == kBomCategory || !name.toQString().contains(QStringLiteral("MUIC")))
+    return false;
+  road->upgradeOpen();
+  int slot = -1;
+  if (road->getMaterialUICollecorForWrite()->setMaterialTabProperty(road->database(), name, value, slot))
+  {
+    road->updatePolyMesh(slot);
+    return true;
+  }
   return false;
 }
 
@@ -140,6 +162,22 @@ bool OdDbXmlPropRoad::getPropertyValues(OdPropContext& root) const
       points.addProperty(OdString().format(OD_T("Pt.%d"), int(i + 1)),
         OdPropContext::valueToString(this, OdVariant(elevations[i]), OD_T("double")), OD_T("double"));
     static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyValues(road->database(), root);
+  }
+  else if (getPageId() == 1)
+    road->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
+  else if (getPageId() == 2)
+  {
+    const CBillOfMaterials& bom = road->getBOMForRead();
+    OdPropContext bill = root.addCategory(kBomCategory);
+    bill.setVisibleName(kvnTerrainTr(QObject::tr("Bill of Materials")));
+    bill.attr(OD_T("Merge"), OD_T("true")).setExpandable(true).setExpanded(false);
+    bill.addProperty(makePropKey(OD_T("BOM_ID"), OD_T('0')), bom.id(), OD_T("string"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("ID")))
+      .setEnabled(false);
+    bill.addProperty(makePropKey(OD_T("BOM_SHOW"), OD_T('0')), bom.isShown() ? OD_T("true") : OD_T("false"),
+          OD_T("bool"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Add to bill of materials")));
+    bom.fillProperties(road->database(), kPagePrefix, bill);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdDbSubentPath.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
@@ -90,6 +91,13 @@ kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForWrite()
 {
   assertWriteEnabled();
   return &m_materialCollector;
+}
+
+void kvnDbRoad::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_materialManager && slot >= 0)
+    m_meshes.updatePolyMesh(slot, m_materialManager);
 }
 
 const CBillOfMaterials& kvnDbRoad::getBOMForRead() const
@@ -479,3 +487,59 @@ bool kvnDbRoad::copyParametersFrom(const OdDbEntity* entity) const
 {
   return entity && entity->isKindOf(kvnDbRoad::desc());
 }
+
+// ---- per-marker materials and sub-entities
+
+bool kvnDbRoad::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return m_meshes.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId kvnDbRoad::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshes.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return OdDbObjectId();
+  return mesh->getGsMarkerMaterial(marker);
+}
+
+OdResult kvnDbRoad::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material)
+{
+  assertWriteEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshes.findMeshByMarker(marker, mesh, slot))
+    return eOk;
+  if (m_materialManager)
+    m_materialManager->setMaterialName(slot, material);
+  return m_meshes.setMaterialByRefID(slot, material);
+}
+
+OdResult kvnDbRoad::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths, const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
+  return eOk;
+}
+
+OdResult kvnDbRoad::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  return mesh->subentPtr(path);
+}
+
+OdResult kvnDbRoad::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+OdResult kvnDbRoad::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+OdResult kvnDbRoad::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }

@@ -109,6 +109,8 @@ public:
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
   kvnMaterialUICollector* getMaterialUICollecorForWrite();
+  // The meshes of that material slot take the slot's material.
+  void updatePolyMesh(int slot);
   const CBillOfMaterials& getBOMForRead() const;
   CBillOfMaterials& getBOMForWrite();
 
@@ -130,7 +132,20 @@ public:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subClose() override;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  // Per-marker materials: the mesh of the cache that carries the marker.
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  // The marker's slot takes the material, and every mesh of that slot.
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
+  // One sub-entity per marker, answered by the mesh that carries it.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+    const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+    const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;

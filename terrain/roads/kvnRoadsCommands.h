@@ -1,8 +1,10 @@
 #ifndef KVN_ROADS_COMMANDS_H
 #define KVN_ROADS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them. "Road" draws roads;
+// "RoadJunction" says it is not available yet.
+#include "kvnDbRoad.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -12,7 +14,18 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Road"); }
   bool implementPropertiesSource() override { return true; }
+  // Draws road axes: one road in single insert, roads until cancel in multi insert.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  // The panel: section type, the section's blocks and the Materials tab.
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // What every run shares while the module is loaded: the section type (-1
+  // until the first run), its blocks and the insert mode.
+  static ROAD_SECTION_TYPE& sectionType();
+  static CRoadSectionManager& section();
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -1,6 +1,556 @@
 #include "kvnDbWall.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnDbBimSpatial.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnIBimModule.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnTerrainPages.h"
+#include "kvnWallParamsPage.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbWall, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+} // namespace
+
+kvnDbWall::kvnDbWall()
+  : m_wallIfcData(std::make_shared<kvnDbWallIfcData>()), m_copingIfcData(std::make_shared<kvnDbWallIfcData>())
+{
+  initWallIfcData(*m_wallIfcData, { L"ifcwall", L"ifcelement", L"ifcproduct" }, "RETAININGWALL");
+  initWallIfcData(*m_copingIfcData, { L"ifccovering", L"ifcelement", L"ifcproduct" }, "COPING");
+  m_bom.setPrefix(kvnTerrainTr(QObject::tr("Wall")));
+  setModifyInterface(&m_modifyInterface);
+  setAllowGripsMoveZ(false);
+}
+
+kvnDbWall::~kvnDbWall() { setModifyInterface(nullptr); }
+
+// ---- Parameters
+
+void kvnDbWall::setParams(const SWallParameters& params, bool update)
+{
+  assertWriteEnabled();
+  if (!params.pointHeights.isEmpty())
+    m_params.pointHeights = params.pointHeights;
+  else
+  {
+    const int n = getNumBasicEditablePoints();
+    const int had = int(m_params.pointHeights.size());
+    m_params.pointHeights.resize(size_t(std::max(n, 0)));
+    for (int i = had; i < n; ++i)
+      m_params.pointHeights[size_t(i)] = params.wallHeight;
+  }
+  m_params.buildMode = params.buildMode;
+  m_params.elevation = params.elevation;
+  m_params.wallWidth = params.wallWidth;
+  m_params.wallHeight = params.wallHeight;
+  m_params.wallTopHeight = params.wallTopHeight;
+  m_params.wallTopOverhang = params.wallTopOverhang;
+  m_params.steppedMode = params.steppedMode;
+  m_params.wallSide = params.wallSide;
+  if (update)
+    UpdateWall();
+}
+
+void kvnDbWall::setParams(const OdArray<double>& heights, double elevation, double wallWidth, double wallHeight,
+                          double wallTopHeight, double wallTopOverhang, int steppedMode, bool wallSide,
+                          WALL_BUILD_MODE buildMode, bool update)
+{
+  assertWriteEnabled();
+  m_params.pointHeights.clear();
+  if (!heights.isEmpty())
+    m_params.pointHeights = heights;
+  else
+    m_params.pointHeights.resize(size_t(std::max(getNumBasicEditablePoints(), 0)), wallHeight);
+  m_params.elevation = elevation;
+  m_params.wallWidth = wallWidth;
+  m_params.wallHeight = wallHeight;
+  m_params.wallTopHeight = wallTopHeight;
+  m_params.wallTopOverhang = wallTopOverhang;
+  m_params.steppedMode = steppedMode;
+  m_params.wallSide = wallSide;
+  m_params.buildMode = buildMode;
+  if (update)
+    UpdateWall();
+}
+
+void kvnDbWall::setParams(double elevation, double wallWidth, double wallHeight, double wallTopHeight,
+                          int steppedMode, bool wallSide, bool update)
+{
+  assertWriteEnabled();
+  m_params.pointHeights.clear();
+  m_params.pointHeights.resize(size_t(std::max(getNumBasicEditablePoints(), 0)), wallHeight);
+  m_params.elevation = elevation;
+  m_params.wallWidth = wallWidth;
+  m_params.wallHeight = wallHeight;
+  m_params.wallTopHeight = wallTopHeight;
+  m_params.steppedMode = steppedMode;
+  m_params.wallSide = wallSide;
+  if (update)
+    UpdateWall();
+}
+
+SWallParameters kvnDbWall::getParams() const
+{
+  assertReadEnabled();
+  return m_params;
+}
+
+void kvnDbWall::getParams(OdArray<double>& heights, double& elevation, double& wallWidth, double& wallHeight,
+                          double& wallTopHeight, double& wallTopOverhang, int& steppedMode, bool& wallSide,
+                          WALL_BUILD_MODE& buildMode) const
+{
+  assertReadEnabled();
+  heights.clear();
+  heights = m_params.pointHeights;
+  elevation = m_params.elevation;
+  wallWidth = m_params.wallWidth;
+  wallHeight = m_params.wallHeight;
+  wallTopHeight = m_params.wallTopHeight;
+  wallTopOverhang = m_params.wallTopOverhang;
+  steppedMode = m_params.steppedMode;
+  wallSide = m_params.wallSide;
+  buildMode = m_params.buildMode;
+}
+
+double kvnDbWall::getTotalWallHeight() const
+{
+  assertReadEnabled();
+  return m_params.wallHeight + m_params.wallTopHeight;
+}
+
+// ---- Rebuild control
+
+void kvnDbWall::CanCreateWall(bool create)
+{
+  assertWriteEnabled();
+  m_canCreateWall = create;
+  if (!create)
+    m_meshManager.clear();
+}
+
+void kvnDbWall::CanApplyElevation(bool apply)
+{
+  assertWriteEnabled();
+  m_applyElevation = apply;
+}
+
+void kvnDbWall::invalidateWall()
+{
+  assertWriteEnabled();
+  BuildWall();
+}
+
+void kvnDbWall::UpdateWall()
+{
+  assertWriteEnabled();
+  BuildWall();
+}
+
+void kvnDbWall::refreshSplinePrevParams()
+{
+  nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+}
+
+void kvnDbWall::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  m_meshManager.setOdCadProperty(this);
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  nurbsOf(this, points, knots, weights);
+  if (kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
+    return;
+  refreshSplinePrevParams();
+  invalidateWall();
+}
+
+OdResult kvnDbWall::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* db = database();
+  if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+// ---- Bill of materials, materials, units
+
+const CBillOfMaterials& kvnDbWall::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbWall::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbWall::createMaterialManager(OdDbDatabase* pDb)
+{
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    { QStringLiteral("wall"), QObject::tr("Wall"), QStringLiteral("Stonewall1"), QStringLiteral("Wall/Side") },
+    { QStringLiteral("coping"), QObject::tr("Coping"), QStringLiteral("Concrete15"), QStringLiteral("Wall/Coping") },
+  };
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
+}
+
+void kvnDbWall::bindCollector() { m_materialUICollector.setMaterialManager(m_materialManager, objectId()); }
+
+void kvnDbWall::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> other)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (other)
+    m_materialManager->Assign(other.get());
+  bindCollector();
+}
+
+void kvnDbWall::updatePolyMesh(int index) { m_meshManager.updatePolyMesh(index, m_materialManager); }
+
+void kvnDbWall::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+// ---- Parameters dictionary
+
+const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary()
+{
+  assertReadEnabled();
+  m_parametersCache.clear();
+  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Wall"));
+  m_parametersCache.insert(QStringLiteral("Elevation"), m_params.elevation);
+  m_parametersCache.insert(QStringLiteral("WallWidth"), m_params.wallWidth);
+  m_parametersCache.insert(QStringLiteral("WallHeight"), m_params.wallHeight);
+  m_parametersCache.insert(QStringLiteral("WallTopHeight"), m_params.wallTopHeight);
+  m_parametersCache.insert(QStringLiteral("WallTopOverang"), m_params.wallTopOverhang);
+  m_parametersCache.insert(QStringLiteral("SteppedMode"), int(m_params.steppedMode));
+  m_parametersCache.insert(QStringLiteral("WallSide"), m_params.wallSide);
+  return m_parametersCache;
+}
+
+void kvnDbWall::setParametersByDictionary(const QMap<QString, QVariant>& map)
+{
+  assertWriteEnabled();
+  struct Length
+  {
+    const char* key;
+    double SWallParameters::*field;
+  };
+  static const Length lengths[] = {
+    { "Elevation", &SWallParameters::elevation },       { "WallWidth", &SWallParameters::wallWidth },
+    { "WallHeight", &SWallParameters::wallHeight },     { "WallTopHeight", &SWallParameters::wallTopHeight },
+    { "WallTopOverang", &SWallParameters::wallTopOverhang },
+  };
+  for (const Length& l : lengths)
+  {
+    const auto it = map.constFind(QString::fromLatin1(l.key));
+    if (it != map.constEnd())
+      m_params.*l.field = it->toDouble();
+  }
+  const auto stepped = map.constFind(QStringLiteral("SteppedMode"));
+  if (stepped != map.constEnd())
+    m_params.steppedMode = stepped->toInt();
+  const auto side = map.constFind(QStringLiteral("WallSide"));
+  if (side != map.constEnd())
+    m_params.wallSide = side->toBool();
+}
+
+bool kvnDbWall::copyParametersFrom(const OdDbEntity* entity)
+{
+  const kvnDbWall* other = entity && entity->isKindOf(kvnDbWall::desc()) ? static_cast<const kvnDbWall*>(entity) : nullptr;
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  SWallParameters copy = other->m_params;
+  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit() && database())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+    convertWallParamsUnits(copy, units);
+  }
+  m_params = copy;
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(database());
+    bindCollector();
+  }
+  if (other->m_materialManager && database())
+  {
+    IkvnApplication* app = getApplication();
+    for (int slot = 0; slot < other->m_materialManager->getCount(); ++slot)
+    {
+      kvnMaterialData data;
+      other->m_materialManager->getMaterialData(slot, data);
+      QString name;
+      other->m_materialManager->getMaterialName(slot, name);
+      if (!data.materialId.isValid() || m_materialManager->findMaterialId(name) >= 0)
+        continue;
+      OdDbObjectPtr material = data.materialId.openObject();
+      if (!material.isNull() && app)
+        app->copyMaterialToDrawing(material.get(), database());
+    }
+  }
+  return true;
+}
+
+// ---- Geometry queries, drawing, sub-entities
+
+OdResult kvnDbWall::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+bool kvnDbWall::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  m_meshManager.subDraw(draw, false);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+void kvnDbWall::subHighlight(bool highlight, const OdDbFullSubentPath* subId, bool highlightAll) const
+{
+  m_highlighted = highlight;
+  OdDbEntity::subHighlight(highlight, subId, highlightAll);
+}
+
+OdResult kvnDbWall::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                const OdDbObjectIdArray*) const
+{
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
+  return eOk;
+}
+
+OdResult kvnDbWall::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbWall::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  OdDbEntityPtr sub = mesh->subentPtr(path);
+  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
+    return OdDbEntityPtr();
+  return sub;
+}
+
+OdResult kvnDbWall::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
+OdResult kvnDbWall::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
+OdResult kvnDbWall::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+bool kvnDbWall::CheckIsWallByGsMarker(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = -1;
+  return m_meshManager.findMeshByMarker(marker, mesh, slot) && slot == 0;
+}
+
+// ---- Materials by marker
+
+bool kvnDbWall::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId kvnDbWall::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return OdDbObjectId();
+  return mesh->getGsMarkerMaterial(marker);
+}
+
+OdResult kvnDbWall::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(marker, mesh, slot))
+    return eOk;
+  if (m_materialManager)
+    m_materialManager->setMaterialName(slot, materialId);
+  return m_meshManager.setMaterialByRefID(slot, materialId);
+}
+
+OdResult kvnDbWall::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  return OdDbEntity::setMaterial(materialId, doSubents);
+}
+
+OdResult kvnDbWall::setMaterial(const OdString& material, bool doSubents)
+{
+  assertWriteEnabled();
+  return OdDbEntity::setMaterial(material, doSubents);
+}
+
+OdResult kvnDbWall::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                 OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
+OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbWall::getIfcFacetedBrepIfc4x3(OdDAI::Model*)
+{
+  return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
+}
+
+OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbWall::getIfcFaceBasedSurfaceModel(OdDAI::Model*)
+{
+  return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
+}
+
+// ---- Transformation
+
+void kvnDbWall::postToConsole(const QString& command) const
+{
+  if (!objectId().isValid())
+    return;
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  if (!app || !console)
+    return;
+  console->postCommand(command + app->objectReference(objectId()), database());
+}
+
+OdResult kvnDbWall::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
+  if (OdDbDatabase* db = database())
+    if (m_unitTransform.ODAUnitChanged(db))
+    {
+      convertWallParamsUnits(m_params, m_unitTransform);
+      m_bom.convertUnits(m_unitTransform);
+    }
+  if (std::fabs(xform.scale() - 1.0) <= 1e-10)
+    m_meshManager.subTransformBy(xform);
+  else if (objectId().isValid())
+  {
+    refreshSplinePrevParams();
+    postToConsole(QStringLiteral("InvalidateEntity "));
+  }
+  refreshSplinePrevParams();
+  return res;
+}
+
+// ---- Owner, erasing, cloning
+
+void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
+{
+  if (ownerId == m_lastOwnerId)
+    return;
+  m_lastOwnerId = ownerId;
+  kvnTerrainXSplineParent::setOwnerId(ownerId);
+  setGlobalId(kvn::bim::generateGloballyUniqueId());
+  setName(OdString());
+  setDescription(OdString());
+  kvnIBimModule* bim = getBimModule();
+  if (!bim)
+    return;
+  OdDbDatabase* db = database() ? database() : ownerId.database();
+  const OdDbObjectId projectId = db ? bim->getBimProjectId(db) : OdDbObjectId();
+  const bool hasProject = projectId.isValid() && !projectId.isErased();
+  if (hasProject)
+  {
+    kvnDbBimProjectPtr project = kvnDbBimProject::cast(projectId.openObject().get());
+    const OdDbObjectId siteId = project.isNull() ? OdDbObjectId() : project->getSite();
+    if (siteId.isValid() && !siteId.isErased())
+    {
+      setParentSpacialStructure(siteId);
+      kvnDbBimSitePtr site = kvnDbBimSite::cast(siteId.openObject().get());
+      if (!site.isNull() && objectId().isValid())
+        site->appendProduct(objectId());
+    }
+  }
+  setVisualizationName(kvnTerrainTr(QObject::tr("Wall")));
+  if (hasProject)
+    bim->appendProductToTreeModel(this, getVisualizationName());
+}
+
+OdResult kvnDbWall::subErase(bool erasing)
+{
+  assertWriteEnabled();
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  return res;
+}
+
+OdDbObjectPtr kvnDbWall::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(eNoDatabase);
+  if (dest == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  OdDbIdPair pair(objectId());
+  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+    return OdDbObjectPtr();
+  kvnDbWallPtr copy = kvnDbWall::createObject();
+  dest->addOdDbObject(copy);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
+  dwgOut(filer);
+  filer->seek(0, OdDb::kSeekFromStart);
+  const OdResult res = copy->dwgIn(filer);
+  if (res != eOk)
+    throw OdError(res);
+  if (owner)
+    copy->setOwnerId(owner->objectId());
+  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
+  copy->m_meshManager.SetDataBase(dest);
+  if (copy->m_materialManager)
+    copy->m_materialManager->remapMaterialIds(idMap, primary);
+  copy->setOdDbObjectIdsInFlux();
+  filer->defaultProcessReferences();
+  return copy;
+}

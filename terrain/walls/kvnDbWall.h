@@ -1,23 +1,196 @@
 #ifndef KVN_DB_WALL_H
 #define KVN_DB_WALL_H
 
-// A garden wall along its axis.
-// Its fields, filing and build come with its subsystem.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnPlaceObjectManager, kvnIParametersEntity, kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// A garden wall along its editable spline: the body lies on one side of the
+// path, segmented or curved and optionally stepped, with a coping on top. It
+// keeps the meshes of its last build, two material slots, a bill of materials,
+// the IFC records of its body and coping, and is a BIM wall.
+// Mix-ins still to join, in place: kvnPlaceObjectManager (before kvnADbBimWall),
+// kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (6), Double
+// elevation and Bool applyElevation (v >= 2), Double width, height, coping
+// height and overhang, Int16 stepped mode, Bool side, Bool canCreateWall,
+// Int8 build mode, Int16 n + n Double point heights, Bool has material manager
+// (+ its fields), the mesh cache, the placed objects (v >= 3), the unit
+// transform (v >= 4), the bill of materials (v >= 5), the body's and the
+// coping's IFC records (v >= 6), the BIM wall fields. Drawings without the
+// format stamp put the version before the spline's fields and have no IFC records.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "kvnBimBases.h"
+#include "kvnDbWallIfcData.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
 #include "kvnTerrainParents.h"
 
-class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class kvnOCMaterialManager;
+
+enum WALL_BUILD_MODE : OdInt32
+{
+  WALL_SEGMENTED = 0,
+  WALL_CURVED = 1
+};
+
+struct SWallParameters
+{
+  WALL_BUILD_MODE buildMode = WALL_CURVED;
+  double elevation = 0.0;
+  double wallWidth = 0.5;
+  double wallHeight = 2.0;
+  double wallTopHeight = 0.1;
+  double wallTopOverhang = 0.0;
+  OdInt32 steppedMode = 0;
+  bool wallSide = false;
+  OdArray<double> pointHeights;
+};
+
+class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnADbBimWall
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
 
-  kvnDbWall() = default;
+  static constexpr int kVersion = 6;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbWall();
+  ~kvnDbWall() override;
+
+  // Parameters.
+  void setParams(const SWallParameters& params, bool update);
+  void setParams(const OdArray<double>& heights, double elevation, double wallWidth, double wallHeight,
+                 double wallTopHeight, double wallTopOverhang, int steppedMode, bool wallSide,
+                 WALL_BUILD_MODE buildMode, bool update);
+  void setParams(double elevation, double wallWidth, double wallHeight, double wallTopHeight, int steppedMode,
+                 bool wallSide, bool update);
+  SWallParameters getParams() const;
+  void getParams(OdArray<double>& heights, double& elevation, double& wallWidth, double& wallHeight,
+                 double& wallTopHeight, double& wallTopOverhang, int& steppedMode, bool& wallSide,
+                 WALL_BUILD_MODE& buildMode) const;
+  double getTotalWallHeight() const;
+
+  // Rebuild control.
+  void disableRebuild() { m_buildGuard = true; }
+  void enabledRebuild() { m_buildGuard = false; }
+  bool isRebuildGuarded() const { return m_buildGuard; }
+  void CanCreateWall(bool create);
+  bool canCreateWall() const { return m_canCreateWall; }
+  void CanApplyElevation(bool apply);
+  bool appliesElevation() const { return m_applyElevation; }
+  void invalidateWall();
+  void UpdateWall();
+  void BuildWall();
+  void updateModifiedEntity();
+  void refreshSplinePrevParams();
+
+  // Bill of materials, materials, units.
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  static QString getIniSectionName() { return QStringLiteral("kvnDbWall"); }
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> other);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
+  const kvnMaterialUICollector& getMaterialUICollector() const { return m_materialUICollector; }
+  kvnMaterialUICollector& getMaterialUICollector() { return m_materialUICollector; }
+  void updatePolyMesh(int index);
+  void resetUnits(OdDbDatabase* pDb);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
+
+  // IFC records of the body (part 0) and the coping (part 1).
+  std::shared_ptr<const kvnDbWallIfcData> getWallIfcData() const { return m_wallIfcData; }
+  std::shared_ptr<const kvnDbWallIfcData> getCoveringIfcData() const { return m_copingIfcData; }
+
+  // Parameters as a dictionary; the keys of the entity's templates.
+  const QMap<QString, QVariant>& getParametersDictionary();
+  void setParametersByDictionary(const QMap<QString, QVariant>& map);
+  bool copyParametersFrom(const OdDbEntity* entity);
+
+  // Whether a mesh of the wall body (not the coping) carries the marker.
+  bool CheckIsWallByGsMarker(OdGsMarker marker) const;
+
+  bool isHighlighted() const { return m_highlighted; }
+  void setIsSelected(bool selected) { m_selected = selected; }
+  bool isSelected() const { return m_selected; }
+
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult setMaterial(const OdString& material, bool doSubents = true) override;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+  // BIM wall: its product id and database; the IFC geometry comes with the export.
+  OdDbObjectId getDbObjectId() const override { return objectId(); }
+  OdDbDatabase* getDatabase() const override { return database(); }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;
+  bool hasIfcFacetedBrep() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override;
+  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  BimType getBimType() const override { return kWall; }
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  void subHighlight(bool highlight, const OdDbFullSubentPath* subId, bool highlightAll) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+private:
+  OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
+  void bindCollector();
+  void postToConsole(const QString& command) const;
+  void runBuildSteps();
+  // An open palette shows the new quantities of a selected wall.
+  void refreshPaletteWhenSelected() const;
+
+  std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
+  std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;
+  OdDbObjectId m_lastOwnerId;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+  SWallParameters m_params;
+  bool m_buildGuard = false;
+  bool m_applyElevation = true;
+  bool m_canCreateWall = true;
+  CBillOfMaterials m_bom;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialUICollector;
+  CEntityMeshManager m_meshManager;
+  CModifySplineInterface m_modifyInterface;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  QMap<QString, QVariant> m_parametersCache;
+  mutable bool m_highlighted = false;
+  bool m_selected = false;
 };
 typedef OdSmartPtr<kvnDbWall> kvnDbWallPtr;
 

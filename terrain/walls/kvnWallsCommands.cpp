@@ -1,7 +1,230 @@
 #include "kvnWallsCommands.h"
 
+#include "IkvnConsole.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnWallParamsPage.h"
+
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
+
+#include <QSettings>
+
+namespace {
+
+QString key(const char* suffix) { return kvnDbWall::getIniSectionName() + QLatin1String(suffix); }
+
+kvnDbWallPtr newWall(OdDbDatabase* db, const kvnDbWall* traitsFrom)
+{
+  kvnDbWallPtr wall = kvnDbWall::createObject();
+  wall->setDatabaseDefaults(db);
+  wall->resetUnits(db);
+  if (traitsFrom)
+  {
+    wall->setColor(traitsFrom->color());
+    wall->setLayer(traitsFrom->layerId());
+    wall->setLinetype(traitsFrom->linetypeId());
+    wall->setLineWeight(traitsFrom->lineWeight());
+  }
+  return wall;
+}
+
+// The run's changes to the drawing form one undo group of their own.
+class RunBracket
+{
+public:
+  explicit RunBracket(OdDbDatabase* db) : m_db(db)
+  {
+    if (m_db)
+      m_db->startUndoRecord();
+  }
+  ~RunBracket()
+  {
+    if (m_db)
+      m_db->startUndoRecord();
+  }
+
+private:
+  OdDbDatabase* m_db;
+};
+
+} // namespace
+
+void setDefaultWallParams(SWallParameters& p, OdDbDatabasePtr db)
+{
+  p.elevation = 0.0;
+  p.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
+  p.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
+  p.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1);
+  p.wallTopOverhang = 0.0;
+  p.steppedMode = 0;
+  p.wallSide = false;
+  p.buildMode = WALL_CURVED;
+  p.pointHeights.clear();
+}
+
+void validateWallParams(SWallParameters& p, OdDbDatabasePtr db)
+{
+  kvnFieldEntityUnitTransform::ValidateDistance(db, p.elevation, -1000.0, 1000.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallWidth, 0.05, 10.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallHeight, 0.05, 100.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallTopHeight, 0.05, 0.5);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallTopOverhang, 0.0, 0.5);
+}
+
+void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
+{
+  setDefaultWallParams(p, db);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  p.elevation = settings.value(key("/Elevation"), p.elevation).toDouble();
+  p.wallWidth = settings.value(key("/WallWidth"), p.wallWidth).toDouble();
+  p.wallHeight = settings.value(key("/WallHeight"), p.wallHeight).toDouble();
+  p.wallTopHeight = settings.value(key("/WallTopHeight"), p.wallTopHeight).toDouble();
+  p.wallTopOverhang = settings.value(key("/WallTopOverang"), p.wallTopOverhang).toDouble();
+  p.steppedMode = settings.value(key("/SteppedMode"), p.steppedMode).toInt();
+  p.wallSide = settings.value(key("/WallSide"), p.wallSide).toBool();
+  p.buildMode = WALL_BUILD_MODE(settings.value(key("/wallBuildMode"), int(p.buildMode)).toInt());
+  const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnitOf(db))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(db, OdDb::UnitsValue(stored));
+  convertWallParamsUnits(p, units);
+  validateWallParams(p, db);
+}
+
+void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  settings.setValue(key("/Elevation"), p.elevation);
+  settings.setValue(key("/WallWidth"), p.wallWidth);
+  settings.setValue(key("/WallHeight"), p.wallHeight);
+  settings.setValue(key("/WallTopHeight"), p.wallTopHeight);
+  settings.setValue(key("/WallTopOverang"), p.wallTopOverhang);
+  settings.setValue(key("/SteppedMode"), int(p.steppedMode));
+  settings.setValue(key("/WallSide"), p.wallSide);
+  settings.setValue(key("/wallBuildMode"), int(p.buildMode));
+  settings.setValue(key("/DisplaysUnit"), int(kvnDrawingUnitOf(db)));
+}
+
+SWallParameters& kvnBuildWallCommand::commandParameters()
+{
+  static SWallParameters parameters{ WALL_BUILD_MODE(0), 0.0, 0.0, 0.0, 0.0, 0.0, 0, false, {} };
+  return parameters;
+}
+
+kvnOdDbSplineStaticEx::ToolBarInsertMode& kvnBuildWallCommand::insertMode()
+{
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+  return mode;
+}
+
+void kvnWallSplineEditInterface::newPoint(const OdGePoint3d& point)
+{
+  if (!m_firstPoint || !m_pDb)
+    return;
+  const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(m_pDb);
+  if (borderId.isNull())
+    return;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject().get());
+  if (border.isNull())
+    return;
+  border->getElevation(point.x, point.y, kvnBuildWallCommand::commandParameters().elevation, true);
+  if (IkvnConsole* console = getConsole())
+    console->refreshToolPanel();
+  m_firstPoint = false;
+}
+
 void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return;
+  RunBracket bracket(db.get());
+  SWallParameters& params = commandParameters();
+  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
+  loadWallParamsFromSettings(params, db);
+  {
+    std::unique_ptr<QSettings> local;
+    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(key("/InsertMode"), int(mode)).toInt());
+  }
+  kvnDbWallPtr wall = newWall(db, nullptr);
+  wall->disableRebuild();
+  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
+  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
+  {
+    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
+    m_pMaterialCollector->setMaterialManager(kvnDbWall::createMaterialManager(db), OdDbObjectId());
+    m_pMaterialCollectorDb = db.get();
+  }
+  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
+  for (;;)
+  {
+    kvnWallSplineEditInterface vertices(db.get());
+    kvnDbXSplinePtr spline(wall.get());
+    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
+                                        nullptr, &vertices))
+    {
+      // The wall being drawn goes; those finished before stay.
+      if (wall->objectId().isValid() && !wall->isErased())
+      {
+        if (!wall->isWriteEnabled())
+          wall->upgradeOpen();
+        wall->erase(true);
+      }
+      return;
+    }
+    wall->enabledRebuild();
+    kvnCommandUtilities::addToDataBase(db, wall);
+    wall->setMaterialManager(materials);
+    wall->setParams(params, true);
+    materials->saveMaterialsToIni();
+    saveWallParamsToSettings(params, db);
+    {
+      std::unique_ptr<QSettings> local;
+      kvnCommandSettings(local).setValue(key("/InsertMode"), int(mode));
+    }
+    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    kvnDbWallPtr next = newWall(db, wall.get());
+    if (wall->isWriteEnabled())
+      wall->downgradeOpen();
+    wall = next;
+  }
+}
+
+bool kvnBuildWallCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  if (setWallParamsProperty(commandParameters(), db, path, value))
+    return true;
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+  {
+    int slot = -1;
+    const bool handled = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
+    if (handled)
+      action = Action_t(12);
+    return handled;
+  }
+  return false;
+}
+
+bool kvnBuildWallCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  return getWallParamsPossibleValues(path, values);
+}
+
+bool kvnBuildWallCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  writeWallParamsPage(commandParameters(), root);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
+  return true;
 }

@@ -1,8 +1,13 @@
 #ifndef KVN_WALLS_COMMANDS_H
 #define KVN_WALLS_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// "wall" draws garden walls along splines the user draws, one per run or,
+// in multi insert, until the input ends; its tool panel shows the wall
+// parameters and the materials the command keeps. The parameters, the insert
+// mode and the materials are remembered in the settings under "kvnDbWall".
+#include "kvnBaseSplineEditInterface.h"
+#include "kvnDbWall.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -13,15 +18,40 @@ public:
   OdString globalName() const override { return OD_T("wall"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyValues(OdPropContext& root) const override;
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+  // What every run shares: the parameters of the next wall and the insert mode.
+  static SWallParameters& commandParameters();
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
 private:
   OdString m_prefix = OD_T("BWP_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
+
+// Takes the terrain's elevation under the first point placed into the command's parameters.
+class kvnWallSplineEditInterface : public kvnBaseSplineEditInterface
+{
+public:
+  explicit kvnWallSplineEditInterface(OdDbDatabase* pDb) : m_pDb(pDb) {}
+  ~kvnWallSplineEditInterface() override = default;
+  void newPoint(const OdGePoint3d& point) override;
+
+private:
+  bool m_firstPoint = true;
+  OdDbDatabase* m_pDb;
+};
+
+void setDefaultWallParams(SWallParameters& p, OdDbDatabasePtr db);
+// Lengths clamped to their bounds (metres in the drawing's units).
+void validateWallParams(SWallParameters& p, OdDbDatabasePtr db);
+void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db);
+void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db);
 
 #endif

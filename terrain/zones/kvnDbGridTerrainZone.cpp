@@ -11,6 +11,13 @@
 #include "kvnDbCoreModule.h"
 #include "kvnNurbsData.h"
 #include "kvnOCTools.h"
+#include "kvnZoneOutline.h"
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "OdDbFiler.h"
+
+#include <QObject>
 
 #include <cmath>
 
@@ -36,6 +43,17 @@ struct kvnDbGridTerrainZone::Frame
   // The curve the lines cut: the raised outline, or the zone's own.
   const OdGeNurbCurve3d* raised = nullptr;
 };
+
+kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbGridTerrainZoneIfcData>())
+{
+  m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
+}
+
+void kvnDbGridTerrainZone::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
 
 QString kvnDbGridTerrainZone::getIniSectionName()
 {
@@ -83,25 +101,7 @@ void kvnDbGridTerrainZone::setParams(OdUInt8 lineSource, int rows, int columns, 
 bool kvnDbGridTerrainZone::validate(OdString& message) const
 {
   assertReadEnabled();
-  message.empty();
-  if (numControlPoints() < 9)
-  {
-    message = OD_T("Not Enough Control Points!");
-    return false;
-  }
-  if (!isClosed())
-  {
-    message = OD_T("Not Closed!");
-    return false;
-  }
-  // The wide tolerance alone misses plain crossings of straight spans; the
-  // fine one finds them.
-  if (kvnOCTools::ocIsCurveAutoIntersecting(this, 1.0) || kvnOCTools::ocIsCurveAutoIntersecting(this, 0.01))
-  {
-    message = OD_T("Auto Intersecting!");
-    return false;
-  }
-  return true;
+  return kvnValidateZoneOutline(this, message);
 }
 
 const OdGePoint3d* kvnDbGridTerrainZone::findPoint(int row, int column, int* runStart) const
@@ -407,10 +407,10 @@ void kvnDbGridTerrainZone::refreshInternalGrid(bool)
 
   if (!saved.empty())
   {
-    const std::vector<InternalGridPoint> slots = collectInternalPoints(2);
-    if (slots.size() == saved.size())
-      for (size_t k = 0; k < slots.size(); ++k)
-        getInternalPoint(slots[k].row, slots[k].column).z = saved[k];
+    const std::vector<InternalGridPoint> internal = collectInternalPoints(2);
+    if (internal.size() == saved.size())
+      for (size_t k = 0; k < internal.size(); ++k)
+        getInternalPoint(internal[k].row, internal[k].column).z = saved[k];
   }
 
   m_columnCuts.clear();
@@ -606,4 +606,225 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   if (!moved.points.isEmpty())
     m_lastOutlineZ = moved.points.first().z;
   return res;
+}
+
+// ---- the record
+
+struct kvnDbGridTerrainZone::Record
+{
+  OdUInt8 lineSource = 0;
+  double rotation = 0.0;
+  OdInt32 rows = 8, columns = 8;
+  double elevation = 0.0, extraRotation = 0.0;
+  bool meshStale = false;
+  kvnDbPolyMeshPtr mesh;
+  std::vector<GridRow> gridRows;
+  bool gridStale = false;
+  std::map<OdInt32, OdGePoint3dArray> columnCuts;
+  std::vector<OdGePoint3dArray> columnLines;
+  bool hasRaised = false;
+  OdGeNurbCurve3d raised;
+  OdGeVector3d extentDiagonal;
+  bool hasMaterials = false;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasIfc = false;
+  kvnDbGridTerrainZoneIfcData ifc;
+};
+
+namespace {
+
+// A count read from a record, at least bytesEach bytes apiece in what is left.
+bool readCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
+{
+  n = filer->rdInt32();
+  return n >= 0 && OdUInt64(n) * bytesEach <= filer->bytesLeft();
+}
+
+} // namespace
+
+void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  filer->wrUInt8(m_lineSource);
+  filer->wrDouble(m_rotationAngle);
+  filer->wrInt32(m_rows);
+  filer->wrInt32(m_columns);
+  filer->wrDouble(m_elevation);
+  filer->wrDouble(m_extraRotation);
+  filer->wrBool(m_meshStale);
+  filer->wrBool(!m_surfaceMesh.isNull());
+  if (!m_surfaceMesh.isNull())
+    m_surfaceMesh->dwgOutFields(filer);
+  filer->wrInt32(OdInt32(m_gridRows.size()));
+  for (const GridRow& row : m_gridRows)
+  {
+    filer->wrInt32(OdInt32(row.size()));
+    for (const auto& run : row)
+    {
+      filer->wrInt32(run.first);
+      kvnOdDbSplineStaticEx::serializePoints(filer, run.second);
+    }
+  }
+  filer->wrBool(m_gridStale);
+  if (!m_gridStale)
+  {
+    filer->wrInt32(OdInt32(m_columnCuts.size()));
+    for (const auto& cut : m_columnCuts)
+    {
+      filer->wrInt32(cut.first);
+      kvnOdDbSplineStaticEx::serializePoints(filer, cut.second);
+    }
+    filer->wrInt32(OdInt32(m_columnLines.size()));
+    for (const OdGePoint3dArray& line : m_columnLines)
+      kvnOdDbSplineStaticEx::serializePoints(filer, line);
+    filer->wrBool(m_raisedOutline != nullptr);
+    if (m_raisedOutline)
+      kvnOdDbSplineStaticEx::serializeNurbs(filer, *m_raisedOutline);
+  }
+  filer->wrVector3d(m_extentDiagonal);
+  filer->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
+{
+  r.lineSource = filer->rdUInt8();
+  r.rotation = filer->rdDouble();
+  r.rows = filer->rdInt32();
+  r.columns = filer->rdInt32();
+  r.elevation = filer->rdDouble();
+  r.extraRotation = filer->rdDouble();
+  r.meshStale = filer->rdBool();
+  if (filer->rdBool())
+  {
+    r.mesh = kvnDbPolyMesh::createObject();
+    if (r.mesh->dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  OdInt32 rows = 0;
+  if (!readCount(filer, 4, rows))
+    return eInvalidInput;
+  r.gridRows.resize(size_t(rows));
+  for (GridRow& row : r.gridRows)
+  {
+    OdInt32 runs = 0;
+    if (!readCount(filer, 8, runs))
+      return eInvalidInput;
+    for (OdInt32 k = 0; k < runs; ++k)
+    {
+      const OdInt32 start = filer->rdInt32();
+      if (kvnOdDbSplineStaticEx::deserializePoints(filer, row[start]) != eOk)
+        return eInvalidInput;
+    }
+  }
+  r.gridStale = filer->rdBool();
+  if (!r.gridStale)
+  {
+    OdInt32 cuts = 0;
+    if (!readCount(filer, 8, cuts))
+      return eInvalidInput;
+    for (OdInt32 k = 0; k < cuts; ++k)
+    {
+      const OdInt32 index = filer->rdInt32();
+      if (kvnOdDbSplineStaticEx::deserializePoints(filer, r.columnCuts[index]) != eOk)
+        return eInvalidInput;
+    }
+    OdInt32 lines = 0;
+    if (!readCount(filer, 4, lines))
+      return eInvalidInput;
+    r.columnLines.resize(size_t(lines));
+    for (OdGePoint3dArray& line : r.columnLines)
+      if (kvnOdDbSplineStaticEx::deserializePoints(filer, line) != eOk)
+        return eInvalidInput;
+    r.hasRaised = filer->rdBool();
+    if (r.hasRaised && kvnOdDbSplineStaticEx::deserializeNurbs(filer, r.raised) != eOk)
+      return eInvalidInput;
+  }
+  r.extentDiagonal = filer->rdVector3d();
+  r.hasMaterials = filer->rdBool();
+  if (r.hasMaterials)
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 1)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (!legacy && version > 2)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
+
+void kvnDbGridTerrainZone::takeRecord(Record& r)
+{
+  m_lineSource = r.lineSource;
+  m_rotationAngle = r.rotation;
+  m_rows = r.rows;
+  m_columns = r.columns;
+  m_elevation = r.elevation;
+  m_extraRotation = r.extraRotation;
+  m_meshStale = r.meshStale;
+  // An empty mesh leaves the one the zone has.
+  if (!r.mesh.isNull() && !r.mesh->getFaces().isEmpty())
+  {
+    if (database())
+      r.mesh->setDatabaseDefaults(database());
+    m_surfaceMesh = r.mesh;
+  }
+  m_gridRows = r.gridRows;
+  m_gridStale = r.gridStale;
+  if (!m_gridStale)
+  {
+    m_columnCuts = r.columnCuts;
+    m_columnLines = r.columnLines;
+    if (r.hasRaised)
+      m_raisedOutline.reset(new OdGeNurbCurve3d(r.raised));
+    else
+      m_raisedOutline.reset();
+  }
+  const kvnNurbsData d(this);
+  m_meshedControlPoints = d.points;
+  m_meshedKnots = d.knots;
+  m_meshedWeights = d.weights;
+  m_extentDiagonal = r.extentDiagonal;
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
+  if (r.hasUnits)
+    m_unitTransform = r.units;
+  if (r.hasIfc)
+    *m_ifcData = r.ifc;
+  if (m_gridStale)
+    refreshInternalGrid(false);
+}
+
+OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  Record record;
+  return kvnReadZoneRecord(filer, false, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+}
+
+OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  Record record;
+  return kvnReadZoneRecord(filer, true, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
 }

@@ -14,8 +14,12 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnDbPolyMesh.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
 
 #include "OdGeNurbCurve3d.h"
@@ -31,6 +35,16 @@ struct InternalGridPoint
   OdGePoint3d point;
 };
 
+class kvnOCMaterialManager;
+
+struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
+{
+  kvnDbGridTerrainZoneIfcData()
+    : kvnSiteEntityIfcData(OD_T("GridTerrainZone"), OD_T("CustomGridTerrainZone"), OD_T("KVNCUSTOMGRIDTERRAINZONE"))
+  {
+  }
+};
+
 class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
@@ -38,7 +52,7 @@ public:
 
   typedef std::map<OdInt32, OdGePoint3dArray> GridRow;
 
-  kvnDbGridTerrainZone() = default;
+  kvnDbGridTerrainZone();
 
   void getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle, double& elevation) const;
   void setParams(OdUInt8 lineSource, int rows, int columns, double rotationAngle, double elevation, bool rebuild);
@@ -75,6 +89,19 @@ public:
   static OdGeNurbCurve3d getSplineFromPoints(const OdGePoint3dArray& points, double angle);
   static QString getIniSectionName();
 
+  // The record: version 3, self-contained, so another entity can file a
+  // zone inside its own. Counts beyond the bytes left, a newer version or a
+  // nested record that fails refuse the read with the zone's own fields
+  // unchanged.
+  static constexpr OdInt32 kRecordVersion = 3;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+  const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
+  void resetUnits(OdDbDatabase* pDb);
+
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
@@ -90,6 +117,9 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
+  struct Record;
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  void takeRecord(Record& record);
   const OdGePoint3d* findPoint(int row, int column, int* runStart) const;
   struct Frame;
   bool setUpFrame(Frame& frame, bool resetRaised);
@@ -117,6 +147,11 @@ private:
   bool m_gridBuilt = false;
   bool m_moveNeighbours = true;
   double m_extraRotation = 0.0;
+  kvnDbPolyMeshPtr m_surfaceMesh;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
 };
 typedef OdSmartPtr<kvnDbGridTerrainZone> kvnDbGridTerrainZonePtr;
 

@@ -1,6 +1,865 @@
 #include "kvnDbOffsetTerrainZone.h"
 
+#include "CMeshBuilderCollector.h"
+#include "TMeshBuilder.h"
+#include "kvnClipperTools.h"
+#include "kvnDbVersion.h"
+#include "kvnNurbsData.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnTextureSpace.h"
+#include "kvnZoneOutline.h"
+#include "OdDbSplineGripPointsPE.h"
+
+#include "IkvnApplication.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSpline.h"
+#include "OdError.h"
+#include "OdGeKnotVector.h"
+#include "OdGeMatrix3d.h"
+#include "OdGePlane.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include <QObject>
+
+#include <cmath>
+#include <exception>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbOffsetTerrainZone, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbOffsetTerrainZone"), OD_T("kvnDbOffsetTerrainZone"))
+
+namespace {
+
+const double kWireTolerance = 0.08726646259971647;  // 5 degrees; also the sampling deflection
+const double kTurnAngleLimit = 0.7853981633974483;
+const double kTangentFactor = 0.25;
+const double kLevelTolerance = 1e-10;
+
+// The points of a closed wire in connection order, each edge sampled, repeats dropped.
+OdGePoint3dArray sampleWire(const TopoDS_Wire& wire)
+{
+  OdGePoint3dArray points;
+  for (BRepTools_WireExplorer it(wire); it.More(); it.Next())
+  {
+    BRepAdaptor_Curve curve(it.Current());
+    GCPnts_QuasiUniformDeflection sampler(curve, kWireTolerance, GeomAbs_C0);
+    if (!sampler.IsDone())
+      continue;
+    for (int i = 1; i <= sampler.NbPoints(); ++i)
+    {
+      const gp_Pnt p = sampler.Value(i);
+      const OdGePoint3d q(p.X(), p.Y(), p.Z());
+      if (points.isEmpty() || !q.isEqualTo(points.last()))
+        points.append(q);
+    }
+  }
+  return points;
+}
+
+} // namespace
+
+
+kvnDbOffsetTerrainZone::kvnDbOffsetTerrainZone() : m_ifcData(std::make_shared<kvnDbOffsetTerrainZoneIfcData>()) {}
+
+QString kvnDbOffsetTerrainZone::getIniSectionName()
+{
+  return desc()->name().toQString();
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbOffsetTerrainZone::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
+    {{QStringLiteral("OffsetTerrain"), QObject::tr("Offset terrain"), QStringLiteral("Grass6"),
+      QStringLiteral("Generic/Vegetation")}});
+}
+
+void kvnDbOffsetTerrainZone::setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager)
+{
+  assertWriteEnabled();
+  if (!manager)
+  {
+    m_materialManager.reset();
+    return;
+  }
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (m_materialManager != manager)
+  {
+    m_materialManager->Clear();
+    m_materialManager->Assign(manager.get());
+  }
+  m_materialCollector.setMaterialManager(m_materialManager, objectId());
+}
+
+kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return &m_materialCollector;
+}
+
+const kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return &m_materialCollector;
+}
+
+void kvnDbOffsetTerrainZone::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+// ---- parameters
+
+void kvnDbOffsetTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const
+{
+  assertReadEnabled();
+  lineSource = m_lineSource;
+  rings = m_rings;
+  const kvnNurbsData d(this);
+  const int n = getNumBasicEditablePoints();
+  if (int(pointLevels.size()) != n)
+    pointLevels.resize(OdUInt32(std::max(0, n)));
+  for (int i = 0; i < n; ++i)
+  {
+    const int c = getPointCVIndex(i);
+    pointLevels[i] = c < int(d.points.size()) ? d.points[c].z : 0.0;
+  }
+}
+
+void kvnDbOffsetTerrainZone::setParams(OdInt32 lineSource, const OdArray<double>& pointLevels, const Offsets& rings,
+  bool rebuild)
+{
+  assertWriteEnabled();
+  m_lineSource = lineSource;
+  if (&rings != &m_rings)
+    m_rings = rings;
+  kvnNurbsData d(this);
+  const int n = getNumBasicEditablePoints();
+  const int cvs = int(d.points.size());
+  bool changed = false;
+  for (int i = 0; i < n && i < int(pointLevels.size()); ++i)
+  {
+    for (int c : {getPointCVIndex(i), getTangent1CVIndex(i), getTangent2CVIndex(i)})
+    {
+      if (c < 0 || c >= cvs)
+        continue;
+      if (std::fabs(d.points[c].z - pointLevels[i]) > kLevelTolerance)
+      {
+        d.points[c].z = pointLevels[i];
+        changed = true;
+      }
+    }
+  }
+  for (TerrainZoneOffset& ring : m_rings)
+    if (int(ring.displacements.size()) != n)
+      ring.displacements.resize(OdUInt32(std::max(0, n)), OdGePoint2d(0.0, 0.0));
+  if (changed)
+    d.writeTo(this);
+  if (rebuild)
+    invalidateGrid(true);
+}
+
+void kvnDbOffsetTerrainZone::setCreaseAngle(double degrees, bool rebuild)
+{
+  assertWriteEnabled();
+  m_creaseAngle = degrees;
+  if (rebuild)
+    invalidateGrid(true);
+}
+
+void kvnDbOffsetTerrainZone::setCentreFill(bool fill, bool rebuild)
+{
+  assertWriteEnabled();
+  m_centreFill = fill;
+  if (rebuild)
+    invalidateGrid(true);
+}
+
+bool kvnDbOffsetTerrainZone::validate(OdString& message) const
+{
+  assertReadEnabled();
+  return kvnValidateZoneOutline(this, message);
+}
+
+void kvnDbOffsetTerrainZone::invalidateGrid(bool rebuildMesh)
+{
+  assertWriteEnabled();
+  m_ringCurvesOutdated = true;
+  if (rebuildMesh)
+    m_ringMeshOutdated = true;
+  refreshInternalGrid();
+}
+
+void kvnDbOffsetTerrainZone::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  if (!m_ringMesh.isNull())
+  {
+    if (m_ringMesh->color() != color())
+      m_ringMesh->setColor(color(), true);
+    if (database() && m_ringMesh->material() != material())
+      m_ringMesh->setMaterial(material(), true);
+  }
+  const kvnNurbsData d(this);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
+        m_cachedKnots))
+    invalidateGrid(true);
+}
+
+void kvnDbOffsetTerrainZone::cacheOutline()
+{
+  const kvnNurbsData d(this);
+  m_cachedPoints = d.points;
+  m_cachedKnots = d.knots;
+  m_cachedWeights = d.weights;
+}
+
+// ---- rings
+
+double kvnDbOffsetTerrainZone::getCumulativeOffset(int ring) const
+{
+  assertReadEnabled();
+  double sum = 0.0;
+  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
+    sum += m_rings[i].offsetDistance;
+  return sum;
+}
+
+double kvnDbOffsetTerrainZone::getCumulativeZLevel(int ring) const
+{
+  assertReadEnabled();
+  double sum = 0.0;
+  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
+    sum += m_rings[i].offsetLevel;
+  return sum;
+}
+
+bool kvnDbOffsetTerrainZone::getSplineAtOffset(int ring, const OdGeNurbCurve3d*& curve) const
+{
+  assertReadEnabled();
+  if (ring < 0 || ring >= int(m_ringCurves.size()) || m_ringCurves[ring].numControlPoints() == 0)
+    return false;
+  curve = &m_ringCurves[ring];
+  return true;
+}
+
+bool kvnDbOffsetTerrainZone::getZoneOffsetByGripPoint(int ringVertex, int& ring, int& point) const
+{
+  const int n = getNumBasicEditablePoints();
+  if (n <= 0 || ringVertex < 0)
+    return false;
+  ring = ringVertex / n;
+  point = ringVertex % n;
+  return ring < int(m_rings.size());
+}
+
+OdGeVector3d kvnDbOffsetTerrainZone::upwardNormal() const
+{
+  // Rings rise along +Z whatever the outline's direction.
+  OdGePlane plane;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  if (computePlane(plane) == eOk)
+    normal = plane.normal();
+  if (normal.isZeroLength())
+    normal = OdGeVector3d::kZAxis;
+  normal.normalize();
+  if (normal.z < 0.0)
+    normal.negate();
+  return normal;
+}
+
+OdGePoint3dArray kvnDbOffsetTerrainZone::workingOutline(int ring) const
+{
+  const kvnNurbsData d(this);
+  OdGePoint3dArray points = d.points;
+  if (ring < 0 || ring >= int(m_rings.size()))
+    return points;
+  const int cvs = int(points.size());
+  const OdArray<OdGePoint2d>& shifts = m_rings[ring].displacements;
+  // Only as many displacements as the outline has points.
+  const int n = std::min(int(shifts.size()), getNumBasicEditablePoints());
+  for (int j = 0; j < n; ++j)
+  {
+    const OdGeVector3d by(shifts[j].x, shifts[j].y, 0.0);
+    const int c = getPointCVIndex(j);
+    for (int k : {c, c - 1, c + 1})
+      if (k >= 0 && k < cvs)
+        points[k] = d.points[k] + by;
+  }
+  kvnPointModeArray modes = pointModes();
+  kvnDbXSpline::recalcTangents(points, modes, d.closed, false, nullptr, kTangentFactor);
+  return points;
+}
+
+opencascade::handle<Geom_BSplineCurve> kvnDbOffsetTerrainZone::workingCurve(int ring) const
+{
+  const kvnNurbsData d(this);
+  const OdGePoint3dArray points = workingOutline(ring);
+  if (points.size() <= 2)
+    return opencascade::handle<Geom_BSplineCurve>();
+  return kvnOCTools::ocConvertCurve(d.degree, d.rational, points, d.weights, d.knots, false);
+}
+
+bool kvnDbOffsetTerrainZone::makeOffsetWire(const opencascade::handle<Geom_BSplineCurve>& curve, double offset,
+  TopoDS_Wire& wire, const OdGeVector3d* normal, const OdGeVector3d& translation) const
+{
+  assertReadEnabled();
+  if (curve.IsNull())
+    return false;
+  try
+  {
+    OdGeVector3d n = normal ? *normal : upwardNormal();
+    if (n.isZeroLength())
+      return false;
+    n.normalize();
+    const OdGePoint3d top = curveExtent().maxPoint();
+    const gp_Pnt origin(top.x, top.y, top.z);
+    OdGePoint2dArray sampled;
+    kvnOCTools::ocCurveToPolyline2D(opencascade::handle<Geom_Curve>(curve), sampled, kWireTolerance, origin, n);
+    if (sampled.size() < 3)
+      return false;
+    OdArray<OdGePoint2d> polyline;
+    for (const OdGePoint2d& p : sampled)
+      polyline.append(p);
+    OdArray<OdArray<OdGePoint2d>> polygons;
+    if (!kvnClipperTools::clMakePolygonOffset(polyline, offset, polygons, ClipperLib::jtMiter,
+          ClipperLib::etClosedPolygon) || polygons.isEmpty())
+      return false;
+    const OdArray<OdGePoint2d>& first = polygons.first();
+    if (first.size() <= 3)
+      return false;
+    const gp_Pln plane(origin, gp_Dir(n.x, n.y, n.z));
+    const gp_Ax3& frame = plane.Position();
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const OdGePoint2d& p : first)
+    {
+      const gp_XYZ at = frame.Location().XYZ() + frame.XDirection().XYZ() * p.x + frame.YDirection().XYZ() * p.y;
+      polygon.Add(gp_Pnt(at));
+    }
+    polygon.Close();
+    polygon.Build();
+    if (!polygon.IsDone())
+      return false;
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(translation.x, translation.y, translation.z));
+    const TopoDS_Shape moved = BRepBuilderAPI_Transform(polygon.Wire(), move, true).Shape();
+    if (moved.IsNull())
+      return false;
+    wire = TopoDS::Wire(moved);
+    return !wire.IsNull();
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+bool kvnDbOffsetTerrainZone::wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d& curve)
+{
+  OdSmartPtr<kvnDbXSpline> fit = kvnOCTools::ocApproxXSplineFromWire(wire, kTurnAngleLimit);
+  if (fit.isNull())
+    return false;
+  const kvnNurbsData d(fit.get());
+  OdGeKnotVector knots(d.knots.size(), d.knots.asArrayPtr());
+  return curve.set(d.degree, knots, d.points, d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
+}
+
+TopoDS_Wire kvnDbOffsetTerrainZone::outlineWire() const
+{
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  if (outline.IsNull())
+    return TopoDS_Wire();
+  return kvnOCTools::ocApproximateWireFromBSpline(outline, false, kWireTolerance);
+}
+
+OdGePoint3dArray kvnDbOffsetTerrainZone::outlineBoundary() const
+{
+  assertReadEnabled();
+  try
+  {
+    const TopoDS_Wire wire = outlineWire();
+    return wire.IsNull() ? OdGePoint3dArray() : sampleWire(wire);
+  }
+  catch (const Standard_Failure&)
+  {
+    return OdGePoint3dArray();
+  }
+}
+
+void kvnDbOffsetTerrainZone::computeRings(std::vector<TopoDS_Wire>& sections, OdArray<OdGeNurbCurve3d>& curves) const
+{
+  try
+  {
+    const TopoDS_Wire outline = outlineWire();
+    if (!outline.IsNull())
+      sections.push_back(outline);
+    const OdGeVector3d normal = upwardNormal();
+    for (int i = 0; i < int(m_rings.size()); ++i)
+    {
+      // Ring i at the outline's height plus the levels up to it.
+      const OdGeVector3d lift = normal * getCumulativeZLevel(i);
+      TopoDS_Wire wire;
+      const opencascade::handle<Geom_BSplineCurve> working = workingCurve(i);
+      if (working.IsNull() || !makeOffsetWire(working, -getCumulativeOffset(i), wire, &normal, lift))
+        break;
+      sections.push_back(wire);
+      OdGeNurbCurve3d curve;
+      if (!wireToCuve(wire, curve))
+        break;
+      curves.append(curve);
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  catch (const OdError&)
+  {
+  }
+}
+
+void kvnDbOffsetTerrainZone::refreshInternalGrid()
+{
+  assertWriteEnabled();
+  if (!IkvnApplication::instance() || !isClosed() || isErased() || numControlPoints() <= 6 || !database())
+    return;
+  m_ringCurvesOutdated = false;
+  std::vector<TopoDS_Wire> sections;
+  OdArray<OdGeNurbCurve3d> curves;
+  computeRings(sections, curves);
+  m_ringCurves = curves;
+  if (m_ringMeshOutdated)
+    rebuildRingMesh(sections);
+  else if (!m_ringMesh.isNull())
+    m_ringMesh->setDatabaseDefaults(database());
+}
+
+void kvnDbOffsetTerrainZone::rebuildRingMesh(const std::vector<TopoDS_Wire>& sections)
+{
+  m_ringMeshOutdated = false;
+  OdDbDatabase* pDb = database();
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  if (pDb)
+    mesh->setDatabaseDefaults(pDb);
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(pDb);
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+  }
+  try
+  {
+    TMeshBuilder builder;
+    CMeshBuilderCollector collector(&builder);
+    const int count = int(sections.size());
+    for (int k = 0; k < count; ++k)
+    {
+      const OdGePoint3dArray points = sampleWire(sections[k]);
+      if (points.size() < 3)
+        continue;
+      const bool outline = k == 0;
+      const bool hole = !outline && k == count - 1 && !m_centreFill;
+      collector.addPoints(points, outline, hole);
+    }
+    if (count > 1 || m_centreFill)
+    {
+      collector.buildMesh(nullptr, false);
+      QString name;
+      m_materialManager->getMaterialName(0, name);
+      collector.toEntityMesh(1, mesh, m_creaseAngle, OdString::fromQString(name),
+        std::make_shared<kvnTextureSpacePlanar>());
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  catch (const OdError&)
+  {
+  }
+  catch (const std::exception&)
+  {
+  }
+  m_ringMesh = mesh;
+  cacheOutline();
+}
+
+bool kvnDbOffsetTerrainZone::applyOffsetByGripPoint(int ringVertex, const OdGePoint3d& delta, bool checkNeighbours)
+{
+  assertWriteEnabled();
+  int r = 0, p = 0;
+  if (!getZoneOffsetByGripPoint(ringVertex, r, p))
+    return false;
+  OdArray<OdGePoint2d>& shifts = m_rings[r].displacements;
+  if (p >= int(shifts.size()))
+    return false;
+  const OdArray<OdGePoint2d> kept = shifts;
+  const int last = int(shifts.size()) - 1;
+  auto add = [&](int k) {
+    shifts[k].x += delta.x;
+    shifts[k].y += delta.y;
+  };
+  add(p);
+  if (isClosed() && last > 0)
+  {
+    if (p == last)
+      add(0);
+    else if (p == 0)
+      add(last);
+  }
+  if (checkNeighbours)
+  {
+    const OdGeVector3d normal = upwardNormal();
+    auto ringCurve = [&](int ring) {
+      TopoDS_Wire wire;
+      OdGeNurbCurve3d curve;
+      if (!makeOffsetWire(workingCurve(ring), -getCumulativeOffset(ring), wire, &normal, OdGeVector3d::kIdentity)
+          || !wireToCuve(wire, curve))
+        return opencascade::handle<Geom_BSplineCurve>();
+      return kvnOCTools::ocConvertCurve(&curve, false);
+    };
+    const opencascade::handle<Geom_BSplineCurve> own = ringCurve(r);
+    bool refused = own.IsNull();
+    if (!refused && r > 0 && getCumulativeOffset(r - 1) > 0.0)
+    {
+      const opencascade::handle<Geom_BSplineCurve> before = ringCurve(r - 1);
+      refused = !before.IsNull() && kvnOCTools::ocIsCurveIntersectingCurve(own, before, 1e-6);
+    }
+    if (!refused && r + 1 < int(m_rings.size()) && getCumulativeOffset(r + 1) > getCumulativeOffset(r))
+    {
+      const opencascade::handle<Geom_BSplineCurve> after = ringCurve(r + 1);
+      refused = !after.IsNull() && kvnOCTools::ocIsCurveIntersectingCurve(own, after, 1e-6);
+    }
+    if (refused)
+    {
+      shifts = kept;
+      return false;
+    }
+  }
+  invalidateGrid(true);
+  return true;
+}
+
+void kvnDbOffsetTerrainZone::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (!m_materialManager || m_ringMesh.isNull())
+    return;
+  kvnApplyMaterialSlot(*m_materialManager, slot, m_ringMesh.get());
+}
+
+// ---- filing
+
+void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  filer->wrUInt8(OdUInt8(m_lineSource));
+  filer->wrInt32(OdInt32(m_rings.size()));
+  for (const TerrainZoneOffset& ring : m_rings)
+  {
+    filer->wrDouble(ring.offsetDistance);
+    filer->wrDouble(ring.offsetLevel);
+    filer->wrInt32(OdInt32(ring.displacements.size()));
+    for (const OdGePoint2d& d : ring.displacements)
+      filer->wrPoint2d(d);
+  }
+  const OdInt32 curves = m_ringCurvesOutdated ? 0 : OdInt32(m_ringCurves.size());
+  filer->wrInt32(curves);
+  for (OdInt32 i = 0; i < curves; ++i)
+    kvnOdDbSplineStaticEx::serializeNurbs(filer, m_ringCurves[i]);
+  const bool noMesh = m_ringMeshOutdated || m_ringMesh.isNull();
+  filer->wrBool(noMesh);
+  if (!noMesh)
+    m_ringMesh->dwgOutFields(filer);
+  filer->wrBool(m_centreFill);
+  filer->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  filer->wrDouble(m_creaseAngle);
+  m_ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
+{
+  r.lineSource = filer->rdUInt8();
+  const OdInt32 rings = filer->rdInt32();
+  // A ring takes two doubles and a count at least.
+  if (rings < 0 || OdUInt64(rings) * 20 > filer->bytesLeft())
+    return eInvalidInput;
+  r.rings.resize(OdUInt32(rings));
+  for (TerrainZoneOffset& ring : r.rings)
+  {
+    ring.offsetDistance = filer->rdDouble();
+    ring.offsetLevel = filer->rdDouble();
+    const OdInt32 n = filer->rdInt32();
+    if (n < 0 || OdUInt64(n) * 16 > filer->bytesLeft())
+      return eInvalidInput;
+    ring.displacements.resize(OdUInt32(n));
+    for (OdGePoint2d& d : ring.displacements)
+      d = filer->rdPoint2d();
+  }
+  const OdInt32 curves = filer->rdInt32();
+  if (curves < 0 || OdUInt64(curves) * 4 > filer->bytesLeft())
+    return eInvalidInput;
+  r.curves.resize(OdUInt32(curves));
+  for (OdGeNurbCurve3d& curve : r.curves)
+    if (kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) != eOk)
+      return eInvalidInput;
+  r.noMesh = filer->rdBool();
+  if (!r.noMesh)
+  {
+    r.mesh = kvnDbPolyMesh::createObject();
+    if (r.mesh->dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  r.centreFill = filer->rdBool();
+  r.hasMaterials = filer->rdBool();
+  if (r.hasMaterials)
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 1)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (!legacy && version > 2)
+  {
+    r.hasCrease = true;
+    r.crease = filer->rdDouble();
+  }
+  if (!legacy && version > 3)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
+
+void kvnDbOffsetTerrainZone::takeRecord(Record& r)
+{
+  m_lineSource = r.lineSource;
+  m_rings = r.rings;
+  m_ringCurves = r.curves;
+  m_ringCurvesOutdated = r.curves.isEmpty();
+  m_ringMeshOutdated = r.noMesh;
+  m_ringMesh = r.noMesh ? kvnDbPolyMeshPtr() : r.mesh;
+  m_centreFill = r.centreFill;
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
+  if (r.hasUnits)
+    m_unitTransform = r.units;
+  if (r.hasCrease)
+    m_creaseAngle = r.crease;
+  if (r.hasIfc)
+    *m_ifcData = r.ifc;
+  if (m_ringCurvesOutdated || m_ringMeshOutdated)
+    refreshInternalGrid();
+  cacheOutline();
+}
+
+OdResult kvnDbOffsetTerrainZone::readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record)
+{
+  const bool legacy = kvnUseFrozenReader(filer);
+  record.reset(new Record);
+  return kvnReadZoneRecord(filer, legacy, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, legacy, *record); }, nullptr);
+}
+
+OdResult kvnDbOffsetTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  std::unique_ptr<Record> record;
+  const OdResult res = readOffsetPart(filer, record);
+  if (res != eOk)
+    return res;
+  takeRecord(*record);
+  return eOk;
+}
+
+OdResult kvnDbOffsetTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  // The layout follows the filer in either reader.
+  return kvnDbOffsetTerrainZone::dwgInFields(filer);
+}
+
+// ---- entity
+
+bool kvnDbOffsetTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (!draw->isDragging())
+  {
+    if (!m_ringMesh.isNull())
+      draw->geometry().draw(m_ringMesh);
+    for (const OdGeNurbCurve3d& curve : m_ringCurves)
+      draw->geometry().nurbs(curve);
+  }
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbOffsetTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!m_ringMesh.isNull())
+    m_ringMesh->transformBy(xform);
+  for (OdGeNurbCurve3d& curve : m_ringCurves)
+    curve.transformBy(xform);
+  for (OdGePoint3d& p : m_cachedPoints)
+    p.transformBy(xform);
+  const double s = xform.scale();
+  if (std::fabs(std::fabs(s) - 1.0) > 0.001)
+    for (TerrainZoneOffset& ring : m_rings)
+    {
+      ring.offsetDistance *= s;
+      ring.offsetLevel *= s;
+    }
+  if (m_unitTransform.ODAUnitChanged(database()))
+    for (TerrainZoneOffset& ring : m_rings)
+    {
+      ring.offsetDistance = m_unitTransform.convertDistance(ring.offsetDistance);
+      ring.offsetLevel = m_unitTransform.convertDistance(ring.offsetLevel);
+      for (OdGePoint2d& d : ring.displacements)
+        d.set(m_unitTransform.convertDistance(d.x), m_unitTransform.convertDistance(d.y));
+    }
+  return kvnTerrainXSplineParent::subTransformBy(xform);
+}
+
+OdResult kvnDbOffsetTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  const kvnNurbsData d(this);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+  OdArray<OdGeNurbCurve3d> curves = m_ringCurves;
+  if (m_ringCurvesOutdated)
+  {
+    // The rings as a rebuild would give them.
+    std::vector<TopoDS_Wire> sections;
+    curves.clear();
+    computeRings(sections, curves);
+  }
+  for (const OdGeNurbCurve3d& curve : curves)
+  {
+    OdDbCurvePtr out;
+    if (OdDbCurve::createFromOdGeCurve(curve, out) == eOk && !out.isNull())
+      entitySet.append(out);
+  }
+  return eOk;
+}
+
+OdResult kvnDbOffsetTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray own;
+  kvnTerrainXSplineParent::subGetGripPoints(own);
+  const int n = int(own.size());
+  for (int index : indices)
+  {
+    if (index < 0 || index >= n)
+      continue;
+    // The last grip moves the whole zone: rings and mesh go with the outline.
+    if (index == n - 1)
+    {
+      subTransformBy(OdGeMatrix3d::translation(offset));
+      continue;
+    }
+    OdIntArray one;
+    one.append(index);
+    kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset);
+    invalidateGrid(true);
+  }
+  return eOk;
+}
+
+OdResult kvnDbOffsetTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
+  int flags)
+{
+  assertWriteEnabled();
+  const bool onlyMoveGrip = gripAppData.size() == 1 && gripAppData[0] &&
+    static_cast<OdDbPBSplineGripAppData*>(gripAppData[0])->pointInfo().kind == 4;
+  if (onlyMoveGrip)
+    return subTransformBy(OdGeMatrix3d::translation(offset));
+  kvnTerrainXSplineParent::subMoveGripPointsAt(gripAppData, offset, flags);
+  invalidateGrid(true);
+  return eOk;
+}
+
+OdResult kvnDbOffsetTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
+{
+  const OdResult res = subGetGripPoints(stretchPoints);
+  if (res == eOk && !stretchPoints.isEmpty())
+    stretchPoints.removeLast();
+  return res;
+}
+
+OdResult kvnDbOffsetTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  return subMoveGripPointsAt(indices, offset);
+}
+
+OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)
+{
+  // The platform's answer decides; the IFC bookkeeping has no say in it.
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbOffsetTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
+{
+  assertWriteEnabled();
+  if (m_ringMesh.isNull())
+    return eNullObjectPointer;
+  return m_ringMesh->setMaterial(materialName, doSubents);
+}
+
+OdResult kvnDbOffsetTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  if (m_ringMesh.isNull())
+    return eNullObjectPointer;
+  return m_ringMesh->setMaterial(materialId, doSubents);
+}
+
+bool kvnDbOffsetTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnMeshSupportsMarker(m_ringMesh.get(), marker);
+}
+
+OdDbObjectId kvnDbOffsetTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnMeshMarkerMaterial(m_ringMesh.get(), marker);
+}
+
+OdResult kvnDbOffsetTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
+{
+  assertWriteEnabled();
+  return kvnSetMeshMarkerMaterial(m_ringMesh.get(), material, m_materialManager, m_materialCollector, objectId(),
+    [this] { return createMaterialManager(database()); });
+}

@@ -1,23 +1,191 @@
 #ifndef KVN_DB_OFFSET_TERRAIN_ZONE_H
 #define KVN_DB_OFFSET_TERRAIN_ZONE_H
 
-// A terrain zone offset from its outline.
-// Its fields, filing and build come with its subsystem.
+// A terrain zone offset from its outline: a closed spline carrying rings, each
+// a distance inside the previous one (the outline for the first) and a height
+// above it. The zone keeps one curve per built ring and a triangle mesh
+// through the outline and the rings, which it owns and files inside itself.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnDbPolyMesh.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+
+#include "OdGeNurbCurve3d.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <memory>
+#include <vector>
+
+class kvnOCMaterialManager;
+
+struct kvnDbOffsetTerrainZoneIfcData : kvnSiteEntityIfcData
+{
+  kvnDbOffsetTerrainZoneIfcData()
+    : kvnSiteEntityIfcData(OD_T("OffsetTerrainZone"), OD_T("CustomOffsetTerrainZone"), OD_T("KVNCUSTOMOFFSETTERRAINZONE"))
+  {
+  }
+};
 
 class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbOffsetTerrainZone);
 
-  kvnDbOffsetTerrainZone() = default;
+  struct TerrainZoneOffset
+  {
+    double offsetDistance = 0.0;  // from the previous ring; positive moves inwards
+    double offsetLevel = 0.0;     // above the previous ring
+    OdArray<OdGePoint2d> displacements;  // per editable outline point, this ring only
+  };
+  typedef OdArray<TerrainZoneOffset> Offsets;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbOffsetTerrainZone();
+
+  void getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const;
+  // Stores the rings, sets the Z of the outline points that have a level and
+  // gives every ring one displacement per editable point.
+  void setParams(OdInt32 lineSource, const OdArray<double>& pointLevels, const Offsets& rings, bool rebuild);
+  double getCreaseAngle() const { return m_creaseAngle; }
+  void setCreaseAngle(double degrees, bool rebuild);
+  bool getCentreFill() const { return m_centreFill; }
+  void setCentreFill(bool fill, bool rebuild);
+  // The first failing test's message: too few control points, open, crossing itself.
+  bool validate(OdString& message) const;
+
+  // Ring curves always, the mesh too when asked; then refreshInternalGrid.
+  virtual void invalidateGrid(bool rebuildMesh);
+  // The rings from the outline and the ring list, and the mesh when it is
+  // outdated. Nothing, flags kept, for an open, erased, too small or
+  // database-less outline.
+  virtual void refreshInternalGrid();
+  // Moves one ring vertex (ring * points + point) by delta; refused, the
+  // displacement kept, when the ring's curve cannot be built or would cross
+  // a neighbour's.
+  virtual bool applyOffsetByGripPoint(int ringVertex, const OdGePoint3d& delta, bool checkNeighbours);
+
+  bool getSplineAtOffset(int ring, const OdGeNurbCurve3d*& curve) const;
+  double getCumulativeOffset(int ring) const;
+  double getCumulativeZLevel(int ring) const;
+  Offsets& zoneOffsetData() { return m_rings; }
+  const OdArray<OdGeNurbCurve3d>& ringCurves() const { return m_ringCurves; }
+  const kvnDbPolyMeshPtr& ringMesh() const { return m_ringMesh; }
+  bool ringCurvesOutdated() const { return m_ringCurvesOutdated; }
+  bool ringMeshOutdated() const { return m_ringMeshOutdated; }
+  const kvnDbOffsetTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
+  void resetUnits(OdDbDatabase* pDb);
+
+  // The change test of a close: colour and material to the mesh, and a
+  // rebuild when the outline changed since the last one.
+  void updateModifiedEntity();
+  void updatePolyMesh(int slot);
+
+  // The offset polygon of the curve in the plane through the outline's upper
+  // box corner, moved by translation; false without a polygon of four or more points.
+  bool makeOffsetWire(const opencascade::handle<Geom_BSplineCurve>& curve, double offset, TopoDS_Wire& wire,
+    const OdGeVector3d* normal, const OdGeVector3d& translation) const;
+  static bool wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d& curve);
+  // The outline's points as the ring mesh takes them for its boundary.
+  OdGePoint3dArray outlineBoundary() const;
+
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  static QString getIniSectionName();
+  void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  kvnMaterialUICollector* getMaterialUICollecorForWrite();
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
+  void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
+  bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }
+
+  // The record: version 4. Counts beyond the bytes left, a newer version or
+  // a nested record that fails refuse the read with the zone's own fields
+  // unchanged.
+  static constexpr OdInt32 kRecordVersion = 4;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  // Drawings without the format stamp: the version word before the spline,
+  // no crease angle and no IFC record.
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  using kvnTerrainXSplineParent::subGetGripPoints;
+  OdResult subErase(bool erasing) override;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  void cacheOutline();
+  bool getZoneOffsetByGripPoint(int ringVertex, int& ring, int& point) const;
+
+  // A read record before it is taken.
+  struct Record
+  {
+    OdInt32 lineSource = 0;
+    Offsets rings;
+    OdArray<OdGeNurbCurve3d> curves;
+    bool noMesh = true;
+    kvnDbPolyMeshPtr mesh;
+    bool centreFill = true;
+    bool hasMaterials = false;
+    std::shared_ptr<kvnOCMaterialManager> materials;
+    bool hasUnits = false;
+    kvnFieldEntityUnitTransform units;
+    bool hasCrease = false;
+    double crease = 50.0;
+    bool hasIfc = false;
+    kvnDbOffsetTerrainZoneIfcData ifc;
+  };
+  // The spline, then the zone's fields into record (the layout by the filer:
+  // the older one puts the version word first); nothing of the zone's own is
+  // changed. takeRecord then makes the record the zone's.
+  OdResult readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record);
+  void takeRecord(Record& record);
+
+private:
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  TopoDS_Wire outlineWire() const;
+  // The outline's wire and one wire and curve per ring, up to the first that fails.
+  void computeRings(std::vector<TopoDS_Wire>& sections, OdArray<OdGeNurbCurve3d>& curves) const;
+  void rebuildRingMesh(const std::vector<TopoDS_Wire>& sections);
+  // The outline's control points shifted by ring's displacements, tangents recomputed.
+  OdGePoint3dArray workingOutline(int ring) const;
+  opencascade::handle<Geom_BSplineCurve> workingCurve(int ring) const;
+  OdGeVector3d upwardNormal() const;
+
+  OdGePoint3dArray m_cachedPoints;
+  OdGeDoubleArray m_cachedKnots;
+  OdGeDoubleArray m_cachedWeights;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  double m_creaseAngle = 50.0;
+  bool m_centreFill = true;
+  bool m_ringCurvesOutdated = false;
+  bool m_ringMeshOutdated = false;
+  OdInt32 m_lineSource = 0;
+  Offsets m_rings;
+  OdArray<OdGeNurbCurve3d> m_ringCurves;
+  kvnDbPolyMeshPtr m_ringMesh;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+  std::shared_ptr<kvnDbOffsetTerrainZoneIfcData> m_ifcData;
+  bool m_parentOfAnotherIfcElement = false;
 };
 typedef OdSmartPtr<kvnDbOffsetTerrainZone> kvnDbOffsetTerrainZonePtr;
 

@@ -1,6 +1,606 @@
 #include "kvnDbRadialTerrainZone.h"
 
+#include "CMeshBuilderCollector.h"
+#include "TMeshBuilder.h"
+#include "TMeshConversions.h"
+#include "kvnDbVersion.h"
+#include "kvnNurbsData.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnTextureSpace.h"
+#include "kvnZoneOutline.h"
+
+#include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbSpline.h"
+#include "OdError.h"
+#include "OdGeKnotVector.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRadialTerrainZone, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbRadialTerrainZone"), OD_T("kvnDbRadialTerrainZone"))
+
+namespace {
+
+const double kWireTolerance = 0.08726646259971647;
+// Counts read from a record beyond these are no zone's.
+const OdInt32 kMaxFiledSpokes = 100000;
+
+} // namespace
+
+struct kvnDbRadialTerrainZone::Record
+{
+  OdInt32 lineSource = 0;
+  OdInt32 spokeCount = 0, pointsPerSpoke = 0;
+  double taper = 10.0, heightOffset = 5.0;
+  OdArray<OdGePoint3dArray> spokes;
+  kvnDbPolyMeshPtr mesh;
+  bool hasMaterials = false;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasIfc = false;
+  kvnDbRadialTerrainZoneIfcData ifc;
+};
+
+kvnDbRadialTerrainZone::kvnDbRadialTerrainZone() : m_ifcData(std::make_shared<kvnDbRadialTerrainZoneIfcData>())
+{
+  m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
+}
+
+QString kvnDbRadialTerrainZone::getIniSectionName()
+{
+  return desc()->name().toQString();
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbRadialTerrainZone::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
+    {{QStringLiteral("RadialTerrain"), QObject::tr("Radial terrain"), QStringLiteral("Grass6"),
+      QStringLiteral("Generic/Vegetation")}});
+}
+
+void kvnDbRadialTerrainZone::assignMaterialManager(const kvnOCMaterialManager* manager)
+{
+  assertWriteEnabled();
+  if (m_materialManager && manager && manager != m_materialManager.get())
+    m_materialManager->Assign(manager);
+}
+
+void kvnDbRadialTerrainZone::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_materialManager && !m_mesh.isNull())
+    kvnApplyMaterialSlot(*m_materialManager, slot, m_mesh.get());
+}
+
+void kvnDbRadialTerrainZone::resetUnits(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(pDb);
+}
+
+bool kvnDbRadialTerrainZone::validate(OdString& message) const
+{
+  assertReadEnabled();
+  return kvnValidateZoneOutline(this, message);
+}
+
+void kvnDbRadialTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& heights, int& segments, int& zones,
+  double& startEndAngle, double& zOffset) const
+{
+  assertReadEnabled();
+  lineSource = m_lineSource;
+  segments = m_spokeCount;
+  zones = m_pointsPerSpoke - 1;
+  startEndAngle = m_taper;
+  zOffset = m_heightOffset;
+  const kvnNurbsData d(this);
+  const int n = std::max(0, getNumBasicEditablePoints());
+  heights.resize(OdUInt32(n));
+  for (int i = 0; i < n; ++i)
+  {
+    const int c = getPointCVIndex(i);
+    heights[i] = c < int(d.points.size()) ? d.points[c].z : 0.0;
+  }
+}
+
+void kvnDbRadialTerrainZone::setParams(OdInt32 lineSource, const OdArray<double>&, int segments, int zones,
+  double startEndAngle, double zOffset, bool rebuild)
+{
+  assertWriteEnabled();
+  m_lineSource = lineSource;
+  m_spokeCount = std::min(kMaxSpokes, std::max(kMinSpokes, segments));
+  m_pointsPerSpoke = std::max(1, zones) + 1;
+  m_taper = startEndAngle;
+  m_heightOffset = zOffset;
+  if (rebuild)
+    invalidateGrid(false);
+}
+
+void kvnDbRadialTerrainZone::invalidateGrid(bool)
+{
+  assertWriteEnabled();
+  refreshInternalGrid();
+}
+
+void kvnDbRadialTerrainZone::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  const kvnNurbsData d(this);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
+        m_cachedKnots))
+    refreshInternalGrid();
+}
+
+void kvnDbRadialTerrainZone::cacheOutline()
+{
+  const kvnNurbsData d(this);
+  m_cachedPoints = d.points;
+  m_cachedKnots = d.knots;
+  m_cachedWeights = d.weights;
+}
+
+opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::getSplineFromPointsEx(
+  const OdGePoint3dArray& points) const
+{
+  if (points.size() != 2)
+    return opencascade::handle<Geom_BSplineCurve>();
+  const OdGePoint3d& a = points[0];
+  const OdGePoint3d& b = points[1];
+  const double d = a.distanceTo(b);
+  // A spoke of no length has no direction.
+  if (!(d > 1e-10))
+    return opencascade::handle<Geom_BSplineCurve>();
+  double f = 100.0 - m_taper;
+  if (std::fabs(f) <= 6.0)
+    f = 6.0;
+  if (std::fabs(f) > 98.0)
+    f = 98.0;
+  const double e = d * f / 100.0;
+  const OdGeVector3d u = (b - a) / d;
+  OdGePoint3d q1 = a + u * (e / 5.0);
+  q1.z = a.z;
+  OdGePoint3d q2 = b - u * e;
+  q2.z = b.z;
+  TColgp_Array1OfPnt poles(1, 4);
+  poles(1) = gp_Pnt(a.x, a.y, a.z);
+  poles(2) = gp_Pnt(q1.x, q1.y, q1.z);
+  poles(3) = gp_Pnt(q2.x, q2.y, q2.z);
+  poles(4) = gp_Pnt(b.x, b.y, b.z);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0.0;
+  knots(2) = 1.0;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = 4;
+  mults(2) = 4;
+  try
+  {
+    return new Geom_BSplineCurve(poles, knots, mults, 3);
+  }
+  catch (const Standard_Failure&)
+  {
+    return opencascade::handle<Geom_BSplineCurve>();
+  }
+}
+
+void kvnDbRadialTerrainZone::refreshInternalGrid()
+{
+  refreshInternalGridIn(database());
+}
+
+void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  if (!isClosed() || isErased() || numControlPoints() < 7 || !pDb)
+    return;
+  const int n = std::max(1, int(m_spokeCount));
+  const int p = std::max(1, int(m_pointsPerSpoke));
+  OdArray<OdGePoint3dArray> spokes;
+  spokes.resize(OdUInt32(n), OdGePoint3dArray());
+  for (OdGePoint3dArray& spoke : spokes)
+    spoke.resize(OdUInt32(p), OdGePoint3d::kOrigin);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->setDatabaseDefaults(pDb);
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> boundary = kvnOCTools::ocConvertCurve(this, false);
+    if (boundary.IsNull())
+      return;
+    GeomAdaptor_Curve adaptor(boundary);
+    const double length = GCPnts_AbscissaPoint::Length(adaptor);
+    const double step = length / n;
+    const gp_Pnt start = boundary->Value(boundary->FirstParameter());
+    OdGeVector3d sum;
+    for (int i = 0; i < n; ++i)
+    {
+      const double at = std::min(length, step * (i + 1));
+      GCPnts_AbscissaPoint abscissa(adaptor, at, adaptor.FirstParameter());
+      const gp_Pnt q = abscissa.IsDone() ? boundary->Value(abscissa.Parameter()) : start;
+      spokes[i][0] = OdGePoint3d(q.X(), q.Y(), q.Z());
+      sum += spokes[i][0].asVector();
+    }
+    const OdGePoint3d centre(sum.x / n, sum.y / n, start.Z() + m_heightOffset);
+    for (OdGePoint3dArray& spoke : spokes)
+    {
+      spoke[p - 1] = centre;
+      // The points between lie on the straight spoke; the profile shapes them.
+      for (int j = 1; j < p - 1; ++j)
+        spoke[j] = spoke[0] + (centre - spoke[0]) * (double(j) / (p - 1));
+    }
+    TMeshBuilder builder;
+    CMeshBuilderCollector collector(&builder);
+    collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance));
+    for (const OdGePoint3dArray& spoke : spokes)
+    {
+      if (spoke.size() < 2)
+        continue;
+      OdGePoint3dArray ends;
+      ends.append(spoke.first());
+      ends.append(spoke.last());
+      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      if (!profile.IsNull())
+        collector.addWire(kvnOCTools::ocApproximateWireFromBSplineEx(profile, kWireTolerance), false);
+    }
+    if (!m_materialManager)
+    {
+      m_materialManager = createMaterialManager(pDb);
+      m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    }
+    collector.buildMesh(nullptr, false);
+    QString name;
+    m_materialManager->getMaterialName(0, name);
+    collector.toEntityMesh(0, mesh, 50.0, OdString::fromQString(name), std::make_shared<kvnTextureSpacePlanar>());
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  catch (const OdError&)
+  {
+  }
+  catch (const std::exception&)
+  {
+  }
+  m_spokes = spokes;
+  m_mesh = mesh;
+  cacheOutline();
+}
+
+void kvnDbRadialTerrainZone::AddTriangles(TMeshBuilder* builder) const
+{
+  assertReadEnabled();
+  if (builder && !m_mesh.isNull())
+    addPolyMeshToBuilder(builder, m_mesh);
+}
+
+// ---- filing
+
+void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  filer->wrUInt8(OdUInt8(m_lineSource));
+  filer->wrInt32(m_spokeCount);
+  filer->wrInt32(m_pointsPerSpoke);
+  filer->wrDouble(m_taper);
+  filer->wrDouble(m_heightOffset);
+  // The layout holds N x P points: the ones the zone has, the origin for the rest.
+  for (int i = 0; i < m_spokeCount; ++i)
+    for (int j = 0; j < m_pointsPerSpoke; ++j)
+    {
+      const bool held = i < int(m_spokes.size()) && j < int(m_spokes[i].size());
+      filer->wrPoint3d(held ? m_spokes[i][j] : OdGePoint3d::kOrigin);
+    }
+  filer->wrBool(!m_mesh.isNull());
+  if (!m_mesh.isNull())
+    m_mesh->dwgOutFields(filer);
+  filer->wrBool(false);
+  filer->wrBool(m_materialManager != nullptr);
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_ifcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
+{
+  r.lineSource = filer->rdUInt8();
+  r.spokeCount = filer->rdInt32();
+  r.pointsPerSpoke = filer->rdInt32();
+  if (r.spokeCount < 0 || r.pointsPerSpoke < 0 || r.spokeCount > kMaxFiledSpokes ||
+      r.pointsPerSpoke > kMaxFiledSpokes)
+    return eInvalidInput;
+  r.taper = filer->rdDouble();
+  r.heightOffset = filer->rdDouble();
+  if (OdUInt64(r.spokeCount) * OdUInt64(r.pointsPerSpoke) * 24 > filer->bytesLeft())
+    return eInvalidInput;
+  r.spokes.resize(OdUInt32(r.spokeCount), OdGePoint3dArray());
+  for (OdGePoint3dArray& spoke : r.spokes)
+  {
+    spoke.resize(OdUInt32(r.pointsPerSpoke));
+    for (OdGePoint3d& p : spoke)
+      p = filer->rdPoint3d();
+  }
+  if (filer->rdBool())
+  {
+    r.mesh = kvnDbPolyMesh::createObject();
+    if (r.mesh->dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  if (filer->rdBool())
+  {
+    OdDbSplinePtr discarded = OdDbSpline::createObject();
+    if (discarded->dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  r.hasMaterials = filer->rdBool();
+  if (r.hasMaterials)
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 1)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (!legacy && version > 2)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
+
+void kvnDbRadialTerrainZone::takeRecord(Record& r)
+{
+  m_lineSource = r.lineSource;
+  m_spokeCount = r.spokeCount;
+  m_pointsPerSpoke = r.pointsPerSpoke;
+  m_taper = r.taper;
+  m_heightOffset = r.heightOffset;
+  m_spokes = r.spokes;
+  m_mesh = r.mesh;
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
+  if (r.hasUnits)
+    m_unitTransform = r.units;
+  if (r.hasIfc)
+    *m_ifcData = r.ifc;
+  cacheOutline();
+}
+
+OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  Record record;
+  return kvnReadZoneRecord(filer, false, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+}
+
+OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  Record record;
+  return kvnReadZoneRecord(filer, true, kRecordVersion,
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
+}
+
+// ---- entity
+
+bool kvnDbRadialTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (objectId().isValid() && !draw->isDragging())
+  {
+    if (!m_mesh.isNull())
+      draw->geometry().draw(m_mesh);
+    for (const OdGePoint3dArray& spoke : m_spokes)
+    {
+      if (spoke.size() < 2)
+        continue;
+      OdGePoint3dArray ends;
+      ends.append(spoke.first());
+      ends.append(spoke.last());
+      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      if (profile.IsNull())
+        continue;
+      OdGeNurbCurve3d curve;
+      kvnOCTools::ocConvertCurve(profile.get(), curve);
+      draw->geometry().nurbs(curve);
+    }
+  }
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+OdResult kvnDbRadialTerrainZone::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!m_mesh.isNull())
+    m_mesh->transformBy(xform);
+  for (OdGePoint3dArray& spoke : m_spokes)
+    for (OdGePoint3d& p : spoke)
+      p.transformBy(xform);
+  for (OdGePoint3d& p : m_cachedPoints)
+    p.transformBy(xform);
+  if (m_unitTransform.ODAUnitChanged(database()))
+    m_heightOffset = m_unitTransform.convertDistance(m_heightOffset);
+  return kvnTerrainXSplineParent::subTransformBy(xform);
+}
+
+OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  const kvnNurbsData d(this);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+  for (const OdGePoint3dArray& spoke : m_spokes)
+  {
+    if (spoke.size() < 2)
+      continue;
+    OdGePoint3dArray ends;
+    ends.append(spoke.first());
+    ends.append(spoke.last());
+    const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+    if (!profile.IsNull())
+    {
+      OdDbSplinePtr s = kvnOCTools::ocBSpline2Spline(profile.get());
+      if (!s.isNull())
+        entitySet.append(s);
+    }
+  }
+  return eOk;
+}
+
+bool kvnDbRadialTerrainZone::getGripSegmentAndZone(int index, int& spoke, int& point) const
+{
+  const int inner = m_pointsPerSpoke - 1;
+  if (index < 0 || inner <= 0 || index >= inner * m_spokeCount)
+    return false;
+  spoke = index / inner;
+  point = index % inner + 1;
+  return spoke < int(m_spokes.size()) && point < int(m_spokes[spoke].size());
+}
+
+OdResult kvnDbRadialTerrainZone::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  const OdResult res = kvnTerrainXSplineParent::subGetGripPoints(gripPoints);
+  for (const OdGePoint3dArray& spoke : m_spokes)
+    for (unsigned j = 1; j < spoke.size(); ++j)
+      gripPoints.append(spoke[j]);
+  return res;
+}
+
+bool kvnDbRadialTerrainZone::raiseInnerPoint(int spoke, int point, const OdGeVector3d& offset)
+{
+  // The height follows the screen: a drag across lowers, a drag up raises.
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views ? views->viewOfDatabase(database(), 0, 0, false) : nullptr;
+  OdGePoint3d& p = m_spokes[spoke][point];
+  OdGePoint2d before, after;
+  if (!view || !view->worldToScreen(p, before) || !view->worldToScreen(p + offset, after))
+    return false;
+  const double dx = after.x - before.x, dy = after.y - before.y;
+  if (std::fabs(dy) < std::fabs(dx))
+    p.z -= dx;
+  else if (dy != 0.0)
+    p.z += dy;
+  return true;
+}
+
+OdResult kvnDbRadialTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray own;
+  kvnTerrainXSplineParent::subGetGripPoints(own);
+  const int n = int(own.size());
+  for (int index : indices)
+  {
+    if (index < 0)
+      continue;
+    if (index < n)
+    {
+      OdIntArray one;
+      one.append(index);
+      if (kvnTerrainXSplineParent::subMoveGripPointsAt(one, offset) == eOk)
+        refreshInternalGrid();
+      continue;
+    }
+    int spoke = 0, point = 0;
+    if (!getGripSegmentAndZone(index - n, spoke, point))
+      continue;
+    if (raiseInnerPoint(spoke, point, offset) && spoke == m_spokeCount - 1)
+    {
+      const OdGePoint3dArray& last = m_spokes[spoke];
+      m_heightOffset = last.last().z - last.first().z;
+      if (objectId().isValid())
+        refreshInternalGrid();
+    }
+  }
+  if (objectId().isValid())
+    refreshInternalGrid();
+  return eOk;
+}
+
+OdResult kvnDbRadialTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
+{
+  const OdResult res = subGetGripPoints(stretchPoints);
+  if (res == eOk && !stretchPoints.isEmpty())
+    stretchPoints.removeLast();
+  return res;
+}
+
+OdResult kvnDbRadialTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  return subMoveGripPointsAt(indices, offset);
+}
+
+OdResult kvnDbRadialTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
+{
+  assertWriteEnabled();
+  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialName, doSubents);
+}
+
+OdResult kvnDbRadialTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  assertWriteEnabled();
+  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialId, doSubents);
+}
+
+bool kvnDbRadialTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnMeshSupportsMarker(m_mesh.get(), marker);
+}
+
+OdDbObjectId kvnDbRadialTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  assertReadEnabled();
+  return kvnMeshMarkerMaterial(m_mesh.get(), marker);
+}
+
+OdResult kvnDbRadialTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
+{
+  assertWriteEnabled();
+  return kvnSetMeshMarkerMaterial(m_mesh.get(), material, m_materialManager, m_materialCollector, objectId(),
+    [this] { return createMaterialManager(database()); });
+}

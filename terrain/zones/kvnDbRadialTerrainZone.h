@@ -1,23 +1,134 @@
 #ifndef KVN_DB_RADIAL_TERRAIN_ZONE_H
 #define KVN_DB_RADIAL_TERRAIN_ZONE_H
 
-// A terrain zone shaped around a centre.
-// Its fields, filing and build come with its subsystem.
+// A terrain zone shaped around a centre: its closed spline boundary is cut
+// into N steps of equal length, each step point joined to a common centre by
+// a spoke of P points whose height profile is a cubic Bezier curve, and the
+// boundary with the spoke profiles is triangulated into the computed mesh.
+// The centre lies at the step points' average plan position, the height
+// offset above the boundary's start: a mound or a basin.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnDbPolyMesh.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+
+#include <Geom_BSplineCurve.hxx>
+
+#include <memory>
+
+class kvnOCMaterialManager;
+class TMeshBuilder;
+
+struct kvnDbRadialTerrainZoneIfcData : kvnSiteEntityIfcData
+{
+  kvnDbRadialTerrainZoneIfcData()
+    : kvnSiteEntityIfcData(OD_T("RadialTerrainZone"), OD_T("CustomRadialTerrainZone"),
+        OD_T("KVNCUSTOMRADIALTERRAINZONE"))
+  {
+  }
+};
 
 class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRadialTerrainZone);
 
-  kvnDbRadialTerrainZone() = default;
+  kvnDbRadialTerrainZone();
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  static constexpr int kMinSpokes = 3;
+  static constexpr int kMaxSpokes = 180;
+
+  void getParams(OdInt32& lineSource, OdArray<double>& heights, int& segments, int& zones, double& startEndAngle,
+    double& zOffset) const;
+  // Spokes held to 3-180 and zones per spoke to at least 1; heights are not applied.
+  void setParams(OdInt32 lineSource, const OdArray<double>& heights, int segments, int zones, double startEndAngle,
+    double zOffset, bool rebuild);
+  int numSegments() const { return m_spokeCount; }
+  int numZonesPerSegment() const { return m_pointsPerSpoke - 1; }
+  double startEndAngle() const { return m_taper; }
+  double zOffset() const { return m_heightOffset; }
+  const OdArray<OdGePoint3dArray>& spokes() const { return m_spokes; }
+  const kvnDbPolyMeshPtr& getComputedMesh() const { return m_mesh; }
+  const kvnDbRadialTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
+  bool validate(OdString& message) const;
+  void resetUnits(OdDbDatabase* pDb);
+
+  void invalidateGrid(bool);
+  // Nothing for an open, erased, too small or database-less boundary.
+  void refreshInternalGrid();
+  // The same for a zone held inside another entity: pDb gives the defaults
+  // and the material slots.
+  void refreshInternalGridIn(OdDbDatabase* pDb);
+  void updateModifiedEntity();
+
+  // The cubic Bezier profile of a spoke of exactly two points; null otherwise
+  // (and for a spoke of no length).
+  opencascade::handle<Geom_BSplineCurve> getSplineFromPointsEx(const OdGePoint3dArray& points) const;
+  // The computed mesh's triangles (three-sided faces) and edges, indices shifted.
+  void AddTriangles(TMeshBuilder* builder) const;
+
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  static QString getIniSectionName();
+  void assignMaterialManager(const kvnOCMaterialManager* manager);
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  void updatePolyMesh(int slot);
+
+  // The record: version 3. The spokes are written as N x P points whatever
+  // the zone holds (padded with the origin), so a never-built zone reads back.
+  static constexpr OdInt32 kRecordVersion = 3;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
+
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  OdResult subClose() override;
+  // The boundary's grips, then one per spoke point after the first.
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  using kvnTerrainXSplineParent::subGetGripPoints;
+  using kvnTerrainXSplineParent::subMoveGripPointsAt;
+
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+private:
+  struct Record;
+  OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
+  void takeRecord(Record& record);
+  bool getGripSegmentAndZone(int index, int& spoke, int& point) const;
+  bool raiseInnerPoint(int spoke, int point, const OdGeVector3d& offset);
+  void cacheOutline();
+
+  OdGePoint3dArray m_cachedPoints;
+  OdGeDoubleArray m_cachedKnots;
+  OdGeDoubleArray m_cachedWeights;
+  OdInt32 m_lineSource = 0;
+  OdInt32 m_spokeCount = 5;
+  OdInt32 m_pointsPerSpoke = 2;
+  double m_taper = 10.0;
+  double m_heightOffset = 5.0;
+  OdArray<OdGePoint3dArray> m_spokes;
+  kvnDbPolyMeshPtr m_mesh;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  std::shared_ptr<kvnDbRadialTerrainZoneIfcData> m_ifcData;
 };
 typedef OdSmartPtr<kvnDbRadialTerrainZone> kvnDbRadialTerrainZonePtr;
 

@@ -1,7 +1,380 @@
 #include "kvnDbXZone.h"
 #include "kvnTerrainParents.h"
 
+#include "CObjectTerrainConstrain.h"
+#include "TMeshBuilder.h"
+#include "TMeshConversions.h"
+#include "TPolyline.h"
+#include "kvnDbVersion.h"
+#include "kvnOCTools.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
+#include "OdGeKnotVector.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+
+#include <Standard_Failure.hxx>
+
+#include <QObject>
+
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXZone, kvnDbOffsetTerrainZone, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXZone"), OD_T("kvnDbXZone"))
+
+struct kvnDbXZone::Record
+{
+  OdInt32 centralShape = 0;
+  OdInt32 internalGrips = 0, internalSkip = 0, baseGrips = 0;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasBom = false;
+  CBillOfMaterials bom;
+  bool hasSpawner = false;
+  OdDbHandle spawner;
+  bool hasConstraint = false;
+  bool constraint = true;
+  bool hasIfc = false;
+  kvnDbXZoneIfcData ifc;
+  kvnDbRadialTerrainZonePtr radial;
+};
+
+kvnDbXZone::kvnDbXZone() : m_xzoneIfcData(std::make_shared<kvnDbXZoneIfcData>())
+{
+  m_bom.setPrefix(OdString::fromQString(QObject::tr("XZone")));
+  m_xzoneIfcData->description = OdString::fromQString(QObject::tr("N/A"));
+  setAllowGripsMoveZ(false);
+  setHideCloseFlag(true);
+  setIsParentOfAnotherIfcElement(true);
+}
+
+QString kvnDbXZone::centralShapeName(int value)
+{
+  switch (value)
+  {
+  case kGrid:
+    return QObject::tr("Grid");
+  case kRadial:
+    return QObject::tr("Radial");
+  default:
+    return QObject::tr("Plane");
+  }
+}
+
+int kvnDbXZone::centralShapeFromName(const OdString& text)
+{
+  const QString t = text.toQString();
+  for (int value : {kPlane, kGrid, kRadial})
+    if (t == centralShapeName(value))
+      return value;
+  return kPlane;
+}
+
+void kvnDbXZone::setHatZoneType(kvnZoneEntityType type, bool rebuild)
+{
+  assertWriteEnabled();
+  if (type == m_centralShape)
+    return;
+  m_centralShape = type;
+  // The grid has no entity yet: the rings fill its centre, so the terrain
+  // gets no hole.
+  setCentreFill(type != kRadial, false);
+  if (rebuild)
+    invalidateGrid(true);
+}
+
+void kvnDbXZone::setIsConstraint(bool value, bool rebuild)
+{
+  assertWriteEnabled();
+  m_constraint = value;
+  if (rebuild)
+    invalidateGrid(false);
+}
+
+const CBillOfMaterials& kvnDbXZone::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbXZone::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+void kvnDbXZone::resetUnits(OdDbDatabase* pDb)
+{
+  kvnDbOffsetTerrainZone::resetUnits(pDb);
+  m_xzoneUnits.Reset(pDb);
+}
+
+void kvnDbXZone::refreshInternalGrid()
+{
+  assertWriteEnabled();
+  if (!isClosed() || isErased() || numControlPoints() <= 6 || !database())
+    return;
+  kvnDbOffsetTerrainZone::refreshInternalGrid();
+  refreshInternalEntity();
+}
+
+void kvnDbXZone::refreshInternalEntity()
+{
+  if (m_centralShape != kRadial)
+  {
+    m_radial = nullptr;
+    if (!getCentreFill())
+    {
+      setCentreFill(true, false);
+      invalidateGrid(true);
+    }
+    return;
+  }
+  if (getCentreFill())
+  {
+    setCentreFill(false, false);
+    invalidateGrid(true);
+    return;
+  }
+  const bool made = m_radial.isNull();
+  if (made)
+  {
+    m_radial = kvnDbRadialTerrainZone::createObject();
+    m_radial->setDatabaseDefaults(database());
+    m_radial->setColor(color());
+  }
+  // The innermost ring, or the outline itself without one.
+  OdGeNurbCurve3d boundary;
+  if (!ringCurves().isEmpty())
+    boundary = ringCurves().last();
+  else
+  {
+    OdGeCurve3d* own = nullptr;
+    if (getOdGeCurve(own) == eOk && own)
+    {
+      boundary = OdGeNurbCurve3d(*static_cast<OdGeNurbCurve3d*>(own));
+      delete own;
+    }
+  }
+  if (boundary.numControlPoints() >= 4)
+    m_radial->setFromOdGeCurve(boundary);
+  if (materialManager())
+    m_radial->assignMaterialManager(materialManager().get());
+  m_radial->refreshInternalGridIn(database());
+}
+
+void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
+{
+  assertReadEnabled();
+  if (!builder || (ringMesh().isNull() && m_radial.isNull()))
+    return;
+  TMeshBuilder local;
+  addPolyMeshToBuilder(&local, ringMesh());
+  if (!m_radial.isNull())
+    m_radial->AddTriangles(&local);
+  builder->append(&local, true);
+}
+
+void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
+{
+  assertReadEnabled();
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
+    auto made = std::make_shared<CObjectTerrainConstrain>(curve, 0.0);
+    // The boundary the ring mesh was built on, so no sliver opens between
+    // the terrain's hole and the zone's triangles.
+    const OdGePoint3dArray boundary = outlineBoundary();
+    if (boundary.size() >= 3)
+    {
+      TPolyline outline;
+      for (const OdGePoint3d& p : boundary)
+        outline.appendPoint(p);
+      outline.setClosed(true);
+      made->setOutline(outline);
+    }
+    made->buildProfiles(true);
+    constraint = made;
+  }
+  catch (const Standard_Failure&)
+  {
+    constraint.reset();
+  }
+}
+
+// ---- filing
+
+void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnDbOffsetTerrainZone::dwgOutFields(filer);
+  filer->wrInt32(kRecordVersion);
+  // Without an entity the shape is filed as the plane.
+  const bool radial = m_centralShape == kRadial && !m_radial.isNull();
+  filer->wrInt32(radial ? kRadial : kPlane);
+  if (radial)
+    m_radial->dwgOutFields(filer);
+  filer->wrInt32(m_internalGripCount);
+  filer->wrInt32(m_internalSkipCount);
+  filer->wrInt32(m_baseGripCount);
+  m_xzoneUnits.dwgOutFields(filer);
+  m_bom.dwgOutFields(filer);
+  filer->wrDbHandle(m_spawnerId.isNull() ? OdDbHandle() : m_spawnerId.getHandle());
+  filer->wrBool(m_constraint);
+  m_xzoneIfcData->dwgOutFields(filer);
+}
+
+OdResult kvnDbXZone::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
+{
+  r.centralShape = filer->rdInt32();
+  // The grid's record is not read yet: refused, not misread.
+  if (r.centralShape == kGrid)
+    return eNotImplementedYet;
+  if (r.centralShape == kRadial)
+  {
+    r.radial = kvnDbRadialTerrainZone::createObject();
+    const OdResult res = r.radial->dwgInFields(filer);
+    if (res != eOk)
+      return res;
+  }
+  r.internalGrips = filer->rdInt32();
+  r.internalSkip = filer->rdInt32();
+  r.baseGrips = filer->rdInt32();
+  if (version >= 2)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version >= 3)
+  {
+    r.hasBom = true;
+    if (r.bom.dwgInFields(filer) != eOk)
+      return eInvalidInput;
+  }
+  if (version >= 4)
+  {
+    r.hasSpawner = true;
+    r.spawner = filer->rdDbHandle();
+  }
+  if (!legacy && version >= 3)
+  {
+    r.hasConstraint = true;
+    r.constraint = filer->rdBool();
+  }
+  if (!legacy && version >= 6)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
+
+OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const bool legacy = kvnUseFrozenReader(filer);
+  OdInt32 version = 0;
+  if (legacy)
+  {
+    version = filer->rdInt32();
+    if (version < 1 || version > kRecordVersion)
+      return eInvalidFileVersion;
+  }
+  // Both parts are read before either is taken, so a refused record leaves
+  // the zone as it was.
+  std::unique_ptr<kvnDbOffsetTerrainZone::Record> offsetPart;
+  OdResult res = readOffsetPart(filer, offsetPart);
+  if (res != eOk)
+    return res;
+  Record record;
+  try
+  {
+    if (!legacy)
+    {
+      version = filer->rdInt32();
+      if (version < 1 || version > kRecordVersion)
+        return eInvalidFileVersion;
+    }
+    res = readOwnFields(filer, version, legacy, record);
+  }
+  catch (const OdError& e)
+  {
+    res = e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (res != eOk)
+    return res;
+  m_centralShape = kvnZoneEntityType(record.centralShape);
+  m_internalGripCount = record.internalGrips;
+  m_internalSkipCount = record.internalSkip;
+  m_baseGripCount = record.baseGrips;
+  if (record.hasUnits)
+    m_xzoneUnits = record.units;
+  if (record.hasBom)
+    m_bom = record.bom;
+  if (record.hasSpawner && filer->database())
+    m_spawnerId = filer->database()->getOdDbObjectId(record.spawner, false);
+  if (record.hasConstraint)
+    m_constraint = record.constraint;
+  if (record.hasIfc)
+    *m_xzoneIfcData = record.ifc;
+  // A shape of 0, 1 or another value reads no entity.
+  m_radial = record.radial;
+  takeRecord(*offsetPart);
+  return eOk;
+}
+
+OdResult kvnDbXZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  return dwgInFields(filer);
+}
+
+// ---- entity
+
+OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!m_radial.isNull())
+    m_radial->transformBy(xform);
+  if (m_xzoneUnits.ODAUnitChanged(database()))
+    m_bom.convertUnits(m_xzoneUnits);
+  // A scaled zone is rebuilt through the console once the transform is over.
+  if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid())
+  {
+    IkvnConsole* console = getConsole();
+    IkvnApplication* app = IkvnApplication::instance();
+    if (console && app)
+      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, nullptr,
+        0, false);
+  }
+  return kvnDbOffsetTerrainZone::subTransformBy(xform);
+}
+
+OdResult kvnDbXZone::subClose()
+{
+  const OdResult res = kvnDbOffsetTerrainZone::subClose();
+  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+bool kvnDbXZone::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (!m_radial.isNull() && !draw->isDragging() && !m_radial->getComputedMesh().isNull())
+    draw->geometry().draw(m_radial->getComputedMesh());
+  return kvnDbOffsetTerrainZone::subWorldDraw(draw);
+}
+
+OdResult kvnDbXZone::subExplode(OdRxObjectPtrArray& entitySet) const
+{
+  kvnDbOffsetTerrainZone::subExplode(entitySet);
+  if (!m_radial.isNull())
+    m_radial->explode(entitySet);
+  return eOk;
+}

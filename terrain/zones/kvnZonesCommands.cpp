@@ -1,8 +1,299 @@
 #include "kvnZonesCommands.h"
 
+#include "kvnBaseSplineEditInterface.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbBorder.h"
+#include "kvnDbXZone.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "OdDbDatabase.h"
+#include "OdEdCommandContext.h"
+#include "OdError.h"
+#include "OdDbHostAppServices.h"
+#include "OdEdUserIO.h"
+#include "OdPropContext.h"
+#include "OdRxClass.h"
+#include "OdUnitsFormatter.h"
+
+#include <QObject>
+#include <QSettings>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString xzoneKey(const char* suffix) { return kvnDbXZone::desc()->name().toQString() + QLatin1String(suffix); }
+
+// The heights of the points picked go to the panel's Elevation.
+class XZoneSplineEditInterface : public kvnBaseSplineEditInterface
+{
+public:
+  XZoneSplineEditInterface(OdDbDatabase* pDb, double* elevation) : m_pDb(pDb), m_elevation(elevation) {}
+  bool queryElevation(const OdGePoint3d& point, double& z) override
+  {
+    if (!m_pDb)
+      return false;
+    const OdDbObjectId id = kvnDbBorder::getMainBorderId(m_pDb);
+    if (!id.isValid())
+      return false;
+    kvnDbBorderPtr border = kvnDbBorder::cast(id.openObject(OdDb::kForWrite));
+    if (border.isNull() || !border->getElevation(point.x, point.y, z, true))
+      return false;
+    *m_elevation = z;
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    return true;
+  }
+
+private:
+  OdDbDatabase* m_pDb;
+  double* m_elevation;
+};
+
+// The plan area of the outline's passing points.
+double planArea(const kvnDbXSpline* spline)
+{
+  const OdGePoint3dArray p = spline->getPassingPoints();
+  double twice = 0.0;
+  for (unsigned i = 0; i < p.size(); ++i)
+  {
+    const OdGePoint3d& a = p[i];
+    const OdGePoint3d& b = p[(i + 1) % p.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(twice) / 2.0;
+}
+
+kvnDbXZonePtr newZone(OdDbDatabase* db, const kvnDbXZone* traitsFrom)
+{
+  kvnDbXZonePtr zone = kvnDbXZone::createObject();
+  zone->setDatabaseDefaults(db);
+  zone->resetUnits(db);
+  kvnCopyEntityTraits(zone, traitsFrom);
+  return zone;
+}
+
+// A distance typed in the panel; false, the value kept, for text the
+// drawing's formatter cannot read.
+bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
+{
+  try
+  {
+    value = db->formatter().unformatLinear(text);
+    return std::isfinite(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+} // namespace
+
+kvnXZoneCommand::Options& kvnXZoneCommand::options()
+{
+  static Options held;
+  return held;
+}
+
 void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull() || !pCmdCtx)
+    return;
+  Options& o = options();
+  kvnDbXZonePtr zone = newZone(db, nullptr);
+  if (!m_materialCollector.hasMaterialManager())
+  {
+    m_pMaterialManager = kvnDbOffsetTerrainZone::createMaterialManager(db);
+    m_materialCollector.setMaterialManager(m_pMaterialManager, OdDbObjectId());
+  }
+  o.elevation = 0.0;
+  o.maxZones = 0;
+  o.offsetLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.2);
+  o.offsetDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  IkvnApplication* app = IkvnApplication::instance();
+  const OdDb::UnitsValue drawingUnit = app ? app->drawingUnits(db) : db->getINSUNITS();
+  {
+    std::unique_ptr<QSettings> local;
+    QSettings& s = kvnCommandSettings(local);
+    o.elevation = s.value(xzoneKey("/Elevation"), o.elevation).toDouble();
+    o.offsetLevel = s.value(xzoneKey("/ZLevel"), o.offsetLevel).toDouble();
+    o.maxZones = s.value(xzoneKey("/MaxZones"), o.maxZones).toInt();
+    o.centralShape = s.value(xzoneKey("/CentralShapeType"), o.centralShape).toInt();
+    const int stored = s.value(xzoneKey("/DisplaysUnit"), int(drawingUnit)).toInt();
+    o.constraint = s.value(xzoneKey("/Constraint"), o.constraint).toBool();
+    o.creaseAngle = s.value(xzoneKey("/CreaseAngle"), o.creaseAngle).toDouble();
+    kvnFieldEntityUnitTransform from;
+    from.initConvertFrom(db, OdDb::UnitsValue(stored));
+    o.elevation = from.convertDistance(o.elevation);
+    o.offsetLevel = from.convertDistance(o.offsetLevel);
+    // The offset distance is not stored: its default is in the drawing's
+    // unit already, so converting it would scale it a second time.
+  }
+  if (o.maxZones < 0)
+    o.maxZones = 0;
+  for (;;)
+  {
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    XZoneSplineEditInterface edit(db, &o.elevation);
+    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.insertMode);
+    kvnDbXSplinePtr spline(zone.get());
+    const bool drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false,
+      kvnOdDbSplineStaticEx::Spline, nullptr, &edit);
+    o.insertMode = int(mode);
+    if (!drawn)
+    {
+      if (zone->objectId().isValid() && !zone->isErased())
+      {
+        if (!zone->isWriteEnabled())
+          zone->upgradeOpen();
+        zone->erase(true);
+      }
+      return;
+    }
+    if (!zone->isClosed())
+    {
+      zone->toggleOpenClosed();
+      if (!(planArea(zone) > 1e-10))
+      {
+        if (app)
+          app->messageBox(QObject::tr("Warning"), QObject::tr("Selected curve is invalid!"), QString(), QString(),
+            QMessageBox::Warning, QMessageBox::Ok, 1000);
+        else
+          pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("Selected curve is invalid!")));
+        zone = newZone(db, nullptr);
+        continue;
+      }
+    }
+    if (!kvnOCTools::isSplineClockWise(zone))
+      zone->reverseCurve();
+    kvnCommandUtilities::addToDataBase(db, zone);
+    OdArray<double> levels;
+    levels.resize(OdUInt32(std::max(0, zone->getNumBasicEditablePoints())), o.elevation);
+    kvnDbOffsetTerrainZone::Offsets rings;
+    for (int i = 0; i < o.maxZones; ++i)
+    {
+      kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
+      ring.offsetDistance = o.offsetDistance;
+      ring.offsetLevel = o.offsetLevel;
+      rings.append(ring);
+    }
+    zone->setIsConstraint(o.constraint, false);
+    zone->setCreaseAngle(o.creaseAngle, false);
+    zone->setParams(0, levels, rings, false);
+    zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(o.centralShape), false);
+    if (IkvnPropSystem* props = getPropSystem())
+      props->refreshPalette(db.get(), true);
+    {
+      std::unique_ptr<QSettings> local;
+      QSettings& s = kvnCommandSettings(local);
+      s.setValue(xzoneKey("/Elevation"), o.elevation);
+      s.setValue(xzoneKey("/ZLevel"), o.offsetLevel);
+      s.setValue(xzoneKey("/MaxZones"), o.maxZones);
+      s.setValue(xzoneKey("/CentralShapeType"), o.centralShape);
+      s.setValue(xzoneKey("/DisplaysUnit"), int(drawingUnit));
+      s.setValue(xzoneKey("/Constraint"), o.constraint);
+      s.setValue(xzoneKey("/CreaseAngle"), o.creaseAngle);
+    }
+    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    // Closed now, so it builds before the next outline is drawn.
+    zone = newZone(db, zone.get());
+  }
+}
+
+bool kvnXZoneCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  const Options& o = options();
+  auto add = [&](const char* name, const OdString& value, const OdChar* type, const QString& visible) {
+    return root.addProperty(m_prefix + OdString(name), value, type).attr(OD_T("VisibleName"), OdString::fromQString(visible));
+  };
+  auto text = [&](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
+  add("Constraint", o.constraint ? OD_T("true") : OD_T("false"), OD_T("bool"), QObject::tr("Constraint"));
+  add("Elevation", text(o.elevation, OD_T("distance")), OD_T("distance"), QObject::tr("Elevation"));
+  add("CreaseAngle", text(o.creaseAngle * 3.14159265358979323846 / 180.0, OD_T("angle")), OD_T("angle"),
+    QObject::tr("Smoothing Angle"))
+    .attr(OD_T("Min"), OD_T("0"))
+    .attr(OD_T("Max"), OD_T("180"))
+    .attr(OD_T("step"), OD_T("1"));
+  add("MaxZones", OdString().format(OD_T("%d"), o.maxZones), OD_T("int"), QObject::tr("Max Zones"));
+  add("OffsetDistance", text(o.offsetDistance, OD_T("distance")), OD_T("distance"), QObject::tr("Offset Distance"));
+  add("OffsetLevel", text(o.offsetLevel, OD_T("distance")), OD_T("distance"), QObject::tr("Offset Level"));
+  add("CentralShape", OdString::fromQString(kvnDbXZone::centralShapeName(o.centralShape)), OD_T("combo"),
+    QObject::tr("Central Zone Type"));
+  if (m_materialCollector.hasMaterialManager())
+    m_materialCollector.getMaterialTabProperties(root, false, false);
+  return true;
+}
+
+bool kvnXZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  Options& o = options();
+  const OdString name = path;
+  auto is = [&](const char* key) { return name == m_prefix + OdString(key); };
+  if (is("Elevation") || is("OffsetDistance") || is("OffsetLevel"))
+  {
+    double v = 0.0;
+    if (!readDistance(db, value, v))
+      return false;
+    (is("Elevation") ? o.elevation : is("OffsetDistance") ? o.offsetDistance : o.offsetLevel) = v;
+    return true;
+  }
+  if (is("MaxZones"))
+  {
+    bool ok = false;
+    const int n = value.toQString().toInt(&ok, 10);
+    o.maxZones = ok && n > 0 ? n : 0;
+    return true;
+  }
+  if (is("CentralShape"))
+  {
+    o.centralShape = kvnDbXZone::centralShapeFromName(value);
+    return true;
+  }
+  if (is("Constraint"))
+  {
+    o.constraint = value.toQString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    return true;
+  }
+  if (is("CreaseAngle"))
+  {
+    double v = 0.0;
+    if (!readDistance(db, value, v))
+      return false;
+    o.creaseAngle = v;
+    return true;
+  }
+  if (!m_materialCollector.hasMaterialManager())
+    return false;
+  int slot = -1;
+  if (!m_materialCollector.setMaterialTabProperty(db, name, value, slot))
+    return false;
+  action = Action_t(12);
+  return true;
+}
+
+bool kvnXZoneCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+{
+  if (path != m_prefix + OdString(OD_T("CentralShape")))
+    return false;
+  for (int v : {kvnDbXZone::kPlane, kvnDbXZone::kGrid, kvnDbXZone::kRadial})
+    values.append(OdString::fromQString(kvnDbXZone::centralShapeName(v)));
+  return true;
 }
 
 void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -1,8 +1,8 @@
 #ifndef KVN_ZONES_COMMANDS_H
 #define KVN_ZONES_COMMANDS_H
 
-// The commands of this subsystem as the module holds them. Their runs and tool
-// panels come with the subsystem: until then a run says so and ends.
+// The commands of this subsystem as the module holds them. "xzone" draws
+// combined terrain zones; the others say they are not available yet.
 #include "kvnOdEdCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -12,7 +12,25 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("xzone"); }
   bool implementPropertiesSource() override { return true; }
+  // Draws combined zones: one per closed outline, equal rings, the options remembered.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+  // What every run shares while the module is loaded.
+  struct Options
+  {
+    int insertMode = 1;
+    bool constraint = true;
+    double offsetLevel = 0.2;
+    double offsetDistance = 1.0;
+    double creaseAngle = 50.0;  // degrees
+    double elevation = 0.0;
+    int maxZones = 0;
+    int centralShape = 0;
+  };
+  static Options& options();
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pMaterialManager; }
@@ -20,6 +38,7 @@ public:
 private:
   OdString m_prefix = OD_T("TZP_");
   std::shared_ptr<kvnOCMaterialManager> m_pMaterialManager;
+  kvnMaterialUICollector m_materialCollector;
 };
 
 class kvnGridTerrainZoneCommand : public kvnOdEdCommand

@@ -3,6 +3,8 @@
 #include "kvnDbCoreCommands.h"
 
 #include "OdDbSpline.h"
+#include "IkvnConsole.h"
+#include "OdStaticRxObject.h"
 #include "OdEdException.h"
 
 namespace {
@@ -121,4 +123,50 @@ TEST_F(SplineCommandTest, ControlPointSplines)
   closed->getStartPoint(a);
   closed->getEndPoint(b);
   EXPECT_TRUE(a.isEqualTo(b, OdGeTol(1e-9)));
+}
+
+namespace {
+
+// A console context over the scripted one, keeping the command's result.
+class ResultContext : public OdDbCommandContext, public IkvnCommandContext
+{
+public:
+  explicit ResultContext(ExDbCommandContext* inner) : m_inner(inner) {}
+  OdEdUserIO* userIO() override { return m_inner->userIO(); }
+  OdRxObject* baseDatabase() override { return m_inner->baseDatabase(); }
+  void setArbitraryData(const OdString& key, OdRxObject* data) override { m_inner->setArbitraryData(key, data); }
+  OdRxObjectPtr arbitraryData(const OdString& key) const override { return m_inner->arbitraryData(key); }
+  IkvnCommandInput* commandInput() override { return nullptr; }
+  void storeCommandResult(const OdVariant& value) override
+  {
+    result = value;
+    stored = true;
+  }
+  ExDbCommandContext* m_inner;
+  OdVariant result;
+  bool stored = false;
+};
+
+} // namespace
+
+// The console learns that the spline went into the drawing; a cancelled one reports nothing.
+TEST_F(SplineCommandTest, ConsoleResultTellsTheSplineWasAdded)
+{
+  OdStaticRxObject<ResultContext> done(context({OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("Finish")}));
+  _spline_func(&done);
+  ASSERT_TRUE(done.stored);
+  EXPECT_TRUE(done.result.getBool());
+
+  OdStaticRxObject<ResultContext> cancelled(context({OD_T("0,0")}));
+  try
+  {
+    _spline_func(&cancelled);
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+  catch (const OdEdEmptyInput&)
+  {
+  }
+  EXPECT_FALSE(cancelled.stored);
 }

@@ -98,6 +98,17 @@ TEST(kvnOCToolsNurbs, RoundingCutsKnotsAndPolesToSixDecimals)
   EXPECT_DOUBLE_EQ(bs->Knot(2), 1.0);
 }
 
+TEST(kvnOCToolsNurbs, RoundingKeepsValuesBeyondTheIntegerRange)
+{
+  OdGePoint3dArray pts = wave(4);
+  pts[1] = OdGePoint3d(6.8e44, -1e300, 5);
+  const OdGeDoubleArray knots = doubles({ 0, 0, 0, 0, 1, 1, 1, 1 });
+  opencascade::handle<Geom_BSplineCurve> bs = kvnOCTools::ocConvertCurve(3, false, pts, OdGeDoubleArray(), knots, true);
+  ASSERT_FALSE(bs.IsNull());
+  EXPECT_EQ(bs->Pole(2).X(), 6.8e44);
+  EXPECT_EQ(bs->Pole(2).Y(), -1e300);
+}
+
 TEST(kvnOCToolsNurbs, BezierPeriodicAndSplineEntity)
 {
   OdDbRuntimeScope runtime;

@@ -1,3 +1,4 @@
+#include "OdDbEllipse.h"
 #include "kvnShapesTestFixture.h"
 
 #include "OdError.h"
@@ -252,6 +253,37 @@ TEST_F(PolyShapeResultsTest, BoundaryHatchesFollowTheWiresOfFacesWithHoles)
   ASSERT_EQ(hatch->numLoops(), 2);
   EXPECT_NEAR(hatch->loopArea(0) + hatch->loopArea(1), 100 + M_PI * 4, 0.05);
   EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - M_PI * 4, 0.05);
+}
+
+// A curved edge that is no arc becomes one spline edge of the hatch, not chords.
+TEST_F(PolyShapeResultsTest, BoundaryHatchesTakeCurvedEdgesAsSplines)
+{
+  OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+  ellipse->set(OdGePoint3d(5, 5, 0), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+  kvnDbPolyShapePtr holed = kvnDbPolyShape::createObject();
+  addToModelSpace(holed);
+  holed->setArguments(square(0, 0, 10), ellipse, kvnDbPolyShape::kSubtractAB);
+  ASSERT_EQ(holed->resultFaces().size(), 1u);
+  const TopoDS_Face face = holed->resultFaces()[0];
+  ScriptedShapePtr shape = shapeWithSources(true, [&](ScriptedShape* s) {
+    s->mode = kvnDbPolyShapeBase::kBoundaryHatches;
+    s->facesToMake = {face};
+  });
+  ASSERT_EQ(shape->resultHatches().size(), 1u);
+  const OdDbHatch* hatch = shape->resultHatches()[0];
+  ASSERT_EQ(hatch->numLoops(), 2);
+  int splines = 0;
+  for (int i = 0; i < hatch->numLoops(); ++i)
+  {
+    OdInt32 type = 0;
+    OdDbHatchEdgeArray edges;
+    hatch->getLoopAt(i, type, edges);
+    for (const OdDbHatchEdge& e : edges)
+      splines += e.type == OdDbHatchEdge::kSpline ? 1 : 0;
+  }
+  EXPECT_GE(splines, 1);
+  const double hole = M_PI * 3 * 1.5;
+  EXPECT_NEAR(std::fabs(hatch->loopArea(0) - hatch->loopArea(1)), 100 - hole, 0.05);
 }
 
 TEST_F(PolyShapeResultsTest, DrawingCarriesTheSelectionMarkers)

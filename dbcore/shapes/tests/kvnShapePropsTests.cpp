@@ -5,6 +5,7 @@
 #include "OdDbPolyline.h"
 #include "OdDbSelectionSet.h"
 #include "kvnDbPitchedRoof.h"
+#include "kvnDb2DShape.h"
 #include "kvnDbVersion.h"
 #include "IkvnConsole.h"
 
@@ -311,4 +312,103 @@ TEST_F(PolyShapePropsTest, HatchEditsRefuseWhatTheHatchWouldRefuse)
   EXPECT_EQ(values.size(), icons.size()) << "one picture path per name";
   EXPECT_EQ(OdDbXmlPropPolyShape::stringToResultType(OD_T("neither"), kvnDbPolyShape::kSurface),
             kvnDbPolyShape::kSurface);
+}
+
+// Rectangle source --------------------------------------------------------------------
+
+namespace {
+
+class RectPropsTest : public ShapePropsTest
+{
+protected:
+  void SetUp() override
+  {
+    ShapePropsTest::SetUp();
+    kvnDb2DShape::rxInit();
+    kvnDb2DRect::rxInit();
+    kvnDb2DRect::registerPropertiesSource();
+  }
+  void TearDown() override
+  {
+    m_pDb = nullptr;
+    kvnDb2DRect::unregisterPropertiesSource();
+    kvnDb2DRect::rxUninit();
+    kvnDb2DShape::rxUninit();
+    ShapePropsTest::TearDown();
+  }
+  // Corner 0 at (1, 2), width 4, height 3.
+  OdDbObjectId rectangle()
+  {
+    kvnDb2DRectPtr r = kvnDb2DRect::createObject();
+    r->setDatabaseDefaults(m_pDb, false);
+    r->construct(OdGePoint2d(1, 2), OdGeVector2d::kXAxis, OdGeVector2d::kYAxis, 4, 3, OdGePlane());
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(r);
+  }
+  static double number(const QDomElement& e) { return e.attribute(QStringLiteral("Value")).toDouble(); }
+};
+
+} // namespace
+
+TEST_F(RectPropsTest, PageShowsSizesVerticesAreaAndPerimeter)
+{
+  const OdDbObjectId id = rectangle();
+  const QDomDocument doc = page(id, OD_T("kvnDb2DRect"));
+  EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Edge 1 size"))), 4);
+  EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Edge 2 size"))), 3);
+  const double xs[] = {1, 5, 5, 1}, ys[] = {2, 2, 5, 5};
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Coordinate X"), i)), xs[i]) << i;
+    EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Coordinate Y"), i)), ys[i]) << i;
+  }
+  EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Area"))), 12);
+  EXPECT_DOUBLE_EQ(number(find(doc, QStringLiteral("Perimeter"))), 14);
+  EXPECT_EQ(find(doc, QStringLiteral("Name")).attribute(QStringLiteral("Enabled")), QStringLiteral("false"));
+  // The palette sends back the element names, whatever their visible names.
+  const QString xml = doc.toString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"Shape\""))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("Name=\"Position\"")));
+}
+
+TEST_F(RectPropsTest, EditsMoveAndResizeAndRefuseTheRest)
+{
+  const OdDbObjectId id = rectangle();
+  OdPropBasePtr s = source(id, OD_T("kvnDb2DRect"));
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(s->setPropertyValue(OD_T("Position/Vertex 3/Coordinate X"), OD_T("7"), action));
+  {
+    kvnDb2DRectPtr r = id.safeOpenObject();
+    EXPECT_NEAR(r->getOrigin().x, 3, 1e-9);
+    EXPECT_NEAR(r->getWidth(), 4, 1e-9);
+  }
+  ASSERT_TRUE(s->setPropertyValue(OD_T("Shape/Edge 2 size"), OD_T("5"), action));
+  ASSERT_TRUE(s->setPropertyValue(OD_T("Position/Elevation"), OD_T("2.5"), action));
+  ASSERT_TRUE(s->setPropertyValue(OD_T("Position/Vertex 9/Coordinate X"), OD_T("7"), action));
+  {
+    kvnDb2DRectPtr r = id.safeOpenObject();
+    EXPECT_NEAR(r->getHeight(), 5, 1e-9);
+    EXPECT_DOUBLE_EQ(r->getElevation(), 2.5);
+    EXPECT_NEAR(r->getOrigin().x, 3, 1e-9);
+  }
+  struct Refused
+  {
+    const OdChar* path;
+    const OdChar* value;
+  };
+  const Refused refused[] = {
+      {OD_T("Shape/Name"), OD_T("Square")},
+      {OD_T("Shape/Edge 1 size"), OD_T("0")},
+      {OD_T("Shape/Edge 1 size"), OD_T("wide")},
+      {OD_T("Position/Vertex 1/Coordinate Z"), OD_T("1")},
+      {OD_T("Elsewhere/Edge 1 size"), OD_T("2")},
+  };
+  for (const Refused& r : refused)
+  {
+    SCOPED_TRACE(OdString(r.path).toQString().toStdString());
+    EXPECT_NO_THROW(EXPECT_FALSE(s->setPropertyValue(r.path, r.value, action)));
+  }
+  kvnDb2DRectPtr r = id.safeOpenObject();
+  EXPECT_NEAR(r->getWidth(), 4, 1e-9);
+  EXPECT_NEAR(r->getHeight(), 5, 1e-9);
 }

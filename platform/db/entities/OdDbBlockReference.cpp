@@ -4,6 +4,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbText.h"
+#include "OdDbXRefMan.h"
 #include "OdGeMatrix3d.h"
 
 #include <algorithm>
@@ -85,6 +86,9 @@ OdResult placeBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xfo
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
   if (pBlock.isNull())
     return eInvalidInput;
+  // An external reference is bound before it can be taken apart.
+  if (pBlock->isFromExternalReference())
+    return eNotApplicable;
   OdRxObjectPtrArray pieces;
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
   {
@@ -103,12 +107,16 @@ OdResult placeBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xfo
 
 OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, OdGeExtents3d& extents)
 {
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  if (pBlock.isNull())
+  OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  if (pRecord.isNull())
     return eInvalidExtents;
-  const OdDbBlockExpansion expansion(pBlock);
+  const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
     return eSelfReference;
+  // An external reference measures the model space of its drawing.
+  OdDbBlockTableRecordPtr pBlock = OdDbXRefMan::drawnBlock(pRecord);
+  if (pBlock.isNull())
+    return eInvalidExtents;
   bool any = false;
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
   {

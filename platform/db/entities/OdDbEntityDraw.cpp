@@ -9,6 +9,7 @@
 #include "OdDbAttributeDefinition.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbXRefMan.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbEllipse.h"
@@ -942,9 +943,13 @@ namespace
 // what a reference shows of them.
 void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject().get());
-  const OdDbBlockExpansion expansion(pBlock);
+  OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
+    return;
+  // An external reference shows the model space of its drawing.
+  OdDbBlockTableRecordPtr pBlock = OdDbXRefMan::drawnBlock(pRecord);
+  if (pBlock.isNull())
     return;
   pWd->geometry().pushModelTransform(xform);
   for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())

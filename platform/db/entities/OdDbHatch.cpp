@@ -4,6 +4,8 @@
 #include "OdDbGeometricEntities.h"
 #include "OdError.h"
 #include "OdGeCircArc2d.h"
+#include "OdGeCompositeCurve2d.h"
+#include "OdGeNurbCurve2d.h"
 #include "OdGeLineSeg2d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGePlane.h"
@@ -328,10 +330,10 @@ void OdDbHatch::appendLoop(OdInt32 loopType, const OdDbHatchEdgeArray& edges)
   insertLoopAt(numLoops(), loopType, edges);
 }
 
-void OdDbHatch::appendLoop(OdInt32 loopType, const EdgeArray& edges)
+namespace
 {
-  OdDbHatchEdgeArray converted;
-  for (const OdGeCurve2d* pCurve : edges)
+  // One curve as hatch edges: a composite gives its pieces in order.
+  void appendHatchEdges(const OdGeCurve2d* pCurve, OdDbHatchEdgeArray& converted)
   {
     if (!pCurve)
       throw OdError(eInvalidInput, OD_T("A hatch edge is missing"));
@@ -349,9 +351,31 @@ void OdDbHatch::appendLoop(OdInt32 loopType, const EdgeArray& edges)
       converted.append(OdDbHatchEdge::arc(pArc->center(), pArc->radius(), pArc->startAng() + refAngle,
                                           pArc->endAng() + refAngle, !pArc->isClockWise()));
     }
+    else if (pCurve->type() == OdGe::kNurbCurve2d)
+    {
+      const OdGeNurbCurve2d* pNurb = static_cast<const OdGeNurbCurve2d*>(pCurve);
+      OdGeDoubleArray knots;
+      for (int i = 0; i < pNurb->numKnots(); ++i)
+        knots.append(pNurb->knotAt(i));
+      converted.append(OdDbHatchEdge::spline(pNurb->degree(), knots, pNurb->controlPoints(),
+                                             pNurb->isRational() ? pNurb->weights() : OdGeDoubleArray(),
+                                             pNurb->isPeriodicFlag()));
+    }
+    else if (pCurve->type() == OdGe::kCompositeCrv2d)
+    {
+      for (const auto& piece : static_cast<const OdGeCompositeCurve2d*>(pCurve)->curveList())
+        appendHatchEdges(piece.get(), converted);
+    }
     else
       throw OdError(eInvalidInput, OD_T("Hatch edges of this curve kind are given as OdDbHatchEdge"));
   }
+}
+
+void OdDbHatch::appendLoop(OdInt32 loopType, const EdgeArray& edges)
+{
+  OdDbHatchEdgeArray converted;
+  for (const OdGeCurve2d* pCurve : edges)
+    appendHatchEdges(pCurve, converted);
   appendLoop(loopType, converted);
 }
 

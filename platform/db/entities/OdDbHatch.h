@@ -116,7 +116,8 @@ public:
   OdInt32 loopTypeAt(int loopIndex) const;
   void appendLoop(OdInt32 loopType, const OdGePoint2dArray& vertices, const OdGeDoubleArray& bulges);
   void appendLoop(OdInt32 loopType, const OdDbHatchEdgeArray& edges);
-  // Lines and circular arcs (OdGeLineSeg2d, OdGeCircArc2d); the curves stay the caller's.
+  // Lines, circular arcs, NURBS curves (as spline edges) and composite
+  // curves (their pieces in order); the curves stay the caller's.
   // eInvalidInput (thrown) for other curves.
   void appendLoop(OdInt32 loopType, const EdgeArray& edges);
   void insertLoopAt(int loopIndex, OdInt32 loopType, const OdGePoint2dArray& vertices,

@@ -110,20 +110,37 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
      }},
   };
   (void)versionAt;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-    c.write(*filer);
-    filer->rewind();
-    kvnDbBorderPtr target = kvnDbBorder::createObject();
-    bool refused = false;
+  const auto refuses = [](kvnDbBorder* target, OdDbDwgFiler* filer) {
     try {
-      refused = target->dwgInFields(filer.get()) != eOk;
+      return target->dwgInFields(filer) != eOk;
     } catch (const OdError&) {
-      refused = true;
+      return true;
     }
-    EXPECT_TRUE(refused);
+  };
+  const std::vector<OdUInt8> whole = recordOf(border, OdDb::kCopyFiler, pDb)->takeData();
+  const std::vector<OdUInt8> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
+  for (const Case& c : cases) {
+    // A fresh border and one that holds a built terrain: the second is left as it was.
+    for (const bool initialised : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (initialised ? ", built border" : ", new border"));
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+      c.write(*filer);
+      filer->rewind();
+      kvnDbBorderPtr target = kvnDbBorder::createObject();
+      if (initialised)
+        ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
+      EXPECT_TRUE(refuses(target, filer.get()));
+      if (initialised)
+        EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
+    }
   }
+  // The border's own record cut short, after the spline and the meshes have been read.
+  kvnDbBorderPtr target = kvnDbBorder::createObject();
+  ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  filer->openForRead(cut.data(), cut.size());
+  EXPECT_TRUE(refuses(target, filer.get()));
+  EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
 }
 
 TEST_F(BorderTest, ASavedTerrainAnswersAtOnceAfterOpeningAndItsSessionStillPosts)

@@ -280,6 +280,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "triangleinfo",
   "border_create",
   "InvalidateEntity",
+  "wall",
   "RecalcEntityPlaceObjects",
   "Curb",
   "PlaceObjectOnSurface",
@@ -302,7 +303,11 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     m_console->executeCommand(QString::fromLatin1(row.name));
     // Commands that run for real ask for their first input, which the empty script cancels.
     const bool runs = QString::fromLatin1(row.name) == QStringLiteral("Cone") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Fence");
+                      QString::fromLatin1(row.name) == QStringLiteral("Fence") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Patio") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Stair") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Road") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("xzone");
     EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
       << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = nullptr;

@@ -1,42 +1,14 @@
 // The pool's material slots and how its meshes answer markers.
-#include "kvnCurvesTestFixture.h"
+#include "kvnSwimPoolTestFixture.h"
 
-#include "kvnDbPolyMesh.h"
-#include "kvnDbSwimPool.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbSubentPath.h"
 
 namespace {
 
-class SwimPoolMaterialsTest : public CurvesTest
+class SwimPoolMaterialsTest : public SwimPoolFixture
 {
-protected:
-  void SetUp() override
-  {
-    CurvesTest::SetUp();
-    if (!kvnDbPolyMesh::desc())
-    {
-      kvnDbPolyMesh::rxInit();
-      m_ownsMesh = true;
-    }
-    if (!kvnDbPolyShapeBase::desc())
-    {
-      kvnDbPolyShapeBase::rxInit();
-      m_ownsShape = true;
-    }
-    kvnDbSwimPool::rxInit();
-  }
-  void TearDown() override
-  {
-    kvnDbSwimPool::rxUninit();
-    if (m_ownsShape)
-      kvnDbPolyShapeBase::rxUninit();
-    if (m_ownsMesh)
-      kvnDbPolyMesh::rxUninit();
-    CurvesTest::TearDown();
-  }
-  bool m_ownsMesh = false, m_ownsShape = false;
 };
 
 } // namespace

@@ -128,3 +128,42 @@ TEST_F(RoadPageTest, EditsRebuildAndRefusalsLeaveTheRoad)
   EXPECT_EQ(road()->buildVersion(), built + 3);
   EXPECT_FALSE(edit("Nothing/At all", "1"));
 }
+
+TEST_F(RoadPageTest, TheMaterialsAndBillOfMaterialsPages)
+{
+  {
+    kvnDbRoadPtr r = kvnDbRoad::cast(m_id.safeOpenObject(OdDb::kForWrite));
+    r->setMaterialManager(kvnDbRoad::createMaterialManager(m_pDb));
+    r->BuildRoad(true);
+  }
+  // The bill of materials: the id disabled, then the show flag, then the rows.
+  m_page = OdDbXmlPropRoadBillOfMaterial::createObject();
+  m_page->setObjectStub(m_id);
+  const std::string bill = xml();
+  const size_t category = bill.find("Name=\"BillOfMaterials\"");
+  const size_t id = bill.find("Name=\"##0ROADBOM_ID\"");
+  const size_t show = bill.find("Name=\"##0ROADBOM_SHOW\" Value=\"true\" Type=\"bool\"");
+  const size_t row = bill.find("Asfalt area");
+  ASSERT_NE(category, std::string::npos) << bill;
+  ASSERT_NE(id, std::string::npos) << bill;
+  ASSERT_NE(show, std::string::npos) << bill;
+  ASSERT_NE(row, std::string::npos) << bill;
+  EXPECT_LT(id, show);
+  EXPECT_LT(show, row);
+  EXPECT_NE(bill.find("Enabled=\"false\"", id), std::string::npos);
+  EXPECT_NE(bill.find("VisibleName=\"Add to bill of materials\""), std::string::npos);
+
+  const unsigned builds = road()->buildVersion();
+  EXPECT_TRUE(edit("BillOfMaterials/##0ROADBOM_SHOW", "FALSE"));
+  EXPECT_FALSE(road()->getBOMForRead().isShown());
+  EXPECT_EQ(road()->buildVersion(), builds) << "the flag rebuilds nothing";
+  EXPECT_FALSE(edit("BillOfMaterials/##0ROADBOM_ID", "7")) << "the id is read only";
+  EXPECT_FALSE(edit("BillOfMaterials/ROAD_Asfalt area", "3")) << "a row is read only";
+
+  // The Materials page: the road's slots.
+  m_page = OdDbXmlPropRoadMaterial::createObject();
+  m_page->setObjectStub(m_id);
+  const std::string materials = xml();
+  EXPECT_NE(materials.find("MUIC"), std::string::npos) << materials;
+  EXPECT_FALSE(edit("Nothing/Here", "1"));
+}

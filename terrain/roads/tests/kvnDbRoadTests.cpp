@@ -400,3 +400,29 @@ TEST_F(RoadTest, BuildFillsTheBillOfMaterialsAndTheEndRecords)
   road->UpdateRoadJoinPointData(stale);
   EXPECT_TRUE(stale.point.isEqualTo(OdGePoint3d(200, 0, 0)));
 }
+
+TEST_F(RoadTest, AMarkersMaterialGoesToItsSlotAndMeshes)
+{
+  const OdDbObjectId id = addRoad();
+  kvnDbRoadPtr road = open(id);
+  road->setMaterialManager(kvnDbRoad::createMaterialManager(m_pDb));
+  road->BuildRoad(true);
+  ASSERT_GT(road->meshes().getMeshCount(), 0);
+  // The first marker some mesh carries.
+  OdGsMarker marker = -1;
+  for (OdGsMarker m = 0; m < 100000 && marker < 0; ++m)
+    if (road->supportGsMarkerMaterial(m))
+      marker = m;
+  ASSERT_GE(marker, 0);
+  EXPECT_FALSE(road->supportGsMarkerMaterial(-5));
+  EXPECT_TRUE(road->getGsMarkerMaterial(-5).isNull());
+  EXPECT_EQ(road->setGsMarkerMaterial(-5, m_pDb->globalMaterialId()), eOk) << "no mesh, nothing changed";
+
+  const OdDbObjectId global = m_pDb->globalMaterialId();
+  ASSERT_EQ(road->setGsMarkerMaterial(marker, global), eOk);
+  EXPECT_EQ(road->getGsMarkerMaterial(marker), global);
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(road->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, marker, OdGePoint3d(), OdGeMatrix3d(), paths), eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().index(), marker);
+}

@@ -4,6 +4,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
@@ -325,4 +326,55 @@ TEST_F(GridZoneTest, TransformGripsAndExplode)
   first.append(0);
   ASSERT_EQ(zone->moveGripPointsAt(first, OdGeVector3d(-5, 0, 0)), eOk);
   EXPECT_FALSE(zone->gridRows().empty());
+}
+
+TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0, 1.0));
+  zone->setParams(0, 6, 6, 0.3, 0.0, true);
+  ASSERT_FALSE(zone->gridRows().empty());
+  const std::vector<InternalGridPoint> points = zone->collectInternalPoints(2);
+  ASSERT_FALSE(points.empty());
+  zone->offsetPoint(points[0].row, points[0].column, 2.0, false);
+  for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler})
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    kvnDbGridTerrainZonePtr read = kvnDbGridTerrainZone::createObject();
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    OdUInt8 source = 0;
+    int rows = 0, columns = 0;
+    double angle = 0.0, elevation = 0.0;
+    read->getParams(source, rows, columns, angle, elevation);
+    EXPECT_EQ(rows, 6);
+    EXPECT_DOUBLE_EQ(angle, 0.3);
+    ASSERT_EQ(read->gridRows().size(), zone->gridRows().size());
+    EXPECT_EQ(read->columnLines().size(), zone->columnLines().size());
+    EXPECT_DOUBLE_EQ(read->getInternalPoint(points[0].row, points[0].column).z,
+      zone->getInternalPoint(points[0].row, points[0].column).z) << "the raised point";
+    EXPECT_EQ(read->ifcData().guid, zone->ifcData().guid);
+  }
+  // A row count beyond the bytes left is refused with the zone as it was.
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  zone->kvnDbXSpline::dwgOutFields(f);
+  f->wrInt32(3);
+  f->wrUInt8(0);
+  f->wrDouble(0.0);
+  f->wrInt32(4);
+  f->wrInt32(4);
+  f->wrDouble(0.0);
+  f->wrDouble(0.0);
+  f->wrBool(false);
+  f->wrBool(false);
+  f->wrInt32(1 << 29);
+  f->rewind();
+  kvnDbGridTerrainZonePtr refused = kvnDbGridTerrainZone::createObject();
+  EXPECT_NE(refused->dwgInFields(f), eOk);
+  OdUInt8 source = 0;
+  int rows = 0, columns = 0;
+  double angle = 0.0, elevation = 0.0;
+  refused->getParams(source, rows, columns, angle, elevation);
+  EXPECT_EQ(rows, 8) << "the defaults stay";
+  EXPECT_TRUE(refused->gridRows().empty());
 }

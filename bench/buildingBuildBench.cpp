@@ -1,0 +1,215 @@
+// The building's build on a curved 40 x 12 outline: the openings of 20, 100
+// and 200 windows cut one by one against one boolean on the same walls and
+// tools (volumes checked equal before a time counts), and the whole build,
+// flat and pitched, in a metre and a millimetre drawing with its triangle count.
+#include "kvnBuildingOpenings.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPitchedRoof.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnOCTools.h"
+#include "kvnProfileSweeps.h"
+#include "kvnSweepHelpers.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Runtime
+{
+  Runtime()
+  {
+    kvnDbXSpline::rxInit();
+    kvnDbPolyMesh::rxInit();
+    kvnDbPitchedRoof::rxInit();
+    kvnDbBuilding::rxInit();
+  }
+  OdDbRuntimeScope scope;
+};
+
+Runtime& runtime()
+{
+  static Runtime r;
+  return r;
+}
+
+// A rounded 40 x 12 outline through 16 points, counter-clockwise, in the unit's scale.
+OdGePoint3dArray curvedOutline(double unit)
+{
+  OdGePoint3dArray points;
+  for (int i = 0; i < 16; ++i)
+  {
+    const double a = 2 * M_PI * i / 16;
+    const double c = std::cos(a), s = std::sin(a);
+    points.append(OdGePoint3d(20 * unit * std::copysign(std::pow(std::fabs(c), 0.5), c),
+                              6 * unit * std::copysign(std::pow(std::fabs(s), 0.5), s), 0));
+  }
+  return points;
+}
+
+OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+{
+  runtime();
+  OdDbDatabasePtr pDb = odDbCreateDatabase(&runtime().scope.services(), OdDb::kMetric);
+  pDb->setINSUNITS(units);
+  return pDb;
+}
+
+kvnDbBuildingPtr building(OdDbDatabase* pDb, double unit, Roof_Types roof)
+{
+  kvnDbBuildingPtr b = kvnDbBuilding::createObject();
+  b->setDatabaseDefaults(pDb);
+  b->resetUnits(pDb);
+  b->setPassingPoints(curvedOutline(unit), kvnDbXSpline::PointTangentsMode::Spline);
+  b->toggleOpenClosed();
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(b);
+  SBuildingParameters p;
+  p.setDefaults(pDb);
+  p.RoofType = roof;
+  b->disableRebuild();
+  b->setParams(p, false);
+  b->enableRebuild();
+  return b;
+}
+
+double volume(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+opencascade::handle<Geom_BSplineCurve> closedPolygon(const std::vector<gp_Pnt>& corners)
+{
+  const int n = int(corners.size()) + 1;
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal knots(1, n);
+  TColStd_Array1OfInteger mults(1, n);
+  for (int i = 0; i < n; ++i)
+  {
+    poles.SetValue(i + 1, corners[i % corners.size()]);
+    knots.SetValue(i + 1, i);
+    mults.SetValue(i + 1, (i == 0 || i == n - 1) ? 2 : 1);
+  }
+  return new Geom_BSplineCurve(poles, knots, mults, 1);
+}
+
+// The walls of the curved building and n window tools spread along them.
+struct OpeningsFixture
+{
+  TopoDS_Shape walls;
+  std::vector<TopoDS_Shape> tools;
+
+  explicit OpeningsFixture(int n)
+  {
+    OdDbDatabasePtr pDb = drawing(OdDb::kUnitsMeters);
+    kvnDbBuildingPtr b = building(pDb, 1.0, Plane);
+    const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(b.get(), false);
+    const TopoDS_Wire section =
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 0.3, 0), gp_Pnt(0, 0.3, 6), gp_Pnt(0, 0, 6), true);
+    walls = kvnSweep::sweepProfileAlongCurve(outline, section, false, kvnSweep::zAxisDirection(), false, 0.0785);
+    const double first = outline->FirstParameter(), last = outline->LastParameter();
+    const double spacing = 100.0 / std::max(n, 1);
+    const double half = std::min(0.4, 0.3 * spacing);
+    for (int i = 0; i < n; ++i)
+    {
+      const double u = first + (last - first) * (i + 0.5) / n;
+      gp_Pnt p;
+      gp_Vec t;
+      outline->D1(u, p, t);
+      t.SetZ(0);
+      t.Normalize();
+      const gp_Vec outward(t.Y(), -t.X(), 0);  // right of a counter-clockwise outline
+      const gp_Pnt a = p.Translated(t * -half), c = p.Translated(t * half);
+      const auto window = closedPolygon({gp_Pnt(a.X(), a.Y(), 1), gp_Pnt(c.X(), c.Y(), 1), gp_Pnt(c.X(), c.Y(), 2.2),
+                                         gp_Pnt(a.X(), a.Y(), 2.2)});
+      tools.push_back(kvnBuildingOpenings::makeTool(window, outward, 0.3, 0.25, 0.0, 0.0));
+    }
+  }
+};
+
+bool checkedEqual(OpeningsFixture& f, benchmark::State& state)
+{
+  TopoDS_Shape together = f.walls, apart = f.walls;
+  kvnBuildingOpenings::cutAll(together, f.tools);
+  kvnBuildingOpenings::cutOneByOne(apart, f.tools);
+  const double a = volume(together), b = volume(apart);
+  if (std::fabs(a - b) > 1e-6 * std::fabs(b))
+  {
+    state.SkipWithError("the two cuts differ in volume");
+    return false;
+  }
+  state.counters["wall_volume"] = a;
+  return true;
+}
+
+void Openings(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  const bool oneBoolean = state.range(1) != 0;
+  OpeningsFixture fixture(n);
+  if (!checkedEqual(fixture, state))
+    return;
+  for (auto _ : state)
+  {
+    TopoDS_Shape walls = fixture.walls;
+    if (oneBoolean)
+      kvnBuildingOpenings::cutAll(walls, fixture.tools);
+    else
+      kvnBuildingOpenings::cutOneByOne(walls, fixture.tools);
+    benchmark::DoNotOptimize(walls);
+  }
+  state.SetLabel(oneBoolean ? "one boolean" : "one by one");
+}
+
+int triangles(const kvnDbBuilding& b)
+{
+  int count = 0;
+  for (int i = 0; i < b.meshes().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (b.meshes().getMeshAt(i, mesh) && !mesh.isNull())
+      count += int(mesh->getFaces().size());
+  }
+  return count;
+}
+
+void WholeBuild(benchmark::State& state)
+{
+  const bool millimetres = state.range(0) != 0;
+  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
+  OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+  kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
+  for (auto _ : state)
+    b->invalidateBuilding(true, true);
+  state.counters["triangles"] = triangles(*b);
+  state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
+                 b->lastBuildError().toStdString());
+}
+
+} // namespace
+
+BENCHMARK(Openings)->Args({20, 0})->Args({20, 1})->Args({100, 0})->Args({100, 1})->Args({200, 0})->Args({200, 1})
+  ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WholeBuild)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)
+  ->Iterations(2);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,98 @@
+// Pool builds: one outline built in each build mode (the draft and medium
+// modes trade accuracy for speed), a move of a built pool against a rebuild
+// (a move at unit scale keeps the meshes), and the build's growth with the
+// number of outline vertices.
+#include "kvnDbPolyMesh.h"
+#include "kvnDbSwimPool.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+#include "OdGeMatrix3d.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+OdDbDatabasePtr poolDrawing()
+{
+  static std::unique_ptr<OdDbRuntimeScope> runtime;
+  if (!runtime)
+  {
+    runtime.reset(new OdDbRuntimeScope);
+    kvnDbXSpline::rxInit();
+    kvnDbPolyMesh::rxInit();
+    if (!kvnDbPolyShapeBase::desc())
+      kvnDbPolyShapeBase::rxInit();
+    if (!kvnDbPolyShape::desc())
+      kvnDbPolyShape::rxInit();
+    kvnDbSwimPool::rxInit();
+  }
+  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  return db;
+}
+
+// A regular polygon of the given vertex count, 12 m across.
+OdDbPolylinePtr polygon(int vertices)
+{
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  for (int i = 0; i < vertices; ++i)
+  {
+    const double a = 2.0 * M_PI * i / vertices;
+    p->addVertexAt(unsigned(i), OdGePoint2d(6.0 * std::cos(a), 6.0 * std::sin(a)));
+  }
+  p->setClosed(true);
+  return p;
+}
+
+kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode)
+{
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(pool);
+  SSwimPoolParameters p = pool->getParameters();
+  p.BuildMode = mode;
+  pool->setParameters(p);
+  pool->setCurve(OdDbCurvePtr(polygon(vertices)));
+  return pool;
+}
+
+void BM_PoolBuildMode(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = poolIn(db, 8, int(state.range(0)));
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+}
+BENCHMARK(BM_PoolBuildMode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PoolMoveBuilt(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = poolIn(db, 8, 1);
+  pool->build(true);
+  for (auto _ : state)
+    pool->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.0, 0.0)));
+  state.counters["rebuild asked"] = pool->needsRebuild() ? 1 : 0;
+}
+BENCHMARK(BM_PoolMoveBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PoolBuildVertices(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = poolIn(db, int(state.range(0)), 1);
+  for (auto _ : state)
+    pool->build(true);
+}
+BENCHMARK(BM_PoolBuildVertices)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,124 @@
+// The stair build on a quarter arc of radius 6 with coverings: the whole
+// build (and its body sweep, coverings and meshing apart) at the machine's thread count against one thread, for flights of
+// about 15, 30, 60 and 120 steps. Each case first checks that the meshes of
+// both thread counts are the same (count and slots).
+#include "kvnDbPolyMesh.h"
+#include "kvnDbStair.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+OdDbDatabasePtr benchDrawing()
+{
+  static std::unique_ptr<OdDbRuntimeScope> runtime;
+  if (!runtime)
+  {
+    runtime.reset(new OdDbRuntimeScope);
+    kvnDbXSpline::rxInit();
+    kvnDbPolyMesh::rxInit();
+    kvnDbStair::rxInit();
+  }
+  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  return db;
+}
+
+kvnDbStairPtr quarterArcStair(OdDbDatabase* db)
+{
+  kvnDbStairPtr stair = kvnDbStair::createObject();
+  OdGePoint3dArray points;
+  for (int i = 0; i <= 8; ++i)
+  {
+    const double a = 0.5 * M_PI * i / 8.0;
+    points.append(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+  }
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, kvnDbXSplinePtr(stair.get()));
+  stair->setDatabaseDefaults(db);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(stair);
+  stair->resetUnits(db);
+  return stair;
+}
+
+struct MeshList
+{
+  std::vector<int> slotIds;
+  int count = 0;
+  bool operator==(const MeshList& o) const { return slotIds == o.slotIds && count == o.count; }
+};
+
+MeshList meshList(const kvnDbStair* stair)
+{
+  MeshList list;
+  list.count = stair->meshes().getMeshCount();
+  for (int i = 0; i < list.count; ++i)
+  {
+    int slot = -1;
+    stair->meshes().getMeshReafIdAt(i, slot);
+    list.slotIds.push_back(slot);
+  }
+  return list;
+}
+
+// Arguments: the steps asked for, one thread (1) or all (0).
+void StairBuild(benchmark::State& state)
+{
+  const int steps = int(state.range(0));
+  const bool oneThread = state.range(1) != 0;
+  // The rise stays at 5 cm at least (the build refuses less): the long flights are higher.
+  const double height = steps <= 30 ? 2.5 : 0.05 * (steps - 0.5);
+  const double rise = height / (steps - 0.5);
+  OdDbDatabasePtr db = benchDrawing();
+  kvnDbStairPtr stair = quarterArcStair(db);
+#ifdef _OPENMP
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+#endif
+  stair->setParams(0.0, height, rise, 0.3, 0.3, false, 0.02, 0.02, true);
+  const MeshList reference = meshList(stair);
+#ifdef _OPENMP
+  omp_set_num_threads(oneThread ? 1 : threads);
+#endif
+  stair->Build(true);
+  if (!(meshList(stair) == reference))
+  {
+    state.SkipWithError("the meshes differ between thread counts");
+    return;
+  }
+  double body = 0, coverings = 0, meshing = 0;
+  for (auto _ : state)
+  {
+    stair->Build(true);
+    benchmark::DoNotOptimize(stair->meshes().getMeshCount());
+    body += stair->lastPhaseTimes().body;
+    coverings += stair->lastPhaseTimes().coverings;
+    meshing += stair->lastPhaseTimes().meshing;
+  }
+  state.counters["body_ms"] = body / double(state.iterations());
+  state.counters["coverings_ms"] = coverings / double(state.iterations());
+  state.counters["meshing_ms"] = meshing / double(state.iterations());
+  state.counters["steps"] = kvnDbStair::stepCount(height, rise);
+  state.counters["meshes"] = reference.count;
+#ifdef _OPENMP
+  omp_set_num_threads(threads);
+#endif
+}
+
+} // namespace
+
+BENCHMARK(StairBuild)->Args({15, 0})->Args({15, 1})->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({60, 1})
+  ->Args({120, 0})->Args({120, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,15 @@
+#ifndef OD_DB_XML_PROP_2D_RECT_H
+#define OD_DB_XML_PROP_2D_RECT_H
+// The rectangle's page: shape, position with its four vertices, area and perimeter.
+#include "OdPropBase.h"
+
+class OdDbXmlProp2dRect : public OdPropBase
+{
+public:
+  static OdPropBasePtr create();
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+};
+
+#endif

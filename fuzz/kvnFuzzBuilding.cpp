@@ -1,0 +1,102 @@
+// The filed record of the building, as a drawing file holds it: its
+// parameters, pillar flags, meshes, pitched roof, terrain edges, patio ids,
+// materials, units, bill of materials and IFC identity. The first byte says
+// whether the drawing carries the format stamp (without it the reader of the
+// older layout runs). A refused record must leave the building's own fields
+// as they were; one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPitchedRoof.h"
+#include "kvnOCMaterialManager.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbPitchedRoof::desc())
+    kvnDbPitchedRoof::rxInit();
+  if (!kvnDbBuilding::desc())
+    kvnDbBuilding::rxInit();
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
+    points.append(p);
+  building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  building->toggleOpenClosed();
+  building->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(building);
+  building->resetUnits(pDb);
+  building->disableRebuild();
+  SBuildingParameters params;
+  params.setDefaults(pDb);
+  params.WallType = WALL_TYPE_PILLAR;
+  params.PillarFlags.append(true);
+  params.PillarFlags.append(false);
+  building->setParams(params, false);
+  buildingEdge edge;
+  edge.StartParam = 0.25;
+  edge.EndParam = 0.75;
+  OdArray<buildingEdge> edges;
+  edges.append(edge);
+  building->setEdge(edges, false, false);
+  building->setMaterialManager(std::make_shared<kvnOCMaterialManager>());
+  // Unbuilt: the meshes of a build would make the seed a megabyte.
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(building, pDb);
+  // Version 4 in the older layout: the version word, the outline, then the
+  // fields without the version 5 flags and without the IFC identity.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(4);
+  building->kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt8(Plane);
+  for (int i = 0; i < 10; ++i)
+    filer->wrDouble(0.25 * (i + 1));
+  building->meshes().dwgOutFields(filer);
+  filer->wrBool(false);
+  filer->wrInt16(0);
+  filer->wrInt32(0);
+  filer->wrBool(false);
+  kvnFieldEntityUnitTransform().dwgOutFields(filer);
+  building->getBOMForRead().dwgOutFields(filer);
+  const std::vector<OdUInt8> old = filer->takeData();
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+    out.emplace_back(stamped ? QStringLiteral("building.bin") : QStringLiteral("building-old.bin"),
+                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  return out;
+}
+
+int kvnFuzzBuilding(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+  if (kvnFuzzReadRecord(building, pDb, data + 1, size - 1) != eOk)
+  {
+    if (building->isInitialised() || building->meshes().getMeshCount() != 0 || building->materialManager() ||
+        !building->patioIds().isEmpty() || building->getHatZone() != nullptr)
+      kvnFuzzFail("a refused building record left a half-read building");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(building, kvnDbBuilding::createObject(), pStamped, "building");
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The filed record of the swimming pool, as a drawing file holds it. The
+// first byte says whether the drawing carries the format stamp (without it
+// the reader of the older layout runs). A refused record must leave the pool
+// as it was; one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbPolyline.h"
+#include "OdError.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbSwimPool.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbPolyShapeBase::desc())
+    kvnDbPolyShapeBase::rxInit();
+  if (!kvnDbPolyShape::desc())
+    kvnDbPolyShape::rxInit();
+  if (!kvnDbSwimPool::desc())
+    kvnDbSwimPool::rxInit();
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  // Outside the drawing the pool takes its outline without a build, which
+  // keeps the seed small: an outline, two edges, depths and a hopper.
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  pool->setDatabaseDefaults(pDb);
+  OdDbPolylinePtr outline = OdDbPolyline::createObject();
+  outline->addVertexAt(0, OdGePoint2d(0, 0));
+  outline->addVertexAt(1, OdGePoint2d(3, 0));
+  outline->addVertexAt(2, OdGePoint2d(3, 2));
+  outline->setClosed(true);
+  pool->setCurve(OdDbCurvePtr(outline));
+  OdArray<SSwimPoolEdge> edges(2);
+  edges.resize(2);
+  edges[0].EdgeType = SWIMPOOL_EDGE_TERRAIN;
+  edges[1].EdgeType = SWIMPOOL_EDGE_OBJECT;
+  edges[1].opBlockName = OD_T("Bench");
+  pool->setEdges(edges, false, false);
+  OdGeDoubleArray depths;
+  depths.append(1.0);
+  depths.append(1.5);
+  pool->setDepths(depths, false);
+  OdGePoint3dArray hopper;
+  hopper.append(OdGePoint3d(1, 0.5, 0));
+  hopper.append(OdGePoint3d(2, 0.5, 0));
+  pool->setHopper(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(hopper, kvnOdDbSplineStaticEx::Sharp)), 2.0);
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    const std::vector<OdUInt8> record = kvnFuzzRecordOf(pool, pDb);
+    out.emplace_back(stamped ? QStringLiteral("pool.bin") : QStringLiteral("pool-old.bin"),
+                     kvnFuzzStampedSeed(stamped, record));
+  }
+  return out;
+}
+
+int kvnFuzzPool(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  const SSwimPoolParameters before = pool->getParameters();
+  if (kvnFuzzReadRecord(pool, pDb, data + 1, size - 1) != eOk)
+  {
+    OdArray<SSwimPoolEdge> edges;
+    pool->getEdges(edges, false);
+    OdGeDoubleArray depths;
+    pool->getDepths(depths);
+    if (pool->getParameters() != before || !edges.isEmpty() || !depths.isEmpty() || pool->meshes().getMeshCount() != 0
+        || !pool->decks().isEmpty() || pool->hasHopper())
+      kvnFuzzFail("a refused pool record left a half-read pool");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(pool, kvnDbSwimPool::createObject(), pStamped, "pool");
+  return 0;
+}

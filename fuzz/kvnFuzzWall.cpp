@@ -1,0 +1,113 @@
+// The filed record of the garden wall, as a drawing file holds it: its
+// parameters, point heights, materials, meshes, units, bill of materials, the
+// IFC records of body and coping and the BIM wall fields. The first byte says
+// whether the drawing carries the format stamp (without it the reader of the
+// older layout runs). A refused record must leave the wall's own fields as
+// they were; one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbWall.h"
+#include "kvnOCMaterialManager.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbWall::desc())
+    kvnDbWall::rxInit();
+}
+
+bool sameParams(const SWallParameters& a, const SWallParameters& b)
+{
+  return a.buildMode == b.buildMode && a.elevation == b.elevation && a.wallWidth == b.wallWidth &&
+         a.wallHeight == b.wallHeight && a.wallTopHeight == b.wallTopHeight &&
+         a.wallTopOverhang == b.wallTopOverhang && a.steppedMode == b.steppedMode && a.wallSide == b.wallSide &&
+         a.pointHeights == b.pointHeights;
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbWallPtr wall = kvnDbWall::createObject();
+  OdGePoint3dArray points;
+  for (int i = 0; i < 3; ++i)
+    points.append(OdGePoint3d(4.0 * i, (i % 2) * 2.0, 0.0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
+  wall->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(wall);
+  wall->resetUnits(pDb);
+  SWallParameters p;
+  p.steppedMode = 1;
+  p.pointHeights.append(1.0);
+  p.pointHeights.append(1.5);
+  p.pointHeights.append(2.0);
+  wall->setParams(p, false);
+  wall->setMaterialManager(kvnDbWall::createMaterialManager(pDb));
+  wall->getBOMForWrite().addRow(OD_T("Volume"), kBomVolume, 2.5);
+  // Unbuilt: the meshes of a build would make the seed large.
+  std::vector<std::pair<QString, QByteArray>> out;
+  out.emplace_back(QStringLiteral("wall.bin"), kvnFuzzStampedSeed(true, kvnFuzzRecordOf(wall, pDb)));
+  // Version 5 in the older layout: the version word, the spline, then the fields up to the bill.
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  filer->wrInt32(5);
+  wall->kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrDouble(p.elevation);
+  filer->wrBool(true);
+  filer->wrDouble(p.wallWidth);
+  filer->wrDouble(p.wallHeight);
+  filer->wrDouble(p.wallTopHeight);
+  filer->wrDouble(p.wallTopOverhang);
+  filer->wrInt16(OdInt16(p.steppedMode));
+  filer->wrBool(p.wallSide);
+  filer->wrBool(true);
+  filer->wrInt8(OdInt8(p.buildMode));
+  filer->wrInt16(OdInt16(p.pointHeights.size()));
+  for (double h : p.pointHeights)
+    filer->wrDouble(h);
+  filer->wrBool(true);
+  wall->materialManager()->dwgOutFields(filer);
+  wall->meshManager().dwgOutFields(filer);
+  filer->wrInt32(2);
+  filer->wrInt32(0);
+  wall->unitTransform().dwgOutFields(filer);
+  wall->getBOMForRead().dwgOutFields(filer);
+  wall->kvnADbBimWall::dwgOutFieldsHelper(filer);
+  out.emplace_back(QStringLiteral("wall-old.bin"), kvnFuzzStampedSeed(false, filer->takeData()));
+  return out;
+}
+
+int kvnFuzzWall(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbWallPtr wall = kvnDbWall::createObject();
+  const SWallParameters before = wall->getParams();
+  const OdDAI::CompressedGUID guid = wall->getWallIfcData()->globalId;
+  if (kvnFuzzReadRecord(wall, pDb, data + 1, size - 1) != eOk)
+  {
+    if (!sameParams(wall->getParams(), before) || wall->materialManager() || wall->meshManager().getMeshCount() != 0 ||
+        wall->getBOMForRead().rowCount() != 0 || wall->getWallIfcData()->globalId != guid ||
+        !wall->canCreateWall() || !wall->appliesElevation())
+      kvnFuzzFail("a refused wall record left a half-read wall");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(wall, kvnDbWall::createObject(), pStamped, "wall");
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Deferred terrain builds: one "BuildTerrain" per drawing queued after the
+// running command, however many objects ask for it meanwhile.
+#include "kvnDbBorder.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+
+#include <set>
+
+namespace {
+
+std::set<const OdDbDatabase*>& pendingBuilds()
+{
+  static std::set<const OdDbDatabase*> pending;
+  return pending;
+}
+
+} // namespace
+
+void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger)
+{
+  if (!pDb || pendingBuilds().count(pDb))
+    return;
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return;
+  IkvnApplication* app = getApplication();
+  const QString reference = app && trigger.isValid() ? app->objectReference(trigger) : QString();
+  pendingBuilds().insert(pDb);
+  console->postCommand(QStringLiteral("BuildTerrain ") + reference, pDb);
+}
+
+bool kvnDbBorder::isTerrainBuildRequested(OdDbDatabase* pDb) { return pDb && pendingBuilds().count(pDb) != 0; }
+
+void kvnDbBorder::clearTerrainBuildRequest(OdDbDatabase* pDb) { pendingBuilds().erase(pDb); }

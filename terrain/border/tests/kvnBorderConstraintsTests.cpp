@@ -1,0 +1,116 @@
+// What the objects tracked by the border's session give its terrain.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbContourLine.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdGeMatrix3d.h"
+
+namespace {
+
+// An open contour line through the points, appended to the block.
+OdDbObjectId addContourLine(OdDbDatabase* pDb, const OdDbObjectId& blockId, const OdGePoint3dArray& points)
+{
+  kvnDbContourLinePtr line = kvnDbContourLine::createObject();
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(line.get()));
+  line->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
+  return block->appendOdDbEntity(line);
+}
+
+OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : list)
+    points.push_back(p);
+  return points;
+}
+
+double heightAt(const OdDbObjectId& borderId, double x, double y)
+{
+  double z = -1000.0;
+  kvnDbBorder::cast(borderId.safeOpenObject().get())->getElevation(x, y, z, false);
+  return z;
+}
+
+void rebuild(const OdDbObjectId& borderId)
+{
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+}
+
+} // namespace
+
+TEST_F(BorderTest, AContourLineRaisesTheTerrainAlongItAndLeavesItWhenErased)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  EXPECT_NEAR(heightAt(borderId, 10.0, 10.0), 0.0, 1e-9);
+  const OdDbObjectId line = addContourLine(
+      pDb, pDb->getModelSpaceId(), pointsOf({OdGePoint3d(2, 10, 3), OdGePoint3d(10, 10.5, 3), OdGePoint3d(18, 10, 3)}));
+  ASSERT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(line));
+  rebuild(borderId);
+  EXPECT_NEAR(heightAt(borderId, 10.0, 10.5), 3.0, 1e-6);
+  const double between = heightAt(borderId, 10.0, 5.0);
+  EXPECT_GT(between, 0.0);
+  EXPECT_LT(between, 3.0);
+  line.safeOpenObject(OdDb::kForWrite)->erase(true);
+  rebuild(borderId);
+  EXPECT_NEAR(heightAt(borderId, 10.0, 10.5), 0.0, 1e-9);
+}
+
+TEST_F(BorderTest, ASubBorderInABlockReferenceGivesItsConstraintsWherePlacedOnce)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
+  OdDbObjectId blockId;
+  {
+    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OD_T("Lot"));
+    blockId = table->add(block);
+  }
+  // The sub-border and its contour line live in the block; only the sub-border's session tracks the line.
+  kvnDbBorderPtr sub = kvnDbBorder::createObject();
+  kvnDbXSpline::fromPassingPoints(square(10.0), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(sub.get()));
+  sub->setDatabaseDefaults(pDb);
+  const OdDbObjectId subId = OdDbBlockTableRecord::cast(blockId.safeOpenObject(OdDb::kForWrite).get())->appendOdDbEntity(sub);
+  sub->createReactor();
+  ASSERT_FALSE(sub->isDbTerrainReactorNull());
+  sub.release();
+  const OdDbObjectId line =
+      addContourLine(pDb, blockId, pointsOf({OdGePoint3d(1, 5, 2), OdGePoint3d(5, 5.5, 2), OdGePoint3d(9, 5, 2)}));
+  {
+    kvnDbBorderPtr open = kvnDbBorder::cast(subId.safeOpenObject(OdDb::kForWrite).get());
+    OdDbObjectIdArray tracked;
+    tracked.push_back(line);
+    open->getDbTerrainReactor()->setTrackedIds(tracked);
+    kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->getDbTerrainReactor()->untrack(line);
+  }
+  ASSERT_EQ(kvnDbTerrainSession::collectSubBorders(blockId, true).size(), 1u);
+  OdDbObjectId refId;
+  {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(blockId);
+    ref->setPosition(OdGePoint3d(20, 10, 0));
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    refId = space->appendOdDbEntity(ref);
+  }
+  kvnDbBorderPtr main = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  ASSERT_TRUE(main->getDbTerrainReactor()->isTracked(refId));
+  main.release();
+  rebuild(borderId);
+  // The line lies where the reference places it, not where the block holds it.
+  EXPECT_NEAR(heightAt(borderId, 25.0, 15.5), 2.0, 1e-6);
+  EXPECT_LT(heightAt(borderId, 5.0, 5.5), 1.0);
+  // A reference tracked twice is expanded once: the result is the same terrain.
+  const OdInt32 triangles = kvnDbBorder::cast(borderId.safeOpenObject().get())->terrainBuilder().triangleCount();
+  {
+    kvnDbBorderPtr open = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    OdDbObjectIdArray tracked = open->getDbTerrainReactor()->trackedIds();
+    tracked.push_back(refId);
+    open->getDbTerrainReactor()->setTrackedIds(tracked);
+  }
+  rebuild(borderId);
+  EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->terrainBuilder().triangleCount(), triangles);
+}

@@ -1,0 +1,707 @@
+// The building's build: walls or pillars along the outline, a floor slab and
+// a flat or pitched roof, sorted face by face into five texture managers and
+// meshed; the terrain decision, the bill of materials, the cut shape and the
+// terrain profile.
+#include "kvnDbBuilding.h"
+
+#include "CObjectTerrainConstrain.h"
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "kvnBuildingOpenings.h"
+#include "kvnClipperTools.h"
+#include "kvnDbCoreModule.h"
+#include "kvnDbPitchedRoof.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnProfileSweeps.h"
+#include "kvnTerrainPages.h"
+#include "kvnTextureSpace.h"
+#include "kvnTextureSpaceOnCurve.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGeGbl.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Bnd_Box.hxx>
+#include <GC_MakeSegment.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const double kOutlineDeflection = 0.08726646259971647;  // 5 degrees
+const double kSweepAngle = 0.07853981633974483;         // pi / 40
+
+// Each suspension is released once, on every way out of the build.
+class RenderSessionsSuspended
+{
+public:
+  RenderSessionsSuspended() : m_app(IkvnApplication::instance())
+  {
+    if (m_app)
+      m_app->suspendRenderSessions();
+  }
+  ~RenderSessionsSuspended()
+  {
+    if (m_app)
+      m_app->resumeRenderSessions();
+  }
+  RenderSessionsSuspended(const RenderSessionsSuspended&) = delete;
+  RenderSessionsSuspended& operator=(const RenderSessionsSuspended&) = delete;
+
+private:
+  IkvnApplication* m_app;
+};
+
+class GuardSet
+{
+public:
+  explicit GuardSet(bool& guard) : m_guard(guard) { m_guard = true; }
+  ~GuardSet() { m_guard = false; }
+  GuardSet(const GuardSet&) = delete;
+  GuardSet& operator=(const GuardSet&) = delete;
+
+private:
+  bool& m_guard;
+};
+
+gp_Vec upVector(OdDbDatabase* pDb)
+{
+  const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
+  gp_Vec up(normal.x, normal.y, normal.z);
+  return up.Magnitude() > 1e-12 ? up.Normalized() : gp_Vec(0, 0, 1);
+}
+
+double faceArea(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+TopoDS_Shape healed(const TopoDS_Shape& shape)
+{
+  ShapeFix_Shape fix(shape);
+  fix.Perform();
+  return fix.Shape();
+}
+
+bool isEmptyShape(const TopoDS_Shape& shape)
+{
+  if (shape.IsNull())
+    return true;
+  TopoDS_Iterator it(shape);
+  return shape.ShapeType() == TopAbs_COMPOUND && !it.More();
+}
+
+std::shared_ptr<kvnTextureSpace> curveSpace(const opencascade::handle<Geom_BSplineCurve>& outline, double offset,
+                                            bool heightAsV)
+{
+  return std::make_shared<kvnTextureSpaceOnCurve>(outline, offset, heightAsV);
+}
+
+// Group spaces and slots of a swept wall: the outward faces on the outline,
+// the inward ones on the outline inset by the thickness.
+void setWallGroups(kvnOCTextureManager& textures, const opencascade::handle<Geom_BSplineCurve>& outline,
+                   double inset, bool clockwise, int topSlot, int outerSlot, int innerSlot)
+{
+  // The mirrored section of a clockwise outline turns its faces' natural
+  // normals, so the inward faces land in the left group either way.
+  (void)clockwise;
+  const int inward = 1, outward = 3;
+  textures.resizeTexturedFaces(7);
+  textures.setTexturedSpace(0, curveSpace(outline, 0.0, false));
+  textures.setTexturedSpace(2, curveSpace(outline, 0.0, false));
+  textures.setTexturedSpace(inward, curveSpace(outline, inset, true));
+  textures.setTexturedSpace(outward, curveSpace(outline, 0.0, true));
+  for (int i = 0; i < textures.nbTexturedFaces(); ++i)
+    textures.setMaterialRefID(i, topSlot);
+  textures.setMaterialRefID(outward, outerSlot);
+  textures.setMaterialRefID(inward, innerSlot);
+}
+
+} // namespace
+
+struct kvnDbBuilding::BuildResult
+{
+  CEntityMeshManager meshes;
+  std::shared_ptr<kvnOCTextureManager> wall, roof, floor, border, pillar;
+  double footprintArea = 0.0;
+  double roofArea = 0.0;
+  double perimeter = 0.0;
+};
+
+TopoDS_Wire kvnDbBuilding::createWallSection(double width, double height, double offsetY, double offsetZ) const
+{
+  const gp_Pnt p1(0, offsetY, offsetZ), p2(0, offsetY + width, offsetZ), p3(0, offsetY + width, offsetZ + height),
+    p4(0, offsetY, offsetZ + height);
+  try
+  {
+    BRepBuilderAPI_MakeWire wire;
+    const gp_Pnt corners[5] = {p1, p2, p3, p4, p1};
+    for (int i = 0; i < 4; ++i)
+      wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeSegment(corners[i], corners[i + 1]).Value()).Edge());
+    if (wire.IsDone())
+      return wire.Wire();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return TopoDS_Wire();
+}
+
+TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, double deflection, double offset,
+                                              double dz) const
+{
+  if (!curve)
+    return TopoDS_Wire();
+  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(curve), deflection);
+  if (std::fabs(dz) > 1e-5)
+    wire = kvnOCTools::ocSimpleTranslateWire(wire, dz);
+  if (std::fabs(offset) > 1e-5)
+  {
+    const TopoDS_Wire offsetWire = kvnOCTools::ocSimpleOffsetWire(wire, offset);
+    if (!offsetWire.IsNull())
+      wire = offsetWire;
+  }
+  return wire;
+}
+
+// ---- pitched roof
+
+TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurve>& outline,
+                                      SBuildingParameters& params,
+                                      const std::shared_ptr<kvnOCTextureManager>& roofTextures)
+{
+  createPitchedRoof();
+  if (m_hatZone.isNull())
+    return TopoDS_Shape();
+  OdDbDatabase* pDb = database();
+  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.WallTickness, 0.05, 1.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.RoofHeight, 0.4, 100.0);
+  const bool overhang = std::fabs(params.RoofOverhang) > 0.001;
+
+  if (overhang)
+  {
+    const opencascade::handle<Geom_BSplineCurve> own = kvnOCTools::ocConvertCurve(this, false);
+    const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(own), kOutlineDeflection);
+    OdGePoint2dArray polygon;
+    kvnOCTools::ocWireToPolyline2D(wire, polygon, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true,
+                                   OdGeContext::gTol.equalPoint());
+    OdArray<OdGePoint2d> outlinePolygon;
+    for (const OdGePoint2d& p : polygon)
+      outlinePolygon.append(p);
+    OdArray<OdArray<OdGePoint2d>> offsets;
+    // Outwards whichever way the outline runs.
+    double signedArea = 0.0;
+    for (unsigned i = 0; i < polygon.size(); ++i)
+    {
+      const OdGePoint2d& a = polygon[i];
+      const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
+      signedArea += a.x * b.y - b.x * a.y;
+    }
+    const double delta = std::fabs(params.RoofOverhang);
+    if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
+                                             ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
+        !offsets.isEmpty())
+    {
+      OdGePoint2dArray first;
+      for (const OdGePoint2d& p : offsets[0])
+        first.append(p);
+      TopoDS_Wire offsetWire;
+      kvnOCTools::ocPolyline2DToWire(first, offsetWire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true);
+      kvnDbXSplinePtr fitted = kvnOCTools::ocApproxXSplineFromWire(offsetWire, 0.7853981633974483);
+      if (!fitted.isNull())
+      {
+        if (!fitted->isClosed())
+          fitted->toggleOpenClosed();
+        int degree = 0;
+        bool rational = false, closed = false, periodic = false;
+        OdGePoint3dArray points;
+        OdGeDoubleArray knots, weights;
+        double tolerance = 0.0, knotTolerance = 0.0;
+        fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
+        for (OdGePoint3d& p : points)
+          p.z = params.Elevation;
+        m_hatZone->setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
+      }
+    }
+  }
+  else if (!outline.IsNull())
+  {
+    OdGeNurbCurve3d nurbs;
+    kvnOCTools::ocConvertCurve(outline.get(), nurbs);
+    int degree = 0;
+    bool rational = false, periodic = false;
+    OdGeKnotVector knots;
+    OdGePoint3dArray points;
+    OdGeDoubleArray weights;
+    nurbs.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    for (OdGePoint3d& p : points)
+      p.z = params.RoofHeight;
+    OdGeDoubleArray knotValues;
+    for (int i = 0; i < knots.length(); ++i)
+      knotValues.append(knots[i]);
+    m_hatZone->setNurbsData(degree, rational, outline->IsClosed(), periodic, points, knotValues, weights, 0.0);
+  }
+  m_hatZone->updateEdges();
+  m_hatZone->rebuildRoof();
+
+  BRepBuilderAPI_Sewing sewing(1e-6, true, true, true, false);
+  const gp_Vec up = upVector(pDb);
+  gp_Trsf raise;
+  raise.SetTranslation(up * params.Elevation);
+  bool anyFace = false;
+  for (int k = 0; k < m_hatZone->numEdges(); ++k)
+  {
+    const kvnDbPitchedRoof::RoofPitchEdge& edge = m_hatZone->Edge(k);
+    for (const OdArray<OdGePoint3d>& polygon : edge.plates)
+    {
+      OdGePoint3dArray corners;
+      for (const OdGePoint3d& p : polygon)
+        corners.append(p);
+      TopoDS_Face face = kvnOCTools::ocMakeFace(corners, false);
+      if (face.IsNull())
+        continue;
+      face = TopoDS::Face(BRepBuilderAPI_Transform(face, raise, false).Shape());
+      // The plate grows upwards from the face; its base takes the edge's direction.
+      BRepPrimAPI_MakePrism plate(face, up * params.RoofTickness, false, true);
+      if (plate.IsDone() && roofTextures)
+      {
+        gp_Pnt p1 = kvnOCTools::ocPtConv(edge.p1()), p2 = kvnOCTools::ocPtConv(edge.p2());
+        p1.Translate(up * params.Elevation);
+        p2.Translate(up * params.Elevation);
+        roofTextures->MakePrismGenerated(plate.Shape(), face, params.RoofTickness, p1, p2);
+      }
+      sewing.Add(face);
+      anyFace = true;
+    }
+  }
+  if (!anyFace)
+    return TopoDS_Shape();
+  sewing.Perform();
+  TopoDS_Shape sewn = sewing.SewedShape();
+  if (!sewn.IsNull())
+  {
+    try
+    {
+      sewn = healed(sewn);
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+  }
+  return sewn;
+}
+
+// ---- the build
+
+void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlacedObjects, BuildResult& r)
+{
+  OdDbDatabase* pDb = database();
+  r.meshes.SetDataBase(pDb);
+  r.wall = std::make_shared<kvnOCTextureManager>();
+  r.roof = std::make_shared<kvnOCTextureManager>();
+  r.floor = std::make_shared<kvnOCTextureManager>();
+  r.border = std::make_shared<kvnOCTextureManager>();
+  r.pillar = std::make_shared<kvnOCTextureManager>();
+  for (const auto& textures : {r.wall, r.roof, r.floor, r.border, r.pillar})
+    textures->Init(m_materialManager);
+
+  SBuildingParameters params = m_params;
+  const double t = std::fabs(params.WallTickness);
+  const gp_Vec up = upVector(pDb);
+  const gp_Dir upDir(up);
+  const bool clockwise = kvnOCTools::isSplineClockWise(this);
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  if (outline.IsNull())
+    throw OdError(eInvalidInput);
+
+  TopoDS_Shape walls, border;
+  bool flatRoof = false;
+  const TopoDS_Wire inner = OffsetSplineToWire(outline.get(), kOutlineDeflection, -t, 0.0);
+  if (!inner.IsNull())
+  {
+    const TopoDS_Wire outlineWire = OffsetSplineToWire(outline.get(), kOutlineDeflection, 0.0, 0.0);
+    BRepBuilderAPI_MakeFace footprint(outlineWire, true);
+
+    if (footprint.IsDone())
+    {
+      r.footprintArea = r.roofArea = faceArea(footprint.Face());
+      GProp_GProps lengths;
+      BRepGProp::LinearProperties(footprint.Face(), lengths);
+      r.perimeter = lengths.Mass();
+
+      if (params.CreateFloor)
+      {
+        // A physical thickness: 5 cm in the drawing's unit.
+        const double slab = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+        BRepPrimAPI_MakePrism floor(footprint.Face(), up * -slab, false, true);
+        if (floor.IsDone())
+          r.floor->MakePrismGenerated(healed(floor.Shape()), footprint.Face(), slab, true);
+      }
+
+      double pillarHeight = params.RoofHeight;
+      TopoDS_Shape aboveRoof;
+      if (params.RoofType == Plane)
+      {
+        flatRoof = true;
+        if (params.WallType == WALL_TYPE_WALL)
+          kvnSweep::makeTexturedFacesAlongCurve(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
+                                                clockwise, upDir, false, kSweepAngle);
+        if (!isEmptyShape(walls))
+        {
+          if (applyCuttingShapes)
+            ApplyCuttingShapes(walls);
+          r.wall->PathGenerated(walls, outline);
+        }
+        const TopoDS_Wire roofWire = kvnOCTools::ocSimpleTranslateWire(inner, params.RoofHeight);
+        BRepBuilderAPI_MakeFace roofFace(roofWire, true);
+        if (roofFace.IsDone())
+        {
+          BRepPrimAPI_MakePrism slab(roofFace.Face(), up * -params.RoofTickness, false, true);
+          if (slab.IsDone())
+          {
+            r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
+                                       params.RoofTickness != 0.0);
+            kvnSweep::makeTexturedFacesAlongCurve(
+              border, outline,
+              createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
+                                params.RoofHeight),
+              clockwise, upDir, false, kSweepAngle);
+            if (!isEmptyShape(border))
+              r.border->PathGenerated(border, outline);
+          }
+        }
+      }
+      else
+      {
+        const TopoDS_Shape surface = BuildRoof(outline, params, r.roof);
+        if (!isEmptyShape(surface))
+        {
+          r.roofArea = faceArea(surface);
+          Bnd_Box box;
+          BRepBndLib::Add(surface, box, true);
+          double xmin, ymin, zmin, xmax, ymax, zmax;
+          box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+          const double rise = std::fabs(zmax - zmin);
+          xmin -= 4;
+          ymin -= 4;
+          xmax += 4;
+          ymax += 4;
+          zmax += 10 * std::fabs(params.RoofHeight);
+          const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
+          pillarHeight = -height;
+          params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
+          if (params.WallType == WALL_TYPE_WALL)
+            kvnSweep::makeTexturedFacesAlongCurve(walls, outline,
+                                                  createWallSection(std::fabs(params.WallTickness), height, 0, 0),
+                                                  clockwise, upDir, false, kSweepAngle);
+          BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
+          const TopoDS_Shape space =
+            BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
+              .Shape();
+          if (!space.IsNull() && volume.IsDone())
+            aboveRoof = BRepAlgoAPI_Cut(space, volume.Shape()).Shape();
+          if (!isEmptyShape(walls))
+          {
+            if (applyCuttingShapes)
+            {
+              (void)recalculatePlacedObjects;
+              ApplyCuttingShapes(walls);
+            }
+            if (!isEmptyShape(aboveRoof))
+            {
+              walls = BRepAlgoAPI_Cut(walls, aboveRoof).Shape();
+              r.wall->PathGenerated(walls, outline);
+            }
+          }
+        }
+      }
+
+      if (params.WallType == WALL_TYPE_PILLAR)
+      {
+        const int knots = outline->NbKnots() - (outline->IsClosed() ? 1 : 0);
+        gp_Pnt previous = outline->Value(outline->Knot(std::max(knots, 1)));
+        // The pillar square stands inside the outline: turned left of the way back on a clockwise outline.
+        const double turn = clockwise ? M_PI / 2 : -M_PI / 2;
+        for (int i = 1; i <= knots; ++i)
+        {
+          if (i - 1 >= int(params.PillarFlags.size()))
+            continue;
+          gp_Pnt p = outline->Value(outline->Knot(i));
+          if (params.PillarFlags[i - 1] && p.Distance(previous) > 1e-12)
+          {
+            const gp_Vec back = gp_Vec(p, previous).Normalized();
+            const gp_Ax1 axis(p, gp_Dir(0, 0, 1));
+            gp_Pnt c1 = p.Translated(back * params.WallTickness);
+            gp_Pnt c3 = c1.Rotated(axis, turn);
+            gp_Pnt c2 = p.Translated(back * std::sqrt(2 * params.WallTickness * params.WallTickness)).Rotated(axis, turn / 2);
+            gp_Pnt base = p;
+            for (gp_Pnt* q : {&base, &c1, &c2, &c3})
+              q->SetZ(params.Elevation);
+            BRepBuilderAPI_MakePolygon square(base, c1, c2, c3, true);
+            BRepBuilderAPI_MakeFace face(square.Wire(), false);
+            if (face.IsDone())
+            {
+              BRepPrimAPI_MakePrism pillar(face.Face(), gp_Vec(0, 0, 1) * std::fabs(pillarHeight), false, true);
+              if (pillar.IsDone())
+              {
+                TopoDS_Shape shape = pillar.Shape();
+                if (!isEmptyShape(aboveRoof))
+                  shape = BRepAlgoAPI_Cut(shape, aboveRoof).Shape();
+                r.pillar->AddAllFaces(shape);
+              }
+            }
+          }
+          previous = p;
+        }
+      }
+    }
+  }
+
+  // Spaces and slots, in the order wall, border, roof, floor, pillar.
+  if (!isEmptyShape(walls))
+    setWallGroups(*r.wall, outline, t, clockwise, kWallTop, kWallExternal, kWallInternal);
+  if (!isEmptyShape(border))
+    setWallGroups(*r.border, outline, std::fabs(params.PlaneBordertickness), clockwise, kBorderWall, kBorderWall,
+                  kBorderWall);
+  r.roof->resizeTexturedFaces(3);
+  r.roof->setMaterialRefID(0, flatRoof ? kRoofPlane : kRoofPitches);
+  r.roof->setMaterialRefID(1, kRoofBottom);
+  r.roof->setMaterialRefID(2, kRoofSide);
+  if (params.CreateFloor)
+  {
+    r.floor->resizeTexturedFaces(3);
+    r.floor->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+    for (int i = 0; i < r.floor->nbTexturedFaces(); ++i)
+      r.floor->setMaterialRefID(i, kFloorBottom);
+    r.floor->setMaterialRefID(0, kFloorTop);
+  }
+  r.pillar->setTexturedSpace(std::make_shared<kvnTextureSpaceNormalized>(true));
+  for (int i = 0; i < r.pillar->nbTexturedFaces(); ++i)
+    r.pillar->setMaterialRefID(i, kPillar);
+
+  // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
+  const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+  r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
+  for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
+    r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
+  // The roof clamps and the wall thickness floor stay in the parameters.
+  m_params.WallTickness = params.WallTickness;
+  m_params.RoofHeight = params.RoofHeight;
+}
+
+void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects)
+{
+  assertWriteEnabled();
+  if (numControlPoints() < 3 || !isClosed() || m_buildGuard)
+    return;
+  GuardSet guard(m_buildGuard);
+  const int points = getNumBasicEditablePoints();
+  while (int(m_params.PillarFlags.size()) < points)
+    m_params.PillarFlags.append(true);
+  OdDbDatabase* pDb = database();
+  QElapsedTimer timer;
+  timer.start();
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(pDb);
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    logElapsed(QStringLiteral("Building Material"), int(timer.elapsed()));
+  }
+  {
+    RenderSessionsSuspended sessions;
+    timer.restart();
+    // The outline did change, whatever the geometry makes of it.
+    decideTerrainRebuild();
+    BuildResult result;
+    QString failure;
+    try
+    {
+      buildGeometry(applyCuttingShapes, recalculatePlacedObjects, result);
+    }
+    catch (const Standard_Failure& e)
+    {
+      failure = QString::fromUtf8(e.GetMessageString());
+      if (failure.isEmpty())
+        failure = QString::fromLatin1(e.DynamicType()->Name());
+    }
+    catch (const OdError& e)
+    {
+      failure = e.description().toQString();
+    }
+    catch (const std::exception& e)
+    {
+      failure = QString::fromUtf8(e.what());
+    }
+    catch (...)
+    {
+      failure = QStringLiteral("unknown error");
+    }
+    if (failure.isEmpty())
+    {
+      m_meshManager = result.meshes;
+      m_wallTextures = result.wall;
+      m_roofTextures = result.roof;
+      m_floorTextures = result.floor;
+      m_borderTextures = result.border;
+      m_pillarTextures = result.pillar;
+      m_bom.clearRows();
+      m_bom.assignNewId(pDb);
+      m_bom.addRow(kvnTerrainTr(QObject::tr("Foot print area")), 2, result.footprintArea);
+      m_bom.addRow(kvnTerrainTr(QObject::tr("Roof area")), 2, result.roofArea);
+      m_bom.addRow(kvnTerrainTr(QObject::tr("Perimeter")), 3, result.perimeter);
+      m_lastBuildError.clear();
+      refreshPaletteIfSelected();
+      m_meshManager.setOdCadProperty(this);
+      buildCutShape();
+    }
+    else
+    {
+      // The previous meshes, rows and cut shape stay.
+      m_lastBuildError = QStringLiteral("kvnDbBuilding: the build failed: ") + failure;
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString::fromQString(m_lastBuildError), 0);
+    }
+    logElapsed(QStringLiteral("Building"), int(timer.elapsed()));
+  }
+}
+
+void kvnDbBuilding::refreshPaletteIfSelected() const
+{
+  OdDbDatabase* pDb = database();
+  IkvnConsole* console = getConsole();
+  if (!pDb || !console)
+    return;
+  const OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
+  if (selection.isNull() || !selection->isMember(objectId()))
+    return;
+  if (IkvnPropSystem* props = getPropSystem())
+    props->refreshPalette(pDb, true);
+}
+
+// ---- cut shape and terrain profile
+
+TopoDS_Shape kvnDbBuilding::makeCutShape() const
+{
+  try
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
+    if (curve.IsNull())
+      return TopoDS_Shape();
+    OdDbDatabase* pDb = database();
+    // Twenty metres below and above the outline, in the drawing's unit.
+    const double reach = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 20.0);
+    // Tessellated as the same outline in metres would be, so a millimetre
+    // drawing gets the same polygon rather than a thousand times more sag points.
+    const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    opencascade::handle<Geom_BSplineCurve> inMetres = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    if (metre > 0 && std::fabs(metre - 1.0) > 1e-12)
+      inMetres->Scale(gp_Pnt(0, 0, 0), 1.0 / metre);
+    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(inMetres, true, 0.03490658503988659);
+    if (metre > 0 && std::fabs(metre - 1.0) > 1e-12)
+    {
+      gp_Trsf back;
+      back.SetScale(gp_Pnt(0, 0, 0), metre);
+      wire = TopoDS::Wire(BRepBuilderAPI_Transform(wire, back, true).Shape());
+    }
+    wire = kvnOCTools::ocSimpleTranslateWire(wire, -reach);
+    BRepBuilderAPI_MakeFace face(wire, false);
+    if (!face.IsDone())
+      return TopoDS_Shape();
+    const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
+    const gp_Vec up = gp_Vec(normal.x, normal.y, normal.z).Normalized();
+    BRepPrimAPI_MakePrism prism(face.Face(), up * (2 * reach), false, true);
+    if (!prism.IsDone())
+      return TopoDS_Shape();
+    return healed(prism.Shape());
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+void kvnDbBuilding::buildCutShape()
+{
+  assertWriteEnabled();
+  m_cutShape = makeCutShape();
+}
+
+TopoDS_Shape kvnDbBuilding::getCutShape() const
+{
+  assertReadEnabled();
+  if (m_cutShape.IsNull() && numControlPoints() >= 3 && isClosed())
+    m_cutShape = makeCutShape();
+  return m_cutShape;
+}
+
+void kvnDbBuilding::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profiles) const
+{
+  assertReadEnabled();
+  const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
+  profiles = std::make_shared<CObjectTerrainConstrain>();
+  if (curve.IsNull())
+    return;
+  profiles->setCurve(curve, m_params.HorizontalOffset);
+  const double first = curve->FirstParameter(), last = curve->LastParameter();
+  for (const buildingEdge& edge : m_edges)
+  {
+    if (edge.EdgeType != EDGE_TYPE_TERRAIN)
+      continue;
+    double start = edge.StartParam - (edge.toLinearIn + edge.toTransactionIn);
+    double rampIn = edge.toTransactionIn;
+    double end = edge.EndParam + (edge.toLinearOut + edge.toTransactionOut);
+    double rampOut = edge.toTransactionOut;
+    if (first > start)
+    {
+      start = first;
+      rampIn = 0.0;
+    }
+    if (end > last)
+    {
+      end = last;
+      rampOut = 0.0;
+    }
+    profiles->addTerrainEdge(start, end, rampIn, rampOut, edge.toOffsetZ, edge.toOffsetP);
+  }
+  if (std::fabs(m_params.UnderGround) > 0.01)
+    profiles->shiftElevation(std::fabs(m_params.UnderGround));
+  profiles->buildProfiles(true);
+}
+
+// ---- openings
+
+void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
+{
+  (void)walls;
+}

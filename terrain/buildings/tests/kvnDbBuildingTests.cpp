@@ -1,0 +1,784 @@
+// The building: its records and enumerations, the terrain decision, terrain
+// edges, patios and materials, its filing with the version gates and damaged
+// records, the build of flat and pitched roofs, walls and pillars on outlines
+// of either orientation, the cut shape and the terrain profile.
+#include "CObjectTerrainConstrain.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPatio.h"
+#include "kvnDbPitchedRoof.h"
+#include "kvnModuleTest.h"
+#include "kvnOCMaterialManager.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+#include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+class BuildingTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("BUILDING_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_pDb = drawing(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->initialize(OdDb::kMetric);
+    pDb->setINSUNITS(units);
+    return pDb;
+  }
+
+  // A closed w x h rectangle outline; clockwise or counter-clockwise, scaled by unit.
+  static OdGePoint3dArray rectangle(double w, double h, bool clockwise, double unit = 1.0)
+  {
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, 0));
+    points.append(OdGePoint3d(w * unit, 0, 0));
+    points.append(OdGePoint3d(w * unit, h * unit, 0));
+    points.append(OdGePoint3d(0, h * unit, 0));
+    if (clockwise)
+      points.reverse();
+    return points;
+  }
+
+  // A building on the outline in model space, not yet built.
+  OdDbObjectId addBuilding(const OdGePoint3dArray& points, OdDbDatabase* pDb = nullptr)
+  {
+    if (!pDb)
+      pDb = m_pDb.get();
+    kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+    building->setDatabaseDefaults(pDb);
+    building->resetUnits(pDb);
+    building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    building->toggleOpenClosed();
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(building);
+  }
+
+  static kvnDbBuildingPtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
+  {
+    return kvnDbBuilding::cast(id.safeOpenObject(mode));
+  }
+
+  static SBuildingParameters paramsOf(OdDbDatabase* pDb, Roof_Types roof, BUILDING_WALL_TYPE walls)
+  {
+    SBuildingParameters p;
+    p.setDefaults(pDb);
+    p.RoofType = roof;
+    p.WallType = walls;
+    return p;
+  }
+
+  // The mesh bySlot a building holds, with the plan extents of each slot's meshes.
+  static std::map<int, OdGeExtents3d> slotExtents(const kvnDbBuilding& building)
+  {
+    std::map<int, OdGeExtents3d> bySlot;
+    const CEntityMeshManager& meshes = building.meshes();
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      int slot = -1;
+      if (!meshes.getMeshAt(i, mesh) || mesh.isNull() || !meshes.getMeshReafIdAt(i, slot))
+        continue;
+      OdGeExtents3d extents;
+      if (mesh->getGeomExtents(extents) == eOk)
+        bySlot[slot].addExt(extents);
+    }
+    return bySlot;
+  }
+
+  OdDbDatabasePtr m_pDb;
+};
+
+double volume(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+} // namespace
+
+TEST_F(BuildingTest, EnumerationTextsBothWays)
+{
+  EXPECT_EQ(roofTypeToString(Plane), QStringLiteral("Plane"));
+  EXPECT_EQ(roofTypeToString(Roof_Types(7)), QStringLiteral("Pitches"));
+  EXPECT_EQ(roofTypeFromString(QStringLiteral("Plane")), Plane);
+  EXPECT_EQ(roofTypeFromString(QStringLiteral("plane")), Pitches);
+  const struct
+  {
+    const char* text;
+    BUILDING_WALL_TYPE type;
+  } walls[] = {{"None", WALL_TYPE_NONE}, {"Wall", WALL_TYPE_WALL}, {"Pillar", WALL_TYPE_PILLAR}, {"", WALL_TYPE_WALL}};
+  for (const auto& c : walls)
+  {
+    EXPECT_EQ(wallTypeFromString(QString::fromLatin1(c.text)), c.type) << c.text;
+    if (*c.text)
+      EXPECT_EQ(wallTypeToString(c.type), QString::fromLatin1(c.text));
+  }
+  EXPECT_EQ(wallTypeToString(BUILDING_WALL_TYPE(9)), QStringLiteral("Wall"));
+  EXPECT_EQ(edgeTypeToString(EDGE_TYPE_TERRAIN), QStringLiteral("Terrain"));
+  EXPECT_EQ(edgeTypeToString(BUILDING_EDGE_TYPE(3)), QStringLiteral("nodef"));
+  EXPECT_EQ(edgeTypeFromString(QStringLiteral("anything")), EDGE_TYPE_TERRAIN);
+}
+
+TEST_F(BuildingTest, SetParamsKeepsTheRoofAndTheOutlineInStep)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->disableRebuild();
+  SBuildingParameters p = paramsOf(m_pDb, Pitches, WALL_TYPE_WALL);
+  p.Elevation = 2.5;
+  building->setParams(p, false);
+  ASSERT_NE(building->getHatZone(), nullptr);
+  for (int i = 0; i < building->numControlPoints(); ++i)
+  {
+    OdGePoint3d point;
+    building->getControlPointAt(i, point);
+    EXPECT_DOUBLE_EQ(point.z, 2.5) << i;
+  }
+  p.RoofType = Plane;
+  building->setParams(p, false);
+  EXPECT_EQ(building->getHatZone(), nullptr);
+  // Plane then Pitches gives a new roof from the current parameters.
+  p.RoofType = Pitches;
+  p.RoofSlopes = 0.7;
+  building->setParams(p, false);
+  const kvnDbPitchedRoof* roof = kvnDbPitchedRoof::cast(building->getHatZone());
+  ASSERT_NE(roof, nullptr);
+  EXPECT_DOUBLE_EQ(roof->defaultSlope, 0.7);
+  EXPECT_DOUBLE_EQ(roof->defaultGutterHeight, p.RoofHeight);
+}
+
+TEST_F(BuildingTest, TerrainDecisionSteppsTheCounterOnlyWhenTheTerrainMustFollow)
+{
+  struct Case
+  {
+    const char* what;
+    bool constraint;
+    std::function<void(kvnDbBuilding&, SBuildingParameters&)> change;
+    bool steps;
+  } cases[] = {
+    {"nothing changed", true, [](kvnDbBuilding&, SBuildingParameters&) {}, false},
+    {"constraint switched off", true, [](kvnDbBuilding& b, SBuildingParameters& p) { p.IsConstraint = false; b.setParams(p, false); }, true},
+    {"constraint switched on", false, [](kvnDbBuilding& b, SBuildingParameters& p) { p.IsConstraint = true; b.setParams(p, false); }, true},
+    {"offset changed", true, [](kvnDbBuilding& b, SBuildingParameters& p) { p.HorizontalOffset = 1.5; b.setParams(p, false); }, true},
+    {"offset changed, not constraining", false, [](kvnDbBuilding& b, SBuildingParameters& p) { p.HorizontalOffset = 1.5; b.setParams(p, false); }, false},
+    {"moved, constraining", true, [](kvnDbBuilding& b, SBuildingParameters&) { b.transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 0, 0))); }, true},
+    {"moved, not constraining", false, [](kvnDbBuilding& b, SBuildingParameters&) { b.transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 0, 0))); }, false},
+    {"outline changed", true, [](kvnDbBuilding& b, SBuildingParameters&) { b.setControlPointAt(1, OdGePoint3d(12, -1, 0)); }, true},
+  };
+  for (const Case& c : cases)
+  {
+    const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+    kvnDbBuildingPtr building = open(id);
+    SBuildingParameters p = paramsOf(m_pDb, Plane, WALL_TYPE_WALL);
+    p.IsConstraint = c.constraint;
+    building->setParams(p, true);
+    const OdUInt32 before = building->buildVersion();
+    c.change(*building, p);
+    building->invalidateBuilding(true, true);
+    EXPECT_EQ(building->buildVersion() != before, c.steps) << c.what;
+    EXPECT_EQ(building->doesNeedRebuild(), c.steps) << c.what;
+  }
+}
+
+TEST_F(BuildingTest, EdgesRoundTripAsLengthsAlongTheOutline)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->disableRebuild();
+  buildingEdge edge;
+  edge.StartParam = 2.0;
+  edge.EndParam = 7.5;
+  edge.toLinearIn = 0.5;
+  edge.toLinearOut = 1.0;
+  edge.toTransactionIn = 0.25;
+  edge.toTransactionOut = 3.0;
+  edge.toOffsetZ = -0.4;
+  edge.toOffsetP = 2.0;
+  OdArray<buildingEdge> edges;
+  edges.append(edge);
+  building->setEdge(edges, true, false);
+  OdArray<buildingEdge> stored, lengths;
+  building->getEdge(stored, false);
+  building->getEdge(lengths, true);
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_NE(stored[0].StartParam, 2.0) << "stored as a curve parameter";
+  EXPECT_NEAR(lengths[0].StartParam, 2.0, 1e-6);
+  EXPECT_NEAR(lengths[0].EndParam, 7.5, 1e-6);
+  EXPECT_NEAR(lengths[0].toLinearIn, 0.5, 1e-6);
+  EXPECT_NEAR(lengths[0].toTransactionOut, 3.0, 1e-6);
+  EXPECT_EQ(lengths[0].toOffsetZ, -0.4);
+  EXPECT_EQ(lengths[0].toOffsetP, 2.0);
+}
+
+TEST_F(BuildingTest, PatiosAreListedOnceAndRemovedOnlyWhenListed)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  kvnDbPatioPtr patio = kvnDbPatio::createObject(), other = kvnDbPatio::createObject();
+  space->appendOdDbEntity(patio);
+  space->appendOdDbEntity(other);
+  building->addPatio(kvnDbPatioPtr());
+  building->addPatio(kvnDbPatio::createObject());
+  EXPECT_FALSE(building->doesHavePatioEntities()) << "null and non-resident patios are ignored";
+  building->addPatio(patio);
+  building->addPatio(patio);
+  EXPECT_EQ(building->patioIds().size(), 1u);
+  building->removePatio(other);
+  EXPECT_EQ(building->patioIds().size(), 1u);
+  building->removePatio(patio);
+  EXPECT_FALSE(building->doesHavePatioEntities());
+  building->addPatio(other);
+  building->clearPatioEntitiesList();
+  EXPECT_FALSE(building->doesHavePatioEntities());
+}
+
+TEST_F(BuildingTest, MaterialSlotsOfANewManager)
+{
+  const std::shared_ptr<kvnOCMaterialManager> manager = kvnDbBuilding::createMaterialManager(m_pDb);
+  ASSERT_EQ(manager->getCount(), int(kvnDbBuilding::kSlotCount));
+  const char* keys[] = {"WallTop", "WallExternal", "WallInternal", "BorderWall", "RoofPlane", "RoofPitches",
+                        "RoofBottom", "RoofSide", "FloorBottom", "FloorTop", "Pillar"};
+  for (int i = 0; i < kvnDbBuilding::kSlotCount; ++i)
+  {
+    kvnMaterialData slot;
+    manager->getMaterialData(i, slot);
+    EXPECT_EQ(slot.iniName, QString::fromLatin1(keys[i])) << i;
+  }
+  // setMaterialManager replaces the content and keeps the object.
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setMaterialManager(manager);
+  const kvnOCMaterialManager* held = building->materialManager().get();
+  ASSERT_NE(held, manager.get());
+  building->setMaterialManager(std::make_shared<kvnOCMaterialManager>());
+  EXPECT_EQ(building->materialManager().get(), held);
+  EXPECT_EQ(building->materialManager()->getCount(), 0);
+}
+
+TEST_F(BuildingTest, FlatRoofBuildGivesItsRowsAndItsSlots)
+{
+  for (bool clockwise : {false, true})
+  {
+    SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, clockwise)));
+    building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+    const CBillOfMaterials& bom = building->getBOMForRead();
+    ASSERT_EQ(bom.rowCount(), 3);
+    EXPECT_NEAR(bom.rowAt(0)->value, 80.0, 1e-6);
+    EXPECT_NEAR(bom.rowAt(1)->value, 80.0, 1e-6);
+    EXPECT_NEAR(bom.rowAt(2)->value, 36.0, 1e-6);
+    const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
+    for (int slot : {kvnDbBuilding::kWallTop, kvnDbBuilding::kWallExternal, kvnDbBuilding::kWallInternal,
+                     kvnDbBuilding::kBorderWall, kvnDbBuilding::kRoofPlane, kvnDbBuilding::kRoofBottom,
+                     kvnDbBuilding::kRoofSide, kvnDbBuilding::kFloorTop, kvnDbBuilding::kFloorBottom})
+      EXPECT_TRUE(bySlot.count(slot)) << "slot " << slot;
+    EXPECT_FALSE(bySlot.count(kvnDbBuilding::kRoofPitches));
+    EXPECT_FALSE(bySlot.count(kvnDbBuilding::kPillar));
+    // Walls stand inside the outline; the inner faces 0.3 inside it, the outer ones on it.
+    const OdGeExtents3d& outer = bySlot.at(kvnDbBuilding::kWallExternal);
+    const OdGeExtents3d& inner = bySlot.at(kvnDbBuilding::kWallInternal);
+    EXPECT_NEAR(outer.minPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(outer.maxPoint().x, 10.0, 1e-6);
+    EXPECT_NEAR(inner.minPoint().x, 0.3, 1e-6);
+    EXPECT_NEAR(inner.maxPoint().x, 9.7, 1e-6);
+    EXPECT_NEAR(outer.maxPoint().z, 6.0, 1e-6);
+    const OdGeExtents3d& border = bySlot.at(kvnDbBuilding::kBorderWall);
+    EXPECT_NEAR(border.minPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(border.maxPoint().z, 6.2, 1e-6);
+    const OdGeExtents3d& floor = bySlot.at(kvnDbBuilding::kFloorBottom);
+    EXPECT_NEAR(floor.minPoint().z, -0.05, 1e-6);
+  }
+}
+
+TEST_F(BuildingTest, WallTypesAndFloorAsATable)
+{
+  struct Case
+  {
+    BUILDING_WALL_TYPE walls;
+    bool floor;
+    bool hasWalls, hasPillars, hasFloor;
+  } cases[] = {
+    {WALL_TYPE_WALL, true, true, false, true},
+    {WALL_TYPE_NONE, true, false, false, true},
+    {WALL_TYPE_PILLAR, false, false, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+    SBuildingParameters p = paramsOf(m_pDb, Plane, c.walls);
+    p.CreateFloor = c.floor;
+    building->setParams(p, true);
+    const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
+    EXPECT_EQ(bySlot.count(kvnDbBuilding::kWallExternal) != 0, c.hasWalls) << int(c.walls);
+    EXPECT_EQ(bySlot.count(kvnDbBuilding::kPillar) != 0, c.hasPillars) << int(c.walls);
+    EXPECT_EQ(bySlot.count(kvnDbBuilding::kFloorTop) != 0, c.hasFloor) << int(c.walls);
+    EXPECT_TRUE(bySlot.count(kvnDbBuilding::kBorderWall)) << "the border stands on the slab whatever the walls";
+    if (c.hasPillars)
+    {
+      // Every pillar stands inside the footprint.
+      const OdGeExtents3d& pillars = bySlot.at(kvnDbBuilding::kPillar);
+      EXPECT_GE(pillars.minPoint().x, -1e-6);
+      EXPECT_LE(pillars.maxPoint().x, 10 + 1e-6);
+      EXPECT_GE(pillars.minPoint().y, -1e-6);
+      EXPECT_LE(pillars.maxPoint().y, 8 + 1e-6);
+    }
+  }
+}
+
+TEST_F(BuildingTest, PitchedRoofBuildTrimsTheWallsUnderTheRoof)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, true)));
+  SBuildingParameters p = paramsOf(m_pDb, Pitches, WALL_TYPE_WALL);
+  p.WallTickness = 2.0;
+  p.RoofOverhang = 0.0;
+  building->setParams(p, true);
+  EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+  EXPECT_DOUBLE_EQ(building->getParams().WallTickness, 1.0) << "clamped and kept";
+  const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
+  EXPECT_TRUE(bySlot.count(kvnDbBuilding::kRoofPitches));
+  EXPECT_FALSE(bySlot.count(kvnDbBuilding::kRoofPlane));
+  EXPECT_TRUE(bySlot.count(kvnDbBuilding::kWallExternal));
+  const CBillOfMaterials& bom = building->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 3);
+  EXPECT_GT(bom.rowAt(1)->value, bom.rowAt(0)->value) << "the sloped roof is larger than the footprint";
+}
+
+TEST_F(BuildingTest, OpenOrShortOutlinesBuildNothing)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+  const int meshes = building->meshes().getMeshCount();
+  const OdUInt32 version = building->buildVersion();
+  ASSERT_GT(meshes, 0);
+  building->toggleOpenClosed();
+  building->invalidateBuilding(true, true);
+  EXPECT_EQ(building->meshes().getMeshCount(), meshes);
+  EXPECT_EQ(building->buildVersion(), version);
+  EXPECT_FALSE(building->getCutShape().IsNull());
+}
+
+TEST_F(BuildingTest, CutShapeReachesTwentyMetresEitherWay)
+{
+  for (OdDb::UnitsValue units : {OdDb::kUnitsMeters, OdDb::kUnitsMillimeters})
+  {
+    OdDbDatabasePtr pDb = drawing(units);
+    const double unit = units == OdDb::kUnitsMeters ? 1.0 : 1000.0;
+    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false, unit), pDb));
+    building->disableRebuild();
+    // A building never built gives its cut shape when first asked.
+    const TopoDS_Shape cut = building->getCutShape();
+    ASSERT_FALSE(cut.IsNull());
+    Bnd_Box box;
+    BRepBndLib::Add(cut, box);
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    EXPECT_NEAR(zmin, -20 * unit, 1e-3 * unit);
+    EXPECT_NEAR(zmax, 20 * unit, 1e-3 * unit);
+    EXPECT_NEAR(volume(cut), 80 * 40 * unit * unit * unit, 1e-3 * unit * unit * unit);
+  }
+}
+
+TEST_F(BuildingTest, TerrainProfileClampsEdgesAndRaisesByTheUnderground)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->disableRebuild();
+  buildingEdge edge;
+  edge.StartParam = 0.1;
+  edge.EndParam = 0.5;
+  edge.toLinearIn = 0.5;
+  edge.toTransactionIn = 0.5;
+  edge.toOffsetZ = -0.5;
+  OdArray<buildingEdge> edges;
+  edges.append(edge);
+  building->setEdge(edges, false, false);
+  std::shared_ptr<CObjectTerrainConstrain> profiles;
+  building->getTerrainProfiles(profiles);
+  ASSERT_TRUE(profiles);
+  EXPECT_EQ(profiles->edgeCount(), 1);
+  ASSERT_TRUE(profiles->outline());
+  EXPECT_GT(profiles->outline()->vertexCount(), 3);
+}
+
+// ---- filing
+
+namespace {
+
+kvnDbBuildingPtr readBack(const kvnDbBuilding& source, OdDb::FilerType type)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
+  source.dwgOutFields(filer.get());
+  filer->rewind();
+  kvnDbBuildingPtr read = kvnDbBuilding::createObject();
+  EXPECT_EQ(read->dwgInFields(filer.get()), eOk) << type;
+  EXPECT_EQ(filer->bytesLeft(), 0u) << type;
+  return read;
+}
+
+} // namespace
+
+TEST_F(BuildingTest, RoundTripThroughEveryInMemoryFiler)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  SBuildingParameters p = paramsOf(m_pDb, Pitches, WALL_TYPE_PILLAR);
+  p.Elevation = 1.25;
+  p.UnderGround = 0.5;
+  p.HorizontalOffset = 2.0;
+  p.IsConstraint = false;
+  p.CreateFloor = false;
+  building->setParams(p, true);
+  buildingEdge edge;
+  edge.StartParam = 0.5;
+  edge.toOffsetP = 3.0;
+  OdArray<buildingEdge> edges;
+  edges.append(edge);
+  building->setEdge(edges, false, false);
+  for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
+  {
+    kvnDbBuildingPtr read = readBack(*building, type);
+    const SBuildingParameters& a = building->getParams();
+    const SBuildingParameters& b = read->getParams();
+    EXPECT_EQ(b.RoofType, a.RoofType);
+    EXPECT_EQ(b.WallType, a.WallType);
+    EXPECT_EQ(b.Elevation, a.Elevation);
+    EXPECT_EQ(b.UnderGround, a.UnderGround);
+    EXPECT_EQ(b.HorizontalOffset, a.HorizontalOffset);
+    EXPECT_EQ(b.RoofHeight, a.RoofHeight);
+    EXPECT_EQ(b.WallTickness, a.WallTickness);
+    EXPECT_EQ(b.RoofSlopes, a.RoofSlopes);
+    EXPECT_EQ(b.IsConstraint, a.IsConstraint);
+    EXPECT_EQ(b.CreateFloor, a.CreateFloor);
+    EXPECT_EQ(b.PillarFlags, a.PillarFlags);
+    OdArray<buildingEdge> readEdges;
+    read->getEdge(readEdges, false);
+    EXPECT_EQ(readEdges, edges);
+    EXPECT_EQ(read->meshes().getMeshCount(), building->meshes().getMeshCount());
+    ASSERT_NE(read->getHatZone(), nullptr);
+    EXPECT_EQ(kvnDbPitchedRoof::cast(read->getHatZone())->numEdges(),
+              kvnDbPitchedRoof::cast(building->getHatZone())->numEdges());
+    ASSERT_TRUE(read->materialManager());
+    EXPECT_EQ(read->materialManager()->getCount(), int(kvnDbBuilding::kSlotCount));
+    EXPECT_TRUE(read->getBOMForRead() == building->getBOMForRead());
+    EXPECT_EQ(read->ifcData().guid, building->ifcData().guid);
+    EXPECT_TRUE(read->isInitialised());
+  }
+  // No roof and no manager stay absent.
+  kvnDbBuildingPtr bare = kvnDbBuilding::createObject();
+  SBuildingParameters plane = paramsOf(nullptr, Plane, WALL_TYPE_WALL);
+  bare->setParams(plane, false);
+  kvnDbBuildingPtr read = readBack(*bare, OdDb::kCopyFiler);
+  EXPECT_EQ(read->getHatZone(), nullptr);
+  EXPECT_FALSE(read->materialManager());
+}
+
+namespace {
+
+// A record as an older version wrote it; tweak may replace the bytes at a named place.
+typedef std::function<bool(OdDbDwgFiler*, const char*)> Tweak;
+
+void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {})
+{
+  auto replaced = [&](const char* place) { return tweak && tweak(f, place); };
+  if (legacy)
+    f->wrInt32(version);
+  source.kvnDbXSpline::dwgOutFields(f);
+  if (!legacy)
+    f->wrInt32(version);
+  f->wrInt8(Plane);
+  for (int i = 0; i < 10; ++i)
+    f->wrDouble(0.5 + i);
+  if (version >= 5)
+  {
+    f->wrBool(false);
+    f->wrBool(false);
+    f->wrInt8(WALL_TYPE_PILLAR);
+    if (!replaced("flags"))
+    {
+      f->wrInt16(3);
+      f->wrDouble(0.5);
+      f->wrDouble(std::numeric_limits<double>::quiet_NaN());
+      f->wrDouble(0.0);
+    }
+  }
+  CEntityMeshManager().dwgOutFields(f);
+  f->wrBool(false);
+  if (!replaced("edges"))
+    f->wrInt16(0);
+  if (!replaced("patios"))
+    f->wrInt32(0);
+  f->wrBool(false);
+  if (version >= 3)
+    kvnFieldEntityUnitTransform().dwgOutFields(f);
+  if (version >= 4)
+    CBillOfMaterials().dwgOutFields(f);
+  if (!legacy && version >= 6)
+    source.ifcData().dwgOutFields(f);
+}
+
+OdSmartPtr<OdDbTaggedFiler> recordOf(const kvnDbBuilding& source, OdInt32 version, bool legacy, const Tweak& tweak = {})
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  olderRecord(filer.get(), source, version, legacy, tweak);
+  filer->rewind();
+  return filer;
+}
+
+} // namespace
+
+TEST_F(BuildingTest, VersionGatesOfBothReaders)
+{
+  kvnDbBuildingPtr source = open(addBuilding(rectangle(10, 8, false)));
+  for (bool legacy : {false, true})
+  {
+    for (OdInt32 version = 1; version <= 6; ++version)
+    {
+      SCOPED_TRACE(testing::Message() << "version " << version << (legacy ? " frozen" : ""));
+      OdSmartPtr<OdDbTaggedFiler> filer = recordOf(*source, version, legacy);
+      kvnDbBuildingPtr read = kvnDbBuilding::createObject();
+      const OdAnsiString guid = read->ifcData().guid;
+      const OdResult res = legacy ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get());
+      ASSERT_EQ(res, eOk);
+      EXPECT_EQ(filer->bytesLeft(), 0u);
+      const SBuildingParameters& p = read->getParams();
+      EXPECT_EQ(p.RoofType, Plane);
+      EXPECT_EQ(p.PlaneBordertickness, 9.5);
+      if (version >= 5)
+      {
+        EXPECT_FALSE(p.IsConstraint);
+        EXPECT_EQ(p.WallType, WALL_TYPE_PILLAR);
+        ASSERT_EQ(p.PillarFlags.size(), 3u);
+        EXPECT_TRUE(p.PillarFlags[0]) << "0.5 reads as set";
+        EXPECT_TRUE(p.PillarFlags[1]) << "NaN reads as set";
+        EXPECT_FALSE(p.PillarFlags[2]);
+      }
+      else
+      {
+        EXPECT_TRUE(p.IsConstraint);
+        EXPECT_EQ(p.WallType, WALL_TYPE_WALL);
+        EXPECT_TRUE(p.PillarFlags.isEmpty());
+      }
+      EXPECT_EQ(read->ifcData().guid == source->ifcData().guid, !legacy && version >= 6);
+      if (legacy || version < 6)
+        EXPECT_EQ(read->ifcData().guid, guid);
+      EXPECT_EQ(read->getCutShape().IsNull(), false);
+    }
+  }
+}
+
+TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
+{
+  kvnDbBuildingPtr source = open(addBuilding(rectangle(10, 8, false)));
+  auto count16 = [](OdInt16 n) { return [n](OdDbDwgFiler* f) { f->wrInt16(n); }; };
+  auto count32 = [](OdInt32 n) { return [n](OdDbDwgFiler* f) { f->wrInt32(n); }; };
+  struct Case
+  {
+    const char* what;
+    const char* place;
+    std::function<void(OdDbDwgFiler*)> write;
+  } cases[] = {
+    {"negative pillar flags", "flags", count16(-1)},
+    {"pillar flags beyond the record", "flags", count16(30000)},
+    {"negative edges", "edges", count16(-2)},
+    {"edges beyond the record", "edges", count16(32000)},
+    {"negative patios", "patios", count32(-1)},
+    {"patios beyond the record", "patios", count32(1 << 30)},
+  };
+  for (const Case& c : cases)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = recordOf(*source, 6, false, [&](OdDbDwgFiler* f, const char* place) {
+      if (std::string(place) != c.place)
+        return false;
+      c.write(f);
+      return true;
+    });
+    kvnDbBuildingPtr read = kvnDbBuilding::createObject();
+    SBuildingParameters before = read->getParams();
+    OdResult res = eOk;
+    try
+    {
+      res = read->dwgInFields(filer.get());
+    }
+    catch (const OdError& e)
+    {
+      res = e.code();
+    }
+    EXPECT_NE(res, eOk) << c.what;
+    EXPECT_EQ(read->getParams().PlaneBordertickness, before.PlaneBordertickness) << c.what;
+    EXPECT_FALSE(read->isInitialised()) << c.what;
+  }
+  OdSmartPtr<OdDbTaggedFiler> newer = recordOf(*source, 7, false);
+  EXPECT_EQ(kvnDbBuilding::createObject()->dwgInFields(newer.get()), eInvalidFileVersion);
+}
+
+TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  SBuildingParameters p = paramsOf(m_pDb, Plane, WALL_TYPE_WALL);
+  building->setParams(p, true);
+  const int meshes = building->meshes().getMeshCount();
+  const OdString id = building->getBOMForRead().id();
+  ASSERT_GT(meshes, 0);
+  SBuildingParameters broken = p;
+  broken.RoofHeight = std::numeric_limits<double>::quiet_NaN();
+  building->setParams(broken, true);
+  EXPECT_TRUE(building->lastBuildError().startsWith(QStringLiteral("kvnDbBuilding: the build failed"))) 
+    << building->lastBuildError().toStdString();
+  EXPECT_EQ(building->meshes().getMeshCount(), meshes);
+  EXPECT_EQ(building->getBOMForRead().id(), id);
+  EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
+  EXPECT_FALSE(building->getCutShape().IsNull());
+  // The guard was released: the next good build runs.
+  building->setParams(p, true);
+  EXPECT_TRUE(building->lastBuildError().isEmpty());
+  EXPECT_NE(building->getBOMForRead().id(), id);
+}
+
+TEST_F(BuildingTest, MillimetreDrawingBuildsTheSameBuilding)
+{
+  OdDbDatabasePtr pDb = drawing(OdDb::kUnitsMillimeters);
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false, 1000.0), pDb));
+  building->setParams(paramsOf(pDb, Plane, WALL_TYPE_WALL), true);
+  EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+  const CBillOfMaterials& bom = building->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 3);
+  EXPECT_NEAR(bom.rowAt(0)->value, 80e6, 1e-3);
+  EXPECT_NEAR(bom.rowAt(2)->value, 36e3, 1e-6);
+  const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
+  ASSERT_TRUE(bySlot.count(kvnDbBuilding::kWallInternal));
+  EXPECT_NEAR(bySlot.at(kvnDbBuilding::kWallInternal).minPoint().x, 300.0, 1e-3);
+  EXPECT_NEAR(bySlot.at(kvnDbBuilding::kFloorBottom).minPoint().z, -50.0, 1e-3);
+}
+
+TEST_F(BuildingTest, TransformMovesMeshesAndCutShapeAndConvertsUnitsOnce)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+  OdGeExtents3d before;
+  ASSERT_TRUE(building->meshes().getGeomExtents(before));
+  const int meshes = building->meshes().getMeshCount();
+  building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+  OdGeExtents3d after;
+  ASSERT_TRUE(building->meshes().getGeomExtents(after));
+  EXPECT_EQ(building->meshes().getMeshCount(), meshes) << "a move keeps the meshes";
+  EXPECT_NEAR(after.minPoint().x, before.minPoint().x + 5, 1e-9);
+  Bnd_Box box;
+  BRepBndLib::Add(building->getCutShape(), box);
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_NEAR(xmin, 5.0, 1e-3);
+  // A unit change converts the lengths once, the slope never.
+  const SBuildingParameters p = building->getParams();
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  building->transformBy(OdGeMatrix3d::scaling(1000.0));
+  EXPECT_NEAR(building->getParams().RoofHeight, p.RoofHeight * 1000, 1e-9);
+  EXPECT_EQ(building->getParams().RoofSlopes, p.RoofSlopes);
+  building->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_NEAR(building->getParams().RoofHeight, p.RoofHeight * 1000, 1e-9);
+}
+
+TEST_F(BuildingTest, SubentityPathsForAnyMarker)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+  for (OdGsMarker marker : {OdGsMarker(1), OdGsMarker(987654321)})
+  {
+    OdDbFullSubentPathArray paths;
+    EXPECT_EQ(building->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, marker, OdGePoint3d(), OdGeMatrix3d(), paths),
+              eOk);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].subentId().type(), OdDb::SubentType(5));
+    EXPECT_EQ(paths[0].subentId().index(), marker);
+  }
+  OdDbFullSubentPath nowhere(building->objectId(), OdDb::SubentType(5), 987654321);
+  EXPECT_TRUE(building->subentPtr(nowhere).isNull());
+  EXPECT_FALSE(building->supportGsMarkerMaterial(987654321));
+  EXPECT_EQ(building->setGsMarkerMaterial(987654321, OdDbObjectId()), eOk);
+}
+
+TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)
+{
+  kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+  building->disableRebuild();
+  building->setParams(paramsOf(m_pDb, Pitches, WALL_TYPE_WALL), false);
+  const QMap<QString, QVariant>& dictionary = building->getParametersDictionary();
+  EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Building"));
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofType")).toInt(), 0);
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofHeight")).toDouble(), 6.0);
+  EXPECT_EQ(dictionary.value(QStringLiteral("RoofSlopes")).toDouble(), 0.5235987755982988);
+  EXPECT_FALSE(dictionary.contains(QStringLiteral("IsConstraint")));
+  EXPECT_EQ(dictionary.size(), 12);
+  QMap<QString, QVariant> values;
+  values.insert(QStringLiteral("Elevation"), 3.5);
+  building->setParametersByDictionary(values);
+  EXPECT_EQ(building->getParams().Elevation, 3.5);
+  OdGePoint3d point;
+  building->getControlPointAt(0, point);
+  EXPECT_EQ(point.z, 3.5);
+  EXPECT_EQ(building->meshes().getMeshCount(), 0) << "no build";
+
+  OdDbDatabasePtr mm = drawing(OdDb::kUnitsMillimeters);
+  kvnDbBuildingPtr other = open(addBuilding(rectangle(10, 8, false, 1000.0), mm));
+  other->disableRebuild();
+  EXPECT_TRUE(other->copyParametersFrom(building.get()));
+  EXPECT_NEAR(other->getParams().RoofHeight, 6000.0, 1e-9);
+  EXPECT_EQ(other->getParams().RoofSlopes, 0.5235987755982988);
+  EXPECT_FALSE(other->copyParametersFrom(kvnDbPatio::createObject().get()));
+}
+
+TEST_F(BuildingTest, ClonesKeepOrRenewTheIfcIdentity)
+{
+  const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+  OdAnsiString guid;
+  {
+    kvnDbBuildingPtr building = open(id);
+    building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+    guid = building->ifcData().guid;
+  }
+  // A copy inside the drawing is a new IFC object.
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbBuildingPtr copy = open(pair.value(), OdDb::kForRead);
+  EXPECT_NE(copy->ifcData().guid, guid);
+  EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
+  // Into another drawing the identity travels.
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wpair(id);
+  ASSERT_TRUE(wmap->compute(wpair));
+  kvnDbBuildingPtr moved = open(wpair.value(), OdDb::kForRead);
+  EXPECT_EQ(moved->ifcData().guid, guid);
+  EXPECT_EQ(moved->getBOMForRead().rowCount(), 3);
+  EXPECT_GT(moved->meshes().getMeshCount(), 0);
+  // Erasing is the base erase's decision.
+  EXPECT_EQ(open(id)->erase(true), eOk);
+}

@@ -1,0 +1,56 @@
+// A fence copied into another drawing.
+#include "kvnFenceTestFixture.h"
+
+#include "OdDbIdMapping.h"
+#include "OdError.h"
+
+namespace {
+
+using FenceCloneTest = FenceFixture;
+
+} // namespace
+
+TEST_F(FenceCloneTest, ACopyIntoAnotherDrawingKeepsItsIdentityGatesAndMeshes)
+{
+  kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 8, 0, 0 } });
+  SFenceParameters p;
+  p.setDefaults(m_pDb);
+  SFenceGate gate;
+  gate.setDefaults(m_pDb);
+  gate.station = 4.0;
+  gate.Width = 1.0;
+  OdArray<SFenceGate> gates;
+  gates.append(gate);
+  fence->setGates(gates, false);
+  fence->setParams(p, true);
+  ASSERT_GT(fence->partMeshes().getMeshCount(), 0);
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbObjectIdArray ids;
+  ids.append(fence->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  map->setDestDb(other);
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair pair(fence->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  ASSERT_FALSE(pair.value().isNull());
+  kvnDbFencePtr copy = pair.value().safeOpenObject();
+  EXPECT_EQ(copy->database(), other.get());
+  EXPECT_EQ(copy->ifcData()->guid, fence->ifcData()->guid);
+  EXPECT_EQ(copy->partMeshes().getMeshCount(), fence->partMeshes().getMeshCount());
+  EXPECT_EQ(copy->partMeshes().database(), other.get());
+  EXPECT_EQ(copy->railMeshes().database(), other.get());
+  copy->getGates(gates);
+  EXPECT_EQ(gates.size(), 1u);
+  EXPECT_TRUE(copy->isReady());
+
+  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
+  try
+  {
+    kvnDbFence::createObject()->wblockClone(*noDestination, nullptr, true);
+    ADD_FAILURE() << "a copy without a destination drawing is refused";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(int(e.code()), 122);
+  }
+}

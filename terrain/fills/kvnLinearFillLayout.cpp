@@ -1,0 +1,274 @@
+#include "kvnLinearFillLayout.h"
+
+#include "kvnDbXBlock.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kThreeDegrees = 0.05235987755982988;
+constexpr double kSideThreshold = 0.01;
+constexpr double kDensityThreshold = 1e-7;
+// A position counts while its abscissa is within the side's length by this much.
+constexpr double kEndTolerance = 1e-9;
+
+} // namespace
+
+QString pathPositionText(int position)
+{
+  static const char* const texts[] = {"Center", "Left", "Right", "Left+Right"};
+  return QString::fromLatin1(texts[position >= 0 && position <= kPathLeftRight ? position : 0]);
+}
+
+opencascade::handle<Geom_BSplineCurve> LinearFillGuide::curve() const
+{
+  OdGePoint3dArray p;
+  OdGeDoubleArray k, w;
+  p.reserve(points.size());
+  for (const OdGePoint3d& point : points)
+    p.push_back(point);
+  for (double v : knots)
+    k.push_back(v);
+  for (double v : weights)
+    w.push_back(v);
+  try
+  {
+    return kvnOCTools::ocConvertCurve(degree, rational, p, w, k, false);
+  }
+  catch (const Standard_Failure&)
+  {
+    return opencascade::handle<Geom_BSplineCurve>();
+  }
+}
+
+bool LinearFillSideItems::allResolved() const
+{
+  for (const OdDbObjectId& id : blocks)
+    if (id.isNull())
+      return false;
+  return true;
+}
+
+LinearFillSideItems gatherLinearFillItems(const FillItemList& items, OdDbDatabase* pDb)
+{
+  LinearFillSideItems side;
+  side.items = items;
+  const FillBlockResolver resolver(pDb);
+  for (const FillItem& item : items)
+  {
+    const OdDbObjectId block = resolver.blockOf(item);
+    double width = 0.0;
+    bool hasWidth = false;
+    if (item.distanceMode == kDistanceBounds && !block.isNull())
+    {
+      kvnDbXBlockPtr xblock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(block);
+      if (!xblock.isNull())
+      {
+        width = xblock->footPrint().x;
+        hasWidth = true;
+      }
+    }
+    side.blocks.push_back(block);
+    // NaN marks a "Bounds" item whose block has no footprint: w keeps its value.
+    side.footprints.push_back(hasWidth ? width : std::nan(""));
+  }
+  return side;
+}
+
+CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
+{
+  if (curve.IsNull())
+    return;
+  GeomAdaptor_Curve adaptor(curve);
+  const double first = curve->FirstParameter(), last = curve->LastParameter();
+  m_knots.push_back(first);
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+  {
+    const double k = curve->Knot(i);
+    if (k > m_knots.back() + 1e-15 && k < last)
+      m_knots.push_back(k);
+  }
+  m_knots.push_back(last);
+  m_cumulative.push_back(0.0);
+  for (size_t i = 1; i < m_knots.size(); ++i)
+    m_cumulative.push_back(m_cumulative.back() + GCPnts_AbscissaPoint::Length(adaptor, m_knots[i - 1], m_knots[i]));
+  m_length = m_cumulative.back();
+}
+
+bool CurveAbscissa::parameterAt(double q, double& u) const
+{
+  if (m_curve.IsNull() || !std::isfinite(q) || q < 0.0 || q > m_length + kEndTolerance)
+    return false;
+  size_t span = size_t(std::upper_bound(m_cumulative.begin(), m_cumulative.end(), q) - m_cumulative.begin());
+  span = span == 0 ? 0 : span - 1;
+  if (span + 1 >= m_knots.size())
+    span = m_knots.size() - 2;
+  // Within the end tolerance the last point is the curve's end.
+  const double local = std::min(q - m_cumulative[span], m_cumulative[span + 1] - m_cumulative[span]);
+  if (local <= 0.0)
+  {
+    u = m_knots[span];
+    return true;
+  }
+  if (local >= m_cumulative[span + 1] - m_cumulative[span])
+  {
+    u = m_knots[span + 1];
+    return true;
+  }
+  GeomAdaptor_Curve adaptor(m_curve, m_knots[span], m_knots[span + 1]);
+  GCPnts_AbscissaPoint point(adaptor, local, m_knots[span]);
+  if (!point.IsDone())
+    return false;
+  u = std::min(point.Parameter(), m_knots.back());
+  return true;
+}
+
+opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide& guide, double d, int side)
+{
+  opencascade::handle<Geom_BSplineCurve> c = guide.curve();
+  if (c.IsNull() || side == 0 || d <= kSideThreshold)
+    return c;
+  try
+  {
+    const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(c, true, kThreeDegrees, guide.deflection);
+    if (wire.IsNull())
+      return c;
+    const bool closed = c->IsClosed();
+    const bool left = side == 1;
+    // The offset's side depends on the wire's direction: the first try is
+    // checked against the guide and the other sign taken when it lies wrong.
+    for (double sign : {1.0, -1.0})
+    {
+      const double signedOffset = sign * (left ? d : -d);
+      BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, !closed);
+      offset.Perform(closed ? -signedOffset : signedOffset, 0.0);
+      if (!offset.IsDone())
+        return c;
+      TopExp_Explorer it(offset.Shape(), TopAbs_WIRE);
+      if (!it.More())
+        return c;
+      const TopoDS_Wire result = TopoDS::Wire(it.Current().Reversed());
+      opencascade::handle<Geom_BSplineCurve> sideCurve = kvnOCTools::CreateBSplineFromLinearWire(result, false, 1.0);
+      if (sideCurve.IsNull())
+        return c;
+      // The side runs the guide's way: it starts nearer the guide's start.
+      const gp_Pnt start = c->StartPoint();
+      if (!closed && sideCurve->EndPoint().Distance(start) < sideCurve->StartPoint().Distance(start))
+        sideCurve->Reverse();
+      const gp_Pnt probe = sideCurve->Value(0.5 * (sideCurve->FirstParameter() + sideCurve->LastParameter()));
+      GeomAPI_ProjectPointOnCurve foot(probe, c);
+      if (foot.NbPoints() == 0)
+        return sideCurve;
+      gp_Pnt p;
+      gp_Vec t;
+      c->D1(foot.LowerDistanceParameter(), p, t);
+      const double cross = t.X() * (probe.Y() - p.Y()) - t.Y() * (probe.X() - p.X());
+      if ((cross > 0.0) != left)
+        continue;
+      gp_Pnt q;
+      gp_Vec s;
+      sideCurve->D1(0.5 * (sideCurve->FirstParameter() + sideCurve->LastParameter()), q, s);
+      if (closed && s.Dot(t) < 0.0)
+        sideCurve->Reverse();
+      return sideCurve;
+    }
+    return c;
+  }
+  catch (const Standard_Failure&)
+  {
+    return c;
+  }
+}
+
+double linearFillRepetitions(double length, const FillItemList& items)
+{
+  double sum = 0.0;
+  for (const FillItem& item : items)
+    sum += item.distance;
+  if (items.empty() || !(sum > 0.0) || !std::isfinite(length))
+    return 0.0;
+  // The end counts within the tolerance the positions are held to.
+  const double repetitions = std::trunc((length + kEndTolerance) / sum) + 1.0;
+  return std::isfinite(repetitions) && repetitions > 0.0 ? repetitions : 0.0;
+}
+
+LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& curve, const LinearFillSideItems& side,
+                                FillPlacementList& out)
+{
+  if (curve.IsNull() || side.items.empty() || !side.allResolved())
+    return LinearSideResult::kPlaced;
+  const CurveAbscissa abscissa(curve);
+  const double repetitions = linearFillRepetitions(abscissa.length(), side.items);
+  if (repetitions * double(side.items.size()) > kMaxFillPositions)
+    return LinearSideResult::kTooLarge;
+  double q = 0.0, w = 0.0;
+  bool first = true;
+  OdInt32 counter = 0;
+  const long long count = (long long)repetitions;
+  for (long long r = 0; r < count; ++r)
+  {
+    for (size_t i = 0; i < side.items.size(); ++i)
+    {
+      const FillItem& item = side.items[i];
+      const OdInt32 index = counter++;
+      if (!first)
+        q += item.distance;
+      first = false;
+      double u = 0.0;
+      if (!abscissa.parameterAt(q, u))
+        continue;
+      if (item.distanceMode == kDistanceBounds)
+      {
+        q += w;
+        if (!std::isnan(side.footprints[i]))
+        {
+          w = side.footprints[i];
+          q += w;
+        }
+      }
+      else if (item.distanceMode == kDistanceDensity && std::fabs(item.density) > kDensityThreshold)
+        q += std::sqrt(1.0 / item.density);
+      gp_Pnt p;
+      gp_Vec t;
+      curve->D1(u, p, t);
+      double a = 0.0;
+      if (t.Magnitude() > 0.0)
+      {
+        t.Normalize();
+        a = kvnOCTools::normalizzeDevAng0_2PI(kvnOCTools::calcAbsAngle(p, p.Translated(t)));
+      }
+      switch (item.orientation)
+      {
+      case kOrientRear: a += kPi; break;
+      case kOrientRight: a += kHalfPi; break;
+      case kOrientLeft: a -= kHalfPi; break;
+      case kOrientRandom: a = double(QRandomGenerator64::global()->bounded(360)) * 0.017453292519943295; break;
+      default: break;
+      }
+      a -= item.angle;
+      FillPlacement placement;
+      placement.itemIndex = index;
+      placement.blockRecordId = side.blocks[i];
+      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) *
+                            OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      out.push_back(placement);
+    }
+  }
+  return LinearSideResult::kPlaced;
+}

@@ -1,0 +1,85 @@
+#ifndef KVN_LINEAR_FILL_LAYOUT_H
+#define KVN_LINEAR_FILL_LAYOUT_H
+
+// The positions of one side of a linear fill's path: the item sequence
+// repeated along the guide or along its offset, measured by arc length.
+// Everything read from the drawing is gathered beforehand, so a side can be
+// laid out on any thread; heights are taken afterwards.
+#include "kvnFillRecords.h"
+
+#include "OdGeDoubleArray.h"
+#include "OdGePoint3dArray.h"
+
+#include <Geom_BSplineCurve.hxx>
+
+#include <vector>
+
+enum LINEARFILL_PATH_POSITION
+{
+  kPathCenter = 0,
+  kPathLeft = 1,
+  kPathRight = 2,
+  kPathLeftRight = 3
+};
+
+QString pathPositionText(int position);
+
+// The guide's NURBS data, owned by whoever lays it out.
+struct LinearFillGuide
+{
+  int degree = 3;
+  bool rational = false;
+  std::vector<OdGePoint3d> points;
+  std::vector<double> knots;
+  std::vector<double> weights;
+  // Curvature deflection of the offset's wire, in drawing units.
+  double deflection = 0.01;
+  opencascade::handle<Geom_BSplineCurve> curve() const;
+};
+
+// What one side needs of the drawing: each item's block and, for "Bounds"
+// items, its footprint width.
+struct LinearFillSideItems
+{
+  FillItemList items;
+  std::vector<OdDbObjectId> blocks;
+  std::vector<double> footprints;
+  bool allResolved() const;
+};
+LinearFillSideItems gatherLinearFillItems(const FillItemList& items, OdDbDatabase* pDb);
+
+// Arc-length positions on a curve: a running abscissa over a table of span
+// lengths, each point found from the start of its span.
+class CurveAbscissa
+{
+public:
+  explicit CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve);
+  double length() const { return m_length; }
+  // The parameter at arc length q from the start; false beyond the end or
+  // where the curve gives none.
+  bool parameterAt(double q, double& u) const;
+
+private:
+  opencascade::handle<Geom_BSplineCurve> m_curve;
+  std::vector<double> m_knots;
+  std::vector<double> m_cumulative;
+  double m_length = 0.0;
+};
+
+// The side's curve: the guide itself (side 0, or d <= 0.01) or its offset
+// by +d (side 1) or -d (other sides); the guide when the offset fails.
+opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide& guide, double d, int side);
+// Repetitions of the item sequence along a curve of that length; 0 when
+// the spacings add up to nothing.
+double linearFillRepetitions(double length, const FillItemList& items);
+
+enum class LinearSideResult
+{
+  kPlaced,
+  kTooLarge
+};
+// Appends the placements of one side; their Z is the curve's height.
+LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& curve, const LinearFillSideItems& side,
+                                FillPlacementList& out);
+
+#endif

@@ -1,0 +1,165 @@
+#ifndef KVN_FILL_TEST_FIXTURE_H
+#define KVN_FILL_TEST_FIXTURE_H
+
+// The terrain module with the console, a drawing in metres, library blocks
+// made in the drawing by name, and fills made as the commands make them.
+#include "kvnBorderTestFixture.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
+#include "kvnDbXBlock.h"
+#include "kvnFakeProjectManager.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+
+#include <cmath>
+
+class FillTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_projects.m_root = m_projectDir.path();
+    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    m_pDb = newDrawing();
+    ASSERT_FALSE(m_pDb.isNull());
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    BorderTest::TearDown();
+  }
+
+  // A library block of the name in the drawing; its definition's id.
+  OdDbObjectId addBlock(const char* name)
+  {
+    OdDbObjectId blockId, definitionId;
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, definitionId);
+    block->setName(OdString(name));
+    kvnOdDbXBlocksManager::nameChanged();
+    return definitionId;
+  }
+
+  static FillItem item(const char* name, int orientation = kOrientFront, double angle = 0.0)
+  {
+    FillItem it;
+    it.name = OdString(name);
+    it.orientation = orientation;
+    it.angle = angle;
+    return it;
+  }
+
+  // A closed outline through the points (last equal to the first).
+  kvnDbAreaFillPtr newAreaFill(const OdGePoint3dArray& outline)
+  {
+    kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
+    kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    fill->setDatabaseDefaults(m_pDb);
+    fill->resetUnitTransform(m_pDb);
+    return fill;
+  }
+
+  // An area fill in model space, laid out once with the parameters and items.
+  OdDbObjectId addAreaFill(const OdGePoint3dArray& outline, const AreaFillParameters& params,
+                           const FillItemList& items)
+  {
+    kvnDbAreaFillPtr fill = newAreaFill(outline);
+    fill->setParameters(params, false);
+    fill->setItems(items, false);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(fill);
+    fill->rebuild();
+    return id;
+  }
+
+  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide)
+  {
+    kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
+    kvnDbXSpline::fromPassingPoints(guide, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    fill->setDatabaseDefaults(m_pDb);
+    fill->resetUnitTransform(m_pDb);
+    return fill;
+  }
+
+  // A linear fill in model space, laid out once.
+  OdDbObjectId addLinearFill(const OdGePoint3dArray& guide, const LinearFillPathList& paths)
+  {
+    kvnDbLinearFillPtr fill = newLinearFill(guide);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(fill);
+    fill->setPaths(paths, true);
+    return id;
+  }
+
+  static LinearFillPath path(int position, double distance, const FillItemList& items)
+  {
+    LinearFillPath p;
+    p.position = position;
+    p.distance = distance;
+    p.items = items;
+    return p;
+  }
+
+  static FillItem spaced(const char* name, double distance, int mode = kDistanceCenters)
+  {
+    FillItem it = item(name);
+    it.distance = distance;
+    it.distanceMode = mode;
+    return it;
+  }
+
+  static OdGePoint3dArray line(double length, double z = 0.0)
+  {
+    OdGePoint3dArray points;
+    points.push_back(OdGePoint3d(0, 0, z));
+    points.push_back(OdGePoint3d(length, 0, z));
+    return points;
+  }
+
+  static OdGePoint3d at(const FillPlacement& p) { return p.transform * OdGePoint3d::kOrigin; }
+  static double turnOf(const FillPlacement& p)
+  {
+    OdGeVector3d x = OdGeVector3d::kXAxis;
+    x.transformBy(p.transform);
+    return std::atan2(x.y, x.x);
+  }
+
+  static AreaFillParameters gridParams(double rows, double elements)
+  {
+    AreaFillParameters p;
+    p.RowDistance = rows;
+    p.ElementsDistance = elements;
+    p.CoveredPartPercent = 100.0;
+    return p;
+  }
+
+  OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
+  {
+    return OdDbTaggedFiler::create(type, m_pDb);
+  }
+
+  // The block references of model space.
+  std::vector<OdDbBlockReferencePtr> references() const
+  {
+    std::vector<OdDbBlockReferencePtr> found;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
+      if (!reference.isNull())
+        found.push_back(reference);
+    }
+    return found;
+  }
+
+  QTemporaryDir m_projectDir;
+  kvnFakeProjectManager m_projects;
+  OdDbDatabasePtr m_pDb;
+};
+
+#endif

@@ -1,0 +1,325 @@
+// The stair's flight: the section swept along the flattened spline, clipped
+// to a linked pool, its coverings swept one by one in parallel, and its rows.
+#include "kvnDbStair.h"
+
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "kvnDbCoreModule.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnPatiosBuildSupport.h"
+#include "kvnPatiosOwners.h"
+#include "kvnSweepHelpers.h"
+#include "kvnTextureSpaceOnCurve.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRepGProp_Face.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kSpineDeflection = 0.08726646259971647;  // pi/36
+constexpr double kAngularDeflection = 0.52;
+constexpr double kCreaseAngle = 80.0;
+const wchar_t* const kReactorCaller = L"kvnDbStair::Build";
+
+TopoDS_Wire sectionWire(const std::vector<gp_Pnt2d>& yz)
+{
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt2d& p : yz)
+    polygon.Add(gp_Pnt(0.0, p.X(), p.Y()));
+  polygon.Close();
+  if (!polygon.IsDone())
+    return TopoDS_Wire();
+  return polygon.Wire();
+}
+
+TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
+{
+  kvnPatiosOrientSolids(solid);
+  if (solid.IsNull() || cut.IsNull())
+    return solid;
+  BRepAlgoAPI_Common common(solid, cut);
+  // A failed clip keeps the unclipped part.
+  return common.IsDone() ? common.Shape() : solid;
+}
+
+// The areas of a part's faces, sorted by where they face: up, down, and
+// vertical towards the side the stair descends to.
+struct FaceAreas
+{
+  double up = 0.0, down = 0.0, front = 0.0;
+};
+
+FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BSplineCurve>& spine)
+{
+  FaceAreas areas;
+  if (shape.IsNull())
+    return areas;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+  {
+    const TopoDS_Face face = TopoDS::Face(it.Current());
+    // The normal as the solid's face faces, out of the material.
+    BRepGProp_Face surface(face);
+    double u0, u1, v0, v1;
+    surface.Bounds(u0, u1, v0, v1);
+    gp_Pnt centre;
+    gp_Vec normal;
+    surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), centre, normal);
+    GProp_GProps centreProps;
+    BRepGProp::SurfaceProperties(face, centreProps);
+    centre = centreProps.CentreOfMass();
+    if (normal.Magnitude() < 1e-12)
+      continue;
+    normal.Normalize();
+    const double area = std::fabs(centreProps.Mass());
+    if (normal.Z() > 0.9)
+      areas.up += area;
+    else if (normal.Z() < -0.9)
+      areas.down += area * -normal.Z();
+    else if (std::fabs(normal.Z()) < 0.1)
+    {
+      // Away from the top edge, across the flight: the descending side.
+      GeomAPI_ProjectPointOnCurve projection(gp_Pnt(centre.X(), centre.Y(), spine->StartPoint().Z()), spine);
+      if (projection.NbPoints() == 0)
+        continue;
+      gp_Vec away(projection.NearestPoint(), centre);
+      away.SetZ(0.0);
+      if (away.Magnitude() > 1e-9 && normal.Dot(away.Normalized()) > 0.7)
+        areas.front += area;
+    }
+  }
+  return areas;
+}
+
+} // namespace
+
+int kvnDbStair::stepCount(double height, double maxRise)
+{
+  if (!std::isfinite(height) || !std::isfinite(maxRise) || maxRise <= 0.0 || height <= 0.0)
+    return 0;
+  const double quotient = height / maxRise;
+  if (!(quotient < double(kMaxSteps) * 2.0))
+    return int(kMaxSteps) * 2;
+  return int(std::trunc(quotient)) + 1;
+}
+
+TopoDS_Wire kvnDbStair::MakeStairSection(NCollection_List<TopoDS_Shape>& treadCoverings,
+                                         NCollection_List<TopoDS_Shape>& riserCoverings) const
+{
+  const SStairParameters& p = m_filed.params;
+  const int n = stepCount(p.Height, p.MaxRise);
+  const double r = n > 0 ? p.Height / n : 0.0;
+  const double T = p.ThicknessCovering, O = p.OverhangCovering;
+  const bool covered = T > kMinCovering;
+  std::vector<gp_Pnt2d> outline{gp_Pnt2d(0.0, 0.0)};
+  double y = 0.0, depth = 0.0, run = p.FirstTreadRun;
+  for (int i = 1; i <= n; ++i)
+  {
+    y += run;
+    depth += r;
+    const double top = depth - r;
+    outline.emplace_back(y - T, -(top + T));
+    outline.emplace_back(y - T, -(depth + T));
+    if (covered)
+    {
+      treadCoverings.Append(sectionWire({gp_Pnt2d(y - run, -top), gp_Pnt2d(y + O, -top), gp_Pnt2d(y + O, -(top + T)),
+                                         gp_Pnt2d(y - run, -(top + T))}));
+      riserCoverings.Append(sectionWire({gp_Pnt2d(y - T, -(depth + T)), gp_Pnt2d(y, -(depth + T)),
+                                         gp_Pnt2d(y, -(top + T)), gp_Pnt2d(y - T, -(top + T))}));
+    }
+    run = p.TreadRun;
+  }
+  outline.emplace_back(0.0, -depth);
+  return sectionWire(outline);
+}
+
+void kvnDbStair::Build(bool force)
+{
+  assertWriteEnabled();
+  if (!m_buildGuard.begin(force))
+    return;
+  OdDbDatabase* pDb = database();
+  if (!m_filed.materialManager)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    m_filed.materialManager = createMaterialManager(pDb);
+    m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
+    logElapsed(QStringLiteral("Stair Material"), int(timer.elapsed()));
+  }
+  {
+    kvnPatiosBuildBracket bracket(pDb, kReactorCaller);
+    do
+    {
+      ++m_buildCount;
+      QElapsedTimer timer;
+      timer.start();
+      QString failure;
+      if (!runBuild(failure))
+        kvnPatiosReportFailure(QObject::tr("Stair"), objectId(), failure);
+      refreshSplinePrevParams();
+      m_filed.meshes.setOdCadProperty(this);
+      logElapsed(QStringLiteral("Stair"), int(timer.elapsed()));
+    } while (m_buildGuard.again());
+  }
+  m_buildGuard.end();
+  m_isBuilt = true;
+  if (IkvnConsole* console = getConsole())
+  {
+    OdDbSelectionSetPtr selection = pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
+    if (!selection.isNull() && selection->isMember(objectId()))
+      if (IkvnPropSystem* props = kvnFindService<IkvnPropSystem>())
+        props->refreshPalette(pDb, true);
+  }
+}
+
+bool kvnDbStair::runBuild(QString& failure)
+{
+  OdDbDatabase* pDb = database();
+  const SStairParameters& p = m_filed.params;
+  // Values that give no step or an unbounded flight are refused before any work.
+  if (!(p.Height > 0.0))
+  {
+    failure = QObject::tr("the height %1 gives no step").arg(p.Height);
+    return false;
+  }
+  const double minRise = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, kMinRiseMetres);
+  if (!(p.MaxRise >= minRise))
+  {
+    failure = QObject::tr("the greatest rise %1 is below %2").arg(p.MaxRise).arg(minRise);
+    return false;
+  }
+  const int n = stepCount(p.Height, p.MaxRise);
+  if (n > kMaxSteps)
+  {
+    failure = QObject::tr("%1 steps are more than %2").arg(n).arg(kMaxSteps);
+    return false;
+  }
+  CEntityMeshManager meshes(pDb);
+  double length = 0.0;
+  FaceAreas body, treads, risers;
+  const bool built = kvnPatiosGeometryStage([&] {
+    opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
+    if (curve.IsNull())
+      throw OdError(eInvalidInput, OD_T("the stair line is no curve"));
+    double cutElevation = 0.0;
+    GetCutEntityElevation(cutElevation);
+    const double top = p.Elevation + p.Height + cutElevation;
+    for (int i = 1; i <= curve->NbPoles(); ++i)
+    {
+      gp_Pnt pole = curve->Pole(i);
+      pole.SetZ(top);
+      curve->SetPole(i, pole);
+    }
+    const TopoDS_Wire spine = kvnOCTools::ocApproximateWireFromBSpline(curve, false, kSpineDeflection);
+    GProp_GProps spineProps;
+    BRepGProp::LinearProperties(spine, spineProps);
+    length = spineProps.Mass();
+    QElapsedTimer phase;
+    phase.start();
+    const TopoDS_Shape cut = kvnPatioOwners::poolInteriorShape(m_filed.cutEntityId);
+    NCollection_List<TopoDS_Shape> treadQuads, riserQuads;
+    TopoDS_Shape section = MakeStairSection(treadQuads, riserQuads);
+    if (section.IsNull())
+      throw OdError(eInvalidInput, OD_T("the section cannot be made"));
+    const double u0 = curve->FirstParameter();
+    // A line drawn with smooth points may start with a zero derivative: its
+    // direction is then taken just after the start.
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve->D1(u0, start, tangent);
+    const double du = tangent.Magnitude() < 1e-9 ? 1e-4 * (curve->LastParameter() - u0) : 0.0;
+    kvnSweep::placeProfileOnCurve(curve, section, u0, du, p.ReverseSide);
+    TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &section, nullptr, kvnSweep::zAxisDirection(), false);
+    if (solid.IsNull())
+      throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
+    solid = clipped(solid, cut);
+    // The coverings are independent solids: swept and clipped in parallel, registered in order.
+    m_phaseTimes.body = int(phase.restart());
+    std::vector<TopoDS_Shape> quads;
+    for (const TopoDS_Shape& q : treadQuads)
+      quads.push_back(q);
+    const size_t treadCount = quads.size();
+    for (const TopoDS_Shape& q : riserQuads)
+      quads.push_back(q);
+    std::vector<TopoDS_Shape> coverings(quads.size());
+    const int count = int(quads.size());
+#pragma omp parallel for schedule(dynamic)
+    for (int i = 0; i < count; ++i)
+    {
+      try
+      {
+        TopoDS_Shape quad = quads[size_t(i)];
+        if (quad.IsNull())
+          continue;
+        kvnSweep::placeProfileOnCurve(curve, quad, u0, du, p.ReverseSide);
+        coverings[size_t(i)] =
+          clipped(kvnSweep::makePipeShellSolid(spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), cut);
+      }
+      catch (...)
+      {
+        coverings[size_t(i)] = TopoDS_Shape();
+      }
+    }
+    m_phaseTimes.coverings = int(phase.restart());
+    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+    const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
+    for (size_t i = 0; i < coverings.size(); ++i)
+    {
+      if (coverings[i].IsNull())
+        continue;
+      auto textures = std::make_shared<kvnOCTextureManager>();
+      textures->Init(m_filed.materialManager);
+      textures->AddAllFaces(coverings[i]);
+      textures->setTexturedSpace(space);
+      textures->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
+      meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+      FaceAreas& sum = i < treadCount ? treads : risers;
+      const FaceAreas a = faceAreas(coverings[i], curve);
+      sum.up += a.up;
+      sum.front += a.front;
+    }
+    auto textures = std::make_shared<kvnOCTextureManager>();
+    textures->Init(m_filed.materialManager);
+    textures->AddAllFaces(solid);
+    textures->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
+    textures->setMaterialRefID(kMassiveStair);
+    meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+    if (meshes.getMeshCount() == 0)
+      throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
+    body = faceAreas(solid, curve);
+    m_phaseTimes.meshing = int(phase.elapsed());
+  }, failure);
+  if (!built)
+    return false;
+  const bool covered = p.ThicknessCovering > kMinCovering;
+  m_filed.meshes = meshes;
+  m_filed.bom.clearRows();
+  m_filed.bom.assignNewId(pDb);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Imprint surface")), kBomArea, body.down);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Length")), kBomLength, length);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Plane step surface")), kBomArea, covered ? treads.up : body.up);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Front step surface")), kBomArea,
+                     covered ? risers.front : body.front);
+  return true;
+}

@@ -1,0 +1,58 @@
+#ifndef KVN_PATIO_RECORDS_H
+#define KVN_PATIO_RECORDS_H
+
+// The value records of patios and stairs: the patio's edge spans and the IFC
+// identity both entities file last.
+#include "OdDAI.h"
+#include "OdString.h"
+
+class OdDbDwgFiler;
+class OdDbDatabase;
+
+// A span of the patio outline along which the terrain profile is lowered.
+// The first six values are curve values of the outline; the last two distances.
+struct patioEdge
+{
+  enum { kTerrain = 0 };
+
+  patioEdge() = default;
+  // The record the property page adds: 1 and 1.5 metres in the drawing's unit.
+  explicit patioEdge(OdDbDatabase* pDb);
+
+  OdInt32 EdgeType = kTerrain;
+  double StartParam = 0.1;
+  double EndParam = 0.5;
+  double toLinearIn = 0.0;
+  double toLinearOut = 0.0;
+  double toTransactionIn = 0.0;
+  double toTransactionOut = 0.0;
+  double toOffsetZ = 1.0;
+  double toOffsetP = 1.5;
+
+  bool operator==(const patioEdge& other) const;
+  bool isFinite() const;
+  void dwgOutFields(OdDbDwgFiler* filer) const;
+  void dwgInFields(OdDbDwgFiler* filer);
+};
+
+// The IFC identity of a patio or a stair: a GUID made at construction and
+// four texts. Filed as Int32 442558006 (not checked on reading), then five strings.
+struct kvnPatiosIfcData
+{
+  static constexpr OdInt32 kStamp = 442558006;
+
+  // kind: "Patio" or "Stair".
+  explicit kvnPatiosIfcData(const OdString& kind);
+
+  OdDAI::CompressedGUID GlobalId;
+  OdString Name;
+  OdString Description;
+  OdString ObjectType;
+  OdString Tag;
+
+  void dwgOutFields(OdDbDwgFiler* filer) const;
+  // The GUID of a copy inside its drawing is new; a filed GUID that is none is replaced.
+  void dwgInFields(OdDbDwgFiler* filer);
+};
+
+#endif

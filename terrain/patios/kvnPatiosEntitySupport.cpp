@@ -1,0 +1,83 @@
+#include "kvnPatiosEntitySupport.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
+
+#include "OdDbSpline.h"
+
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+
+namespace kvnPatiosEntity {
+
+bool supportMarker(const CEntityMeshManager& meshes, OdGsMarker marker)
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return meshes.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId markerMaterial(const CEntityMeshManager& meshes, OdGsMarker marker)
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+    return mesh->getGsMarkerMaterial(marker);
+  return OdDbObjectId();
+}
+
+OdResult setMarkerMaterial(CEntityMeshManager& meshes, const std::shared_ptr<kvnOCMaterialManager>& manager,
+                           OdGsMarker marker, const OdDbObjectId& material)
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!meshes.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return eOk;
+  if (manager)
+    manager->setMaterialName(slot, material);
+  return meshes.setMaterialByRefID(slot, material);
+}
+
+OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path)
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  OdDbEntityPtr sub = mesh->subentPtr(path);
+  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
+    return OdDbEntityPtr();
+  return sub;
+}
+
+void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
+                   const OdGeDoubleArray& weights)
+{
+  OdGePoint3dArray p;
+  OdGeDoubleArray k, w;
+  nurbsOf(spline, p, k, w);
+  return !kvnOdDbSplineStaticEx::curvesEqual(p, w, k, points, weights, knots);
+}
+
+void postInvalidate(const OdDbObject* object)
+{
+  if (!object || !object->objectId().isValid())
+    return;
+  IkvnApplication* app = getApplication();
+  if (IkvnConsole* console = getConsole())
+    console->executeCommandString(
+      QStringLiteral("InvalidateEntity ") + (app ? app->objectReference(object->objectId()) : QString()), false,
+      object->database());
+}
+
+} // namespace kvnPatiosEntity

@@ -1,0 +1,64 @@
+#ifndef KVN_PATIOS_ENTITY_SUPPORT_H
+#define KVN_PATIOS_ENTITY_SUPPORT_H
+
+// What patios and stairs answer alike through their mesh cache: materials by
+// GS marker (slot-wide), the point sub-entity of a picked part, and the copy
+// into another drawing through a wblock-clone filer.
+#include "CEntityMeshManager.h"
+
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
+#include "OdError.h"
+
+#include <memory>
+
+class kvnOCMaterialManager;
+class OdDbFullSubentPath;
+class OdDbSpline;
+
+namespace kvnPatiosEntity {
+
+bool supportMarker(const CEntityMeshManager& meshes, OdGsMarker marker);
+OdDbObjectId markerMaterial(const CEntityMeshManager& meshes, OdGsMarker marker);
+// The picked part's slot takes the material in the manager and on every mesh of the slot.
+OdResult setMarkerMaterial(CEntityMeshManager& meshes, const std::shared_ptr<kvnOCMaterialManager>& manager,
+                           OdGsMarker marker, const OdDbObjectId& material);
+// The point the picked mesh places on its part; null for anything else.
+OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path);
+
+// The spline's control points, knots and weights, as a build keeps them.
+void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights);
+// Whether the spline differs from what was kept.
+bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
+                   const OdGeDoubleArray& weights);
+// "InvalidateEntity " and the object's reference, queued on the console.
+void postInvalidate(const OdDbObject* object);
+
+// A copy of the entity into the mapping's other drawing, read back from what
+// the entity writes. Null when it was copied already.
+template <class T>
+OdSmartPtr<T> cloneIntoOtherDrawing(const T* source, OdDbIdMapping& idMap, OdDbObject* owner, bool primary)
+{
+  OdDbDatabase* dest = idMap.destDb();
+  OdDbIdPair pair(source->objectId());
+  if (idMap.compute(pair) && !pair.value().isNull() && pair.isCloned())
+    return OdSmartPtr<T>();
+  OdSmartPtr<T> copy = T::createObject();
+  dest->addOdDbObject(copy);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
+  source->dwgOut(filer);
+  filer->seek(0, OdDb::kSeekFromStart);
+  const OdResult res = copy->dwgIn(filer);
+  if (res != eOk)
+    throw OdError(res);
+  if (owner)
+    copy->setOwnerId(owner->objectId());
+  idMap.assign(OdDbIdPair(source->objectId(), copy->objectId(), true, primary, true));
+  copy->setOdDbObjectIdsInFlux();
+  filer->defaultProcessReferences();
+  return copy;
+}
+
+} // namespace kvnPatiosEntity
+
+#endif

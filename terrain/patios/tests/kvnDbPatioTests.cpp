@@ -1,0 +1,400 @@
+// The patio: slabs, rows and slots of its build, its terrain profile, edges,
+// dictionary, transforms and its record.
+#include "kvnPatioTestFixture.h"
+
+#include "CObjectTerrainConstrain.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+
+#include <cmath>
+
+typedef PatioTest DbPatioTest;
+
+TEST_F(DbPatioTest, ASquareBuildsBothSlabsWithTheirRowsWhateverTheThicknessSigns)
+{
+  struct Case
+  {
+    const char* name;
+    double thickness, bottom, z;
+  };
+  const Case cases[] = {
+    {"defaults", 0.05, 0.2, 0.0},
+    {"negative thicknesses", -0.05, -0.2, 0.0},
+    // The outline lies higher than Elevation says: the groups follow the outline.
+    {"moved up without Elevation", 0.05, 0.2, 1.5},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+    patio->setParams(0.0, 0.0, 0.0, c.thickness, c.bottom, false);
+    if (c.z != 0.0)
+    {
+      for (int i = 0; i < patio->numControlPoints(); ++i)
+      {
+        OdGePoint3d p;
+        patio->getControlPointAt(i, p);
+        patio->setControlPointAt(i, OdGePoint3d(p.x, p.y, c.z));
+      }
+    }
+    patio->BuildPatio(true);
+    const CBillOfMaterials& bom = patio->getBOMForRead();
+    ASSERT_EQ(bom.rowCount(), 3);
+    EXPECT_NEAR(rowValue(bom, "Surface"), 16.0, 1e-3);
+    EXPECT_NEAR(rowValue(bom, "Lateral surface"), 0.8, 1e-3);
+    EXPECT_NEAR(rowValue(bom, "Perimeter"), 16.0, 1e-3);
+    EXPECT_FALSE(bom.id().isEmpty());
+    // Walking surface, underside and sides of the top slab, then the foundation.
+    const OdGeExtents3d walk = meshExtents(patio->meshes(), kvnDbPatio::kTopFlor);
+    ASSERT_TRUE(walk.isValidExtents());
+    EXPECT_NEAR(walk.minPoint().z, c.z + 0.05, 1e-6);
+    EXPECT_NEAR(walk.maxPoint().z, c.z + 0.05, 1e-6);
+    const OdGeExtents3d sides = meshExtents(patio->meshes(), kvnDbPatio::kTopExternal);
+    ASSERT_TRUE(sides.isValidExtents());
+    EXPECT_NEAR(sides.minPoint().z, c.z, 1e-6);
+    EXPECT_NEAR(sides.maxPoint().z, c.z + 0.05, 1e-6);
+    const OdGeExtents3d foundation = meshExtents(patio->meshes(), kvnDbPatio::kBottomFundation);
+    ASSERT_TRUE(foundation.isValidExtents());
+    EXPECT_NEAR(foundation.minPoint().z, c.z - 0.2, 1e-6);
+    EXPECT_NEAR(foundation.maxPoint().z, c.z, 1e-6);
+    EXPECT_TRUE(meshExtents(patio->meshes(), kvnDbPatio::kBottomExternal).isValidExtents());
+    EXPECT_NEAR(patio->topTextureManager()->calculateTotalArea(0), 16.0, 1e-3);
+    ASSERT_TRUE(patio->materialManager());
+  }
+}
+
+TEST_F(DbPatioTest, AFailedBuildKeepsThePreviousMeshesAndRowsAndSaysSo)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patio->BuildPatio(true);
+  const int meshes = patio->meshes().getMeshCount();
+  ASSERT_GT(meshes, 0);
+  const OdString id = patio->getBOMForRead().id();
+  // Every control point on one line: no face.
+  for (int i = 0; i < patio->numControlPoints(); ++i)
+    patio->setControlPointAt(i, OdGePoint3d(double(i), 0, 0));
+  patio->BuildPatio(true);
+  EXPECT_EQ(patio->meshes().getMeshCount(), meshes);
+  EXPECT_EQ(patio->getBOMForRead().id(), id);
+  EXPECT_NEAR(rowValue(patio->getBOMForRead(), "Surface"), 16.0, 1e-3);
+  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
+  EXPECT_FALSE(patio->isBuilding());
+}
+
+TEST_F(DbPatioTest, OnlyAConstrainedPatioAsksForOneTerrainBuild)
+{
+  takeQueued();
+  kvnDbPatioPtr free = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  free->BuildPatio(true);
+  EXPECT_TRUE(takeQueued().filter(QStringLiteral("BuildTerrain")).isEmpty());
+  kvnDbPatioPtr constrained = addPatio(rectangle(10, 0, 14, 4, 0.0));
+  constrained->setParams(0, 0, 0, 0.05, 0.2, true);
+  constrained->BuildPatio(true);
+  constrained->BuildPatio(true);
+  // Two builds, one request until the terrain build runs.
+  EXPECT_EQ(takeQueued().filter(QStringLiteral("BuildTerrain")).size(), 1);
+  EXPECT_TRUE(kvnDbBorder::isTerrainBuildRequested(m_pDb));
+  kvnDbBorder::clearTerrainBuildRequest(m_pDb);
+  // Switching Constrained off asks once more, so the terrain lets go of it.
+  constrained->setParams(0, 0, 0, 0.05, 0.2, false);
+  constrained->BuildPatio(true);
+  EXPECT_EQ(takeQueued().filter(QStringLiteral("BuildTerrain")).size(), 1);
+  kvnDbBorder::clearTerrainBuildRequest(m_pDb);
+}
+
+TEST_F(DbPatioTest, SetParamsMovesTheOutlineAndTheNextCloseBuilds)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  const OdDbObjectId id = patio->objectId();
+  patio->setParams(2.5, 0.0, 0.0, 0.05, 0.2, false);
+  for (int i = 0; i < patio->numControlPoints(); ++i)
+  {
+    OdGePoint3d p;
+    patio->getControlPointAt(i, p);
+    EXPECT_DOUBLE_EQ(p.z, 2.5);
+  }
+  patio.release();
+  kvnDbPatioPtr again = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
+  ASSERT_FALSE(again.isNull());
+  EXPECT_EQ(again->buildCount(), 1);
+  EXPECT_GT(again->meshes().getMeshCount(), 0);
+  // Opened and closed with nothing changed: no build.
+  again->upgradeOpen();
+  again.release();
+  again = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
+  EXPECT_EQ(again->buildCount(), 1);
+}
+
+TEST_F(DbPatioTest, EdgesGoToLengthsAndBackAndALengthBeyondTheOutlineStaysAsGiven)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patioEdge edge(m_pDb);
+  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(m_pDb, 1.0);
+  EXPECT_DOUBLE_EQ(edge.toOffsetZ, metre);
+  EXPECT_DOUBLE_EQ(edge.toOffsetP, 1.5 * metre);
+  edge.StartParam = 2.0;
+  edge.EndParam = 6.0;
+  edge.toLinearIn = 0.5;
+  patioEdge beyond = edge;
+  beyond.StartParam = 100.0;
+  OdArray<patioEdge> edges;
+  edges.push_back(edge);
+  edges.push_back(beyond);
+  ASSERT_TRUE(patio->setEdge(edges, true, false));
+  OdArray<patioEdge> lengths;
+  patio->getEdge(lengths, true);
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_NEAR(lengths[0].StartParam, 2.0, 1e-4);
+  EXPECT_NEAR(lengths[0].EndParam, 6.0, 1e-4);
+  EXPECT_NEAR(lengths[0].toLinearIn, 0.5, 1e-4);
+  OdArray<patioEdge> stored;
+  patio->getEdge(stored, false);
+  EXPECT_DOUBLE_EQ(stored[1].StartParam, 100.0) << "not located: kept as a curve value";
+  // A value that is no number refuses the whole list.
+  edges[0].toOffsetZ = std::nan("");
+  EXPECT_FALSE(patio->setEdge(edges, false, false));
+  patio->getEdge(stored, false);
+  EXPECT_DOUBLE_EQ(stored[0].toOffsetZ, metre);
+}
+
+TEST_F(DbPatioTest, TheTerrainProfileIsLoweredOnlyByTerrainEdgesAndAboveGround)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 1.0));
+  auto lowest = [](const CObjectTerrainConstrain& profile) {
+    double z = 1e9;
+    for (TVertex* v = profile.outline()->firstVertex(); v; v = profile.outline()->nextVertex(v))
+      z = std::min(z, v->z());
+    return z;
+  };
+  struct Case
+  {
+    const char* name;
+    double aboveGround;
+    int edgeType;
+    double lowest;
+  };
+  const Case cases[] = {
+    {"no edges", 0.0, -1, 1.0},
+    {"AboveGround below the threshold", 0.005, -1, 1.0},
+    {"AboveGround 0.5, either sign", -0.5, -1, 0.5},
+    {"a terrain edge", 0.0, patioEdge::kTerrain, 0.0},
+    {"another edge type", 0.0, 3, 1.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    patio->setParams(1.0, c.aboveGround, 0.5, 0.05, 0.2, true);
+    OdArray<patioEdge> edges;
+    if (c.edgeType >= 0)
+    {
+      patioEdge e(m_pDb);
+      e.EdgeType = c.edgeType;
+      // Reaches before the curve's start: clamped there.
+      e.StartParam = 0.2;
+      e.toLinearIn = 1.0;
+      e.EndParam = 0.6;
+      e.toOffsetZ = 1.0;
+      edges.push_back(e);
+    }
+    ASSERT_TRUE(patio->setEdge(edges, false, false));
+    std::shared_ptr<CObjectTerrainConstrain> profile;
+    patio->getTerrainProfiles(profile);
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(profile->outline());
+    EXPECT_NEAR(lowest(*profile), c.lowest, 1e-6);
+  }
+}
+
+TEST_F(DbPatioTest, TheDictionaryTakesWhatConvertsAndLeavesTheRest)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patio->setParams(0.5, 0.1, 0.2, 0.05, 0.2, false);
+  QMap<QString, QVariant> values;
+  values.insert(QStringLiteral("Thickness"), QStringLiteral("not a number"));
+  values.insert(QStringLiteral("BottomThickness"), 0.3);
+  values.insert(QStringLiteral("Constrained"), QStringLiteral("maybe"));
+  values.insert(QStringLiteral("EntityType"), QStringLiteral("Stair"));
+  patio->setParametersByDictionary(values);
+  const QMap<QString, QVariant>& back = patio->getParametersDictionary();
+  EXPECT_EQ(back.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Patio"));
+  EXPECT_DOUBLE_EQ(back.value(QStringLiteral("Thickness")).toDouble(), 0.05);
+  EXPECT_DOUBLE_EQ(back.value(QStringLiteral("BottomThickness")).toDouble(), 0.3);
+  EXPECT_FALSE(back.value(QStringLiteral("Constrained")).toBool());
+  values.clear();
+  values.insert(QStringLiteral("Constrained"), true);
+  patio->setParametersByDictionary(values);
+  EXPECT_TRUE(patio->isConstrained());
+
+  kvnDbPatioPtr other = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  other->copyParametersFrom(patio);
+  EXPECT_DOUBLE_EQ(other->getElevation(), 0.5);
+  OdDbEntityPtr notAPatio = kvnDbBorder::createObject();
+  EXPECT_FALSE(other->copyParametersFrom(notAPatio));
+}
+
+TEST_F(DbPatioTest, AMoveShiftsTheMeshesAndAScalePostsARebuild)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patio->BuildPatio(true);
+  takeQueued();
+  const OdGeExtents3d before = meshExtents(patio->meshes(), kvnDbPatio::kTopFlor);
+  OdGeMatrix3d move;
+  move.setToTranslation(OdGeVector3d(10, 0, 0));
+  ASSERT_EQ(patio->transformBy(move), eOk);
+  EXPECT_NEAR(meshExtents(patio->meshes(), kvnDbPatio::kTopFlor).minPoint().x, before.minPoint().x + 10, 1e-9);
+  EXPECT_TRUE(takeQueued().filter(QStringLiteral("InvalidateEntity")).isEmpty());
+  OdGeMatrix3d scale;
+  scale.setToScaling(2.0);
+  ASSERT_EQ(patio->transformBy(scale), eOk);
+  EXPECT_NEAR(meshExtents(patio->meshes(), kvnDbPatio::kTopFlor).minPoint().x, before.minPoint().x + 10, 1e-9);
+  EXPECT_EQ(takeQueued().filter(QStringLiteral("InvalidateEntity")).size(), 1);
+}
+
+TEST_F(DbPatioTest, AMaterialGivenThroughAMarkerReachesTheWholeSlot)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patio->BuildPatio(true);
+  const CEntityMeshManager& meshes = patio->meshes();
+  OdGsMarker marker = -1;
+  for (int i = 0; i < meshes.getMeshCount() && marker < 0; ++i)
+  {
+    int ref = -1;
+    if (meshes.getMeshReafIdAt(i, ref) && ref == kvnDbPatio::kTopFlor)
+      marker = meshes.getStartGsMarker();
+  }
+  EXPECT_FALSE(patio->supportGsMarkerMaterial(1 << 30));
+  EXPECT_EQ(patio->setGsMarkerMaterial(1 << 30, OdDbObjectId()), eOk);
+  OdDbFullSubentPathArray paths;
+  EXPECT_EQ(patio->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 7, OdGePoint3d(), OdGeMatrix3d(), paths), eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId().type(), OdDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().index(), 7);
+}
+
+TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  patio->setParams(0.0, 0.3, 0.7, 0.06, 0.25, false);
+  OdArray<patioEdge> edges;
+  patioEdge e(m_pDb);
+  e.EdgeType = 2;
+  e.toTransactionOut = 0.125;
+  edges.push_back(e);
+  patio->setEdge(edges, false, false);
+  patio->BuildPatio(true);
+  for (bool constrained : {false, true})
+  {
+    patio->setParams(0.0, 0.3, 0.7, 0.06, 0.25, constrained);
+    for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
+    {
+      SCOPED_TRACE(QStringLiteral("constrained %1, filer %2").arg(constrained).arg(int(type)).toStdString());
+      OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+      patio->dwgOutFields(f);
+      f->rewind();
+      kvnDbPatioPtr back = kvnDbPatio::createObject();
+      ASSERT_EQ(back->dwgInFields(f), eOk);
+      double a[5], b[5];
+      bool ca = false, cb = false;
+      patio->getParams(a[0], a[1], a[2], a[3], a[4], ca);
+      back->getParams(b[0], b[1], b[2], b[3], b[4], cb);
+      for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(a[i], b[i]);
+      EXPECT_EQ(cb, constrained);
+      OdArray<patioEdge> backEdges;
+      back->getEdge(backEdges, false);
+      ASSERT_EQ(backEdges.size(), 1u);
+      EXPECT_TRUE(backEdges[0] == e);
+      EXPECT_EQ(back->meshes().getMeshCount(), patio->meshes().getMeshCount());
+      EXPECT_EQ(back->getBOMForRead().rowCount(), 3);
+      EXPECT_EQ(back->getBOMForRead().id(), patio->getBOMForRead().id());
+      ASSERT_TRUE(back->materialManager());
+      EXPECT_EQ(back->ifcData().GlobalId, patio->ifcData().GlobalId);
+      EXPECT_EQ(back->ifcData().Tag, OdString(OD_T("KVNCUSTOMPATIO")));
+      EXPECT_EQ(back->ifcData().ObjectType, OdString(OD_T("CustomPatio")));
+    }
+  }
+  // The version word: 4 while the switch is off, 5 with it on.
+  for (bool constrained : {false, true})
+  {
+    patio->setParams(0.0, 0.3, 0.7, 0.06, 0.25, constrained);
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    patio->dwgOutFields(f);
+    OdSmartPtr<OdDbTaggedFiler> spline = filer(OdDb::kCopyFiler);
+    patio->kvnDbXSpline::dwgOutFields(spline);
+    f->seek(spline->tell(), OdDb::kSeekFromStart);
+    EXPECT_EQ(f->rdInt32(), constrained ? 5 : 4);
+  }
+  // A copy inside the drawing is another IFC element.
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kDeepCloneFiler);
+  patio->dwgOutFields(f);
+  f->rewind();
+  kvnDbPatioPtr copy = kvnDbPatio::createObject();
+  ASSERT_EQ(copy->dwgInFields(f), eOk);
+  EXPECT_NE(copy->ifcData().GlobalId, patio->ifcData().GlobalId);
+}
+
+TEST_F(DbPatioTest, ADamagedRecordIsRefusedAndThePatioStaysAsItWas)
+{
+  kvnDbPatioPtr source = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  source->BuildPatio(true);
+  OdSmartPtr<OdDbTaggedFiler> spline = filer(OdDb::kCopyFiler);
+  source->kvnDbXSpline::dwgOutFields(spline);
+  struct Case
+  {
+    const char* name;
+    OdInt32 version;
+    OdInt16 edges;
+    bool truncate;
+  };
+  const Case cases[] = {
+    {"newer version", 6, 0, false},
+    {"negative edge count", 4, -1, false},
+    {"more edges than the record holds", 4, 3000, false},
+    {"truncated", 4, 0, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    source->kvnDbXSpline::dwgOutFields(f);
+    f->wrInt32(c.version);
+    for (int i = 0; i < 5; ++i)
+      f->wrDouble(9.0);
+    if (!c.truncate)
+    {
+      CEntityMeshManager().dwgOutFields(f);
+      f->wrSoftPointerId(OdDbObjectId());
+      f->wrInt16(c.edges);
+    }
+    f->rewind();
+    kvnDbPatioPtr target = addPatio(rectangle(0, 0, 4, 4, 0.0));
+    target->setParams(0.5, 0, 0, 0.05, 0.2, false);
+    EXPECT_NE(target->dwgInFields(f), eOk);
+    EXPECT_DOUBLE_EQ(target->getElevation(), 0.5);
+  }
+}
+
+TEST_F(DbPatioTest, TheFrozenLayoutPutsTheVersionFirstAndHasNoIfcRecord)
+{
+  OdDbDatabasePtr old = odDbCreateDatabase(m_pDb->appServices(), OdDb::kMetric);
+  kvnDbPatioPtr source = addPatio(rectangle(0, 0, 4, 4, 0.0));
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, old);
+  f->wrInt32(3);
+  source->kvnDbXSpline::dwgOutFields(f);
+  for (double v : {1.25, 0.0, 0.0, 0.05, 0.2})
+    f->wrDouble(v);
+  CEntityMeshManager().dwgOutFields(f);
+  f->wrSoftPointerId(OdDbObjectId());
+  f->wrInt16(0);
+  f->wrBool(false);
+  kvnFieldEntityUnitTransform().dwgOutFields(f);
+  CBillOfMaterials().dwgOutFields(f);
+  const OdUInt64 end = f->tell();
+  f->rewind();
+  kvnDbPatioPtr patio = kvnDbPatio::createObject();
+  const OdDAI::CompressedGUID made = patio->ifcData().GlobalId;
+  ASSERT_EQ(patio->dwgInFields(f), eOk);
+  EXPECT_EQ(f->tell(), end);
+  EXPECT_DOUBLE_EQ(patio->getElevation(), 1.25);
+  EXPECT_EQ(patio->ifcData().GlobalId, made);
+}

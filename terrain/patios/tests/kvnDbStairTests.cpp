@@ -1,0 +1,319 @@
+// The stair: its step rule and section, the flight with its coverings, rows
+// and slots, the refused values, transforms and its record.
+#include "kvnPatioTestFixture.h"
+
+#include "kvnOCMaterialManager.h"
+
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include <cmath>
+
+typedef PatioTest DbStairTest;
+
+namespace {
+
+std::vector<std::pair<double, double>> sectionPoints(const TopoDS_Wire& wire)
+{
+  std::vector<std::pair<double, double>> points;
+  for (BRepTools_WireExplorer it(wire); it.More(); it.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(it.CurrentVertex());
+    points.emplace_back(p.Y(), p.Z());
+  }
+  return points;
+}
+
+int slotOf(const CEntityMeshManager& meshes, int index)
+{
+  int ref = -1;
+  meshes.getMeshReafIdAt(index, ref);
+  return ref;
+}
+
+} // namespace
+
+TEST(StairSteps, OneMoreStepThanWholeRisesInTheHeight)
+{
+  struct Case
+  {
+    double height, rise;
+    int steps;
+  };
+  const Case cases[] = {
+    {2.0, 0.18, 12}, {1.8, 0.18, 11}, {0.6, 0.2, 3}, {0.5, 0.5, 2}, {0.0, 0.18, 0}, {2.0, 0.0, 0}, {2.0, -0.1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kvnDbStair::stepCount(c.height, c.rise), c.steps) << c.height << " / " << c.rise;
+}
+
+TEST_F(DbStairTest, TheSectionFollowsTheStepsAndTheCoveringsSetTheBodyBack)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  // Three steps of 0.2 (0.6 / 0.25 gives 2, plus one).
+  stair->setParams(0.0, 0.6, 0.25, 0.4, 0.3, false, 0.0, 0.0, false);
+  NCollection_List<TopoDS_Shape> treads, risers;
+  std::vector<std::pair<double, double>> expected = {{0, 0},      {0.4, 0},    {0.4, -0.2}, {0.7, -0.2},
+                                                     {0.7, -0.4}, {1.0, -0.4}, {1.0, -0.6}, {0, -0.6}};
+  std::vector<std::pair<double, double>> got = sectionPoints(stair->MakeStairSection(treads, risers));
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i)
+  {
+    EXPECT_NEAR(got[i].first, expected[i].first, 1e-9) << i;
+    EXPECT_NEAR(got[i].second, expected[i].second, 1e-9) << i;
+  }
+  EXPECT_EQ(treads.Size(), 0);
+  stair->setParams(0.0, 0.6, 0.25, 0.4, 0.3, false, 0.02, 0.03, false);
+  got = sectionPoints(stair->MakeStairSection(treads, risers));
+  EXPECT_EQ(treads.Size(), 3);
+  EXPECT_EQ(risers.Size(), 3);
+  EXPECT_NEAR(got[1].first, 0.38, 1e-9);
+  EXPECT_NEAR(got[1].second, -0.02, 1e-9);
+  // The first tread covering reaches the overhang past its riser.
+  double maxY = -1e9;
+  for (const std::pair<double, double>& p : sectionPoints(TopoDS::Wire(treads.First())))
+    maxY = std::max(maxY, p.first);
+  EXPECT_NEAR(maxY, 0.43, 1e-9);
+}
+
+TEST_F(DbStairTest, AStraightFlightDescendsToItsSideWithItsRowsAndSlots)
+{
+  struct Case
+  {
+    const char* name;
+    bool reverse;
+    double thickness;
+  };
+  const Case cases[] = {
+    {"left, bare", false, 0.0},
+    {"right, bare", true, 0.0},
+    {"coverings", false, 0.02},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 5), OdGePoint3d(4, 0, 7)));
+    // Twelve steps of 1/6 and runs of 0.3: a flight 3.6 deep, its top at 2.5.
+    stair->setParams(0.5, 2.0, 0.18, 0.3, 0.3, c.reverse, c.thickness, 0.0, true);
+    ASSERT_TRUE(stair->isBuilt());
+    const CEntityMeshManager& meshes = stair->meshes();
+    const int expectedMeshes = c.thickness > 0 ? 25 : 1;
+    ASSERT_EQ(meshes.getMeshCount(), expectedMeshes);
+    if (c.thickness > 0)
+    {
+      EXPECT_EQ(slotOf(meshes, 0), kvnDbStair::kTreadCovering);
+      EXPECT_EQ(slotOf(meshes, 12), kvnDbStair::kRiseCovering);
+    }
+    EXPECT_EQ(slotOf(meshes, meshes.getMeshCount() - 1), kvnDbStair::kMassiveStair);
+    OdGeExtents3d all;
+    ASSERT_TRUE(meshes.getGeomExtents(all));
+    EXPECT_NEAR(all.maxPoint().z, 2.5, 1e-6) << "a flat stair at Elevation + Height";
+    EXPECT_NEAR(all.minPoint().z, 0.5 - (c.thickness > 0 ? c.thickness : 0.0), 1e-6);
+    if (c.reverse)
+    {
+      EXPECT_NEAR(all.minPoint().y, -3.6, 1e-6);
+      EXPECT_NEAR(all.maxPoint().y, 0.0, 1e-6);
+    }
+    else
+    {
+      EXPECT_NEAR(all.minPoint().y, 0.0, 1e-6);
+      EXPECT_NEAR(all.maxPoint().y, 3.6, 1e-6);
+    }
+    const CBillOfMaterials& bom = stair->getBOMForRead();
+    ASSERT_EQ(bom.rowCount(), 4);
+    EXPECT_NEAR(rowValue(bom, "Length"), 4.0, 1e-6);
+    if (c.thickness == 0.0)
+    {
+      // A straight flight by hand: treads 12 x 0.3 x 4, risers 2 x 4, footprint 3.6 x 4.
+      EXPECT_NEAR(rowValue(bom, "Imprint surface"), 14.4, 1e-3);
+      EXPECT_NEAR(rowValue(bom, "Plane step surface"), 14.4, 1e-3);
+      EXPECT_NEAR(rowValue(bom, "Front step surface"), 8.0, 1e-3);
+    }
+    else
+    {
+      EXPECT_NEAR(rowValue(bom, "Plane step surface"), 14.4, 1e-3);
+      EXPECT_NEAR(rowValue(bom, "Front step surface"), 8.0, 1e-3);
+    }
+    EXPECT_TRUE(historyHas(QStringLiteral("Stair time")));
+  }
+}
+
+TEST_F(DbStairTest, ValuesThatGiveNoStepOrTooManyAreRefusedAndThePreviousFlightStays)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
+  ASSERT_EQ(stair->meshes().getMeshCount(), 1);
+  const OdString id = stair->getBOMForRead().id();
+  struct Case
+  {
+    const char* name;
+    double height, rise;
+    const char* says;
+  };
+  const Case cases[] = {
+    {"no height", 0.0, 0.2, "gives no step"},
+    {"negative height", -1.0, 0.2, "gives no step"},
+    {"no rise", 1.0, 0.0, "is below"},
+    {"a rise below 5 cm", 1.0, 0.04, "is below"},
+    {"more than 200 steps", 20.0, 0.05, "more than 200"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    stair->setParams(0.0, c.height, c.rise, 0.3, 0.3, false, 0.0, 0.0, true);
+    double h = 0, r = 0, e, f, t, th, o;
+    bool rev;
+    stair->getParams(e, h, r, f, t, rev, th, o);
+    EXPECT_DOUBLE_EQ(h, c.height) << "stored as given";
+    EXPECT_EQ(stair->meshes().getMeshCount(), 1);
+    EXPECT_EQ(stair->getBOMForRead().id(), id);
+    EXPECT_TRUE(historyHas(QString::fromLatin1(c.says)));
+    EXPECT_FALSE(stair->isBuilding());
+  }
+}
+
+TEST_F(DbStairTest, TheFlightIsTheSameOnOneThreadAndOnMany)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 1, 0)));
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.01, true);
+  const CEntityMeshManager many = stair->meshes();
+#ifdef _OPENMP
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+#endif
+  stair->Build(true);
+#ifdef _OPENMP
+  omp_set_num_threads(threads);
+#endif
+  const CEntityMeshManager& one = stair->meshes();
+  ASSERT_EQ(one.getMeshCount(), many.getMeshCount());
+  for (int i = 0; i < one.getMeshCount(); ++i)
+  {
+    EXPECT_EQ(slotOf(one, i), slotOf(many, i));
+    kvnDbPolyMeshPtr a, b;
+    ASSERT_TRUE(one.getMeshAt(i, a) && many.getMeshAt(i, b));
+    OdGeExtents3d ea, eb;
+    a->getGeomExtents(ea);
+    b->getGeomExtents(eb);
+    EXPECT_TRUE(ea.minPoint().isEqualTo(eb.minPoint(), OdGeTol(1e-9)));
+    EXPECT_TRUE(ea.maxPoint().isEqualTo(eb.maxPoint(), OdGeTol(1e-9)));
+  }
+}
+
+TEST_F(DbStairTest, MovesKeepTheMeshesAndScalesPostARebuild)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
+  const int builds = stair->buildCount();
+  takeQueued();
+  OdGeMatrix3d move;
+  move.setToTranslation(OdGeVector3d(0, 5, 0));
+  ASSERT_EQ(stair->transformBy(move), eOk);
+  OdGeExtents3d ext;
+  stair->meshes().getGeomExtents(ext);
+  EXPECT_NEAR(ext.minPoint().y, 5.0, 1e-6);
+  EXPECT_TRUE(takeQueued().filter(QStringLiteral("InvalidateEntity")).isEmpty());
+  OdGeMatrix3d scale;
+  scale.setToScaling(2.0);
+  ASSERT_EQ(stair->transformBy(scale), eOk);
+  EXPECT_EQ(takeQueued().filter(QStringLiteral("InvalidateEntity")).size(), 1);
+  // The close after a transform does not build again.
+  const OdDbObjectId id = stair->objectId();
+  stair.release();
+  kvnDbStairPtr again = kvnDbStair::cast(id.openObject(OdDb::kForRead));
+  EXPECT_EQ(again->buildCount(), builds);
+}
+
+TEST_F(DbStairTest, OnlyABuiltStairRebuildsWhenItsLineChanges)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  const OdDbObjectId id = stair->objectId();
+  stair->setControlPointAt(1, OdGePoint3d(5, 0, 0));
+  stair.release();
+  stair = kvnDbStair::cast(id.openObject(OdDb::kForWrite));
+  EXPECT_EQ(stair->buildCount(), 0);
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
+  EXPECT_EQ(stair->buildCount(), 1);
+  stair->setControlPointAt(1, OdGePoint3d(6, 0, 0));
+  stair.release();
+  stair = kvnDbStair::cast(id.openObject(OdDb::kForRead));
+  EXPECT_EQ(stair->buildCount(), 2);
+}
+
+TEST_F(DbStairTest, TheRecordRoundTripsAndADamagedOneChangesNothing)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  stair->setParams(0.25, 1.0, 0.2, 0.35, 0.3, true, 0.02, 0.01, true);
+  for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
+  {
+    SCOPED_TRACE(int(type));
+    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+    stair->dwgOutFields(f);
+    f->rewind();
+    kvnDbStairPtr back = kvnDbStair::createObject();
+    ASSERT_EQ(back->dwgInFields(f), eOk);
+    EXPECT_TRUE(back->isBuilt());
+    EXPECT_DOUBLE_EQ(back->params().Elevation, 0.25);
+    EXPECT_DOUBLE_EQ(back->params().FirstTreadRun, 0.35);
+    EXPECT_TRUE(back->params().ReverseSide);
+    EXPECT_DOUBLE_EQ(back->params().OverhangCovering, 0.01);
+    EXPECT_EQ(back->meshes().getMeshCount(), stair->meshes().getMeshCount());
+    EXPECT_EQ(back->getBOMForRead().rowCount(), 4);
+    ASSERT_TRUE(back->materialManager());
+    EXPECT_EQ(back->ifcData().GlobalId, stair->ifcData().GlobalId);
+    EXPECT_EQ(back->ifcData().Tag, OdString(OD_T("KVNCUSTOMSTAIR")));
+  }
+  // Newer and truncated records leave the stair as it was.
+  for (OdInt32 version : {6, 5})
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    stair->kvnDbXSpline::dwgOutFields(f);
+    f->wrInt32(version);
+    f->wrDouble(9.0);
+    f->rewind();
+    kvnDbStairPtr target = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+    EXPECT_NE(target->dwgInFields(f), eOk) << version;
+    EXPECT_DOUBLE_EQ(target->params().Height, 2.0);
+  }
+}
+
+TEST_F(DbStairTest, TheDictionaryTakesWhatConverts)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  QMap<QString, QVariant> values;
+  values.insert(QStringLiteral("Height"), QStringLiteral("tall"));
+  values.insert(QStringLiteral("ReverseSide"), true);
+  values.insert(QStringLiteral("MaxRise"), 0.16);
+  stair->setParametersByDictionary(values);
+  const QMap<QString, QVariant>& back = stair->getParametersDictionary();
+  EXPECT_EQ(back.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Stair"));
+  EXPECT_DOUBLE_EQ(back.value(QStringLiteral("Height")).toDouble(), 2.0);
+  EXPECT_DOUBLE_EQ(back.value(QStringLiteral("MaxRise")).toDouble(), 0.16);
+  EXPECT_TRUE(back.value(QStringLiteral("ReverseSide")).toBool());
+  EXPECT_EQ(stair->buildCount(), 0);
+}
+
+TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
+{
+  OdGePoint3dArray arc;
+  for (int i = 0; i <= 8; ++i)
+  {
+    const double a = 0.5 * M_PI * i / 8.0;
+    arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+  }
+  kvnDbStairPtr stair = kvnDbStair::createObject();
+  kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
+  stair->setDatabaseDefaults(m_pDb);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(stair);
+  stair->resetUnits(m_pDb);
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
+  EXPECT_EQ(stair->meshes().getMeshCount(), 2 * 6 + 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_NEAR(rowValue(stair->getBOMForRead(), "Length"), 6.0 * M_PI / 2.0, 0.05);
+}

@@ -1,0 +1,106 @@
+#ifndef KVN_PATIO_TEST_FIXTURE_H
+#define KVN_PATIO_TEST_FIXTURE_H
+
+// The terrain module with its console and a drawing, and patios and stairs
+// made in it as the commands make them.
+#include "kvnBorderTestFixture.h"
+#include "kvnDbPatio.h"
+#include "kvnDbStair.h"
+#include "kvnDbVersion.h"
+
+#include "OdDbTaggedFiler.h"
+
+class PatioTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_pDb = newDrawing();
+    ASSERT_FALSE(m_pDb.isNull());
+    stampKvnDbVersion(m_pDb);
+    // Lengths in the tests are metres.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    BorderTest::TearDown();
+  }
+
+  static OdGePoint3dArray rectangle(double x0, double y0, double x1, double y1, double z, bool clockwise = true)
+  {
+    OdGePoint3dArray points;
+    if (clockwise)
+      for (const OdGePoint3d& p : {OdGePoint3d(x0, y0, z), OdGePoint3d(x0, y1, z), OdGePoint3d(x1, y1, z),
+                                   OdGePoint3d(x1, y0, z), OdGePoint3d(x0, y0, z)})
+        points.push_back(p);
+    else
+      for (const OdGePoint3d& p : {OdGePoint3d(x0, y0, z), OdGePoint3d(x1, y0, z), OdGePoint3d(x1, y1, z),
+                                   OdGePoint3d(x0, y1, z), OdGePoint3d(x0, y0, z)})
+        points.push_back(p);
+    return points;
+  }
+
+  // A patio on the outline in model space, open for write (not yet built).
+  kvnDbPatioPtr addPatio(const OdGePoint3dArray& outline)
+  {
+    kvnDbPatioPtr patio = kvnDbPatio::createObject();
+    kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(patio.get()));
+    patio->setDatabaseDefaults(m_pDb);
+    patio->resetUnits(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(patio);
+    return patio;
+  }
+
+  // A stair along the open line, in model space, open for write (not yet built).
+  kvnDbStairPtr addStair(const OdGePoint3dArray& line)
+  {
+    kvnDbStairPtr stair = kvnDbStair::createObject();
+    kvnDbXSpline::fromPassingPoints(line, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(stair.get()));
+    stair->setDatabaseDefaults(m_pDb);
+    stair->resetUnits(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(stair);
+    return stair;
+  }
+  static OdGePoint3dArray line(const OdGePoint3d& a, const OdGePoint3d& b)
+  {
+    OdGePoint3dArray points;
+    points.push_back(a);
+    points.push_back(b);
+    return points;
+  }
+
+  OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type) { return OdDbTaggedFiler::create(type, m_pDb); }
+
+  static double rowValue(const CBillOfMaterials& bom, const char* name)
+  {
+    for (int i = 0; i < bom.rowCount(); ++i)
+      if (bom.rowAt(i)->name == OdString::fromQString(QString::fromLatin1(name)))
+        return bom.rowAt(i)->value;
+    return -1.0;
+  }
+
+  static OdGeExtents3d meshExtents(const CEntityMeshManager& meshes, int slot)
+  {
+    OdGeExtents3d ext;
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      int ref = -1;
+      if (meshes.getMeshAt(i, mesh) && meshes.getMeshReafIdAt(i, ref) && ref == slot && !mesh.isNull())
+      {
+        OdGeExtents3d e;
+        if (mesh->getGeomExtents(e) == eOk)
+          ext.addExt(e);
+      }
+    }
+    return ext;
+  }
+
+  OdDbDatabasePtr m_pDb;
+};
+
+#endif

@@ -1,0 +1,62 @@
+#ifndef KVN_DB_SWIM_POOL_FILED_H
+#define KVN_DB_SWIM_POOL_FILED_H
+
+// The pool's filed state, shared by its sources.
+#include "kvnDbSwimPool.h"
+
+#include "CBillOfMaterials.h"
+#include "kvnDbXSpline.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
+
+#include <QObject>
+
+// Everything the pool files after the shape's fields: read into a fresh one
+// and taken over whole, so a damaged record leaves the pool as it was.
+struct kvnDbSwimPool::Filed
+{
+  bool hasHopper = false;
+  double hopperDepth = 0.0;
+  SSwimPoolParameters params;
+  OdSmartPtr<kvnDbXSpline> hopperOutline;
+  CEntityMeshManager meshes;
+  std::shared_ptr<kvnOCMaterialManager> materialManager;
+  kvnMaterialUICollector materialUICollector;
+  OdGeDoubleArray depths;
+  OdGeDoubleArray hopperDepths;
+  OdArray<SSwimPoolEdge> edges;
+  OdDbObjectIdArray decks;
+  OdDbSplinePtr outlineCache;
+  OdGePoint3dArray cachePoints;
+  OdGeDoubleArray cacheKnots;
+  OdGeDoubleArray cacheWeights;
+  TopoDS_Shape innerSolid;
+  CBillOfMaterials bom;
+  kvnFieldEntityUnitTransform unitTransform;
+  OdDbObjectIdArray cutEntities;
+  std::shared_ptr<kvnDbSwimPoolIfcData> ifcData;
+
+  Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
+};
+
+// The outline cache may be the shape's own result curve, an object of the
+// drawing: it is opened for write before it is changed.
+inline OdDbSpline* kvnSwimPoolWritable(const OdDbSplinePtr& spline)
+{
+  if (!spline.isNull() && spline->objectId().isValid() && !spline->isWriteEnabled())
+    spline->upgradeOpen();
+  return spline.get();
+}
+
+// A spline's NURBS data, as the pool compares and keeps it.
+inline void kvnSwimPoolNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
+                               OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+#endif

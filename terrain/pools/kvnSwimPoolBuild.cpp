@@ -1,0 +1,624 @@
+// The pool build: walls, footing, coping, overflow channel, bottom, water and
+// inner solid from the outline, the parameters and the depths, with their
+// meshes and bill-of-materials rows.
+#include "kvnDbSwimPool.h"
+#include "kvnDbSwimPoolFiled.h"
+
+#include "CFreeParamIntervals.h"
+#include "SSwimPoolCopingProfile.h"
+#include "TMeshBuilder.h"
+#include "TMeshConversions.h"
+#include "TPolyline.h"
+#include "kvnDbCoreModule.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnLogElapsed.h"
+#include "kvnMeshBuilderToShell.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnSweepHelpers.h"
+#include "kvnTextureSpace.h"
+#include "kvnTextureSpaceOnCurve.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
+#include "OdError.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr double kFiveDegrees = 0.08726646259971647;
+constexpr double kParamTolerance = 1e-4;
+
+// The seven managers the build makes, in their order of creation.
+enum Manager
+{
+  kWalls = 0,
+  kWater = 1,
+  kBottom = 2,
+  kCoping = 3,
+  kFooting = 4,
+  kGrating = 5,
+  kChannelEnds = 6
+};
+
+double areaOf(const TopoDS_Shape& shape)
+{
+  if (shape.IsNull())
+    return 0.0;
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  if (shape.IsNull())
+    return 0.0;
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return std::fabs(props.Mass());
+}
+
+opencascade::handle<Geom_BSplineCurve> segmentOf(const opencascade::handle<Geom_BSplineCurve>& curve, double a,
+                                                 double b)
+{
+  if (curve.IsNull() || b - a < 1e-9)
+    return opencascade::handle<Geom_BSplineCurve>();
+  try
+  {
+    opencascade::handle<Geom_BSplineCurve> piece = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    piece->Segment(a, b);
+    return piece;
+  }
+  catch (const Standard_Failure&)
+  {
+    return opencascade::handle<Geom_BSplineCurve>();
+  }
+}
+
+// The two pieces joined, the first first; one of them when the other is empty.
+opencascade::handle<Geom_BSplineCurve> joined(const opencascade::handle<Geom_BSplineCurve>& a,
+                                              const opencascade::handle<Geom_BSplineCurve>& b)
+{
+  if (a.IsNull())
+    return b;
+  if (b.IsNull())
+    return a;
+  try
+  {
+    GeomConvert_CompCurveToBSplineCurve joiner(a);
+    if (!joiner.Add(b, 0.001))
+      return a;
+    return joiner.BSplineCurve();
+  }
+  catch (const Standard_Failure&)
+  {
+    return a;
+  }
+}
+
+opencascade::handle<Geom_BSplineCurve> spanOf(const opencascade::handle<Geom_BSplineCurve>& curve, double start,
+                                              double end)
+{
+  const double first = curve->FirstParameter(), last = curve->LastParameter();
+  if (start > end)
+    return joined(segmentOf(curve, start, last), segmentOf(curve, first, end));
+  return segmentOf(curve, std::max(start, first), std::min(end, last));
+}
+
+} // namespace
+
+// The working values of one build.
+struct kvnDbSwimPool::Build
+{
+  bool full = false;
+  OdGePoint3dArray previousPoints;
+  OdGeDoubleArray previousKnots, previousWeights;
+  double rows[7] = { 0, 0, 0, 0, 0, 0, 0 };
+  std::vector<TopoDS_Shape> walls;
+  TopoDS_Shape footing;
+  TopoDS_Wire outlineWire;
+};
+
+namespace {
+
+// The spine of a sweep: the approximated wire for a coarse build, else one
+// edge per stretch between the curve's corners (knots of full multiplicity),
+// so that the sweep turns each corner with a mitre.
+TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection)
+{
+  if (coarse)
+    return kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection);
+  BRepBuilderAPI_MakeWire wire;
+  double start = curve->FirstParameter();
+  for (int k = 2; k <= curve->NbKnots(); ++k)
+  {
+    const bool corner = k == curve->NbKnots() || curve->Multiplicity(k) >= curve->Degree();
+    if (!corner)
+      continue;
+    const double end = curve->Knot(k);
+    if (end - start > 1e-9)
+    {
+      opencascade::handle<Geom_BSplineCurve> piece =
+        opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+      piece->Segment(start, end);
+      wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
+    }
+    start = end;
+  }
+  return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
+}
+
+// The profile carried along the curve: the section plane placed at the start
+// with +y away from the water (left of the clockwise outline), swept with the
+// vertical as binormal.
+TopoDS_Shape sweepAlong(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
+                        bool coarse, double angularDeflection)
+{
+  if (curve.IsNull() || profile.IsNull())
+    return TopoDS_Shape();
+  TopoDS_Shape placed = profile;
+  kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
+  try
+  {
+    const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection);
+    if (spine.IsNull())
+      return TopoDS_Shape();
+    return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+} // namespace
+
+void kvnDbSwimPool::build(bool full)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  Build b;
+  b.full = full;
+  b.previousPoints = f.cachePoints;
+  b.previousKnots = f.cacheKnots;
+  b.previousWeights = f.cacheWeights;
+  f.innerSolid.Nullify();
+  f.bom.clearRows();
+  f.bom.assignNewId(database());
+  m_topLevel = f.params.topLevel();
+  if (full)
+    m_buildGuard = false;
+  if (m_buildGuard)
+    return;
+  m_buildGuard = true;
+  if (!f.materialManager)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    f.materialManager = createMaterialManager(database());
+    f.materialUICollector.setMaterialManager(f.materialManager, objectId());
+    logElapsed(QStringLiteral("SwimPool Material"), int(timer.elapsed()));
+  }
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app)
+    app->suspendRenderSessions();
+  QString failure;
+  try
+  {
+    runBuildBody(b);
+  }
+  catch (const OdError& e)
+  {
+    failure = e.description().toQString();
+  }
+  catch (const Standard_Failure& e)
+  {
+    failure = QString::fromLocal8Bit(e.GetMessageString());
+  }
+  catch (const std::exception& e)
+  {
+    failure = QString::fromLocal8Bit(e.what());
+  }
+  m_buildGuard = false;
+  f.meshes.setOdCadProperty(this);
+  if (app)
+    app->resumeRenderSessions();
+  static const char* const kRowNames[7] = {
+    QT_TRANSLATE_NOOP("QObject", "Water area"),      QT_TRANSLATE_NOOP("QObject", "Water volume"),
+    QT_TRANSLATE_NOOP("QObject", "Inside vertical surface"), QT_TRANSLATE_NOOP("QObject", "Bottom surface"),
+    QT_TRANSLATE_NOOP("QObject", "Wall volume"),     QT_TRANSLATE_NOOP("QObject", "Fundation volume"),
+    QT_TRANSLATE_NOOP("QObject", "External wall surface"),
+  };
+  static const int kRowKinds[7] = { 2, 4, 2, 2, 4, 4, 2 };
+  for (int i = 0; i < 7; ++i)
+    f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
+  OdDbDatabase* db = database();
+  if (!failure.isEmpty() && !getConsole())
+    qWarning("kvnDbSwimPool: the build stopped early (%s)", qPrintable(failure));
+  if (IkvnConsole* console = getConsole())
+  {
+    if (!failure.isEmpty())
+      console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the build stopped early (%1)").arg(failure)),
+                         0);
+    if (db && objectId().isValid())
+    {
+      OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+      if (!selection.isNull() && selection->isMember(objectId()))
+        if (IkvnPropSystem* props = getPropSystem())
+          props->refreshPalette(db, false);
+    }
+  }
+  regenCuttingShape();
+  invalidateCutEntities();
+  bool changed = true;
+  if (!f.outlineCache.isNull())
+  {
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    kvnSwimPoolNurbsOf(f.outlineCache, points, knots, weights);
+    changed = !kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, b.previousPoints, b.previousWeights,
+                                                  b.previousKnots);
+  }
+  if (changed || m_needsRebuild || m_buildVersion == 0)
+    setBuildVersionAdvanced();
+  m_needsRebuild = false;
+}
+
+void kvnDbSwimPool::runBuildBody(Build& b)
+{
+  Filed& f = *m_filed;
+  SSwimPoolParameters& p = f.params;
+  eraseEdgeObjects();
+  resolveEdgeObjects();
+  m_cuttingShape.Nullify();
+  f.meshes.clear();
+  f.meshes.SetDataBase(database());
+  for (int i = 0; i < 7; ++i)
+  {
+    m_textureManagers[size_t(i)] = std::make_shared<kvnOCTextureManager>();
+    m_textureManagers[size_t(i)]->Init(f.materialManager);
+  }
+  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  if (f.outlineCache.isNull() || !f.outlineCache->isClosed())
+    computeSplineCache();
+  switch (p.BuildMode)
+  {
+  case SWIMPOOL_BUILD_DRAFT:
+    m_angularDeflection = M_PI / 20.0;
+    m_coarseBuild = true;
+    break;
+  case SWIMPOOL_BUILD_MEDIUM:
+    m_angularDeflection = M_PI / 40.0;
+    m_coarseBuild = true;
+    break;
+  default:
+    m_angularDeflection = M_PI / 90.0;
+    m_coarseBuild = false;
+    break;
+  }
+  QElapsedTimer timer;
+  timer.start();
+  refreshSplineCacheArrays();
+  f.meshes.clear();
+  if (f.outlineCache.isNull() || f.outlineCache->numControlPoints() < 2)
+    return;
+
+  // The outline at the pool's elevation.
+  {
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    double pointTol = 0.0, knotTol = 0.0;
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    f.outlineCache->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+    for (OdGePoint3d& point : points)
+      point.z = p.Elevation;
+    kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
+                                                      pointTol, knotTol);
+  }
+  const opencascade::handle<Geom_BSplineCurve> C = kvnOCTools::ocConvertCurve(f.outlineCache.get(), true);
+  if (C.IsNull())
+    return;
+  const double first = C->FirstParameter(), last = C->LastParameter();
+  const gp_Pnt P0 = C->Pole(1);
+  TopoDS_Wire W = kvnOCTools::ocApproximateWireFromBSpline(C, true, m_angularDeflection);
+  if (!W.IsNull())
+    W = kvnOCTools::fixWire(W, TopoDS_Face(), 0.001, true, false, true, true, true, true, true, true, true, true, true,
+                            true, true, true, true, true, true, true, true, true, true, true, true, true, true);
+  b.outlineWire = W;
+
+  opencascade::handle<Geom_BSplineCurve> L = opencascade::handle<Geom_BSplineCurve>::DownCast(C->Copy());
+  AssignLinearElevation(L, f.depths, m_topLevel);
+
+  const double D = getMaxDepth() + 0.01234;
+  const bool infinity = p.CopingType == SWIMPOOL_BORDER_INFINITY_ROUNDED
+                        || p.CopingType == SWIMPOOL_BORDER_INFINITY_SQUARE
+                        || p.CopingType == SWIMPOOL_BORDER_INFINITY_WEDGE;
+  TopoDS_Wire wallProfile, gratingProfile;
+  if (infinity)
+  {
+    p.WaterLevel = 0.0;
+    wallProfile = makeInfinityWallProfile(std::fabs(p.WallThickness), -std::fabs(D), 0.04, 0.08, 0.1, 0.18);
+    gratingProfile = makeGratingProfile(0.01, 0.08, 0.0, 0.18);
+  }
+  else
+    wallProfile = makeWallProfile(std::fabs(p.WallThickness), -std::fabs(D));
+
+  OdGeVector3d up = kvnDbCoreModule::ucsNormal(database());
+  if (up.isZeroLength())
+    up = OdGeVector3d::kZAxis;
+  up.normalize();
+  const gp_Vec upVec(up.x, up.y, up.z);
+
+  TopoDS_Wire T;
+  TopoDS_Shape waterFace;
+  if (std::fabs(p.Depth) > 0.01)
+  {
+    T = kvnOCTools::ocApproximateWireFromBSpline(L, true, kFiveDegrees);
+    TPolyline depthLine;
+    shapeEdgesToPolyline(T, depthLine, true);
+    b.rows[2] = depthLine.verticalArea(P0.Z());
+
+    if (p.BuildMode != SWIMPOOL_BUILD_DRAFT)
+    {
+      const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
+                                                              std::fabs(p.WallFootingThickness), 0.0, -std::fabs(D));
+      b.footing = sweepAlong(C, footingProfile, m_coarseBuild, m_angularDeflection);
+      if (!b.footing.IsNull() && managers[kFooting])
+        managers[kFooting]->PathGenerated(b.footing, C);
+    }
+
+    CFreeParamIntervals free(first, last);
+    TPolylineManager featureLines;
+    for (SSwimPoolEdge& e : f.edges)
+    {
+      if (e.EdgeType == SWIMPOOL_EDGE_TERRAIN)
+        continue;
+      const bool whole = (e.EndParam > last || std::fabs(last - e.EndParam) < kParamTolerance)
+                         && std::fabs(first - e.StartParam) < kParamTolerance;
+      if (!(whole && e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP))
+      {
+        const opencascade::handle<Geom_BSplineCurve>& base = e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP ? L : C;
+        const opencascade::handle<Geom_BSplineCurve> edgeCurve = spanOf(base, e.StartParam, e.EndParam);
+        if (!edgeCurve.IsNull() && e.EdgeType == SWIMPOOL_EDGE_OBJECT)
+          placeEdgeObjects(C, edgeCurve, D, e);
+      }
+      if (e.EdgeType != SWIMPOOL_EDGE_OBJECT)
+        if (IkvnConsole* console = getConsole())
+          console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge feature is not "
+                                                               "available yet; its stretch keeps the standard wall")
+                                                       .arg(OdDbXmlPropSwimPoolEnums::EdgeType2String(
+                                                              SWIMPOOL_EDGE_TYPE(e.EdgeType))
+                                                              .toQString())),
+                             0);
+    }
+
+    double copingWidth = p.CopingWidth, copingThickness = p.CopingThickness;
+    if (infinity)
+    {
+      copingWidth = 0.08;
+      copingThickness = -0.04;
+    }
+    SSwimPoolCopingProfile coping(p.CopingType, copingWidth, copingThickness, 0.0, 1);
+    TopoDS_Wire copingWire;
+    {
+      const TopoDS_Shape shape = makeCopingProfile(coping);
+      if (!shape.IsNull() && shape.ShapeType() == TopAbs_WIRE)
+        copingWire = TopoDS::Wire(shape);
+    }
+    auto buildPiece = [&](const opencascade::handle<Geom_BSplineCurve>& piece, bool ends) {
+      if (piece.IsNull())
+        return;
+      if (p.CopingType != SWIMPOOL_BORDER_NONE && !copingWire.IsNull())
+      {
+        const TopoDS_Shape solid = sweepAlong(piece, copingWire, m_coarseBuild, m_angularDeflection);
+        if (!solid.IsNull())
+          managers[kCoping]->PathGenerated(solid, piece);
+      }
+      const TopoDS_Shape wall = sweepAlong(piece, wallProfile, m_coarseBuild, m_angularDeflection);
+      if (!wall.IsNull())
+      {
+        b.walls.push_back(wall);
+        managers[kWalls]->PathGenerated(wall, piece);
+      }
+      if (infinity)
+      {
+        const TopoDS_Shape grating = sweepAlong(piece, gratingProfile, m_coarseBuild, m_angularDeflection);
+        if (!grating.IsNull())
+          managers[kGrating]->PathGenerated(grating, piece);
+      }
+      if (infinity && ends && p.BuildMode != SWIMPOOL_BUILD_DRAFT)
+      {
+        for (int end = 0; end < 2; ++end)
+        {
+          TopoDS_Shape cap = makeRectangleProfile(0.18, 0.1, 0.08, 0.0);
+          const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
+          kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
+          BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
+          if (!face.IsDone())
+            continue;
+          const TopoDS_Shape prism = kvnSweep::prismFromFace(face.Face(), end == 0 ? -0.01 : 0.01, 0.0);
+          if (!prism.IsNull())
+            managers[kChannelEnds]->MakePrismGenerated(prism, face.Face(), 0.01, true);
+        }
+      }
+    };
+    if (free.isWholeRangeFree(kParamTolerance))
+      buildPiece(C, false);
+    else
+      for (int i = 0; i < free.count(); ++i)
+      {
+        FreeParamInterval* interval = free.at(i);
+        if (interval->used)
+          continue;
+        interval->used = true;
+        FreeParamInterval* companion = free.findSeamPartner(i, kParamTolerance);
+        opencascade::handle<Geom_BSplineCurve> piece = segmentOf(C, interval->start, interval->end);
+        if (companion)
+        {
+          const opencascade::handle<Geom_BSplineCurve> other = segmentOf(C, companion->start, companion->end);
+          piece = std::fabs(interval->end - last) < kParamTolerance ? joined(piece, other) : joined(other, piece);
+        }
+        buildPiece(piece, true);
+      }
+
+    // The hopper and the feature outlines are burned into the bottom.
+    std::vector<TopoDS_Wire> constraints;
+    TopoDS_Wire hopperWire;
+    if (!f.hopperOutline.isNull())
+    {
+      opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopperOutline.get(), false);
+      if (!hopper.IsNull())
+      {
+        assignHopperElevation(hopper);
+        hopperWire = kvnOCTools::ocApproximateWireFromBSpline(hopper, true, m_angularDeflection);
+      }
+    }
+    constraints.push_back(hopperWire);
+    for (TPolyline* line = featureLines.first(); line; line = featureLines.next(line))
+      constraints.push_back(polylineToWire(*line, true));
+    constraints.erase(std::remove_if(constraints.begin(), constraints.end(),
+                                     [](const TopoDS_Wire& w) { return w.IsNull(); }),
+                      constraints.end());
+
+    // Water face and bottom.
+    {
+      TopoDS_Wire waterWire = kvnOCTools::ocApproximateWireFromBSplineEx(C, kFiveDegrees);
+      waterWire = kvnOCTools::ocSimpleTranslateWire(waterWire, -p.WaterLevel);
+      BRepBuilderAPI_MakeFace face(waterWire, true);
+      if (face.IsDone())
+      {
+        waterFace = face.Face();
+        b.rows[0] = areaOf(waterFace);
+      }
+    }
+    TopoDS_Shape bottom = triangulateRing(T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
+    if (!bottom.IsNull())
+    {
+      b.rows[3] = areaOf(bottom);
+      ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
+      unify.Build();
+      bottom = unify.Shape();
+      BRepPrimAPI_MakePrism slab(bottom, upVec * -std::fabs(p.BottomThickness));
+      if (slab.IsDone())
+      {
+        ShapeFix_Shape fix(slab.Shape());
+        fix.Perform();
+        managers[kBottom]->MakePrismGenerated(fix.Shape(), bottom, std::fabs(p.BottomThickness), true);
+      }
+      kvnOCTools::ExtrudeShell(bottom, T, P0.Z() - p.WaterLevel, managers[kWater]);
+      BRepPrimAPI_MakePrism inner(bottom, upVec * std::fabs(D));
+      if (inner.IsDone())
+      {
+        ShapeFix_Shape fix(inner.Shape());
+        fix.Perform();
+        f.innerSolid = fix.Shape();
+        const gp_Pnt origin = P0.Translated(upVec * -p.WaterLevel);
+        const gp_Pln plane(origin, gp_Dir(upVec));
+        TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(plane).Face();
+        BRepPrimAPI_MakeHalfSpace half(planeFace, origin.Translated(upVec));
+        ShapeFix_Shape fixHalf(half.Solid());
+        fixHalf.Perform();
+        BRepAlgoAPI_Cut water(f.innerSolid, fixHalf.Shape());
+        if (water.IsDone())
+          b.rows[1] = volumeOf(water.Shape());
+      }
+    }
+  }
+  if (!b.walls.empty())
+  {
+    double total = 0.0;
+    for (const TopoDS_Shape& wall : b.walls)
+      total += volumeOf(wall);
+    b.rows[4] = total;
+  }
+  if (!b.footing.IsNull())
+    b.rows[5] = volumeOf(b.footing);
+
+  // Meshes.
+  const auto add = [&](Manager m, int material) {
+    managers[m]->setMaterialRefID(material);
+    f.meshes.addTextureManager(managers[m], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  };
+  add(kCoping, 0);
+  add(kGrating, 1);
+  managers[kWalls]->setMaterialRefID(2);
+  managers[kWalls]->resizeTexturedFaces(7);
+  managers[kWalls]->setMaterialRefID(0, 3);
+  managers[kWalls]->setMaterialRefID(1, 3);
+  managers[kWalls]->setTexturedSpace(0, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
+  managers[kWalls]->setTexturedSpace(1, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, true));
+  managers[kWalls]->setTexturedSpace(2, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
+  managers[kWalls]->setTexturedSpace(3, std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallThickness), true));
+  f.meshes.addTextureManager(managers[kWalls], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  b.rows[6] = managers[kWalls]->calculateTotalArea(3);
+  managers[kFooting]->resizeTexturedFaces(7);
+  managers[kFooting]->setTexturedSpace(0, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
+  managers[kFooting]->setTexturedSpace(1, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, true));
+  managers[kFooting]->setTexturedSpace(2, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
+  managers[kFooting]->setTexturedSpace(3,
+                                       std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallFootingSize), true));
+  add(kFooting, 4);
+
+  if (std::fabs(p.WaterMeshTiled) <= 1e-10)
+  {
+    if (!waterFace.IsNull())
+      managers[kWater]->AddAllFacesEx(1, 0, waterFace);
+    managers[kWater]->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+    add(kWater, 5);
+  }
+  else if (!W.IsNull())
+  {
+    TMeshBuilder grid;
+    gridInsideWire(grid, W, std::fabs(p.WaterMeshTiled), P0.Z() - p.WaterLevel, 100000);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    if (database())
+      mesh->setDatabaseDefaults(database(), false);
+    QString material;
+    managers[kWater]->getMaterialName(5, material);
+    const OdInt64 start = f.meshes.getStartGsMarker();
+    const OdInt64 lastMarker = meshBuilderToShell(start, &grid, mesh, 50.0, OdString::fromQString(material),
+                                                  std::make_shared<kvnTextureSpacePlanar>(), nullptr);
+    if (lastMarker > 0)
+    {
+      f.meshes.addMesh(mesh, start, lastMarker, 5, true, 0);
+      f.meshes.setStartGsMarker(lastMarker + 1);
+    }
+  }
+  add(kChannelEnds, 6);
+  managers[kBottom]->setMaterialRefID(7);
+  managers[kBottom]->resizeTexturedFaces(3);
+  managers[kBottom]->setMaterialRefID(0, 8);
+  managers[kBottom]->setMaterialRefID(2, 8);
+  for (int g = 0; g < 3; ++g)
+    managers[kBottom]->setTexturedSpace(g, std::make_shared<kvnTextureSpacePlanar>());
+  f.meshes.addTextureManager(managers[kBottom], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
+}

@@ -1,0 +1,673 @@
+// The pool's outline as one spline, the solids and terrain profile made from
+// it, the positions along it, and the pool as a drawing entity: moved,
+// drawn, dragged and closed.
+#include "kvnDbSwimPool.h"
+#include "kvnDbSwimPoolFiled.h"
+
+#include "CObjectTerrainConstrain.h"
+#include "kvnDbBorder.h"
+#include "kvnDbCoreModule.h"
+#include "kvnDbPatio.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiWorldDraw.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kNurbsTolerance = 1e-8;
+
+bool isUnitScale(const OdGeMatrix3d& xform) { return std::fabs(xform.scale() - 1.0) <= 1e-10; }
+
+// The curve length from the first parameter to u; false when it cannot be measured.
+bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double& length)
+{
+  try
+  {
+    GeomAdaptor_Curve adaptor(curve);
+    length = GCPnts_AbscissaPoint::Length(adaptor, curve->FirstParameter(), u);
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
+{
+  try
+  {
+    GeomAdaptor_Curve adaptor(curve);
+    GCPnts_AbscissaPoint point(adaptor, length, curve->FirstParameter());
+    if (!point.IsDone())
+      return false;
+    u = point.Parameter();
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double u, gp_Pnt& point)
+{
+  gp_Vec tangent;
+  curve->D1(u, point, tangent);
+  if (tangent.Magnitude() > 1e-12)
+    tangent.Normalize();
+  return kvnOCTools::calcAbsAngle(point, point.Translated(tangent * 10.0));
+}
+
+bool transformedByRunningCommand(const OdDbObjectId& id)
+{
+  IkvnConsole* console = getConsole();
+  return console && console->commandTransformsObject(id);
+}
+
+} // namespace
+
+opencascade::handle<Geom_BSplineCurve> kvnDbSwimPool::outlineCurve() const
+{
+  if (m_filed->outlineCache.isNull())
+    return opencascade::handle<Geom_BSplineCurve>();
+  try
+  {
+    return kvnOCTools::ocConvertCurve(m_filed->outlineCache.get(), true);
+  }
+  catch (const Standard_Failure&)
+  {
+    return opencascade::handle<Geom_BSplineCurve>();
+  }
+}
+
+void kvnDbSwimPool::refreshSplineCacheArrays()
+{
+  Filed& f = *m_filed;
+  if (f.outlineCache.isNull())
+    return;
+  kvnSwimPoolNurbsOf(f.outlineCache, f.cachePoints, f.cacheKnots, f.cacheWeights);
+}
+
+void kvnDbSwimPool::computeSplineCache()
+{
+  Filed& f = *m_filed;
+  const OdArray<OdSmartPtr<OdDbCurve>>& results = resultCurves();
+  if (results.isEmpty() || results[0].isNull())
+  {
+    f.outlineCache = OdDbSpline::createObject();
+    return;
+  }
+  bool closed = false;
+  OdDbCurve* first = results[0].get();
+  if (OdDbSpline* spline = dynamic_cast<OdDbSpline*>(first))
+  {
+    f.outlineCache = spline;
+    closed = spline->isClosed();
+  }
+  else
+  {
+    f.outlineCache = OdDbSplinePtr();
+    OdGeCurve3d* geRaw = nullptr;
+    if (first->getOdGeCurve(geRaw, OdGeContext::gTol) == eOk && geRaw)
+    {
+      std::unique_ptr<OdGeCurve3d> ge(geRaw);
+      try
+      {
+        GeomConvert_CompCurveToBSplineCurve joiner(Convert_TgtThetaOver2);
+        auto add = [&joiner](const OdGeCurve3d* piece) {
+          opencascade::handle<Geom_Curve> oc = kvnOCTools::convertToGeomCurve(piece);
+          if (oc.IsNull())
+            return;
+          opencascade::handle<Geom_BoundedCurve> bounded = opencascade::handle<Geom_BoundedCurve>::DownCast(oc);
+          if (bounded.IsNull())
+            bounded = new Geom_TrimmedCurve(oc, oc->FirstParameter(), oc->LastParameter());
+          joiner.Add(bounded, 1e-4);
+        };
+        if (ge->type() == OdGe::kCompositeCrv3d)
+        {
+          const OdGeCompositeCurve3d* composite = static_cast<const OdGeCompositeCurve3d*>(ge.get());
+          OdGeCurve3dPtrArray pieces;
+          composite->getCurveList(pieces);
+          for (const auto& piece : pieces)
+            add(piece.get());
+        }
+        else
+          add(ge.get());
+        opencascade::handle<Geom_BSplineCurve> joined = joiner.BSplineCurve();
+        if (!joined.IsNull())
+        {
+          int degree = 0;
+          bool rational = false;
+          OdGePoint3dArray poles;
+          OdGeDoubleArray weights, knots;
+          kvnOCTools::ocGetCurveDefinition(joined.get(), degree, rational, poles, weights, knots);
+          closed = joined->IsClosed();
+          if (degree == 1 && poles.size() > 1)
+          {
+            poles.last() = poles.first();
+            f.outlineCache = kvnDbXSpline::fromPassingPoints(poles, kvnOdDbSplineStaticEx::Sharp);
+          }
+          else if (poles.size() > 1)
+          {
+            OdDbSplinePtr spline = OdDbSpline::createObject();
+            if (closed && !poles.first().isEqualTo(poles.last()))
+              poles.first() = poles.last();
+            try
+            {
+              spline->setNurbsData(degree, rational, closed, false, poles, knots, weights, kNurbsTolerance,
+                                   kNurbsTolerance);
+            }
+            catch (const OdError&)
+            {
+            }
+            f.outlineCache = spline;
+          }
+        }
+      }
+      catch (const Standard_Failure&)
+      {
+      }
+    }
+  }
+  if (f.outlineCache.isNull())
+    return;
+  if (kvnOCTools::getCurveOrientation(f.outlineCache.get()) < 0)
+    kvnSwimPoolWritable(f.outlineCache)->reverseCurve();
+  if (!f.outlineCache->isClosed() && !closed && f.outlineCache->numControlPoints() > 1)
+  {
+    kvnSwimPoolWritable(f.outlineCache);
+    kvnOCTools::toggleSplineOpenClosed(f.outlineCache);
+  }
+}
+
+void kvnDbSwimPool::regenCuttingShape()
+{
+  m_cuttingShape.Nullify();
+  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+  if (curve.IsNull())
+    return;
+  try
+  {
+    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, M_PI / 90.0);
+    if (wire.IsNull())
+      return;
+    BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, false);
+    offset.Perform(std::fabs(m_filed->params.WallThickness));
+    if (offset.IsDone() && !offset.Shape().IsNull())
+    {
+      const TopoDS_Shape& shape = offset.Shape();
+      if (shape.ShapeType() == TopAbs_WIRE)
+        wire = TopoDS::Wire(shape);
+    }
+    wire = kvnOCTools::ocSimpleTranslateWire(wire, -20.0);
+    BRepBuilderAPI_MakeFace face(wire, true);
+    if (!face.IsDone())
+      return;
+    OdGeVector3d normal = kvnDbCoreModule::ucsNormal(database());
+    if (normal.isZeroLength())
+      normal = OdGeVector3d::kZAxis;
+    normal.normalize();
+    BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x, normal.y, normal.z) * 40.0);
+    if (!prism.IsDone())
+      return;
+    ShapeFix_Shape fix(prism.Shape());
+    fix.Perform();
+    m_cuttingShape = fix.Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    m_cuttingShape.Nullify();
+  }
+}
+
+void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constrain) const
+{
+  assertReadEnabled();
+  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+  if (curve.IsNull())
+    return;
+  const SSwimPoolParameters& p = m_filed->params;
+  constrain = std::make_shared<CObjectTerrainConstrain>(curve, p.HorizontalOffset);
+  const double first = curve->FirstParameter(), last = curve->LastParameter();
+  for (const SSwimPoolEdge& e : m_filed->edges)
+  {
+    if (e.EdgeType != SWIMPOOL_EDGE_TERRAIN)
+      continue;
+    double start = e.StartParam - (e.toLinearIn + e.toTransactionIn);
+    double end = e.EndParam + (e.toLinearOut + e.toTransactionOut);
+    double in = e.toTransactionIn, out = e.toTransactionOut;
+    if (start < first)
+    {
+      start = first;
+      in = 0.0;
+    }
+    if (end > last)
+    {
+      end = last;
+      out = 0.0;
+    }
+    constrain->addTerrainEdge(start, end, in, out, e.toOffsetZ, e.toOffsetP);
+  }
+  constrain->offsetOutline(-std::fabs(p.WallThickness));
+  if (std::fabs(p.AboveGround) > 0.01)
+    constrain->shiftElevation(-std::fabs(p.AboveGround));
+  constrain->buildProfiles(true);
+}
+
+OdSmartPtr<OdDbCurve> kvnDbSwimPool::getCurve() const
+{
+  assertReadEnabled();
+  // The shape's own fields come first in the pool's record.
+  kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
+  if (database())
+    shape->setDatabaseDefaults(database(), false);
+  shape->copyFrom(this);
+  return OdSmartPtr<OdDbCurve>(shape);
+}
+
+void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
+{
+  assertWriteEnabled();
+  if (curve.isNull())
+    return;
+  OdArray<OdSmartPtr<OdDbCurve>>& results = resultCurves();
+  if (kvnDbPolyShape* shape = dynamic_cast<kvnDbPolyShape*>(curve.get()))
+  {
+    OdArray<OdSmartPtr<OdDbEntity>> sources;
+    for (OdSmartPtr<OdDbEntity> source : { shape->sourceEntityA(), shape->sourceEntityB() })
+      sources.append(source.isNull() ? source : OdDbEntity::cast(source->clone()));
+    setSources(sources);
+    setOperation(shape->operation());
+    results.clear();
+    for (const OdSmartPtr<OdDbCurve>& c : shape->resultCurves())
+      if (!c.isNull())
+        results.append(OdDbCurve::cast(c->clone()));
+  }
+  else
+  {
+    OdSmartPtr<OdDbCurve> copy = OdDbCurve::cast(curve->clone());
+    if (database())
+      copy->setDatabaseDefaults(database(), false);
+    results.clear();
+    results.append(copy);
+    OdArray<OdSmartPtr<OdDbEntity>> sources;
+    sources.append(OdSmartPtr<OdDbEntity>(copy));
+    sources.append(OdSmartPtr<OdDbEntity>(copy));
+    setSources(sources);
+    setOperation(kSourceACopy);
+  }
+  if (database())
+    setEntitiesOwner(database());
+  setColor(curve->color(), true);
+  setLayer(curve->layerId(), true);
+  setTransparency(curve->transparency(), true);
+  setLinetype(curve->linetypeId(), true);
+  setLineWeight(curve->lineWeight(), true);
+  // The copy results are the outline itself; other operations compute (and
+  // so build, through the result updates).
+  invalidateResults(false);
+  updateResults();
+  computeSplineCache();
+  m_needsRebuild = true;
+}
+
+bool kvnDbSwimPool::updateResultsOC()
+{
+  const bool ok = kvnDbPolyShape::updateResultsOC();
+  computeSplineCache();
+  if (!m_filed->outlineCache.isNull())
+    build(false);
+  return ok;
+}
+
+bool kvnDbSwimPool::updateResultsCL()
+{
+  const bool ok = kvnDbPolyShape::updateResultsCL();
+  computeSplineCache();
+  if (!m_filed->outlineCache.isNull())
+    build(false);
+  return ok;
+}
+
+void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) const
+{
+  assertReadEnabled();
+  edges = m_filed->edges;
+  if (!asLengths)
+    return;
+  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+  if (curve.IsNull())
+    return;
+  const double u0 = curve->FirstParameter();
+  for (SSwimPoolEdge& e : edges)
+  {
+    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
+      lengthTo(curve, e.*field, e.*field);
+    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
+                                          &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
+      lengthTo(curve, u0 + e.*field, e.*field);
+  }
+}
+
+void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild)
+{
+  assertWriteEnabled();
+  m_filed->edges = edges;
+  m_needsRebuild = true;
+  if (fromLengths)
+  {
+    opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+    if (!curve.IsNull())
+    {
+      const double u0 = curve->FirstParameter();
+      for (SSwimPoolEdge& e : m_filed->edges)
+      {
+        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
+          paramAt(curve, e.*field, e.*field);
+        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
+                                              &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
+        {
+          double u = 0.0;
+          if (paramAt(curve, e.*field, u))
+            e.*field = u - u0;
+        }
+      }
+    }
+  }
+  if (rebuild)
+    build(false);
+}
+
+bool kvnDbSwimPool::getPointAtLength(double length, OdGePoint3d& point, double& angle, double& param)
+{
+  assertWriteEnabled();
+  angle = param = 0.0;
+  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+  double total = 0.0;
+  if (curve.IsNull() || !lengthTo(curve, curve->LastParameter(), total))
+    return false;
+  double u = 0.0;
+  if (!paramAt(curve, std::min(std::max(length, 0.0), total), u))
+    return false;
+  gp_Pnt p;
+  angle = tangentAngle(curve, u, p);
+  param = u;
+  point = kvnOCTools::ocPtConv(p);
+  return true;
+}
+
+bool kvnDbSwimPool::getClosestPoint(OdGePoint3d& point, double& angle, double& length, double& param)
+{
+  assertWriteEnabled();
+  angle = length = param = 0.0;
+  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
+  if (curve.IsNull())
+    return false;
+  try
+  {
+    GeomAPI_ProjectPointOnCurve projection(kvnOCTools::ocPtConv(point), curve, curve->FirstParameter(),
+                                           curve->LastParameter());
+    if (projection.NbPoints() < 1)
+      return false;
+    const double u = projection.LowerDistanceParameter();
+    double l = 0.0;
+    if (!lengthTo(curve, u, l))
+      return false;
+    gp_Pnt p;
+    angle = tangentAngle(curve, u, p);
+    param = u;
+    length = l;
+    point = kvnOCTools::ocPtConv(projection.NearestPoint());
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+}
+
+// Entity overrides ---------------------------------------------------------------
+
+void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
+{
+  OdDbObjectIdArray& ids = m_filed->cutEntities;
+  for (int i = int(ids.size()) - 1; i >= 0; --i)
+  {
+    const OdDbObjectId id = ids[unsigned(i)];
+    if (!id.isValid() || id.isErased())
+    {
+      ids.removeAt(unsigned(i));
+      continue;
+    }
+    if (transformedByRunningCommand(id))
+      continue;
+    OdDbEntityPtr stair = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+    if (!stair.isNull())
+      stair->transformBy(xform);
+  }
+}
+
+OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  const bool resident = objectId().isValid();
+  if (resident)
+  {
+    if (isUnitScale(xform))
+      f.meshes.subTransformBy(xform);
+    else
+      m_needsRebuild = true;
+  }
+  const OdResult base = kvnDbPolyShape::subTransformBy(xform);
+  if (base != eOk)
+    return base;
+  const OdArray<OdSmartPtr<OdDbCurve>>& results = resultCurves();
+  if (!results.isEmpty() && dynamic_cast<OdDbSpline*>(results[0].get()))
+    computeSplineCache();
+  else if (!f.outlineCache.isNull())
+    kvnSwimPoolWritable(f.outlineCache)->transformBy(xform);
+  if (resident)
+  {
+    if (!f.innerSolid.IsNull())
+    {
+      const OdGePoint3d origin = OdGePoint3d(OdGePoint3d::kOrigin).transformBy(xform);
+      gp_Trsf move;
+      move.SetTranslation(gp_Vec(origin.x, origin.y, origin.z));
+      f.innerSolid.Move(TopLoc_Location(move));
+    }
+    transformCutEntities(xform);
+    if (!f.hopperOutline.isNull())
+      f.hopperOutline->transformBy(xform);
+    for (const OdDbObjectId& id : f.decks)
+    {
+      if (!id.isValid() || id.isErased() || transformedByRunningCommand(id))
+        continue;
+      kvnDbPatioPtr patio = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
+      if (!patio.isNull())
+        patio->transformBy(xform);
+    }
+    for (const SSwimPoolEdge& e : f.edges)
+    {
+      if (e.EdgeType != SWIMPOOL_EDGE_OBJECT)
+        continue;
+      for (const OdDbObjectId& id : e.placedObjects)
+      {
+        if (!id.isValid() || id.isErased() || transformedByRunningCommand(id))
+          continue;
+        OdDbEntityPtr object = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+        if (!object.isNull())
+          object->transformBy(xform);
+      }
+    }
+  }
+  m_cuttingShape.Nullify();
+  if (f.unitTransform.ODAUnitChanged(database()))
+  {
+    const kvnFieldEntityUnitTransform& units = f.unitTransform;
+    f.bom.convertUnits(units);
+    m_topLevel = units.convertDistance(m_topLevel);
+    f.hopperDepth = units.convertDistance(f.hopperDepth);
+    f.params.convertUnits(units);
+    for (SSwimPoolEdge& e : f.edges)
+      e.convertUnits(units);
+    for (double& d : f.depths)
+      d = units.convertDistance(d);
+    for (double& d : f.hopperDepths)
+      d = units.convertDistance(d);
+  }
+  refreshSplineCacheArrays();
+  regenCuttingShape();
+  setBuildVersionAdvanced();
+  return eOk;
+}
+
+OdResult kvnDbSwimPool::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d own;
+  const OdResult base = kvnDbPolyShape::subGetGeomExtents(own);
+  OdGeExtents3d built;
+  if (m_filed->meshes.getGeomExtents(built))
+    own.addExt(built);
+  if (base != eOk && !own.isValidExtents())
+    return base;
+  extents = own;
+  return eOk;
+}
+
+bool kvnDbSwimPool::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  kvnDbPolyShape::subWorldDraw(draw);
+  OdDbDatabase* db = database();
+  if (!objectId().isValid() || !db)
+    return false;
+  try
+  {
+    bool in3D = false;
+    if (IkvnViewSystem* views = getViewSystem())
+      if (IkvnView* view = views->viewOfDatabase(db))
+        in3D = view->is3D();
+    if (!in3D)
+    {
+      const kvnDbXBlock::RepresentationType type = kvnOdDbXBlocksManager::currentRepresentationType(db, 0);
+      in3D = type != kvnDbXBlock::kCAD2D && type != kvnDbXBlock::kArtistic2D;
+    }
+    const CEntityMeshManager& meshes = m_filed->meshes;
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (!meshes.getMeshAt(i, mesh) || mesh.isNull())
+        continue;
+      int slot = -1;
+      meshes.getMeshReafIdAt(i, slot);
+      if (slot == 4 && !in3D)
+        continue;
+      if (!mesh->database())
+        mesh->setDatabaseDefaults(db, false);
+      draw->geometry().draw(mesh.get());
+    }
+  }
+  catch (const OdError&)
+  {
+  }
+  return false;
+}
+
+void kvnDbSwimPool::subDragStatus(const OdDb::DragStat status)
+{
+  kvnDbPolyShape::subDragStatus(status);
+  OdDbDatabase* db = database();
+  if (!db)
+    return;
+  if (status == OdDb::kDragStart)
+  {
+    OdString code;
+    if (kvnDbBorder::suspendReactor(db, OD_T("kvnDbSwimPool::dragStatus"), code))
+      m_dragSuspendCode = code;
+  }
+  else if (!m_dragSuspendCode.isEmpty())
+  {
+    kvnDbBorder::resumeReactor(db, m_dragSuspendCode, false);
+    m_dragSuspendCode.empty();
+  }
+}
+
+OdResult kvnDbSwimPool::subClose()
+{
+  const OdResult res = kvnDbPolyShape::subClose();
+  OdDbDatabase* db = database();
+  if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+void kvnDbSwimPool::updateModifiedEntity()
+{
+  Filed& f = *m_filed;
+  f.meshes.setOdCadProperty(this);
+  if (m_buildGuard)
+    return;
+  bool changed = m_needsRebuild;
+  if (!changed && !f.outlineCache.isNull())
+  {
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    kvnSwimPoolNurbsOf(f.outlineCache, points, knots, weights);
+    changed = !kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, f.cachePoints, f.cacheWeights,
+                                                  f.cacheKnots);
+  }
+  if (!changed)
+    return;
+  build(true);
+  IkvnApplication* app = IkvnApplication::instance();
+  IkvnConsole* console = getConsole();
+  if (!app || !console)
+    return;
+  for (const OdDbObjectId& id : f.decks)
+    if (id.isValid() && !id.isErased())
+      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0, false);
+}
+
+OdDbObjectPtr kvnDbSwimPool::subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr copy = kvnDbPolyShape::subWblockClone(mapping, owner, primary);
+  kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(copy.get());
+  if (pool && pool->database() != database())
+  {
+    pool->m_filed->meshes.SetDataBase(pool->database());
+    if (pool->m_filed->materialManager)
+      pool->m_filed->materialManager->remapMaterialIds(mapping, primary);
+  }
+  return copy;
+}

@@ -1,0 +1,107 @@
+#ifndef KVN_SWIM_POOL_RECORDS_H
+#define KVN_SWIM_POOL_RECORDS_H
+
+// The swimming pool's records: its parameters and the records that give each
+// stretch of its outline its own treatment, with their defaults, comparison
+// and unit conversion. Lengths are in drawing units, angles in radians.
+#include "kvnSwimPoolEnums.h"
+#include "kvnSiteEntityIfcData.h"
+
+#include "OdDbObjectId.h"
+#include "OdString.h"
+
+class kvnFieldEntityUnitTransform;
+
+struct SSwimPoolParameters
+{
+  double Elevation = 0.0;
+  double AboveGround = 0.0;
+  double HorizontalOffset = 0.0;
+  double Depth = 2.0;
+  double WallThickness = 0.3;
+  double WallFootingSize = 1.0;
+  double WallFootingThickness = 0.3;
+  double BottomThickness = 0.1;
+  double WaterLevel = 0.1;
+  double WaterMeshTiled = 0.0;
+  OdInt32 BuildMode = SWIMPOOL_BUILD_FINAL;
+  OdInt32 CopingType = SWIMPOOL_BORDER_STANDARD;
+  double CopingWidth = 0.35;
+  double CopingThickness = 0.035;
+
+  // Every double within 1e-10 and the same two choices.
+  bool operator==(const SSwimPoolParameters& other) const;
+  bool operator!=(const SSwimPoolParameters& other) const { return !(*this == other); }
+  // Every length once; the two choices stay.
+  void convertUnits(const kvnFieldEntityUnitTransform& units);
+  double topLevel() const;
+};
+
+struct SSwimPoolEdge
+{
+  OdInt32 EdgeType = SWIMPOOL_EDGE_SAFETY_STEP;
+  double StartParam = 0.0;
+  double EndParam = 1.0;
+  double StepWidth = 0.4;
+  double StepDepth = 0.6;
+  double egGlassHeight = 1.0;
+  double egGlassThickness = 0.05;
+  double egWaterFallDepth = 1.0;
+  double eiSlopeAngle = 0.5235987755982988;
+  double eiTileThikness = 0.04;
+  double eiTileExternalOverang = 0.05;
+  double eiWaterFallDepth = 1.0;
+  double eiWedgeDepth = 1.0;
+  double eiWedgeWidth = 0.1;
+  double erExtrnalRayFillet = 0.2;
+  double erInternalRayFillet = 0.2;
+  double erWaterFallDepth = 1.0;
+  double erWedgeDepth = 1.0;
+  double erWedgeWidth = 0.1;
+  OdInt32 epClosureType = SWIMPOOL_CLOSURE_SQUARE;
+  OdInt32 epContent = SWIMPOOL_CONTENT_WATER;
+  double epDeephness = 1.0;
+  double epWallHeight = 0.4;
+  double epWallThickness = 0.15;
+  double epWaterLevel = 0.2;
+  double epBottomThickness = 0.1;
+  double epTopHeight = 0.06;
+  double epTopOverhang = 0.05;
+  double epWidth = 1.2;
+  double toLinearIn = 0.0;
+  double toLinearOut = 0.0;
+  double toTransactionIn = 0.0;
+  double toTransactionOut = 0.0;
+  double toOffsetZ = 1.0;
+  double toOffsetP = 1.5;
+  OdDbObjectId opBlockId;
+  OdString opBlockName;
+  double opSpacing = 3.0;
+  double opDistanceFromVertex = 2.0;
+  double opShift_X = 0.0;
+  double opShift_Y = 0.0;
+  double opShift_Z = 0.0;
+  double opHRotation = 0.0;
+  OdDbObjectIdArray placedObjects;
+
+  void setDefaults() { *this = SSwimPoolEdge(); }
+  // The lengths (not the slope angle, the rotation, the choices or the objects).
+  void convertUnits(const kvnFieldEntityUnitTransform& units);
+
+  // The eighteen doubles from StartParam to erWedgeWidth, and the fourteen
+  // from epDeephness to toOffsetP, in filed order.
+  static double SSwimPoolEdge::* const kFirstDoubles[18];
+  static double SSwimPoolEdge::* const kSecondDoubles[14];
+  static double SSwimPoolEdge::* const kObjectDoubles[6];
+};
+
+// The pool's IFC identity.
+struct kvnDbSwimPoolIfcData : kvnSiteEntityIfcData
+{
+  kvnDbSwimPoolIfcData()
+    : kvnSiteEntityIfcData(OD_T("SwimPool"), OD_T("CustomSwimPool"), OD_T("KVNCUSTOMSWIMPOOL"))
+  {
+  }
+};
+
+#endif

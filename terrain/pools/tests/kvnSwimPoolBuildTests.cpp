@@ -1,0 +1,278 @@
+// The pool build: its quantities against hand-computed volumes and areas,
+// the build modes and copings, the tiled water, the build version, the
+// depths along the outline, the section profiles and the edge objects.
+#include "kvnSwimPoolTestFixture.h"
+
+#include "CBillOfMaterials.h"
+#include "kvnOCTools.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+
+#include <BRepGProp.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class SwimPoolBuildTest : public SwimPoolFixture
+{
+protected:
+  static double row(const kvnDbSwimPool* pool, int index)
+  {
+    const BomRow* r = pool->billOfMaterials().rowAt(index);
+    return r ? r->value : -1.0;
+  }
+  static int meshesOfMaterial(const kvnDbSwimPool* pool, int slot)
+  {
+    int count = 0;
+    for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
+    {
+      int material = -1;
+      if (pool->meshes().getMeshReafIdAt(i, material) && material == slot)
+        ++count;
+    }
+    return count;
+  }
+  static double volumeOf(const TopoDS_Shape& shape)
+  {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return std::fabs(props.Mass());
+  }
+  kvnDbSwimPoolPtr builtPool(int mode, std::function<void(SSwimPoolParameters&)> change = nullptr)
+  {
+    kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 10, 5), mode);
+    SSwimPoolParameters p = pool->getParameters();
+    if (change)
+      change(p);
+    pool->setParameters(p);
+    pool->build(true);
+    return pool;
+  }
+};
+
+} // namespace
+
+TEST_F(SwimPoolBuildTest, ARectangularPoolMeasuresWhatItIs)
+{
+  // A 10 x 5 outline, depth 2, water 0.1 below the top, walls 0.3 and a
+  // footing 1 x 0.3; the walls reach 2.01234 down.
+  const double wallDepth = 2.01234;
+  struct Case
+  {
+    int mode;
+    double footing, tolerance;
+  };
+  for (const Case& c : { Case{ SWIMPOOL_BUILD_DRAFT, 0.0, 1e-6 }, Case{ SWIMPOOL_BUILD_MEDIUM, 10.2, 1e-6 },
+                         Case{ SWIMPOOL_BUILD_FINAL, 10.2, 1e-2 } })
+  {
+    SCOPED_TRACE(c.mode);
+    kvnDbSwimPoolPtr pool = builtPool(c.mode);
+    ASSERT_EQ(pool->billOfMaterials().rowCount(), 7);
+    const double expected[7] = { 50.0, 50.0 * 1.9, 30.0 * 2.0, 50.0, (10.6 * 5.6 - 50.0) * wallDepth, c.footing,
+                                 32.4 * wallDepth };
+    for (int i = 0; i < 7; ++i)
+      EXPECT_NEAR(row(pool, i), expected[i], std::max(c.tolerance, c.tolerance * expected[i])) << "row " << i;
+    EXPECT_EQ(pool->billOfMaterials().rowAt(0)->kind, 2);
+    EXPECT_EQ(pool->billOfMaterials().rowAt(1)->kind, 4);
+    EXPECT_EQ(meshesOfMaterial(pool, 4) > 0, c.mode != SWIMPOOL_BUILD_DRAFT) << "no footing in a draft";
+    EXPECT_GT(meshesOfMaterial(pool, 0), 0) << "coping";
+    EXPECT_GT(meshesOfMaterial(pool, 2), 0) << "walls";
+    EXPECT_GT(meshesOfMaterial(pool, 5), 0) << "water";
+    TopoDS_Shape inner, cut;
+    pool->getInnerSolid(inner);
+    ASSERT_FALSE(inner.IsNull());
+    EXPECT_NEAR(volumeOf(inner), 50.0 * wallDepth, 1e-3);
+    pool->getCuttingShape(cut);
+    ASSERT_FALSE(cut.IsNull());
+    EXPECT_NEAR(volumeOf(cut), 10.6 * 5.6 * 40.0, 1e-2) << "the outline widened by the walls, 20 down and up";
+    EXPECT_FALSE(pool->needsRebuild());
+    EXPECT_NEAR(pool->angularDeflection(), c.mode == 0 ? M_PI / 20 : c.mode == 1 ? M_PI / 40 : M_PI / 90, 1e-15);
+    EXPECT_EQ(pool->coarseBuild(), c.mode != SWIMPOOL_BUILD_FINAL);
+  }
+}
+
+TEST_F(SwimPoolBuildTest, CopingsDecideWhatIsBuiltOnTop)
+{
+  kvnDbSwimPoolPtr none = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) { p.CopingType = 0; });
+  EXPECT_EQ(meshesOfMaterial(none, 0), 0) << "no coping";
+  EXPECT_GT(meshesOfMaterial(none, 2), 0) << "the walls are still built";
+
+  kvnDbSwimPoolPtr infinity = builtPool(SWIMPOOL_BUILD_MEDIUM, [](SSwimPoolParameters& p) {
+    p.CopingType = SWIMPOOL_BORDER_INFINITY_SQUARE;
+  });
+  EXPECT_DOUBLE_EQ(infinity->getParameters().WaterLevel, 0.0) << "stored";
+  EXPECT_GT(meshesOfMaterial(infinity, 1), 0) << "the grating";
+  EXPECT_NEAR(row(infinity, 1), 50.0 * 2.0, 1e-6) << "water up to the top";
+  EXPECT_EQ(meshesOfMaterial(infinity, 6), 0) << "a whole outline has no channel ends";
+}
+
+TEST_F(SwimPoolBuildTest, TiledWaterIsOneMeshAndAShallowPoolBuildsOnlyIt)
+{
+  kvnDbSwimPoolPtr tiled = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) { p.WaterMeshTiled = 1.0; });
+  EXPECT_EQ(meshesOfMaterial(tiled, 5), 1);
+  kvnDbPolyMeshPtr water;
+  ASSERT_TRUE(tiled->meshes().getMeshAt(tiled->meshes().findMeshByMaterialID(5), water));
+  ASSERT_FALSE(water.isNull());
+  EXPECT_GT(water->getVisData().vertexList.size(), 50u) << "a grid, not one face";
+
+  kvnDbSwimPoolPtr shallow = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) {
+    p.Depth = 0.005;
+    p.WaterMeshTiled = 1.0;
+  });
+  for (int i = 0; i < 7; ++i)
+    EXPECT_DOUBLE_EQ(row(shallow, i), 0.0) << "row " << i;
+  EXPECT_EQ(meshesOfMaterial(shallow, 2), 0);
+  EXPECT_EQ(meshesOfMaterial(shallow, 5), 1);
+  TopoDS_Shape inner;
+  shallow->getInnerSolid(inner);
+  EXPECT_TRUE(inner.IsNull());
+}
+
+TEST_F(SwimPoolBuildTest, TheBuildVersionMovesWhenThePoolChanged)
+{
+  kvnDbSwimPoolPtr pool = builtPool(SWIMPOOL_BUILD_DRAFT);
+  const OdUInt32 built = pool->buildVersion();
+  EXPECT_GT(built, 0u);
+  pool->build(true);
+  EXPECT_EQ(pool->buildVersion(), built) << "nothing changed";
+  SSwimPoolParameters p = pool->getParameters();
+  p.Depth = 1.5;
+  pool->setParameters(p);
+  pool->build(true);
+  EXPECT_EQ(pool->buildVersion(), built + 1);
+  pool->setBuildVersion(kvnDbSwimPool::kBuildVersionModulus - 1);
+  pool->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_EQ(pool->buildVersion(), 0u) << "modulo 0xFFFFFFFF";
+  pool->build(true);
+  EXPECT_EQ(pool->buildVersion(), 1u) << "a build of version 0 always counts";
+}
+
+TEST_F(SwimPoolBuildTest, DepthsFollowTheOutlineVerticesAndTheirHandles)
+{
+  kvnDbSwimPoolPtr pool = poolOver(kvnDbXSpline::fromPassingPoints(pts({ { 0, 0, 0 }, { 9, 0, 0 }, { 9, 6, 0 }, { 0, 6, 0 } }),
+                                                                   kvnOdDbSplineStaticEx::Sharp));
+  OdGeDoubleArray depths;
+  for (double d : { 1.0, 2.0, 1.0, 2.0, 7.0, 7.0 })
+    depths.append(d);
+  pool->setDepths(depths, false);
+  opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(pool->outlineCache().get(), true);
+  ASSERT_FALSE(curve.IsNull());
+  ASSERT_GE(curve->NbPoles(), 7);
+  pool->AssignLinearElevation(curve, depths, 0.0);
+  EXPECT_EQ(depths.size(), 4u) << "one depth per vertex";
+  // Vertex poles 1, 4, 7, ...: the handles between take the line between them.
+  const double z1 = curve->Pole(1).Z(), z4 = curve->Pole(4).Z();
+  EXPECT_NEAR(curve->Pole(2).Z(), z1 + (z4 - z1) / 3.0, 1e-9);
+  EXPECT_NEAR(curve->Pole(3).Z(), z1 + 2.0 * (z4 - z1) / 3.0, 1e-9);
+  EXPECT_NEAR(std::fabs(z1 - z4), 1.0, 1e-9);
+  pool->build(true);
+  pool->getDepths(depths);
+  EXPECT_EQ(depths.size(), 4u) << "the build keeps one depth per vertex, the surplus dropped";
+  EXPECT_DOUBLE_EQ(pool->getMaxDepth(), 2.0);
+
+  kvnDbSwimPoolPtr bare = kvnDbSwimPool::createObject();
+  EXPECT_DOUBLE_EQ(bare->getMaxDepth(), 2.0) << "Depth without per-vertex depths";
+  OdGeDoubleArray three;
+  for (double d : { 1.2, 2.5, 1.8 })
+    three.append(d);
+  bare->setDepths(three, false);
+  EXPECT_DOUBLE_EQ(bare->getMaxDepth(), 2.5);
+}
+
+TEST_F(SwimPoolBuildTest, SectionProfilesHaveTheirCorners)
+{
+  auto corners = [](const TopoDS_Wire& wire) {
+    std::vector<std::pair<double, double>> yz;
+    for (BRepTools_WireExplorer e(wire); e.More(); e.Next())
+    {
+      const gp_Pnt p = BRep_Tool::Pnt(e.CurrentVertex());
+      yz.emplace_back(p.Y(), p.Z());
+    }
+    return yz;
+  };
+  struct Case
+  {
+    const char* name;
+    TopoDS_Wire wire;
+    std::vector<std::pair<double, double>> expected;
+  };
+  const Case cases[] = {
+    { "infinity wall", kvnDbSwimPool::makeInfinityWallProfile(0.3, -2.01234, 0.04, 0.08, 0.1, 0.18),
+      { { 0, -0.04 }, { 0.08, -0.04 }, { 0.08, -0.1 }, { 0.26, -0.1 }, { 0.26, 0 }, { 0.3, 0 }, { 0.3, -2.01234 },
+        { 0, -2.01234 } } },
+    { "wall", kvnDbSwimPool::makeWallProfile(0.3, -2), { { 0, 0 }, { 0.3, 0 }, { 0.3, -2 }, { 0, -2 } } },
+    { "rectangle", kvnDbSwimPool::makeRectangleProfile(1, -0.3, 0, -2),
+      { { 0, -2 }, { 1, -2 }, { 1, -2.3 }, { 0, -2.3 } } },
+    { "grating", kvnDbSwimPool::makeGratingProfile(0.01, 0.08, 0, 0.18),
+      { { 0.08, 0 }, { 0.26, 0 }, { 0.26, -0.01 }, { 0.08, -0.01 } } },
+    { "slope", kvnDbSwimPool::makeSlopeWallProfile(0.3, 1, 0.1, 0), { { 0, 0 }, { 0.3, -0.1 }, { 0.3, -1 }, { 0, -1 } } },
+    { "wedge", kvnDbSwimPool::makeWedgeProfile(0.1, 1, 0.3, -0.5), { { 0.3, -0.5 }, { 0.3, -1.5 }, { 0.4, -1.5 } } },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.wire.IsNull());
+    const auto got = corners(c.wire);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+      EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-9) << i;
+      EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9) << i;
+    }
+  }
+  EXPECT_FALSE(kvnDbSwimPool::makeRoundedWallProfile(0.3, 1, 0.1, 0).IsNull());
+}
+
+TEST_F(SwimPoolBuildTest, ObjectsAlongAnEdgeAreSpacedAlongEachPiece)
+{
+  kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 10, 5));
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Lounger"));
+  {
+    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    table->add(block);
+  }
+  SSwimPoolEdge edge;
+  edge.EdgeType = SWIMPOOL_EDGE_OBJECT;
+  edge.opBlockId = block->objectId();
+  edge.opDistanceFromVertex = 2.0;
+  edge.opSpacing = 3.0;
+  // A straight edge 10 long: tries at 2, 5, 8 and 11, the last beyond it.
+  OdGePoint3dArray poles;
+  for (double x : { 0.0, 10.0 / 3, 20.0 / 3, 10.0 })
+    poles.append(OdGePoint3d(x, 0, 0));
+  OdGeDoubleArray knots, weights;
+  for (double k : { 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0 })
+    knots.append(k);
+  opencascade::handle<Geom_BSplineCurve> line = kvnOCTools::ocConvertCurve(3, false, poles, weights, knots, false);
+  ASSERT_FALSE(line.IsNull());
+  pool->placeEdgeObjects(line, line, 2.0, edge);
+  ASSERT_EQ(edge.placedObjects.size(), 3u);
+  const double xs[3] = { 2.0, 5.0, 8.0 };
+  for (unsigned i = 0; i < 3; ++i)
+  {
+    OdDbBlockReferencePtr ref = edge.placedObjects[i].safeOpenObject();
+    const OdGeMatrix3d m = ref->blockTransform();
+    EXPECT_NEAR(m.getCsOrigin().x, xs[i], 1e-6);
+    EXPECT_NEAR(m.getCsOrigin().y, -0.5, 1e-6) << "half a unit to the right of the edge";
+    EXPECT_NEAR(m.getCsXAxis().x, 1.0, 1e-9) << "the object's X follows the edge";
+  }
+  // Every build erases them first.
+  OdArray<SSwimPoolEdge> edges;
+  edges.append(edge);
+  pool->setEdges(edges, false, false);
+  pool->eraseEdgeObjects();
+  OdDbObjectPtr erased = edge.placedObjects[0].openObject(OdDb::kForRead, true);
+  ASSERT_FALSE(erased.isNull());
+  EXPECT_TRUE(erased->isErased());
+  pool->getEdges(edges, false);
+  EXPECT_TRUE(edges[0].placedObjects.isEmpty());
+}

@@ -1,0 +1,197 @@
+// "Road" typed at the console as a user types it: the road type asked first,
+// then the axis; one road in single insert, roads until cancel in multi
+// insert, the road being drawn erased on cancel, the insert mode remembered.
+#include "kvnBorderTestFixture.h"
+
+#include "OdDbXmlPropRoad.h"
+#include "kvnDbRoad.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnRoadsCommands.h"
+
+#include "IkvnApplication.h"
+#include "OdDbObjectIterator.h"
+
+#include <QSettings>
+
+namespace {
+
+class RoadCommandTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    kvnRoadCommand::sectionType() = ROAD_SECTION_NONE;
+    kvnRoadCommand::section().clear();
+    kvnRoadCommand::insertMode() = kvnOdDbSplineStaticEx::InsertSingle;
+    settings().remove(QStringLiteral("kvnDbRoad"));
+  }
+
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+  kvnRoadCommand* command()
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (m_module->commandMember(i)->globalName() == OdString(OD_T("Road")))
+        return static_cast<kvnRoadCommand*>(m_module->commandMember(i));
+    return nullptr;
+  }
+
+  static std::vector<OdDbObjectId> roadsIn(OdDbDatabase* pDb)
+  {
+    std::vector<OdDbObjectId> out;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbRoad::desc()))
+        out.push_back(it->objectId());
+    return out;
+  }
+
+  // "Road", the answer to "Road Type:", the axis points and, when finish is
+  // set, the empty line that ends the axis.
+  static QStringList road(const char* type, std::initializer_list<const char*> points, bool finish = true)
+  {
+    QStringList lines{QStringLiteral("Road"), QString::fromUtf8(type)};
+    for (const char* p : points)
+      lines << QString::fromLatin1(p);
+    if (finish)
+      lines << QString();
+    return lines;
+  }
+
+  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+TEST_F(RoadCommandTest, TheRoadTypeAnswerChoosesTheSectionOfTheBuiltRoad)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const struct
+  {
+    const char* answer;
+    ROAD_SECTION_TYPE type;
+  } cases[] = {{"Road 2", ROAD_SECTION_ROAD2}, {"Rural", ROAD_SECTION_RURAL}, {"Ramp", ROAD_SECTION_RAMP},
+               {"Road", ROAD_SECTION_ROAD}, {"a lane", ROAD_SECTION_ROAD}};
+  double y = 0.0;
+  for (const auto& c : cases)
+  {
+    const QByteArray from = QByteArray::number(y).prepend("0,");
+    const QByteArray mid = QByteArray("40,").append(QByteArray::number(y + 5.0));
+    const QByteArray to = QByteArray("80,").append(QByteArray::number(y));
+    m_console->runScript(road(c.answer, {from.constData(), mid.constData(), to.constData()}));
+    y += 40.0;
+    const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+    ASSERT_FALSE(roads.empty()) << c.answer << "\n" << history().toStdString();
+    kvnDbRoadPtr made = kvnDbRoad::cast(roads.back().safeOpenObject());
+    ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
+    made->getParams(type);
+    EXPECT_EQ(type, c.type) << c.answer;
+    EXPECT_EQ(kvnRoadCommand::sectionType(), c.type) << c.answer;
+    // The command's section is the one the road received.
+    EXPECT_EQ(static_cast<const kvnDbRoad*>(made.get())->getSectionManager()->rightBlocks().size(), kvnRoadCommand::section().rightBlocks().size()) << c.answer;
+    EXPECT_GT(made->meshes().getMeshCount(), 0) << "built as it closed: " << c.answer;
+    EXPECT_GT(made->buildVersion(), 0u) << c.answer;
+    ASSERT_TRUE(made->materialManager()) << c.answer;
+    EXPECT_EQ(made->materialManager()->getCount(), 7) << c.answer;
+  }
+  EXPECT_EQ(roadsIn(pDb).size(), sizeof(cases) / sizeof(cases[0])) << "single insert: one road per run";
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbRoad/InsertMode")).toInt(), 1);
+  EXPECT_TRUE(historyHas(QStringLiteral("Road time = ")));
+}
+
+TEST_F(RoadCommandTest, EveryRunStartsFromRoad2AndThePanelShowsTheHeldType)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnRoadCommand* cmd = command();
+  ASSERT_NE(cmd, nullptr);
+  OdString xml;
+  EXPECT_FALSE(cmd->getPropertyValuesXml(xml)) << "no drawing outside a run, no panel";
+  OdPropSource::Action_t action = 0;
+  EXPECT_FALSE(cmd->setPropertyValue(OD_T("Road_Parameters/SectionType"), OD_T("Ramp"), action));
+  OdStringArray values, icons;
+  ASSERT_TRUE(cmd->getPropertyPossibleValues(OD_T("Road_Parameters/SectionType"), values, icons));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], OdString(OD_T("Road")));
+  EXPECT_EQ(values[3], OdString(OD_T("Road 2")));
+  EXPECT_FALSE(cmd->getPropertyPossibleValues(OD_T("SectionType"), values, icons)) << "nothing after a slash";
+
+  // Cancelled before the axis has two points: the held type is already "Road 2".
+  m_console->runScript({QStringLiteral("Road")});
+  EXPECT_EQ(kvnRoadCommand::sectionType(), ROAD_SECTION_ROAD2);
+  EXPECT_EQ(kvnRoadCommand::section().leftBlocks().size(), 2u) << "footpath and side slope";
+  EXPECT_TRUE(roadsIn(pDb).empty());
+
+  // "Road" chosen for one run comes back as "Road 2" at the next start.
+  kvnRoadCommand::sectionType() = ROAD_SECTION_ROAD;
+  m_console->runScript({QStringLiteral("Road")});
+  EXPECT_EQ(kvnRoadCommand::sectionType(), ROAD_SECTION_ROAD2);
+  EXPECT_TRUE(roadsIn(pDb).empty()) << "a cancelled run leaves nothing";
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbRoad/InsertMode"))) << "nothing saved on cancel";
+}
+
+TEST_F(RoadCommandTest, MultiInsertDrawsUntilCancelWithThePreviousRoadsTraits)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbRoad/InsertMode"), 2);
+  QStringList script = road("Ramp", {"0,0", "50,10", "100,0"});
+  script << QStringLiteral("Rural") << QStringLiteral("0,60") << QStringLiteral("50,70") << QStringLiteral("100,60")
+         << QString();
+  // The third road is cancelled after one point.
+  script << QStringLiteral("Road 2") << QStringLiteral("0,120");
+  m_console->runScript(script);
+  const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+  ASSERT_EQ(roads.size(), 2u) << history().toStdString();
+  kvnDbRoadPtr first = kvnDbRoad::cast(roads[0].safeOpenObject());
+  kvnDbRoadPtr second = kvnDbRoad::cast(roads[1].safeOpenObject());
+  ROAD_SECTION_TYPE a = ROAD_SECTION_NONE, b = ROAD_SECTION_NONE;
+  first->getParams(a);
+  second->getParams(b);
+  EXPECT_EQ(a, ROAD_SECTION_RAMP);
+  EXPECT_EQ(b, ROAD_SECTION_RURAL);
+  EXPECT_EQ(second->layerId(), first->layerId());
+  EXPECT_EQ(second->color(), first->color());
+  EXPECT_EQ(second->linetypeId(), first->linetypeId());
+  EXPECT_EQ(second->lineWeight(), first->lineWeight());
+  EXPECT_GT(first->meshes().getMeshCount(), 0);
+  EXPECT_GT(second->meshes().getMeshCount(), 0);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbRoad/InsertMode")).toInt(), 2);
+}
+
+TEST_F(RoadCommandTest, ASecondRoadStartedAtTheEndOfTheFirstTakesItsJoinPoint)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  // The terrain border finds the join points among the roads it tracks.
+  addBorder(pDb, square(300.0), true);
+  m_console->runScript(road("Road 2", {"20,50", "70,50", "120,50"}));
+  m_console->runScript(road("Road 2", {"120,50", "170,60", "220,80"}));
+  const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+  ASSERT_EQ(roads.size(), 2u) << history().toStdString();
+  kvnDbRoadPtr second = kvnDbRoad::cast(roads[1].safeOpenObject());
+  EXPECT_TRUE(second->startJoin().valid);
+  EXPECT_EQ(second->startJoin().ownerId, roads[0]);
+  EXPECT_EQ(second->startJoin().end, 2) << "the first road's end";
+  EXPECT_FALSE(second->endJoin().valid);
+}
+
+TEST_F(RoadCommandTest, ARunOnAnotherDrawingMakesItsOwnMaterialSlots)
+{
+  OdDbDatabasePtr first = newDrawing();
+  m_console->runScript(road("Road 2", {"0,0", "50,0", "100,0"}));
+  kvnRoadCommand* cmd = command();
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(cmd->materialCollectorDatabase(), first.get());
+  const std::shared_ptr<kvnMaterialUICollector> firstCollector = cmd->materialCollector();
+  ASSERT_TRUE(firstCollector);
+  m_console->runScript(road("Road 2", {"0,20", "50,20", "100,20"}));
+  EXPECT_EQ(cmd->materialCollector(), firstCollector) << "the same drawing keeps its slots";
+
+  OdDbDatabasePtr second = newDrawing();
+  m_console->runScript(road("Road 2", {"0,0", "50,0", "100,0"}));
+  EXPECT_EQ(cmd->materialCollectorDatabase(), second.get());
+  EXPECT_NE(cmd->materialCollector(), firstCollector);
+  EXPECT_EQ(roadsIn(second).size(), 1u);
+}

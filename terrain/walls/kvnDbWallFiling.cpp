@@ -1,0 +1,248 @@
+// The stored form of the garden wall (layout in kvnDbWall.h).
+#include "kvnDbWall.h"
+
+#include "TFilerBounds.h"
+#include "kvnDbVersion.h"
+#include "kvnOCMaterialManager.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
+
+namespace {
+
+// The BIM wall fields read aside, so that a record refused later leaves the
+// wall's own as they were.
+class BimWallFields : public kvnADbBimWall
+{
+public:
+  explicit BimWallFields(OdDbDatabase* db) : m_db(db) {}
+  OdDbObjectId getDbObjectId() const override { return OdDbObjectId(); }
+  OdDbDatabase* getDatabase() const override { return m_db; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override
+  {
+    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
+  }
+  bool hasIfcFacetedBrep() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override
+  {
+    return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
+  }
+  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  BimType getBimType() const override { return kWall; }
+
+private:
+  OdDbDatabase* m_db;
+};
+
+// The list of placed objects: Int32 list version (2), Int32 entry count.
+constexpr OdInt32 kPlacedListVersion = 2;
+
+void writePlacedObjects(OdDbDwgFiler* filer)
+{
+  filer->wrInt32(kPlacedListVersion);
+  filer->wrInt32(0);
+}
+
+bool readPlacedObjects(OdDbDwgFiler* filer)
+{
+  filer->rdInt32();
+  return filer->rdInt32() == 0;
+}
+
+struct IfcTexts
+{
+  OdAnsiString globalId;
+  OdString name, description, objectType, tag;
+
+  void read(OdDbDwgFiler* filer)
+  {
+    kvnDbWallIfcData record;
+    readWallIfcData(record, filer);
+    globalId = record.globalId.text();
+    name = record.name;
+    description = record.description;
+    objectType = record.objectType;
+    tag = record.tag;
+  }
+  void applyTo(kvnDbWallIfcData& record) const
+  {
+    record.globalId = globalId;
+    record.name = name;
+    record.description = description;
+    record.objectType = objectType;
+    record.tag = tag;
+  }
+};
+
+} // namespace
+
+void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kVersion);
+  filer->wrDouble(m_params.elevation);
+  filer->wrBool(m_applyElevation);
+  filer->wrDouble(m_params.wallWidth);
+  filer->wrDouble(m_params.wallHeight);
+  filer->wrDouble(m_params.wallTopHeight);
+  filer->wrDouble(m_params.wallTopOverhang);
+  filer->wrInt16(OdInt16(m_params.steppedMode));
+  filer->wrBool(m_params.wallSide);
+  filer->wrBool(m_canCreateWall);
+  filer->wrInt8(OdInt8(m_params.buildMode));
+  filer->wrInt16(OdInt16(m_params.pointHeights.size()));
+  for (double h : m_params.pointHeights)
+    filer->wrDouble(h);
+  filer->wrBool(bool(m_materialManager));
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_meshManager.dwgOutFields(filer);
+  writePlacedObjects(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_bom.dwgOutFields(filer);
+  writeWallIfcData(*m_wallIfcData, filer);
+  writeWallIfcData(*m_copingIfcData, filer);
+  kvnADbBimWall::dwgOutFieldsHelper(filer);
+}
+
+OdResult kvnDbWall::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  if (kvnUseFrozenReader(filer))
+    return dwgInFields_20211018_1111(filer);
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  const int version = filer->rdInt32();
+  return readOwnFields(filer, version, true);
+}
+
+OdResult kvnDbWall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const int version = filer->rdInt32();
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwnFields(filer, version, false);
+}
+
+OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc)
+{
+  if (version > kVersion || version < 0)
+    return eInvalidFileVersion;
+  refreshSplinePrevParams();
+  SWallParameters params = m_params;
+  bool applyElevation = m_applyElevation;
+  bool canCreate = true;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  CEntityMeshManager meshes(database());
+  kvnFieldEntityUnitTransform units = m_unitTransform;
+  CBillOfMaterials bom;
+  bom.setPrefix(m_bom.prefix());
+  bool readUnits = false, readBom = false, readIfc = false;
+  IfcTexts wallIfc, copingIfc;
+  BimWallFields bim(database() ? database() : filer->database());
+  static_cast<kvnADbBimWall&>(bim) = *this;
+  OdResult bimResult = eOk;
+  try
+  {
+    if (version >= 2)
+    {
+      params.elevation = filer->rdDouble();
+      applyElevation = filer->rdBool();
+    }
+    params.wallWidth = filer->rdDouble();
+    params.wallHeight = filer->rdDouble();
+    params.wallTopHeight = filer->rdDouble();
+    params.wallTopOverhang = filer->rdDouble();
+    params.steppedMode = filer->rdInt16();
+    params.wallSide = filer->rdBool();
+    canCreate = filer->rdBool();
+    params.buildMode = WALL_BUILD_MODE(OdInt32(filer->rdInt8()));
+    const OdInt16 n = filer->rdInt16();
+    if (!filerHoldsCount(filer, n, kFiledDoubleBytes))
+      return eInvalidInput;
+    params.pointHeights.resize(size_t(n));
+    for (double& h : params.pointHeights)
+      h = filer->rdDouble();
+    if (filer->rdBool())
+    {
+      // The wall's own manager is emptied and read again, so its users keep it.
+      materials = std::make_shared<kvnOCMaterialManager>();
+      if (m_materialManager)
+        materials->setIniSectionName(m_materialManager->iniSectionName());
+      if (!materials->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    if (!meshes.dwgInFields(filer))
+      return eInvalidInput;
+    if (version >= 3 && !readPlacedObjects(filer))
+      return eInvalidInput;
+    if (version >= 4)
+    {
+      if (!units.dwgInFields(filer))
+        return eInvalidInput;
+      readUnits = true;
+    }
+    if (version >= 5)
+    {
+      const OdResult res = bom.dwgInFields(filer);
+      if (res != eOk)
+        return res;
+      readBom = true;
+    }
+    if (withIfc && version >= 6)
+    {
+      wallIfc.read(filer);
+      copingIfc.read(filer);
+      readIfc = true;
+    }
+    if (filer->filerStatus() != eOk)
+      return filer->filerStatus();
+    bimResult = bim.dwgInFieldsHelper(filer);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (bimResult != eOk)
+    return bimResult;
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+
+  m_params = params;
+  m_applyElevation = applyElevation;
+  m_canCreateWall = canCreate;
+  if (materials)
+  {
+    if (m_materialManager)
+      m_materialManager->Assign(materials.get());
+    else
+      m_materialManager = materials;
+    bindCollector();
+  }
+  else
+    m_materialManager.reset();
+  m_meshManager = meshes;
+  if (readUnits)
+    m_unitTransform = units;
+  else if (m_unitTransform.getLastUnit() == OdDb::kUnitsUndefined && database())
+    m_unitTransform.Reset(database());
+  if (readBom)
+    m_bom = bom;
+  if (readIfc)
+  {
+    wallIfc.applyTo(*m_wallIfcData);
+    copingIfc.applyTo(*m_copingIfcData);
+  }
+  setModifyInterface(&m_modifyInterface);
+  if (!withIfc)
+    m_meshManager.updatePolyMeshMaterials(m_materialManager);
+  static_cast<kvnADbBimWall&>(*this) = bim;
+  return eOk;
+}

@@ -1,0 +1,156 @@
+// The "wall" command with scripted answers: one wall per run in single insert,
+// walls until the input ends in multi insert, the one being drawn erased, and
+// the parameters remembered, converted and clamped through the settings.
+#include "kvnScriptedCommandFixture.h"
+
+#include "kvnDbPolyMesh.h"
+#include "kvnDbWall.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnWallsCommands.h"
+
+#include "OdEdException.h"
+#include "OdStaticRxObject.h"
+
+#include <QSettings>
+
+namespace {
+
+class WallCommandTest : public ScriptedCurvesTest
+{
+protected:
+  void SetUp() override
+  {
+    ScriptedCurvesTest::SetUp();
+    if (!kvnDbPolyMesh::desc())
+    {
+      kvnDbPolyMesh::rxInit();
+      m_ownsPolyMesh = true;
+    }
+    kvnDbWall::rxInit();
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    settings().remove(QStringLiteral("kvnDbWall"));
+  }
+  void TearDown() override
+  {
+    settings().remove(QStringLiteral("kvnDbWall"));
+    kvnDbWall::rxUninit();
+    if (m_ownsPolyMesh)
+      kvnDbPolyMesh::rxUninit();
+    ScriptedCurvesTest::TearDown();
+  }
+  QSettings& settings() { return kvnCommandSettings(m_local); }
+
+  std::vector<kvnDbWallPtr> walls()
+  {
+    std::vector<kvnDbWallPtr> out;
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      if (it->objectId().isErased())
+        continue;
+      kvnDbWallPtr wall = kvnDbWall::cast(it->objectId().safeOpenObject());
+      if (!wall.isNull())
+        out.push_back(wall);
+    }
+    return out;
+  }
+
+  void run(std::initializer_list<const OdChar*> script)
+  {
+    OdStaticRxObject<kvnBuildWallCommand> command;
+    try
+    {
+      command.execute(context(script));
+    }
+    catch (const OdEdCancel&)
+    {
+    }
+  }
+
+  std::unique_ptr<QSettings> m_local;
+  bool m_ownsPolyMesh = false;
+};
+
+} // namespace
+
+TEST_F(WallCommandTest, AFirstRunWithEmptySettingsDrawsOneWallWithTheDefaultsAndRemembersThem)
+{
+  run({ OD_T("0,0"), OD_T("10,0"), OD_T("10,5"), OD_T("") });
+  const std::vector<kvnDbWallPtr> made = walls();
+  ASSERT_EQ(made.size(), 1u);
+  const SWallParameters p = made[0]->getParams();
+  EXPECT_DOUBLE_EQ(p.wallWidth, 0.3);
+  EXPECT_DOUBLE_EQ(p.wallHeight, 2.0);
+  EXPECT_DOUBLE_EQ(p.wallTopHeight, 0.1);
+  EXPECT_DOUBLE_EQ(p.wallTopOverhang, 0.0);
+  EXPECT_DOUBLE_EQ(p.elevation, 0.0);
+  EXPECT_EQ(p.steppedMode, 0);
+  EXPECT_FALSE(p.wallSide);
+  EXPECT_EQ(p.buildMode, WALL_CURVED);
+  EXPECT_EQ(p.pointHeights.size(), unsigned(made[0]->getNumBasicEditablePoints()));
+  for (double h : p.pointHeights)
+    EXPECT_DOUBLE_EQ(h, 2.0);
+  ASSERT_TRUE(made[0]->materialManager());
+  EXPECT_EQ(made[0]->materialManager()->getCount(), 2);
+  EXPECT_FALSE(made[0]->isRebuildGuarded());
+  EXPECT_DOUBLE_EQ(settings().value(QStringLiteral("kvnDbWall/WallWidth")).toDouble(), 0.3);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbWall/wallBuildMode")).toInt(), 1);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbWall/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbWall/InsertMode")).toInt(), 1);
+}
+
+TEST_F(WallCommandTest, StoredLengthsAreConvertedFromTheirUnitAndClamped)
+{
+  struct Case
+  {
+    const char* name;
+    int unit;
+    double width, topHeight, overhang, elevation;
+    double expectWidth, expectTop, expectOverhang, expectElevation;
+  };
+  const Case cases[] = {
+    { "millimetres", int(OdDb::kUnitsMillimeters), 300.0, 100.0, 0.0, 0.0, 0.3, 0.1, 0.0, 0.0 },
+    { "beyond the bounds", int(OdDb::kUnitsMeters), 20.0, 0.01, 1.0, 5000.0, 10.0, 0.05, 0.5, 1000.0 },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    settings().setValue(QStringLiteral("kvnDbWall/DisplaysUnit"), c.unit);
+    settings().setValue(QStringLiteral("kvnDbWall/WallWidth"), c.width);
+    settings().setValue(QStringLiteral("kvnDbWall/WallTopHeight"), c.topHeight);
+    settings().setValue(QStringLiteral("kvnDbWall/WallTopOverang"), c.overhang);
+    settings().setValue(QStringLiteral("kvnDbWall/Elevation"), c.elevation);
+    SWallParameters p;
+    loadWallParamsFromSettings(p, m_pDb);
+    EXPECT_NEAR(p.wallWidth, c.expectWidth, 1e-9);
+    EXPECT_NEAR(p.wallTopHeight, c.expectTop, 1e-9);
+    EXPECT_NEAR(p.wallTopOverhang, c.expectOverhang, 1e-9);
+    EXPECT_NEAR(p.elevation, c.expectElevation, 1e-9);
+  }
+}
+
+TEST_F(WallCommandTest, MultiInsertDrawsUntilTheInputEndsAndErasesOnlyThePendingWall)
+{
+  settings().setValue(QStringLiteral("kvnDbWall/InsertMode"), 2);
+  run({ OD_T("0,0"), OD_T("10,0"), OD_T(""), OD_T("0,5"), OD_T("10,5"), OD_T("") });
+  const std::vector<kvnDbWallPtr> made = walls();
+  ASSERT_EQ(made.size(), 2u) << "the third, cancelled, is gone";
+  EXPECT_EQ(made[1]->layerId(), made[0]->layerId());
+  EXPECT_EQ(made[1]->color(), made[0]->color());
+
+  settings().setValue(QStringLiteral("kvnDbWall/InsertMode"), 1);
+  run({});
+  EXPECT_EQ(walls().size(), 2u) << "a cancelled run adds nothing";
+}
+
+TEST_F(WallCommandTest, ThePanelNeedsARunningDrawingAndOffersTheWallChoices)
+{
+  OdStaticRxObject<kvnBuildWallCommand> command;
+  OdString xml;
+  EXPECT_FALSE(command.getPropertyValuesXml(xml)) << "no drawing, no panel";
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  EXPECT_FALSE(command.setPropertyValue(OD_T("##0WALLHeight"), OD_T("3"), action));
+  OdStringArray values, icons;
+  EXPECT_TRUE(command.getPropertyPossibleValues(OD_T("##0WALLSteppedMode"), values, icons));
+  EXPECT_EQ(values.size(), 3u);
+}

@@ -1,0 +1,72 @@
+#ifndef KVN_WALL_TEST_FIXTURE_H
+#define KVN_WALL_TEST_FIXTURE_H
+// A run time with the spline, mesh and wall classes, a metric drawing and a
+// console that keeps every line printed and every command posted.
+#include "kvnCurvesTestFixture.h"
+
+#include "kvnDbPolyMesh.h"
+#include "kvnDbWall.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include <QStringList>
+
+class kvnRecordingConsole : public kvnFakeConsole
+{
+public:
+  QStringList posted;
+  QStringList lines;
+
+  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag) override
+  {
+    posted.append(command);
+    kvnFakeConsole::queueCommand(command, echo, db, timeStep, flag);
+  }
+  void printLine(const OdString& text, int destination) override
+  {
+    lines.append(text.toQString());
+    kvnFakeConsole::printLine(text, destination);
+  }
+};
+
+class WallFixture : public CurvesTest
+{
+protected:
+  void SetUp() override
+  {
+    CurvesTest::SetUp();
+    if (!kvnDbPolyMesh::desc())
+    {
+      kvnDbPolyMesh::rxInit();
+      m_ownsPolyMesh = true;
+    }
+    kvnDbWall::rxInit();
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    app().registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  }
+  void TearDown() override
+  {
+    app().unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    kvnDbWall::rxUninit();
+    if (m_ownsPolyMesh)
+      kvnDbPolyMesh::rxUninit();
+    CurvesTest::TearDown();
+  }
+  static kvnTestApplication& app() { return *kvnTestApplication::instance(); }
+
+  // A wall along the passing points, in the drawing.
+  kvnDbWallPtr wallAlong(std::initializer_list<OdGePoint3d> points, bool inDrawing = true)
+  {
+    kvnDbWallPtr wall = kvnDbWall::createObject();
+    kvnDbXSpline::fromPassingPoints(pts(points), kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
+    if (inDrawing)
+      addToModelSpace(wall);
+    wall->resetUnits(m_pDb);
+    return wall;
+  }
+
+  bool m_ownsPolyMesh = false;
+  kvnRecordingConsole m_console;
+};
+
+#endif

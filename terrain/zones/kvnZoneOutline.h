@@ -1,0 +1,51 @@
+#ifndef KVN_ZONE_OUTLINE_H
+#define KVN_ZONE_OUTLINE_H
+
+// What the terrain zones share: the outline test, the reading frame of their
+// records and the material slots of a zone's mesh.
+#include "OdDbObjectId.h"
+#include "OdGi.h"
+#include "OdResult.h"
+#include "OdString.h"
+
+#include <functional>
+#include <memory>
+
+class OdDbDatabase;
+class OdDbDwgFiler;
+class kvnDbPolyMesh;
+class kvnMaterialUICollector;
+class kvnDbXSpline;
+class kvnOCMaterialManager;
+
+// The first failing test's message, in this order: fewer than 9 control
+// points, open, crossing itself; true and the message empty otherwise.
+bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message);
+
+// The slot's texture placement (each scale negated when mirrored) and
+// material on the whole mesh.
+void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh);
+
+// The read of a zone's record: the spline's fields and then the version word
+// (in the older layout the version word first), a version outside 1 to
+// newest refused, then read into scratch (an OdError thrown there refuses
+// too), and take only after a whole record was read.
+OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
+  const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
+  const std::function<void()>& take);
+
+// A read material list becomes the zone's (bound to its collector), or the
+// zone drops its own when the record had none.
+void kvnTakeZoneMaterials(bool present, const std::shared_ptr<kvnOCMaterialManager>& read,
+  std::shared_ptr<kvnOCMaterialManager>& own, kvnMaterialUICollector& collector, const OdDbObjectId& ownerId);
+
+// The marker materials of a zone whose one mesh carries them.
+bool kvnMeshSupportsMarker(const kvnDbPolyMesh* mesh, OdGsMarker marker);
+OdDbObjectId kvnMeshMarkerMaterial(const kvnDbPolyMesh* mesh, OdGsMarker marker);
+// Slot 0 and the whole mesh take the material; a zone without slots gets them
+// from create first. Nothing without a mesh.
+OdResult kvnSetMeshMarkerMaterial(kvnDbPolyMesh* mesh, const OdDbObjectId& material,
+  std::shared_ptr<kvnOCMaterialManager>& manager, kvnMaterialUICollector& collector, const OdDbObjectId& ownerId,
+  const std::function<std::shared_ptr<kvnOCMaterialManager>()>& create);
+
+#endif

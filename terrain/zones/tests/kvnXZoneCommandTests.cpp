@@ -1,0 +1,277 @@
+// "xzone" typed at the console as a user types it, and the combined zone it
+// makes: a clockwise outline with equal rings, built as it closes, handing
+// the terrain its triangles and its outline; its options remembered.
+#include "kvnBorderTestFixture.h"
+
+#include "CObjectTerrainConstrain.h"
+#include "TMeshBuilder.h"
+#include "TMeshConversions.h"
+#include "kvnDbXZone.h"
+#include "kvnOCTools.h"
+#include "kvnZonesCommands.h"
+
+#include "IkvnApplication.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+
+#include <QSettings>
+
+namespace {
+
+class XZoneCommandTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    settings().remove(QStringLiteral("kvnDbXZone"));
+    kvnXZoneCommand::options() = kvnXZoneCommand::Options();
+  }
+
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+  kvnXZoneCommand* command()
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (m_module->commandMember(i)->globalName() == OdString(OD_T("xzone")))
+        return static_cast<kvnXZoneCommand*>(m_module->commandMember(i));
+    return nullptr;
+  }
+
+  static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb)
+  {
+    std::vector<OdDbObjectId> out;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbXZone::desc()))
+        out.push_back(it->objectId());
+    return out;
+  }
+
+  // A square outline of side 20 drawn counter-clockwise and closed by its first point.
+  static QStringList square(double x = 0.0)
+  {
+    QStringList lines{QStringLiteral("xzone")};
+    for (const auto& p : {std::make_pair(0.0, 0.0), std::make_pair(20.0, 0.0), std::make_pair(20.0, 20.0),
+                          std::make_pair(0.0, 20.0), std::make_pair(0.0, 0.0)})
+      lines << QStringLiteral("%1,%2").arg(p.first + x).arg(p.second);
+    return lines;
+  }
+
+  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+TEST_F(XZoneCommandTest, AZoneDrawnCounterClockwiseIsStoredClockwiseWithItsRingsAndBuilt)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 2);
+  settings().setValue(QStringLiteral("kvnDbXZone/ZLevel"), 0.5);
+  settings().setValue(QStringLiteral("kvnDbXZone/Constraint"), false);
+  m_console->runScript(square());
+  const std::vector<OdDbObjectId> zones = zonesIn(pDb);
+  ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zones[0].safeOpenObject());
+  EXPECT_TRUE(zone->isClosed());
+  EXPECT_TRUE(kvnOCTools::isSplineClockWise(zone));
+  EXPECT_FALSE(zone->isConstraint()) << "the remembered option";
+  const kvnDbOffsetTerrainZone::Offsets& rings = zone->zoneOffsetData();
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_DOUBLE_EQ(rings[0].offsetDistance, 1.0) << "one metre, the default";
+  EXPECT_DOUBLE_EQ(rings[1].offsetLevel, 0.5);
+  ASSERT_EQ(zone->ringCurves().size(), 2u) << "built as it closed";
+  ASSERT_FALSE(zone->ringMesh().isNull());
+  EXPECT_GT(zone->ringMesh()->getFaces().size(), 0u);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbXZone/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbXZone/MaxZones")).toInt(), 2);
+  EXPECT_FALSE(settings().value(QStringLiteral("kvnDbXZone/Constraint")).toBool());
+
+  // The terrain's share: the ring mesh's triangles appended after what the
+  // builder holds, and no constraint while the flag is off is the border's call.
+  TMeshBuilder terrain;
+  terrain.addVertex(100.0, 100.0, 0.0);
+  zone->AddTriangles(&terrain, nullptr);
+  EXPECT_GT(terrain.triangleCount(), 0);
+  EXPECT_GT(terrain.vertexCount(), 1);
+  std::shared_ptr<CObjectTerrainConstrain> constraint;
+  zone->getTerrainProfiles(constraint);
+  ASSERT_TRUE(constraint);
+}
+
+TEST_F(XZoneCommandTest, AnOutlineWithoutAreaIsRefusedAndCancelLeavesNothing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  m_console->runScript({QStringLiteral("xzone"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  EXPECT_TRUE(zonesIn(pDb).empty()) << history().toStdString();
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbXZone/MaxZones"))) << "nothing saved";
+  m_console->runScript({QStringLiteral("xzone"), QStringLiteral("0,0")});
+  EXPECT_TRUE(zonesIn(pDb).empty());
+}
+
+TEST_F(XZoneCommandTest, OptionsComeBackConvertedToTheDrawingsUnit)
+{
+  OdDbDatabasePtr metres = newDrawing();
+  metres->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/Elevation"), 2.0);
+  settings().setValue(QStringLiteral("kvnDbXZone/ZLevel"), 0.5);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(metres).size(), 1u) << history().toStdString();
+  EXPECT_DOUBLE_EQ(kvnXZoneCommand::options().elevation, 2.0);
+
+  OdDbDatabasePtr millimetres = newDrawing();
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  QStringList big{QStringLiteral("xzone")};
+  for (const char* p : {"0,0", "20000,0", "20000,20000", "0,20000", "0,0"})
+    big << QString::fromLatin1(p);
+  m_console->runScript(big);
+  ASSERT_EQ(zonesIn(millimetres).size(), 1u) << history().toStdString();
+  EXPECT_NEAR(kvnXZoneCommand::options().elevation, 2000.0, 1e-9);
+  EXPECT_NEAR(kvnXZoneCommand::options().offsetLevel, 500.0, 1e-9);
+  EXPECT_NEAR(kvnXZoneCommand::options().offsetDistance, 1000.0, 1e-9) << "its default, converted once";
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(millimetres)[0].safeOpenObject());
+  OdInt32 source = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  zone->getParams(source, levels, rings);
+  ASSERT_FALSE(levels.isEmpty());
+  EXPECT_NEAR(levels[0], 2000.0, 1e-9) << "every outline point at the elevation";
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbXZone/DisplaysUnit")).toInt(), int(OdDb::kUnitsMillimeters));
+}
+
+TEST_F(XZoneCommandTest, ThePanelReadsItsOptions)
+{
+  kvnXZoneCommand* cmd = command();
+  ASSERT_NE(cmd, nullptr);
+  OdPropSource::Action_t action = 0;
+  EXPECT_FALSE(cmd->setPropertyValue(OD_T("TZP_Constraint"), OD_T("false"), action)) << "no drawing, no edit";
+  OdStringArray values, icons;
+  ASSERT_TRUE(cmd->getPropertyPossibleValues(OD_T("TZP_CentralShape"), values, icons));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], OdString(OD_T("Grid")));
+  const struct
+  {
+    const char* text;
+    int shape;
+  } shapes[] = {{"Plane", 0}, {"Grid", 1}, {"Radial", 2}, {"grid", 0}, {"Mound", 0}};
+  for (const auto& c : shapes)
+    EXPECT_EQ(kvnDbXZone::centralShapeFromName(OdString(c.text)), c.shape) << c.text;
+  EXPECT_EQ(kvnDbXZone::centralShapeName(7), QStringLiteral("Plane"));
+}
+
+TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zonesIn(pDb)[0];
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    kvnDbXZonePtr read = kvnDbXZone::createObject();
+    read->setIsConstraint(false, false);
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    EXPECT_TRUE(read->isConstraint());
+    EXPECT_EQ(read->zoneOffsetData().size(), 1u);
+    EXPECT_EQ(read->xzoneIfcData().name, OdString(OD_T("XZone")));
+    EXPECT_EQ(read->xzoneIfcData().tag, OdString(OD_T("KVNCUSTOMXZONE")));
+    EXPECT_EQ(read->xzoneIfcData().guid, zone->xzoneIfcData().guid);
+    EXPECT_EQ(read->getBOMForRead().prefix(), OdString(OD_T("XZone")));
+
+    // A record naming a grid centre carries that entity's record, which is refused.
+    OdSmartPtr<OdDbTaggedFiler> grid = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    zone->kvnDbOffsetTerrainZone::dwgOutFields(grid);
+    grid->wrInt32(6);
+    grid->wrInt32(kvnDbXZone::kGrid);
+    grid->rewind();
+    kvnDbXZonePtr refused = kvnDbXZone::createObject();
+    EXPECT_NE(refused->dwgInFields(grid), eOk);
+    EXPECT_EQ(refused->hatZoneType(), kvnDbXZone::kPlane);
+  }
+  takeQueued();
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    ASSERT_EQ(zone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5.0, 0.0, 0.0))), eOk);
+  }
+  EXPECT_TRUE(takeQueued().isEmpty()) << "a move rebuilds nothing";
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    ASSERT_EQ(zone->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
+    EXPECT_DOUBLE_EQ(zone->zoneOffsetData()[0].offsetDistance, 2.0);
+  }
+  const QStringList queued = takeQueued();
+  ASSERT_EQ(queued.size(), 1);
+  EXPECT_EQ(queued[0], QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
+}
+
+TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 2);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zonesIn(pDb)[0];
+  const int objectsBefore = [&] {
+    int n = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  }();
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
+    EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kRadial);
+    EXPECT_FALSE(zone->getCentreFill()) << "the centre is the radial zone's";
+    ASSERT_FALSE(zone->getRadialEntityPtr().isNull());
+    const kvnDbRadialTerrainZone* radial = zone->getRadialEntityPtr().get();
+    EXPECT_TRUE(radial->objectId().isNull()) << "part of the zone, not a second object";
+    ASSERT_FALSE(radial->getComputedMesh().isNull());
+    EXPECT_GT(radial->getComputedMesh()->getFaces().size(), 0u);
+    // Its boundary is the innermost ring: every spoke starts on it.
+    ASSERT_EQ(zone->ringCurves().size(), 1u);
+    const OdGeNurbCurve3d& ring = zone->ringCurves()[0];
+    for (const OdGePoint3dArray& spoke : radial->spokes())
+    {
+      double nearest = 1e9;
+      for (int i = 0; i <= 2000; ++i)
+        nearest = std::min(nearest, spoke.first().distanceTo(
+          ring.evalPoint(ring.startParam() + (ring.endParam() - ring.startParam()) * i / 2000.0)));
+      EXPECT_LT(nearest, 0.05);
+    }
+
+    TMeshBuilder ringsOnly, both;
+    addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+    zone->AddTriangles(&both, nullptr);
+    EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the centre";
+
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    kvnDbXZonePtr read = kvnDbXZone::createObject();
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kRadial);
+    ASSERT_FALSE(read->getRadialEntityPtr().isNull());
+    EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
+  }
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    zone->setHatZoneType(kvnDbXZone::kPlane, true);
+    EXPECT_TRUE(zone->getRadialEntityPtr().isNull());
+    EXPECT_TRUE(zone->getCentreFill());
+  }
+  int objectsAfter = 0;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++objectsAfter;
+  EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
+}
