@@ -20,6 +20,9 @@
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "kvnContentLibraryPath.h"
+#include "kvnObjectsLegend.h"
+#include "CObjectsLegendManager.h"
+#include "kvnSourceObjectPath.h"
 
 #include <QFileInfo>
 
@@ -107,6 +110,8 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
   m_extraAngle[2] = extraAngZ;
   if (rebuild)
     CreateXBlock(nameChanged);
+  if (nameChanged && !haveOwner())
+    kvnObjectsLegend::updateMainLegendId(database());
   updateOwner();
 }
 
@@ -819,7 +824,11 @@ OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
         owner->removePlacedObject(objectId());
     }
     if (db)
+    {
       kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
+      if (!m_ownerId.isValid() || m_ownerId.isErased())
+        kvnObjectsLegend::updateMainLegendId(db);
+    }
   }
   return base;
 }
@@ -1111,7 +1120,7 @@ const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionar
   QString path;
   if (m_blockRecordId.isValid())
     if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId))
-      kvnOdDbXBlocksManager::subObjectPathFromXData(x->objectId(), path);
+      getSourceObjectPath(x->objectId(), path);
   d.insert(QStringLiteral("xBlockLibPath"), path);
   return d;
 }
@@ -1203,7 +1212,7 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
           temporary->erase(true);
         if (!x.isNull())
         {
-          kvnOdDbXBlocksManager::storeSourcePath(x->objectId(), libraryPath);
+          setSourceObjectPath(x->objectId(), libraryPath);
           setParams(m_scale, x->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
                     m_extraAngle[2], false);
           updateOwner();
@@ -1293,4 +1302,21 @@ OdDbObjectPtr kvnDbPlaceObjectOnSurface::subWblockClone(OdDbIdMapping& idMap, Od
   clone->setOdDbObjectIdsInFlux();
   filer->defaultProcessReferences();
   return clone;
+}
+
+void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int representation) const
+{
+  if (!legend || haveOwner() || !m_blockRecordId.isValid())
+    return;
+  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
+  if (x.isNull())
+    return;
+  const int category = legend->indexOfOrAdd(QStringLiteral("PlaceObject"));
+  if (category < 0)
+    return;
+  OdSmartPtr<OdDbBlockReference> instance =
+    x->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
+  if (instance.isNull())
+    return;
+  legend->addItem(category, instance->blockTableRecord(), x->getName().toQString(), 1);
 }

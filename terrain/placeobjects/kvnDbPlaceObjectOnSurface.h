@@ -50,6 +50,7 @@ inline tagT_POINT3D toTPoint(const OdGePoint3d& p) { return tagT_POINT3D{p.x, p.
 inline OdGePoint3d toGePoint(const tagT_POINT3D& p) { return OdGePoint3d(p.x, p.y, p.z); }
 
 class OdGsView;
+class CObjectsLegendManager;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
                                   public kvnIStaticRegisteredToTerrain
@@ -155,6 +156,8 @@ public:
   // leaves the content library imports nothing.
   void setParametersByDictionary(const QMap<QString, QVariant>& values);
   bool copyParametersFrom(const OdDbEntityPtr& source);
+  // The object's block in the objects legend; nothing for an object on an owner.
+  void addInLegend(CObjectsLegendManager* legend, int representation) const;
   void PointOnEntity(OdGePoint3d point, double* elevation, bool dragging);
   void PointOnEntityZUp(const OdGePoint3d& point);
 

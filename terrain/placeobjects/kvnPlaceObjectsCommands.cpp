@@ -25,6 +25,7 @@
 #include "kvnDbXBlock.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSourceObjectPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -718,6 +719,10 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
   action = Action_t(12);
   if (m_tracker)
     m_tracker->applyOptions(o);
+  // The path is kept where it is read: on the xBlock the object's block record stands for.
+  if (m_tracker && m_tracker->object())
+    if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_tracker->object()->getXBlockObjectId()))
+      setSourceObjectPath(x->objectId(), relative);
   return true;
 }
 
