@@ -1,6 +1,7 @@
 // The NURBS surface entity against the bare bridge calls it makes, in one run:
 // - the display mesh (updateMesh) of 8 x 8 and 40 x 40 patch surfaces against
-//   a bare ocShapeAppend2OdMeshLinDef of the same shell at the same deflections;
+//   a bare ocShapeAppend2OdMeshLinDef of the same shell at the same deflections,
+//   and the isolines that updateMesh adds on its own;
 // - set of the same definitions against a bare ocCreateSurface plus
 //   ocGetSurfaceDefinition.
 #include "kvnDbXNurbs.h"
@@ -93,6 +94,25 @@ namespace
     }
   }
 
+  // The part of updateMesh the bare meshing does not do: isolines at every distinct knot.
+  void BM_NurbsIsolines(benchmark::State& state)
+  {
+    Definition d;
+    kvnDbXNurbsPtr s = mound(int(state.range(0)), d);
+    OdGeDoubleArray us, vs;
+    d.knotsU.getDistinctKnots(us);
+    d.knotsV.getDistinctKnots(vs);
+    for (auto _ : state)
+    {
+      OdArray<OdSmartPtr<OdDbCurve>> curves;
+      for (double u : us)
+        s->getIsolineAtU(u, curves);
+      for (double v : vs)
+        s->getIsolineAtV(v, curves);
+      benchmark::DoNotOptimize(curves.size());
+    }
+  }
+
   void BM_NurbsSet(benchmark::State& state)
   {
     Definition d;
@@ -130,6 +150,7 @@ namespace
 
 BENCHMARK(BM_NurbsUpdateMesh)->Apply(sizes);
 BENCHMARK(BM_BareMesh)->Apply(sizes);
+BENCHMARK(BM_NurbsIsolines)->Apply(sizes);
 BENCHMARK(BM_NurbsSet)->Apply(sizes);
 BENCHMARK(BM_BareSet)->Apply(sizes);
 BENCHMARK_MAIN();

@@ -7,12 +7,22 @@
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPatio.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnDbRoad.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbXZone.h"
+#include "kvnMeshBuilderToShell.h"
+#include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+
+#include <Standard_Failure.hxx>
 
 #include <memory>
 #include <vector>
@@ -30,10 +40,48 @@ struct ProfileSource
   bool (*profiles)(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint);
 };
 
+// The profiles of a class; Wanted says whether the object shapes the terrain now.
+template <class T, bool (*Wanted)(const T*)>
+bool profilesOf(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
+{
+  const T* typed = static_cast<const T*>(object);
+  if (!Wanted(typed))
+    return false;
+  typed->getTerrainProfiles(constraint);
+  return constraint != nullptr;
+}
+
+bool always(const kvnDbSwimPool*) { return true; }
+bool constrainedBuilding(const kvnDbBuilding* building) { return building->IsConstraint(); }
+bool constrainedPatio(const kvnDbPatio* patio) { return patio->isConstrained(); }
+bool constrainedZone(const kvnDbXZone* zone) { return zone->isConstraint(); }
+
 const std::vector<ProfileSource>& profileSources()
 {
-  static const std::vector<ProfileSource> sources = {};
+  static const std::vector<ProfileSource> sources = {
+    {&kvnDbSwimPool::desc, &profilesOf<kvnDbSwimPool, &always>},
+    {&kvnDbBuilding::desc, &profilesOf<kvnDbBuilding, &constrainedBuilding>},
+    {&kvnDbPatio::desc, &profilesOf<kvnDbPatio, &constrainedPatio>},
+    {&kvnDbXZone::desc, &profilesOf<kvnDbXZone, &constrainedZone>},
+  };
   return sources;
+}
+
+// The outline of a spline for the patch pass, at 5 degrees.
+bool outlineOf(const OdDbSpline* spline, TPolyline& outline)
+{
+  const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(spline, false);
+  if (curve.IsNull())
+    return false;
+  try {
+    CObjectTerrainConstrain constraint(curve, 0.0);
+    if (!constraint.outline())
+      return false;
+    outline.copyFrom(*constraint.outline());
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+  return outline.vertexCount() >= 3;
 }
 
 void addProfile(CMeshBuilderCollector& collector, CObjectTerrainConstrain& constraint, const OdGeMatrix3d& transform)
@@ -194,7 +242,8 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
   });
 }
 
-void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain)
+void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
+                                      std::vector<OdDbObjectId>& patches)
 {
   if (!session)
     return;
@@ -206,6 +255,50 @@ void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder
       TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
       if (first && first->isClosed())
         terrain.insertClosedConstraint(*first, false, true);
+    } else if (kvnDbXZone* zone = kvnDbXZone::cast(object).get()) {
+      zone->AddTriangles(&terrain, &base);
+    } else if (kvnDbAreaFill* fill = kvnDbAreaFill::cast(object).get()) {
+      if (fill->getApplyMaterial())
+        patches.push_back(fill->objectId());
     }
   });
+}
+
+OdInt64 kvnDbBorder::addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain,
+                                    CEntityMeshManager& meshes, OdInt64 marker)
+{
+  std::vector<std::unique_ptr<TPolyline>> outlines(patches.size());
+  std::vector<OdString> materials(patches.size());
+  std::vector<bool> usable(patches.size(), false);
+  for (size_t j = 0; j < patches.size(); ++j) {
+    kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(patches[j].openObject().get());
+    if (fill.isNull())
+      continue;
+    outlines[j].reset(new TPolyline);
+    usable[j] = outlineOf(fill.get(), *outlines[j]);
+    materials[j] = fill->firstMaterialName();
+  }
+  for (size_t j = 0; j < patches.size(); ++j) {
+    if (!usable[j])
+      continue;
+    outlines[j]->removeShortSegments(true, 0.001);
+    terrain.insertConstraintPolyline(*outlines[j], false);
+    // The patch lies on the terrain; the fills after it cut theirs out of it.
+    TMeshBuilder patch;
+    if (!terrain.extractInside(*outlines[j], patch, 1) || patch.triangleCount() == 0)
+      continue;
+    for (size_t k = j + 1; k < patches.size(); ++k)
+      if (usable[k])
+        patch.insertClosedConstraint(*outlines[k], false, true);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    mesh->setDatabaseDefaults(database());
+    const OdInt64 last = meshBuilderToShell(marker, &patch, mesh, m_creaseAngle, materials[j],
+                                            std::make_shared<kvnTextureSpacePlanar>(), nullptr);
+    if (last <= 0)
+      continue;
+    meshes.addMesh(mesh, marker, last, 1, true, 2);
+    marker = last + 1;
+    meshes.setStartGsMarker(marker);
+  }
+  return marker;
 }

@@ -365,8 +365,7 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     if (pEntry.isNull())
       continue;
     // Each entry decides on its own: fences, curbs and area fills by their
-    // own test (curbs and fills neutral until their classes answer it), the
-    // others by the trigger.
+    // own test, the others by the trigger.
     bool decision = triggerDecision;
     if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
       decision = pFence->didSpineChanged();
@@ -377,10 +376,6 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     }
     else if (kvnDbAreaFillPtr pFill = kvnDbAreaFill::cast(pEntry.get()))
       decision = pFill->needsRebuild();
-    kvnDbFencePtr fence = kvnDbFence::cast(pEntry.get());
-    if (!fence.isNull())
-      decision = fence->didSpineChanged();
-    fence.release();
     pEntry.release();
     if (decision && console && app)
       console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);
@@ -577,7 +572,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_createdBySurroundFile);
         collector.resolveEdgeVertices();
       }
-      applyTrackedObjects(m_terrainSession.get(), terrain);
+      std::vector<OdDbObjectId> patches;
+      applyTrackedObjects(m_terrainSession.get(), terrain, base, patches);
+      CEntityMeshManager meshes(pDb);
+      const OdInt64 first = addFillPatches(patches, terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();
@@ -588,7 +586,6 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         m_materialManager = createMaterialManager(pDb);
         m_materialUICollector.setMaterialManager(m_materialManager, objectId());
       }
-      CEntityMeshManager meshes(pDb);
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
       mesh->setDatabaseDefaults(pDb);
       // An imported terrain is textured with its own image instead of the slot's material.
@@ -598,10 +595,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         space = std::make_shared<kvnTextureSpaceSurround>(m_terrainImage, m_surroundOrigin.x, m_surroundOrigin.y);
         materialName = m_terrainMaterialRef;
       }
-      const OdInt64 last = collector.toEntityMesh(1, mesh, m_creaseAngle, materialName, space);
-      OdInt64 next = 1;
+      const OdInt64 last = collector.toEntityMesh(first, mesh, m_creaseAngle, materialName, space);
+      OdInt64 next = first;
       if (last > 0) {
-        meshes.addMesh(mesh, 1, last, 0, true, 1);
+        meshes.addMesh(mesh, first, last, 0, true, 1);
         next = last + 1;
       }
       kvnMaterialData terrainMaterial;

@@ -183,7 +183,12 @@ private:
   void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
                                      const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
   // What the tracked objects do to the triangulated terrain.
-  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain);
+  // Area fills that lay their material on the terrain are listed in patches.
+  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
+                           std::vector<OdDbObjectId>& patches);
+  // One mesh per listed fill (tag 2, material reference 1) from the marker on; the next free marker.
+  OdInt64 addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain, CEntityMeshManager& meshes,
+                         OdInt64 marker);
   // The surround triangulation as a mesh textured with the surround image (tag 3).
   void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);

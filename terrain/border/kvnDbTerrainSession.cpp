@@ -55,6 +55,20 @@ private:
   QString m_reference;
 };
 
+// The build counter of the classes that keep one for the terrain.
+bool buildVersionOf(const OdDbObject* pObject, OdUInt32& version)
+{
+  if (const kvnDbRoad* pRoad = dynamic_cast<const kvnDbRoad*>(pObject))
+    version = pRoad->buildVersion();
+  else if (const kvnDbBuilding* pBuilding = dynamic_cast<const kvnDbBuilding*>(pObject))
+    version = pBuilding->buildVersion();
+  else if (const kvnDbSwimPool* pPool = dynamic_cast<const kvnDbSwimPool*>(pObject))
+    version = pPool->buildVersion();
+  else
+    return false;
+  return true;
+}
+
 } // namespace
 
 OdSmartPtr<kvnDbTerrainSession> kvnDbTerrainSession::createObject()
@@ -194,7 +208,8 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
   if (!isTerrainObject(pObject))
     return;
   track(pObject->objectId());
-  if (pObject->isKindOf(kvnDbRoad::desc()))
+  OdUInt32 version = 0;
+  if (buildVersionOf(pObject, version))
     m_roadVersions[pObject->objectId()] = 0;
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
@@ -227,13 +242,19 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
   if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
     return;
   bool rebuild = true;
-  // A road posts only when it was rebuilt since last seen.
-  if (const kvnDbRoad* pRoad = dynamic_cast<const kvnDbRoad*>(pObject)) {
+  // Roads, buildings and pools post only when they were rebuilt since last
+  // seen; an area fill only when it moved or changed its outline.
+  OdUInt32 version = 0;
+  if (buildVersionOf(pObject, version)) {
     auto it = m_roadVersions.find(pObject->objectId());
     if (it != m_roadVersions.end()) {
-      rebuild = it->second != pRoad->buildVersion();
-      it->second = pRoad->buildVersion();
+      rebuild = it->second != version;
+      it->second = version;
     }
+  } else if (const kvnDbAreaFill* pFill = dynamic_cast<const kvnDbAreaFill*>(pObject)) {
+    // Notified while being undone or erased, a fill cannot be asked: it rebuilds.
+    if (pFill->isReadEnabled())
+      rebuild = pFill->placementChanged();
   }
   if (rebuild)
     queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());

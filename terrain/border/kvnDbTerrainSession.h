@@ -70,6 +70,7 @@ private:
   OdDbObjectId m_borderId;
   OdDbObjectIdArray m_trackedIds;
   // The last build counter seen of each road appended in this session (not filed).
+  // The build counters of roads, buildings and pools as last seen.
   std::unordered_map<OdDbStub*, OdUInt32> m_roadVersions;
   OdUInt32 m_pendingChanges = 0;
   OdInt32 m_lockDepth = 0;

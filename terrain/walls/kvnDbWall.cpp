@@ -477,6 +477,7 @@ OdResult kvnDbWall::subTransformBy(const OdGeMatrix3d& xform)
     refreshSplinePrevParams();
     postToConsole(QStringLiteral("InvalidateEntity "));
   }
+  transformPlacedObjects(xform);
   refreshSplinePrevParams();
   return res;
 }

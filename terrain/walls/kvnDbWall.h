@@ -5,8 +5,7 @@
 // path, segmented or curved and optionally stepped, with a coping on top. It
 // keeps the meshes of its last build, two material slots, a bill of materials,
 // the IFC records of its body and coping, and is a BIM wall.
-// Mix-ins still to join, in place: kvnPlaceObjectManager (before kvnADbBimWall),
-// kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity (before kvnADbBimWall), kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 //
 // Filed layout after the spline's own fields: Int32 version (6), Double
 // elevation and Bool applyElevation (v >= 2), Double width, height, coping
@@ -26,6 +25,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnPlaceObjectManager.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -55,7 +55,8 @@ struct SWallParameters
   OdArray<double> pointHeights;
 };
 
-class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnADbBimWall
+class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                  public kvnPlaceObjectManager, public kvnADbBimWall
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -138,6 +139,19 @@ public:
                         OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+
+  // Objects placed on the wall: each keeps its knot span, the place in it, its
+  // side, whether it sits on the body or the coping, its offset and height.
+  OdDbObjectId pom_getOwnerObjectId() override { return objectId(); }
+  bool pom_OwnerImpHoles() const override { return false; }
+  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved) override;
+  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override;
+  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override {}
+  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const override;
+  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height) override;
+  void pom_ConstrainCoordinates(double height, const OdGePoint3d& in, OdGePoint3d& out) const override;
+  bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& offset,
+                                 OdGeVector3d& normal) const override;
 
   // BIM wall: its product id and database; the IFC geometry comes with the export.
   OdDbObjectId getDbObjectId() const override { return objectId(); }

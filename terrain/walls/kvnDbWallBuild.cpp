@@ -1,6 +1,7 @@
 // The garden wall's build: meshes, materials and bill of materials.
 #include "kvnDbWall.h"
 
+#include "CWallBuilder.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -8,10 +9,14 @@
 #include "kvnDbBorder.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnTerrainPages.h"
 
 #include "OdDbDatabase.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 
 void kvnDbWall::BuildWall()
 {
@@ -60,11 +65,54 @@ void kvnDbWall::BuildWall()
 
 void kvnDbWall::runBuildSteps()
 {
-  m_meshManager.SetDataBase(database());
+  OdDbDatabase* db = database();
+  m_meshManager.SetDataBase(db);
   refreshSplinePrevParams();
   m_meshManager.clear();
   if (!m_canCreateWall)
     return;
+  CWallBuilder builder;
+  opencascade::handle<Geom_BSplineCurve> path = kvnOCTools::ocConvertCurve(this, false);
+  if (path.IsNull())
+    return;
+  if (m_applyElevation)
+    for (int i = 1; i <= path->NbPoles(); ++i)
+    {
+      gp_Pnt pole = path->Pole(i);
+      pole.SetZ(m_params.elevation);
+      path->SetPole(i, pole, path->Weight(i));
+    }
+  builder.setParameters(m_params.wallWidth, m_params.wallHeight, m_params.wallTopHeight, m_params.wallTopOverhang);
+  builder.setSteppedMode(m_params.steppedMode);
+  builder.setSide(m_params.wallSide);
+  builder.setCurvedMode(m_params.buildMode == WALL_CURVED);
+  builder.prepare(path);
+  for (unsigned j = 0; j < m_params.pointHeights.size(); ++j)
+    builder.setPointHeight(int(j), m_params.pointHeights[j]);
+  builder.build(path, db);
+  if (builder.pieceCount() > 0)
+  {
+    std::shared_ptr<kvnOCTextureManager> body, coping;
+    builder.textureManagers(body, coping);
+    int slot = 0;
+    for (const std::shared_ptr<kvnOCTextureManager>& textures : { body, coping })
+    {
+      if (textures)
+      {
+        textures->Init(m_materialManager);
+        textures->setMaterialRefID(slot);
+        m_meshManager.addTextureManager(textures, 0.03, 0.52, true, false, false, 0.0, 0.0, slot, 80.0);
+      }
+      ++slot;
+    }
+  }
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Length on terrain")), kBomLength, builder.lengthOnTerrain());
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Coping length")), kBomLength, builder.copingLength());
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Internal surface")), kBomArea, builder.internalSurface());
+  m_bom.addRow(kvnTerrainTr(QObject::tr("External surface")), kBomArea, builder.externalSurface());
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Volume")), kBomVolume, builder.volume());
+  m_bom.addRow(kvnTerrainTr(QObject::tr("Pillar volume")), kBomVolume, builder.pillarVolume());
+  refreshPaletteWhenSelected();
 }
 
 void kvnDbWall::refreshPaletteWhenSelected() const

@@ -35,20 +35,19 @@ private:
   OdDbDatabase* m_db;
 };
 
-// The list of placed objects: Int32 list version (2), Int32 entry count.
-constexpr OdInt32 kPlacedListVersion = 2;
-
-void writePlacedObjects(OdDbDwgFiler* filer)
+// The list of placed objects read aside, taken over with the rest of the record.
+class PlacedObjectsRead : public kvnPlaceObjectManager
 {
-  filer->wrInt32(kPlacedListVersion);
-  filer->wrInt32(0);
-}
-
-bool readPlacedObjects(OdDbDwgFiler* filer)
-{
-  filer->rdInt32();
-  return filer->rdInt32() == 0;
-}
+public:
+  OdDbObjectId pom_getOwnerObjectId() override { return OdDbObjectId(); }
+  bool pom_OwnerImpHoles() const override { return false; }
+  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr, bool) override {}
+  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr) override {}
+  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override {}
+  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr, double&) const override {}
+  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr, const double&) override {}
+  void pom_ConstrainCoordinates(double, const OdGePoint3d& in, OdGePoint3d& out) const override { out = in; }
+};
 
 struct IfcTexts
 {
@@ -99,7 +98,7 @@ void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
   if (m_materialManager)
     m_materialManager->dwgOutFields(filer);
   m_meshManager.dwgOutFields(filer);
-  writePlacedObjects(filer);
+  dwgOutPlacedObjects(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
   writeWallIfcData(*m_wallIfcData, filer);
@@ -144,7 +143,8 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   kvnFieldEntityUnitTransform units = m_unitTransform;
   CBillOfMaterials bom;
   bom.setPrefix(m_bom.prefix());
-  bool readUnits = false, readBom = false, readIfc = false;
+  bool readUnits = false, readBom = false, readIfc = false, readPlaced = false;
+  PlacedObjectsRead placed;
   IfcTexts wallIfc, copingIfc;
   BimWallFields bim(database() ? database() : filer->database());
   static_cast<kvnADbBimWall&>(bim) = *this;
@@ -181,8 +181,13 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
     }
     if (!meshes.dwgInFields(filer))
       return eInvalidInput;
-    if (version >= 3 && !readPlacedObjects(filer))
-      return eInvalidInput;
+    if (version >= 3)
+    {
+      const OdResult res = placed.dwgInPlacedObjects(database() ? database() : filer->database(), filer);
+      if (res != eOk)
+        return res;
+      readPlaced = true;
+    }
     if (version >= 4)
     {
       if (!units.dwgInFields(filer))
@@ -235,6 +240,8 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
     m_unitTransform.Reset(database());
   if (readBom)
     m_bom = bom;
+  if (readPlaced)
+    kvnPlaceObjectManager::operator=(placed);
   if (readIfc)
   {
     wallIfc.applyTo(*m_wallIfcData);

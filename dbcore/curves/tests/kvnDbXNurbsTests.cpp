@@ -8,6 +8,8 @@
 #include "OdEdException.h"
 #include "OdGiRecorder.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 class XNurbsTest : public ScriptedCurvesTest
@@ -425,4 +427,33 @@ TEST_F(XNurbsTest, CommandAddsTheSurfaceAtTheConsole)
   {
   }
   EXPECT_EQ(entitiesInModelSpace(), before + 1);
+}
+
+TEST_F(XNurbsTest, SavedAndOpenedDrawingKeepsTheSurfaceWithItsMesh)
+{
+  stampDrawing();
+  kvnDbXNurbsPtr s = kvnDbXNurbs::fromRectAndSize({0, 0, 0}, {9, 6, 0}, 2, 3);
+  s->setDatabaseDefaults(m_pDb);
+  addToModelSpace(s);
+  s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 4)));
+  const Def d = def(s);
+  s.release();
+  QTemporaryDir folder;
+  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("surface.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  ASSERT_FALSE(back.isNull());
+  OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
+  int surfaces = 0;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    if (kvnDbXNurbsPtr r = kvnDbXNurbs::cast(it->objectId().openObject()))
+    {
+      ++surfaces;
+      EXPECT_TRUE(def(r).points == d.points);
+      EXPECT_TRUE(def(r).knotsU == d.knotsU);
+      EXPECT_TRUE(r->meshValid());
+      EXPECT_FALSE(r->displayMesh().isNull());
+      EXPECT_DOUBLE_EQ(r->transform().getCsOrigin().z, 4);
+    }
+  EXPECT_EQ(surfaces, 1);
 }

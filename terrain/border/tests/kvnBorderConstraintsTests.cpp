@@ -1,7 +1,9 @@
 // What the objects tracked by the border's session give its terrain.
 #include "kvnBorderTestFixture.h"
 
+#include "kvnDbAreaFill.h"
 #include "kvnDbContourLine.h"
+#include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -113,4 +115,46 @@ TEST_F(BorderTest, ASubBorderInABlockReferenceGivesItsConstraintsWherePlacedOnce
   }
   rebuild(borderId);
   EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->terrainBuilder().triangleCount(), triangles);
+}
+
+TEST_F(BorderTest, AreaFillsThatApplyTheirMaterialGetPatchesAndALaterOneIsCutOutOfAnEarlier)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
+  const auto addFill = [&](double x0, double y0, double size, bool apply) {
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : {OdGePoint3d(x0, y0, 0), OdGePoint3d(x0, y0 + size, 0), OdGePoint3d(x0 + size, y0 + size, 0),
+                                 OdGePoint3d(x0 + size, y0, 0), OdGePoint3d(x0, y0, 0)})
+      points.push_back(p);
+    kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    fill->setDatabaseDefaults(pDb);
+    fill->setApplyMaterial(apply);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(fill);
+  };
+  addFill(5, 5, 10, true);
+  addFill(10, 10, 10, true);
+  addFill(25, 25, 10, false);
+  rebuild(borderId);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  std::vector<int> patches;
+  ASSERT_TRUE(border->meshManager().findMeshesByTag(2, patches));
+  ASSERT_EQ(patches.size(), 2u) << "the fill that does not apply its material has no patch";
+  const auto areaOf = [&](int index) {
+    kvnDbPolyMeshPtr mesh;
+    EXPECT_TRUE(border->meshManager().getMeshAt(index, mesh));
+    OdGeExtents3d ext;
+    mesh->getGeomExtents(ext);
+    return std::make_pair(mesh->faces().size(), ext);
+  };
+  // The second patch is whole; the first lost the corner the second covers.
+  const auto first = areaOf(patches[0]), second = areaOf(patches[1]);
+  EXPECT_NEAR(second.second.minPoint().x, 10.0, 1e-6);
+  EXPECT_NEAR(second.second.maxPoint().x, 20.0, 1e-6);
+  EXPECT_NEAR(first.second.maxPoint().x, 15.0, 1e-6);
+  EXPECT_GE(border->meshManager().findMeshByTag(1), 0) << "the terrain mesh follows the patches";
+  // The terrain itself stays whole below the patches.
+  double z = -1;
+  EXPECT_TRUE(border->getElevation(12.0, 12.0, z, false));
 }
