@@ -37,6 +37,8 @@ int kvnFuzzDragPayload(const uint8_t* data, size_t size);
 int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
+int kvnFuzzPlacedObject(const uint8_t* data, size_t size);
+int kvnFuzzCurb(const uint8_t* data, size_t size);
 int kvnFuzzBuilding(const uint8_t* data, size_t size);
 int kvnFuzzWall(const uint8_t* data, size_t size);
 int kvnFuzzFills(const uint8_t* data, size_t size);

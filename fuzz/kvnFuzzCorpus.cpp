@@ -259,6 +259,11 @@ int main(int argc, char** argv)
     put("border", seed.first, seed.second);
   for (const auto& seed : kvnFuzzRoadSeeds())
     put("road", seed.first, seed.second);
+  // The placed object's and the curb's records, with and without the format stamp.
+  for (const auto& seed : kvnFuzzPlacedObjectSeeds())
+    put("placedobject", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzCurbSeeds())
+    put("curb", seed.first, seed.second);
   // The building's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzBuildingSeeds())
     put("building", seed.first, seed.second);

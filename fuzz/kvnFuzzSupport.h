@@ -46,6 +46,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds();
 // The seeds of the terrain border's and the road's records.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The seeds of the area and the linear fill's records.

@@ -31,6 +31,8 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
+    {"placedobject", &kvnFuzzPlacedObject},
+    {"curb", &kvnFuzzCurb},
     {"building", &kvnFuzzBuilding},
     {"wall", &kvnFuzzWall},
     {"fills", &kvnFuzzFills},

@@ -109,6 +109,7 @@ const ResultText kResultTexts[] = {
     {eInvalidPlotSettings, L"Invalid plot settings"},
     {eNotCurrentDatabase, L"Not current database"},
     {eNoDatabase, L"No Database"},
+    {eNotScaledOrthogonal, L"Transform is not scaled orthogonal"},
     {eInvalidAxis, L"Invalid axis"},
     {eLegacyRecordReadError, L"Legacy record read error"},
     {eInvalidNormal, L"Invalid normal"},

@@ -107,6 +107,7 @@ enum OdResult
   eInvalidPlotSettings = 98,
   eNotCurrentDatabase = 99,
   eNoDatabase = 122,
+  eNotScaledOrthogonal = 136,       // a transform that skews or mirrors what cannot be skewed
   eInvalidAxis = 148,
   eLegacyRecordReadError = 202,    // a record in an older layout could not be read
   eInvalidNormal = 204,

@@ -364,16 +364,18 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
     if (pEntry.isNull())
       continue;
-    // Each entry decides on its own: fences, area fills and curbs by their
-    // own test (curbs neutral until their class answers it), the others by
-    // the trigger.
+    // Each entry decides on its own: fences, curbs and area fills by their
+    // own test, the others by the trigger.
     bool decision = triggerDecision;
     if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
       decision = pFence->didSpineChanged();
+    else if (kvnDbCurbPtr pCurb = kvnDbCurb::cast(pEntry.get()))
+    {
+      TPolyline path;
+      decision = pCurb->didCurbZChanged(path);
+    }
     else if (kvnDbAreaFillPtr pFill = kvnDbAreaFill::cast(pEntry.get()))
       decision = pFill->needsRebuild();
-    else if (pEntry->isKindOf(kvnDbCurb::desc()))
-      decision = false;
     pEntry.release();
     if (decision && console && app)
       console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);

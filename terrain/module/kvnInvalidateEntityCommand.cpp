@@ -7,6 +7,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
+#include "kvnDbCurb.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbWall.h"
 #include "kvnDbAreaFill.h"
@@ -46,6 +47,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbLinearFill::desc, [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }},
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
+  {&kvnDbCurb::desc, [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }},
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},

@@ -17,6 +17,14 @@
 #include "PickHelper.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnTerrainParents.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnContentLibraryPath.h"
+#include "kvnObjectsLegend.h"
+#include "CObjectsLegendManager.h"
+#include "kvnSourceObjectPath.h"
+
+#include <QFileInfo>
 
 #include <QString>
 
@@ -102,6 +110,8 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
   m_extraAngle[2] = extraAngZ;
   if (rebuild)
     CreateXBlock(nameChanged);
+  if (nameChanged && !haveOwner())
+    kvnObjectsLegend::updateMainLegendId(database());
   updateOwner();
 }
 
@@ -814,7 +824,11 @@ OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
         owner->removePlacedObject(objectId());
     }
     if (db)
+    {
       kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
+      if (!m_ownerId.isValid() || m_ownerId.isErased())
+        kvnObjectsLegend::updateMainLegendId(db);
+    }
   }
   return base;
 }
@@ -968,4 +982,341 @@ void kvnDbPlaceObjectOnSurface::dwgOutFields(OdDbDwgFiler* filer) const
   m_unitTransform.dwgOutFields(filer);
   filer->wrDouble(m_extraDeepness);
   m_ifc->dwgOutFields(filer);
+}
+
+// ---- dragging, grips, dictionary, clone
+
+OdGeMatrix3d kvnDbPlaceObjectOnSurface::updateDraggingObjectPosition(OdGePoint3d point)
+{
+  assertWriteEnabled();
+  qCDebug(lcPlaceObjects) << "Received UpdateDrag: ClickedAt:" << point.x << point.y << point.z;
+  OdDbDatabase* db = database();
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOfDatabase(db) : nullptr;
+  OdGsView* gsView = view ? view->graphicsView() : nullptr;
+  if (!gsView)
+    return OdGeMatrix3d::kIdentity;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  OdInt64 marker = 0;
+  OdDbEntityPtr entity;
+  if (!blockHasSubBorders())
+  {
+    OdGePoint3d hit = point;
+    if (pick(OdDbDatabasePtr(db), point, gsView, hit, entity, normal, marker) && !entity.isNull())
+      point = hit;
+    else
+    {
+      entity.release();
+      IkvnTerrainModellerModule* terrain = getTerrainModeller();
+      OdGePoint3d onTerrain;
+      if (terrain && terrain->getClickedPointElevation(OdDbDatabasePtr(db), point, onTerrain))
+      {
+        point = onTerrain;
+        normal = OdGeVector3d::kZAxis;
+        const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
+        if (borderId.isValid())
+          entity = OdDbEntity::cast(borderId.openObject(OdDb::kForRead).get());
+      }
+    }
+  }
+  if (!entity.isNull())
+  {
+    OdGePoint3d insert = point;
+    if (IsConstrained() && isPlacedObjectOwner(entity))
+      if (kvnPlaceObjectManager* owner = placeObjectManagerOf(entity.get()))
+      {
+        double elevation = 0.0, deepness = 0.0;
+        getElevation(elevation, deepness);
+        owner->pom_ConstrainCoordinates(elevation, point, insert);
+        const OdGeVector3d viewing = view->target() - view->position();
+        // The object faces the viewer.
+        if (!normal.isZeroLength() && !viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0)
+          normal = -normal;
+      }
+    m_insertPoint = toTPoint(insert);
+    m_normal = normal;
+    m_ownerGsMarker = marker;
+  }
+  CreateXBlock(false);
+  return m_placementMatrix;
+}
+
+void kvnDbPlaceObjectOnSurface::dragFinished(const OdGePoint3d& point)
+{
+  assertWriteEnabled();
+  m_dragging = false;
+  const OdGePoint3d raised = point + OdGeVector3d(0.0, 0.0, 0.02);
+  qCDebug(lcPlaceObjects) << "Received dragFinished: clickedPoint:" << raised.x << raised.y << raised.z
+                          << "IdValid:" << objectId().isValid();
+  if (objectId().isValid())
+  {
+    PointOnEntity(raised, nullptr, false);
+    return;
+  }
+  if (std::fabs(raised.x - m_insertPoint.x) <= 1e-10 && std::fabs(raised.y - m_insertPoint.y) <= 1e-10 &&
+      std::fabs(raised.z - m_insertPoint.z) <= 1e-10)
+    return;
+  m_insertPoint = toTPoint(raised);
+  CreateXBlock(false);
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  gripPoints.append(toGePoint(m_insertPoint));
+  return eOk;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  if (indices.isEmpty())
+    return eOk;
+  PointOnEntity(toGePoint(m_insertPoint) + offset, nullptr, false);
+  return eOk;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subGetGripPoints(OdDbGripDataPtrArray&, const double, const int,
+                                                     const OdGeVector3d&, const int) const
+{
+  return eNotImplementedYet;
+}
+
+OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdDbVoidPtrArray&, const OdGeVector3d&, int)
+{
+  return eNotImplementedYet;
+}
+
+const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionary() const
+{
+  assertReadEnabled();
+  QMap<QString, QVariant>& d = m_parametersDictionary;
+  d.clear();
+  d.insert(QStringLiteral("EntityType"), QStringLiteral("PlaceObjectOnSurface"));
+  d.insert(QStringLiteral("Elevation"), m_elevation);
+  d.insert(QStringLiteral("Deepness"), m_deepness);
+  d.insert(QStringLiteral("ExtraDeepness"), m_extraDeepness);
+  d.insert(QStringLiteral("ScaleX"), m_scale.sx);
+  d.insert(QStringLiteral("ScaleY"), m_scale.sy);
+  d.insert(QStringLiteral("ScaleZ"), m_scale.sz);
+  d.insert(QStringLiteral("InsertPoint_X"), m_insertPoint.x);
+  d.insert(QStringLiteral("InsertPoint_Y"), m_insertPoint.y);
+  d.insert(QStringLiteral("InsertPoint_Z"), m_insertPoint.z);
+  d.insert(QStringLiteral("Oriented"), m_oriented);
+  d.insert(QStringLiteral("Linked"), m_linked);
+  d.insert(QStringLiteral("Constrained"), m_constrained);
+  d.insert(QStringLiteral("xBlockNormal_X"), m_normal.x);
+  d.insert(QStringLiteral("xBlockNormal_Y"), m_normal.y);
+  d.insert(QStringLiteral("xBlockNormal_Z"), m_normal.z);
+  d.insert(QStringLiteral("ExtraAngX"), m_extraAngle[0]);
+  d.insert(QStringLiteral("ExtraAngY"), m_extraAngle[1]);
+  d.insert(QStringLiteral("ExtraAngZ"), m_extraAngle[2]);
+  for (int i = 0; i < 3; ++i)
+  {
+    d.insert(QStringLiteral("UserInt_%1").arg(i + 1), int(m_userInt[i]));
+    d.insert(QStringLiteral("UserDouble_%1").arg(i + 1), m_userDouble[i]);
+  }
+  d.insert(QStringLiteral("xBlockName"), m_blockName.toQString());
+  QString path;
+  if (m_blockRecordId.isValid())
+    if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId))
+      getSourceObjectPath(x->objectId(), path);
+  d.insert(QStringLiteral("xBlockLibPath"), path);
+  return d;
+}
+
+namespace {
+// A value of the dictionary that converts; a field whose value does not keeps its value.
+bool numberOf(const QMap<QString, QVariant>& values, const char* key, double& out)
+{
+  const auto it = values.constFind(QLatin1String(key));
+  if (it == values.constEnd())
+    return false;
+  bool ok = false;
+  const double v = it.value().toDouble(&ok);
+  if (!ok || !std::isfinite(v))
+    return false;
+  out = v;
+  return true;
+}
+
+void flagOf(const QMap<QString, QVariant>& values, const char* key, bool& out)
+{
+  const auto it = values.constFind(QLatin1String(key));
+  if (it != values.constEnd() && it.value().canConvert<bool>())
+    out = it.value().toBool();
+}
+}
+
+void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  double scale = 0.0;
+  if (numberOf(values, "Scale", scale))
+    m_scale = OdGeScale3d(scale, scale, scale);
+  numberOf(values, "ScaleX", m_scale.sx);
+  numberOf(values, "ScaleY", m_scale.sy);
+  numberOf(values, "ScaleZ", m_scale.sz);
+  numberOf(values, "Elevation", m_elevation);
+  numberOf(values, "Deepness", m_deepness);
+  numberOf(values, "ExtraDeepness", m_extraDeepness);
+  numberOf(values, "InsertPoint_X", m_insertPoint.x);
+  numberOf(values, "InsertPoint_Y", m_insertPoint.y);
+  numberOf(values, "InsertPoint_Z", m_insertPoint.z);
+  flagOf(values, "Oriented", m_oriented);
+  flagOf(values, "Linked", m_linked);
+  flagOf(values, "Constrained", m_constrained);
+  numberOf(values, "xBlockNormal_X", m_normal.x);
+  numberOf(values, "xBlockNormal_Y", m_normal.y);
+  numberOf(values, "xBlockNormal_Z", m_normal.z);
+  numberOf(values, "ExtraAngX", m_extraAngle[0]);
+  numberOf(values, "ExtraAngY", m_extraAngle[1]);
+  numberOf(values, "ExtraAngZ", m_extraAngle[2]);
+  for (int i = 0; i < 3; ++i)
+  {
+    const QByteArray intKey = QStringLiteral("UserInt_%1").arg(i + 1).toLatin1();
+    const QByteArray doubleKey = QStringLiteral("UserDouble_%1").arg(i + 1).toLatin1();
+    double v = 0.0;
+    if (numberOf(values, intKey.constData(), v) && std::fabs(v) < 2147483647.0)
+      m_userInt[i] = OdInt32(v);
+    numberOf(values, doubleKey.constData(), m_userDouble[i]);
+  }
+  if (values.contains(QStringLiteral("xBlockName")))
+    m_blockName = OdString::fromQString(values.value(QStringLiteral("xBlockName")).toString());
+  const QString libraryPath = values.value(QStringLiteral("xBlockLibPath")).toString();
+  OdDbDatabase* db = database();
+  if (db && objectId().isValid())
+    kvnDbBorder::StaticAddToUpdateList(db, objectId());
+  setInsertPoint(m_insertPoint, m_normal, m_ownerGsMarker, false);
+  setElevation(m_elevation, m_deepness, false);
+  reloadXBlock();
+  if (db && !m_blockRecordId.isValid() && !libraryPath.isEmpty())
+  {
+    QString full, error;
+    if (!kvnContentLibraryPath(libraryPath, full, error))
+    {
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString::fromQString(error), 0);
+    }
+    else
+    {
+      const QString name = QFileInfo(full).fileName().section(QLatin1Char('.'), 0, 0);
+      OdDbObjectId ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(name), OdGeMatrix3d::kIdentity);
+      if (ref.isNull())
+        ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                          OdSmartPtr<OdDbBlockReference>(), true);
+      if (ref.isValid())
+      {
+        kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+        if (OdDbObjectPtr temporary = ref.openObject(OdDb::kForWrite))
+          temporary->erase(true);
+        if (!x.isNull())
+        {
+          setSourceObjectPath(x->objectId(), libraryPath);
+          setParams(m_scale, x->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
+                    m_extraAngle[2], false);
+          updateOwner();
+        }
+      }
+      reloadXBlock();
+    }
+  }
+  CreateXBlock(false);
+}
+
+bool kvnDbPlaceObjectOnSurface::copyParametersFrom(const OdDbEntityPtr& source)
+{
+  const kvnDbPlaceObjectOnSurface* other = kvnDbPlaceObjectOnSurface::cast(source.get()).get();
+  if (!other)
+    return false;
+  assertWriteEnabled();
+  for (int i = 0; i < 3; ++i)
+  {
+    m_userInt[i] = other->m_userInt[i];
+    m_userDouble[i] = other->m_userDouble[i];
+    m_extraAngle[i] = other->m_extraAngle[i];
+  }
+  m_elevation = other->m_elevation;
+  m_deepness = other->m_deepness;
+  m_extraDeepness = other->m_extraDeepness;
+  m_scale = other->m_scale;
+  m_insertPoint = other->m_insertPoint;
+  m_oriented = other->m_oriented;
+  m_linked = other->m_linked;
+  m_constrained = other->m_constrained;
+  m_normal = other->m_normal;
+  m_placementMatrix = other->m_placementMatrix;
+  m_ownerGsMarker = other->m_ownerGsMarker;
+  m_ownerId = other->m_ownerId;
+  m_blockName = other->m_blockName;
+  m_blockRecordId = other->m_blockRecordId;
+  m_subBorderCount = -1;
+  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+    m_elevation = units.convertDistance(m_elevation);
+  }
+  return true;
+}
+
+OdDbObjectPtr kvnDbPlaceObjectOnSurface::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    return OdDbObjectPtr();
+  OdDbIdPair pair(objectId());
+  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
+    return OdDbObjectPtr();
+  kvnDbPlaceObjectOnSurfacePtr clone = kvnDbPlaceObjectOnSurface::createObject();
+  dest->addOdDbObject(clone);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
+  dwgOut(filer);
+  filer->seek(0, OdDb::kSeekFromStart);
+  const OdResult res = clone->dwgIn(filer);
+  if (res != eOk)
+    throw OdError(res);
+  // Owned by the block it goes into, so it is drawn there.
+  if (owner)
+    clone->setOwnerId(owner->objectId());
+  idMap.assign(OdDbIdPair(objectId(), clone->objectId(), true, primary, primary));
+  // The block goes along into another drawing.
+  if (m_blockRecordId.isValid() && dest != database())
+  {
+    OdDbIdPair blockPair(m_blockRecordId);
+    if (!idMap.compute(blockPair) || blockPair.value().isNull())
+    {
+      OdDbObjectPtr block = m_blockRecordId.openObject(OdDb::kForRead);
+      OdDbObjectPtr table = dest->getBlockTableId().openObject(OdDb::kForWrite);
+      if (!block.isNull() && !table.isNull())
+        block->wblockClone(idMap, table.get(), false);
+    }
+    blockPair = OdDbIdPair(m_blockRecordId);
+    if (idMap.compute(blockPair) && !blockPair.value().isNull())
+    {
+      clone->m_blockRecordId = blockPair.value();
+      clone->OdDbBlockReference::setBlockTableRecord(blockPair.value());
+    }
+  }
+  clone->setOdDbObjectIdsInFlux();
+  filer->defaultProcessReferences();
+  return clone;
+}
+
+void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int representation) const
+{
+  if (!legend || haveOwner() || !m_blockRecordId.isValid())
+    return;
+  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
+  if (x.isNull())
+    return;
+  const int category = legend->indexOfOrAdd(QStringLiteral("PlaceObject"));
+  if (category < 0)
+    return;
+  OdSmartPtr<OdDbBlockReference> instance =
+    x->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(representation), true, false);
+  if (instance.isNull())
+    return;
+  legend->addItem(category, instance->blockTableRecord(), x->getName().toQString(), 1);
 }

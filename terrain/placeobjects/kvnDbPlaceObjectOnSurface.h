@@ -7,6 +7,7 @@
 // scale, extra angles, elevation, deepness); a transform applied from outside
 // is turned back into parameters.
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// The parameters dictionary operations are its own until kvnIParametersEntity joins.
 //
 // Filed layout after the block reference's own fields: Int32 version (8),
 // Double elevation, Double deepness, 3 Double scale (one before version 7),
@@ -23,12 +24,15 @@
 #include "OdDbDatabase.h"
 #include "OdGeScale3d.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnIDragableEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnPlaceObjectManager.h"
 #include "kvnSiteEntityIfcData.h"
 
 #include <QLoggingCategory>
+#include <QMap>
+#include <QVariant>
 
 #include <memory>
 
@@ -46,8 +50,10 @@ inline tagT_POINT3D toTPoint(const OdGePoint3d& p) { return tagT_POINT3D{p.x, p.
 inline OdGePoint3d toGePoint(const tagT_POINT3D& p) { return OdGePoint3d(p.x, p.y, p.z); }
 
 class OdGsView;
+class CObjectsLegendManager;
 
-class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvnIStaticRegisteredToTerrain
+class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
+                                  public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
@@ -138,7 +144,20 @@ public:
   void ElevationChanged();
   // The surface under a screen point, the object and its block left out.
   bool pick(OdDbDatabasePtr database, const OdGePoint3d& point, OdGsView* view, OdGePoint3d& pointOnEntity,
-            OdDbEntityPtr& entity, OdGeVector3d& normal, OdInt64& gsMarker);
+            OdDbEntityPtr& entity, OdGeVector3d& normal, OdInt64& gsMarker) override;
+  // ---- dragging
+  OdGeMatrix3d updateDraggingObjectPosition(OdGePoint3d point) override;
+  void dragFinished(const OdGePoint3d& point) override;
+  OdGePoint3d getInsertionPoint() const override { return toGePoint(m_insertPoint); }
+
+  // ---- parameters dictionary
+  const QMap<QString, QVariant>& getParametersDictionary() const;
+  // Sets the object from a dictionary and re-places it; a library path that
+  // leaves the content library imports nothing.
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  bool copyParametersFrom(const OdDbEntityPtr& source);
+  // The object's block in the objects legend; nothing for an object on an owner.
+  void addInLegend(CObjectsLegendManager* legend, int representation) const;
   void PointOnEntity(OdGePoint3d point, double* elevation, bool dragging);
   void PointOnEntityZUp(const OdGePoint3d& point);
 
@@ -156,6 +175,13 @@ public:
   OdResult setBlockTransform(const OdGeMatrix3d& xform) override;
 
 protected:
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  // The grip-data forms produce and move nothing.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
 
@@ -190,6 +216,7 @@ private:
   kvnFieldEntityUnitTransform m_unitTransform;
   bool m_dragging = false;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
 };
 typedef OdSmartPtr<kvnDbPlaceObjectOnSurface> kvnDbPlaceObjectOnSurfacePtr;
 

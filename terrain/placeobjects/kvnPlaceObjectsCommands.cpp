@@ -17,6 +17,7 @@
 #include "PickHelper.h"
 #include "kvnBorderReactorLocker.h"
 #include "kvnCommandUtilities.h"
+#include "kvnContentLibraryPath.h"
 #include "kvnDbBorder.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbCoreModule.h"
@@ -24,6 +25,7 @@
 #include "kvnDbXBlock.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSourceObjectPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -253,40 +255,7 @@ kvnPlaceObjectOptions& kvnPlaceObjectCommand::options()
 
 bool kvnPlaceObjectCommand::contentLibraryPath(const QString& relative, QString& full, QString& error)
 {
-  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-  const QString root = materials ? materials->libraryContentsPath() : QString();
-  if (root.isEmpty())
-  {
-    error = QObject::tr("PlaceObjectOnSurface: there is no content library.");
-    return false;
-  }
-  const QString path = relative;
-  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-  bool unsafe = path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')) ||
-                drive.match(path).hasMatch();
-  // No ".." and no empty segment (an absolute answer behind a prefix), but a closing slash.
-  const QStringList segments = path.split(QLatin1Char('/'));
-  for (int i = 0; i < segments.size(); ++i)
-    if (segments[i] == QLatin1String("..") || (segments[i].isEmpty() && i + 1 < segments.size()))
-      unsafe = true;
-  const QString cleanRoot = QDir::cleanPath(root);
-  const QString candidate = QDir::cleanPath(cleanRoot + QLatin1Char('/') + path);
-  if (!unsafe)
-  {
-    // Links may still lead out: the canonical forms must agree where they exist.
-    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
-    const QString canonical = QFileInfo(candidate).canonicalFilePath();
-    if (!canonical.isEmpty() && !canonicalRoot.isEmpty() && canonical != canonicalRoot &&
-        !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
-      unsafe = true;
-  }
-  if (unsafe)
-  {
-    error = QObject::tr("PlaceObjectOnSurface: the path \"%1\" is not inside the content library.").arg(path);
-    return false;
-  }
-  full = candidate;
-  return true;
+  return kvnContentLibraryPath(relative, full, error);
 }
 
 void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext* context, QString& objectPath,
@@ -333,7 +302,7 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
   {
     // A path that leaves the library imports nothing.
     if (IkvnPhysicsMaterialsModule* m = getPhysicsMaterialsModule(); m && !m->libraryContentsPath().isEmpty())
-      printLine(error);
+      printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
     objectPath = QStringLiteral("Objects");
   }
   else if (!relative.isEmpty() && QFileInfo(full).isFile() && !db.isNull())
@@ -725,7 +694,7 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
   QString full, error;
   if (!contentLibraryPath(relative, full, error))
   {
-    printLine(error);
+    printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
     return false;
   }
   o.objectFilePath = OdString::fromQString(full);
@@ -750,6 +719,10 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
   action = Action_t(12);
   if (m_tracker)
     m_tracker->applyOptions(o);
+  // The path is kept where it is read: on the xBlock the object's block record stands for.
+  if (m_tracker && m_tracker->object())
+    if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_tracker->object()->getXBlockObjectId()))
+      setSourceObjectPath(x->objectId(), relative);
   return true;
 }
 

@@ -1,27 +1,116 @@
 #include "OdDbXmlPropCurb.h"
 
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "kvnDbCurb.h"
 
 #include <QObject>
+
+namespace {
+
+kvnDbCurbPtr curbOf(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  try
+  {
+    return kvnDbCurb::cast(source->openObject(mode).get());
+  }
+  catch (const OdError&)
+  {
+    return kvnDbCurbPtr();
+  }
+}
+
+bool isBomShowKey(const OdString& path)
+{
+  const QString p = path.toQString();
+  return p == QLatin1String("BOM_SHOW") || p.endsWith(QLatin1String("/BOM_SHOW"));
+}
+
+}
 
 OdPropBasePtr OdDbXmlPropCurb::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCurb>::createObject());
 }
 
-bool OdDbXmlPropCurb::setPropertyValue(const OdString&, const OdString&, Action_t&)
+bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
+  kvnDbCurbPtr curb = curbOf(this, OdDb::kForRead);
+  if (curb.isNull())
+    return false;
+  OdDbDatabase* db = curb->database();
+  // The parameters: the curb is rebuilt only when a value moved.
+  SCurbParameters params = curb->getParams();
+  bool changed = false;
+  if (params.setProperty(db, path, value, changed))
+  {
+    if (changed)
+    {
+      curb->upgradeOpen();
+      curb->setParams(params, true);
+    }
+    return true;
+  }
+  if (isBomShowKey(path))
+  {
+    curb->upgradeOpen();
+    curb->getBOMForWrite().setShown(value.iCompare(OD_T("True")) == 0);
+    return true;
+  }
+  int slot = -1;
+  if (curb->getMaterialUICollector()->setMaterialTabProperty(db, path, value, slot))
+  {
+    curb->upgradeOpen();
+    if (slot >= 0)
+      curb->updatePolyMesh(slot);
+    curb->recordGraphicsModified(true);
+    action = Action_t(12);
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
-  return false;
+  if (curbOf(this, OdDb::kForRead).isNull())
+    return false;
+  SCurbParameters::possibleValues(path, values);
+  return true;
 }
 
-bool OdDbXmlPropCurb::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbCurbPtr curb = curbOf(this, OdDb::kForRead);
+  if (curb.isNull())
+    return false;
+  OdDbDatabase* db = curb->database();
+  switch (getPageId())
+  {
+  case 0:
+    curb->getParams().writeProperties(db, root, false);
+    break;
+  case 1:
+    curb->getMaterialUICollector()->getMaterialTabProperties(root, true, true);
+    break;
+  case 2:
+  {
+    const CBillOfMaterials& bom = curb->getBOMForRead();
+    OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
+    id.setVisibleName(OdString::fromQString(QObject::tr("ID")));
+    id.setEnabled(false);
+    OdPropContext show =
+      root.addProperty(OD_T("BOM_SHOW"), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"));
+    show.setVisibleName(OdString::fromQString(QObject::tr("Add to bill of materials")));
+    bom.fillProperties(db, OD_T("Curb"), root);
+    break;
+  }
+  default:
+    break;
+  }
+  if (getPageId() == 7)
+    m_bForceBimDataPage = false;
+  return true;
 }
 
 int OdDbXmlPropCurb::getPageId() const

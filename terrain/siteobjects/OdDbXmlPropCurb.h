@@ -1,9 +1,9 @@
 #ifndef OD_DB_XML_PROP_CURB_H
 #define OD_DB_XML_PROP_CURB_H
 
-// The property sources of kvnDbCurb: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbCurb: its parameters, its material slots and its
+// bill of materials, each on a page of its own (the BIM page waits for the
+// curb's BIM part).
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropCurb : public OdPropBase, public IPropBasePageInfo, public IPropBasePageBimInfo
@@ -22,7 +22,7 @@ public:
 
 protected:
   mutable OdString m_displayName;
-  bool m_bForceBimDataPage = false;
+  mutable bool m_bForceBimDataPage = false;
 };
 
 class OdDbXmlPropCurbMaterial : public OdDbXmlPropCurb

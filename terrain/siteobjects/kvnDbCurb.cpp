@@ -1,6 +1,791 @@
 #include "kvnDbCurb.h"
 
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdDbIdMapping.h"
+#include "OdDbSelectionSet.h"
+#include "OdDbSubentPath.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "TMeshConversions.h"
+#include "ThruSectionsAlgo.h"
+#include "kvnDbBorder.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnLogElapsed.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+#include "kvnOdDbSplineStaticEx.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbCurb, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+namespace {
+
+constexpr double kEps = 1e-10;
+constexpr double kFiveDegrees = 0.08726646259971647;
+
+std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
+{
+  return std::make_shared<kvnSiteEntityIfcData>(OD_T("Curb"), OD_T("CustomTCurb"), OD_T("KVNCUSTOMCURB"));
+}
+
+double clampPercent(double v)
+{
+  if (!(v > -kEps))
+    return 0.0;
+  return v > 100.0 + kEps ? 100.0 : v;
+}
+
+void printLine(const QString& text)
+{
+  if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(text), 0);
+}
+
+void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+}
+
+// ---- parameters
+
+void SCurbParameters::setDefaults(OdDbDatabase* db)
+{
+  *this = SCurbParameters();
+  width = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
+  height = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
+  cornerMaxWidth = 0.0;
+  side = kCenter;
+}
+
+void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
+{
+  width = units.convertDistance(width);
+  height = units.convertDistance(height);
+  cornerMaxWidth = units.convertDistance(cornerMaxWidth);
+}
+
+void SCurbParameters::validate(OdDbDatabase* db)
+{
+  kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
+  cornerParamVDX = std::min(100.0, std::max(0.0, std::isfinite(cornerParamVDX) ? cornerParamVDX : 0.0));
+  cornerParamVSX = std::min(100.0, std::max(0.0, std::isfinite(cornerParamVSX) ? cornerParamVSX : 0.0));
+  if (side < kCenter || side > kRight)
+    side = kCenter;
+  if (cornerTypeVDX < kSharp || cornerTypeVDX > kChamfer)
+    cornerTypeVDX = kSharp;
+  if (cornerTypeVSX < kSharp || cornerTypeVSX > kChamfer)
+    cornerTypeVSX = kSharp;
+}
+
+bool SCurbParameters::operator==(const SCurbParameters& o) const
+{
+  return width == o.width && height == o.height && cornerMaxWidth == o.cornerMaxWidth && side == o.side &&
+         cornerParamVDX == o.cornerParamVDX && cornerParamVSX == o.cornerParamVSX &&
+         cornerTypeVDX == o.cornerTypeVDX && cornerTypeVSX == o.cornerTypeVSX;
+}
+
+// ---- the curb
+
+kvnDbCurb::kvnDbCurb() : m_ifc(newIfcData())
+{
+  m_bom.setPrefix(OdString::fromQString(QObject::tr("Curb")));
+  setAllowGripsMoveZ(false);
+  setModifyInterface(&m_modifyInterface);
+}
+
+kvnDbCurb::~kvnDbCurb() { setModifyInterface(nullptr); }
+
+SCurbParameters kvnDbCurb::getParams() const
+{
+  assertReadEnabled();
+  return m_params;
+}
+
+void kvnDbCurb::setParams(const SCurbParameters& params, bool rebuild)
+{
+  assertWriteEnabled();
+  m_params = params;
+  m_params.cornerParamVDX = clampPercent(m_params.cornerParamVDX);
+  m_params.cornerParamVSX = clampPercent(m_params.cornerParamVSX);
+  if (rebuild)
+    UpdateCurb();
+}
+
+void kvnDbCurb::UpdateCurb() { BuildCurb(); }
+void kvnDbCurb::invalidateCurb() { BuildCurb(); }
+
+double kvnDbCurb::getTotalCurbHeight() const
+{
+  assertReadEnabled();
+  return m_params.height;
+}
+
+const CBillOfMaterials& kvnDbCurb::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_bom;
+}
+
+CBillOfMaterials& kvnDbCurb::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_bom;
+}
+
+QString kvnDbCurb::getIniSectionName() { return QStringLiteral("kvnDbCurb"); }
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbCurb::createMaterialManager(OdDbDatabase* db)
+{
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("Curb"), QObject::tr("Curb"), QStringLiteral("Concrete15"), QStringLiteral("Wall/Coping")},
+  };
+  return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
+}
+
+void kvnDbCurb::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  if (!m_materialManager)
+    m_materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager)
+    m_materialManager->Assign(manager.get());
+  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+}
+
+void kvnDbCurb::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  m_meshManager.updatePolyMesh(slot, m_materialManager);
+}
+
+void kvnDbCurb::resetUnits(OdDbDatabase* db)
+{
+  assertWriteEnabled();
+  m_unitTransform.Reset(db);
+}
+
+bool kvnDbCurb::CheckIsCurbByGsMarker(OdInt64 marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = -1;
+  return m_meshManager.findMeshByMarker(marker, mesh, slot) && slot == 0;
+}
+
+void kvnDbCurb::refreshSplinePrevParams() { nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
+
+void kvnDbCurb::updateModifiedEntity()
+{
+  assertWriteEnabled();
+  m_meshManager.setOdCadProperty(this);
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  nurbsOf(this, points, knots, weights);
+  if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
+  {
+    refreshSplinePrevParams();
+    invalidateCurb();
+  }
+}
+
+// ---- path
+
+bool kvnDbCurb::splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
+{
+  if (curve.IsNull())
+    return false;
+  path.clear();
+  shapeEdgesToPolyline(kvnOCTools::ocApproximateWireFromBSplineEx(curve, kFiveDegrees), path, false);
+  return path.vertexCount() >= 2;
+}
+
+bool kvnDbCurb::get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
+{
+  OdDbDatabase* db = database();
+  const OdDbObjectId borderId = db ? kvnDbBorder::getMainBorderId(db) : OdDbObjectId();
+  if (borderId.isNull())
+    return false;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
+  if (border.isNull())
+    return false;
+  TPolyline plan;
+  if (!splinePath(curve, plan))
+    return false;
+  path.clear();
+  border->getElevationProfile(plan, path, false);
+  // Only the crossings the profile added can go: the plan vertices are fixed.
+  path.removeShortSegments(true, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.25));
+  path.removeDetours(15.0, true);
+  path.removeLevelVertices(kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1));
+  path.closeIfEndsMeet();
+  path.setClosed(plan.isClosed());
+  return true;
+}
+
+bool kvnDbCurb::didCurbZChanged(TPolyline& path) const
+{
+  Handle(Geom_BSplineCurve) curve;
+  try
+  {
+    curve = kvnOCTools::ocConvertCurve(this, false);
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  if (curve.IsNull())
+    return false;
+  get3dSpline(curve, path);
+  path.assignStations(0.0);
+  if (path.vertexCount() != m_terrainPath.vertexCount())
+    return true;
+  for (TVertex *a = path.firstVertex(), *b = m_terrainPath.firstVertex(); a && b;
+       a = path.nextVertex(a), b = m_terrainPath.nextVertex(b))
+    if (std::fabs(a->z() - b->z()) > kEps)
+      return true;
+  return false;
+}
+
+// ---- build
+
+void kvnDbCurb::BuildCurb()
+{
+  assertWriteEnabled();
+  // A build inside a build leaves the outer build's row and id alone.
+  if (m_rebuildDisabled)
+    return;
+  m_rebuildDisabled = true;
+  OdDbDatabase* db = database();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!m_materialManager)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    m_materialManager = createMaterialManager(db);
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+    logElapsed(QStringLiteral("Curb Material"), int(timer.elapsed()));
+  }
+  if (app)
+    app->suspendRenderSessions();
+  OdString resumeCode;
+  const bool suspended = kvnDbBorder::suspendReactor(db, OD_T("kvnDbCurb::BuildCurb"), resumeCode);
+  // The suspensions end on every way out.
+  struct Resume
+  {
+    kvnDbCurb* curb;
+    IkvnApplication* app;
+    OdDbDatabase* db;
+    bool suspended;
+    OdString code;
+    ~Resume()
+    {
+      curb->m_rebuildDisabled = false;
+      if (app)
+        app->resumeRenderSessions();
+      if (suspended)
+        kvnDbBorder::resumeReactor(db, code, false);
+    }
+  } resume{this, app, db, suspended, resumeCode};
+  QElapsedTimer timer;
+  timer.start();
+
+  // Built into scratch copies, taken over only on success.
+  CEntityMeshManager meshes(db);
+  TPolyline path;
+  CBillOfMaterials bom;
+  bom.setPrefix(m_bom.prefix());
+  try
+  {
+    refreshSplinePrevParams();
+    Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
+    if (curve.IsNull())
+      throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
+    if (!get3dSpline(curve, path) && !splinePath(curve, path))
+      throw OdError(eInvalidInput, OD_T("the spline gives no path"));
+    path.assignStations(0.0);
+    ThruSectionsAlgo loft(path);
+    loft.setWidth(m_params.width);
+    loft.setHeight(m_params.height);
+    loft.setAlignment(m_params.side);
+    loft.setPiecewise(true);
+    loft.setSolid(false);
+    loft.setCornerJoints(true, std::max(0.0, m_params.cornerMaxWidth - m_params.width));
+    loft.setCornerType(0, 0);
+    loft.setCornerParam(0, 0.0);
+    loft.setCornerType(1, 0);
+    loft.setCornerParam(1, 0.0);
+    loft.setCornerType(2, m_params.cornerTypeVDX);
+    loft.setCornerParam(2, m_params.cornerParamVDX);
+    loft.setCornerType(3, m_params.cornerTypeVSX);
+    loft.setCornerParam(3, m_params.cornerParamVSX);
+    if (!loft.build() || loft.resultCount() <= 0)
+      throw OdError(eInvalidInput, OD_T("the loft failed"));
+    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, 0.03, 0.52, false, false, 0.0, 0.0, 50, 80.0))
+      throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
+    bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
+  }
+  catch (const OdError& e)
+  {
+    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
+                .arg(e.description().toQString()));
+    return;
+  }
+  catch (const Standard_Failure& e)
+  {
+    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
+                .arg(QString::fromLocal8Bit(e.GetMessageString())));
+    return;
+  }
+  catch (const std::exception& e)
+  {
+    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
+                .arg(QString::fromLocal8Bit(e.what())));
+    return;
+  }
+  m_meshManager = meshes;
+  m_terrainPath.copyFrom(path);
+  m_bom.clearRows();
+  m_bom.copyRowsFrom(&bom);
+  m_bom.assignNewId(db);
+  m_meshManager.setOdCadProperty(this);
+  if (IkvnConsole* console = getConsole())
+  {
+    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+    if (!selection.isNull() && selection->isMember(objectId()))
+      if (IkvnPropSystem* props = getPropSystem())
+        props->refreshPalette(db, true);
+  }
+  logElapsed(QStringLiteral("Curbe"), int(timer.elapsed()));
+}
+
+// ---- dictionary and copies
+
+QMap<QString, QVariant> kvnDbCurb::getParametersDictionary()
+{
+  assertReadEnabled();
+  m_parametersDictionary.clear();
+  m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Curb"));
+  m_parametersDictionary.insert(QStringLiteral("CurbWidth"), m_params.width);
+  m_parametersDictionary.insert(QStringLiteral("CurbHeight"), m_params.height);
+  m_parametersDictionary.insert(QStringLiteral("CornerMaxWidth"), m_params.cornerMaxWidth);
+  m_parametersDictionary.insert(QStringLiteral("CurbSide"), int(m_params.side));
+  return m_parametersDictionary;
+}
+
+void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
+{
+  assertWriteEnabled();
+  SCurbParameters p = m_params;
+  struct Length
+  {
+    const char* key;
+    double SCurbParameters::*field;
+  };
+  for (const Length& l : {Length{"CurbWidth", &SCurbParameters::width}, Length{"CurbHeight", &SCurbParameters::height},
+                          Length{"CornerMaxWidth", &SCurbParameters::cornerMaxWidth}})
+  {
+    const auto it = values.constFind(QLatin1String(l.key));
+    if (it == values.constEnd())
+      continue;
+    bool ok = false;
+    const double v = it.value().toDouble(&ok);
+    if (ok && std::isfinite(v))
+      p.*l.field = v;
+  }
+  const auto side = values.constFind(QStringLiteral("CurbSide"));
+  if (side != values.constEnd())
+  {
+    bool ok = false;
+    const int v = side.value().toInt(&ok);
+    if (ok)
+      p.side = v;
+  }
+  p.validate(database());
+  m_params = p;
+}
+
+bool kvnDbCurb::copyParametersFrom(const OdDbEntity* other)
+{
+  const kvnDbCurb* source = kvnDbCurb::cast(other).get();
+  if (!source)
+    return false;
+  assertWriteEnabled();
+  SCurbParameters p = source->m_params;
+  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+    p.convertUnits(units);
+  }
+  p.validate(database());
+  m_params = p;
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(database());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+  }
+  if (source->m_materialManager && database())
+  {
+    IkvnApplication* app = IkvnApplication::instance();
+    for (int i = 0; i < source->m_materialManager->getCount(); ++i)
+    {
+      kvnMaterialData data;
+      source->m_materialManager->getMaterialData(i, data);
+      if (!data.materialId.isValid() || m_materialManager->findMaterialId(data.materialName) >= 0)
+        continue;
+      OdDbObjectPtr material = data.materialId.openObject(OdDb::kForRead);
+      if (app && !material.isNull())
+        app->copyMaterialToDrawing(material.get(), database());
+    }
+  }
+  return true;
+}
+
+// ---- materials and sub-entities
+
+bool kvnDbCurb::supportGsMarkerMaterial(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId kvnDbCurb::getGsMarkerMaterial(OdGsMarker marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (m_meshManager.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
+    return mesh->getGsMarkerMaterial(marker);
+  return OdDbObjectId();
+}
+
+OdResult kvnDbCurb::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
+{
+  assertWriteEnabled();
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return eOk;
+  if (m_materialManager)
+    m_materialManager->setMaterialName(slot, materialId);
+  return m_meshManager.setMaterialByRefID(slot, materialId);
+}
+
+OdResult kvnDbCurb::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
+                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
+                                                const OdDbObjectIdArray*) const
+{
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbCurb::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
+
+OdDbEntityPtr kvnDbCurb::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+    return OdDbEntityPtr();
+  return mesh->subentPtr(path);
+}
+
+OdResult kvnDbCurb::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  plane = OdGePlane();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
+bool kvnDbCurb::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull())
+      draw->geometry().draw(mesh.get());
+  }
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbCurb::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  OdDbDatabase* db = database();
+  if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() &&
+      !isOdDbObjectIdsInFlux())
+    updateModifiedEntity();
+  return res;
+}
+
+OdResult kvnDbCurb::subErase(bool erasing)
+{
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res != eOk)
+    return res;
+  // The base erase decides; the update list lets go of an erased curb.
+  setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  if (OdDbDatabase* db = database())
+  {
+    if (erasing)
+      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
+    else
+      kvnDbBorder::StaticAddToUpdateList(db, objectId());
+  }
+  return eOk;
+}
+
+OdResult kvnDbCurb::subTransformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!xform.isScaledOrtho(OdGeContext::gTol))
+    return kNotScaledOrthogonal;
+  OdGePoint3d origin;
+  OdGeVector3d ax, ay, az;
+  xform.getCoordSystem(origin, ax, ay, az);
+  const double sx = ax.length(), sy = ay.length(), sz = az.length();
+  OdGeMatrix3d applied;
+  bool rebuild = false;
+  if (std::fabs(sx - 1.0) > kEps || std::fabs(sy - 1.0) > kEps || std::fabs(sz - 1.0) > kEps)
+  {
+    // Scaling scales the path about its first vertex; the section keeps its size.
+    if (m_terrainPath.length() * sx > 0.001 + kEps && m_terrainPath.firstVertex())
+    {
+      const OdGePoint3d base = m_terrainPath.firstVertex()->getPoint();
+      applied = OdGeMatrix3d::translation(base.asVector()) * OdGeMatrix3d::scaling(OdGeScale3d(sx, sy, sz)) *
+                OdGeMatrix3d::translation(-base.asVector());
+      rebuild = true;
+    }
+  }
+  else
+  {
+    OdGeMatrix3d rotation;
+    rotation.setCoordSystem(OdGePoint3d::kOrigin, ax / sx, ay / sy, az / sz);
+    if (rotation.isEqualTo(OdGeMatrix3d::kIdentity, OdGeContext::gTol))
+      applied = OdGeMatrix3d::translation(origin.asVector());
+    else
+      applied = OdGeMatrix3d::translation(origin.asVector()) * rotation;
+  }
+  const OdResult res = kvnTerrainXSplineParent::subTransformBy(applied);
+  if (res != eOk)
+    return res;
+  if (objectId().isValid() && !isErased())
+  {
+    TPolyline path;
+    const bool changed = didCurbZChanged(path);
+    if (rebuild || changed)
+      BuildCurb();
+    else
+    {
+      m_terrainPath.copyFrom(path);
+      m_terrainPath.assignStations(0.0);
+      m_meshManager.subTransformBy(applied);
+    }
+  }
+  return eOk;
+}
+
+OdDbObjectPtr kvnDbCurb::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(static_cast<OdResult>(122));
+  if (dest == database())
+    return OdDbEntity::subWblockClone(idMap, owner, primary);
+  OdDbIdPair pair(objectId());
+  if (idMap.compute(pair) && !pair.value().isNull() && !pair.value().isErased())
+    return OdDbObjectPtr();
+  kvnDbCurbPtr copy = kvnDbCurb::createObject();
+  dest->addOdDbObject(copy);
+  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
+  dwgOut(filer);
+  filer->seek(0, OdDb::kSeekFromStart);
+  const OdResult res = copy->dwgIn(filer);
+  if (res != eOk)
+    throw OdError(res);
+  if (owner)
+    copy->setOwnerId(owner->objectId());
+  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
+  copy->m_meshManager.SetDataBase(dest);
+  if (copy->m_materialManager)
+    copy->m_materialManager->remapMaterialIds(idMap, primary);
+  copy->setOdDbObjectIdsInFlux();
+  filer->defaultProcessReferences();
+  return copy;
+}
+
+// ---- filing
+
+void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  assertReadEnabled();
+  kvnTerrainXSplineParent::dwgOutFields(filer);
+  filer->wrInt32(kVersion);
+  filer->wrDouble(m_params.width);
+  filer->wrDouble(m_params.height);
+  filer->wrDouble(m_params.cornerMaxWidth);
+  filer->wrInt16(OdInt16(m_params.side));
+  filer->wrDouble(m_params.cornerParamVDX);
+  filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
+  filer->wrDouble(m_params.cornerParamVSX);
+  filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
+  filer->wrBool(bool(m_materialManager));
+  if (m_materialManager)
+    m_materialManager->dwgOutFields(filer);
+  m_meshManager.dwgOutFields(filer);
+  m_unitTransform.dwgOutFields(filer);
+  m_bom.dwgOutFields(filer);
+  m_terrainPath.dwgOutFields(filer);
+  m_ifc->dwgOutFields(filer);
+}
+
+OdResult kvnDbCurb::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  OdInt32 version = 0;
+  try
+  {
+    version = filer->rdInt32();
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+  if (version > kVersion || version < 1)
+    return eInvalidFileVersion;
+  const OdResult res = readFields(filer, version);
+  setModifyInterface(&m_modifyInterface);
+  return res;
+}
+
+OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
+{
+  SCurbParameters p;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  CEntityMeshManager meshes(database() ? database() : filer->database());
+  kvnFieldEntityUnitTransform units = m_unitTransform;
+  CBillOfMaterials bom;
+  bom.setPrefix(m_bom.prefix());
+  TPolyline path;
+  std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
+  try
+  {
+    p.width = filer->rdDouble();
+    p.height = filer->rdDouble();
+    if (version >= 5)
+    {
+      p.cornerMaxWidth = filer->rdDouble();
+      p.side = filer->rdInt16();
+    }
+    else if (version >= 2)
+    {
+      p.side = version == 2 ? (filer->rdBool() ? 1 : 0) : filer->rdInt16();
+      p.cornerMaxWidth = filer->rdDouble();
+    }
+    else
+    {
+      p.side = filer->rdBool() ? 1 : 0;
+      filer->rdDouble();
+      filer->rdDouble();
+      p.cornerMaxWidth = 1.15 * p.width;
+    }
+    if (version >= 2)
+    {
+      p.cornerParamVDX = filer->rdDouble();
+      p.cornerTypeVDX = filer->rdInt16();
+      p.cornerParamVSX = filer->rdDouble();
+      p.cornerTypeVSX = filer->rdInt16();
+    }
+    if (filer->rdBool())
+    {
+      materials = std::make_shared<kvnOCMaterialManager>();
+      if (!materials->dwgInFields(filer))
+        return eInvalidInput;
+    }
+    if (!meshes.dwgInFields(filer))
+      return eInvalidInput;
+    if (!units.dwgInFields(filer))
+      return eInvalidInput;
+    const OdResult bomResult = bom.dwgInFields(filer);
+    if (bomResult != eOk)
+      return bomResult;
+    if (version >= 4)
+    {
+      if (!path.dwgInFields(filer))
+        return static_cast<OdResult>(202);
+    }
+    if (version >= 5)
+    {
+      ifc = std::make_shared<kvnSiteEntityIfcData>(*m_ifc);
+      ifc->dwgInFields(filer);
+      // A copy inside its drawing is a new element.
+      if (filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kCopyFiler)
+        ifc->guid = newIfcData()->guid;
+    }
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  if (!std::isfinite(p.width) || !std::isfinite(p.height) || !std::isfinite(p.cornerMaxWidth) ||
+      !std::isfinite(p.cornerParamVDX) || !std::isfinite(p.cornerParamVSX))
+    return eInvalidInput;
+  m_params = p;
+  m_materialManager = materials;
+  if (m_materialManager)
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
+  m_meshManager = meshes;
+  m_unitTransform = units;
+  m_bom = bom;
+  m_ifc = ifc;
+  refreshSplinePrevParams();
+  if (version >= 4)
+    m_terrainPath.copyFrom(path);
+  else
+  {
+    // Older curbs stored no path: the build's path, also without a terrain.
+    Handle(Geom_BSplineCurve) curve;
+    try
+    {
+      curve = kvnOCTools::ocConvertCurve(this, false);
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    m_terrainPath.clear();
+    if (curve.IsNull() || (!get3dSpline(curve, m_terrainPath) && !splinePath(curve, m_terrainPath)))
+      return static_cast<OdResult>(202);
+    m_terrainPath.assignStations(0.0);
+  }
+  return eOk;
+}

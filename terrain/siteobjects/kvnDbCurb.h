@@ -1,24 +1,183 @@
 #ifndef KVN_DB_CURB_H
 #define KVN_DB_CURB_H
 
-// A curb along its path.
-// Its fields, filing and build come with its subsystem.
+// A curb along its path: one section (a rectangle whose top edges may be
+// rounded or chamfered) lofted along the spline draped onto the terrain. The
+// body is kept as meshes and drawn from there; after a terrain build the
+// border asks whether the curb's heights changed and has it rebuilt.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 // Mix-ins still to join, in place: kvnIParametersEntity, kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+//
+// Filed layout after the spline's own fields: Int32 version (5), Double
+// width, Double height, Double corner max width, Int16 side, Double corner
+// percent VDX, Int16 corner type VDX, Double corner percent VSX, Int16 corner
+// type VSX (older layouts: see the reader), Bool has material manager (+ its
+// fields), the mesh cache, the unit transform, the bill of materials, the
+// terrain path (version 4 on), the IFC record (version 5).
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "TPolyline.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+
+#include <Geom_BSplineCurve.hxx>
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class OdPropContext;
+class kvnOCMaterialManager;
+
+struct SCurbParameters
+{
+  enum Side
+  {
+    kCenter = 0,
+    kLeft = 1,
+    kRight = 2
+  };
+  enum CornerType
+  {
+    kSharp = 0,
+    kFillet = 1,
+    kChamfer = 2
+  };
+
+  double width = 0.5;
+  double height = 2.0;
+  double cornerMaxWidth = 0.6;
+  OdInt32 side = kCenter;
+  double cornerParamVDX = 0.0;
+  double cornerParamVSX = 0.0;
+  OdInt32 cornerTypeVDX = kSharp;
+  OdInt32 cornerTypeVSX = kSharp;
+
+  // Width 0.3 m and height 2 m in the drawing's unit, the rest 0.
+  void setDefaults(OdDbDatabase* db);
+  void convertUnits(const kvnFieldEntityUnitTransform& units);
+  // Width 0.05-10 m, height 0.05-100 m, corner max width 0-100 m, percents 0-100.
+  void validate(OdDbDatabase* db);
+  bool operator==(const SCurbParameters& o) const;
+
+  // ---- the parameter page shared by the command's panel and the palette
+  bool writeProperties(OdDbDatabase* db, OdPropContext& parent, bool forPanel) const;
+  // True when the name belongs to the record; changed tells whether a value moved.
+  bool setProperty(OdDbDatabase* db, const OdString& name, const OdString& value, bool& changed);
+  static bool possibleValues(const OdString& name, OdStringArray& values);
+  // The command's last options, with the unit of the drawing they were saved in.
+  void saveToIni(OdDbDatabase* db) const;
+  void loadFromIni(OdDbDatabase* db);
+  static OdString sideToText(int side);
+  static int sideFromText(const OdString& text);
+  static OdString cornerTypeToText(int type);
+  static int cornerTypeFromText(const OdString& text);
+  bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
+};
 
 class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
 
-  kvnDbCurb() = default;
+  static constexpr OdInt32 kVersion = 5;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbCurb();
+  ~kvnDbCurb() override;
+
+  SCurbParameters getParams() const;
+  // The corner percents held to 0-100; with rebuild, the curb is built.
+  void setParams(const SCurbParameters& params, bool rebuild);
+  void UpdateCurb();
+  void invalidateCurb();
+  // Builds the body, the row and the path; a failed build keeps the previous
+  // ones and says so on the console, a build inside a build does nothing.
+  void BuildCurb();
+  void disableRebuild() { m_rebuildDisabled = true; }
+  void enabledRebuild() { m_rebuildDisabled = false; }
+  bool isRebuildDisabled() const { return m_rebuildDisabled; }
+  double getTotalCurbHeight() const;
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
+  const kvnMaterialUICollector* getMaterialUICollector() const { return &m_materialUICollector; }
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
+  void updatePolyMesh(int slot);
+  static QString getIniSectionName();
+  void resetUnits(OdDbDatabase* db);
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  const TPolyline& terrainPath() const { return m_terrainPath; }
+  const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
+  bool CheckIsCurbByGsMarker(OdInt64 marker) const;
+  void refreshSplinePrevParams();
+  void updateModifiedEntity();
+
+  // The curve draped on the drawing's terrain and thinned; false without a terrain.
+  bool get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
+  // The path the curb would have now; true when its heights differ from the built path.
+  bool didCurbZChanged(TPolyline& path) const;
+
+  // ---- parameters dictionary
+  QMap<QString, QVariant> getParametersDictionary();
+  // Values that do not convert leave their fields; the record is held to its limits.
+  void setParametersByDictionary(const QMap<QString, QVariant>& values);
+  bool copyParametersFrom(const OdDbEntity* other);
+
+  // ---- material slots by marker
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+
+  // ---- entity overrides
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // The result a transform that is not scaled-orthogonal answers.
+  static constexpr OdResult kNotScaledOrthogonal = eNotScaledOrthogonal;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* entAndInsertStack) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+
+private:
+  OdResult readFields(OdDbDwgFiler* filer, OdInt32 version);
+  // The spline as straight edges of at most 5 degrees' turn, with its own heights.
+  bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
+
+  SCurbParameters m_params;
+  bool m_rebuildDisabled = false;
+  CBillOfMaterials m_bom;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialUICollector;
+  CEntityMeshManager m_meshManager;
+  CModifySplineInterface m_modifyInterface;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  QMap<QString, QVariant> m_parametersDictionary;
+  TPolyline m_terrainPath;
+  std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
 };
 typedef OdSmartPtr<kvnDbCurb> kvnDbCurbPtr;
 

@@ -48,7 +48,7 @@ TEST(OdResult, NumbersAndTexts)
       {eInvalidIndex, 28},        {eInvalidKey, 38},        {eFileReadError, 48},
       {eCopyFailed, 55},          {eBadSubclassMarker, 69}, {eLegacyRecordReadError, 202},
       {eImportCancelled, 294},    {eNotHandled, 295},       {eGripRebuildRequired, 318},
-      {eDictEntryNotAdded, 399},  {eTextEncodingFailed, 465},
+      {eDictEntryNotAdded, 399},  {eTextEncodingFailed, 465}, {eNotScaledOrthogonal, 136},
   };
   for (const auto& n : numbers)
   {

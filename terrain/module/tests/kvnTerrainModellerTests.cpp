@@ -283,6 +283,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "wall",
   "RecalcEntityPlaceObjects",
   "FenceGate",
+  "Curb",
   "PlaceObjectOnSurface",
 };
 

@@ -1,0 +1,47 @@
+#include "kvnContentLibraryPath.h"
+
+#include "IkvnPhysicsMaterialsModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+
+bool kvnContentLibraryPath(const QString& relative, QString& full, QString& error)
+{
+  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+  const QString root = materials ? materials->libraryContentsPath() : QString();
+  if (root.isEmpty())
+  {
+    error = QObject::tr("There is no content library.");
+    return false;
+  }
+  const QString path = relative;
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+  bool unsafe = path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')) ||
+                drive.match(path).hasMatch();
+  // No ".." and no empty segment (an absolute answer behind a prefix), but a closing slash.
+  const QStringList segments = path.split(QLatin1Char('/'));
+  for (int i = 0; i < segments.size(); ++i)
+    if (segments[i] == QLatin1String("..") || (segments[i].isEmpty() && i + 1 < segments.size()))
+      unsafe = true;
+  const QString cleanRoot = QDir::cleanPath(root);
+  const QString candidate = QDir::cleanPath(cleanRoot + QLatin1Char('/') + path);
+  if (!unsafe)
+  {
+    // Links may still lead out: the canonical forms must agree where they exist.
+    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    if (!canonical.isEmpty() && !canonicalRoot.isEmpty() && canonical != canonicalRoot &&
+        !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
+      unsafe = true;
+  }
+  if (unsafe)
+  {
+    error = QObject::tr("The path \"%1\" is not inside the content library.").arg(path);
+    return false;
+  }
+  full = candidate;
+  return true;
+}
+

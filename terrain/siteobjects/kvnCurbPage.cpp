@@ -1,0 +1,245 @@
+// The curb's parameter page: its categories and properties, the edit parser,
+// the combo choices and the command's stored options.
+#include "kvnDbCurb.h"
+
+#include "IkvnApplication.h"
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
+#include "kvnIndexedPropKeys.h"
+
+#include <QObject>
+#include <QSettings>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const OdChar kKeyLetter = L'0';
+
+void useCurbPrefix() { setPropKeyPrefix(OD_T("Curb")); }
+
+OdString curbKey(const char* name) { return makePropKey(OdString::fromQString(QLatin1String(name)), kKeyLetter); }
+
+OdPropContext category(OdPropContext& parent, const char* name, const char* label)
+{
+  OdPropContext c = parent.addCategory(OdString::fromQString(QLatin1String(name)));
+  c.setVisibleName(OdString::fromQString(QObject::tr(label)));
+  c.attr(OD_T("Merge"), OD_T("true"));
+  return c;
+}
+
+void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type)
+{
+  const OdString typeText = OdString::fromQString(QLatin1String(type));
+  OdPropContext p =
+    parent.addProperty(curbKey(name), OdPropContext::valueToString(parent.source(), value, typeText), typeText);
+  p.setVisibleName(OdString::fromQString(QObject::tr(label)));
+}
+
+QSettings& curbSettings(std::unique_ptr<QSettings>& local)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->settings();
+  local.reset(new QSettings);
+  return *local;
+}
+
+OdDb::UnitsValue unitsOf(OdDbDatabase* db)
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    return app->drawingUnits(db);
+  return db ? db->getINSUNITS() : OdDb::kUnitsMeters;
+}
+
+}
+
+OdString SCurbParameters::sideToText(int side)
+{
+  return OdString::fromQString(side == kRight ? QObject::tr("Right") : side == kLeft ? QObject::tr("Left")
+                                                                                      : QObject::tr("Center"));
+}
+
+int SCurbParameters::sideFromText(const OdString& text)
+{
+  const QString t = text.toQString();
+  return t == QObject::tr("Right") ? kRight : t == QObject::tr("Left") ? kLeft : kCenter;
+}
+
+OdString SCurbParameters::cornerTypeToText(int type)
+{
+  return OdString::fromQString(type == kSharp ? QObject::tr("Sharp") : type == kFillet ? QObject::tr("Fillet")
+                                                                                        : QObject::tr("Chamfer"));
+}
+
+int SCurbParameters::cornerTypeFromText(const OdString& text)
+{
+  const QString t = text.toQString();
+  return t == QObject::tr("Sharp") ? kSharp : t == QObject::tr("Fillet") ? kFillet : kChamfer;
+}
+
+bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool) const
+{
+  useCurbPrefix();
+  {
+    OdPropContext c = category(parent, "Curb Params", "Curb Params");
+    property(c, "CurbSide", "Side", OdVariant(sideToText(side)), "combo");
+    property(c, "Width", "Curb width", OdVariant(width), "distance");
+    property(c, "Height", "Curb height", OdVariant(height), "distance");
+    property(c, "CornerMaxWidth", "Corner max width", OdVariant(cornerMaxWidth), "distance");
+  }
+  {
+    OdPropContext c = category(parent, "VertexTopRight", "Vertex top right");
+    property(c, "CornerTypeVDX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVDX)), "combo");
+    property(c, "ParamPercentVDX", "Param percent", OdVariant(cornerParamVDX), "double");
+  }
+  {
+    OdPropContext c = category(parent, "VertexTopLeft", "Vertex top left");
+    property(c, "CornerTypeVSX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVSX)), "combo");
+    property(c, "ParamPercentVSX", "Param percent", OdVariant(cornerParamVSX), "double");
+  }
+  return true;
+}
+
+bool SCurbParameters::setProperty(OdDbDatabase* db, const OdString& key, const OdString& value, bool& changed)
+{
+  useCurbPrefix();
+  const QString name = parsePropKey(key, kKeyLetter).toQString();
+  changed = false;
+  struct Number
+  {
+    const char* name;
+    double SCurbParameters::*field;
+  };
+  for (const Number& n : {Number{"Width", &SCurbParameters::width}, Number{"Height", &SCurbParameters::height},
+                          Number{"CornerMaxWidth", &SCurbParameters::cornerMaxWidth},
+                          Number{"ParamPercentVDX", &SCurbParameters::cornerParamVDX},
+                          Number{"ParamPercentVSX", &SCurbParameters::cornerParamVSX}})
+  {
+    if (name != QLatin1String(n.name))
+      continue;
+    if (!db)
+      return true;
+    double v = 0.0;
+    try
+    {
+      v = db->formatter().unformatLinear(value);
+    }
+    catch (const OdError&)
+    {
+      return true;  // not a number: the field keeps its value
+    }
+    if (std::isfinite(v) && std::fabs(v - this->*n.field) > 1e-10)
+    {
+      this->*n.field = v;
+      changed = true;
+    }
+    return true;
+  }
+  struct Choice
+  {
+    const char* name;
+    OdInt32 SCurbParameters::*field;
+    int (*fromText)(const OdString&);
+  };
+  for (const Choice& c : {Choice{"CurbSide", &SCurbParameters::side, &SCurbParameters::sideFromText},
+                          Choice{"CornerTypeVDX", &SCurbParameters::cornerTypeVDX, &SCurbParameters::cornerTypeFromText},
+                          Choice{"CornerTypeVSX", &SCurbParameters::cornerTypeVSX, &SCurbParameters::cornerTypeFromText}})
+  {
+    if (name != QLatin1String(c.name))
+      continue;
+    const int v = c.fromText(value);
+    if (v != this->*c.field)
+    {
+      this->*c.field = v;
+      changed = true;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool SCurbParameters::possibleValues(const OdString& key, OdStringArray& values)
+{
+  useCurbPrefix();
+  const QString name = parsePropKey(key, kKeyLetter).toQString();
+  if (name == QLatin1String("CurbSide"))
+  {
+    for (int s : {kCenter, kLeft, kRight})
+      values.push_back(sideToText(s));
+    return true;
+  }
+  if (name == QLatin1String("CornerTypeVDX") || name == QLatin1String("CornerTypeVSX"))
+  {
+    for (int t : {kSharp, kFillet, kChamfer})
+      values.push_back(cornerTypeToText(t));
+    return true;
+  }
+  return false;
+}
+
+namespace {
+struct StoredField
+{
+  const char* suffix;
+  double SCurbParameters::*d;
+  OdInt32 SCurbParameters::*i;
+};
+const StoredField kStored[] = {
+  {"/CurbWidth", &SCurbParameters::width, nullptr},
+  {"/CurbHeight", &SCurbParameters::height, nullptr},
+  {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr},
+  {"/CurbSide", nullptr, &SCurbParameters::side},
+  {"/CornerParamVDX", &SCurbParameters::cornerParamVDX, nullptr},
+  {"/CornerModeVDX", nullptr, &SCurbParameters::cornerTypeVDX},
+  {"/CornerParamVSX", &SCurbParameters::cornerParamVSX, nullptr},
+  {"/CornerModeVSX", nullptr, &SCurbParameters::cornerTypeVSX},
+};
+}
+
+void SCurbParameters::saveToIni(OdDbDatabase* db) const
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = curbSettings(local);
+  const QString section = kvnDbCurb::getIniSectionName();
+  for (const StoredField& f : kStored)
+  {
+    if (f.d)
+      settings.setValue(section + QLatin1String(f.suffix), this->*f.d);
+    else
+      settings.setValue(section + QLatin1String(f.suffix), int(this->*f.i));
+  }
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(unitsOf(db)));
+}
+
+void SCurbParameters::loadFromIni(OdDbDatabase* db)
+{
+  setDefaults(db);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = curbSettings(local);
+  const QString section = kvnDbCurb::getIniSectionName();
+  for (const StoredField& f : kStored)
+  {
+    const QString key = section + QLatin1String(f.suffix);
+    bool ok = false;
+    if (f.d)
+    {
+      const double v = settings.value(key, this->*f.d).toDouble(&ok);
+      if (ok && std::isfinite(v))
+        this->*f.d = v;
+    }
+    else
+    {
+      const int v = settings.value(key, int(this->*f.i)).toInt(&ok);
+      if (ok)
+        this->*f.i = v;
+    }
+  }
+  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(unitsOf(db))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFrom(db, OdDb::UnitsValue(stored));
+  convertUnits(units);
+  validate(db);
+}

@@ -1,0 +1,182 @@
+#include "kvnBorderTestFixture.h"
+#include "kvnDbCurb.h"
+#include "OdDbXmlPropCurb.h"
+
+#include "OdDbObjectIterator.h"
+#include "OdPropContext.h"
+
+#include <QSettings>
+
+namespace {
+
+std::vector<OdDbObjectId> curbsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().safeOpenObject()->isKindOf(kvnDbCurb::desc()))
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+}
+
+class CurbCommandTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    settings().remove(QStringLiteral("kvnDbCurb"));
+  }
+  void TearDown() override
+  {
+    settings().remove(QStringLiteral("kvnDbCurb"));
+    BorderTest::TearDown();
+  }
+};
+
+TEST_F(CurbCommandTest, TheFirstRunDrawsOneCurbWithTheDefaultsAndRemembersThem)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
+  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  ASSERT_EQ(curbs.size(), 1u);
+  kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
+  EXPECT_NEAR(curb->getParams().width, 0.3, 1e-12);
+  EXPECT_NEAR(curb->getParams().height, 2.0, 1e-12);
+  EXPECT_EQ(curb->getParams().cornerMaxWidth, 0.0);
+  EXPECT_EQ(curb->getParams().side, SCurbParameters::kCenter);
+  EXPECT_GT(curb->meshManager().getMeshCount(), 0);
+  EXPECT_NEAR(curb->terrainPath().firstVertex()->z(), 1.0, 1e-6);
+  ASSERT_TRUE(curb->materialManager());
+  EXPECT_EQ(curb->materialManager()->getCount(), 1);
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
+  EXPECT_TRUE(border->updateList().contains(curbs[0]));
+  EXPECT_NEAR(settings().value(QStringLiteral("kvnDbCurb/CurbWidth")).toDouble(), 0.3, 1e-12);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbCurb/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+}
+
+TEST_F(CurbCommandTest, ACancelledRunLeavesNothingAndWritesNoSettings)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("2,2")});
+  EXPECT_TRUE(curbsIn(pDb).empty());
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbCurb/CurbWidth")));
+}
+
+TEST_F(CurbCommandTest, MultipleInsertCarriesThePreviousCurbsPropertiesAndKeepsTheFinishedOnes)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  settings().setValue(QStringLiteral("kvnDbCurb/InsertMode"), 2);
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString(),
+                        QStringLiteral("0,5"), QStringLiteral("10,5"), QString(), QStringLiteral("0,9")});
+  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  ASSERT_EQ(curbs.size(), 2u);
+  kvnDbCurbPtr a = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
+  kvnDbCurbPtr b = kvnDbCurb::cast(curbs[1].safeOpenObject().get());
+  EXPECT_EQ(a->layerId(), b->layerId());
+  EXPECT_EQ(a->color(), b->color());
+}
+
+TEST_F(CurbCommandTest, StoredOptionsAreConvertedFromTheirUnitAndHeldToTheirLimits)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  struct Case
+  {
+    OdDb::UnitsValue drawing;
+    OdDb::UnitsValue stored;
+    double width, percent;
+    double expectedWidth, expectedPercent;
+  };
+  const Case cases[] = {
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 0.4, 20.0, 0.4, 20.0},
+    {OdDb::kUnitsMillimeters, OdDb::kUnitsMeters, 0.4, 20.0, 400.0, 20.0},
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 20.0, 150.0, 10.0, 100.0},
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 0.01, -5.0, 0.05, 0.0},
+  };
+  for (const Case& c : cases)
+  {
+    pDb->setINSUNITS(c.drawing);
+    settings().setValue(QStringLiteral("kvnDbCurb/CurbWidth"), c.width);
+    settings().setValue(QStringLiteral("kvnDbCurb/CornerParamVDX"), c.percent);
+    settings().setValue(QStringLiteral("kvnDbCurb/DisplaysUnit"), int(c.stored));
+    SCurbParameters p;
+    p.loadFromIni(pDb);
+    EXPECT_NEAR(p.width, c.expectedWidth, 1e-9) << c.width;
+    EXPECT_NEAR(p.cornerParamVDX, c.expectedPercent, 1e-9) << c.percent;
+  }
+  // Empty settings in a millimetre drawing: the defaults in millimetres.
+  settings().remove(QStringLiteral("kvnDbCurb"));
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  SCurbParameters p;
+  p.loadFromIni(pDb);
+  EXPECT_NEAR(p.width, 300.0, 1e-9);
+  EXPECT_NEAR(p.height, 2000.0, 1e-9);
+}
+
+TEST(CurbTexts, SideAndCornerTextsBothWaysWithTheirFallbacks)
+{
+  for (int s : {0, 1, 2})
+    EXPECT_EQ(SCurbParameters::sideFromText(SCurbParameters::sideToText(s)), s);
+  for (int t : {0, 1, 2})
+    EXPECT_EQ(SCurbParameters::cornerTypeFromText(SCurbParameters::cornerTypeToText(t)), t);
+  EXPECT_EQ(SCurbParameters::sideFromText(OD_T("Diagonal")), 0);
+  EXPECT_EQ(SCurbParameters::cornerTypeFromText(OD_T("Round")), 2);
+  EXPECT_EQ(SCurbParameters::sideToText(7), OdString(OD_T("Center")));
+  EXPECT_EQ(SCurbParameters::cornerTypeToText(7), OdString(OD_T("Chamfer")));
+}
+
+TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  ASSERT_EQ(curbs.size(), 1u);
+  struct Page
+  {
+    OdPropBasePtr source;
+    int id, index;
+    const char* title;
+  };
+  const Page pages[] = {
+    {OdDbXmlPropCurb::createObject(), 0, 0, "Curb"},
+    {OdDbXmlPropCurbMaterial::createObject(), 1, 50, "Materials"},
+    {OdDbXmlPropCurbBillOfMaterial::createObject(), 2, 60, "BoM"},
+    {OdDbXmlPropCurbBimData::createObject(), 7, 70, "Bim"},
+  };
+  for (const Page& p : pages)
+  {
+    OdDbXmlPropCurb* source = dynamic_cast<OdDbXmlPropCurb*>(p.source.get());
+    ASSERT_NE(source, nullptr);
+    source->setObjectStub(curbs[0]);
+    EXPECT_EQ(source->getPageId(), p.id);
+    EXPECT_EQ(source->getPageIndex(), p.index);
+    EXPECT_EQ(source->getDisplayName(), OdString(p.title));
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+  }
+  OdPropBasePtr main = OdDbXmlPropCurb::createObject();
+  main->setObjectStub(curbs[0]);
+  const OdString id = kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().id();
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  // The same width: success without a rebuild.
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.3"), action));
+  EXPECT_EQ(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().id(), id);
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.45"), action));
+  {
+    kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
+    EXPECT_NEAR(curb->getParams().width, 0.45, 1e-12);
+    EXPECT_NE(curb->getBOMForRead().id(), id);
+  }
+  EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("false"), action));
+  EXPECT_FALSE(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().isShown());
+  EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("TRUE"), action));
+  EXPECT_TRUE(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().isShown());
+  EXPECT_FALSE(main->setPropertyValue(OD_T("##0CurbNothing"), OD_T("1"), action));
+}

@@ -1,0 +1,299 @@
+#include "kvnBorderTestFixture.h"
+#include "kvnDbCurb.h"
+#include "kvnDbVersion.h"
+
+#include "OdDbTaggedFiler.h"
+
+namespace {
+
+OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray a;
+  for (const OdGePoint3d& p : list)
+    a.push_back(p);
+  return a;
+}
+
+}
+
+class CurbTest : public BorderTest
+{
+protected:
+  // A curb through the points in model space, metres, built unless told.
+  kvnDbCurbPtr addCurb(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true)
+  {
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnDbCurbPtr curb = kvnDbCurb::createObject();
+    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(curb.get()));
+    curb->setDatabaseDefaults(pDb);
+    curb->resetUnits(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(curb);
+    SCurbParameters p;
+    p.setDefaults(pDb);
+    p.cornerMaxWidth = 0.6;
+    curb->setParams(p, build);
+    return curb;
+  }
+  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
+                                             OdDb::FilerType type = OdDb::kCopyFiler)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
+    object->dwgOutFields(f);
+    f->seek(0, OdDb::kSeekFromStart);
+    return f;
+  }
+};
+
+TEST_F(CurbTest, ABuildOnTheTerrainLaysThePathOnItAndLoftsTheBody)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  addBorder(pDb, square(20.0, 3.0), true);
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(2, 2, 0), OdGePoint3d(10, 5, 0), OdGePoint3d(18, 2, 0)});
+  EXPECT_GT(curb->meshManager().getMeshCount(), 0);
+  const TPolyline& path = curb->terrainPath();
+  ASSERT_GE(path.vertexCount(), 2);
+  for (TVertex* v = path.firstVertex(); v; v = path.nextVertex(v))
+    EXPECT_NEAR(v->z(), 3.0, 1e-6);
+  const CBillOfMaterials& bom = curb->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 1);
+  EXPECT_NEAR(bom.rowAt(0)->value, path.length(), 1e-9);
+  EXPECT_FALSE(bom.id().isEmpty());
+}
+
+TEST_F(CurbTest, WithoutATerrainTheCurbLiesOnItsOwnSpline)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 1)});
+  EXPECT_GT(curb->meshManager().getMeshCount(), 0);
+  const TPolyline& path = curb->terrainPath();
+  ASSERT_GE(path.vertexCount(), 2);
+  EXPECT_NEAR(path.firstVertex()->z(), 1.0, 1e-6);
+  EXPECT_NEAR(path.length(), 10.0, 1e-6);
+  // Its heights count as changed after every transform.
+  TPolyline now;
+  EXPECT_TRUE(curb->didCurbZChanged(now));
+}
+
+TEST_F(CurbTest, AFailedBuildKeepsThePreviousBodyAndRowAndANestedBuildTouchesNothing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+  const int meshes = curb->meshManager().getMeshCount();
+  const OdString id = curb->getBOMForRead().id();
+  ASSERT_GT(meshes, 0);
+  // A build inside a build.
+  curb->disableRebuild();
+  curb->BuildCurb();
+  curb->enabledRebuild();
+  EXPECT_EQ(curb->getBOMForRead().id(), id);
+  EXPECT_EQ(curb->getBOMForRead().rowCount(), 1);
+  // A section of no width cannot be lofted.
+  SCurbParameters p = curb->getParams();
+  p.width = 0.0;
+  p.height = 0.0;
+  m_console->clearHistory();
+  curb->setParams(p, true);
+  EXPECT_EQ(curb->meshManager().getMeshCount(), meshes);
+  EXPECT_EQ(curb->getBOMForRead().id(), id);
+  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
+  EXPECT_FALSE(curb->isRebuildDisabled());
+}
+
+TEST_F(CurbTest, CornerPercentsAreHeldToTheirRange)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, false);
+  struct Case
+  {
+    double in, out;
+  };
+  for (const Case& c : {Case{150.0, 100.0}, Case{-5.0, 0.0}, Case{40.0, 40.0}, Case{100.0, 100.0}})
+  {
+    SCurbParameters p = curb->getParams();
+    p.cornerParamVDX = c.in;
+    p.cornerParamVSX = c.in;
+    curb->setParams(p, false);
+    EXPECT_DOUBLE_EQ(curb->getParams().cornerParamVDX, c.out) << c.in;
+    EXPECT_DOUBLE_EQ(curb->getParams().cornerParamVSX, c.out) << c.in;
+  }
+}
+
+TEST_F(CurbTest, TransformsAreRefusedMovedOrRebuiltByTheirKind)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+  const SCurbParameters before = curb->getParams();
+  const OdGePoint3d start = curb->terrainPath().firstVertex()->getPoint();
+  // A skew is refused and changes nothing.
+  OdGeMatrix3d skew;
+  skew.setCoordSystem(OdGePoint3d::kOrigin, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 1, 0), OdGeVector3d::kZAxis);
+  EXPECT_EQ(curb->transformBy(skew), eNotScaledOrthogonal);
+  EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(start));
+  // Without a terrain every transform rebuilds (a new bill-of-materials id).
+  const OdString id = curb->getBOMForRead().id();
+  EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
+  EXPECT_NE(curb->getBOMForRead().id(), id);
+  EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(0, 5, 0)));
+  // Scaling by 2 about any point scales the path about its first vertex; the section keeps its size.
+  EXPECT_EQ(curb->transformBy(OdGeMatrix3d::scaling(2.0, OdGePoint3d(100, 100, 0))), eOk);
+  EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(0, 5, 0)));
+  EXPECT_NEAR(curb->terrainPath().length(), 20.0, 1e-6);
+  EXPECT_EQ(curb->getParams(), before);
+}
+
+TEST_F(CurbTest, AMoveOverFlatTerrainMovesTheMeshesWithoutARebuild)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  addBorder(pDb, square(40.0, 2.0), true);
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0)});
+  const OdString id = curb->getBOMForRead().id();
+  TPolyline path;
+  EXPECT_FALSE(curb->didCurbZChanged(path));
+  EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0))), eOk);
+  EXPECT_EQ(curb->getBOMForRead().id(), id);
+  EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(8, 9, 2)));
+}
+
+TEST_F(CurbTest, TheTerrainBuildAsksOnlyTheCurbsWhoseHeightsChanged)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0, 2.0), true);
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0)});
+  const OdDbObjectId curbId = curb->objectId();
+  curb.release();
+  kvnDbBorder::StaticAddToUpdateList(pDb, curbId);
+  takeCalls("runMacro");
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
+  EXPECT_TRUE(takeCalls("runMacro").isEmpty());
+}
+
+TEST_F(CurbTest, TheDictionaryTakesTheKeysItHoldsAndHoldsTheRecordToItsLimits)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, false);
+  const SCurbParameters before = curb->getParams();
+  const QMap<QString, QVariant> dictionary = curb->getParametersDictionary();
+  EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Curb"));
+  EXPECT_DOUBLE_EQ(dictionary.value(QStringLiteral("CurbWidth")).toDouble(), before.width);
+  curb->setParametersByDictionary({{QStringLiteral("CurbSide"), QStringLiteral("2")}});
+  EXPECT_EQ(curb->getParams().side, 2);
+  EXPECT_DOUBLE_EQ(curb->getParams().width, before.width);
+  curb->setParametersByDictionary({{QStringLiteral("CurbWidth"), QStringLiteral("wide")},
+                                   {QStringLiteral("CurbHeight"), 0.0},
+                                   {QStringLiteral("CornerMaxWidth"), 1000.0}});
+  EXPECT_DOUBLE_EQ(curb->getParams().width, before.width);
+  EXPECT_DOUBLE_EQ(curb->getParams().height, 0.05);
+  EXPECT_DOUBLE_EQ(curb->getParams().cornerMaxWidth, 100.0);
+}
+
+TEST_F(CurbTest, CopyingParametersAcrossUnitsConvertsTheLengths)
+{
+  OdDbDatabasePtr metres = newDrawing();
+  kvnDbCurbPtr target = addCurb(metres, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, false);
+  OdDbDatabasePtr millimetres = newDrawing();
+  kvnDbCurbPtr source = addCurb(millimetres, {OdGePoint3d(0, 0, 0), OdGePoint3d(10000, 0, 0)}, false);
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  source->resetUnits(millimetres);
+  SCurbParameters p;
+  p.width = 400.0;
+  p.height = 1500.0;
+  p.cornerMaxWidth = 600.0;
+  source->setParams(p, false);
+  ASSERT_TRUE(target->copyParametersFrom(source));
+  EXPECT_NEAR(target->getParams().width, 0.4, 1e-12);
+  EXPECT_NEAR(target->getParams().height, 1.5, 1e-12);
+  EXPECT_NEAR(target->getParams().cornerMaxWidth, 0.6, 1e-12);
+  EXPECT_FALSE(target->copyParametersFrom(kvnDbBorder::createObject()));
+}
+
+TEST_F(CurbTest, TheRecordRoundTripsAndANewerOneIsRefused)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0)});
+  SCurbParameters p = curb->getParams();
+  p.side = SCurbParameters::kLeft;
+  p.cornerTypeVDX = SCurbParameters::kFillet;
+  p.cornerParamVDX = 30.0;
+  curb->setParams(p, true);
+  OdSmartPtr<OdDbTaggedFiler> f = written(curb, pDb, OdDb::kUndoFiler);
+  kvnDbCurbPtr read = kvnDbCurb::createObject();
+  ASSERT_EQ(read->dwgInFields(f), eOk);
+  EXPECT_EQ(read->getParams(), curb->getParams());
+  EXPECT_EQ(read->meshManager().getMeshCount(), curb->meshManager().getMeshCount());
+  EXPECT_EQ(read->terrainPath().vertexCount(), curb->terrainPath().vertexCount());
+  EXPECT_EQ(read->getBOMForRead().id(), curb->getBOMForRead().id());
+  EXPECT_EQ(read->ifcData().guid, curb->ifcData().guid);
+  // A copy inside the drawing is a new element.
+  kvnDbCurbPtr copy = kvnDbCurb::cast(curb->clone().get());
+  EXPECT_NE(copy->ifcData().guid, curb->ifcData().guid);
+  // A version word above 5.
+  OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  curb->kvnTerrainXSplineParent::dwgOutFields(g);
+  g->wrInt32(6);
+  g->seek(0, OdDb::kSeekFromStart);
+  kvnDbCurbPtr newer = kvnDbCurb::createObject();
+  EXPECT_EQ(newer->dwgInFields(g), eInvalidFileVersion);
+}
+
+TEST_F(CurbTest, OlderRecordsReadByTheirLayoutsAndOneWithoutATerrainGetsTheSplinePath)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+  struct Case
+  {
+    int version;
+    double cornerMaxWidth;
+    int side;
+  };
+  for (const Case& c : {Case{1, 1.15 * 0.4, 1}, Case{2, 0.7, 1}, Case{3, 0.7, 2}, Case{4, 0.7, 2}})
+  {
+    SCOPED_TRACE(c.version);
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    curb->kvnTerrainXSplineParent::dwgOutFields(f);
+    f->wrInt32(c.version);
+    f->wrDouble(0.4);
+    f->wrDouble(1.2);
+    if (c.version == 1)
+    {
+      f->wrBool(true);
+      f->wrDouble(9.0);
+      f->wrDouble(9.0);
+    }
+    else
+    {
+      if (c.version == 2)
+        f->wrBool(true);
+      else
+        f->wrInt16(2);
+      f->wrDouble(0.7);
+      f->wrDouble(20.0);
+      f->wrInt16(1);
+      f->wrDouble(10.0);
+      f->wrInt16(2);
+    }
+    f->wrBool(false);
+    CEntityMeshManager().dwgOutFields(f);
+    curb->unitTransform().dwgOutFields(f);
+    CBillOfMaterials().dwgOutFields(f);
+    if (c.version == 4)
+      curb->terrainPath().dwgOutFields(f);
+    f->seek(0, OdDb::kSeekFromStart);
+    kvnDbCurbPtr read = kvnDbCurb::createObject();
+    pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(read);
+    ASSERT_EQ(read->dwgInFields(f), eOk);
+    EXPECT_DOUBLE_EQ(read->getParams().width, 0.4);
+    EXPECT_DOUBLE_EQ(read->getParams().height, 1.2);
+    EXPECT_NEAR(read->getParams().cornerMaxWidth, c.cornerMaxWidth, 1e-12);
+    EXPECT_EQ(read->getParams().side, c.side);
+    if (c.version > 1)
+    {
+      EXPECT_EQ(read->getParams().cornerTypeVDX, 1);
+      EXPECT_DOUBLE_EQ(read->getParams().cornerParamVSX, 10.0);
+    }
+    // No terrain in this drawing: the path is the spline's own.
+    EXPECT_NEAR(read->terrainPath().length(), 10.0, 1e-6);
+  }
+}
