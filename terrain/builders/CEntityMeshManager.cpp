@@ -164,6 +164,34 @@ bool CEntityMeshManager::findMeshByMarker(OdInt64 marker, kvnDbPolyMeshPtr& mesh
   return false;
 }
 
+bool CEntityMeshManager::supportsMarkerMaterial(OdInt64 marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  return findMeshByMarker(marker, mesh, slot);
+}
+
+OdDbObjectId CEntityMeshManager::markerMaterial(OdInt64 marker) const
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return OdDbObjectId();
+  return mesh->getGsMarkerMaterial(marker);
+}
+
+OdResult CEntityMeshManager::setMarkerMaterial(kvnOCMaterialManager* slots, OdInt64 marker,
+                                               const OdDbObjectId& material)
+{
+  kvnDbPolyMeshPtr mesh;
+  int slot = 0;
+  if (!findMeshByMarker(marker, mesh, slot) || mesh.isNull())
+    return eOk;
+  if (slots)
+    slots->setMaterialName(slot, material);
+  return setMaterialByRefID(slot, material);
+}
+
 int CEntityMeshManager::findMeshByTag(int tag) const
 {
   for (unsigned i = 0; i < m_entries.size(); ++i)

@@ -82,6 +82,13 @@ public:
 
   bool findMeshByMarker(OdInt64 marker, kvnDbPolyMeshPtr& mesh, int& materialRefId) const;
   int findMeshByTag(int tag) const;
+  // Materials by marker, as the owners of the meshes answer them: a marker a
+  // mesh covers; that mesh's own material there; a new material for the slot
+  // of that mesh, in the slot list (when given) and on every mesh of the slot
+  // (eOk and nothing changed for a marker no mesh covers).
+  bool supportsMarkerMaterial(OdInt64 marker) const;
+  OdDbObjectId markerMaterial(OdInt64 marker) const;
+  OdResult setMarkerMaterial(kvnOCMaterialManager* slots, OdInt64 marker, const OdDbObjectId& material);
   bool findMeshesByTag(int tag, std::vector<int>& indices) const;
   int findMeshByMaterialID(int materialRefId) const;
 

@@ -21,29 +21,20 @@ kvnIOcSolid::~kvnIOcSolid()
 
 bool kvnIOcSolid::supportGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int refId = 0;
-  return m_meshManager.findMeshByMarker(marker, mesh, refId);
+  return m_meshManager.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnIOcSolid::getGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int refId = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, refId) || mesh.isNull())
-    return OdDbObjectId();
-  return mesh->getGsMarkerMaterial(marker);
+  return m_meshManager.markerMaterial(marker);
 }
 
 OdResult kvnIOcSolid::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
-  kvnDbPolyMeshPtr mesh;
-  int refId = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, refId))
+  if (!m_meshManager.supportsMarkerMaterial(marker))
     return eOk;
-  if (m_pMaterialCollector && m_pMaterialCollector->materialManager())
-    m_pMaterialCollector->materialManager()->setMaterialName(refId, materialId);
-  const OdResult result = m_meshManager.setMaterialByRefID(refId, materialId);
+  kvnOCMaterialManager* slots = m_pMaterialCollector ? m_pMaterialCollector->materialManager().get() : nullptr;
+  const OdResult result = m_meshManager.setMarkerMaterial(slots, marker, materialId);
   solidGraphicsModified();
   return result;
 }

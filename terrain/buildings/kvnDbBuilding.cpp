@@ -589,31 +589,19 @@ void kvnDbBuilding::updatePolyMesh(int slot)
 bool kvnDbBuilding::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+  return m_meshManager.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbBuilding::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (m_meshManager.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
+  return m_meshManager.markerMaterial(marker);
 }
 
 OdResult kvnDbBuilding::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return eOk;
-  if (m_materialManager)
-    m_materialManager->setMaterialName(slot, materialId);
-  return m_meshManager.setMaterialByRefID(slot, materialId);
+  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 // ---- patios

@@ -445,19 +445,19 @@ OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
 bool kvnDbStair::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return kvnPatiosEntity::supportMarker(m_filed.meshes, marker);
+  return m_filed.meshes.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbStair::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  return kvnPatiosEntity::markerMaterial(m_filed.meshes, marker);
+  return m_filed.meshes.markerMaterial(marker);
 }
 
 OdResult kvnDbStair::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  return kvnPatiosEntity::setMarkerMaterial(m_filed.meshes, m_filed.materialManager, marker, materialId);
+  return m_filed.meshes.setMarkerMaterial(m_filed.materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbStair::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

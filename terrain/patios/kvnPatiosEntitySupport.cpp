@@ -12,34 +12,6 @@
 
 namespace kvnPatiosEntity {
 
-bool supportMarker(const CEntityMeshManager& meshes, OdGsMarker marker)
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return meshes.findMeshByMarker(marker, mesh, slot);
-}
-
-OdDbObjectId markerMaterial(const CEntityMeshManager& meshes, OdGsMarker marker)
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
-}
-
-OdResult setMarkerMaterial(CEntityMeshManager& meshes, const std::shared_ptr<kvnOCMaterialManager>& manager,
-                           OdGsMarker marker, const OdDbObjectId& material)
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!meshes.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return eOk;
-  if (manager)
-    manager->setMaterialName(slot, material);
-  return meshes.setMaterialByRefID(slot, material);
-}
-
 OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path)
 {
   kvnDbPolyMeshPtr mesh;

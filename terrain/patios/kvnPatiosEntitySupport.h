@@ -18,11 +18,6 @@ class OdDbSpline;
 
 namespace kvnPatiosEntity {
 
-bool supportMarker(const CEntityMeshManager& meshes, OdGsMarker marker);
-OdDbObjectId markerMaterial(const CEntityMeshManager& meshes, OdGsMarker marker);
-// The picked part's slot takes the material in the manager and on every mesh of the slot.
-OdResult setMarkerMaterial(CEntityMeshManager& meshes, const std::shared_ptr<kvnOCMaterialManager>& manager,
-                           OdGsMarker marker, const OdDbObjectId& material);
 // The point the picked mesh places on its part; null for anything else.
 OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path);
 

@@ -493,31 +493,19 @@ bool kvnDbRoad::copyParametersFrom(const OdDbEntity* entity) const
 bool kvnDbRoad::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_meshes.findMeshByMarker(marker, mesh, slot);
+  return m_meshes.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbRoad::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshes.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return OdDbObjectId();
-  return mesh->getGsMarkerMaterial(marker);
+  return m_meshes.markerMaterial(marker);
 }
 
 OdResult kvnDbRoad::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshes.findMeshByMarker(marker, mesh, slot))
-    return eOk;
-  if (m_materialManager)
-    m_materialManager->setMaterialName(slot, material);
-  return m_meshes.setMaterialByRefID(slot, material);
+  return m_meshes.setMarkerMaterial(m_materialManager.get(), marker, material);
 }
 
 OdResult kvnDbRoad::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

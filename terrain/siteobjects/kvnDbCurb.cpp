@@ -468,30 +468,18 @@ bool kvnDbCurb::copyParametersFrom(const OdDbEntity* other)
 
 bool kvnDbCurb::supportGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+  return m_meshManager.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbCurb::getGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (m_meshManager.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
+  return m_meshManager.markerMaterial(marker);
 }
 
 OdResult kvnDbCurb::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return eOk;
-  if (m_materialManager)
-    m_materialManager->setMaterialName(slot, materialId);
-  return m_meshManager.setMaterialByRefID(slot, materialId);
+  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbCurb::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

@@ -386,31 +386,19 @@ bool kvnDbWall::CheckIsWallByGsMarker(OdGsMarker marker) const
 bool kvnDbWall::supportGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_meshManager.findMeshByMarker(marker, mesh, slot);
+  return m_meshManager.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbWall::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, slot) || mesh.isNull())
-    return OdDbObjectId();
-  return mesh->getGsMarkerMaterial(marker);
+  return m_meshManager.markerMaterial(marker);
 }
 
 OdResult kvnDbWall::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, slot))
-    return eOk;
-  if (m_materialManager)
-    m_materialManager->setMaterialName(slot, materialId);
-  return m_meshManager.setMaterialByRefID(slot, materialId);
+  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbWall::setMaterial(OdDbObjectId materialId, bool doSubents)
