@@ -916,6 +916,7 @@ void OdDbDatabase::setCurrentLayout(const OdDbObjectId& layoutOrBlockId)
   if (!pBlock || OdDbSymbolTable::recordName(blockId).left(12).iCompare(L"*Paper_Space") != 0)
     throw OdError(eWrongObjectType, L"not a layout block");
   m_pImpl->m_paperSpace = blockId;
+  m_pImpl->m_paperViewport = 1;
   setTILEMODE(false);
 }
 
@@ -935,6 +936,16 @@ void OdDbDatabase::setCurrentLayout(const OdString& layoutName)
 OdDbObjectId OdDbDatabase::activeViewportId() const
 {
   return getTILEMODE() ? m_pImpl->m_activeVport : OdDbObjectId();
+}
+
+OdInt16 OdDbDatabase::getCVPORT() const { return getTILEMODE() ? OdInt16(2) : m_pImpl->m_paperViewport; }
+
+void OdDbDatabase::setCVPORT(OdInt16 number)
+{
+  if (number < 1)
+    throw OdError(eInvalidInput, L"CVPORT must be 1 or more");
+  if (!getTILEMODE())
+    m_pImpl->m_paperViewport = number;
 }
 
 OdDbObjectId OdDbDatabase::newRegApp(const OdString& regAppName)

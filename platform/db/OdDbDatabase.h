@@ -160,6 +160,12 @@ public:
   OdDbObjectId findLayoutNamed(const OdString& layoutName) const;
   // The "*Active" viewport table record of model space.
   OdDbObjectId activeViewportId() const;
+  // The number of the active viewport (system variable CVPORT): 2 in model
+  // space; in a layout 1 while its paper space is active, above 1 while one
+  // of its model viewports is. Making a layout current activates its paper
+  // space. Not filed with the drawing.
+  OdInt16 getCVPORT() const;
+  void setCVPORT(OdInt16 number);
   // Registers an application name (nothing when it exists); its record id.
   OdDbObjectId newRegApp(const OdString& regAppName);
 

@@ -130,6 +130,9 @@ public:
 
   OdDbHeaderVarValues m_header;
   OdDbDimVarValues m_dimVars;
+  // The number of the active viewport while a layout is current: 1 is the
+  // layout's own paper-space viewport. Not filed.
+  OdInt16 m_paperViewport = 1;
 
   OdDbHostAppServices* m_pServices = nullptr;
   OdRxObjectPtr m_pFormatter;  // the units formatter, made once by the host services

@@ -478,6 +478,13 @@ const std::vector<SysVarEntry>& sysVarTable()
                }});
     ODDB_DIMVAR_LIST(ODDB_DIMVAR_ENTRY)
 #undef ODDB_DIMVAR_ENTRY
+    t.push_back({OdString(L"CVPORT"),
+                 [](const OdDbDatabase* pDb) { return Converter::toRb(pDb, OdString(L"CVPORT"), pDb->getCVPORT()); },
+                 [](OdDbDatabase* pDb, const OdResBuf* p) {
+                   OdInt16 v = pDb->getCVPORT();
+                   Converter::fromRb(pDb, OdString(L"CVPORT"), p, v);
+                   pDb->setCVPORT(v);
+                 }});
     return t;
   }();
   return table;

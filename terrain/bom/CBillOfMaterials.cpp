@@ -143,7 +143,9 @@ void CBillOfMaterials::convertUnits(const kvnFieldEntityUnitTransform& units)
   for (unsigned int i = 0; i < m_rows.size(); ++i) {
     BomRow& row = m_rows[i];
     switch (row.kind) {
-    case kBomArea: row.value = units.convertArea(row.value); break;
+    // The transform's area factor is the display factor into square metres
+    // or feet; an area in drawing units follows the length factor squared.
+    case kBomArea: row.value = units.convertDistance(units.convertDistance(row.value)); break;
     case kBomLength: row.value = units.convertDistance(row.value); break;
     case kBomVolume: row.value = units.convertVolume(row.value); break;
     case kBomWeight: row.value = units.convertWeight(row.value); break;

@@ -55,9 +55,6 @@ public:
   // another class the id and the entry stay as they are, and the console is
   // told once for that drawing.
   void assignNewId(OdDbDatabase* pDb);
-  // Later readers of the record see the drawing the owner is in.
-  void setDatabase(OdDbDatabase* pDb) { m_pDb = pDb; }
-  OdDbDatabase* database() const { return m_pDb; }
 
   void addRow(const OdString& name, int kind, double value);
   void addRow(const OdString& name, const OdString& extra1, const OdString& extra2, int kind, double value);
@@ -89,7 +86,6 @@ private:
   OdString m_prefix;
   OdString m_id;
   OdArray<BomRow> m_rows;
-  OdDbDatabase* m_pDb = nullptr;
 };
 
 #endif

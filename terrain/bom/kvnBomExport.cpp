@@ -1,8 +1,13 @@
 #include "kvnBomExport.h"
 
 #include "kvnDbBorder.h"
-#include "kvnDbRoad.h"
 #include "kvnDbBuilding.h"
+#include "kvnDbFence.h"
+#include "kvnDbPatio.h"
+#include "kvnDbRoad.h"
+#include "kvnDbStair.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbWall.h"
 #include "kvnDbXZone.h"
 #include "kvnDrawingEntities.h"
 #include "kvnExchangeCommands.h"
@@ -33,11 +38,17 @@ struct BomOwner
 };
 
 // The classes that carry a record, in the order the export tests them; the
-// first that matches gives the record. A class joins with one line here.
+// first that matches gives the record. A class joins with one line here;
+// curbs and hedges keep records the export leaves out.
 const BomOwner kOwners[] = {
   {&kvnDbBorder::desc, &readBom<kvnDbBorder>},
-  {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
+  {&kvnDbWall::desc, &readBom<kvnDbWall>},
+  {&kvnDbPatio::desc, &readBom<kvnDbPatio>},
+  {&kvnDbStair::desc, &readBom<kvnDbStair>},
+  {&kvnDbSwimPool::desc, &readBom<kvnDbSwimPool>},
   {&kvnDbBuilding::desc, &readBom<kvnDbBuilding>},
+  {&kvnDbRoad::desc, &readBom<kvnDbRoad>},
+  {&kvnDbFence::desc, &readBom<kvnDbFence>},
   {&kvnDbXZone::desc, &readBom<kvnDbXZone>},
 };
 

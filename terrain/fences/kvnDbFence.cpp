@@ -114,7 +114,6 @@ const CEntityMeshManager& kvnDbFence::partMeshes() const { return m_filed->partM
 const CEntityMeshManager& kvnDbFence::railMeshes() const { return m_filed->railMeshes; }
 const CEntityMeshManager& kvnDbFence::gateMeshes() const { return m_filed->gateMeshes; }
 std::shared_ptr<kvnDbFenceIfcData> kvnDbFence::ifcData() const { return m_filed->ifc; }
-const CBillOfMaterials& kvnDbFence::billOfMaterials() const { return m_filed->bom; }
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbFence::createMaterialManager(OdDbDatabase* pDb)
 {

@@ -93,7 +93,6 @@ public:
   const CEntityMeshManager& railMeshes() const;
   const CEntityMeshManager& gateMeshes() const;
   std::shared_ptr<kvnDbFenceIfcData> ifcData() const;
-  const CBillOfMaterials& billOfMaterials() const;
 
   // The six material slots: boards, columns, rails, prism, pyramid, sphere.
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);

@@ -389,7 +389,11 @@ OdDbObjectId fillTargetSpace(OdDbDatabase* pDb, const OdDbObjectId& ownerId)
 {
   if (ownerId.isValid() && !ownerId.isErased())
     return ownerId;
-  return pDb ? pDb->currentSpaceId() : OdDbObjectId();
+  if (!pDb)
+    return OdDbObjectId();
+  // A layout with one of its model viewports active draws into model space.
+  const OdDbObjectId space = pDb->currentSpaceId();
+  return space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1 ? pDb->getModelSpaceId() : space;
 }
 
 void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementList& target, OdDbDatabase* pDb,

@@ -270,7 +270,17 @@ OdUInt32 kvnDbSwimPool::buildVersion() const { return m_buildVersion; }
 void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version; }
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
-const CBillOfMaterials& kvnDbSwimPool::billOfMaterials() const { return m_filed->bom; }
+const CBillOfMaterials& kvnDbSwimPool::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_filed->bom;
+}
+
+CBillOfMaterials& kvnDbSwimPool::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_filed->bom;
+}
 const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
 std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
 const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragSuspendCode; }

@@ -133,7 +133,8 @@ public:
   void setBuildVersion(OdUInt32 version);
   double angularDeflection() const;
   bool coarseBuild() const;
-  const CBillOfMaterials& billOfMaterials() const;
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
   const kvnFieldEntityUnitTransform& unitTransform() const;
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
   const OdString& dragSuspendCode() const;

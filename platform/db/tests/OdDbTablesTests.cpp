@@ -203,3 +203,18 @@ TEST_F(DbTest, HandlesAreHexText)
                OdError);
   EXPECT_GT(m_pDb->handseed().value(), 0x5000u);
 }
+
+TEST_F(DbTest, TheActiveViewportNumberFollowsTheCurrentSpace)
+{
+  EXPECT_EQ(m_pDb->getCVPORT(), 2) << "model space";
+  m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
+  EXPECT_EQ(m_pDb->getCVPORT(), 1) << "a layout starts in its paper space";
+  m_pDb->setSysVar(L"CVPORT", OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(3)));
+  EXPECT_EQ(m_pDb->getSysVar(L"CVPORT")->getInt16(), 3);
+  EXPECT_THROW(m_pDb->setCVPORT(0), OdError);
+  EXPECT_EQ(m_pDb->getCVPORT(), 3);
+  m_pDb->setCurrentLayout(m_pDb->getModelSpaceId());
+  EXPECT_EQ(m_pDb->getCVPORT(), 2);
+  m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
+  EXPECT_EQ(m_pDb->getCVPORT(), 1);
+}

@@ -150,8 +150,7 @@ TEST_F(BillOfMaterialsTest, UnitsConvertByKindAndPropertiesCarryTheSuffix)
   pDb->setINSUNITS(OdDb::kUnitsCentimeters);
   ASSERT_TRUE(units.ODAUnitChanged(pDb));
   bill.convertUnits(units);
-  EXPECT_EQ(bill.rowAt(0)->value, units.convertArea(2.0));
-  EXPECT_NE(bill.rowAt(0)->value, 2.0);
+  EXPECT_NEAR(bill.rowAt(0)->value, 2e4, 1e-8) << "square metres into square centimetres";
   EXPECT_NEAR(bill.rowAt(1)->value, 200.0, 1e-9);
   EXPECT_EQ(bill.rowAt(2)->value, 2.0);
   EXPECT_EQ(bill.rowAt(3)->value, 2.0);
@@ -240,4 +239,159 @@ TEST_F(BillOfMaterialsTest, ExportedFieldsWithCommasAndQuotesStayOneField)
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], QStringLiteral("\"Terrain, main\",T.1,,,,"));
   EXPECT_EQ(lines[2], QStringLiteral(",,\"Say \"\"hi\"\"\",,2,"));
+}
+
+namespace {
+
+// An owner the way the site entities hold the record: by value, renewed at
+// each build and filed inline between its own fields.
+struct TestOwner
+{
+  CBillOfMaterials bom;
+  OdInt32 before = 11;
+  double after = 2.5;
+
+  void build(OdDbDatabase* pDb, double area)
+  {
+    bom.clearRows();
+    bom.assignNewId(pDb);
+    bom.addRow(OD_T("Area"), kBomArea, area);
+  }
+  void dwgOutFields(OdDbDwgFiler* pFiler) const
+  {
+    pFiler->wrInt32(before);
+    bom.dwgOutFields(pFiler);
+    pFiler->wrDouble(after);
+  }
+  OdResult dwgInFields(OdDbDwgFiler* pFiler)
+  {
+    before = pFiler->rdInt32();
+    const OdResult res = bom.dwgInFields(pFiler);
+    if (res != eOk)
+      return res;
+    after = pFiler->rdDouble();
+    return pFiler->filerStatus();
+  }
+};
+
+} // namespace
+
+TEST_F(BillOfMaterialsTest, OwnersShareTheCounterAndFileTheRecordInline)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  TestOwner pond, road;
+  road.bom.setPrefix(OD_T("Road"));
+  pond.build(pDb, 4.0);
+  road.build(pDb, 9.0);
+  EXPECT_EQ(pond.bom.id(), OdString(OD_T("1")));
+  EXPECT_EQ(road.bom.id(), OdString(OD_T("R.2")));
+  pond.build(pDb, 5.0);
+  EXPECT_EQ(pond.bom.id(), OdString(OD_T("3")));
+  EXPECT_EQ(pond.bom.rowCount(), 1) << "a build renews the rows";
+  EXPECT_EQ(counterText(pDb), OdString(OD_T("3")));
+
+  road.before = 42;
+  road.after = -7.0;
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  road.dwgOutFields(filer.get());
+  filer->rewind();
+  TestOwner back;
+  ASSERT_EQ(back.dwgInFields(filer.get()), eOk);
+  EXPECT_EQ(back.before, 42);
+  EXPECT_EQ(back.after, -7.0);
+  EXPECT_TRUE(back.bom == road.bom);
+  EXPECT_TRUE(filer->atEnd());
+
+  // A new record files as version 1 with five items per row.
+  CBillOfMaterials fresh;
+  EXPECT_TRUE(fresh.isShown());
+  EXPECT_TRUE(fresh.id().isEmpty() && fresh.prefix().isEmpty());
+  EXPECT_EQ(fresh.rowCount(), 0);
+  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  fresh.dwgOutFields(out.get());
+  out->rewind();
+  EXPECT_EQ(out->rdInt32(), 1);
+}
+
+TEST_F(BillOfMaterialsTest, CopyingRowsLeavesTheRecordsOwnFields)
+{
+  CBillOfMaterials source, target;
+  source.setPrefix(OD_T("Fence"));
+  source.setShown(false);
+  source.addRow(OD_T("Columns"), OD_T("a"), OD_T("b"), kBomCount, 12.0);
+  source.addRow(OD_T("Length"), kBomLength, 30.0);
+  target.setPrefix(OD_T("Wall"));
+  target.assignNewId(nullptr);
+  target.addRow(OD_T("old"), kBomArea, 1.0);
+
+  target.copyRowsFrom(nullptr);
+  ASSERT_EQ(target.rowCount(), 1);
+  target.copyRowsFrom(&source);
+  ASSERT_EQ(target.rowCount(), 2);
+  EXPECT_EQ(target.rowAt(0)->extra2, OdString(OD_T("b")));
+  EXPECT_EQ(target.rowAt(1)->value, 30.0);
+  EXPECT_TRUE(target.isShown());
+  EXPECT_EQ(target.prefix(), OdString(OD_T("Wall")));
+  EXPECT_EQ(target.id(), OdString(OD_T("W.1")));
+  // The copy is its own.
+  target.rowAt(1)->value = 1.0;
+  EXPECT_EQ(source.rowAt(1)->value, 30.0);
+}
+
+TEST_F(BillOfMaterialsTest, KindsConvertAndCarryTheirSuffixesBetweenMetresAndMillimetres)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const struct {
+    BomUnitKind kind;
+    double factor;
+    const wchar_t* metreSuffix;
+  } cases[] = {
+    {kBomCount, 1.0, L""},      {kBomArea, 1e6, L"m\u00b2"}, {kBomLength, 1e3, L"m"},
+    {kBomVolume, 1e9, L"m\u00b3"}, {kBomWeight, 1.0, L"kg"},   {kBomLiquid, 1.0, L""},
+  };
+  CBillOfMaterials bill;
+  for (const auto& c : cases)
+    bill.addRow(BomRow::kindName(c.kind), c.kind, 2.0);
+  bill.addRow(OD_T("Other"), 1, 2.0);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(bill.rowAt(i)->unitSuffix(pDb), OdString(cases[i].metreSuffix)) << i;
+  EXPECT_TRUE(bill.rowAt(6)->unitSuffix(pDb).isEmpty());
+
+  kvnFieldEntityUnitTransform units;
+  units.Reset(pDb);
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  ASSERT_TRUE(units.ODAUnitChanged(pDb));
+  bill.convertUnits(units);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(bill.rowAt(i)->value, 2.0 * cases[i].factor, 2.0 * cases[i].factor * 1e-12) << i;
+  EXPECT_EQ(bill.rowAt(6)->value, 2.0);
+  EXPECT_EQ(bill.rowAt(1)->unitSuffix(pDb), OdString(L"mm\u00b2"));
+  EXPECT_EQ(bill.rowAt(2)->unitSuffix(pDb), OdString(OD_T("mm")));
+}
+
+TEST_F(BillOfMaterialsTest, PropertiesCarryTheirAttributesInOrder)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  CBillOfMaterials pond;
+  pond.addRow(OD_T("Area"), kBomArea, 12.345);
+  pond.addRow(OD_T("Volume"), kBomVolume, 3.0);
+  OdPropContext::Buffer buffer(new OdString());
+  {
+    OdPropContext root(buffer, nullptr, OdString(), OD_T("Properties"), 0, OD_T("Properties"));
+    pond.fillProperties(pDb, OD_T("POND"), root);
+  }
+  const QString text = buffer->toQString();
+  const int area = text.indexOf(QStringLiteral("POND_Area"));
+  const int volume = text.indexOf(QStringLiteral("POND_Volume"));
+  ASSERT_GE(area, 0) << text;
+  ASSERT_GT(volume, area) << text;
+  const QString first = text.mid(area, volume - area);
+  int at = 0;
+  for (const char* attr : {"decimals=\"2\"", "VisibleName=\"Area\"", "Enabled=\"false\"", "suffix=\"m\u00b2\""}) {
+    const int next = first.indexOf(QString::fromUtf8(attr));
+    EXPECT_GT(next, at) << attr << " in " << first.toStdString();
+    at = next;
+  }
 }

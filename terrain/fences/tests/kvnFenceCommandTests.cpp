@@ -89,7 +89,7 @@ TEST_F(FenceCommandTest, SingleInsertDrawsOneBuiltFenceAndRemembersItsParameters
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbFence/InsertMode")).toInt(), 1);
   ASSERT_TRUE(made[0]->materialManager());
   EXPECT_EQ(made[0]->materialManager()->getCount(), 6);
-  EXPECT_EQ(made[0]->billOfMaterials().rowCount(), 4) << "length, surface, columns, boards";
+  EXPECT_EQ(made[0]->getBOMForRead().rowCount(), 4) << "length, surface, columns, boards";
 }
 
 TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeingDrawn)

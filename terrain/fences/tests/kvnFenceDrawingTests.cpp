@@ -89,7 +89,7 @@ TEST_F(FenceDrawingTest, BoardsCountAndGatesDrawnOnlyWhenPlaced)
   ASSERT_FALSE(gates[1].placed);
   const size_t withGates = shells(fence).size();
   // Rows: the four of every fence, then length and area of each opening, placed or not.
-  ASSERT_EQ(fence->billOfMaterials().rowCount(), 8);
+  ASSERT_EQ(fence->getBOMForRead().rowCount(), 8);
   ASSERT_TRUE(fence->materialManager()) << "the first build makes the six slots";
   EXPECT_EQ(fence->materialManager()->getCount(), 6);
   SFenceParameters p;

@@ -199,3 +199,28 @@ TEST_F(FillTest, ARefusedContentPathKeepsTheItemAndSaysSo)
   EXPECT_TRUE(historyHas(QStringLiteral("\"Oak\""))) << "one line names the item";
   EXPECT_GT(m_console->history().size(), before);
 }
+
+TEST_F(FillTest, CopiesOfAFillWithoutOwnerGoToTheSpaceBeingDrawnIn)
+{
+  const OdDbObjectId model = m_pDb->getModelSpaceId();
+  const OdDbObjectId paper = m_pDb->getPaperSpaceId();
+  const struct {
+    bool layout;
+    OdInt16 viewport;
+    bool owned;
+    OdDbObjectId expected;
+  } cases[] = {
+    {false, 2, false, model},
+    {true, 1, false, paper},
+    {true, 2, false, model},  // a model viewport of the layout is active
+    {true, 1, true, model},   // an owned fill keeps its copies by it
+  };
+  for (const auto& c : cases) {
+    m_pDb->setCurrentLayout(c.layout ? paper : model);
+    if (c.layout)
+      m_pDb->setCVPORT(c.viewport);
+    EXPECT_EQ(fillTargetSpace(m_pDb, c.owned ? model : OdDbObjectId()), c.expected)
+      << c.layout << " " << c.viewport << " " << c.owned;
+  }
+  EXPECT_TRUE(fillTargetSpace(nullptr, OdDbObjectId()).isNull());
+}

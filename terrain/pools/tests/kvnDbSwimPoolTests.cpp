@@ -159,7 +159,7 @@ TEST_F(SwimPoolTest, NewPoolCarriesItsDefaultsAndAnIdentity)
   OdDAI::CompressedGUID guid;
   guid = pool->ifcData()->guid;
   EXPECT_TRUE(guid.isValid());
-  EXPECT_EQ(pool->billOfMaterials().prefix(), OdString(OD_T("SwimPool")));
+  EXPECT_EQ(pool->getBOMForRead().prefix(), OdString(OD_T("SwimPool")));
   EXPECT_EQ(kvnDbSwimPool::getIniSectionName(), QStringLiteral("kvnDbSwimPool"));
   EXPECT_TRUE(kvnDbSwimPool::desc()->isDerivedFrom(kvnDbPolyShape::desc()));
   SSwimPoolEdge edge;
@@ -291,7 +291,7 @@ TEST_F(SwimPoolTest, FilingKeepsEverythingThroughEveryFiler)
     back->getCuttingShape(cut);
     EXPECT_FALSE(cut.IsNull()) << "the current reader makes the cutting shape";
     EXPECT_EQ(back->meshes().getMeshCount(), pool->meshes().getMeshCount());
-    EXPECT_EQ(back->billOfMaterials().rowCount(), 7);
+    EXPECT_EQ(back->getBOMForRead().rowCount(), 7);
     ASSERT_TRUE(back->materialManager());
     EXPECT_EQ(back->materialManager()->getCount(), 20);
     EXPECT_EQ(back->topLevel(), back->getParameters().topLevel());

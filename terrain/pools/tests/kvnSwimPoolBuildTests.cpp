@@ -26,7 +26,7 @@ class SwimPoolBuildTest : public SwimPoolFixture
 protected:
   static double row(const kvnDbSwimPool* pool, int index)
   {
-    const BomRow* r = pool->billOfMaterials().rowAt(index);
+    const BomRow* r = pool->getBOMForRead().rowAt(index);
     return r ? r->value : -1.0;
   }
   static int meshesOfMaterial(const kvnDbSwimPool* pool, int slot)
@@ -75,13 +75,13 @@ TEST_F(SwimPoolBuildTest, ARectangularPoolMeasuresWhatItIs)
   {
     SCOPED_TRACE(c.mode);
     kvnDbSwimPoolPtr pool = builtPool(c.mode);
-    ASSERT_EQ(pool->billOfMaterials().rowCount(), 7);
+    ASSERT_EQ(pool->getBOMForRead().rowCount(), 7);
     const double expected[7] = { 50.0, 50.0 * 1.9, 30.0 * 2.0, 50.0, (10.6 * 5.6 - 50.0) * wallDepth, c.footing,
                                  32.4 * wallDepth };
     for (int i = 0; i < 7; ++i)
       EXPECT_NEAR(row(pool, i), expected[i], std::max(c.tolerance, c.tolerance * expected[i])) << "row " << i;
-    EXPECT_EQ(pool->billOfMaterials().rowAt(0)->kind, 2);
-    EXPECT_EQ(pool->billOfMaterials().rowAt(1)->kind, 4);
+    EXPECT_EQ(pool->getBOMForRead().rowAt(0)->kind, 2);
+    EXPECT_EQ(pool->getBOMForRead().rowAt(1)->kind, 4);
     EXPECT_EQ(meshesOfMaterial(pool, 4) > 0, c.mode != SWIMPOOL_BUILD_DRAFT) << "no footing in a draft";
     EXPECT_GT(meshesOfMaterial(pool, 0), 0) << "coping";
     EXPECT_GT(meshesOfMaterial(pool, 2), 0) << "walls";
