@@ -322,7 +322,11 @@ QString errorText(const char* step)
 
 OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
 {
-  return pDb ? pDb->currentSpaceId() : OdDbObjectId();
+  if (!pDb)
+    return OdDbObjectId();
+  // A layout with one of its model viewports active draws into model space.
+  const OdDbObjectId space = pDb->currentSpaceId();
+  return space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1 ? pDb->getModelSpaceId() : space;
 }
 
 OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb)

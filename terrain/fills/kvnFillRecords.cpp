@@ -1,5 +1,7 @@
 #include "kvnFillRecords.h"
 
+#include "kvnDbCoreModule.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -389,11 +391,7 @@ OdDbObjectId fillTargetSpace(OdDbDatabase* pDb, const OdDbObjectId& ownerId)
 {
   if (ownerId.isValid() && !ownerId.isErased())
     return ownerId;
-  if (!pDb)
-    return OdDbObjectId();
-  // A layout with one of its model viewports active draws into model space.
-  const OdDbObjectId space = pDb->currentSpaceId();
-  return space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1 ? pDb->getModelSpaceId() : space;
+  return kvnDbCoreModule::activeBlockTableRecord(pDb);
 }
 
 void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementList& target, OdDbDatabase* pDb,

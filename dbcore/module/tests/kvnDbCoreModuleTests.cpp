@@ -467,3 +467,19 @@ TEST_F(DbCoreModuleTest, ProjectToXYFlattensTheSelectedSplineAndApproxSplineRepl
   EXPECT_TRUE(replaced->isKindOf(OdDbSpline::desc())) << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_console->isIdle());
 }
+
+TEST_F(DbCoreModuleTest, NewEntitiesGoToTheSpaceBeingDrawnIn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  const OdDbObjectId model = db->getModelSpaceId();
+  const OdDbObjectId paper = db->getPaperSpaceId();
+  EXPECT_EQ(kvnDbCoreModule::activeBlockTableRecord(db), model);
+  db->setCurrentLayout(paper);
+  EXPECT_EQ(kvnDbCoreModule::activeBlockTableRecord(db), paper) << "the layout's own paper space";
+  db->setCVPORT(2);
+  EXPECT_EQ(kvnDbCoreModule::activeBlockTableRecord(db), model) << "one of its model viewports";
+  EXPECT_TRUE(kvnDbCoreModule::activeBlockTableRecord(nullptr).isNull());
+}
