@@ -138,6 +138,12 @@ public:
     return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
   }
   bool isInContentLibrary(const QString& path) { return isContentLibraryPath(path); }
+  // The project's xBlocks folder, whether it exists or not; empty without a project.
+  QString xBlocksFolder(bool absolute)
+  {
+    const QString root = drawingPathForKind(0, nullptr, absolute);
+    return root.isEmpty() && absolute ? QString() : root + QStringLiteral("/Objects/xBlocks");
+  }
 };
 
 Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)

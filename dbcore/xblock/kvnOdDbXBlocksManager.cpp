@@ -177,7 +177,14 @@ QString projectFolder(int kind)
 
 } // namespace
 
-QString kvnOdDbXBlocksManager::xBlocksFolder() { return projectFolder(2) + QStringLiteral("/xBlocks"); }
+QString kvnOdDbXBlocksManager::xBlocksFolder()
+{
+  IkvnProjectManager* projects = getProjectManager();
+  const QString folder = projects ? projects->xBlocksFolder(true) : QString();
+  if (folder.isEmpty())
+    throw OdError(eNotApplicable, OD_T("No project is open: the content folder of an xBlock cannot be formed."));
+  return folder;
+}
 
 QString kvnOdDbXBlocksManager::projectRoot() { return projectFolder(0); }
 

@@ -38,6 +38,9 @@ TEST(ProjectManagerNames, SpellingsAnswerAsTheirHomeOperations)
   EXPECT_FALSE(face.isContentLibraryPath(dir.filePath("library2/oak.dwg"))) << "a folder, not a prefix";
   EXPECT_FALSE(face.isContentLibraryPath(dir.filePath("library/../project/a.dwg")));
   EXPECT_FALSE(face.isContentLibraryPath(QString()));
+
+  EXPECT_EQ(face.xBlocksFolder(true), dir.filePath("project/Objects/xBlocks"));
+  EXPECT_FALSE(QFileInfo::exists(face.xBlocksFolder(true))) << "named, not made";
 }
 
 } // namespace
