@@ -350,7 +350,7 @@ void kvnDbCurb::BuildCurb()
 
 // ---- dictionary and copies
 
-QMap<QString, QVariant> kvnDbCurb::getParametersDictionary()
+QMap<QString, QVariant> kvnDbCurb::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();
@@ -394,7 +394,7 @@ void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
   m_params = p;
 }
 
-bool kvnDbCurb::copyParametersFrom(const OdDbEntity* other)
+bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
 {
   const kvnDbCurb* source = kvnDbCurb::cast(other).get();
   if (!source)

@@ -30,6 +30,7 @@
 
 #include <memory>
 
+class OdPropContext;
 class kvnOCMaterialManager;
 class TPolyline;
 
@@ -56,11 +57,22 @@ struct SHedgeParameters
   OdInt32 cornerType = kSharp;
   OdInt32 side = kRight;
 
+  // Width 0.3 m and height 2 m in the drawing's unit, the body on the right; the rest stays.
+  void setDefaults(OdDbDatabase* db);
   void convertUnits(const kvnFieldEntityUnitTransform& units);
   // Width 0.05-10 m, height 0.05-100 m, corner max width 0-100 m, percent 0-100.
   void validate(OdDbDatabase* db);
   bool operator==(const SHedgeParameters& o) const;
   bool operator!=(const SHedgeParameters& o) const { return !(*this == o); }
+
+  // ---- the parameter page shared by the command's panel and the palette
+  bool writeProperties(OdDbDatabase* db, OdPropContext& parent, bool forPanel) const;
+  // True when the name belongs to the record; every accepted value counts as a change.
+  bool setProperty(OdDbDatabase* db, const OdString& name, const OdString& value, bool& changed);
+  static bool possibleValues(const OdString& name, OdStringArray& values);
+  // The command's last options, with the unit of the drawing they were saved in.
+  void saveToIni(OdDbDatabase* db) const;
+  void loadFromIni(OdDbDatabase* db);
 };
 
 class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,

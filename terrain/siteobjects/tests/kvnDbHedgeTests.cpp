@@ -314,3 +314,25 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
   EXPECT_NE(cut->dwgInFields(h), eOk);
   EXPECT_DOUBLE_EQ(cut->getParams().width, 0.5);
 }
+
+// Both lofted site objects answer the parameters interface of an entity, and neither copies from the other.
+TEST_F(HedgeTest, CurbAndHedgeAnswerTheParametersInterfaceAndRefuseEachOther)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, false);
+  kvnDbCurbPtr curb = kvnDbCurb::createObject();
+  struct Case
+  {
+    OdDbEntity* entity;
+    OdDbEntity* other;
+    const char* type;
+  };
+  for (const Case& c : {Case{hedge.get(), curb.get(), "Hedge"}, Case{curb.get(), hedge.get(), "Curb"}})
+  {
+    kvnIParametersEntity* parameters = dynamic_cast<kvnIParametersEntity*>(c.entity);
+    ASSERT_NE(parameters, nullptr) << c.type;
+    EXPECT_EQ(parameters->getParametersDictionary().value(QStringLiteral("EntityType")).toString(),
+              QString::fromLatin1(c.type));
+    EXPECT_FALSE(parameters->copyParametersFrom(c.other)) << c.type;
+  }
+}
