@@ -4,6 +4,7 @@
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbTaggedFiler.h"
+#include "OdGeLine3d.h"
 
 namespace {
 
@@ -335,4 +336,34 @@ TEST_F(HedgeTest, CurbAndHedgeAnswerTheParametersInterfaceAndRefuseEachOther)
               QString::fromLatin1(c.type));
     EXPECT_FALSE(parameters->copyParametersFrom(c.other)) << c.type;
   }
+}
+
+// A terrain build asks every listed hedge to rebuild; the rebuild lays it on the
+// new ground, and a pick along a vertical line meets its body.
+TEST_F(HedgeTest, ATerrainBuildRebuildsTheListedHedgesOnTheNewGround)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0, 2.0), true);
+  kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0)});
+  const OdDbObjectId id = hedge->objectId();
+  EXPECT_NEAR(bodyExtents(*hedge).minPoint().z, 2.0, 1e-6);
+  const OdString bomId = hedge->getBOMForRead().id();
+  hedge.release();
+  kvnDbBorder::StaticAddToUpdateList(pDb, id);
+  takeCalls("runCommandNow");
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
+  // The border runs the rebuild as a macro at once.
+  const QStringList macros = takeCalls("runCommandNow");
+  ASSERT_EQ(macros.size(), 1);
+  EXPECT_EQ(macros.first(), QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
+  kvnDbHedgePtr rebuilt = kvnDbHedge::cast(id.safeOpenObject().get());
+  EXPECT_NE(rebuilt->getBOMForRead().id(), bomId);
+  int marker = 0;
+  OdGePoint3d at;
+  OdGeVector3d normal;
+  ASSERT_EQ(rebuilt->rayIntersect(OdGeLine3d(OdGePoint3d(10, 5.25, 50), -OdGeVector3d::kZAxis),
+                                  OdGeMatrix3d::kIdentity, marker, at, &normal),
+            eOk);
+  EXPECT_NEAR(at.z, 4.0, 1e-6) << "the top of a 2 m hedge on ground at 2";
+  EXPECT_TRUE(rebuilt->CheckIsHedgeByGsMarker(marker));
 }
