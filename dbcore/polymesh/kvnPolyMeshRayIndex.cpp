@@ -1,6 +1,6 @@
 #include "kvnPolyMeshRayIndex.h"
 
-#include <BVH_BinnedBuilder.hxx>
+#include <BVH_LinearBuilder.hxx>
 #include <BVH_PrimitiveSet.hxx>
 #include <BVH_Tree.hxx>
 
@@ -22,7 +22,7 @@ class FaceBoxes : public BVH_PrimitiveSet<double, 3>
 {
 public:
   FaceBoxes()
-    : BVH_PrimitiveSet<double, 3>(new BVH_BinnedBuilder<double, 3>(4, BVH_Constants_MaxTreeDepth))
+    : BVH_PrimitiveSet<double, 3>(new BVH_LinearBuilder<double, 3>(4, BVH_Constants_MaxTreeDepth))
   {
   }
   Standard_Integer Size() const override { return static_cast<Standard_Integer>(ids.size()); }
