@@ -138,6 +138,7 @@ public:
   OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- BIM: its product id and database; the IFC geometry comes with the export.
+  OdUInt64 getClassVersion() const override { return 4; }
   OdDbObjectId getDbObjectId() const override { return objectId(); }
   OdDbDatabase* getDatabase() const override { return database(); }
   OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;

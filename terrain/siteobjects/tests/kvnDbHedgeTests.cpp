@@ -74,6 +74,8 @@ TEST_F(HedgeTest, ANewHedgeHasItsDefaultsAndTheCornerPercentIsHeldToItsRange)
   EXPECT_EQ(p.cornerType, SHedgeParameters::kSharp);
   EXPECT_EQ(p.side, SHedgeParameters::kRight);
   EXPECT_DOUBLE_EQ(hedge->getTotalHedgeHeight(), 2.0);
+  EXPECT_EQ(hedge->getClassVersion(), 4u);
+  EXPECT_EQ(hedge->getDbObjectId(), hedge->objectId());
   EXPECT_EQ(hedge->meshManager().getMeshCount(), 0);
   struct Case
   {
