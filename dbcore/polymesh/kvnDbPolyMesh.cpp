@@ -1,4 +1,5 @@
 #include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshRayIndex.h"
 
 #include "OdDbDatabase.h"
 #include "OdGePoint2d.h"
@@ -22,6 +23,8 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace kvn::polymesh;
@@ -173,6 +176,9 @@ struct kvnDbPolyMesh::Data
   double smoothAngle = 0.0;
   double edgeVisibilityAngle = 0.0;
   OdGeExtents3d extents;
+  // The line-pick index over the faces: made by the first pick, dropped by every change of vertices or faces.
+  mutable std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex;
+  mutable std::mutex rayIndexLock;
 };
 
 kvnDbPolyMesh::kvnDbPolyMesh() : m_d(new Data)
@@ -185,11 +191,11 @@ kvnDbPolyMesh::~kvnDbPolyMesh() { delete m_d; }
 
 OdUInt64 kvnDbPolyMesh::getVersion() { return kLastKnownVersion; }
 
-OdArray<Vertex>& kvnDbPolyMesh::vertices() { assertWriteEnabled(); return m_d->vertices; }
+OdArray<Vertex>& kvnDbPolyMesh::vertices() { assertWriteEnabled(); dropRayIndex(); return m_d->vertices; }
 const OdArray<Vertex>& kvnDbPolyMesh::getVertices() const { return m_d->vertices; }
 OdArray<Edge>& kvnDbPolyMesh::edges() { assertWriteEnabled(); return m_d->edges; }
 const OdArray<Edge>& kvnDbPolyMesh::getEdges() const { return m_d->edges; }
-OdArray<Face>& kvnDbPolyMesh::faces() { assertWriteEnabled(); return m_d->faces; }
+OdArray<Face>& kvnDbPolyMesh::faces() { assertWriteEnabled(); dropRayIndex(); return m_d->faces; }
 const OdArray<Face>& kvnDbPolyMesh::getFaces() const { return m_d->faces; }
 const VisualizationData& kvnDbPolyMesh::getVisData() const { return m_d->main; }
 const VisualizationData& kvnDbPolyMesh::getHLVisData() const { return m_d->hiddenLine; }
@@ -775,6 +781,7 @@ void linkEdgesToFaces(const OdArray<Face>& faces, OdArray<Edge>& edges)
 kvnDbPolyMesh::Data& kvnDbPolyMesh::startBuild()
 {
   assertWriteEnabled();
+  dropRayIndex();
   Data& d = *m_d;
   d.vertices.clear();
   d.edges.clear();
@@ -1178,6 +1185,7 @@ int direction(const Face& f, Id s, Id t)
 bool kvnDbPolyMesh::orientFaces()
 {
   assertWriteEnabled();
+  dropRayIndex();
   Data& d = *m_d;
   const OdUInt32 nf = d.faces.size();
   std::vector<bool> reached(nf, false), finished(nf, false), looked(d.edges.size(), false);
@@ -1222,6 +1230,7 @@ bool kvnDbPolyMesh::orientFaces()
 bool kvnDbPolyMesh::reverseFaces()
 {
   assertWriteEnabled();
+  dropRayIndex();
   for (Face& f : m_d->faces)
     turnOver(f);
   return true;
@@ -1230,6 +1239,7 @@ bool kvnDbPolyMesh::reverseFaces()
 bool kvnDbPolyMesh::recomputeFaceNormals()
 {
   assertWriteEnabled();
+  dropRayIndex();
   Data& d = *m_d;
   if (d.faces.isEmpty())
     return false;
@@ -2189,8 +2199,44 @@ bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& fa
   return inside;
 }
 
+void kvnDbPolyMesh::dropRayIndex()
+{
+  std::lock_guard<std::mutex> guard(m_d->rayIndexLock);
+  m_d->rayIndex.reset();
+}
+
+std::shared_ptr<const kvnPolyMeshRayIndex> kvnDbPolyMesh::rayIndex() const
+{
+  const Data& d = *m_d;
+  std::lock_guard<std::mutex> guard(d.rayIndexLock);
+  if (!d.rayIndex)
+    d.rayIndex = std::make_shared<const kvnPolyMeshRayIndex>(d.vertices, d.faces);
+  return d.rayIndex;
+}
+
+bool kvnDbPolyMesh::hasRayIndex() const
+{
+  std::lock_guard<std::mutex> guard(m_d->rayIndexLock);
+  return bool(m_d->rayIndex);
+}
+
+bool kvnDbPolyMesh::rayIntersectFace(const OdGeLinearEnt3d& line, unsigned int i, OdGePoint3d& hit) const
+{
+  const Face& f = m_d->faces[i];
+  for (const IdArray& hole : f.getInnerLoops())
+    if (rayIntersectLoop(line, f, hole, hit))
+      return false;
+  return rayIntersectLoop(line, f, f.getOuterLoop(), hit);
+}
+
 OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
                                      OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return rayIntersect(line, matrix, index, point, normal, true);
+}
+
+OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal, bool indexed) const
 {
   assertReadEnabled();
   const Data& d = *m_d;
@@ -2202,47 +2248,66 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   local->transformBy(toWorld.inverse());
   const OdGePoint3d origin = local->pointOnLine();
   const long n = static_cast<long>(d.faces.size());
-  // The nearest hit along the line, one best per thread, merged after the loop.
+  // The nearest hit along the line; of equal ones the first face.
   double bestT = std::numeric_limits<double>::infinity();
   long bestFace = -1;
   OdGePoint3d bestPoint;
-  std::exception_ptr failure;
   const OdGeVector3d dir = local->direction();
-#pragma omp parallel
+  const OdGePoint3d base = local->evalPoint(0.0);
+  const OdGeVector3d step = local->evalPoint(1.0) - base;
+  const double keyPerStep = step.dotProduct(dir);
+  if (indexed && n > 0 && keyPerStep > 0.0 && std::isfinite(keyPerStep))
   {
-    double myT = std::numeric_limits<double>::infinity();
-    long myFace = -1;
-    OdGePoint3d myPoint;
-#pragma omp for schedule(static) nowait
-    for (long i = 0; i < n; ++i)
-    {
-      try
+    // Only the faces whose boxes the line crosses, nearest first.
+    const OdGeInterval range = local->interval();
+    const double margin = 1e-6 + OdGeContext::gTol.equalPoint() / step.length();
+    const double sMin = range.isBoundedBelow() ? range.lowerBound() - margin : -std::numeric_limits<double>::infinity();
+    const double sMax = range.isBoundedAbove() ? range.upperBound() + margin : std::numeric_limits<double>::infinity();
+    rayIndex()->visit(base, step, sMin, sMax, (base - origin).dotProduct(dir), keyPerStep, [&](unsigned int i) {
+      OdGePoint3d hit;
+      if (rayIntersectFace(*local, i, hit))
       {
-        const Face& f = d.faces[static_cast<unsigned int>(i)];
-        OdGePoint3d hit;
-        bool inHole = false;
-        for (const IdArray& hole : f.getInnerLoops())
-          if (!inHole && rayIntersectLoop(*local, f, hole, hit))
-            inHole = true;
-        if (inHole || !rayIntersectLoop(*local, f, f.getOuterLoop(), hit))
-          continue;
         const double t = (hit - origin).dotProduct(dir);
-        if (t < myT)
-          myT = t, myFace = i, myPoint = hit;
+        if (t < bestT || (t == bestT && long(i) < bestFace))
+          bestT = t, bestFace = long(i), bestPoint = hit;
       }
-      catch (...)
-      {
-#pragma omp critical(kvnPolyMeshPick)
-        if (!failure)
-          failure = std::current_exception();
-      }
-    }
-#pragma omp critical(kvnPolyMeshPick)
-    if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
-      bestT = myT, bestFace = myFace, bestPoint = myPoint;
+      return bestT;
+    });
   }
-  if (failure)
-    std::rethrow_exception(failure);
+  else
+  {
+    std::exception_ptr failure;
+#pragma omp parallel
+    {
+      double myT = std::numeric_limits<double>::infinity();
+      long myFace = -1;
+      OdGePoint3d myPoint;
+#pragma omp for schedule(static) nowait
+      for (long i = 0; i < n; ++i)
+      {
+        try
+        {
+          OdGePoint3d hit;
+          if (!rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
+            continue;
+          const double t = (hit - origin).dotProduct(dir);
+          if (t < myT)
+            myT = t, myFace = i, myPoint = hit;
+        }
+        catch (...)
+        {
+#pragma omp critical(kvnPolyMeshPick)
+          if (!failure)
+            failure = std::current_exception();
+        }
+      }
+#pragma omp critical(kvnPolyMeshPick)
+      if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
+        bestT = myT, bestFace = myFace, bestPoint = myPoint;
+    }
+    if (failure)
+      std::rethrow_exception(failure);
+  }
   if (bestFace < 0)
     return eNotApplicable;
   index = static_cast<int>(d.startMarker + bestFace);

@@ -19,6 +19,7 @@
 #include <boost/optional.hpp>
 
 #include <array>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,8 @@ struct Result
 };
 } // namespace polymesh
 } // namespace kvn
+
+class kvnPolyMeshRayIndex;
 
 class kvnDbPolyMesh : public OdDbEntity, public kvnIPickable, public kvnIMultiMaterialEntity
 {
@@ -148,8 +151,16 @@ public:
   kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
 
   // Picking against the faces (holes excluded).
+  // The nearest hit along the line (of equal ones the first face), found
+  // through the face index, which the first pick builds and every change of
+  // vertices or faces drops.
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
                         OdGeVector3d* normal) const override;
+  // The same answer; indexed false tests every face.
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal, bool indexed) const;
+  // Whether the face index is built (the next pick builds it when not).
+  bool hasRayIndex() const;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -242,6 +253,9 @@ private:
   Data& startBuild();
   bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,
                         const OdArray<kvn::polymesh::Id>& loop, OdGePoint3d& point) const;
+  bool rayIntersectFace(const OdGeLinearEnt3d& line, unsigned int face, OdGePoint3d& hit) const;
+  std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex() const;
+  void dropRayIndex();
   void resetDrawnFacesToCurrentMaterial(kvn::polymesh::VisualizationData& data);
   bool buildHelper(const OdGePoint3dArray& points, const OdArray<OdGePoint3d>* uvqs, const OdArray<OdInt32>& faceList,
                    bool hasMaterial, OdDbStub* material, const OdArray<OdDbStub*>* faceMaterials,

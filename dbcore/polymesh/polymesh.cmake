@@ -4,7 +4,8 @@ find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
   ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp
-  ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h)
+  ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
+  ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 # The checker picture of new default materials, in the program folder's "templates".
@@ -13,7 +14,9 @@ add_custom_command(TARGET kvnDbCore POST_BUILD
           ${KVN_BIN_DIR}/templates/uvChecker.png)
 
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
+  ${polymesh_dir}/tests/kvnPolyMeshRayIndexTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
   target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX)
 endif()

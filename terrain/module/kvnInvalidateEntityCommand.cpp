@@ -8,6 +8,7 @@
 #include "kvnDbRoad.h"
 #include "kvnDbCone.h"
 #include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbWall.h"
 #include "kvnDbAreaFill.h"
@@ -48,6 +49,7 @@ const Rebuild kRebuilds[] = {
   {&kvnDbPlaceObjectOnSurface::desc,
     [](OdDbEntity* e) { static_cast<kvnDbPlaceObjectOnSurface*>(e)->ElevationChanged(); }},
   {&kvnDbCurb::desc, [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }},
+  {&kvnDbHedge::desc, [](OdDbEntity* e) { static_cast<kvnDbHedge*>(e)->invalidateHedge(); }},
   {&kvnDbSwimPool::desc, [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }},
   {&kvnDbPatio::desc, [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }},
   {&kvnDbStair::desc, [](OdDbEntity* e) { static_cast<kvnDbStair*>(e)->Build(true); }},

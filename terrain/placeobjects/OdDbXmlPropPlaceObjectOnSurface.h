@@ -1,10 +1,13 @@
 #ifndef OD_DB_XML_PROP_PLACE_OBJECT_ON_SURFACE_H
 #define OD_DB_XML_PROP_PLACE_OBJECT_ON_SURFACE_H
 
-// The property sources of kvnDbPlaceObjectOnSurface: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the source has nothing to show.
+// The palette page of a placed object: elevation and deepness, the scale
+// factors, the placement switches, the extra angles, the block, and the two
+// buttons that swap the block for another item of the content library. Every
+// edit goes through the object's own setters, so it is re-placed at once.
 #include "kvnTerrainPages.h"
+
+#include <QString>
 
 class OdDbXmlPropPlaceObjectOnSurface : public OdPropBase, public IPropBasePageInfo
 {
@@ -16,6 +19,10 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
   int getPageIndex() const override;
+
+private:
+  // Runs the content catalog ("setob") and puts the chosen item's block on the object.
+  bool swapBlock(const QString& argument, Action_t& action);
 };
 
 #endif

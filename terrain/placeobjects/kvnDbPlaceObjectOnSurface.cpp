@@ -1087,7 +1087,7 @@ OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdDbVoidPtrArray&,
   return eNotImplementedYet;
 }
 
-const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionary() const
+QMap<QString, QVariant> kvnDbPlaceObjectOnSurface::getParametersDictionary() const
 {
   assertReadEnabled();
   QMap<QString, QVariant>& d = m_parametersDictionary;
@@ -1224,9 +1224,9 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
   CreateXBlock(false);
 }
 
-bool kvnDbPlaceObjectOnSurface::copyParametersFrom(const OdDbEntityPtr& source)
+bool kvnDbPlaceObjectOnSurface::copyParametersFrom(OdDbEntity* source)
 {
-  const kvnDbPlaceObjectOnSurface* other = kvnDbPlaceObjectOnSurface::cast(source.get()).get();
+  const kvnDbPlaceObjectOnSurface* other = kvnDbPlaceObjectOnSurface::cast(source).get();
   if (!other)
     return false;
   assertWriteEnabled();

@@ -6,8 +6,7 @@
 // is always computed from the placement parameters (insert point, normal,
 // scale, extra angles, elevation, deepness); a transform applied from outside
 // is turned back into parameters.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
-// The parameters dictionary operations are its own until kvnIParametersEntity joins.
+// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 //
 // Filed layout after the block reference's own fields: Int32 version (8),
 // Double elevation, Double deepness, 3 Double scale (one before version 7),
@@ -25,6 +24,7 @@
 #include "OdGeScale3d.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIDragableEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnPlaceObjectManager.h"
@@ -53,7 +53,7 @@ class OdGsView;
 class CObjectsLegendManager;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
-                                  public kvnIStaticRegisteredToTerrain
+                                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
@@ -151,11 +151,11 @@ public:
   OdGePoint3d getInsertionPoint() const override { return toGePoint(m_insertPoint); }
 
   // ---- parameters dictionary
-  const QMap<QString, QVariant>& getParametersDictionary() const;
+  QMap<QString, QVariant> getParametersDictionary() const override;
   // Sets the object from a dictionary and re-places it; a library path that
   // leaves the content library imports nothing.
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
-  bool copyParametersFrom(const OdDbEntityPtr& source);
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* source) override;
   // The object's block in the objects legend; nothing for an object on an owner.
   void addInLegend(CObjectsLegendManager* legend, int representation) const;
   void PointOnEntity(OdGePoint3d point, double* elevation, bool dragging);

@@ -26,6 +26,7 @@
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSourceObjectPath.h"
+#include "kvnToolBarCommandManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -397,6 +399,10 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     object->disableUndoRecording(true);
     tracker.setObject(object.get());
     tracker.applyOptions(o);
+    // The insert toolbar for this pass's object, bound to the insert mode; it goes with the pass.
+    std::unique_ptr<kvnToolBarCommandManager> toolbar;
+    if (dynamic_cast<OdDbCommandContext*>(pCmdCtx))
+      toolbar.reset(new kvnToolBarCommandManager(pCmdCtx, object.get(), o.insertMode, false));
     if (console)
       console->refreshToolPanels();
     if (first && isNewPath)
@@ -674,14 +680,64 @@ bool kvnPlaceObjectCommand::setPropertyValue(const OdString& path, const OdStrin
   return false;
 }
 
-bool kvnPlaceObjectCommand::runChooser(const QString& argument, Action_t& action)
+QString kvnPlaceObjectCommand::runSetob(OdDbDatabase* db, const QString& argument)
 {
   IkvnConsole* console = getConsole();
   if (!console)
-    return true;
+    return QString();
   console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob ") + argument, false, getDatabase().get(), false);
-  const QString chosen = console->storedCommandResult().toQString();
+  console->runCommandNow(QStringLiteral("setob ") + argument, false, db, false);
+  return console->storedCommandResult().toQString();
+}
+
+bool kvnPlaceObjectCommand::importLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full,
+                                               OdDbObjectId& blockRecord, OdString& blockName)
+{
+  QString error;
+  if (!contentLibraryPath(relative, full, error))
+  {
+    printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
+    return false;
+  }
+  if (!db)
+    return false;
+  const QString base = QFileInfo(full).completeBaseName();
+  OdDbObjectId ref;
+  try
+  {
+    ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
+    if (ref.isNull())
+      ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
+                                        OdSmartPtr<OdDbBlockReference>(), true);
+  }
+  catch (const OdError& e)
+  {
+    // An item that cannot be imported leaves the object as it was.
+    printLine(QStringLiteral("PlaceObjectOnSurface: ") + e.description().toQString());
+    return false;
+  }
+  if (!ref.isValid())
+    return false;
+  // The import leaves a temporary reference: its block is taken, the reference erased.
+  OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(ref.openObject(OdDb::kForWrite).get());
+  kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
+  bool found = false;
+  if (!temporary.isNull() && !x.isNull())
+  {
+    blockRecord = temporary->blockTableRecord();
+    blockName = x->getName();
+    found = blockRecord.isValid();
+  }
+  if (!temporary.isNull())
+    temporary->erase(true);
+  return found;
+}
+
+bool kvnPlaceObjectCommand::runChooser(const QString& argument, Action_t& action)
+{
+  if (!getConsole())
+    return true;
+  const QString chosen = runSetob(getDatabase().get(), argument);
   if (!chosen.isEmpty())
     loadChosenObject(chosen, action);
   return true;
@@ -698,23 +754,13 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
     return false;
   }
   o.objectFilePath = OdString::fromQString(full);
-  const QString base = QFileInfo(full).completeBaseName();
-  OdDbObjectId ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
-  if (ref.isNull())
-    ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
-                                      OdSmartPtr<OdDbBlockReference>(), true);
-  if (ref.isValid())
+  OdDbObjectId record;
+  OdString name;
+  if (importLibraryBlock(db.get(), relative, full, record, name))
   {
-    OdDbBlockReferencePtr temporary = OdDbBlockReference::cast(ref.openObject(OdDb::kForWrite).get());
-    kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromReference(ref);
-    if (!temporary.isNull() && !x.isNull())
-    {
-      if (m_tracker && m_tracker->object())
-        m_tracker->object()->setBlockTableRecord(temporary->blockTableRecord());
-      o.blockName = x->getName();
-    }
-    if (!temporary.isNull())
-      temporary->erase(true);
+    if (m_tracker && m_tracker->object())
+      m_tracker->object()->setBlockTableRecord(record);
+    o.blockName = name;
   }
   action = Action_t(12);
   if (m_tracker)

@@ -80,6 +80,14 @@ public:
   // reason, for a path that would leave it (absolute, "..", backslashes,
   // drive letters) or when there is no library.
   static bool contentLibraryPath(const QString& relative, QString& full, QString& error);
+  // Runs "setob" with the argument through the console and answers the item
+  // chosen in the content catalog (relative to the library), empty for none.
+  static QString runSetob(OdDbDatabase* db, const QString& argument);
+  // Imports the library item (relative to the library) into db and answers its
+  // block record and xBlock name; false, with a console line, for a path that
+  // leaves the library, and false when nothing imports. full is the checked path.
+  static bool importLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, OdDbObjectId& blockRecord,
+                                 OdString& blockName);
 
 private:
   // Loads the object the chooser gave (relative to the content library).

@@ -4,6 +4,7 @@
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
 #include "kvnDbCurb.h"
+#include "kvnSiteObjectPage.h"
 
 #include <QObject>
 
@@ -21,11 +22,7 @@ kvnDbCurbPtr curbOf(const OdPropBase* source, OdDb::OpenMode mode)
   }
 }
 
-bool isBomShowKey(const OdString& path)
-{
-  const QString p = path.toQString();
-  return p == QLatin1String("BOM_SHOW") || p.endsWith(QLatin1String("/BOM_SHOW"));
-}
+using kvn::siteobjects::isBomShowKey;
 
 }
 
@@ -94,17 +91,8 @@ bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
     curb->getMaterialUICollector()->getMaterialTabProperties(root, true, true);
     break;
   case 2:
-  {
-    const CBillOfMaterials& bom = curb->getBOMForRead();
-    OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
-    id.setVisibleName(OdString::fromQString(QObject::tr("ID")));
-    id.setEnabled(false);
-    OdPropContext show =
-      root.addProperty(OD_T("BOM_SHOW"), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"));
-    show.setVisibleName(OdString::fromQString(QObject::tr("Add to bill of materials")));
-    bom.fillProperties(db, OD_T("Curb"), root);
+    kvn::siteobjects::writeBomPage(curb->getBOMForRead(), db, OD_T("Curb"), root);
     break;
-  }
   default:
     break;
   }

@@ -1,27 +1,104 @@
 #include "OdDbXmlPropHedge.h"
 
+#include "OdDbDatabase.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "kvnDbHedge.h"
+#include "kvnIndexedPropKeys.h"
+#include "kvnSiteObjectPage.h"
 
 #include <QObject>
+
+namespace {
+
+kvnDbHedgePtr hedgeOf(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  try
+  {
+    return kvnDbHedge::cast(source->openObject(mode).get());
+  }
+  catch (const OdError&)
+  {
+    return kvnDbHedgePtr();
+  }
+}
+
+} // namespace
 
 OdPropBasePtr OdDbXmlPropHedge::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedge>::createObject());
 }
 
-bool OdDbXmlPropHedge::setPropertyValue(const OdString&, const OdString&, Action_t&)
+bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
+  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForWrite);
+  if (hedge.isNull())
+    return false;
+  OdDbDatabase* db = hedge->database();
+  // Every accepted parameter rebuilds the hedge.
+  SHedgeParameters params = hedge->getParams();
+  bool changed = false;
+  if (params.setProperty(db, path, value, changed))
+  {
+    hedge->setParams(params, true);
+    return true;
+  }
+  if (kvn::siteobjects::isBomShowKey(path))
+  {
+    hedge->getBOMForWrite().setShown(value.iCompare(OD_T("True")) == 0);
+    return true;
+  }
+  int slot = -1;
+  if (hedge->getMaterialUICollector()->setMaterialTabProperty(db, path, value, slot))
+  {
+    if (slot >= 0)
+      hedge->updatePolyMesh(slot);
+    action = Action_t(12);
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
-  return false;
+  if (hedgeOf(this, OdDb::kForRead).isNull())
+    return false;
+  SHedgeParameters::possibleValues(path, values);
+  return true;
 }
 
-bool OdDbXmlPropHedge::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForRead);
+  if (hedge.isNull())
+    return false;
+  OdDbDatabase* db = hedge->database();
+  switch (getPageId())
+  {
+  case 0:
+    hedge->getParams().writeProperties(db, root, false);
+    break;
+  case 1:
+    hedge->getMaterialUICollector()->getMaterialTabProperties(root, true, true);
+    break;
+  case 2:
+    kvn::siteobjects::writeBomPage(hedge->getBOMForRead(), db, OD_T("Hedge"), root);
+    break;
+  case 4:
+  {
+    // The spawner's own properties come with the asset spawner.
+    const bool has = hedge->spawnerId().isValid() && !hedge->spawnerId().isErased();
+    root.addProperty(OD_T("Spawner"), has ? OD_T("true") : OD_T("false"), OD_T("bool"))
+      .setVisibleName(OdString::fromQString(QObject::tr("Spawner")));
+    break;
+  }
+  default:
+    break;
+  }
+  if (getPageId() == 7)
+    m_bForceBimDataPage = false;
+  return true;
 }
 
 int OdDbXmlPropHedge::getPageId() const

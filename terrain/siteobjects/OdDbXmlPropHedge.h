@@ -1,9 +1,8 @@
 #ifndef OD_DB_XML_PROP_HEDGE_H
 #define OD_DB_XML_PROP_HEDGE_H
 
-// The property sources of kvnDbHedge: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbHedge: the primary shows the hedge's parameters
+// and its pages the further tabs (materials, bill of materials, spawner switch).
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropHedge : public OdPropBase, public IPropBasePageInfo, public IPropBasePageBimInfo
@@ -22,7 +21,7 @@ public:
 
 protected:
   mutable OdString m_displayName;
-  bool m_bForceBimDataPage = false;
+  mutable bool m_bForceBimDataPage = false;
 };
 
 class OdDbXmlPropHedgeMaterial : public OdDbXmlPropHedge

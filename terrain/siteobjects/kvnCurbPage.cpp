@@ -8,6 +8,7 @@
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
 #include "kvnIndexedPropKeys.h"
+#include "kvnSiteObjectPage.h"
 
 #include <QObject>
 #include <QSettings>
@@ -17,42 +18,24 @@
 
 namespace {
 
-const OdChar kKeyLetter = L'0';
+using namespace kvn::siteobjects;
+const OdChar kKeyLetter = kPageKeyLetter;
 
 void useCurbPrefix() { setPropKeyPrefix(OD_T("Curb")); }
 
-OdString curbKey(const char* name) { return makePropKey(OdString::fromQString(QLatin1String(name)), kKeyLetter); }
-
 OdPropContext category(OdPropContext& parent, const char* name, const char* label)
 {
-  OdPropContext c = parent.addCategory(OdString::fromQString(QLatin1String(name)));
-  c.setVisibleName(OdString::fromQString(QObject::tr(label)));
-  c.attr(OD_T("Merge"), OD_T("true"));
-  return c;
+  return pageCategory(parent, name, label);
 }
 
 void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type)
 {
-  const OdString typeText = OdString::fromQString(QLatin1String(type));
-  OdPropContext p =
-    parent.addProperty(curbKey(name), OdPropContext::valueToString(parent.source(), value, typeText), typeText);
-  p.setVisibleName(OdString::fromQString(QObject::tr(label)));
+  pageProperty(parent, name, label, value, type);
 }
 
-QSettings& curbSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
+QSettings& curbSettings(std::unique_ptr<QSettings>& local) { return pageSettings(local); }
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* db)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->drawingUnits(db);
-  return db ? db->getINSUNITS() : OdDb::kUnitsMeters;
-}
+OdDb::UnitsValue unitsOf(OdDbDatabase* db) { return drawingUnitOf(db); }
 
 }
 

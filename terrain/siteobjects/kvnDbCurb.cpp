@@ -19,6 +19,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteObjectPath.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -34,7 +35,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbCurb, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnT
 namespace {
 
 constexpr double kEps = 1e-10;
-constexpr double kFiveDegrees = 0.08726646259971647;
 
 std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 {
@@ -48,21 +48,10 @@ double clampPercent(double v)
   return v > 100.0 + kEps ? 100.0 : v;
 }
 
-void printLine(const QString& text)
-{
-  if (IkvnConsole* console = getConsole())
-    console->printLine(OdString::fromQString(text), 0);
 }
 
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-}
-
-}
+using kvn::siteobjects::nurbsOf;
+using kvn::siteobjects::printLine;
 
 // ---- parameters
 
@@ -211,34 +200,12 @@ void kvnDbCurb::updateModifiedEntity()
 
 bool kvnDbCurb::splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
 {
-  if (curve.IsNull())
-    return false;
-  path.clear();
-  shapeEdgesToPolyline(kvnOCTools::ocApproximateWireFromBSplineEx(curve, kFiveDegrees), path, false);
-  return path.vertexCount() >= 2;
+  return kvn::siteobjects::splinePath(curve, path);
 }
 
 bool kvnDbCurb::get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
 {
-  OdDbDatabase* db = database();
-  const OdDbObjectId borderId = db ? kvnDbBorder::getMainBorderId(db) : OdDbObjectId();
-  if (borderId.isNull())
-    return false;
-  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
-  if (border.isNull())
-    return false;
-  TPolyline plan;
-  if (!splinePath(curve, plan))
-    return false;
-  path.clear();
-  border->getElevationProfile(plan, path, false);
-  // Only the crossings the profile added can go: the plan vertices are fixed.
-  path.removeShortSegments(true, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.25));
-  path.removeDetours(15.0, true);
-  path.removeLevelVertices(kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1));
-  path.closeIfEndsMeet();
-  path.setClosed(plan.isClosed());
-  return true;
+  return kvn::siteobjects::terrainPath(database(), curve, path);
 }
 
 bool kvnDbCurb::didCurbZChanged(TPolyline& path) const
@@ -383,7 +350,7 @@ void kvnDbCurb::BuildCurb()
 
 // ---- dictionary and copies
 
-QMap<QString, QVariant> kvnDbCurb::getParametersDictionary()
+QMap<QString, QVariant> kvnDbCurb::getParametersDictionary() const
 {
   assertReadEnabled();
   m_parametersDictionary.clear();
@@ -427,7 +394,7 @@ void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
   m_params = p;
 }
 
-bool kvnDbCurb::copyParametersFrom(const OdDbEntity* other)
+bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
 {
   const kvnDbCurb* source = kvnDbCurb::cast(other).get();
   if (!source)
@@ -447,20 +414,7 @@ bool kvnDbCurb::copyParametersFrom(const OdDbEntity* other)
     m_materialManager = createMaterialManager(database());
     m_materialUICollector.setMaterialManager(m_materialManager, objectId());
   }
-  if (source->m_materialManager && database())
-  {
-    IkvnApplication* app = IkvnApplication::instance();
-    for (int i = 0; i < source->m_materialManager->getCount(); ++i)
-    {
-      kvnMaterialData data;
-      source->m_materialManager->getMaterialData(i, data);
-      if (!data.materialId.isValid() || m_materialManager->findMaterialId(data.materialName) >= 0)
-        continue;
-      OdDbObjectPtr material = data.materialId.openObject(OdDb::kForRead);
-      if (app && !material.isNull())
-        app->copyMaterialToDrawing(material.get(), database());
-    }
-  }
+  kvn::siteobjects::copyMissingMaterials(source->m_materialManager.get(), m_materialManager.get(), database());
   return true;
 }
 

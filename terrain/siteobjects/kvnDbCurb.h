@@ -6,7 +6,7 @@
 // body is kept as meshes and drawn from there; after a terrain build the
 // border asks whether the curb's heights changed and has it rebuilt.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 //
 // Filed layout after the spline's own fields: Int32 version (5), Double
 // width, Double height, Double corner max width, Int16 side, Double corner
@@ -21,6 +21,7 @@
 #include "TPolyline.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnMaterialUICollector.h"
@@ -84,7 +85,8 @@ struct SCurbParameters
   bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
 };
 
-class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
+class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
@@ -130,10 +132,10 @@ public:
   bool didCurbZChanged(TPolyline& path) const;
 
   // ---- parameters dictionary
-  QMap<QString, QVariant> getParametersDictionary();
+  QMap<QString, QVariant> getParametersDictionary() const override;
   // Values that do not convert leave their fields; the record is held to its limits.
-  void setParametersByDictionary(const QMap<QString, QVariant>& values);
-  bool copyParametersFrom(const OdDbEntity* other);
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* other) override;
 
   // ---- material slots by marker
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
@@ -172,7 +174,7 @@ private:
   CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
   kvnFieldEntityUnitTransform m_unitTransform;
-  QMap<QString, QVariant> m_parametersDictionary;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
   TPolyline m_terrainPath;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
   OdGePoint3dArray m_prevControlPoints;

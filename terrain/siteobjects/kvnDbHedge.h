@@ -1,24 +1,187 @@
 #ifndef KVN_DB_HEDGE_H
 #define KVN_DB_HEDGE_H
 
-// A hedge along its path.
-// Its fields, filing and build come with its subsystem.
+// A clipped hedge along its path: an upright rectangle (top corners sharp,
+// rounded or cut; ends flat, rounded, bevelled or half-round) lofted along the
+// spline draped on the terrain. The body is kept as meshes and drawn from
+// there; the hedge rebuilds when its parameters or its spline change, when it
+// is moved and when the terrain under it is rebuilt.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnADbBimWall.
+//
+// Filed layout after the spline's own fields: Int32 version (4), Double width,
+// Double height, Bool has material manager (+ its fields), the mesh cache, the
+// unit transform, the bill of materials, the BIM wall record, the spawner
+// handle (version 2 on), Double corner percent, Double corner max width, Bool
+// half-round ends, Int16 corner type (version 3 on), Int16 side.
 
+#include "CBillOfMaterials.h"
+#include "CEntityMeshManager.h"
+#include "CModifySplineInterface.h"
+#include "kvnBimBases.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnMaterialUICollector.h"
 #include "kvnTerrainParents.h"
 
-class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain
+#include <Geom_BSplineCurve.hxx>
+
+#include <memory>
+
+class OdPropContext;
+class kvnOCMaterialManager;
+class TPolyline;
+
+struct SHedgeParameters
+{
+  enum Side
+  {
+    kCenter = 0,
+    kLeft = 1,
+    kRight = 2
+  };
+  enum CornerType
+  {
+    kSharp = 0,
+    kFillet = 1,
+    kChamfer = 2
+  };
+
+  double width = 0.5;
+  double height = 2.0;
+  double cornerParam = 10.0;
+  double cornerMaxWidth = 0.575;
+  bool closureRevol = false;
+  OdInt32 cornerType = kSharp;
+  OdInt32 side = kRight;
+
+  // Width 0.3 m and height 2 m in the drawing's unit, the body on the right; the rest stays.
+  void setDefaults(OdDbDatabase* db);
+  void convertUnits(const kvnFieldEntityUnitTransform& units);
+  // Width 0.05-10 m, height 0.05-100 m, corner max width 0-100 m, percent 0-100.
+  void validate(OdDbDatabase* db);
+  bool operator==(const SHedgeParameters& o) const;
+  bool operator!=(const SHedgeParameters& o) const { return !(*this == o); }
+
+  // ---- the parameter page shared by the command's panel and the palette
+  bool writeProperties(OdDbDatabase* db, OdPropContext& parent, bool forPanel) const;
+  // True when the name belongs to the record; every accepted value counts as a change.
+  bool setProperty(OdDbDatabase* db, const OdString& name, const OdString& value, bool& changed);
+  static bool possibleValues(const OdString& name, OdStringArray& values);
+  // The command's last options, with the unit of the drawing they were saved in.
+  void saveToIni(OdDbDatabase* db) const;
+  void loadFromIni(OdDbDatabase* db);
+};
+
+class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                   public kvnIParametersEntity, public kvnADbBimWall, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHedge);
 
-  kvnDbHedge() = default;
+  static constexpr OdInt32 kVersion = 4;
 
-  KVN_TERRAIN_NO_MATERIAL_SLOTS
+  kvnDbHedge();
+  ~kvnDbHedge() override;
+
+  SHedgeParameters getParams() const;
+  // The corner percent held to 0-100; with rebuild, the hedge is built.
+  void setParams(const SHedgeParameters& params, bool rebuild);
+  double getTotalHedgeHeight() const;
+  void UpdateHedge();
+  void invalidateHedge();
+  // Builds the body and the row; a failed build keeps the previous ones and
+  // says so on the console, a build inside a build does nothing.
+  void BuildHedge();
+  void disableRebuild() { m_rebuildDisabled = true; }
+  void enabledRebuild() { m_rebuildDisabled = false; }
+  bool isRebuildDisabled() const { return m_rebuildDisabled; }
+  void updateModifiedEntity();
+  void refreshSplinePrevParams();
+  void resetUnits(OdDbDatabase* db);
+  void updatePolyMesh(int slot);
+  // The path the hedge is lofted along: the spline draped on the terrain, or its own.
+  bool get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
+
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
+  kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
+  const kvnMaterialUICollector* getMaterialUICollector() const { return &m_materialUICollector; }
+  static QString getIniSectionName();
+  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  bool CheckIsHedgeByGsMarker(OdGsMarker marker) const;
+
+  // The asset spawner that scatters objects over the hedge (null id for none);
+  // filed as a plain handle, so a copy inside the drawing names the same one.
+  OdDbObjectId spawnerId() const { return m_spawnerId; }
+  void setSpawnerId(const OdDbObjectId& id);
+
+  // ---- parameters dictionary
+  QMap<QString, QVariant> getParametersDictionary() const override;
+  // Values that do not convert leave their fields; the record is held to its limits.
+  void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
+  bool copyParametersFrom(OdDbEntity* other) override;
+
+  // ---- picking and material slots by marker
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+
+  // ---- BIM: its product id and database; the IFC geometry comes with the export.
+  OdUInt64 getClassVersion() const override { return 4; }
+  OdDbObjectId getDbObjectId() const override { return objectId(); }
+  OdDbDatabase* getDatabase() const override { return database(); }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;
+  bool hasIfcFacetedBrep() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override;
+  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  BimType getBimType() const override { return kWall; }
+
+  // ---- entity overrides
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  void setOwnerId(OdDbObjectId ownerId) override;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* entAndInsertStack) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+
+private:
+  OdResult readFields(OdDbDwgFiler* filer, OdInt32 version);
+
+  SHedgeParameters m_params;
+  bool m_rebuildDisabled = false;
+  CBillOfMaterials m_bom;
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialUICollector;
+  CEntityMeshManager m_meshManager;
+  CModifySplineInterface m_modifyInterface;
+  kvnFieldEntityUnitTransform m_unitTransform;
+  mutable QMap<QString, QVariant> m_parametersDictionary;
+  OdDbObjectId m_spawnerId;
+  OdDbObjectId m_lastOwnerId;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
 };
 typedef OdSmartPtr<kvnDbHedge> kvnDbHedgePtr;
 

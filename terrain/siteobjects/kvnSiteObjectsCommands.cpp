@@ -7,6 +7,7 @@
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
 #include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
 #include "kvnOCMaterialManager.h"
 
 #include <QSettings>
@@ -26,128 +27,182 @@ kvnOdDbSplineStaticEx::ToolBarInsertMode& curbInsertMode()
   return mode;
 }
 
-QString curbInsertModeKey() { return kvnDbCurb::getIniSectionName() + QStringLiteral("/InsertMode"); }
 
-kvnDbCurbPtr newCurb(OdDbDatabase* db, const kvnDbCurb* traitsFrom)
+SHedgeParameters& hedgeCommandParameters()
 {
-  kvnDbCurbPtr curb = kvnDbCurb::createObject();
-  curb->setDatabaseDefaults(db);
-  curb->resetUnits(db);
+  static SHedgeParameters parameters = [] {
+    SHedgeParameters p;
+    p.width = p.height = p.cornerParam = p.cornerMaxWidth = 0.0;
+    p.cornerType = p.side = 0;
+    return p;
+  }();
+  return parameters;
+}
+
+kvnOdDbSplineStaticEx::ToolBarInsertMode& hedgeInsertMode()
+{
+  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
+  return mode;
+}
+
+template <class Entity>
+OdSmartPtr<Entity> newObject(OdDbDatabase* db, const Entity* traitsFrom)
+{
+  OdSmartPtr<Entity> object = Entity::createObject();
+  object->setDatabaseDefaults(db);
+  object->resetUnits(db);
   if (traitsFrom)
   {
-    curb->setColor(traitsFrom->color(), true);
-    curb->setLayer(traitsFrom->layerId(), true);
-    curb->setLinetype(traitsFrom->linetypeId(), true);
-    curb->setLineWeight(traitsFrom->lineWeight(), true);
+    object->setColor(traitsFrom->color(), true);
+    object->setLayer(traitsFrom->layerId(), true);
+    object->setLinetype(traitsFrom->linetypeId(), true);
+    object->setLineWeight(traitsFrom->lineWeight(), true);
   }
-  return curb;
+  return object;
+}
+
+// The run of a command that lofts site objects along splines the user draws
+// or picks: the panel's parameters and material, single or multiple insert.
+template <class Entity, class Params>
+void runSplineObjectCommand(OdEdCommandContext* pCmdCtx, Params& panel, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode,
+                            std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb)
+{
+  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+  if (db.isNull())
+    return;
+  const QString modeKey = Entity::getIniSectionName() + QStringLiteral("/InsertMode");
+  panel.loadFromIni(db);
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app)
+    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(app->settings().value(modeKey, int(mode)).toInt());
+  // A fresh material choice every run, let go however the run ends.
+  collector = std::make_shared<kvnMaterialUICollector>();
+  collector->setMaterialManager(Entity::createMaterialManager(db), OdDbObjectId());
+  collectorDb = db.get();
+  struct Release
+  {
+    std::shared_ptr<kvnMaterialUICollector>& collector;
+    OdDbDatabase*& db;
+    ~Release()
+    {
+      collector.reset();
+      db = nullptr;
+    }
+  } release{collector, collectorDb};
+  const std::shared_ptr<kvnOCMaterialManager> materials = collector->materialManager();
+  OdSmartPtr<Entity> object = newObject<Entity>(db, nullptr);
+  object->disableRebuild();
+  for (;;)
+  {
+    kvnBaseSplineEditInterface vertices;
+    kvnDbXSplinePtr spline(object.get());
+    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr,
+                                        &vertices))
+    {
+      // The object being drawn goes; those finished before stay.
+      if (object->objectId().isValid() && !object->isErased())
+      {
+        if (!object->isWriteEnabled())
+          object->upgradeOpen();
+        object->erase(true);
+      }
+      return;
+    }
+    object->enabledRebuild();
+    kvnCommandUtilities::addToDataBase(db, object);
+    object->setMaterialManager(materials);
+    object->setParams(panel, true);
+    kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
+    materials->saveMaterialsToIni();
+    panel.saveToIni(db);
+    if (app)
+      app->settings().setValue(modeKey, int(mode));
+    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+      return;
+    OdSmartPtr<Entity> next = newObject<Entity>(db, object.get());
+    if (object->isWriteEnabled())
+      object->downgradeOpen();
+    object = next;
+  }
+}
+
+// The panel of such a command: the parameter page and the Materials tab.
+template <class Params>
+bool panelValues(OdDbDatabase* db, const Params& panel, const std::shared_ptr<kvnMaterialUICollector>& collector,
+                 OdPropContext& root)
+{
+  if (!db)
+    return false;
+  panel.writeProperties(db, root, true);
+  if (collector && collector->hasMaterialManager())
+    collector->getMaterialTabProperties(root, false, true);
+  return true;
+}
+
+template <class Params>
+bool panelEdit(OdDbDatabase* db, Params& panel, const std::shared_ptr<kvnMaterialUICollector>& collector,
+               const OdString& path, const OdString& value, OdPropSource::Action_t& action)
+{
+  if (!db)
+    return false;
+  bool changed = false;
+  if (panel.setProperty(db, path, value, changed))
+    return true;
+  if (collector && collector->hasMaterialManager())
+  {
+    int slot = -1;
+    const bool done = collector->setMaterialTabProperty(db, path, value, slot);
+    if (done)
+      action = OdPropSource::Action_t(12);
+    return done;
+  }
+  return false;
 }
 
 } // namespace
 
 void kvnBuildCurbCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
-  if (db.isNull())
-    return;
-  SCurbParameters& panel = curbCommandParameters();
-  kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = curbInsertMode();
-  panel.loadFromIni(db);
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app)
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(app->settings().value(curbInsertModeKey(), int(mode)).toInt());
-  // A fresh material choice every run, let go however the run ends.
-  m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-  m_pMaterialCollector->setMaterialManager(kvnDbCurb::createMaterialManager(db), OdDbObjectId());
-  m_pMaterialCollectorDb = db.get();
-  struct Release
-  {
-    kvnBuildCurbCommand* command;
-    ~Release()
-    {
-      command->m_pMaterialCollector.reset();
-      command->m_pMaterialCollectorDb = nullptr;
-    }
-  } release{this};
-  const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
-  kvnDbCurbPtr curb = newCurb(db, nullptr);
-  curb->disableRebuild();
-  for (;;)
-  {
-    kvnBaseSplineEditInterface vertices;
-    kvnDbXSplinePtr spline(curb.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr,
-                                        &vertices))
-    {
-      // The curb being drawn goes; those finished before stay.
-      if (curb->objectId().isValid() && !curb->isErased())
-      {
-        if (!curb->isWriteEnabled())
-          curb->upgradeOpen();
-        curb->erase(true);
-      }
-      return;
-    }
-    curb->enabledRebuild();
-    kvnCommandUtilities::addToDataBase(db, curb);
-    curb->setMaterialManager(materials);
-    curb->setParams(panel, true);
-    kvnDbBorder::StaticAddToUpdateList(db, curb->objectId());
-    materials->saveMaterialsToIni();
-    panel.saveToIni(db);
-    if (app)
-      app->settings().setValue(curbInsertModeKey(), int(mode));
-    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbCurbPtr next = newCurb(db, curb.get());
-    if (curb->isWriteEnabled())
-      curb->downgradeOpen();
-    curb = next;
-  }
+  runSplineObjectCommand<kvnDbCurb>(pCmdCtx, curbCommandParameters(), curbInsertMode(), m_pMaterialCollector,
+                                    m_pMaterialCollectorDb);
 }
 
 bool kvnBuildCurbCommand::getPropertyValues(OdPropContext& root) const
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull())
-    return false;
-  curbCommandParameters().writeProperties(db, root, true);
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
-  return true;
+  return panelValues(getDatabase().get(), curbCommandParameters(), m_pMaterialCollector, root);
 }
 
 bool kvnBuildCurbCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull())
-    return false;
-  bool changed = false;
-  if (curbCommandParameters().setProperty(db, path, value, changed))
-    return true;
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-  {
-    int slot = -1;
-    const bool done = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
-    if (done)
-      action = Action_t(12);
-    return done;
-  }
-  return false;
+  return panelEdit(getDatabase().get(), curbCommandParameters(), m_pMaterialCollector, path, value, action);
 }
 
 bool kvnBuildCurbCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
                                                     OdStringArray&) const
 {
-  if (SCurbParameters::possibleValues(path, values))
-    return true;
-  return false;
+  return SCurbParameters::possibleValues(path, values);
 }
 
 void kvnBuildHedgeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
-  kvnReportCommandNotAvailable(pCmdCtx, globalName());
+  runSplineObjectCommand<kvnDbHedge>(pCmdCtx, hedgeCommandParameters(), hedgeInsertMode(), m_pMaterialCollector,
+                                     m_pMaterialCollectorDb);
+}
+
+bool kvnBuildHedgeCommand::getPropertyValues(OdPropContext& root) const
+{
+  return panelValues(getDatabase().get(), hedgeCommandParameters(), m_pMaterialCollector, root);
+}
+
+bool kvnBuildHedgeCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  return panelEdit(getDatabase().get(), hedgeCommandParameters(), m_pMaterialCollector, path, value, action);
+}
+
+bool kvnBuildHedgeCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                     OdStringArray&) const
+{
+  return SHedgeParameters::possibleValues(path, values);
 }
 
 void kvnDbWaterFallCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -32,7 +32,11 @@ public:
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Hedge"); }
   bool implementPropertiesSource() override { return true; }
+  // Hedges along splines the user draws or picks, with the panel's parameters and material.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  bool getPropertyValues(OdPropContext& root) const override;
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }

@@ -285,6 +285,7 @@ const std::set<std::string> kCommandsWithRuns = {
   "FenceGate",
   "Curb",
   "PlaceObjectOnSurface",
+  "Hedge",
 };
 
 TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)

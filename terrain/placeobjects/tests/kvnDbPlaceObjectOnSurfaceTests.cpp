@@ -308,10 +308,13 @@ TEST_F(PlacedObjectTest, TheDictionaryNeverGivesScaleTakesItFirstAndKeepsValuesT
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
   kvnDbPlaceObjectOnSurfacePtr o = placed(id);
-  const QMap<QString, QVariant> d = o->getParametersDictionary();
+  // Reached as the exchange reaches it: through the parameters interface of an entity.
+  kvnIParametersEntity* parameters = dynamic_cast<kvnIParametersEntity*>(static_cast<OdDbEntity*>(o.get()));
+  ASSERT_NE(parameters, nullptr);
+  const QMap<QString, QVariant> d = parameters->getParametersDictionary();
   EXPECT_FALSE(d.contains(QStringLiteral("Scale")));
   EXPECT_EQ(d.value(QStringLiteral("EntityType")).toString(), QStringLiteral("PlaceObjectOnSurface"));
-  o->setParametersByDictionary({{QStringLiteral("Scale"), 2.0},
+  parameters->setParametersByDictionary({{QStringLiteral("Scale"), 2.0},
                                 {QStringLiteral("ScaleY"), 3.0},
                                 {QStringLiteral("Elevation"), QStringLiteral("high")},
                                 {QStringLiteral("InsertPoint_X"), 4.0}});

@@ -5,6 +5,7 @@
 #include "kvnPlaceObjectsCommands.h"
 
 #include "OdDbObjectIterator.h"
+#include "OdStaticRxObject.h"
 
 #include <QTemporaryDir>
 
@@ -200,4 +201,63 @@ TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
     if (c.accepted)
       EXPECT_TRUE(full.startsWith(QDir::cleanPath(library.path()) + QLatin1Char('/'))) << c.path;
   }
+}
+
+// A folder in the command string opens the content catalog through "setob"
+// there, with the slash inside the quotes; nothing chosen keeps the object,
+// and a chosen path leaving the library is refused with a line.
+TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  OdStaticRxObject<kvnTestSetob> setob;
+  odedRegCmds()->addCommand(&setob);
+  struct Case
+  {
+    const char* answer;
+    bool refused;
+  };
+  for (const Case& c : {Case{"", false}, Case{"../../etc/passwd", true}, Case{"Objects/Trees/Missing.kvnObj", false}})
+  {
+    SCOPED_TRACE(c.answer);
+    setob.answer = QString::fromLatin1(c.answer);
+    const int runs = setob.runs;
+    m_console->clearHistory();
+    m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), QStringLiteral("Trees"), QString(), QString()});
+    EXPECT_EQ(setob.runs, runs + 1);
+    EXPECT_EQ(setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/Trees/"));
+    EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
+    EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, OD_T("Bench"));
+    EXPECT_TRUE(placedObjectsIn(pDb).empty());
+  }
+  odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
+}
+
+// Every pass shows the insert toolbar for its object and takes it away when
+// the pass ends, the cancelled last one too.
+TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  kvnPlaceObjectCommand::options().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  // The toolbar is shown with the flag set; the command's own panel without.
+  auto count = [](const char* call, bool toolbarsOnly) {
+    QFile file(kvnCallJournal::filePath());
+    int n = 0;
+    if (file.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : file.readAll().split('\n'))
+      {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        n += o.value(QStringLiteral("call")).toString() == QLatin1String(call) &&
+             (!toolbarsOnly || o.value(QStringLiteral("args")).toObject().value(QStringLiteral("flag")).toBool());
+      }
+    return n;
+  };
+  const int shown = count("showToolPanel", true), removed = count("removeToolPanel", false);
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("2,2"),
+                        QStringLiteral("4,4")});
+  EXPECT_EQ(placedObjectsIn(pDb).size(), 2u);
+  // Two placing passes and the cancelled third.
+  EXPECT_EQ(count("showToolPanel", true) - shown, 3);
+  EXPECT_EQ(count("removeToolPanel", false) - removed, 3);
 }

@@ -163,9 +163,10 @@ TEST_F(CurbTest, TheTerrainBuildAsksOnlyTheCurbsWhoseHeightsChanged)
   const OdDbObjectId curbId = curb->objectId();
   curb.release();
   kvnDbBorder::StaticAddToUpdateList(pDb, curbId);
-  takeCalls("runMacro");
+  // The border's macro runs at once (journalled as a command run now).
+  takeCalls("runCommandNow");
   kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
-  EXPECT_TRUE(takeCalls("runMacro").isEmpty());
+  EXPECT_TRUE(takeCalls("runCommandNow").isEmpty());
 }
 
 TEST_F(CurbTest, TheDictionaryTakesTheKeysItHoldsAndHoldsTheRecordToItsLimits)

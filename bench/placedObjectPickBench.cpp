@@ -1,0 +1,185 @@
+// Surface picks at cursor rate: one line against a terrain mesh of about 20 000,
+// 180 000 and 1 000 000 triangles (a jittered wavy grid, fixed seed), through
+// the mesh's face index against the test of every face over the same mesh.
+// Before anything is timed, the two answers (result, face marker, point,
+// normal) are compared over a set of lines; the index build is reported apart,
+// and so is a cursor move on the largest terrain as the place command's tracker
+// makes it (a pick from above, then one along the surface normal to settle the
+// object's foot).
+#include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshRayIndex.h"
+
+#include "OdDbDatabase.h"
+#include "OdGeLine3d.h"
+#include "OdRxSystemServices.h"
+#include "OdStaticRxObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Runtime
+{
+  OdStaticRxObject<ExSystemServices> services;
+  Runtime()
+  {
+    odrxInitialize(&services);
+    odDbRootInitialize();
+    kvnDbPolyMesh::rxInit();
+  }
+};
+
+void runtime() { static Runtime r; }
+
+double sideOf(int triangles) { return std::floor(std::sqrt(triangles / 2.0)); }
+
+kvnDbPolyMeshPtr makeTerrain(int triangles)
+{
+  const int side = static_cast<int>(sideOf(triangles));
+  std::mt19937 random(42);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  OdGePoint3dArray points;
+  OdArray<OdInt32> faces;
+  for (int y = 0; y <= side; ++y)
+    for (int x = 0; x <= side; ++x)
+    {
+      const double px = x + (x > 0 && x < side ? jitter(random) : 0.0);
+      const double py = y + (y > 0 && y < side ? jitter(random) : 0.0);
+      points.append(OdGePoint3d(px, py, 5.0 * std::sin(px / 40.0) * std::cos(py / 55.0)));
+    }
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+    {
+      const OdInt32 a = y * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
+      for (OdInt32 v : {3, a, b, d, 3, a, d, c})
+        faces.append(v);
+    }
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  if (!mesh->buildV3(points, faces, 30.0))
+  {
+    std::fprintf(stderr, "placed_object_pick: the terrain of %d triangles did not build\n", triangles);
+    std::exit(1);
+  }
+  return mesh;
+}
+
+// The cursor's lines: from a camera above and aside, towards points spread over the terrain.
+std::vector<OdGeLine3d> cursorLines(int triangles, int count, unsigned int seed)
+{
+  const double side = sideOf(triangles);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> where(-0.05 * side, 1.05 * side);
+  const OdGePoint3d eye(side / 2.0, -side / 3.0, side / 2.0);
+  std::vector<OdGeLine3d> lines;
+  for (int i = 0; i < count; ++i)
+  {
+    const OdGePoint3d target(where(random), where(random), 0.0);
+    lines.emplace_back(eye, target - eye);
+  }
+  return lines;
+}
+
+const kvnDbPolyMesh& terrain(int triangles)
+{
+  static std::map<int, kvnDbPolyMeshPtr> made;
+  kvnDbPolyMeshPtr& m = made[triangles];
+  if (m.isNull())
+  {
+    runtime();
+    m = makeTerrain(triangles);
+    // Both answers must agree before a time counts.
+    int hits = 0;
+    for (const OdGeLine3d& line : cursorLines(triangles, 200, 7))
+    {
+      int fullMarker = -1, fastMarker = -1;
+      OdGePoint3d fullPoint, fastPoint;
+      OdGeVector3d fullNormal, fastNormal;
+      const OdResult full =
+        m->rayIntersect(line, OdGeMatrix3d::kIdentity, fullMarker, fullPoint, &fullNormal, false);
+      const OdResult fast = m->rayIntersect(line, OdGeMatrix3d::kIdentity, fastMarker, fastPoint, &fastNormal, true);
+      if (full != fast || (full == eOk && (fullMarker != fastMarker || fullPoint != fastPoint ||
+                                           fullNormal != fastNormal)))
+      {
+        std::fprintf(stderr, "placed_object_pick: the answers differ at %d triangles\n", triangles);
+        std::exit(1);
+      }
+      hits += full == eOk;
+    }
+    std::fprintf(stderr, "placed_object_pick: %u faces, 200 lines, %d hits, answers equal\n",
+                 m->getFaces().size(), hits);
+  }
+  return *m;
+}
+
+void pickLoop(benchmark::State& state, bool indexed)
+{
+  const int triangles = static_cast<int>(state.range(0));
+  const kvnDbPolyMesh& mesh = terrain(triangles);
+  const std::vector<OdGeLine3d> lines = cursorLines(triangles, 64, 99);
+  std::size_t i = 0;
+  for (auto _ : state)
+  {
+    int marker = 0;
+    OdGePoint3d point;
+    OdGeVector3d normal;
+    benchmark::DoNotOptimize(
+      mesh.rayIntersect(lines[i++ % lines.size()], OdGeMatrix3d::kIdentity, marker, point, &normal, indexed));
+  }
+}
+
+void BM_PickEveryFace(benchmark::State& state) { pickLoop(state, false); }
+void BM_PickIndexed(benchmark::State& state) { pickLoop(state, true); }
+
+void BM_IndexBuild(benchmark::State& state)
+{
+  const kvnDbPolyMesh& mesh = terrain(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    kvnPolyMeshRayIndex index(mesh.getVertices(), mesh.getFaces());
+    benchmark::DoNotOptimize(index.faceCount());
+  }
+}
+
+// One cursor move of the tracker: the pick from the view, then the pick down
+// the surface normal from just above the hit that puts the object's foot.
+void cursorMove(benchmark::State& state, bool indexed)
+{
+  const int triangles = static_cast<int>(state.range(0));
+  const kvnDbPolyMesh& mesh = terrain(triangles);
+  const std::vector<OdGeLine3d> lines = cursorLines(triangles, 64, 5);
+  std::size_t i = 0;
+  for (auto _ : state)
+  {
+    int marker = 0;
+    OdGePoint3d point;
+    OdGeVector3d normal;
+    if (mesh.rayIntersect(lines[i++ % lines.size()], OdGeMatrix3d::kIdentity, marker, point, &normal, indexed) ==
+        eOk)
+    {
+      const OdGeLine3d foot(point + normal, -normal);
+      benchmark::DoNotOptimize(
+        mesh.rayIntersect(foot, OdGeMatrix3d::kIdentity, marker, point, &normal, indexed));
+    }
+  }
+}
+
+void BM_CursorMoveEveryFace(benchmark::State& state) { cursorMove(state, false); }
+void BM_CursorMoveIndexed(benchmark::State& state) { cursorMove(state, true); }
+
+} // namespace
+
+BENCHMARK(BM_PickEveryFace)->Arg(20000)->Arg(180000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickIndexed)->Arg(20000)->Arg(180000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexBuild)->Arg(20000)->Arg(180000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorMoveEveryFace)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorMoveIndexed)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#ifndef KVN_SITE_OBJECT_PAGE_H
+#define KVN_SITE_OBJECT_PAGE_H
+
+// What the parameter pages of the lofted site objects (curb, hedge) share:
+// their categories and typed properties under the page's key prefix (set by
+// the caller), the settings their commands keep, and the drawing's unit.
+#include "OdDbDatabase.h"
+#include "CBillOfMaterials.h"
+#include "OdPropContext.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace kvn {
+namespace siteobjects {
+
+const OdChar kPageKeyLetter = L'0';
+
+OdString pageKey(const char* name);
+OdPropContext pageCategory(OdPropContext& parent, const char* name, const char* label);
+void pageProperty(OdPropContext& parent, const char* name, const char* label, const OdVariant& value,
+                  const char* type);
+// The application's settings; a local object when there is no application.
+QSettings& pageSettings(std::unique_ptr<QSettings>& local);
+OdDb::UnitsValue drawingUnitOf(OdDbDatabase* db);
+// The bill-of-materials page: its id, the show switch ("BOM_SHOW") and the rows under the prefix.
+void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root);
+bool isBomShowKey(const OdString& path);
+
+} // namespace siteobjects
+} // namespace kvn
+
+#endif

@@ -1,0 +1,83 @@
+#include "kvnSiteObjectPath.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "OdDbDatabase.h"
+#include "OdDbSpline.h"
+#include "TMeshConversions.h"
+#include "kvnDbBorder.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
+
+namespace kvn {
+namespace siteobjects {
+
+namespace {
+constexpr double kFiveDegrees = 0.08726646259971647;
+}
+
+bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path)
+{
+  if (curve.IsNull())
+    return false;
+  path.clear();
+  shapeEdgesToPolyline(kvnOCTools::ocApproximateWireFromBSplineEx(curve, kFiveDegrees), path, false);
+  return path.vertexCount() >= 2;
+}
+
+bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPolyline& path)
+{
+  const OdDbObjectId borderId = db ? kvnDbBorder::getMainBorderId(db) : OdDbObjectId();
+  if (borderId.isNull())
+    return false;
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
+  if (border.isNull())
+    return false;
+  TPolyline plan;
+  if (!splinePath(curve, plan))
+    return false;
+  path.clear();
+  border->getElevationProfile(plan, path, false);
+  // Only the crossings the profile added can go: the plan vertices are fixed.
+  path.removeShortSegments(true, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.25));
+  path.removeDetours(15.0, true);
+  path.removeLevelVertices(kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1));
+  path.closeIfEndsMeet();
+  path.setClosed(plan.isClosed());
+  return true;
+}
+
+void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+void printLine(const QString& text)
+{
+  if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(text), 0);
+}
+
+void copyMissingMaterials(const kvnOCMaterialManager* source, const kvnOCMaterialManager* target, OdDbDatabase* db)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!source || !target || !db || !app)
+    return;
+  for (int i = 0; i < source->getCount(); ++i)
+  {
+    kvnMaterialData data;
+    source->getMaterialData(i, data);
+    if (!data.materialId.isValid() || target->findMaterialId(data.materialName) >= 0)
+      continue;
+    OdDbObjectPtr material = data.materialId.openObject(OdDb::kForRead);
+    if (!material.isNull())
+      app->copyMaterialToDrawing(material.get(), db);
+  }
+}
+
+} // namespace siteobjects
+} // namespace kvn

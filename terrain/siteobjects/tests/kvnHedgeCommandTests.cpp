@@ -1,0 +1,151 @@
+#include "kvnBorderTestFixture.h"
+#include "kvnDbHedge.h"
+#include "OdDbXmlPropHedge.h"
+
+#include "OdDbObjectIterator.h"
+
+#include <QSettings>
+
+namespace {
+
+std::vector<OdDbObjectId> hedgesIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().safeOpenObject()->isKindOf(kvnDbHedge::desc()))
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+kvnDbHedgePtr hedge(const OdDbObjectId& id) { return kvnDbHedge::cast(id.safeOpenObject().get()); }
+
+} // namespace
+
+class HedgeCommandTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    settings().remove(QStringLiteral("kvnDbHedge"));
+  }
+  void TearDown() override
+  {
+    settings().remove(QStringLiteral("kvnDbHedge"));
+    BorderTest::TearDown();
+  }
+};
+
+TEST_F(HedgeCommandTest, TheFirstRunDrawsOneHedgeOnTheTerrainWithTheDefaultsAndRemembersThem)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
+  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
+  const std::vector<OdDbObjectId> hedges = hedgesIn(pDb);
+  ASSERT_EQ(hedges.size(), 1u);
+  kvnDbHedgePtr h = hedge(hedges[0]);
+  const SHedgeParameters p = h->getParams();
+  EXPECT_NEAR(p.width, 0.3, 1e-12);
+  EXPECT_NEAR(p.height, 2.0, 1e-12);
+  EXPECT_EQ(p.side, SHedgeParameters::kRight);
+  EXPECT_EQ(p.cornerType, SHedgeParameters::kSharp);
+  EXPECT_DOUBLE_EQ(p.cornerParam, 0.0);
+  EXPECT_DOUBLE_EQ(p.cornerMaxWidth, 0.0);
+  EXPECT_FALSE(p.closureRevol);
+  EXPECT_GT(h->meshManager().getMeshCount(), 0);
+  ASSERT_TRUE(h->materialManager());
+  EXPECT_EQ(h->materialManager()->getCount(), 1);
+  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(hedges[0]));
+  EXPECT_NEAR(settings().value(QStringLiteral("kvnDbHedge/HedgeWidth")).toDouble(), 0.3, 1e-12);
+  EXPECT_EQ(settings().value(QStringLiteral("kvnDbHedge/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+}
+
+TEST_F(HedgeCommandTest, ACancelledRunLeavesNothingAndOptionsFromMetresAreScaledInMillimetres)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("2,2")});
+  EXPECT_TRUE(hedgesIn(pDb).empty());
+  EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbHedge/HedgeWidth")));
+
+  settings().setValue(QStringLiteral("kvnDbHedge/HedgeWidth"), 0.6);
+  settings().setValue(QStringLiteral("kvnDbHedge/HedgeHeight"), 1.5);
+  settings().setValue(QStringLiteral("kvnDbHedge/CornerParam"), 20.0);
+  settings().setValue(QStringLiteral("kvnDbHedge/DisplaysUnit"), int(OdDb::kUnitsMeters));
+  SHedgeParameters p;
+  OdDbDatabasePtr mm = newDrawing();
+  mm->setINSUNITS(OdDb::kUnitsMillimeters);
+  p.loadFromIni(mm);
+  EXPECT_NEAR(p.width, 600.0, 1e-9);
+  EXPECT_NEAR(p.height, 1500.0, 1e-9);
+  EXPECT_DOUBLE_EQ(p.cornerParam, 20.0);
+}
+
+// The page: the corner row only for rounded or cut corners, with its label;
+// every accepted edit rebuilds (a new bill-of-materials id), the same value too;
+// the combos offer their three texts.
+TEST_F(HedgeCommandTest, ThePagesShowTheHedgeAndEveryEditRebuildsIt)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  const std::vector<OdDbObjectId> hedges = hedgesIn(pDb);
+  ASSERT_EQ(hedges.size(), 1u);
+  struct Page
+  {
+    OdPropBasePtr source;
+    int id, index;
+  };
+  const Page pages[] = {{OdDbXmlPropHedge::createObject(), 0, 0},
+                        {OdDbXmlPropHedgeMaterial::createObject(), 1, 50},
+                        {OdDbXmlPropHedgeBillOfMaterial::createObject(), 2, 60},
+                        {OdDbXmlPropHedgeSpawner::createObject(), 4, 30}};
+  for (const Page& p : pages)
+  {
+    OdDbXmlPropHedge* source = dynamic_cast<OdDbXmlPropHedge*>(p.source.get());
+    ASSERT_NE(source, nullptr);
+    source->setObjectStub(hedges[0]);
+    EXPECT_EQ(source->getPageId(), p.id);
+    EXPECT_EQ(source->getPageIndex(), p.index);
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml)) << p.id;
+  }
+  OdPropBasePtr main = OdDbXmlPropHedge::createObject();
+  main->setObjectStub(hedges[0]);
+  auto page = [&]() {
+    OdString xml;
+    main->getPropertyValuesXml(xml);
+    return xml.toQString();
+  };
+  EXPECT_FALSE(page().contains(QStringLiteral("CornerParam")));
+  OdPropSource::Action_t action = OdPropSource::Action_t();
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeCornerType"), OD_T("Fillet"), action));
+  EXPECT_EQ(hedge(hedges[0])->getParams().cornerType, SHedgeParameters::kFillet);
+  EXPECT_TRUE(page().contains(QStringLiteral("Fillet size percent")));
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeCornerType"), OD_T("Chamfer"), action));
+  EXPECT_TRUE(page().contains(QStringLiteral("Chamfer size percent")));
+  const OdString id = hedge(hedges[0])->getBOMForRead().id();
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeWidth"), OD_T("0.3"), action));
+  EXPECT_NE(hedge(hedges[0])->getBOMForRead().id(), id) << "the same value rebuilds too";
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeWidth"), OD_T("0.45"), action));
+  EXPECT_NEAR(hedge(hedges[0])->getParams().width, 0.45, 1e-12);
+  for (const char* text : {"TRUE", "true"})
+  {
+    EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeClosureRevol"), OdString::fromQString(QLatin1String(text)), action));
+    EXPECT_TRUE(hedge(hedges[0])->getParams().closureRevol) << text;
+  }
+  EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeClosureRevol"), OD_T("1"), action));
+  EXPECT_FALSE(hedge(hedges[0])->getParams().closureRevol);
+  EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("false"), action));
+  EXPECT_FALSE(hedge(hedges[0])->getBOMForRead().isShown());
+  EXPECT_FALSE(main->setPropertyValue(OD_T("##0HedgeNoSuchField"), OD_T("1"), action));
+  for (const char* key : {"##0HedgeHedgeSide", "##0HedgeCornerType"})
+  {
+    OdStringArray values, second;
+    EXPECT_TRUE(main->getPropertyPossibleValues(OdString::fromQString(QLatin1String(key)), values, second));
+    EXPECT_EQ(values.size(), 3u) << key;
+  }
+}
