@@ -210,23 +210,27 @@ struct Regeneration
   }
 };
 
+// One regeneration: every drawable of the list drawn 100 times.
+template <class Drawables>
+void regenerate(benchmark::State& state, const Drawables& drawables)
+{
+  for (auto _ : state)
+    for (int round = 0; round < 100; ++round)
+      for (const auto& drawable : drawables)
+        benchmark::DoNotOptimize(odgiRecordDrawable(drawable, nullptr).extents());
+}
+
 void BM_XBlockRegeneration(benchmark::State& state)
 {
   Regeneration scene;
-  for (auto _ : state)
-    for (int round = 0; round < 100; ++round)
-      for (const kvnDbXBlockPtr& block : scene.blocks)
-        benchmark::DoNotOptimize(odgiRecordDrawable(block, nullptr).extents());
+  regenerate(state, scene.blocks);
 }
 BENCHMARK(BM_XBlockRegeneration)->Unit(benchmark::kMillisecond);
 
 void BM_PlainReferenceRegeneration(benchmark::State& state)
 {
   Regeneration scene;
-  for (auto _ : state)
-    for (int round = 0; round < 100; ++round)
-      for (const OdDbBlockReferencePtr& reference : scene.plain)
-        benchmark::DoNotOptimize(odgiRecordDrawable(reference, nullptr).extents());
+  regenerate(state, scene.plain);
 }
 BENCHMARK(BM_PlainReferenceRegeneration)->Unit(benchmark::kMillisecond);
 

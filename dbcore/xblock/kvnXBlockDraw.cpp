@@ -24,6 +24,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <mutex>
+
 namespace {
 
 // The instance shown for r, else the CAD2D one (r then becomes CAD2D).
@@ -75,9 +77,15 @@ public:
     posted = false;
     return taken;
   }
-  void goodbye(const OdDbDatabase* pDb) override { m_blocks.remove(pDb); }
+  void goodbye(const OdDbDatabase* pDb) override
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    m_blocks.remove(pDb);
+  }
 
   bool posted = false;
+  // Views may draw from more than one thread.
+  std::mutex mutex;
 
 private:
   QMap<const OdDbDatabase*, QVector<OdDbObjectId>> m_blocks;
@@ -123,10 +131,13 @@ bool kvnDbXBlock::makeInstances() const
 
 void kvnOdDbXBlocksManager::requestInstances(const kvnDbXBlock* block)
 {
-  if (!block || block->objectId().isNull() || block->m_instancesRequested)
+  if (!block || block->objectId().isNull())
+    return;
+  InstanceRequests& requests = instanceRequests();
+  std::lock_guard<std::mutex> lock(requests.mutex);
+  if (block->m_instancesRequested)
     return;
   block->m_instancesRequested = true;
-  InstanceRequests& requests = instanceRequests();
   requests.add(block->objectId());
   if (requests.posted || !QCoreApplication::instance())
     return;
@@ -136,7 +147,11 @@ void kvnOdDbXBlocksManager::requestInstances(const kvnDbXBlock* block)
 
 int kvnOdDbXBlocksManager::makeRequestedInstances()
 {
-  const QMap<const OdDbDatabase*, QVector<OdDbObjectId>> asked = instanceRequests().take();
+  QMap<const OdDbDatabase*, QVector<OdDbObjectId>> asked;
+  {
+    std::lock_guard<std::mutex> lock(instanceRequests().mutex);
+    asked = instanceRequests().take();
+  }
   int made = 0;
   for (auto it = asked.constBegin(); it != asked.constEnd(); ++it)
   {
