@@ -37,10 +37,10 @@ protected:
     drawing->writeFile(OdString::fromQString(path));
     return path;
   }
-  int blockRecords() const
+  int blockRecords(OdDbDatabase* pDb = nullptr) const
   {
     int count = 0;
-    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject();
+    OdDbBlockTablePtr table = (pDb ? pDb : m_pDb.get())->getBlockTableId().safeOpenObject();
     for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
       ++count;
     return count;
@@ -137,6 +137,33 @@ TEST_F(DrawTest, DrawingAndSubEntitiesOfThePlanAndTheModelOnlyRead)
   EXPECT_EQ(block->existingInstance(kvnDbXBlock::kCAD2D)->visibility(), planShown);
   EXPECT_EQ(block->existingInstance(kvnDbXBlock::kCAD3D)->visibility(), modelShown);
   EXPECT_EQ(block->lastRepresentation(), last);
+}
+
+TEST_F(DrawTest, AnOpenedDrawingShowsItsBlocksOnceTheirInstancesAreMade)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  const OdDbObjectId id = addToModelSpace(block);
+  block->setName(OD_T("Tree"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("tree.dwg"), OdGePoint3d(10, 5, 0))),
+                                OdString());
+  ASSERT_TRUE(block->makeInstances());
+  const OdGeExtents3d before = odgiRecordDrawable(block, nullptr).extents();
+  ASSERT_TRUE(before.isValidExtents());
+  block.release();
+  saveHost();
+
+  OdDbDatabasePtr opened = m_runtime->services().readFile(OdString::fromQString(m_host));
+  kvnDbXBlockPtr read = kvnDbXBlock::cast(opened->getOdDbObjectId(id.getHandle()).openObject().get());
+  ASSERT_FALSE(read.isNull());
+  const int records = blockRecords(opened);
+  EXPECT_FALSE(odgiRecordDrawable(read, nullptr).extents().isValidExtents()) << "no instance yet";
+  EXPECT_FALSE(opened->isModified());
+  QCoreApplication::processEvents();
+  const OdGeExtents3d after = odgiRecordDrawable(read, nullptr).extents();
+  ASSERT_TRUE(after.isValidExtents());
+  EXPECT_EQ(after.maxPoint(), before.maxPoint());
+  EXPECT_EQ(blockRecords(opened), records) << "the attached drawing is found again, not attached twice";
 }
 
 TEST_F(DrawTest, ARepresentationPathHasTheSixMarkers)
