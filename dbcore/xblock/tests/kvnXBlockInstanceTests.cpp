@@ -37,6 +37,16 @@ protected:
     block->setName(name);
     return block;
   }
+  // A block with a plan drawing and a model drawing ("tree.dwg", "model.dwg").
+  kvnDbXBlockPtr oakWithPlanAndModel()
+  {
+    const QString tree = drawingAt(QStringLiteral("tree.dwg"));
+    const QString model = drawingAt(QStringLiteral("model.dwg"));
+    kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+    return block;
+  }
   int externalReferences() const
   {
     int count = 0;
@@ -114,11 +124,7 @@ TEST_F(InstanceTest, AnEngineAssetGetsOneEmptyPlaceholderBlock)
 
 TEST_F(InstanceTest, SubEntitiesAndExplodesGoThroughTheInstances)
 {
-  const QString tree = drawingAt(QStringLiteral("tree.dwg"));
-  const QString model = drawingAt(QStringLiteral("model.dwg"));
-  kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+  kvnDbXBlockPtr block = oakWithPlanAndModel();
   block->setUnitForRepr(kvnDbXBlock::kCAD3D, OdDb::kUnitsUndefined);
   block->setScaleForRepr(kvnDbXBlock::kCAD3D, 2.0);
   OdDbObjectIdArray ids;
@@ -164,11 +170,7 @@ TEST_F(InstanceTest, SubEntitiesAndExplodesGoThroughTheInstances)
 
 TEST_F(InstanceTest, ExplodingIntoABlockHandsTheInstancesThemselvesOver)
 {
-  const QString tree = drawingAt(QStringLiteral("tree.dwg"));
-  const QString model = drawingAt(QStringLiteral("model.dwg"));
-  kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+  kvnDbXBlockPtr block = oakWithPlanAndModel();
   const OdDbObjectId plan = block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, false, false)->objectId();
   const OdDbObjectId modelled = block->getInstanceForRepresentation(kvnDbXBlock::kCAD3D, false, false)->objectId();
 
