@@ -1,7 +1,7 @@
 // Multi-representation blocks: the name lookup over a drawing's containers
 // against a plain walk of the block table's names, and the package archive
 // writer and safe extractor against QuaZip's directory functions on the same
-// tree, in one run.
+// tree, and a regeneration of blocks against plain references, in one run.
 #include "kvnArchiveWriter.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -9,8 +9,11 @@
 
 #include "OdDbServicesTestUtils.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbLine.h"
+#include "OdGiRecorder.h"
 
 #include <JlCompress.h>
 
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,87 @@ void BM_QuaZipExtractDir(benchmark::State& state)
   }
 }
 BENCHMARK(BM_QuaZipExtractDir)->Unit(benchmark::kMillisecond);
+
+// 100 blocks, each with its own plan drawing, and one regeneration drawing
+// every block 100 times (10,000 block draws), against the same draws of
+// plain references to the same attached drawings.
+struct Regeneration
+{
+  std::unique_ptr<OdDbRuntimeScope> runtime{new OdDbRuntimeScope};
+  QTemporaryDir folder;
+  OdDbDatabasePtr pDb;
+  std::vector<kvnDbXBlockPtr> blocks;
+  std::vector<OdDbBlockReferencePtr> plain;
+
+  Regeneration()
+  {
+    if (!kvnDbXBlock::desc())
+      kvnDbXBlock::rxInit();
+    pDb = runtime->services().createDatabase(true, OdDb::kMetric);
+    for (int i = 0; i < 100; ++i)
+    {
+      OdDbDatabasePtr drawing = runtime->services().createDatabase(true, OdDb::kMetric);
+      {
+        OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        for (int k = 0; k < 20; ++k)
+        {
+          OdDbLinePtr line = OdDbLine::createObject();
+          line->setStartPoint(OdGePoint3d(k, 0, 0));
+          line->setEndPoint(OdGePoint3d(k, 1 + i, 0));
+          space->appendOdDbEntity(line);
+        }
+      }
+      const QString path = folder.filePath(QStringLiteral("tree%1.dwg").arg(i));
+      drawing->writeFile(OdString::fromQString(path));
+      kvnXBlockInfo info;
+      info.subObjectPaths.resize(kvnDbXBlock::kRepresentations, OdString::fromQString(path));
+      info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
+      info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
+      info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsMeters);
+      const QString descriptor = folder.filePath(QStringLiteral("tree%1.dat").arg(i));
+      kvnOdDbXBlocksManager::saveXBlockInfo(OdString::fromQString(descriptor), info);
+      OdDbObjectId blockId, containerId;
+      kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(pDb, blockId, containerId);
+      block->loadInfoFile(OdString::fromQString(descriptor), OdString::fromQString(QStringLiteral("Tree %1").arg(i)));
+      block->makeInstances();
+      OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+      reference->setDatabaseDefaults(pDb);
+      reference->setBlockTableRecord(block->existingInstance(kvnDbXBlock::kCAD2D)->blockTableRecord());
+      blocks.push_back(block);
+      plain.push_back(reference);
+    }
+  }
+  ~Regeneration()
+  {
+    blocks.clear();
+    plain.clear();
+    pDb.release();
+  }
+};
+
+// One regeneration: every drawable of the list drawn 100 times.
+template <class Drawables>
+void regenerate(benchmark::State& state, const Drawables& drawables)
+{
+  for (auto _ : state)
+    for (int round = 0; round < 100; ++round)
+      for (const auto& drawable : drawables)
+        benchmark::DoNotOptimize(odgiRecordDrawable(drawable, nullptr).extents());
+}
+
+void BM_XBlockRegeneration(benchmark::State& state)
+{
+  Regeneration scene;
+  regenerate(state, scene.blocks);
+}
+BENCHMARK(BM_XBlockRegeneration)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReferenceRegeneration(benchmark::State& state)
+{
+  Regeneration scene;
+  regenerate(state, scene.plain);
+}
+BENCHMARK(BM_PlainReferenceRegeneration)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,11 +9,28 @@
 #include "OdDbDatabase.h"
 #include "OdArray.h"
 #include "OdDbObjectId.h"
+#include "OdSharedPtr.h"
 
 #include <QString>
 #include <QtPlugin>
 
 #define KVN_IPHYSICSMATERIALS_IID "kvn.IPhysicsMaterials"
+
+// The material module's extended record of one drawing material.
+class kvnIAdvancedMaterialWrapper
+{
+public:
+  virtual ~kvnIAdvancedMaterialWrapper() = default;
+  // True while the record stands for an existing material of a drawing.
+  virtual bool isDbMaterialValid() const { return false; }
+  // Writes the record back into its drawing material (an empty path: the
+  // material it stands for); true when it was written.
+  virtual bool writeDbMaterial(const QString& path)
+  {
+    (void)path;
+    return false;
+  }
+};
 
 class IkvnPhysicsMaterialsModule
 {
@@ -43,6 +60,14 @@ public:
   virtual QString libraryContentsPath() { return QString(); }
   // Opens the material editor on the material; returns when it is closed.
   virtual void editMaterialModal(const OdDbObjectId& materialId) { (void)materialId; }
+  // The extended record of a drawing material; empty when the module keeps none.
+  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
+  {
+    (void)materialId;
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  }
+  // Refreshes the gallery of the current drawing's materials when it is shown.
+  virtual void invalidateSessionGallery() {}
 
 protected:
   ~IkvnPhysicsMaterialsModule() = default;

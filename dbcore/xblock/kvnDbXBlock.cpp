@@ -298,6 +298,7 @@ void kvnDbXBlock::setStoredSubObjectPath(RepresentationType r, const OdString& p
   m_subObjectPaths[r] = path;
   m_subObjectAnimationsList[r] = animations;
   m_instanceIds[r] = OdDbObjectId();
+  m_instancesRequested = false;
   m_representationDbs.clear();
   m_representationDbs.resize(kRepresentations);
   for (int i = 0; i < kRepresentations; ++i)
@@ -444,6 +445,7 @@ OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
   m_name = version > 100 ? filer->rdString() : OdString();
   m_instanceIds.clear();
   m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  m_instancesRequested = false;
   // The descriptor wins over a drawing read from a file only; copies and
   // undo keep the record they carry.
   const OdDb::FilerType type = filer->filerType();
@@ -479,6 +481,7 @@ OdResult kvnDbXBlock::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   m_name = version > 100 ? filer->rdString() : OdString();
   m_instanceIds.clear();
   m_instanceIds.resize(kRepresentations, OdDbObjectId());
+  m_instancesRequested = false;
   loadInfoFileForReading();
   m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
   return eOk;

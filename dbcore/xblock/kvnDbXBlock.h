@@ -117,6 +117,14 @@ public:
   OdSmartPtr<OdDbBlockReference> getInstanceForRepresentation(RepresentationType r, bool fallback,
                                                               bool syncVisibility) const;
 
+  // The instance made for r already (or one of an equal path); null when
+  // there is none. Reads only: nothing is attached or changed.
+  OdSmartPtr<OdDbBlockReference> existingInstance(RepresentationType r) const;
+  // Makes the instance of every representation that has a path (attaching
+  // its drawing); true when one was made. Drawing asks for this, after the
+  // regeneration, where an instance is missing.
+  bool makeInstances() const;
+
   // Binds the external-reference block behind the representation (plain bind).
   void bindXRef(RepresentationType type) const;
 
@@ -153,25 +161,30 @@ public:
   // trailing dots and blanks go. Empty when nothing usable is left.
   static QString blockNameFromPath(const QString& path, bool package);
 
-  // ---- Drawing (of the representation drawings in memory; nothing is
-  // attached or changed while drawing)
+  // ---- Drawing, through the instances made already (nothing is attached
+  // or changed while drawing; a missing instance is asked for and drawn
+  // once it is there)
   // The representation a view shows: the physics renderer's for its views,
   // Navigation3D in engine views, Render3D in path-tracer views, else what
   // the view system keeps for the viewport.
   RepresentationType representationForView(const OdGiViewportDraw* pVd) const;
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
-  // The model space of the drawing shown, scaled; eNullExtents without one.
+  // The drawing the instance shows, scaled; eNullExtents without one.
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   // A representation path (sub-entity type 5) has the markers 0 to 5; others none.
   OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
   // Always eNotApplicable: blocks move through the references to their container.
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // Path type 5, index i: a new reference (in no database) to representation
-  // i - 1's instance under its scale; index 0: the last drawn representation.
+  // i - 1's instance (else the CAD2D one) under its scale; index 0: the last
+  // drawn representation.
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
   // The distinct instances themselves, in representation order.
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
+  // Hands each distinct instance (with the CAD2D fallback) itself over to the
+  // block record, keeping its id; the block keeps no hold on them.
+  OdResult explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObjectIdArray* pIds) override;
   // Appends a copy of the representation's instance, when it has one.
   OdResult explodeRepresentationToBlock(RepresentationType r, OdDbBlockTableRecord* pBlockRecord,
                                         OdDbObjectIdArray* pIds);
@@ -187,7 +200,10 @@ protected:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
 private:
+  friend class kvnOdDbXBlocksManager;
   static void checkIndex(RepresentationType r);
+  // The instance id of r, else of a representation with the same path; null when none.
+  OdDbObjectId instanceIdOf(RepresentationType r) const;
   // Rewrites the descriptor; raises an error without a project.
   void writeInfoFile() const;
   // The descriptor into the fields when a drawing is read from a file.
@@ -196,6 +212,8 @@ private:
 
   // Not filed: made again on first request.
   mutable OdArray<OdDbObjectId> m_instanceIds;
+  // The instances were asked for since the paths last changed.
+  mutable bool m_instancesRequested = false;
   mutable OdArray<OdDbDatabasePtr> m_representationDbs;
   OdArray<OdString> m_subObjectPaths;
   OdArray<OdString> m_subObjectAnimationsList;

@@ -174,6 +174,12 @@ public:
   // top-level host drawing, else attached under a fresh name) or the
   // placeholder block of a "Pak:" asset; null when nothing was attached.
   static OdDbObjectId attachRepresentationXRef(OdDbDatabasePtr host, const OdString& path);
+  // Asks for the block's instances to be made after the current
+  // regeneration: one queued call serves every block asked for meanwhile.
+  static void requestInstances(const kvnDbXBlock* block);
+  // Makes the instances asked for (blocks whose drawing went are skipped)
+  // and redraws the blocks that got one; the number of those blocks.
+  static int makeRequestedInstances();
   // Image paths of an attached drawing and texture paths of the host's
   // materials, repaired into the project's folders; the count changed.
   static int resetRelativeImagesPaths(OdDbDatabasePtr source, OdDbDatabasePtr destination, OdDbDatabasePtr project);

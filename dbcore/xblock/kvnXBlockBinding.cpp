@@ -6,6 +6,7 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbBlockReference.h"
@@ -190,25 +191,36 @@ bool kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(OdDbDatabase* source,
       targetId = to->setAt(name, copy);
       created = true;
     }
-    if (!app || !projects)
-      continue;
-    // The material's files, renamed after the destination material.
-    const QString sourceReference = app->objectReference(material->objectId());
-    const QString targetReference = app->objectReference(targetId);
-    const QDir sourceFolder(projects->projectPathForDrawing(7, source, true));
-    const QString targetFolder = projects->projectPathForDrawing(7, destination, true);
-    const QString plainName = name.toQString();
-    for (const QFileInfo& file :
-         sourceFolder.entryInfoList(QStringList{plainName + QStringLiteral("*.*")}, QDir::Files | QDir::NoSymLinks)) {
-      QString target = file.fileName();
-      target.replace(plainName, targetReference);
-      target.replace(sourceReference, targetReference);
-      const QString path = targetFolder + QLatin1Char('/') + target;
-      if (!QFileInfo::exists(path)) {
-        QDir().mkpath(targetFolder);
-        QFile::copy(file.filePath(), path);
+    if (app && projects) {
+      // The material's files, renamed after the destination material.
+      const QString sourceReference = app->objectReference(material->objectId());
+      const QString targetReference = app->objectReference(targetId);
+      const QDir sourceFolder(projects->projectPathForDrawing(7, source, true));
+      const QString targetFolder = projects->projectPathForDrawing(7, destination, true);
+      const QString plainName = name.toQString();
+      for (const QFileInfo& file :
+           sourceFolder.entryInfoList(QStringList{plainName + QStringLiteral("*.*")}, QDir::Files | QDir::NoSymLinks)) {
+        QString target = file.fileName();
+        target.replace(plainName, targetReference);
+        target.replace(sourceReference, targetReference);
+        const QString path = targetFolder + QLatin1Char('/') + target;
+        if (!QFileInfo::exists(path)) {
+          QDir().mkpath(targetFolder);
+          QFile::copy(file.filePath(), path);
+        }
       }
     }
+    // Once a material was made, the material module writes its extended record
+    // back into the destination material and refreshes the shown gallery.
+    IkvnPhysicsMaterialsModule* materials = created ? getPhysicsMaterialsModule() : nullptr;
+    if (!materials)
+      continue;
+    OdSharedPtr<kvnIAdvancedMaterialWrapper> extended = materials->getExtendedMaterial(targetId);
+    if (!extended.isNull())
+      extended->writeDbMaterial(QString());
+    IkvnConsole* console = getConsole();
+    if (console && console->currentDatabase() == source)
+      materials->invalidateSessionGallery();
   }
   return created;
 }

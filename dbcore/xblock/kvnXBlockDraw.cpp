@@ -1,5 +1,6 @@
-// A block drawn as the model space of the representation drawing a view
-// shows, under the representation's scale; its extents the same way.
+// A block drawn as the instance of the representation a view shows, under
+// the representation's scale; its extents the same way. Drawing only reads:
+// instances missing at a draw are made by a queued call afterwards.
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 
@@ -7,29 +8,170 @@
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnRadeonRenderModule.h"
 
+#include "IkvnViewSystem.h"
+
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbXRefMan.h"
 #include "OdDbSubentPath.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
+#include "OdStaticRxObject.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QVector>
+
+#include <mutex>
 
 namespace {
 
-// The drawing of r, else the CAD2D one.
-OdDbDatabasePtr shownDrawing(const kvnDbXBlock* block, kvnDbXBlock::RepresentationType& r)
+// The instance shown for r, else the CAD2D one (r then becomes CAD2D).
+OdDbBlockReferencePtr shownInstance(const kvnDbXBlock* block, kvnDbXBlock::RepresentationType& r)
 {
-  OdDbDatabasePtr drawing = block->representationDatabase(r);
-  if (drawing.isNull() && r != kvnDbXBlock::kCAD2D)
+  OdDbBlockReferencePtr instance = block->existingInstance(r);
+  if (instance.isNull() && r != kvnDbXBlock::kCAD2D)
   {
-    drawing = block->representationDatabase(kvnDbXBlock::kCAD2D);
-    if (!drawing.isNull())
+    instance = block->existingInstance(kvnDbXBlock::kCAD2D);
+    if (!instance.isNull())
       r = kvnDbXBlock::kCAD2D;
   }
-  return drawing;
+  return instance;
+}
+
+// What a reference to the instance shows: the attached model space, or the
+// placeholder block of an engine asset.
+OdDbBlockTableRecordPtr shownBlock(const OdDbBlockReference* instance)
+{
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(instance->blockTableRecord().openObject().get());
+  return record.isNull() ? record : OdDbXRefMan::drawnBlock(record);
+}
+
+// Blocks whose instances were asked for, per drawing; a drawing that goes
+// takes its requests with it.
+class InstanceRequests : public OdStaticRxObject<OdDbDatabaseReactor>
+{
+public:
+  ~InstanceRequests() override
+  {
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+      it.key()->removeReactor(this);
+  }
+  void add(const OdDbObjectId& id)
+  {
+    const OdDbDatabase* pDb = id.database();
+    if (!pDb)
+      return;
+    if (!m_blocks.contains(pDb))
+      pDb->addReactor(this);
+    m_blocks[pDb].append(id);
+  }
+  QMap<const OdDbDatabase*, QVector<OdDbObjectId>> take()
+  {
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+      it.key()->removeReactor(this);
+    QMap<const OdDbDatabase*, QVector<OdDbObjectId>> taken;
+    taken.swap(m_blocks);
+    posted = false;
+    return taken;
+  }
+  void goodbye(const OdDbDatabase* pDb) override
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    m_blocks.remove(pDb);
+  }
+
+  bool posted = false;
+  // Views may draw from more than one thread.
+  std::mutex mutex;
+
+private:
+  QMap<const OdDbDatabase*, QVector<OdDbObjectId>> m_blocks;
+};
+
+InstanceRequests& instanceRequests()
+{
+  static InstanceRequests requests;
+  return requests;
 }
 
 } // namespace
+
+OdDbBlockReferencePtr kvnDbXBlock::existingInstance(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  if (m_subObjectPaths[r].isEmpty())
+    return OdDbBlockReferencePtr();
+  return OdDbBlockReference::cast(instanceIdOf(r).openObject().get());
+}
+
+bool kvnDbXBlock::makeInstances() const
+{
+  assertReadEnabled();
+  bool made = false;
+  for (int r = 0; r < kRepresentations; ++r)
+  {
+    if (m_subObjectPaths[r].isEmpty() || !existingInstance(RepresentationType(r)).isNull())
+      continue;
+    try
+    {
+      made = !getInstanceForRepresentation(RepresentationType(r), false, false).isNull() || made;
+    }
+    catch (const OdError&)
+    {
+      // A drawing that cannot be attached shows nothing; its next path change asks again.
+    }
+  }
+  m_instancesRequested = true;
+  return made;
+}
+
+void kvnOdDbXBlocksManager::requestInstances(const kvnDbXBlock* block)
+{
+  if (!block || block->objectId().isNull())
+    return;
+  InstanceRequests& requests = instanceRequests();
+  std::lock_guard<std::mutex> lock(requests.mutex);
+  if (block->m_instancesRequested)
+    return;
+  block->m_instancesRequested = true;
+  requests.add(block->objectId());
+  if (requests.posted || !QCoreApplication::instance())
+    return;
+  requests.posted = true;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { makeRequestedInstances(); }, Qt::QueuedConnection);
+}
+
+int kvnOdDbXBlocksManager::makeRequestedInstances()
+{
+  QMap<const OdDbDatabase*, QVector<OdDbObjectId>> asked;
+  {
+    std::lock_guard<std::mutex> lock(instanceRequests().mutex);
+    asked = instanceRequests().take();
+  }
+  int made = 0;
+  for (auto it = asked.constBegin(); it != asked.constEnd(); ++it)
+  {
+    bool changed = false;
+    for (const OdDbObjectId& id : it.value())
+    {
+      kvnDbXBlockPtr block = kvnDbXBlock::cast(id.openObject().get());
+      if (block.isNull() || !block->makeInstances())
+        continue;
+      ++made;
+      changed = true;
+      block->upgradeOpen();
+      block->recordGraphicsModified(true);
+    }
+    if (changed)
+      if (IkvnViewSystem* views = getViewSystem())
+        views->updateViews(const_cast<OdDbDatabase*>(it.key()));
+  }
+  return made;
+}
 
 kvnDbXBlock::RepresentationType kvnDbXBlock::representationForView(const OdGiViewportDraw* pVd) const
 {
@@ -63,18 +205,25 @@ void kvnDbXBlock::subViewportDraw(OdGiViewportDraw* pVd) const
   if (!pVd)
     return;
   RepresentationType r = representationForView(pVd);
-  OdDbDatabasePtr drawing = shownDrawing(this, r);
-  if (drawing.isNull())
+  const RepresentationType wanted = r;
+  OdDbBlockReferencePtr instance = shownInstance(this, r);
+  if (r != wanted || instance.isNull())
+    kvnOdDbXBlocksManager::requestInstances(this);
+  if (instance.isNull())
     return;
-  OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject();
+  OdDbBlockTableRecordPtr shown = shownBlock(instance);
+  if (shown.isNull())
+    return;
   pVd->subEntityTraits().setTrueColor(entityColor());
   pVd->geometry().pushModelTransform(OdGeMatrix3d::scaling(getScaleForRepr(r, true)));
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  pVd->geometry().pushModelTransform(instance->blockTransform());
+  for (OdDbObjectIteratorPtr it = shown->newIterator(); !it->done(); it->step())
   {
     OdDbEntityPtr entity = it->entity();
     if (!entity.isNull())
       pVd->geometry().draw(entity);
   }
+  pVd->geometry().popModelTransform();
   pVd->geometry().popModelTransform();
 }
 
@@ -82,21 +231,17 @@ OdResult kvnDbXBlock::subGetGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
   RepresentationType r = kvnOdDbXBlocksManager::currentRepresentationType(database(), 0);
-  OdDbDatabasePtr drawing = shownDrawing(this, r);
-  if (drawing.isNull())
+  const RepresentationType wanted = r;
+  OdDbBlockReferencePtr instance = shownInstance(this, r);
+  if (r != wanted || instance.isNull())
+    kvnOdDbXBlocksManager::requestInstances(this);
+  if (instance.isNull())
     return eNullExtents;
-  OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject();
+  OdDbBlockTableRecordPtr shown = shownBlock(instance);
   OdGeExtents3d found;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr entity = it->entity();
-    OdGeExtents3d one;
-    if (!entity.isNull() && entity->getGeomExtents(one) == eOk && one.isValidExtents())
-      found.addExt(one);
-  }
-  if (!found.isValidExtents())
+  if (shown.isNull() || shown->getGeomExtents(found) != eOk || !found.isValidExtents())
     return eNullExtents;
-  found.transformBy(OdGeMatrix3d::scaling(getScaleForRepr(r, true)));
+  found.transformBy(OdGeMatrix3d::scaling(getScaleForRepr(r, true)) * instance->blockTransform());
   extents = found;
   return eOk;
 }

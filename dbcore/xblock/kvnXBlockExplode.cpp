@@ -1,4 +1,5 @@
-// A block's sub-entities and explodes: through the instances of its representations.
+// A block's sub-entities and explodes: through the instances of its
+// representations. Sub-entities read only; explodes make missing instances.
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 
@@ -6,6 +7,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbSubentPath.h"
 #include "OdGeMatrix3d.h"
+
+#include <QString>
 
 OdDbEntityPtr kvnDbXBlock::subSubentPtr(const OdDbFullSubentPath& path) const
 {
@@ -18,7 +21,10 @@ OdDbEntityPtr kvnDbXBlock::subSubentPtr(const OdDbFullSubentPath& path) const
   if (r >= kRepresentations)
     return OdDbEntityPtr();
   const RepresentationType type = RepresentationType(r);
-  OdDbBlockReferencePtr instance = getInstanceForRepresentation(type, true, r <= 2);
+  // Reads only, like drawing: the instance made already, else the plan's.
+  OdDbBlockReferencePtr instance = existingInstance(type);
+  if (instance.isNull() && type != kCAD2D)
+    instance = existingInstance(kCAD2D);
   if (instance.isNull())
     return OdDbEntityPtr();
   OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
@@ -40,6 +46,34 @@ OdResult kvnDbXBlock::subExplode(OdRxObjectPtrArray& entitySet) const
     seen.append(instance->objectId());
     entitySet.append(instance);
   }
+  return eOk;
+}
+
+OdResult kvnDbXBlock::explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObjectIdArray* pIds)
+{
+  assertReadEnabled();
+  if (!pBlockRecord || !pIds)
+    return eNullPtr;
+  kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("explodeToBlock xBlockName: ") + m_name.toQString());
+  OdDbObjectIdArray handed;
+  for (int r = 0; r < kRepresentations; ++r) {
+    OdDbBlockReferencePtr instance = getInstanceForRepresentation(RepresentationType(r), true, false);
+    if (!instance.isNull() && !handed.contains(instance->objectId()))
+      handed.append(instance->objectId());
+  }
+  if (handed.isEmpty())
+    return eOk;
+  if (!pBlockRecord->isWriteEnabled())
+    pBlockRecord->upgradeOpen();
+  const OdResult res = pBlockRecord->assumeOwnershipOf(handed);
+  if (res != eOk)
+    return res;
+  pIds->append(handed);
+  // The instances are the record's now: the block makes new ones when asked.
+  for (OdDbObjectId& id : m_instanceIds)
+    if (handed.contains(id))
+      id = OdDbObjectId();
+  m_instancesRequested = false;
   return eOk;
 }
 

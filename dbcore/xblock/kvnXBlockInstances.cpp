@@ -134,6 +134,18 @@ OdDbObjectId kvnOdDbXBlocksManager::attachRepresentationXRef(OdDbDatabasePtr hos
   return id;
 }
 
+OdDbObjectId kvnDbXBlock::instanceIdOf(RepresentationType r) const
+{
+  if (m_instanceIds[r].isValid() && !m_instanceIds[r].isErased())
+    return m_instanceIds[r];
+  // A representation without an instance of its own shares one with the same path.
+  OdDbObjectId shared;
+  for (int i = 0; i < kRepresentations; ++i)
+    if (i != r && m_subObjectPaths[i] == m_subObjectPaths[r] && m_instanceIds[i].isValid() && !m_instanceIds[i].isErased())
+      shared = m_instanceIds[i];
+  return shared;
+}
+
 OdSmartPtr<OdDbBlockReference> kvnDbXBlock::getInstanceForRepresentation(RepresentationType r, bool fallback,
                                                                          bool syncVisibility) const
 {
@@ -152,14 +164,7 @@ OdSmartPtr<OdDbBlockReference> kvnDbXBlock::getInstanceForRepresentation(Represe
     }
     wanted = QFileInfo(wanted).absoluteFilePath();
   }
-  // A representation without an instance of its own shares one with the same path.
-  OdDbObjectId instanceId = m_instanceIds[r];
-  if (instanceId.isNull() || instanceId.isErased()) {
-    instanceId = OdDbObjectId();
-    for (int i = 0; i < kRepresentations; ++i)
-      if (i != r && m_subObjectPaths[i] == m_subObjectPaths[r] && m_instanceIds[i].isValid() && !m_instanceIds[i].isErased())
-        instanceId = m_instanceIds[i];
-  }
+  const OdDbObjectId instanceId = instanceIdOf(r);
   if (!instanceId.isNull())
     instance = OdDbBlockReference::cast(instanceId.openObject().get());
   const bool current = !instance.isNull() && !wanted.isEmpty() &&

@@ -30,6 +30,7 @@ if(KVN_BUILD_TESTS)
     ${xblock_dir}/tests/kvnStarImagePolygonTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
   if(TARGET kvnXBlockEntityTests)
     target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip assimp::assimp)

@@ -139,6 +139,73 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
   return id;
 }
 
+OdResult OdDbBlockTableRecord::assumeOwnershipOf(const OdDbObjectIdArray& entityIds)
+{
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return eNotInDatabase;
+  // Everything is checked and opened before anything moves.
+  std::vector<OdDbObjectPtr> moving;
+  std::unordered_set<OdDbStub*> seen;
+  std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>> leaving;
+  std::vector<OdDbBlockTableRecordPtr> formerBlocks;
+  for (const OdDbObjectId& id : entityIds)
+  {
+    if (id.isNull())
+      return eNullObjectId;
+    if (id.database() != pDb)
+      return eWrongDatabase;
+    if (id.isErased())
+      return eWasErased;
+    if (!dynamic_cast<OdDbEntity*>(odDbObjectOf(id)))
+      return eNotAnEntity;
+    if (odDbObjectOf(id)->ownerId() == objectId() || !seen.insert(id.stub()).second)
+      continue;
+    OdDbObjectPtr pEnt;
+    OdResult res = id.openObject(pEnt, OdDb::kForWrite);
+    if (res != eOk)
+      return res;
+    const OdDbObjectId owner = pEnt->ownerId();
+    if (!owner.isNull() && dynamic_cast<OdDbBlockTableRecord*>(odDbObjectOf(owner)))
+    {
+      auto found = leaving.find(owner.stub());
+      if (found == leaving.end())
+      {
+        OdDbObjectPtr pOwner;
+        res = owner.openObject(pOwner, OdDb::kForWrite, true);
+        if (res != eOk)
+          return res;
+        formerBlocks.push_back(OdDbBlockTableRecord::cast(pOwner.get()));
+        found = leaving.emplace(owner.stub(), std::unordered_set<OdDbStub*>()).first;
+      }
+      found->second.insert(id.stub());
+    }
+    moving.push_back(pEnt);
+  }
+  if (moving.empty())
+    return eOk;
+  assertWriteEnabled();
+  // Each former block loses its moved entities in one pass over its list.
+  for (OdDbBlockTableRecordPtr& pOld : formerBlocks)
+  {
+    const std::unordered_set<OdDbStub*>& gone = leaving[pOld->objectId().stub()];
+    pOld->assertWriteEnabled();
+    OdDbObjectIdArray kept;
+    kept.reserve(pOld->m_entities.size());
+    for (const OdDbObjectId& id : pOld->m_entities)
+      if (!gone.count(id.stub()))
+        kept.append(id);
+    pOld->m_entities = kept;
+  }
+  for (OdDbObjectPtr& pEnt : moving)
+  {
+    pEnt->assertWriteEnabled();
+    pEnt->setOwnerId(objectId());
+    m_entities.append(pEnt->objectId());
+  }
+  return eOk;
+}
+
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
 {
   assertReadEnabled();

@@ -31,6 +31,12 @@ public:
   // this block) or one of this database without owner. The block must be
   // open for write (and in a database).
   OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
+  // Moves entities of this database from their owners (a block, or any other
+  // object that holds them) to the end of this block; each keeps its id.
+  // Null, erased, foreign or non-entity ids refuse the whole move and nothing
+  // changes; an entity this block owns already stays where it is. The block
+  // must be open for write.
+  OdResult assumeOwnershipOf(const OdDbObjectIdArray& entityIds);
   OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true, bool sorted = false) const;
   // Entity ids in order (erased ones too).
   const OdDbObjectIdArray& entityIds() const { return m_entities; }

@@ -119,8 +119,9 @@ public:
   OdResult explode(OdRxObjectPtrArray& entitySet) const;
   OdResult explodeGeometry(OdRxObjectPtrArray& entitySet) const;
   // Explodes and appends the pieces to pBlockRecord (ids receive their ids),
-  // then erases this entity when it is in a database.
-  OdResult explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObjectIdArray* pIds = nullptr);
+  // then erases this entity when it is in a database. Entities that are
+  // made of other entities of the drawing answer in their own way.
+  virtual OdResult explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObjectIdArray* pIds = nullptr);
   OdResult intersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, OdGePoint3dArray& points,
                          OdGsMarker thisGsMarker = 0, OdGsMarker otherGsMarker = 0) const;
   OdResult intersectWith(const OdDbEntity* pEnt, OdDb::Intersect intType, const OdGePlane& projPlane,

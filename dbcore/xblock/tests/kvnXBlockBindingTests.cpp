@@ -2,6 +2,9 @@
 // there, and materials copied into a drawing that lacks them.
 #include "kvnXBlockTestFixture.h"
 
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnFakeConsole.h"
+
 #include "OdDbBlockTable.h"
 #include "OdDbDictionary.h"
 #include "OdDbLine.h"
@@ -9,6 +12,43 @@
 #include "OdDbXRefMan.h"
 
 namespace {
+
+// A material module that hands out extended records writing into their material's description.
+class ExtendedMaterials : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  class Record : public kvnIAdvancedMaterialWrapper
+  {
+  public:
+    explicit Record(const OdDbObjectId& id) : m_id(id) {}
+    bool isDbMaterialValid() const override { return !m_id.openObject().isNull(); }
+    bool writeDbMaterial(const QString& path) override
+    {
+      OdDbMaterialPtr material = OdDbMaterial::cast(m_id.openObject(OdDb::kForWrite).get());
+      if (!path.isEmpty() || material.isNull())
+        return false;
+      material->setDescription(OD_T("extended"));
+      return true;
+    }
+
+  private:
+    OdDbObjectId m_id;
+  };
+
+  bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
+  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override
+  {
+    asked.append(materialId);
+    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new Record(materialId));
+  }
+  void invalidateSessionGallery() override { ++refreshes; }
+
+  QList<OdDbObjectId> asked;
+  int refreshes = 0;
+};
 
 class BindingTest : public XBlockTest
 {
@@ -90,3 +130,46 @@ TEST_F(BindingTest, MaterialsTheDestinationLacksAreCreatedWithTheirMaps)
   EXPECT_EQ(map.sourceFileName(), OdString(OD_T("mine.jpg"))) << "an existing material is kept";
   EXPECT_FALSE(kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(source, m_pDb));
 }
+
+TEST_F(BindingTest, AMadeMaterialGetsItsExtendedRecordAndTheShownGalleryIsRefreshed)
+{
+  ExtendedMaterials module;
+  kvnFakeConsole console;
+  IkvnApplication* app = IkvnApplication::instance();
+  app->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &module);
+  app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  OdDbDatabasePtr source = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  addMaterial(source, OD_T("Bark"), OD_T("bark.jpg"));
+  addMaterial(source, OD_T("Leaf"), OD_T("leaf.jpg"));
+  const OdDbObjectId leaf = addMaterial(m_pDb, OD_T("Leaf"), OD_T("mine.jpg"));
+
+  // Bark is made first (the drawings' own default materials follow it), Leaf
+  // was there: from the first made one on, every destination material is
+  // written back; the source is not shown.
+  const int walked = int(OdDbDictionaryPtr(source->getMaterialDictionaryId().safeOpenObject())->numEntries());
+  console.current = m_pDb.get();
+  ASSERT_TRUE(kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(source, m_pDb));
+  OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId().safeOpenObject();
+  const OdDbObjectId bark = materials->getAt(OD_T("Bark"));
+  ASSERT_EQ(module.asked.size(), walked);
+  EXPECT_EQ(module.asked.first(), bark);
+  EXPECT_EQ(module.asked.last(), leaf);
+  EXPECT_EQ(OdDbMaterialPtr(bark.safeOpenObject())->description(), OdString(OD_T("extended")));
+  EXPECT_EQ(module.refreshes, 0);
+
+  // Shown, the source drawing's gallery is refreshed; nothing made, nothing asked.
+  OdDbDatabasePtr other = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  console.current = source.get();
+  module.asked.clear();
+  ASSERT_TRUE(kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(source, other));
+  EXPECT_EQ(module.asked.size(), walked);
+  EXPECT_EQ(module.refreshes, walked);
+  module.asked.clear();
+  EXPECT_FALSE(kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(source, other));
+  EXPECT_TRUE(module.asked.isEmpty());
+
+  app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  app->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &module);
+}
+
+#include "kvnXBlockBindingTests.moc"

@@ -1,28 +1,51 @@
-// A block drawn and measured as the representation drawing it shows, under
-// the representation's scale, without changing the drawing.
+// A block drawn and measured through the instance of the representation it
+// shows, under the representation's scale, without changing the drawing.
 #include "kvnXBlockTestFixture.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
 #include "OdDbLine.h"
 #include "OdDbSubentPath.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiRecorder.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 class DrawTest : public XBlockTest
 {
 protected:
-  // A representation drawing with one line from the origin to (10, 5, 0).
-  OdDbDatabasePtr treeDrawing()
+  void SetUp() override
+  {
+    XBlockTest::SetUp();
+    m_host = m_dir.filePath(QStringLiteral("host.dwg"));
+    saveHost();
+  }
+  // Saving clears the drawing's modified state.
+  void saveHost() { m_pDb->writeFile(OdString::fromQString(m_host)); }
+  // A representation drawing with one line from the origin to end, saved.
+  QString drawingAt(const QString& name, const OdGePoint3d& end)
   {
     OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
     OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     OdDbLinePtr line = OdDbLine::createObject();
-    line->setEndPoint(OdGePoint3d(10, 5, 0));
+    line->setEndPoint(end);
     space->appendOdDbEntity(line);
-    return drawing;
+    const QString path = m_dir.filePath(name);
+    drawing->writeFile(OdString::fromQString(path));
+    return path;
   }
+  int blockRecords(OdDbDatabase* pDb = nullptr) const
+  {
+    int count = 0;
+    OdDbBlockTablePtr table = (pDb ? pDb : m_pDb.get())->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+      ++count;
+    return count;
+  }
+  QString m_host;
 };
 
 } // namespace
@@ -39,21 +62,108 @@ TEST_F(DrawTest, TheShownDrawingIsDrawnAndMeasuredUnderTheScale)
   EXPECT_EQ(block->getGeomExtents(extents), eNullExtents) << "nothing to show yet";
 
   // Only the plan drawing is there: every representation falls back to it.
-  block->setRepresentationDatabase(kvnDbXBlock::kCAD2D, treeDrawing());
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("tree.dwg"), OdGePoint3d(10, 5, 0))),
+                                OdString());
+  saveHost();
+  const int records = blockRecords();
+  // Drawing and measuring find no instance yet: they show nothing, change
+  // nothing and ask for the instance after the regeneration.
+  EXPECT_FALSE(odgiRecordDrawable(block, nullptr).extents().isValidExtents());
+  EXPECT_EQ(block->getGeomExtents(extents), eNullExtents);
+  EXPECT_FALSE(m_pDb->isModified()) << "drawing changes nothing";
+  EXPECT_EQ(blockRecords(), records) << "nothing attached while drawing";
+  EXPECT_TRUE(block->existingInstance(kvnDbXBlock::kCAD2D).isNull());
+
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(block->existingInstance(kvnDbXBlock::kCAD2D).isNull()) << "made by the queued call";
+  EXPECT_EQ(blockRecords(), records + 1);
   ASSERT_EQ(block->getGeomExtents(extents), eOk);
   EXPECT_EQ(extents.maxPoint(), OdGePoint3d(20, 10, 0));
   EXPECT_EQ(extents.minPoint(), OdGePoint3d(0, 0, 0));
 
-  const bool modifiedBefore = m_pDb->isModified();
+  saveHost();
   const OdGiRecordedGeometry drawn = odgiRecordDrawable(block, nullptr);
   EXPECT_TRUE(drawn.extents().isValidExtents());
   EXPECT_NEAR(drawn.extents().maxPoint().x, 20.0, 1e-9);
   EXPECT_NEAR(drawn.extents().maxPoint().y, 10.0, 1e-9);
-  EXPECT_EQ(m_pDb->isModified(), modifiedBefore) << "drawing changes nothing";
+  EXPECT_FALSE(m_pDb->isModified()) << "drawing changes nothing";
+  EXPECT_EQ(kvnOdDbXBlocksManager::makeRequestedInstances(), 0) << "nothing more asked for";
 
   EXPECT_EQ(block->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))), eNotApplicable);
   ASSERT_EQ(block->getGeomExtents(extents), eOk);
   EXPECT_EQ(extents.maxPoint(), OdGePoint3d(20, 10, 0));
+}
+
+TEST_F(DrawTest, DrawingAndSubEntitiesOfThePlanAndTheModelOnlyRead)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  addToModelSpace(block);
+  block->setName(OD_T("Bench"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("plan.dwg"), OdGePoint3d(4, 1, 0))),
+                                OdString());
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D,
+                                OdString::fromQString(drawingAt(QStringLiteral("model.dwg"), OdGePoint3d(4, 1, 3))),
+                                OdString());
+  // The instances as a load or a path change leaves them.
+  ASSERT_TRUE(block->makeInstances());
+  EXPECT_FALSE(block->makeInstances()) << "made once";
+  const OdDb::Visibility planShown = block->existingInstance(kvnDbXBlock::kCAD2D)->visibility();
+  const OdDb::Visibility modelShown = block->existingInstance(kvnDbXBlock::kCAD3D)->visibility();
+  const OdInt32 last = block->lastRepresentation();
+  OdDbObjectIdArray path;
+  path.append(block->objectId());
+  saveHost();
+
+  // The plan drawn, the model and the plan picked, again and again.
+  for (int round = 0; round < 3; ++round)
+  {
+    const OdGiRecordedGeometry drawn = odgiRecordDrawable(block, nullptr);
+    ASSERT_TRUE(drawn.extents().isValidExtents());
+    EXPECT_NEAR(drawn.extents().maxPoint().x, 4.0 * block->getScaleForRepr(kvnDbXBlock::kCAD2D, true), 1e-9);
+    for (const int index : {3, 1, 0})
+    {
+      SCOPED_TRACE(index);
+      OdDbBlockReferencePtr sub = OdDbBlockReference::cast(
+        block->subentPtr(OdDbFullSubentPath(path, OdDbSubentId(OdDb::kClassSubentType, index))).get());
+      ASSERT_FALSE(sub.isNull());
+      EXPECT_EQ(sub->blockTableRecord(),
+                block->existingInstance(index == 3 ? kvnDbXBlock::kCAD3D : kvnDbXBlock::kCAD2D)->blockTableRecord());
+    }
+    EXPECT_FALSE(m_pDb->isModified());
+    EXPECT_EQ(kvnOdDbXBlocksManager::makeRequestedInstances(), 0);
+  }
+  EXPECT_EQ(block->existingInstance(kvnDbXBlock::kCAD2D)->visibility(), planShown);
+  EXPECT_EQ(block->existingInstance(kvnDbXBlock::kCAD3D)->visibility(), modelShown);
+  EXPECT_EQ(block->lastRepresentation(), last);
+}
+
+TEST_F(DrawTest, AnOpenedDrawingShowsItsBlocksOnceTheirInstancesAreMade)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  const OdDbObjectId id = addToModelSpace(block);
+  block->setName(OD_T("Tree"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("tree.dwg"), OdGePoint3d(10, 5, 0))),
+                                OdString());
+  ASSERT_TRUE(block->makeInstances());
+  const OdGeExtents3d before = odgiRecordDrawable(block, nullptr).extents();
+  ASSERT_TRUE(before.isValidExtents());
+  block.release();
+  saveHost();
+
+  OdDbDatabasePtr opened = m_runtime->services().readFile(OdString::fromQString(m_host));
+  kvnDbXBlockPtr read = kvnDbXBlock::cast(opened->getOdDbObjectId(id.getHandle()).openObject().get());
+  ASSERT_FALSE(read.isNull());
+  const int records = blockRecords(opened);
+  EXPECT_FALSE(odgiRecordDrawable(read, nullptr).extents().isValidExtents()) << "no instance yet";
+  EXPECT_FALSE(opened->isModified());
+  QCoreApplication::processEvents();
+  const OdGeExtents3d after = odgiRecordDrawable(read, nullptr).extents();
+  ASSERT_TRUE(after.isValidExtents());
+  EXPECT_EQ(after.maxPoint(), before.maxPoint());
+  EXPECT_EQ(blockRecords(opened), records) << "the attached drawing is found again, not attached twice";
 }
 
 TEST_F(DrawTest, ARepresentationPathHasTheSixMarkers)

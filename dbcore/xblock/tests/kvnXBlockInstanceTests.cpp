@@ -37,6 +37,16 @@ protected:
     block->setName(name);
     return block;
   }
+  // A block with a plan drawing and a model drawing ("tree.dwg", "model.dwg").
+  kvnDbXBlockPtr oakWithPlanAndModel()
+  {
+    const QString tree = drawingAt(QStringLiteral("tree.dwg"));
+    const QString model = drawingAt(QStringLiteral("model.dwg"));
+    kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+    return block;
+  }
   int externalReferences() const
   {
     int count = 0;
@@ -114,15 +124,14 @@ TEST_F(InstanceTest, AnEngineAssetGetsOneEmptyPlaceholderBlock)
 
 TEST_F(InstanceTest, SubEntitiesAndExplodesGoThroughTheInstances)
 {
-  const QString tree = drawingAt(QStringLiteral("tree.dwg"));
-  const QString model = drawingAt(QStringLiteral("model.dwg"));
-  kvnDbXBlockPtr block = newBlock(OD_T("Oak"));
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(tree), OdString());
-  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OdString());
+  kvnDbXBlockPtr block = oakWithPlanAndModel();
   block->setUnitForRepr(kvnDbXBlock::kCAD3D, OdDb::kUnitsUndefined);
   block->setScaleForRepr(kvnDbXBlock::kCAD3D, 2.0);
   OdDbObjectIdArray ids;
   ids.append(block->objectId());
+  // Sub-entities only read: the instances are made first.
+  EXPECT_TRUE(block->subentPtr(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kClassSubentType, 3))).isNull());
+  ASSERT_TRUE(block->makeInstances());
 
   // Index 3 is the CAD3D representation, under its scale; another type gives nothing.
   OdDbEntityPtr sub = block->subentPtr(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kClassSubentType, 3)));
@@ -157,4 +166,39 @@ TEST_F(InstanceTest, SubEntitiesAndExplodesGoThroughTheInstances)
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_NE(ids[1], modelled->objectId()) << "a copy";
   EXPECT_TRUE(target->isWriteEnabled()) << "opened for write when it was not";
+}
+
+TEST_F(InstanceTest, ExplodingIntoABlockHandsTheInstancesThemselvesOver)
+{
+  kvnDbXBlockPtr block = oakWithPlanAndModel();
+  const OdDbObjectId plan = block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, false, false)->objectId();
+  const OdDbObjectId modelled = block->getInstanceForRepresentation(kvnDbXBlock::kCAD3D, false, false)->objectId();
+
+  OdDbBlockTableRecordPtr target = OdDbBlockTableRecord::createObject();
+  target->setName(OD_T("Exploded"));
+  OdDbBlockTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(target);
+  target->downgradeOpen();
+  OdDbObjectIdArray ids;
+  EXPECT_EQ(block->explodeToBlock(target, nullptr), eNullPtr);
+  EXPECT_EQ(block->explodeToBlock(nullptr, &ids), eNullPtr);
+  ASSERT_EQ(block->explodeToBlock(target, &ids), eOk);
+  // The five representations share two drawings: two instances, each once, with their ids.
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0], plan);
+  EXPECT_EQ(ids[1], modelled);
+  EXPECT_TRUE(target->isWriteEnabled());
+  EXPECT_EQ(target->entityIds(), ids);
+  for (const OdDbObjectId& id : ids)
+    EXPECT_EQ(id.safeOpenObject()->ownerId(), target->objectId());
+  // The block lets go of them: a new request makes a new instance, the handed one stays the record's.
+  OdDbBlockReferencePtr renewed = block->getInstanceForRepresentation(kvnDbXBlock::kCAD2D, false, false);
+  ASSERT_FALSE(renewed.isNull());
+  EXPECT_NE(renewed->objectId(), plan);
+  EXPECT_EQ(plan.safeOpenObject()->ownerId(), target->objectId());
+
+  // A block without a drawing hands over nothing.
+  kvnDbXBlockPtr empty = newBlock(OD_T("Empty"));
+  OdDbObjectIdArray none;
+  EXPECT_EQ(empty->explodeToBlock(target, &none), eOk);
+  EXPECT_TRUE(none.isEmpty());
 }

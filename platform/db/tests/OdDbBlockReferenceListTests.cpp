@@ -7,13 +7,6 @@
 
 namespace
 {
-OdDbObjectId newBlock(OdDbDatabase* pDb, const OdChar* name)
-{
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(name);
-  return OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
-}
-
 std::vector<OdDbObjectId> referencesOf(const OdDbObjectId& blockId)
 {
   OdDbObjectIdArray ids;
@@ -24,8 +17,8 @@ std::vector<OdDbObjectId> referencesOf(const OdDbObjectId& blockId)
 
 TEST_F(DbTest, EachReferenceIsListedOnceByItsBlock)
 {
-  const OdDbObjectId tree = newBlock(m_pDb, L"Tree");
-  const OdDbObjectId bush = newBlock(m_pDb, L"Bush");
+  const OdDbObjectId tree = newTestBlock(m_pDb, L"Tree");
+  const OdDbObjectId bush = newTestBlock(m_pDb, L"Bush");
   std::vector<OdDbObjectId> refs;
   {
     OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -69,7 +62,7 @@ TEST_F(DbTest, EachReferenceIsListedOnceByItsBlock)
 // redo take the reference out of the list and back.
 TEST_F(DbTest, AnInsertRecordsTheReferenceNotTheBlock)
 {
-  const OdDbObjectId tree = newBlock(m_pDb, L"Tree");
+  const OdDbObjectId tree = newTestBlock(m_pDb, L"Tree");
   OdSmartPtr<ExUndoController> pController = ExUndoController::createObject();
   m_pDb->setUndoController(pController);
   auto insert = [&](int i) {

@@ -239,3 +239,10 @@ std::string describeId(const OdDbObjectId& id)
   kvnTestObjectPtr pObj = kvnTestObject::cast(id.openObject(OdDb::kForRead, true));
   return pObj.isNull() ? std::string("<none>") : pObj->describe();
 }
+
+OdDbObjectId newTestBlock(OdDbDatabase* pDb, const OdChar* name)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(name);
+  return OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(pBlock);
+}

@@ -124,5 +124,7 @@ protected:
 
 // The description of an object by id (opened for read).
 std::string describeId(const OdDbObjectId& id);
+// A new block of the name in the drawing's block table.
+OdDbObjectId newTestBlock(OdDbDatabase* pDb, const OdChar* name);
 
 #endif
