@@ -3,6 +3,7 @@
 
 #include "TFilerBounds.h"
 #include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbVersion.h"
 
 #include "IkvnApplication.h"
@@ -151,6 +152,48 @@ void kvnDbSwimPool::setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManage
 {
   m_filed->materialManager = manager;
   m_filed->materialUICollector.setMaterialManager(manager, objectId());
+}
+
+void kvnDbSwimPool::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  if (!f.materialManager)
+    f.materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager && manager != f.materialManager)
+    f.materialManager->Assign(manager.get());
+  f.materialUICollector.setMaterialManager(f.materialManager, objectId());
+}
+
+const kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return m_filed->materialUICollector;
+}
+
+kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return m_filed->materialUICollector;
+}
+
+void kvnDbSwimPool::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_filed->materialManager)
+    m_filed->meshes.updatePolyMesh(slot, m_filed->materialManager);
+}
+
+const CBillOfMaterials& kvnDbSwimPool::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_filed->bom;
+}
+
+CBillOfMaterials& kvnDbSwimPool::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_filed->bom;
 }
 
 CEntityMeshManager& kvnDbSwimPool::meshes() { return m_filed->meshes; }
@@ -344,7 +387,7 @@ void kvnDbSwimPool::invalidateCutEntities()
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {
     const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased())
+    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
     {
       if (isWriteEnabled())
         ids.removeAt(unsigned(i));
@@ -354,6 +397,13 @@ void kvnDbSwimPool::invalidateCutEntities()
       console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
                             false);
   }
+}
+
+bool kvnDbSwimPool::cutEntityLinkedElsewhere(const OdDbObjectId& id) const
+{
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  kvnDbStair* stair = object.isNull() ? nullptr : kvnDbStair::cast(object.get()).get();
+  return stair && stair->getCutEntityObjectId() != objectId();
 }
 
 void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
@@ -611,12 +661,24 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
 OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane = OdGePlane(OdGePoint3d(0.0, 0.0, m_filed->params.Elevation), OdGeVector3d::kZAxis);
-  planarity = OdDb::kPlanar;
+  (void)plane;
+  planarity = OdDb::kNonPlanar;
   return eOk;
 }
 
 // Materials and sub-entities -------------------------------------------------------
+
+OdResult kvnDbSwimPool::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_filed->meshes.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
 
 bool kvnDbSwimPool::supportGsMarkerMaterial(OdGsMarker marker) const
 {

@@ -8,6 +8,7 @@
 #include "kvnDbBorder.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -463,14 +464,14 @@ void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {
     const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased())
+    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
     {
       ids.removeAt(unsigned(i));
       continue;
     }
     if (transformedByRunningCommand(id))
       continue;
-    OdDbEntityPtr stair = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+    OdSmartPtr<kvnDbStair> stair = kvnDbStair::cast(id.openObject(OdDb::kForWrite));
     if (!stair.isNull())
       stair->transformBy(xform);
   }
