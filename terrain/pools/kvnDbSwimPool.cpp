@@ -682,31 +682,19 @@ OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
 
 bool kvnDbSwimPool::supportGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_filed->meshes.findMeshByMarker(marker, mesh, slot);
+  return m_filed->meshes.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbSwimPool::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (m_filed->meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
+  return m_filed->meshes.markerMaterial(marker);
 }
 
 OdResult kvnDbSwimPool::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed->meshes.findMeshByMarker(marker, mesh, slot))
-    return eOk;
-  if (m_filed->materialManager)
-    m_filed->materialManager->setMaterialName(slot, materialId);
-  return m_filed->meshes.setMaterialByRefID(slot, materialId);
+  return m_filed->meshes.setMarkerMaterial(m_filed->materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

@@ -8,6 +8,7 @@
 #include "kvnDbBorder.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnDbStair.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -666,7 +667,16 @@ OdDbObjectPtr kvnDbSwimPool::subWblockClone(OdDbIdMapping& mapping, OdDbObject* 
   kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(copy.get());
   if (pool && pool->database() != database())
   {
-    pool->m_filed->meshes.SetDataBase(pool->database());
+    // The copy comes with the meshes it was built with: its first close does not build it again.
+    pool->m_needsRebuild = m_needsRebuild;
+    CEntityMeshManager& meshes = pool->m_filed->meshes;
+    meshes.SetDataBase(pool->database());
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
+        kvnDbPolyMesh::wblockCloneMaterialsHelper(mapping, primary, mesh.get());
+    }
     if (pool->m_filed->materialManager)
       pool->m_filed->materialManager->remapMaterialIds(mapping, primary);
   }
