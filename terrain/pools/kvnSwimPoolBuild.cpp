@@ -15,6 +15,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnSweepHelpers.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -228,22 +229,7 @@ void kvnDbSwimPool::build(bool full)
     app->suspendRenderSessions();
   QString failure;
   m_buildWalls = &b.walls;
-  try
-  {
-    runBuildBody(b);
-  }
-  catch (const OdError& e)
-  {
-    failure = e.description().toQString();
-  }
-  catch (const Standard_Failure& e)
-  {
-    failure = QString::fromLocal8Bit(e.GetMessageString());
-  }
-  catch (const std::exception& e)
-  {
-    failure = QString::fromLocal8Bit(e.what());
-  }
+  kvnPatiosGeometryStage([&] { runBuildBody(b); }, failure);
   m_buildGuard = false;
   m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);
@@ -421,23 +407,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       }
       // A feature that fails costs only itself.
       QString failed;
-      try
-      {
-        buildEdge(featureLines, C, edgeCurve, D, e);
-      }
-      catch (const OdError& error)
-      {
-        failed = error.description().toQString();
-      }
-      catch (const Standard_Failure& error)
-      {
-        failed = QString::fromLocal8Bit(error.GetMessageString());
-      }
-      catch (const std::exception& error)
-      {
-        failed = QString::fromLocal8Bit(error.what());
-      }
-      if (!failed.isNull())
+      if (!kvnPatiosGeometryStage([&] { buildEdge(featureLines, C, edgeCurve, D, e); }, failed))
         if (IkvnConsole* console = getConsole())
           console->printLine(
             OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge could not be built (%2)")

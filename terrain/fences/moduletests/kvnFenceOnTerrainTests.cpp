@@ -57,3 +57,45 @@ TEST_F(FenceOnTerrainTest, AFenceStandsOnTheTerrainAndLeavesTheUpdateListWhenEra
   fenceId.safeOpenObject(OdDb::kForWrite, true)->erase(false);
   EXPECT_TRUE(listed(borderId, fenceId)) << "unerased: back in the list";
 }
+
+TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFenceAndRunsAgain)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  OdDbObjectId fenceId;
+  {
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    OdGePoint3dArray points;
+    points.append(OdGePoint3d(0, 0, 0));
+    points.append(OdGePoint3d(10, 0, 0));
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+    fence->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    fenceId = space->appendOdDbEntity(fence);
+    fence->resetUnits(pDb);
+    SFenceParameters p;
+    p.setDefaults(pDb);
+    fence->setParams(p, true);
+  }
+  const auto gates = [&] {
+    OdArray<SFenceGate> list;
+    kvnDbFence::cast(fenceId.safeOpenObject().get())->getGates(list);
+    return list;
+  };
+  // Nothing selected and no view to pick in: the command ends, nothing added.
+  m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  EXPECT_TRUE(gates().isEmpty());
+
+  OdDbSelectionSetPtr selection = m_console->workingSelectionSet(pDb);
+  ASSERT_FALSE(selection.isNull());
+  selection->append(fenceId);
+  takeQueued();
+  m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  const OdArray<SFenceGate> placed = gates();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(placed[0].station, 4.0, 1e-6);
+  EXPECT_NEAR(placed[0].centre.y, 0.0, 1e-6) << "snapped onto the fence";
+  EXPECT_TRUE(takeQueued().contains(QStringLiteral("FenceGate"))) << "ready for the next gate";
+  EXPECT_EQ(m_console->workingSelectionSet(pDb)->numEntities(), 0u) << "the selection is cleared";
+}

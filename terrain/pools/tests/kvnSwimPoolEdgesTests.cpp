@@ -17,17 +17,7 @@ constexpr double kWallDepth = 2.01234;
 class SwimPoolEdgesTest : public SwimPoolFixture
 {
 protected:
-  static int meshesOf(const kvnDbSwimPool* pool, int slot)
-  {
-    int count = 0;
-    for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
-    {
-      int material = -1;
-      if (pool->meshes().getMeshReafIdAt(i, material) && material == slot)
-        ++count;
-    }
-    return count;
-  }
+  static int meshesOf(const kvnDbSwimPool* pool, int slot) { return meshesOfMaterial(pool, slot); }
   static OdGeExtents3d extentsOf(const kvnDbSwimPool* pool, int slot)
   {
     OdGeExtents3d extents;
