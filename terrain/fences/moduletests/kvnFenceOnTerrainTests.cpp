@@ -9,6 +9,25 @@ namespace {
 
 class FenceOnTerrainTest : public BorderTest
 {
+protected:
+  // A built fence from a to b in model space, raised by elevation.
+  static OdDbObjectId addFence(OdDbDatabase* pDb, const OdGePoint3d& a, const OdGePoint3d& b, double elevation)
+  {
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    OdGePoint3dArray points;
+    points.append(a);
+    points.append(b);
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+    fence->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(fence);
+    fence->resetUnits(pDb);
+    SFenceParameters p;
+    p.setDefaults(pDb);
+    p.Elevation = elevation;
+    fence->setParams(p, true);
+    return id;
+  }
 };
 
 bool listed(const OdDbObjectId& borderId, const OdDbObjectId& id)
@@ -30,21 +49,9 @@ TEST_F(FenceOnTerrainTest, AFenceStandsOnTheTerrainAndLeavesTheUpdateListWhenEra
   const OdDbObjectId borderId = addBorder(pDb, square(40.0, 2.0), true);
   ASSERT_EQ(kvnDbBorder::getMainBorderId(pDb), borderId);
 
-  OdDbObjectId fenceId;
+  const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), 0.25);
   {
-    kvnDbFencePtr fence = kvnDbFence::createObject();
-    OdGePoint3dArray points;
-    points.append(OdGePoint3d(5, 5, 0));
-    points.append(OdGePoint3d(15, 5, 0));
-    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
-    fence->setDatabaseDefaults(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fenceId = space->appendOdDbEntity(fence);
-    fence->resetUnits(pDb);
-    SFenceParameters p;
-    p.setDefaults(pDb);
-    p.Elevation = 0.25;
-    fence->setParams(p, true);
+    kvnDbFencePtr fence = kvnDbFence::cast(fenceId.safeOpenObject(OdDb::kForWrite).get());
     kvnDbBorder::StaticAddToUpdateList(pDb, fenceId);
     ASSERT_GT(fence->columns().size(), 1u);
     EXPECT_NEAR(fence->columns()[1].position.z, 2.25, 1e-6) << "on the terrain at 2, raised by the elevation";
@@ -63,21 +70,7 @@ TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFen
   OdDbDatabasePtr pDb = newDrawing();
   ASSERT_FALSE(pDb.isNull());
   pDb->setINSUNITS(OdDb::kUnitsMeters);
-  OdDbObjectId fenceId;
-  {
-    kvnDbFencePtr fence = kvnDbFence::createObject();
-    OdGePoint3dArray points;
-    points.append(OdGePoint3d(0, 0, 0));
-    points.append(OdGePoint3d(10, 0, 0));
-    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
-    fence->setDatabaseDefaults(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fenceId = space->appendOdDbEntity(fence);
-    fence->resetUnits(pDb);
-    SFenceParameters p;
-    p.setDefaults(pDb);
-    fence->setParams(p, true);
-  }
+  const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), 0.0);
   const auto gates = [&] {
     OdArray<SFenceGate> list;
     kvnDbFence::cast(fenceId.safeOpenObject().get())->getGates(list);
