@@ -1,7 +1,7 @@
 // Pool builds: one outline built in each build mode (the draft and medium
 // modes trade accuracy for speed), a move of a built pool against a rebuild
 // (a move at unit scale keeps the meshes), and the build's growth with the
-// number of outline vertices.
+// number of outline vertices, and the edge features against a plain build.
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
 
@@ -92,6 +92,32 @@ void BM_PoolBuildVertices(benchmark::State& state)
     pool->build(true);
 }
 BENCHMARK(BM_PoolBuildVertices)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The medium build of the octagon without edges (0) and with a glass edge, a
+// safety step and an attached basin on three of its sides (1).
+void BM_PoolBuildEdges(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = poolIn(db, 8, 1);
+  if (state.range(0) == 1)
+  {
+    const double side = 12.0 * std::sin(M_PI / 8.0);
+    OdArray<SSwimPoolEdge> edges;
+    for (int kind : { int(SWIMPOOL_EDGE_GLASS), int(SWIMPOOL_EDGE_SAFETY_STEP), int(SWIMPOOL_EDGE_POOL) })
+    {
+      SSwimPoolEdge e;
+      e.EdgeType = kind;
+      e.StartParam = (2 * edges.size() + 0.2) * side;
+      e.EndParam = (2 * edges.size() + 0.8) * side;
+      edges.append(e);
+    }
+    pool->setEdges(edges, true, false);
+  }
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+}
+BENCHMARK(BM_PoolBuildEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -31,6 +31,8 @@ public:
   OdInt32 gripStatus = 0;
   kvnGripValues gripValues;
   OdString gripName;
+  // Storage for the grip's alternate base point, which the grip only points at.
+  OdGePoint3d alternateBase;
 };
 typedef OdSmartPtr<GenericGripData> GenericGripDataPtr;
 

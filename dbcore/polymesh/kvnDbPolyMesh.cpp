@@ -9,6 +9,8 @@
 #include "IkvnProjectManager.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
+#include "OdDbIdMapping.h"
+#include "OdDbTaggedFiler.h"
 
 #include <QCoreApplication>
 #include "OdDbBlockReference.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -2430,4 +2433,58 @@ OdDbObjectId kvn::polymesh::findOrCreateMaterial(const OdString& name, OdDbDatab
   map.setSourceFileName(checkerPicturePath());
   pMaterial->setDiffuse(colour, map);
   return pDict->setAt(materialName, pMaterial);
+}
+
+void kvnDbPolyMesh::wblockCloneMaterialsHelper(OdDbIdMapping& mapping, bool ownerTranslated, kvnDbPolyMesh* clone)
+{
+  OdDbDatabase* dest = mapping.destDb();
+  if (!clone || !dest)
+    return;
+  OdDbDictionaryPtr dictionary = OdDbDictionary::cast(dest->getMaterialDictionaryId(true).openObject(OdDb::kForWrite));
+  if (dictionary.isNull())
+    return;
+  Data& d = *clone->m_d;
+  std::map<OdDbStub*, OdDbStub*> targets;
+  const auto target = [&](OdDbStub* stub) -> OdDbStub* {
+    const OdDbObjectId id(stub);
+    if (id.isNull() || id.isErased() || id.database() == dest)
+      return stub;
+    const auto known = targets.find(stub);
+    if (known != targets.end())
+      return known->second;
+    OdDbObjectId result = id;
+    OdDbMaterialPtr source = OdDbMaterial::cast(id.openObject());
+    if (!source.isNull())
+    {
+      const OdString name = source->name();
+      result = dictionary->getAt(name);
+      if (result.isNull() || result.isErased())
+      {
+        OdDbObjectPtr copy = OdDbObject::cast(source->isA()->create());
+        if (copy.isNull())
+          return stub;
+        dest->addOdDbObject(copy);
+        OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&mapping);
+        source->dwgOut(filer);
+        filer->seek(0, OdDb::kSeekFromStart);
+        copy->dwgIn(filer);
+        result = dictionary->setAt(name, copy);
+        copy->setOdDbObjectIdsInFlux();
+        filer->defaultProcessReferences();
+      }
+      mapping.assign(OdDbIdPair(id, result, true, true, ownerTranslated));
+    }
+    targets[stub] = result.stub();
+    return result.stub();
+  };
+  // The pairs are what the copy's id translation maps its references by;
+  // the mesh's own ids stay until that pass reads them back.
+  for (const Face& face : d.faces)
+    target(face.materialId());
+  for (const VisualizationData* data : { &d.main, &d.hiddenLine })
+    for (OdDbStub* material : data->faceData.materials)
+      target(material);
+  target(d.currentMaterial.stub());
+  for (const OdDbObjectId& material : d.materials)
+    target(material.stub());
 }

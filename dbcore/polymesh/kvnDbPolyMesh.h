@@ -37,6 +37,7 @@ struct Result
 } // namespace kvn
 
 class kvnPolyMeshRayIndex;
+class OdDbIdMapping;
 
 class kvnDbPolyMesh : public OdDbEntity, public kvnIPickable, public kvnIMultiMaterialEntity
 {
@@ -145,6 +146,11 @@ public:
   OdResult replaceByBlockMaterialPerFace(OdDbStub* material, OdDbStub* replaced);
   // Every face and drawn face gets the current material; eNullObjectId without one.
   OdResult resetAllFacesToCurrentMaterial();
+  // After a copy into another drawing: every material the cloned mesh uses
+  // that is not yet the destination's becomes the destination's material of
+  // the same name (copied into its material dictionary when it has none),
+  // the pair is entered into the mapping, and faces and drawn faces follow.
+  static void wblockCloneMaterialsHelper(OdDbIdMapping& mapping, bool ownerTranslated, kvnDbPolyMesh* clone);
 
   // The world placements of the mesh through the block references that hold it,
   // each with the material that stands in for its by-block faces there.

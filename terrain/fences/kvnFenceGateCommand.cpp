@@ -154,11 +154,13 @@ void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdEdUserIO* io = pCmdCtx->userIO();
   SFenceGate& gate = panelGate();
   gate.loadFromSettings(db);
-  kvnCommandUtilities::unselectAllEntity();
+  // The preselected fence is taken before the selection is cleared, which
+  // would otherwise leave nothing to take.
   kvnDbFencePtr fence;
   OdSmartPtr<OdDbCurve> selected;
   if (kvnCommandUtilities::getFirstSelectedCurve(db, selected) == 1)
     fence = kvnDbFence::cast(selected);
+  kvnCommandUtilities::unselectAllEntity();
   if (fence.isNull())
   {
     OdArray<OdRxClass*> classes;

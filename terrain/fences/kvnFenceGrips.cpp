@@ -64,6 +64,8 @@ void appendWrappedGrips(const OdDbGripDataPtrArray& source, OdDbGripDataPtrArray
     OdDbGripData* grip = new OdDbGripData();
     grip->setGripPoint(source[k]->gripPoint());
     grip->setBitFlags(source[k]->bitFlags());
+    // The source grip, and the point it stores, live as long as the wrapper.
+    grip->setAlternateBasePoint(source[k]->alternateBasePoint());
     // The grip holds one reference until its operation ends.
     w->addRef();
     grip->setAppData(w.get());
@@ -197,9 +199,20 @@ OdResult kvnDbFence::subGetGripPoints(OdDbGripDataPtrArray& grips, const double 
                                                               name);
     swing->disableRubberBandLine(true);
     swing->setGizmosEnabled(false);
+    OdDbGripDataPtr width = kvnGripPointUtils::createGripData(hinge, kvnGripPointUtils::kGripSquare,
+                                                              OdVariant(OdInt32(code + 1)), name);
+    // Dragging the swing handle measures from the width handle, the width handle from the end hinge.
+    const auto alternate = [](const OdDbGripDataPtr& grip, const OdGePoint3d& point) {
+      if (GenericGripData* record = kvnGripPointUtils::gripRecord(grip.get()))
+      {
+        record->alternateBase = point;
+        grip->setAlternateBasePoint(&record->alternateBase);
+      }
+    };
+    alternate(swing, hinge);
+    alternate(width, gate.endHinge);
     gates.append(swing);
-    gates.append(kvnGripPointUtils::createGripData(hinge, kvnGripPointUtils::kGripSquare,
-                                                   OdVariant(OdInt32(code + 1)), name));
+    gates.append(width);
     gates.append(kvnGripPointUtils::createGripData(gate.centre, kvnGripPointUtils::kGripTriangle,
                                                    OdVariant(OdInt32(code + 2)), name));
     ++number;

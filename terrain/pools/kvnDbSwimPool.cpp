@@ -3,6 +3,7 @@
 
 #include "TFilerBounds.h"
 #include "kvnDbPatio.h"
+#include "kvnDbStair.h"
 #include "kvnDbVersion.h"
 
 #include "IkvnApplication.h"
@@ -153,6 +154,48 @@ void kvnDbSwimPool::setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManage
   m_filed->materialUICollector.setMaterialManager(manager, objectId());
 }
 
+void kvnDbSwimPool::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  if (!f.materialManager)
+    f.materialManager = std::make_shared<kvnOCMaterialManager>();
+  if (manager && manager != f.materialManager)
+    f.materialManager->Assign(manager.get());
+  f.materialUICollector.setMaterialManager(f.materialManager, objectId());
+}
+
+const kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForRead() const
+{
+  assertReadEnabled();
+  return m_filed->materialUICollector;
+}
+
+kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForWrite()
+{
+  assertWriteEnabled();
+  return m_filed->materialUICollector;
+}
+
+void kvnDbSwimPool::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_filed->materialManager)
+    m_filed->meshes.updatePolyMesh(slot, m_filed->materialManager);
+}
+
+const CBillOfMaterials& kvnDbSwimPool::getBOMForRead() const
+{
+  assertReadEnabled();
+  return m_filed->bom;
+}
+
+CBillOfMaterials& kvnDbSwimPool::getBOMForWrite()
+{
+  assertWriteEnabled();
+  return m_filed->bom;
+}
+
 CEntityMeshManager& kvnDbSwimPool::meshes() { return m_filed->meshes; }
 const CEntityMeshManager& kvnDbSwimPool::meshes() const { return m_filed->meshes; }
 
@@ -270,17 +313,6 @@ OdUInt32 kvnDbSwimPool::buildVersion() const { return m_buildVersion; }
 void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version; }
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
-const CBillOfMaterials& kvnDbSwimPool::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_filed->bom;
-}
-
-CBillOfMaterials& kvnDbSwimPool::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_filed->bom;
-}
 const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
 std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
 const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragSuspendCode; }
@@ -354,7 +386,7 @@ void kvnDbSwimPool::invalidateCutEntities()
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {
     const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased())
+    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
     {
       if (isWriteEnabled())
         ids.removeAt(unsigned(i));
@@ -364,6 +396,13 @@ void kvnDbSwimPool::invalidateCutEntities()
       console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
                             false);
   }
+}
+
+bool kvnDbSwimPool::cutEntityLinkedElsewhere(const OdDbObjectId& id) const
+{
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  kvnDbStair* stair = object.isNull() ? nullptr : kvnDbStair::cast(object.get()).get();
+  return stair && stair->getCutEntityObjectId() != objectId();
 }
 
 void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
@@ -621,40 +660,40 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
 OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane = OdGePlane(OdGePoint3d(0.0, 0.0, m_filed->params.Elevation), OdGeVector3d::kZAxis);
-  planarity = OdDb::kPlanar;
+  (void)plane;
+  planarity = OdDb::kNonPlanar;
   return eOk;
 }
 
 // Materials and sub-entities -------------------------------------------------------
 
+OdResult kvnDbSwimPool::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
+                                     OdGePoint3d& point, OdGeVector3d* normal) const
+{
+  return m_filed->meshes.rayIntersect(line, matrix, index, point, normal);
+}
+
+OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+{
+  return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
+}
+
 bool kvnDbSwimPool::supportGsMarkerMaterial(OdGsMarker marker) const
 {
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  return m_filed->meshes.findMeshByMarker(marker, mesh, slot);
+  return m_filed->meshes.supportsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbSwimPool::getGsMarkerMaterial(OdGsMarker marker) const
 {
   assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (m_filed->meshes.findMeshByMarker(marker, mesh, slot) && !mesh.isNull())
-    return mesh->getGsMarkerMaterial(marker);
-  return OdDbObjectId();
+  return m_filed->meshes.markerMaterial(marker);
 }
 
 OdResult kvnDbSwimPool::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
   assertWriteEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed->meshes.findMeshByMarker(marker, mesh, slot))
-    return eOk;
-  if (m_filed->materialManager)
-    m_filed->materialManager->setMaterialName(slot, materialId);
-  return m_filed->meshes.setMaterialByRefID(slot, materialId);
+  return m_filed->meshes.setMarkerMaterial(m_filed->materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

@@ -36,6 +36,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <array>
+#include <vector>
 #include <memory>
 
 class BRepBuilderAPI_MakeWire;
@@ -45,6 +46,7 @@ class OdDbIdMapping;
 class kvnDbPatio;
 class kvnDbXSpline;
 class kvnFieldEntityUnitTransform;
+class kvnMaterialUICollector;
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
 class TPolylineManager;
@@ -68,6 +70,16 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const;
   void setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager);
+  // The pool's own slots take a copy of the given ones (none copies nothing;
+  // the pool makes an empty list when it has none), and the Materials tab
+  // follows them.
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
+  kvnMaterialUICollector& getMaterialUICollecorForWrite();
+  // The slot's material again on every mesh of the slot.
+  void updatePolyMesh(int slot);
+  const CBillOfMaterials& getBOMForRead() const;
+  CBillOfMaterials& getBOMForWrite();
   CEntityMeshManager& meshes();
   const CEntityMeshManager& meshes() const;
   static QString getIniSectionName();
@@ -106,8 +118,11 @@ public:
   void removeCutEntity(const OdDbObjectId& id);
   const OdDbObjectIdArray& cutEntities() const;
   // Asks the console to rebuild every stair that is still there, last first,
-  // and drops the ids that are not.
+  // and drops the ids that are not, and stairs now linked to another pool.
   void invalidateCutEntities();
+  // Moves the stairs with the pool, last first, as invalidateCutEntities
+  // walks them; a stair the running command moves itself is left to it.
+  void transformCutEntities(const OdGeMatrix3d& xform);
 
   // Solids and terrain.
   void getCuttingShape(TopoDS_Shape& shape) const;
@@ -133,8 +148,6 @@ public:
   void setBuildVersion(OdUInt32 version);
   double angularDeflection() const;
   bool coarseBuild() const;
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   const kvnFieldEntityUnitTransform& unitTransform() const;
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
   const OdString& dragSuspendCode() const;
@@ -154,6 +167,42 @@ public:
   static TopoDS_Wire makeRoundedWallProfile(double a, double b, double x, double c);
   static TopoDS_Wire makeWedgeProfile(double a, double b, double c, double d);
   static void addPolylineEdges(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close);
+  // The same profiles under the names the edge features are written with.
+  static TopoDS_Wire makeSlopedTopProfile(double w, double h, double s, double z0)
+  {
+    return makeSlopeWallProfile(w, h, s, z0);
+  }
+  static TopoDS_Wire makeRoundedTopProfile(double w, double h, double r, double z0)
+  {
+    return makeRoundedWallProfile(w, h, r, z0);
+  }
+  static TopoDS_Wire makeTriangleProfile(double w, double h, double y0, double z0)
+  {
+    return makeWedgeProfile(w, h, y0, z0);
+  }
+  static void makeWireThroughPoints(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close)
+  {
+    addPolylineEdges(points, wire, close);
+  }
+
+  // The feature of one edge on its stretch of the outline (for a safety step
+  // the stretch of the bottom curve): a step block whose inner line joins
+  // lines, a glass panel, an overflow wall with its wedge, a plain wall, or
+  // an attached basin. Walls go into the build's wall manager; the other
+  // pieces become meshes at once. Terrain, Object and unknown kinds build nothing.
+  void buildEdge(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
+                 const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
+  void BuildEdgeFeature(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
+                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record)
+  {
+    buildEdge(lines, outline, edge, depth, record);
+  }
+  // A second basin outside the main wall along a "Pool" edge: floor, water,
+  // walls and coping, each its own meshes; what falls inside the main pool is cut away.
+  void buildAttachedPool(const opencascade::handle<Geom_BSplineCurve>& outline,
+                         const opencascade::handle<Geom_BSplineCurve>& edge, const SSwimPoolEdge& record);
+  // The texture manager an edge kind left in its slot (7 step, 8 glass, 10 wedge).
+  std::shared_ptr<kvnOCTextureManager> edgeTextureManager(int slot) const;
 
   // Objects along "Object" edges.
   void resolveEdgeObjects();
@@ -172,6 +221,10 @@ public:
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
   OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
   OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override;
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
   void subDragStatus(const OdDb::DragStat status) override;
@@ -196,7 +249,10 @@ private:
   struct Build;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
   void runBuildBody(Build& b);
-  void transformCutEntities(const OdGeMatrix3d& xform);
+  void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
+                       const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
+  // True when the listed entity is there but no longer cut into this pool.
+  bool cutEntityLinkedElsewhere(const OdDbObjectId& id) const;
   opencascade::handle<Geom_BSplineCurve> outlineCurve() const;
   void setBuildVersionAdvanced();
 
@@ -205,6 +261,8 @@ private:
   OdString m_dragSuspendCode;
   bool m_coarseBuild = false;
   bool m_buildGuard = false;
+  // The running build's wall list, which the edges' own walls join.
+  std::vector<TopoDS_Shape>* m_buildWalls = nullptr;
   double m_topLevel = 0.0;
   TopoDS_Shape m_cuttingShape;
   std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;

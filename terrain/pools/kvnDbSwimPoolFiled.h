@@ -40,6 +40,13 @@ struct kvnDbSwimPool::Filed
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
 };
 
+// The profile carried along the curve: the section plane placed at the start
+// with +y away from the water (left of the clockwise outline), swept with the
+// vertical as binormal; coarse follows the curve's approximated wire, else one
+// piece per stretch between corners. The null shape when the sweep fails.
+TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
+                              bool coarse, double angularDeflection);
+
 // The outline cache may be the shape's own result curve, an object of the
 // drawing: it is opened for write before it is changed.
 inline OdDbSpline* kvnSwimPoolWritable(const OdDbSplinePtr& spline)

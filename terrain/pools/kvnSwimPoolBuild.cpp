@@ -15,6 +15,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnSweepHelpers.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -175,11 +176,10 @@ TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool co
   return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
 }
 
-// The profile carried along the curve: the section plane placed at the start
-// with +y away from the water (left of the clockwise outline), swept with the
-// vertical as binormal.
-TopoDS_Shape sweepAlong(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
-                        bool coarse, double angularDeflection)
+} // namespace
+
+TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
+                              bool coarse, double angularDeflection)
 {
   if (curve.IsNull() || profile.IsNull())
     return TopoDS_Shape();
@@ -197,8 +197,6 @@ TopoDS_Shape sweepAlong(const opencascade::handle<Geom_BSplineCurve>& curve, con
     return TopoDS_Shape();
   }
 }
-
-} // namespace
 
 void kvnDbSwimPool::build(bool full)
 {
@@ -230,23 +228,10 @@ void kvnDbSwimPool::build(bool full)
   if (app)
     app->suspendRenderSessions();
   QString failure;
-  try
-  {
-    runBuildBody(b);
-  }
-  catch (const OdError& e)
-  {
-    failure = e.description().toQString();
-  }
-  catch (const Standard_Failure& e)
-  {
-    failure = QString::fromLocal8Bit(e.GetMessageString());
-  }
-  catch (const std::exception& e)
-  {
-    failure = QString::fromLocal8Bit(e.what());
-  }
+  m_buildWalls = &b.walls;
+  kvnPatiosGeometryStage([&] { runBuildBody(b); }, failure);
   m_buildGuard = false;
+  m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);
   if (app)
     app->resumeRenderSessions();
@@ -390,7 +375,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     {
       const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
                                                               std::fabs(p.WallFootingThickness), 0.0, -std::fabs(D));
-      b.footing = sweepAlong(C, footingProfile, m_coarseBuild, m_angularDeflection);
+      b.footing = kvnSwimPoolSweep(C, footingProfile, m_coarseBuild, m_angularDeflection);
       if (!b.footing.IsNull() && managers[kFooting])
         managers[kFooting]->PathGenerated(b.footing, C);
     }
@@ -403,21 +388,33 @@ void kvnDbSwimPool::runBuildBody(Build& b)
         continue;
       const bool whole = (e.EndParam > last || std::fabs(last - e.EndParam) < kParamTolerance)
                          && std::fabs(first - e.StartParam) < kParamTolerance;
-      if (!(whole && e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP))
+      const opencascade::handle<Geom_BSplineCurve>& base = e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP ? L : C;
+      const opencascade::handle<Geom_BSplineCurve> edgeCurve = whole ? base : spanOf(base, e.StartParam, e.EndParam);
+      if (edgeCurve.IsNull())
+        continue;
+      if (e.EdgeType == SWIMPOOL_EDGE_OBJECT)
       {
-        const opencascade::handle<Geom_BSplineCurve>& base = e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP ? L : C;
-        const opencascade::handle<Geom_BSplineCurve> edgeCurve = spanOf(base, e.StartParam, e.EndParam);
-        if (!edgeCurve.IsNull() && e.EdgeType == SWIMPOOL_EDGE_OBJECT)
-          placeEdgeObjects(C, edgeCurve, D, e);
+        placeEdgeObjects(C, edgeCurve, D, e);
+        continue;
       }
-      if (e.EdgeType != SWIMPOOL_EDGE_OBJECT)
+      // These kinds build their own wall on the stretch.
+      if (e.EdgeType >= SWIMPOOL_EDGE_GLASS && e.EdgeType <= SWIMPOOL_EDGE_ROUNDED_INFINITY)
+      {
+        if (whole)
+          free.subtract(first, last, false);
+        else
+          free.subtract(e.StartParam, e.EndParam, true);
+      }
+      // A feature that fails costs only itself.
+      QString failed;
+      if (!kvnPatiosGeometryStage([&] { buildEdge(featureLines, C, edgeCurve, D, e); }, failed))
         if (IkvnConsole* console = getConsole())
-          console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge feature is not "
-                                                               "available yet; its stretch keeps the standard wall")
-                                                       .arg(OdDbXmlPropSwimPoolEnums::EdgeType2String(
-                                                              SWIMPOOL_EDGE_TYPE(e.EdgeType))
-                                                              .toQString())),
-                             0);
+          console->printLine(
+            OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge could not be built (%2)")
+                                    .arg(OdDbXmlPropSwimPoolEnums::EdgeType2String(SWIMPOOL_EDGE_TYPE(e.EdgeType))
+                                           .toQString(),
+                                         failed.isEmpty() ? QObject::tr("geometry failure") : failed)),
+            0);
     }
 
     double copingWidth = p.CopingWidth, copingThickness = p.CopingThickness;
@@ -438,11 +435,11 @@ void kvnDbSwimPool::runBuildBody(Build& b)
         return;
       if (p.CopingType != SWIMPOOL_BORDER_NONE && !copingWire.IsNull())
       {
-        const TopoDS_Shape solid = sweepAlong(piece, copingWire, m_coarseBuild, m_angularDeflection);
+        const TopoDS_Shape solid = kvnSwimPoolSweep(piece, copingWire, m_coarseBuild, m_angularDeflection);
         if (!solid.IsNull())
           managers[kCoping]->PathGenerated(solid, piece);
       }
-      const TopoDS_Shape wall = sweepAlong(piece, wallProfile, m_coarseBuild, m_angularDeflection);
+      const TopoDS_Shape wall = kvnSwimPoolSweep(piece, wallProfile, m_coarseBuild, m_angularDeflection);
       if (!wall.IsNull())
       {
         b.walls.push_back(wall);
@@ -450,7 +447,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       }
       if (infinity)
       {
-        const TopoDS_Shape grating = sweepAlong(piece, gratingProfile, m_coarseBuild, m_angularDeflection);
+        const TopoDS_Shape grating = kvnSwimPoolSweep(piece, gratingProfile, m_coarseBuild, m_angularDeflection);
         if (!grating.IsNull())
           managers[kGrating]->PathGenerated(grating, piece);
       }

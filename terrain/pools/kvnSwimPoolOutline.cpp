@@ -8,6 +8,8 @@
 #include "kvnDbBorder.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbStair.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -463,14 +465,14 @@ void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {
     const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased())
+    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
     {
       ids.removeAt(unsigned(i));
       continue;
     }
     if (transformedByRunningCommand(id))
       continue;
-    OdDbEntityPtr stair = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+    OdSmartPtr<kvnDbStair> stair = kvnDbStair::cast(id.openObject(OdDb::kForWrite));
     if (!stair.isNull())
       stair->transformBy(xform);
   }
@@ -665,7 +667,16 @@ OdDbObjectPtr kvnDbSwimPool::subWblockClone(OdDbIdMapping& mapping, OdDbObject* 
   kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(copy.get());
   if (pool && pool->database() != database())
   {
-    pool->m_filed->meshes.SetDataBase(pool->database());
+    // The copy comes with the meshes it was built with: its first close does not build it again.
+    pool->m_needsRebuild = m_needsRebuild;
+    CEntityMeshManager& meshes = pool->m_filed->meshes;
+    meshes.SetDataBase(pool->database());
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
+        kvnDbPolyMesh::wblockCloneMaterialsHelper(mapping, primary, mesh.get());
+    }
     if (pool->m_filed->materialManager)
       pool->m_filed->materialManager->remapMaterialIds(mapping, primary);
   }

@@ -1266,3 +1266,47 @@ TEST_F(PolyMeshTest, MaterialsAreSetAndReplacedOnFacesAndDrawnFaces)
   EXPECT_EQ(mesh->getFaces()[3].materialId(), gravel.stub());
   EXPECT_EQ(mesh->getMaterialMode(), kvnDbPolyMesh::kSingleMaterial);
 }
+
+TEST_F(PolyMeshTest, ACopiedMeshFindsItsMaterialsByNameInTheOtherDrawing)
+{
+  const auto addMaterial = [](OdDbDatabase* db, const OdString& name) {
+    OdDbDictionaryPtr dict = db->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(name);
+    return dict->setAt(name, material);
+  };
+  const OdDbObjectId granite = addMaterial(m_pDb, OD_T("Granite"));
+  const OdDbObjectId slate = addMaterial(m_pDb, OD_T("Slate"));
+  OdArray<OdDbStub*> perFace;
+  for (int i = 0; i < 6; ++i)
+    perFace.append(i % 2 ? granite.stub() : slate.stub());
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials(perFace, 30.0);
+
+  // The other drawing has a granite of its own and no slate.
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  const OdDbObjectId theirGranite = addMaterial(other, OD_T("Granite"));
+  OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
+  mapping->setOrigDb(m_pDb);
+  mapping->setDestDb(other);
+  kvnDbPolyMesh::wblockCloneMaterialsHelper(*mapping, true, mesh.get());
+
+  OdDbIdPair g(granite), s(slate);
+  ASSERT_TRUE(mapping->compute(g));
+  EXPECT_EQ(g.value(), theirGranite) << "the one of the same name";
+  ASSERT_TRUE(mapping->compute(s));
+  ASSERT_FALSE(s.value().isNull());
+  EXPECT_EQ(s.value().database(), other.get());
+  OdDbDictionaryPtr dict = other->getMaterialDictionaryId(false).safeOpenObject();
+  EXPECT_EQ(dict->getAt(OD_T("Slate")), s.value()) << "copied into the material dictionary under its name";
+  OdDbMaterialPtr copy = s.value().safeOpenObject();
+  EXPECT_EQ(copy->name(), OdString(OD_T("Slate")));
+  // Again: nothing is copied twice.
+  kvnDbPolyMesh::wblockCloneMaterialsHelper(*mapping, true, mesh.get());
+  OdDbIdPair again(slate);
+  ASSERT_TRUE(mapping->compute(again));
+  EXPECT_EQ(again.value(), s.value());
+  // Without a destination nothing happens.
+  OdDbIdMappingPtr none = OdDbIdMapping::createObject();
+  kvnDbPolyMesh::wblockCloneMaterialsHelper(*none, true, mesh.get());
+  kvnDbPolyMesh::wblockCloneMaterialsHelper(*mapping, true, nullptr);
+}

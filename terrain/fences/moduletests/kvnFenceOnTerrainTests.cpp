@@ -9,6 +9,25 @@ namespace {
 
 class FenceOnTerrainTest : public BorderTest
 {
+protected:
+  // A built fence from a to b in model space, raised by elevation.
+  static OdDbObjectId addFence(OdDbDatabase* pDb, const OdGePoint3d& a, const OdGePoint3d& b, double elevation)
+  {
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    OdGePoint3dArray points;
+    points.append(a);
+    points.append(b);
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+    fence->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = space->appendOdDbEntity(fence);
+    fence->resetUnits(pDb);
+    SFenceParameters p;
+    p.setDefaults(pDb);
+    p.Elevation = elevation;
+    fence->setParams(p, true);
+    return id;
+  }
 };
 
 bool listed(const OdDbObjectId& borderId, const OdDbObjectId& id)
@@ -30,21 +49,9 @@ TEST_F(FenceOnTerrainTest, AFenceStandsOnTheTerrainAndLeavesTheUpdateListWhenEra
   const OdDbObjectId borderId = addBorder(pDb, square(40.0, 2.0), true);
   ASSERT_EQ(kvnDbBorder::getMainBorderId(pDb), borderId);
 
-  OdDbObjectId fenceId;
+  const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), 0.25);
   {
-    kvnDbFencePtr fence = kvnDbFence::createObject();
-    OdGePoint3dArray points;
-    points.append(OdGePoint3d(5, 5, 0));
-    points.append(OdGePoint3d(15, 5, 0));
-    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
-    fence->setDatabaseDefaults(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fenceId = space->appendOdDbEntity(fence);
-    fence->resetUnits(pDb);
-    SFenceParameters p;
-    p.setDefaults(pDb);
-    p.Elevation = 0.25;
-    fence->setParams(p, true);
+    kvnDbFencePtr fence = kvnDbFence::cast(fenceId.safeOpenObject(OdDb::kForWrite).get());
     kvnDbBorder::StaticAddToUpdateList(pDb, fenceId);
     ASSERT_GT(fence->columns().size(), 1u);
     EXPECT_NEAR(fence->columns()[1].position.z, 2.25, 1e-6) << "on the terrain at 2, raised by the elevation";
@@ -56,4 +63,32 @@ TEST_F(FenceOnTerrainTest, AFenceStandsOnTheTerrainAndLeavesTheUpdateListWhenEra
   EXPECT_FALSE(listed(borderId, fenceId)) << "erased: the list lets go of it";
   fenceId.safeOpenObject(OdDb::kForWrite, true)->erase(false);
   EXPECT_TRUE(listed(borderId, fenceId)) << "unerased: back in the list";
+}
+
+TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFenceAndRunsAgain)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), 0.0);
+  const auto gates = [&] {
+    OdArray<SFenceGate> list;
+    kvnDbFence::cast(fenceId.safeOpenObject().get())->getGates(list);
+    return list;
+  };
+  // Nothing selected and no view to pick in: the command ends, nothing added.
+  m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  EXPECT_TRUE(gates().isEmpty());
+
+  OdDbSelectionSetPtr selection = m_console->workingSelectionSet(pDb);
+  ASSERT_FALSE(selection.isNull());
+  selection->append(fenceId);
+  takeQueued();
+  m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  const OdArray<SFenceGate> placed = gates();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_NEAR(placed[0].station, 4.0, 1e-6);
+  EXPECT_NEAR(placed[0].centre.y, 0.0, 1e-6) << "snapped onto the fence";
+  EXPECT_TRUE(takeQueued().contains(QStringLiteral("FenceGate"))) << "ready for the next gate";
+  EXPECT_EQ(m_console->workingSelectionSet(pDb)->numEntities(), 0u) << "the selection is cleared";
 }

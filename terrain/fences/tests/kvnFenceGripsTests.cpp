@@ -180,3 +180,22 @@ TEST_F(FenceGripsTest, GateGripsSlideWidenAndSwing)
   EXPECT_LT(std::fabs(swung), M_PI / 2) << "a small drag is a small turn";
   release(grips);
 }
+
+TEST_F(FenceGripsTest, GateGripsMeasureFromTheirAlternateBasePoints)
+{
+  kvnDbFencePtr fence = fenceWithGates({ 4.0 });
+  const SFenceGate gate = gateOf(fence, 0);
+  OdDbGripDataPtrArray grips;
+  fence->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
+  ASSERT_GE(grips.size(), 3u);
+  const OdDbGripDataPtr& swing = grips[grips.size() - 3];
+  const OdDbGripDataPtr& width = grips[grips.size() - 2];
+  const OdDbGripDataPtr& centre = grips[grips.size() - 1];
+  ASSERT_NE(swing->alternateBasePoint(), nullptr);
+  EXPECT_TRUE(swing->alternateBasePoint()->isEqualTo(width->gripPoint())) << "the swing handle turns about the hinge";
+  ASSERT_NE(width->alternateBasePoint(), nullptr);
+  EXPECT_TRUE(width->alternateBasePoint()->isEqualTo(gate.endHinge));
+  EXPECT_EQ(centre->alternateBasePoint(), nullptr);
+  for (unsigned i = 0; i + 3 < grips.size(); ++i)
+    EXPECT_EQ(grips[i]->alternateBasePoint(), nullptr) << "spline grip " << i;
+}

@@ -167,3 +167,46 @@ TEST_F(PatioOwnersTest, AStairLinkedToABuiltPoolIsCutToItsInteriorBelowTheWaterL
   EXPECT_GE(ext.minPoint().x, -1e-6);
   EXPECT_LE(ext.maxPoint().x, 6.0 + 1e-6) << "cut to the pool's interior";
 }
+
+TEST_F(PatioOwnersTest, APoolRebuildsAndMovesOnlyTheStairsCutIntoIt)
+{
+  kvnDbSwimPoolPtr first = addPool(0, 0, 5, 4);
+  kvnDbSwimPoolPtr second = addPool(10, 0, 5, 4);
+  kvnDbStairPtr a = addStair(line(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0)));
+  kvnDbStairPtr b = addStair(line(OdGePoint3d(1, 3, 0), OdGePoint3d(3, 3, 0)));
+  const OdDbObjectId idA = a->objectId(), idB = b->objectId();
+  a->SetCutEntityObjectId(first->objectId(), false);
+  b->SetCutEntityObjectId(first->objectId(), false);
+  first->addCutEntity(idA);
+  EXPECT_EQ(first->cutEntities().size(), 2u) << "listed once";
+  // A list from elsewhere (an older drawing) still names a stair of the first pool.
+  second->addCutEntity(idA);
+  a.release();
+  b.release();
+  IkvnApplication* app = IkvnApplication::instance();
+  ASSERT_NE(app, nullptr);
+
+  takeQueued();
+  first->invalidateCutEntities();
+  EXPECT_EQ(takeQueued(), QStringList({ QStringLiteral("InvalidateEntity ") + app->objectReference(idB),
+                                        QStringLiteral("InvalidateEntity ") + app->objectReference(idA) }))
+    << "the later registered first";
+  second->invalidateCutEntities();
+  EXPECT_TRUE(takeQueued().isEmpty()) << "a stair cut into another pool is not rebuilt";
+  EXPECT_FALSE(second->cutEntities().contains(idA)) << "and is dropped";
+
+  const auto startOf = [](const OdDbObjectId& id) {
+    OdSmartPtr<kvnDbStair> stair = kvnDbStair::cast(id.openObject(OdDb::kForRead));
+    OdGePoint3d point;
+    EXPECT_EQ(stair->getStartPoint(point), eOk);
+    return point;
+  };
+  second->addCutEntity(idA);
+  const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0));
+  ASSERT_EQ(second->transformBy(move), eOk);
+  EXPECT_TRUE(startOf(idA).isEqualTo(OdGePoint3d(1, 1, 0))) << "the other pool does not move it";
+  EXPECT_FALSE(second->cutEntities().contains(idA));
+  ASSERT_EQ(first->transformBy(move), eOk);
+  EXPECT_TRUE(startOf(idA).isEqualTo(OdGePoint3d(1, 6, 0)));
+  EXPECT_TRUE(startOf(idB).isEqualTo(OdGePoint3d(1, 8, 0)));
+}

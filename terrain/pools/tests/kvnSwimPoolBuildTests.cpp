@@ -29,17 +29,6 @@ protected:
     const BomRow* r = pool->getBOMForRead().rowAt(index);
     return r ? r->value : -1.0;
   }
-  static int meshesOfMaterial(const kvnDbSwimPool* pool, int slot)
-  {
-    int count = 0;
-    for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
-    {
-      int material = -1;
-      if (pool->meshes().getMeshReafIdAt(i, material) && material == slot)
-        ++count;
-    }
-    return count;
-  }
   static double volumeOf(const TopoDS_Shape& shape)
   {
     GProp_GProps props;

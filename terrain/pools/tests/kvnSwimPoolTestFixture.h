@@ -64,6 +64,19 @@ protected:
     return pool;
   }
 
+  // How many of the pool's meshes have the material slot.
+  static int meshesOfMaterial(const kvnDbSwimPool* pool, int slot)
+  {
+    int count = 0;
+    for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
+    {
+      int material = -1;
+      if (pool->meshes().getMeshReafIdAt(i, material) && material == slot)
+        ++count;
+    }
+    return count;
+  }
+
   std::vector<void (*)()> m_uninits;
 };
 
