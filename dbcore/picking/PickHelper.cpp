@@ -185,7 +185,7 @@ OdUInt32 PickHelper::SimplifiedSelectionReactor::selected(const OdGiPathNode& pa
     }
     if (const OdDbEntity* pEntity = OdDbEntity::cast(pObject.get()).get())
     {
-      if (pEntity->visibility() == OdDb::kInvisible)
+      if (pEntity->visibility() == OdDb::kInvisible || pEntity->tempVisibility() == OdDb::kInvisible)
       {
         nodes.clear();
         continue;

@@ -1,5 +1,7 @@
 #include "kvnPOCEntity.h"
 
+#include "kvnDbCoreUtil.h"
+
 #include "OdError.h"
 
 #include <algorithm>
@@ -70,7 +72,12 @@ bool POCPolylineEntity::closestPoint(const OdDbEntityPtr& pEntity, const OdGePoi
     return false;
   OdGePoint3d found;
   if (pPolyline->getClosestPointTo(point, found, false) != eOk)
-    return false;
+  {
+    // The projection onto the curve's Open CASCADE form.
+    const std::unique_ptr<IkvnDbCoreUtil> util = kvnDbCoreUtil::createInstance();
+    if (!util || util->getClosestPointOnCurve(OdDbObjectPtr(pEntity.get()), point, found) != eOk)
+      return false;
+  }
   closest = found;
   return true;
 }

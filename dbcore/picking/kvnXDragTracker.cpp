@@ -116,6 +116,13 @@ kvnXDragTracker::~kvnXDragTracker()
     removeDrawables(m_pView);
 }
 
+void kvnXDragTracker::setReferenceTempVisibility(OdDb::Visibility visibility)
+{
+  OdDbEntityPtr pReference = OdDbEntity::cast(m_entityId.openObject(OdDb::kForWrite).get());
+  if (!pReference.isNull())
+    pReference->setTempVisibility(visibility);
+}
+
 int kvnXDragTracker::addDrawables(OdGsView* pView)
 {
   m_pView = pView;
@@ -127,6 +134,9 @@ int kvnXDragTracker::addDrawables(OdGsView* pView)
     if (!m_pModel.isNull() && pView->add(m_pDragEntity, m_pModel))
       added = 1;
   }
+  // The clone stands in for the reference; a reference dragged itself stays shown.
+  if (added)
+    setReferenceTempVisibility(OdDb::kInvisible);
   if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
   {
     terrain->lockMainBorderReactor(pDb);
@@ -148,6 +158,8 @@ void kvnXDragTracker::removeDrawables(OdGsView* pView)
       pView->erase(m_pDragEntity);
     m_pModel.release();
   }
+  // Shown again also when the reference itself was dragged.
+  setReferenceTempVisibility(OdDb::kVisible);
   if (m_locked)
   {
     m_locked = false;

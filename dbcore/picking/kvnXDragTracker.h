@@ -49,6 +49,8 @@ public:
   bool dragsClone() const { return m_clone; }
 
 private:
+  void setReferenceTempVisibility(OdDb::Visibility visibility);
+
   OdDbObjectId m_entityId;
   OdDbEntityPtr m_pDragEntity;
   OdGePlane m_plane;

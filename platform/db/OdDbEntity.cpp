@@ -374,6 +374,21 @@ OdResult OdDbEntity::setVisibility(OdDb::Visibility visibility, bool)
   return eOk;
 }
 
+OdDb::Visibility OdDbEntity::tempVisibility() const
+{
+  assertReadEnabled();
+  return static_cast<OdDb::Visibility>(m_tempVisibility);
+}
+
+OdResult OdDbEntity::setTempVisibility(OdDb::Visibility visibility)
+{
+  if (visibility != OdDb::kVisible && visibility != OdDb::kInvisible)
+    return eInvalidInput;
+  recordGraphicsModified(false);
+  m_tempVisibility = static_cast<OdUInt8>(visibility);
+  return eOk;
+}
+
 bool OdDbEntity::castShadows() const
 {
   assertReadEnabled();
@@ -773,7 +788,7 @@ OdUInt32 OdDbEntity::subSetAttributes(OdGiDrawableTraits* pTraits) const
     pTraits->setMaterial(m_pMaterial);
   }
   OdUInt32 flags = OdGiDrawable::kDrawableIsAnEntity;
-  if (m_visibility != OdDb::kVisible)
+  if (m_visibility != OdDb::kVisible || m_tempVisibility != OdDb::kVisible)
     flags |= OdGiDrawable::kDrawableIsInvisible;
   return flags;
 }

@@ -93,6 +93,11 @@ public:
 
   OdDb::Visibility visibility() const;
   virtual OdResult setVisibility(OdDb::Visibility visibility, bool doSubents = true);
+  // A visibility for the time of an operation (a drag): honoured by drawing
+  // and picking, never filed, copied or undone. Setting it needs the entity
+  // open for write, so the graphics hear of it when it closes.
+  OdDb::Visibility tempVisibility() const;
+  OdResult setTempVisibility(OdDb::Visibility visibility);
 
   bool castShadows() const;
   virtual void setCastShadows(bool castShadows);
@@ -248,6 +253,7 @@ private:
   OdInt16 m_lineWeight;
   OdUInt8 m_visibility;
   OdUInt8 m_entFlags;   // shadows, plot style kind, book colour present
+  OdUInt8 m_tempVisibility = OdDb::kVisible;
 };
 
 #endif

@@ -699,6 +699,7 @@ TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
   tracker.setMirrorAxis(OdGeVector3d::kXAxis);
   tracker.setScaleTransform(OdGeMatrix3d::scaling(2.0));
   tracker.addDrawables(m_pView);
+  EXPECT_EQ(OdDbEntityPtr(id.safeOpenObject())->tempVisibility(), OdDb::kInvisible) << "the copy stands in";
   tracker.setValue(OdGePoint3d(60, 60, 0));
   const OdGeMatrix3d placed = OdDbBlockReferencePtr(OdDbBlockReference::cast(tracker.dragEntity()))->blockTransform();
   const OdGeMatrix3d expected = OdGeMatrix3d::rotation(kHalfPi, OdGeVector3d::kZAxis, OdGePoint3d(60, 60, 0)) *
@@ -710,6 +711,7 @@ TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
   tracker.removeDrawables(m_pView);
   EXPECT_TRUE(OdDbBlockReferencePtr(id.safeOpenObject())->blockTransform().isEqualTo(expected))
     << "the inserted reference takes the copy's transform when the prompt ends";
+  EXPECT_EQ(OdDbEntityPtr(id.safeOpenObject())->tempVisibility(), OdDb::kVisible) << "and is shown again";
 
   OdDbObjectPtr pLine = m_line.safeOpenObject();
   EXPECT_THROW(kvnXDragTracker(m_line, pDb, false), OdError_NotThatKindOfClass);

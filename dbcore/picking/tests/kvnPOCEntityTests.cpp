@@ -93,6 +93,28 @@ TEST_F(POCTest, PolylineClosestPointAndWrongClass)
   }
 }
 
+// A polyline whose own closest-point search fails.
+class NoClosestPointPolyline : public OdDbPolyline
+{
+public:
+  OdResult getClosestPointTo(const OdGePoint3d&, OdGePoint3d&, bool) const override { return eNotApplicable; }
+};
+
+TEST_F(POCTest, PolylineClosestPointFallsBackToTheCurveProjection)
+{
+  OdDbPolylinePtr pPolyline(new NoClosestPointPolyline, kOdRxObjAttach);
+  pPolyline->addVertexAt(0, OdGePoint2d(0, 0));
+  pPolyline->addVertexAt(1, OdGePoint2d(10, 0));
+  pPolyline->addVertexAt(2, OdGePoint2d(10, 10));
+  POC::IPOCEntity* pAdapter = POC::adapterFor(pPolyline);
+  ASSERT_NE(pAdapter, nullptr);
+  OdGePoint3d closest;
+  ASSERT_TRUE(pAdapter->closestPoint(pPolyline, OdGePoint3d(14, 6, 0), closest));
+  EXPECT_TRUE(closest.isEqualTo(OdGePoint3d(10, 6, 0), OdGeTol(1e-6))) << closest.x << "," << closest.y;
+  OdDbPolylinePtr pEmpty(new NoClosestPointPolyline, kOdRxObjAttach);
+  EXPECT_FALSE(pAdapter->closestPoint(pEmpty, OdGePoint3d(1, 1, 0), closest)) << "nothing to project on";
+}
+
 // An adapter that takes every entity, as a module would add one.
 class AnyEntityAdapter : public POC::IPOCEntity
 {

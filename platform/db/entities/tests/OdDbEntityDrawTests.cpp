@@ -452,6 +452,33 @@ TEST_F(EntityDrawTest, InvisibleEntityDrawsNothing)
   EXPECT_TRUE(odgiRecordDrawable(pLine.get(), nullptr).isEmpty());
 }
 
+// A temporary visibility hides the entity from drawing; it is not filed,
+// copied or undone, and setting it leaves the drawing unmodified.
+TEST_F(EntityDrawTest, TemporarilyInvisibleEntityDrawsNothingAndIsNeverKept)
+{
+  OdDbLinePtr pNew = makeLine();
+  const OdDbObjectId id = append(pNew);
+  pNew.release();
+  m_pDb->startUndoRecord();
+  {
+    OdDbLinePtr pLine = id.safeOpenObject(OdDb::kForWrite);
+    EXPECT_EQ(pLine->setTempVisibility(OdDb::Visibility(7)), eInvalidInput);
+    ASSERT_EQ(pLine->setTempVisibility(OdDb::kInvisible), eOk);
+    EXPECT_EQ(pLine->visibility(), OdDb::kVisible);
+    EXPECT_TRUE(odgiRecordDrawable(pLine.get(), nullptr).isEmpty());
+    OdDbEntityPtr pCopy = OdDbEntity::cast(pLine->clone());
+    EXPECT_EQ(pCopy->tempVisibility(), OdDb::kVisible) << "not copied";
+  }
+  const OdUInt16 colour = OdDbLinePtr(id.safeOpenObject())->colorIndex();
+  OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setColorIndex(colour == 3 ? 4 : 3);
+  m_pDb->undo();
+  OdDbLinePtr pLine = id.safeOpenObject(OdDb::kForWrite);
+  EXPECT_EQ(pLine->colorIndex(), colour);
+  EXPECT_EQ(pLine->tempVisibility(), OdDb::kInvisible) << "not undone";
+  pLine->setTempVisibility(OdDb::kVisible);
+  EXPECT_FALSE(odgiRecordDrawable(pLine.get(), nullptr).isEmpty());
+}
+
 // ---- details of the entities above -------------------------------------------
 
 int visibleEdges(const OdGiRecordedMesh& mesh)
