@@ -452,10 +452,12 @@ bool kvnOCMaterialManager::dwgInFields(OdDbDwgFiler* filer)
 {
   std::vector<kvnMaterialData> read;
   // A clone filer reads into the copy what the source wrote: its handles name
-  // materials of the source drawing, which remapMaterialIds then maps.
+  // materials of the source drawing, which remapMaterialIds then maps. The
+  // translation pass afterwards reads the copy's own, remapped slots: their
+  // handles are of the copy's drawing, the filer's.
   OdDbDatabase* db = filer->database();
   if (OdDbIdMapping* mapping = filer->idMapping())
-    if (mapping->origDb())
+    if (mapping->origDb() && filer->filerType() != OdDb::kIdXlateFiler)
       db = mapping->origDb();
   try {
     const OdInt32 version = filer->rdInt32();

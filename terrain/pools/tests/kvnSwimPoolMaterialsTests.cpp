@@ -193,4 +193,11 @@ TEST_F(SwimPoolMaterialsTest, ACopyIntoAnotherDrawingTakesItsMeshesMaterialsAlon
     }
   }
   EXPECT_GT(checked, 0);
+  // The copy's slots name materials of its own drawing.
+  for (int i = 0; i < copy->materialManager()->getCount(); ++i)
+  {
+    kvnMaterialData data;
+    copy->materialManager()->getMaterialData(i, data);
+    EXPECT_EQ(data.materialId.database(), other.get()) << "slot " << i;
+  }
 }
