@@ -85,9 +85,20 @@ namespace
   {
     const int degree = spline->Degree(), knots = spline->NbKnots();
     std::vector<int> cuts(1, 1);
+    int flat = spline->Multiplicity(1);
     for (int k = 2; k < knots; ++k)
-      if (spline->Multiplicity(k) >= degree)
-        cuts.push_back(k);
+    {
+      flat += spline->Multiplicity(k);
+      if (spline->Multiplicity(k) < degree)
+        continue;
+      // Tangent joins (the quarter turns of an arc) stay inside one piece.
+      const int pole = flat - degree;
+      const gp_Vec in(spline->Pole(pole - 1), spline->Pole(pole)), out(spline->Pole(pole), spline->Pole(pole + 1));
+      if (in.Magnitude() > Precision::Confusion() && out.Magnitude() > Precision::Confusion() &&
+          in.IsParallel(out, 1e-9) && in.Dot(out) > 0.0)
+        continue;
+      cuts.push_back(k);
+    }
     if (spline->IsPeriodic() || cuts.size() < 2)
     {
       pieces.push_back(spline);
@@ -96,7 +107,7 @@ namespace
     cuts.push_back(knots);
     // Pole through which the curve passes at each cut.
     std::vector<int> poleAt(cuts.size());
-    int flat = 0;
+    flat = 0;
     for (size_t c = 0, k = 1; c < cuts.size(); ++c)
     {
       for (; int(k) <= cuts[c]; ++k)

@@ -139,6 +139,28 @@ TEST_F(PolyShapeBooleanTest, UnionOfTwoThousandVertexStarsKeepsAreaAndLoops)
   EXPECT_EQ(shape->resultCurves().size(), reference.size());
 }
 
+// A square whose top side is a half circle (bulge 1) keeps its arc through the
+// face it becomes: the areas are those of the exact outline, not of chords.
+TEST_F(PolyShapeBooleanTest, BulgedSourcesKeepTheirArcs)
+{
+  const double bulged = 100 + M_PI * 25 / 2;
+  struct Case
+  {
+    Shape::kvnPolyShapeOperation op;
+    double area;
+  };
+  const Case cases[] = {{Shape::kIntersect, bulged}, {Shape::kSubtractBA, 3600 - bulged}, {Shape::kFuse, 3600}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.op);
+    OdDbPolylinePtr a = square(0, 0, 10);
+    a->setBulgeAt(2, 1.0);
+    kvnDbPolyShapePtr shape = shapeOf(a, square(-20, -20, 60), c.op, Shape::kOpenCascade);
+    ASSERT_FALSE(shape->resultFaces().empty()) << shape->lastReport().toQString().toStdString();
+    EXPECT_NEAR(faceArea(shape), c.area, 1e-6 * c.area);
+  }
+}
+
 TEST_F(PolyShapeBooleanTest, DisjointAndNestedContours)
 {
   // Disjoint union: two outlines. The trait check runs after the computation
