@@ -44,3 +44,13 @@ if(KVN_BUILD_TESTS)
       ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
   endif()
 endif()
+
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+  if(TARGET kvnXNurbsViewTests)
+    target_include_directories(kvnXNurbsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+    add_dependencies(kvnXNurbsViewTests kvnViewSystem)
+  endif()
+endif()

@@ -8,6 +8,8 @@
 #include "OdDbFiler.h"
 #include "OdDbGripData.h"
 #include "OdError.h"
+#include "OdGiGeometry.h"
+#include "OdGiSubEntityTraits.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
@@ -875,6 +877,40 @@ void resetSurfaceGrip(OdDbGripData* grip, OdDbStub*, OdDbGripOperations::GripSta
     grip->setAppData(nullptr);
 }
 
+// A filled octagon of the grip size in pixels around the grip, in eye
+// coordinates, coloured by the grip's state.
+void drawSurfaceGrip(OdDbGripData* grip, OdGiViewportDraw* vd, OdDbStub*, OdDbGripOperations::DrawType type,
+                     OdGePoint3d* imageGripPoint, int gripSize)
+{
+  if (!grip || !vd)
+    return;
+  const OdGiViewport& viewport = vd->viewport();
+  const OdGeMatrix3d toEye = viewport.getWorldToEyeTransform();
+  const OdGePoint3d center = toEye * (imageGripPoint ? *imageGripPoint : grip->gripPoint());
+  OdGiSubEntityTraits& traits = vd->subEntityTraits();
+  switch (type)
+  {
+  case OdDbGripOperations::kWarmGrip: traits.setColor(5); break;
+  case OdDbGripOperations::kHoverGrip: traits.setColor(1); break;
+  case OdDbGripOperations::kHotGrip: traits.setColor(6); break;
+  case OdDbGripOperations::kDragImageGrip: traits.setColor(5); break;
+  default: break;
+  }
+  traits.setFillType(kOdGiFillAlways);
+  OdGePoint2d pixels;
+  viewport.getNumPixelsInUnitSquare(viewport.getEyeToWorldTransform() * center, pixels, true);
+  if (!(pixels.x > 0.0))
+    return;
+  const double radius = (toEye * OdGeVector3d(gripSize / pixels.x, 0, 0)).length();
+  OdGePoint3d corners[8];
+  for (int i = 0; i < 8; ++i)
+  {
+    const double a = 2.0 * M_PI * i / 8.0;
+    corners[i] = center + OdGeVector3d(std::cos(a), std::sin(a), 0.0) * radius;
+  }
+  vd->geometry().polygonEye(8, corners);
+}
+
 // Height change of a drawing point by the screen movement of offset; false
 // when there is no view to project through.
 bool screenHeightChange(OdDbDatabase* db, const OdGePoint3d& world, const OdGeVector3d& offset, double& dz,
@@ -907,6 +943,7 @@ OdResult kvnDbXNurbs::subGetGripPoints(OdDbGripDataPtrArray& grips, const double
     OdDbGripDataPtr grip(new OdDbGripData());
     grip->setGripPoint(m_transform * m_def.points[i]);
     grip->setAppData(reinterpret_cast<void*>(static_cast<OdIntPtr>(i + 1)));
+    grip->setViewportDraw(&drawSurfaceGrip);
     grip->setGripOpStatFunc(&resetSurfaceGrip);
     grip->setBitFlags(5);
     grips.push_back(grip);

@@ -3,6 +3,7 @@
 
 #include "OdGePlane.h"
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -10,7 +11,16 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
+#include <BRepLib_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <GC_MakeSegment.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib_MakePolygon.hxx>
@@ -30,8 +40,10 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -40,16 +52,166 @@ namespace
     ShapeFix_ShapeTolerance().SetTolerance(shape, 1e-7, kind);
   }
 
-  void addCurve(BRepLib_MakeWire& wire, const opencascade::handle<Geom_Curve>& curve)
+  // Straight within the confusion tolerance, poles in order and weights equal:
+  // such a B-spline piece is a segment (a raised line of a bulge polyline).
+  bool isStraight(const opencascade::handle<Geom_BSplineCurve>& piece)
+  {
+    const int n = piece->NbPoles();
+    const gp_Pnt a = piece->Pole(1), b = piece->Pole(n);
+    const double length = a.Distance(b);
+    if (length <= Precision::Confusion())
+      return false;
+    const gp_Dir dir(gp_Vec(a, b));
+    double along = 0.0;
+    for (int i = 2; i < n; ++i)
+    {
+      const gp_Vec v(a, piece->Pole(i));
+      const double t = v.Dot(gp_Vec(dir));
+      if (t < along || t > length || v.CrossMagnitude(gp_Vec(dir)) > Precision::Confusion())
+        return false;
+      if (piece->IsRational() && std::abs(piece->Weight(i) - piece->Weight(1)) > 1e-12)
+        return false;
+      along = t;
+    }
+    return !piece->IsRational() || std::abs(piece->Weight(n) - piece->Weight(1)) <= 1e-12;
+  }
+
+  // A clamped B-spline is cut at its corner knots (multiplicity equal to the
+  // degree), straight pieces become lines and pieces without length are
+  // dropped: the boolean intersects many simple edges far faster than one
+  // long spline. Each piece is built from its own poles, so the cost is linear.
+  void splitAtCorners(const opencascade::handle<Geom_BSplineCurve>& spline,
+    std::vector<opencascade::handle<Geom_Curve>>& pieces)
+  {
+    const int degree = spline->Degree(), knots = spline->NbKnots();
+    std::vector<int> cuts(1, 1);
+    int flat = spline->Multiplicity(1);
+    for (int k = 2; k < knots; ++k)
+    {
+      flat += spline->Multiplicity(k);
+      if (spline->Multiplicity(k) < degree)
+        continue;
+      // Tangent joins (the quarter turns of an arc) stay inside one piece.
+      const int pole = flat - degree;
+      const gp_Vec in(spline->Pole(pole - 1), spline->Pole(pole)), out(spline->Pole(pole), spline->Pole(pole + 1));
+      if (in.Magnitude() > Precision::Confusion() && out.Magnitude() > Precision::Confusion() &&
+          in.IsParallel(out, 1e-9) && in.Dot(out) > 0.0)
+        continue;
+      cuts.push_back(k);
+    }
+    if (spline->IsPeriodic() || cuts.size() < 2)
+    {
+      pieces.push_back(spline);
+      return;
+    }
+    cuts.push_back(knots);
+    // Pole through which the curve passes at each cut.
+    std::vector<int> poleAt(cuts.size());
+    flat = 0;
+    for (size_t c = 0, k = 1; c < cuts.size(); ++c)
+    {
+      for (; int(k) <= cuts[c]; ++k)
+        flat += spline->Multiplicity(int(k));
+      poleAt[c] = c + 1 == cuts.size() ? spline->NbPoles() : flat - degree;
+    }
+    for (size_t c = 0; c + 1 < cuts.size(); ++c)
+    {
+      const int p0 = poleAt[c], p1 = poleAt[c + 1], k0 = cuts[c], k1 = cuts[c + 1];
+      const gp_Pnt a = spline->Pole(p0), b = spline->Pole(p1);
+      TColgp_Array1OfPnt poles(1, p1 - p0 + 1);
+      TColStd_Array1OfReal weights(1, p1 - p0 + 1);
+      bool degenerate = true;
+      for (int i = p0; i <= p1; ++i)
+      {
+        poles(i - p0 + 1) = spline->Pole(i);
+        weights(i - p0 + 1) = spline->Weight(i);
+        degenerate = degenerate && spline->Pole(i).Distance(a) <= Precision::Confusion();
+      }
+      if (degenerate)
+        continue;
+      if (degree == 1 && p1 == p0 + 1)
+      {
+        pieces.push_back(GC_MakeSegment(a, b).Value());
+        continue;
+      }
+      TColStd_Array1OfReal values(1, k1 - k0 + 1);
+      TColStd_Array1OfInteger mults(1, k1 - k0 + 1);
+      for (int k = k0; k <= k1; ++k)
+      {
+        values(k - k0 + 1) = spline->Knot(k);
+        mults(k - k0 + 1) = k == k0 || k == k1 ? degree + 1 : spline->Multiplicity(k);
+      }
+      opencascade::handle<Geom_BSplineCurve> piece = spline->IsRational()
+        ? new Geom_BSplineCurve(poles, weights, values, mults, degree)
+        : new Geom_BSplineCurve(poles, values, mults, degree);
+      if (isStraight(piece))
+        pieces.push_back(GC_MakeSegment(a, b).Value());
+      else
+        pieces.push_back(piece);
+    }
+  }
+
+  void collectPieces(const opencascade::handle<Geom_Curve>& curve, std::vector<opencascade::handle<Geom_Curve>>& pieces)
   {
     if (auto complex = opencascade::handle<ShapeExtend_ComplexCurve>::DownCast(curve))
     {
       for (const auto& piece :
         kvnOCTools::explodeComplexCurve(complex.get(), complex->FirstParameter(), complex->LastParameter()))
-        addCurve(wire, piece);
+        collectPieces(piece, pieces);
       return;
     }
-    wire.Add(BRepLib_MakeEdge(curve).Edge());
+    if (auto spline = opencascade::handle<Geom_BSplineCurve>::DownCast(curve))
+      splitAtCorners(spline, pieces);
+    else
+      pieces.push_back(curve);
+  }
+
+  // Pieces that follow each other end to start become edges on shared
+  // vertices in one pass; BRepLib_MakeWire searches the wire on every Add.
+  bool chainWire(const std::vector<opencascade::handle<Geom_Curve>>& pieces, TopoDS_Wire& wire)
+  {
+    if (pieces.empty())
+      return false;
+    const double tol = Precision::Confusion();
+    BRep_Builder builder;
+    builder.MakeWire(wire);
+    const gp_Pnt start = pieces.front()->Value(pieces.front()->FirstParameter());
+    const TopoDS_Vertex first = BRepLib_MakeVertex(start).Vertex();
+    TopoDS_Vertex previous = first;
+    gp_Pnt previousPoint = start;
+    bool closed = false;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+      const opencascade::handle<Geom_Curve>& piece = pieces[i];
+      if (piece->Value(piece->FirstParameter()).Distance(previousPoint) > tol)
+        return false;
+      const gp_Pnt end = piece->Value(piece->LastParameter());
+      closed = i + 1 == pieces.size() && end.Distance(start) <= tol;
+      const TopoDS_Vertex next = closed ? first : BRepLib_MakeVertex(end).Vertex();
+      BRepLib_MakeEdge edge(piece, previous, next);
+      if (!edge.IsDone())
+        return false;
+      builder.Add(wire, edge.Edge());
+      previous = next;
+      previousPoint = end;
+    }
+    wire.Closed(closed);
+    return true;
+  }
+
+  bool wireOf(const opencascade::handle<Geom_Curve>& curve, TopoDS_Wire& wire)
+  {
+    std::vector<opencascade::handle<Geom_Curve>> pieces;
+    collectPieces(curve, pieces);
+    if (chainWire(pieces, wire))
+      return true;
+    BRepLib_MakeWire made;
+    for (const auto& piece : pieces)
+      made.Add(BRepLib_MakeEdge(piece).Edge());
+    if (!made.IsDone())
+      return false;
+    wire = made.Wire();
+    return true;
   }
 
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> booleanFor(kvnOCTools::OcBoolOpType operation)
@@ -133,35 +295,63 @@ TopoDS_Face kvnOCTools::ocMakeFace(opencascade::handle<Geom_Curve> curve)
 
 bool kvnOCTools::ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, TopoDS_Face& face)
 {
-  BRepLib_MakeWire wire;
-  addCurve(wire, curve);
-  if (!wire.IsDone() || !wire.Wire().Closed())
+  TopoDS_Wire wire;
+  if (curve.IsNull() || !wireOf(curve, wire) || !wire.Closed())
     return false;
-  BRepLib_MakeFace made(wire.Wire(), false);
+  BRepLib_MakeFace made(wire, false);
   if (!made.IsDone())
     return false;
   face = made.Face();
-  return !face.IsNull();
+  if (face.IsNull())
+    return false;
+  // Plane curves stored on the edges: the boolean asks for them many times
+  // and would project every edge again on each request.
+  if (BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane)))
+  {
+    TopTools_ListOfShape edges;
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
+      edges.Append(ex.Current());
+    BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+  }
+  return true;
+}
+
+namespace
+{
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> buildBoolean(const NCollection_List<TopoDS_Shape>& arguments,
+    const NCollection_List<TopoDS_Shape>& tools, kvnOCTools::OcBoolOpType operation, double fuzzy)
+  {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> algo = booleanFor(operation);
+    if (!algo)
+      return algo;
+    if (!arguments.IsEmpty())
+      algo->SetArguments(listOf(arguments));
+    if (!tools.IsEmpty())
+      algo->SetTools(listOf(tools));
+    // Crossing outlines have real intersections, which gluing cannot handle;
+    // the inputs are kept unchanged.
+    if (fuzzy > 0.0)
+      algo->SetFuzzyValue(fuzzy);
+    algo->SetNonDestructive(true);
+    algo->SetGlue(BOPAlgo_GlueOff);
+    algo->SetCheckInverted(true);
+    algo->Build();
+    return algo;
+  }
 }
 
 bool kvnOCTools::ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arguments,
   const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation)
 {
   resultFaces.Clear();
-  std::unique_ptr<BRepAlgoAPI_BooleanOperation> algo = booleanFor(operation);
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> algo = buildBoolean(arguments, tools, operation, 0.001);
   if (!algo)
     return false;
-  if (!arguments.IsEmpty())
-    algo->SetArguments(listOf(arguments));
-  if (!tools.IsEmpty())
-    algo->SetTools(listOf(tools));
-  // Crossing outlines have real intersections, which gluing cannot handle;
-  // the inputs are kept unchanged.
-  algo->SetFuzzyValue(0.001);
-  algo->SetNonDestructive(true);
-  algo->SetGlue(BOPAlgo_GlueOff);
-  algo->SetCheckInverted(true);
-  algo->Build();
+  // An outline with features finer than the fuzzy value (the sides of a
+  // sharp spike) touches itself under it and the result is wrong: such
+  // inputs are computed again with exact tolerances.
+  if (!algo->HasErrors() && algo->IsDone() && algo->HasWarning(STANDARD_TYPE(BOPAlgo_AlertAcquiredSelfIntersection)))
+    algo = buildBoolean(arguments, tools, operation, 0.0);
   if (algo->HasErrors() || !algo->IsDone())
   {
     std::ostringstream text;

@@ -90,6 +90,9 @@ namespace
     {
       opencascade::handle<BRepMesh_DiscretRoot> algo = BRepMesh_DiscretFactory::Get().Discret(shape,
         std::fabs(linearDeflection), std::fabs(angularDeflection));
+      // Faces are meshed side by side, as the shape's own meshing does.
+      if (auto incremental = opencascade::handle<BRepMesh_IncrementalMesh>::DownCast(algo))
+        incremental->ChangeParameters().InParallel = true;
       if (!algo.IsNull())
         algo->Perform();
     }

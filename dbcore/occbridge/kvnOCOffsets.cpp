@@ -46,10 +46,10 @@ TopoDS_Wire kvnOCTools::ocSimpleOffsetWire(const TopoDS_Wire& wire, double offse
 {
   if (wire.IsNull() || !(std::fabs(offset) > kZeroBand))
     return wire;
-  BRepTools_WireExplorer first(wire);
-  if (!first.More())
+  const TopoDS_Vertex start = ocWireStartVertex(wire);
+  if (start.IsNull())
     return wire;
-  const double z0 = BRep_Tool::Pnt(first.CurrentVertex()).Z();
+  const double z0 = BRep_Tool::Pnt(start).Z();
   const gp_Pnt origin(0, 0, z0);
   OdGePoint2dArray points;
   ocWireToPolyline2D(wire, points, origin, OdGeVector3d::kZAxis, true);

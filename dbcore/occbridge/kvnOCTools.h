@@ -42,6 +42,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
@@ -201,6 +202,8 @@ public:
     double tolerance = 1e-6);
   static void ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,
     OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6);
+  // The vertex where a walk of the wire starts (the wire explorer's first); null for a wire without edges.
+  static TopoDS_Vertex ocWireStartVertex(const TopoDS_Wire& wire);
   static void ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
     double deflection);
   static void ocCurveToPolyline_Tan(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,

@@ -24,6 +24,7 @@
 #include <Standard_NullObject.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pln.hxx>
 
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -146,6 +148,35 @@ namespace
 }
 
 // ---- Polylines and wires ----
+namespace
+{
+  // The wire's edges when each starts where the one before it ends, as
+  // polygon and wire makers store them: the walk the wire explorer would
+  // make, without the vertex maps it builds. False for any other wire.
+  bool edgesInWalkingOrder(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges)
+  {
+    TopoDS_Vertex previous;
+    std::unordered_set<const void*> starts;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next())
+    {
+      if (it.Value().ShapeType() != TopAbs_EDGE)
+        return false;
+      const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+      const TopoDS_Vertex first = TopExp::FirstVertex(edge, true), last = TopExp::LastVertex(edge, true);
+      if (first.IsNull() || last.IsNull() || BRep_Tool::Degenerated(edge) || first.IsSame(last) ||
+          (!edges.empty() && !first.IsSame(previous)) || !starts.insert(first.TShape().get()).second)
+        return false;
+      edges.push_back(edge);
+      previous = last;
+    }
+    // A walk that comes back to a vertex other than its start is left to the explorer.
+    if (edges.empty() || (starts.count(previous.TShape().get()) &&
+                           !previous.IsSame(TopExp::FirstVertex(edges.front(), true))))
+      return false;
+    return true;
+  }
+}
+
 
 void kvnOCTools::ocPolylineToWire(const OdGePoint3dArray& points, TopoDS_Wire& wire, bool fix, bool markClosed)
 {
@@ -196,14 +227,20 @@ void kvnOCTools::ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& poi
     else
       points.last() = p;
   };
-  BRepTools_WireExplorer explorer(wire);
   TopoDS_Vertex last;
-  for (; explorer.More(); explorer.Next())
-  {
-    const TopoDS_Edge& edge = explorer.Current();
-    take(vertexPoint(explorer.CurrentVertex()));
-    last = TopExp::LastVertex(edge, true);
-  }
+  std::vector<TopoDS_Edge> chain;
+  if (edgesInWalkingOrder(wire, chain))
+    for (const TopoDS_Edge& edge : chain)
+    {
+      take(vertexPoint(TopExp::FirstVertex(edge, true)));
+      last = TopExp::LastVertex(edge, true);
+    }
+  else
+    for (BRepTools_WireExplorer explorer(wire); explorer.More(); explorer.Next())
+    {
+      take(vertexPoint(explorer.CurrentVertex()));
+      last = TopExp::LastVertex(explorer.Current(), true);
+    }
   if (last.IsNull())
     return;
   // The vertex where the walk ended.
@@ -219,6 +256,17 @@ void kvnOCTools::ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& poi
   }
   else if (!closed && endsEqual)
     points.removeLast();
+}
+
+TopoDS_Vertex kvnOCTools::ocWireStartVertex(const TopoDS_Wire& wire)
+{
+  if (wire.IsNull())
+    return TopoDS_Vertex();
+  std::vector<TopoDS_Edge> chain;
+  if (edgesInWalkingOrder(wire, chain))
+    return TopExp::FirstVertex(chain.front(), true);
+  BRepTools_WireExplorer explorer(wire);
+  return explorer.More() ? explorer.CurrentVertex() : TopoDS_Vertex();
 }
 
 void kvnOCTools::ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,

@@ -7,16 +7,20 @@
 #include "OdGeVector3d.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
 #include <BRepLib_MakeWire.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
@@ -73,6 +77,45 @@ bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info)
   return true;
 }
 
+namespace
+{
+  // A plane face's edges without stored plane curves are projected again on
+  // every request of the boolean, which may not store them on its input in
+  // non-destructive mode: such shapes are cut as a copy (geometry shared)
+  // that holds the curves.
+  TopoDS_Shape withPlaneCurves(const TopoDS_Shape& shape)
+  {
+    bool missing = false;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More() && !missing; faces.Next())
+    {
+      const TopoDS_Face& face = TopoDS::Face(faces.Current());
+      if (!BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane)))
+        continue;
+      for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More() && !missing; edges.Next())
+      {
+        double first = 0.0, last = 0.0;
+        Standard_Boolean stored = Standard_True;
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face, first, last, &stored);
+        missing = !stored;
+      }
+    }
+    if (!missing)
+      return shape;
+    const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, false, false).Shape();
+    for (TopExp_Explorer faces(copy, TopAbs_FACE); faces.More(); faces.Next())
+    {
+      const TopoDS_Face& face = TopoDS::Face(faces.Current());
+      if (!BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane)))
+        continue;
+      TopTools_ListOfShape edges;
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
+        edges.Append(ex.Current());
+      BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+    }
+    return copy;
+  }
+}
+
 TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)
 {
   const OdGeVector3d d = OdGeVector3d(p1.X() - p2.X(), p1.Y() - p2.Y(), p1.Z() - p2.Z()).normal(OdGeContext::gTol);
@@ -81,7 +124,7 @@ TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_
   const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, p1.Translated(gp_Vec(n) * 10.0)).Solid();
   BRepAlgoAPI_Cut cut;
   TopTools_ListOfShape objects, tools;
-  objects.Append(shape);
+  objects.Append(withPlaneCurves(shape));
   tools.Append(halfSpace);
   cut.SetArguments(objects);
   cut.SetTools(tools);

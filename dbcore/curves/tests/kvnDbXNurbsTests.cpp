@@ -457,3 +457,57 @@ TEST_F(XNurbsTest, SavedAndOpenedDrawingKeepsTheSurfaceWithItsMesh)
     }
   EXPECT_EQ(surfaces, 1);
 }
+
+namespace {
+// A top view of 4 pixels per drawing unit.
+class FourPixelsPerUnit : public OdGiViewport
+{
+public:
+  void getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& density, bool) const override
+  {
+    density.set(4.0, 4.0);
+  }
+};
+} // namespace
+
+TEST_F(XNurbsTest, GripsDrawAFilledOctagonOfTheGripSizeColouredByState)
+{
+  kvnDbXNurbsPtr s = patch();
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 0, 0, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_FALSE(grips.isEmpty());
+  OdDbGripData* grip = grips[2].get();
+  ASSERT_NE(grip->viewportDraw(), nullptr);
+  OdStaticRxObject<FourPixelsPerUnit> viewport;
+  struct Case
+  {
+    OdDbGripOperations::DrawType type;
+    OdUInt16 color;
+    bool image;
+  };
+  const Case cases[] = {
+    {OdDbGripOperations::kWarmGrip, 5, false},
+    {OdDbGripOperations::kHoverGrip, 1, false},
+    {OdDbGripOperations::kHotGrip, 6, false},
+    {OdDbGripOperations::kDragImageGrip, 5, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(int(c.type));
+    OdGiRecorder recorder;
+    recorder.setViewport(&viewport);
+    OdGePoint3d image(20, 30, 2);
+    const OdGePoint3d center = c.image ? image : grip->gripPoint();
+    grip->viewportDraw()(grip, &recorder.viewportDraw(), nullptr, c.type, c.image ? &image : nullptr, 8);
+    const OdGiRecordedGeometry drawn = recorder.recording();
+    ASSERT_EQ(drawn.records().size(), 1u);
+    const OdGiRecord polygon = drawn.records()[0];
+    EXPECT_EQ(polygon.kind, OdGiRecord::kPolygon);
+    EXPECT_TRUE(polygon.filled);
+    EXPECT_EQ(drawn.traitsOf(polygon).trueColor.colorIndex(), c.color);
+    ASSERT_EQ(polygon.points.size(), 8u);
+    // 8 pixels at 4 pixels per unit: a radius of 2 around the grip (the top view's eye is the world).
+    for (const OdGePoint3d& p : polygon.points)
+      EXPECT_NEAR(p.distanceTo(center), 2.0, 1e-9);
+  }
+}

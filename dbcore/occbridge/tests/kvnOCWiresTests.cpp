@@ -9,6 +9,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_Circle.hxx>
 #include <StdFail_NotDone.hxx>
@@ -43,6 +48,67 @@ namespace
   OdSharedPtr<OdGeCurve3d> seg(const OdGePoint3d& a, const OdGePoint3d& b)
   {
     return OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(a, b));
+  }
+}
+
+// Wires whose edges are stored in walking order are read without the
+// explorer; every kind of wire gives the explorer's walk.
+TEST(kvnOCToolsWires, WiresAreReadInTheExplorersOrder)
+{
+  auto polygon = [](std::initializer_list<OdGePoint3d> points, bool close) {
+    BRepBuilderAPI_MakePolygon p;
+    for (const OdGePoint3d& q : points)
+      p.Add(gp_Pnt(q.x, q.y, q.z));
+    if (close)
+      p.Close();
+    return p.Wire();
+  };
+  auto restack = [](const TopoDS_Wire& wire, std::vector<int> order) {
+    std::vector<TopoDS_Shape> edges;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next())
+      edges.push_back(it.Value());
+    TopoDS_Wire out;
+    BRep_Builder b;
+    b.MakeWire(out);
+    for (int i : order)
+      b.Add(out, edges[size_t(i)]);
+    out.Closed(wire.Closed());
+    return out;
+  };
+  const OdGePoint3d E(2, 0.5, 0);
+  const TopoDS_Wire square = polygon({ A, B, C, D }, true);
+  struct Case
+  {
+    const char* name;
+    TopoDS_Wire wire;
+  };
+  const Case cases[] = {
+    { "closed", square },
+    { "open", polygon({ A, B, C, D }, false) },
+    { "reversed", TopoDS::Wire(square.Reversed()) },
+    { "stored out of order", restack(square, { 2, 0, 3, 1 }) },
+    { "open, stored out of order", restack(polygon({ A, B, C, D, E }, false), { 3, 1, 0, 2 }) },
+    { "back to a middle vertex", polygon({ A, B, C, D, B }, false) },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGePoint3dArray expected;
+    TopoDS_Vertex last;
+    for (BRepTools_WireExplorer ex(c.wire); ex.More(); ex.Next())
+    {
+      const gp_Pnt p = BRep_Tool::Pnt(ex.CurrentVertex());
+      expected.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
+      last = TopExp::LastVertex(ex.Current(), true);
+    }
+    const gp_Pnt p = BRep_Tool::Pnt(last);
+    expected.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
+    EXPECT_TRUE(kvnOCTools::ocWireStartVertex(c.wire).IsSame(BRepTools_WireExplorer(c.wire).CurrentVertex()));
+    OdGePoint3dArray back;
+    kvnOCTools::ocWireToPolyline(c.wire, back, false, 1e-9);
+    ASSERT_EQ(back.size(), expected.size());
+    for (unsigned i = 0; i < back.size(); ++i)
+      EXPECT_TRUE(back[i].isEqualTo(expected[i])) << i;
   }
 }
 

@@ -1,9 +1,14 @@
 #include "kvnShapesTestFixture.h"
 
+#include "kvnClipperTools.h"
+
 #include "OdError.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <random>
 
 namespace {
 
@@ -86,6 +91,74 @@ TEST_F(PolyShapeBooleanTest, OperationsOfOverlappingSquaresInBothEngines)
       if (engine == Shape::kOpenCascade)
         EXPECT_NEAR(faceArea(shape), c.area, 1e-6);
     }
+}
+
+// Two spiky stars of 1,000 vertices each: the union's faces hold the area and
+// the loops that a plain polygon clipper finds for the same vertices.
+TEST_F(PolyShapeBooleanTest, UnionOfTwoThousandVertexStarsKeepsAreaAndLoops)
+{
+  auto star = [](double cx, double cy, unsigned seed, OdArray<OdGePoint2d>& points) {
+    std::mt19937 rng(seed);
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    const int n = 1000;
+    for (int i = 0; i < n; ++i)
+    {
+      const double a = 2 * M_PI * i / n;
+      const double r = (i % 2 ? 0.7 : 1.0) * (0.6 + 0.4 * (rng() / 4294967295.0)) * 10;
+      const OdGePoint2d v(cx + r * std::cos(a), cy + r * std::sin(a));
+      p->addVertexAt(unsigned(i), v);
+      points.append(v);
+    }
+    p->setClosed(true);
+    points.append(points.first());
+    return p;
+  };
+  OdArray<OdGePoint2d> a, b;
+  OdDbPolylinePtr starA = star(0, 0, 1, a), starB = star(4, 3, 2, b);
+  OdArray<OdArray<OdGePoint2d>> reference;
+  ASSERT_TRUE(kvnClipperTools::clMakePolygonsOperation(a, b, reference, kvnClipperTools::PolygonOpUnion,
+                                                       kvnClipperTools::PolygonFillNonZero));
+  double expected = 0;
+  for (const OdArray<OdGePoint2d>& loop : reference)
+    for (unsigned i = 0; i < loop.size(); ++i)
+    {
+      const OdGePoint2d& p = loop[i];
+      const OdGePoint2d& q = loop[(i + 1) % loop.size()];
+      expected += 0.5 * (p.x * q.y - q.x * p.y);
+    }
+  ASSERT_GT(reference.size(), 0u);
+
+  kvnDbPolyShapePtr shape = shapeOf(starA, starB, Shape::kFuse, Shape::kOpenCascade);
+  ASSERT_FALSE(shape->resultFaces().empty()) << shape->lastReport().toQString().toStdString();
+  EXPECT_NEAR(faceArea(shape), std::fabs(expected), std::fabs(expected) * 1e-6);
+  unsigned loops = 0;
+  for (const TopoDS_Face& face : shape->resultFaces())
+    for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next())
+      ++loops;
+  EXPECT_EQ(loops, reference.size());
+  EXPECT_EQ(shape->resultCurves().size(), reference.size());
+}
+
+// A square whose top side is a half circle (bulge 1) keeps its arc through the
+// face it becomes: the areas are those of the exact outline, not of chords.
+TEST_F(PolyShapeBooleanTest, BulgedSourcesKeepTheirArcs)
+{
+  const double bulged = 100 + M_PI * 25 / 2;
+  struct Case
+  {
+    Shape::kvnPolyShapeOperation op;
+    double area;
+  };
+  const Case cases[] = {{Shape::kIntersect, bulged}, {Shape::kSubtractBA, 3600 - bulged}, {Shape::kFuse, 3600}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.op);
+    OdDbPolylinePtr a = square(0, 0, 10);
+    a->setBulgeAt(2, 1.0);
+    kvnDbPolyShapePtr shape = shapeOf(a, square(-20, -20, 60), c.op, Shape::kOpenCascade);
+    ASSERT_FALSE(shape->resultFaces().empty()) << shape->lastReport().toQString().toStdString();
+    EXPECT_NEAR(faceArea(shape), c.area, 1e-6 * c.area);
+  }
 }
 
 TEST_F(PolyShapeBooleanTest, DisjointAndNestedContours)
