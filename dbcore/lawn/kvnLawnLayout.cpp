@@ -95,12 +95,12 @@ bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_
   if (source->isKindOf(kvnDbPolyShapeBase::desc()))
   {
     kvnDbPolyShapeBase* shape = static_cast<kvnDbPolyShapeBase*>(source.get());
-    // A copied area shape comes without faces: they are made first.
-    if (static_cast<const kvnDbPolyShapeBase*>(shape)->resultFaces().empty() && shape->database())
+    // A source whose results are not made yet makes them first. It is not
+    // invalidated here: that would climb back to this lawn.
+    if (!shape->hasResult() && shape->database())
     {
       if (!shape->isWriteEnabled())
         shape->upgradeOpen();
-      shape->invalidateResults(false);
       shape->updateResults();
     }
     if (!static_cast<const kvnDbPolyShapeBase*>(shape)->resultFaces().empty())
