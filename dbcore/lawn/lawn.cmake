@@ -24,4 +24,6 @@ if(TARGET kvnLawnReportTests)
   target_include_directories(kvnLawnReportTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+  target_compile_definitions(kvnLawnReportTests PRIVATE
+    KVN_SHIPPED_TEMPLATES="${CMAKE_SOURCE_DIR}/app/shell/InitRes/Documents/Templates")
 endif()
