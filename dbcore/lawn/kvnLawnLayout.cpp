@@ -132,6 +132,13 @@ bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_
   face = kvnOCTools::simplifyFace(face, 0.004363323129985824, 0.001);
   if (!usableLawnFace(face))
     return false;
+  // The layouts run against the face's own box: the rotated box of the
+  // contour's box reaches past the face, and a strip or band beyond the
+  // face would come back from the plane cut as the whole face again.
+  OdGePoint3d low, high;
+  ocShapeBounds2d(face, low, high);
+  if (high.x > low.x && high.y > low.y)
+    rotatedBox = OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0));
   entitySnapPoints(clone, candidates);
   return true;
 }

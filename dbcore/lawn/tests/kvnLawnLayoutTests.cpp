@@ -163,6 +163,10 @@ TEST_F(LawnLayoutTest, PieceAreasAddUpToTheLawnForBothAlgorithms)
     {"rotated rectangle", [] { return rectangle(9.0, 7.0); }, kPi / 6.0, 0},
     {"rotated, continuous", [] { return rectangle(9.0, 7.0); }, kPi / 6.0, 1},
     {"algorithm 2 runs continuous", [] { return rectangle(9.0, 7.0); }, 0.0, 2},
+    {"rotated L, continuous", [] { return outline({{0, 0}, {30, 0}, {30, 10}, {12, 10}, {12, 28}, {0, 28}}); },
+     kPi / 6.0, 1},
+    {"rotated L", [] { return outline({{0, 0}, {30, 0}, {30, 10}, {12, 10}, {12, 28}, {0, 28}}); }, kPi / 6.0, 0},
+    {"rotated disc, continuous", [] { return disc(6.0, 32); }, kPi / 6.0, 1},
   };
   for (const Case& c : cases)
   {
