@@ -33,6 +33,10 @@ public:
   kvnDbLawn();
   ~kvnDbLawn() override;
 
+  // The Lawn, Hatch and Report pages for "kvnDbLawn".
+  static void registerPropertySources();
+  static void unregisterPropertySources();
+
   // Record layouts, oldest first; _Version is written.
   static const OdInt64 VER1 = 0x210317;
   static const OdInt64 VER2 = 0x210319;

@@ -4,7 +4,8 @@ target_sources(kvnDbCore PRIVATE ${lawn_dir}/kvnDbLawn.h ${lawn_dir}/kvnDbLawn.c
   ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp
   ${lawn_dir}/kvnLawnRollSheet.h ${lawn_dir}/kvnLawnRollSheet.cpp ${lawn_dir}/kvnLawnLayout.cpp
   ${lawn_dir}/kvnLawnTables.cpp
-  ${lawn_dir}/kvnLawnCommands.h ${lawn_dir}/kvnLawnCommands.cpp)
+  ${lawn_dir}/kvnLawnCommands.h ${lawn_dir}/kvnLawnCommands.cpp
+  ${lawn_dir}/OdDbXmlPropLawn.h ${lawn_dir}/OdDbXmlPropLawn.cpp)
 target_include_directories(kvnDbCore PUBLIC ${lawn_dir})
 
 kvn_add_test(kvnLawnTests SOURCES
@@ -17,7 +18,7 @@ endif()
 
 kvn_add_test(kvnLawnReportTests GUI SOURCES
   ${lawn_dir}/tests/kvnLawnReportTests.cpp ${lawn_dir}/tests/kvnLawnLayoutTests.cpp
-  ${lawn_dir}/tests/kvnLawnCommandTests.cpp
+  ${lawn_dir}/tests/kvnLawnCommandTests.cpp ${lawn_dir}/tests/kvnLawnPagesTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
 if(TARGET kvnLawnReportTests)
