@@ -375,4 +375,22 @@ TEST_F(LawnLayoutTest, MeasureSegmentsAndSnapPointsOfAPolyline)
   EXPECT_FALSE(entityMeasureSegments(OdDbEntityPtr(none.get()), segments));
 }
 
+TEST_F(LawnLayoutTest, ALaidOutLawnRoundTripsWithItsResultsLabelsAndCutLines)
+{
+  kvnDbLawnPtr lawn = layOut(rectangle(10.0, 8.0), 2.5, 25.0, 0.0, 0, 0.05);
+  ASSERT_TRUE(lawn->hasResult());
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kFileFiler);
+  lawn->dwgOutFields(f);
+  f->rewind();
+  kvnDbLawnPtr back = kvnDbLawn::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  EXPECT_EQ(back->getCountRolls(), lawn->getCountRolls());
+  EXPECT_DOUBLE_EQ(back->getLawnArea(), lawn->getLawnArea());
+  EXPECT_EQ(back->labels().size(), lawn->labels().size());
+  EXPECT_EQ(back->rollSegments().size(), lawn->rollSegments().size());
+  // The roll records and the tables are not filed: they come back at the next layout.
+  EXPECT_TRUE(back->rolls().empty());
+  EXPECT_TRUE(back->rollsTable().isNull());
+}
+
 } // namespace
