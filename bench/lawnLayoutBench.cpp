@@ -107,10 +107,10 @@ namespace
     pl->transformBy(R);
     kvnOCTools::ocMakeFaceFromCurve(entityToGeomCurve(OdDbEntityPtr(pl.get())), c.face);
     c.face = kvnOCTools::simplifyFace(c.face, 0.004363323129985824, 0.001);
-    OdGeExtents3d box;
-    polyline(kind)->getGeomExtents(box);
-    box.transformBy(R);
-    c.box = box;
+    // The face's own box, as the layout takes it.
+    OdGePoint3d low, high;
+    ocShapeBounds2d(c.face, low, high);
+    c.box = OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0));
     std::vector<double> xs;
     for (unsigned i = 0; i < pl->numVerts(); ++i)
     {
@@ -118,24 +118,9 @@ namespace
       pl->getPointAt(i, p);
       xs.push_back(p.x);
     }
-    xs.push_back(box.minPoint().x);
-    xs.push_back(box.maxPoint().x);
-    const double w = kRollWidth, o = box.minPoint().x - w;
-    for (double& x : xs)
-    {
-      if (x <= o)
-        x += std::ceil((o - x) / w) * w;
-      else if (x > o + w)
-        x -= std::floor((x - o) / w) * w;
-    }
-    std::sort(xs.begin(), xs.end());
-    double last = -1e37;
-    for (double x : xs)
-      if (x > last)
-      {
-        c.starts.push_back(x);
-        last = x;
-      }
+    xs.push_back(low.x);
+    xs.push_back(high.x);
+    c.starts = kvnDbLawn::stripStarts(xs, low.x, kRollWidth);
     return c;
   }
 

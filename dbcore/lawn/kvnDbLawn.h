@@ -209,6 +209,9 @@ public:
   // Clamps the settings into the ranges a layout can use.
   void ValidateInputData();
 
+  // Optimized strip starts: each x folded into (boxMinX - width, boxMinX],
+  // sorted, each value once.
+  static std::vector<double> stripStarts(std::vector<double> xs, double boxMinX, double width);
   // The warning of a contour that gives no lawn face.
   static QString invalidContourText();
   // Rebuilds the two report tables from the last layout.

@@ -222,22 +222,10 @@ bool kvnDbLawn::layOut(bool optimized)
         xs.push_back(p.x);
       xs.push_back(box.minPoint().x);
       xs.push_back(box.maxPoint().x);
-      const double o = box.minPoint().x - w;
-      for (double& x : xs)
-      {
-        if (x <= o)
-          x += std::ceil((o - x) / w) * w;
-        else if (x > o + w)
-          x -= std::floor((x - o) / w) * w;
-      }
-      std::sort(xs.begin(), xs.end());
-      double last = -1e37, best = 1e37;
+      double best = 1e37;
       const double maxPiece = m_length - 2.0 * m_extraLength;
-      for (double a : xs)
+      for (double a : stripStarts(xs, box.minPoint().x, w))
       {
-        if (!(a > last))
-          continue;
-        last = a;
         std::vector<kvnOcFaceItem> tried;
         const double cost = layoutStripsByPlanes(face, a, w, maxPiece, box, tried);
         if (cost < best)
@@ -312,6 +300,24 @@ bool kvnDbLawn::layOut(bool optimized)
   for (const TopoDS_Face& f : sheetFaces)
     resultFaces().push_back(f);
   return true;
+}
+
+std::vector<double> kvnDbLawn::stripStarts(std::vector<double> xs, double boxMinX, double w)
+{
+  const double o = boxMinX - w;
+  for (double& x : xs)
+  {
+    if (x <= o)
+      x += std::ceil((o - x) / w) * w;
+    else if (x > o + w)
+      x -= std::floor((x - o) / w) * w;
+  }
+  std::sort(xs.begin(), xs.end());
+  std::vector<double> starts;
+  for (double x : xs)
+    if (starts.empty() ? x > -1e37 : x > starts.back())
+      starts.push_back(x);
+  return starts;
 }
 
 bool kvnDbLawn::updateResultsOC1() { return layOut(true); }

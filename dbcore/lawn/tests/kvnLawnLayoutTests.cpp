@@ -1,4 +1,4 @@
-#include "kvnLawnTestFixture.h"
+#include "kvnLawnConsoleFixture.h"
 
 #include "kvnEntityMeasures.h"
 #include "kvnLawnReport.h"
@@ -19,28 +19,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// A console that has the test's drawing open, so that shapes recompute.
-class OpenDrawingConsole : public kvnFakeConsole
-{
-public:
-  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
-  QList<OdDbDatabase*> open;
-};
-
-class LawnLayoutTest : public LawnFixture
+class LawnLayoutTest : public LawnConsoleFixture
 {
 protected:
-  void SetUp() override
-  {
-    LawnFixture::SetUp();
-    m_console.open.append(m_pDb.get());
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-  }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    LawnFixture::TearDown();
-  }
   static OdDbPolylinePtr outline(std::initializer_list<OdGePoint2d> points, bool closed = true)
   {
     OdDbPolylinePtr p = OdDbPolyline::createObject();
@@ -98,7 +79,6 @@ protected:
         texts.push_back(l.text);
     return texts;
   }
-  OpenDrawingConsole m_console;
 };
 
 TEST_F(LawnLayoutTest, RectangleSeveralRollsWideGivesOneFullPiecePerStrip)

@@ -1,4 +1,4 @@
-#include "kvnLawnTestFixture.h"
+#include "kvnLawnConsoleFixture.h"
 
 #include "OdDbXmlPropLawn.h"
 #include "kvnEncodedPropertyNames.h"
@@ -9,27 +9,9 @@
 
 namespace {
 
-class PagesConsole : public kvnFakeConsole
-{
-public:
-  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
-  QList<OdDbDatabase*> open;
-};
-
-class LawnPagesTest : public LawnFixture
+class LawnPagesTest : public LawnConsoleFixture
 {
 protected:
-  void SetUp() override
-  {
-    LawnFixture::SetUp();
-    m_console.open.append(m_pDb.get());
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-  }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    LawnFixture::TearDown();
-  }
   // A lawn laid out over a 10 x 8 rectangle.
   OdDbObjectId drawingLawn()
   {
@@ -62,7 +44,6 @@ protected:
     EXPECT_TRUE(s->getPropertyValuesXml(xml));
     return xml.toQString();
   }
-  PagesConsole m_console;
 };
 
 TEST_F(LawnPagesTest, ThePagesOfADrawingLawnAndOfTheToolPanel)
