@@ -179,6 +179,24 @@ TEST_F(LawnCommandTest, PickedContourRunsLawnASecondTimeAndTakesItsLook)
   EXPECT_FALSE(kvnLawnContinuationPending());
 }
 
+TEST_F(LawnCommandTest, APickedContourWhoseLayoutFailsStaysAndNoLawnIsMade)
+{
+  OdDbPolylinePtr open = OdDbPolyline::createObject();
+  open->addVertexAt(0, OdGePoint2d(0, 0));
+  open->addVertexAt(1, OdGePoint2d(5, 0));
+  open->addVertexAt(2, OdGePoint2d(5, 5));
+  const OdDbObjectId contour = addToModelSpace(open);
+  open.release();
+  m_scripts.push_back({OD_T("Select")});
+  m_scripts.push_back({});
+  OdEdCommandContext* ctx = next();
+  m_pSource->appendSelect(ids({contour}));
+  _lawn_func(ctx);
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_FALSE(contour.isErased());
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
 TEST_F(LawnCommandTest, PickedAreaShapeGivesItsHatchToTheLawn)
 {
   kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
