@@ -1,6 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnBlockInsertion.h"
+#include "kvnModelSpaceEntities.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -35,13 +36,8 @@ protected:
   std::vector<OdGePoint3d> placed()
   {
     std::vector<OdGePoint3d> at;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      OdDbBlockReferencePtr r = OdDbBlockReference::cast(it->objectId().openObject());
-      if (!r.isNull())
-        at.push_back(r->position());
-    }
+    for (const OdDbBlockReferencePtr& r : modelSpaceEntities<OdDbBlockReference>(m_pDb))
+      at.push_back(r->position());
     return at;
   }
   kvnFakeConsole m_console;

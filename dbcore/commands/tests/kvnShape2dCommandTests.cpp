@@ -4,6 +4,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnLawnCommands.h"
 #include "kvnShape2dCommand.h"
+#include "kvnModelSpaceEntities.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeExtents3d.h"
@@ -31,18 +32,7 @@ protected:
     kvnDb2DShape::rxUninit();
     ScriptedCurvesTest::TearDown();
   }
-  std::vector<kvnDb2DRectPtr> rectangles()
-  {
-    std::vector<kvnDb2DRectPtr> found;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      kvnDb2DRectPtr r = kvnDb2DRect::cast(it->objectId().openObject());
-      if (!r.isNull())
-        found.push_back(r);
-    }
-    return found;
-  }
+  std::vector<kvnDb2DRectPtr> rectangles() { return modelSpaceEntities<kvnDb2DRect>(m_pDb); }
   // The box of the rectangle's outline.
   static OdGeExtents3d box(const kvnDb2DRectPtr& r)
   {
