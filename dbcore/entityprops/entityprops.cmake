@@ -4,6 +4,7 @@ target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entitypr
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
 target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnEntityMeasures.cpp)
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp

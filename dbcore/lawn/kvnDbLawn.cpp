@@ -255,6 +255,7 @@ void kvnDbLawn::setSourceEntity(OdSmartPtr<OdDbEntity> entity)
   sources.append(entity);
   entity.release();
   setSources(sources);
+  updateResults();
 }
 
 void kvnDbLawn::resetUnits(OdDbDatabase* pDb)
@@ -805,6 +806,12 @@ void kvnDbLawn::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   kvnFieldEntityUnitTransform units;
   units.initConvertFrom(db, static_cast<OdDb::UnitsValue>(stored));
   convertUnits(units);
+  // Then the hatch of every area shape; a file without a hatch colour keeps
+  // the lawn's own.
+  const OdCmColor lawnColor = backgroundColor();
+  kvnDbPolyShapeBase::LoadFromSettings(settings, db);
+  if (!settings.contains(QStringLiteral("kvnPolyShapeBase/hatchBgColor")))
+    setBackgroundColor(lawnColor);
 }
 
 void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
@@ -819,6 +826,7 @@ void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
   for (int row = 0; row < kReportRows; ++row)
     settings.setValue(lawnKey("/showInReport_") + QString::number(row + 1), m_addInReport[row]);
   settings.setValue(lawnKey("/DisplaysUnit"), int(unitsOf(db)));
+  kvnDbPolyShapeBase::SaveToSettings(settings, db);
 }
 
 // ---- linetypes

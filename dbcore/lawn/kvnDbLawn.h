@@ -20,6 +20,11 @@
 #include <utility>
 
 #include "OdDbTable.h"
+#include "OdGeExtents3d.h"
+
+#include <vector>
+
+class kvnOcFaceItem;
 
 class kvnDbLawn : public kvnDbPolyShapeBase
 {
@@ -27,6 +32,10 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbLawn);
   kvnDbLawn();
   ~kvnDbLawn() override;
+
+  // The Lawn, Hatch and Report pages for "kvnDbLawn".
+  static void registerPropertySources();
+  static void unregisterPropertySources();
 
   // Record layouts, oldest first; _Version is written.
   static const OdInt64 VER1 = 0x210317;
@@ -200,8 +209,27 @@ public:
   // Clamps the settings into the ranges a layout can use.
   void ValidateInputData();
 
+  // Optimized strip starts: each x folded into (boxMinX - width, boxMinX],
+  // sorted, each value once.
+  static std::vector<double> stripStarts(std::vector<double> xs, double boxMinX, double width);
+  // The warning of a contour that gives no lawn face.
+  static QString invalidContourText();
+  // Rebuilds the two report tables from the last layout.
+  void updateTables();
+  const OdSmartPtr<OdDbTable>& rollsTable() const { return m_rollsTable; }
+  const OdSmartPtr<OdDbTable>& reportTable() const { return m_reportTable; }
+  // Where a label's text starts for its alignment point and mode.
+  static OdGePoint3d labelInsertion(const OdString& text, const OdGePoint3d& at, const OdGeVector3d& direction,
+                                    OdInt32 alignment, double height);
+
 protected:
+  // The layout: Optimized strips packed into rolls, or Continuos bands.
+  bool updateResultsOC() override;
+  bool updateResultsCL() override;
+  bool updateResultsOC1();
+  bool updateResultsOC2();
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  bool subWorldDraw(OdGiWorldDraw* draw) const override;
   void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
   OdResult dwgInFields1_3(OdDbDwgFiler* filer, OdInt64 version);
@@ -210,6 +238,12 @@ protected:
   void convertUnits(const kvnFieldEntityUnitTransform& units);
 
 private:
+  bool layOut(bool optimized);
+  bool lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGePoint3d& origin,
+                  OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
+  static void nameItems(std::vector<kvnOcFaceItem>& items);
+  void returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse);
+  void reportInvalidContour();
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   void readRecord(OdDbDwgFiler* filer, OdInt64 version);
   OdResult readLabels(OdDbDwgFiler* filer, OdInt64 version);

@@ -55,5 +55,10 @@ void buildReportRows(const LawnReport& report, OdDbDatabase* db, std::vector<std
 // Centimetres without decimals in a metric drawing, the drawing's length
 // text otherwise; never "-0".
 OdString formatDistance(OdDbDatabase* db, double x);
+// The two tables, not in the database; null when there is nothing to show.
+OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, const OdString& title,
+                                      const OdArray<LawnRollRow>& rows, const OdString& textStyle, double ts);
+OdSmartPtr<OdDbTable> buildReportTable(OdDbDatabase* db, const OdGePoint3d& at, const LawnReport& report,
+                                       const OdString& textStyle, double ts);
 
 #endif

@@ -1,7 +1,11 @@
 # The lawn: an area shape laid out with grass rolls.
 set(lawn_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE ${lawn_dir}/kvnDbLawn.h ${lawn_dir}/kvnDbLawn.cpp
-  ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp)
+  ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp
+  ${lawn_dir}/kvnLawnRollSheet.h ${lawn_dir}/kvnLawnRollSheet.cpp ${lawn_dir}/kvnLawnLayout.cpp
+  ${lawn_dir}/kvnLawnTables.cpp
+  ${lawn_dir}/kvnLawnCommands.h ${lawn_dir}/kvnLawnCommands.cpp
+  ${lawn_dir}/OdDbXmlPropLawn.h ${lawn_dir}/OdDbXmlPropLawn.cpp)
 target_include_directories(kvnDbCore PUBLIC ${lawn_dir})
 
 kvn_add_test(kvnLawnTests SOURCES
@@ -13,9 +17,14 @@ if(TARGET kvnLawnTests)
 endif()
 
 kvn_add_test(kvnLawnReportTests GUI SOURCES
-  ${lawn_dir}/tests/kvnLawnReportTests.cpp ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${lawn_dir}/tests/kvnLawnReportTests.cpp ${lawn_dir}/tests/kvnLawnLayoutTests.cpp
+  ${lawn_dir}/tests/kvnLawnCommandTests.cpp ${lawn_dir}/tests/kvnLawnPagesTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
 if(TARGET kvnLawnReportTests)
   target_include_directories(kvnLawnReportTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+  target_compile_definitions(kvnLawnReportTests PRIVATE
+    KVN_SHIPPED_TEMPLATES="${CMAKE_SOURCE_DIR}/app/shell/InitRes/Documents/Templates")
 endif()

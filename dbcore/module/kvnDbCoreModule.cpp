@@ -91,6 +91,18 @@ void unregisterPolyShape(kvnDbCoreModule&)
   kvnDbPolyShape::rxUninit();
 }
 
+void registerLawn(kvnDbCoreModule&)
+{
+  kvnDbLawn::rxInit();
+  kvnDbLawn::registerPropertySources();
+}
+
+void unregisterLawn(kvnDbCoreModule&)
+{
+  kvnDbLawn::unregisterPropertySources();
+  kvnDbLawn::rxUninit();
+}
+
 void registerRectangle(kvnDbCoreModule&)
 {
   kvnDb2DShape::rxInit();
@@ -291,7 +303,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"raster-image property source", nullptr, nullptr},
   {"kvnDb2DShape and kvnDb2DRect classes, rectangle property source", &registerRectangle, &unregisterRectangle},
   {"kvnDbPolyShapeBase class", &registerClass<kvnDbPolyShapeBase>, &unregisterClass<kvnDbPolyShapeBase>},
-  {"kvnDbLawn class and property sources", &registerClass<kvnDbLawn>, &unregisterClass<kvnDbLawn>},
+  {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},
   {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
   {"light property source", nullptr, nullptr},

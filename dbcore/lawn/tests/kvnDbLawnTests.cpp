@@ -506,4 +506,25 @@ TEST_F(LawnSettingsTest, ValuesThatAreNoNumbersLeaveTheMember)
   EXPECT_EQ(lawn->getStaplesPack(), 100);
 }
 
+TEST_F(LawnSettingsTest, TheHatchOfTheAreaShapeGoesWithTheLawnSettings)
+{
+  kvnDbLawnPtr source = kvnDbLawn::createObject();
+  source->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"), 0.25, 2.0, 1.0);
+  {
+    QSettings settings(path(), QSettings::IniFormat);
+    source->SaveToSettings(settings, m_pDb);
+  }
+  QSettings settings(path(), QSettings::IniFormat);
+  EXPECT_TRUE(settings.contains(QStringLiteral("kvnPolyShapeBase/hatchPattern")));
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->LoadFromSettings(settings, m_pDb);
+  EXPECT_EQ(lawn->patternName(), OdString(OD_T("ANSI31")));
+  // The lawn's hatch colour stays when the file holds none.
+  settings.remove(QStringLiteral("kvnPolyShapeBase/hatchBgColor"));
+  kvnDbLawnPtr fresh = kvnDbLawn::createObject();
+  const OdCmColor own = fresh->backgroundColor();
+  fresh->LoadFromSettings(settings, m_pDb);
+  EXPECT_EQ(fresh->backgroundColor(), own);
+}
+
 } // namespace

@@ -167,12 +167,15 @@ TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)
     const char* name;
     bool withFile;
     bool dashed;
-  } cases[] = {{"file present", true, true}, {"file absent", false, false}};
+    const char* shipped;
+  } cases[] = {{"file present", true, true, nullptr},
+               {"file absent", false, false, nullptr},
+               {"the file shipped with the program", false, true, KVN_SHIPPED_TEMPLATES}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-    const QString folder = dir.filePath(QString::fromLatin1(c.name));
+    const QString folder = c.shipped ? QString::fromUtf8(c.shipped) : dir.filePath(QString::fromLatin1(c.name));
     QDir().mkpath(folder);
     if (c.withFile)
     {

@@ -1,0 +1,11 @@
+#ifndef KVN_XBLOCK_INSERT_COMMANDS_H
+#define KVN_XBLOCK_INSERT_COMMANDS_H
+// Keywords of the xBlock insertion prompts, made from xBlock and folder names.
+#include <QStringList>
+
+// Sorted; "/", "[", "]" and blanks become "_"; a later name that collides
+// with an earlier one gets "_2", "_3" ... so that every keyword is unique.
+// The keywords keep the order of the sorted names.
+QStringList xBlockKeywords(QStringList names);
+
+#endif

@@ -1,0 +1,309 @@
+#include "kvnLawnCommands.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnCommandUtilities.h"
+#include "kvnDbCoreCommands.h"
+#include "kvnDbXSpline.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace
+{
+// Kept between the runs of "lawn". The continuation is tied to a token:
+// only a run of "lawn" that the command itself asked for (resume == token)
+// finishes a pending lawn, so a continuation whose macro was cancelled
+// cannot take a later drawing's newest entity.
+struct LawnCommandState
+{
+  kvnOdDbSplineStaticEx::ToolBarInsertMode insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+  bool pending = false;
+  bool shapeDrawn = false;
+  OdDbObjectId remembered;
+  unsigned token = 0;
+  unsigned resume = 0;
+};
+
+LawnCommandState& lawnState()
+{
+  static LawnCommandState state;
+  return state;
+}
+
+void clearContinuation()
+{
+  LawnCommandState& s = lawnState();
+  s.pending = false;
+  s.shapeDrawn = false;
+  s.remembered = OdDbObjectId();
+  s.resume = 0;
+}
+
+void runLawnAgain(OdDbDatabase* db, bool queued)
+{
+  if (IkvnConsole* console = getConsole())
+  {
+    if (queued)
+      console->executeCommand(QStringLiteral("lawn"), false, db, 0, false);
+    else
+      console->runMacro(QStringLiteral("lawn"), false, db);
+  }
+}
+
+void warnInvalidContour()
+{
+  if (IkvnApplication* app = IkvnApplication::instance())
+    app->messageBox(QCoreApplication::translate("kvnDbLawn", "Warning"), kvnDbLawn::invalidContourText(), QString(),
+                    QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  else if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(kvnDbLawn::invalidContourText()), 0);
+}
+
+// A drawn contour a lawn can use: closed, more than two control points, all
+// at the same height.
+bool usableDrawnContour(const kvnDbXSpline* spline)
+{
+  const int n = spline->numControlPoints();
+  if (n <= 2 || !spline->isClosed())
+    return false;
+  OdGePoint3d previous, point;
+  spline->getControlPointAt(0, previous);
+  for (int i = 1; i < n; ++i)
+  {
+    spline->getControlPointAt(i, point);
+    if (std::fabs(point.z - previous.z) > 1e-10)
+      return false;
+    previous = point;
+  }
+  return true;
+}
+
+// Finishes a pending lawn with the entity, telling the user when its layout failed.
+void finishWith(OdDbDatabase* db, const kvnDbLawnPtr& lawn, const OdDbObjectId& id)
+{
+  OdDbEntityPtr shape = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+  if (shape.isNull())
+    return;
+  if (!createLawnFromShape(db, lawn, shape))
+    warnInvalidContour();
+}
+} // namespace
+
+void kvnLawnShapeCommandEnded(bool cancelled)
+{
+  if (cancelled && lawnState().shapeDrawn)
+    clearContinuation();
+}
+
+void kvnResetLawnCommandState()
+{
+  clearContinuation();
+  lawnState().insertMode = kvnOdDbSplineStaticEx::InsertSingle;
+}
+
+bool kvnLawnContinuationPending() { return lawnState().pending; }
+
+bool createLawnFromShape(OdDbDatabase* database, kvnDbLawnPtr lawn, OdDbEntity* shape)
+{
+  if (!shape || lawn.isNull() || !database)
+    return false;
+  lawn->resetUnits(database);
+  if (!shape->isWriteEnabled())
+    shape->upgradeOpen();
+  kvnCommandUtilities::addToDataBase(database, lawn);
+  if (shape->isKindOf(kvnDbPolyShapeBase::desc()))
+  {
+    const kvnDbPolyShapeBase* area = static_cast<const kvnDbPolyShapeBase*>(shape);
+    OdCmColor background, lineColor, gradient1, gradient2;
+    double transparency, patternAngle, patternScale, patternSpacing, gradientAngle, gradientShift;
+    OdDbHatch::HatchStyle style;
+    OdDbHatch::HatchObjectType objectType;
+    OdDbHatch::HatchPatternType patternType;
+    OdDbHatch::GradientPatternType gradientType;
+    OdString patternName, gradientName;
+    area->hatchProperties(background, lineColor, transparency, style, objectType, patternType, gradientType,
+                          patternName, patternAngle, patternScale, patternSpacing, gradientName, gradientAngle,
+                          gradientShift, gradient1, gradient2);
+    lawn->setHatchProperties(background, lineColor, transparency, style, objectType, patternType, gradientType,
+                             patternName, patternAngle, patternScale, patternSpacing, gradientName, gradientAngle,
+                             gradientShift, gradient1, gradient2);
+  }
+  lawn->setColor(shape->color());
+  lawn->setMaterial(shape->materialId());
+  lawn->setSourceEntity(OdDbEntityPtr(shape));
+  lawn->updateResults();
+  if (!lawn->hasResult())
+  {
+    // No layout: the contour stays, the lawn goes.
+    lawn->erase();
+    return false;
+  }
+  if (IkvnConsole* console = getConsole())
+  {
+    console->clearSelection(database);
+    console->entitiesChanged(database);
+  }
+  shape->erase();
+  return true;
+}
+
+void _lawn_func(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabase* db = OdDbDatabase::cast(pCmdCtx->baseDatabase()).get();
+  if (!db)
+    return;
+  LawnCommandState& state = lawnState();
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  // The lawn stays out of the drawing until it has a contour: a run that
+  // makes no lawn leaves nothing behind.
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->setDatabaseDefaults(db);
+  lawn->LoadFromIniFile(db);
+
+  if (state.pending && state.resume == state.token && state.token != 0)
+  {
+    const bool shapeDrawn = state.shapeDrawn;
+    const OdDbObjectId remembered = state.remembered;
+    clearContinuation();
+    if (app)
+      app->suspendRenderSessions();
+    try
+    {
+      if (shapeDrawn)
+      {
+        const OdDbObjectId newest = console ? console->newestEntity(db) : OdDbObjectId();
+        if (newest.isValid() && newest != remembered)
+          finishWith(db, lawn, newest);
+      }
+      else if (remembered.isValid())
+        finishWith(db, lawn, remembered);
+    }
+    catch (...)
+    {
+    }
+    if (app)
+      app->resumeRenderSessions();
+    if (state.insertMode == kvnOdDbSplineStaticEx::InsertMulti)
+      runLawnAgain(db, true);
+    return;
+  }
+  // A continuation that nobody resumed is stale.
+  clearContinuation();
+
+  kvnDbXSplinePtr spline = kvnDbXSpline::createObject();
+  spline->setDatabaseDefaults(db);
+  if (console)
+    console->refreshToolPanels();
+  int kind = 0;
+  OdDbObjectId picked;
+  bool given = false;
+  try
+  {
+    given = kvnCommandUtilities::getSplineEx(pCmdCtx, spline, state.insertMode, true, false,
+                                             kvnOdDbSplineStaticEx::Sharp, true, false, kind, picked);
+  }
+  catch (const OdEdCancel&)
+  {
+    given = false;
+  }
+  if (!given)
+  {
+    lawn->SaveToIniFile(db);
+    if (!spline->objectId().isNull() && !spline->isErased())
+      spline->erase();
+    return;
+  }
+  if (kind == 2 && picked.isValid())
+  {
+    state.remembered = picked;
+    state.pending = true;
+    state.shapeDrawn = false;
+    state.resume = state.token = state.token + 1;
+    lawn->SaveToIniFile(db);
+    runLawnAgain(db, false);
+  }
+  else if (kind == 1)
+  {
+    state.remembered = console ? console->newestEntity(db) : OdDbObjectId();
+    state.shapeDrawn = true;
+    state.pending = true;
+    const unsigned token = state.token = state.token + 1;
+    if (!spline->objectId().isNull() && !spline->isErased())
+      spline->erase();
+    lawn->SaveToIniFile(db);
+    // After this command has ended: the rectangle command, then "lawn"
+    // again, which finishes the lawn when the rectangle was drawn.
+    QTimer::singleShot(0, [db, token]() {
+      IkvnConsole* c = getConsole();
+      if (!c)
+        return;
+      c->runMacro(QStringLiteral("Shape2d"), false, db);
+      LawnCommandState& s = lawnState();
+      if (!s.pending || s.token != token)
+        return;
+      s.resume = token;
+      c->runMacro(QStringLiteral("lawn"), false, db);
+    });
+    return;
+  }
+  else
+  {
+    if (usableDrawnContour(spline))
+    {
+      kvnCommandUtilities::addToDataBase(db, spline);
+      if (!createLawnFromShape(db, lawn, spline))
+        warnInvalidContour();
+    }
+    else
+    {
+      warnInvalidContour();
+      if (!spline->objectId().isNull() && !spline->isErased())
+        spline->erase();
+    }
+    lawn->SaveToIniFile(db);
+  }
+  if (!state.pending && state.insertMode == kvnOdDbSplineStaticEx::InsertMulti)
+    runLawnAgain(db, true);
+}
+
+void _lawnupdate_func(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabase* db = OdDbDatabase::cast(pCmdCtx->baseDatabase()).get();
+  IkvnConsole* console = getConsole();
+  IkvnApplication* app = IkvnApplication::instance();
+  if (!db || !console || !app)
+    return;
+  // The reference is read from the prompt and from scripts alike.
+  if (!console->keywordPromptMode() && !console->hasTextInput(pCmdCtx))
+    return;
+  OdDbObjectId id;
+  try
+  {
+    const OdString text = pCmdCtx->userIO()->getString(OD_T("Object ID:"), OdEd::kInpDefault, OdString());
+    id = app->objectFromReference(text.toQString().trimmed(), db);
+  }
+  catch (const OdEdCancel&)
+  {
+    return;
+  }
+  if (!id.isValid() || id.isErased())
+    return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+  if (object.isNull() || !object->isKindOf(kvnDbLawn::desc()))
+    return;
+  kvnDbLawn* lawn = static_cast<kvnDbLawn*>(object.get());
+  lawn->invalidateResults(true);
+  lawn->updateResults();
+  console->entitiesChanged(nullptr);
+}

@@ -1,0 +1,324 @@
+// The lawn's layout: the contour as an Open CASCADE face, cut into pieces
+// that fit on a roll, packed into rolls and drawn on the roll sheet.
+#include "kvnDbLawn.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnDbCoreModule.h"
+#include "kvnEntityMeasures.h"
+#include "kvnLawnReport.h"
+#include "kvnLawnRollSheet.h"
+#include "kvnOCTools.h"
+#include "kvnOcLayouts.h"
+#include "kvnRollPacker.h"
+
+#include "OdError.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <TopoDS.hxx>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+// A face Open CASCADE accepts: planar, with a wire that does not cross itself.
+bool usableLawnFace(const TopoDS_Face& face)
+{
+  if (face.IsNull())
+    return false;
+  opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+  if (surface.IsNull() || !GeomLib_IsPlanarSurface(surface, 1e-6).IsPlanar())
+    return false;
+  BRepCheck_Analyzer check(face);
+  return check.IsValid() == Standard_True;
+}
+} // namespace
+
+QString kvnDbLawn::invalidContourText()
+{
+  return QCoreApplication::translate("kvnDbLawn",
+                                     "The selected shape is not valid\nPlease check the Z-Values, they must be equals\n"
+                                     "Please check that the shape is closed\nThe shape must no have edges with intersection");
+}
+
+bool kvnDbLawn::updateResultsCL()
+{
+  assertReadEnabled();
+  return true;
+}
+
+bool kvnDbLawn::updateResultsOC()
+{
+  assertWriteEnabled();
+  m_layoutDatabase = database();
+  getTextStyle();
+  ensureLoadLinetypes();
+  m_labels.clear();
+  resultFaces().clear();
+  const bool laid = m_algId != 0 ? updateResultsOC2() : updateResultsOC1();
+  if (!laid)
+    return false;
+  updateTables();
+  return true;
+}
+
+void kvnDbLawn::reportInvalidContour()
+{
+  // The layout also runs while reading, undoing and from scripts: the
+  // warning goes to the status text and the console, never into a box.
+  const QString text = invalidContourText();
+  setLastReport(OdString::fromQString(text));
+  if (IkvnConsole* console = getConsole())
+    console->printLine(OdString::fromQString(QCoreApplication::translate("kvnDbLawn", "Warning") + QStringLiteral(": ")
+                                             + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                       0);
+}
+
+bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGePoint3d& origin,
+                           OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates)
+{
+  OdDbEntityPtr source = sourceEntityAt(index);
+  if (source.isNull())
+    return false;
+  OdDbEntityPtr clone = OdDbEntity::cast(source->clone());
+  if (clone.isNull())
+    throw OdError(eNotThatKindOfClass);
+  face.Nullify();
+  OdGeExtents3d shapeBox;
+  if (source->isKindOf(kvnDbPolyShapeBase::desc()))
+  {
+    kvnDbPolyShapeBase* shape = static_cast<kvnDbPolyShapeBase*>(source.get());
+    // A source whose results are not made yet makes them first. It is not
+    // invalidated here: that would climb back to this lawn.
+    if (!shape->hasResult() && shape->database())
+    {
+      if (!shape->isWriteEnabled())
+        shape->upgradeOpen();
+      shape->updateResults();
+    }
+    if (!static_cast<const kvnDbPolyShapeBase*>(shape)->resultFaces().empty())
+    {
+      kvnOcFaceItem item(static_cast<const kvnDbPolyShapeBase*>(shape)->resultFaces().back());
+      shapeBox = OdGeExtents3d(item.boundsMin, item.boundsMax);
+      item.transform(rotation);
+      if (!item.face.IsNull() && item.face.ShapeType() == TopAbs_FACE)
+        face = TopoDS::Face(item.face);
+    }
+  }
+  OdGeExtents3d box;
+  if (source->getGeomExtents(box) != eOk || !box.isValidExtents())
+    box = shapeBox;
+  if (!box.isValidExtents())
+    return false;
+  origin = OdGePoint3d(box.maxPoint().x + m_offset.x, box.maxPoint().y + m_offset.y, 0.0);
+  clone->transformBy(rotation);
+  rotatedBox = box;
+  rotatedBox.transformBy(rotation);
+  if (face.IsNull())
+  {
+    opencascade::handle<Geom_Curve> curve = entityToGeomCurve(clone);
+    if (curve.IsNull() || !kvnOCTools::ocMakeFaceFromCurve(curve, face))
+      face.Nullify();
+  }
+  if (!usableLawnFace(face))
+    return false;
+  face = kvnOCTools::simplifyFace(face, 0.004363323129985824, 0.001);
+  if (!usableLawnFace(face))
+    return false;
+  // The layouts run against the face's own box: the rotated box of the
+  // contour's box reaches past the face, and a strip or band beyond the
+  // face would come back from the plane cut as the whole face again.
+  OdGePoint3d low, high;
+  ocShapeBounds2d(face, low, high);
+  if (high.x > low.x && high.y > low.y)
+    rotatedBox = OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0));
+  entitySnapPoints(clone, candidates);
+  return true;
+}
+
+void kvnDbLawn::nameItems(std::vector<kvnOcFaceItem>& items)
+{
+  PartIdGenerator ids;
+  for (kvnOcFaceItem& item : items)
+  {
+    item.name = ids.partId(unsigned(std::max(0, item.groupIndex)));
+    item.number = item.serialIndex + 1;
+  }
+}
+
+void kvnDbLawn::returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse)
+{
+  OdDbDatabase* db = database();
+  for (const kvnOcFaceItem& original : items)
+  {
+    kvnOcFaceItem item = original;
+    item.transform(inverse);
+    item.wires.clear();
+    item.buildEdgeWires();
+    if (!item.face.IsNull() && item.face.ShapeType() == TopAbs_FACE)
+      resultFaces().push_back(TopoDS::Face(item.face));
+    for (size_t w = 0; w < item.wires.size(); ++w)
+    {
+      OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(item.wireToEntity(w, db));
+      if (!curve.isNull())
+        resultCurves().append(curve);
+    }
+  }
+}
+
+bool kvnDbLawn::layOut(bool optimized)
+{
+  assertWriteEnabled();
+  ValidateInputData();
+  m_layoutDatabase = database();
+  OdDbDatabase* db = database();
+  const double turn = optimized ? m_angle : kPi / 2.0 - m_angle;
+  const OdGeMatrix3d R = OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  const OdGeMatrix3d Rinv = R.inverse();
+  m_lawnArea = 0.0;
+  m_lawnPerimeter = 0.0;
+  OdArray<OdDbEntityPtr> sheetEntities;
+  std::vector<TopoDS_Face> sheetFaces;
+  const double w = m_width;
+  for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
+  {
+    TopoDS_Face face;
+    OdGePoint3d origin;
+    OdGeExtents3d box;
+    OdGePoint3dArray snaps;
+    if (!lawnFaceOf(index, R, face, origin, box, snaps))
+    {
+      reportInvalidContour();
+      return false;
+    }
+    m_lawnArea += ocShapeArea(face);
+    m_lawnPerimeter += ocShapeLength(face);
+
+    std::vector<kvnOcFaceItem> items;
+    std::vector<std::vector<uint64_t>> rolls;
+    kvnLawnRollSheet::Settings sheet;
+    sheet.origin = origin;
+    sheet.rollLength = m_length;
+    sheet.rollWidth = m_width;
+    sheet.extraLength = m_extraLength;
+    sheet.rowSpacing = m_distanceBetweenRoll;
+    sheet.rowsPerColumn = m_countRollsInColumn;
+    sheet.unit = m_unit;
+    sheet.textSize = m_textSize;
+    // The smallest gap that gets a label: 0.1 m in drawing units.
+    sheet.gapLabelMinimum = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1);
+    std::vector<kvnOcFaceItem> sheetItems;
+    if (optimized)
+    {
+      std::vector<double> xs;
+      for (const OdGePoint3d& p : snaps)
+        xs.push_back(p.x);
+      xs.push_back(box.minPoint().x);
+      xs.push_back(box.maxPoint().x);
+      double best = 1e37;
+      const double maxPiece = m_length - 2.0 * m_extraLength;
+      for (double a : stripStarts(xs, box.minPoint().x, w))
+      {
+        std::vector<kvnOcFaceItem> tried;
+        const double cost = layoutStripsByPlanes(face, a, w, maxPiece, box, tried);
+        if (cost < best)
+        {
+          best = cost;
+          items.swap(tried);
+        }
+      }
+      nameItems(items);
+      sheetItems = items;
+      const OdGeMatrix3d down = OdGeMatrix3d::rotation(-kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      for (kvnOcFaceItem& item : sheetItems)
+        item.transform(down);
+      sheet.drawingMatrix = Rinv * OdGeMatrix3d::rotation(kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      sheet.flag = 1;
+      std::stable_sort(sheetItems.begin(), sheetItems.end(),
+                       [](const kvnOcFaceItem& l, const kvnOcFaceItem& r) { return l.width() > r.width(); });
+      std::vector<double> lengths;
+      for (const kvnOcFaceItem& item : sheetItems)
+        lengths.push_back(item.width() + 2.0 * m_extraLength);
+      packLengthsIntoRolls(lengths, m_length, rolls);
+      if (!sheetItems.empty() && rolls.empty())
+      {
+        setLastReport(OD_T("The pieces do not fit on the rolls"));
+        return false;
+      }
+    }
+    else
+    {
+      std::vector<std::vector<int64_t>> bands;
+      const bool placed = layoutBandsIntoRolls(face, m_width, m_length, box, items, bands, 2.0 * m_extraLength,
+                                               m_minLength, true);
+      if (!placed)
+      {
+        // A roll that cannot take a cut, or a failed cut: no half layout.
+        setLastReport(OD_T("The lawn cannot be cut into rolls of this size"));
+        if (IkvnConsole* console = getConsole())
+          console->printLine(OD_T("The lawn cannot be cut into rolls of this size"), 0);
+        return false;
+      }
+      for (const std::vector<int64_t>& band : bands)
+      {
+        rolls.emplace_back();
+        for (int64_t i : band)
+          if (i >= 0)
+            rolls.back().push_back(uint64_t(i));
+      }
+      nameItems(items);
+      sheetItems = items;
+      sheet.drawingMatrix = Rinv;
+      sheet.flag = 0;
+    }
+    kvnLawnRollSheet builder(std::move(sheetItems), db, sheet);
+    kvnLawnRollSheet::Results results;
+    results.rolls = m_rolls;
+    builder.build(rolls, sheetEntities, sheetFaces, m_labels, m_rollSegments, results);
+    m_countRolls = results.countRolls;
+    m_piecesPerimeter = results.piecesPerimeter;
+    m_rolls = std::move(results.rolls);
+    returnItemsToDrawing(items, Rinv);
+    if (index == 0)
+      m_reportPosition =
+        OdGePoint3d(origin.x, origin.y - (m_distanceBetweenRoll + m_width) * std::min(m_countRollsInColumn, m_countRolls),
+                    0.0);
+  }
+  for (const OdDbEntityPtr& entity : sheetEntities)
+  {
+    OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(entity);
+    if (!curve.isNull())
+      resultCurves().append(curve);
+  }
+  for (const TopoDS_Face& f : sheetFaces)
+    resultFaces().push_back(f);
+  return true;
+}
+
+std::vector<double> kvnDbLawn::stripStarts(std::vector<double> xs, double boxMinX, double w)
+{
+  const double o = boxMinX - w;
+  for (double& x : xs)
+  {
+    if (x <= o)
+      x += std::ceil((o - x) / w) * w;
+    else if (x > o + w)
+      x -= std::floor((x - o) / w) * w;
+  }
+  std::sort(xs.begin(), xs.end());
+  std::vector<double> starts;
+  for (double x : xs)
+    if (starts.empty() ? x > -1e37 : x > starts.back())
+      starts.push_back(x);
+  return starts;
+}
+
+bool kvnDbLawn::updateResultsOC1() { return layOut(true); }
+bool kvnDbLawn::updateResultsOC2() { return layOut(false); }

@@ -1,0 +1,186 @@
+// The lawn's two tables (rolls and material report) and its drawing:
+// labels, cut lines and the tables, none of them in the database.
+#include "kvnDbLawn.h"
+#include "kvnLawnReport.h"
+
+#include "OdDbPolyline.h"
+#include "OdDbText.h"
+#include "OdDbTextStyleTable.h"
+#include "OdGiWorldDraw.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+OdString tr(const char* text)
+{
+  return OdString::fromQString(QCoreApplication::translate("kvnDbLawn", text));
+}
+
+OdDbObjectId textStyleIdOf(OdDbDatabase* db, const OdString& name)
+{
+  if (!db)
+    return OdDbObjectId();
+  OdDbTextStyleTablePtr table = db->getTextStyleTableId().openObject(OdDb::kForRead);
+  if (table.isNull() || name.isEmpty() || !table->has(name))
+    return OdDbObjectId();
+  return table->getAt(name);
+}
+
+// A table with the set-up both tables share: rows of 4 text sizes, the
+// title in cell (0, 0).
+OdSmartPtr<OdDbTable> newTable(OdDbDatabase* db, const OdGePoint3d& at, const OdString& title, OdUInt32 rows,
+                               OdUInt32 columns, double columnWidth, double ts)
+{
+  OdSmartPtr<OdDbTable> table = OdDbTable::createObject();
+  if (db)
+    table->setDatabaseDefaults(db);
+  table->setSize(rows, columns);
+  table->setPosition(at);
+  for (OdUInt32 r = 0; r < rows; ++r)
+    table->setRowHeight(r, 4.0 * ts);
+  for (OdUInt32 c = 0; c < columns; ++c)
+    table->setColumnWidth(c, columnWidth);
+  table->setTextString(0, 0, title);
+  return table;
+}
+} // namespace
+
+OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, const OdString& title,
+                                      const OdArray<LawnRollRow>& rows, const OdString& textStyle, double ts)
+{
+  if (rows.isEmpty())
+    return OdSmartPtr<OdDbTable>();
+  OdUInt32 p = 0;
+  for (const LawnRollRow& row : rows)
+    p = std::max(p, OdUInt32(row.partIds.size()));
+  OdSmartPtr<OdDbTable> table = newTable(db, at, title, rows.size() + 2, p + 3, 10.0 * ts, ts);
+  (void)textStyleIdOf(db, textStyle);
+  table->setTextString(1, 0, tr("Nr Roll"));
+  for (OdUInt32 k = 0; k < p; ++k)
+    table->setTextString(1, 1 + k, tr("Part ID"));
+  table->setTextString(1, p + 1, tr("Rest"));
+  table->setTextString(1, p + 2, tr("Used %"));
+  for (OdUInt32 i = 0; i < rows.size(); ++i)
+  {
+    const LawnRollRow& row = rows[i];
+    OdString number;
+    number.format(OD_T("%u"), unsigned(i + 1));
+    table->setTextString(2 + i, 0, number);
+    for (OdUInt32 k = 0; k < row.partIds.size(); ++k)
+    {
+      OdString cell;
+      cell.format(OD_T("%ls (%ls)"), row.partIds[k].c_str(), formatDistance(db, row.partLengths[k]).c_str());
+      table->setTextString(2 + i, 1 + k, cell);
+    }
+    table->setTextString(2 + i, p + 1, formatDistance(db, row.rest));
+    char used[32];
+    std::snprintf(used, sizeof used, "%g%%", row.usedPercent);
+    table->setTextString(2 + i, p + 2, OdString(used));
+  }
+  return table;
+}
+
+OdSmartPtr<OdDbTable> buildReportTable(OdDbDatabase* db, const OdGePoint3d& at, const LawnReport& report,
+                                       const OdString& textStyle, double ts)
+{
+  std::vector<std::vector<OdString>> rows;
+  buildReportRows(report, db, rows);
+  if (rows.size() < 2)
+    return OdSmartPtr<OdDbTable>();
+  (void)textStyleIdOf(db, textStyle);
+  OdSmartPtr<OdDbTable> table = newTable(db, at, report.name, OdUInt32(rows.size() + 1), 3, 12.0 * ts, ts);
+  table->setColumnWidth(0, 20.0 * ts);
+  for (OdUInt32 r = 0; r < rows.size(); ++r)
+    for (OdUInt32 c = 0; c < 3 && c < rows[r].size(); ++c)
+      table->setTextString(r + 1, c, rows[r][c]);
+  return table;
+}
+
+void kvnDbLawn::updateTables()
+{
+  assertWriteEnabled();
+  OdDbDatabase* db = database();
+  OdArray<LawnRollRow> rows;
+  buildRollRows(this, rows);
+  m_rollsTable = buildRollsTable(db, m_reportPosition, m_name, rows, m_textStyle, m_textSize);
+  if (!m_rollsTable.isNull())
+  {
+    OdGeExtents3d box;
+    if (m_rollsTable->getGeomExtents(box) == eOk && box.isValidExtents())
+      m_reportPosition = OdGePoint3d(box.minPoint().x, box.minPoint().y - m_distanceBetweenRoll, box.minPoint().z);
+  }
+  LawnReport report;
+  fillLawnReport(db, this, report);
+  m_reportTable = buildReportTable(db, m_reportPosition, report, m_textStyle, m_textSize);
+}
+
+bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  assertReadEnabled();
+  if (!kvnDbPolyShapeBase::subWorldDraw(draw))
+    return false;
+  OdDbDatabase* db = database() ? database() : m_layoutDatabase.get();
+  for (const Label& label : m_labels)
+  {
+    OdGeVector3d direction;
+    OdInt32 alignment = 0;
+    if (!drawnLabel(label, direction, alignment))
+      continue;
+    OdDbTextPtr text = OdDbText::createObject();
+    if (db)
+      text->setDatabaseDefaults(db);
+    text->setTextString(label.text);
+    if (m_textStyleId.isValid())
+      text->setTextStyle(m_textStyleId);
+    text->setHeight(m_textSize);
+    text->setNormal(label.normal);
+    text->setRotation(std::atan2(direction.y, direction.x));
+    const OdInt32 h = alignment & 0x0F, v = alignment & 0xF0;
+    text->setHorizontalMode(h == 0 ? OdDb::kTextLeft : h == 1 ? OdDb::kTextCenter : OdDb::kTextRight);
+    text->setVerticalMode(v == 0 ? OdDb::kTextBottom : v == 0x10 ? OdDb::kTextVertMid : OdDb::kTextTop);
+    text->setAlignmentPoint(label.position);
+    text->setPosition(labelInsertion(label.text, label.position, direction, alignment, m_textSize));
+    draw->geometry().draw(text.get());
+  }
+  for (const Segment& segment : m_rollSegments)
+  {
+    OdDbPolylinePtr line = OdDbPolyline::createObject();
+    if (db)
+      line->setDatabaseDefaults(db);
+    line->addVertexAt(0, OdGePoint2d(segment.start.x, segment.start.y));
+    line->addVertexAt(1, OdGePoint2d(segment.end.x, segment.end.y));
+    line->setElevation(segment.start.z);
+    line->setColor(segment.color);
+    line->setLinetypeScale(0.01);
+    if (!m_segmentLinetypes.isEmpty())
+    {
+      const unsigned index = segment.linetype >= 0 && unsigned(segment.linetype) < m_segmentLinetypes.size()
+                               ? unsigned(segment.linetype)
+                               : 0u;
+      if (m_segmentLinetypes[index].isValid())
+        line->setLinetype(m_segmentLinetypes[index]);
+    }
+    draw->geometry().draw(line.get());
+  }
+  for (const OdSmartPtr<OdDbTable>* table : {&m_rollsTable, &m_reportTable})
+    if (!table->isNull())
+      draw->geometry().draw(table->get());
+  return true;
+}
+
+OdGePoint3d kvnDbLawn::labelInsertion(const OdString& text, const OdGePoint3d& at, const OdGeVector3d& direction,
+                                      OdInt32 alignment, double height)
+{
+  // The text's own start point: its width taken as 0.6 height per character.
+  const double width = 0.6 * height * double(text.getLength());
+  const OdInt32 h = alignment & 0x0F, v = alignment & 0xF0;
+  const double dx = h == 0 ? 0.0 : h == 1 ? -width / 2.0 : -width;
+  const double dy = v == 0 ? 0.0 : v == 0x10 ? -height / 2.0 : -height;
+  const OdGeVector3d along = direction.length() > 0.0 ? direction.normal() : OdGeVector3d::kXAxis;
+  const OdGeVector3d up(-along.y, along.x, 0.0);
+  return at + along * dx + up * dy;
+}

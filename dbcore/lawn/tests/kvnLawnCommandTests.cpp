@@ -1,0 +1,331 @@
+#include "kvnScriptedCommandFixture.h"
+
+#include "kvnDbLawn.h"
+#include "kvnDbPolyShape.h"
+#include "kvnLawnCommands.h"
+#include "kvnOcFaceItem.h"
+#include "kvnDbCoreCommands.h"
+
+#include "OdDbPolyline.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A console that runs "lawn" and "Shape2d" now, with the next scripted
+// answers, and records what was queued.
+class CommandConsole : public kvnFakeConsole
+{
+public:
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  {
+    ran << command;
+    if (run)
+      run(command);
+    return OdVariant();
+  }
+  void queueCommand(const QString& command, bool, OdRxObject*, int, bool) override { queued << command; }
+  bool hasTextInput(OdEdCommandContext*) const override { return scriptMode; }
+  void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
+  OdDbObjectId newestEntity(OdRxObject* db) const override
+  {
+    OdDbDatabase* pDb = OdDbDatabase::cast(db).get();
+    OdDbObjectId newest;
+    if (!pDb)
+      return newest;
+    OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased())
+        newest = it->objectId();
+    return newest;
+  }
+
+  std::function<void(const QString&)> run;
+  QStringList ran;
+  QStringList queued;
+  QList<OdDbDatabase*> open;
+  bool scriptMode = false;
+};
+
+class LawnCommandTest : public ScriptedCurvesTest
+{
+protected:
+  void SetUp() override
+  {
+    ScriptedCurvesTest::SetUp();
+    kvnDbPolyShapeBase::rxInit();
+    kvnDbLawn::rxInit();
+    kvnDbPolyShape::rxInit();
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    stampDrawing();
+    kvnResetLawnCommandState();
+    m_console.open.append(m_pDb.get());
+    m_console.run = [this](const QString& command) {
+      if (command == QLatin1String("lawn"))
+        _lawn_func(next());
+      else if (command == QLatin1String("Shape2d") && shape2d)
+        shape2d();
+    };
+    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  }
+  void TearDown() override
+  {
+    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    kvnResetLawnCommandState();
+    kvnDbPolyShape::rxUninit();
+    kvnDbLawn::rxUninit();
+    kvnDbPolyShapeBase::rxUninit();
+    ScriptedCurvesTest::TearDown();
+  }
+  // Each run of a command takes the next script.
+  OdEdCommandContext* next()
+  {
+    std::vector<const OdChar*> script;
+    if (!m_scripts.empty())
+    {
+      script = m_scripts.front();
+      m_scripts.pop_front();
+    }
+    m_pSource = OdEdScriptedInputSource::createObject({});
+    for (const OdChar* line : script)
+      m_pSource->appendScript(OdString(line));
+    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    return m_pContext.get();
+  }
+  void lawn(std::initializer_list<std::vector<const OdChar*>> scripts)
+  {
+    for (const std::vector<const OdChar*>& s : scripts)
+      m_scripts.push_back(s);
+    _lawn_func(next());
+  }
+  template <class T>
+  std::vector<OdDbObjectId> all()
+  {
+    std::vector<OdDbObjectId> found;
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+      if (!it->objectId().isErased() && it->objectId().openObject()->isKindOf(T::desc()))
+        found.push_back(it->objectId());
+    return found;
+  }
+  OdDbObjectId addRectangle(double w, double h)
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    p->addVertexAt(0, OdGePoint2d(0, 0));
+    p->addVertexAt(1, OdGePoint2d(w, 0));
+    p->addVertexAt(2, OdGePoint2d(w, h));
+    p->addVertexAt(3, OdGePoint2d(0, h));
+    p->setClosed(true);
+    p->setColorIndex(3);
+    return addToModelSpace(p);
+  }
+  static OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
+  {
+    OdDbObjectIdArray a;
+    for (const OdDbObjectId& id : list)
+      a.append(id);
+    return a;
+  }
+
+  CommandConsole m_console;
+  std::deque<std::vector<const OdChar*>> m_scripts;
+  std::function<void()> shape2d;
+};
+
+TEST_F(LawnCommandTest, DrawnContourMakesALawnAndTheContourGoes)
+{
+  lawn({{OD_T("0,0"), OD_T("10,0"), OD_T("10,8"), OD_T("0,8"), OD_T("")}});
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  kvnDbLawnPtr made = kvnDbLawn::cast(lawns[0].openObject());
+  EXPECT_TRUE(made->hasResult()) << made->lastReport().toQString().toStdString();
+  EXPECT_GT(made->getLawnArea(), 0.0);
+  EXPECT_GT(made->getCountRolls(), 0);
+  EXPECT_TRUE(all<kvnDbXSpline>().empty());
+}
+
+TEST_F(LawnCommandTest, OpenDrawnContourMakesNoLawn)
+{
+  // Two points: not a contour a lawn can use.
+  lawn({{OD_T("0,0"), OD_T("10,0"), OD_T("")}});
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
+TEST_F(LawnCommandTest, PickedContourRunsLawnASecondTimeAndTakesItsLook)
+{
+  const OdDbObjectId contour = addRectangle(6.0, 4.0);
+  m_scripts.push_back({OD_T("Select")});
+  m_scripts.push_back({});
+  _lawn_func([this, contour]() {
+    OdEdCommandContext* ctx = next();
+    m_pSource->appendSelect(ids({contour}));
+    return ctx;
+  }());
+  EXPECT_TRUE(m_console.ran.contains(QStringLiteral("lawn")));
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  kvnDbLawnPtr made = kvnDbLawn::cast(lawns[0].openObject());
+  EXPECT_EQ(made->colorIndex(), 3);
+  EXPECT_NEAR(made->getLawnArea(), 24.0, 1e-6);
+  EXPECT_TRUE(contour.isErased());
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
+TEST_F(LawnCommandTest, APickedContourWhoseLayoutFailsStaysAndNoLawnIsMade)
+{
+  OdDbPolylinePtr open = OdDbPolyline::createObject();
+  open->addVertexAt(0, OdGePoint2d(0, 0));
+  open->addVertexAt(1, OdGePoint2d(5, 0));
+  open->addVertexAt(2, OdGePoint2d(5, 5));
+  const OdDbObjectId contour = addToModelSpace(open);
+  open.release();
+  m_scripts.push_back({OD_T("Select")});
+  m_scripts.push_back({});
+  OdEdCommandContext* ctx = next();
+  m_pSource->appendSelect(ids({contour}));
+  _lawn_func(ctx);
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_FALSE(contour.isErased());
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
+TEST_F(LawnCommandTest, PickedAreaShapeGivesItsHatchToTheLawn)
+{
+  kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
+  const OdDbObjectId shapeId = addToModelSpace(shape);
+  OdDbPolylinePtr a = OdDbPolyline::createObject();
+  a->addVertexAt(0, OdGePoint2d(0, 0));
+  a->addVertexAt(1, OdGePoint2d(5, 0));
+  a->addVertexAt(2, OdGePoint2d(5, 5));
+  a->addVertexAt(3, OdGePoint2d(0, 5));
+  a->setClosed(true);
+  OdDbPolylinePtr b = OdDbPolyline::createObject();
+  b->addVertexAt(0, OdGePoint2d(5, 0));
+  b->addVertexAt(1, OdGePoint2d(8, 0));
+  b->addVertexAt(2, OdGePoint2d(8, 5));
+  b->addVertexAt(3, OdGePoint2d(5, 5));
+  b->setClosed(true);
+  shape->setArguments(OdDbEntityPtr(a.get()), OdDbEntityPtr(b.get()), kvnDbPolyShape::kFuse);
+  shape->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"), 0.5, 2.0, 1.0);
+  shape->updateResults();
+  const double lastFaceArea = ocShapeArea(static_cast<const kvnDbPolyShape*>(shape.get())->resultFaces().back());
+  shape.release();
+  m_scripts.push_back({OD_T("Select")});
+  m_scripts.push_back({});
+  OdEdCommandContext* ctx = next();
+  m_pSource->appendSelect(ids({shapeId}));
+  _lawn_func(ctx);
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  kvnDbLawnPtr made = kvnDbLawn::cast(lawns[0].openObject());
+  EXPECT_EQ(made->patternName(), OdString(OD_T("ANSI31")));
+  EXPECT_TRUE(made->hasResult()) << made->lastReport().toQString().toStdString();
+  // Only the shape's last face is laid out.
+  EXPECT_NEAR(made->getLawnArea(), lastFaceArea, 1e-6);
+  EXPECT_TRUE(shapeId.isErased());
+}
+
+TEST_F(LawnCommandTest, ShapesRunsTheRectangleCommandAndThenLawn)
+{
+  // The rectangle command adds a closed rectangle.
+  shape2d = [this]() { addRectangle(7.0, 3.0); };
+  lawn({{OD_T("Shapes")}, {}});
+  EXPECT_TRUE(kvnLawnContinuationPending());
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_console.ran, QStringList({QStringLiteral("Shape2d"), QStringLiteral("lawn")}));
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  EXPECT_NEAR(kvnDbLawn::cast(lawns[0].openObject())->getLawnArea(), 21.0, 1e-6);
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
+TEST_F(LawnCommandTest, CancelledRectangleLeavesNoStaleContinuation)
+{
+  // Esc in the rectangle command: the macro stops, "lawn" never comes back.
+  shape2d = [this]() { kvnLawnShapeCommandEnded(true); };
+  lawn({{OD_T("Shapes")}});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(kvnLawnContinuationPending());
+  EXPECT_EQ(m_console.ran, QStringList({QStringLiteral("Shape2d")}));
+  // A much later lawn asks for its contour and does not take the newest entity.
+  const OdDbObjectId later = addRectangle(4.0, 4.0);
+  lawn({{OD_T("")}});
+  EXPECT_FALSE(later.isErased());
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+}
+
+TEST_F(LawnCommandTest, ContinuationThatNobodyResumedIsStale)
+{
+  // The rectangle macro was aborted without a word: the next "lawn" typed by
+  // the user is a first run.
+  shape2d = nullptr;
+  m_console.run = nullptr;
+  lawn({{OD_T("Shapes")}});
+  ASSERT_TRUE(kvnLawnContinuationPending());
+  const OdDbObjectId later = addRectangle(4.0, 4.0);
+  lawn({{OD_T("")}});
+  EXPECT_FALSE(later.isErased());
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_FALSE(kvnLawnContinuationPending());
+}
+
+TEST_F(LawnCommandTest, NoInputMakesNothing)
+{
+  lawn({{OD_T("")}});
+  EXPECT_TRUE(all<kvnDbLawn>().empty());
+  EXPECT_TRUE(all<kvnDbXSpline>().empty());
+}
+
+TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
+{
+  lawn({{OD_T("0,0"), OD_T("6,0"), OD_T("6,6"), OD_T("0,6"), OD_T("")}});
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  const QString reference = kvnTestApplication::instance()->objectReference(lawns[0]);
+  ASSERT_FALSE(reference.isEmpty());
+  {
+    kvnDbLawnPtr l = kvnDbLawn::cast(lawns[0].openObject(OdDb::kForWrite));
+    l->setWidth(1.0);
+  }
+  const OdDbObjectId other = addRectangle(1.0, 1.0);
+  struct Case
+  {
+    const char* name;
+    QString argument;
+    bool scriptMode;
+    int expectedRolls;
+  };
+  const Case cases[] = {
+    {"outside script mode nothing is read", reference, false, -1},
+    {"another entity", kvnTestApplication::instance()->objectReference(other), true, -1},
+    {"a reference naming nothing", QStringLiteral("nothing_here"), true, -1},
+    {"the lawn, from a script", reference, true, 0},
+  };
+  const int before = kvnDbLawn::cast(lawns[0].openObject())->getCountRolls();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_console.scriptMode = c.scriptMode;
+    const std::wstring text = c.argument.toStdWString();
+    m_scripts.push_back({text.c_str()});
+    _lawnupdate_func(next());
+    kvnDbLawnPtr l = kvnDbLawn::cast(lawns[0].openObject());
+    // Strips of 1 m instead of 2.5 m need more roll.
+    if (c.expectedRolls < 0)
+      EXPECT_EQ(l->getCountRolls(), before);
+    else
+      EXPECT_GT(l->getCountRolls(), before);
+  }
+  EXPECT_FALSE(other.isErased());
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+#include "kvnLawnConsoleFixture.h"
+
+#include "kvnEntityMeasures.h"
+#include "kvnLawnReport.h"
+#include "kvnLawnRollSheet.h"
+#include "kvnOcFaceItem.h"
+#include "kvnDbPolyShape.h"
+
+#include "OdDbLine.h"
+#include "OdDbPolyline.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class LawnLayoutTest : public LawnConsoleFixture
+{
+protected:
+  static OdDbPolylinePtr outline(std::initializer_list<OdGePoint2d> points, bool closed = true)
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    unsigned i = 0;
+    for (const OdGePoint2d& q : points)
+      p->addVertexAt(i++, q);
+    p->setClosed(closed);
+    return p;
+  }
+  static OdDbPolylinePtr rectangle(double w, double h) { return outline({{0, 0}, {w, 0}, {w, h}, {0, h}}); }
+  static OdDbPolylinePtr disc(double r, unsigned n)
+  {
+    OdDbPolylinePtr p = OdDbPolyline::createObject();
+    for (unsigned i = 0; i < n; ++i)
+      p->addVertexAt(i, OdGePoint2d(r * std::cos(2 * kPi * i / n), r * std::sin(2 * kPi * i / n)));
+    p->setClosed(true);
+    return p;
+  }
+  // A lawn in model space laid out over the contour; the settings are made
+  // before the layout.
+  kvnDbLawnPtr layOut(OdDbEntityPtr contour, double width, double length, double angle = 0.0, int alg = 0,
+                      double extra = 0.0)
+  {
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setWidth(width);
+    lawn->setLength(length);
+    lawn->setAngle(angle);
+    lawn->setAlgId(alg);
+    lawn->setExtraLength(extra);
+    lawn->setMinLength(0.0);
+    addToModelSpace(lawn);
+    lawn->setSourceEntity(contour);
+    lawn->updateResults();
+    return lawn;
+  }
+  static double piecesArea(const kvnDbLawn* lawn, size_t pieces)
+  {
+    double area = 0.0;
+    for (size_t i = 0; i < pieces && i < lawn->resultFaces().size(); ++i)
+      area += ocShapeArea(lawn->resultFaces()[i]);
+    return area;
+  }
+  static size_t pieceCount(const kvnDbLawn* lawn)
+  {
+    size_t n = 0;
+    for (const kvnDbLawn::Roll& roll : lawn->rolls())
+      n += roll.pieces.size();
+    return n;
+  }
+  static std::vector<OdString> labelTexts(const kvnDbLawn* lawn, OdInt32 flag)
+  {
+    std::vector<OdString> texts;
+    for (const kvnDbLawn::Label& l : lawn->labels())
+      if (l.flag == flag)
+        texts.push_back(l.text);
+    return texts;
+  }
+};
+
+TEST_F(LawnLayoutTest, RectangleSeveralRollsWideGivesOneFullPiecePerStrip)
+{
+  kvnDbLawnPtr lawn = layOut(rectangle(10.0, 8.0), 2.5, 25.0);
+  ASSERT_TRUE(lawn->hasResult()) << lawn->lastReport().toQString().toStdString();
+  const size_t n = pieceCount(lawn);
+  EXPECT_EQ(n, 4u);
+  EXPECT_NEAR(lawn->getLawnArea(), 80.0, 1e-6);
+  EXPECT_NEAR(lawn->getLawnPerimeter(), 36.0, 1e-6);
+  EXPECT_NEAR(piecesArea(lawn, n), 80.0, 80.0 * 1e-6);
+  // Every piece is the full height; four of 8 m fit on two rolls of 25 m... three on one.
+  for (const kvnDbLawn::Roll& roll : lawn->rolls())
+  {
+    double sum = 0.0;
+    for (const auto& piece : roll.pieces)
+    {
+      EXPECT_NEAR(piece.second, 8.0, 1e-6);
+      sum += piece.second;
+    }
+    EXPECT_NEAR(roll.usedLength, sum, 1e-9);
+    EXPECT_LE(roll.usedLength, 25.0 + 1e-9);
+  }
+  EXPECT_EQ(lawn->getCountRolls(), 2);
+  // Under Optimized the strip names run from the right: each strip holds one
+  // piece, so the pieces are A1 to D1 and every name is in the contour once.
+  std::set<OdString> names;
+  for (const OdString& t : labelTexts(lawn, 0))
+    names.insert(t);
+  for (const char* name : {"A1", "B1", "C1", "D1", "1", "2"})
+    EXPECT_TRUE(names.count(OdString(name))) << name;
+  EXPECT_EQ(lawn->rollSegments().size(), n);
+  EXPECT_FALSE(lawn->rollsTable().isNull());
+}
+
+TEST_F(LawnLayoutTest, PiecesLongerThanARollAreSplit)
+{
+  kvnDbLawnPtr lawn = layOut(rectangle(5.0, 30.0), 2.5, 25.0, 0.0, 0, 0.05);
+  ASSERT_TRUE(lawn->hasResult());
+  const size_t n = pieceCount(lawn);
+  EXPECT_EQ(n, 4u);
+  EXPECT_NEAR(piecesArea(lawn, n), 150.0, 150.0 * 1e-6);
+  for (const kvnDbLawn::Roll& roll : lawn->rolls())
+    for (const auto& piece : roll.pieces)
+      EXPECT_LE(piece.second, 25.0 + 1e-9);
+}
+
+TEST_F(LawnLayoutTest, PieceAreasAddUpToTheLawnForBothAlgorithms)
+{
+  struct Case
+  {
+    const char* name;
+    OdDbPolylinePtr (*contour)();
+    double angle;
+    int alg;
+  };
+  const Case cases[] = {
+    {"L shape", [] { return outline({{0, 0}, {12, 0}, {12, 4}, {5, 4}, {5, 11}, {0, 11}}); }, 0.0, 0},
+    {"L shape, continuous", [] { return outline({{0, 0}, {12, 0}, {12, 4}, {5, 4}, {5, 11}, {0, 11}}); }, 0.0, 1},
+    {"disc", [] { return disc(6.0, 64); }, 0.0, 0},
+    {"disc, continuous", [] { return disc(6.0, 64); }, 0.0, 1},
+    {"rotated rectangle", [] { return rectangle(9.0, 7.0); }, kPi / 6.0, 0},
+    {"rotated, continuous", [] { return rectangle(9.0, 7.0); }, kPi / 6.0, 1},
+    {"algorithm 2 runs continuous", [] { return rectangle(9.0, 7.0); }, 0.0, 2},
+    {"rotated L, continuous", [] { return outline({{0, 0}, {30, 0}, {30, 10}, {12, 10}, {12, 28}, {0, 28}}); },
+     kPi / 6.0, 1},
+    {"rotated L", [] { return outline({{0, 0}, {30, 0}, {30, 10}, {12, 10}, {12, 28}, {0, 28}}); }, kPi / 6.0, 0},
+    {"rotated disc, continuous", [] { return disc(6.0, 32); }, kPi / 6.0, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbLawnPtr lawn = layOut(c.contour(), 2.0, 25.0, c.angle, c.alg);
+    ASSERT_TRUE(lawn->hasResult()) << lawn->lastReport().toQString().toStdString();
+    const size_t n = pieceCount(lawn);
+    ASSERT_GT(n, 0u);
+    EXPECT_NEAR(piecesArea(lawn, n), lawn->getLawnArea(), lawn->getLawnArea() * 1e-6);
+    for (const kvnDbLawn::Roll& roll : lawn->rolls())
+      EXPECT_LE(roll.usedLength, 25.0 + 1e-6);
+  }
+}
+
+TEST_F(LawnLayoutTest, MoreThan26StripsNameTheTwentySeventhBA)
+{
+  kvnDbLawnPtr lawn = layOut(rectangle(28.0, 3.0), 1.0, 25.0);
+  ASSERT_TRUE(lawn->hasResult());
+  std::set<OdString> names;
+  for (const OdString& t : labelTexts(lawn, 0))
+    names.insert(t);
+  EXPECT_TRUE(names.count(OdString("Z1")));
+  EXPECT_TRUE(names.count(OdString("BA1")));
+  EXPECT_TRUE(names.count(OdString("BB1")));
+}
+
+TEST_F(LawnLayoutTest, ContinuousFillsRollsOneAfterAnother)
+{
+  kvnDbLawnPtr optimized = layOut(rectangle(10.0, 8.0), 2.5, 25.0, 0.0, 0);
+  kvnDbLawnPtr continuous = layOut(rectangle(10.0, 8.0), 2.5, 25.0, 0.0, 1);
+  ASSERT_TRUE(optimized->hasResult());
+  ASSERT_TRUE(continuous->hasResult());
+  EXPECT_NEAR(optimized->getLawnArea(), continuous->getLawnArea(), 1e-9);
+  // 32 m of roll: the first roll is filled to its end, the rest goes on in the next.
+  ASSERT_EQ(continuous->rolls().size(), 2u);
+  EXPECT_NEAR(continuous->rolls().front().usedLength, 25.0, 1e-6);
+  EXPECT_NEAR(continuous->rolls().back().usedLength, 7.0, 1e-6);
+  // With angle 0 the rolls run along the drawing's Y axis in both: every
+  // piece face of the contour is 2.5 wide in X.
+  for (const kvnDbLawn* lawn : {optimized.get(), continuous.get()})
+    for (size_t i = 0; i < pieceCount(lawn); ++i)
+    {
+      kvnOcFaceItem item(lawn->resultFaces()[i]);
+      EXPECT_LE(item.width(), 2.5 + 1e-6);
+    }
+}
+
+TEST_F(LawnLayoutTest, SameInputsGiveTheSameLayout)
+{
+  auto signature = [this]() {
+    kvnDbLawnPtr lawn = layOut(disc(7.0, 40), 2.0, 20.0, 0.3, 0, 0.05);
+    std::vector<std::pair<std::string, double>> s;
+    for (const kvnDbLawn::Roll& roll : lawn->rolls())
+      for (const auto& piece : roll.pieces)
+        s.emplace_back(piece.first.toQString().toStdString(), piece.second);
+    return s;
+  };
+  const auto first = signature();
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(signature(), first);
+}
+
+TEST_F(LawnLayoutTest, ContourThatIsAnAreaShapeLaysOutItsFace)
+{
+  kvnDbPolyShape::rxInit();
+  {
+    // The union of two overlapping rectangles: 24 + 24 - 12.
+    kvnDbPolyShapePtr shape = kvnDbPolyShape::createObject();
+    addToModelSpace(shape);
+    OdDbPolylinePtr b = outline({{0, 0}, {3, 0}, {3, 8}, {0, 8}});
+    shape->setArguments(OdDbEntityPtr(rectangle(6.0, 4.0).get()), OdDbEntityPtr(b.get()), kvnDbPolyShape::kFuse);
+    shape->updateResults();
+    ASSERT_FALSE(static_cast<const kvnDbPolyShape*>(shape.get())->resultFaces().empty());
+    kvnDbLawnPtr lawn = layOut(OdDbEntityPtr(shape.get()), 2.0, 25.0);
+    ASSERT_TRUE(lawn->hasResult()) << lawn->lastReport().toQString().toStdString();
+    EXPECT_NEAR(lawn->getLawnArea(), 36.0, 1e-6);
+    EXPECT_NEAR(piecesArea(lawn, pieceCount(lawn)), 36.0, 36.0 * 1e-6);
+  }
+  kvnDbPolyShape::rxUninit();
+}
+
+TEST_F(LawnLayoutTest, InvalidContourWarnsOnTheConsoleAndLaysNothing)
+{
+  struct Case
+  {
+    const char* name;
+    OdDbEntityPtr contour;
+  };
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setStartPoint(OdGePoint3d(0, 0, 0));
+  line->setEndPoint(OdGePoint3d(5, 5, 0));
+  const Case cases[] = {
+    {"open", outline({{0, 0}, {5, 0}, {5, 5}, {0, 5}}, false)},
+    {"crossing", outline({{0, 0}, {5, 5}, {5, 0}, {0, 5}})},
+    {"line", line},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_console.printed.clear();
+    kvnDbLawnPtr lawn = layOut(c.contour, 2.0, 25.0);
+    EXPECT_FALSE(lawn->hasResult());
+    EXPECT_TRUE(lawn->rolls().empty());
+    EXPECT_TRUE(lawn->rollsTable().isNull());
+    EXPECT_EQ(lawn->lastReport().toQString(), kvnDbLawn::invalidContourText());
+    EXPECT_TRUE(m_console.printed.contains(QStringLiteral("not valid"))) << m_console.printed.toStdString();
+    EXPECT_EQ(lawn->sourceEntitySize(), 1u);
+  }
+}
+
+TEST_F(LawnLayoutTest, RollSheetDrawsOnePieceRollAsThePartSays)
+{
+  // One piece of 6 x 2 along X, extra 0.1: a cut at 6.2, a measure of 620,
+  // a rest of 1880 and "Used length = 620".
+  TopoDS_Face face;
+  ocMakeRectFace(face, gp_Pnt(0, 0, 0), gp_Pnt(6, 2, 0), false);
+  kvnOcFaceItem item(face);
+  item.name = OD_T("A");
+  item.number = 1;
+  kvnLawnRollSheet::Settings s;
+  s.origin = OdGePoint3d(100, 50, 0);
+  s.rollLength = 25.0;
+  s.rollWidth = 2.0;
+  s.extraLength = 0.1;
+  s.rowsPerColumn = 10;
+  s.textSize = 0.3;
+  kvnLawnRollSheet sheet({item}, m_pDb, s);
+  const OdGeExtents3d first = sheet.rollRect();
+  EXPECT_TRUE(first.minPoint().isEqualTo(OdGePoint3d(100, 48, 0)));
+  EXPECT_TRUE(first.maxPoint().isEqualTo(OdGePoint3d(125, 50, 0)));
+  OdArray<OdDbEntityPtr> entities;
+  std::vector<TopoDS_Face> faces;
+  OdArray<kvnDbLawn::Label> labels;
+  std::list<kvnDbLawn::Segment> cuts;
+  kvnLawnRollSheet::Results results;
+  ASSERT_TRUE(sheet.build({{0}}, entities, faces, labels, cuts, results));
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_NEAR(cuts.front().start.x, 106.2, 1e-9);
+  EXPECT_EQ(cuts.front().linetype, 1);
+  std::set<OdString> texts;
+  for (const kvnDbLawn::Label& l : labels)
+    texts.insert(l.text);
+  for (const char* t : {"A1: 620", "1880", "Used length = 620", "1", "A1", "600", "200"})
+    EXPECT_TRUE(texts.count(OdString(t))) << t;
+  EXPECT_EQ(results.countRolls, 1);
+  EXPECT_NEAR(results.piecesPerimeter, 16.0, 1e-9);
+  ASSERT_EQ(results.rolls.size(), 1u);
+  EXPECT_NEAR(results.rolls.front().usedLength, 6.2, 1e-12);
+  EXPECT_EQ(faces.size(), 1u);
+  // Four edge curves and the roll outline.
+  EXPECT_EQ(entities.size(), 5u);
+}
+
+TEST_F(LawnLayoutTest, RollRectanglesFillColumnsDownwards)
+{
+  kvnLawnRollSheet::Settings s;
+  s.origin = OdGePoint3d(0, 0, 0);
+  s.rollLength = 20.0;
+  s.rollWidth = 2.0;
+  s.rowSpacing = 1.0;
+  s.rowsPerColumn = 0; // stored as 1
+  std::vector<kvnOcFaceItem> none;
+  kvnLawnRollSheet one(none, m_pDb, s);
+  EXPECT_NO_THROW(one.rollRect());
+  s.rowsPerColumn = 10;
+  std::vector<kvnOcFaceItem> items;
+  std::vector<std::vector<uint64_t>> rolls(11);
+  kvnLawnRollSheet sheet(items, m_pDb, s);
+  for (int k = 0; k < 10; ++k)
+    sheet.drawRoll({});
+  const OdGeExtents3d eleventh = sheet.rollRect();
+  EXPECT_NEAR(eleventh.minPoint().x, 22.0, 1e-12);
+  EXPECT_NEAR(eleventh.maxPoint().y, 0.0, 1e-12);
+}
+
+TEST_F(LawnLayoutTest, GapsAreTheUncoveredStretchesSplitAtCuts)
+{
+  kvnLawnRollSheet::Intervals covered;
+  kvnLawnRollSheet::mergeInterval(covered, 2, 3);
+  kvnLawnRollSheet::mergeInterval(covered, 6, 5);
+  kvnLawnRollSheet::mergeInterval(covered, 3, 4);
+  ASSERT_EQ(covered.size(), 2u);
+  EXPECT_EQ(covered[0], std::make_pair(2.0, 4.0));
+  const kvnLawnRollSheet::Intervals gaps = kvnLawnRollSheet::uncoveredGaps(covered, 0, 10, {1.0, 4.5, 8.0});
+  const kvnLawnRollSheet::Intervals expected = {{0, 1}, {1, 2}, {4, 4.5}, {4.5, 5}, {6, 8}, {8, 10}};
+  EXPECT_EQ(gaps, expected);
+}
+
+TEST_F(LawnLayoutTest, MeasureSegmentsAndSnapPointsOfAPolyline)
+{
+  OdDbPolylinePtr p = rectangle(4.0, 3.0);
+  std::vector<kvnMeasureSegment> segments;
+  ASSERT_TRUE(entityMeasureSegments(OdDbEntityPtr(p.get()), segments));
+  ASSERT_EQ(segments.size(), 4u);
+  EXPECT_NEAR(segments[0].length, 4.0, 1e-9);
+  EXPECT_TRUE(segments[0].middle.isEqualTo(OdGePoint3d(2, 0, 0)));
+  EXPECT_FALSE(segments[0].clockwise);
+  OdDbPolylinePtr cw = outline({{0, 0}, {0, 3}, {4, 3}, {4, 0}});
+  segments.clear();
+  ASSERT_TRUE(entityMeasureSegments(OdDbEntityPtr(cw.get()), segments));
+  EXPECT_TRUE(segments[0].clockwise);
+  OdGePoint3dArray snaps;
+  EXPECT_TRUE(entitySnapPoints(OdDbEntityPtr(p.get()), snaps));
+  EXPECT_GE(snaps.size(), 4u);
+  OdDbLinePtr none;
+  EXPECT_FALSE(entityMeasureSegments(OdDbEntityPtr(none.get()), segments));
+}
+
+TEST_F(LawnLayoutTest, ALaidOutLawnRoundTripsWithItsResultsLabelsAndCutLines)
+{
+  kvnDbLawnPtr lawn = layOut(rectangle(10.0, 8.0), 2.5, 25.0, 0.0, 0, 0.05);
+  ASSERT_TRUE(lawn->hasResult());
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kFileFiler);
+  lawn->dwgOutFields(f);
+  f->rewind();
+  kvnDbLawnPtr back = kvnDbLawn::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  EXPECT_EQ(back->getCountRolls(), lawn->getCountRolls());
+  EXPECT_DOUBLE_EQ(back->getLawnArea(), lawn->getLawnArea());
+  EXPECT_EQ(back->labels().size(), lawn->labels().size());
+  EXPECT_EQ(back->rollSegments().size(), lawn->rollSegments().size());
+  // The roll records and the tables are not filed: they come back at the next layout.
+  EXPECT_TRUE(back->rolls().empty());
+  EXPECT_TRUE(back->rollsTable().isNull());
+}
+
+} // namespace
