@@ -5,12 +5,10 @@
 #include "kvnBuildingParamsPage.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPitchedRoof.h"
-#include "kvnModuleTest.h"
+#include "kvnBuildingsTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbHostAppServices.h"
-#include "OdStaticRxObject.h"
 #include "OdPropContext.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +22,13 @@ namespace {
 OdString plainKey(const char* name) { return OdString("##0Building") + OdString(name); }
 OdString pillarKey(int index) { return OdString().format(OD_T("##PBuildingPTPL.%d"), index); }
 
-class BuildingPagesTest : public kvnModuleTest
+class BuildingPagesTest : public BuildingsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("BUILDING_PAGES_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    // Host services give the drawing its units formatter.
-    m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
+    BuildingsModuleTest::SetUp();
+    m_pDb = drawingWithServices(OdDb::kUnitsMeters);
   }
   // A closed 10 x 8 building, not built, with the given walls and roof.
   OdDbObjectId addBuilding(BUILDING_WALL_TYPE walls, Roof_Types roof)
@@ -100,8 +88,6 @@ protected:
     }
   }
 
-  OdStaticRxObject<ExHostAppServices> m_services;
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

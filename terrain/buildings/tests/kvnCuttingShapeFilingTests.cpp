@@ -3,7 +3,7 @@
 // damaged records, a saved drawing and the unit change of a transform.
 #include "kvnDbCuttingShape.h"
 #include "kvnDbVersion.h"
-#include "kvnModuleTest.h"
+#include "kvnBuildingsTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -20,29 +20,9 @@
 
 namespace {
 
-class CuttingShapeFilingTest : public kvnModuleTest
+class CuttingShapeFilingTest : public BuildingsModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("CUTTING_SHAPE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = drawing(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
-  static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->initialize(OdDb::kMetric);
-    pDb->setINSUNITS(units);
-    return pDb;
-  }
   // A square shape in model space with the three values.
   kvnDbCuttingShapePtr addShape(double deepness, double cutSize, bool active, OdDbDatabase* pDb = nullptr)
   {
@@ -73,7 +53,6 @@ protected:
     return v;
   }
 
-  OdDbDatabasePtr m_pDb;
 };
 
 const OdInt32 kNoVersionWord = -1000;
