@@ -186,15 +186,7 @@ bool kvnBuildBuildingCommand::setPropertyValue(const OdString& path, const OdStr
   bool changed = false;
   if (setBuildingParamsProperty(s_params, db, path, value, changed, nullptr))
     return true;
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-  {
-    int slot = -1;
-    const bool handled = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
-    if (handled)
-      action = Action_t(12);
-    return handled;
-  }
-  return false;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
 bool kvnBuildBuildingCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
