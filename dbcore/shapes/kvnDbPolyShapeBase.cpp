@@ -14,6 +14,7 @@
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -255,38 +256,20 @@ OdSmartPtr<kvnDbPolyShapeBase> kvnDbPolyShapeBase::clone(OdDbDatabase* db) const
 
 OdDbObjectPtr kvnDbPolyShapeBase::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(eNoDatabase);
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbPolyShapeBase& c) {
+        // The copy read its sources from the shape's own records; they join the
+        // destination drawing as the copy's objects.
+        c.setEntitiesOwner(c.database());
+        for (unsigned i = 0; i < m_sources.size() && i < c.m_sources.size(); ++i)
+          if (!m_sources[i].isNull() && m_sources[i]->objectId().isValid() && !c.m_sources[i].isNull()
+              && c.m_sources[i]->objectId().isValid())
+          {
+            idMap.assign(OdDbIdPair(m_sources[i]->objectId(), c.m_sources[i]->objectId(), true, false, true));
+            c.m_sources[i]->setOdDbObjectIdsInFlux();
+          }
+        }))
     return OdDbCurve::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
-    return OdDbObjectPtr();
-  kvnDbPolyShapeBasePtr copy = kvnDbPolyShapeBase::cast(isA()->create());
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  // The copy read its sources from the shape's own records; they join the
-  // destination drawing as the copy's objects.
-  copy->setEntitiesOwner(dest);
-  for (unsigned i = 0; i < m_sources.size() && i < copy->m_sources.size(); ++i)
-    if (!m_sources[i].isNull() && m_sources[i]->objectId().isValid() && !copy->m_sources[i].isNull()
-        && copy->m_sources[i]->objectId().isValid())
-    {
-      idMap.assign(OdDbIdPair(m_sources[i]->objectId(), copy->m_sources[i]->objectId(), true, false, true));
-      copy->m_sources[i]->setOdDbObjectIdsInFlux();
-    }
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }
 

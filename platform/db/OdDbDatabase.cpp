@@ -761,6 +761,11 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObject, OdDbObjectId owner
     pStub = m_pImpl->newStub(m_pImpl->m_handseed);
   m_pImpl->attach(pStub, pObject, ownerId.stub());
   m_pImpl->recordAppend(pStub);
+  // The object hears of its owner through its own setOwnerId once it has its
+  // id, so that classes that register with their owner can (the base class
+  // finds the owner set already and records nothing).
+  if (!ownerId.isNull())
+    pObject->setOwnerId(ownerId);
   m_pImpl->setModified();
   m_pImpl->fireAppended(pObject);
   return OdDbObjectId(pStub);

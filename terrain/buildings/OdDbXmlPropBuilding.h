@@ -1,15 +1,26 @@
 #ifndef OD_DB_XML_PROP_BUILDING_H
 #define OD_DB_XML_PROP_BUILDING_H
 
-// The property sources of kvnDbBuilding: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbBuilding: its parameters (page 0), its pitched
+// roof (6), its materials (1) and its bill of materials (2). Every call opens
+// the building again through the source's object; the pages differ only by
+// their id and place.
+#include "kvnDbBuilding.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropBuilding : public OdPropBase, public IPropBasePageInfo
 {
 public:
   static OdPropBasePtr createObject();
+
+  // The texts of the enumerations (translated): unknown values and texts
+  // fall back to Pitches, Wall and Terrain.
+  static OdString RoofType2String(Roof_Types type);
+  static Roof_Types String2RoofType(const OdString& text);
+  static OdString WallType2String(BUILDING_WALL_TYPE type);
+  static BUILDING_WALL_TYPE String2WallType(const OdString& text);
+  static OdString EdgeType2String(BUILDING_EDGE_TYPE type);
+  static BUILDING_EDGE_TYPE String2EdgeType(const OdString& text);
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;

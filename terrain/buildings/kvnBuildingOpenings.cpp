@@ -26,6 +26,8 @@ bool cutWith(const TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools, 
       toolList.Append(tool);
     BRepAlgoAPI_Cut cut;
     cut.SetRunParallel(true);
+    // Nothing reads the history of the cut.
+    cut.SetToFillHistory(false);
     cut.SetArguments(arguments);
     cut.SetTools(toolList);
     cut.Build();

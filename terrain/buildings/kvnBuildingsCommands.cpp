@@ -1,5 +1,7 @@
 #include "kvnBuildingsCommands.h"
 
+#include "kvnBuildingParamsPage.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
@@ -174,4 +176,32 @@ void kvnBuildBuildingCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       return;
     previous = building;
   }
+}
+
+bool kvnBuildBuildingCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  bool changed = false;
+  if (setBuildingParamsProperty(s_params, db, path, value, changed, nullptr))
+    return true;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
+}
+
+bool kvnBuildBuildingCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                        OdStringArray&) const
+{
+  return getBuildingParamsPossibleValues(path, values, nullptr);
+}
+
+bool kvnBuildBuildingCommand::getPropertyValues(OdPropContext& root) const
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  writeBuildingParamsPage(s_params, db, root, nullptr);
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
+  return true;
 }

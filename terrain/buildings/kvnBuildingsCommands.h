@@ -17,6 +17,11 @@ public:
   OdString globalName() const override { return OD_T("Building"); }
   bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
+  // The tool panel: the parameter page of the palette (without the pillar
+  // list) and the command's materials.
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyValues(OdPropContext& root) const override;
 
   const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }

@@ -20,6 +20,7 @@
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -731,31 +732,13 @@ OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owne
 
 OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbBuilding& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+        c.wblockClonePlacedObjects(idMap, primary);
+        }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
-    return OdDbObjectPtr();
-  kvnDbBuildingPtr copy = kvnDbBuilding::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->m_meshManager.SetDataBase(dest);
-  if (copy->m_materialManager)
-    copy->m_materialManager->remapMaterialIds(idMap, primary);
-  copy->wblockClonePlacedObjects(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }

@@ -93,6 +93,33 @@ private:
   bool& m_guard;
 };
 
+// The walls' sweep done at metre size and scaled into the drawing's unit:
+// Open CASCADE's tolerances are absolute, so the intersections of a sweep in
+// millimetres would be computed a thousand times more finely.
+void sweepInMetres(TopoDS_Shape& result, const opencascade::handle<Geom_BSplineCurve>& outline,
+                   const TopoDS_Wire& section, bool clockwise, const gp_Dir& up, double unitsPerMetre)
+{
+  if (!(unitsPerMetre > 0.0) || std::fabs(unitsPerMetre - 1.0) < 1e-12)
+  {
+    kvnSweep::makeTexturedFacesAlongCurve(result, outline, section, clockwise, up, false, kSweepAngle);
+    return;
+  }
+  gp_Trsf down, back;
+  down.SetScale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
+  back.SetScale(gp_Pnt(0, 0, 0), unitsPerMetre);
+  const opencascade::handle<Geom_BSplineCurve> small =
+    opencascade::handle<Geom_BSplineCurve>::DownCast(outline->Transformed(down));
+  const TopoDS_Shape smallSection = BRepBuilderAPI_Transform(section, down, true).Shape();
+  if (small.IsNull() || smallSection.IsNull() || smallSection.ShapeType() != TopAbs_WIRE)
+  {
+    kvnSweep::makeTexturedFacesAlongCurve(result, outline, section, clockwise, up, false, kSweepAngle);
+    return;
+  }
+  TopoDS_Shape swept;
+  kvnSweep::makeTexturedFacesAlongCurve(swept, small, TopoDS::Wire(smallSection), clockwise, up, false, kSweepAngle);
+  result = swept.IsNull() ? swept : BRepBuilderAPI_Transform(swept, back, true).Shape();
+}
+
 gp_Vec upVector(OdDbDatabase* pDb)
 {
   const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
@@ -344,6 +371,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
   const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
   if (outline.IsNull())
     throw OdError(eInvalidInput);
+  const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
 
   TopoDS_Shape walls, border;
   bool flatRoof = false;
@@ -375,8 +403,8 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
       {
         flatRoof = true;
         if (params.WallType == WALL_TYPE_WALL)
-          kvnSweep::makeTexturedFacesAlongCurve(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
-                                                clockwise, upDir, false, kSweepAngle);
+          sweepInMetres(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0), clockwise, upDir,
+                        unitsPerMetre);
         if (!isEmptyShape(walls))
         {
           if (applyCuttingShapes)
@@ -392,11 +420,10 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           {
             r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
                                        params.RoofTickness != 0.0);
-            kvnSweep::makeTexturedFacesAlongCurve(
-              border, outline,
-              createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
-                                params.RoofHeight),
-              clockwise, upDir, false, kSweepAngle);
+            sweepInMetres(border, outline,
+                          createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder),
+                                            0, params.RoofHeight),
+                          clockwise, upDir, unitsPerMetre);
             if (!isEmptyShape(border))
               r.border->PathGenerated(border, outline);
           }
@@ -422,9 +449,8 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           pillarHeight = -height;
           params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
           if (params.WallType == WALL_TYPE_WALL)
-            kvnSweep::makeTexturedFacesAlongCurve(walls, outline,
-                                                  createWallSection(std::fabs(params.WallTickness), height, 0, 0),
-                                                  clockwise, upDir, false, kSweepAngle);
+            sweepInMetres(walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0), clockwise,
+                          upDir, unitsPerMetre);
           BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
           const TopoDS_Shape space =
             BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)

@@ -11,6 +11,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdRxClass.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <QObject>
 
@@ -427,35 +428,17 @@ void kvnDbFence::afterRead()
 
 OdDbObjectPtr kvnDbFence::subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = mapping.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, mapping, owner, primary, copy, [&](kvnDbFence& c) {
+        c.setDatabaseDefaults(c.database(), false);
+        Filed& f = *c.m_filed;
+        f.partMeshes.SetDataBase(c.database());
+        f.railMeshes.SetDataBase(c.database());
+        f.gateMeshes.SetDataBase(c.database());
+        if (f.materialManager)
+          f.materialManager->remapMaterialIds(mapping, primary);
+        kvnDbBorder::StaticAddToUpdateList(c.database(), c.objectId());
+        }))
     return kvnTerrainXSplineParent::subWblockClone(mapping, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (mapping.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
-    return OdDbObjectPtr();
-  kvnDbFencePtr copy = kvnDbFence::cast(isA()->create());
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&mapping);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  mapping.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->setDatabaseDefaults(dest, false);
-  Filed& f = *copy->m_filed;
-  f.partMeshes.SetDataBase(dest);
-  f.railMeshes.SetDataBase(dest);
-  f.gateMeshes.SetDataBase(dest);
-  if (f.materialManager)
-    f.materialManager->remapMaterialIds(mapping, primary);
-  kvnDbBorder::StaticAddToUpdateList(dest, copy->objectId());
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }

@@ -50,3 +50,15 @@ void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from)
   to->setLinetype(from->linetypeId());
   to->setLineWeight(from->lineWeight());
 }
+
+bool kvnSetCommandMaterialProperty(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* db,
+                                   const OdString& path, const OdString& value, int& action)
+{
+  if (!collector || !collector->hasMaterialManager())
+    return false;
+  int slot = -1;
+  if (!collector->setMaterialTabProperty(db, path, value, slot))
+    return false;
+  action = 12;
+  return true;
+}

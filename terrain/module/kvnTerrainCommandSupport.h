@@ -38,4 +38,9 @@ QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
 // The drawing's length unit as the application reports it (its INSUNITS without one).
 OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
 
+// A command tool panel's edit of its materials block: true when the block took
+// it, and then the action asks the panel to be written again (12).
+bool kvnSetCommandMaterialProperty(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* db,
+                                   const OdString& path, const OdString& value, int& action);
+
 #endif

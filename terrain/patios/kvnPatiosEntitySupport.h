@@ -5,6 +5,7 @@
 // GS marker (slot-wide), the point sub-entity of a picked part, and the copy
 // into another drawing through a wblock-clone filer.
 #include "CEntityMeshManager.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
@@ -34,24 +35,9 @@ void postInvalidate(const OdDbObject* object);
 template <class T>
 OdSmartPtr<T> cloneIntoOtherDrawing(const T* source, OdDbIdMapping& idMap, OdDbObject* owner, bool primary)
 {
-  OdDbDatabase* dest = idMap.destDb();
-  OdDbIdPair pair(source->objectId());
-  if (idMap.compute(pair) && !pair.value().isNull() && pair.isCloned())
-    return OdSmartPtr<T>();
-  OdSmartPtr<T> copy = T::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  source->dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(source->objectId(), copy->objectId(), true, primary, true));
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
-  return copy;
+  OdDbObjectPtr copy;
+  kvnCloneObjectIntoOtherDrawing(source, idMap, owner, primary, copy);
+  return T::cast(copy);
 }
 
 } // namespace kvnPatiosEntity

@@ -20,6 +20,7 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnSiteObjectPath.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -553,31 +554,13 @@ OdResult kvnDbCurb::subTransformBy(const OdGeMatrix3d& xform)
 
 OdDbObjectPtr kvnDbCurb::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbCurb& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+        }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && !pair.value().isNull() && !pair.value().isErased())
-    return OdDbObjectPtr();
-  kvnDbCurbPtr copy = kvnDbCurb::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->m_meshManager.SetDataBase(dest);
-  if (copy->m_materialManager)
-    copy->m_materialManager->remapMaterialIds(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }
 

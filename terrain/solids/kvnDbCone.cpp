@@ -20,6 +20,7 @@
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -489,31 +490,13 @@ OdResult kvnDbCone::subErase(bool erasing)
 
 OdDbObjectPtr kvnDbCone::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbCone& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_pMaterialCollector && c.m_pMaterialCollector->materialManager())
+          c.m_pMaterialCollector->materialManager()->remapMaterialIds(idMap, primary);
+        }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && !pair.value().isNull() && !pair.value().isErased())
-    return OdDbObjectPtr();
-  kvnDbConePtr copy = kvnDbCone::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->m_meshManager.SetDataBase(dest);
-  if (copy->m_pMaterialCollector && copy->m_pMaterialCollector->materialManager())
-    copy->m_pMaterialCollector->materialManager()->remapMaterialIds(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }
 

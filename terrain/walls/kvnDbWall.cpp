@@ -19,6 +19,7 @@
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include <QObject>
 
@@ -478,9 +479,10 @@ void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
     return;
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
-  setGlobalId(kvn::bim::generateGloballyUniqueId());
-  setName(OdString());
-  setDescription(OdString());
+  // Appending, inserting and cloning all come here: the identity is given
+  // once and the name and description stay (a copy gets its new one when cloned).
+  if (getGlobalId() == kvn::bim::GlobalId{})
+    setGlobalId(kvn::bim::generateGloballyUniqueId());
   kvnIBimModule* bim = getBimModule();
   if (!bim)
     return;
@@ -514,32 +516,28 @@ OdResult kvnDbWall::subErase(bool erasing)
   return res;
 }
 
+OdDbObjectPtr kvnDbWall::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
+  kvnDbWall* copy = clone.isNull() ? nullptr : kvnDbWall::cast(clone.get()).get();
+  if (copy && copy->database() == database())
+  {
+    copy->setGlobalId(kvn::bim::generateGloballyUniqueId());
+    for (const std::shared_ptr<kvnDbWallIfcData>& record : {copy->m_wallIfcData, copy->m_copingIfcData})
+      if (record)
+        record->globalId = OdAnsiString(OdDAI::CompressedGUID::generate().text());
+  }
+  return clone;
+}
+
 OdDbObjectPtr kvnDbWall::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(eNoDatabase);
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbWall& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+        }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && (pair.isCloned() || !pair.value().isNull()))
-    return OdDbObjectPtr();
-  kvnDbWallPtr copy = kvnDbWall::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->m_meshManager.SetDataBase(dest);
-  if (copy->m_materialManager)
-    copy->m_materialManager->remapMaterialIds(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }

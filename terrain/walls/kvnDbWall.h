@@ -167,6 +167,8 @@ protected:
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  // A copy inside the drawing is a new IFC object: new identities for it and both records.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   void subHighlight(bool highlight, const OdDbFullSubentPath* subId, bool highlightAll) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,

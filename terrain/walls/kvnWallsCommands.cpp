@@ -202,15 +202,7 @@ bool kvnBuildWallCommand::setPropertyValue(const OdString& path, const OdString&
     return false;
   if (setWallParamsProperty(commandParameters(), db, path, value))
     return true;
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-  {
-    int slot = -1;
-    const bool handled = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
-    if (handled)
-      action = Action_t(12);
-    return handled;
-  }
-  return false;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
 bool kvnBuildWallCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const

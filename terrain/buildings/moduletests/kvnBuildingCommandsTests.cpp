@@ -5,13 +5,18 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
+#include "kvnDbCuttingShape.h"
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbXBlock.h"
+#include "kvnFakeProjectManager.h"
 
 #include "IkvnApplication.h"
 #include "kvnBuildingsCommands.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
+#include "OdDbBlockTable.h"
 #include "OdDbObjectIterator.h"
 
 #include <QDir>
@@ -257,4 +262,151 @@ TEST_F(BuildingCommandsTest, PlacedObjectsKeepTheirSpanFractionAndFaceWhenTheOut
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
   EXPECT_TRUE(outer.isErased());
   EXPECT_TRUE(inner.isErased());
+}
+
+namespace {
+
+// A block "Window" holding one cutting shape, 1.2 wide and 1.2 high in the
+// block's plane, standing on the insertion point.
+OdDbObjectId addWindowBlock(OdDbDatabase* pDb, bool active)
+{
+  // A placed object takes the container of an xBlock: its name ends in the xBlock's handle.
+  kvnDbXBlockPtr xBlock = kvnDbXBlock::createObject();
+  xBlock->setName(active ? OD_T("Window") : OD_T("ClosedWindow"));
+  const OdDbObjectId xBlockId = pDb->addOdDbObject(xBlock);
+  OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(xBlock->getName() + OD_T("_kvnDbXBlock_") + xBlockId.getHandle().ascii());
+  const OdDbObjectId blockId = blocks->add(block);
+  kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
+  shape->setDatabaseDefaults(pDb);
+  shape->resetUnits(pDb);
+  OdGePoint3dArray outline;
+  for (const OdGePoint3d& p : {OdGePoint3d(-0.6, 0, 0), OdGePoint3d(0.6, 0, 0), OdGePoint3d(0.6, 1.2, 0),
+                               OdGePoint3d(-0.6, 1.2, 0)})
+    outline.append(p);
+  shape->setPassingPoints(outline, kvnDbXSpline::PointTangentsMode::Sharp);
+  shape->toggleOpenClosed();
+  shape->setParams(0.0, 0.0, active);
+  block->appendOdDbEntity(shape);
+  return blockId;
+}
+
+// Whether the building's faces in the plane x = 0 cover the point (0, y, z).
+bool outerFaceCovers(const kvnDbBuilding& building, double y, double z)
+{
+  const CEntityMeshManager& meshes = building.meshes();
+  for (int i = 0; i < meshes.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (!meshes.getMeshAt(i, mesh) || mesh.isNull())
+      continue;
+    OdInt32 vertexCount = 0, faceListSize = 0;
+    const OdGePoint3d* vertices = nullptr;
+    const OdInt32* faces = nullptr;
+    mesh->getShellData(vertexCount, vertices, faceListSize, faces);
+    const OdGeMatrix3d toWorld = mesh->getTransformationMatrix();
+    for (OdInt32 at = 0; at < faceListSize;)
+    {
+      const OdInt32 n = std::abs(faces[at]);
+      OdGePoint2dArray corners;  // (y, z) of the face's corners in the plane x = 0
+      bool flat = n >= 3 && at + n < faceListSize;
+      for (OdInt32 k = 1; flat && k <= n; ++k)
+      {
+        const OdInt32 index = faces[at + k];
+        flat = index >= 0 && index < vertexCount;
+        if (!flat)
+          break;
+        const OdGePoint3d p = toWorld * vertices[index];
+        flat = std::fabs(p.x) < 1e-6;
+        corners.append(OdGePoint2d(p.y, p.z));
+      }
+      at += n + 1;
+      if (!flat)
+        continue;
+      // Inside a triangle of the fan when the three signed areas agree.
+      for (unsigned k = 1; k + 1 < corners.size(); ++k)
+      {
+        const OdGePoint2d& a = corners[0];
+        const OdGePoint2d& b = corners[k];
+        const OdGePoint2d& c = corners[k + 1];
+        auto side = [&](const OdGePoint2d& p, const OdGePoint2d& q) {
+          return (q.x - p.x) * (z - p.y) - (q.y - p.y) * (y - p.x);
+        };
+        const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool coveredAt(const OdDbObjectId& id, double y, double z)
+{
+  kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject());
+  return outerFaceCovers(*building, y, z);
+}
+
+} // namespace
+
+TEST_F(BuildingCommandsTest, AWindowBlockWithAnActiveCuttingShapeOpensTheWallWhereItIsPlaced)
+{
+  // xBlocks keep their content in the project.
+  QTemporaryDir project;
+  kvnFakeProjectManager projects(project.path());
+  const QString projectsId = QString::fromLatin1(IkvnProjectManager::serviceId());
+  IkvnApplication::instance()->registerService(projectsId, &projects);
+  struct Unregister
+  {
+    QString id;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(id, projects); }
+  } unregister{projectsId, &projects};
+
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId id = addBuilding(pDb);
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+  ASSERT_TRUE(coveredAt(id, 5.0, 1.6)) << "wall where the window will be";
+  ASSERT_TRUE(coveredAt(id, 2.0, 1.6));
+
+  // Two windows on the outer face of the side x = 0: the one whose shape is
+  // inactive leaves the wall closed.
+  const OdDbObjectId open = addPlacedAt(pDb, OdGePoint3d(0, 5, 1), -OdGeVector3d::kXAxis);
+  const OdDbObjectId closed = addPlacedAt(pDb, OdGePoint3d(0, 2, 1), -OdGeVector3d::kXAxis);
+  const OdDbObjectId activeBlock = addWindowBlock(pDb, true), inactiveBlock = addWindowBlock(pDb, false);
+  for (const auto& pair : {std::make_pair(open, activeBlock), std::make_pair(closed, inactiveBlock)})
+  {
+    kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::cast(pair.first.safeOpenObject(OdDb::kForWrite));
+    placed->setBlockTableRecord(pair.second);
+    OdArray<OdDbObjectId> shapes;
+    OdArray<OdGeMatrix3d> matrices;
+    EXPECT_EQ(placed->GetCutFillSplineArray(&shapes, matrices), 1);
+  }
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    for (const OdDbObjectId& object : {open, closed})
+    {
+      building->addPlacedObject(object);
+      building->pom_EventAddObject(kvnDbPlaceObjectOnSurface::cast(object.safeOpenObject(OdDb::kForWrite).get()));
+    }
+    building->invalidateBuilding(true, true);
+    EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+  }
+  EXPECT_FALSE(coveredAt(id, 5.0, 1.6)) << "the active shape cut through the outer face";
+  EXPECT_FALSE(coveredAt(id, 5.5, 2.1));
+  EXPECT_TRUE(coveredAt(id, 5.0, 2.5)) << "above the window";
+  EXPECT_TRUE(coveredAt(id, 2.0, 1.6)) << "the inactive shape cut nothing";
+
+  // Switched off, the shape's window closes at the next build.
+  {
+    OdDbBlockTableRecordPtr block = activeBlock.safeOpenObject();
+    OdDbObjectIteratorPtr it = block->newIterator();
+    kvnDbCuttingShapePtr shape = kvnDbCuttingShape::cast(it->entity(OdDb::kForWrite));
+    ASSERT_FALSE(shape.isNull());
+    shape->setParams(0.0, 0.0, false);
+  }
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+  EXPECT_TRUE(coveredAt(id, 5.0, 1.6));
 }

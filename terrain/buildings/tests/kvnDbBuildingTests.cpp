@@ -6,7 +6,7 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPitchedRoof.h"
-#include "kvnModuleTest.h"
+#include "kvnBuildingsTestFixture.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -29,31 +29,9 @@
 
 namespace {
 
-class BuildingTest : public kvnModuleTest
+class BuildingTest : public BuildingsModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("BUILDING_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = drawing(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
-
-  static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->initialize(OdDb::kMetric);
-    pDb->setINSUNITS(units);
-    return pDb;
-  }
-
   // A closed w x h rectangle outline; clockwise or counter-clockwise, scaled by unit.
   static OdGePoint3dArray rectangle(double w, double h, bool clockwise, double unit = 1.0)
   {
@@ -113,7 +91,6 @@ protected:
     return bySlot;
   }
 
-  OdDbDatabasePtr m_pDb;
 };
 
 double volume(const TopoDS_Shape& shape)

@@ -454,6 +454,20 @@ TEST_F(WallTest, AnOwnerGivesOneNewGlobalIdAndCloningToAnotherDrawingNeedsADrawi
   EXPECT_TRUE(wall->getName().isEmpty());
   wall->setOwnerId(space);
   EXPECT_EQ(wall->getGlobalId(), first) << "the same owner again keeps the id";
+  // Another owner keeps the identity, the name and the description.
+  wall->setName(OD_T("North wall"));
+  wall->setDescription(OD_T("Dry stone"));
+  wall->setOwnerId(m_pDb->getPaperSpaceId());
+  EXPECT_EQ(wall->getGlobalId(), first);
+  EXPECT_EQ(wall->getName(), OdString(OD_T("North wall")));
+  EXPECT_EQ(wall->getDescription(), OdString(OD_T("Dry stone")));
+  // Appended, the wall hears of its owner once and keeps what it had.
+  kvnDbWallPtr appended = kvnDbWall::createObject();
+  appended->setName(OD_T("Terrace"));
+  OdDbBlockTableRecordPtr model = space.safeOpenObject(OdDb::kForWrite);
+  model->appendOdDbEntity(appended);
+  EXPECT_NE(appended->getGlobalId(), kvn::bim::GlobalId{});
+  EXPECT_EQ(appended->getName(), OdString(OD_T("Terrace")));
 }
 
 TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIsRefused)
@@ -491,4 +505,22 @@ TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIs
   {
     EXPECT_EQ(e.code(), eNoDatabase);
   }
+}
+
+TEST_F(WallTest, ACopyInsideTheDrawingIsANewIfcObjectThatKeepsItsNames)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
+  wall->setName(OD_T("North wall"));
+  OdDbObjectIdArray ids;
+  ids.append(wall->objectId());
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(wall->objectId());
+  ASSERT_TRUE(map->compute(pair));
+  kvnDbWallPtr copy = pair.value().safeOpenObject();
+  EXPECT_NE(copy->getGlobalId(), wall->getGlobalId());
+  EXPECT_NE(copy->getGlobalId(), kvn::bim::GlobalId{});
+  EXPECT_FALSE(copy->getWallIfcData()->globalId == wall->getWallIfcData()->globalId);
+  EXPECT_FALSE(copy->getCoveringIfcData()->globalId == wall->getCoveringIfcData()->globalId);
+  EXPECT_EQ(copy->getName(), OdString(OD_T("North wall")));
 }

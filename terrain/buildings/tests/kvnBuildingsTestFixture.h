@@ -1,0 +1,48 @@
+#ifndef KVN_BUILDINGS_TEST_FIXTURE_H
+#define KVN_BUILDINGS_TEST_FIXTURE_H
+
+// The modules loaded and a metre drawing, for the building's tests; a drawing
+// made with the host services has a units formatter for the pages.
+#include "kvnModuleTest.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdStaticRxObject.h"
+
+#include <gtest/gtest.h>
+
+class BuildingsModuleTest : public kvnModuleTest
+{
+protected:
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(OD_T("BUILDING_TESTS"));
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_pDb = drawing(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+  static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->initialize(OdDb::kMetric);
+    pDb->setINSUNITS(units);
+    return pDb;
+  }
+  OdDbDatabasePtr drawingWithServices(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    pDb->setINSUNITS(units);
+    return pDb;
+  }
+
+  OdStaticRxObject<ExHostAppServices> m_services;
+  OdDbDatabasePtr m_pDb;
+};
+
+#endif
