@@ -1,5 +1,7 @@
 #include "kvnDbHedge.h"
 
+#include "kvnCloneIntoOtherDrawing.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -564,31 +566,13 @@ void kvnDbHedge::setOwnerId(OdDbObjectId ownerId)
 
 OdDbObjectPtr kvnDbHedge::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbHedge& c) {
+        c.m_meshManager.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+        }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);
-  OdDbIdPair pair(objectId());
-  if (idMap.compute(pair) && !pair.value().isNull() && !pair.value().isErased())
-    return OdDbObjectPtr();
-  kvnDbHedgePtr copy = kvnDbHedge::createObject();
-  dest->addOdDbObject(copy);
-  OdDbWblockCloneFilerPtr filer = OdDbWblockCloneFiler::createObject(&idMap);
-  dwgOut(filer);
-  filer->seek(0, OdDb::kSeekFromStart);
-  const OdResult res = copy->dwgIn(filer);
-  if (res != eOk)
-    throw OdError(res);
-  if (owner)
-    copy->setOwnerId(owner->objectId());
-  idMap.assign(OdDbIdPair(objectId(), copy->objectId(), true, primary, true));
-  copy->m_meshManager.SetDataBase(dest);
-  if (copy->m_materialManager)
-    copy->m_materialManager->remapMaterialIds(idMap, primary);
-  copy->setOdDbObjectIdsInFlux();
-  filer->defaultProcessReferences();
   return copy;
 }
 
