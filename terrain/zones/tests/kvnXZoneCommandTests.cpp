@@ -275,3 +275,17 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
     ++objectsAfter;
   EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
 }
+
+TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("bom.csv"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("XZone,,,,,\n")) << "the record is never filled";
+}
