@@ -207,6 +207,25 @@ void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& co
   }
 }
 
+void kvnDbXZone::updateAllPolyMesh(int slot)
+{
+  assertWriteEnabled();
+  updatePolyMesh(slot);
+  if (m_radial.isNull())
+    return;
+  if (materialManager())
+    m_radial->assignMaterialManager(materialManager().get());
+  m_radial->updatePolyMesh(slot);
+}
+
+OdResult kvnDbXZone::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  const OdResult res = kvnDbOffsetTerrainZone::setMaterial(materialId, doSubents);
+  if (res != eOk || m_radial.isNull())
+    return res;
+  return m_radial->setMaterial(materialId, doSubents);
+}
+
 // ---- filing
 
 void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const

@@ -59,6 +59,11 @@ public:
   // The outline as the terrain's constraint, on the very boundary the ring
   // mesh was built on.
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;
+  // The ring mesh's slot refresh, then the centre's, which takes the zone's slots first.
+  void updateAllPolyMesh(int slot);
+  // The ring mesh's material; when it takes it, the centre's too.
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  using kvnDbOffsetTerrainZone::setMaterial;
 
   static QString centralShapeName(int value);
   static int centralShapeFromName(const OdString& text);

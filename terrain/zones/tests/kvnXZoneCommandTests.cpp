@@ -7,6 +7,7 @@
 #include "TMeshBuilder.h"
 #include "TMeshConversions.h"
 #include "kvnDbXZone.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
 
@@ -262,6 +263,17 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
     EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kRadial);
     ASSERT_FALSE(read->getRadialEntityPtr().isNull());
     EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
+  }
+  {
+    // The centre shows the zone's slots after a material refresh.
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    zone->updateAllPolyMesh(0);
+    ASSERT_TRUE(zone->getRadialEntityPtr()->materialManager());
+    kvnMaterialData centre, band;
+    zone->getRadialEntityPtr()->materialManager()->getMaterialData(0, centre);
+    zone->materialManager()->getMaterialData(0, band);
+    EXPECT_EQ(centre.iniName, band.iniName);
+    EXPECT_EQ(zone->setMaterial(pDb->globalMaterialId()), eOk);
   }
   {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
