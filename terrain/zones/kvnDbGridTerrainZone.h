@@ -36,6 +36,7 @@ struct InternalGridPoint
 };
 
 class kvnOCMaterialManager;
+class TMeshBuilder;
 
 struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
 {
@@ -98,7 +99,10 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
+  // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
+  void AddTriangles(TMeshBuilder* builder) const;
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   void resetUnits(OdDbDatabase* pDb);
 
@@ -117,6 +121,8 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
+  // The smooth surface through the grid, trimmed by the outline, as the surface mesh.
+  void updateMesh();
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);

@@ -5,6 +5,7 @@
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdDbTaggedFiler.h"
+#include "TMeshBuilder.h"
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
@@ -377,4 +378,37 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   refused->getParams(source, rows, columns, angle, elevation);
   EXPECT_EQ(rows, 8) << "the defaults stay";
   EXPECT_TRUE(refused->gridRows().empty());
+}
+
+TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  ASSERT_GT(zone->getSurfaceMesh()->getFaces().size(), 0u);
+  double lowest = 1e9, highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+  {
+    lowest = std::min(lowest, v.getPosition().z);
+    highest = std::max(highest, v.getPosition().z);
+    EXPECT_LE(std::fabs(v.getPosition().x), 10.5) << "trimmed by the outline (the untrimmed net reaches 14)";
+  }
+  EXPECT_NEAR(highest, 0.0, 1e-6) << "a flat grid gives a flat surface";
+  ASSERT_TRUE(zone->materialManager());
+
+  // A raised grid point lifts the surface.
+  const std::vector<InternalGridPoint> points = zone->collectInternalPoints(2);
+  ASSERT_FALSE(points.empty());
+  zone->offsetPoint(points[points.size() / 2].row, points[points.size() / 2].column, 3.0, false);
+  zone->invalidateGrid(false, true, false);
+  highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    highest = std::max(highest, v.getPosition().z);
+  EXPECT_GT(highest, 1.0);
+
+  TMeshBuilder terrain;
+  zone->AddTriangles(&terrain);
+  EXPECT_GT(terrain.triangleCount(), 0);
+  EXPECT_EQ(terrain.vertexCount(), int(zone->getSurfaceMesh()->getVertices().size()));
+  (void)lowest;
 }
