@@ -268,7 +268,7 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
 
 void kvnDbGridTerrainZone::updateMesh()
 {
-  if (!isClosed() || isErased() || numControlPoints() < 7 || !database())
+  if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
   m_meshStale = false;
   Frame frame;
@@ -394,7 +394,7 @@ void kvnDbGridTerrainZone::updateMesh()
       {
         if (!m_materialManager)
         {
-          m_materialManager = createMaterialManager(database());
+          m_materialManager = createMaterialManager(hostDatabase());
           m_materialCollector.setMaterialManager(m_materialManager, objectId());
         }
         auto textures = std::make_shared<kvnOCTextureManager>();
@@ -402,7 +402,7 @@ void kvnDbGridTerrainZone::updateMesh()
         textures->AddAllFaces(shape);
         textures->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
         textures->setMaterialRefID(0, 0);
-        CEntityMeshManager meshes(database());
+        CEntityMeshManager meshes(hostDatabase());
         meshes.addTextureManager(textures, 0.03, 0.52, true, true, false, 0.0, 0.0, 0, 80.0);
         kvnDbPolyMeshPtr made;
         if (meshes.getMeshCount() == 1 && meshes.getMeshAt(0, made) && !made.isNull())
@@ -452,8 +452,8 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
   if (!box.isValidExtents())
     return false;
   OdGeVector3d normal = OdGeVector3d::kZAxis;
-  if (m_elevation != 0.0 && database())
-    normal = kvnDbCoreModule::ucsNormal(database());
+  if (m_elevation != 0.0 && hostDatabase())
+    normal = kvnDbCoreModule::ucsNormal(hostDatabase());
   if (std::fabs(m_elevation) > kTolerance)
   {
     box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
@@ -533,7 +533,7 @@ kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& fr
 void kvnDbGridTerrainZone::refreshInternalGrid(bool)
 {
   assertWriteEnabled();
-  if (isErased() || numControlPoints() < 7 || !database())
+  if (isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
   const kvnNurbsData d(this);
   if (!d.points.isEmpty())

@@ -105,6 +105,9 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   void resetUnits(OdDbDatabase* pDb);
+  // A zone held inside another entity builds for that entity's drawing.
+  void setHostDatabase(OdDbDatabase* pDb) { m_hostDb = pDb; }
+  OdDbDatabase* hostDatabase() const { return database() ? database() : m_hostDb; }
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
@@ -158,6 +161,7 @@ private:
   kvnMaterialUICollector m_materialCollector;
   kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
+  OdDbDatabase* m_hostDb = nullptr;
 };
 typedef OdSmartPtr<kvnDbGridTerrainZone> kvnDbGridTerrainZonePtr;
 

@@ -187,7 +187,7 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
     EXPECT_EQ(read->xzoneIfcData().guid, zone->xzoneIfcData().guid);
     EXPECT_EQ(read->getBOMForRead().prefix(), OdString(OD_T("XZone")));
 
-    // A record naming a grid centre carries that entity's record, which is refused.
+    // A record naming a grid centre without that centre's record is refused.
     OdSmartPtr<OdDbTaggedFiler> grid = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     zone->kvnDbOffsetTerrainZone::dwgOutFields(grid);
     grid->wrInt32(6);
@@ -300,4 +300,36 @@ TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("XZone,,,,,\n")) << "the record is never filled";
+}
+
+TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRecord)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject());
+  EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kGrid);
+  EXPECT_FALSE(zone->getCentreFill());
+  ASSERT_FALSE(zone->getGridEntityPtr().isNull());
+  const kvnDbGridTerrainZone* grid = zone->getGridEntityPtr().get();
+  EXPECT_TRUE(grid->objectId().isNull()) << "part of the zone, not a second object";
+  EXPECT_FALSE(grid->gridRows().empty());
+  ASSERT_FALSE(grid->getSurfaceMesh().isNull());
+  EXPECT_GT(grid->getSurfaceMesh()->getFaces().size(), 0u);
+  TMeshBuilder ringsOnly, both;
+  addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+  zone->AddTriangles(&both, nullptr);
+  EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the grid";
+
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  zone->dwgOutFields(filer);
+  filer->rewind();
+  kvnDbXZonePtr read = kvnDbXZone::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kGrid);
+  ASSERT_FALSE(read->getGridEntityPtr().isNull());
+  EXPECT_EQ(read->getGridEntityPtr()->gridRows().size(), grid->gridRows().size());
 }
