@@ -1,5 +1,5 @@
 #include "kvnDbGridTerrainZone.h"
-#include "kvnModuleTest.h"
+#include "kvnZoneTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -14,23 +14,13 @@
 
 namespace {
 
-class GridZoneTest : public kvnModuleTest
+class GridZoneTest : public ZoneTestBase
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("GRID_ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-  }
   void TearDown() override
   {
     m_zone = nullptr;
-    m_pDb = nullptr;
-    stopPlatform();
+    ZoneTestBase::TearDown();
   }
 
   // A zone on a closed outline of sharp corners, in model space, open for write.
@@ -41,8 +31,7 @@ protected:
     zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
     if (close)
       zone->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(zone);
+    addToModelSpace(zone);
     return zone;
   }
 
@@ -56,7 +45,6 @@ protected:
     return p;
   }
 
-  OdDbDatabasePtr m_pDb;
   kvnDbGridTerrainZonePtr m_zone;
 };
 
