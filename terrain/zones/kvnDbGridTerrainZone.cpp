@@ -16,6 +16,19 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "OdDbFiler.h"
+#include "CEntityMeshManager.h"
+#include "TMeshConversions.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <QObject>
 
@@ -250,14 +263,178 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
     m_gridStale = false;
   }
   if (updateMesh)
+    this->updateMesh();
+}
+
+void kvnDbGridTerrainZone::updateMesh()
+{
+  if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
+    return;
+  m_meshStale = false;
+  Frame frame;
+  if (!setUpFrame(frame, false))
+    return;
+  kvnDbPolyMeshPtr result = kvnDbPolyMesh::createObject();
+  const int rows = std::max(1, int(m_rows)), columns = std::max(1, int(m_columns));
+  const int nr = rows + 3, nc = columns + 3;
+  std::vector<OdGePoint3dArray> rowNodes(static_cast<size_t>(nr)), columnNodes(static_cast<size_t>(nc));
+  for (auto& r : rowNodes)
+    r.resize(OdUInt32(nc));
+  for (auto& c : columnNodes)
+    c.resize(OdUInt32(nr));
+  for (int k = 0; k < nr; ++k)
+    for (int i = 0; i < nc; ++i)
+    {
+      OdGePoint3d p = frame.centre + frame.xAxis * frame.length * ((i - 1.0) / columns - 0.5) +
+        frame.yAxis * frame.length * ((k - 1.0) / rows - 0.5);
+      p.z = frame.centre.z;
+      rowNodes[k][i] = columnNodes[i][k] = p;
+    }
+  const std::vector<InternalGridPoint> internal = collectInternalPoints(1);
+  if (internal.size() > 1)
   {
-    // The surface mesh comes with the zone's materials; until then the grid is all.
-    const kvnNurbsData d(this);
-    m_meshedControlPoints = d.points;
-    m_meshedKnots = d.knots;
-    m_meshedWeights = d.weights;
-    m_meshStale = false;
+    int rowOffset = 0, columnOffset = 0;
+    bool found = false;
+    for (int k = 0; k < nr && !found; ++k)
+      for (int i = 0; i < nc && !found; ++i)
+        if (std::fabs(rowNodes[k][i].x - internal[0].point.x) <= kTolerance &&
+            std::fabs(rowNodes[k][i].y - internal[0].point.y) <= kTolerance)
+        {
+          rowOffset = k - internal[0].row;
+          columnOffset = i - internal[0].column;
+          found = true;
+        }
+    for (const InternalGridPoint& p : internal)
+    {
+      const int k = p.row + rowOffset, i = p.column + columnOffset;
+      if (k >= 0 && k < nr && i >= 0 && i < nc)
+        rowNodes[k][i] = columnNodes[i][k] = p.point;
+    }
+    try
+    {
+      std::vector<OdGeNurbCurve3d> rowCurves, columnCurves;
+      for (const OdGePoint3dArray& r : rowNodes)
+        rowCurves.push_back(getSplineFromPoints(r, 0.0));
+      for (const OdGePoint3dArray& c : columnNodes)
+        columnCurves.push_back(getSplineFromPoints(c, 0.0));
+      auto knotsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray& knots, OdGePoint3dArray& points) {
+        int degree = 0;
+        bool rational = false, periodic = false;
+        OdGeKnotVector vector;
+        OdGeDoubleArray weights;
+        kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
+        for (int j = 0; j < vector.length(); ++j)
+          knots.append(vector[j]);
+      };
+      OdGeDoubleArray knotsU, knotsV;
+      std::vector<OdGePoint3dArray> rowPoles(static_cast<size_t>(nr)), columnPoles(static_cast<size_t>(nc));
+      for (int k = 0; k < nr; ++k)
+      {
+        OdGeDoubleArray knots;
+        knotsOf(rowCurves[size_t(k)], k == 0 ? knotsU : knots, rowPoles[size_t(k)]);
+      }
+      for (int i = 0; i < nc; ++i)
+      {
+        OdGeDoubleArray knots;
+        knotsOf(columnCurves[size_t(i)], i == 0 ? knotsV : knots, columnPoles[size_t(i)]);
+      }
+      const int countU = 3 * nc - 2, countV = 3 * nr - 2;
+      OdGePoint3dArray net;
+      net.resize(OdUInt32(countU * countV));
+      auto rowPole = [&](int row, int b) { return rowPoles[size_t(row)][OdUInt32(b)]; };
+      auto columnPole = [&](int column, int a) { return columnPoles[size_t(column)][OdUInt32(a)]; };
+      bool complete = true;
+      for (const OdGePoint3dArray& p : rowPoles)
+        complete = complete && int(p.size()) == countU;
+      for (const OdGePoint3dArray& p : columnPoles)
+        complete = complete && int(p.size()) == countV;
+      opencascade::handle<Geom_BSplineSurface> surface;
+      if (complete)
+      {
+        for (int a = 0; a < countV; ++a)
+          for (int b = 0; b < countU; ++b)
+          {
+            OdGePoint3d q;
+            if (a % 3 == 0)
+              q = rowPole(a / 3, b);
+            else if (b % 3 == 0)
+              q = columnPole(b / 3, a);
+            else
+            {
+              const OdGePoint3d r = rowPole(std::min(nr - 1, int((a + 1.5) / 3)), b);
+              const OdGePoint3d c = columnPole(std::min(nc - 1, int((b + 1.5) / 3)), a);
+              q = r + (c - r) / 2.0;
+            }
+            net[OdUInt32(b * countV + a)] = q;
+          }
+        OdGeDoubleArray weights;
+        weights.resize(OdUInt32(countU * countV), 1.0);
+        surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);
+      }
+      const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+      TopoDS_Shape shape;
+      if (!surface.IsNull() && !outline.IsNull())
+      {
+        TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(outline).Edge()).Wire();
+        const TopoDS_Face whole = BRepBuilderAPI_MakeFace(surface, 1e-6).Face();
+        wire = kvnOCTools::fixWire(wire, whole, 0.001, true, false, true, true, true, true, true, true, true, true,
+          true, true, true, true, true, true, true, true, true, true, true, true, true, true, true);
+        wire.Reverse();
+        BRepBuilderAPI_MakeFace trimmed(surface, wire, true);
+        if (trimmed.IsDone())
+        {
+          ShapeFix_Face fix(trimmed.Face());
+          fix.Perform();
+          shape = fix.Face();
+        }
+        if (shape.IsNull())
+          shape = whole;
+      }
+      if (!shape.IsNull())
+      {
+        if (!m_materialManager)
+        {
+          m_materialManager = createMaterialManager(hostDatabase());
+          m_materialCollector.setMaterialManager(m_materialManager, objectId());
+        }
+        auto textures = std::make_shared<kvnOCTextureManager>();
+        textures->Init(m_materialManager);
+        textures->AddAllFaces(shape);
+        textures->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+        textures->setMaterialRefID(0, 0);
+        CEntityMeshManager meshes(hostDatabase());
+        meshes.addTextureManager(textures, 0.03, 0.52, true, true, false, 0.0, 0.0, 0, 80.0);
+        kvnDbPolyMeshPtr made;
+        if (meshes.getMeshCount() == 1 && meshes.getMeshAt(0, made) && !made.isNull())
+          result = made;
+      }
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    catch (const OdError&)
+    {
+    }
   }
+  m_surfaceMesh = result;
+  const kvnNurbsData d(this);
+  m_meshedControlPoints = d.points;
+  m_meshedKnots = d.knots;
+  m_meshedWeights = d.weights;
+}
+
+void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const
+{
+  assertReadEnabled();
+  if (builder && !m_surfaceMesh.isNull() && !m_surfaceMesh->getFaces().isEmpty())
+    addPolyMeshToBuilder(builder, m_surfaceMesh);
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbGridTerrainZone::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
+    {{QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"), QStringLiteral("Grass6"),
+      QStringLiteral("Generic/Vegetation")}});
 }
 
 void kvnDbGridTerrainZone::updateModifiedEntity()
@@ -275,8 +452,8 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
   if (!box.isValidExtents())
     return false;
   OdGeVector3d normal = OdGeVector3d::kZAxis;
-  if (m_elevation != 0.0 && database())
-    normal = kvnDbCoreModule::ucsNormal(database());
+  if (m_elevation != 0.0 && hostDatabase())
+    normal = kvnDbCoreModule::ucsNormal(hostDatabase());
   if (std::fabs(m_elevation) > kTolerance)
   {
     box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
@@ -356,7 +533,7 @@ kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& fr
 void kvnDbGridTerrainZone::refreshInternalGrid(bool)
 {
   assertWriteEnabled();
-  if (isErased() || numControlPoints() < 7 || !database())
+  if (isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
   const kvnNurbsData d(this);
   if (!d.points.isEmpty())
@@ -748,25 +925,7 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
       return eInvalidInput;
   }
   r.extentDiagonal = filer->rdVector3d();
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (version > 1)
-  {
-    r.hasUnits = true;
-    if (!r.units.dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (!legacy && version > 2)
-  {
-    r.hasIfc = true;
-    r.ifc.dwgInFields(filer);
-  }
-  return eOk;
+  return kvnReadZoneRecordTail(filer, version, legacy, r);
 }
 
 void kvnDbGridTerrainZone::takeRecord(Record& r)

@@ -42,6 +42,7 @@ struct kvnDbXZone::Record
   bool hasIfc = false;
   kvnDbXZoneIfcData ifc;
   kvnDbRadialTerrainZonePtr radial;
+  kvnDbGridTerrainZonePtr grid;
 };
 
 kvnDbXZone::kvnDbXZone() : m_xzoneIfcData(std::make_shared<kvnDbXZoneIfcData>())
@@ -81,9 +82,7 @@ void kvnDbXZone::setHatZoneType(kvnZoneEntityType type, bool rebuild)
   if (type == m_centralShape)
     return;
   m_centralShape = type;
-  // The grid has no entity yet: the rings fill its centre, so the terrain
-  // gets no hole.
-  setCentreFill(type != kRadial, false);
+  setCentreFill(type != kRadial && type != kGrid, false);
   if (rebuild)
     invalidateGrid(true);
 }
@@ -125,29 +124,20 @@ void kvnDbXZone::refreshInternalGrid()
 
 void kvnDbXZone::refreshInternalEntity()
 {
+  const bool centred = m_centralShape == kRadial || m_centralShape == kGrid;
   if (m_centralShape != kRadial)
-  {
     m_radial = nullptr;
-    if (!getCentreFill())
-    {
-      setCentreFill(true, false);
-      invalidateGrid(true);
-    }
-    return;
-  }
-  if (getCentreFill())
+  if (m_centralShape != kGrid)
+    m_grid = nullptr;
+  // The rings fill the centre exactly when no entity does.
+  if (getCentreFill() == centred)
   {
-    setCentreFill(false, false);
+    setCentreFill(!centred, false);
     invalidateGrid(true);
     return;
   }
-  const bool made = m_radial.isNull();
-  if (made)
-  {
-    m_radial = kvnDbRadialTerrainZone::createObject();
-    m_radial->setDatabaseDefaults(database());
-    m_radial->setColor(color());
-  }
+  if (!centred)
+    return;
   // The innermost ring, or the outline itself without one.
   OdGeNurbCurve3d boundary;
   if (!ringCurves().isEmpty())
@@ -161,22 +151,55 @@ void kvnDbXZone::refreshInternalEntity()
       delete own;
     }
   }
+  kvnTerrainXSplineParent* centre = nullptr;
+  bool made = false;
+  if (m_centralShape == kRadial)
+  {
+    made = m_radial.isNull();
+    if (made)
+      m_radial = kvnDbRadialTerrainZone::createObject();
+    centre = m_radial.get();
+  }
+  else
+  {
+    made = m_grid.isNull();
+    if (made)
+      m_grid = kvnDbGridTerrainZone::createObject();
+    centre = m_grid.get();
+  }
+  if (made)
+  {
+    centre->setDatabaseDefaults(database());
+    centre->setColor(color());
+  }
   if (boundary.numControlPoints() >= 4)
-    m_radial->setFromOdGeCurve(boundary);
-  if (materialManager())
-    m_radial->assignMaterialManager(materialManager().get());
-  m_radial->refreshInternalGridIn(database());
+    centre->setFromOdGeCurve(boundary);
+  if (!m_radial.isNull())
+  {
+    if (materialManager())
+      m_radial->assignMaterialManager(materialManager().get());
+    m_radial->refreshInternalGridIn(database());
+  }
+  if (!m_grid.isNull())
+  {
+    m_grid->setHostDatabase(database());
+    if (made)
+      m_grid->resetGridElevations();
+    m_grid->invalidateGrid(true, true, false);
+  }
 }
 
 void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
 {
   assertReadEnabled();
-  if (!builder || (ringMesh().isNull() && m_radial.isNull()))
+  if (!builder || (ringMesh().isNull() && m_radial.isNull() && m_grid.isNull()))
     return;
   TMeshBuilder local;
   addPolyMeshToBuilder(&local, ringMesh());
   if (!m_radial.isNull())
     m_radial->AddTriangles(&local);
+  if (!m_grid.isNull())
+    m_grid->AddTriangles(&local);
   builder->append(&local, true);
 }
 
@@ -207,6 +230,25 @@ void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& co
   }
 }
 
+void kvnDbXZone::updateAllPolyMesh(int slot)
+{
+  assertWriteEnabled();
+  updatePolyMesh(slot);
+  if (m_radial.isNull())
+    return;
+  if (materialManager())
+    m_radial->assignMaterialManager(materialManager().get());
+  m_radial->updatePolyMesh(slot);
+}
+
+OdResult kvnDbXZone::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  const OdResult res = kvnDbOffsetTerrainZone::setMaterial(materialId, doSubents);
+  if (res != eOk || m_radial.isNull())
+    return res;
+  return m_radial->setMaterial(materialId, doSubents);
+}
+
 // ---- filing
 
 void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
@@ -216,9 +258,12 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kRecordVersion);
   // Without an entity the shape is filed as the plane.
   const bool radial = m_centralShape == kRadial && !m_radial.isNull();
-  filer->wrInt32(radial ? kRadial : kPlane);
+  const bool grid = m_centralShape == kGrid && !m_grid.isNull();
+  filer->wrInt32(radial ? kRadial : grid ? kGrid : kPlane);
   if (radial)
     m_radial->dwgOutFields(filer);
+  if (grid)
+    m_grid->dwgOutFields(filer);
   filer->wrInt32(m_internalGripCount);
   filer->wrInt32(m_internalSkipCount);
   filer->wrInt32(m_baseGripCount);
@@ -232,9 +277,13 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbXZone::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
   r.centralShape = filer->rdInt32();
-  // The grid's record is not read yet: refused, not misread.
   if (r.centralShape == kGrid)
-    return eNotImplementedYet;
+  {
+    r.grid = kvnDbGridTerrainZone::createObject();
+    const OdResult res = r.grid->dwgInFields(filer);
+    if (res != eOk)
+      return res;
+  }
   if (r.centralShape == kRadial)
   {
     r.radial = kvnDbRadialTerrainZone::createObject();
@@ -325,6 +374,9 @@ OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
     *m_xzoneIfcData = record.ifc;
   // A shape of 0, 1 or another value reads no entity.
   m_radial = record.radial;
+  m_grid = record.grid;
+  if (!m_grid.isNull())
+    m_grid->setHostDatabase(filer->database());
   takeRecord(*offsetPart);
   return eOk;
 }
@@ -341,6 +393,8 @@ OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   if (!m_radial.isNull())
     m_radial->transformBy(xform);
+  if (!m_grid.isNull())
+    m_grid->transformBy(xform);
   if (m_xzoneUnits.ODAUnitChanged(database()))
     m_bom.convertUnits(m_xzoneUnits);
   // A scaled zone is rebuilt through the console once the transform is over.
@@ -368,6 +422,8 @@ bool kvnDbXZone::subWorldDraw(OdGiWorldDraw* draw) const
   assertReadEnabled();
   if (!m_radial.isNull() && !draw->isDragging() && !m_radial->getComputedMesh().isNull())
     draw->geometry().draw(m_radial->getComputedMesh());
+  if (!m_grid.isNull() && !draw->isDragging() && !m_grid->getSurfaceMesh().isNull())
+    draw->geometry().draw(m_grid->getSurfaceMesh());
   return kvnDbOffsetTerrainZone::subWorldDraw(draw);
 }
 
@@ -376,5 +432,7 @@ OdResult kvnDbXZone::subExplode(OdRxObjectPtrArray& entitySet) const
   kvnDbOffsetTerrainZone::subExplode(entitySet);
   if (!m_radial.isNull())
     m_radial->explode(entitySet);
+  if (!m_grid.isNull())
+    m_grid->explode(entitySet);
   return eOk;
 }

@@ -5,12 +5,13 @@
 // whose rings step the ground from the outline, with a central shape inside
 // the innermost ring. It hands the terrain its ring mesh and its centre's
 // mesh and, with its constraint flag on, its outline. The central shape's
-// entity (a radial zone) is part of the zone like its ring mesh: held and
+// entity (a grid or a radial zone) is part of the zone like its ring mesh: held and
 // filed inside it, never a second object of the drawing, so it goes and
 // comes back with the zone on erase, undo, save and open.
 
 #include "CBillOfMaterials.h"
 #include "kvnDbOffsetTerrainZone.h"
+#include "kvnDbGridTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
 
 class CObjectTerrainConstrain;
@@ -47,6 +48,8 @@ public:
   const kvnDbXZoneIfcData& xzoneIfcData() const { return *m_xzoneIfcData; }
   // The central shape's entity: a radial zone for shape Radial, else null.
   const kvnDbRadialTerrainZonePtr& getRadialEntityPtr() const { return m_radial; }
+  // The same for shape Grid: a grid zone, else null.
+  const kvnDbGridTerrainZonePtr& getGridEntityPtr() const { return m_grid; }
   // The zone keeps its own slots.
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>&) {}
   void resetUnits(OdDbDatabase* pDb);
@@ -59,12 +62,16 @@ public:
   // The outline as the terrain's constraint, on the very boundary the ring
   // mesh was built on.
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;
+  // The ring mesh's slot refresh, then the centre's, which takes the zone's slots first.
+  void updateAllPolyMesh(int slot);
+  // The ring mesh's material; when it takes it, the centre's too.
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  using kvnDbOffsetTerrainZone::setMaterial;
 
   static QString centralShapeName(int value);
   static int centralShapeFromName(const OdString& text);
 
-  // The record: version 6, the radial centre's whole record inside it. A
-  // grid centre's record is refused (the grid zone is not filed yet).
+  // The record: version 6, the centre's whole record inside it.
   static constexpr OdInt32 kRecordVersion = 6;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -92,6 +99,7 @@ private:
   OdInt32 m_baseGripCount = 0;
   kvnFieldEntityUnitTransform m_xzoneUnits;
   kvnDbRadialTerrainZonePtr m_radial;
+  kvnDbGridTerrainZonePtr m_grid;
   std::shared_ptr<kvnDbXZoneIfcData> m_xzoneIfcData;
 };
 typedef OdSmartPtr<kvnDbXZone> kvnDbXZonePtr;

@@ -1,10 +1,11 @@
 #include "kvnDbGridTerrainZone.h"
-#include "kvnModuleTest.h"
+#include "kvnZoneTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdDbTaggedFiler.h"
+#include "TMeshBuilder.h"
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,13 @@
 
 namespace {
 
-class GridZoneTest : public kvnModuleTest
+class GridZoneTest : public ZoneTestBase
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("GRID_ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-  }
   void TearDown() override
   {
     m_zone = nullptr;
-    m_pDb = nullptr;
-    stopPlatform();
+    ZoneTestBase::TearDown();
   }
 
   // A zone on a closed outline of sharp corners, in model space, open for write.
@@ -40,8 +31,7 @@ protected:
     zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
     if (close)
       zone->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(zone);
+    addToModelSpace(zone);
     return zone;
   }
 
@@ -55,7 +45,6 @@ protected:
     return p;
   }
 
-  OdDbDatabasePtr m_pDb;
   kvnDbGridTerrainZonePtr m_zone;
 };
 
@@ -377,4 +366,37 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   refused->getParams(source, rows, columns, angle, elevation);
   EXPECT_EQ(rows, 8) << "the defaults stay";
   EXPECT_TRUE(refused->gridRows().empty());
+}
+
+TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  ASSERT_GT(zone->getSurfaceMesh()->getFaces().size(), 0u);
+  double lowest = 1e9, highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+  {
+    lowest = std::min(lowest, v.getPosition().z);
+    highest = std::max(highest, v.getPosition().z);
+    EXPECT_LE(std::fabs(v.getPosition().x), 10.5) << "trimmed by the outline (the untrimmed net reaches 14)";
+  }
+  EXPECT_NEAR(highest, 0.0, 1e-6) << "a flat grid gives a flat surface";
+  ASSERT_TRUE(zone->materialManager());
+
+  // A raised grid point lifts the surface.
+  const std::vector<InternalGridPoint> points = zone->collectInternalPoints(2);
+  ASSERT_FALSE(points.empty());
+  zone->offsetPoint(points[points.size() / 2].row, points[points.size() / 2].column, 3.0, false);
+  zone->invalidateGrid(false, true, false);
+  highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    highest = std::max(highest, v.getPosition().z);
+  EXPECT_GT(highest, 1.0);
+
+  TMeshBuilder terrain;
+  zone->AddTriangles(&terrain);
+  EXPECT_GT(terrain.triangleCount(), 0);
+  EXPECT_EQ(terrain.vertexCount(), int(zone->getSurfaceMesh()->getVertices().size()));
+  (void)lowest;
 }

@@ -7,6 +7,7 @@
 #include "TMeshBuilder.h"
 #include "TMeshConversions.h"
 #include "kvnDbXZone.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
 
@@ -186,7 +187,7 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
     EXPECT_EQ(read->xzoneIfcData().guid, zone->xzoneIfcData().guid);
     EXPECT_EQ(read->getBOMForRead().prefix(), OdString(OD_T("XZone")));
 
-    // A record naming a grid centre carries that entity's record, which is refused.
+    // A record naming a grid centre without that centre's record is refused.
     OdSmartPtr<OdDbTaggedFiler> grid = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     zone->kvnDbOffsetTerrainZone::dwgOutFields(grid);
     grid->wrInt32(6);
@@ -264,6 +265,17 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
     EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
   }
   {
+    // The centre shows the zone's slots after a material refresh.
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    zone->updateAllPolyMesh(0);
+    ASSERT_TRUE(zone->getRadialEntityPtr()->materialManager());
+    kvnMaterialData centre, band;
+    zone->getRadialEntityPtr()->materialManager()->getMaterialData(0, centre);
+    zone->materialManager()->getMaterialData(0, band);
+    EXPECT_EQ(centre.iniName, band.iniName);
+    EXPECT_EQ(zone->setMaterial(pDb->globalMaterialId()), eOk);
+  }
+  {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
     zone->setHatZoneType(kvnDbXZone::kPlane, true);
     EXPECT_TRUE(zone->getRadialEntityPtr().isNull());
@@ -274,4 +286,50 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     ++objectsAfter;
   EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
+}
+
+TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("bom.csv"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("XZone,,,,,\n")) << "the record is never filled";
+}
+
+TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRecord)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject());
+  EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kGrid);
+  EXPECT_FALSE(zone->getCentreFill());
+  ASSERT_FALSE(zone->getGridEntityPtr().isNull());
+  const kvnDbGridTerrainZone* grid = zone->getGridEntityPtr().get();
+  EXPECT_TRUE(grid->objectId().isNull()) << "part of the zone, not a second object";
+  EXPECT_FALSE(grid->gridRows().empty());
+  ASSERT_FALSE(grid->getSurfaceMesh().isNull());
+  EXPECT_GT(grid->getSurfaceMesh()->getFaces().size(), 0u);
+  TMeshBuilder ringsOnly, both;
+  addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+  zone->AddTriangles(&both, nullptr);
+  EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the grid";
+
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  zone->dwgOutFields(filer);
+  filer->rewind();
+  kvnDbXZonePtr read = kvnDbXZone::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kGrid);
+  ASSERT_FALSE(read->getGridEntityPtr().isNull());
+  EXPECT_EQ(read->getGridEntityPtr()->gridRows().size(), grid->gridRows().size());
 }
