@@ -20,10 +20,13 @@
 #include "TMeshConversions.h"
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
+#include "kvnPatiosBuildSupport.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
@@ -31,6 +34,7 @@
 #include <TopoDS_Face.hxx>
 
 #include <QObject>
+#include <QtGlobal>
 
 #include <cmath>
 
@@ -270,6 +274,8 @@ void kvnDbGridTerrainZone::updateMesh()
 {
   if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
+  // Views and the terrain border wait until the surface is in place.
+  const kvnPatiosBuildBracket bracket(hostDatabase(), L"kvnDbGridTerrainZone::updateMesh");
   m_meshStale = false;
   Frame frame;
   if (!setUpFrame(frame, false))
@@ -282,13 +288,22 @@ void kvnDbGridTerrainZone::updateMesh()
     r.resize(OdUInt32(nc));
   for (auto& c : columnNodes)
     c.resize(OdUInt32(nr));
+  // The arrays are sized above and each iteration writes its own elements;
+  // the writes go through raw pointers so no copy-on-write buffer is shared
+  // between threads.
+  std::vector<OdGePoint3d*> rowData(static_cast<size_t>(nr)), columnData(static_cast<size_t>(nc));
+  for (int k = 0; k < nr; ++k)
+    rowData[size_t(k)] = rowNodes[size_t(k)].asArrayPtr();
+  for (int i = 0; i < nc; ++i)
+    columnData[size_t(i)] = columnNodes[size_t(i)].asArrayPtr();
+#pragma omp parallel for schedule(static)
   for (int k = 0; k < nr; ++k)
     for (int i = 0; i < nc; ++i)
     {
       OdGePoint3d p = frame.centre + frame.xAxis * frame.length * ((i - 1.0) / columns - 0.5) +
         frame.yAxis * frame.length * ((k - 1.0) / rows - 0.5);
       p.z = frame.centre.z;
-      rowNodes[k][i] = columnNodes[i][k] = p;
+      rowData[size_t(k)][i] = columnData[size_t(i)][k] = p;
     }
   const std::vector<InternalGridPoint> internal = collectInternalPoints(1);
   if (internal.size() > 1)
@@ -304,46 +319,55 @@ void kvnDbGridTerrainZone::updateMesh()
           columnOffset = i - internal[0].column;
           found = true;
         }
-    for (const InternalGridPoint& p : internal)
+    const int count = int(internal.size());
+#pragma omp parallel for schedule(static)
+    for (int n = 0; n < count; ++n)
     {
+      const InternalGridPoint& p = internal[size_t(n)];
       const int k = p.row + rowOffset, i = p.column + columnOffset;
       if (k >= 0 && k < nr && i >= 0 && i < nc)
-        rowNodes[k][i] = columnNodes[i][k] = p.point;
+        rowData[size_t(k)][i] = columnData[size_t(i)][k] = p.point;
     }
     try
     {
-      std::vector<OdGeNurbCurve3d> rowCurves, columnCurves;
-      for (const OdGePoint3dArray& r : rowNodes)
-        rowCurves.push_back(getSplineFromPoints(r, 0.0));
-      for (const OdGePoint3dArray& c : columnNodes)
-        columnCurves.push_back(getSplineFromPoints(c, 0.0));
-      auto knotsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray& knots, OdGePoint3dArray& points) {
+      auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
         int degree = 0;
         bool rational = false, periodic = false;
         OdGeKnotVector vector;
         OdGeDoubleArray weights;
         kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
-        for (int j = 0; j < vector.length(); ++j)
-          knots.append(vector[j]);
+        if (knots)
+          for (int j = 0; j < vector.length(); ++j)
+            knots->append(vector[j]);
       };
+      // Node row 0 and node column 0 give the knots; the other curves only their poles.
       OdGeDoubleArray knotsU, knotsV;
       std::vector<OdGePoint3dArray> rowPoles(static_cast<size_t>(nr)), columnPoles(static_cast<size_t>(nc));
-      for (int k = 0; k < nr; ++k)
+      nurbsOf(getSplineFromPoints(rowNodes[0], 0.0), &knotsU, rowPoles[0]);
+      nurbsOf(getSplineFromPoints(columnNodes[0], 0.0), &knotsV, columnPoles[0]);
+      const int curves = (nr - 1) + (nc - 1);
+      bool failed = false;
+#pragma omp parallel for schedule(static)
+      for (int n = 0; n < curves; ++n)
       {
-        OdGeDoubleArray knots;
-        knotsOf(rowCurves[size_t(k)], k == 0 ? knotsU : knots, rowPoles[size_t(k)]);
-      }
-      for (int i = 0; i < nc; ++i)
-      {
-        OdGeDoubleArray knots;
-        knotsOf(columnCurves[size_t(i)], i == 0 ? knotsV : knots, columnPoles[size_t(i)]);
+        try
+        {
+          if (n < nr - 1)
+            nurbsOf(getSplineFromPoints(rowNodes[size_t(n + 1)], 0.0), nullptr, rowPoles[size_t(n + 1)]);
+          else
+          {
+            const size_t i = size_t(n - (nr - 1) + 1);
+            nurbsOf(getSplineFromPoints(columnNodes[i], 0.0), nullptr, columnPoles[i]);
+          }
+        }
+        catch (...)
+        {
+#pragma omp atomic write
+          failed = true;
+        }
       }
       const int countU = 3 * nc - 2, countV = 3 * nr - 2;
-      OdGePoint3dArray net;
-      net.resize(OdUInt32(countU * countV));
-      auto rowPole = [&](int row, int b) { return rowPoles[size_t(row)][OdUInt32(b)]; };
-      auto columnPole = [&](int column, int a) { return columnPoles[size_t(column)][OdUInt32(a)]; };
-      bool complete = true;
+      bool complete = !failed;
       for (const OdGePoint3dArray& p : rowPoles)
         complete = complete && int(p.size()) == countU;
       for (const OdGePoint3dArray& p : columnPoles)
@@ -351,45 +375,37 @@ void kvnDbGridTerrainZone::updateMesh()
       opencascade::handle<Geom_BSplineSurface> surface;
       if (complete)
       {
+        OdGePoint3dArray net;
+        net.resize(OdUInt32(countU * countV));
+        OdGePoint3d* netData = net.asArrayPtr();
+        const std::vector<OdGePoint3dArray>& rp = rowPoles;
+        const std::vector<OdGePoint3dArray>& cp = columnPoles;
+#pragma omp parallel for schedule(static)
         for (int a = 0; a < countV; ++a)
           for (int b = 0; b < countU; ++b)
           {
             OdGePoint3d q;
             if (a % 3 == 0)
-              q = rowPole(a / 3, b);
+              q = rp[size_t(a / 3)].getPtr()[b];
             else if (b % 3 == 0)
-              q = columnPole(b / 3, a);
+              q = cp[size_t(b / 3)].getPtr()[a];
             else
             {
-              const OdGePoint3d r = rowPole(std::min(nr - 1, int((a + 1.5) / 3)), b);
-              const OdGePoint3d c = columnPole(std::min(nc - 1, int((b + 1.5) / 3)), a);
+              const OdGePoint3d r = rp[size_t(std::min(nr - 1, int((a + 1.5) / 3)))].getPtr()[b];
+              const OdGePoint3d c = cp[size_t(std::min(nc - 1, int((b + 1.5) / 3)))].getPtr()[a];
               q = r + (c - r) / 2.0;
             }
-            net[OdUInt32(b * countV + a)] = q;
+            netData[b * countV + a] = q;
           }
         OdGeDoubleArray weights;
         weights.resize(OdUInt32(countU * countV), 1.0);
         surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);
       }
-      const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
-      TopoDS_Shape shape;
-      if (!surface.IsNull() && !outline.IsNull())
-      {
-        TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(outline).Edge()).Wire();
-        const TopoDS_Face whole = BRepBuilderAPI_MakeFace(surface, 1e-6).Face();
-        wire = kvnOCTools::fixWire(wire, whole, 0.001, true, false, true, true, true, true, true, true, true, true,
-          true, true, true, true, true, true, true, true, true, true, true, true, true, true, true);
-        wire.Reverse();
-        BRepBuilderAPI_MakeFace trimmed(surface, wire, true);
-        if (trimmed.IsDone())
-        {
-          ShapeFix_Face fix(trimmed.Face());
-          fix.Perform();
-          shape = fix.Face();
-        }
-        if (shape.IsNull())
-          shape = whole;
-      }
+      if (surface.IsNull())
+        qDebug("unable to generate surface!");
+      TopoDS_Shape shape = trimmedSurface(surface, frame.length);
+      if (!surface.IsNull() && shape.IsNull())
+        qDebug("unable to mesh surface! (null ref)");
       if (!shape.IsNull())
       {
         if (!m_materialManager)
@@ -416,11 +432,60 @@ void kvnDbGridTerrainZone::updateMesh()
     {
     }
   }
+  result->setIsSolid(false);
   m_surfaceMesh = result;
   const kvnNurbsData d(this);
   m_meshedControlPoints = d.points;
   m_meshedKnots = d.knots;
   m_meshedWeights = d.weights;
+}
+
+TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const
+{
+  TopoDS_Shape shape;
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  if (surface.IsNull() || outline.IsNull())
+    return shape;
+  // Short edges that break at every sharp corner. The surface's parameters
+  // are not even in plan, so a long edge meshed as one chord in them bows off
+  // the outline (up to 0.3 outside a 20-unit square at its corners, 0.15 off
+  // a slanted side); pieces of an eighth of the grid spacing keep it within
+  // a thousandth.
+  BRepBuilderAPI_MakeWire edges;
+  const double piece = std::max(1e-3, frameLength / std::max(1, int(m_columns)) / 8.0);
+  auto addStretch = [&](double from, double to) {
+    const double length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(outline), from, to);
+    const int count = std::max(1, std::min(1024, int(std::ceil(length / piece))));
+    for (int k = 0; k < count; ++k)
+      edges.Add(BRepBuilderAPI_MakeEdge(outline, from + (to - from) * k / count,
+        k + 1 == count ? to : from + (to - from) * (k + 1) / count).Edge());
+  };
+  double from = outline->FirstParameter();
+  const int degree = outline->Degree();
+  for (int i = outline->FirstUKnotIndex() + 1; i < outline->LastUKnotIndex(); ++i)
+    if (outline->Multiplicity(i) >= degree && outline->Knot(i) - from > 1e-9)
+    {
+      addStretch(from, outline->Knot(i));
+      from = outline->Knot(i);
+    }
+  addStretch(from, outline->LastParameter());
+  if (!edges.IsDone())
+    return shape;
+  TopoDS_Wire wire = edges.Wire();
+  const TopoDS_Face whole = BRepBuilderAPI_MakeFace(surface, 1e-6).Face();
+  wire = kvnOCTools::fixWire(wire, whole, 0.001, true, false, true, true, true, true, true, true, true, true,
+    true, true, true, true, true, true, true, true, true, true, true, true, true, true, true);
+  wire.Reverse();
+  BRepBuilderAPI_MakeFace trimmed(surface, wire, true);
+  if (trimmed.IsDone())
+  {
+    ShapeFix_Face fix(trimmed.Face());
+    fix.Perform();
+    shape = fix.Face();
+  }
+  if (shape.IsNull())
+    shape = whole;
+  return shape;
 }
 
 void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const

@@ -24,6 +24,9 @@
 
 #include "OdGeNurbCurve3d.h"
 
+#include <Geom_BSplineSurface.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,6 +129,9 @@ protected:
 private:
   // The smooth surface through the grid, trimmed by the outline, as the surface mesh.
   void updateMesh();
+  // The surface bounded by the outline, or the whole surface when the trim
+  // fails; frameLength is the grid frame's side.
+  TopoDS_Shape trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);

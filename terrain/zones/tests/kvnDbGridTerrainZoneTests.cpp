@@ -6,6 +6,7 @@
 #include "OdError.h"
 #include "OdDbTaggedFiler.h"
 #include "TMeshBuilder.h"
+#include "kvnDbBorder.h"
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
@@ -379,7 +380,7 @@ TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
   {
     lowest = std::min(lowest, v.getPosition().z);
     highest = std::max(highest, v.getPosition().z);
-    EXPECT_LE(std::fabs(v.getPosition().x), 10.5) << "trimmed by the outline (the untrimmed net reaches 14)";
+    EXPECT_LE(std::fabs(v.getPosition().x), 10.001) << "trimmed by the outline (the untrimmed net reaches 14)";
   }
   EXPECT_NEAR(highest, 0.0, 1e-6) << "a flat grid gives a flat surface";
   ASSERT_TRUE(zone->materialManager());
@@ -399,4 +400,59 @@ TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
   EXPECT_GT(terrain.triangleCount(), 0);
   EXPECT_EQ(terrain.vertexCount(), int(zone->getSurfaceMesh()->getVertices().size()));
   (void)lowest;
+}
+
+namespace {
+
+// How far p lies outside the closed polygon in plan (0 inside).
+double distanceOutside(const OdGePoint3dArray& polygon, const OdGePoint3d& p)
+{
+  bool inside = false;
+  double nearest = 1e300;
+  const unsigned n = polygon.size();
+  for (unsigned i = 0, j = n - 1; i < n; j = i++)
+  {
+    const OdGePoint3d& a = polygon[i];
+    const OdGePoint3d& b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::max(0.0, std::min(1.0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy)));
+    nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+  }
+  return inside ? 0.0 : nearest;
+}
+
+} // namespace
+
+// The trimmed surface used to swing up to 0.27 outside a sharp corner of the
+// outline (the trim curve projected across the corner as one smooth piece).
+TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideSharpCorners)
+{
+  OdGePoint3dArray diamond;
+  for (const OdGePoint2d& p : {OdGePoint2d(0, -12), OdGePoint2d(12, 0), OdGePoint2d(0, 12), OdGePoint2d(-12, 0)})
+    diamond.append(OdGePoint3d(p.x, p.y, 0.0));
+  OdGePoint3dArray ell;
+  for (const OdGePoint2d& p : {OdGePoint2d(-10, -10), OdGePoint2d(10, -10), OdGePoint2d(10, 0), OdGePoint2d(0, 0),
+         OdGePoint2d(0, 10), OdGePoint2d(-10, 10)})
+    ell.append(OdGePoint3d(p.x, p.y, 0.0));
+  const struct
+  {
+    const char* name;
+    OdGePoint3dArray outline;
+  } cases[] = {{"a 20-unit square", square(10.0)}, {"a diamond", diamond}, {"an L", ell}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbGridTerrainZonePtr zone = addZone(c.outline);
+    zone->setParams(0, 6, 6, 0.0, 0.0, true);
+    ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+    ASSERT_GT(zone->getSurfaceMesh()->getVertices().size(), 0u);
+    double worst = 0.0;
+    for (const auto& v : zone->getSurfaceMesh()->getVertices())
+      worst = std::max(worst, distanceOutside(c.outline, v.getPosition()));
+    EXPECT_LT(worst, 1e-3);
+    EXPECT_FALSE(zone->getSurfaceMesh()->getIsSolid());
+    EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 0) << "the reactor bracket is closed again";
+  }
 }
