@@ -1,5 +1,7 @@
 #include "kvnDbXZone.h"
 #include "kvnTerrainParents.h"
+#include "XZoneInternalGripAppData.h"
+#include "kvnGripPointUtils.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "TMeshBuilder.h"
@@ -16,6 +18,7 @@
 #include "OdGeKnotVector.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiWorldDraw.h"
+#include "OdDbSubentPath.h"
 #include "OdRxClass.h"
 
 #include <Standard_Failure.hxx>
@@ -435,4 +438,273 @@ OdResult kvnDbXZone::subExplode(OdRxObjectPtrArray& entitySet) const
   if (!m_grid.isNull())
     m_grid->explode(entitySet);
   return eOk;
+}
+
+// ---- Grips
+
+OdDbEntity* kvnDbXZone::centralEntity() const
+{
+  if (m_centralShape == kGrid && !m_grid.isNull())
+    return m_grid.get();
+  if (m_centralShape == kRadial && !m_radial.isNull())
+    return m_radial.get();
+  return nullptr;
+}
+
+void kvnDbXZone::internalGrips(OdGePoint3dArray& points) const
+{
+  m_internalGripCount = 0;
+  m_internalSkipCount = 0;
+  const OdDbEntity* centre = centralEntity();
+  if (!centre)
+    return;
+  // The centre's outline grips come first in its list; the innermost ring
+  // decides that outline, so they are left out. Counted from the outline's
+  // own grip list, which holds handle grips beside the points.
+  m_internalSkipCount = OdInt32(kvnDbXSpline::editableControlPointIndices(centre).size());
+  OdGePoint3dArray all;
+  centre->getGripPoints(all);
+  if (int(all.size()) > m_internalSkipCount)
+    for (unsigned i = unsigned(m_internalSkipCount); i < all.size(); ++i)
+      points.append(all[i]);
+  m_internalGripCount = OdInt32(points.size());
+}
+
+OdResult kvnDbXZone::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  OdGePoint3dArray base;
+  const OdResult res = kvnDbOffsetTerrainZone::subGetGripPoints(base);
+  m_baseGripCount = OdInt32(base.size());
+  gripPoints.append(base);
+  OdGePoint3dArray inner;
+  internalGrips(inner);
+  gripPoints.append(inner);
+  return res == eOk ? eOk : res;
+}
+
+OdResult kvnDbXZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdIntArray own, inner;
+  for (int index : indices)
+  {
+    if (index >= 0 && index < m_baseGripCount)
+      own.append(index);
+    else if (index >= m_baseGripCount && index < m_baseGripCount + m_internalGripCount)
+      inner.append(index + m_internalSkipCount - m_baseGripCount);
+  }
+  if (!own.isEmpty())
+    kvnDbOffsetTerrainZone::subMoveGripPointsAt(own, offset);
+  if (OdDbEntity* centre = centralEntity())
+    if (!inner.isEmpty())
+      centre->moveGripPointsAt(inner, offset);
+  return eOk;
+}
+
+OdResult kvnDbXZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
+{
+  const OdResult res = subGetGripPoints(stretchPoints);
+  if (res == eOk && !stretchPoints.isEmpty())
+    stretchPoints.removeLast();
+  return res;
+}
+
+OdResult kvnDbXZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  return subMoveGripPointsAt(indices, offset);
+}
+
+namespace {
+
+XZoneInternalGripAppData* zoneGripData(const OdDbGripData* grip)
+{
+  if (!grip || !grip->appData() || grip->appDataOdRxClass() != XZoneInternalGripAppData::desc())
+    return nullptr;
+  return static_cast<XZoneInternalGripAppData*>(grip->appData());
+}
+
+void internalGripViewportDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entityId,
+  OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
+{
+  XZoneInternalGripAppData* data = zoneGripData(grip);
+  if (!data)
+    return;
+  if (data->source)
+  {
+    if (data->source->viewportDraw())
+      data->source->viewportDraw()(data->source.get(), draw, entityId, type, image, gripSize);
+    return;
+  }
+  // The centre's point: a triangle up, a disc, a triangle down, kept aligned with the screen.
+  const OdGePoint3d eye = draw->viewport().getWorldToEyeTransform() * (image ? *image : grip->gripPoint());
+  static const OdUInt16 colours[] = {3, 1, 6, 5};
+  OdGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setColor(colours[type & 3]);
+  traits.setFillType(kOdGiFillAlways);
+  const double s = kvnGripPointUtils::getGripSize(draw, eye, gripSize);
+  kvnGripPointUtils::drawTriangle(draw, eye + OdGeVector3d::kYAxis * 2.5 * s, gripSize, OdGeVector3d::kYAxis);
+  kvnGripPointUtils::drawCircle(draw, eye, gripSize);
+  kvnGripPointUtils::drawTriangle(draw, eye - OdGeVector3d::kYAxis * 2.5 * s, gripSize, -OdGeVector3d::kYAxis);
+}
+
+void internalGripOpStatus(OdDbGripData* grip, OdDbStub* entityId, OdDbGripOperations::GripStatus status)
+{
+  XZoneInternalGripAppData* data = zoneGripData(grip);
+  if (!data)
+    return;
+  if (data->source && data->source->gripOpStatFunc())
+    data->source->gripOpStatFunc()(data->source.get(), entityId, status);
+  if (status == OdDbGripOperations::kGripEnd || status == OdDbGripOperations::kGripAbort)
+  {
+    grip->setAppData(nullptr);
+    data->release();
+  }
+}
+
+OdResult internalGripRtClk(OdDbGripDataArray& hotGrips, OdDbStubPtrArray& entities, OdString& menuName,
+  ODHMENU& menu, ContextMenuItemIndexPtr& callback)
+{
+  for (OdDbGripData& grip : hotGrips)
+  {
+    XZoneInternalGripAppData* data = zoneGripData(&grip);
+    if (data && data->source && data->source->rtClk())
+    {
+      OdDbGripDataArray one;
+      one.append(*data->source);
+      data->source->rtClk()(one, entities, menuName, menu, callback);
+    }
+  }
+  return eOk;
+}
+
+OdDbGripDataPtr zoneGrip(const OdGePoint3d& point, OdInt32 index, const OdDbGripDataPtr& source)
+{
+  XZoneInternalGripAppDataPtr data = XZoneInternalGripAppData::createObject();
+  data->index = index;
+  data->source = source;
+  OdDbGripDataPtr grip(new OdDbGripData());
+  grip->setGripPoint(point);
+  data->addRef();
+  grip->setAppData(data.get());
+  grip->setAppDataOdRxClass(XZoneInternalGripAppData::desc());
+  grip->setViewportDraw(&internalGripViewportDraw);
+  grip->setGripOpStatFunc(&internalGripOpStatus);
+  if (source)
+    grip->setRtClk(&internalGripRtClk);
+  grip->setBitFlags(OdDbGripData::kSkipWhenShared | OdDbGripData::kDisableModeKeywords);
+  return grip;
+}
+
+} // namespace
+
+OdResult kvnDbXZone::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+  const OdGeVector3d& curViewDir, const int bitFlags) const
+{
+  assertReadEnabled();
+  OdDbGripDataPtrArray own;
+  kvnDbOffsetTerrainZone::subGetGripPoints(own, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  m_baseGripCount = OdInt32(own.size());
+  OdGePoint3dArray inner;
+  internalGrips(inner);
+  for (const OdDbGripDataPtr& source : own)
+    grips.append(zoneGrip(source->gripPoint(), -1, source));
+  for (unsigned i = 0; i < inner.size(); ++i)
+    grips.append(zoneGrip(inner[i], m_internalSkipCount + OdInt32(i), OdDbGripDataPtr()));
+  return eOk;
+}
+
+OdResult kvnDbXZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags)
+{
+  assertWriteEnabled();
+  OdDbVoidPtrArray own;
+  OdIntArray inner;
+  for (void* p : gripAppData)
+  {
+    const XZoneInternalGripAppData* data = static_cast<const XZoneInternalGripAppData*>(p);
+    if (!data)
+      continue;
+    if (data->source)
+      own.append(data->source->appData());
+    else
+      inner.append(data->index);
+  }
+  if (!own.isEmpty())
+    kvnDbOffsetTerrainZone::subMoveGripPointsAt(own, offset, flags);
+  if (OdDbEntity* centre = centralEntity())
+    if (!inner.isEmpty())
+      centre->moveGripPointsAt(inner, offset);
+  return eOk;
+}
+
+// ---- Sub-entities
+
+OdResult kvnDbXZone::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
+  const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+  const OdDbObjectIdArray* pEntAndInsertStack) const
+{
+  OdResult res = kvnDbOffsetTerrainZone::subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform,
+    subentPaths, pEntAndInsertStack);
+  if (res == eOk)
+    return res;
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+      res = centre->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack);
+  return res;
+}
+
+OdResult kvnDbXZone::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
+{
+  OdResult res = kvnDbOffsetTerrainZone::subGetGsMarkersAtSubentPath(subPath, gsMarkers);
+  if (res == eOk)
+    return res;
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+      res = centre->getGsMarkersAtSubentPath(subPath, gsMarkers);
+  return res;
+}
+
+OdDbEntityPtr kvnDbXZone::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+    {
+      OdDbEntityPtr found = centre->subentPtr(path);
+      if (!found.isNull())
+        return found;
+    }
+  return kvnDbOffsetTerrainZone::subSubentPtr(path);
+}
+
+OdResult kvnDbXZone::subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform)
+{
+  OdResult res = kvnDbOffsetTerrainZone::subTransformSubentPathsBy(paths, xform);
+  if (res == eOk)
+    return res;
+  for (OdDbEntity* centre : {static_cast<OdDbEntity*>(m_grid.get()), static_cast<OdDbEntity*>(m_radial.get())})
+    if (centre)
+      res = centre->transformSubentPathsBy(paths, xform);
+  return res;
+}
+
+OdResult kvnDbXZone::subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const
+{
+  OdResult res = kvnDbOffsetTerrainZone::subGetSubentClassId(path, clsId);
+  if (res == eOk)
+    return res;
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+      res = centre->getSubentClassId(path, clsId);
+  return res;
+}
+
+OdResult kvnDbXZone::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const
+{
+  OdResult res = kvnDbOffsetTerrainZone::subGetSubentPathGeomExtents(path, extents);
+  if (res == eOk)
+    return res;
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+      res = centre->getSubentPathGeomExtents(path, extents);
+  return res;
 }

@@ -81,6 +81,29 @@ public:
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
 
+  // Grips: the offset zone's, then the central entity's without its outline's.
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+    const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  OdInt32 baseGripCount() const { return m_baseGripCount; }
+  OdInt32 internalGripCount() const { return m_internalGripCount; }
+  OdInt32 internalSkipCount() const { return m_internalSkipCount; }
+
+  // Sub-entities: the offset zone first, then the grid and the radial centre
+  // (the entity the other way round).
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+    const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+    const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   // Creates, reshapes to the innermost ring or drops the central shape's entity.
@@ -94,9 +117,13 @@ private:
   CBillOfMaterials m_bom;
   OdDbObjectId m_spawnerId;
   bool m_constraint = true;
-  OdInt32 m_internalGripCount = 0;
-  OdInt32 m_internalSkipCount = 0;
-  OdInt32 m_baseGripCount = 0;
+  // Filed; the grip lists set them as they are asked.
+  mutable OdInt32 m_internalGripCount = 0;
+  mutable OdInt32 m_internalSkipCount = 0;
+  mutable OdInt32 m_baseGripCount = 0;
+  // The central entity, when there is one, and its grips after its outline's.
+  OdDbEntity* centralEntity() const;
+  void internalGrips(OdGePoint3dArray& points) const;
   kvnFieldEntityUnitTransform m_xzoneUnits;
   kvnDbRadialTerrainZonePtr m_radial;
   kvnDbGridTerrainZonePtr m_grid;

@@ -10,6 +10,8 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
+#include "XZoneInternalGripAppData.h"
+#include "IkvnViewSystem.h"
 
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
@@ -332,4 +334,78 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
   EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kGrid);
   ASSERT_FALSE(read->getGridEntityPtr().isNull());
   EXPECT_EQ(read->getGridEntityPtr()->gridRows().size(), grid->gridRows().size());
+}
+
+// The zone's grips are its own followed by the centre's (without the centre's
+// outline, which the innermost ring decides); a move goes to whichever owns
+// the grip, in both grip forms.
+TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_NE(getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true), nullptr);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 2);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject(OdDb::kForWrite));
+  ASSERT_FALSE(zone->getRadialEntityPtr().isNull());
+  const kvnDbRadialTerrainZonePtr radial = zone->getRadialEntityPtr();
+
+  OdGePoint3dArray grips;
+  ASSERT_EQ(zone->getGripPoints(grips), eOk);
+  OdGePoint3dArray inner;
+  for (const OdGePoint3dArray& spoke : radial->spokes())
+    for (unsigned j = 1; j < spoke.size(); ++j)
+      inner.append(spoke[j]);
+  ASSERT_FALSE(inner.isEmpty());
+  EXPECT_EQ(zone->internalGripCount(), int(inner.size())) << "the centre's outline grips are left out";
+  ASSERT_EQ(int(grips.size()), zone->baseGripCount() + zone->internalGripCount());
+  for (unsigned i = 0; i < inner.size(); ++i)
+    EXPECT_TRUE(grips[unsigned(zone->baseGripCount()) + i].isEqualTo(inner[i])) << i;
+  OdGePoint3dArray stretch;
+  ASSERT_EQ(zone->getStretchPoints(stretch), eOk);
+  EXPECT_EQ(stretch.size(), grips.size() - 1);
+
+  // The first centre grip moves the radial zone's first inner point; the
+  // zone's own outline stays.
+  const OdGePoint3d outlineBefore = grips[0];
+  const double zBefore = radial->spokes()[0][1].z;
+  OdIntArray first;
+  first.append(zone->baseGripCount());
+  ASSERT_EQ(zone->moveGripPointsAt(first, OdGeVector3d(0.0, 2.0, 0.0)), eOk);
+  const double zAfter = radial->spokes()[0][1].z;
+  EXPECT_NE(zAfter, zBefore) << "the centre's point follows the drag";
+  OdGePoint3dArray again;
+  zone->getGripPoints(again);
+  EXPECT_TRUE(again[0].isEqualTo(outlineBefore));
+  OdIntArray beyond;
+  beyond.append(int(grips.size()) + 3);
+  EXPECT_EQ(zone->moveGripPointsAt(beyond, OdGeVector3d(0.0, 2.0, 0.0)), eOk) << "an index beyond both is ignored";
+
+  // The grip-data form wraps the zone's grips with their source and numbers
+  // the centre's in the centre's own list.
+  OdDbGripDataPtrArray data;
+  ASSERT_EQ(zone->getGripPoints(data, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(int(data.size()), zone->baseGripCount() + zone->internalGripCount());
+  const auto* own = static_cast<XZoneInternalGripAppData*>(data[0]->appData());
+  ASSERT_EQ(data[0]->appDataOdRxClass(), XZoneInternalGripAppData::desc());
+  EXPECT_TRUE(own->source);
+  EXPECT_EQ(own->index, -1);
+  const unsigned firstInner = unsigned(zone->baseGripCount());
+  const auto* centre = static_cast<XZoneInternalGripAppData*>(data[firstInner]->appData());
+  EXPECT_FALSE(centre->source);
+  EXPECT_EQ(centre->index, zone->internalSkipCount());
+  OdDbVoidPtrArray moved;
+  moved.append(data[firstInner]->appData());
+  ASSERT_EQ(zone->moveGripPointsAt(moved, OdGeVector3d(0.0, 2.0, 0.0), 0), eOk);
+  EXPECT_NE(radial->spokes()[0][1].z, zAfter) << "the app-data form reaches the same point";
+  // The end of the drag releases every wrapper.
+  for (const OdDbGripDataPtr& g : data)
+  {
+    ASSERT_TRUE(g->gripOpStatFunc());
+    g->gripOpStatFunc()(g.get(), nullptr, OdDbGripOperations::kGripEnd);
+    EXPECT_EQ(g->appData(), nullptr);
+  }
 }
