@@ -452,10 +452,11 @@ bool kvnOCMaterialManager::dwgInFields(OdDbDwgFiler* filer)
 {
   std::vector<kvnMaterialData> read;
   // A clone filer reads into the copy what the source wrote: its handles name
-  // materials of the source drawing, which remapMaterialIds then maps.
+  // materials of the source drawing, which remapMaterialIds then maps. The
+  // translation pass afterwards reads what the copy wrote: its own drawing's.
   OdDbDatabase* db = filer->database();
   if (OdDbIdMapping* mapping = filer->idMapping())
-    if (mapping->origDb())
+    if (mapping->origDb() && filer->filerType() != OdDb::kIdXlateFiler)
       db = mapping->origDb();
   try {
     const OdInt32 version = filer->rdInt32();

@@ -1,4 +1,5 @@
 #include "kvnDbRoad.h"
+#include "kvnWblockCloneByFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -531,3 +532,24 @@ OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
 OdResult kvnDbRoad::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
 OdResult kvnDbRoad::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
 OdResult kvnDbRoad::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
+  if (kvnDbRoad* copy = clone.isNull() ? nullptr : kvnDbRoad::cast(clone.get()).get())
+    copy->m_ifcData->guid = kvnDbRoadIfcData().guid;
+  return clone;
+}
+
+OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (dest == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  return kvnWblockCloneByFiling(*this, idMap, owner, primary, [&](kvnDbRoad* copy) {
+    copy->m_meshes.SetDataBase(dest);
+    if (copy->m_materialManager)
+      copy->m_materialManager->remapMaterialIds(idMap, primary);
+  });
+}
