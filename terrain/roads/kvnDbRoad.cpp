@@ -1,4 +1,5 @@
 #include "kvnDbRoad.h"
+#include "kvnRoadBuildCounter.h"
 #include "kvnWblockCloneByFiling.h"
 
 #include "OdDbDatabase.h"
@@ -20,12 +21,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbRoad, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnT
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 namespace {
-
-// The build counter wraps below 2^32.
-OdUInt32 nextBuildVersion(OdUInt32 v)
-{
-  return OdUInt32((OdUInt64(v) + 1) % 4294967295ull);
-}
 
 template <class T>
 CRoadSectionBlockPtr presetBlock(const QString& name, OdInt32 slot)

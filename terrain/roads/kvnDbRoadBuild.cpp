@@ -3,6 +3,7 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnRoadBuildCounter.h"
 #include "kvnRoadLofts.h"
 
 #include "IkvnApplication.h"
@@ -41,11 +42,6 @@
 #endif
 
 namespace {
-
-OdUInt32 nextBuildVersion(OdUInt32 v)
-{
-  return OdUInt32((OdUInt64(v) + 1) % 4294967295ull);
-}
 
 int maxThreads()
 {
