@@ -1,4 +1,6 @@
 #include "kvnDbXZone.h"
+#include "kvnOCMaterialManager.h"
+#include "OdDbIdMapping.h"
 #include "kvnTerrainParents.h"
 #include "XZoneInternalGripAppData.h"
 #include "kvnGripPointUtils.h"
@@ -707,4 +709,25 @@ OdResult kvnDbXZone::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path,
     if (centre)
       res = centre->getSubentPathGeomExtents(path, extents);
   return res;
+}
+
+// ---- Copies
+
+void kvnDbXZone::renewIfcIdentity()
+{
+  kvnDbOffsetTerrainZone::renewIfcIdentity();
+  m_xzoneIfcData->guid = kvnDbXZoneIfcData().guid;
+}
+
+void kvnDbXZone::remapCopiedMaterials(OdDbIdMapping& idMap, bool primary)
+{
+  kvnDbOffsetTerrainZone::remapCopiedMaterials(idMap, primary);
+  if (!m_grid.isNull())
+  {
+    m_grid->setHostDatabase(idMap.destDb());
+    if (m_grid->materialManager())
+      m_grid->materialManager()->remapMaterialIds(idMap, primary);
+  }
+  if (!m_radial.isNull() && m_radial->materialManager())
+    m_radial->materialManager()->remapMaterialIds(idMap, primary);
 }

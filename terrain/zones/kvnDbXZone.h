@@ -108,6 +108,8 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   // Creates, reshapes to the innermost ring or drops the central shape's entity.
   void refreshInternalEntity();
+  void renewIfcIdentity() override;
+  void remapCopiedMaterials(OdDbIdMapping& idMap, bool primary) override;
 
 private:
   struct Record;

@@ -16,6 +16,7 @@
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbIdMapping.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 
@@ -407,5 +408,61 @@ TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
     ASSERT_TRUE(g->gripOpStatFunc());
     g->gripOpStatFunc()(g.get(), nullptr, OdDbGripOperations::kGripEnd);
     EXPECT_EQ(g->appData(), nullptr);
+  }
+}
+
+// A copy inside the drawing is a new IFC element; a copy into another
+// drawing is the same element there, centre, meshes and materials with it.
+TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zonesIn(pDb)[0];
+  OdAnsiString guid, ringGuid;
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
+    guid = zone->xzoneIfcData().guid;
+    ringGuid = zone->ifcData().guid;
+  }
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  pDb->deepCloneObjects(ids, pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  {
+    kvnDbXZonePtr copy = kvnDbXZone::cast(pair.value().safeOpenObject());
+    EXPECT_NE(copy->xzoneIfcData().guid, guid);
+    EXPECT_NE(copy->ifcData().guid, ringGuid);
+    EXPECT_FALSE(copy->getGridEntityPtr().isNull());
+  }
+
+  OdDbDatabasePtr other = newDrawing();
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wpair(id);
+  ASSERT_TRUE(wmap->compute(wpair));
+  kvnDbXZonePtr moved = kvnDbXZone::cast(wpair.value().safeOpenObject());
+  EXPECT_EQ(moved->database(), other.get());
+  EXPECT_EQ(moved->xzoneIfcData().guid, guid);
+  EXPECT_EQ(moved->ifcData().guid, ringGuid);
+  EXPECT_FALSE(moved->ringMesh().isNull()) << "drawn without a rebuild";
+  ASSERT_FALSE(moved->getGridEntityPtr().isNull());
+  EXPECT_FALSE(moved->getGridEntityPtr()->getSurfaceMesh().isNull());
+  for (const kvnOCMaterialManager* manager :
+       {moved->materialManager().get(), moved->getGridEntityPtr()->materialManager().get()})
+  {
+    ASSERT_TRUE(manager);
+    for (int i = 0; i < manager->getCount(); ++i)
+    {
+      kvnMaterialData slot;
+      manager->getMaterialData(i, slot);
+      if (!slot.materialId.isNull())
+        EXPECT_EQ(slot.materialId.database(), other.get()) << "slot " << i << " points into the destination";
+    }
   }
 }
