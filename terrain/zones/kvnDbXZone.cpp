@@ -504,19 +504,6 @@ OdResult kvnDbXZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVe
   return eOk;
 }
 
-OdResult kvnDbXZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbXZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
-}
-
 namespace {
 
 XZoneInternalGripAppData* zoneGripData(const OdDbGripData* grip)
@@ -641,29 +628,39 @@ OdResult kvnDbXZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, co
 
 // ---- Sub-entities
 
+namespace {
+
+// The offset zone's answer when it succeeded, else the centre's (the grid's, then the radial's).
+template <class Entity, class Ask>
+OdResult orTheCentres(OdResult own, Entity* grid, Entity* radial, Ask ask)
+{
+  if (own == eOk)
+    return own;
+  for (Entity* centre : {grid, radial})
+    if (centre)
+      own = ask(centre);
+  return own;
+}
+
+} // namespace
+
 OdResult kvnDbXZone::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
   const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
   const OdDbObjectIdArray* pEntAndInsertStack) const
 {
-  OdResult res = kvnDbOffsetTerrainZone::subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform,
-    subentPaths, pEntAndInsertStack);
-  if (res == eOk)
-    return res;
-  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
-    if (centre)
-      res = centre->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack);
-  return res;
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform,
+                        subentPaths, pEntAndInsertStack),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) {
+      return c->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack);
+    });
 }
 
 OdResult kvnDbXZone::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
 {
-  OdResult res = kvnDbOffsetTerrainZone::subGetGsMarkersAtSubentPath(subPath, gsMarkers);
-  if (res == eOk)
-    return res;
-  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
-    if (centre)
-      res = centre->getGsMarkersAtSubentPath(subPath, gsMarkers);
-  return res;
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetGsMarkersAtSubentPath(subPath, gsMarkers),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getGsMarkersAtSubentPath(subPath, gsMarkers); });
 }
 
 OdDbEntityPtr kvnDbXZone::subSubentPtr(const OdDbFullSubentPath& path) const
@@ -680,35 +677,23 @@ OdDbEntityPtr kvnDbXZone::subSubentPtr(const OdDbFullSubentPath& path) const
 
 OdResult kvnDbXZone::subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform)
 {
-  OdResult res = kvnDbOffsetTerrainZone::subTransformSubentPathsBy(paths, xform);
-  if (res == eOk)
-    return res;
-  for (OdDbEntity* centre : {static_cast<OdDbEntity*>(m_grid.get()), static_cast<OdDbEntity*>(m_radial.get())})
-    if (centre)
-      res = centre->transformSubentPathsBy(paths, xform);
-  return res;
+  return orTheCentres(kvnDbOffsetTerrainZone::subTransformSubentPathsBy(paths, xform),
+    static_cast<OdDbEntity*>(m_grid.get()), static_cast<OdDbEntity*>(m_radial.get()),
+    [&](OdDbEntity* c) { return c->transformSubentPathsBy(paths, xform); });
 }
 
 OdResult kvnDbXZone::subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const
 {
-  OdResult res = kvnDbOffsetTerrainZone::subGetSubentClassId(path, clsId);
-  if (res == eOk)
-    return res;
-  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
-    if (centre)
-      res = centre->getSubentClassId(path, clsId);
-  return res;
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentClassId(path, clsId),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getSubentClassId(path, clsId); });
 }
 
 OdResult kvnDbXZone::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const
 {
-  OdResult res = kvnDbOffsetTerrainZone::subGetSubentPathGeomExtents(path, extents);
-  if (res == eOk)
-    return res;
-  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
-    if (centre)
-      res = centre->getSubentPathGeomExtents(path, extents);
-  return res;
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentPathGeomExtents(path, extents),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getSubentPathGeomExtents(path, extents); });
 }
 
 // ---- Copies

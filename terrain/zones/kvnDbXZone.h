@@ -81,14 +81,13 @@ public:
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
 
-  // Grips: the offset zone's, then the central entity's without its outline's.
+  // Grips: the offset zone's, then the central entity's without its outline's
+  // (the offset zone's stretch points are these without the last).
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
     const OdGeVector3d& curViewDir, const int bitFlags) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdInt32 baseGripCount() const { return m_baseGripCount; }
   OdInt32 internalGripCount() const { return m_internalGripCount; }
   OdInt32 internalSkipCount() const { return m_internalSkipCount; }
