@@ -456,3 +456,30 @@ TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideSharpCorners)
     EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 0) << "the reactor bracket is closed again";
   }
 }
+
+// The same for a smooth outline through the corners of a square.
+TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideASmoothOutline)
+{
+  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
+  zone->setDatabaseDefaults(m_pDb);
+  zone->setPassingPoints(square(10.0), kvnDbXSpline::PointTangentsMode::Spline);
+  zone->toggleOpenClosed();
+  addToModelSpace(zone);
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  ASSERT_GT(zone->getSurfaceMesh()->getVertices().size(), 0u);
+  OdGePoint3dArray poly;
+  double s0 = 0, s1 = 0;
+  zone->getStartParam(s0);
+  zone->getEndParam(s1);
+  for (int i = 0; i < 4000; ++i)
+  {
+    OdGePoint3d p;
+    zone->getPointAtParam(s0 + (s1 - s0) * i / 4000.0, p);
+    poly.append(p);
+  }
+  double worst = 0;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    worst = std::max(worst, distanceOutside(poly, v.getPosition()));
+  EXPECT_LT(worst, 1e-3);
+}
