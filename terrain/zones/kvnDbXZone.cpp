@@ -19,6 +19,7 @@
 #include "OdError.h"
 #include "OdGeKnotVector.h"
 #include "OdGeMatrix3d.h"
+#include "OdUnitsFormatter.h"
 #include "OdGiWorldDraw.h"
 #include "OdDbSubentPath.h"
 #include "OdRxClass.h"
@@ -535,6 +536,23 @@ void internalGripViewportDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbSt
   kvnGripPointUtils::drawTriangle(draw, eye + OdGeVector3d::kYAxis * 2.5 * s, gripSize, OdGeVector3d::kYAxis);
   kvnGripPointUtils::drawCircle(draw, eye, gripSize);
   kvnGripPointUtils::drawTriangle(draw, eye - OdGeVector3d::kYAxis * 2.5 * s, gripSize, -OdGeVector3d::kYAxis);
+  // Hover and hot grips show their height, in the view plane beside the point.
+  if ((type != OdDbGripOperations::kHoverGrip && type != OdDbGripOperations::kHotGrip) || !entityId ||
+      !OdDbObjectId(entityId).database())
+    return;
+  const OdGePoint3d world = grip->gripPoint();
+  const OdGiViewport& view = draw->viewport();
+  const OdGeVector3d normal = view.viewDir().normal();
+  const OdGeVector3d up = view.getCameraUpVector().normal();
+  const OdGeVector3d along = up.crossProduct(normal).normal();
+  const OdString text = OdUnitsFormatter::formatL(world.z, 2, 2, 0, 0);
+  const OdGePoint3d at = world - along * 4.0 * s + up * 2.0 * s;
+  IkvnApplication* app = IkvnApplication::instance();
+  const OdGiTextStyle* style = app ? app->textStyleFor(OD_T("Arial"), 2.0 * s, false, false, 0, 0, 0) : nullptr;
+  if (style)
+    draw->geometry().text(at, normal, along, text.c_str(), -1, true, style);
+  else
+    draw->geometry().text(at, normal, along, 2.0 * s, 1.0, 0.0, text);
 }
 
 void internalGripOpStatus(OdDbGripData* grip, OdDbStub* entityId, OdDbGripOperations::GripStatus status)

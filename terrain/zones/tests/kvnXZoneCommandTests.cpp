@@ -12,6 +12,8 @@
 #include "kvnZonesCommands.h"
 #include "XZoneInternalGripAppData.h"
 #include "IkvnViewSystem.h"
+#include "OdGiRecorder.h"
+#include "OdUnitsFormatter.h"
 
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
@@ -402,6 +404,35 @@ TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
   moved.append(data[firstInner]->appData());
   ASSERT_EQ(zone->moveGripPointsAt(moved, OdGeVector3d(0.0, 2.0, 0.0), 0), eOk);
   EXPECT_NE(radial->spokes()[0][1].z, zAfter) << "the app-data form reaches the same point";
+  // A centre grip is drawn as a triangle up, a disc and a triangle down, and
+  // shows its height when hovered; a zone grip is drawn by its source.
+  auto drawn = [&](const OdDbGripDataPtr& g, OdDbGripOperations::DrawType type, int& polygons, int& texts,
+                 OdString& text) {
+    OdGiRecorder recorder;
+    g->viewportDraw()(g.get(), &recorder.viewportDraw(), zone->objectId(), type, nullptr, 5);
+    polygons = texts = 0;
+    for (const OdGiRecord& r : recorder.recording().records())
+    {
+      polygons += r.kind == OdGiRecord::kPolygon ? 1 : 0;
+      if (r.kind == OdGiRecord::kText && r.text)
+      {
+        ++texts;
+        text = r.text->text;
+      }
+    }
+  };
+  int polygons = 0, texts = 0;
+  OdString label;
+  drawn(data[firstInner], OdDbGripOperations::kWarmGrip, polygons, texts, label);
+  EXPECT_EQ(polygons, 3);
+  EXPECT_EQ(texts, 0);
+  drawn(data[firstInner], OdDbGripOperations::kHoverGrip, polygons, texts, label);
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(label, OdUnitsFormatter::formatL(data[firstInner]->gripPoint().z, 2, 2, 0, 0));
+  drawn(data[0], OdDbGripOperations::kHoverGrip, polygons, texts, label);
+  EXPECT_EQ(texts, 0) << "the outline's own glyph";
+  EXPECT_GT(polygons, 0);
+
   // The end of the drag releases every wrapper.
   for (const OdDbGripDataPtr& g : data)
   {
