@@ -628,19 +628,8 @@ OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
       return eInvalidInput;
   }
   r.centreFill = filer->rdBool();
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (version > 1)
-  {
-    r.hasUnits = true;
-    if (!r.units.dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (kvnReadZoneMaterialsAndUnits(filer, version, r) != eOk)
+    return eInvalidInput;
   if (!legacy && version > 2)
   {
     r.hasCrease = true;

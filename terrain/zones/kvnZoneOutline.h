@@ -37,11 +37,10 @@ OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
   const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
   const std::function<void()>& take);
 
-// The tail of a grid or radial zone's record into r: the material list after
-// its flag, the unit transform from version 2, the IFC record from version 3
-// (current layout only).
+// The material list after its flag, then the unit transform from version 2,
+// into r: the part of the record every zone ends its own fields with.
 template <class Record>
-OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r)
+OdResult kvnReadZoneMaterialsAndUnits(OdDbDwgFiler* filer, OdInt32 version, Record& r)
 {
   r.hasMaterials = filer->rdBool();
   if (r.hasMaterials)
@@ -56,6 +55,17 @@ OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy
     if (!r.units.dwgInFields(filer))
       return eInvalidInput;
   }
+  return eOk;
+}
+
+// The tail of a grid or radial zone's record into r: materials and units,
+// then the IFC record from version 3 (current layout only).
+template <class Record>
+OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r)
+{
+  const OdResult res = kvnReadZoneMaterialsAndUnits(filer, version, r);
+  if (res != eOk)
+    return res;
   if (!legacy && version > 2)
   {
     r.hasIfc = true;
