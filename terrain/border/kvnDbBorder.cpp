@@ -492,6 +492,10 @@ const JoinPointLookup kJoinPointLookups[] = {
     [](const OdDbObject* o, double x, double y, kvnRoadJoinPointData& r) {
       return const_cast<kvnDbRoad*>(static_cast<const kvnDbRoad*>(o))->GetRoadJoinPointNearest(x, y, r);
     }},
+  {&kvnDbRoadJunction::desc,
+    [](const OdDbObject* o, double x, double y, kvnRoadJoinPointData& r) {
+      return const_cast<kvnDbRoadJunction*>(static_cast<const kvnDbRoadJunction*>(o))->GetRoadJoinPointNearest(x, y, r);
+    }},
 };
 
 } // namespace

@@ -71,6 +71,8 @@ bool buildVersionOf(const OdDbObject* pObject, OdUInt32& version)
     version = pBuilding->buildVersion();
   else if (const kvnDbSwimPool* pPool = dynamic_cast<const kvnDbSwimPool*>(pObject))
     version = pPool->buildVersion();
+  else if (const kvnDbRoadJunction* pJunction = dynamic_cast<const kvnDbRoadJunction*>(pObject))
+    version = pJunction->buildVersion();
   else
     return false;
   return true;

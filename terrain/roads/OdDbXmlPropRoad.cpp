@@ -167,17 +167,7 @@ bool OdDbXmlPropRoad::getPropertyValues(OdPropContext& root) const
     road->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
   else if (getPageId() == 2)
   {
-    const CBillOfMaterials& bom = road->getBOMForRead();
-    OdPropContext bill = root.addCategory(kBomCategory);
-    bill.setVisibleName(kvnTerrainTr(QObject::tr("Bill of Materials")));
-    bill.attr(OD_T("Merge"), OD_T("true")).setExpandable(true).setExpanded(false);
-    bill.addProperty(makePropKey(OD_T("BOM_ID"), OD_T('0')), bom.id(), OD_T("string"))
-      .setVisibleName(kvnTerrainTr(QObject::tr("ID")))
-      .setEnabled(false);
-    bill.addProperty(makePropKey(OD_T("BOM_SHOW"), OD_T('0')), bom.isShown() ? OD_T("true") : OD_T("false"),
-          OD_T("bool"))
-      .setVisibleName(kvnTerrainTr(QObject::tr("Add to bill of materials")));
-    bom.fillProperties(road->database(), kPagePrefix, bill);
+    kvnBomPageProperties(root, road->getBOMForRead(), road->database(), kPagePrefix);
   }
   return true;
 }
@@ -237,4 +227,18 @@ OdPropBasePtr OdDbXmlPropRoadMaterial::createObject()
 OdPropBasePtr OdDbXmlPropRoadBillOfMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadBillOfMaterial>::createObject());
+}
+
+void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix)
+{
+  OdPropContext bill = root.addCategory(OD_T("BillOfMaterials"));
+  bill.setVisibleName(kvnTerrainTr(QObject::tr("Bill of Materials")));
+  bill.attr(OD_T("Merge"), OD_T("true")).setExpandable(true).setExpanded(false);
+  bill.addProperty(makePropKey(prefix, OD_T("BOM_ID"), OD_T('0')), bom.id(), OD_T("string"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("ID")))
+    .setEnabled(false);
+  bill.addProperty(makePropKey(prefix, OD_T("BOM_SHOW"), OD_T('0')), bom.isShown() ? OD_T("true") : OD_T("false"),
+        OD_T("bool"))
+    .setVisibleName(kvnTerrainTr(QObject::tr("Add to bill of materials")));
+  bom.fillProperties(pDb, prefix, bill);
 }

@@ -6,6 +6,14 @@
 // then the sources have nothing to show.
 #include "kvnTerrainPages.h"
 
+class CBillOfMaterials;
+class OdDbDatabase;
+class OdPropContext;
+
+// The bill-of-materials page of a site entity: its id (read only), its show
+// flag and its rows, named with the prefix ("ROAD" gives ROAD_BOM_ID).
+void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix);
+
 class OdDbXmlPropRoad : public OdPropBase, public IPropBasePageInfo
 {
 public:

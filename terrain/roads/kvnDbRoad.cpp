@@ -1,4 +1,6 @@
 #include "kvnDbRoad.h"
+#include "kvnRoadBuildCounter.h"
+#include "kvnWblockCloneByFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -19,12 +21,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbRoad, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnT
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 namespace {
-
-// The build counter wraps below 2^32.
-OdUInt32 nextBuildVersion(OdUInt32 v)
-{
-  return OdUInt32((OdUInt64(v) + 1) % 4294967295ull);
-}
 
 template <class T>
 CRoadSectionBlockPtr presetBlock(const QString& name, OdInt32 slot)
@@ -531,3 +527,24 @@ OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
 OdResult kvnDbRoad::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
 OdResult kvnDbRoad::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
 OdResult kvnDbRoad::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+
+OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
+  if (kvnDbRoad* copy = clone.isNull() ? nullptr : kvnDbRoad::cast(clone.get()).get())
+    copy->m_ifcData->guid = kvnDbRoadIfcData().guid;
+  return clone;
+}
+
+OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (dest == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  return kvnWblockCloneByFiling(*this, idMap, owner, primary, [&](kvnDbRoad* copy) {
+    copy->m_meshes.SetDataBase(dest);
+    if (copy->m_materialManager)
+      copy->m_materialManager->remapMaterialIds(idMap, primary);
+  });
+}

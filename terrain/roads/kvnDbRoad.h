@@ -131,6 +131,11 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subClose() override;
+  // A copy inside the drawing is a new IFC element (new GUID); a copy into
+  // another drawing keeps the GUID, its section, its meshes and its
+  // materials, which are copied into the destination.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 
   // Per-marker materials: the mesh of the cache that carries the marker.
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;

@@ -3,6 +3,8 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnRoadBuildCounter.h"
 #include "kvnRoadLofts.h"
 
 #include "IkvnApplication.h"
@@ -41,11 +43,6 @@
 #endif
 
 namespace {
-
-OdUInt32 nextBuildVersion(OdUInt32 v)
-{
-  return OdUInt32((OdUInt64(v) + 1) % 4294967295ull);
-}
 
 int maxThreads()
 {
@@ -462,18 +459,20 @@ void kvnDbRoad::applyJoins()
   kvnPointModeArray modes = pointModes();
   const int n = int(data.points.size());
   bool joined = false;
+  // The handle along the join: 10 m in the drawing's unit.
+  const double handle = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 10.0);
   if (n >= 4 && m_startJoin.isValid() && !modes.isEmpty())
   {
     modes[0] = kvnOdDbSplineStaticEx::BezierCorner;
     data.points[0] = OdGePoint3d(m_startJoin.point.x, m_startJoin.point.y, 0.0);
-    data.points[1] = data.points[0] + m_startJoin.direction * 10.0;
+    data.points[1] = data.points[0] + m_startJoin.direction * handle;
     joined = true;
   }
   if (n >= 4 && m_endJoin.isValid() && !modes.isEmpty())
   {
     modes[modes.size() - 1] = kvnOdDbSplineStaticEx::BezierCorner;
     data.points[n - 1] = OdGePoint3d(m_endJoin.point.x, m_endJoin.point.y, 0.0);
-    data.points[n - 2] = data.points[n - 1] + m_endJoin.direction * 10.0;
+    data.points[n - 2] = data.points[n - 1] + m_endJoin.direction * handle;
     joined = true;
   }
   bool flat = true;

@@ -1,27 +1,273 @@
 #include "OdDbXmlPropXZone.h"
 
+#include "OdDbDatabase.h"
+#include "OdDbXmlPropRoad.h"
+#include "OdError.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+#include "kvnDbXZone.h"
+#include "kvnIndexedPropKeys.h"
+#include "kvnMaterialUICollector.h"
 
 #include <QObject>
+
+#include <cfloat>
+#include <cmath>
 
 OdPropBasePtr OdDbXmlPropXZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZone>::createObject());
 }
 
-bool OdDbXmlPropXZone::setPropertyValue(const OdString&, const OdString&, Action_t&)
+namespace {
+
+const OdChar* const kCategory = OD_T("xZone");
+const OdChar* const kBomPrefix = OD_T("XZONE");
+
+// The outline points' common elevation, 0 when they differ or there are none.
+double commonElevation(const OdArray<double>& levels)
 {
+  if (levels.isEmpty())
+    return 0.0;
+  for (double z : levels)
+    if (std::fabs(z - levels[0]) > 1e-10)
+      return 0.0;
+  return levels[0];
+}
+
+bool isTrue(const OdString& value)
+{
+  return value.toQString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+double OdDbXmlPropXZone::parseNumber(const OdString& value) const
+{
+  OdDbUnitsFormatter* units = formatter();
+  return units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
+}
+
+bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
+{
+  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  setPropKeyPrefix(kBomPrefix);
+  if (name == OdString(OD_T("BillOfMaterials/")) + makePropKey(OD_T("BOM_SHOW"), OD_T('0')))
+  {
+    const bool show = isTrue(value);
+    if (show != zone->getBOMForRead().isShown())
+    {
+      zone->upgradeOpen();
+      zone->getBOMForWrite().setShown(show);
+    }
+    return true;
+  }
+  // "xZone/<property>" or "xZone/<ring>/<property>".
+  const QString text = name.toQString();
+  const QStringList parts = text.split(QLatin1Char('/'));
+  if (parts.size() < 2 || parts[0] != QString::fromWCharArray(kCategory))
+    return materialEdit(zone, name, value);
+  const bool inRing = parts.size() >= 3;
+  const QString property = inRing ? parts.mid(2).join(QLatin1Char('/')) : parts.mid(1).join(QLatin1Char('/'));
+  const QString prefix = m_prefix.toQString();
+  if (!property.startsWith(prefix))
+    return false;
+  const QString key = property.mid(prefix.size());
+  OdInt32 lineSource = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  zone->getParams(lineSource, levels, rings);
+  // A value the units formatter cannot read is refused and the zone left as it was.
+  double number = 0.0;
+  int ring = 0;
+  try
+  {
+    if (inRing)
+      ring = int(parseNumber(OdString::fromQString(parts[1])));
+    if (key == QLatin1String("OffsetDistance") || key == QLatin1String("OffsetLevel") ||
+        key == QLatin1String("SmoothingAngle") || key == QLatin1String("Elevation"))
+      number = parseNumber(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  if (key == QLatin1String("OffsetDistance") || key == QLatin1String("OffsetLevel"))
+  {
+    if (ring < 0 || ring >= int(rings.size()))
+      return false;
+    if (key == QLatin1String("OffsetDistance"))
+    {
+      if (std::fabs(rings[ring].offsetDistance - number) <= 1e-10)
+        return true;
+      rings[ring].offsetDistance = number;
+    }
+    else
+      rings[ring].offsetLevel = number;
+    zone->upgradeOpen();
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  if (key == QLatin1String("Constraint"))
+  {
+    const bool flag = isTrue(value);
+    if (flag != zone->isConstraint())
+    {
+      zone->upgradeOpen();
+      zone->setIsConstraint(flag, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("CentralShape"))
+  {
+    zone->upgradeOpen();
+    zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(kvnDbXZone::centralShapeFromName(value)), false);
+    zone->invalidateGrid(true);
+    action = Action_t(12);
+    return true;
+  }
+  if (key == QLatin1String("SmoothingAngle"))
+  {
+    if (std::fabs(zone->getCreaseAngle() - number) > 1e-10)
+    {
+      zone->upgradeOpen();
+      zone->setCreaseAngle(number, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("RemoveOffset"))
+  {
+    if (ring >= 0 && ring < int(rings.size()))
+    {
+      rings.removeAt(unsigned(ring));
+      zone->upgradeOpen();
+      zone->setParams(lineSource, levels, rings, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("AddOffset"))
+  {
+    kvnDbOffsetTerrainZone::TerrainZoneOffset added;
+    if (rings.isEmpty())
+    {
+      added.offsetDistance = 1.0;
+      added.offsetLevel = 0.2;
+    }
+    else
+      added = rings.last();
+    rings.append(added);
+    zone->upgradeOpen();
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  if (key == QLatin1String("Elevation"))
+  {
+    if (!levels.isEmpty() && std::fabs(commonElevation(levels) - number) > 1e-10)
+    {
+      for (double& z : levels)
+        z = number;
+      zone->upgradeOpen();
+      zone->setParams(lineSource, levels, rings, true);
+    }
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value)
 {
-  return false;
+  if (!name.toQString().contains(QStringLiteral("MUIC")))
+    return false;
+  zone->upgradeOpen();
+  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (!collector || !collector->setMaterialTabProperty(zone->database(), name, value, slot))
+    return false;
+  zone->updateAllPolyMesh(slot);
+  return true;
 }
 
-bool OdDbXmlPropXZone::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
 {
-  return false;
+  const QString text = name.toQString();
+  const int slash = text.indexOf(QLatin1Char('/'));
+  if ((slash < 0 ? text : text.mid(slash + 1)) != m_prefix.toQString() + QStringLiteral("CentralShape"))
+    return false;
+  for (int value : {kvnDbXZone::kPlane, kvnDbXZone::kGrid, kvnDbXZone::kRadial})
+    values.append(OdString::fromQString(kvnDbXZone::centralShapeName(value)));
+  return true;
+}
+
+bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
+{
+  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
+  if (zone.isNull())
+    return false;
+  if (getPageId() == 2)
+  {
+    setPropKeyPrefix(kBomPrefix);
+    kvnBomPageProperties(root, zone->getBOMForRead(), zone->database(), kBomPrefix);
+  }
+  else if (getPageId() == 1)
+  {
+    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
+      collector->getMaterialTabProperties(root, true, true);
+  }
+  else if (getPageId() == 4)
+    root.addProperty(m_prefix + OD_T("XZone_Spawner"), zone->spawnerId().isValid() ? OD_T("true") : OD_T("false"),
+          OD_T("bool"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Spawner")));
+  else if (getPageId() == 0)
+  {
+    OdInt32 lineSource = 0;
+    OdArray<double> levels;
+    kvnDbOffsetTerrainZone::Offsets rings;
+    zone->getParams(lineSource, levels, rings);
+    auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
+    OdPropContext main = root.addCategory(kCategory);
+    main.setVisibleName(kvnTerrainTr(QObject::tr("xZone")));
+    main.addProperty(m_prefix + OD_T("Constraint"), zone->isConstraint() ? OD_T("true") : OD_T("false"), OD_T("bool"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Constraint")));
+    main.addProperty(m_prefix + OD_T("Elevation"), distance(commonElevation(levels)), OD_T("distance"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Elevation")));
+    main.addProperty(m_prefix + OD_T("CentralShape"),
+          OdString::fromQString(kvnDbXZone::centralShapeName(zone->hatZoneType())), OD_T("combo"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Central Zone Type")));
+    main.addProperty(m_prefix + OD_T("AddOffset"), OD_T("true"), OD_T("button"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Add New Offset")))
+      .attr(OD_T("ButtonText"), OdString())
+      .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/add-element.png"));
+    main.addProperty(m_prefix + OD_T("SmoothingAngle"),
+          OdPropContext::valueToString(this, OdVariant(zone->getCreaseAngle() * M_PI / 180.0), OD_T("angle")),
+          OD_T("angle"))
+      .setVisibleName(kvnTerrainTr(QObject::tr("Smoothing Angle")))
+      .attr(OD_T("Min"), OD_T("0"))
+      .attr(OD_T("Max"), OD_T("180"))
+      .attr(OD_T("step"), OD_T("1"));
+    for (unsigned i = 0; i < rings.size(); ++i)
+    {
+      const OdGeNurbCurve3d* curve = nullptr;
+      const bool built = zone->getSplineAtOffset(int(i), curve);
+      OdPropContext ring = main.addCategory(OdString().format(OD_T("%d"), int(i)));
+      ring.setVisibleName(
+        kvnTerrainTr(QObject::tr("Offset %1%2").arg(i + 1).arg(built ? QString() : QStringLiteral(" !"))));
+      ring.addProperty(m_prefix + OD_T("RemoveOffset"), OD_T("true"), OD_T("button"))
+        .setVisibleName(kvnTerrainTr(QObject::tr("Remove Offset")))
+        .attr(OD_T("ButtonText"), OdString())
+        .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/remove-element.png"));
+      ring.addProperty(m_prefix + OD_T("OffsetDistance"), distance(rings[i].offsetDistance), OD_T("distance"))
+        .setVisibleName(kvnTerrainTr(QObject::tr("Offset Distance")))
+        .attr(OD_T("Min"), OD_T("0.1"))
+        .attr(OD_T("Max"), OdString().format(OD_T("%.17g"), DBL_MAX))
+        .attr(OD_T("step"), OD_T("0.001"));
+      ring.addProperty(m_prefix + OD_T("OffsetLevel"), distance(rings[i].offsetLevel), OD_T("distance"))
+        .setVisibleName(kvnTerrainTr(QObject::tr("Offset Level")));
+    }
+  }
+  return true;
 }
 
 int OdDbXmlPropXZone::getPageId() const

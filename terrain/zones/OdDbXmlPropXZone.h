@@ -1,10 +1,15 @@
 #ifndef OD_DB_XML_PROP_XZONE_H
 #define OD_DB_XML_PROP_XZONE_H
 
-// The property sources of kvnDbXZone: the primary shows the entity and its pages
-// the further tabs. The content of each group comes with the entity; until
-// then the sources have nothing to show.
+// The property sources of kvnDbXZone, one per page: the zone (constraint,
+// elevation, central shape, smoothing angle, its rings), Materials, BoM and
+// Spawner. Edits call the zone's setters, which rebuild it.
 #include "kvnTerrainPages.h"
+
+#include "OdSmartPtr.h"
+
+class kvnDbXZone;
+typedef OdSmartPtr<kvnDbXZone> kvnDbXZonePtr;
 
 class OdDbXmlPropXZone : public OdPropBase, public IPropBasePageInfo
 {
@@ -22,6 +27,11 @@ public:
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  // A linear value in the drawing's format; throws when it cannot be read.
+  double parseNumber(const OdString& value) const;
+  // The Materials tab's edits; the zone's meshes of the slot follow.
+  static bool materialEdit(kvnDbXZonePtr& zone, const OdString& name, const OdString& value);
+
   OdString m_prefix = OD_T("TZP_");
   mutable OdString m_displayName;
 };

@@ -16,8 +16,25 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "OdDbFiler.h"
+#include "CEntityMeshManager.h"
+#include "TMeshConversions.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
+#include "kvnPatiosBuildSupport.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <QObject>
+#include <QtGlobal>
 
 #include <cmath>
 
@@ -250,14 +267,239 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
     m_gridStale = false;
   }
   if (updateMesh)
+    this->updateMesh();
+}
+
+void kvnDbGridTerrainZone::updateMesh()
+{
+  if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
+    return;
+  // Views and the terrain border wait until the surface is in place.
+  const kvnPatiosBuildBracket bracket(hostDatabase(), L"kvnDbGridTerrainZone::updateMesh");
+  m_meshStale = false;
+  Frame frame;
+  if (!setUpFrame(frame, false))
+    return;
+  kvnDbPolyMeshPtr result = kvnDbPolyMesh::createObject();
+  const int rows = std::max(1, int(m_rows)), columns = std::max(1, int(m_columns));
+  const int nr = rows + 3, nc = columns + 3;
+  std::vector<OdGePoint3dArray> rowNodes(static_cast<size_t>(nr)), columnNodes(static_cast<size_t>(nc));
+  for (auto& r : rowNodes)
+    r.resize(OdUInt32(nc));
+  for (auto& c : columnNodes)
+    c.resize(OdUInt32(nr));
+  // The arrays are sized above and each iteration writes its own elements;
+  // the writes go through raw pointers so no copy-on-write buffer is shared
+  // between threads.
+  std::vector<OdGePoint3d*> rowData(static_cast<size_t>(nr)), columnData(static_cast<size_t>(nc));
+  for (int k = 0; k < nr; ++k)
+    rowData[size_t(k)] = rowNodes[size_t(k)].asArrayPtr();
+  for (int i = 0; i < nc; ++i)
+    columnData[size_t(i)] = columnNodes[size_t(i)].asArrayPtr();
+#pragma omp parallel for schedule(static)
+  for (int k = 0; k < nr; ++k)
+    for (int i = 0; i < nc; ++i)
+    {
+      OdGePoint3d p = frame.centre + frame.xAxis * frame.length * ((i - 1.0) / columns - 0.5) +
+        frame.yAxis * frame.length * ((k - 1.0) / rows - 0.5);
+      p.z = frame.centre.z;
+      rowData[size_t(k)][i] = columnData[size_t(i)][k] = p;
+    }
+  const std::vector<InternalGridPoint> internal = collectInternalPoints(1);
+  if (internal.size() > 1)
   {
-    // The surface mesh comes with the zone's materials; until then the grid is all.
-    const kvnNurbsData d(this);
-    m_meshedControlPoints = d.points;
-    m_meshedKnots = d.knots;
-    m_meshedWeights = d.weights;
-    m_meshStale = false;
+    int rowOffset = 0, columnOffset = 0;
+    bool found = false;
+    for (int k = 0; k < nr && !found; ++k)
+      for (int i = 0; i < nc && !found; ++i)
+        if (std::fabs(rowNodes[k][i].x - internal[0].point.x) <= kTolerance &&
+            std::fabs(rowNodes[k][i].y - internal[0].point.y) <= kTolerance)
+        {
+          rowOffset = k - internal[0].row;
+          columnOffset = i - internal[0].column;
+          found = true;
+        }
+    const int count = int(internal.size());
+#pragma omp parallel for schedule(static)
+    for (int n = 0; n < count; ++n)
+    {
+      const InternalGridPoint& p = internal[size_t(n)];
+      const int k = p.row + rowOffset, i = p.column + columnOffset;
+      if (k >= 0 && k < nr && i >= 0 && i < nc)
+        rowData[size_t(k)][i] = columnData[size_t(i)][k] = p.point;
+    }
+    try
+    {
+      auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
+        int degree = 0;
+        bool rational = false, periodic = false;
+        OdGeKnotVector vector;
+        OdGeDoubleArray weights;
+        kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
+        if (knots)
+          for (int j = 0; j < vector.length(); ++j)
+            knots->append(vector[j]);
+      };
+      // Node row 0 and node column 0 give the knots; the other curves only their poles.
+      OdGeDoubleArray knotsU, knotsV;
+      std::vector<OdGePoint3dArray> rowPoles(static_cast<size_t>(nr)), columnPoles(static_cast<size_t>(nc));
+      nurbsOf(getSplineFromPoints(rowNodes[0], 0.0), &knotsU, rowPoles[0]);
+      nurbsOf(getSplineFromPoints(columnNodes[0], 0.0), &knotsV, columnPoles[0]);
+      const int curves = (nr - 1) + (nc - 1);
+      bool failed = false;
+#pragma omp parallel for schedule(static)
+      for (int n = 0; n < curves; ++n)
+      {
+        try
+        {
+          if (n < nr - 1)
+            nurbsOf(getSplineFromPoints(rowNodes[size_t(n + 1)], 0.0), nullptr, rowPoles[size_t(n + 1)]);
+          else
+          {
+            const size_t i = size_t(n - (nr - 1) + 1);
+            nurbsOf(getSplineFromPoints(columnNodes[i], 0.0), nullptr, columnPoles[i]);
+          }
+        }
+        catch (...)
+        {
+#pragma omp atomic write
+          failed = true;
+        }
+      }
+      const int countU = 3 * nc - 2, countV = 3 * nr - 2;
+      bool complete = !failed;
+      for (const OdGePoint3dArray& p : rowPoles)
+        complete = complete && int(p.size()) == countU;
+      for (const OdGePoint3dArray& p : columnPoles)
+        complete = complete && int(p.size()) == countV;
+      opencascade::handle<Geom_BSplineSurface> surface;
+      if (complete)
+      {
+        OdGePoint3dArray net;
+        net.resize(OdUInt32(countU * countV));
+        OdGePoint3d* netData = net.asArrayPtr();
+        const std::vector<OdGePoint3dArray>& rp = rowPoles;
+        const std::vector<OdGePoint3dArray>& cp = columnPoles;
+#pragma omp parallel for schedule(static)
+        for (int a = 0; a < countV; ++a)
+          for (int b = 0; b < countU; ++b)
+          {
+            OdGePoint3d q;
+            if (a % 3 == 0)
+              q = rp[size_t(a / 3)].getPtr()[b];
+            else if (b % 3 == 0)
+              q = cp[size_t(b / 3)].getPtr()[a];
+            else
+            {
+              const OdGePoint3d r = rp[size_t(std::min(nr - 1, int((a + 1.5) / 3)))].getPtr()[b];
+              const OdGePoint3d c = cp[size_t(std::min(nc - 1, int((b + 1.5) / 3)))].getPtr()[a];
+              q = r + (c - r) / 2.0;
+            }
+            netData[b * countV + a] = q;
+          }
+        OdGeDoubleArray weights;
+        weights.resize(OdUInt32(countU * countV), 1.0);
+        surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);
+      }
+      if (surface.IsNull())
+        qDebug("unable to generate surface!");
+      TopoDS_Shape shape = trimmedSurface(surface, frame.length);
+      if (!surface.IsNull() && shape.IsNull())
+        qDebug("unable to mesh surface! (null ref)");
+      if (!shape.IsNull())
+      {
+        if (!m_materialManager)
+        {
+          m_materialManager = createMaterialManager(hostDatabase());
+          m_materialCollector.setMaterialManager(m_materialManager, objectId());
+        }
+        auto textures = std::make_shared<kvnOCTextureManager>();
+        textures->Init(m_materialManager);
+        textures->AddAllFaces(shape);
+        textures->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+        textures->setMaterialRefID(0, 0);
+        CEntityMeshManager meshes(hostDatabase());
+        meshes.addTextureManager(textures, 0.03, 0.52, true, true, false, 0.0, 0.0, 0, 80.0);
+        kvnDbPolyMeshPtr made;
+        if (meshes.getMeshCount() == 1 && meshes.getMeshAt(0, made) && !made.isNull())
+          result = made;
+      }
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    catch (const OdError&)
+    {
+    }
   }
+  result->setIsSolid(false);
+  m_surfaceMesh = result;
+  const kvnNurbsData d(this);
+  m_meshedControlPoints = d.points;
+  m_meshedKnots = d.knots;
+  m_meshedWeights = d.weights;
+}
+
+TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const
+{
+  TopoDS_Shape shape;
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  if (surface.IsNull() || outline.IsNull())
+    return shape;
+  // Short edges that break at every sharp corner. The surface's parameters
+  // are not even in plan, so a long edge meshed as one chord in them bows off
+  // the outline (up to 0.3 outside a 20-unit square at its corners, 0.15 off
+  // a slanted side); pieces of an eighth of the grid spacing keep it within
+  // a thousandth.
+  BRepBuilderAPI_MakeWire edges;
+  const double piece = std::max(1e-3, frameLength / std::max(1, int(m_columns)) / 8.0);
+  auto addStretch = [&](double from, double to) {
+    const double length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(outline), from, to);
+    const int count = std::max(1, std::min(1024, int(std::ceil(length / piece))));
+    for (int k = 0; k < count; ++k)
+      edges.Add(BRepBuilderAPI_MakeEdge(outline, from + (to - from) * k / count,
+        k + 1 == count ? to : from + (to - from) * (k + 1) / count).Edge());
+  };
+  double from = outline->FirstParameter();
+  const int degree = outline->Degree();
+  for (int i = outline->FirstUKnotIndex() + 1; i < outline->LastUKnotIndex(); ++i)
+    if (outline->Multiplicity(i) >= degree && outline->Knot(i) - from > 1e-9)
+    {
+      addStretch(from, outline->Knot(i));
+      from = outline->Knot(i);
+    }
+  addStretch(from, outline->LastParameter());
+  if (!edges.IsDone())
+    return shape;
+  TopoDS_Wire wire = edges.Wire();
+  const TopoDS_Face whole = BRepBuilderAPI_MakeFace(surface, 1e-6).Face();
+  wire = kvnOCTools::fixWire(wire, whole, 0.001, true, false, true, true, true, true, true, true, true, true,
+    true, true, true, true, true, true, true, true, true, true, true, true, true, true, true);
+  wire.Reverse();
+  BRepBuilderAPI_MakeFace trimmed(surface, wire, true);
+  if (trimmed.IsDone())
+  {
+    ShapeFix_Face fix(trimmed.Face());
+    fix.Perform();
+    shape = fix.Face();
+  }
+  if (shape.IsNull())
+    shape = whole;
+  return shape;
+}
+
+void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const
+{
+  assertReadEnabled();
+  if (builder && !m_surfaceMesh.isNull() && !m_surfaceMesh->getFaces().isEmpty())
+    addPolyMeshToBuilder(builder, m_surfaceMesh);
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnDbGridTerrainZone::createMaterialManager(OdDbDatabase* pDb)
+{
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
+    {{QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"), QStringLiteral("Grass6"),
+      QStringLiteral("Generic/Vegetation")}});
 }
 
 void kvnDbGridTerrainZone::updateModifiedEntity()
@@ -275,8 +517,8 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
   if (!box.isValidExtents())
     return false;
   OdGeVector3d normal = OdGeVector3d::kZAxis;
-  if (m_elevation != 0.0 && database())
-    normal = kvnDbCoreModule::ucsNormal(database());
+  if (m_elevation != 0.0 && hostDatabase())
+    normal = kvnDbCoreModule::ucsNormal(hostDatabase());
   if (std::fabs(m_elevation) > kTolerance)
   {
     box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
@@ -356,7 +598,7 @@ kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& fr
 void kvnDbGridTerrainZone::refreshInternalGrid(bool)
 {
   assertWriteEnabled();
-  if (isErased() || numControlPoints() < 7 || !database())
+  if (isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
   const kvnNurbsData d(this);
   if (!d.points.isEmpty())
@@ -748,25 +990,7 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
       return eInvalidInput;
   }
   r.extentDiagonal = filer->rdVector3d();
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (version > 1)
-  {
-    r.hasUnits = true;
-    if (!r.units.dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (!legacy && version > 2)
-  {
-    r.hasIfc = true;
-    r.ifc.dwgInFields(filer);
-  }
-  return eOk;
+  return kvnReadZoneRecordTail(filer, version, legacy, r);
 }
 
 void kvnDbGridTerrainZone::takeRecord(Record& r)

@@ -24,6 +24,9 @@
 
 #include "OdGeNurbCurve3d.h"
 
+#include <Geom_BSplineSurface.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,6 +39,7 @@ struct InternalGridPoint
 };
 
 class kvnOCMaterialManager;
+class TMeshBuilder;
 
 struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
 {
@@ -98,9 +102,15 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
+  // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
+  void AddTriangles(TMeshBuilder* builder) const;
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   void resetUnits(OdDbDatabase* pDb);
+  // A zone held inside another entity builds for that entity's drawing.
+  void setHostDatabase(OdDbDatabase* pDb) { m_hostDb = pDb; }
+  OdDbDatabase* hostDatabase() const { return database() ? database() : m_hostDb; }
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
@@ -117,6 +127,11 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
+  // The smooth surface through the grid, trimmed by the outline, as the surface mesh.
+  void updateMesh();
+  // The surface bounded by the outline, or the whole surface when the trim
+  // fails; frameLength is the grid frame's side.
+  TopoDS_Shape trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);
@@ -152,6 +167,7 @@ private:
   kvnMaterialUICollector m_materialCollector;
   kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
+  OdDbDatabase* m_hostDb = nullptr;
 };
 typedef OdSmartPtr<kvnDbGridTerrainZone> kvnDbGridTerrainZonePtr;
 

@@ -1,4 +1,5 @@
 #include "kvnDbOffsetTerrainZone.h"
+#include "kvnWblockCloneByFiling.h"
 
 #include "CMeshBuilderCollector.h"
 #include "TMeshBuilder.h"
@@ -627,19 +628,8 @@ OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
       return eInvalidInput;
   }
   r.centreFill = filer->rdBool();
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (version > 1)
-  {
-    r.hasUnits = true;
-    if (!r.units.dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (kvnReadZoneMaterialsAndUnits(filer, version, r) != eOk)
+    return eInvalidInput;
   if (!legacy && version > 2)
   {
     r.hasCrease = true;
@@ -862,4 +852,32 @@ OdResult kvnDbOffsetTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjec
   assertWriteEnabled();
   return kvnSetMeshMarkerMaterial(m_ringMesh.get(), material, m_materialManager, m_materialCollector, objectId(),
     [this] { return createMaterialManager(database()); });
+}
+
+void kvnDbOffsetTerrainZone::renewIfcIdentity()
+{
+  m_ifcData->guid = kvnDbOffsetTerrainZoneIfcData().guid;
+}
+
+void kvnDbOffsetTerrainZone::remapCopiedMaterials(OdDbIdMapping& idMap, bool primary)
+{
+  if (m_materialManager)
+    m_materialManager->remapMaterialIds(idMap, primary);
+}
+
+OdDbObjectPtr kvnDbOffsetTerrainZone::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
+  if (kvnDbOffsetTerrainZone* copy = clone.isNull() ? nullptr : kvnDbOffsetTerrainZone::cast(clone.get()).get())
+    copy->renewIfcIdentity();
+  return clone;
+}
+
+OdDbObjectPtr kvnDbOffsetTerrainZone::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  assertReadEnabled();
+  if (idMap.destDb() == database())
+    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+  return kvnWblockCloneByFiling(*this, idMap, owner, primary,
+    [&](kvnDbOffsetTerrainZone* copy) { copy->remapCopiedMaterials(idMap, primary); });
 }

@@ -125,6 +125,10 @@ public:
   OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   using kvnTerrainXSplineParent::subGetGripPoints;
   OdResult subErase(bool erasing) override;
+  // A copy inside the drawing is a new IFC element (new GUID); a copy into
+  // another drawing keeps the GUID, and its slot materials are copied there.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
   OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
@@ -132,6 +136,9 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  // The copy's side of a copy: a fresh identity, the slots' materials in the destination.
+  virtual void renewIfcIdentity();
+  virtual void remapCopiedMaterials(OdDbIdMapping& idMap, bool primary);
   void cacheOutline();
   bool getZoneOffsetByGripPoint(int ringVertex, int& ring, int& point) const;
 

@@ -352,25 +352,7 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
     if (discarded->dwgInFields(filer) != eOk)
       return eInvalidInput;
   }
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (version > 1)
-  {
-    r.hasUnits = true;
-    if (!r.units.dwgInFields(filer))
-      return eInvalidInput;
-  }
-  if (!legacy && version > 2)
-  {
-    r.hasIfc = true;
-    r.ifc.dwgInFields(filer);
-  }
-  return eOk;
+  return kvnReadZoneRecordTail(filer, version, legacy, r);
 }
 
 void kvnDbRadialTerrainZone::takeRecord(Record& r)

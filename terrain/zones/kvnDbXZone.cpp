@@ -1,5 +1,9 @@
 #include "kvnDbXZone.h"
+#include "kvnOCMaterialManager.h"
+#include "OdDbIdMapping.h"
 #include "kvnTerrainParents.h"
+#include "XZoneInternalGripAppData.h"
+#include "kvnGripPointUtils.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "TMeshBuilder.h"
@@ -15,7 +19,9 @@
 #include "OdError.h"
 #include "OdGeKnotVector.h"
 #include "OdGeMatrix3d.h"
+#include "OdUnitsFormatter.h"
 #include "OdGiWorldDraw.h"
+#include "OdDbSubentPath.h"
 #include "OdRxClass.h"
 
 #include <Standard_Failure.hxx>
@@ -42,6 +48,7 @@ struct kvnDbXZone::Record
   bool hasIfc = false;
   kvnDbXZoneIfcData ifc;
   kvnDbRadialTerrainZonePtr radial;
+  kvnDbGridTerrainZonePtr grid;
 };
 
 kvnDbXZone::kvnDbXZone() : m_xzoneIfcData(std::make_shared<kvnDbXZoneIfcData>())
@@ -81,9 +88,7 @@ void kvnDbXZone::setHatZoneType(kvnZoneEntityType type, bool rebuild)
   if (type == m_centralShape)
     return;
   m_centralShape = type;
-  // The grid has no entity yet: the rings fill its centre, so the terrain
-  // gets no hole.
-  setCentreFill(type != kRadial, false);
+  setCentreFill(type != kRadial && type != kGrid, false);
   if (rebuild)
     invalidateGrid(true);
 }
@@ -125,29 +130,20 @@ void kvnDbXZone::refreshInternalGrid()
 
 void kvnDbXZone::refreshInternalEntity()
 {
+  const bool centred = m_centralShape == kRadial || m_centralShape == kGrid;
   if (m_centralShape != kRadial)
-  {
     m_radial = nullptr;
-    if (!getCentreFill())
-    {
-      setCentreFill(true, false);
-      invalidateGrid(true);
-    }
-    return;
-  }
-  if (getCentreFill())
+  if (m_centralShape != kGrid)
+    m_grid = nullptr;
+  // The rings fill the centre exactly when no entity does.
+  if (getCentreFill() == centred)
   {
-    setCentreFill(false, false);
+    setCentreFill(!centred, false);
     invalidateGrid(true);
     return;
   }
-  const bool made = m_radial.isNull();
-  if (made)
-  {
-    m_radial = kvnDbRadialTerrainZone::createObject();
-    m_radial->setDatabaseDefaults(database());
-    m_radial->setColor(color());
-  }
+  if (!centred)
+    return;
   // The innermost ring, or the outline itself without one.
   OdGeNurbCurve3d boundary;
   if (!ringCurves().isEmpty())
@@ -161,22 +157,55 @@ void kvnDbXZone::refreshInternalEntity()
       delete own;
     }
   }
+  kvnTerrainXSplineParent* centre = nullptr;
+  bool made = false;
+  if (m_centralShape == kRadial)
+  {
+    made = m_radial.isNull();
+    if (made)
+      m_radial = kvnDbRadialTerrainZone::createObject();
+    centre = m_radial.get();
+  }
+  else
+  {
+    made = m_grid.isNull();
+    if (made)
+      m_grid = kvnDbGridTerrainZone::createObject();
+    centre = m_grid.get();
+  }
+  if (made)
+  {
+    centre->setDatabaseDefaults(database());
+    centre->setColor(color());
+  }
   if (boundary.numControlPoints() >= 4)
-    m_radial->setFromOdGeCurve(boundary);
-  if (materialManager())
-    m_radial->assignMaterialManager(materialManager().get());
-  m_radial->refreshInternalGridIn(database());
+    centre->setFromOdGeCurve(boundary);
+  if (!m_radial.isNull())
+  {
+    if (materialManager())
+      m_radial->assignMaterialManager(materialManager().get());
+    m_radial->refreshInternalGridIn(database());
+  }
+  if (!m_grid.isNull())
+  {
+    m_grid->setHostDatabase(database());
+    if (made)
+      m_grid->resetGridElevations();
+    m_grid->invalidateGrid(true, true, false);
+  }
 }
 
 void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
 {
   assertReadEnabled();
-  if (!builder || (ringMesh().isNull() && m_radial.isNull()))
+  if (!builder || (ringMesh().isNull() && m_radial.isNull() && m_grid.isNull()))
     return;
   TMeshBuilder local;
   addPolyMeshToBuilder(&local, ringMesh());
   if (!m_radial.isNull())
     m_radial->AddTriangles(&local);
+  if (!m_grid.isNull())
+    m_grid->AddTriangles(&local);
   builder->append(&local, true);
 }
 
@@ -207,6 +236,25 @@ void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& co
   }
 }
 
+void kvnDbXZone::updateAllPolyMesh(int slot)
+{
+  assertWriteEnabled();
+  updatePolyMesh(slot);
+  if (m_radial.isNull())
+    return;
+  if (materialManager())
+    m_radial->assignMaterialManager(materialManager().get());
+  m_radial->updatePolyMesh(slot);
+}
+
+OdResult kvnDbXZone::setMaterial(OdDbObjectId materialId, bool doSubents)
+{
+  const OdResult res = kvnDbOffsetTerrainZone::setMaterial(materialId, doSubents);
+  if (res != eOk || m_radial.isNull())
+    return res;
+  return m_radial->setMaterial(materialId, doSubents);
+}
+
 // ---- filing
 
 void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
@@ -216,9 +264,12 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kRecordVersion);
   // Without an entity the shape is filed as the plane.
   const bool radial = m_centralShape == kRadial && !m_radial.isNull();
-  filer->wrInt32(radial ? kRadial : kPlane);
+  const bool grid = m_centralShape == kGrid && !m_grid.isNull();
+  filer->wrInt32(radial ? kRadial : grid ? kGrid : kPlane);
   if (radial)
     m_radial->dwgOutFields(filer);
+  if (grid)
+    m_grid->dwgOutFields(filer);
   filer->wrInt32(m_internalGripCount);
   filer->wrInt32(m_internalSkipCount);
   filer->wrInt32(m_baseGripCount);
@@ -232,9 +283,13 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbXZone::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
   r.centralShape = filer->rdInt32();
-  // The grid's record is not read yet: refused, not misread.
   if (r.centralShape == kGrid)
-    return eNotImplementedYet;
+  {
+    r.grid = kvnDbGridTerrainZone::createObject();
+    const OdResult res = r.grid->dwgInFields(filer);
+    if (res != eOk)
+      return res;
+  }
   if (r.centralShape == kRadial)
   {
     r.radial = kvnDbRadialTerrainZone::createObject();
@@ -325,6 +380,9 @@ OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
     *m_xzoneIfcData = record.ifc;
   // A shape of 0, 1 or another value reads no entity.
   m_radial = record.radial;
+  m_grid = record.grid;
+  if (!m_grid.isNull())
+    m_grid->setHostDatabase(filer->database());
   takeRecord(*offsetPart);
   return eOk;
 }
@@ -341,6 +399,8 @@ OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   if (!m_radial.isNull())
     m_radial->transformBy(xform);
+  if (!m_grid.isNull())
+    m_grid->transformBy(xform);
   if (m_xzoneUnits.ODAUnitChanged(database()))
     m_bom.convertUnits(m_xzoneUnits);
   // A scaled zone is rebuilt through the console once the transform is over.
@@ -368,6 +428,8 @@ bool kvnDbXZone::subWorldDraw(OdGiWorldDraw* draw) const
   assertReadEnabled();
   if (!m_radial.isNull() && !draw->isDragging() && !m_radial->getComputedMesh().isNull())
     draw->geometry().draw(m_radial->getComputedMesh());
+  if (!m_grid.isNull() && !draw->isDragging() && !m_grid->getSurfaceMesh().isNull())
+    draw->geometry().draw(m_grid->getSurfaceMesh());
   return kvnDbOffsetTerrainZone::subWorldDraw(draw);
 }
 
@@ -376,5 +438,299 @@ OdResult kvnDbXZone::subExplode(OdRxObjectPtrArray& entitySet) const
   kvnDbOffsetTerrainZone::subExplode(entitySet);
   if (!m_radial.isNull())
     m_radial->explode(entitySet);
+  if (!m_grid.isNull())
+    m_grid->explode(entitySet);
   return eOk;
+}
+
+// ---- Grips
+
+OdDbEntity* kvnDbXZone::centralEntity() const
+{
+  if (m_centralShape == kGrid && !m_grid.isNull())
+    return m_grid.get();
+  if (m_centralShape == kRadial && !m_radial.isNull())
+    return m_radial.get();
+  return nullptr;
+}
+
+void kvnDbXZone::internalGrips(OdGePoint3dArray& points) const
+{
+  m_internalGripCount = 0;
+  m_internalSkipCount = 0;
+  const OdDbEntity* centre = centralEntity();
+  if (!centre)
+    return;
+  // The centre's outline grips come first in its list; the innermost ring
+  // decides that outline, so they are left out. Counted from the outline's
+  // own grip list, which holds handle grips beside the points.
+  m_internalSkipCount = OdInt32(kvnDbXSpline::editableControlPointIndices(centre).size());
+  OdGePoint3dArray all;
+  centre->getGripPoints(all);
+  if (int(all.size()) > m_internalSkipCount)
+    for (unsigned i = unsigned(m_internalSkipCount); i < all.size(); ++i)
+      points.append(all[i]);
+  m_internalGripCount = OdInt32(points.size());
+}
+
+OdResult kvnDbXZone::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  assertReadEnabled();
+  OdGePoint3dArray base;
+  const OdResult res = kvnDbOffsetTerrainZone::subGetGripPoints(base);
+  m_baseGripCount = OdInt32(base.size());
+  gripPoints.append(base);
+  OdGePoint3dArray inner;
+  internalGrips(inner);
+  gripPoints.append(inner);
+  return res == eOk ? eOk : res;
+}
+
+OdResult kvnDbXZone::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdIntArray own, inner;
+  for (int index : indices)
+  {
+    if (index >= 0 && index < m_baseGripCount)
+      own.append(index);
+    else if (index >= m_baseGripCount && index < m_baseGripCount + m_internalGripCount)
+      inner.append(index + m_internalSkipCount - m_baseGripCount);
+  }
+  if (!own.isEmpty())
+    kvnDbOffsetTerrainZone::subMoveGripPointsAt(own, offset);
+  if (OdDbEntity* centre = centralEntity())
+    if (!inner.isEmpty())
+      centre->moveGripPointsAt(inner, offset);
+  return eOk;
+}
+
+namespace {
+
+XZoneInternalGripAppData* zoneGripData(const OdDbGripData* grip)
+{
+  if (!grip || !grip->appData() || grip->appDataOdRxClass() != XZoneInternalGripAppData::desc())
+    return nullptr;
+  return static_cast<XZoneInternalGripAppData*>(grip->appData());
+}
+
+void internalGripViewportDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entityId,
+  OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
+{
+  XZoneInternalGripAppData* data = zoneGripData(grip);
+  if (!data)
+    return;
+  if (data->source)
+  {
+    if (data->source->viewportDraw())
+      data->source->viewportDraw()(data->source.get(), draw, entityId, type, image, gripSize);
+    return;
+  }
+  // The centre's point: a triangle up, a disc, a triangle down, kept aligned with the screen.
+  const OdGePoint3d eye = draw->viewport().getWorldToEyeTransform() * (image ? *image : grip->gripPoint());
+  static const OdUInt16 colours[] = {3, 1, 6, 5};
+  OdGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setColor(colours[type & 3]);
+  traits.setFillType(kOdGiFillAlways);
+  const double s = kvnGripPointUtils::getGripSize(draw, eye, gripSize);
+  kvnGripPointUtils::drawTriangle(draw, eye + OdGeVector3d::kYAxis * 2.5 * s, gripSize, OdGeVector3d::kYAxis);
+  kvnGripPointUtils::drawCircle(draw, eye, gripSize);
+  kvnGripPointUtils::drawTriangle(draw, eye - OdGeVector3d::kYAxis * 2.5 * s, gripSize, -OdGeVector3d::kYAxis);
+  // Hover and hot grips show their height, in the view plane beside the point.
+  if ((type != OdDbGripOperations::kHoverGrip && type != OdDbGripOperations::kHotGrip) || !entityId ||
+      !OdDbObjectId(entityId).database())
+    return;
+  const OdGePoint3d world = grip->gripPoint();
+  const OdGiViewport& view = draw->viewport();
+  const OdGeVector3d normal = view.viewDir().normal();
+  const OdGeVector3d up = view.getCameraUpVector().normal();
+  const OdGeVector3d along = up.crossProduct(normal).normal();
+  const OdString text = OdUnitsFormatter::formatL(world.z, 2, 2, 0, 0);
+  const OdGePoint3d at = world - along * 4.0 * s + up * 2.0 * s;
+  IkvnApplication* app = IkvnApplication::instance();
+  const OdGiTextStyle* style = app ? app->textStyleFor(OD_T("Arial"), 2.0 * s, false, false, 0, 0, 0) : nullptr;
+  if (style)
+    draw->geometry().text(at, normal, along, text.c_str(), -1, true, style);
+  else
+    draw->geometry().text(at, normal, along, 2.0 * s, 1.0, 0.0, text);
+}
+
+void internalGripOpStatus(OdDbGripData* grip, OdDbStub* entityId, OdDbGripOperations::GripStatus status)
+{
+  XZoneInternalGripAppData* data = zoneGripData(grip);
+  if (!data)
+    return;
+  if (data->source && data->source->gripOpStatFunc())
+    data->source->gripOpStatFunc()(data->source.get(), entityId, status);
+  if (status == OdDbGripOperations::kGripEnd || status == OdDbGripOperations::kGripAbort)
+  {
+    grip->setAppData(nullptr);
+    data->release();
+  }
+}
+
+OdResult internalGripRtClk(OdDbGripDataArray& hotGrips, OdDbStubPtrArray& entities, OdString& menuName,
+  ODHMENU& menu, ContextMenuItemIndexPtr& callback)
+{
+  for (OdDbGripData& grip : hotGrips)
+  {
+    XZoneInternalGripAppData* data = zoneGripData(&grip);
+    if (data && data->source && data->source->rtClk())
+    {
+      OdDbGripDataArray one;
+      one.append(*data->source);
+      data->source->rtClk()(one, entities, menuName, menu, callback);
+    }
+  }
+  return eOk;
+}
+
+OdDbGripDataPtr zoneGrip(const OdGePoint3d& point, OdInt32 index, const OdDbGripDataPtr& source)
+{
+  XZoneInternalGripAppDataPtr data = XZoneInternalGripAppData::createObject();
+  data->index = index;
+  data->source = source;
+  OdDbGripDataPtr grip(new OdDbGripData());
+  grip->setGripPoint(point);
+  data->addRef();
+  grip->setAppData(data.get());
+  grip->setAppDataOdRxClass(XZoneInternalGripAppData::desc());
+  grip->setViewportDraw(&internalGripViewportDraw);
+  grip->setGripOpStatFunc(&internalGripOpStatus);
+  if (source)
+    grip->setRtClk(&internalGripRtClk);
+  grip->setBitFlags(OdDbGripData::kSkipWhenShared | OdDbGripData::kDisableModeKeywords);
+  return grip;
+}
+
+} // namespace
+
+OdResult kvnDbXZone::subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+  const OdGeVector3d& curViewDir, const int bitFlags) const
+{
+  assertReadEnabled();
+  OdDbGripDataPtrArray own;
+  kvnDbOffsetTerrainZone::subGetGripPoints(own, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  m_baseGripCount = OdInt32(own.size());
+  OdGePoint3dArray inner;
+  internalGrips(inner);
+  for (const OdDbGripDataPtr& source : own)
+    grips.append(zoneGrip(source->gripPoint(), -1, source));
+  for (unsigned i = 0; i < inner.size(); ++i)
+    grips.append(zoneGrip(inner[i], m_internalSkipCount + OdInt32(i), OdDbGripDataPtr()));
+  return eOk;
+}
+
+OdResult kvnDbXZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags)
+{
+  assertWriteEnabled();
+  OdDbVoidPtrArray own;
+  OdIntArray inner;
+  for (void* p : gripAppData)
+  {
+    const XZoneInternalGripAppData* data = static_cast<const XZoneInternalGripAppData*>(p);
+    if (!data)
+      continue;
+    if (data->source)
+      own.append(data->source->appData());
+    else
+      inner.append(data->index);
+  }
+  if (!own.isEmpty())
+    kvnDbOffsetTerrainZone::subMoveGripPointsAt(own, offset, flags);
+  if (OdDbEntity* centre = centralEntity())
+    if (!inner.isEmpty())
+      centre->moveGripPointsAt(inner, offset);
+  return eOk;
+}
+
+// ---- Sub-entities
+
+namespace {
+
+// The offset zone's answer when it succeeded, else the centre's (the grid's, then the radial's).
+template <class Entity, class Ask>
+OdResult orTheCentres(OdResult own, Entity* grid, Entity* radial, Ask ask)
+{
+  if (own == eOk)
+    return own;
+  for (Entity* centre : {grid, radial})
+    if (centre)
+      own = ask(centre);
+  return own;
+}
+
+} // namespace
+
+OdResult kvnDbXZone::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
+  const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+  const OdDbObjectIdArray* pEntAndInsertStack) const
+{
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform,
+                        subentPaths, pEntAndInsertStack),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) {
+      return c->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack);
+    });
+}
+
+OdResult kvnDbXZone::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const
+{
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetGsMarkersAtSubentPath(subPath, gsMarkers),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getGsMarkersAtSubentPath(subPath, gsMarkers); });
+}
+
+OdDbEntityPtr kvnDbXZone::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  for (const OdDbEntity* centre : {static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get())})
+    if (centre)
+    {
+      OdDbEntityPtr found = centre->subentPtr(path);
+      if (!found.isNull())
+        return found;
+    }
+  return kvnDbOffsetTerrainZone::subSubentPtr(path);
+}
+
+OdResult kvnDbXZone::subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform)
+{
+  return orTheCentres(kvnDbOffsetTerrainZone::subTransformSubentPathsBy(paths, xform),
+    static_cast<OdDbEntity*>(m_grid.get()), static_cast<OdDbEntity*>(m_radial.get()),
+    [&](OdDbEntity* c) { return c->transformSubentPathsBy(paths, xform); });
+}
+
+OdResult kvnDbXZone::subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const
+{
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentClassId(path, clsId),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getSubentClassId(path, clsId); });
+}
+
+OdResult kvnDbXZone::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const
+{
+  return orTheCentres(kvnDbOffsetTerrainZone::subGetSubentPathGeomExtents(path, extents),
+    static_cast<const OdDbEntity*>(m_grid.get()), static_cast<const OdDbEntity*>(m_radial.get()),
+    [&](const OdDbEntity* c) { return c->getSubentPathGeomExtents(path, extents); });
+}
+
+// ---- Copies
+
+void kvnDbXZone::renewIfcIdentity()
+{
+  kvnDbOffsetTerrainZone::renewIfcIdentity();
+  m_xzoneIfcData->guid = kvnDbXZoneIfcData().guid;
+}
+
+void kvnDbXZone::remapCopiedMaterials(OdDbIdMapping& idMap, bool primary)
+{
+  kvnDbOffsetTerrainZone::remapCopiedMaterials(idMap, primary);
+  if (!m_grid.isNull())
+  {
+    m_grid->setHostDatabase(idMap.destDb());
+    if (m_grid->materialManager())
+      m_grid->materialManager()->remapMaterialIds(idMap, primary);
+  }
+  if (!m_radial.isNull() && m_radial->materialManager())
+    m_radial->materialManager()->remapMaterialIds(idMap, primary);
 }

@@ -7,6 +7,9 @@
 #include "OdGi.h"
 #include "OdResult.h"
 #include "OdString.h"
+#include "kvnOCMaterialManager.h"
+
+#include "OdDbFiler.h"
 
 #include <functional>
 #include <memory>
@@ -33,6 +36,43 @@ void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPo
 OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
   const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
   const std::function<void()>& take);
+
+// The material list after its flag, then the unit transform from version 2,
+// into r: the part of the record every zone ends its own fields with.
+template <class Record>
+OdResult kvnReadZoneMaterialsAndUnits(OdDbDwgFiler* filer, OdInt32 version, Record& r)
+{
+  r.hasMaterials = filer->rdBool();
+  if (r.hasMaterials)
+  {
+    r.materials = std::make_shared<kvnOCMaterialManager>();
+    if (!r.materials->dwgInFields(filer))
+      return eInvalidInput;
+  }
+  if (version > 1)
+  {
+    r.hasUnits = true;
+    if (!r.units.dwgInFields(filer))
+      return eInvalidInput;
+  }
+  return eOk;
+}
+
+// The tail of a grid or radial zone's record into r: materials and units,
+// then the IFC record from version 3 (current layout only).
+template <class Record>
+OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r)
+{
+  const OdResult res = kvnReadZoneMaterialsAndUnits(filer, version, r);
+  if (res != eOk)
+    return res;
+  if (!legacy && version > 2)
+  {
+    r.hasIfc = true;
+    r.ifc.dwgInFields(filer);
+  }
+  return eOk;
+}
 
 // A read material list becomes the zone's (bound to its collector), or the
 // zone drops its own when the record had none.

@@ -6,6 +6,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdGeMatrix3d.h"
+#include "OdDbIdMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -425,4 +426,58 @@ TEST_F(RoadTest, AMarkersMaterialGoesToItsSlotAndMeshes)
   ASSERT_EQ(road->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, marker, OdGePoint3d(), OdGeMatrix3d(), paths), eOk);
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(paths[0].subentId().index(), marker);
+}
+
+// A copy inside the drawing is a new IFC element; a copy into another drawing
+// is the same element there, with its section, meshes and materials.
+TEST_F(RoadTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
+{
+  const OdDbObjectId id = addRoad();
+  OdAnsiString guid;
+  int meshes = 0;
+  {
+    kvnDbRoadPtr road = open(id);
+    road->setMaterialManager(kvnDbRoad::createMaterialManager(m_pDb));
+    road->setParams(ROAD_SECTION_RURAL, false);
+    road->BuildRoad(true);
+    guid = road->ifcData().guid;
+    meshes = road->meshes().getMeshCount();
+    ASSERT_GT(meshes, 0);
+  }
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  {
+    kvnDbRoadPtr copy = open(pair.value(), OdDb::kForRead);
+    EXPECT_NE(copy->ifcData().guid, guid);
+    EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
+  }
+
+  OdDbDatabasePtr other = OdDbDatabase::createObject();
+  other->initialize(OdDb::kMetric);
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wpair(id);
+  ASSERT_TRUE(wmap->compute(wpair));
+  kvnDbRoadPtr moved = open(wpair.value(), OdDb::kForRead);
+  EXPECT_EQ(moved->database(), other.get());
+  EXPECT_EQ(moved->ifcData().guid, guid);
+  ROAD_SECTION_TYPE type = ROAD_SECTION_ROAD;
+  moved->getParams(type);
+  EXPECT_EQ(type, ROAD_SECTION_RURAL);
+  EXPECT_EQ(moved->meshes().getMeshCount(), meshes) << "drawn without a rebuild";
+  ASSERT_TRUE(moved->materialManager());
+  ASSERT_GT(moved->materialManager()->getCount(), 0);
+  for (int i = 0; i < moved->materialManager()->getCount(); ++i)
+  {
+    kvnMaterialData slot;
+    moved->materialManager()->getMaterialData(i, slot);
+    ASSERT_FALSE(slot.materialId.isNull()) << i;
+    EXPECT_EQ(slot.materialId.database(), other.get()) << "slot " << i << " points into the destination";
+  }
+  // The source keeps its own.
+  EXPECT_EQ(open(id, OdDb::kForRead)->ifcData().guid, guid);
 }

@@ -162,19 +162,41 @@ TEST_F(RoadCommandTest, MultiInsertDrawsUntilCancelWithThePreviousRoadsTraits)
 
 TEST_F(RoadCommandTest, ASecondRoadStartedAtTheEndOfTheFirstTakesItsJoinPoint)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  // The terrain border finds the join points among the roads it tracks.
-  addBorder(pDb, square(300.0), true);
-  m_console->runScript(road("Road 2", {"20,50", "70,50", "120,50"}));
-  m_console->runScript(road("Road 2", {"120,50", "170,60", "220,80"}));
-  const std::vector<OdDbObjectId> roads = roadsIn(pDb);
-  ASSERT_EQ(roads.size(), 2u) << history().toStdString();
-  kvnDbRoadPtr second = kvnDbRoad::cast(roads[1].safeOpenObject());
-  EXPECT_TRUE(second->startJoin().valid);
-  EXPECT_EQ(second->startJoin().ownerId, roads[0]);
-  EXPECT_EQ(second->startJoin().end, 2) << "the first road's end";
-  EXPECT_FALSE(second->endJoin().valid);
+  // The handle along the join is 10 m whatever the drawing's unit (it was 10 units: 10 ft in feet).
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double scale;
+  } cases[] = {{"metres", OdDb::kUnitsMeters, 1.0}, {"feet", OdDb::kUnitsFeet, 1.0 / 0.3048}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(c.units);
+    // The terrain border finds the join points among the roads it tracks.
+    addBorder(pDb, square(300.0 * c.scale), true);
+    auto axis = [&](std::initializer_list<std::pair<double, double>> points) {
+      QStringList lines{QStringLiteral("Road"), QStringLiteral("Road 2")};
+      for (const auto& p : points)
+        lines << QStringLiteral("%1,%2").arg(p.first * c.scale).arg(p.second * c.scale);
+      lines << QString();
+      return lines;
+    };
+    m_console->runScript(axis({{20, 50}, {70, 50}, {120, 50}}));
+    m_console->runScript(axis({{120, 50}, {170, 60}, {220, 80}}));
+    const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+    ASSERT_EQ(roads.size(), 2u) << history().toStdString();
+    kvnDbRoadPtr second = kvnDbRoad::cast(roads[1].safeOpenObject());
+    EXPECT_TRUE(second->startJoin().valid);
+    EXPECT_EQ(second->startJoin().ownerId, roads[0]);
+    EXPECT_EQ(second->startJoin().end, 2) << "the first road's end";
+    EXPECT_FALSE(second->endJoin().valid);
+    OdGePoint3d start, handle;
+    second->getControlPointAt(0, start);
+    second->getControlPointAt(1, handle);
+    EXPECT_NEAR(start.distanceTo(handle), 10.0 * c.scale, 1e-6 * c.scale);
+  }
 }
 
 TEST_F(RoadCommandTest, ARunOnAnotherDrawingMakesItsOwnMaterialSlots)

@@ -1,10 +1,12 @@
 #include "kvnDbGridTerrainZone.h"
-#include "kvnModuleTest.h"
+#include "kvnZoneTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdDbTaggedFiler.h"
+#include "TMeshBuilder.h"
+#include "kvnDbBorder.h"
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +15,13 @@
 
 namespace {
 
-class GridZoneTest : public kvnModuleTest
+class GridZoneTest : public ZoneTestBase
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("GRID_ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-  }
   void TearDown() override
   {
     m_zone = nullptr;
-    m_pDb = nullptr;
-    stopPlatform();
+    ZoneTestBase::TearDown();
   }
 
   // A zone on a closed outline of sharp corners, in model space, open for write.
@@ -40,8 +32,7 @@ protected:
     zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
     if (close)
       zone->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(zone);
+    addToModelSpace(zone);
     return zone;
   }
 
@@ -55,7 +46,6 @@ protected:
     return p;
   }
 
-  OdDbDatabasePtr m_pDb;
   kvnDbGridTerrainZonePtr m_zone;
 };
 
@@ -377,4 +367,119 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   refused->getParams(source, rows, columns, angle, elevation);
   EXPECT_EQ(rows, 8) << "the defaults stay";
   EXPECT_TRUE(refused->gridRows().empty());
+}
+
+TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  ASSERT_GT(zone->getSurfaceMesh()->getFaces().size(), 0u);
+  double lowest = 1e9, highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+  {
+    lowest = std::min(lowest, v.getPosition().z);
+    highest = std::max(highest, v.getPosition().z);
+    EXPECT_LE(std::fabs(v.getPosition().x), 10.001) << "trimmed by the outline (the untrimmed net reaches 14)";
+  }
+  EXPECT_NEAR(highest, 0.0, 1e-6) << "a flat grid gives a flat surface";
+  ASSERT_TRUE(zone->materialManager());
+
+  // A raised grid point lifts the surface.
+  const std::vector<InternalGridPoint> points = zone->collectInternalPoints(2);
+  ASSERT_FALSE(points.empty());
+  zone->offsetPoint(points[points.size() / 2].row, points[points.size() / 2].column, 3.0, false);
+  zone->invalidateGrid(false, true, false);
+  highest = -1e9;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    highest = std::max(highest, v.getPosition().z);
+  EXPECT_GT(highest, 1.0);
+
+  TMeshBuilder terrain;
+  zone->AddTriangles(&terrain);
+  EXPECT_GT(terrain.triangleCount(), 0);
+  EXPECT_EQ(terrain.vertexCount(), int(zone->getSurfaceMesh()->getVertices().size()));
+  (void)lowest;
+}
+
+namespace {
+
+// How far p lies outside the closed polygon in plan (0 inside).
+double distanceOutside(const OdGePoint3dArray& polygon, const OdGePoint3d& p)
+{
+  bool inside = false;
+  double nearest = 1e300;
+  const unsigned n = polygon.size();
+  for (unsigned i = 0, j = n - 1; i < n; j = i++)
+  {
+    const OdGePoint3d& a = polygon[i];
+    const OdGePoint3d& b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::max(0.0, std::min(1.0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy)));
+    nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+  }
+  return inside ? 0.0 : nearest;
+}
+
+} // namespace
+
+// The trimmed surface used to swing up to 0.27 outside a sharp corner of the
+// outline (the trim curve projected across the corner as one smooth piece).
+TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideSharpCorners)
+{
+  OdGePoint3dArray diamond;
+  for (const OdGePoint2d& p : {OdGePoint2d(0, -12), OdGePoint2d(12, 0), OdGePoint2d(0, 12), OdGePoint2d(-12, 0)})
+    diamond.append(OdGePoint3d(p.x, p.y, 0.0));
+  OdGePoint3dArray ell;
+  for (const OdGePoint2d& p : {OdGePoint2d(-10, -10), OdGePoint2d(10, -10), OdGePoint2d(10, 0), OdGePoint2d(0, 0),
+         OdGePoint2d(0, 10), OdGePoint2d(-10, 10)})
+    ell.append(OdGePoint3d(p.x, p.y, 0.0));
+  const struct
+  {
+    const char* name;
+    OdGePoint3dArray outline;
+  } cases[] = {{"a 20-unit square", square(10.0)}, {"a diamond", diamond}, {"an L", ell}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbGridTerrainZonePtr zone = addZone(c.outline);
+    zone->setParams(0, 6, 6, 0.0, 0.0, true);
+    ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+    ASSERT_GT(zone->getSurfaceMesh()->getVertices().size(), 0u);
+    double worst = 0.0;
+    for (const auto& v : zone->getSurfaceMesh()->getVertices())
+      worst = std::max(worst, distanceOutside(c.outline, v.getPosition()));
+    EXPECT_LT(worst, 1e-3);
+    EXPECT_FALSE(zone->getSurfaceMesh()->getIsSolid());
+    EXPECT_EQ(kvnDbBorder::getTransactionsCount(), 0) << "the reactor bracket is closed again";
+  }
+}
+
+// The same for a smooth outline through the corners of a square.
+TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideASmoothOutline)
+{
+  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
+  zone->setDatabaseDefaults(m_pDb);
+  zone->setPassingPoints(square(10.0), kvnDbXSpline::PointTangentsMode::Spline);
+  zone->toggleOpenClosed();
+  addToModelSpace(zone);
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  ASSERT_GT(zone->getSurfaceMesh()->getVertices().size(), 0u);
+  OdGePoint3dArray poly;
+  double s0 = 0, s1 = 0;
+  zone->getStartParam(s0);
+  zone->getEndParam(s1);
+  for (int i = 0; i < 4000; ++i)
+  {
+    OdGePoint3d p;
+    zone->getPointAtParam(s0 + (s1 - s0) * i / 4000.0, p);
+    poly.append(p);
+  }
+  double worst = 0;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    worst = std::max(worst, distanceOutside(poly, v.getPosition()));
+  EXPECT_LT(worst, 1e-3);
 }

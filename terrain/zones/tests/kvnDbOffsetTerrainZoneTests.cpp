@@ -1,7 +1,7 @@
 // The offset zone: rings stepped in from a square outline, the ring mesh,
 // displacements of one ring, grips and transforms, and its record.
 #include "kvnDbOffsetTerrainZone.h"
-#include "kvnModuleTest.h"
+#include "kvnZoneTestFixture.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -19,24 +19,9 @@ namespace {
 
 typedef kvnDbOffsetTerrainZone::TerrainZoneOffset Ring;
 
-class OffsetZoneTest : public kvnModuleTest
+class OffsetZoneTest : public ZoneTestBase
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("OFFSET_ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
-
   // A square of side 2 * half with sharp corners at height z, closed, in
   // model space, open for write; clockwise when asked.
   kvnDbOffsetTerrainZonePtr addZone(double half, double z = 0.0, bool clockwise = false)
@@ -52,8 +37,7 @@ protected:
     zone->setDatabaseDefaults(m_pDb);
     zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
     zone->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(zone);
+    addToModelSpace(zone);
     zone->resetUnits(m_pDb);
     return zone;
   }
@@ -90,8 +74,6 @@ protected:
     }
     return box;
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

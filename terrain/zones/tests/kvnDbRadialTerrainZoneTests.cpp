@@ -2,7 +2,7 @@
 // their Bezier profiles, the computed mesh, the parameter clamps and the
 // record, a never-built zone included.
 #include "kvnDbRadialTerrainZone.h"
-#include "kvnModuleTest.h"
+#include "kvnZoneTestFixture.h"
 
 #include "TMeshBuilder.h"
 
@@ -15,24 +15,9 @@
 
 namespace {
 
-class RadialZoneTest : public kvnModuleTest
+class RadialZoneTest : public ZoneTestBase
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("RADIAL_ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
-
   // A square of side 2 * half around the origin at height z, closed, in model space.
   kvnDbRadialTerrainZonePtr addZone(double half, double z = 0.0, bool inDrawing = true)
   {
@@ -46,10 +31,7 @@ protected:
     zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
     zone->toggleOpenClosed();
     if (inDrawing)
-    {
-      OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      space->appendOdDbEntity(zone);
-    }
+      addToModelSpace(zone);
     return zone;
   }
 
@@ -57,8 +39,6 @@ protected:
   {
     zone->setParams(0, OdArray<double>(), spokes, zones, taper, offset, rebuild);
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

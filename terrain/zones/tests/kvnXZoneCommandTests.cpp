@@ -7,12 +7,18 @@
 #include "TMeshBuilder.h"
 #include "TMeshConversions.h"
 #include "kvnDbXZone.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
+#include "XZoneInternalGripAppData.h"
+#include "IkvnViewSystem.h"
+#include "OdGiRecorder.h"
+#include "OdUnitsFormatter.h"
 
 #include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbIdMapping.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 
@@ -186,7 +192,7 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
     EXPECT_EQ(read->xzoneIfcData().guid, zone->xzoneIfcData().guid);
     EXPECT_EQ(read->getBOMForRead().prefix(), OdString(OD_T("XZone")));
 
-    // A record naming a grid centre carries that entity's record, which is refused.
+    // A record naming a grid centre without that centre's record is refused.
     OdSmartPtr<OdDbTaggedFiler> grid = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     zone->kvnDbOffsetTerrainZone::dwgOutFields(grid);
     grid->wrInt32(6);
@@ -264,6 +270,17 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
     EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
   }
   {
+    // The centre shows the zone's slots after a material refresh.
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
+    zone->updateAllPolyMesh(0);
+    ASSERT_TRUE(zone->getRadialEntityPtr()->materialManager());
+    kvnMaterialData centre, band;
+    zone->getRadialEntityPtr()->materialManager()->getMaterialData(0, centre);
+    zone->materialManager()->getMaterialData(0, band);
+    EXPECT_EQ(centre.iniName, band.iniName);
+    EXPECT_EQ(zone->setMaterial(pDb->globalMaterialId()), eOk);
+  }
+  {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject(OdDb::kForWrite));
     zone->setHatZoneType(kvnDbXZone::kPlane, true);
     EXPECT_TRUE(zone->getRadialEntityPtr().isNull());
@@ -274,4 +291,209 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     ++objectsAfter;
   EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
+}
+
+TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("bom.csv"));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("XZone,,,,,\n")) << "the record is never filled";
+}
+
+TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRecord)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject());
+  EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kGrid);
+  EXPECT_FALSE(zone->getCentreFill());
+  ASSERT_FALSE(zone->getGridEntityPtr().isNull());
+  const kvnDbGridTerrainZone* grid = zone->getGridEntityPtr().get();
+  EXPECT_TRUE(grid->objectId().isNull()) << "part of the zone, not a second object";
+  EXPECT_FALSE(grid->gridRows().empty());
+  ASSERT_FALSE(grid->getSurfaceMesh().isNull());
+  EXPECT_GT(grid->getSurfaceMesh()->getFaces().size(), 0u);
+  TMeshBuilder ringsOnly, both;
+  addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+  zone->AddTriangles(&both, nullptr);
+  EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the grid";
+
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  zone->dwgOutFields(filer);
+  filer->rewind();
+  kvnDbXZonePtr read = kvnDbXZone::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kGrid);
+  ASSERT_FALSE(read->getGridEntityPtr().isNull());
+  EXPECT_EQ(read->getGridEntityPtr()->gridRows().size(), grid->gridRows().size());
+}
+
+// The zone's grips are its own followed by the centre's (without the centre's
+// outline, which the innermost ring decides); a move goes to whichever owns
+// the grip, in both grip forms.
+TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_NE(getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true), nullptr);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 2);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject(OdDb::kForWrite));
+  ASSERT_FALSE(zone->getRadialEntityPtr().isNull());
+  const kvnDbRadialTerrainZonePtr radial = zone->getRadialEntityPtr();
+
+  OdGePoint3dArray grips;
+  ASSERT_EQ(zone->getGripPoints(grips), eOk);
+  OdGePoint3dArray inner;
+  for (const OdGePoint3dArray& spoke : radial->spokes())
+    for (unsigned j = 1; j < spoke.size(); ++j)
+      inner.append(spoke[j]);
+  ASSERT_FALSE(inner.isEmpty());
+  EXPECT_EQ(zone->internalGripCount(), int(inner.size())) << "the centre's outline grips are left out";
+  ASSERT_EQ(int(grips.size()), zone->baseGripCount() + zone->internalGripCount());
+  for (unsigned i = 0; i < inner.size(); ++i)
+    EXPECT_TRUE(grips[unsigned(zone->baseGripCount()) + i].isEqualTo(inner[i])) << i;
+  OdGePoint3dArray stretch;
+  ASSERT_EQ(zone->getStretchPoints(stretch), eOk);
+  EXPECT_EQ(stretch.size(), grips.size() - 1);
+
+  // The first centre grip moves the radial zone's first inner point; the
+  // zone's own outline stays.
+  const OdGePoint3d outlineBefore = grips[0];
+  const double zBefore = radial->spokes()[0][1].z;
+  OdIntArray first;
+  first.append(zone->baseGripCount());
+  ASSERT_EQ(zone->moveGripPointsAt(first, OdGeVector3d(0.0, 2.0, 0.0)), eOk);
+  const double zAfter = radial->spokes()[0][1].z;
+  EXPECT_NE(zAfter, zBefore) << "the centre's point follows the drag";
+  OdGePoint3dArray again;
+  zone->getGripPoints(again);
+  EXPECT_TRUE(again[0].isEqualTo(outlineBefore));
+  OdIntArray beyond;
+  beyond.append(int(grips.size()) + 3);
+  EXPECT_EQ(zone->moveGripPointsAt(beyond, OdGeVector3d(0.0, 2.0, 0.0)), eOk) << "an index beyond both is ignored";
+
+  // The grip-data form wraps the zone's grips with their source and numbers
+  // the centre's in the centre's own list.
+  OdDbGripDataPtrArray data;
+  ASSERT_EQ(zone->getGripPoints(data, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_EQ(int(data.size()), zone->baseGripCount() + zone->internalGripCount());
+  const auto* own = static_cast<XZoneInternalGripAppData*>(data[0]->appData());
+  ASSERT_EQ(data[0]->appDataOdRxClass(), XZoneInternalGripAppData::desc());
+  EXPECT_TRUE(own->source);
+  EXPECT_EQ(own->index, -1);
+  const unsigned firstInner = unsigned(zone->baseGripCount());
+  const auto* centre = static_cast<XZoneInternalGripAppData*>(data[firstInner]->appData());
+  EXPECT_FALSE(centre->source);
+  EXPECT_EQ(centre->index, zone->internalSkipCount());
+  OdDbVoidPtrArray moved;
+  moved.append(data[firstInner]->appData());
+  ASSERT_EQ(zone->moveGripPointsAt(moved, OdGeVector3d(0.0, 2.0, 0.0), 0), eOk);
+  EXPECT_NE(radial->spokes()[0][1].z, zAfter) << "the app-data form reaches the same point";
+  // A centre grip is drawn as a triangle up, a disc and a triangle down, and
+  // shows its height when hovered; a zone grip is drawn by its source.
+  auto drawn = [&](const OdDbGripDataPtr& g, OdDbGripOperations::DrawType type, int& polygons, int& texts,
+                 OdString& text) {
+    OdGiRecorder recorder;
+    g->viewportDraw()(g.get(), &recorder.viewportDraw(), zone->objectId(), type, nullptr, 5);
+    polygons = texts = 0;
+    for (const OdGiRecord& r : recorder.recording().records())
+    {
+      polygons += r.kind == OdGiRecord::kPolygon ? 1 : 0;
+      if (r.kind == OdGiRecord::kText && r.text)
+      {
+        ++texts;
+        text = r.text->text;
+      }
+    }
+  };
+  int polygons = 0, texts = 0;
+  OdString label;
+  drawn(data[firstInner], OdDbGripOperations::kWarmGrip, polygons, texts, label);
+  EXPECT_EQ(polygons, 3);
+  EXPECT_EQ(texts, 0);
+  drawn(data[firstInner], OdDbGripOperations::kHoverGrip, polygons, texts, label);
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(label, OdUnitsFormatter::formatL(data[firstInner]->gripPoint().z, 2, 2, 0, 0));
+  drawn(data[0], OdDbGripOperations::kHoverGrip, polygons, texts, label);
+  EXPECT_EQ(texts, 0) << "the outline's own glyph";
+  EXPECT_GT(polygons, 0);
+
+  // The end of the drag releases every wrapper.
+  for (const OdDbGripDataPtr& g : data)
+  {
+    ASSERT_TRUE(g->gripOpStatFunc());
+    g->gripOpStatFunc()(g.get(), nullptr, OdDbGripOperations::kGripEnd);
+    EXPECT_EQ(g->appData(), nullptr);
+  }
+}
+
+// A copy inside the drawing is a new IFC element; a copy into another
+// drawing is the same element there, centre, meshes and materials with it.
+TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
+  m_console->runScript(square());
+  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zonesIn(pDb)[0];
+  OdAnsiString guid, ringGuid;
+  {
+    kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
+    guid = zone->xzoneIfcData().guid;
+    ringGuid = zone->ifcData().guid;
+  }
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  pDb->deepCloneObjects(ids, pDb->getModelSpaceId(), *map);
+  OdDbIdPair pair(id);
+  ASSERT_TRUE(map->compute(pair));
+  {
+    kvnDbXZonePtr copy = kvnDbXZone::cast(pair.value().safeOpenObject());
+    EXPECT_NE(copy->xzoneIfcData().guid, guid);
+    EXPECT_NE(copy->ifcData().guid, ringGuid);
+    EXPECT_FALSE(copy->getGridEntityPtr().isNull());
+  }
+
+  OdDbDatabasePtr other = newDrawing();
+  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
+  pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
+  OdDbIdPair wpair(id);
+  ASSERT_TRUE(wmap->compute(wpair));
+  kvnDbXZonePtr moved = kvnDbXZone::cast(wpair.value().safeOpenObject());
+  EXPECT_EQ(moved->database(), other.get());
+  EXPECT_EQ(moved->xzoneIfcData().guid, guid);
+  EXPECT_EQ(moved->ifcData().guid, ringGuid);
+  EXPECT_FALSE(moved->ringMesh().isNull()) << "drawn without a rebuild";
+  ASSERT_FALSE(moved->getGridEntityPtr().isNull());
+  EXPECT_FALSE(moved->getGridEntityPtr()->getSurfaceMesh().isNull());
+  for (const kvnOCMaterialManager* manager :
+       {moved->materialManager().get(), moved->getGridEntityPtr()->materialManager().get()})
+  {
+    ASSERT_TRUE(manager);
+    for (int i = 0; i < manager->getCount(); ++i)
+    {
+      kvnMaterialData slot;
+      manager->getMaterialData(i, slot);
+      if (!slot.materialId.isNull())
+        EXPECT_EQ(slot.materialId.database(), other.get()) << "slot " << i << " points into the destination";
+    }
+  }
 }
