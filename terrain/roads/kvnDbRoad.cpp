@@ -1,6 +1,6 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadBuildCounter.h"
-#include "kvnWblockCloneByFiling.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -538,13 +538,12 @@ OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, b
 
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (dest == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbRoad& c) {
+        c.m_meshes.SetDataBase(c.database());
+        if (c.m_materialManager)
+          c.m_materialManager->remapMaterialIds(idMap, primary);
+      }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  return kvnWblockCloneByFiling(*this, idMap, owner, primary, [&](kvnDbRoad* copy) {
-    copy->m_meshes.SetDataBase(dest);
-    if (copy->m_materialManager)
-      copy->m_materialManager->remapMaterialIds(idMap, primary);
-  });
+  return copy;
 }

@@ -1,5 +1,5 @@
 #include "kvnDbOffsetTerrainZone.h"
-#include "kvnWblockCloneByFiling.h"
+#include "kvnCloneIntoOtherDrawing.h"
 
 #include "CMeshBuilderCollector.h"
 #include "TMeshBuilder.h"
@@ -875,9 +875,9 @@ OdDbObjectPtr kvnDbOffsetTerrainZone::subDeepClone(OdDbIdMapping& idMap, OdDbObj
 
 OdDbObjectPtr kvnDbOffsetTerrainZone::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  if (idMap.destDb() == database())
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
+        [&](kvnDbOffsetTerrainZone& c) { c.remapCopiedMaterials(idMap, primary); }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  return kvnWblockCloneByFiling(*this, idMap, owner, primary,
-    [&](kvnDbOffsetTerrainZone* copy) { copy->remapCopiedMaterials(idMap, primary); });
+  return copy;
 }
