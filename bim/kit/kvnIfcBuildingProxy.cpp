@@ -47,7 +47,10 @@ OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project,
   if (!isLive(project) || entity.isNull())
     return eNullObjectId;
   IRepresentationTreeProject* tree = treeOf(project.openObject());
-  return tree ? tree->appendBuildingProxyNode(entity, name, secondName) : eNullPtr;
+  if (!tree)
+    return eNullPtr;
+  // An undo closes the entity again: one node per entity.
+  return tree->hasBuildingProxyNode(entity) ? eOk : tree->appendBuildingProxyNode(entity, name, secondName);
 }
 
 OdResult removeToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity)

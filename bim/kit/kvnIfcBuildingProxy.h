@@ -32,6 +32,7 @@ class IRepresentationTreeProject
 public:
   virtual ~IRepresentationTreeProject() = default;
   virtual bool hasRepresentationTree() const = 0;
+  virtual bool hasBuildingProxyNode(const OdDbObjectId& entity) const = 0;
   // A node for the entity under the site node, carrying the two names.
   virtual OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
                                            const OdString& secondName) = 0;
@@ -55,7 +56,8 @@ OdResult getIfcBuildingProxy(OdDAI::Model* model, Version version,
                              const OdDAIObjectId& context, const OdAnsiString& guid, const OdString& name,
                              const OdString& description, const OdString& objectType, const OdString& tag);
 // eNullObjectId (21) for a null or erased project or a null entity id; eNullPtr
-// (418) when the project keeps no representation tree; else the tree's answer.
+// (418) when the project keeps no representation tree; eOk and nothing added
+// when the tree holds the entity already; else the tree's answer.
 OdResult appendToRepresentationTreeIfcBuildingProxy(const OdDbObjectId& project, const OdDbObjectId& entity,
                                                     const OdString& name, const OdString& secondName);
 // eNullObjectId for a null or erased id; eNullPtr without a tree; 399 when the

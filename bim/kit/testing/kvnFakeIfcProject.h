@@ -36,6 +36,7 @@ public:
   bool holds(const OdDbObjectId& entity) const;
 
   bool hasRepresentationTree() const override { return hasTree; }
+  bool hasBuildingProxyNode(const OdDbObjectId& entity) const override { return holds(entity); }
   OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
                                    const OdString& secondName) override;
   OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;

@@ -101,6 +101,8 @@ TEST_F(IfcBuildingProxyTest, AnEntityEntersAndLeavesTheTree)
   kvnIfcProjectScope scope(m_pDb);
   const OdDbObjectId entity = addObject(m_pDb, OD_T("ENTITY"));
   EXPECT_EQ(appendToRepresentationTreeIfcBuildingProxy(scope.projectId(), entity, OD_T("cone"), OD_T("cone2")), eOk);
+  EXPECT_EQ(appendToRepresentationTreeIfcBuildingProxy(scope.projectId(), entity, OD_T("cone"), OD_T("cone2")), eOk)
+    << "a second append (an undo closing the entity) adds no second node";
   {
     kvnFakeIfcProjectPtr p = scope.project(true);
     ASSERT_EQ(p->nodes.size(), 1u);
@@ -118,9 +120,7 @@ TEST_F(IfcBuildingProxyTest, AnEntityEntersAndLeavesTheTree)
 TEST_F(IfcBuildingProxyTest, WritersAnswerTheirFailures)
 {
   std::vector<OdSmartPtr<kvnDbPolyMesh>> meshes;
-  // The writers touch no id before they write; any storage stands in for one.
-  alignas(16) unsigned char storage[64] = {};
-  OdDAIObjectId& none = *reinterpret_cast<OdDAIObjectId*>(storage);
+  OdDAIObjectId none;
   OdRxObjectPtr model = OdRxObjectImpl<OdDAI::Model>::createObject();
   EXPECT_EQ(getIfcBuildingProxy(nullptr, kIfc4x3, meshes, none, none, "0123456789012345678901", OD_T("n"),
                                 OD_T("d"), OD_T("o"), OD_T("t")),
