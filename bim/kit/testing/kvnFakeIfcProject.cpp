@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
 
@@ -62,4 +63,12 @@ kvnIfcProjectScope::~kvnIfcProjectScope()
 kvnFakeIfcProjectPtr kvnIfcProjectScope::project(bool forWrite) const
 {
   return m_module->defaultProject.safeOpenObject(forWrite ? OdDb::kForWrite : OdDb::kForRead);
+}
+
+void kvnCloseAsUndone(const OdDbObjectId& id)
+{
+  OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
+  OdDbObjectOpener::setOpenFlags(p.get(), 0x0200, 0);
+  p = nullptr;
+  OdDbObjectOpener::setOpenFlags(odDbObjectOf(id), 0, 0x0200);
 }

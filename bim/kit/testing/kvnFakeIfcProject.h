@@ -87,4 +87,8 @@ private:
   bool m_registered = false;
 };
 
+// The platform closes an object it has undone with its undoing flag set; the
+// stand-in's undo restores in place, so tests close the object that way.
+void kvnCloseAsUndone(const OdDbObjectId& id);
+
 #endif

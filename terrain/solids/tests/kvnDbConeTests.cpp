@@ -14,7 +14,6 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
 #include "OdDbHostAppServices.h"
@@ -655,16 +654,6 @@ TEST_F(ConeTest, ErasingWorksWithoutAnIfcProject)
   EXPECT_FALSE(c->isErased());
 }
 
-// The platform closes an object it has undone with its undoing flag set;
-// the stand-in's undo restores in place, so the test closes it that way.
-void closeAsUndone(const OdDbObjectId& id)
-{
-  OdDbObjectPtr p = id.safeOpenObject(OdDb::kForWrite);
-  OdDbObjectOpener::setOpenFlags(p.get(), 0x0200, 0);
-  p = nullptr;
-  OdDbObjectOpener::setOpenFlags(odDbObjectOf(id), 0, 0x0200);
-}
-
 // With a default IFC project, a cone enters its tree when it is appended to a
 // block, leaves it when erased and comes back with an undone erase.
 TEST_F(ConeTest, TheDefaultIfcProjectFollowsAppendEraseAndUndo)
@@ -684,9 +673,9 @@ TEST_F(ConeTest, TheDefaultIfcProjectFollowsAppendEraseAndUndo)
   EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
   m_pDb->undo();
   EXPECT_FALSE(id.isErased());
-  closeAsUndone(id);
+  kvnCloseAsUndone(id);
   EXPECT_TRUE(scope.project()->holds(id));
-  closeAsUndone(id);
+  kvnCloseAsUndone(id);
   EXPECT_EQ(scope.project()->nodes.size(), 1u);
 
   // A new owner enters the cone again; the same owner once more does nothing.
