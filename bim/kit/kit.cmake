@@ -35,7 +35,7 @@ if(KVN_BUILD_TESTS)
   add_library(kvnIfcProjectTesting STATIC ${bimkit_dir}/testing/kvnFakeIfcProject.h
     ${bimkit_dir}/testing/kvnFakeIfcProject.cpp)
   target_include_directories(kvnIfcProjectTesting PUBLIC ${bimkit_dir}/testing)
-  target_link_libraries(kvnIfcProjectTesting PUBLIC kvnBimKit OdDb Qt5::Core)
+  target_link_libraries(kvnIfcProjectTesting PUBLIC kvnBimKit OdDb Qt5::Core GTest::gtest)
   set_target_properties(kvnIfcProjectTesting PROPERTIES POSITION_INDEPENDENT_CODE ON)
   kvn_add_test(kvnIfcBuildingProxyTests GUI SOURCES ${bimkit_dir}/tests/kvnIfcBuildingProxyTests.cpp
     LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore)

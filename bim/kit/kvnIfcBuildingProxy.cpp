@@ -85,10 +85,12 @@ OdResult checkProjectMember(OdDbStub* project, const OdDbObjectId& entity, bool 
   return eOk;
 }
 
-OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& key, bool refuseErased)
+OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& name,
+                             const OdString& secondName, bool refuseErased)
 {
   const OdResult res = checkProjectMember(project, entity, refuseErased);
-  return res != eOk ? res : appendToRepresentationTreeIfcBuildingProxy(OdDbObjectId(project), entity, key, key);
+  return res != eOk ? res
+                    : appendToRepresentationTreeIfcBuildingProxy(OdDbObjectId(project), entity, name, secondName);
 }
 
 OdResult removeBuildingProxy(OdDbStub* project, const OdDbObjectId& entity)

@@ -74,8 +74,9 @@ OdDbObjectId currentDefaultProjectId();
 // null project, eNullObjectId for a null entity id, and for an erased one
 // when refuseErased is set; eOk to go on.
 OdResult checkProjectMember(OdDbStub* project, const OdDbObjectId& entity, bool refuseErased);
-// appendToProject of a building proxy under key (both names).
-OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& key, bool refuseErased);
+// appendToProject of a building proxy node with the two names.
+OdResult appendBuildingProxy(OdDbStub* project, const OdDbObjectId& entity, const OdString& name,
+                             const OdString& secondName, bool refuseErased);
 OdResult removeBuildingProxy(OdDbStub* project, const OdDbObjectId& entity);
 // Enters the entity in the default project when there is one and the owner
 // lies in the project's drawing; the answer is only logged.

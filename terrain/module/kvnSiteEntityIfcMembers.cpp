@@ -11,7 +11,8 @@
 
 OdResult kvnSiteEntityIfcMembers::appendToProject(OdDbStub* project)
 {
-  return kvn::ifc::appendBuildingProxy(project, ifcEntity()->objectId(), ifcTreeKey(), ifcAppendRefusesErased());
+  return kvn::ifc::appendBuildingProxy(project, ifcEntity()->objectId(), ifcTreeKey(), ifcTreeType(),
+                                      ifcAppendRefusesErased());
 }
 
 OdResult kvnSiteEntityIfcMembers::removeFromProject(OdDbStub* project)

@@ -73,6 +73,8 @@ protected:
   // The lower-case key of the project tree ("cone") and the display name ("Cone").
   virtual OdString ifcTreeKey() const = 0;
   virtual OdString ifcVisName() const = 0;
+  // The node's second text; the key unless the entity names a type.
+  virtual OdString ifcTreeType() const { return ifcTreeKey(); }
   // Whether appendToProject refuses an entity whose id reads erased.
   virtual bool ifcAppendRefusesErased() const { return false; }
 

@@ -195,6 +195,8 @@ OdResult kvnDbWall::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
   OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
@@ -502,6 +504,8 @@ void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
   setVisualizationName(kvnTerrainTr(QObject::tr("Wall")));
   if (hasProject)
     bim->appendProductToTreeModel(this, getVisualizationName());
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
 }
 
 OdResult kvnDbWall::subErase(bool erasing)
@@ -511,6 +515,7 @@ OdResult kvnDbWall::subErase(bool erasing)
   if (res != eOk)
     return res;
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  ifcErased(erasing);
   return res;
 }
 

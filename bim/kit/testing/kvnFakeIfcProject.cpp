@@ -7,6 +7,8 @@
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 ODRX_DEFINE_MEMBERS_EX(kvnFakeIfcProject, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
@@ -71,4 +73,47 @@ void kvnCloseAsUndone(const OdDbObjectId& id)
   OdDbObjectOpener::setOpenFlags(p.get(), 0x0200, 0);
   p = nullptr;
   OdDbObjectOpener::setOpenFlags(odDbObjectOf(id), 0, 0x0200);
+}
+
+void kvnExpectProjectMembership(kvnIfcProjectScope& scope, const OdDbObjectId& id, const OdString& name,
+                                const OdString& type, bool unerasePutsBack)
+{
+  auto count = [&]() {
+    kvnFakeIfcProjectPtr p = scope.project();
+    return std::count_if(p->nodes.begin(), p->nodes.end(), [&](const kvnFakeIfcProject::Node& n) {
+      return n.entity == id;
+    });
+  };
+  ASSERT_EQ(count(), 1) << "appended with its owner";
+  {
+    kvnFakeIfcProjectPtr p = scope.project();
+    auto it = std::find_if(p->nodes.begin(), p->nodes.end(), [&](const kvnFakeIfcProject::Node& n) {
+      return n.entity == id;
+    });
+    EXPECT_EQ(it->name, name);
+    EXPECT_EQ(it->secondName, type);
+  }
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_EQ(count(), 0) << "taken out when erased";
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  EXPECT_EQ(count(), unerasePutsBack ? 1 : 0) << "after an unerase";
+  kvnCloseAsUndone(id);
+  kvnCloseAsUndone(id);
+  EXPECT_EQ(count(), 1) << "back, once, at the close of an undo";
+  {
+    OdDbObjectPtr entity = id.safeOpenObject(OdDb::kForWrite);
+    entity->setOwnerId(entity->ownerId());
+  }
+  EXPECT_EQ(count(), 1) << "the same owner again";
+
+  // Without a tree, or without a project, the erase is never refused.
+  scope.project(true)->hasTree = false;
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  scope.project(true)->hasTree = true;
+  const OdDbObjectId project = scope.module().defaultProject;
+  scope.module().defaultProject = OdDbObjectId();
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  scope.module().defaultProject = project;
 }

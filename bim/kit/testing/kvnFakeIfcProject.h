@@ -91,4 +91,11 @@ private:
 // stand-in's undo restores in place, so tests close the object that way.
 void kvnCloseAsUndone(const OdDbObjectId& id);
 
+// The membership of one entity through its life, as every site entity keeps
+// it: held (once) under name and type after its append and close, out after
+// an erase, back after an unerase (when unerasePutsBack) and at the close of
+// an undo, and never twice. Failures are reported as test failures.
+void kvnExpectProjectMembership(kvnIfcProjectScope& scope, const OdDbObjectId& id, const OdString& name,
+                                const OdString& type, bool unerasePutsBack);
+
 #endif

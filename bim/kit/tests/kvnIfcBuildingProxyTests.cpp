@@ -27,7 +27,7 @@ struct Member : kvnIBimIfcDefaultProjectRepresentation
   OdResult appendToProject(OdDbStub* project) override
   {
     ++appends;
-    return appendBuildingProxy(project, id, OD_T("probe"), false);
+    return appendBuildingProxy(project, id, OD_T("probe"), OD_T("probe"), false);
   }
   OdResult removeFromProject(OdDbStub* project) override
   {

@@ -1,6 +1,7 @@
 // The garden wall entity: parameters, texts, dictionary, filing in both
 // layouts, transforms, markers and the BIM identity.
 #include "kvnWallTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "kvnOCMaterialManager.h"
 #include "kvnWallParamsPage.h"
@@ -491,4 +492,20 @@ TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIs
   {
     EXPECT_EQ(e.code(), eNoDatabase);
   }
+}
+
+// An unerase puts the wall back: its append accepts a wall still marked erased.
+TEST_F(WallTest, TheDefaultIfcProjectListsTheWall)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0) });
+    id = wall->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("default wall"), OD_T("wall"), true);
+  kvnDbWallPtr wall = id.safeOpenObject();
+  EXPECT_EQ(wall->getSubentVisName(0), OdString(OD_T("Wall")));
+  EXPECT_EQ(wall->getGUID(0), wall->getWallIfcData()->globalId.text());
+  EXPECT_EQ(wall->removeFromProject(nullptr), eNullPtr);
 }
