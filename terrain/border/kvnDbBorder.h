@@ -181,7 +181,7 @@ public:
 protected:
   // kvnSiteEntityIfcMembers: one building element proxy "Terrain" (kvnDbBorderIfc.cpp).
   const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager& ifcMeshes() const override { return m_meshManager; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("terrain"); }
   OdString ifcVisName() const override { return OD_T("Terrain"); }

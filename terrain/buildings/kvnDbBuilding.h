@@ -230,7 +230,7 @@ protected:
 protected:
   // kvnSiteEntityIfcMembers (kvnDbBuildingIfc.cpp).
   const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager& ifcMeshes() const override { return m_meshManager; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("building"); }
   OdString ifcVisName() const override { return OD_T("Building"); }

@@ -25,24 +25,39 @@ void kvnSiteEntityIfcMembers::setTransformation(const OdGeMatrix3d& xform)
   const_cast<OdDbEntity*>(ifcEntity())->transformBy(xform);
 }
 
-OdGeMatrix3d kvnSiteEntityIfcMembers::getTransformation() const
+int kvnSiteEntityIfcMembers::ifcMeshCount() const
+{
+  const CEntityMeshManager* cache = ifcMeshCache();
+  return cache ? cache->getMeshCount() : 0;
+}
+
+kvnDbPolyMeshPtr kvnSiteEntityIfcMembers::ifcMeshAt(int index) const
 {
   kvnDbPolyMeshPtr mesh;
-  if (getVisDataCount(0) > 0 && ifcMeshes().getMeshAt(0, mesh) && !mesh.isNull())
-    return mesh->getTransformationMatrix();
-  return OdGeMatrix3d::kIdentity;
+  const CEntityMeshManager* cache = ifcMeshCache();
+  if (cache)
+    cache->getMeshAt(index, mesh);
+  return mesh;
+}
+
+OdGeMatrix3d kvnSiteEntityIfcMembers::getTransformation() const
+{
+  kvnDbPolyMeshPtr mesh = ifcMeshCount() > 0 ? ifcMeshAt(0) : kvnDbPolyMeshPtr();
+  return mesh.isNull() ? OdGeMatrix3d::kIdentity : mesh->getTransformationMatrix();
 }
 
 unsigned long kvnSiteEntityIfcMembers::getVisDataCount(unsigned long) const
 {
-  return static_cast<unsigned long>(ifcMeshes().getMeshCount());
+  return static_cast<unsigned long>(ifcMeshCount());
 }
 
 const kvn::polymesh::VisualizationData* kvnSiteEntityIfcMembers::getVisDataAt(unsigned long index,
                                                                              unsigned long) const
 {
-  kvnDbPolyMeshPtr mesh;
-  if (index >= getVisDataCount(0) || !ifcMeshes().getMeshAt(int(index), mesh) || mesh.isNull())
+  if (index >= getVisDataCount(0))
+    return nullptr;
+  kvnDbPolyMeshPtr mesh = ifcMeshAt(int(index));
+  if (mesh.isNull())
     return nullptr;
   // The mesh cache keeps the mesh alive after the local reference goes.
   return &mesh->getVisData();
@@ -60,11 +75,10 @@ OdResult kvnSiteEntityIfcMembers::createIfcEntities(OdDAI::Model* model, kvn::if
                                                     OdDAIObjectId& context)
 {
   std::vector<OdSmartPtr<kvnDbPolyMesh>> meshes;
-  const CEntityMeshManager& cache = ifcMeshes();
-  for (int i = 0; i < cache.getMeshCount(); ++i)
+  for (int i = 0; i < ifcMeshCount(); ++i)
   {
-    kvnDbPolyMeshPtr mesh;
-    if (cache.getMeshAt(i, mesh) && !mesh.isNull())
+    kvnDbPolyMeshPtr mesh = ifcMeshAt(i);
+    if (!mesh.isNull())
       meshes.push_back(mesh);
   }
   const Texts t = ifcTexts();

@@ -8,10 +8,12 @@
 #include "kvnBimIfcInterfaces.h"
 
 #include "OdDbObjectId.h"
+#include "OdSmartPtr.h"
 #include "OdString.h"
 
 class CEntityMeshManager;
 class OdDbEntity;
+class kvnDbPolyMesh;
 
 class kvnSiteEntityIfcMembers : public kvnIBimIfcDefaultProjectRepresentation,
                                 public kvnIBimIfcRepresentationData,
@@ -68,7 +70,10 @@ protected:
   ~kvnSiteEntityIfcMembers() override = default;
 
   virtual const OdDbEntity* ifcEntity() const = 0;
-  virtual const CEntityMeshManager& ifcMeshes() const = 0;
+  // The meshes: the entity's mesh cache, or (without one) its own count and meshes.
+  virtual const CEntityMeshManager* ifcMeshCache() const { return nullptr; }
+  virtual int ifcMeshCount() const;
+  virtual OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const;
   virtual Texts ifcTexts() const = 0;
   // The lower-case key of the project tree ("cone") and the display name ("Cone").
   virtual OdString ifcTreeKey() const = 0;

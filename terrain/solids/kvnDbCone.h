@@ -113,7 +113,7 @@ protected:
 
   // kvnSiteEntityIfcMembers
   const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager& ifcMeshes() const override { return m_meshManager; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("cone"); }
   OdString ifcVisName() const override { return OD_T("Cone"); }

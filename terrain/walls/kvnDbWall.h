@@ -182,7 +182,7 @@ protected:
 protected:
   // kvnSiteEntityIfcMembers (kvnDbWallIfc.cpp).
   const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager& ifcMeshes() const override { return m_meshManager; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
   Texts ifcTexts() const override;
   // The wall's node: "default wall" of type "wall".
   OdString ifcTreeKey() const override { return OD_T("default wall"); }

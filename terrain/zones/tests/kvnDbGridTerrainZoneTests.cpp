@@ -1,4 +1,5 @@
 #include "kvnDbGridTerrainZone.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -377,4 +378,18 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   refused->getParams(source, rows, columns, angle, elevation);
   EXPECT_EQ(rows, 8) << "the defaults stay";
   EXPECT_TRUE(refused->gridRows().empty());
+}
+
+TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+    id = zone->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("gridterrainzone"), OD_T("gridterrainzone"), true);
+  kvnDbGridTerrainZonePtr zone = id.safeOpenObject();
+  EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("bGridTerrainZone")));
+  EXPECT_EQ(zone->getGUID(0), zone->ifcData().guid);
 }
