@@ -1,4 +1,4 @@
-// The IFC project members of Patio: one building element proxy.
+// The patio's IFC project members: one building element proxy "Patio".
 #include "kvnDbPatio.h"
 
 kvnSiteEntityIfcMembers::Texts kvnDbPatio::ifcTexts() const

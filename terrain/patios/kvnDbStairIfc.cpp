@@ -1,4 +1,4 @@
-// The IFC project members of Stair: one building element proxy.
+// The stair's IFC project members: one building element proxy "Stair".
 #include "kvnDbStair.h"
 
 kvnSiteEntityIfcMembers::Texts kvnDbStair::ifcTexts() const

@@ -1,4 +1,4 @@
-// The IFC project members of Road: one building element proxy.
+// The road's IFC project members: one building element proxy "Road".
 #include "kvnDbRoad.h"
 
 void kvnDbRoad::setOwnerId(OdDbObjectId ownerId)

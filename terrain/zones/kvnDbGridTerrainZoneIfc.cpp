@@ -1,4 +1,4 @@
-// The IFC project members of GridTerrainZone: one building element proxy.
+// The grid terrain zone's IFC project members: one building element proxy.
 #include "kvnDbGridTerrainZone.h"
 
 void kvnDbGridTerrainZone::setOwnerId(OdDbObjectId ownerId)

@@ -1,4 +1,4 @@
-// The IFC project members of RadialTerrainZone: one building element proxy.
+// The radial terrain zone's IFC project members: one building element proxy.
 #include "kvnDbRadialTerrainZone.h"
 
 void kvnDbRadialTerrainZone::setOwnerId(OdDbObjectId ownerId)
