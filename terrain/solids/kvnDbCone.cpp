@@ -475,7 +475,8 @@ OdResult kvnDbCone::setMaterial(const OdString& materialName, bool doSubents)
 OdResult kvnDbCone::subClose()
 {
   const OdResult res = OdDbEntity::subClose();
-  ifcClosed(isUndoing());
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && !isUndoing() && !isOdDbObjectIdsInFlux() && database())
     updateModifiedEntity();
   return res;
