@@ -26,3 +26,20 @@ endif()
 if(TARGET kvnBimKitTests)
   target_compile_definitions(kvnBimKitTests PRIVATE KVN_PSET_NAMES_FILE="${bimkit_dir}/psets/psetnames.txt")
 endif()
+
+# Site entities as IFC building element proxies: the project tree and the entity hooks.
+target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcBuildingProxy.h ${bimkit_dir}/kvnIfcBuildingProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../bases/kvnBimIfcInterfaces.h)
+if(KVN_BUILD_TESTS)
+  # A default IFC project with a tree in memory, for the tests of the entities' hooks.
+  add_library(kvnIfcProjectTesting STATIC ${bimkit_dir}/testing/kvnFakeIfcProject.h
+    ${bimkit_dir}/testing/kvnFakeIfcProject.cpp)
+  target_include_directories(kvnIfcProjectTesting PUBLIC ${bimkit_dir}/testing)
+  target_link_libraries(kvnIfcProjectTesting PUBLIC kvnBimKit OdDb Qt5::Core GTest::gtest)
+  set_target_properties(kvnIfcProjectTesting PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  kvn_add_test(kvnIfcBuildingProxyTests GUI SOURCES ${bimkit_dir}/tests/kvnIfcBuildingProxyTests.cpp
+    LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore)
+  if(TARGET kvnIfcBuildingProxyTests)
+    target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  endif()
+endif()

@@ -118,6 +118,7 @@ void kvnBimModuleService::refresh(const QString& topic, const QString&)
   const QString t = topicName(topic);
   if (t == QLatin1String("<event-refresh:database_closed>") || t == QLatin1String("database_closed"))
   {
+    m_defaultIfcProjectId = OdDbObjectId();
     closeProjectDialog();
     return;
   }

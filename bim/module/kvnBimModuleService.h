@@ -28,6 +28,9 @@ public:
   void setProjectTreeModel(QObject* model) override { m_treeModel = model; }
   QObject* getProjectTreeModel() const override { return m_treeModel; }
   void appendProductToTreeModel(kvnADbBimProduct* product, const OdString& text) override;
+  OdDbObjectId getCurrentDefaultIfcProjectId() const override { return m_defaultIfcProjectId; }
+  // The IFC project instances record the current drawing's "Default" project here.
+  void setCurrentDefaultIfcProjectId(const OdDbObjectId& id) { m_defaultIfcProjectId = id; }
 
   // The drawing's BIM structure, made when its project key is missing; the id of its project.
   OdDbObjectId ensureStructure(OdDbDatabase* pDb);
@@ -44,6 +47,7 @@ private:
   void closeProjectDialog();
 
   QObject* m_treeModel = nullptr;
+  OdDbObjectId m_defaultIfcProjectId;
   OdPropBasePtr m_projectSource;
   OdString m_dialogId;
 };

@@ -45,6 +45,9 @@ public:
   virtual QObject* getProjectTreeModel() const = 0;
   // Nothing without a project tree model.
   virtual void appendProductToTreeModel(kvnADbBimProduct* product, const OdString& text) = 0;
+  // The drawing's current default IFC project, as the module last recorded
+  // it; null when there is none (no module keeps one yet).
+  virtual OdDbObjectId getCurrentDefaultIfcProjectId() const { return OdDbObjectId(); }
 };
 
 Q_DECLARE_INTERFACE(kvnIBimModule, KVN_IBIMMODULE_IID)

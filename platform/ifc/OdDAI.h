@@ -52,6 +52,17 @@ bool encodeText(const OdString& text, OdAnsiString& out, int codec = 0);
 } // namespace Utils
 } // namespace OdDAI
 
+// The id of an instance in an IFC model; null until the instance is written.
+class OdDAIObjectId
+{
+public:
+  OdDAIObjectId() = default;
+  bool isNull() const { return m_pInstance == nullptr; }
+
+private:
+  OdRxObject* m_pInstance = nullptr;
+};
+
 namespace OdIfc4x3_rc4
 {
 class IfcFacetedBrep : public OdRxObject

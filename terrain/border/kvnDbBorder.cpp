@@ -1094,6 +1094,10 @@ OdResult kvnDbBorder::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
   OdDbDatabase* pDb = database();
+  if (isUndoing())
+    ifcBorderUndone();
+  else if (pDb && !pDb->isDatabaseLoading())
+    ifcClosed(false);
   if (isModified() && pDb && !pDb->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
@@ -1104,7 +1108,10 @@ OdResult kvnDbBorder::subErase(bool erasing)
   assertWriteEnabled();
   if (erasing)
     removeReactor();
-  return kvnTerrainXSplineParent::subErase(erasing);
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res == eOk && erasing)
+    ifcErased(true);
+  return res;
 }
 
 OdResult kvnDbBorder::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,

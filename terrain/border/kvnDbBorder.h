@@ -7,7 +7,7 @@
 // and profile queries of every site object, and the static operations below
 // work on it.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIDrawable, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity, kvnIDrawable.
 
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -20,6 +20,7 @@
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnTerrainParents.h"
 
 #include "OdDbObjectId.h"
@@ -32,7 +33,8 @@
 class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
-class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                    public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
@@ -91,6 +93,8 @@ public:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
+  // A new owner enters the border in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
   // One class sub-entity per marker; the point of a terrain mesh at a path.
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
@@ -173,6 +177,18 @@ public:
   static OdString getIniSectionName() { return OD_T("kvnDbBorder"); }
   // The terrain triangles at the point, listed into the file.
   bool writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const;
+
+protected:
+  // kvnSiteEntityIfcMembers: one building element proxy "Terrain" (kvnDbBorderIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("terrain"); }
+  OdString ifcVisName() const override { return OD_T("Terrain"); }
+  bool ifcAppendRefusesErased() const override { return true; }
+  // At the close of an undo: a border the project lists without an IFC
+  // instance has its terrain rebuilt, any other goes back into the project.
+  void ifcBorderUndone();
 
 private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);

@@ -389,6 +389,8 @@ void kvnDbBuilding::updateModifiedEntity()
 OdResult kvnDbBuilding::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
       !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
@@ -717,6 +719,8 @@ OdResult kvnDbBuilding::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res == eOk && erasing)
     erasePlacedObjects();
+  if (res == eOk)
+    ifcErased(erasing);
   return res;
 }
 

@@ -7,8 +7,9 @@
 // patios attached to it, eleven material slots, a bill of materials and its
 // IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -80,7 +81,8 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 class kvnDbBuilding : public kvnTerrainXSplineParent,
                       public kvnIPickable,
                       public kvnIMultiMaterialEntity,
-                      public kvnPlaceObjectManager
+                      public kvnPlaceObjectManager,
+                      public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
@@ -210,6 +212,8 @@ protected:
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
   void subDragStatus(const OdDb::DragStat status) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
@@ -222,6 +226,14 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbBuildingIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("building"); }
+  OdString ifcVisName() const override { return OD_T("Building"); }
 
 private:
   struct Record;

@@ -343,6 +343,8 @@ void kvnDbPatio::updateModifiedEntity()
 OdResult kvnDbPatio::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
@@ -385,6 +387,7 @@ OdResult kvnDbPatio::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res != eOk)
     return res;
+  ifcErased(erasing);
   // The erase itself decides; the terrain is asked once for a constrained patio.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
   if (m_filed.constrained)
@@ -398,6 +401,8 @@ void kvnDbPatio::setOwnerId(OdDbObjectId ownerId)
     return;
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
 }
 
 OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

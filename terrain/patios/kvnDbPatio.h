@@ -5,7 +5,7 @@
 // slab (BottomThickness), both made from the outline face, cut by the owner's
 // cut solid when the patio belongs to a building or a pool, and kept as
 // material meshes. Its edges lower the terrain profile it hands the terrain.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity.
 //
 // Filed layout after the spline's own fields: Int32 version (4, or 5 when
 // Constrained is on), Doubles Elevation, AboveGround, HorizontalOffset,
@@ -15,6 +15,7 @@
 // Bool Constrained (v >= 5), the IFC record (v >= 4). Drawings without the
 // format stamp put the version before the spline's fields and have no IFC record.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -38,7 +39,8 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbPatio : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                   public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPatio);
@@ -131,6 +133,14 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbPatioIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_filed.meshes; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("patio"); }
+  OdString ifcVisName() const override { return OD_T("Patio"); }
 
 private:
   // Everything the patio files after the spline's fields: read into a fresh

@@ -230,6 +230,8 @@ void kvnDbStair::updateModifiedEntity()
 OdResult kvnDbStair::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
@@ -264,6 +266,7 @@ OdResult kvnDbStair::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res != eOk)
     return res;
+  ifcErased(erasing);
   // The pool's list follows the stair both ways; the erase itself decides.
   if (m_filed.cutEntityId.isValid())
   {
@@ -281,6 +284,8 @@ void kvnDbStair::setOwnerId(OdDbObjectId ownerId)
     return;
   m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
 }
 
 OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

@@ -5,7 +5,7 @@
 // sideways from it (to the left of the spline's direction, to the right with
 // ReverseSide) in equal rises, optionally dressed with tread and riser
 // coverings, and is clipped to the interior of the pool it is linked to.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity.
 //
 // Filed layout after the spline's own fields: Int32 version (5), Doubles
 // Elevation, Height, MaxRise, FirstTreadRun, TreadRun, Bool ReverseSide,
@@ -15,6 +15,7 @@
 // record (v >= 5). Drawings without the format stamp put the version before
 // the spline's fields and have no IFC record.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -51,7 +52,8 @@ struct SStairParameters
   double OverhangCovering = 0.0;
 };
 
-class kvnDbStair : public kvnIMultiMaterialEntity, public kvnTerrainXSplineParent, public kvnIPickable
+class kvnDbStair : public kvnIMultiMaterialEntity, public kvnTerrainXSplineParent, public kvnIPickable,
+                   public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
@@ -150,6 +152,14 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbStairIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_filed.meshes; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("stair"); }
+  OdString ifcVisName() const override { return OD_T("Stair"); }
 
 private:
   struct Filed

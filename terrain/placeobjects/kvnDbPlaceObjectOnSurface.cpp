@@ -830,6 +830,7 @@ OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
         kvnObjectsLegend::updateMainLegendId(db);
     }
   }
+  ifcErased(erasing);
   return base;
 }
 

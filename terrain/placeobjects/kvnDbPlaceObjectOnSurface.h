@@ -6,7 +6,6 @@
 // is always computed from the placement parameters (insert point, normal,
 // scale, extra angles, elevation, deepness); a transform applied from outside
 // is turned back into parameters.
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 //
 // Filed layout after the block reference's own fields: Int32 version (8),
 // Double elevation, Double deepness, 3 Double scale (one before version 7),
@@ -19,6 +18,7 @@
 // format stamp put the version before the block reference's fields and have
 // no IFC record.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 #include "OdGeScale3d.h"
@@ -53,7 +53,8 @@ class OdGsView;
 class CObjectsLegendManager;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
-                                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
+                                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
+                                  public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
@@ -184,6 +185,24 @@ protected:
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subClose() override;
+
+public:
+  bool areVisDataTriangulated(unsigned long) const override { return false; }
+  OdGeMatrix3d getTransformation() const override { return OdGeMatrix3d::kIdentity; }
+
+protected:
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbPlaceObjectOnSurfaceIfc.cpp): the object draws as its block and
+  // has no visualisation data of its own.
+  const OdDbEntity* ifcEntity() const override { return this; }
+  int ifcMeshCount() const override { return 0; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("placeobjectonsurface"); }
+  OdString ifcVisName() const override { return OD_T("PlaceObjectOnSurface"); }
 
 private:
   OdResult readFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);

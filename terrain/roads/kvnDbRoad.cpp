@@ -424,6 +424,8 @@ void kvnDbRoad::updateModifiedEntity()
 OdResult kvnDbRoad::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;

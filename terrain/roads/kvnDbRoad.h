@@ -5,8 +5,9 @@
 // section type, one elevation per editable axis point, its vertical profile,
 // the meshes of its last build, its plan outline and its IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CObjectTerrainConstrain.h"
@@ -46,7 +47,8 @@ struct kvnDbRoadIfcData : kvnSiteEntityIfcData
   kvnDbRoadIfcData() : kvnSiteEntityIfcData(OD_T("Road"), OD_T("CustomRoad"), OD_T("KVNCUSTOMROAD")) {}
 };
 
-class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                  public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRoad);
@@ -136,6 +138,9 @@ public:
   // materials, which are copied into the destination.
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subErase(bool erasing) override;
 
   // Per-marker materials: the mesh of the cache that carries the marker.
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
@@ -154,6 +159,14 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbRoadIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshes; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("road"); }
+  OdString ifcVisName() const override { return OD_T("Road"); }
 
 private:
   struct Record;

@@ -1,5 +1,7 @@
 #include "kvnDbCurb.h"
 
+#include "kvnBimTypes.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -36,6 +38,20 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbCurb, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnT
 namespace {
 
 constexpr double kEps = 1e-10;
+
+// The BIM wall part as read, taken over only when the whole record read.
+struct kvnCurbBimRecord : kvnADbBimWall
+{
+  explicit kvnCurbBimRecord(const kvnDbCurb& curb) : kvnADbBimWall(curb), m_curb(curb) {}
+  OdDbDatabase* getDatabase() const override { return m_curb.getDatabase(); }
+  OdDbObjectId getDbObjectId() const override { return m_curb.objectId(); }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override { return {}; }
+  bool hasIfcFacetedBrep() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override { return {}; }
+  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  BimType getBimType() const override { return kWall; }
+  const kvnDbCurb& m_curb;
+};
 
 std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 {
@@ -98,6 +114,7 @@ bool SCurbParameters::operator==(const SCurbParameters& o) const
 
 kvnDbCurb::kvnDbCurb() : m_ifc(newIfcData())
 {
+  setGlobalId(kvn::bim::generateGloballyUniqueId());
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Curb")));
   setAllowGripsMoveZ(false);
   setModifyInterface(&m_modifyInterface);
@@ -479,6 +496,8 @@ OdResult kvnDbCurb::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
   OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() &&
       !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
@@ -492,6 +511,7 @@ OdResult kvnDbCurb::subErase(bool erasing)
     return res;
   // The base erase decides; the update list lets go of an erased curb.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  ifcErased(erasing);
   if (OdDbDatabase* db = database())
   {
     if (erasing)
@@ -585,6 +605,7 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
+  kvnADbBimWall::dwgOutFieldsHelper(filer);
   m_terrainPath.dwgOutFields(filer);
   m_ifc->dwgOutFields(filer);
 }
@@ -621,6 +642,7 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
   bom.setPrefix(m_bom.prefix());
   TPolyline path;
   std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
+  kvnCurbBimRecord bim(*this);
   try
   {
     p.width = filer->rdDouble();
@@ -662,6 +684,12 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
     const OdResult bomResult = bom.dwgInFields(filer);
     if (bomResult != eOk)
       return bomResult;
+    if (version >= 6)
+    {
+      const OdResult bimResult = bim.dwgInFieldsHelper(filer);
+      if (bimResult != eOk)
+        return bimResult;
+    }
     if (version >= 4)
     {
       if (!path.dwgInFields(filer))
@@ -675,6 +703,8 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
       if (filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kCopyFiler)
         ifc->guid = newIfcData()->guid;
     }
+    if (version >= 6 && (filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kCopyFiler))
+      bim.setGlobalId(kvn::bim::generateGloballyUniqueId());
   }
   catch (const OdError& e)
   {
@@ -693,6 +723,7 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
   m_unitTransform = units;
   m_bom = bom;
   m_ifc = ifc;
+  static_cast<kvnADbBimWall&>(*this) = bim;
   refreshSplinePrevParams();
   if (version >= 4)
     m_terrainPath.copyFrom(path);

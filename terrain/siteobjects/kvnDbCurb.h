@@ -6,15 +6,15 @@
 // body is kept as meshes and drawn from there; after a terrain build the
 // border asks whether the curb's heights changed and has it rebuilt.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnADbBimWall, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
-//
-// Filed layout after the spline's own fields: Int32 version (5), Double
+// Filed layout after the spline's own fields: Int32 version (6), Double
 // width, Double height, Double corner max width, Int16 side, Double corner
 // percent VDX, Int16 corner type VDX, Double corner percent VSX, Int16 corner
 // type VSX (older layouts: see the reader), Bool has material manager (+ its
 // fields), the mesh cache, the unit transform, the bill of materials, the
-// terrain path (version 4 on), the IFC record (version 5).
+// BIM wall data (version 6 on), the terrain path (version 4 on), the IFC
+// record (version 5 on).
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -23,6 +23,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnBimBases.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
@@ -86,12 +87,13 @@ struct SCurbParameters
 };
 
 class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
+                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain, public kvnADbBimWall,
+                  public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
 
-  static constexpr OdInt32 kVersion = 5;
+  static constexpr OdInt32 kVersion = 6;
 
   kvnDbCurb();
   ~kvnDbCurb() override;
@@ -146,6 +148,18 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // A new owner enters the entity in the default IFC project's tree; the BIM
+  // part gets a GlobalId when it has none (name and description stay).
+  void setOwnerId(OdDbObjectId ownerId) override;
+
+  // ---- BIM wall part; the IFC geometry comes with the IFC export (null until then).
+  OdDbDatabase* getDatabase() const override { return database(); }
+  OdDbObjectId getDbObjectId() const override { return objectId(); }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override { return {}; }
+  bool hasIfcFacetedBrep() const override { return false; }
+  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override { return {}; }
+  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
+  BimType getBimType() const override { return kWall; }
   // The result a transform that is not scaled-orthogonal answers.
   static constexpr OdResult kNotScaledOrthogonal = eNotScaledOrthogonal;
 
@@ -160,6 +174,14 @@ protected:
                                        const OdDbObjectIdArray* entAndInsertStack) const override;
   OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbCurbIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("curb"); }
+  OdString ifcVisName() const override { return OD_T("Curb"); }
 
 private:
   OdResult readFields(OdDbDwgFiler* filer, OdInt32 version);

@@ -476,6 +476,8 @@ OdResult kvnDbCone::setMaterial(const OdString& materialName, bool doSubents)
 OdResult kvnDbCone::subClose()
 {
   const OdResult res = OdDbEntity::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && !isUndoing() && !isOdDbObjectIdsInFlux() && database())
     updateModifiedEntity();
   return res;
@@ -484,8 +486,26 @@ OdResult kvnDbCone::subClose()
 OdResult kvnDbCone::subErase(bool erasing)
 {
   assertWriteEnabled();
-  // Erased in every drawing, with or without an IFC project.
-  return OdDbEntity::subErase(erasing);
+  // Erased in every drawing, with or without an IFC project; an undone erase
+  // goes back into the project when the cone closes.
+  const OdResult res = OdDbEntity::subErase(erasing);
+  if (res == eOk && erasing)
+    ifcErased(true);
+  return res;
+}
+
+void kvnDbCone::setOwnerId(OdDbObjectId ownerId)
+{
+  if (!ifcTakeOwner(ownerId))
+    return;
+  OdDbEntity::setOwnerId(ownerId);
+  ifcOwnerChanged(ownerId);
+}
+
+kvnSiteEntityIfcMembers::Texts kvnDbCone::ifcTexts() const
+{
+  const kvnDbConeIfcData& d = *m_pIfcData;
+  return Texts{ d.guid.text(), d.name, d.description, d.objectType, d.tag };
 }
 
 OdDbObjectPtr kvnDbCone::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

@@ -16,6 +16,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIOcSolid.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcMembers.h"
 
 #include "OdDAI.h"
 #include "OdDbEntity.h"
@@ -37,7 +38,7 @@ struct kvnDbConeIfcData
   OdString tag;
 };
 
-class kvnDbCone : public OdDbEntity, public kvnIOcSolid, public kvnIPickable
+class kvnDbCone : public OdDbEntity, public kvnIOcSolid, public kvnIPickable, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCone);
@@ -85,6 +86,8 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
+  // A new owner enters the cone in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
 
   // The linear deflection of the mesher: 3 mm in the drawing's unit.
   static double linearDeflection(OdDbDatabase* pDb);
@@ -107,6 +110,14 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+  // kvnSiteEntityIfcMembers
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("cone"); }
+  OdString ifcVisName() const override { return OD_T("Cone"); }
+  bool ifcAppendRefusesErased() const override { return true; }
 
 private:
   // The cone's own state, put back when a read fails half-way.

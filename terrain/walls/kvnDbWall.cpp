@@ -196,6 +196,8 @@ OdResult kvnDbWall::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
   OdDbDatabase* db = database();
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;
@@ -504,6 +506,8 @@ void kvnDbWall::setOwnerId(OdDbObjectId ownerId)
   setVisualizationName(kvnTerrainTr(QObject::tr("Wall")));
   if (hasProject)
     bim->appendProductToTreeModel(this, getVisualizationName());
+  if (ifcTakeOwner(ownerId))
+    ifcOwnerChanged(ownerId);
 }
 
 OdResult kvnDbWall::subErase(bool erasing)
@@ -513,6 +517,7 @@ OdResult kvnDbWall::subErase(bool erasing)
   if (res != eOk)
     return res;
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  ifcErased(erasing);
   return res;
 }
 

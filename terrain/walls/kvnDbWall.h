@@ -5,7 +5,7 @@
 // path, segmented or curved and optionally stepped, with a coping on top. It
 // keeps the meshes of its last build, two material slots, a bill of materials,
 // the IFC records of its body and coping, and is a BIM wall.
-// Mix-ins still to join, in place: kvnIParametersEntity (before kvnADbBimWall), kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Mix-ins still to join, in place: kvnIParametersEntity (before kvnADbBimWall).
 //
 // Filed layout after the spline's own fields: Int32 version (6), Double
 // elevation and Bool applyElevation (v >= 2), Double width, height, coping
@@ -16,6 +16,7 @@
 // coping's IFC records (v >= 6), the BIM wall fields. Drawings without the
 // format stamp put the version before the spline's fields and have no IFC records.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -56,7 +57,7 @@ struct SWallParameters
 };
 
 class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnPlaceObjectManager, public kvnADbBimWall
+                  public kvnPlaceObjectManager, public kvnADbBimWall, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -179,6 +180,16 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbWallIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  Texts ifcTexts() const override;
+  // The wall's node: "default wall" of type "wall".
+  OdString ifcTreeKey() const override { return OD_T("default wall"); }
+  OdString ifcTreeType() const override { return OD_T("wall"); }
+  OdString ifcVisName() const override { return OD_T("Wall"); }
 
 private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);

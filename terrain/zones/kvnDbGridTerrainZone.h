@@ -12,8 +12,8 @@
 // the run with start column k has column index k + p. A stretch no column
 // line crosses keeps the key -(c + 1), c its first crossing's index.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -49,7 +49,8 @@ struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
   }
 };
 
-class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                             public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbGridTerrainZone);
@@ -125,6 +126,19 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subClose() override;
+  OdResult subErase(bool erasing) override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbGridTerrainZoneIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  int ifcMeshCount() const override { return m_surfaceMesh.isNull() ? 0 : 1; }
+  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_surfaceMesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("gridterrainzone"); }
+  OdString ifcVisName() const override { return OD_T("bGridTerrainZone"); }
 
 private:
   // The smooth surface through the grid, trimmed by the outline, as the surface mesh.

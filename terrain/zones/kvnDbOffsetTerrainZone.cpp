@@ -816,7 +816,10 @@ OdResult kvnDbOffsetTerrainZone::subMoveStretchPointsAt(const OdIntArray& indice
 OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)
 {
   // The platform's answer decides; the IFC bookkeeping has no say in it.
-  return kvnTerrainXSplineParent::subErase(erasing);
+  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
+  if (res == eOk)
+    ifcErased(erasing);
+  return res;
 }
 
 OdResult kvnDbOffsetTerrainZone::setMaterial(const OdString& materialName, bool doSubents)

@@ -6,8 +6,8 @@
 // above it. The zone keeps one curve per built ring and a triangle mesh
 // through the outline and the rings, which it owns and files inside itself.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -34,7 +34,8 @@ struct kvnDbOffsetTerrainZoneIfcData : kvnSiteEntityIfcData
   }
 };
 
-class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                               public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbOffsetTerrainZone);
@@ -129,6 +130,9 @@ public:
   // another drawing keeps the GUID, and its slot materials are copied there.
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subClose() override;
 
   bool supportGsMarkerMaterial(OdGsMarker marker) const override;
   OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
@@ -165,6 +169,15 @@ protected:
   // changed. takeRecord then makes the record the zone's.
   OdResult readOffsetPart(OdDbDwgFiler* filer, std::unique_ptr<Record>& record);
   void takeRecord(Record& record);
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbOffsetTerrainZoneIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  int ifcMeshCount() const override { return m_ringMesh.isNull() ? 0 : 1; }
+  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_ringMesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("offsetterrainzone"); }
+  OdString ifcVisName() const override { return OD_T("OffsetTerrainZone"); }
 
 private:
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;

@@ -428,6 +428,8 @@ OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity
 OdResult kvnDbRadialTerrainZone::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (database() && !database()->isDatabaseLoading())
+    ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
     updateModifiedEntity();
   return res;

@@ -8,8 +8,8 @@
 // The centre lies at the step points' average plan position, the height
 // offset above the boundary's start: a mound or a basin.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
 
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -34,7 +34,8 @@ struct kvnDbRadialTerrainZoneIfcData : kvnSiteEntityIfcData
   }
 };
 
-class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
+                               public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRadialTerrainZone);
@@ -92,6 +93,9 @@ public:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
+  // A new owner enters the entity in the default IFC project's tree.
+  void setOwnerId(OdDbObjectId ownerId) override;
+  OdResult subErase(bool erasing) override;
   // The boundary's grips, then one per spoke point after the first.
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
@@ -106,6 +110,15 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnDbRadialTerrainZoneIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  int ifcMeshCount() const override { return m_mesh.isNull() ? 0 : 1; }
+  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_mesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("radialterrainzone"); }
+  OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }
 
 private:
   struct Record;

@@ -104,6 +104,10 @@ public:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
+  // The combined zone's own IFC record and key (kvnDbXZoneIfc.cpp).
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("xzone"); }
+  OdString ifcVisName() const override { return OD_T("XZone"); }
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   // Creates, reshapes to the innermost ring or drops the central shape's entity.
   void refreshInternalEntity();

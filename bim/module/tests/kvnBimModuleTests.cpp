@@ -113,3 +113,19 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
   EXPECT_EQ(m_bim->projectSource(), nullptr);
   EXPECT_TRUE(m_bim->dialogId().isEmpty());
 }
+
+// No IFC project instance keeps a default project yet: the answer is null
+// until one is recorded, and a closed drawing takes its project along.
+TEST_F(BimModuleTest, TheDefaultIfcProjectIsNullUntilRecorded)
+{
+  kvnIBimModule* bim = m_bim;
+  EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  const OdDbObjectId project = m_bim->getBimProjectId(pDb);
+  m_bim->setCurrentDefaultIfcProjectId(project);
+  EXPECT_EQ(bim->getCurrentDefaultIfcProjectId(), project);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
+}

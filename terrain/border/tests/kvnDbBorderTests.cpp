@@ -1,6 +1,7 @@
 // The main border record, the session's posts, the suspension brackets, the
 // update list, the build and the queries of the terrain border.
 #include "kvnBorderTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "kvnDbAreaFill.h"
 #include "kvnDbConstrainCurve.h"
@@ -438,4 +439,37 @@ TEST_F(BorderTest, ARoadWhoseBuildCounterDidNotChangePostsNothing)
   // Erasing a road always posts.
   road.safeOpenObject(OdDb::kForWrite)->erase(true);
   EXPECT_EQ(takeQueued().size(), 1);
+}
+
+// The border is the terrain in the default IFC project: appended with its
+// block, taken out when erased, back at the close of an undo; a border the project lists
+// without an IFC instance gets its terrain rebuilt at the undo instead.
+TEST_F(BorderTest, TheDefaultIfcProjectHoldsTheTerrain)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  kvnIfcProjectScope scope(pDb);
+  const OdDbObjectId id = addBorder(pDb, square(20.0), false);
+  ASSERT_TRUE(scope.project()->holds(id));
+  EXPECT_EQ(scope.project()->nodes[0].name, OdString(OD_T("terrain")));
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
+    EXPECT_EQ(border->getSubentVisName(0), OdString(OD_T("Terrain")));
+    EXPECT_EQ(OdString(border->getGUID(0)), border->ifcGlobalId());
+    EXPECT_EQ(border->appendToProject(nullptr), eNullPtr);
+  }
+
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_FALSE(scope.project()->holds(id));
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  EXPECT_FALSE(scope.project()->holds(id)) << "the close of the undo puts it back";
+  kvnCloseAsUndone(id);
+  EXPECT_TRUE(scope.project()->holds(id));
+
+  kvnDbBorder::clearTerrainBuildRequest(pDb);
+  scope.project(true)->withoutIfcInstance.push_back(id);
+  const size_t nodes = scope.project()->nodes.size();
+  kvnCloseAsUndone(id);
+  EXPECT_TRUE(kvnDbBorder::isTerrainBuildRequested(pDb));
+  EXPECT_EQ(scope.project()->nodes.size(), nodes);
 }

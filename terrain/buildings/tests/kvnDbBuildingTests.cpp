@@ -4,6 +4,7 @@
 // of either orientation, the cut shape and the terrain profile.
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbBuilding.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnBuildingsTestFixture.h"
@@ -760,4 +761,16 @@ TEST_F(BuildingTest, ClonesKeepOrRenewTheIfcIdentity)
   EXPECT_GT(moved->meshes().getMeshCount(), 0);
   // Erasing is the base erase's decision.
   EXPECT_EQ(open(id)->erase(true), eOk);
+}
+
+TEST_F(BuildingTest, TheDefaultIfcProjectListsTheBuilding)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+  kvnExpectProjectMembership(scope, id, OD_T("building"), OD_T("building"), true);
+  kvnDbBuildingPtr building = open(id, OdDb::kForRead);
+  EXPECT_EQ(building->getSubentVisName(0), OdString(OD_T("Building")));
+  EXPECT_EQ(building->getGUID(0), building->ifcData().guid);
+  EXPECT_EQ(building->appendToProject(nullptr), eNullPtr);
+  EXPECT_EQ(kvnDbBuilding::createObject()->removeFromProject(scope.projectId()), eNullObjectId);
 }

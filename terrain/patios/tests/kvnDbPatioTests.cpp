@@ -1,6 +1,7 @@
 // The patio: slabs, rows and slots of its build, its terrain profile, edges,
 // dictionary, transforms and its record.
 #include "kvnPatioTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "kvnOCMaterialManager.h"
@@ -397,4 +398,14 @@ TEST_F(DbPatioTest, TheFrozenLayoutPutsTheVersionFirstAndHasNoIfcRecord)
   EXPECT_EQ(f->tell(), end);
   EXPECT_DOUBLE_EQ(patio->getElevation(), 1.25);
   EXPECT_EQ(patio->ifcData().GlobalId, made);
+}
+
+TEST_F(DbPatioTest, TheDefaultIfcProjectListsThePatio)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  const OdDbObjectId id = addPatio(rectangle(0, 0, 4, 3, 0))->objectId();
+  kvnExpectProjectMembership(scope, id, OD_T("patio"), OD_T("patio"), true);
+  kvnDbPatioPtr patio = id.safeOpenObject();
+  EXPECT_EQ(patio->getSubentVisName(0), OdString(OD_T("Patio")));
+  EXPECT_EQ(patio->getGUID(0), patio->ifcData().GlobalId.text());
 }

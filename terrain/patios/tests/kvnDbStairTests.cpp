@@ -1,6 +1,7 @@
 // The stair: its step rule and section, the flight with its coverings, rows
 // and slots, the refused values, transforms and its record.
 #include "kvnPatioTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "kvnOCMaterialManager.h"
 
@@ -316,4 +317,14 @@ TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
   stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
   EXPECT_EQ(stair->meshes().getMeshCount(), 2 * 6 + 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_NEAR(rowValue(stair->getBOMForRead(), "Length"), 6.0 * M_PI / 2.0, 0.05);
+}
+
+TEST_F(DbStairTest, TheDefaultIfcProjectListsTheStair)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  const OdDbObjectId id = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)))->objectId();
+  kvnExpectProjectMembership(scope, id, OD_T("stair"), OD_T("stair"), true);
+  kvnDbStairPtr stair = id.safeOpenObject();
+  EXPECT_EQ(stair->getSubentVisName(0), OdString(OD_T("Stair")));
+  EXPECT_EQ(stair->getGUID(0), stair->ifcData().GlobalId.text());
 }

@@ -1,4 +1,5 @@
 #include "kvnPlaceObjectsTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "kvnDbVersion.h"
 
@@ -404,4 +405,21 @@ TEST_F(PlacedObjectTest, AWblockCloneIntoAnotherDrawingLandsInTheDestinationsSpa
   EXPECT_EQ(pair.value().database(), dest.get());
   kvnDbPlaceObjectOnSurfacePtr clone = placed(pair.value(), OdDb::kForRead);
   EXPECT_EQ(clone->ownerId(), dest->getModelSpaceId());
+}
+
+// The placed object draws as its block: in the project's tree with no
+// visualisation data of its own and the identity as its placement.
+TEST_F(PlacedObjectTest, TheDefaultIfcProjectListsThePlacedObject)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnIfcProjectScope scope(pDb);
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(2, 3, 0));
+  kvnExpectProjectMembership(scope, id, OD_T("placeobjectonsurface"), OD_T("placeobjectonsurface"), true);
+  kvnDbPlaceObjectOnSurfacePtr object = placed(id, OdDb::kForRead);
+  EXPECT_EQ(object->getSubentVisName(0), OdString(OD_T("PlaceObjectOnSurface")));
+  EXPECT_EQ(object->getGUID(0), object->ifcData().guid);
+  EXPECT_EQ(object->getVisDataCount(0), 0u);
+  EXPECT_EQ(object->getVisDataAt(0, 0), nullptr);
+  EXPECT_FALSE(object->areVisDataTriangulated(0));
+  EXPECT_TRUE(object->getTransformation().isEqualTo(OdGeMatrix3d::kIdentity));
 }

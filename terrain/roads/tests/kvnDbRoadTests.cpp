@@ -1,4 +1,5 @@
 #include "OdDbXmlPropRoad.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnDbRoad.h"
 #include "kvnModuleTest.h"
 #include "kvnOCMaterialManager.h"
@@ -480,4 +481,13 @@ TEST_F(RoadTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
   }
   // The source keeps its own.
   EXPECT_EQ(open(id, OdDb::kForRead)->ifcData().guid, guid);
+TEST_F(RoadTest, TheDefaultIfcProjectListsTheRoad)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  const OdDbObjectId id = addRoad();
+  kvnExpectProjectMembership(scope, id, OD_T("road"), OD_T("road"), true);
+  kvnDbRoadPtr road = open(id, OdDb::kForRead);
+  EXPECT_EQ(road->getSubentVisName(0), OdString(OD_T("Road")));
+  EXPECT_EQ(road->getGUID(0), road->ifcData().guid);
+  EXPECT_EQ(road->getVisDataCount(0), static_cast<unsigned long>(road->meshes().getMeshCount()));
 }

@@ -1,8 +1,11 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDbCurb.h"
 #include "kvnDbVersion.h"
+#include "kvnFakeIfcProject.h"
 
 #include "OdDbTaggedFiler.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -228,10 +231,10 @@ TEST_F(CurbTest, TheRecordRoundTripsAndANewerOneIsRefused)
   // A copy inside the drawing is a new element.
   kvnDbCurbPtr copy = kvnDbCurb::cast(curb->clone().get());
   EXPECT_NE(copy->ifcData().guid, curb->ifcData().guid);
-  // A version word above 5.
+  // A version word above the current one.
   OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
   curb->kvnTerrainXSplineParent::dwgOutFields(g);
-  g->wrInt32(6);
+  g->wrInt32(kvnDbCurb::kVersion + 1);
   g->seek(0, OdDb::kSeekFromStart);
   kvnDbCurbPtr newer = kvnDbCurb::createObject();
   EXPECT_EQ(newer->dwgInFields(g), eInvalidFileVersion);
@@ -297,4 +300,89 @@ TEST_F(CurbTest, OlderRecordsReadByTheirLayoutsAndOneWithoutATerrainGetsTheSplin
     // No terrain in this drawing: the path is the spline's own.
     EXPECT_NEAR(read->terrainPath().length(), 10.0, 1e-6);
   }
+}
+
+// Version 6 adds the BIM wall part after the bill of materials; a version 5
+// record has none and keeps the BIM part the curb was made with.
+TEST_F(CurbTest, TheBimPartRoundTripsAndAVersionFiveRecordStillReads)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0)});
+  const kvn::bim::GlobalId bimId = curb->getGlobalId();
+  EXPECT_TRUE(std::any_of(bimId.begin(), bimId.end(), [](char c) { return c != 0; }))
+    << "a GlobalId from the start";
+  curb->setName(OD_T("Edge of the lawn"));
+  curb->setPredefinedType(kvn::bim::type::PARAPET);
+
+  OdSmartPtr<OdDbTaggedFiler> f = written(curb, pDb, OdDb::kUndoFiler);
+  kvnDbCurbPtr read = kvnDbCurb::createObject();
+  ASSERT_EQ(read->dwgInFields(f), eOk);
+  EXPECT_EQ(read->getGlobalId(), bimId);
+  EXPECT_EQ(read->getName(), OdString(OD_T("Edge of the lawn")));
+  EXPECT_EQ(read->getPredefinedType(), kvn::bim::type::PARAPET);
+  EXPECT_EQ(read->getBimType(), kvnIBimIfcExport::kWall);
+  EXPECT_FALSE(read->hasIfcFacetedBrep());
+  kvnDbCurbPtr copy = kvnDbCurb::cast(curb->clone().get());
+  EXPECT_NE(copy->getGlobalId(), bimId) << "a copy inside the drawing is a new element";
+
+  // The version 5 layout, the IFC record last.
+  OdSmartPtr<OdDbTaggedFiler> v5 = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
+  curb->kvnTerrainXSplineParent::dwgOutFields(v5);
+  v5->wrInt32(5);
+  for (double d : {0.4, 1.2, 0.7})
+    v5->wrDouble(d);
+  v5->wrInt16(1);
+  v5->wrDouble(20.0);
+  v5->wrInt16(1);
+  v5->wrDouble(10.0);
+  v5->wrInt16(2);
+  v5->wrBool(false);
+  CEntityMeshManager().dwgOutFields(v5);
+  curb->unitTransform().dwgOutFields(v5);
+  CBillOfMaterials().dwgOutFields(v5);
+  curb->terrainPath().dwgOutFields(v5);
+  curb->ifcData().dwgOutFields(v5);
+  v5->seek(0, OdDb::kSeekFromStart);
+  kvnDbCurbPtr old = kvnDbCurb::createObject();
+  ASSERT_EQ(old->dwgInFields(v5), eOk);
+  EXPECT_DOUBLE_EQ(old->getParams().cornerMaxWidth, 0.7);
+  EXPECT_EQ(old->ifcData().guid, curb->ifcData().guid);
+  EXPECT_NE(old->getGlobalId(), bimId) << "a version 5 curb keeps the GlobalId it was made with";
+  EXPECT_EQ(old->getName(), kvnDbCurb::createObject()->getName());
+
+  // A damaged BIM part fails the read and leaves the curb as it was.
+  OdSmartPtr<OdDbTaggedFiler> bad = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
+  curb->kvnTerrainXSplineParent::dwgOutFields(bad);
+  bad->wrInt32(6);
+  for (double d : {0.9, 1.9, 0.7})
+    bad->wrDouble(d);
+  bad->wrInt16(1);
+  bad->wrDouble(20.0);
+  bad->wrInt16(1);
+  bad->wrDouble(10.0);
+  bad->wrInt16(2);
+  bad->wrBool(false);
+  CEntityMeshManager().dwgOutFields(bad);
+  curb->unitTransform().dwgOutFields(bad);
+  CBillOfMaterials().dwgOutFields(bad);
+  bad->wrInt64(1234);
+  bad->seek(0, OdDb::kSeekFromStart);
+  EXPECT_NE(read->dwgInFields(bad), eOk);
+  EXPECT_DOUBLE_EQ(read->getParams().width, curb->getParams().width);
+  EXPECT_EQ(read->getName(), OdString(OD_T("Edge of the lawn")));
+}
+
+TEST_F(CurbTest, TheDefaultIfcProjectListsTheCurb)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnIfcProjectScope scope(pDb);
+  OdDbObjectId id;
+  {
+    kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+    id = curb->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("curb"), OD_T("curb"), true);
+  kvnDbCurbPtr curb = id.safeOpenObject();
+  EXPECT_EQ(curb->getSubentVisName(0), OdString(OD_T("Curb")));
+  EXPECT_EQ(curb->getGUID(0), curb->ifcData().guid);
 }

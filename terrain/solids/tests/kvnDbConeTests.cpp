@@ -6,6 +6,7 @@
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
+#include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
@@ -19,9 +20,11 @@
 #include "OdDbIdMapping.h"
 #include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDAI.h"
 #include "OdError.h"
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
+#include "OdRxObjectImpl.h"
 
 #include <QDir>
 #include <QStringList>
@@ -649,6 +652,101 @@ TEST_F(ConeTest, ErasingWorksWithoutAnIfcProject)
   EXPECT_TRUE(c->isErased());
   EXPECT_EQ(c->erase(false), eOk);
   EXPECT_FALSE(c->isErased());
+}
+
+// With a default IFC project, a cone enters its tree when it is appended to a
+// block, leaves it when erased and comes back with an undone erase.
+TEST_F(ConeTest, TheDefaultIfcProjectFollowsAppendEraseAndUndo)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const OdDbObjectId id = c->objectId();
+  c = nullptr;
+  ASSERT_TRUE(scope.project()->holds(id));
+  EXPECT_EQ(scope.project()->nodes[0].name, OdString(OD_T("cone")));
+  EXPECT_EQ(scope.project()->nodes[0].secondName, OdString(OD_T("cone")));
+  m_pDb->startUndoRecord();
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_FALSE(scope.project()->holds(id));
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  EXPECT_FALSE(scope.project()->holds(id)) << "an unerase leaves the tree to the close of the undo";
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  m_pDb->undo();
+  EXPECT_FALSE(id.isErased());
+  kvnCloseAsUndone(id);
+  EXPECT_TRUE(scope.project()->holds(id));
+  kvnCloseAsUndone(id);
+  EXPECT_EQ(scope.project()->nodes.size(), 1u);
+
+  // A new owner enters the cone again; the same owner once more does nothing.
+  scope.project(true)->nodes.clear();
+  {
+    kvnDbConePtr open = id.safeOpenObject(OdDb::kForWrite);
+    open->setOwnerId(m_pDb->getPaperSpaceId());
+  }
+  EXPECT_TRUE(scope.project()->holds(id));
+  scope.project(true)->nodes.clear();
+  {
+    kvnDbConePtr open = id.safeOpenObject(OdDb::kForWrite);
+    open->setOwnerId(m_pDb->getPaperSpaceId());
+  }
+  EXPECT_FALSE(scope.project()->holds(id));
+
+  // A project without a tree, or no project: the cone is erased all the same.
+  scope.project(true)->hasTree = false;
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+  EXPECT_TRUE(id.isErased());
+  scope.module().defaultProject = OdDbObjectId();
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  EXPECT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(true), eOk);
+}
+
+TEST_F(ConeTest, ProjectMembershipRefusesMissingProjectsAndIds)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  kvnDbConePtr loose = kvnDbCone::createObject();
+  EXPECT_EQ(loose->appendToProject(nullptr), eNullPtr);
+  EXPECT_EQ(loose->removeFromProject(nullptr), eNullPtr);
+  EXPECT_EQ(loose->appendToProject(scope.projectId()), eNullObjectId);
+  EXPECT_EQ(loose->removeFromProject(scope.projectId()), eNullObjectId);
+
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->erase(true);
+  EXPECT_EQ(c->appendToProject(scope.projectId()), eNullObjectId) << "an erased cone is refused";
+  EXPECT_EQ(c->removeFromProject(scope.projectId()), eNullObjectId);
+}
+
+TEST_F(ConeTest, IfcItemsAnswerFromTheMeshesAndTheRecord)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  const unsigned long meshes = c->getVisDataCount(0);
+  ASSERT_GT(meshes, 0u);
+  EXPECT_EQ(meshes, static_cast<unsigned long>(c->meshManager().getMeshCount()));
+  EXPECT_NE(c->getVisDataAt(0, 0), nullptr);
+  EXPECT_EQ(c->getVisDataAt(meshes, 0), nullptr);
+  EXPECT_TRUE(c->areVisDataTriangulated(0));
+  EXPECT_EQ(c->getVisDataSubentCount(), 1u);
+  EXPECT_EQ(c->getSubentCount(), 1u);
+  EXPECT_EQ(c->getSubentVisName(0), OdString(OD_T("Cone")));
+  EXPECT_EQ(c->getGUID(0), c->ifcData().guid.text());
+  EXPECT_FALSE(c->isHighlighted());
+  c->setIsSelected(true);
+  EXPECT_TRUE(c->isSelected());
+
+  c->setTransformation(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0)));
+  kvnDbPolyMeshPtr first;
+  ASSERT_TRUE(c->meshManager().getMeshAt(0, first));
+  EXPECT_TRUE(c->getTransformation().isEqualTo(first->getTransformationMatrix()));
+  EXPECT_TRUE(kvnDbCone::createObject()->getTransformation().isEqualTo(OdGeMatrix3d::kIdentity));
+
+  // No IFC writers yet: every writing member answers its failure.
+  OdDAIObjectId context;
+  OdRxObjectPtr model = OdRxObjectImpl<OdDAI::Model>::createObject();
+  EXPECT_EQ(c->createIfcEntities(nullptr, kvn::ifc::kIfc4x3, 0, context), eNullPtr);
+  EXPECT_EQ(c->createIfcEntities(static_cast<OdDAI::Model*>(model.get()), kvn::ifc::kIfc4x3, 0, context),
+            eNotImplementedYet);
+  EXPECT_FALSE(c->collectElementAttrs(nullptr, 0, kvn::ifc::kIfc4x3));
+  EXPECT_FALSE(c->collectPSetsAndQSets(nullptr, 0, kvn::ifc::kIfc4x3));
 }
 
 TEST_F(ConeTest, UndoBringsAnErasedConeBack)

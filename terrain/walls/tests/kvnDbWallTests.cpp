@@ -1,6 +1,7 @@
 // The garden wall entity: parameters, texts, dictionary, filing in both
 // layouts, transforms, markers and the BIM identity.
 #include "kvnWallTestFixture.h"
+#include "kvnFakeIfcProject.h"
 
 #include "kvnOCMaterialManager.h"
 #include "kvnWallParamsPage.h"
@@ -523,4 +524,18 @@ TEST_F(WallTest, ACopyInsideTheDrawingIsANewIfcObjectThatKeepsItsNames)
   EXPECT_FALSE(copy->getWallIfcData()->globalId == wall->getWallIfcData()->globalId);
   EXPECT_FALSE(copy->getCoveringIfcData()->globalId == wall->getCoveringIfcData()->globalId);
   EXPECT_EQ(copy->getName(), OdString(OD_T("North wall")));
+// An unerase puts the wall back: its append accepts a wall still marked erased.
+TEST_F(WallTest, TheDefaultIfcProjectListsTheWall)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0) });
+    id = wall->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("default wall"), OD_T("wall"), true);
+  kvnDbWallPtr wall = id.safeOpenObject();
+  EXPECT_EQ(wall->getSubentVisName(0), OdString(OD_T("Wall")));
+  EXPECT_EQ(wall->getGUID(0), wall->getWallIfcData()->globalId.text());
+  EXPECT_EQ(wall->removeFromProject(nullptr), eNullPtr);
 }

@@ -1,5 +1,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnZoneTestFixture.h"
+#include "kvnFakeIfcProject.h"
+#include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -482,4 +484,16 @@ TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideASmoothOutline)
   for (const auto& v : zone->getSurfaceMesh()->getVertices())
     worst = std::max(worst, distanceOutside(poly, v.getPosition()));
   EXPECT_LT(worst, 1e-3);
+TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+    id = zone->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("gridterrainzone"), OD_T("gridterrainzone"), true);
+  kvnDbGridTerrainZonePtr zone = id.safeOpenObject();
+  EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("bGridTerrainZone")));
+  EXPECT_EQ(zone->getGUID(0), zone->ifcData().guid);
 }

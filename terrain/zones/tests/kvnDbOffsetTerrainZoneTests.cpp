@@ -2,6 +2,9 @@
 // displacements of one ring, grips and transforms, and its record.
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnZoneTestFixture.h"
+#include "kvnDbXZone.h"
+#include "kvnFakeIfcProject.h"
+#include "kvnModuleTest.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -11,6 +14,8 @@
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <functional>
@@ -310,4 +315,32 @@ TEST_F(OffsetZoneTest, TheRecordRoundTripsAndABrokenOneLeavesTheZone)
     EXPECT_TRUE(read->ringMesh().isNull()) << t.what;
   }
   EXPECT_GT(whole.size(), at);
+}
+
+// The offset zone and the combined zone built on it each enter the tree under their own key.
+TEST_F(OffsetZoneTest, TheDefaultIfcProjectListsTheZoneUnderItsOwnKey)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbOffsetTerrainZonePtr zone = addZone(5.0);
+    id = zone->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("offsetterrainzone"), OD_T("offsetterrainzone"), true);
+  kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
+  EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("OffsetTerrainZone")));
+
+  kvnDbXZonePtr combined = kvnDbXZone::createObject();
+  EXPECT_EQ(combined->getSubentVisName(0), OdString(OD_T("XZone")));
+  EXPECT_EQ(combined->getGUID(0), combined->xzoneIfcData().guid);
+  combined->setDatabaseDefaults(m_pDb);
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId xid = space->appendOdDbEntity(combined);
+  space = nullptr;
+  combined = nullptr;
+  kvnFakeIfcProjectPtr project = scope.project();
+  auto it = std::find_if(project->nodes.begin(), project->nodes.end(),
+                         [&](const kvnFakeIfcProject::Node& n) { return n.entity == xid; });
+  ASSERT_NE(it, project->nodes.end());
+  EXPECT_EQ(it->name, OdString(OD_T("xzone")));
 }

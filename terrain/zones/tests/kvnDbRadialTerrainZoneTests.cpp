@@ -3,6 +3,8 @@
 // record, a never-built zone included.
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnZoneTestFixture.h"
+#include "kvnFakeIfcProject.h"
+#include "kvnModuleTest.h"
 
 #include "TMeshBuilder.h"
 
@@ -169,4 +171,19 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
   EXPECT_NE(refused->dwgInFields(f), eOk);
   EXPECT_EQ(refused->numSegments(), 5);
   EXPECT_TRUE(refused->spokes().isEmpty());
+}
+
+TEST_F(RadialZoneTest, TheDefaultIfcProjectListsTheZone)
+{
+  kvnIfcProjectScope scope(m_pDb);
+  OdDbObjectId id;
+  {
+    kvnDbRadialTerrainZonePtr zone = addZone(5.0);
+    id = zone->objectId();
+  }
+  kvnExpectProjectMembership(scope, id, OD_T("radialterrainzone"), OD_T("radialterrainzone"), true);
+  kvnDbRadialTerrainZonePtr zone = id.safeOpenObject();
+  EXPECT_EQ(zone->getVisDataCount(0), 1u);
+  EXPECT_NE(zone->getVisDataAt(0, 0), nullptr);
+  EXPECT_EQ(zone->getVisDataAt(1, 0), nullptr);
 }

@@ -1,0 +1,101 @@
+#ifndef KVN_FAKE_IFC_PROJECT_H
+#define KVN_FAKE_IFC_PROJECT_H
+
+// Tests of the IFC project hooks: a project object of a drawing that keeps a
+// representation tree in memory, and a BIM module that names it as the
+// current default project. kvnIfcProjectScope sets up both and takes them
+// down again; without it no BIM module is registered.
+#include "kvnIBimModule.h"
+#include "kvnIfcBuildingProxy.h"
+
+#include "OdDbObject.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class kvnFakeIfcProject : public OdDbObject, public kvn::ifc::IRepresentationTreeProject
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnFakeIfcProject);
+
+  struct Node
+  {
+    OdDbObjectId entity;
+    OdString name;
+    OdString secondName;
+  };
+  // Without a tree every tree function answers eNullPtr.
+  bool hasTree = true;
+  std::vector<Node> nodes;
+  // Entities listed as added without an IFC instance.
+  std::vector<OdDbObjectId> withoutIfcInstance;
+
+  bool holds(const OdDbObjectId& entity) const;
+
+  bool hasRepresentationTree() const override { return hasTree; }
+  bool hasBuildingProxyNode(const OdDbObjectId& entity) const override { return holds(entity); }
+  OdResult appendBuildingProxyNode(const OdDbObjectId& entity, const OdString& name,
+                                   const OdString& secondName) override;
+  OdResult removeBuildingProxyNode(const OdDbObjectId& entity) override;
+  bool isAddedDwgIdButNoDaiId(const OdDbObjectId& entity) const override;
+
+protected:
+  kvnFakeIfcProject() = default;
+};
+typedef OdSmartPtr<kvnFakeIfcProject> kvnFakeIfcProjectPtr;
+
+class kvnFakeBimModule : public QObject, public kvnIBimModule
+{
+  Q_OBJECT
+  Q_INTERFACES(kvnIBimModule)
+
+public:
+  OdDbObjectId defaultProject;
+
+  OdDbObjectId getBimDictId(OdDbDatabase*, bool) override { return OdDbObjectId(); }
+  OdString getBimProjectKey() const override { return OdString(); }
+  OdDbObjectId getBimProjectId(OdDbDatabase*) override { return OdDbObjectId(); }
+  void updateProjectLongName(const OdString&, bool) override {}
+  void updateProjectDescription(const OdString&, bool) override {}
+  bool refreshPropSources(OdPropBase*, bool) override { return false; }
+  void setProjectTreeModel(QObject*) override {}
+  QObject* getProjectTreeModel() const override { return nullptr; }
+  void appendProductToTreeModel(kvnADbBimProduct*, const OdString&) override {}
+  OdDbObjectId getCurrentDefaultIfcProjectId() const override { return defaultProject; }
+};
+
+// A BIM module registered with the running application for the scope's
+// life; with a database, a default project in its named objects dictionary.
+class kvnIfcProjectScope
+{
+public:
+  explicit kvnIfcProjectScope(OdDbDatabase* pDb = nullptr);
+  ~kvnIfcProjectScope();
+  kvnIfcProjectScope(const kvnIfcProjectScope&) = delete;
+  kvnIfcProjectScope& operator=(const kvnIfcProjectScope&) = delete;
+
+  kvnFakeBimModule& module() { return *m_module; }
+  const OdDbObjectId& projectId() const { return m_module->defaultProject; }
+  // The project open for read (write with forWrite).
+  kvnFakeIfcProjectPtr project(bool forWrite = false) const;
+
+private:
+  std::unique_ptr<kvnFakeBimModule> m_module;
+  bool m_registered = false;
+};
+
+// The platform closes an object it has undone with its undoing flag set; the
+// stand-in's undo restores in place, so tests close the object that way.
+void kvnCloseAsUndone(const OdDbObjectId& id);
+
+// The membership of one entity through its life, as every site entity keeps
+// it: held (once) under name and type after its append and close, out after
+// an erase, back after an unerase (when unerasePutsBack) and at the close of
+// an undo, and never twice. Failures are reported as test failures.
+void kvnExpectProjectMembership(kvnIfcProjectScope& scope, const OdDbObjectId& id, const OdString& name,
+                                const OdString& type, bool unerasePutsBack);
+
+#endif
