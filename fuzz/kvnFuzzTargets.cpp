@@ -40,6 +40,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"patio", &kvnFuzzPatio},
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
+    {"lawn", &kvnFuzzLawn},
     {nullptr, nullptr},
   };
   return targets;

@@ -481,6 +481,8 @@ TEST_F(RoadTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
   }
   // The source keeps its own.
   EXPECT_EQ(open(id, OdDb::kForRead)->ifcData().guid, guid);
+}
+
 TEST_F(RoadTest, TheDefaultIfcProjectListsTheRoad)
 {
   kvnIfcProjectScope scope(m_pDb);

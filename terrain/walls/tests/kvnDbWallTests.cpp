@@ -524,6 +524,8 @@ TEST_F(WallTest, ACopyInsideTheDrawingIsANewIfcObjectThatKeepsItsNames)
   EXPECT_FALSE(copy->getWallIfcData()->globalId == wall->getWallIfcData()->globalId);
   EXPECT_FALSE(copy->getCoveringIfcData()->globalId == wall->getCoveringIfcData()->globalId);
   EXPECT_EQ(copy->getName(), OdString(OD_T("North wall")));
+}
+
 // An unerase puts the wall back: its append accepts a wall still marked erased.
 TEST_F(WallTest, TheDefaultIfcProjectListsTheWall)
 {

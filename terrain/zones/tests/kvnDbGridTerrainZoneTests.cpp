@@ -484,6 +484,8 @@ TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideASmoothOutline)
   for (const auto& v : zone->getSurfaceMesh()->getVertices())
     worst = std::max(worst, distanceOutside(poly, v.getPosition()));
   EXPECT_LT(worst, 1e-3);
+}
+
 TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
 {
   kvnIfcProjectScope scope(m_pDb);

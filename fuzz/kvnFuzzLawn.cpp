@@ -1,0 +1,89 @@
+// The filed record of the lawn, as a drawing file holds it. The first byte
+// says whether the drawing carries the format stamp (without it the reader
+// of the older layout runs). A refused record must leave the lawn as it was;
+// one that reads must write and read back the same, and draw.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdError.h"
+#include "kvnDbLawn.h"
+#include "kvnDbPolyShapeBase.h"
+#include "kvnDbXSpline.h"
+
+namespace
+{
+void registerClasses()
+{
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbPolyShapeBase::desc())
+    kvnDbPolyShapeBase::rxInit();
+  if (!kvnDbLawn::desc())
+    kvnDbLawn::rxInit();
+}
+
+// What a refused read must not have touched.
+struct Fields
+{
+  OdString name;
+  double width = 0, length = 0, angle = 0;
+  size_t labels = 0;
+  bool operator==(const Fields& o) const
+  {
+    return name == o.name && width == o.width && length == o.length && angle == o.angle && labels == o.labels;
+  }
+};
+
+Fields fieldsOf(const kvnDbLawn* lawn)
+{
+  return {lawn->getName(), lawn->getWidth(), lawn->getLength(), lawn->getAngle(), size_t(lawn->labels().size())};
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (const bool stamped : {true, false})
+  {
+    OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(lawn);
+    lawn->setName(OD_T("Front"));
+    lawn->setWidth(2.0);
+    lawn->setLength(25.0);
+    lawn->setAngle(0.3);
+    kvnDbLawn::Label label;
+    label.text = OD_T("A1");
+    label.position = OdGePoint3d(1, 2, 0);
+    lawn->labels().append(label);
+    out.emplace_back(stamped ? QStringLiteral("lawn.bin") : QStringLiteral("lawn-old.bin"),
+                     kvnFuzzStampedSeed(stamped, kvnFuzzRecordOf(lawn, pDb)));
+  }
+  return out;
+}
+
+int kvnFuzzLawn(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  const Fields before = fieldsOf(lawn);
+  if (kvnFuzzReadRecord(lawn, pDb, data + 1, size - 1) != eOk)
+  {
+    if (!(fieldsOf(lawn) == before))
+      kvnFuzzFail("a refused lawn record left a half-read lawn");
+    return 0;
+  }
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(lawn, kvnDbLawn::createObject(), pStamped, "lawn");
+  return 0;
+}
