@@ -454,6 +454,15 @@ OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
   m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
   if (version >= 106)
     m_lastRepresentation = filer->rdInt32();
+  if (version >= 107)
+  {
+    const OdInt32 count = filer->rdInt32();
+    if (count < 0 || count > kRepresentations)
+      return eInvalidIndex;
+    for (OdInt32 i = 0; i < count; ++i)
+      m_instanceIds[i] = filer->rdSoftPointerId();
+    m_instancesChecked = false;
+  }
   // Undo and redo bring the record back: the descriptor follows it.
   if (type == OdDb::kUndoFiler)
   {
@@ -504,4 +513,10 @@ void kvnDbXBlock::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrString(m_name);
   filer->wrString(m_animationAssetsSelection);
   filer->wrInt32(m_lastRepresentation);
+  filer->wrInt32(kRepresentations);
+  for (int i = 0; i < kRepresentations; ++i)
+  {
+    const OdDbObjectId& id = m_instanceIds[i];
+    filer->wrSoftPointerId(id.isValid() && !id.isErased() ? id : OdDbObjectId());
+  }
 }

@@ -41,8 +41,9 @@ public:
   };
   static const int kRepresentations = 5;
   // The record layout written; 101 added the name, 103 the animation
-  // selection, 105 the units, 106 the last representation.
-  static const OdInt32 kFormatVersion = 106;
+  // selection, 105 the units, 106 the last representation, 107 the
+  // instance ids.
+  static const OdInt32 kFormatVersion = 107;
   static const bool kDrawOnViewportDraw;
   static bool s_resyncFromDatFileOnReload;
 
@@ -204,14 +205,18 @@ private:
   static void checkIndex(RepresentationType r);
   // The instance id of r, else of a representation with the same path; null when none.
   OdDbObjectId instanceIdOf(RepresentationType r) const;
+  // Drops the filed instance ids that no longer open as a reference owned by
+  // this block (once after each read of the record).
+  void checkFiledInstances() const;
   // Rewrites the descriptor; raises an error without a project.
   void writeInfoFile() const;
   // The descriptor into the fields when a drawing is read from a file.
   void loadInfoFileForReading();
   OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version);
 
-  // Not filed: made again on first request.
+  // Filed as soft pointers; a missing one is made again on request.
   mutable OdArray<OdDbObjectId> m_instanceIds;
+  mutable bool m_instancesChecked = true;
   // The instances were asked for since the paths last changed.
   mutable bool m_instancesRequested = false;
   mutable OdArray<OdDbDatabasePtr> m_representationDbs;

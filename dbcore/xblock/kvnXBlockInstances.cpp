@@ -134,8 +134,25 @@ OdDbObjectId kvnOdDbXBlocksManager::attachRepresentationXRef(OdDbDatabasePtr hos
   return id;
 }
 
+void kvnDbXBlock::checkFiledInstances() const
+{
+  if (m_instancesChecked)
+    return;
+  m_instancesChecked = true;
+  for (OdDbObjectId& id : m_instanceIds)
+  {
+    if (id.isNull())
+      continue;
+    OdDbBlockReferencePtr instance =
+        id.isValid() && !id.isErased() ? OdDbBlockReference::cast(id.openObject().get()) : OdDbBlockReferencePtr();
+    if (instance.isNull() || instance->ownerId() != objectId())
+      id = OdDbObjectId();
+  }
+}
+
 OdDbObjectId kvnDbXBlock::instanceIdOf(RepresentationType r) const
 {
+  checkFiledInstances();
   if (m_instanceIds[r].isValid() && !m_instanceIds[r].isErased())
     return m_instanceIds[r];
   // A representation without an instance of its own shares one with the same path.
@@ -201,6 +218,7 @@ OdSmartPtr<OdDbBlockReference> kvnDbXBlock::getInstanceForRepresentation(Represe
   if (syncVisibility) {
     m_lastRepresentation = r;
     const int shown = std::min(int(r), 2);
+    checkFiledInstances();
     for (int i = 0; i < kRepresentations; ++i) {
       OdDbBlockReferencePtr each = OdDbBlockReference::cast(m_instanceIds[i].openObject().get());
       if (each.isNull())

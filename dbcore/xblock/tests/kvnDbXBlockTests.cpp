@@ -2,6 +2,7 @@
 // setters and the descriptor, renames, filing in every layout.
 #include "kvnXBlockTestFixture.h"
 
+#include "OdDbBlockReference.h"
 #include "OdError.h"
 #include "OdRxClass.h"
 
@@ -300,6 +301,23 @@ TEST_F(XBlockTest, OlderLayoutsAndTheFrozenReader)
     EXPECT_EQ(back->getName(), OdString(OD_T("Frozen")));
     EXPECT_EQ(back->getUnitForRepr(kvnDbXBlock::kRender3D), OdDb::kUnitsCentimeters);
     EXPECT_EQ(back->getAnimationAssetsSelection(), OdString(OD_T("s")));
+  }
+  // 106: the last representation but no instance ids; the block makes its instances again.
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    plain->OdDbEntity::dwgOutFields(f);
+    f->wrInt32(106);
+    writeGroups(f, 106, 5);
+    f->wrString(OD_T("Last"));
+    f->wrString(OD_T("sel"));
+    f->wrInt32(kvnDbXBlock::kCAD3D);
+    f->rewind();
+    kvnDbXBlockPtr back = kvnDbXBlock::createObject();
+    ASSERT_EQ(back->dwgInFields(f), eOk);
+    EXPECT_EQ(back->lastRepresentation(), int(kvnDbXBlock::kCAD3D));
+    EXPECT_EQ(back->getAnimationAssetsSelection(), OdString(OD_T("sel")));
+    for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+      EXPECT_TRUE(back->existingInstance(Rep(r)).isNull());
   }
   // More than five groups: refused, and nothing of the record is taken.
   {

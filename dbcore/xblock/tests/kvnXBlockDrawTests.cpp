@@ -11,6 +11,7 @@
 #include "OdGiRecorder.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(DrawTest, DrawingAndSubEntitiesOfThePlanAndTheModelOnlyRead)
   EXPECT_EQ(block->lastRepresentation(), last);
 }
 
-TEST_F(DrawTest, AnOpenedDrawingShowsItsBlocksOnceTheirInstancesAreMade)
+TEST_F(DrawTest, AnOpenedDrawingShowsItsBlocksThroughTheFiledInstances)
 {
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();
   const OdDbObjectId id = addToModelSpace(block);
@@ -157,13 +158,97 @@ TEST_F(DrawTest, AnOpenedDrawingShowsItsBlocksOnceTheirInstancesAreMade)
   kvnDbXBlockPtr read = kvnDbXBlock::cast(opened->getOdDbObjectId(id.getHandle()).openObject().get());
   ASSERT_FALSE(read.isNull());
   const int records = blockRecords(opened);
-  EXPECT_FALSE(odgiRecordDrawable(read, nullptr).extents().isValidExtents()) << "no instance yet";
+  const OdGeExtents3d after = odgiRecordDrawable(read, nullptr).extents();
+  ASSERT_TRUE(after.isValidExtents()) << "the filed instance is drawn at once";
+  EXPECT_EQ(after.maxPoint(), before.maxPoint());
   EXPECT_FALSE(opened->isModified());
   QCoreApplication::processEvents();
-  const OdGeExtents3d after = odgiRecordDrawable(read, nullptr).extents();
-  ASSERT_TRUE(after.isValidExtents());
-  EXPECT_EQ(after.maxPoint(), before.maxPoint());
+  EXPECT_EQ(odgiRecordDrawable(read, nullptr).extents().maxPoint(), before.maxPoint());
   EXPECT_EQ(blockRecords(opened), records) << "the attached drawing is found again, not attached twice";
+}
+
+TEST_F(DrawTest, EachOpeningFindsTheFiledInstancesAgain)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  const OdDbObjectId id = addToModelSpace(block);
+  block->setName(OD_T("Tree"));
+  const OdString plan = OdString::fromQString(drawingAt(QStringLiteral("plan.dwg"), OdGePoint3d(10, 5, 0)));
+  const OdString model = OdString::fromQString(drawingAt(QStringLiteral("model.dwg"), OdGePoint3d(4, 4, 4)));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, plan, OdString());
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, model, OdString());
+  block->setStoredSubObjectPath(kvnDbXBlock::kRender3D, model, OdString());
+  ASSERT_TRUE(block->makeInstances());
+  const OdDbObjectId planInstance = block->existingInstance(kvnDbXBlock::kCAD2D)->objectId();
+  const OdDbObjectId modelInstance = block->existingInstance(kvnDbXBlock::kRender3D)->objectId();
+  const OdGeExtents3d before = odgiRecordDrawable(block, nullptr).extents();
+  ASSERT_TRUE(before.isValidExtents());
+  block.release();
+  saveHost();
+
+  // The references the block owns in a drawing, by handle.
+  const auto instancesIn = [&](OdDbDatabase* pDb) {
+    QSet<OdUInt64> handles;
+    const OdDbObjectId owner = pDb->getOdDbObjectId(id.getHandle());
+    for (OdUInt64 h = 1; h < OdUInt64(pDb->handseed()); ++h)
+    {
+      OdDbBlockReferencePtr ref = OdDbBlockReference::cast(pDb->getOdDbObjectId(OdDbHandle(h)).openObject().get());
+      if (!ref.isNull() && ref->ownerId() == owner)
+        handles.insert(h);
+    }
+    return handles;
+  };
+  const QSet<OdUInt64> filed{OdUInt64(planInstance.getHandle()), OdUInt64(modelInstance.getHandle())};
+  ASSERT_EQ(instancesIn(m_pDb), filed);
+  for (int opening = 0; opening < 2; ++opening)
+  {
+    SCOPED_TRACE(opening);
+    OdDbDatabasePtr opened = m_runtime->services().readFile(OdString::fromQString(m_host));
+    kvnDbXBlockPtr read = kvnDbXBlock::cast(opened->getOdDbObjectId(id.getHandle()).openObject().get());
+    ASSERT_FALSE(read.isNull());
+    const OdGeExtents3d shown = odgiRecordDrawable(read, nullptr).extents();
+    EXPECT_TRUE(shown.isValidExtents()) << "the first draw shows the filed instance";
+    EXPECT_EQ(shown.maxPoint(), before.maxPoint());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(read->makeInstances()) << "every representation has its instance";
+    EXPECT_EQ(read->existingInstance(kvnDbXBlock::kCAD3D)->objectId().getHandle(), modelInstance.getHandle());
+    EXPECT_FALSE(opened->isModified());
+    EXPECT_EQ(instancesIn(opened), filed);
+    read.release();
+    opened->writeFile(OdString::fromQString(m_host));
+  }
+}
+
+TEST_F(DrawTest, AFiledIdThatIsNoInstanceOfTheBlockIsMadeAgain)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  const OdDbObjectId id = addToModelSpace(block);
+  block->setName(OD_T("Tree"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("plan.dwg"), OdGePoint3d(10, 5, 0))),
+                                OdString());
+  ASSERT_TRUE(block->makeInstances());
+  const OdDbObjectId first = block->existingInstance(kvnDbXBlock::kCAD2D)->objectId();
+  block.release();
+  // The instance goes over to the model space: the block no longer owns it.
+  OdDbObjectIdArray moved;
+  moved.append(first);
+  {
+    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(ms->assumeOwnershipOf(moved), eOk);
+  }
+  saveHost();
+  OdDbDatabasePtr opened = m_runtime->services().readFile(OdString::fromQString(m_host));
+  kvnDbXBlockPtr read = kvnDbXBlock::cast(opened->getOdDbObjectId(id.getHandle()).openObject().get());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_TRUE(read->existingInstance(kvnDbXBlock::kCAD2D).isNull());
+  ASSERT_TRUE(read->makeInstances());
+  OdDbBlockReferencePtr made = read->existingInstance(kvnDbXBlock::kCAD2D);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_NE(made->objectId().getHandle(), first.getHandle());
+  EXPECT_EQ(made->ownerId(), read->objectId());
+  OdDbEntityPtr kept = opened->getOdDbObjectId(first.getHandle()).openObject();
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(kept->ownerId(), opened->getModelSpaceId()) << "the model space keeps its reference";
 }
 
 TEST_F(DrawTest, ARepresentationPathHasTheSixMarkers)
