@@ -47,6 +47,7 @@ int kvnFuzzPatio(const uint8_t* data, size_t size);
 int kvnFuzzStair(const uint8_t* data, size_t size);
 int kvnFuzzZone(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
+int kvnFuzzXBlock(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -287,6 +287,9 @@ int main(int argc, char** argv)
   // The lawn's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzLawnSeeds())
     put("lawn", seed.first, seed.second);
+  // The multi-representation block's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzXBlockSeeds())
+    put("xblock", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

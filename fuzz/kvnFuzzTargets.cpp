@@ -41,6 +41,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
     {"lawn", &kvnFuzzLawn},
+    {"xblock", &kvnFuzzXBlock},
     {nullptr, nullptr},
   };
   return targets;

@@ -470,6 +470,10 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>
   }
   const bool wasErased = pObj->isErased();
   const OdUInt16 oldFlags = OdDbObjectOpener::flags(pObj);
+  const OdUInt16 openBits = 0x0001 | 0x0002 | 0x0004;
+  // Held while it reads: an open and close of the object by its own reader
+  // (through its id) must not close the open of the undo.
+  OdDbObjectPtr pHeld(pObj);
   OdDbObjectOpener::setOpenFlags(pObj, 0x0002 | 0x0200, 0);  // write, undoing
   OdResult res = eOk;
   try
@@ -479,10 +483,10 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>
   }
   catch (...)
   {
-    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & (0x0001 | 0x0002 | 0x0004), 0x0002 | 0x0200);
+    OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
     throw;
   }
-  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & (0x0001 | 0x0002 | 0x0004), 0x0002 | 0x0200);
+  OdDbObjectOpener::setOpenFlags(pObj, oldFlags & openBits, openBits | 0x0200);
   OdDbObjectOpener::setErasedFlag(pObj, erased);
   if (erased)
     pStub->m_flags |= OdDbStub::kErased;

@@ -55,6 +55,40 @@ TEST_F(BorderTest, FirstBorderWithASessionBecomesTheMainBorderUntilItIsErased)
   EXPECT_EQ(kvnDbBorder::getMainBorderId(pDb), second);
 }
 
+TEST_F(BorderTest, AnErasedBorderComesBackWithUndo)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addBorder(pDb, square(10.0), true);
+  OdGePoint3dArray before;
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
+    OdGeKnotVector knots;
+    OdGeDoubleArray weights;
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    double tol1 = 0;
+    border->getNurbsData(degree, rational, closed, periodic, before, knots, weights, tol1);
+  }
+  pDb->startUndoRecord();
+  id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  ASSERT_TRUE(id.isErased());
+  try {
+    pDb->undo();
+  } catch (const OdError& e) {
+    FAIL() << "undo: " << e.description().toUtf8();
+  }
+  ASSERT_FALSE(id.isErased());
+  kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
+  OdGePoint3dArray after;
+  OdGeKnotVector knots;
+  OdGeDoubleArray weights;
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double tol1 = 0;
+  border->getNurbsData(degree, rational, closed, periodic, after, knots, weights, tol1);
+  EXPECT_EQ(after.size(), before.size());
+}
+
 TEST_F(BorderTest, AMainBorderEntryOfAnotherClassIsLeftAlone)
 {
   OdDbDatabasePtr pDb = newDrawing();
