@@ -46,6 +46,7 @@ int kvnFuzzPool(const uint8_t* data, size_t size);
 int kvnFuzzPatio(const uint8_t* data, size_t size);
 int kvnFuzzStair(const uint8_t* data, size_t size);
 int kvnFuzzZone(const uint8_t* data, size_t size);
+int kvnFuzzHedge(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

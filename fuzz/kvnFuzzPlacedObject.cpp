@@ -1,4 +1,4 @@
-// The filed records of the placed object and of the curb, as a drawing file
+// The filed records of the placed object, the curb and the hedge, as a drawing file
 // holds them. The first byte says whether the drawing carries the format stamp
 // (without it the placed object's reader of the older layout runs). A refused
 // record must leave the object as it was; one that reads must write and read
@@ -9,6 +9,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdError.h"
 #include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
 
@@ -24,6 +25,8 @@ void registerClasses()
     kvnDbPlaceObjectOnSurface::rxInit();
   if (!kvnDbCurb::desc())
     kvnDbCurb::rxInit();
+  if (!kvnDbHedge::desc())
+    kvnDbHedge::rxInit();
 }
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb) { return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
@@ -77,6 +80,28 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds()
   return stampedSeeds(QStringLiteral("curb"), curb, pDb);
 }
 
+std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds()
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  kvnDbHedgePtr hedge = kvnDbHedge::createObject();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(3, 0, 0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(hedge.get()));
+  hedge->setDatabaseDefaults(pDb);
+  modelSpace(pDb)->appendOdDbEntity(hedge);
+  hedge->resetUnits(pDb);
+  SHedgeParameters p;
+  p.setDefaults(pDb);
+  p.cornerType = SHedgeParameters::kChamfer;
+  p.cornerParam = 40.0;
+  p.side = SHedgeParameters::kCenter;
+  hedge->setParams(p, true);
+  return stampedSeeds(QStringLiteral("hedge"), hedge, pDb);
+}
+
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
@@ -118,5 +143,25 @@ int kvnFuzzCurb(const uint8_t* data, size_t size)
     return 0;
   }
   kvnFuzzCheckRecordRoundTrip(curb, kvnDbCurb::createObject(), pDb, "curb");
+  return 0;
+}
+
+int kvnFuzzHedge(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  kvnDbHedgePtr hedge = kvnDbHedge::createObject();
+  const SHedgeParameters before = hedge->getParams();
+  if (kvnFuzzReadRecord(hedge, pDb, data + 1, size - 1) != eOk)
+  {
+    if (hedge->getParams() != before || hedge->meshManager().getMeshCount() != 0 || hedge->materialManager())
+      kvnFuzzFail("a refused hedge record left a half-read hedge");
+    return 0;
+  }
+  kvnFuzzCheckRecordRoundTrip(hedge, kvnDbHedge::createObject(), pDb, "hedge");
   return 0;
 }

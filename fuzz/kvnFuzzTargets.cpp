@@ -40,6 +40,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"patio", &kvnFuzzPatio},
     {"stair", &kvnFuzzStair},
     {"zone", &kvnFuzzZone},
+    {"hedge", &kvnFuzzHedge},
     {nullptr, nullptr},
   };
   return targets;
