@@ -1930,6 +1930,12 @@ OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
   return parallelCount(m_d->edges, [](const Edge& e) { return e.getFaceIds().isEmpty(); });
 }
 
+OdUInt32 kvnDbPolyMesh::verticesWithoutEdgeIdsCount() const
+{
+  assertReadEnabled();
+  return parallelCount(m_d->vertices, [](const Vertex& v) { return v.getEdgeIds().isEmpty(); });
+}
+
 OdUInt32 kvnDbPolyMesh::invalidFaceNormalsCount() const
 {
   assertReadEnabled();

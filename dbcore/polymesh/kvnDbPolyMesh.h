@@ -115,6 +115,8 @@ public:
   // At least 3 vertices, 3 edges and 1 face.
   bool isValid() const;
   OdUInt32 edgesWithoutFacesIdsCount() const;
+  // Vertices that no edge uses (a diagnostic count).
+  OdUInt32 verticesWithoutEdgeIdsCount() const;
   // Faces whose normal is not of unit length.
   OdUInt32 invalidFaceNormalsCount() const;
   bool isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const;

@@ -1003,10 +1003,17 @@ TEST_F(PolyMeshTest, CountsValidityAndShellData)
   EXPECT_TRUE(mesh->isValid());
   EXPECT_FALSE(kvnDbPolyMesh::createObject()->isValid());
   EXPECT_EQ(mesh->edgesWithoutFacesIdsCount(), 0u);
+  EXPECT_EQ(mesh->verticesWithoutEdgeIdsCount(), 0u);
   EXPECT_EQ(mesh->invalidFaceNormalsCount(), 0u);
   mesh->faces()[2].normal() = OdGeVector3d();
   mesh->faces()[4].normal() = OdGeVector3d(0, 0, 2);
   EXPECT_EQ(mesh->invalidFaceNormalsCount(), 2u);
+
+  // A vertex that no edge uses (the builders keep only used points; a caller may add one).
+  kvnDbPolyMeshPtr loose = builtCube(30.0);
+  loose->vertices().append(Vertex(OdGePoint3d(5, 5, 5)));
+  loose->vertices()[2].edgeIds().clear();
+  EXPECT_EQ(loose->verticesWithoutEdgeIdsCount(), 2u);
 
   OdInt32 nv = 0, nf = 0;
   const OdGePoint3d* vs = nullptr;
