@@ -48,6 +48,7 @@ int kvnFuzzStair(const uint8_t* data, size_t size);
 int kvnFuzzZone(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
+int kvnFuzzHedge(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -264,6 +264,9 @@ int main(int argc, char** argv)
     put("placedobject", seed.first, seed.second);
   for (const auto& seed : kvnFuzzCurbSeeds())
     put("curb", seed.first, seed.second);
+  // The hedge's record, with and without the format stamp.
+  for (const auto& seed : kvnFuzzHedgeSeeds())
+    put("hedge", seed.first, seed.second);
   // The building's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzBuildingSeeds())
     put("building", seed.first, seed.second);

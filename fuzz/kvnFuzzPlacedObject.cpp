@@ -1,4 +1,4 @@
-// The filed records of the placed object and of the curb, as a drawing file
+// The filed records of the placed object, the curb and the hedge, as a drawing file
 // holds them. The first byte says whether the drawing carries the format stamp
 // (without it the placed object's reader of the older layout runs). A refused
 // record must leave the object as it was; one that reads must write and read
@@ -9,6 +9,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdError.h"
 #include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
 
@@ -24,6 +25,8 @@ void registerClasses()
     kvnDbPlaceObjectOnSurface::rxInit();
   if (!kvnDbCurb::desc())
     kvnDbCurb::rxInit();
+  if (!kvnDbHedge::desc())
+    kvnDbHedge::rxInit();
 }
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb) { return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
@@ -56,25 +59,70 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds()
   return stampedSeeds(QStringLiteral("placedobject"), object, pDb);
 }
 
-std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds()
+namespace
+{
+// A built two-point object on the spline of a stamped drawing, its parameters
+// the drawing's defaults changed by adjust.
+template <class Entity, class Params, class Adjust>
+std::vector<std::pair<QString, QByteArray>> splineObjectSeeds(const QString& name, Adjust adjust)
 {
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbCurbPtr curb = kvnDbCurb::createObject();
+  OdSmartPtr<Entity> object = Entity::createObject();
   OdGePoint3dArray points;
   points.append(OdGePoint3d(0, 0, 0));
   points.append(OdGePoint3d(3, 0, 0));
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(curb.get()));
-  curb->setDatabaseDefaults(pDb);
-  modelSpace(pDb)->appendOdDbEntity(curb);
-  curb->resetUnits(pDb);
-  SCurbParameters p;
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(object.get()));
+  object->setDatabaseDefaults(pDb);
+  modelSpace(pDb)->appendOdDbEntity(object);
+  object->resetUnits(pDb);
+  Params p;
   p.setDefaults(pDb);
-  p.cornerTypeVDX = SCurbParameters::kFillet;
-  p.cornerParamVDX = 40.0;
-  curb->setParams(p, true);
-  return stampedSeeds(QStringLiteral("curb"), curb, pDb);
+  adjust(p);
+  object->setParams(p, true);
+  return stampedSeeds(name, object, pDb);
+}
+
+// A refused record must leave the object's parameters, meshes and materials as
+// they were; one that reads must write and read back the same, and draw.
+template <class Entity>
+int readSplineObject(const uint8_t* data, size_t size, const char* refused, const char* what)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  OdSmartPtr<Entity> object = Entity::createObject();
+  const auto before = object->getParams();
+  if (kvnFuzzReadRecord(object, pDb, data + 1, size - 1) != eOk)
+  {
+    if (object->getParams() != before || object->meshManager().getMeshCount() != 0 || object->materialManager())
+      kvnFuzzFail(refused);
+    return 0;
+  }
+  kvnFuzzCheckRecordRoundTrip(object, Entity::createObject(), pDb, what);
+  return 0;
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds()
+{
+  return splineObjectSeeds<kvnDbCurb, SCurbParameters>(QStringLiteral("curb"), [](SCurbParameters& p) {
+    p.cornerTypeVDX = SCurbParameters::kFillet;
+    p.cornerParamVDX = 40.0;
+  });
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds()
+{
+  return splineObjectSeeds<kvnDbHedge, SHedgeParameters>(QStringLiteral("hedge"), [](SHedgeParameters& p) {
+    p.cornerType = SHedgeParameters::kChamfer;
+    p.cornerParam = 40.0;
+    p.side = SHedgeParameters::kCenter;
+  });
 }
 
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size)
@@ -103,20 +151,10 @@ int kvnFuzzPlacedObject(const uint8_t* data, size_t size)
 
 int kvnFuzzCurb(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
-  kvnDbCurbPtr curb = kvnDbCurb::createObject();
-  const SCurbParameters before = curb->getParams();
-  if (kvnFuzzReadRecord(curb, pDb, data + 1, size - 1) != eOk)
-  {
-    if (curb->getParams() != before || curb->meshManager().getMeshCount() != 0 || curb->materialManager())
-      kvnFuzzFail("a refused curb record left a half-read curb");
-    return 0;
-  }
-  kvnFuzzCheckRecordRoundTrip(curb, kvnDbCurb::createObject(), pDb, "curb");
-  return 0;
+  return readSplineObject<kvnDbCurb>(data, size, "a refused curb record left a half-read curb", "curb");
+}
+
+int kvnFuzzHedge(const uint8_t* data, size_t size)
+{
+  return readSplineObject<kvnDbHedge>(data, size, "a refused hedge record left a half-read hedge", "hedge");
 }

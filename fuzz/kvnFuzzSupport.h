@@ -48,6 +48,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The seeds of the area and the linear fill's records.

@@ -42,6 +42,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"zone", &kvnFuzzZone},
     {"lawn", &kvnFuzzLawn},
     {"xblock", &kvnFuzzXBlock},
+    {"hedge", &kvnFuzzHedge},
     {nullptr, nullptr},
   };
   return targets;

@@ -1,5 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
+#include "kvnShellNormals.h"
 
 #include "OdDbDatabase.h"
 #include "OdGePoint2d.h"
@@ -16,6 +17,8 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdGePlane.h"
+#include "OdDbPoint.h"
+#include "OdGeLine3d.h"
 #include "OdGs.h"
 
 #include <QDebug>
@@ -329,10 +332,12 @@ void checkVisualization(const VisualizationData& v)
   const OdUInt32 n = v.vertexList.size();
   const OdArray<OdInt32>& list = v.faceList;
   OdUInt32 pos = 0, faces = 0;
+  OdUInt64 edges = 0;
   while (pos < list.size())
   {
     const OdInt64 c = list[pos];
     const OdUInt64 count = static_cast<OdUInt64>(c < 0 ? -c : c);
+    edges += count;
     if (count > list.size() - pos - 1)
       refuseRecord(L"the mesh's drawing face list runs past its end");
     for (OdUInt32 i = 1; i <= count; ++i)
@@ -346,6 +351,8 @@ void checkVisualization(const VisualizationData& v)
     refuseRecord(L"the mesh's drawing normals do not match its vertices");
   if (!v.vertexData.textureCoordinates.isEmpty() && v.vertexData.textureCoordinates.size() != n)
     refuseRecord(L"the mesh's drawing texture coordinates do not match its vertices");
+  if (!v.edgeData.visibilities.isEmpty() && v.edgeData.visibilities.size() < edges)
+    refuseRecord(L"the mesh's drawing edge visibilities do not match its face list");
   if (!v.faceData.selectionMarkers.isEmpty() && v.faceData.selectionMarkers.size() < faces)
     refuseRecord(L"the mesh's drawing markers do not match its faces");
   if (!v.faceData.materials.isEmpty() && v.faceData.materials.size() < faces)
@@ -1706,9 +1713,163 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   geometry.shell(static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
                  static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.edgeDescriptor,
                  &v.faceDescriptor, &v.vertexDescriptor);
+  IkvnApplication* app = getApplication();
+  if (app && app->showNormals())
+    drawShellNormals(pWd, static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
+                     static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.faceDescriptor,
+                     &v.vertexDescriptor, false);
   if (placed)
     geometry.popModelTransform();
   return true;
+}
+
+// ---------------------------------------------------------------- snaps and sub-entities
+
+namespace {
+
+// The placed position of a vertex; OdError_InvalidIndex for an id past the list.
+OdGePoint3d placedVertex(const OdArray<Vertex>& vertices, Id id, const OdGeMatrix3d& placement)
+{
+  if (id >= vertices.size())
+    throw OdError_InvalidIndex();
+  return OdGePoint3d(vertices[id].getPosition()).transformBy(placement);
+}
+
+const Edge& edgeAt(const OdArray<Edge>& edges, Id id)
+{
+  if (id >= edges.size())
+    throw OdError_InvalidIndex();
+  return edges[id];
+}
+
+} // namespace
+
+OdResult kvnDbPolyMesh::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark,
+                                          const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                          const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints) const
+{
+  (void)xWorldToEye;
+  assertReadEnabled();
+  if (osnapMode != OdDb::kOsModeEnd && osnapMode != OdDb::kOsModeMid && osnapMode != OdDb::kOsModePerp &&
+      osnapMode != OdDb::kOsModeNear)
+    return eOk;
+  const Data& d = *m_d;
+  const OdInt64 f = static_cast<OdInt64>(gsSelectionMark > 1 ? gsSelectionMark : 1) - d.startMarker;
+  if (f < 0 || f >= static_cast<OdInt64>(d.faces.size()))
+    return eInvalidInput;
+  const Face& face = d.faces[static_cast<Id>(f)];
+  const OdGeMatrix3d& placement = d.transformation;
+  OdGePoint3dArray found;
+  switch (osnapMode)
+  {
+  case OdDb::kOsModeEnd:
+    for (Id v : face.getOuterLoop())
+      found.append(placedVertex(d.vertices, v, placement));
+    for (const auto& loop : face.getInnerLoops())
+      for (Id v : loop)
+        found.append(placedVertex(d.vertices, v, placement));
+    break;
+  case OdDb::kOsModeMid:
+  {
+    auto midpoints = [&](const OdArray<Id>& loopEdges) {
+      for (Id e : loopEdges)
+      {
+        const Edge& edge = edgeAt(d.edges, e);
+        const OdGePoint3d a = placedVertex(d.vertices, edge.getStartVertexId(), placement);
+        const OdGePoint3d b = placedVertex(d.vertices, edge.getEndVertexId(), placement);
+        found.append(OdGePoint3d((a.x + b.x) * 0.5, (a.y + b.y) * 0.5, (a.z + b.z) * 0.5));
+      }
+    };
+    midpoints(face.getOuterLoopEdges());
+    for (const auto& loopEdges : face.getInnerLoopsEdges())
+      midpoints(loopEdges);
+    break;
+  }
+  default:
+  {
+    const OdGePoint3d& from = osnapMode == OdDb::kOsModePerp ? lastPoint : pickPoint;
+    for (Id e : face.getOuterLoopEdges())
+    {
+      const Edge& edge = edgeAt(d.edges, e);
+      const OdGePoint3d a = placedVertex(d.vertices, edge.getStartVertexId(), placement);
+      const OdGePoint3d b = placedVertex(d.vertices, edge.getEndVertexId(), placement);
+      if (a.isEqualTo(b))
+        continue;  // a collapsed edge has no line
+      found.append(OdGeLine3d(a, b).closestPointTo(from));
+    }
+    break;
+  }
+  }
+  snapPoints.append(found);
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark,
+                                                    const OdGePoint3d& pickPoint, const OdGeMatrix3d& viewXform,
+                                                    OdDbFullSubentPathArray& subentPaths,
+                                                    const OdDbObjectIdArray* pEntAndInsertStack) const
+{
+  (void)type;
+  (void)pickPoint;
+  (void)viewXform;
+  (void)pEntAndInsertStack;
+  assertReadEnabled();
+  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath,
+                                                    OdGsMarkerArray& gsMarkers) const
+{
+  assertReadEnabled();
+  gsMarkers.append(subPath.subentId().index());
+  return eOk;
+}
+
+OdDbEntityPtr kvnDbPolyMesh::subSubentPtr(const OdDbFullSubentPath& path) const
+{
+  assertReadEnabled();
+  const Data& d = *m_d;
+  const OdInt64 f = static_cast<OdInt64>(path.subentId().index()) - d.startMarker;
+  if (f < 0 || f >= static_cast<OdInt64>(d.faces.size()) || d.faces[static_cast<Id>(f)].getOuterLoop().isEmpty())
+    throw OdError_InvalidIndex();
+  const Face& face = d.faces[static_cast<Id>(f)];
+  OdDbPointPtr point = OdDbPoint::createObject();
+  point->setPosition(placedVertex(d.vertices, face.getOuterLoop()[0], d.transformation));
+  point->setNormal(OdGeVector3d(face.getNormal()).transformBy(d.normalTransformation));
+  return point;
+}
+
+OdResult kvnDbPolyMesh::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
+{
+  assertWriteEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subGetGripPointsAtSubentPath(const OdDbFullSubentPath&, OdDbGripDataPtrArray&, const double,
+                                                     const int, const OdGeVector3d&, const OdUInt32) const
+{
+  assertReadEnabled();
+  return eOk;
+}
+
+OdResult kvnDbPolyMesh::subMoveGripPointsAtSubentPaths(const OdDbFullSubentPathArray&, const OdDbVoidPtrArray&,
+                                                       const OdGeVector3d&, const OdUInt32)
+{
+  assertWriteEnabled();
+  return eOk;
 }
 
 OdResult kvnDbPolyMesh::subTransformBy(const OdGeMatrix3d& xform)
@@ -1770,6 +1931,12 @@ OdUInt32 kvnDbPolyMesh::edgesWithoutFacesIdsCount() const
 {
   assertReadEnabled();
   return parallelCount(m_d->edges, [](const Edge& e) { return e.getFaceIds().isEmpty(); });
+}
+
+OdUInt32 kvnDbPolyMesh::verticesWithoutEdgeIdsCount() const
+{
+  assertReadEnabled();
+  return parallelCount(m_d->vertices, [](const Vertex& v) { return v.getEdgeIds().isEmpty(); });
 }
 
 OdUInt32 kvnDbPolyMesh::invalidFaceNormalsCount() const

@@ -10,6 +10,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
+#include "OdDbSubentPath.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix2d.h"
 #include "OdGeMatrix3d.h"
@@ -115,6 +116,8 @@ public:
   // At least 3 vertices, 3 edges and 1 face.
   bool isValid() const;
   OdUInt32 edgesWithoutFacesIdsCount() const;
+  // Vertices that no edge uses (a diagnostic count).
+  OdUInt32 verticesWithoutEdgeIdsCount() const;
   // Faces whose normal is not of unit length.
   OdUInt32 invalidFaceNormalsCount() const;
   bool isFaceInSurface(OdUInt32 faceId, OdUInt32 surfaceId) const;
@@ -250,6 +253,33 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   void applyUVTransformation();
+
+  // Snaps on the face of the marker (start marker + face index; 0 and 1 mean
+  // 1), on the placed mesh: end points and midpoints of its outer loop, then
+  // of its holes, loop after loop; perpendicular (from lastPoint) and nearest
+  // (to pickPoint) on the unbounded lines of its outer edges. Other modes give
+  // nothing; eInvalidInput for a marker naming no face.
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
+                             OdGePoint3dArray& snapPoints) const override;
+  using OdDbEntity::subGetOsnapPoints;
+  // A face is the sub-entity of class type whose index is its marker.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  // A point at the face's first corner, along its normal (placed); throws
+  // OdError_InvalidIndex for a path naming no face or a face without corners.
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
+  // Faces are not edited one by one: these answer eOk and change nothing.
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
+  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+  OdResult subGetGripPointsAtSubentPath(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& grips,
+                                        const double curViewUnitSize, const int gripSize,
+                                        const OdGeVector3d& curViewDir, const OdUInt32 bitflags) const override;
+  OdResult subMoveGripPointsAtSubentPaths(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& gripAppData,
+                                          const OdGeVector3d& offset, const OdUInt32 bitflags) override;
 
 public:
   struct Data;

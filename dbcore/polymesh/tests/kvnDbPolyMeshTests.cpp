@@ -1,4 +1,5 @@
 #include "kvnDbPolyMesh.h"
+#include "kvnShellNormals.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnRecordingFiler.h"
@@ -16,6 +17,12 @@
 #include "OdDbIdMapping.h"
 #include "OdDbMaterial.h"
 #include "OdGiRecorder.h"
+#include "OdDbPoint.h"
+#include "OdRxObjectImpl.h"
+#include "OdError.h"
+#include "IkvnApplication.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFileInfo>
@@ -996,10 +1003,17 @@ TEST_F(PolyMeshTest, CountsValidityAndShellData)
   EXPECT_TRUE(mesh->isValid());
   EXPECT_FALSE(kvnDbPolyMesh::createObject()->isValid());
   EXPECT_EQ(mesh->edgesWithoutFacesIdsCount(), 0u);
+  EXPECT_EQ(mesh->verticesWithoutEdgeIdsCount(), 0u);
   EXPECT_EQ(mesh->invalidFaceNormalsCount(), 0u);
   mesh->faces()[2].normal() = OdGeVector3d();
   mesh->faces()[4].normal() = OdGeVector3d(0, 0, 2);
   EXPECT_EQ(mesh->invalidFaceNormalsCount(), 2u);
+
+  // A vertex that no edge uses (the builders keep only used points; a caller may add one).
+  kvnDbPolyMeshPtr loose = builtCube(30.0);
+  loose->vertices().append(Vertex(OdGePoint3d(5, 5, 5)));
+  loose->vertices()[2].edgeIds().clear();
+  EXPECT_EQ(loose->verticesWithoutEdgeIdsCount(), 2u);
 
   OdInt32 nv = 0, nf = 0;
   const OdGePoint3d* vs = nullptr;
@@ -1309,4 +1323,341 @@ TEST_F(PolyMeshTest, ACopiedMeshFindsItsMaterialsByNameInTheOtherDrawing)
   OdDbIdMappingPtr none = OdDbIdMapping::createObject();
   kvnDbPolyMesh::wblockCloneMaterialsHelper(*none, true, mesh.get());
   kvnDbPolyMesh::wblockCloneMaterialsHelper(*mapping, true, nullptr);
+}
+
+namespace {
+
+// A 4 by 4 square (face 0, marker 1) with a triangular and a square hole, and
+// a second square beside it (face 1, marker 2).
+kvnDbPolyMeshPtr squareWithTwoHoles()
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0),
+                                OdGePoint3d(0, 4, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0),
+                                OdGePoint3d(2, 1, 0), OdGePoint3d(3, 3, 0), OdGePoint3d(3, 3.5, 0),
+                                OdGePoint3d(3.5, 3.5, 0), OdGePoint3d(3.5, 3, 0), OdGePoint3d(8, 0, 0),
+                                OdGePoint3d(8, 4, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  EXPECT_TRUE(mesh->buildV3(points,
+                            OdArray<OdInt32>{4, 0, 1, 2, 3, -3, 4, 5, 6, -4, 7, 8, 9, 10, 4, 1, 11, 12, 2}, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  return mesh;
+}
+
+OdGePoint3d midpoint(const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  return OdGePoint3d((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+}
+
+// The face's loops as the mesh holds them: outer loop, then each hole.
+std::vector<OdGePoint3dArray> loopsOf(const kvnDbPolyMesh& mesh, unsigned int face)
+{
+  std::vector<OdGePoint3dArray> loops;
+  const Face& f = mesh.getFaces()[face];
+  auto points = [&](const OdArray<Id>& ids) {
+    OdGePoint3dArray out;
+    for (Id v : ids)
+      out.append(OdGePoint3d(mesh.getVertices()[v].getPosition()).transformBy(mesh.getTransformation()));
+    return out;
+  };
+  loops.push_back(points(f.getOuterLoop()));
+  for (const auto& hole : f.getInnerLoops())
+    loops.push_back(points(hole));
+  return loops;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, SnapsGiveTheCornersAndMidpointsOfTheFaceUnderTheMarkerAndItsHoles)
+{
+  kvnDbPolyMeshPtr mesh = squareWithTwoHoles();
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5)));
+  const std::vector<OdGePoint3dArray> loops = loopsOf(*mesh, 0);
+  ASSERT_EQ(loops.size(), 3u);
+
+  // End points after two points already there: 2 + 4 outer corners + 3 + 4 hole corners, loop after loop.
+  OdGePoint3dArray points{OdGePoint3d(-1, -1, -1), OdGePoint3d(-2, -2, -2)};
+  ASSERT_EQ(mesh->getOsnapPoints(OdDb::kOsModeEnd, 1, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d::kIdentity, points),
+            eOk);
+  OdGePoint3dArray expected{OdGePoint3d(-1, -1, -1), OdGePoint3d(-2, -2, -2)};
+  for (const OdGePoint3dArray& loop : loops)
+    expected.append(loop);
+  EXPECT_EQ(points, expected);
+  for (unsigned int i = 2; i < points.size(); ++i)
+    EXPECT_DOUBLE_EQ(points[i].z, 5.0) << "snap points lie on the placed mesh";
+
+  // Midpoints: each loop's edges in its edge list's order, the second hole after the first.
+  points.clear();
+  ASSERT_EQ(mesh->getOsnapPoints(OdDb::kOsModeMid, 1, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d::kIdentity, points),
+            eOk);
+  ASSERT_EQ(points.size(), 11u);
+  const Face& face = mesh->getFaces()[0];
+  std::vector<const OdArray<Id>*> edgeLists{&face.getOuterLoopEdges()};
+  for (const auto& hole : face.getInnerLoopsEdges())
+    edgeLists.push_back(&hole);
+  unsigned int at = 0;
+  for (const OdArray<Id>* edges : edgeLists)
+    for (Id e : *edges)
+    {
+      const Edge& edge = mesh->getEdges()[e];
+      const OdGePoint3d a = OdGePoint3d(mesh->getVertices()[edge.getStartVertexId()].getPosition()) + OdGeVector3d(0, 0, 5);
+      const OdGePoint3d b = OdGePoint3d(mesh->getVertices()[edge.getEndVertexId()].getPosition()) + OdGeVector3d(0, 0, 5);
+      EXPECT_TRUE(points[at++].isEqualTo(midpoint(a, b))) << at;
+    }
+  EXPECT_TRUE(points.contains(OdGePoint3d(3.25, 3.5, 5))) << "a midpoint of the second hole";
+
+  // The second face by its marker; markers 1 and below all name the first face.
+  for (const OdGsMarker marker : {OdGsMarker(-7), OdGsMarker(0), OdGsMarker(1), OdGsMarker(2)})
+  {
+    points.clear();
+    EXPECT_EQ(mesh->getOsnapPoints(OdDb::kOsModeEnd, marker, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d::kIdentity,
+                                   points),
+              eOk);
+    EXPECT_EQ(points.size(), marker == 2 ? 4u : 11u) << marker;
+  }
+}
+
+TEST_F(PolyMeshTest, PerpendicularAndNearestSnapsUseTheUnboundedEdgeLinesAndOtherModesGiveNothing)
+{
+  kvnDbPolyMeshPtr mesh = squareWithTwoHoles();
+  // From (6, 2): the outer edges of face 0 lie on x = 0, x = 4, y = 0 and y = 4.
+  const OdGePoint3d from(6, 2, 0);
+  struct Case
+  {
+    OdDb::OsnapMode mode;
+    OdGePoint3d pick, last;
+  };
+  for (const Case& c : {Case{OdDb::kOsModePerp, OdGePoint3d(100, 100, 0), from},
+                        Case{OdDb::kOsModeNear, from, OdGePoint3d(100, 100, 0)}})
+  {
+    OdGePoint3dArray points;
+    ASSERT_EQ(mesh->getOsnapPoints(c.mode, 1, c.pick, c.last, OdGeMatrix3d::kIdentity, points), eOk);
+    ASSERT_EQ(points.size(), 4u) << "outer edges only, holes left out";
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 2, 0), OdGePoint3d(4, 2, 0), OdGePoint3d(6, 0, 0), OdGePoint3d(6, 4, 0)})
+      EXPECT_TRUE(points.contains(p)) << c.mode << ": (" << p.x << ", " << p.y << ")";
+  }
+
+  for (const OdDb::OsnapMode mode : {OdDb::kOsModeCen, OdDb::kOsModeQuad, OdDb::kOsModeIntersec, OdDb::kOsModeNode})
+  {
+    OdGePoint3dArray points{OdGePoint3d(1, 1, 1)};
+    EXPECT_EQ(mesh->getOsnapPoints(mode, 1, from, from, OdGeMatrix3d::kIdentity, points), eOk) << mode;
+    EXPECT_EQ(points.size(), 1u) << mode;
+  }
+  // A marker naming no face is refused and adds nothing (markers below 1 count as 1).
+  for (const OdGsMarker marker : {OdGsMarker(3), OdGsMarker(1) << 40})
+  {
+    OdGePoint3dArray points{OdGePoint3d(1, 1, 1)};
+    EXPECT_EQ(mesh->getOsnapPoints(OdDb::kOsModeEnd, marker, from, from, OdGeMatrix3d::kIdentity, points),
+              eInvalidInput)
+      << marker;
+    EXPECT_EQ(points.size(), 1u);
+  }
+}
+
+TEST_F(PolyMeshTest, AFaceIsTheSubEntityOfItsMarker)
+{
+  kvnDbPolyMeshPtr mesh = squareWithTwoHoles();
+  mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5)));
+  const OdDbObjectId id = addToModelSpace(mesh);
+
+  for (const OdDb::SubentType type : {OdDb::kFaceSubentType, OdDb::kEdgeSubentType, OdDb::kVertexSubentType})
+  {
+    OdDbFullSubentPathArray paths;
+    ASSERT_EQ(mesh->getSubentPathsAtGsMarker(type, 2, OdGePoint3d(), OdGeMatrix3d::kIdentity, paths), eOk);
+    ASSERT_EQ(paths.size(), 1u) << type;
+    EXPECT_EQ(paths[0].subentId(), OdDbSubentId(OdDb::kClassSubentType, 2));
+    EXPECT_EQ(paths[0].entityId(), id);
+    OdGsMarkerArray markers;
+    ASSERT_EQ(mesh->getGsMarkersAtSubentPath(paths[0], markers), eOk);
+    EXPECT_EQ(markers, OdGsMarkerArray{2});
+  }
+
+  // The second face as a point at its first corner, along its normal.
+  OdDbEntityPtr part = mesh->subentPtr(OdDbFullSubentPath(id, OdDb::kClassSubentType, 2));
+  OdDbPointPtr point = OdDbPoint::cast(part);
+  ASSERT_FALSE(point.isNull());
+  EXPECT_TRUE(point->position().isEqualTo(loopsOf(*mesh, 1)[0][0]));
+  EXPECT_DOUBLE_EQ(point->position().z, 5.0);
+  EXPECT_TRUE(point->normal().isParallelTo(OdGeVector3d::kZAxis));
+  for (const OdGsMarker marker : {OdGsMarker(0), OdGsMarker(3), OdGsMarker(-1)})
+    EXPECT_THROW(mesh->subentPtr(OdDbFullSubentPath(id, OdDb::kClassSubentType, marker)), OdError) << marker;
+
+  // Faces are not edited one by one: the operations answer eOk and leave the mesh as it was.
+  const OdArray<Vertex> before = mesh->getVertices();
+  const OdGeMatrix3d placement = mesh->getTransformation();
+  OdDbFullSubentPathArray paths{OdDbFullSubentPath(id, OdDb::kClassSubentType, 1)};
+  EXPECT_EQ(mesh->transformSubentPathsBy(paths, OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))), eOk);
+  OdDbGripDataPtrArray grips;
+  EXPECT_EQ(mesh->getGripPointsAtSubentPath(paths[0], grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  EXPECT_TRUE(grips.isEmpty());
+  EXPECT_EQ(mesh->moveGripPointsAtSubentPaths(paths, OdDbVoidPtrArray(), OdGeVector3d(1, 0, 0), 0), eOk);
+  OdGeExtents3d extents;
+  EXPECT_EQ(mesh->getSubentPathGeomExtents(paths[0], extents), eOk);
+  EXPECT_FALSE(extents.isValidExtents());
+  ASSERT_EQ(mesh->getVertices().size(), before.size());
+  for (unsigned int i = 0; i < before.size(); ++i)
+    EXPECT_EQ(mesh->getVertices()[i].getPosition(), before[i].getPosition());
+  EXPECT_EQ(mesh->getTransformation(), placement);
+}
+
+namespace {
+
+// An application whose show-normals option is on.
+class NormalsApplication : public QCoreApplication, public IkvnApplication
+{
+public:
+  NormalsApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
+  int intOption6() const override { return 1; }
+  bool registerService(const QString&, QObject*) override { return false; }
+  bool unregisterService(const QString&, QObject*) override { return true; }
+  QList<QPointer<QObject>> findServices(const QString&) const override { return {}; }
+  QObject* findService(const QString&) const override { return nullptr; }
+  void broadcastRefresh(const QString&, const QString&, int) override {}
+};
+
+// The overlay's lines of a recording: each line's start, direction and colour.
+struct DrawnNormal
+{
+  OdGePoint3d from;
+  OdGeVector3d along;
+  OdCmEntityColor color;
+};
+std::vector<DrawnNormal> drawnNormals(const kvnDbPolyMesh& mesh)
+{
+  OdGiRecorder recorder;
+  recorder.record(&mesh);
+  const OdGiRecordedGeometry drawn = recorder.recording();
+  std::vector<DrawnNormal> out;
+  for (const OdGiRecord& record : drawn.records())
+    if (record.kind == OdGiRecord::kPolyline && record.points.size() == 2)
+      out.push_back({record.points[0], record.points[1] - record.points[0],
+                     drawn.traits()[record.traitsIndex].trueColor});
+  return out;
+}
+
+} // namespace
+
+TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileTheApplicationShowsNormals)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(30.0);  // 24 shell points, 6 faces
+  EXPECT_TRUE(drawnNormals(*mesh).empty()) << "no application";
+
+  int argc = 1;
+  char name[] = "kvnPolyMeshTests";
+  char* argv[] = {name, nullptr};
+  NormalsApplication app(argc, argv);
+  mesh->transformBy(OdGeMatrix3d::scaling(2.0));
+  const std::vector<DrawnNormal> lines = drawnNormals(*mesh);
+  ASSERT_EQ(lines.size(), 6u + 24u) << "one line per face and one per corner";
+  int faceNormals = 0;
+  for (const DrawnNormal& line : lines)
+  {
+    EXPECT_NEAR(line.along.length(), 0.3, 1e-9) << "0.3 long in the world whatever the placement's scale";
+    const OdGeVector3d unit = line.along.normal();
+    EXPECT_EQ(line.color, OdCmEntityColor(OdUInt8(std::lround(std::fabs(unit.x) * 255)),
+                                          OdUInt8(std::lround(std::fabs(unit.y) * 255)),
+                                          OdUInt8(std::lround(std::fabs(unit.z) * 255))));
+    // A face's line starts at its centre (the cube doubled: centres at 1 from the middle (1, 1, 1)).
+    const OdGeVector3d fromMiddle = line.from - OdGePoint3d(1, 1, 1);
+    if (std::fabs(fromMiddle.length() - 1.0) < 1e-9)
+    {
+      ++faceNormals;
+      EXPECT_TRUE(unit.isEqualTo(fromMiddle)) << "face normals point outwards";
+    }
+  }
+  EXPECT_EQ(faceNormals, 6);
+}
+
+namespace {
+
+// Draws the overlay alone over three points and a face list.
+class OverlayDrawable : public OdGiDrawableImpl<>
+{
+public:
+  std::vector<OdInt32> faceList;
+  bool towardsViewer = false;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const OdGePoint3d points[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+    drawShellNormals(pWd, 3, points, static_cast<OdInt32>(faceList.size()), faceList.data(), nullptr, nullptr,
+                     towardsViewer);
+    return true;
+  }
+};
+
+} // namespace
+
+TEST_F(PolyMeshTest, TheNormalsOverlayStopsAtABrokenRecordAndCanKeepToFacesTurnedToTheViewer)
+{
+  // Two triangles over the same points, one facing up and one down.
+  struct Case
+  {
+    const char* name;
+    std::vector<OdInt32> faceList;
+    bool towardsViewer;
+    size_t lines;
+  };
+  const Case cases[] = {
+    {"both faces", {3, 0, 1, 2, 3, 0, 2, 1}, false, 2},
+    {"only the one facing up", {3, 0, 1, 2, 3, 0, 2, 1}, true, 1},
+    {"a record cut off", {3, 0, 1, 2, 3, 0, 2}, false, 1},
+    {"a point that is not there", {3, 0, 1, 7, 3, 0, 2, 1}, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    OdSmartPtr<OverlayDrawable> overlay = OdRxObjectImpl<OverlayDrawable>::createObject();
+    overlay->faceList = c.faceList;
+    overlay->towardsViewer = c.towardsViewer;
+    OdGiRecorder recorder;
+    recorder.record(overlay.get());
+    size_t lines = 0;
+    for (const OdGiRecord& record : recorder.recording().records())
+      if (record.kind == OdGiRecord::kPolyline)
+      {
+        ++lines;
+        EXPECT_TRUE(record.points[0].isEqualTo(OdGePoint3d(1.0 / 3, 1.0 / 3, 0))) << c.name;
+        if (c.towardsViewer)
+          EXPECT_GT(record.points[1].z, 0.0) << c.name;
+      }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+TEST_F(PolyMeshTest, ADrawingRecordWithTooFewEdgeVisibilitiesIsRefused)
+{
+  // The drawn shell's 24 visibilities, cut to 3: drawing would read past them.
+  kvnDbPolyMeshPtr source = builtCube(30.0);
+  OdSmartPtr<OdDbTaggedFiler> written = filer();
+  source->dwgOutFields(written);
+  std::vector<OdUInt8> bytes(written->data(), written->data() + written->length());
+  const OdInt32 drawn = 24;
+  size_t at = 0;
+  for (size_t i = 0; i + 5 + 2 * drawn <= bytes.size() && !at; ++i)
+    if (bytes[i] == OdDbTaggedFiler::kInt32 && std::memcmp(&bytes[i + 1], &drawn, 4) == 0)
+    {
+      bool visibilities = true;
+      for (OdInt32 k = 0; k < drawn && visibilities; ++k)
+        visibilities = bytes[i + 5 + 2 * k] == OdDbTaggedFiler::kUInt8;
+      if (visibilities)
+        at = i;
+    }
+  ASSERT_NE(at, 0u) << "no visibility list";
+  const OdInt32 kept = 3;
+  std::memcpy(&bytes[at + 1], &kept, 4);
+  bytes.erase(bytes.begin() + at + 5 + 2 * kept, bytes.begin() + at + 5 + 2 * drawn);
+
+  OdSmartPtr<OdDbTaggedFiler> damaged = filer();
+  damaged->openForRead(bytes.data(), bytes.size());
+  kvnDbPolyMeshPtr target = builtCube(91.0);
+  try
+  {
+    target->dwgInFields(damaged);
+    ADD_FAILURE() << "the short list was read";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    EXPECT_NE(e.description().find(L"edge visibilities"), -1);
+  }
+  EXPECT_EQ(target->getVisData().edgeData.visibilities.size(), 24u) << "the mesh is kept as it was";
 }
