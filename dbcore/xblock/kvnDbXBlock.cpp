@@ -403,13 +403,14 @@ OdResult kvnDbXBlock::subErase(bool erasing)
   return OdDbEntity::subErase(erasing);
 }
 
-OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version)
+OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version, FiledGroups& groups) const
 {
   kvnOdDbXBlocksManager::nameChanged();
   const OdInt32 count = filer->rdInt32();
-  OdArray<OdString> paths = m_subObjectPaths, animations = m_subObjectAnimationsList;
-  OdArray<double> scales = m_scales;
-  OdArray<OdDb::UnitsValue> units = m_units;
+  groups.paths = m_subObjectPaths;
+  groups.animations = m_subObjectAnimationsList;
+  groups.scales = m_scales;
+  groups.units = m_units;
   if (count < 0)
     return eInvalidIndex;
   for (OdInt32 i = 0; i < count; ++i)
@@ -417,16 +418,20 @@ OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version)
     const OdString path = filer->rdString();
     if (i >= kRepresentations)
       return eInvalidIndex;
-    paths[i] = path;
-    scales[i] = filer->rdDouble();
-    animations[i] = filer->rdString();
-    units[i] = version >= 105 ? OdDb::UnitsValue(filer->rdInt32()) : OdDb::kUnitsMeters;
+    groups.paths[i] = path;
+    groups.scales[i] = filer->rdDouble();
+    groups.animations[i] = filer->rdString();
+    groups.units[i] = version >= 105 ? OdDb::UnitsValue(filer->rdInt32()) : OdDb::kUnitsMeters;
   }
-  m_subObjectPaths = paths;
-  m_scales = scales;
-  m_subObjectAnimationsList = animations;
-  m_units = units;
   return eOk;
+}
+
+void kvnDbXBlock::takeGroups(const FiledGroups& groups)
+{
+  m_subObjectPaths = groups.paths;
+  m_scales = groups.scales;
+  m_subObjectAnimationsList = groups.animations;
+  m_units = groups.units;
 }
 
 OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
@@ -439,10 +444,31 @@ OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
   if (base != eOk)
     return base;
   const OdInt32 version = filer->rdInt32();
-  const OdResult groups = readGroups(filer, version);
-  if (groups != eOk)
-    return groups;
-  m_name = version > 100 ? filer->rdString() : OdString();
+  // Everything is read before anything is taken over: a refused record
+  // leaves the block as it was.
+  FiledGroups groups;
+  const OdResult groupsRead = readGroups(filer, version, groups);
+  if (groupsRead != eOk)
+    return groupsRead;
+  const OdString name = version > 100 ? filer->rdString() : OdString();
+  const OdString selection = version >= 103 ? filer->rdString() : OdString();
+  OdInt32 lastRepresentation = m_lastRepresentation;
+  if (version >= 106)
+    lastRepresentation = filer->rdInt32();
+  OdDbObjectIdArray instances;
+  instances.resize(kRepresentations, OdDbObjectId());
+  if (version >= 107)
+  {
+    const OdInt32 count = filer->rdInt32();
+    if (count < 0 || count > kRepresentations)
+      return eInvalidIndex;
+    for (OdInt32 i = 0; i < count; ++i)
+      instances[i] = filer->rdSoftPointerId();
+  }
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  takeGroups(groups);
+  m_name = name;
   m_instanceIds.clear();
   m_instanceIds.resize(kRepresentations, OdDbObjectId());
   m_instancesRequested = false;
@@ -451,16 +477,12 @@ OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
   const OdDb::FilerType type = filer->filerType();
   if (type == OdDb::kFileFiler)
     loadInfoFileForReading();
-  m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
-  if (version >= 106)
-    m_lastRepresentation = filer->rdInt32();
+  m_animationAssetsSelection = selection;
+  m_lastRepresentation = lastRepresentation;
   if (version >= 107)
   {
-    const OdInt32 count = filer->rdInt32();
-    if (count < 0 || count > kRepresentations)
-      return eInvalidIndex;
-    for (OdInt32 i = 0; i < count; ++i)
-      m_instanceIds[i] = filer->rdSoftPointerId();
+    for (int i = 0; i < kRepresentations; ++i)
+      m_instanceIds[i] = instances[i];
     m_instancesChecked = false;
   }
   // Undo and redo bring the record back: the descriptor follows it.
@@ -484,15 +506,21 @@ OdResult kvnDbXBlock::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   const OdResult base = OdDbEntity::dwgInFields(filer);
   if (base != eOk)
     return base;
-  const OdResult groups = readGroups(filer, version);
-  if (groups != eOk)
-    return groups;
-  m_name = version > 100 ? filer->rdString() : OdString();
+  FiledGroups groups;
+  const OdResult groupsRead = readGroups(filer, version, groups);
+  if (groupsRead != eOk)
+    return groupsRead;
+  const OdString name = version > 100 ? filer->rdString() : OdString();
+  const OdString selection = version >= 103 ? filer->rdString() : OdString();
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  takeGroups(groups);
+  m_name = name;
   m_instanceIds.clear();
   m_instanceIds.resize(kRepresentations, OdDbObjectId());
   m_instancesRequested = false;
   loadInfoFileForReading();
-  m_animationAssetsSelection = version >= 103 ? filer->rdString() : OdString();
+  m_animationAssetsSelection = selection;
   return eOk;
 }
 

@@ -212,7 +212,16 @@ private:
   void writeInfoFile() const;
   // The descriptor into the fields when a drawing is read from a file.
   void loadInfoFileForReading();
-  OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version);
+  // The per-representation lists as filed, read into copies of the current
+  // ones; the caller takes them over once its whole record has read.
+  struct FiledGroups
+  {
+    OdArray<OdString> paths, animations;
+    OdArray<double> scales;
+    OdArray<OdDb::UnitsValue> units;
+  };
+  OdResult readGroups(OdDbDwgFiler* filer, OdInt32 version, FiledGroups& groups) const;
+  void takeGroups(const FiledGroups& groups);
 
   // Filed as soft pointers; a missing one is made again on request.
   mutable OdArray<OdDbObjectId> m_instanceIds;
