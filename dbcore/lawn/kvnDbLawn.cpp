@@ -1,5 +1,7 @@
 #include "kvnDbLawn.h"
 
+#include "kvnReadOrKeep.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
@@ -600,6 +602,11 @@ OdResult kvnDbLawn::readSegments(OdDbDwgFiler* filer)
 OdResult kvnDbLawn::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
+  return kvnReadOrKeep(this, filer, [this](OdDbDwgFiler* f) { return readFiled(f); });
+}
+
+OdResult kvnDbLawn::readFiled(OdDbDwgFiler* filer)
+{
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
   const OdResult base = kvnDbPolyShapeBase::dwgInFields(filer);

@@ -232,6 +232,8 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
+  // The record in any layout; dwgInFields keeps the lawn as it was when it fails.
+  OdResult readFiled(OdDbDwgFiler* filer);
   OdResult dwgInFields1_3(OdDbDwgFiler* filer, OdInt64 version);
   void removeVerticalTexts();
   // Converts every unit-bearing member with the given transform's factors.

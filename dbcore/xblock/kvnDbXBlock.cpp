@@ -421,7 +421,9 @@ OdResult kvnDbXBlock::readGroups(OdDbDwgFiler* filer, OdInt32 version, FiledGrou
     groups.paths[i] = path;
     groups.scales[i] = filer->rdDouble();
     groups.animations[i] = filer->rdString();
-    groups.units[i] = version >= 105 ? OdDb::UnitsValue(filer->rdInt32()) : OdDb::kUnitsMeters;
+    groups.units[i] = version >= 105 ? OdDb::UnitsValue(odDbCheckedEnum(filer->rdInt32(), OdDb::kUnitsUndefined,
+                                                                        OdDb::kUnitsMax, L"the units of a representation"))
+                                     : OdDb::kUnitsMeters;
   }
   return eOk;
 }
@@ -454,7 +456,8 @@ OdResult kvnDbXBlock::dwgInFields(OdDbDwgFiler* filer)
   const OdString selection = version >= 103 ? filer->rdString() : OdString();
   OdInt32 lastRepresentation = m_lastRepresentation;
   if (version >= 106)
-    lastRepresentation = filer->rdInt32();
+    lastRepresentation = odDbCheckedEnum(filer->rdInt32(), OdInt32(kCAD2D), OdInt32(kNavigation3D),
+                                         L"the last representation");
   OdDbObjectIdArray instances;
   instances.resize(kRepresentations, OdDbObjectId());
   if (version >= 107)
