@@ -5,6 +5,7 @@
 #include "kvnDbFence.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "IkvnApplication.h"
 
@@ -16,14 +17,6 @@
 
 namespace {
 
-QSettings& commandSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
-
 QString insertModeKey() { return kvnDbFence::getIniSectionName() + QStringLiteral("/InsertMode"); }
 
 kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
@@ -31,13 +24,7 @@ kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
   kvnDbFencePtr fence = kvnDbFence::createObject();
   fence->setDatabaseDefaults(db);
   fence->resetUnits(db);
-  if (traitsFrom)
-  {
-    fence->setColor(traitsFrom->color());
-    fence->setLayer(traitsFrom->layerId());
-    fence->setLinetype(traitsFrom->linetypeId());
-    fence->setLineWeight(traitsFrom->lineWeight());
-  }
+  kvnCopyEntityTraits(fence, traitsFrom);
   return fence;
 }
 
@@ -73,7 +60,7 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   panel.loadFromSettings(db);
   {
     std::unique_ptr<QSettings> local;
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(commandSettings(local).value(insertModeKey(), int(mode)).toInt());
+    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
   }
   kvnDbFencePtr fence = newFence(db, nullptr);
   for (;;)
@@ -98,7 +85,7 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     materials->saveMaterialsToIni();
     {
       std::unique_ptr<QSettings> local;
-      commandSettings(local).setValue(insertModeKey(), int(mode));
+      kvnCommandSettings(local).setValue(insertModeKey(), int(mode));
     }
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;

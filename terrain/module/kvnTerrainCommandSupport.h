@@ -33,8 +33,6 @@ void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from);
 // One line on the command's output: the command cannot run yet.
 void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& commandName);
 
-// The application's settings, or a local store without an application.
-QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local);
 // The drawing's length unit as the application reports it (its INSUNITS without one).
 OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
 
