@@ -13,7 +13,9 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbRoad.h"
 #include "kvnDbSwimPool.h"
+#include "kvnDbXBlock.h"
 #include "kvnDbXZone.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
 #include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
@@ -21,6 +23,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbXRefMan.h"
 #include "OdError.h"
 
 #include <Standard_Failure.hxx>
@@ -141,6 +144,15 @@ void collectSubBordersIn(const OdDbObjectId& blockId, bool descend, const OdGeMa
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead).get());
   if (block.isNull())
     return;
+  // An external reference's entities are the model space of its drawing.
+  if (block->isFromExternalReference()) {
+    OdDbDatabase* attached = OdDbXRefMan::xrefDatabase(block);
+    if (!attached)
+      return;
+    block = OdDbBlockTableRecord::cast(attached->getModelSpaceId().openObject(OdDb::kForRead).get());
+    if (block.isNull())
+      return;
+  }
   for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
     OdDbEntityPtr entity = it->entity();
     if (entity.isNull())
@@ -151,6 +163,19 @@ void collectSubBordersIn(const OdDbObjectId& blockId, bool descend, const OdGeMa
     }
     if (!descend)
       continue;
+    // A multi-representation block is entered through the instance of the representation the drawing shows,
+    // placed as the block draws it.
+    if (kvnDbXBlock* xblock = kvnDbXBlock::cast(entity.get()).get()) {
+      const kvnDbXBlock::RepresentationType shown =
+          kvnOdDbXBlocksManager::currentRepresentationType(xblock->database(), 0);
+      OdDbBlockReferencePtr instance = xblock->getInstanceForRepresentation(shown, true, false);
+      if (!instance.isNull())
+        collectSubBordersIn(instance->blockTableRecord(), descend,
+                            transform * OdGeMatrix3d::scaling(xblock->getScaleForRepr(shown, true)) *
+                                instance->blockTransform(),
+                            depth + 1, found);
+      continue;
+    }
     OdDbBlockReferencePtr ref = OdDbBlockReference::cast(entity.get());
     if (ref.isNull())
       continue;

@@ -4,10 +4,15 @@
 #include "kvnDbAreaFill.h"
 #include "kvnDbContourLine.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbXBlock.h"
+#include "kvnDbVersion.h"
+#include "kvnFakeProjectManager.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdGeMatrix3d.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -115,6 +120,64 @@ TEST_F(BorderTest, ASubBorderInABlockReferenceGivesItsConstraintsWherePlacedOnce
   }
   rebuild(borderId);
   EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->terrainBuilder().triangleCount(), triangles);
+}
+
+TEST_F(BorderTest, ASubBorderInTheShownRepresentationOfAMultiRepresentationBlockIsPlacedAsTheBlockDrawsIt)
+{
+  // The plan drawing of a pond: a 10-unit border whose session tracks a contour line at height 2.
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  IkvnApplication::instance()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+  const QString plan = QDir(dir.path()).filePath(QStringLiteral("pond.dwg"));
+  {
+    OdDbDatabasePtr part = newDrawing();
+    part->setINSUNITS(OdDb::kUnitsMeters);
+    addBorder(part, square(10.0), false);
+    addContourLine(part, part->getModelSpaceId(),
+                   pointsOf({OdGePoint3d(1, 5, 2), OdGePoint3d(5, 5.5, 2), OdGePoint3d(9, 5, 2)}));
+    stampKvnDbVersion(part);
+    part->writeFile(OdString::fromQString(plan));
+  }
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
+  OdDbObjectId blockId;
+  {
+    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OD_T("Pond"));
+    blockId = table->add(block);
+  }
+  {
+    kvnDbXBlockPtr pond = kvnDbXBlock::createObject();
+    OdDbBlockTableRecord::cast(blockId.safeOpenObject(OdDb::kForWrite).get())->appendOdDbEntity(pond);
+    pond->setName(OD_T("Pond"));
+    pond->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(plan), OdString());
+    pond->setUnitForRepr(kvnDbXBlock::kCAD2D, OdDb::kUnitsMeters);
+    pond->setScaleForRepr(kvnDbXBlock::kCAD2D, 2.0);
+  }
+  EXPECT_TRUE(kvnDbTerrainSession::collectSubBorders(blockId, false).empty());
+  const auto found = kvnDbTerrainSession::collectSubBorders(blockId, true);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].second.isEqualTo(OdGeMatrix3d::scaling(2.0)));
+  {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(blockId);
+    ref->setPosition(OdGePoint3d(20, 10, 0));
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(ref);
+  }
+  rebuild(borderId);
+  // The line, scaled about the block's origin (its height too) and moved with the reference.
+  EXPECT_NEAR(heightAt(borderId, 30.0, 21.0), 4.0, 1e-6);
+  EXPECT_LT(heightAt(borderId, 5.0, 5.5), 1.0);
 }
 
 TEST_F(BorderTest, AreaFillsThatApplyTheirMaterialGetPatchesAndALaterOneIsCutOutOfAnEarlier)
