@@ -123,9 +123,24 @@ bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& va
   }
   if (key == QLatin1String("CentralShape"))
   {
-    zone->upgradeOpen();
-    zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(kvnDbXZone::centralShapeFromName(value)), false);
-    zone->invalidateGrid(true);
+    // The switch and the rebuild it calls for are one change of the drawing: a failed rebuild takes the switch back.
+    OdDbDatabase* db = zone->database();
+    if (db)
+      db->startTransaction();
+    try
+    {
+      zone->upgradeOpen();
+      zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(kvnDbXZone::centralShapeFromName(value)), false);
+      zone->invalidateGrid(true);
+    }
+    catch (...)
+    {
+      if (db)
+        db->abortTransaction();
+      throw;
+    }
+    if (db)
+      db->endTransaction();
     action = Action_t(12);
     return true;
   }

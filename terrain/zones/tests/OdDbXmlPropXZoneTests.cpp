@@ -146,8 +146,16 @@ TEST_F(XZonePageTest, EditsChangeTheZoneAndRefusalsLeaveIt)
   EXPECT_TRUE(edit("xZone/TZP_CentralShape", "Radial", &action));
   EXPECT_EQ(zone()->hatZoneType(), kvnDbXZone::kRadial);
   EXPECT_EQ(action, 12) << "the page shows other properties now";
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
   EXPECT_TRUE(edit("xZone/TZP_CentralShape", "Nothing known"));
   EXPECT_EQ(zone()->hatZoneType(), kvnDbXZone::kPlane);
+  // Inside a caller's transaction the switch and its rebuild are taken back together.
+  m_pDb->startTransaction();
+  EXPECT_TRUE(edit("xZone/TZP_CentralShape", "Grid"));
+  EXPECT_EQ(zone()->hatZoneType(), kvnDbXZone::kGrid);
+  m_pDb->abortTransaction();
+  EXPECT_EQ(zone()->hatZoneType(), kvnDbXZone::kPlane);
+  EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
 
   const bool shown = zone()->getBOMForRead().isShown();
   EXPECT_TRUE(edit("BillOfMaterials/##0XZONEBOM_SHOW", shown ? "FALSE" : "TRUE"));
