@@ -15,6 +15,7 @@
 #include "kvnDbSwimPool.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbXZone.h"
+#include "kvnIElevation.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
 #include "kvnTextureSpace.h"
@@ -294,7 +295,7 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
 }
 
 void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
-                                      std::vector<OdDbObjectId>& patches)
+                                      std::vector<OdDbObjectId>& patches, std::vector<OdDbObjectId>& standing)
 {
   if (!session)
     return;
@@ -311,8 +312,25 @@ void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder
     } else if (kvnDbAreaFill* fill = kvnDbAreaFill::cast(object).get()) {
       if (fill->getApplyMaterial())
         patches.push_back(fill->objectId());
+    } else if (dynamic_cast<kvnIElevation*>(object)) {
+      standing.push_back(object->objectId());
     }
   });
+}
+
+void kvnDbBorder::updateStandingObjects(const std::vector<OdDbObjectId>& standing)
+{
+  for (const OdDbObjectId& id : standing) {
+    OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+    kvnIElevation* onTerrain = dynamic_cast<kvnIElevation*>(object.get());
+    if (!onTerrain)
+      continue;
+    try {
+      onTerrain->updateElevation();
+    } catch (const OdError&) {
+      // One object that cannot follow keeps its height; the others still do.
+    }
+  }
 }
 
 OdInt64 kvnDbBorder::addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain,

@@ -541,6 +541,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
+  std::vector<OdDbObjectId> standing;
   if (!m_terrainSession.isNull()) {
     m_building = true;
     OdDbDatabase* pDb = database();
@@ -577,7 +578,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         collector.resolveEdgeVertices();
       }
       std::vector<OdDbObjectId> patches;
-      applyTrackedObjects(m_terrainSession.get(), terrain, base, patches);
+      applyTrackedObjects(m_terrainSession.get(), terrain, base, patches, standing);
       CEntityMeshManager meshes(pDb);
       const OdInt64 first = addFillPatches(patches, terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
@@ -632,6 +633,9 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   m_meshManager.setOdCadProperty(this);
   if (built && !refine)
     UpdateAllEntityLinked(trigger);
+  // The objects standing on the terrain read the finished one, not the one being built.
+  if (built)
+    updateStandingObjects(standing);
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));

@@ -199,9 +199,12 @@ private:
   void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
                                      const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
   // What the tracked objects do to the triangulated terrain.
-  // Area fills that lay their material on the terrain are listed in patches.
+  // Area fills that lay their material on the terrain are listed in patches,
+  // the objects that stand on it in standing.
   void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
-                           std::vector<OdDbObjectId>& patches);
+                           std::vector<OdDbObjectId>& patches, std::vector<OdDbObjectId>& standing);
+  // Once the terrain is finished: each standing object reads its height again.
+  void updateStandingObjects(const std::vector<OdDbObjectId>& standing);
   // One mesh per listed fill (tag 2, material reference 1) from the marker on; the next free marker.
   OdInt64 addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain, CEntityMeshManager& meshes,
                          OdInt64 marker);

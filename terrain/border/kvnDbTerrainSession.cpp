@@ -1,4 +1,5 @@
 #include "kvnDbTerrainSession.h"
+#include "kvnIElevation.h"
 
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
@@ -100,6 +101,8 @@ bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
   if (isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
                         kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
                         kvnDbXZone::desc()}))
+    return true;
+  if (dynamic_cast<const kvnIElevation*>(pObject))
     return true;
   if (!pObject->isKindOf(OdDbBlockReference::desc()))
     return false;
@@ -230,6 +233,8 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version))
     m_roadVersions[pObject->objectId()] = 0;
+  else if (dynamic_cast<const kvnIElevation*>(pObject))
+    m_elevationVersions[pObject->objectId()] = 0;
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
     queueTerrainBuild(pDatabase, pObject->objectId());
@@ -249,6 +254,7 @@ void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbOb
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
+  m_elevationVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
@@ -275,6 +281,13 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
       rebuild = it->second != version;
       it->second = version;
     }
+  } else if (const kvnIElevation* standing = dynamic_cast<const kvnIElevation*>(pObject)) {
+    // It follows the terrain and never shapes it: the next build puts it back on the ground.
+    auto it = m_elevationVersions.find(pObject->objectId());
+    if (it != m_elevationVersions.end()) {
+      it->second = standing->buildVersion();
+      rebuild = false;
+    }
   }
   if (rebuild)
     queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
@@ -295,5 +308,6 @@ void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
+  m_elevationVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }

@@ -72,6 +72,8 @@ private:
   // The last build counter seen of each road appended in this session (not filed).
   // The build counters of roads, buildings and pools as last seen.
   std::unordered_map<OdDbStub*, OdUInt32> m_roadVersions;
+  // The same of the objects that stand on the terrain.
+  std::unordered_map<OdDbStub*, OdUInt32> m_elevationVersions;
   OdUInt32 m_pendingChanges = 0;
   OdInt32 m_lockDepth = 0;
   bool m_locked = false;

@@ -8,8 +8,10 @@
 #include "kvnDbFence.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbRoad.h"
+#include "kvnIElevation.h"
 
 #include "OdDbDictionary.h"
+#include "OdRxClass.h"
 #include "OdDbField.h"
 #include "OdDbLine.h"
 #include "OdGiRecorder.h"
@@ -29,7 +31,75 @@ double triangleAreaSum(const TMeshBuilder& mesh)
   return sum;
 }
 
+// Stands on the main border's terrain: each update reads the height under its position.
+class kvnStandingProbe : public OdDbEntity, public kvnIElevation
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnStandingProbe);
+  OdGePoint3d position;
+  OdUInt32 version = 0;
+  int updates = 0;
+  OdUInt32 buildVersion() const override { return version; }
+  void updateElevation() override
+  {
+    assertWriteEnabled();
+    ++updates;
+    kvnDbBorderPtr border = kvnDbBorder::cast(kvnDbBorder::getMainBorderId(database()).openObject().get());
+    double z = position.z;
+    if (!border.isNull() && border->getElevation(position.x, position.y, z, false))
+      position.z = z;
+  }
+};
+typedef OdSmartPtr<kvnStandingProbe> kvnStandingProbePtr;
+
 } // namespace
+
+ODRX_DEFINE_MEMBERS_EX(kvnStandingProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNSTANDINGPROBE"), OD_T("kvnTest"))
+
+TEST_F(BorderTest, AnObjectStandingOnTheTerrainFollowsEachBuildAndNeverPostsOne)
+{
+  if (!kvnStandingProbe::desc())
+    kvnStandingProbe::rxInit();
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.0), true);
+  takeQueued();
+  OdDbObjectId probeId;
+  {
+    kvnStandingProbePtr probe = kvnStandingProbe::createObject();
+    probe->position = OdGePoint3d(10, 10, 0);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    probeId = space->appendOdDbEntity(probe);
+  }
+  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(probeId));
+  EXPECT_EQ(takeQueued().size(), 1) << "appended, as every object of the terrain";
+  // Its own rebuilds and edits post nothing.
+  {
+    kvnStandingProbePtr probe = kvnStandingProbe::cast(probeId.safeOpenObject(OdDb::kForWrite).get());
+    probe->version = 5;
+    probe->setColorIndex(2);
+  }
+  EXPECT_TRUE(takeQueued().isEmpty());
+  // The terrain is raised: the build puts the object on the new ground, read after the build is finished.
+  {
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+    OdGePoint3dArray raised = square(20.0, 3.0);
+    kvnDbXSpline::fromPassingPoints(raised, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
+    border->BuildTerrain(OdDbObjectId(), false);
+  }
+  {
+    kvnStandingProbePtr probe = kvnStandingProbe::cast(probeId.safeOpenObject().get());
+    EXPECT_GE(probe->updates, 1);
+    EXPECT_NEAR(probe->position.z, 3.0, 1e-9);
+  }
+  takeQueued();
+  // Erasing it posts, and builds after that leave it alone.
+  probeId.safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_EQ(takeQueued().size(), 1);
+  const int updates = kvnStandingProbe::cast(probeId.safeOpenObject(OdDb::kForRead, true).get())->updates;
+  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+  EXPECT_EQ(kvnStandingProbe::cast(probeId.safeOpenObject(OdDb::kForRead, true).get())->updates, updates);
+}
 
 TEST_F(BorderTest, FirstBorderWithASessionBecomesTheMainBorderUntilItIsErased)
 {
