@@ -85,16 +85,7 @@ void GridRefinement(benchmark::State& state)
     box.minX = min.x, box.minY = min.y, box.maxX = max.x, box.maxY = max.y;
     TMeshBuilder grid;
     grid.buildGrid(box, spacing, spacing, 0.0, 600000);
-    for (T_SINT32 i = 1; i <= grid.vertexCount(); ++i)
-    {
-      TMeshVertex record = grid.vertex(i);
-      double z = 0.0;
-      if (builder.zAt(OdGePoint3d(record.x, record.y, 0.0), z))
-      {
-        record.z = z;
-        builder.appendVertexRecord(record);
-      }
-    }
+    collector.addGridPoints(grid);
     const auto t1 = std::chrono::steady_clock::now();
     collector.buildMesh(nullptr, false);
     const auto t2 = std::chrono::steady_clock::now();

@@ -469,17 +469,28 @@ void CMeshBuilderCollector::refineWithGrid(double spacing, bool drapeOutline)
   TMeshBuilder grid;
   if (!grid.buildGrid(box, spacing, spacing, 0.0, 600000))
     return;
+  addGridPoints(grid);
+  buildMesh(nullptr, drapeOutline);
+}
+
+void CMeshBuilderCollector::addGridPoints(const TMeshBuilder& grid)
+{
+  if (!m_builder)
+    return;
+  std::vector<OdGePoint3d> points(size_t(std::max<T_SINT32>(grid.vertexCount(), 0)));
+  for (T_SINT32 i = 1; i <= grid.vertexCount(); ++i)
+    points[size_t(i - 1)] = OdGePoint3d(grid.vertex(i).x, grid.vertex(i).y, 0.0);
+  std::vector<double> heights;
+  std::vector<bool> found;
+  m_builder->zAtPoints(points, heights, found);
   for (T_SINT32 i = 1; i <= grid.vertexCount(); ++i)
   {
+    if (!found[size_t(i - 1)])
+      continue;
     TMeshVertex record = grid.vertex(i);
-    double z = 0.0;
-    if (m_builder->zAt(OdGePoint3d(record.x, record.y, 0.0), z))
-    {
-      record.z = z;
-      m_builder->appendVertexRecord(record);
-    }
+    record.z = heights[size_t(i - 1)];
+    m_builder->appendVertexRecord(record);
   }
-  buildMesh(nullptr, drapeOutline);
 }
 
 OdInt64 CMeshBuilderCollector::toEntityMesh(OdInt64 startMarker, const OdSmartPtr<kvnDbPolyMesh>& mesh,

@@ -112,6 +112,8 @@ public:
   void buildMesh(TMeshBuilder* copyTarget, bool drapeOutline);
   void resolveEdgeVertices();
   void refineWithGrid(double spacing, bool drapeOutline);
+  // The grid's points that lie on the terrain, each with the terrain's height there, appended to the builder.
+  void addGridPoints(const TMeshBuilder& grid);
   // meshBuilderToShell on the builder with the collector's edges.
   OdInt64 toEntityMesh(OdInt64 startMarker, const OdSmartPtr<kvnDbPolyMesh>& mesh, double creaseAngle,
                        const OdString& materialName, const std::shared_ptr<kvnTextureSpace>& space);

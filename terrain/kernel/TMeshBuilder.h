@@ -139,6 +139,9 @@ public:
 
   // Queries.
   bool zAt(const OdGePoint3d& point, double& z) const;
+  // zAt for many points at once (z 0 and found false where zAt answers
+  // false), without the triangle index: one pass over the triangles.
+  void zAtPoints(const std::vector<OdGePoint3d>& points, std::vector<double>& z, std::vector<bool>& found) const;
   double surfaceArea() const;
 
   // Filing (version 2) and the terrain exchange file.
@@ -179,6 +182,8 @@ private:
   void invalidateTriangleIndex();
   void invalidateVertexIndex();
   const Index& triangleIndex() const;
+  // The height the triangle gives the plan point: a corner within 0.001, else inside the triangle.
+  bool heightOnTriangle(T_SINT32 k, double x, double y, double& z) const;
   void indexVertex(T_SINT32 index) const;
   T_SINT32 nearestVertex(double x, double y, double sqTolerance) const;
   T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);

@@ -294,6 +294,41 @@ TEST(TMeshBuilder, HeightsOnAKnownPlane)
     expectScanHeight(b, OdGePoint3d(u(rng), u(rng), 0));
 }
 
+TEST(TMeshBuilder, HeightsOfManyPointsAtOnceAreThoseOfEachQuery)
+{
+  TMeshBuilder b;
+  randomPoints(b, 3000, 11);
+  ASSERT_TRUE(b.triangulate(true, false));
+  // Points inside and outside, on and near vertices, a lattice and a non-finite one.
+  std::vector<OdGePoint3d> points;
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> u(-100, 1100);
+  for (int i = 0; i < 2000; ++i)
+    points.push_back(P(u(rng), u(rng)));
+  for (int i = 1; i <= b.vertexCount(); i += 7)
+    points.push_back(P(b.vertex(i).x + (i % 2 ? 0.0009 : 0.0), b.vertex(i).y));
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 40; ++j)
+      points.push_back(P(i * 25.0, j * 25.0));
+  points.push_back(P(std::numeric_limits<double>::quiet_NaN(), 5));
+  std::vector<double> heights;
+  std::vector<bool> found;
+  b.zAtPoints(points, heights, found);
+  ASSERT_EQ(heights.size(), points.size());
+  int answered = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    double z = 0;
+    const bool one = b.zAt(points[i], z);
+    ASSERT_EQ(found[i], one) << points[i].x << "," << points[i].y;
+    EXPECT_EQ(heights[i], z) << points[i].x << "," << points[i].y;
+    answered += one ? 1 : 0;
+  }
+  EXPECT_GT(answered, 1000);
+  EXPECT_LT(answered, int(points.size()));
+  b.zAtPoints({}, heights, found);
+  EXPECT_TRUE(heights.empty());
+}
+
 TEST(TMeshBuilder, HeightsAfterConstraintsFollowTheScan)
 {
   // The index is kept up to date while constraints split triangles.
