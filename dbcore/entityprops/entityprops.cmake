@@ -25,3 +25,13 @@ if(KVN_BUILD_TESTS)
     add_dependencies(kvnEntityPropsModuleTests kvnDbCore)
   endif()
 endif()
+
+# The filter of the IES profile chooser, named by light property sources.
+target_sources(kvnDbCore PRIVATE ${entityprops_dir}/IESFilesFilterProxyModel.h ${entityprops_dir}/IESFilesFilterProxyModel.cpp)
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnFileFilterModelsTests GUI SOURCES ${entityprops_dir}/tests/kvnFileFilterModelsTests.cpp
+    LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore)
+  if(TARGET kvnFileFilterModelsTests)
+    add_dependencies(kvnFileFilterModelsTests kvnDbCore)
+  endif()
+endif()

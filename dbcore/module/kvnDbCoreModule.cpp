@@ -1,4 +1,7 @@
 #include "kvnDbCoreModule.h"
+#include "IESFilesFilterProxyModel.h"
+#include "kvnProxyModelClasses.h"
+#include "xBlockDefFilterProxyModel.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
@@ -156,6 +159,18 @@ void unregisterClass(kvnDbCoreModule&)
 void registerXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::registerPropertiesSourceProvider(); }
 void unregisterXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider(); }
 
+// The file-chooser filters that property sources of this module name.
+void registerFilterModels(kvnDbCoreModule&)
+{
+  kvnProxyModelClasses::registerClass(&xBlockDefFilterProxyModel::staticMetaObject);
+  kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
+}
+void unregisterFilterModels(kvnDbCoreModule&)
+{
+  kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
+  kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
+}
+
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
 void unregisterSplineSource(kvnDbCoreModule&) { kvnUnregisterSplinePropertiesSource(); }
 
@@ -293,6 +308,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", &registerClass<kvnDbXNurbs>, &unregisterClass<kvnDbXNurbs>},
   {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
+  {"xBlockDefFilterProxyModel and IESFilesFilterProxyModel filter classes", &registerFilterModels,
+   &unregisterFilterModels},
   {"kvnDbPitchedRoof class", &registerClass<kvnDbPitchedRoof>, &unregisterClass<kvnDbPitchedRoof>},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},

@@ -2,6 +2,7 @@
 
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnProxyModelClasses.h"
 #include "xBlockDefFilterProxyModel.h"
 
 #include "kvnCommandHelpers.h"
@@ -170,7 +171,8 @@ bool OdDbXmlPropMultiblocks::getPropertyValues(OdPropContext& root) const
       .attr(OD_T("filters"), od(tr("Supported Files") + QLatin1String(kRepresentations[r].filter)))
       .setEnabled(false)
       .attr(OD_T("specificfolders"), od(folderList(block, r == kvnDbXBlock::kNavigation3D)))
-      .attrPointer(OD_T("proxymodel"), &xBlockDefFilterProxyModel::staticMetaObject);
+      .attr(OD_T("proxymodel"), od(kvnProxyModelClasses::attributeText(
+                                    QString::fromLatin1(xBlockDefFilterProxyModel::staticMetaObject.className()))));
   }
 
   OdPropContext scales = root.addCategory(od(tr("xBlock Scale")));

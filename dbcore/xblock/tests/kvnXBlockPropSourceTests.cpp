@@ -3,6 +3,7 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "OdDbXmlPropMultiblocks.h"
+#include "kvnProxyModelClasses.h"
 #include "xBlockDefFilterProxyModel.h"
 
 #include "kvnCommandHelpers.h"
@@ -83,7 +84,10 @@ protected:
 
 TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
 {
+  // The module registers the chooser's filter while it is loaded.
+  kvnProxyModelClasses::registerClass(&xBlockDefFilterProxyModel::staticMetaObject);
   QDomDocument doc = describe();
+  kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
   const QString e = QStringLiteral("Entity");
   EXPECT_EQ(row(doc, e, QStringLiteral("Name")).attribute(QStringLiteral("Value")), QStringLiteral("Oak"));
   EXPECT_TRUE(row(doc, e + QStringLiteral("/Thumbnail"), QStringLiteral("Thumbnail")).isNull());
@@ -96,8 +100,8 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   EXPECT_TRUE(cad.attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg) ")));
   EXPECT_TRUE(row(doc, files, QStringLiteral("Navigation")).attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg *.jpg) ")));
   EXPECT_TRUE(cad.attribute(QStringLiteral("specificfolders")).endsWith(xBlocks() + QStringLiteral("/Oak")));
-  EXPECT_EQ(cad.attribute(QStringLiteral("proxymodel")).toULongLong(),
-            qulonglong(reinterpret_cast<quintptr>(&xBlockDefFilterProxyModel::staticMetaObject)));
+  // The filter is named by its class, which the file control looks up; never by an address.
+  EXPECT_EQ(cad.attribute(QStringLiteral("proxymodel")), QStringLiteral("proxyclass:xBlockDefFilterProxyModel"));
 
   const QString scale = e + QStringLiteral("/xBlock Scale");
   EXPECT_EQ(row(doc, scale, QStringLiteral("3D CAD Unit")).attribute(QStringLiteral("Value")),

@@ -1,0 +1,30 @@
+#ifndef IES_FILES_FILTER_PROXY_MODEL_H
+#define IES_FILES_FILTER_PROXY_MODEL_H
+
+// The file list of the dialog that picks a light's IES profile, over the
+// dialog's QFileSystemModel: folders and ".ies" files only, each profile
+// shown by its name without the extension and with the picture beside it
+// (128 x 128) as its icon.
+#include <QImage>
+#include <QSortFilterProxyModel>
+
+class IESFilesFilterProxyModel : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit IESFilesFilterProxyModel(QObject* parent = nullptr);
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  void setSourceModel(QAbstractItemModel* model) override;
+
+  // The preview of the file at the path: the first of path.jpg, .png, .bmp and
+  // then base.jpg, .png, .bmp that exists, drawn onto 128 x 128 black; null
+  // when none exists or the one found cannot be read.
+  static QImage previewPicture(const QString& path);
+
+protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+};
+
+#endif
