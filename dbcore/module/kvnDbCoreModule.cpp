@@ -156,19 +156,22 @@ void unregisterClass(kvnDbCoreModule&)
   T::rxUninit();
 }
 
-void registerXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::registerPropertiesSourceProvider(); }
-void unregisterXBlockSource(kvnDbCoreModule&) { kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider(); }
-
-// The file-chooser filters that property sources of this module name.
-void registerFilterModels(kvnDbCoreModule&)
+// Each source comes with the file-chooser filter it names.
+void registerXBlockSource(kvnDbCoreModule&)
 {
+  kvnOdDbXBlocksManager::registerPropertiesSourceProvider();
   kvnProxyModelClasses::registerClass(&xBlockDefFilterProxyModel::staticMetaObject);
-  kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
-void unregisterFilterModels(kvnDbCoreModule&)
+void unregisterXBlockSource(kvnDbCoreModule&)
+{
+  kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
+  kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider();
+}
+// The light page itself comes with the lights; its profile filter is here already.
+void registerLightSource(kvnDbCoreModule&) { kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject); }
+void unregisterLightSource(kvnDbCoreModule&)
 {
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
-  kvnProxyModelClasses::unregisterClass(&xBlockDefFilterProxyModel::staticMetaObject);
 }
 
 void registerSplineSource(kvnDbCoreModule&) { kvnRegisterSplinePropertiesSource(); }
@@ -308,8 +311,6 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbXBlock class", &registerClass<kvnDbXBlock>, &unregisterClass<kvnDbXBlock>},
   {"kvnDbXNurbs class", &registerClass<kvnDbXNurbs>, &unregisterClass<kvnDbXNurbs>},
   {"xBlock property-source provider", &registerXBlockSource, &unregisterXBlockSource},
-  {"xBlockDefFilterProxyModel and IESFilesFilterProxyModel filter classes", &registerFilterModels,
-   &unregisterFilterModels},
   {"kvnDbPitchedRoof class", &registerClass<kvnDbPitchedRoof>, &unregisterClass<kvnDbPitchedRoof>},
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
@@ -323,7 +324,7 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbLawn class and property sources", &registerLawn, &unregisterLawn},
   {"kvnDbPolyShape class and property sources", &registerPolyShape, &unregisterPolyShape},
   {"billboard, billboard mapper, UCS plane and assets spawner classes", nullptr, nullptr},
-  {"light property source", nullptr, nullptr},
+  {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", nullptr, nullptr},
   {"hatch property source", nullptr, nullptr},
   {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
