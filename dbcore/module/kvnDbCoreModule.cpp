@@ -168,7 +168,10 @@ void unregisterXBlockSource(kvnDbCoreModule&)
   kvnOdDbXBlocksManager::unregisterPropertiesSourceProvider();
 }
 // The light page itself comes with the lights; its profile filter is here already.
-void registerLightSource(kvnDbCoreModule&) { kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject); }
+void registerLightSource(kvnDbCoreModule&)
+{
+  kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
+}
 void unregisterLightSource(kvnDbCoreModule&)
 {
   kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
