@@ -147,7 +147,8 @@ protected slots:
   void onMacroShortcut();
   void onShowBackstage();
   void onHideBackstage();
-  void onLanguageChanged(QAction* action) { (void)action; }
+  // The chosen code becomes the application's language; the menu moves its check mark.
+  void onLanguageChanged(QAction* action);
 
 protected:
   // With drawings open the console's "quit" runs first (it asks for each
@@ -165,6 +166,12 @@ private:
   // What's This, the ribbon's minimise button and the quick access entries.
   void buildOptionsMenu();
   QMenu* buildStyleMenu(QWidget* parent);
+
+public:
+  // One checkable entry per available language, carrying its code; the current one checked.
+  static void fillLanguageMenu(QMenu* menu);
+
+private:
   // The window really closes: variables, properties, geometry.
   void finishClose(QCloseEvent* event);
   // Dock options, corners, tab positions and the hidden help dock "HelpDockContainer".

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWhatsThis>
 
 namespace {
@@ -166,11 +168,11 @@ void OdqMainWindow::buildOptionsMenu()
   QAction* style = m_optionsMenu->addAction(tr("Style"));
   style->setMenu(buildStyleMenu(this));
 
-  // The languages come with the application's language list; the menu is there.
   QAction* language = m_optionsMenu->addAction(tr("Language"));
   auto* languages = new QMenu(bar);
   languages->setObjectName(QStringLiteral("MnuLanguage"));
   language->setMenu(languages);
+  fillLanguageMenu(languages);
   connect(languages, &QMenu::triggered, this, &OdqMainWindow::onLanguageChanged, Qt::UniqueConnection);
 
   m_showBelow = new QAction(tr("Show Below the Ribbon"), this);
@@ -323,4 +325,34 @@ void OdqMainWindow::onMacroShortcut()
     return;
   if (kvnMenuMacro* macro = value.value<kvnMenuMacro*>())
     macro->execute();
+}
+
+void OdqMainWindow::fillLanguageMenu(QMenu* menu)
+{
+  if (!menu)
+    return;
+  menu->clear();
+  kvnApplication* app = kvnApplication::instance();
+  if (!app)
+    return;
+  const QString current = app->currentLanguage();
+  for (const QString& code : app->availableLanguages())
+  {
+    QAction* action = menu->addAction(app->languageDisplayName(code));
+    action->setData(code);
+    action->setCheckable(true);
+    action->setChecked(code == current);
+  }
+}
+
+void OdqMainWindow::onLanguageChanged(QAction* action)
+{
+  kvnApplication* app = kvnApplication::instance();
+  if (!action || !app)
+    return;
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(action->parent());
+  app->setLanguage(action->data().toString());
+  // Filled again once the triggered action has finished its signal: clearing deletes it.
+  if (menu)
+    QTimer::singleShot(0, menu, [menu]() { fillLanguageMenu(menu); });
 }

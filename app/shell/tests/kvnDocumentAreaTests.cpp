@@ -21,6 +21,7 @@
 #include "OdPropServices.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnTestSupport.h"
+#include "OdqHostBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@
 #include <QStyle>
 #include <QTest>
 #include <QTabBar>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -545,6 +549,40 @@ public:
 };
 
 } // namespace
+
+TEST(OdqMainWindowOptions, TheLanguageMenuListsTheTranslationsAndMovesItsCheckMark)
+{
+  app()->setQuitOnLastWindowClosed(false);
+  QTemporaryDir folder;
+  for (const char* name : {"kvnOdaQtApp_de.qm", "kvnOdaQtApp_it.qm", "qtbase_de.qm"}) {
+    QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  app()->setTranslationsFolder(folder.path());
+  app()->settings().setValue(QStringLiteral("currentLanguage"), QStringLiteral("default"));
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  QMenu* languages = window->findChild<QMenu*>(QStringLiteral("MnuLanguage"));
+  ASSERT_NE(languages, nullptr);
+  auto entries = [&]() {
+    QStringList list;
+    for (QAction* action : languages->actions())
+      list << action->data().toString() + (action->isChecked() ? QStringLiteral("*") : QString());
+    return list;
+  };
+  EXPECT_EQ(entries(), (QStringList{QStringLiteral("de"), QStringLiteral("it"), QStringLiteral("default*")}));
+  EXPECT_EQ(languages->actions().value(0)->text(), QStringLiteral("Deutsch"));
+  odqClearHeadlessBoxes();
+  languages->actions().value(1)->trigger();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app()->settings().value(QStringLiteral("currentLanguage")).toString(), QStringLiteral("it"));
+  EXPECT_EQ(entries(), (QStringList{QStringLiteral("de"), QStringLiteral("it*"), QStringLiteral("default")}));
+  EXPECT_EQ(odqHeadlessBoxes().size(), 1) << "the restart notice";
+  app()->setLanguage(QStringLiteral("default"));
+  app()->setTranslationsFolder(QString());
+  window->setProperty("IsClosing", true);
+}
 
 TEST(OdqMainWindowOptions, TheRibbonsOwnControlsAndMacroShortcuts)
 {
