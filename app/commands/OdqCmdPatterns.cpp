@@ -87,6 +87,7 @@ struct LinetypeRow
   OdDbObjectId id;
   QString name;
   QString comments;
+  bool scaledToFit = false;
 };
 
 void collectLinetypes(const OdDbObjectId& tableId, QList<LinetypeRow>& rows)
@@ -100,7 +101,8 @@ void collectLinetypes(const OdDbObjectId& tableId, QList<LinetypeRow>& rows)
     OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(it->getRecordId().openObject());
     if (pRecord.isNull())
       continue;
-    rows.append({it->getRecordId(), pRecord->getName().toQString(), pRecord->comments().toQString()});
+    rows.append({it->getRecordId(), pRecord->getName().toQString(), pRecord->comments().toQString(),
+                 pRecord->isScaledToFit()});
   }
 }
 
@@ -142,6 +144,9 @@ struct LinetypesPage
       OdPropContext params = root.addCategory(OD_T("DbLTypeParams"));
       params.addProperty(OD_T("Name"), OdString::fromQString(rows.at(selected).name), OD_T("string"));
       params.addProperty(OD_T("Comments"), OdString::fromQString(rows.at(selected).comments), OD_T("string"));
+      params.addProperty(OD_T("RelativeScale"), rows.at(selected).scaledToFit ? OD_T("true") : OD_T("false"),
+                         OD_T("bool"))
+        .setVisibleName(OdString::fromQString(odqTr("Scale to fit")));
     }
     return true;
   }
@@ -201,6 +206,15 @@ struct LinetypesPage
         return false;
       pRecord->setComments(OdString::fromQString(value));
       rows[selected].comments = value;
+      return true;
+    }
+    if (path == QLatin1String("DbLTypeParams/RelativeScale"))
+    {
+      OdDbLinetypeTableRecordPtr pRecord = OdDbLinetypeTableRecord::cast(id.openObject(OdDb::kForWrite));
+      if (pRecord.isNull())
+        return false;
+      pRecord->setIsScaledToFit(value == QLatin1String("true"));
+      rows[selected].scaledToFit = pRecord->isScaledToFit();
       return true;
     }
     if (path == QLatin1String("DbLTypeParams/Name"))

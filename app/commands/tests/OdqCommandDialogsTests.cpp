@@ -133,6 +133,7 @@ TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
     // The comments of the selected row change through its parameters.
     model->sendToSource(rowOf(model, QStringLiteral("HEDGE")), QStringLiteral("<setCurrent>"));
     model->sendToSource(QStringLiteral("DbLTypeParams/Comments"), QStringLiteral("clipped box"));
+    model->sendToSource(QStringLiteral("DbLTypeParams/RelativeScale"), QStringLiteral("true"));
     return 1;
   });
   run("linetypes");
@@ -141,6 +142,7 @@ TEST_F(CommandDialogsTest, DeleteKeepsTheBuiltInAndTheCurrentLinetypes)
   OdDbLinetypeTablePtr table = pDb->getLinetypeTableId().safeOpenObject();
   OdDbLinetypeTableRecordPtr hedge = OdDbLinetypeTableRecord::cast(table->getAt(OD_T("HEDGE")).openObject());
   EXPECT_EQ(hedge->comments().toQString(), QStringLiteral("clipped box"));
+  EXPECT_TRUE(hedge->isScaledToFit()) << "scaled to fit from the selected row's parameters";
 }
 
 } // namespace
