@@ -1638,6 +1638,17 @@ bool TMeshBuilder::buildGrid(const TBox2d& box, double stepX, double stepY, doub
 
 // ------------------------------------------------------------------ queries
 
+bool TMeshBuilder::corners(T_SINT32 k, const TMeshVertex*& a, const TMeshVertex*& b, const TMeshVertex*& c) const
+{
+  const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+  if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+    return false;
+  a = &m_vertices[static_cast<size_t>(t.a)];
+  b = &m_vertices[static_cast<size_t>(t.b)];
+  c = &m_vertices[static_cast<size_t>(t.c)];
+  return true;
+}
+
 bool TMeshBuilder::heightOnTriangle(T_SINT32 k, double x, double y, double& z) const
 {
   const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
@@ -1749,12 +1760,10 @@ void TMeshBuilder::zAtPoints(const std::vector<OdGePoint3d>& points, std::vector
   const double reach = 0.0011;
   size_t open = finite;
   for (T_SINT32 k = 1; k <= m_triangleCount && open > 0; ++k) {
-    const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-    if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+    const TMeshVertex *pa = nullptr, *pb = nullptr, *pc = nullptr;
+    if (!corners(k, pa, pb, pc))
       continue;
-    const TMeshVertex& A = m_vertices[static_cast<size_t>(t.a)];
-    const TMeshVertex& B = m_vertices[static_cast<size_t>(t.b)];
-    const TMeshVertex& C = m_vertices[static_cast<size_t>(t.c)];
+    const TMeshVertex &A = *pa, &B = *pb, &C = *pc;
     const double bx0 = std::min({A.x, B.x, C.x}) - reach, bx1 = std::max({A.x, B.x, C.x}) + reach;
     const double by0 = std::min({A.y, B.y, C.y}) - reach, by1 = std::max({A.y, B.y, C.y}) + reach;
     if (!(bx1 >= x0 && bx0 <= x1 && by1 >= y0 && by0 <= y1))
@@ -1786,12 +1795,10 @@ double TMeshBuilder::surfaceArea() const
 {
   double area = 0.0;
   for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
-    const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-    if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+    const TMeshVertex *pa = nullptr, *pb = nullptr, *pc = nullptr;
+    if (!corners(k, pa, pb, pc))
       continue;
-    const TMeshVertex& A = m_vertices[static_cast<size_t>(t.a)];
-    const TMeshVertex& B = m_vertices[static_cast<size_t>(t.b)];
-    const TMeshVertex& C = m_vertices[static_cast<size_t>(t.c)];
+    const TMeshVertex &A = *pa, &B = *pb, &C = *pc;
     const double ux = B.x - A.x, uy = B.y - A.y, uz = B.z - A.z;
     const double vx = C.x - A.x, vy = C.y - A.y, vz = C.z - A.z;
     const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;

@@ -182,6 +182,8 @@ private:
   void invalidateTriangleIndex();
   void invalidateVertexIndex();
   const Index& triangleIndex() const;
+  // The corners of triangle k; false when one of its vertex numbers is out of range.
+  bool corners(T_SINT32 k, const TMeshVertex*& a, const TMeshVertex*& b, const TMeshVertex*& c) const;
   // The height the triangle gives the plan point: a corner within 0.001, else inside the triangle.
   bool heightOnTriangle(T_SINT32 k, double x, double y, double& z) const;
   void indexVertex(T_SINT32 index) const;
