@@ -1,0 +1,258 @@
+// Insertion by dragging as a user does it: the stand-ins and the core module
+// loaded by name, a small insertion command of the stack that appends a block
+// reference and drags it to "Insertion Point", the cursor moved and clicked
+// over a view in a window, or Esc pressed there; in a parallel and in a
+// perspective view, over a mesh, a solid and the empty ground.
+#include "kvnStandInsFixture.h"
+
+#include "kvnDbPolyMesh.h"
+#include "kvnDynamicSelectionFilter.h"
+#include "kvnEntityRayHit.h"
+#include "kvnXDragTracker.h"
+
+#include "OdDb3dSolid.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdEdCommandContext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace {
+
+struct ViewKind
+{
+  const char* name;
+  OdGePoint3d position;
+  bool perspective;
+};
+
+// Seen from straight above, and from the south-west and above in perspective.
+const ViewKind kViews[] = {
+  {"parallel", OdGePoint3d(50, 50, 200), false},
+  {"perspective", OdGePoint3d(10, -60, 90), true},
+};
+
+class DragInsertionInAView : public StandInsTest
+{
+protected:
+  void SetUp() override
+  {
+    StandInsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    // The program's ray pick (the test application has none of its own).
+    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
+                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
+      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
+    });
+    m_window.reset(new QMainWindow);
+    m_window->resize(900, 700);
+    m_window->show();
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_db = current();
+    ASSERT_NE(m_db, nullptr);
+    buildScene();
+    m_view = m_views->viewOfDatabase(m_db);
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->widget(), nullptr);
+    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+      window->showMaximized();
+    QApplication::processEvents();
+
+    addCommand(QStringLiteral("InsertTree"), [this](OdEdCommandContext* ctx) {
+      OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
+      OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+      pReference->setDatabaseDefaults(pDb);
+      pReference->setBlockTableRecord(m_tree);
+      m_inserted = pSpace->appendOdDbEntity(pReference);
+      pSpace.release();
+      pReference.release();
+      m_placed = dragToInsertionPoint(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty);
+    });
+  }
+  void TearDown() override
+  {
+    unloadStandIns();
+    m_window.reset();
+    app()->setEntityRayHit(nullptr);
+    StandInsTest::TearDown();
+  }
+
+  // A tree (a circle of radius 1), a mesh box over (20, 20)-(30, 30) 3 high
+  // and a solid box over (60, 20)-(70, 30) 5 high, all on the ground.
+  void buildScene()
+  {
+    OdDbBlockTablePtr pBlocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
+    pTree->setName(OD_T("Tree"));
+    m_tree = pBlocks->add(pTree);
+    OdDbCirclePtr pCrown = OdDbCircle::createObject();
+    pCrown->setRadius(1.0);
+    pTree->appendOdDbEntity(pCrown);
+    pTree.release();
+    pBlocks.release();
+
+    OdGePoint3dArray points;
+    for (double z : {0.0, 3.0})
+      for (const OdGePoint3d& p : {OdGePoint3d(20, 20, z), OdGePoint3d(30, 20, z), OdGePoint3d(30, 30, z),
+                                   OdGePoint3d(20, 30, z)})
+        points.push_back(p);
+    const OdInt32 quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    OdArray<OdInt32> faces;
+    for (const auto& quad : quads)
+    {
+      faces.append(4);
+      for (OdInt32 v : quad)
+        faces.append(v);
+    }
+    kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(pMesh->buildV3(points, faces, 30.0));
+    pMesh->setupVisualization(1, false, true, true);
+    addEntity(m_db, pMesh, 3);
+
+    OdDb3dSolidPtr pSolid = OdDb3dSolid::createObject();
+    ASSERT_EQ(pSolid->createBox(10, 10, 5), eOk);
+    pSolid->transformBy(OdGeMatrix3d::translation(OdGeVector3d(65, 25, 2.5)));
+    addEntity(m_db, pSolid, 5);
+  }
+
+  void look(const ViewKind& kind)
+  {
+    m_view->setView(kind.position, OdGePoint3d(50, 40, 0), kind.perspective ? OdGeVector3d::kZAxis : OdGeVector3d::kYAxis,
+                    120, 120 * 700.0 / 900.0, 50.0, kind.perspective);
+    QApplication::processEvents();
+  }
+
+  void post(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
+
+  void mouse(QEvent::Type type, const QPoint& at)
+  {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(m_view->widget(), &event);
+  }
+  void click(const QPoint& at)
+  {
+    mouse(QEvent::MouseButtonPress, at);
+    mouse(QEvent::MouseButtonRelease, at);
+  }
+  void escape()
+  {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(m_view->widget(), &press);
+  }
+
+  QPoint pixelOf(const OdGePoint3d& world) const { return StandInsTest::pixelOf(m_view, world); }
+
+  OdGePoint3d insertedAt() const
+  {
+    return OdDbBlockReferencePtr(m_inserted.safeOpenObject())->blockTransform().getCsOrigin();
+  }
+
+  static std::vector<OdDbObjectId> modelSpaceIds(OdDbDatabase* pDb)
+  {
+    std::vector<OdDbObjectId> ids;
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ids.push_back(it->objectId());
+    return ids;
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+  OdDbDatabase* m_db = nullptr;
+  IkvnView* m_view = nullptr;
+  OdDbObjectId m_tree, m_inserted;
+  bool m_placed = false;
+  bool m_empty = false;
+};
+
+} // namespace
+
+TEST_F(DragInsertionInAView, TheTreeFollowsTheCursorAndIsSetDownOnTheSurfaceUnderTheClick)
+{
+  struct Target
+  {
+    const char* name;
+    OdGePoint3d at;  // the point of the surface under the cursor
+    bool onSurface;  // else inside the entity's box
+  };
+  // The mesh picks itself; the solid is hit inside its box by the
+  // application's ray pick.
+  const Target targets[] = {
+    {"the mesh's top", OdGePoint3d(24, 26, 3), true},
+    {"the solid", OdGePoint3d(66, 23, 5), false},
+    {"the empty ground", OdGePoint3d(45, 55, 0), true},
+  };
+  for (const ViewKind& kind : kViews)
+  {
+    look(kind);
+    for (const Target& target : targets)
+    {
+      SCOPED_TRACE(std::string(kind.name) + ", " + target.name);
+      const QPoint pixel = pixelOf(target.at);
+      ASSERT_TRUE(m_view->widget()->rect().contains(pixel));
+      bool hidden = false;
+      post([&] {
+        // The cursor crosses the view and clicks over the target.
+        mouse(QEvent::MouseMove, pixelOf(OdGePoint3d(50, 40, 0)));
+        hidden = OdDbEntityPtr(m_inserted.safeOpenObject())->tempVisibility() == OdDb::kInvisible;
+        mouse(QEvent::MouseMove, pixel);
+        click(pixel);
+      });
+      m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr, false);
+      ASSERT_TRUE(m_placed);
+      EXPECT_TRUE(hidden) << "the dragged copy stands in for the reference";
+      EXPECT_EQ(OdDbEntityPtr(m_inserted.safeOpenObject())->tempVisibility(), OdDb::kVisible);
+      const OdGePoint3d at = insertedAt();
+      if (target.onSurface)
+        EXPECT_NEAR(at.z, target.at.z, 1e-6) << "on the surface under the cursor";
+      else
+      {
+        EXPECT_GT(at.z, 1e-6) << "above the ground";
+        EXPECT_LE(at.z, target.at.z + 1e-6) << "not above the top";
+      }
+      // Where the cursor's ray meets that surface: back on the clicked pixel.
+      const QPoint back = pixelOf(at);
+      EXPECT_LE(std::abs(back.x() - pixel.x()), 1) << at.x << ", " << at.y;
+      EXPECT_LE(std::abs(back.y() - pixel.y()), 1) << at.x << ", " << at.y;
+      EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty());
+    }
+  }
+}
+
+TEST_F(DragInsertionInAView, EscLeavesTheDrawingAndTheViewAsTheyWere)
+{
+  for (const ViewKind& kind : kViews)
+  {
+    SCOPED_TRACE(kind.name);
+    look(kind);
+    const std::vector<OdDbObjectId> before = modelSpaceIds(m_db);
+    const QImage shown = m_views->viewImage(m_view, false);
+    QImage dragging;
+    post([&] {
+      mouse(QEvent::MouseMove, pixelOf(OdGePoint3d(24, 26, 3)));
+      // Esc once the copy has followed the cursor.
+      post([&] {
+        dragging = m_views->viewImage(m_view, false);
+        escape();
+      });
+    });
+    m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr, false);
+    EXPECT_FALSE(m_placed);
+    EXPECT_FALSE(m_empty);
+    EXPECT_TRUE(m_inserted.isErased());
+    EXPECT_EQ(modelSpaceIds(m_db), before) << "exactly the objects of before the command";
+    EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty());
+    ASSERT_FALSE(dragging.isNull());
+    EXPECT_NE(dragging, shown) << "the copy was drawn while it was dragged";
+    EXPECT_EQ(m_views->viewImage(m_view, false), shown) << "nothing of the insertion is left in the view";
+  }
+}
