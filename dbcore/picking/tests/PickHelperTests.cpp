@@ -435,6 +435,27 @@ TEST_F(PickTest, PickFiltersLeaveOutClassesAndObjectsAndChain)
   EXPECT_TRUE(pick(OdGePoint3d(20, 10, 0)));
 }
 
+TEST_F(PickTest, ThePickBoxIsTheHostServicesPickboxWideAndThreeWithoutThem)
+{
+  ASSERT_NE(m_pDb->appServices(), nullptr);
+  const OdInt16 before = m_pDb->appServices()->getPICKBOX();
+  for (OdInt16 side : {OdInt16(3), OdInt16(9), OdInt16(1)})
+  {
+    m_pDb->appServices()->setPICKBOX(side);
+    EXPECT_EQ(m_pDb->getSysVar(OD_T("PICKBOX"))->getInt16(), side) << "the variable the user sets";
+    OdGsDCPoint corners[2];
+    PickHelper::pickRectangle(m_pDb, m_pView, OdGePoint3d(50, 50, 0), corners);
+    EXPECT_EQ(corners[1].x - corners[0].x, side);
+    EXPECT_EQ(corners[1].y - corners[0].y, side);
+  }
+  m_pDb->appServices()->setPICKBOX(before);
+  OdDbDatabasePtr pBare = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  ASSERT_EQ(pBare->appServices(), nullptr);
+  OdGsDCPoint corners[2];
+  PickHelper::pickRectangle(pBare, m_pView, OdGePoint3d(50, 50, 0), corners);
+  EXPECT_EQ(corners[1].x - corners[0].x, 3);
+}
+
 TEST_F(PickTest, ThePreviousFilterIsBackAfterAPickThatThrows)
 {
   OdStaticRxObject<ThrowingFilter> throwing;
