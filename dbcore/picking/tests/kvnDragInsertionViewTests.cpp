@@ -17,11 +17,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-
-#include <memory>
 
 namespace {
 
@@ -38,34 +33,14 @@ const ViewKind kViews[] = {
   {"perspective", OdGePoint3d(10, -60, 90), true},
 };
 
-class DragInsertionInAView : public StandInsTest
+class DragInsertionInAView : public StandInsInAWindow
 {
 protected:
   void SetUp() override
   {
-    StandInsTest::SetUp();
+    StandInsInAWindow::SetUp();
     if (HasFatalFailure())
       return;
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    // The program's ray pick (the test application has none of its own).
-    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
-    });
-    m_window.reset(new QMainWindow);
-    m_window->resize(900, 700);
-    m_window->show();
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-    m_db = current();
-    ASSERT_NE(m_db, nullptr);
-    buildScene();
-    m_view = m_views->viewOfDatabase(m_db);
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->widget(), nullptr);
-    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
-      window->showMaximized();
-    QApplication::processEvents();
-
     addCommand(QStringLiteral("InsertTree"), [this](OdEdCommandContext* ctx) {
       OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
       OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -80,16 +55,20 @@ protected:
   }
   void TearDown() override
   {
-    unloadStandIns();
-    m_window.reset();
+    StandInsInAWindow::TearDown();
     app()->setEntityRayHit(nullptr);
-    StandInsTest::TearDown();
   }
 
   // A tree (a circle of radius 1), a mesh box over (20, 20)-(30, 30) 3 high
   // and a solid box over (60, 20)-(70, 30) 5 high, all on the ground.
-  void buildScene()
+  void addScene() override
   {
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    // The program's ray pick (the test application has none of its own).
+    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
+                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
+      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
+    });
     OdDbBlockTablePtr pBlocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
     OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
     pTree->setName(OD_T("Tree"));
@@ -131,19 +110,6 @@ protected:
     QApplication::processEvents();
   }
 
-  void post(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
-
-  void mouse(QEvent::Type type, const QPoint& at)
-  {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(m_view->widget(), &event);
-  }
-  void click(const QPoint& at)
-  {
-    mouse(QEvent::MouseButtonPress, at);
-    mouse(QEvent::MouseButtonRelease, at);
-  }
   void escape()
   {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -166,9 +132,6 @@ protected:
     return ids;
   }
 
-  std::unique_ptr<QMainWindow> m_window;
-  OdDbDatabase* m_db = nullptr;
-  IkvnView* m_view = nullptr;
   OdDbObjectId m_tree, m_inserted;
   bool m_placed = false;
   bool m_empty = false;
@@ -202,10 +165,10 @@ TEST_F(DragInsertionInAView, TheTreeFollowsTheCursorAndIsSetDownOnTheSurfaceUnde
       bool hidden = false;
       post([&] {
         // The cursor crosses the view and clicks over the target.
-        mouse(QEvent::MouseMove, pixelOf(OdGePoint3d(50, 40, 0)));
+        mouse(QEvent::MouseMove, OdGePoint3d(50, 40, 0));
         hidden = OdDbEntityPtr(m_inserted.safeOpenObject())->tempVisibility() == OdDb::kInvisible;
-        mouse(QEvent::MouseMove, pixel);
-        click(pixel);
+        mouse(QEvent::MouseMove, target.at);
+        click(target.at);
       });
       m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr, false);
       ASSERT_TRUE(m_placed);
@@ -238,7 +201,7 @@ TEST_F(DragInsertionInAView, EscLeavesTheDrawingAndTheViewAsTheyWere)
     const QImage shown = m_views->viewImage(m_view, false);
     QImage dragging;
     post([&] {
-      mouse(QEvent::MouseMove, pixelOf(OdGePoint3d(24, 26, 3)));
+      mouse(QEvent::MouseMove, OdGePoint3d(24, 26, 3));
       // Esc once the copy has followed the cursor.
       post([&] {
         dragging = m_views->viewImage(m_view, false);
