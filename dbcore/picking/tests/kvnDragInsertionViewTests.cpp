@@ -2,12 +2,14 @@
 // loaded by name, a small insertion command of the stack that appends a block
 // reference and drags it to "Insertion Point", the cursor moved and clicked
 // over a view in a window, or Esc pressed there; in a parallel and in a
-// perspective view, over a mesh, a solid and the empty ground.
+// perspective view, over a mesh, a solid and the empty ground; and with the
+// place-model panel changed while the prompt waits.
 #include "kvnStandInsFixture.h"
 
 #include "kvnDbPolyMesh.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnEntityRayHit.h"
+#include "kvnPlaceModelPanel.h"
 #include "kvnXDragTracker.h"
 
 #include "OdDb3dSolid.h"
@@ -16,7 +18,14 @@
 #include "OdEdCommandContext.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -217,5 +226,61 @@ TEST_F(DragInsertionInAView, EscLeavesTheDrawingAndTheViewAsTheyWere)
     ASSERT_FALSE(dragging.isNull());
     EXPECT_NE(dragging, shown) << "the copy was drawn while it was dragged";
     EXPECT_EQ(m_views->viewImage(m_view, false), shown) << "nothing of the insertion is left in the view";
+  }
+}
+
+TEST_F(DragInsertionInAView, APanelChangeRestartsTheWaitingPromptAndTheTreeTakesIt)
+{
+  auto data = std::make_shared<ns_placemodelex::Data>();
+  data->customScale = true;
+  std::unique_ptr<ns_placemodelex::MagicPanel> pPanel(new ns_placemodelex::MagicPanel(m_db, data));
+  addCommand(QStringLiteral("PlaceTree"), [&](OdEdCommandContext* ctx) {
+    OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setDatabaseDefaults(pDb);
+    pReference->setBlockTableRecord(m_tree);
+    m_inserted = pSpace->appendOdDbEntity(pReference);
+    pSpace.release();
+    pReference.release();
+    m_placed = dragToInsertionPointWithOptions(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty, data,
+                                               pPanel.get());
+  });
+  const OdGePoint3d onMesh(24, 26, 3);
+  for (const ViewKind& kind : kViews)
+  {
+    SCOPED_TRACE(kind.name);
+    look(kind);
+    // With no prompt waiting the panel changes the record and nothing else.
+    pPanel->scaleBox()->setValue(1.0);
+    pPanel->rotationBox()->setValue(0.0);
+    ASSERT_EQ(data->scaleValue, 1.0);
+    ASSERT_EQ(data->rotationAngle, 0.0);
+    std::vector<IkvnPendingPrompt> asked;
+    post([&] {
+      asked.push_back(m_console->pendingPrompt(m_db));
+      mouse(QEvent::MouseMove, onMesh);
+      // The user types a scale and a rotation into the panel while the prompt waits.
+      pPanel->scaleBox()->setValue(2.0);
+      post([&] {
+        asked.push_back(m_console->pendingPrompt(m_db));
+        pPanel->rotationBox()->setValue(90.0);
+        post([&] {
+          asked.push_back(m_console->pendingPrompt(m_db));
+          mouse(QEvent::MouseMove, onMesh);
+          click(onMesh);
+        });
+      });
+    });
+    m_console->runCommandNow(QStringLiteral("placetree"), true, nullptr, false);
+    ASSERT_TRUE(m_placed);
+    ASSERT_EQ(asked.size(), 3u);
+    for (const IkvnPendingPrompt& prompt : asked)
+      EXPECT_EQ(prompt.prompt, QStringLiteral("Insertion Point")) << "the prompt waits again after each change";
+    const OdGeMatrix3d placed = OdDbBlockReferencePtr(m_inserted.safeOpenObject())->blockTransform();
+    EXPECT_NEAR(placed.getCsOrigin().z, 3.0, 1e-6) << "on the mesh";
+    EXPECT_TRUE(placed.getCsXAxis().isEqualTo(OdGeVector3d(0, 2, 0), OdGeTol(1e-9)))
+      << "scaled by two and turned a quarter round: " << placed.getCsXAxis().x << ", " << placed.getCsXAxis().y;
+    EXPECT_TRUE(placed.getCsZAxis().isEqualTo(OdGeVector3d(0, 0, 2), OdGeTol(1e-9)));
   }
 }
