@@ -1,7 +1,6 @@
 #include "HighlithedEntitiesManager.h"
 
-#include "PickHelper.h"
-
+#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -11,33 +10,122 @@
 #include "OdGsModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
-std::unique_ptr<OdGiPathNode> copyPath(const OdGiPathNode& path)
+// The service object of T's id and T itself, or null.
+template <class T>
+T* serviceOf(QPointer<QObject>& object)
 {
-  std::vector<const OdGiPathNode*> chain;
-  for (const OdGiPathNode* p = &path; p; p = p->parent())
-    chain.push_back(p);
-  PickHelper::SimplifiedGsPath* pHead = nullptr;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    pHead = new PickHelper::SimplifiedGsPath(pHead, (*it)->persistentDrawableId(), (*it)->selectionMarker());
-  return std::unique_ptr<OdGiPathNode>(pHead);
+  IkvnApplication* app = IkvnApplication::instance();
+  object = app ? app->findService(QString::fromLatin1(T::serviceId())) : nullptr;
+  return object ? qobject_cast<T*>(object.data()) : nullptr;
+}
+
+// Multiplicative hashing, the product's high half taken first: the low bits
+// of aligned pointers are alike, and only high bits of the product see every
+// bit of the pointer.
+size_t homeSlot(const void* key, size_t mask)
+{
+  const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+  return size_t((h >> 32) | (h << 32)) & mask;
 }
 
 } // namespace
 
+size_t HighlithedEntitiesManager::KeySet::slotOf(const void* key) const
+{
+  const size_t mask = m_slots.size() - 1;
+  size_t i = homeSlot(key, mask);
+  while (m_slots[i] && m_slots[i] != key)
+    i = (i + 1) & mask;
+  return i;
+}
+
+bool HighlithedEntitiesManager::KeySet::contains(const void* key) const
+{
+  return m_size && m_slots[slotOf(key)] == key;
+}
+
+void HighlithedEntitiesManager::KeySet::insert(const void* key)
+{
+  if ((m_size + 1) * 2 > m_slots.size())
+  {
+    std::vector<const void*> old(std::max<size_t>(16, m_slots.size() * 2), nullptr);
+    old.swap(m_slots);
+    m_size = 0;
+    for (const void* kept : old)
+      if (kept)
+        insert(kept);
+  }
+  const size_t i = slotOf(key);
+  if (!m_slots[i])
+  {
+    m_slots[i] = key;
+    ++m_size;
+  }
+}
+
+void HighlithedEntitiesManager::KeySet::erase(const void* key)
+{
+  if (!m_size)
+    return;
+  size_t i = slotOf(key);
+  if (m_slots[i] != key)
+    return;
+  m_slots[i] = nullptr;
+  --m_size;
+  // Moves back the keys of the run after the hole that would no longer be found.
+  const size_t mask = m_slots.size() - 1;
+  for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask)
+  {
+    const size_t home = homeSlot(m_slots[j], mask);
+    const bool stays = i < j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays)
+      continue;
+    m_slots[i] = m_slots[j];
+    m_slots[j] = nullptr;
+    i = j;
+  }
+}
+
+void HighlithedEntitiesManager::KeySet::clear()
+{
+  std::fill(m_slots.begin(), m_slots.end(), nullptr);
+  m_size = 0;
+}
+
 HighlithedEntitiesManager::HighlithedEntitiesManager(OdGsView* pView) : m_pView(pView)
 {
-  if (IkvnConsole* console = getConsole())
-    console->setHighlightEnabled(false);
+  m_pConsole = serviceOf<IkvnConsole>(m_consoleObject);
+  m_pViews = serviceOf<IkvnViewSystem>(m_viewsObject);
+  if (IkvnConsole* pConsole = console())
+    pConsole->setHighlightEnabled(false);
 }
 
 HighlithedEntitiesManager::~HighlithedEntitiesManager()
 {
   clear();
-  if (IkvnConsole* console = getConsole())
-    console->setHighlightEnabled(true);
+  if (IkvnConsole* pConsole = console())
+    pConsole->setHighlightEnabled(true);
+}
+
+const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keep(const OdGiPathNode& path)
+{
+  KeptNode* pHead = nullptr;
+  KeptNode* pPrevious = nullptr;
+  for (const OdGiPathNode* p = &path; p; p = p->parent())
+  {
+    m_pool.emplace_back(p->persistentDrawableId(), p->selectionMarker());
+    KeptNode* pNode = &m_pool.back();
+    if (pPrevious)
+      pPrevious->setParent(pNode);
+    else
+      pHead = pNode;
+    pPrevious = pNode;
+  }
+  return pHead;
 }
 
 bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
@@ -47,13 +135,23 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   const OdDbObjectId id(pNode->persistentDrawableId());
   if (id.isNull() || !id.isValid())
     return false;
-  if (m_keys.count(pNode))
+  if (m_keys.contains(pNode))
     return false;
-  std::unique_ptr<OdGiPathNode> pCopy = copyPath(*pNode);
-  highlight(*pCopy, true);
+  const size_t pooled = m_pool.size();
+  try
+  {
+    const KeptNode* pCopy = keep(*pNode);
+    highlight(*pCopy, true);
+    m_copies.push_back(pCopy);
+  }
+  catch (...)
+  {
+    while (m_pool.size() > pooled)
+      m_pool.pop_back();
+    throw;
+  }
   m_nodes.push_back(pNode);
   m_keys.insert(pNode);
-  m_copies.push_back(std::move(pCopy));
   m_ids.push_back(id);
   return true;
 }
@@ -62,11 +160,11 @@ bool HighlithedEntitiesManager::remove(const OdGiPathNode* pNode)
 {
   if (!pNode)
     return false;
-  if (!m_keys.count(pNode))
+  if (!m_keys.contains(pNode))
     return false;
   const auto found = std::find(m_nodes.begin(), m_nodes.end(), pNode);
   const size_t index = size_t(found - m_nodes.begin());
-  const OdGiPathNode& copy = *m_copies[index];
+  const KeptNode& copy = *m_copies[index];
   const OdDbObjectId id(copy.persistentDrawableId());
   if (id.isNull())
     return false;
@@ -91,6 +189,7 @@ void HighlithedEntitiesManager::clear()
   m_nodes.clear();
   m_keys.clear();
   m_copies.clear();
+  m_pool.clear();
   m_ids.clear();
 }
 
@@ -99,16 +198,13 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
   OdGsModel* pModel = nullptr;
   for (const OdGiPathNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
   {
-    const OdDbObjectId id(pNode->persistentDrawableId());
-    if (id.isNull() || !id.isValid())
+    // A null or invalid id does not open.
+    OdDbObjectPtr pObject;
+    if (OdDbObjectId(pNode->persistentDrawableId()).openObject(pObject, OdDb::kForRead) != eOk)
       return;
-    OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);
-    if (pObject.isNull())
-      return;
-    const OdDbEntity* pEntity = dynamic_cast<const OdDbEntity*>(pObject.get());
-    if (!pEntity)
+    if (!pObject->isKindOf(OdDbEntity::desc()))
       throw OdError(eNotThatKindOfClass);
-    if (OdGsCache* pCache = pEntity->gsNode())
+    if (OdGsCache* pCache = static_cast<const OdDbEntity*>(pObject.get())->gsNode())
       pModel = pCache->model();
   }
   if (!pModel)
@@ -116,17 +212,17 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
 
   const OdDbObjectId id(path.persistentDrawableId());
   OdDbDatabase* pDb = id.database();
-  IkvnConsole* console = getConsole();
-  if (on && console && pDb && console->currentDatabase() == pDb)
+  IkvnConsole* pConsole = console();
+  if (on && pConsole && pDb && pConsole->currentDatabase() == pDb)
   {
-    OdDbSelectionSetPtr pSet = console->workingSelectionSet(pDb);
+    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
     if (!pSet.isNull() && !pSet->isMember(id))
       pSet->append(id);
   }
   // The highlight is a flag of the path's top node: nothing is drawn again
   // but the view.
   pModel->highlight(path, on);
-  IkvnViewSystem* pViews = getViewSystem();
+  IkvnViewSystem* pViews = viewSystem();
   IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
   if (pDocView)
     pDocView->refresh(true);

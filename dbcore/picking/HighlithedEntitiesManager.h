@@ -10,9 +10,15 @@
 #include "OdGiPathNode.h"
 #include "OdGsView.h"
 
-#include <memory>
-#include <unordered_set>
+#include <QObject>
+#include <QPointer>
+
+#include <cstddef>
+#include <deque>
 #include <vector>
+
+class IkvnConsole;
+class IkvnViewSystem;
 
 class HighlithedEntitiesManager
 {
@@ -32,13 +38,55 @@ public:
   const std::vector<OdDbObjectId>& getHighLightedIds() const { return m_ids; }
 
 private:
+  // A node of a kept copy; the nodes of one copy lie in the pool leaf first.
+  class KeptNode : public OdGiPathNode
+  {
+  public:
+    KeptNode(OdDbStub* id, OdGsMarker marker) : m_id(id), m_marker(marker) {}
+    const OdGiPathNode* parent() const override { return m_pParent; }
+    OdDbStub* persistentDrawableId() const override { return m_id; }
+    const OdGiDrawable* transientDrawable() const override { return nullptr; }
+    OdGsMarker selectionMarker() const override { return m_marker; }
+    void setParent(const KeptNode* pParent) { m_pParent = pParent; }
+
+  private:
+    const KeptNode* m_pParent = nullptr;
+    OdDbStub* m_id;
+    OdGsMarker m_marker;
+  };
+
+  // The appended keys, by open addressing: an append allocates nothing of its own.
+  class KeySet
+  {
+  public:
+    bool contains(const void* key) const;
+    void insert(const void* key);
+    void erase(const void* key);
+    void clear();
+
+  private:
+    size_t slotOf(const void* key) const;
+    std::vector<const void*> m_slots;
+    size_t m_size = 0;
+  };
+
+  const KeptNode* keep(const OdGiPathNode& path);
   void highlight(const OdGiPathNode& path, bool on);
+  IkvnConsole* console() const { return m_consoleObject ? m_pConsole : nullptr; }
+  IkvnViewSystem* viewSystem() const { return m_viewsObject ? m_pViews : nullptr; }
 
   std::vector<const OdGiPathNode*> m_nodes;
-  std::vector<std::unique_ptr<OdGiPathNode>> m_copies;
+  std::vector<const KeptNode*> m_copies;
   std::vector<OdDbObjectId> m_ids;
-  std::unordered_set<const OdGiPathNode*> m_keys;
+  // Copies of removed paths stay until clear: nodes never move once made.
+  std::deque<KeptNode> m_pool;
+  KeySet m_keys;
   OdGsView* m_pView;
+  // The services, found once per list; the pointers guard against their going.
+  QPointer<QObject> m_consoleObject;
+  IkvnConsole* m_pConsole = nullptr;
+  QPointer<QObject> m_viewsObject;
+  IkvnViewSystem* m_pViews = nullptr;
 };
 
 #endif

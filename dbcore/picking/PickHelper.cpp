@@ -7,6 +7,7 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
 #include "OdDbText.h"
 #include "OdError.h"
@@ -238,20 +239,13 @@ bool PickHelper::SimplifiedSelectionReactor::selected(const OdGiDrawableDesc& dr
 
 void PickHelper::pickRectangle(OdDbDatabase* pDb, OdGsView* pView, const OdGePoint3d& point, OdGsDCPoint corners[2])
 {
-  // PICKBOX is a variable of the host services; a drawing without them keeps the default.
+  // PICKBOX is a variable of the host services, read directly: by its name it
+  // is looked for among the drawing's variables first, at every cursor move.
+  // A drawing without host services keeps the default.
   int pickBox = 3;
   if (pDb)
-  {
-    try
-    {
-      OdResBufPtr pValue = pDb->getSysVar(OD_T("PICKBOX"));
-      if (!pValue.isNull())
-        pickBox = pValue->getInt16();
-    }
-    catch (const OdError&)
-    {
-    }
-  }
+    if (const OdDbHostAppServices* pServices = pDb->appServices())
+      pickBox = pServices->getPICKBOX();
   const OdGePoint3d device = pView->worldToDeviceMatrix() * point;
   const double h = pickBox * 0.5;
   corners[0] = OdGsDCPoint(long(std::lround(device.x - h)), long(std::lround(device.y - h)));

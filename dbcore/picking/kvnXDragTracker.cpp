@@ -126,6 +126,7 @@ void kvnXDragTracker::setReferenceTempVisibility(OdDb::Visibility visibility)
 int kvnXDragTracker::addDrawables(OdGsView* pView)
 {
   m_pView = pView;
+  m_pPickView = pView;
   OdDbDatabase* pDb = m_entityId.database();
   int added = 0;
   if (m_clone && pView && pView->device())
@@ -170,20 +171,22 @@ void kvnXDragTracker::removeDrawables(OdGsView* pView)
   m_pView = nullptr;
 }
 
-void kvnXDragTracker::setValue(const OdGePoint3d& point)
+void kvnXDragTracker::setValue(const OdGePoint3d& point) { moveTo(point, m_pView); }
+
+void kvnXDragTracker::moveTo(const OdGePoint3d& point, OdGsView* pView)
 {
   OdGePoint3d target = point;
-  if (m_pView)
+  if (pView)
   {
     OdGePoint3d hit;
-    if (PickHelper::getPointOnEntity(OdDbDatabasePtr(m_entityId.database()), point, m_pView, hit, 0))
+    if (PickHelper::getPointOnEntity(OdDbDatabasePtr(m_entityId.database()), point, pView, hit, 0))
       target = hit;
     else
     {
       OdGePoint3d onPlane;
       // One eye point for the pick and for the plane (the cursor ray).
-      const OdGeLine3d ray = PickHelper::pickRay(m_pView, point);
-      if (m_pView->isPerspective())
+      const OdGeLine3d ray = PickHelper::pickRay(pView, point);
+      if (pView->isPerspective())
       {
         if (m_plane.intersectWith(ray, onPlane))
           target = onPlane;
@@ -314,7 +317,8 @@ OdGeVector3d measuredInPlane(OdDbUserIO* pIO, OdDbDatabase* pDb, OdGeVector3d& n
 
 void kvnXDragTracker::place(const OdGePoint3d& point)
 {
-  setValue(point);
+  // The prompt has taken the drawables away by now: its view still picks.
+  moveTo(point, m_pView ? m_pView : m_pPickView.get());
   if (!m_clone)
     return;
   OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(m_entityId.openObject(OdDb::kForWrite).get());

@@ -36,7 +36,8 @@ public:
   void setValue(const OdGePoint3d& point) override;
 
   // Puts the copy at the point the prompt answered (a typed point moves no
-  // cursor) and gives the inserted reference its transform.
+  // cursor), on the surface under it in the view the prompt drew into, and
+  // gives the inserted reference its transform.
   void place(const OdGePoint3d& point);
 
   void setRotationAngle(double radians) { m_rotation = radians; }
@@ -50,11 +51,14 @@ public:
 
 private:
   void setReferenceTempVisibility(OdDb::Visibility visibility);
+  void moveTo(const OdGePoint3d& point, OdGsView* pView);
 
   OdDbObjectId m_entityId;
   OdDbEntityPtr m_pDragEntity;
   OdGePlane m_plane;
   OdGsView* m_pView = nullptr;
+  // The view of the last drag, kept past the prompt's end for the answer's pick.
+  OdGsViewPtr m_pPickView;
   OdGsModelPtr m_pModel;
   OdGeMatrix3d m_insertion, m_scale, m_mirror;
   OdGeVector3d m_mirrorAxis;

@@ -25,3 +25,12 @@ if(TARGET kvnPickingTests)
   target_include_directories(kvnPickingTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()
+
+# Insertion by dragging through the console and a view of the view system,
+# with the stand-ins loaded by name as the program loads them.
+kvn_add_test(kvnDragInsertionViewTests GUI SOURCES ${picking_dir}/tests/kvnDragInsertionViewTests.cpp
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnCallJournal kvnDbCore OdEd OdGs)
+if(TARGET kvnDragInsertionViewTests)
+  target_include_directories(kvnDragInsertionViewTests PRIVATE ${CMAKE_SOURCE_DIR}/outside/integration/tests)
+  add_dependencies(kvnDragInsertionViewTests kvnConsole kvnViewSystem kvnPropSystem kvnTables)
+endif()

@@ -46,6 +46,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -433,6 +435,27 @@ TEST_F(PickTest, PickFiltersLeaveOutClassesAndObjectsAndChain)
   EXPECT_TRUE(pick(OdGePoint3d(20, 10, 0)));
 }
 
+TEST_F(PickTest, ThePickBoxIsTheHostServicesPickboxWideAndThreeWithoutThem)
+{
+  ASSERT_NE(m_pDb->appServices(), nullptr);
+  const OdInt16 before = m_pDb->appServices()->getPICKBOX();
+  for (OdInt16 side : {OdInt16(3), OdInt16(9), OdInt16(1)})
+  {
+    m_pDb->appServices()->setPICKBOX(side);
+    EXPECT_EQ(m_pDb->getSysVar(OD_T("PICKBOX"))->getInt16(), side) << "the variable the user sets";
+    OdGsDCPoint corners[2];
+    PickHelper::pickRectangle(m_pDb, m_pView, OdGePoint3d(50, 50, 0), corners);
+    EXPECT_EQ(corners[1].x - corners[0].x, side);
+    EXPECT_EQ(corners[1].y - corners[0].y, side);
+  }
+  m_pDb->appServices()->setPICKBOX(before);
+  OdDbDatabasePtr pBare = odDbCreateDatabase(nullptr, OdDb::kMetric);
+  ASSERT_EQ(pBare->appServices(), nullptr);
+  OdGsDCPoint corners[2];
+  PickHelper::pickRectangle(pBare, m_pView, OdGePoint3d(50, 50, 0), corners);
+  EXPECT_EQ(corners[1].x - corners[0].x, 3);
+}
+
 TEST_F(PickTest, ThePreviousFilterIsBackAfterAPickThatThrows)
 {
   OdStaticRxObject<ThrowingFilter> throwing;
@@ -483,6 +506,48 @@ TEST_F(PickTest, HighlightListKeepsItsOwnPaths)
   }
   EXPECT_EQ(console.switches, (std::vector<bool>{false, true}));
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+}
+
+TEST_F(PickTest, HighlightListAgreesWithAPlainListOverRandomAppendsAndRemoves)
+{
+  // Many paths of a few entities: the list is keyed by the path, not the id.
+  const OdDbObjectId ids[] = {m_line, m_circle, m_tree};
+  std::vector<std::unique_ptr<PickHelper::SimplifiedGsPath>> paths;
+  for (int i = 0; i < 3000; ++i)
+    paths.emplace_back(new PickHelper::SimplifiedGsPath(nullptr, ids[i % 3], i));
+  HighlithedEntitiesManager manager(m_pView);
+  std::vector<const OdGiPathNode*> plain;
+  std::mt19937 random(11);
+  for (int step = 0; step < 20000; ++step)
+  {
+    const OdGiPathNode* pPath = paths[random() % paths.size()].get();
+    const auto at = std::find(plain.begin(), plain.end(), pPath);
+    if (random() % 3)
+    {
+      ASSERT_EQ(manager.append(pPath), at == plain.end()) << step;
+      if (at == plain.end())
+        plain.push_back(pPath);
+    }
+    else
+    {
+      ASSERT_EQ(manager.remove(pPath), at != plain.end()) << step;
+      if (at != plain.end())
+        plain.erase(at);
+    }
+    if (step == 10000)
+    {
+      manager.clear();
+      plain.clear();
+    }
+  }
+  EXPECT_EQ(manager.getHighLighted(), plain);
+  // A remove takes the first equal id: the same ids, not in the paths' order.
+  std::multiset<OdDbStub*> kept, expected;
+  for (const OdDbObjectId& id : manager.getHighLightedIds())
+    kept.insert(id);
+  for (const OdGiPathNode* pPath : plain)
+    expected.insert(pPath->persistentDrawableId());
+  EXPECT_TRUE(kept == expected);
 }
 
 // A tracker that records the hooks it is asked and answers a set elevation.

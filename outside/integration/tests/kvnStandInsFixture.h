@@ -22,12 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class StandInsTest : public kvnModuleTest
@@ -145,6 +150,60 @@ protected:
   IkvnViewSystem* m_views = nullptr;
   IkvnPropSystem* m_props = nullptr;
   kvnITablesModule* m_tables = nullptr;
+};
+
+// A new drawing shown in its view, maximised in a main window, so that the
+// mouse reaches the view as a user's does.
+class StandInsInAWindow : public StandInsTest
+{
+protected:
+  void SetUp() override
+  {
+    StandInsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_window.reset(new QMainWindow);
+    m_window->resize(900, 700);
+    m_window->show();
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_db = current();
+    ASSERT_NE(m_db, nullptr);
+    addScene();
+    m_view = m_views->viewOfDatabase(m_db);
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->widget(), nullptr);
+    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
+      window->showMaximized();
+    QApplication::processEvents();
+  }
+  void TearDown() override
+  {
+    unloadStandIns();
+    m_window.reset();
+    StandInsTest::TearDown();
+  }
+
+  // What the drawing holds before its view is made.
+  virtual void addScene() {}
+
+  static void post(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
+
+  void mouse(QEvent::Type type, const OdGePoint3d& world, Qt::MouseButton button = Qt::LeftButton)
+  {
+    const QPoint at = pixelOf(m_view, world);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(m_view->widget(), &event);
+  }
+  void click(const OdGePoint3d& world)
+  {
+    mouse(QEvent::MouseButtonPress, world);
+    mouse(QEvent::MouseButtonRelease, world);
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+  OdDbDatabase* m_db = nullptr;
+  IkvnView* m_view = nullptr;
 };
 
 #endif

@@ -211,59 +211,26 @@ TEST_F(StandInsTogether, EveryStandInWritesItsCallJournal)
   EXPECT_TRUE(calls.value(QStringLiteral("kvnPropSystem")).contains(QStringLiteral("refreshPalette")));
 }
 
-// Views in a main window, so that the mouse reaches them as a user's does.
-class ViewsInAWindow : public StandInsTogether
+// Views in a main window: two lines in view.
+class ViewsInAWindow : public StandInsInAWindow
 {
 protected:
   void SetUp() override
   {
-    StandInsTogether::SetUp();
+    StandInsInAWindow::SetUp();
     if (HasFatalFailure())
       return;
-    m_window.reset(new QMainWindow);
-    m_window->resize(900, 700);
-    m_window->show();
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
-    m_db = current();
-    ASSERT_NE(m_db, nullptr);
-    m_line = addLine(m_db, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
-    m_other = addLine(m_db, OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
-    m_view = m_views->viewOfDatabase(m_db);
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->widget(), nullptr);
-    if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(m_view))
-      window->showMaximized();
-    QApplication::processEvents();
     m_views->zoomExtents(m_db);
     // Mouse positions on the widget are the view's device pixels.
     ASSERT_EQ(m_views->viewImage(m_view, false).size(), m_view->widget()->size());
   }
-  void TearDown() override
+  void addScene() override
   {
-    unloadStandIns();
-    m_window.reset();
-    StandInsTogether::TearDown();
+    m_line = addLine(m_db, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+    m_other = addLine(m_db, OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5);
   }
 
-  void post(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
-
-  void mouse(QEvent::Type type, const OdGePoint3d& world, Qt::MouseButton button = Qt::LeftButton)
-  {
-    const QPoint at = pixelOf(m_view, world);
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(m_view->widget(), &event);
-  }
-  void click(const OdGePoint3d& world)
-  {
-    mouse(QEvent::MouseButtonPress, world);
-    mouse(QEvent::MouseButtonRelease, world);
-  }
-
-  std::unique_ptr<QMainWindow> m_window;
-  OdDbDatabase* m_db = nullptr;
   OdDbObjectId m_line, m_other;
-  IkvnView* m_view = nullptr;
 };
 
 TEST_F(ViewsInAWindow, ClicksAnswerThePromptAsItAsks)
