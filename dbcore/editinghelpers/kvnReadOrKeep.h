@@ -3,18 +3,21 @@
 
 // Reads an object's record through read(filer) so that a record refused part
 // way (an error answered or thrown) leaves the object as it was: what it held
-// is written to a copy filer first and read back from there.
+// is written to a copy filer first and read back from there. restoring, when
+// given, is set while that read back runs.
 #include "OdDbObject.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 
 template <class Read>
-OdResult kvnReadOrKeep(OdDbObject* object, OdDbDwgFiler* filer, Read read)
+OdResult kvnReadOrKeep(OdDbObject* object, OdDbDwgFiler* filer, Read read, bool* restoring = nullptr)
 {
   OdSmartPtr<OdDbTaggedFiler> before = OdDbTaggedFiler::create(OdDb::kCopyFiler, filer->database());
   object->dwgOutFields(before.get());
   const auto restore = [&]() {
     before->rewind();
+    if (restoring)
+      *restoring = true;
     try
     {
       read(before.get());
@@ -22,6 +25,8 @@ OdResult kvnReadOrKeep(OdDbObject* object, OdDbDwgFiler* filer, Read read)
     catch (const OdError&)
     {
     }
+    if (restoring)
+      *restoring = false;
   };
   OdResult res = eOk;
   try

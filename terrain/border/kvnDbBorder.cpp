@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "kvnReadOrKeep.h"
 
 #include "CMeshBuilderCollector.h"
 #include "kvnDbAreaFill.h"
@@ -36,7 +37,6 @@
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
-#include "OdDbTaggedFiler.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -961,29 +961,8 @@ OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
   assertWriteEnabled();
   if (!m_initialised || m_restoring)
     return readFiled(pFiler);
-  // A record refused part way leaves the border as it was: what it held is
-  // read back from its own record.
-  OdSmartPtr<OdDbTaggedFiler> before = OdDbTaggedFiler::create(OdDb::kCopyFiler, pFiler->database());
-  dwgOutFields(before.get());
-  const auto restore = [&]() {
-    before->rewind();
-    m_restoring = true;
-    try {
-      readFiled(before.get());
-    } catch (const OdError&) {
-    }
-    m_restoring = false;
-  };
-  OdResult res = eOk;
-  try {
-    res = readFiled(pFiler);
-  } catch (const OdError&) {
-    restore();
-    throw;
-  }
-  if (res != eOk)
-    restore();
-  return res;
+  // A record refused part way leaves the border as it was.
+  return kvnReadOrKeep(this, pFiler, [this](OdDbDwgFiler* filer) { return readFiled(filer); }, &m_restoring);
 }
 
 OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
