@@ -622,3 +622,197 @@ TEST_F(FbxTest, RegisteringTwiceAndUnregisteredUseFail)
   kvnDbFbxInitApp();
   m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
 }
+
+namespace
+{
+OdSmartPtr<OdDbTaggedFiler> recordOf(const OdDbObject* object, OdDbDatabase* pDb, OdDb::FilerType type)
+{
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
+  object->dwgOutFields(f);
+  f->rewind();
+  return f;
+}
+
+void expectSameContainers(const kvnDbFbxSceneWrapper& a, const kvnDbFbxSceneWrapper& b)
+{
+  ASSERT_EQ(a.getMeshDataContainers().keys(), b.getMeshDataContainers().keys());
+  for (auto key : a.getMeshDataContainers().keys())
+  {
+    const auto& x = *a.getMeshDataContainers().value(key);
+    const auto& y = *b.getMeshDataContainers().value(key);
+    EXPECT_EQ(x.vertices, y.vertices);
+    EXPECT_EQ(x.faceList, y.faceList);
+    EXPECT_EQ(x.faceOffsets, y.faceOffsets);
+    EXPECT_EQ(x.faceMappers, y.faceMappers);
+    EXPECT_EQ(x.faceNormals, y.faceNormals);
+    EXPECT_EQ(x.faceMaterials, y.faceMaterials);
+    EXPECT_EQ(x.vertexNormals, y.vertexNormals);
+    EXPECT_EQ(x.vertexMappingCoords, y.vertexMappingCoords);
+    EXPECT_EQ(x.vertexFaces, y.vertexFaces);
+    EXPECT_EQ(x.edgeVisibility, y.edgeVisibility);
+    EXPECT_EQ(x.coincidentVertices, y.coincidentVertices);
+    EXPECT_EQ(x.nodeTransform, y.nodeTransform);
+    EXPECT_EQ(x.faceSelectionMarkers, y.faceSelectionMarkers);
+  }
+}
+}
+
+TEST_F(FbxTest, TheRecordKeepsMeshesPlaybackAndSpeedHints)
+{
+  const QString path = writeAnimatedScene(m_dir.filePath("plant.fbx"));
+  kvnDbFbxSceneWrapperPtr pWrapper = append(path);
+  ASSERT_TRUE(pWrapper->scene()) << pWrapper->lastLoadError().toStdString();
+  pWrapper->setDistancePerMeterHint(0, 3.25);
+  pWrapper->setMaterialsImportOptions(false, true, false, true, false);
+  pWrapper->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
+  pWrapper->setCurrentTime(1200);
+
+  // Read in this run (the scene cached) and as after a restart (no scene).
+  for (const bool cached : {true, false})
+  {
+    if (!cached)
+      kvnDbFbxSceneWrapper::destroyFBXManager(), kvnDbFbxSceneWrapper::initFBXManager();
+    for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
+    {
+      SCOPED_TRACE(testing::Message() << "cached " << cached << " filer " << int(type));
+      kvnDbFbxSceneWrapperPtr pBack = kvnDbFbxSceneWrapper::createObject();
+      ASSERT_EQ(pBack->dwgInFields(recordOf(pWrapper, m_pDb, type)), eOk);
+      EXPECT_EQ(pBack->getSourceFile(), pWrapper->getSourceFile());
+      EXPECT_EQ(pBack->getAnimationName(0), OdString(L"Sway"));
+      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(0), 3.25);
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 0);
+      EXPECT_EQ(pBack->getTransform(), pWrapper->getTransform());
+      bool o[5];
+      pBack->getMaterialsImportOptions(o[0], o[1], o[2], o[3], o[4]);
+      EXPECT_EQ(std::vector<bool>(o, o + 5), std::vector<bool>({false, true, false, true, false}));
+      EXPECT_EQ(bool(pBack->scene()), cached);
+      // The stack made current again starts at its beginning; without the
+      // scene the stored time stays.
+      EXPECT_EQ(pBack->getCurrentAnimationTime(), cached ? 0 : 1200);
+      expectSameContainers(*pWrapper, *pBack);
+      if (cached)
+        EXPECT_EQ(pBack->getMeshDataContainers().first()->node, pWrapper->getMeshDataContainers().first()->node);
+      else
+        EXPECT_EQ(pBack->getMeshDataContainers().first()->node, nullptr);
+    }
+  }
+}
+
+TEST_F(FbxTest, OlderRecordsReadByTheirLayout)
+{
+  // The record of earlier builds: entity data alone. It reads as a new wrapper.
+  kvnDbFbxSceneWrapperPtr pOld = kvnDbFbxSceneWrapper::createObject();
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  pOld->OdDbEntity::dwgOutFields(f);
+  f->rewind();
+  kvnDbFbxSceneWrapperPtr pBack = kvnDbFbxSceneWrapper::createObject();
+  ASSERT_EQ(pBack->dwgInFields(f), eOk);
+  EXPECT_TRUE(pBack->getSourceFile().isEmpty());
+  EXPECT_TRUE(pBack->getAnimationNames().empty());
+  EXPECT_EQ(pBack->getCurrentAnimationStack(), -1);
+
+  // A 105 record (names, no hints) and a 100 record (no vertex faces, no edge
+  // visibility) with one triangle.
+  for (const OdInt32 version : {105, 100})
+  {
+    SCOPED_TRACE(version);
+    f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pOld->OdDbEntity::dwgOutFields(f);
+    f->wrInt32(version);
+    f->wrString(OD_T("/nowhere/deer.fbx"));
+    f->wrInt32(3);
+    f->wrInt32(4);
+    for (int t = 0; t < 5; ++t)
+      f->wrInt32(t * 100);
+    for (int i = 0; i < 16; ++i)
+      f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
+    f->wrInt32(1);
+    f->wrInt64(7);
+    f->wrString(OD_T("Leaf"));
+    const auto ints = [&](std::vector<OdInt32> v) {
+      f->wrInt32(OdInt32(v.size()));
+      if (!v.empty())
+        f->wrBytes(v.data(), OdUInt32(v.size() * 4));
+    };
+    for (int i = 0; i < 5; ++i)
+      f->wrInt32(0); // mappers, colours, normals, visibility, markers
+    ints({3, 0, 1, 2});
+    ints({0});
+    for (int i = 0; i < 3; ++i)
+      f->wrInt32(0); // vertex colours, normals, mapping coordinates
+    const double points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    f->wrInt32(3);
+    f->wrBytes(points, sizeof(points));
+    if (version >= 104)
+      f->wrInt32(0); // vertex faces
+    if (version >= 102)
+      f->wrInt32(0); // edge visibility
+    for (int i = 0; i < 16; ++i)
+      f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
+    f->wrInt32(0); // materials
+    f->wrInt32(0); // coincident vertices
+    if (version >= 105)
+    {
+      f->wrInt32(2);
+      f->wrString(OD_T("Walk"));
+      f->wrString(OD_T("Run"));
+      f->wrInt32(0);
+      f->wrInt32(1);
+      f->wrInt32(0);
+    }
+    f->rewind();
+    pBack = kvnDbFbxSceneWrapper::createObject();
+    ASSERT_EQ(pBack->dwgInFields(f), eOk);
+    const auto& c = *pBack->getMeshDataContainers().value(7);
+    EXPECT_EQ(c.vertices.size(), 3u);
+    EXPECT_EQ(c.faceSelectionMarkers, std::vector<OdGsMarker>({1}));
+    EXPECT_EQ(c.faceNormals.size(), 0u);
+    EXPECT_EQ(pBack->getCurrentAnimationTime(), 0);
+    if (version == 105)
+    {
+      EXPECT_EQ(pBack->getAnimationNames().size(), 2u);
+      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(1), 1.5);
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 1);
+      EXPECT_EQ(c.edgeVisibility.size(), 0u);
+    }
+    else
+    {
+      EXPECT_TRUE(pBack->getAnimationNames().empty());
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 0);
+      EXPECT_EQ(c.edgeVisibility, std::vector<OdUInt8>({2, 2, 2}));
+    }
+  }
+}
+
+TEST_F(FbxTest, ABrokenRecordIsRefusedAndChangesNothing)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(writeAnimatedScene(m_dir.filePath("plant.fbx")));
+  ASSERT_TRUE(pWrapper->scene());
+  pWrapper->setDistancePerMeterHint(0, 4.0);
+  OdSmartPtr<OdDbTaggedFiler> whole = recordOf(pWrapper, m_pDb, OdDb::kFileFiler);
+  const std::vector<OdUInt8> bytes(whole->data(), whole->data() + whole->length());
+
+  kvnDbFbxSceneWrapperPtr pTarget = kvnDbFbxSceneWrapper::createObject();
+  // Cut short at many places, and one face index pointing past the vertices.
+  std::vector<std::vector<OdUInt8>> broken;
+  for (size_t cut = bytes.size() - 1; cut > bytes.size() / 3; cut -= std::max<size_t>(1, bytes.size() / 40))
+    broken.emplace_back(bytes.begin(), bytes.begin() + cut);
+  {
+    kvnDbFbxSceneWrapperPtr pBad = kvnDbFbxSceneWrapper::createObject();
+    ASSERT_EQ(pBad->dwgInFields(recordOf(pWrapper, m_pDb, OdDb::kFileFiler)), eOk);
+    auto& c = const_cast<kvnDbFbxSceneWrapper::MeshDataContainer&>(*pBad->getMeshDataContainers().first());
+    c.faceList[1] = 1000;
+    OdSmartPtr<OdDbTaggedFiler> f = recordOf(pBad, m_pDb, OdDb::kFileFiler);
+    broken.emplace_back(f->data(), f->data() + f->length());
+  }
+  for (const std::vector<OdUInt8>& record : broken)
+  {
+    SCOPED_TRACE(record.size());
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    f->setData(record.data(), record.size());
+    EXPECT_NE(pTarget->dwgInFields(f), eOk);
+    EXPECT_TRUE(pTarget->getSourceFile().isEmpty());
+    EXPECT_TRUE(pTarget->getMeshDataContainers().isEmpty());
+    EXPECT_TRUE(pTarget->getAnimationNames().empty());
+  }
+}
