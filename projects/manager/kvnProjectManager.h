@@ -22,6 +22,18 @@ public:
   static QString infoFileName() { return QStringLiteral("ProjectInfo.json"); }
   // A single path segment: not empty, ".", "..", absolute or with a separator.
   static bool isPlainSegment(const QString& name);
+  // The setting that names the shared content folder (kind 12).
+  static QString sharedContentSetting() { return QStringLiteral("project_manager/vars/sharedContentFolder"); }
+
+  // Unpacks a project archive into a fresh folder and makes it the current
+  // project. A damaged archive, or one holding an entry that is absolute, has
+  // a ".." or backslash form, a drive letter, a link or a device, is refused
+  // whole: the folder is removed and the current project stays.
+  bool openProjectArchive(const QString& archive, QString* error = nullptr);
+  // The project's main drawing: Models/model.dwg, else the first drawing the
+  // Models folder lists; empty when there is none.
+  QString mainDrawingPath();
+  const QString& projectFile() const { return m_projectFile; }
 
   void openProject(const OdString& projectFile, const OdString& name, const OdString& description,
                    bool resetTemplate, bool deleteAfterOpen, bool relaunch) override;
@@ -49,9 +61,13 @@ private:
   // working-folder-relative path names; empty when it leads outside.
   QString insideWorkingFolder(const QString& path) const;
   void echoToBimModule(const QString& key, const QVariant& value);
+  // Opens the main drawing through the console, or a new one.
+  void openMainDrawing();
 
   QString m_root;
   QJsonObject m_info;
+  QString m_extractedRoot;
+  QString m_projectFile;
 };
 
 #endif
