@@ -3,6 +3,7 @@
 #include "kvnProjectInfo.h"
 
 #include "IkvnConsole.h"
+#include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 
 #include "OdDbDatabase.h"
@@ -352,7 +353,32 @@ void kvnProjectManager::addFileToProject(const QString& source, const QString& f
     qWarning().noquote() << QStringLiteral("refused the project folder \"%1\"").arg(folder);
     return;
   }
+  const QString copy = QDir(target).filePath(QFileInfo(source).fileName());
+  const bool existed = QFileInfo::exists(copy);
   IkvnProjectManager::addFileToProject(source, target);
+  // Only a drawing copied now; a copy already there was brought in before.
+  if (!existed && QFileInfo(copy).isFile() && QFileInfo(copy).suffix().toLower() == QLatin1String("dwg"))
+    applyTemplateToDrawing(QDir(m_root).relativeFilePath(copy));
+}
+
+void kvnProjectManager::applyTemplateToDrawing(const QString& path)
+{
+  const QString drawing = insideWorkingFolder(path);
+  if (m_root.isEmpty() || drawing.isEmpty() || !QFileInfo(drawing).isFile())
+  {
+    qWarning().noquote() << QStringLiteral("refused the project drawing \"%1\"").arg(path);
+    return;
+  }
+  const QString templatePath = m_root + QLatin1String(kKindFolders[10]) + QStringLiteral("/default.dwt");
+  if (!QFileInfo(templatePath).isFile())
+    return;
+  IkvnDwgRemapping* remapping = kvnFindService<IkvnDwgRemapping>();
+  if (!remapping)
+  {
+    qWarning().noquote() << QStringLiteral("%1 keeps its symbols: no template remapping is available").arg(path);
+    return;
+  }
+  remapping->remapToTemplate(templatePath, drawing, true);
 }
 
 void kvnProjectManager::refresh(const QString&, const QString&) {}

@@ -48,7 +48,13 @@ public:
   QVariant projectInfoValue(const QString& key) override;
   void setProjectInfoValue(const QString& key, const QVariant& value) override;
   QJsonObject projectInfoJson() override { return m_info; }
+  // Copies the file into the folder; a drawing ("dwg" in any case) copied
+  // there is then brought into line with the project template.
   void addFileToProject(const QString& source, const QString& folder) override;
+  // Hands the template and the drawing to the remapping service when the
+  // project has "Templates/default.dwt"; a path outside the working folder
+  // is refused.
+  void applyTemplateToDrawing(const QString& path) override;
 
   // The working folder, absolute; empty without a project.
   const QString& workingFolder() const { return m_root; }

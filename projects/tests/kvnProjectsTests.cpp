@@ -3,6 +3,7 @@
 #include "kvnProjectInfo.h"
 #include "kvnProjectManager.h"
 
+#include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 #include "kvnModuleTest.h"
 
@@ -50,6 +51,20 @@ public:
   void setProjectTreeModel(QObject*) override {}
   QObject* getProjectTreeModel() const override { return nullptr; }
   void appendProductToTreeModel(kvnADbBimProduct*, const OdString&) override {}
+};
+
+// Records the drawings handed over for the template step.
+class FakeRemapping : public QObject, public IkvnDwgRemapping
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnDwgRemapping)
+
+public:
+  QStringList calls;
+  void remapToTemplate(const QString& templatePath, const QString& drawingPath, bool tryToAutoMatch) override
+  {
+    calls << QStringLiteral("%1|%2|%3").arg(templatePath, drawingPath).arg(tryToAutoMatch);
+  }
 };
 
 QByteArray readAll(const QString& path)
@@ -415,4 +430,38 @@ TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
   app()->settings().setValue(kvnProjectManager::sharedContentSetting(), QStringLiteral("relative/library"));
   EXPECT_TRUE(m_manager->projectPathForKind(12, QString(), true).isEmpty()) << "a relative setting is refused";
   app()->settings().remove(kvnProjectManager::sharedContentSetting());
+}
+
+TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
+{
+  open();
+  FakeRemapping remapping;
+  ASSERT_TRUE(app()->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping));
+  const QString drawing = writeBytes(m_dir.filePath(QStringLiteral("Plan.DWG")), "dwg");
+  const QString picture = writeBytes(m_dir.filePath(QStringLiteral("bark.jpg")), "jpg");
+  const QString templatePath = m_root + QStringLiteral("/Templates/default.dwt");
+
+  // Without the project's template the drawing is only copied.
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Models/Plan.DWG")));
+  EXPECT_TRUE(remapping.calls.isEmpty());
+
+  writeBytes(templatePath, "dwt");
+  QFile::remove(m_root + QStringLiteral("/Models/Plan.DWG"));
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  m_manager->addFileToProject(picture, QStringLiteral("/Models"));
+  // A copy already in the project is kept and not handed over again.
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  EXPECT_EQ(remapping.calls,
+            QStringList({templatePath + QStringLiteral("|") + m_root + QStringLiteral("/Models/Plan.DWG|1")}));
+
+  remapping.calls.clear();
+  m_manager->applyTemplateToDrawing(QStringLiteral("../outside.dwg"));
+  m_manager->applyTemplateToDrawing(QStringLiteral("Models/missing.dwg"));
+  EXPECT_TRUE(remapping.calls.isEmpty());
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping);
+
+  // Without the service the drawing keeps its symbols.
+  m_manager->applyTemplateToDrawing(QStringLiteral("Models/Plan.DWG"));
+  EXPECT_EQ(readAll(m_root + QStringLiteral("/Models/Plan.DWG")), QByteArray("dwg"));
 }
