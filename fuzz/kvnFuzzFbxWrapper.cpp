@@ -7,6 +7,7 @@
 #include "OdDbTaggedFiler.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnFbxTestRecords.h"
 
 namespace
 {
@@ -17,63 +18,6 @@ void registerClasses()
     kvnDbFbxInitApp();
 }
 
-// A record of one triangle with two animations, written field by field.
-std::vector<OdUInt8> triangleRecord(OdDbDatabase* pDb, OdInt32 version)
-{
-  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  kvnDbFbxSceneWrapperPtr base = kvnDbFbxSceneWrapper::createObject();
-  base->OdDbEntity::dwgOutFields(f);
-  f->wrInt32(version);
-  f->wrString(OD_T("deer.fbx"));
-  f->wrInt32(0);
-  f->wrInt32(1);
-  for (int t = 0; t < 5; ++t)
-    f->wrInt32(t * 250);
-  for (int i = 0; i < 16; ++i)
-    f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
-  f->wrInt32(1);
-  f->wrInt64(3);
-  f->wrString(OD_T("Leaf"));
-  const auto ints = [&](std::vector<OdInt32> v) {
-    f->wrInt32(OdInt32(v.size()));
-    if (!v.empty())
-      f->wrBytes(v.data(), OdUInt32(v.size() * 4));
-  };
-  for (int i = 0; i < 5; ++i)
-    f->wrInt32(0);
-  ints({3, 0, 1, 2});
-  ints({0});
-  for (int i = 0; i < 3; ++i)
-    f->wrInt32(0);
-  const double points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-  f->wrInt32(3);
-  f->wrBytes(points, sizeof(points));
-  f->wrInt32(3);
-  for (int v = 0; v < 3; ++v)
-    ints({0});
-  const OdUInt8 edges[3] = {1, 1, 2};
-  f->wrInt32(3);
-  f->wrBytes(edges, 3);
-  for (int i = 0; i < 16; ++i)
-    f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
-  f->wrInt32(1);
-  f->wrDbHandle(OdDbHandle());
-  f->wrInt32(1);
-  f->wrInt32(1);
-  ints({2});
-  f->wrInt32(2);
-  f->wrString(OD_T("Walk"));
-  f->wrString(OD_T("Run"));
-  f->wrInt32(0);
-  f->wrInt32(2);
-  f->wrDouble(2.5);
-  f->wrDouble(4.0);
-  f->wrInt32(1);
-  f->wrInt32(0);
-  for (int i = 0; i < 5; ++i)
-    f->wrBool(i % 2 == 0);
-  return f->takeData();
-}
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds()
@@ -87,7 +31,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds()
     return QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size()));
   };
   out.emplace_back(QStringLiteral("new.bin"), bytes(kvnFuzzRecordOf(empty, pDb)));
-  out.emplace_back(QStringLiteral("triangle.bin"), bytes(triangleRecord(pDb, 107)));
+  OdSmartPtr<OdDbTaggedFiler> triangle = kvnFbxTriangleRecord(pDb, kvnFbxTestRecord());
+  out.emplace_back(QStringLiteral("triangle.bin"),
+                   QByteArray(reinterpret_cast<const char*>(triangle->data()), int(triangle->length())));
   return out;
 }
 

@@ -2,6 +2,7 @@
 // dictionary, loading the fixtures into mesh containers, per-marker
 // materials, and the import with its refusals.
 #include "FbxTestScenes.h"
+#include "kvnFbxTestRecords.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneDescriptor.h"
@@ -711,75 +712,33 @@ TEST_F(FbxTest, OlderRecordsReadByTheirLayout)
   EXPECT_TRUE(pBack->getAnimationNames().empty());
   EXPECT_EQ(pBack->getCurrentAnimationStack(), -1);
 
-  // A 105 record (names, no hints) and a 100 record (no vertex faces, no edge
-  // visibility) with one triangle.
-  for (const OdInt32 version : {105, 100})
+  // One triangle in the 107 layout, a 105 record (names, no hints) and a 100
+  // record (no vertex faces, no edge visibility).
+  for (const OdInt32 version : {107, 105, 100})
   {
     SCOPED_TRACE(version);
-    f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-    pOld->OdDbEntity::dwgOutFields(f);
-    f->wrInt32(version);
-    f->wrString(OD_T("/nowhere/deer.fbx"));
-    f->wrInt32(3);
-    f->wrInt32(4);
-    for (int t = 0; t < 5; ++t)
-      f->wrInt32(t * 100);
-    for (int i = 0; i < 16; ++i)
-      f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
-    f->wrInt32(1);
-    f->wrInt64(7);
-    f->wrString(OD_T("Leaf"));
-    const auto ints = [&](std::vector<OdInt32> v) {
-      f->wrInt32(OdInt32(v.size()));
-      if (!v.empty())
-        f->wrBytes(v.data(), OdUInt32(v.size() * 4));
-    };
-    for (int i = 0; i < 5; ++i)
-      f->wrInt32(0); // mappers, colours, normals, visibility, markers
-    ints({3, 0, 1, 2});
-    ints({0});
-    for (int i = 0; i < 3; ++i)
-      f->wrInt32(0); // vertex colours, normals, mapping coordinates
-    const double points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    f->wrInt32(3);
-    f->wrBytes(points, sizeof(points));
-    if (version >= 104)
-      f->wrInt32(0); // vertex faces
-    if (version >= 102)
-      f->wrInt32(0); // edge visibility
-    for (int i = 0; i < 16; ++i)
-      f->wrDouble(i % 5 == 0 ? 1.0 : 0.0);
-    f->wrInt32(0); // materials
-    f->wrInt32(0); // coincident vertices
-    if (version >= 105)
-    {
-      f->wrInt32(2);
-      f->wrString(OD_T("Walk"));
-      f->wrString(OD_T("Run"));
-      f->wrInt32(0);
-      f->wrInt32(1);
-      f->wrInt32(0);
-    }
-    f->rewind();
+    f = kvnFbxTriangleRecord(m_pDb, kvnFbxTestRecord{version});
     pBack = kvnDbFbxSceneWrapper::createObject();
     ASSERT_EQ(pBack->dwgInFields(f), eOk);
     const auto& c = *pBack->getMeshDataContainers().value(7);
     EXPECT_EQ(c.vertices.size(), 3u);
     EXPECT_EQ(c.faceSelectionMarkers, std::vector<OdGsMarker>({1}));
-    EXPECT_EQ(c.faceNormals.size(), 0u);
     EXPECT_EQ(pBack->getCurrentAnimationTime(), 0);
-    if (version == 105)
+    EXPECT_EQ(pBack->getSourceFile(), OdString(OD_T("/nowhere/deer.fbx")));
+    if (version >= 105)
     {
       EXPECT_EQ(pBack->getAnimationNames().size(), 2u);
-      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(1), 1.5);
+      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(1), version == 107 ? 4.0 : 1.5);
       EXPECT_EQ(pBack->getCurrentAnimationStack(), 1);
-      EXPECT_EQ(c.edgeVisibility.size(), 0u);
+      EXPECT_EQ(c.edgeVisibility, std::vector<OdUInt8>({1, 1, 2}));
+      EXPECT_EQ(c.faceNormals.size(), 1u) << "computed from the vertex faces";
     }
     else
     {
       EXPECT_TRUE(pBack->getAnimationNames().empty());
       EXPECT_EQ(pBack->getCurrentAnimationStack(), 0);
       EXPECT_EQ(c.edgeVisibility, std::vector<OdUInt8>({2, 2, 2}));
+      EXPECT_EQ(c.faceNormals.size(), 0u);
     }
   }
 }
