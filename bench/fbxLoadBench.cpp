@@ -23,6 +23,7 @@
 #include <omp.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -250,11 +251,34 @@ void WrapperLoad(benchmark::State& state)
     pWrapper->erase(true);
   }
 }
+// The first load of a file in the process: each iteration a fresh copy under a
+// new name, so the reader runs in its child and hands the scene back.
+void WrapperFirstLoad(benchmark::State& state)
+{
+  const std::string path = fileFor(int(state.range(0)), int(state.range(2)));
+  omp_set_num_threads(int(state.range(1)));
+  int n = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    const QString copy = QDir::temp().filePath(QStringLiteral("fbxLoadBench_first_%1.fbx").arg(n++));
+    QFile::remove(copy);
+    QFile::copy(QString::fromStdString(path), copy);
+    state.ResumeTiming();
+    kvnDbFbxSceneWrapperPtr pWrapper = platform().load(copy.toStdString());
+    benchmark::DoNotOptimize(pWrapper->getMeshDataContainers().size());
+    pWrapper->erase(true);
+    state.PauseTiming();
+    QFile::remove(copy);
+    state.ResumeTiming();
+  }
+}
 }
 
 // Arguments: faces, shape (0 cube, 1 sphere); the wrapper also threads.
 BENCHMARK(BareRead)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(WrapperLoad)->ArgsProduct({{10000, 100000, 1000000}, {1, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(WrapperFirstLoad)->ArgsProduct({{10000, 100000, 1000000}, {1, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -49,6 +49,7 @@ int kvnFuzzZone(const uint8_t* data, size_t size);
 int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
+int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -293,6 +293,9 @@ int main(int argc, char** argv)
   // The multi-representation block's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzXBlockSeeds())
     put("xblock", seed.first, seed.second);
+  // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
+  for (const auto& seed : kvnFuzzFbxWrapperSeeds())
+    put("fbxwrapper", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

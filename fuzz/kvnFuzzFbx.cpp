@@ -58,8 +58,8 @@ void walk(const FbxNode* node, int depth)
 int kvnFuzzFbx(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
-  static const bool registered = (kvnDbFbxInitApp(), true);
-  (void)registered;
+  if (!kvnDbFbxSceneWrapper::desc())
+    kvnDbFbxInitApp();
   const QString path = kvnFuzzPath(QStringLiteral("input.fbx"));
   {
     QFile file(path);

@@ -60,6 +60,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 

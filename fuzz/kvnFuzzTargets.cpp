@@ -43,6 +43,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"lawn", &kvnFuzzLawn},
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
+    {"fbxwrapper", &kvnFuzzFbxWrapper},
     {nullptr, nullptr},
   };
   return targets;

@@ -94,6 +94,10 @@ public:
                                     QFileDevice::ReadOther);
   }
 
+  // Brings a drawing of the project (a path relative to the working folder)
+  // into line with the project template "Templates/default.dwt".
+  virtual void applyTemplateToDrawing(const QString& path) { (void)path; }
+
   // ---- The same operations under the names other modules use.
   QString projectPathFor(const QString& fileName, int kind, OdDbDatabase* pDb)
   {

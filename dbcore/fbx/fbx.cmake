@@ -7,6 +7,7 @@ target_sources(kvnDbCore PRIVATE
   ${fbx_dir}/kvnFbxEntityInterfaces.h
   ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
+  ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp
   ${fbx_dir}/kvnDbFbxImport.h ${fbx_dir}/kvnDbFbxImport.cpp
   ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})

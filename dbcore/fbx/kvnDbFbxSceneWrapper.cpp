@@ -384,6 +384,11 @@ void extractNodeMeshes(FbxNode* node, kvnDbFbxSceneWrapper::MeshDataContainers& 
   extractNode(node, containers, resolver, 0);
 }
 
+void pointContainerRecords(kvnDbFbxSceneWrapper::MeshDataContainer& c)
+{
+  pointRecords(c);
+}
+
 void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c)
 {
   const int faces = int(c.faceOffsets.size());
@@ -544,14 +549,13 @@ bool kvnDbFbxSceneWrapper::loadFile(FbxImporter* importer)
     if (scene.GetSystemUnitScaleFactor() != 100.0)
       scene.ConvertToMetres();
 
-    m_animStackNames.clear();
     std::vector<FbxString> names;
     scene.FillAnimStackNameArray(names);
-    for (const FbxString& name : names)
-      m_animStackNames.append(name);
-    m_distancePerSecondHints.clear();
-    if (!m_animStackNames.isEmpty())
-      m_distancePerSecondHints = QVector<double>(m_animStackNames.size(), kDefaultDistancePerSecond);
+    const QVector<FbxString> stacks(names.begin(), names.end());
+    // A read wrapper keeps its filed hints when the file has the same stacks.
+    if (stacks != m_animStackNames || m_distancePerSecondHints.size() != stacks.size())
+      m_distancePerSecondHints = QVector<double>(stacks.size(), kDefaultDistancePerSecond);
+    m_animStackNames = stacks;
     registerInDbDictionary();
 
     m_meshDataContainers.clear();
@@ -750,9 +754,10 @@ void kvnDbFbxSceneWrapper::setCurrentTime(long long milliseconds)
     return;
   if (milliseconds == m_currentTime->GetMilliSeconds())
     return;
-  m_currentTime->Set(milliseconds * FbxTime::kTicksPerMillisecond);
+  // Loading makes the stack current again, which starts it: load first.
   if (!m_scene && !m_sourceFile.isEmpty())
     setSourceFile(m_sourceFile);
+  m_currentTime->Set(milliseconds * FbxTime::kTicksPerMillisecond);
   invalidateMesh();
 }
 

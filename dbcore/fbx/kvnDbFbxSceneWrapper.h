@@ -135,6 +135,11 @@ public:
 
   // ---- OdDbObject / OdDbEntity.
   void setOwnerId(OdDbObjectId ownerId) override;
+  // The record: source file, playback state, placement, meshes, names and
+  // speed hints. Earlier builds' records (entity data only) read as a new
+  // wrapper; a record that would index outside its arrays is refused.
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // Into another drawing: the clone takes the loaded state, its materials
@@ -191,6 +196,8 @@ QString sceneNameOf(const QString& path);
 void extractNodeMeshes(FbxNode* node, kvnDbFbxSceneWrapper::MeshDataContainers& containers,
                        const kvnDbFbxSceneWrapper::MaterialResolver& resolver);
 void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& container);
+// Points the container's face, vertex and edge records at its arrays.
+void pointContainerRecords(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& container);
 }
 

@@ -134,6 +134,10 @@ public:
   // folder on first use when the host can read drawings, else null.
   OdDbDatabasePtr representationDatabase(RepresentationType r) const;
   void setRepresentationDatabase(RepresentationType r, OdDbDatabasePtr pDb);
+  // The drawing that holds a representation's FBX scenes: the drawing
+  // attached to its instance (loaded when unloaded), else, for a block in no
+  // drawing, representationDatabase(r). Null for a path that is no drawing.
+  OdDbDatabasePtr sceneDrawing(RepresentationType r) const;
 
   // ---- The descriptor
   // Writes the fields to the file; false when it cannot be written.

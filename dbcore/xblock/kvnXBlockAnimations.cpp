@@ -7,7 +7,11 @@
 #include "kvnDbFbxSceneWrapper.h"
 
 #include "IkvnApplication.h"
+#include "kvnCommandHelpers.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbXRefMan.h"
 #include "OdError.h"
 
 #include <QFileInfo>
@@ -43,7 +47,38 @@ void forEachSceneWrapper(const OdDbDatabasePtr& drawing, const std::function<boo
   }
 }
 
+// Hints live in the representation drawings: a changed drawing is saved to
+// its own file at once.
+void saveSceneDrawing(const OdDbDatabasePtr& drawing)
+{
+  if (drawing.isNull() || drawing->getFilename().isEmpty())
+    return;
+  writeDrawingFile(drawing, drawing->getFilename(), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+}
+
 } // namespace
+
+OdDbDatabasePtr kvnDbXBlock::sceneDrawing(RepresentationType r) const
+{
+  assertReadEnabled();
+  checkIndex(r);
+  if (!database())
+    return representationDatabase(r);
+  if (!m_subObjectPaths[r].toQString().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+    return OdDbDatabasePtr();
+  OdDbBlockReferencePtr instance = getInstanceForRepresentation(r, false, false);
+  if (instance.isNull())
+    return OdDbDatabasePtr();
+  OdDbObjectPtr object = instance->blockTableRecord().openObject();
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(object.get());
+  if (record.isNull())
+    throw OdError(eNotThatKindOfClass);
+  if (!record->isFromExternalReference())
+    return OdDbDatabasePtr();
+  if (!OdDbXRefMan::isResolved(record))
+    OdDbXRefMan::load(record);
+  return OdDbDatabasePtr(OdDbXRefMan::xrefDatabase(record));
+}
 
 QMap<QString, QString> kvnOdDbXBlocksManager::animationSelectionFor(const QString& selection, int representation)
 {
@@ -131,9 +166,9 @@ void kvnDbXBlock::setAnimationsTime(const OdString& selection, OdInt32 time)
   for (int i = 0; i < kRepresentations; ++i)
   {
     const QMap<QString, QString> chosen = kvnOdDbXBlocksManager::animationSelectionFor(text, i);
-    if (chosen.isEmpty() || !m_subObjectPaths[i].toQString().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+    if (chosen.isEmpty())
       continue;
-    OdDbDatabasePtr drawing = representationDatabase(RepresentationType(i));
+    OdDbDatabasePtr drawing = sceneDrawing(RepresentationType(i));
     if (drawing.isNull())
       continue;
     for (const kvnDbFbxSceneDescriptorPtr& descriptor : kvnDbFbxSceneDescriptor::getDbDescriptors(drawing))
@@ -175,7 +210,7 @@ void kvnDbXBlock::setAnimationsTime(const OdString& selection, OdInt32 time)
 double kvnDbXBlock::getAnimationSpeedHint(RepresentationType r, const QString& animation) const
 {
   double hint = 0.0;
-  forEachSceneWrapper(representationDatabase(r), [&](kvnDbFbxSceneWrapper* wrapper) {
+  forEachSceneWrapper(sceneDrawing(r), [&](kvnDbFbxSceneWrapper* wrapper) {
     const OdArray<OdString> names = wrapper->getAnimationNames();
     for (unsigned i = 0; i < names.size(); ++i)
       if (names[i].toQString() == animation)
@@ -195,7 +230,9 @@ double kvnDbXBlock::getAnimationSpeedHint(RepresentationType r, const QString& a
 
 void kvnDbXBlock::setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation)
 {
-  forEachSceneWrapper(representationDatabase(r), [&](kvnDbFbxSceneWrapper* wrapper) {
+  const OdDbDatabasePtr drawing = sceneDrawing(r);
+  bool changed = false;
+  forEachSceneWrapper(drawing, [&](kvnDbFbxSceneWrapper* wrapper) {
     const OdArray<OdString> names = wrapper->getAnimationNames();
     for (unsigned i = 0; i < names.size(); ++i)
     {
@@ -204,9 +241,12 @@ void kvnDbXBlock::setAnimationSpeedHint(RepresentationType r, double hint, const
       if (!wrapper->isWriteEnabled())
         wrapper->upgradeOpen();
       wrapper->setDistancePerMeterHint(int(i), hint);
+      changed = true;
       if (!animation.isEmpty())
         break;
     }
     return true;
   });
+  if (changed)
+    saveSceneDrawing(drawing);
 }

@@ -3,6 +3,7 @@
 #include "kvnProjectInfo.h"
 
 #include "IkvnConsole.h"
+#include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 
 #include "OdDbDatabase.h"
@@ -13,6 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
+
+#include "kvnPathVariables.h"
+#include "kvnSafeArchive.h"
 
 namespace {
 
@@ -47,11 +52,98 @@ bool kvnProjectManager::isPlainSegment(const QString& name)
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !QDir::isAbsolutePath(name);
 }
 
-void kvnProjectManager::openProject(const OdString& projectFile, const OdString&, const OdString&, bool, bool, bool)
+void kvnProjectManager::openProject(const OdString& projectFile, const OdString& name, const OdString& description,
+                                    bool resetTemplate, bool deleteAfterOpen, bool relaunch)
 {
-  // Project archives are not read yet; a working folder is opened with openWorkingFolder.
-  qWarning().noquote() << QStringLiteral("cannot open the project %1: project archives are not supported")
-                            .arg(projectFile.toQString());
+  const QString archive = projectFile.toQString();
+  if (relaunch)
+    qWarning().noquote() << QStringLiteral("the project %1 is opened in this program (no relaunch)").arg(archive);
+  QString error;
+  if (!openProjectArchive(archive, &error))
+  {
+    qWarning().noquote() << error;
+    return;
+  }
+  if (!name.isEmpty())
+    setProjectInfoValue(QStringLiteral("Name"), name.toQString());
+  if (!description.isEmpty())
+    setProjectInfoValue(QStringLiteral("Description"), description.toQString());
+  if (resetTemplate)
+    qWarning().noquote() << QStringLiteral("the drawings of %1 keep their identities").arg(archive);
+  if (IkvnApplication* app = getApplication())
+    app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_changed>"), archive, 0);
+  openMainDrawing();
+  if (deleteAfterOpen && QFileInfo(archive).isFile())
+    QFile::remove(archive);
+}
+
+bool kvnProjectManager::openProjectArchive(const QString& archive, QString* error)
+{
+  auto refuse = [&](const QString& message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (!QFileInfo(archive).isFile())
+    return refuse(QStringLiteral("cannot open the project %1: there is no such file").arg(archive));
+  // A fresh folder of its own, under the temporary folder.
+  const QString appName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("project")
+                                                                        : QCoreApplication::applicationName();
+  const QString folder = QDir(QDir::tempPath())
+                           .filePath(QStringLiteral("%1_%2").arg(appName, QUuid::createUuid().toString(QUuid::Id128)));
+  if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
+    return refuse(QStringLiteral("cannot open the project %1: no working folder can be made").arg(archive));
+  QStringList written, refused;
+  QString reason;
+  const bool extracted = kvnExtractArchive(archive, folder, &written, &refused, &reason);
+  // A damaged archive or one member that would be unsafe refuses the whole project.
+  if (!extracted || !refused.isEmpty())
+  {
+    QDir(folder).removeRecursively();
+    if (!refused.isEmpty())
+      return refuse(QStringLiteral("cannot open the project %1: the archive holds the unsafe entry \"%2\"")
+                      .arg(archive, refused.first()));
+    return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  }
+  const QString previous = m_root;
+  const bool previousWasExtracted = !m_extractedRoot.isEmpty() && m_extractedRoot == m_root;
+  QString openError;
+  if (!openWorkingFolder(folder, &openError))
+  {
+    QDir(folder).removeRecursively();
+    return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, openError));
+  }
+  m_extractedRoot = m_root;
+  m_projectFile = archive;
+  // A folder this manager unpacked goes with its project.
+  if (previousWasExtracted && previous != m_root)
+    QDir(previous).removeRecursively();
+  return true;
+}
+
+QString kvnProjectManager::mainDrawingPath()
+{
+  if (m_root.isEmpty())
+    return QString();
+  const QString models = m_root + QLatin1String(kKindFolders[1]);
+  const QString main = models + QStringLiteral("/model.dwg");
+  if (QFileInfo(main).isFile())
+    return main;
+  const QStringList drawings = QDir(models).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
+  return drawings.isEmpty() ? QString() : models + QLatin1Char('/') + drawings.first();
+}
+
+void kvnProjectManager::openMainDrawing()
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return;
+  const QString drawing = mainDrawingPath();
+  // The file name goes in quotes; a name holding a quote is not handed to the console.
+  if (drawing.isEmpty() || QFileInfo(drawing).fileName().contains(QLatin1Char('"')))
+    console->queueCommand(QStringLiteral("qnew"), false, nullptr, 0, false);
+  else
+    console->queueCommand(QStringLiteral("open \"%1\"").arg(drawing), false, nullptr, 0, false);
 }
 
 bool kvnProjectManager::openWorkingFolder(const QString& folder, QString* error)
@@ -116,6 +208,18 @@ QString kvnProjectManager::projectPathForKind(int kind, const QString& name, boo
       result = created;
     else
       result = relative.isEmpty() ? QStringLiteral("/") : relative;
+  }
+  else if (kind == 12)
+  {
+    // The shared content folder: a setting, by default the content library
+    // in the application's folder of the user's data location.
+    const QString fallback = QStringLiteral("%Public%/content_library");
+    IkvnApplication* app = getApplication();
+    result = QDir::cleanPath(app ? app->settingWithPathVariables(sharedContentSetting(), fallback)
+                                 : kvnExpandPathVariables(fallback));
+    if (!QDir::isAbsolutePath(result))
+      return QString();
+    created = result;
   }
   else if (kind == 13 || kind == 14)
   {
@@ -249,7 +353,32 @@ void kvnProjectManager::addFileToProject(const QString& source, const QString& f
     qWarning().noquote() << QStringLiteral("refused the project folder \"%1\"").arg(folder);
     return;
   }
+  const QString copy = QDir(target).filePath(QFileInfo(source).fileName());
+  const bool existed = QFileInfo::exists(copy);
   IkvnProjectManager::addFileToProject(source, target);
+  // Only a drawing copied now; a copy already there was brought in before.
+  if (!existed && QFileInfo(copy).isFile() && QFileInfo(copy).suffix().toLower() == QLatin1String("dwg"))
+    applyTemplateToDrawing(QDir(m_root).relativeFilePath(copy));
+}
+
+void kvnProjectManager::applyTemplateToDrawing(const QString& path)
+{
+  const QString drawing = insideWorkingFolder(path);
+  if (m_root.isEmpty() || drawing.isEmpty() || !QFileInfo(drawing).isFile())
+  {
+    qWarning().noquote() << QStringLiteral("refused the project drawing \"%1\"").arg(path);
+    return;
+  }
+  const QString templatePath = m_root + QLatin1String(kKindFolders[10]) + QStringLiteral("/default.dwt");
+  if (!QFileInfo(templatePath).isFile())
+    return;
+  IkvnDwgRemapping* remapping = kvnFindService<IkvnDwgRemapping>();
+  if (!remapping)
+  {
+    qWarning().noquote() << QStringLiteral("%1 keeps its symbols: no template remapping is available").arg(path);
+    return;
+  }
+  remapping->remapToTemplate(templatePath, drawing, true);
 }
 
 void kvnProjectManager::refresh(const QString&, const QString&) {}

@@ -3,15 +3,22 @@
 #include "kvnProjectInfo.h"
 #include "kvnProjectManager.h"
 
+#include "IkvnDwgRemapping.h"
 #include "kvnIBimModule.h"
 #include "kvnModuleTest.h"
 
+#include "kvnPathVariables.h"
+#include "kvnTestZip.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -44,6 +51,20 @@ public:
   void setProjectTreeModel(QObject*) override {}
   QObject* getProjectTreeModel() const override { return nullptr; }
   void appendProductToTreeModel(kvnADbBimProduct*, const OdString&) override {}
+};
+
+// Records the drawings handed over for the template step.
+class FakeRemapping : public QObject, public IkvnDwgRemapping
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnDwgRemapping)
+
+public:
+  QStringList calls;
+  void remapToTemplate(const QString& templatePath, const QString& drawingPath, bool tryToAutoMatch) override
+  {
+    calls << QStringLiteral("%1|%2|%3").arg(templatePath, drawingPath).arg(tryToAutoMatch);
+  }
 };
 
 QByteArray readAll(const QString& path)
@@ -271,3 +292,176 @@ TEST_F(ProjectsTest, ABrokenRecordIsRefusedAndNothingIsTakenOver)
 }
 
 #include "kvnProjectsTests.moc"
+
+namespace
+{
+QString writeBytes(const QString& path, const QByteArray& bytes)
+{
+  EXPECT_TRUE(writeAll(path, bytes)) << path.toStdString();
+  return path;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+} // namespace
+
+TEST_F(ProjectsTest, AProjectArchiveOpensInAFreshFolder)
+{
+  const QByteArray info = "{\"Name\": \"Garden\", \"Description\": \"Front yard\"}";
+  const QString archive = writeBytes(m_dir.filePath(QStringLiteral("garden.kvnPrj")),
+                                     kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), info},
+                                                     {QStringLiteral("Models/"), QByteArray()},
+                                                     {QStringLiteral("Models/other.dwg"), "b"},
+                                                     {QStringLiteral("Models/model.dwg"), "a"},
+                                                     {QStringLiteral("Textures/bark.jpg"), "jpg"}}));
+  open();
+  const QString before = m_manager->workingFolder();
+  QString error;
+  ASSERT_TRUE(m_manager->openProjectArchive(archive, &error)) << error.toStdString();
+  const QString root = m_manager->workingFolder();
+  EXPECT_NE(root, before);
+  EXPECT_TRUE(QFileInfo(before).isDir()) << "a folder the user opened stays";
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Garden"));
+  EXPECT_EQ(readAll(root + QStringLiteral("/Textures/bark.jpg")), QByteArray("jpg"));
+  EXPECT_EQ(QFileInfo(root + QStringLiteral("/Textures/bark.jpg")).permissions() & QFileDevice::ExeOwner, 0);
+  EXPECT_EQ(m_manager->mainDrawingPath(), root + QStringLiteral("/Models/model.dwg"));
+  QFile::remove(root + QStringLiteral("/Models/model.dwg"));
+  EXPECT_EQ(m_manager->mainDrawingPath(), root + QStringLiteral("/Models/other.dwg"));
+
+  // Opened through the service with a name, a description and deletion: the
+  // folder this manager unpacked goes with the project it held.
+  m_manager->openProject(OdString::fromQString(archive), OD_T("Orchard"), OD_T("Back yard"), false, true, false);
+  EXPECT_NE(m_manager->workingFolder(), root);
+  EXPECT_FALSE(QFileInfo::exists(root));
+  EXPECT_FALSE(QFileInfo::exists(archive));
+  EXPECT_EQ(m_manager->projectFile(), archive);
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Orchard"));
+  EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Description")).toString(), QStringLiteral("Back yard"));
+  QDir(m_manager->workingFolder()).removeRecursively();
+}
+
+TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
+{
+  open();
+  const QString current = m_manager->workingFolder();
+  const QString outside = m_dir.filePath(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  const kvnTestZipMember good{QStringLiteral("Models/model.dwg"), "a"};
+  // Bytes that do not compress, so the middle of the archive is member data.
+  QByteArray noise(8192, '\0');
+  quint32 state = 12345;
+  for (char& c : noise)
+    c = char((state = state * 1103515245u + 12345u) >> 24);
+  const QByteArray whole = kvnMakeTestZip({good, {QStringLiteral("Textures/big.jpg"), noise}});
+  const QByteArray truncated = whole.left(whole.size() / 2);
+  QByteArray badCrc = whole;
+  badCrc[badCrc.size() / 2] = char(badCrc[badCrc.size() / 2] ^ 0x55);
+  struct Case
+  {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+    {"parent segment", kvnMakeTestZip({good, {QStringLiteral("../outside/up.txt"), "x"}})},
+    {"absolute name", kvnMakeTestZip({good, {outside + QStringLiteral("/abs.txt"), "x"}})},
+    {"backslash form", kvnMakeTestZip({good, {QStringLiteral("..\\outside\\back.txt"), "x"}})},
+    {"drive letter", kvnMakeTestZip({good, {QStringLiteral("C:/drive.txt"), "x"}})},
+    {"link then a file through it",
+     kvnMakeTestZip({good, {QStringLiteral("Textures"), outside.toUtf8(), S_IFLNK | 0777},
+                     {QStringLiteral("Textures/through.txt"), "x"}})},
+    {"device entry", kvnMakeTestZip({good, {QStringLiteral("fifo"), QByteArray(), S_IFIFO | 0644}})},
+    {"broken record", kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), "[1"}})},
+    {"bad checksum", badCrc},
+    {"truncated", truncated},
+    {"not a zip", "just text"},
+  };
+  // Unpacking folders go to a temporary folder of this test alone.
+  const QString temporaryRoot = m_dir.filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporaryRoot));
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temporaryRoot.toUtf8());
+  ASSERT_EQ(QDir::tempPath(), temporaryRoot);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString archive = writeBytes(m_dir.filePath(QStringLiteral("bad.kvnPrj")), c.bytes);
+    QString error;
+    EXPECT_FALSE(m_manager->openProjectArchive(archive, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(m_manager->workingFolder(), current);
+    EXPECT_TRUE(filesBelow(outside).isEmpty()) << filesBelow(outside).join(QLatin1Char(' ')).toStdString();
+    // The opening is refused through the service too, and the file stays.
+    m_manager->openProject(OdString::fromQString(archive), OD_T("x"), OD_T("y"), false, true, false);
+    EXPECT_EQ(m_manager->workingFolder(), current);
+    EXPECT_TRUE(QFileInfo::exists(archive));
+  }
+  EXPECT_TRUE(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+    << "no unpacking folder stays behind";
+  if (savedTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", savedTmp);
+  EXPECT_FALSE(m_manager->openProjectArchive(m_dir.filePath(QStringLiteral("missing.kvnPrj"))));
+}
+
+TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
+{
+  open();
+  const QString expected =
+    QDir::cleanPath(kvnExpandPathVariables(QStringLiteral("%Public%/content_library")));
+  app()->settings().remove(kvnProjectManager::sharedContentSetting());
+  EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), expected);
+  EXPECT_EQ(m_manager->projectPathForKind(12, QString(), false), expected) << "absolute in both forms";
+  EXPECT_EQ(m_manager->contentLibraryPathForKind(0), expected);
+  EXPECT_TRUE(QFileInfo(expected).isDir());
+
+  const QString chosen = m_dir.filePath(QStringLiteral("library"));
+  app()->settings().setValue(kvnProjectManager::sharedContentSetting(), chosen);
+  EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), chosen);
+  EXPECT_TRUE(m_manager->isContentLibraryPath(chosen + QStringLiteral("/Trees/oak.dwg")));
+  EXPECT_FALSE(m_manager->isContentLibraryPath(m_root + QStringLiteral("/Models/a.dwg")));
+  app()->settings().setValue(kvnProjectManager::sharedContentSetting(), QStringLiteral("relative/library"));
+  EXPECT_TRUE(m_manager->projectPathForKind(12, QString(), true).isEmpty()) << "a relative setting is refused";
+  app()->settings().remove(kvnProjectManager::sharedContentSetting());
+}
+
+TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
+{
+  open();
+  FakeRemapping remapping;
+  ASSERT_TRUE(app()->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping));
+  const QString drawing = writeBytes(m_dir.filePath(QStringLiteral("Plan.DWG")), "dwg");
+  const QString picture = writeBytes(m_dir.filePath(QStringLiteral("bark.jpg")), "jpg");
+  const QString templatePath = m_root + QStringLiteral("/Templates/default.dwt");
+
+  // Without the project's template the drawing is only copied.
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Models/Plan.DWG")));
+  EXPECT_TRUE(remapping.calls.isEmpty());
+
+  writeBytes(templatePath, "dwt");
+  QFile::remove(m_root + QStringLiteral("/Models/Plan.DWG"));
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  m_manager->addFileToProject(picture, QStringLiteral("/Models"));
+  // A copy already in the project is kept and not handed over again.
+  m_manager->addFileToProject(drawing, QStringLiteral("/Models"));
+  EXPECT_EQ(remapping.calls,
+            QStringList({templatePath + QStringLiteral("|") + m_root + QStringLiteral("/Models/Plan.DWG|1")}));
+
+  remapping.calls.clear();
+  m_manager->applyTemplateToDrawing(QStringLiteral("../outside.dwg"));
+  m_manager->applyTemplateToDrawing(QStringLiteral("Models/missing.dwg"));
+  EXPECT_TRUE(remapping.calls.isEmpty());
+  app()->unregisterService(QStringLiteral(KVN_IDWGREMAPPING_IID), &remapping);
+
+  // Without the service the drawing keeps its symbols.
+  m_manager->applyTemplateToDrawing(QStringLiteral("Models/Plan.DWG"));
+  EXPECT_EQ(readAll(m_root + QStringLiteral("/Models/Plan.DWG")), QByteArray("dwg"));
+}

@@ -2,6 +2,7 @@
 // dictionary, loading the fixtures into mesh containers, per-marker
 // materials, and the import with its refusals.
 #include "FbxTestScenes.h"
+#include "kvnFbxTestRecords.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneDescriptor.h"
@@ -621,4 +622,156 @@ TEST_F(FbxTest, RegisteringTwiceAndUnregisteredUseFail)
   EXPECT_EQ(code([] { kvnDbFbxSceneDescriptor::createObject(); }), 255);
   kvnDbFbxInitApp();
   m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+}
+
+namespace
+{
+OdSmartPtr<OdDbTaggedFiler> recordOf(const OdDbObject* object, OdDbDatabase* pDb, OdDb::FilerType type)
+{
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
+  object->dwgOutFields(f);
+  f->rewind();
+  return f;
+}
+
+void expectSameContainers(const kvnDbFbxSceneWrapper& a, const kvnDbFbxSceneWrapper& b)
+{
+  ASSERT_EQ(a.getMeshDataContainers().keys(), b.getMeshDataContainers().keys());
+  for (auto key : a.getMeshDataContainers().keys())
+  {
+    const auto& x = *a.getMeshDataContainers().value(key);
+    const auto& y = *b.getMeshDataContainers().value(key);
+    EXPECT_EQ(x.vertices, y.vertices);
+    EXPECT_EQ(x.faceList, y.faceList);
+    EXPECT_EQ(x.faceOffsets, y.faceOffsets);
+    EXPECT_EQ(x.faceMappers, y.faceMappers);
+    EXPECT_EQ(x.faceNormals, y.faceNormals);
+    EXPECT_EQ(x.faceMaterials, y.faceMaterials);
+    EXPECT_EQ(x.vertexNormals, y.vertexNormals);
+    EXPECT_EQ(x.vertexMappingCoords, y.vertexMappingCoords);
+    EXPECT_EQ(x.vertexFaces, y.vertexFaces);
+    EXPECT_EQ(x.edgeVisibility, y.edgeVisibility);
+    EXPECT_EQ(x.coincidentVertices, y.coincidentVertices);
+    EXPECT_EQ(x.nodeTransform, y.nodeTransform);
+    EXPECT_EQ(x.faceSelectionMarkers, y.faceSelectionMarkers);
+  }
+}
+}
+
+TEST_F(FbxTest, TheRecordKeepsMeshesPlaybackAndSpeedHints)
+{
+  const QString path = writeAnimatedScene(m_dir.filePath("plant.fbx"));
+  kvnDbFbxSceneWrapperPtr pWrapper = append(path);
+  ASSERT_TRUE(pWrapper->scene()) << pWrapper->lastLoadError().toStdString();
+  pWrapper->setDistancePerMeterHint(0, 3.25);
+  pWrapper->setMaterialsImportOptions(false, true, false, true, false);
+  pWrapper->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
+  pWrapper->setCurrentTime(1200);
+
+  // Read in this run (the scene cached) and as after a restart (no scene).
+  for (const bool cached : {true, false})
+  {
+    if (!cached)
+      kvnDbFbxSceneWrapper::destroyFBXManager(), kvnDbFbxSceneWrapper::initFBXManager();
+    for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
+    {
+      SCOPED_TRACE(testing::Message() << "cached " << cached << " filer " << int(type));
+      kvnDbFbxSceneWrapperPtr pBack = kvnDbFbxSceneWrapper::createObject();
+      ASSERT_EQ(pBack->dwgInFields(recordOf(pWrapper, m_pDb, type)), eOk);
+      EXPECT_EQ(pBack->getSourceFile(), pWrapper->getSourceFile());
+      EXPECT_EQ(pBack->getAnimationName(0), OdString(L"Sway"));
+      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(0), 3.25);
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 0);
+      EXPECT_EQ(pBack->getTransform(), pWrapper->getTransform());
+      bool o[5];
+      pBack->getMaterialsImportOptions(o[0], o[1], o[2], o[3], o[4]);
+      EXPECT_EQ(std::vector<bool>(o, o + 5), std::vector<bool>({false, true, false, true, false}));
+      EXPECT_EQ(bool(pBack->scene()), cached);
+      // The stack made current again starts at its beginning; without the
+      // scene the stored time stays.
+      EXPECT_EQ(pBack->getCurrentAnimationTime(), cached ? 0 : 1200);
+      expectSameContainers(*pWrapper, *pBack);
+      if (cached)
+        EXPECT_EQ(pBack->getMeshDataContainers().first()->node, pWrapper->getMeshDataContainers().first()->node);
+      else
+        EXPECT_EQ(pBack->getMeshDataContainers().first()->node, nullptr);
+    }
+  }
+}
+
+TEST_F(FbxTest, OlderRecordsReadByTheirLayout)
+{
+  // The record of earlier builds: entity data alone. It reads as a new wrapper.
+  kvnDbFbxSceneWrapperPtr pOld = kvnDbFbxSceneWrapper::createObject();
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  pOld->OdDbEntity::dwgOutFields(f);
+  f->rewind();
+  kvnDbFbxSceneWrapperPtr pBack = kvnDbFbxSceneWrapper::createObject();
+  ASSERT_EQ(pBack->dwgInFields(f), eOk);
+  EXPECT_TRUE(pBack->getSourceFile().isEmpty());
+  EXPECT_TRUE(pBack->getAnimationNames().empty());
+  EXPECT_EQ(pBack->getCurrentAnimationStack(), -1);
+
+  // One triangle in the 107 layout, a 105 record (names, no hints) and a 100
+  // record (no vertex faces, no edge visibility).
+  for (const OdInt32 version : {107, 105, 100})
+  {
+    SCOPED_TRACE(version);
+    f = kvnFbxTriangleRecord(m_pDb, kvnFbxTestRecord{version});
+    pBack = kvnDbFbxSceneWrapper::createObject();
+    ASSERT_EQ(pBack->dwgInFields(f), eOk);
+    const auto& c = *pBack->getMeshDataContainers().value(7);
+    EXPECT_EQ(c.vertices.size(), 3u);
+    EXPECT_EQ(c.faceSelectionMarkers, std::vector<OdGsMarker>({1}));
+    EXPECT_EQ(pBack->getCurrentAnimationTime(), 0);
+    EXPECT_EQ(pBack->getSourceFile(), OdString(OD_T("/nowhere/deer.fbx")));
+    if (version >= 105)
+    {
+      EXPECT_EQ(pBack->getAnimationNames().size(), 2u);
+      EXPECT_DOUBLE_EQ(pBack->getAnimationDistancePerSecondHint(1), version == 107 ? 4.0 : 1.5);
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 1);
+      EXPECT_EQ(c.edgeVisibility, std::vector<OdUInt8>({1, 1, 2}));
+      EXPECT_EQ(c.faceNormals.size(), 1u) << "computed from the vertex faces";
+    }
+    else
+    {
+      EXPECT_TRUE(pBack->getAnimationNames().empty());
+      EXPECT_EQ(pBack->getCurrentAnimationStack(), 0);
+      EXPECT_EQ(c.edgeVisibility, std::vector<OdUInt8>({2, 2, 2}));
+      EXPECT_EQ(c.faceNormals.size(), 0u);
+    }
+  }
+}
+
+TEST_F(FbxTest, ABrokenRecordIsRefusedAndChangesNothing)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(writeAnimatedScene(m_dir.filePath("plant.fbx")));
+  ASSERT_TRUE(pWrapper->scene());
+  pWrapper->setDistancePerMeterHint(0, 4.0);
+  OdSmartPtr<OdDbTaggedFiler> whole = recordOf(pWrapper, m_pDb, OdDb::kFileFiler);
+  const std::vector<OdUInt8> bytes(whole->data(), whole->data() + whole->length());
+
+  kvnDbFbxSceneWrapperPtr pTarget = kvnDbFbxSceneWrapper::createObject();
+  // Cut short at many places, and one face index pointing past the vertices.
+  std::vector<std::vector<OdUInt8>> broken;
+  for (size_t cut = bytes.size() - 1; cut > bytes.size() / 3; cut -= std::max<size_t>(1, bytes.size() / 40))
+    broken.emplace_back(bytes.begin(), bytes.begin() + cut);
+  {
+    kvnDbFbxSceneWrapperPtr pBad = kvnDbFbxSceneWrapper::createObject();
+    ASSERT_EQ(pBad->dwgInFields(recordOf(pWrapper, m_pDb, OdDb::kFileFiler)), eOk);
+    auto& c = const_cast<kvnDbFbxSceneWrapper::MeshDataContainer&>(*pBad->getMeshDataContainers().first());
+    c.faceList[1] = 1000;
+    OdSmartPtr<OdDbTaggedFiler> f = recordOf(pBad, m_pDb, OdDb::kFileFiler);
+    broken.emplace_back(f->data(), f->data() + f->length());
+  }
+  for (const std::vector<OdUInt8>& record : broken)
+  {
+    SCOPED_TRACE(record.size());
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    f->setData(record.data(), record.size());
+    EXPECT_NE(pTarget->dwgInFields(f), eOk);
+    EXPECT_TRUE(pTarget->getSourceFile().isEmpty());
+    EXPECT_TRUE(pTarget->getMeshDataContainers().isEmpty());
+    EXPECT_TRUE(pTarget->getAnimationNames().empty());
+  }
 }

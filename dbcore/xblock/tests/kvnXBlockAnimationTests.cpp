@@ -4,6 +4,7 @@
 
 #include "FbxTestScenes.h"
 #include "kvnDbFbxRegistration.h"
+#include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
 
 TEST_F(XBlockTest, TheSelectionOfARepresentationIsParsedEntryByEntry)
@@ -93,5 +94,78 @@ TEST_F(XBlockTest, ASpeedHintIsStoredInEverySceneThatHasTheAnimation)
     EXPECT_EQ(hints(), QList<double>({2.5, 2.5}));
   }
   drawing.release();
+  kvnDbFbxUninitApp();
+}
+
+TEST_F(XBlockTest, SpeedHintsAndTheAnimationChoiceSurviveSavingClosingAndOpening)
+{
+  kvnDbFbxInitApp();
+  const QString fbx = m_dir.filePath(QStringLiteral("deer.fbx"));
+  ASSERT_EQ(fbxtest::exportScene(fbxtest::builtScene(true, false, "Deer").get(), "fbxa", fbx.toStdString()), "");
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  const OdDbObjectId blockId = addToModelSpace(block);
+  block->setName(OD_T("Deer"));
+  const QString folder = block->localArchivePath().toQString();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString model = folder + QStringLiteral("/deer.dwg");
+  {
+    OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::createObject();
+    space->appendOdDbEntity(wrapper);
+    wrapper->setSourceFile(OdString::fromQString(fbx));
+    ASSERT_EQ(wrapper->getAnimations(), QStringList({QStringLiteral("Sway")})) << wrapper->lastLoadError().toStdString();
+    wrapper.release();
+    space.release();
+    drawing->writeFile(OdString::fromQString(model));
+  }
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(model), OD_T("deer:Sway;"));
+  const QString sway = QStringLiteral("Sway");
+  EXPECT_DOUBLE_EQ(block->getAnimationSpeedHint(kvnDbXBlock::kCAD3D, sway), 1.5);
+  block->setAnimationSpeedHint(kvnDbXBlock::kCAD3D, 4.0, sway);
+  block->setAnimationsTime(OD_T("2:deer:Sway"), 500);
+  // The hint reached the representation drawing's file, and the choice the
+  // scene of the attached drawing.
+  const auto wrapperIn = [](const OdDbDatabasePtr& drawing) {
+    OdArray<kvnDbFbxSceneDescriptorPtr> scenes = kvnDbFbxSceneDescriptor::getDbDescriptors(drawing);
+    EXPECT_EQ(scenes.size(), 1u);
+    return scenes.isEmpty() ? kvnDbFbxSceneWrapperPtr()
+                            : kvnDbFbxSceneWrapperPtr(kvnDbFbxSceneWrapper::cast(scenes[0]->getObjectId().openObject().get()));
+  };
+  {
+    kvnDbFbxSceneWrapperPtr attached = wrapperIn(block->sceneDrawing(kvnDbXBlock::kCAD3D));
+    ASSERT_FALSE(attached.isNull());
+    EXPECT_EQ(attached->getCurrentAnimationStack(), 0);
+    EXPECT_EQ(attached->getCurrentAnimationTime(), 500);
+    OdDbDatabasePtr onDisk = m_runtime->services().readFile(OdString::fromQString(model));
+    kvnDbFbxSceneWrapperPtr saved = wrapperIn(onDisk);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_DOUBLE_EQ(saved->getAnimationDistancePerSecondHint(0), 4.0);
+  }
+
+  // Saved, closed, the scene cache gone as in a new run, opened again.
+  const QString host = m_dir.filePath(QStringLiteral("host.dwg"));
+  block.release();
+  m_pDb->writeFile(OdString::fromQString(host));
+  m_pDb.release();
+  kvnDbFbxSceneWrapper::destroyFBXManager();
+  kvnDbFbxSceneWrapper::initFBXManager();
+  m_pDb = m_runtime->services().readFile(OdString::fromQString(host));
+  kvnDbXBlockPtr read = kvnDbXBlock::cast(m_pDb->getOdDbObjectId(blockId.getHandle()).openObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_DOUBLE_EQ(read->getAnimationSpeedHint(kvnDbXBlock::kCAD3D, sway), 4.0);
+  EXPECT_DOUBLE_EQ(read->getAnimationSpeedHint(kvnDbXBlock::kCAD3D, QString()), 4.0) << "the current animation's";
+  EXPECT_EQ(read->getAnimationAssetsSelection(), OdString(OD_T("2:deer:Sway")));
+  EXPECT_EQ(read->getAnimationsTime(), -1);
+  read->setAnimationsTime(read->getAnimationAssetsSelection(), 750);
+  {
+    kvnDbFbxSceneWrapperPtr attached = wrapperIn(read->sceneDrawing(kvnDbXBlock::kCAD3D));
+    ASSERT_FALSE(attached.isNull());
+    EXPECT_EQ(attached->getCurrentAnimationStack(), 0);
+    EXPECT_EQ(attached->getCurrentAnimationTime(), 750);
+    EXPECT_DOUBLE_EQ(attached->getAnimationDistancePerSecondHint(0), 4.0);
+  }
+  read.release();
+  m_pDb.release();
   kvnDbFbxUninitApp();
 }

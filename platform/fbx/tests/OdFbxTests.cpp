@@ -130,6 +130,37 @@ TEST(FbxLayer, NodeCyclesAreRefusedWithoutEndingTheProcess)
   EXPECT_TRUE(good->ok) << good->status.str();
 }
 
+// A file read once is read again without a child only while it is unchanged:
+// rewritten in place with a file the reader does not survive, it is refused.
+TEST(FbxLayer, AReadFileThatChangesIsCheckedAgain)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plant.fbx"));
+  const auto copyOver = [&](const char* name) {
+    QFile in(QString::fromStdString(fixture(name)));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(in.readAll());
+  };
+  copyOver("cube_cm_yup.fbx");
+  const std::string file = path.toStdString();
+  auto first = load(file);
+  ASSERT_TRUE(first->ok) << first->status.str();
+  auto again = load(file);
+  ASSERT_TRUE(again->ok) << again->status.str();
+  EXPECT_EQ(again->scene->nodeCount(), first->scene->nodeCount());
+  EXPECT_EQ(again->scene->GetSystemUnitScaleFactor(), first->scene->GetSystemUnitScaleFactor());
+  EXPECT_EQ(again->scene->GetAxisSystem(), first->scene->GetAxisSystem());
+  EXPECT_EQ(again->scene->GetMeshCount(), first->scene->GetMeshCount());
+
+  copyOver("self_connected_node.fbx");
+  auto changed = load(file);
+  EXPECT_FALSE(changed->ok);
+  EXPECT_NE(changed->status.str().find("the FBX reader fails on this file"), std::string::npos)
+    << changed->status.str();
+}
+
 TEST(FbxLayer, CentimetreYUpSceneConvertsToMetresZUp)
 {
   auto l = load(fixture("cube_cm_yup.fbx"));
