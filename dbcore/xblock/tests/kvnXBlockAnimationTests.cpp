@@ -145,13 +145,15 @@ TEST_F(XBlockTest, SpeedHintsAndTheAnimationChoiceSurviveSavingClosingAndOpening
 
   // Saved, closed, the scene cache gone as in a new run, opened again.
   const QString host = m_dir.filePath(QStringLiteral("host.dwg"));
+  // The id goes with its drawing: keep the handle.
+  const OdDbHandle blockHandle = blockId.getHandle();
   block.release();
   m_pDb->writeFile(OdString::fromQString(host));
   m_pDb.release();
   kvnDbFbxSceneWrapper::destroyFBXManager();
   kvnDbFbxSceneWrapper::initFBXManager();
   m_pDb = m_runtime->services().readFile(OdString::fromQString(host));
-  kvnDbXBlockPtr read = kvnDbXBlock::cast(m_pDb->getOdDbObjectId(blockId.getHandle()).openObject(OdDb::kForWrite).get());
+  kvnDbXBlockPtr read = kvnDbXBlock::cast(m_pDb->getOdDbObjectId(blockHandle).openObject(OdDb::kForWrite).get());
   ASSERT_FALSE(read.isNull());
   EXPECT_DOUBLE_EQ(read->getAnimationSpeedHint(kvnDbXBlock::kCAD3D, sway), 4.0);
   EXPECT_DOUBLE_EQ(read->getAnimationSpeedHint(kvnDbXBlock::kCAD3D, QString()), 4.0) << "the current animation's";
