@@ -16,6 +16,11 @@
 #include "OdGeVector3d.h"
 #include "OdString.h"
 
+#include <QMap>
+#include <QString>
+
+#include <map>
+
 class OdDbBlockReference;
 class OdDbBlockTableRecord;
 class OdDbFullSubentPath;
@@ -109,6 +114,14 @@ public:
   // has the animation (an empty name: every animation of every scene). The
   // hints change in the drawing in memory.
   void setAnimationSpeedHint(RepresentationType r, double hint, const QString& animation);
+  // Every hint of the representation's scenes: by wrapper, then by animation
+  // name (a wrapper without animations has no entry).
+  typedef std::map<OdDbObjectId, QMap<QString, double>> SpeedHintMap;
+  SpeedHintMap getAnimationSpeedHints(RepresentationType r) const;
+  // Stores the hints of the map into the wrappers it names, each entry into
+  // the animation of that name (names a wrapper lacks are skipped); each
+  // drawing that received a hint is saved to its own file.
+  void setAnimationSpeedHints(RepresentationType r, const SpeedHintMap& hints);
 
   // ---- Instances: a reference owned by the block to the block of a
   // representation's drawing (attached on first request) or engine asset.

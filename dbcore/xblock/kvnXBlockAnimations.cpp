@@ -250,3 +250,40 @@ void kvnDbXBlock::setAnimationSpeedHint(RepresentationType r, double hint, const
   if (changed)
     saveSceneDrawing(drawing);
 }
+
+kvnDbXBlock::SpeedHintMap kvnDbXBlock::getAnimationSpeedHints(RepresentationType r) const
+{
+  SpeedHintMap hints;
+  forEachSceneWrapper(sceneDrawing(r), [&](kvnDbFbxSceneWrapper* wrapper) {
+    const OdArray<OdString> names = wrapper->getAnimationNames();
+    for (unsigned i = 0; i < names.size(); ++i)
+      hints[wrapper->objectId()][names[i].toQString()] = wrapper->getAnimationDistancePerSecondHint(int(i));
+    return true;
+  });
+  return hints;
+}
+
+void kvnDbXBlock::setAnimationSpeedHints(RepresentationType r, const SpeedHintMap& hints)
+{
+  // The representation's drawing is attached and loaded as for the other hint operations.
+  sceneDrawing(r);
+  for (const auto& entry : hints)
+  {
+    OdDbObjectPtr object = entry.first.openObject(OdDb::kForWrite);
+    kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
+    if (wrapper.isNull())
+      continue;
+    const OdArray<OdString> names = wrapper->getAnimationNames();
+    bool written = false;
+    for (unsigned i = 0; i < names.size(); ++i)
+    {
+      const auto hint = entry.second.constFind(names[i].toQString());
+      if (hint == entry.second.constEnd())
+        continue;
+      wrapper->setDistancePerMeterHint(int(i), hint.value());
+      written = true;
+    }
+    if (written)
+      saveSceneDrawing(OdDbDatabasePtr(wrapper->database()));
+  }
+}

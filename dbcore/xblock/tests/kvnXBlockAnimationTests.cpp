@@ -92,6 +92,16 @@ TEST_F(XBlockTest, ASpeedHintIsStoredInEverySceneThatHasTheAnimation)
     // No name: every animation of every scene.
     block->setAnimationSpeedHint(kvnDbXBlock::kArtistic2D, 2.5, QString());
     EXPECT_EQ(hints(), QList<double>({2.5, 2.5}));
+    // The map forms: every hint by wrapper and animation, and back into the wrappers it names.
+    kvnDbXBlock::SpeedHintMap all = block->getAnimationSpeedHints(kvnDbXBlock::kArtistic2D);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[ids[1]].value(name.toQString()), 2.5);
+    all[ids[1]][name.toQString()] = 7.0;
+    all[ids[0]].clear();
+    all[ids[0]][QStringLiteral("NoSuchAnimation")] = 3.0;
+    block->setAnimationSpeedHints(kvnDbXBlock::kArtistic2D, all);
+    EXPECT_EQ(hints(), QList<double>({2.5, 7.0}));
+    EXPECT_TRUE(block->getAnimationSpeedHints(kvnDbXBlock::kCAD2D).empty());
   }
   drawing.release();
   kvnDbFbxUninitApp();
