@@ -99,8 +99,8 @@ namespace
     int k = 0;
     for (auto _ : state)
     {
-      tracker.setValue(end + OdGeVector3d(0.01 * (k++ % 7), 0.0, 0.0));
-      benchmark::DoNotOptimize(tracker.accepted());
+      // The update of one cursor position (setValue without the view check).
+      benchmark::DoNotOptimize(tracker.moveTrailingEnd(end + OdGeVector3d(0.01 * (k++ % 7), 0.0, 0.0)));
     }
   }
   BENCHMARK(BM_CreationTrackerUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "kvnApplication.h"
 
 #include "IkvnConsole.h"
+#include "IkvnTerrainModellerModule.h"
+#include "IkvnViewSystem.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
 #include "OdRxSystemServices.h"
@@ -492,9 +494,26 @@ bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, doubl
   return false;
 }
 
-bool kvnApplication::clickedPointElevation(OdDbDatabase*, const OdGePoint3d&, double&)
+bool kvnApplication::clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation)
 {
-  return false;
+  OdGePoint3d terrain;
+  if (!clickedTerrainPoint(pDb, point, terrain))
+    return false;
+  elevation = terrain.z;
+  return true;
+}
+
+bool kvnApplication::clickedTerrainPoint(OdDbDatabase* pDb, const OdGePoint3d& point, OdGePoint3d& result)
+{
+  IkvnViewSystem* views = getViewSystem();
+  if (!pDb || !views || !views->viewOf(pDb))
+    return false;
+  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  OdGePoint3d found;
+  if (!terrain || !terrain->getClickedPointElevation(OdDbDatabasePtr(pDb), point, found))
+    return false;
+  result = found;
+  return true;
 }
 
 QStringList kvnApplication::drawingHistory() const

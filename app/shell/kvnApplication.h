@@ -135,6 +135,7 @@ public:
   void processPendingEvents() override;
   bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation) override;
   bool clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation) override;
+  bool clickedTerrainPoint(OdDbDatabase* pDb, const OdGePoint3d& point, OdGePoint3d& result) override;
   QStringList drawingHistory() const override;
   QStringList projectHistory() const override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;

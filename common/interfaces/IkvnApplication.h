@@ -437,6 +437,14 @@ public:
     (void)pDb; (void)point; (void)elevation;
     return false;
   }
+  // The terrain point seen under a point of the current view of the drawing;
+  // false (result unchanged) without the terrain modeller, a view of the
+  // drawing, or terrain under the point.
+  virtual bool clickedTerrainPoint(OdDbDatabase* pDb, const OdGePoint3d& point, OdGePoint3d& result)
+  {
+    (void)pDb; (void)point; (void)result;
+    return false;
+  }
 
   // The recent drawing and project files of the customisation manager; empty without it.
   virtual QStringList drawingHistory() const { return QStringList(); }
@@ -704,6 +712,11 @@ public:
   {
     (void)typeface; (void)textSize; (void)bold; (void)italic; (void)family; (void)charset; (void)pitch;
     return nullptr;
+  }
+  const OdGiTextStyle* cachedTextStyle(const OdString& typeface, double textSize, bool bold, bool italic, int family,
+                                       int charset, int pitch)
+  {
+    return textStyleFor(typeface, textSize, bold, italic, family, charset, pitch);
   }
   // Plot styles of the active layout. The mode is PSTYLEMODE (true:
   // colour-dependent ".ctb" tables, false: named ".stb" tables); making a

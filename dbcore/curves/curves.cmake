@@ -14,6 +14,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
   ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
   ${curves_dir}/kvnSplineCommand.cpp
+  ${curves_dir}/kvnPointOnCurveTracker.h ${curves_dir}/kvnPointOnCurveCommand.cpp
   ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
@@ -47,6 +48,7 @@ endif()
 
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
+    ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnXNurbsViewTests)
     target_include_directories(kvnXNurbsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

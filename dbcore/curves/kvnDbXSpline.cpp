@@ -19,6 +19,8 @@
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdGeKnotVector.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGiWorldDraw.h"
@@ -947,15 +949,19 @@ void kvnDbXSpline::drawAdditionalSymbols(OdGiCommonDraw* draw) const
 
 namespace {
 
-// One text style per size, kept for the life of the process.
+// The application's cached label style; without an application (converter,
+// tests) one style per size kept here for the life of the process.
 const OdGiTextStyle* labelStyle(double height)
 {
+  if (IkvnApplication* app = getApplication())
+    if (const OdGiTextStyle* cached = app->cachedTextStyle(OD_T("Arial"), height, true, false, 32, 0, 2))
+      return cached;
   static std::map<double, OdGiTextStyle> styles;
   auto it = styles.find(height);
   if (it == styles.end())
   {
     OdGiTextStyle style;
-    style.setFont(OD_T("Arial"), true, false, 0, 32);
+    style.setFont(OD_T("Arial"), true, false, 0, 32 | 2);
     style.setTextSize(height);
     it = styles.emplace(height, style).first;
   }
@@ -1580,6 +1586,57 @@ OdResult kvnDbXSpline::vertexMenu(OdDbGripDataArray& hotGrips, OdDbStubPtrArray&
   return eOk;
 }
 
+namespace {
+
+// Add Point: the user picks a point on the spline through the "pointoncurve"
+// command; the point becomes a new passing point in the span it lies in.
+// Nothing changes without a console, or when nothing was picked (the origin).
+void addPointPickedOnCurve(kvnDbXSpline* spline, OdDbDatabase* db)
+{
+  IkvnConsole* console = getConsole();
+  OdEdCommandContext* context = console ? console->commandContext() : nullptr;
+  if (!context)
+    return;
+  context->setArbitraryData(OD_T("PointOnCurve"), spline);
+  console->runCommand(QStringLiteral("pointoncurve"), db, true);
+  context->setArbitraryData(OD_T("PointOnCurve"), nullptr);
+  OdRxObjectPtr input = context->userIO();
+  OdDbUserIO* io = dynamic_cast<OdDbUserIO*>(input.get());
+  if (!io)
+    throw OdError_NotThatKindOfClass(input.isNull() ? nullptr : input->isA(), OdDbUserIO::desc());
+  const OdGePoint3d p = io->getLastPoint();
+  double t = 0.0;
+  if (p.isEqualTo(OdGePoint3d::kOrigin) || spline->getParamAtPoint(p, t) != eOk)
+    return;
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  OdGePoint3dArray controlPoints;
+  OdGeKnotVector knots;
+  OdGeDoubleArray weights, distinct;
+  double tol = 0.0;
+  if (spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights, tol) != eOk)
+    return;
+  knots.getDistinctKnots(distinct);
+  int k = -1;
+  for (unsigned i = 0; i < distinct.size(); ++i)
+    if (distinct[i] > t)
+    {
+      k = static_cast<int>(i);
+      break;
+    }
+  // A pick on the first or the last passing point adds nothing.
+  if (k <= 0 || distinct[k] - t <= OdGeContext::gTol.equalPoint() || t - distinct[k - 1] <= OdGeContext::gTol.equalPoint())
+    return;
+  if (!spline->isWriteEnabled())
+    spline->upgradeOpen();
+  spline->insertPoint(k, true, false);
+  spline->setControlPointAt(3 * k, p);
+  spline->recalcTangents(false);
+  spline->VertexPopupMenuCommand(kvnDbXSpline::kAddPointOnCurve);
+}
+
+} // namespace
+
 void kvnDbXSpline::vertexMenuCommand(unsigned int id)
 {
   VertexMenuState& state = vertexMenuState();
@@ -1632,7 +1689,7 @@ void kvnDbXSpline::vertexMenuCommand(unsigned int id)
       break;
     }
     case 8:
-      // The point on the curve comes from the "pointoncurve" command, which is not available yet.
+      addPointPickedOnCurve(spline, db);
       break;
     case 11:
       spline->toggleOpenClosed();

@@ -6,6 +6,7 @@
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 #include "IkvnSplineVertexInterface.h"
+#include "IkvnViewSystem.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
@@ -25,6 +26,10 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdStaticRxObject.h"
+#include "OdGiWorldDraw.h"
+#include "OdGsModel.h"
+#include "OdGsView.h"
+#include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -185,13 +190,18 @@ void kvnOdDbSplineStaticEx::SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdS
   }
 }
 
-kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool allowSelfIntersection,
-                                                   IkvnSplineVertexInterface* vertexInterface)
-  : m_spline(spline), m_allowSelfIntersection(allowSelfIntersection), m_vertexInterface(vertexInterface)
-{
-}
-
 namespace {
+
+// The terrain point under a point of the drawing's view (the application's answer).
+bool clickedTerrainPoint(OdDbDatabase* db, OdGePoint3d& point)
+{
+  IkvnApplication* app = getApplication();
+  OdGePoint3d terrain;
+  if (!app || !db || !app->clickedTerrainPoint(db, point, terrain))
+    return false;
+  point = terrain;
+  return true;
+}
 
 // The point with the height the vertex interface gives it (0 when it gives none).
 OdGePoint3d withElevation(IkvnSplineVertexInterface* vertexInterface, const OdGePoint3d& point)
@@ -203,24 +213,121 @@ OdGePoint3d withElevation(IkvnSplineVertexInterface* vertexInterface, const OdGe
   return OdGePoint3d(point.x, point.y, z);
 }
 
+// A cursor position of the trackers: a vertex interface that draws a profile
+// takes the terrain point under the cursor, another one gives the height.
+OdGePoint3d trackedPoint(IkvnSplineVertexInterface* vertexInterface, OdDbDatabase* db, const OdGePoint3d& point)
+{
+  if (vertexInterface && vertexInterface->getProfileImplemented())
+  {
+    OdGePoint3d q = point;
+    clickedTerrainPoint(db, q);
+    return q;
+  }
+  return withElevation(vertexInterface, point);
+}
+
+// The graphics model of the drawing's view, none without a view system or a view.
+OdGsModel* graphicsModelOf(OdDbDatabase* db)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOf(db) : nullptr;
+  return view ? view->graphicsModel(true) : nullptr;
+}
+
 } // namespace
 
-void kvnSplineFirstPointTracker::setValue(const OdGePoint3d& point) { m_current = withElevation(m_vertexInterface, point); }
+bool AdvSplineDrawable::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  if (m_points.size() < 2)
+    return false;
+  draw->subEntityTraits().setColor(1);
+  draw->geometry().polyline(static_cast<OdInt32>(m_points.size()), m_points.getPtr());
+  return true;
+}
+
+kvnSplineCreationTracker::kvnSplineCreationTracker(kvnDbXSpline* spline, bool allowSelfIntersection,
+                                                   IkvnSplineVertexInterface* vertexInterface, OdDbDatabase* database,
+                                                   AdvSplineDrawable* drawable)
+  : m_spline(spline), m_allowSelfIntersection(allowSelfIntersection), m_vertexInterface(vertexInterface),
+    m_database(database), m_drawable(drawable)
+{
+  if (m_spline)
+  {
+    m_preview = kvnDbXSpline::cast(m_spline->clone());
+    if (m_preview.isNull())
+      throw OdError_NotThatKindOfClass(m_spline->isA(), kvnDbXSpline::desc());
+    if (database)
+      m_preview->setDatabaseDefaults(database);
+  }
+}
+
+kvnSplineCreationTracker::~kvnSplineCreationTracker() = default;
+
+kvnDbXSpline* kvnSplineCreationTracker::preview() const { return m_preview.get(); }
+
+int kvnSplineCreationTracker::addDrawables(OdGsView* view)
+{
+  m_view = view;
+  if (!view || m_preview.isNull())
+    return 1;
+  m_model = graphicsModelOf(m_database.get());
+  view->add(m_preview.get(), m_model);
+  if (!m_drawable.isNull())
+  {
+    m_drawable->setView(view);
+    view->add(m_drawable.get(), m_model);
+  }
+  if (m_model)
+    m_model->highlight(kvn::utilities::TopLevelEntityPathNode(m_preview.get()), true, view);
+  return 1;
+}
+
+void kvnSplineCreationTracker::removeDrawables(OdGsView* view)
+{
+  if (!view || m_preview.isNull())
+    return;
+  if (m_model)
+    m_model->highlight(kvn::utilities::TopLevelEntityPathNode(m_preview.get()), false, view);
+  if (!m_drawable.isNull())
+  {
+    view->erase(m_drawable.get());
+    m_drawable->setView(nullptr);
+  }
+  view->erase(m_preview.get());
+  m_model = nullptr;
+}
+
+void kvnSplineCreationTracker::setValue(const OdGePoint3d& point)
+{
+  if (!m_view)
+    return;
+  m_accepted = moveTrailingEnd(point);
+}
+
+void kvnSplineFirstPointTracker::setValue(const OdGePoint3d& point)
+{
+  m_current = trackedPoint(m_vertexInterface, m_database, point);
+}
 
 bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
 {
-  const OdGePoint3d point = withElevation(m_vertexInterface, cursor);
+  const OdGePoint3d point = trackedPoint(m_vertexInterface, m_database.get(), cursor);
   kvnOCSplineNurbs d;
   if (!d.read(m_spline) || d.points.size() < 4)
     return false;
   const int c = static_cast<int>(d.points.size());
+  // A single span does not close onto its own start.
+  if (c <= 6 && point.isEqualTo(d.points[0]))
+    return false;
+  const bool closed = c > 6 && point.isEqualTo(d.points[0]);
   const OdGePoint3d r = d.points[c - 4];
   OdGePoint3dArray points = d.points;
   points[c - 1] = point;
   points[c - 2] = r + (point - r) * 0.75;
   points[c - 3] = r + (point - r) * 0.25;
   kvnPointModeArray modes = m_spline->pointModes();
-  kvnDbXSpline::recalcTangents(points, modes, false, true, nullptr, 0.25);
+  const unsigned typesBefore = modes.size();
+  kvnDbXSpline::recalcTangents(points, modes, closed, true, nullptr, 0.25);
   OdGeDoubleArray knots;
   kvnDbXSpline::recomputeKnots(points, knots);
   if (!m_allowSelfIntersection && c > 4)
@@ -232,9 +339,26 @@ bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
   }
   d.points = points;
   d.knots = knots;
-  writeData(m_spline, d, false);
+  if (!m_preview.isNull())
+  {
+    writeData(m_preview, d, closed);
+    if (modes.size() != typesBefore || m_preview->pointModes().size() != modes.size())
+      m_preview->setPointModes(modes, false);
+  }
   if (m_vertexInterface)
+  {
     m_vertexInterface->newPoint(point);
+    if (!m_database.isNull() && !m_drawable.isNull() && !m_preview.isNull())
+      m_vertexInterface->getProfile(m_database, OdSmartPtr<OdDbSpline>(m_preview.get()), m_drawable->points());
+  }
+  if (!closed)
+  {
+    writeData(m_spline, d, false);
+    if (modes.size() != typesBefore)
+      m_spline->setPointModes(modes, false);
+  }
+  if (m_model && !m_preview.isNull())
+    m_model->onModified(m_preview.get(), static_cast<OdGiDrawable*>(nullptr));
   return true;
 }
 
@@ -506,7 +630,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       refreshPanel(keywords);
       // Enter selects, so the empty answer must reach us instead of the default.
       const OdGePoint3d origin;
-      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface);
+      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface, db);
       first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords, &firstTracker);
     }
     else
@@ -541,7 +665,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   if (vertexInterface)
   {
     double z = 0;
-    if (vertexInterface->queryElevation(first, z))
+    if (!clickedTerrainPoint(db, first) && vertexInterface->queryElevation(first, z))
       first.z = z;
     vertexInterface->newPoint(first);
   }
@@ -567,7 +691,12 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
     spline->setPointModes(types, false);
   }
   panel.setSpline(spline.get());
-  OdStaticRxObject<kvnSplineCreationTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface);
+  // The profile drawable only serves a vertex interface that draws profiles.
+  AdvSplineDrawablePtr profile;
+  if (vertexInterface && vertexInterface->getProfileImplemented())
+    profile = OdRxObjectImpl<AdvSplineDrawable>::createObject();
+  OdStaticRxObject<kvnSplineCreationTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface, db,
+                                                     profile.get());
 
   const double closeTol = std::pow(10.0, -double(db->getLUPREC()));
   OdGePoint3d current = first;
@@ -711,7 +840,8 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
       throw;
     }
 
-    point = withElevation(vertexInterface, point);
+    if (!vertexInterface || !clickedTerrainPoint(db, point))
+      point = withElevation(vertexInterface, point);
     // A click on the first point closes, one on the previous point finishes,
     // each only when the result is a valid spline.
     if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)

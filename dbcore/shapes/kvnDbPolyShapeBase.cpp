@@ -207,6 +207,12 @@ void kvnDbPolyShapeBase::setOwnerId(OdDbObjectId ownerId)
   setEntitiesOwner(database());
 }
 
+void kvnDbPolyShapeBase::appendToOwner(OdDbIdPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap)
+{
+  OdDbCurve::appendToOwner(idPair, owner, idMap);
+  setEntitiesOwner(database());
+}
+
 OdResult kvnDbPolyShapeBase::subOpen(OdDb::OpenMode mode)
 {
   const OdResult res = OdDbCurve::subOpen(mode);
@@ -222,7 +228,9 @@ OdResult kvnDbPolyShapeBase::subOpen(OdDb::OpenMode mode)
 OdResult kvnDbPolyShapeBase::subClose()
 {
   const OdResult res = OdDbCurve::subClose();
-  if ((isModified() || isNewObject()) && !isUndoing() && !isOdDbObjectIdsInFlux() && isWriteEnabled())
+  const OdDbDatabase* db = database();
+  if ((isModified() || isNewObject()) && !(db && db->isDatabaseLoading()) && !isUndoing() && !isOdDbObjectIdsInFlux() &&
+      isWriteEnabled())
   {
     updateModifiedEntity();
     setEntitiesOwner(database());

@@ -120,6 +120,8 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
+  // A clone joining its owner makes its sources database objects owned by it.
+  void appendToOwner(OdDbIdPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
 
   bool isClosed() const override;
   bool isPeriodic() const override;

@@ -338,11 +338,27 @@ OdDbObjectPtr cloneThroughFiler(const OdDbObject* pSource, OdDbIdMapping& idMap,
   OdResult res = pClone->dwgIn(pFiler);
   if (res != eOk)
     throw OdError(res);
-  idMap.assign(OdDbIdPair(pSource->objectId(), pClone->objectId(), true, bPrimary, true));
+  OdDbIdPair joined(pSource->objectId(), pClone->objectId(), true, bPrimary, true);
+  pClone->appendToOwner(joined, pOwner, idMap);
   pClone->setOdDbObjectIdsInFlux();
   pFiler->defaultProcessReferences();
   return pClone;
 }
+}
+
+void OdDbObject::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap)
+{
+  if (pOwner && pOwner->objectId() != ownerId())
+    setOwnerId(pOwner->objectId());
+  idMap.assign(idPair);
+}
+
+void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap)
+{
+  OdDbObject::appendToOwner(idPair, pOwner, idMap);
+  OdDbBlockTableRecord* pBlock = dynamic_cast<OdDbBlockTableRecord*>(pOwner);
+  if (pBlock && idPair.isPrimary() && !pBlock->entityIds().contains(objectId()))
+    OdDbObjectOpener::appendEntityId(pBlock, objectId());
 }
 
 OdDbObjectPtr OdDbObject::deepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const

@@ -184,6 +184,9 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  // The object behaviour; a primary clone owned by a block record is also
+  // appended to the record's entities.
+  void appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap) override;
 
 protected:
   OdDbEntity();

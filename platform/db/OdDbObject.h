@@ -34,6 +34,7 @@ class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbIdMapping;
+class OdDbIdPair;
 class OdDbAuditInfo;
 class OdDbObject;
 class OdDbObjectReactor;
@@ -138,6 +139,10 @@ public:
   OdDbHandle handle() const { return getDbHandle(); }
   OdDbObjectId ownerId() const;
   virtual void setOwnerId(OdDbObjectId ownerId);
+  // Called by deep and wblock clone on a clone when it joins its owner (after
+  // its fields were copied, before its references are translated). Default:
+  // the owner becomes the clone's owner and the pair is recorded in idMap.
+  virtual void appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap);
   OdDbDatabase* database() const;
   // database() that throws eNoDatabase when the object is in none.
   OdDbDatabase* databaseSafe() const;

@@ -16,6 +16,9 @@
 #include "kvnApplication.h"
 
 #include "IkvnConsole.h"
+#include "kvnFakeTerrainModeller.h"
+#include "OdRxObjectImpl.h"
+#include "kvnUniversalRegistrationQObject.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
 #include "OdPropServices.h"
@@ -164,6 +167,66 @@ TEST_F(DocumentAreaTest, TheWindowsShortcuts)
   EXPECT_EQ(edit->text(), QStringLiteral("a"));
   QTest::keyClick(m_area, Qt::Key_Backspace);  // no command waits: nothing
   EXPECT_TRUE(m_window->isConstructed());
+}
+
+// A terrain that lies 7 above every point it is asked about.
+class kvnFakeTerrain : public kvnFakeTerrainModeller
+{
+public:
+  int asked = 0;
+  bool hits = true;
+  bool getClickedPointElevation(OdDbDatabasePtr, const OdGePoint3d& picked, OdGePoint3d& result) const override
+  {
+    ++const_cast<kvnFakeTerrain*>(this)->asked;
+    if (hits)
+      result = OdGePoint3d(picked.x, picked.y, 7.0);
+    return hits;
+  }
+};
+
+// The terrain point under a clicked point comes from the terrain modeller,
+// and only for a drawing that has a view; otherwise the answer is false and
+// the result is left as it was.
+TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(open());
+  ASSERT_FALSE(pDb.isNull());
+  OdDbDatabasePtr pHidden = OdDbDatabase::createObject();
+  pHidden->setAppServices(pDb->appServices());
+  pHidden->initialize();
+  const OdGePoint3d clicked(3, 4, 0);
+  const OdGePoint3d untouched(-1, -1, -1);
+  IkvnApplication* application = app();
+  auto ask = [&](OdDbDatabase* db, OdGePoint3d& result) { return application->clickedTerrainPoint(db, clicked, result); };
+
+  OdGePoint3d result = untouched;
+  EXPECT_FALSE(ask(pDb, result)) << "no terrain modeller";
+  EXPECT_EQ(result, untouched);
+
+  OdSmartPtr<OdRxObjectImpl<kvnFakeTerrain>> terrain = OdRxObjectImpl<kvnFakeTerrain>::createObject();
+  kvnUniversalRegistrationQObject carrier;
+  carrier.setObject(OdRxObjectPtr(terrain.get()), kvnUniversalRegistrationQObject::RefreshCallback());
+  ASSERT_TRUE(application->registerService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), &carrier));
+  struct Unregister
+  {
+    IkvnApplication* app;
+    kvnUniversalRegistrationQObject* carrier;
+    ~Unregister() { app->unregisterService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), carrier); }
+  } unregister{application, &carrier};
+
+  EXPECT_TRUE(ask(pDb, result));
+  EXPECT_EQ(result, OdGePoint3d(3, 4, 7));
+  double elevation = 0;
+  EXPECT_TRUE(application->clickedPointElevation(pDb, clicked, elevation));
+  EXPECT_EQ(elevation, 7.0);
+
+  result = untouched;
+  EXPECT_FALSE(ask(pHidden, result)) << "a drawing without a view";
+  EXPECT_FALSE(ask(nullptr, result));
+  terrain->hits = false;
+  EXPECT_FALSE(ask(pDb, result)) << "no terrain under the point";
+  EXPECT_EQ(result, untouched);
+  EXPECT_EQ(terrain->asked, 3);
 }
 
 TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)

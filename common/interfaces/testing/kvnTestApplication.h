@@ -53,6 +53,16 @@ public:
     return m_rayHit && m_rayHit(pEntity, modelToWorld, line, hit, normal, marker);
   }
 
+  // Label text styles come from the source a test installs; none: null, as
+  // in an application without a style cache.
+  typedef std::function<const OdGiTextStyle*(const OdString&, double, bool, bool, int, int, int)> TextStyleSource;
+  void setTextStyleSource(TextStyleSource source) { m_textStyles = std::move(source); }
+  const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
+                                    int charset, int pitch) override
+  {
+    return m_textStyles ? m_textStyles(typeface, textSize, bold, italic, family, charset, pitch) : nullptr;
+  }
+
   // Object references as the program makes them ("<identity>_<class>_<handle>",
   // the identity the drawing's "DbGuid" text), resolved in the given drawing.
   QString objectReference(const OdDbObjectId& id) override;
@@ -62,6 +72,7 @@ private:
   kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;
   RayHitHandler m_rayHit;
+  TextStyleSource m_textStyles;
 };
 
 #endif

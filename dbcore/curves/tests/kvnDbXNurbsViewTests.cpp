@@ -1,6 +1,6 @@
 // Height edits of a NURBS surface's grips and stretch through the view
 // system's stand-in: the screen movement of the offset becomes a height.
-#include "kvnCurvesTestFixture.h"
+#include "kvnCurvesViewTestFixture.h"
 #include "kvnDbXNurbs.h"
 #include "kvnTestSupport.h"
 
@@ -12,27 +12,19 @@
 
 namespace {
 
-const OdChar* const kViewModule = OD_T("kvnViewSystem");
-
-class XNurbsViewTest : public CurvesTest
+class XNurbsViewTest : public CurvesViewTest
 {
 protected:
   void SetUp() override
   {
-    CurvesTest::SetUp();
+    CurvesViewTest::SetUp();
     kvnDbXNurbs::rxInit();
     stampDrawing();
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    m_pViewModule = odrxDynamicLinker()->loadModule(kViewModule, false);
-    ASSERT_FALSE(m_pViewModule.isNull());
-    ASSERT_NE(getViewSystem(), nullptr);
   }
   void TearDown() override
   {
-    m_pViewModule.release();
-    odrxDynamicLinker()->unloadModule(kViewModule);
     kvnDbXNurbs::rxUninit();
-    CurvesTest::TearDown();
+    CurvesViewTest::TearDown();
   }
 
   static OdGePoint3dArray points(const kvnDbXNurbs* s)
@@ -52,7 +44,6 @@ protected:
     return std::fabs(dx) > std::fabs(dy) ? -dx : dy;
   }
 
-  OdRxModulePtr m_pViewModule;
 };
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include "kvnOCSplineNurbs.h"
 #include "IkvnSplineVertexInterface.h"
+#include "kvnSplineTrackers.h"
+
+#include "OdGiRecorder.h"
+#include "OdRxObjectImpl.h"
+#include "OdStaticRxObject.h"
 
 #include "OdEdException.h"
 #include "OdError.h"
@@ -174,4 +179,112 @@ TEST_F(ScriptedCurvesTest, AVertexInterfaceGivesHeightsAndHearsTheEdits)
   EXPECT_EQ(hook.undone, 1);
   EXPECT_EQ(hook.reversed, 1);
   EXPECT_EQ(hook.cleared, 0);
+}
+
+namespace {
+
+// A profile-drawing hook: its profile is the preview's passing points lifted by 1.
+class ProfileVertexInterface : public SlopeVertexInterface
+{
+public:
+  bool getProfileImplemented() override { return true; }
+  bool getProfile(OdSmartPtr<OdDbDatabase> db, const OdSmartPtr<OdDbSpline>& spline, OdGePoint3dArray& points) override
+  {
+    ++profiles;
+    lastDb = db.get();
+    lastSpline = spline.get();
+    points.clear();
+    for (const OdGePoint3d& p : kvnDbXSpline::cast(spline)->getPassingPoints())
+      points.append(p + OdGeVector3d(0, 0, 1));
+    return true;
+  }
+  int profiles = 0;
+  OdDbDatabase* lastDb = nullptr;
+  OdDbSpline* lastSpline = nullptr;
+};
+
+kvnDbXSplinePtr openSpline(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : list)
+    points.append(p);
+  return kvnDbXSpline::fromPassingPoints(points, Ex::Sharp);
+}
+
+} // namespace
+
+// The preview is a clone of the spline; positions reach the spline only
+// through the prompt's view (none here) or the creation's own update, and a
+// position on the first point closes the preview while the spline stays open.
+TEST_F(ScriptedCurvesTest, TheTrackerMovesThePreviewAndTheSplineOnlyWhileOpen)
+{
+  kvnDbXSplinePtr s = openSpline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  const OdGePoint3dArray before = s->getPassingPoints();
+  OdStaticRxObject<kvnSplineCreationTracker> tracker(s.get(), true, nullptr, m_pDb.get());
+  ASSERT_NE(tracker.preview(), nullptr);
+  EXPECT_NE(tracker.preview(), s.get());
+  EXPECT_EQ(tracker.preview()->getPassingPoints(), before);
+
+  tracker.setValue(OdGePoint3d(5, 20, 0));
+  EXPECT_EQ(s->getPassingPoints(), before) << "no view: the cursor moves nothing";
+
+  ASSERT_TRUE(tracker.moveTrailingEnd(OdGePoint3d(5, 20, 0)));
+  EXPECT_TRUE(s->getPassingPoints().last().isEqualTo(OdGePoint3d(5, 20, 0)));
+  EXPECT_TRUE(tracker.preview()->getPassingPoints().last().isEqualTo(OdGePoint3d(5, 20, 0)));
+  EXPECT_FALSE(tracker.preview()->isClosed());
+
+  ASSERT_TRUE(tracker.moveTrailingEnd(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(tracker.preview()->isClosed());
+  EXPECT_TRUE(tracker.preview()->validateNurbsData());
+  EXPECT_FALSE(s->isClosed());
+  EXPECT_TRUE(s->getPassingPoints().last().isEqualTo(OdGePoint3d(5, 20, 0))) << "the spline keeps its last open position";
+
+  // A single span does not close onto its own start.
+  kvnDbXSplinePtr one = openSpline({{0, 0, 0}, {10, 0, 0}});
+  OdStaticRxObject<kvnSplineCreationTracker> single(one.get(), true, nullptr, m_pDb.get());
+  EXPECT_FALSE(single.moveTrailingEnd(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(one->getPassingPoints().last().isEqualTo(OdGePoint3d(10, 0, 0)));
+}
+
+// A vertex interface that draws profiles fills the drawable from the preview
+// at every accepted position; the drawable shows a red polyline once it has
+// two points.
+TEST_F(ScriptedCurvesTest, TheProfileDrawableShowsWhatTheVertexInterfaceGives)
+{
+  AdvSplineDrawablePtr drawable = OdRxObjectImpl<AdvSplineDrawable>::createObject();
+  auto drawn = [&drawable]() {
+    OdGiRecorder recorder;
+    recorder.record(drawable.get());
+    const OdGiRecordedGeometry recording = recorder.recording();
+    std::vector<OdGePoint3dArray> lines;
+    for (const OdGiRecord& r : recording.records())
+    {
+      EXPECT_EQ(r.kind, OdGiRecord::kPolyline);
+      EXPECT_EQ(recording.traitsOf(r).colorIndex(), 1);
+      OdGePoint3dArray line;
+      for (OdUInt32 i = 0; i < r.points.size(); ++i)
+        line.append(r.points[i]);
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  drawable->points().append(OdGePoint3d(1, 1, 1));
+  EXPECT_TRUE(drawn().empty()) << "one point draws nothing";
+
+  ProfileVertexInterface hook;
+  kvnDbXSplinePtr s = openSpline({{0, 0, 0}, {10, 0, 0}});
+  OdStaticRxObject<kvnSplineCreationTracker> tracker(s.get(), true, &hook, m_pDb.get(), drawable.get());
+  ASSERT_TRUE(tracker.moveTrailingEnd(OdGePoint3d(20, 5, 0)));
+  EXPECT_EQ(hook.profiles, 1);
+  EXPECT_EQ(hook.lastDb, m_pDb.get());
+  EXPECT_EQ(hook.lastSpline, tracker.preview());
+  const std::vector<OdGePoint3dArray> lines = drawn();
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 2u);
+  EXPECT_TRUE(lines[0][1].isEqualTo(OdGePoint3d(20, 5, 1)));
+
+  // Without a drawable there is no profile to fill.
+  OdStaticRxObject<kvnSplineCreationTracker> bare(s.get(), true, &hook, m_pDb.get());
+  ASSERT_TRUE(bare.moveTrailingEnd(OdGePoint3d(20, 6, 0)));
+  EXPECT_EQ(hook.profiles, 1);
 }

@@ -11,6 +11,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdRxClass.h"
+#include "OdGiRecorder.h"
+#include "OdGiTextStyle.h"
 
 #include <QDomDocument>
 #include <gtest/gtest.h>
@@ -271,4 +273,82 @@ TEST_F(SplinePropsTest, CreationPanelShowsTheOfferedKeywordsAndPointTypes)
   ASSERT_TRUE(doc.setContent(wrapDescription(xml).toQString()));
   EXPECT_FALSE(find(doc, QStringLiteral("Select")).isNull());
   EXPECT_TRUE(find(doc, QStringLiteral("Cusp")).isNull());
+}
+
+namespace {
+
+// The label texts a temporary spline records, with their styles.
+std::vector<OdGiRecordedText> labelTexts(const kvnDbXSpline* s)
+{
+  OdGiRecorder recorder;
+  recorder.record(s);
+  std::vector<OdGiRecordedText> texts;
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kText && record.text)
+      texts.push_back(*record.text);
+  return texts;
+}
+
+} // namespace
+
+// Segment labels are written in the application's cached text style: Arial,
+// bold, the grip-sized height, pitch and family 32 | 2; without a cache they
+// keep a style of the same font.
+TEST_F(SplinePropsTest, SegmentLabelsUseTheApplicationsCachedTextStyle)
+{
+  OdGePoint3dArray points;
+  for (int i = 0; i < 3; ++i)
+    points.append(OdGePoint3d(i * 100.0, (i % 2) * 100.0, 0));
+  kvnDbXSplinePtr s = kvnDbXSpline::fromPassingPoints(points, Ex::Sharp);
+
+  OdGiTextStyle cached;
+  cached.setFont(OD_T("CachedFace"), true, false, 0, 34);
+  struct Asked
+  {
+    OdString typeface;
+    double height;
+    bool bold, italic;
+    int family, charset, pitch;
+  };
+  std::vector<Asked> asked;
+  kvnTestApplication::instance()->setTextStyleSource(
+    [&](const OdString& typeface, double height, bool bold, bool italic, int family, int charset, int pitch) {
+      asked.push_back(Asked{typeface, height, bold, italic, family, charset, pitch});
+      cached.setTextSize(height);
+      return &cached;
+    });
+  const std::vector<OdGiRecordedText> withCache = labelTexts(s);
+  kvnTestApplication::instance()->setTextStyleSource(kvnTestApplication::TextStyleSource());
+  ASSERT_EQ(withCache.size(), 2u);
+  ASSERT_FALSE(asked.empty());
+  for (const Asked& a : asked)
+  {
+    EXPECT_EQ(a.typeface, OdString(OD_T("Arial")));
+    EXPECT_GT(a.height, 0.0);
+    EXPECT_TRUE(a.bold);
+    EXPECT_FALSE(a.italic);
+    EXPECT_EQ(a.family, 32);
+    EXPECT_EQ(a.charset, 0);
+    EXPECT_EQ(a.pitch, 2);
+  }
+  for (const OdGiRecordedText& t : withCache)
+  {
+    ASSERT_TRUE(t.hasStyle);
+    EXPECT_EQ(t.style.typeface(), OdString(OD_T("CachedFace")));
+  }
+
+  const std::vector<OdGiRecordedText> without = labelTexts(s);
+  ASSERT_EQ(without.size(), 2u);
+  for (const OdGiRecordedText& t : without)
+  {
+    ASSERT_TRUE(t.hasStyle);
+    OdString typeface;
+    bool bold = false, italic = true;
+    int charset = -1, pitchAndFamily = -1;
+    t.style.font(typeface, bold, italic, charset, pitchAndFamily);
+    EXPECT_EQ(typeface, OdString(OD_T("Arial")));
+    EXPECT_TRUE(bold);
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(pitchAndFamily, 34);
+  }
 }

@@ -15,6 +15,9 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "OdDbDatabase.h"
 #include "OdDbSpline.h"
+#include "OdDbGripData.h"
+#include "OdDbGripMenu.h"
+#include "OdStaticRxObject.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandStack.h"
@@ -482,4 +485,105 @@ TEST_F(DbCoreModuleTest, NewEntitiesGoToTheSpaceBeingDrawnIn)
   db->setCVPORT(2);
   EXPECT_EQ(kvnDbCoreModule::activeBlockTableRecord(db), model) << "one of its model viewports";
   EXPECT_TRUE(kvnDbCoreModule::activeBlockTableRecord(nullptr).isNull());
+}
+
+namespace {
+
+// Opens the vertex menu on the grip at a passing point of a spline and
+// chooses an item, as the grip manager will once it exists.
+class VertexMenuCommand : public kvnOdEdCommand
+{
+public:
+  OdDbObjectId spline;
+  OdGePoint3d at;
+  unsigned item = 0;
+  bool menuOpened = false;
+  OdString groupName() const override { return OD_T("kvnDbCoreModuleTests"); }
+  OdString globalName() const override { return OD_T("vertexmenutest"); }
+  void executeCommand(OdEdCommandContext*) override
+  {
+    ContextMenuItemIndexPtr callback = nullptr;
+    {
+      OdDbEntityPtr s = OdDbEntity::cast(spline.safeOpenObject());
+      OdDbGripDataPtrArray grips;
+      s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
+      s.release();
+      for (const OdDbGripDataPtr& g : grips)
+        if (!callback && g->gripPoint().isEqualTo(at) && g->rtClk())
+        {
+          OdDbGripDataArray hot;
+          hot.append(*g);
+          OdDbStubPtrArray ents;
+          ents.append(spline);
+          OdString name;
+          ODHMENU menu = nullptr;
+          menuOpened = g->rtClk()(hot, ents, name, menu, callback) == eOk;
+          OdDbGripMenu::takeMenu(menu);
+        }
+      for (OdDbGripDataPtr& g : grips)
+        if (g->gripOpStatFunc())
+          g->gripOpStatFunc()(g.get(), nullptr, OdDbGripOperations::kGripEnd);
+    }
+    if (callback)
+      callback(item);
+  }
+};
+
+} // namespace
+
+// "Add Point" runs "pointoncurve" through the console: the point picked on
+// the spline becomes a passing point of the span it lies in; a cancelled
+// pick adds nothing.
+TEST_F(DbCoreModuleTest, AddPointTakesThePointPickedOnTheCurve)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
+                                    QStringLiteral("20,20"), QString()}));
+  OdStaticRxObject<VertexMenuCommand> command;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().safeOpenObject()->isA()->name() == OdString(OD_T("kvnDbXSpline")))
+        command.spline = it->objectId();
+  }
+  ASSERT_FALSE(command.spline.isNull());
+  auto passing = [&]() {
+    OdDbSplinePtr s = command.spline.safeOpenObject();
+    OdGePoint3dArray points;
+    for (int i = 0; i < s->numControlPoints(); i += 3)
+    {
+      OdGePoint3d p;
+      s->getControlPointAt(i, p);
+      points.append(p);
+    }
+    return points;
+  };
+  ASSERT_EQ(passing().size(), 3u);
+  OdGePoint3d nearest;
+  ASSERT_EQ(OdDbCurvePtr(command.spline.safeOpenObject())->getClosestPointTo(OdGePoint3d(10, 3, 0), nearest), eOk);
+  command.at = OdGePoint3d(20, 0, 0);
+  command.item = 8;
+  odedRegCmds()->addCommand(&command);
+
+  m_console->clearHistory();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("vertexmenutest"), QStringLiteral("10,3")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(command.menuOpened);
+  const OdGePoint3dArray after = passing();
+  ASSERT_EQ(after.size(), 4u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const OdGePoint3d added = after[1];
+  EXPECT_LT(added.distanceTo(nearest), 1e-6) << "the point of the curve nearest the pick";
+  EXPECT_TRUE(after[0].isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(after[2].isEqualTo(OdGePoint3d(20, 0, 0)));
+  EXPECT_TRUE(historyHas(QString::asprintf("%f,%f,%f", added.x, added.y, added.z)))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+
+  // A cancelled pick leaves the spline as it is.
+  m_console->runScript({QStringLiteral("vertexmenutest")});
+  EXPECT_EQ(passing().size(), 4u);
+  odedRegCmds()->removeCmd(command.groupName(), command.globalName());
+  EXPECT_TRUE(m_console->isIdle());
 }

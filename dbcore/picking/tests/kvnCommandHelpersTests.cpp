@@ -6,6 +6,7 @@
 #include "kvnBorderReactorLocker.h"
 
 #include "IkvnTerrainModellerModule.h"
+#include "kvnFakeTerrainModeller.h"
 #include "kvnTestApplication.h"
 #include "OdStaticRxObject.h"
 
@@ -197,34 +198,13 @@ TEST_F(SaveTest, ImportRefusalsBeforeAnyCopyLeaveNothingBehind)
 }
 
 // A terrain modeller that only counts the border locks.
-class CountingTerrain : public OdRxObject, public IkvnTerrainModellerModule
+class CountingTerrain : public kvnFakeTerrainModeller
 {
 public:
   mutable int locks = 0, unlocks = 0;
   mutable OdDbDatabase* lastDb = nullptr;
   void lockMainBorderReactor(OdDbDatabase* pDb) const override { ++locks; lastDb = pDb; }
   void unlockMainBorderReactor(OdDbDatabase* pDb) const override { ++unlocks; lastDb = pDb; }
-  OdDbObjectId getMainBorderId(OdDbDatabase*) override { return OdDbObjectId(); }
-  bool getElevation(OdRxObjectPtr, double, double, double&, bool) const override { return false; }
-  bool getClickedPointElevation(OdDbDatabasePtr, const OdGePoint3d&, OdGePoint3d&) const override { return false; }
-  void rebuildTerrain(OdDbDatabase*) const override {}
-  bool isKindOfPatio(OdDbEntity*) const override { return false; }
-  bool detachPatioFromEntityOwner(OdDbEntity*) override { return false; }
-  bool isKindOfSwimmingPool(OdDbEntity*) const override { return false; }
-  bool clearSwimmingPoolDecksAndCutEntities(OdDbEntity*) override { return false; }
-  bool isKindOfStair(OdDbEntity*) const override { return false; }
-  bool detachStairFromCutEntity(OdDbEntity*) override { return false; }
-  bool isKindOfBuilding(OdDbEntity*) const override { return false; }
-  bool clearBuildingPatioEntitiesList(OdDbEntity*) override { return false; }
-  bool deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) override { return false; }
-  bool isKindOfCurb(OdDbEntity*) const override { return false; }
-  bool isKindIStaticRegisteredToTerrain(OdDbEntity*) const override { return false; }
-  bool staticRegisterToTerrain(OdDbEntity*, OdDbDatabase*) const override { return false; }
-  bool isKindOfAreaFill(OdDbEntity*) const override { return false; }
-  bool doesAreaFillHaveAssetsSpawnerId(OdDbEntity*) const override { return false; }
-  bool deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity*) const override { return false; }
-  bool isKindOfLinearFill(OdDbEntity*) const override { return false; }
-  bool deepCopyLinearFillRelatedLists(OdDbEntity*) const override { return false; }
 };
 
 TEST(CommandHelpers, TheBorderLockIsBalancedAndNothingWithoutTheTerrainModeller)

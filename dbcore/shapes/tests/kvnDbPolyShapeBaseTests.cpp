@@ -360,3 +360,32 @@ TEST_F(PolyShapeTest, UndoRestoresTheShapeThroughItsFiling)
   EXPECT_TRUE(end.isEqualTo(OdGePoint3d(5, 5, 0))) << end.x;
   EXPECT_EQ(back->sourceEntityAt(1)->ownerId(), id);
 }
+
+// A shape that joins its owner through appendToOwner (as clones do) makes its
+// sources database objects owned by it, with the shape as their reactor.
+TEST_F(PolyShapeTest, JoiningTheOwnerMakesTheSourcesOwnedObjects)
+{
+  TestShapePtr shape = TestShape::createObject();
+  OdArray<OdSmartPtr<OdDbEntity>> sources;
+  sources.append(square(0, 0, 10));
+  sources.append(line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 0)));
+  shape->setSources(sources);
+  m_pDb->addOdDbObject(shape);
+  for (OdUInt64 i = 0; i < shape->sourceEntitySize(); ++i)
+    ASSERT_FALSE(shape->sourceEntityAt(i)->objectId().isValid()) << "nothing joined yet";
+
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  OdDbIdPair pair(shape->objectId(), shape->objectId(), true, true);
+  shape->appendToOwner(pair, space, *map);
+  EXPECT_EQ(shape->ownerId(), space->objectId());
+  OdDbIdPair recorded(shape->objectId());
+  EXPECT_TRUE(map->compute(recorded));
+  for (OdUInt64 i = 0; i < shape->sourceEntitySize(); ++i)
+  {
+    OdSmartPtr<OdDbEntity> source = shape->sourceEntityAt(i);
+    EXPECT_TRUE(source->objectId().isValid());
+    EXPECT_EQ(source->ownerId(), shape->objectId());
+    EXPECT_TRUE(source->getPersistentReactors().contains(shape->objectId()));
+  }
+}

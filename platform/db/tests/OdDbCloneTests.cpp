@@ -5,6 +5,9 @@
 #include "OdDbLayerTable.h"
 #include "OdDbTaggedFiler.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 OdDbObjectId addLayer(OdDbDatabase* pDb, const OdChar* name, OdInt16 color)
@@ -114,4 +117,122 @@ TEST_F(DbTest, WblockCloneFilerCopiesAnObjectIntoAnotherDrawing)
   pClone->setOdDbObjectIdsInFlux();
   pFiler->defaultProcessReferences();
   EXPECT_EQ(pClone->describe(), describeId(source));
+}
+
+namespace
+{
+// An entity that notes how its clones join their owners and whether its
+// drawing was being read while it read its fields.
+class kvnJoinProbe : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(kvnJoinProbe);
+  struct Join
+  {
+    OdDbObjectId owner;
+    bool primary;
+    bool alreadyInMap;
+  };
+  std::vector<Join> joins;
+  bool readWhileLoading = false;
+
+  void appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap) override
+  {
+    OdDbIdPair known(idPair.key());
+    const bool inMap = idMap.compute(known);
+    OdDbEntity::appendToOwner(idPair, pOwner, idMap);
+    joins.push_back(Join{pOwner ? pOwner->objectId() : OdDbObjectId(), idPair.isPrimary(), inMap});
+  }
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override
+  {
+    const OdResult res = OdDbEntity::dwgInFields(pFiler);
+    readWhileLoading = database() && database()->isDatabaseLoading();
+    return res;
+  }
+};
+typedef OdSmartPtr<kvnJoinProbe> kvnJoinProbePtr;
+} // namespace
+
+ODRX_DEFINE_MEMBERS_EX(kvnJoinProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("KVNJOINPROBE"), OD_T("kvnTests"))
+
+namespace
+{
+class JoinProbeTest : public DbTest
+{
+protected:
+  void SetUp() override
+  {
+    DbTest::SetUp();
+    kvnJoinProbe::rxInit();
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    kvnJoinProbe::rxUninit();
+    DbTest::TearDown();
+  }
+  OdDbObjectId addProbe(OdDbDatabase* pDb)
+  {
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return pSpace->appendOdDbEntity(kvnJoinProbe::createObject());
+  }
+};
+} // namespace
+
+// Each clone joins its owner once, through its own appendToOwner, and is then
+// in the owner's entities once; the pair is in the mapping only afterwards.
+TEST_F(JoinProbeTest, ClonesJoinTheirOwnerThroughAppendToOwner)
+{
+  const OdDbObjectId probe = addProbe(m_pDb);
+  OdDbDatabasePtr pOther = newDatabase();
+  struct Case
+  {
+    const char* name;
+    OdDbDatabase* dest;
+  } cases[] = {{"deep clone", m_pDb.get()}, {"wblock clone", pOther.get()}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbObjectIdArray ids;
+    ids.append(probe);
+    OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+    if (c.dest == m_pDb.get())
+      m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *pMap);
+    else
+      m_pDb->wblockCloneObjects(ids, c.dest->getModelSpaceId(), *pMap, OdDb::kDrcIgnore);
+    const OdDbObjectId copy = cloneOf(*pMap, probe);
+    ASSERT_FALSE(copy.isNull());
+    kvnJoinProbePtr pCopy = copy.safeOpenObject();
+    ASSERT_EQ(pCopy->joins.size(), 1u);
+    EXPECT_EQ(pCopy->joins[0].owner, c.dest->getModelSpaceId());
+    EXPECT_TRUE(pCopy->joins[0].primary);
+    EXPECT_FALSE(pCopy->joins[0].alreadyInMap);
+    EXPECT_EQ(pCopy->ownerId(), c.dest->getModelSpaceId());
+    OdDbBlockTableRecordPtr pSpace = c.dest->getModelSpaceId().safeOpenObject();
+    EXPECT_EQ(std::count(pSpace->entityIds().begin(), pSpace->entityIds().end(), copy), 1);
+    EXPECT_FALSE(pCopy->readWhileLoading);
+  }
+}
+
+// The drawing says it is being read while its objects read their fields, and
+// not before or after.
+TEST_F(JoinProbeTest, TheDrawingSaysWhileItIsBeingRead)
+{
+  addProbe(m_pDb);
+  EXPECT_FALSE(m_pDb->isDatabaseLoading());
+  const OdString path = tempFile("probe.dwg");
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  ASSERT_FALSE(pRead.isNull());
+  EXPECT_FALSE(pRead->isDatabaseLoading());
+  OdDbBlockTableRecordPtr pSpace = pRead->getModelSpaceId().safeOpenObject();
+  int probes = 0;
+  for (const OdDbObjectId& id : pSpace->entityIds())
+    if (kvnJoinProbePtr p = kvnJoinProbe::cast(id.openObject()))
+    {
+      ++probes;
+      EXPECT_TRUE(p->readWhileLoading);
+    }
+  EXPECT_EQ(probes, 1);
 }
