@@ -11,6 +11,7 @@
 // block content to place. Before a time counts, every cursor point must have
 // put the object on the terrain at the mesh's height there.
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnBenchWavyMesh.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnEntityRayHit.h"
 #include "kvnPlaceObjectsCommands.h"
@@ -44,35 +45,15 @@
 
 namespace {
 
-double sideOf(int triangles) { return std::floor(std::sqrt(triangles / 2.0)); }
-double heightAt(double x, double y) { return 5.0 * std::sin(x / 40.0) * std::cos(y / 55.0); }
+double sideOf(int triangles) { return benchWavySide(triangles); }
+double heightAt(double x, double y) { return benchWavyHeight(x, y); }
 
 kvnDbPolyMeshPtr makeTerrain(int triangles)
 {
-  const int side = static_cast<int>(sideOf(triangles));
-  std::mt19937 random(42);
-  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-  OdGePoint3dArray points;
-  OdArray<OdInt32> faces;
-  for (int y = 0; y <= side; ++y)
-    for (int x = 0; x <= side; ++x)
-    {
-      const double px = x + (x > 0 && x < side ? jitter(random) : 0.0);
-      const double py = y + (y > 0 && y < side ? jitter(random) : 0.0);
-      points.append(OdGePoint3d(px, py, heightAt(px, py)));
-    }
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x)
-    {
-      const OdInt32 a = y * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
-      for (OdInt32 v : {3, a, b, d, 3, a, d, c})
-        faces.append(v);
-    }
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  if (!mesh->buildV3(points, faces, 30.0))
-    return kvnDbPolyMeshPtr();
+  kvnDbPolyMeshPtr mesh = benchWavyMesh(triangles);
   // Drawn as the owners of meshes draw theirs.
-  mesh->setupVisualization(1, false, true, false);
+  if (!mesh.isNull())
+    mesh->setupVisualization(1, false, true, false);
   return mesh;
 }
 
