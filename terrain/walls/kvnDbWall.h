@@ -177,7 +177,7 @@ public:
                        kvn::ifc::Version version) override;
   unsigned long getSubentCount() const override { return 2; }
   OdString getSubentVisName(unsigned long part) const override;
-  // Part 0 writes both parts; the checks come first, then the product shapes
+  // The body (index 0) writes both parts; the checks come first, then the product shapes
   // of the IFC writers.
   OdResult createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long part,
                              OdDAIObjectId& context) override;
