@@ -25,6 +25,8 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -88,6 +90,16 @@ kvnDbBuildingPtr building(OdDbDatabase* pDb, double unit, Roof_Types roof)
   b->setParams(p, false);
   b->enableRebuild();
   return b;
+}
+
+// CPU seconds of every thread of the process: on a loaded machine the wall
+// time of a parallel boolean says more about the free cores than the work.
+double processCpuSeconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 double volume(const TopoDS_Shape& shape)
@@ -168,15 +180,19 @@ void Openings(benchmark::State& state)
   OpeningsFixture fixture(n);
   if (!checkedEqual(fixture, state))
     return;
+  double cpu = 0.0;
   for (auto _ : state)
   {
     TopoDS_Shape walls = fixture.walls;
+    const double before = processCpuSeconds();
     if (oneBoolean)
       kvnBuildingOpenings::cutAll(walls, fixture.tools);
     else
       kvnBuildingOpenings::cutOneByOne(walls, fixture.tools);
+    cpu += processCpuSeconds() - before;
     benchmark::DoNotOptimize(walls);
   }
+  state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(state.iterations());
   state.SetLabel(oneBoolean ? "one boolean" : "one by one");
 }
 
@@ -198,8 +214,14 @@ void WholeBuild(benchmark::State& state)
   const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
   OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
   kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
+  double cpu = 0.0;
   for (auto _ : state)
+  {
+    const double before = processCpuSeconds();
     b->invalidateBuilding(true, true);
+    cpu += processCpuSeconds() - before;
+  }
+  state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(state.iterations());
   state.counters["triangles"] = triangles(*b);
   state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
                  b->lastBuildError().toStdString());

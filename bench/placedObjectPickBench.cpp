@@ -6,6 +6,7 @@
 // and so is a cursor move on the largest terrain as the place command's tracker
 // makes it (a pick from above, then one along the surface normal to settle the
 // object's foot).
+#include "kvnBenchWavyMesh.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
 
@@ -39,31 +40,12 @@ struct Runtime
 
 void runtime() { static Runtime r; }
 
-double sideOf(int triangles) { return std::floor(std::sqrt(triangles / 2.0)); }
+double sideOf(int triangles) { return benchWavySide(triangles); }
 
 kvnDbPolyMeshPtr makeTerrain(int triangles)
 {
-  const int side = static_cast<int>(sideOf(triangles));
-  std::mt19937 random(42);
-  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-  OdGePoint3dArray points;
-  OdArray<OdInt32> faces;
-  for (int y = 0; y <= side; ++y)
-    for (int x = 0; x <= side; ++x)
-    {
-      const double px = x + (x > 0 && x < side ? jitter(random) : 0.0);
-      const double py = y + (y > 0 && y < side ? jitter(random) : 0.0);
-      points.append(OdGePoint3d(px, py, 5.0 * std::sin(px / 40.0) * std::cos(py / 55.0)));
-    }
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x)
-    {
-      const OdInt32 a = y * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
-      for (OdInt32 v : {3, a, b, d, 3, a, d, c})
-        faces.append(v);
-    }
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  if (!mesh->buildV3(points, faces, 30.0))
+  kvnDbPolyMeshPtr mesh = benchWavyMesh(triangles);
+  if (mesh.isNull())
   {
     std::fprintf(stderr, "placed_object_pick: the terrain of %d triangles did not build\n", triangles);
     std::exit(1);

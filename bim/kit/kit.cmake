@@ -43,3 +43,9 @@ if(KVN_BUILD_TESTS)
     target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
   endif()
 endif()
+
+# BIM data trees: nodes, the entity collectors and the panels' item model.
+target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcDataTree.h ${bimkit_dir}/kvnIfcDataTree.cpp)
+if(KVN_BUILD_TESTS)
+  kvn_add_test(kvnIfcDataTreeTests SOURCES ${bimkit_dir}/tests/kvnIfcDataTreeTests.cpp LIBS kvnBimKit)
+endif()

@@ -26,6 +26,9 @@ bool cutWith(const TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools, 
       toolList.Append(tool);
     BRepAlgoAPI_Cut cut;
     cut.SetRunParallel(true);
+    // Oriented boxes drop the pairs of tools and wall faces that cannot meet
+    // before any intersection is tried (most of them, along a long wall).
+    cut.SetUseOBB(true);
     // Nothing reads the history of the cut.
     cut.SetToFillHistory(false);
     cut.SetArguments(arguments);

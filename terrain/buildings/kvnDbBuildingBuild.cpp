@@ -48,6 +48,7 @@
 #include <gp_Trsf.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopLoc_Location.hxx>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -149,26 +150,59 @@ bool isEmptyShape(const TopoDS_Shape& shape)
   return shape.ShapeType() == TopAbs_COMPOUND && !it.More();
 }
 
-std::shared_ptr<kvnTextureSpace> curveSpace(const opencascade::handle<Geom_BSplineCurve>& outline, double offset,
-                                            bool heightAsV)
+// A curve space made on the outline at metre size and asked in the drawing's
+// unit: the offset of the inward space approximates and offsets the outline
+// to absolute tolerances, a thousand times more finely in millimetres.
+class kvnMetreCurveSpace : public kvnTextureSpace
 {
+public:
+  kvnMetreCurveSpace(const opencascade::handle<Geom_BSplineCurve>& outline, double offset, bool heightAsV,
+                     double unitsPerMetre)
+    : m_unitsPerMetre(unitsPerMetre)
+  {
+    m_down.SetScale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
+    const opencascade::handle<Geom_BSplineCurve> small =
+      opencascade::handle<Geom_BSplineCurve>::DownCast(outline->Transformed(m_down));
+    m_space = std::make_shared<kvnTextureSpaceOnCurve>(small, offset / unitsPerMetre, heightAsV);
+  }
+  bool getUVTexture(const kvnFaceObject& record, const gp_Pnt& point, gp_Pnt2d& uv) const override
+  {
+    kvnFaceObject small = record;
+    small.face = TopoDS::Face(record.face.Moved(TopLoc_Location(m_down), false));
+    if (!m_space->getUVTexture(small, point.Transformed(m_down), uv))
+      return false;
+    uv.SetCoord(uv.X() * m_unitsPerMetre, uv.Y() * m_unitsPerMetre);
+    return true;
+  }
+
+private:
+  std::shared_ptr<kvnTextureSpaceOnCurve> m_space;
+  gp_Trsf m_down;
+  double m_unitsPerMetre = 1.0;
+};
+
+std::shared_ptr<kvnTextureSpace> curveSpace(const opencascade::handle<Geom_BSplineCurve>& outline, double offset,
+                                            bool heightAsV, double unitsPerMetre)
+{
+  if (unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12 && std::fabs(offset) > 0.0)
+    return std::make_shared<kvnMetreCurveSpace>(outline, offset, heightAsV, unitsPerMetre);
   return std::make_shared<kvnTextureSpaceOnCurve>(outline, offset, heightAsV);
 }
 
 // Group spaces and slots of a swept wall: the outward faces on the outline,
 // the inward ones on the outline inset by the thickness.
 void setWallGroups(kvnOCTextureManager& textures, const opencascade::handle<Geom_BSplineCurve>& outline,
-                   double inset, bool clockwise, int topSlot, int outerSlot, int innerSlot)
+                   double inset, bool clockwise, int topSlot, int outerSlot, int innerSlot, double unitsPerMetre)
 {
   // The mirrored section of a clockwise outline turns its faces' natural
   // normals, so the inward faces land in the left group either way.
   (void)clockwise;
   const int inward = 1, outward = 3;
   textures.resizeTexturedFaces(7);
-  textures.setTexturedSpace(0, curveSpace(outline, 0.0, false));
-  textures.setTexturedSpace(2, curveSpace(outline, 0.0, false));
-  textures.setTexturedSpace(inward, curveSpace(outline, inset, true));
-  textures.setTexturedSpace(outward, curveSpace(outline, 0.0, true));
+  textures.setTexturedSpace(0, curveSpace(outline, 0.0, false, unitsPerMetre));
+  textures.setTexturedSpace(2, curveSpace(outline, 0.0, false, unitsPerMetre));
+  textures.setTexturedSpace(inward, curveSpace(outline, inset, true, unitsPerMetre));
+  textures.setTexturedSpace(outward, curveSpace(outline, 0.0, true, unitsPerMetre));
   for (int i = 0; i < textures.nbTexturedFaces(); ++i)
     textures.setMaterialRefID(i, topSlot);
   textures.setMaterialRefID(outward, outerSlot);
@@ -517,10 +551,10 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
 
   // Spaces and slots, in the order wall, border, roof, floor, pillar.
   if (!isEmptyShape(walls))
-    setWallGroups(*r.wall, outline, t, clockwise, kWallTop, kWallExternal, kWallInternal);
+    setWallGroups(*r.wall, outline, t, clockwise, kWallTop, kWallExternal, kWallInternal, unitsPerMetre);
   if (!isEmptyShape(border))
     setWallGroups(*r.border, outline, std::fabs(params.PlaneBordertickness), clockwise, kBorderWall, kBorderWall,
-                  kBorderWall);
+                  kBorderWall, unitsPerMetre);
   r.roof->resizeTexturedFaces(3);
   r.roof->setMaterialRefID(0, flatRoof ? kRoofPlane : kRoofPitches);
   r.roof->setMaterialRefID(1, kRoofBottom);

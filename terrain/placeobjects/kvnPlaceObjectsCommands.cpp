@@ -192,10 +192,9 @@ void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation
     {
       entity.release();
       normal = OdGeVector3d::kZAxis;
+      // Off every surface and off the terrain the object stays under the cursor.
       OdGePoint3d onTerrain;
       if (terrain && terrain->getClickedPointElevation(OdDbDatabasePtr(db), input, onTerrain))
-        point = onTerrain;
-      else if (terrain)
         point = onTerrain;
     }
   }

@@ -8,6 +8,8 @@
 #include "OdUnitsFormatter.h"
 #include "kvnDbWall.h"
 #include "kvnIndexedPropKeys.h"
+#include "kvnWallIfcPanels.h"
+#include "kvnWallPSetsDialog.h"
 #include "kvnWallParamsPage.h"
 
 #include <QObject>
@@ -204,12 +206,31 @@ bool OdDbXmlPropWall::getPropertyValues(OdPropContext& root) const
     OdPropContext tabs = root.addProperty(kBimTabs, OdString(), OD_T("tabcontrol"));
     OdPropContext general = tabs.addCategory(OD_T("General"));
     general.setVisibleName(tr("General"));
-    general.addCategory(OD_T("Wall"));
-    general.addCategory(OD_T("Covering"));
+    OdPropContext generalWall = general.addCategory(OD_T("Wall"));
+    OdPropContext generalCovering = general.addCategory(OD_T("Covering"));
     OdPropContext sets = tabs.addCategory(OD_T("PropertySets"));
     sets.setVisibleName(tr("Property Sets"));
-    sets.addCategory(OD_T("Wall"));
-    sets.addCategory(OD_T("Covering"));
+    OdPropContext setsWall = sets.addCategory(OD_T("Wall"));
+    OdPropContext setsCovering = sets.addCategory(OD_T("Covering"));
+    // The four panels, attributes first, each embedded by its layout's address.
+    const std::shared_ptr<const kvnDbWallIfcData> records[2] = {wall->getWallIfcData(), wall->getCoveringIfcData()};
+    const struct
+    {
+      int part, kind;
+      OdPropContext* ctx;
+      const OdChar* key;
+    } panels[] = {{0, 0, &generalWall, OD_T("WallAttributes")},
+                  {1, 0, &generalCovering, OD_T("CoveringAttributes")},
+                  {0, 1, &setsWall, OD_T("WallPSets")},
+                  {1, 1, &setsCovering, OD_T("CoveringPSets")}};
+    for (const auto& panel : panels)
+    {
+      const kvnDbWallIfcData& record = *records[panel.part];
+      buildIfcDataPanel(record, wall->objectId(), panel.part, panel.kind);
+      addLayoutProperty(*panel.ctx, panel.key,
+                        panel.kind == 0 ? record.panels->attributesLayout.data()
+                                        : record.panels->propertySetsLayout.data());
+    }
     break;
   }
   default:

@@ -163,6 +163,29 @@ public:
   bool hasIfcFaceBasedSurfaceModel() const override { return false; }
   BimType getBimType() const override { return kWall; }
 
+  // The wall's two IFC parts: 0 the body (an IfcWall), 1 the coping (an
+  // IfcCovering), each with its own record and meshes (tags 0 and 1).
+  bool collectElementAttrs(const std::shared_ptr<kvn::ifc::AttribDataNode>& node, unsigned long part,
+                           kvn::ifc::Version version) override;
+  // The part's enabled property sets under the groups "as wall", "as element"
+  // and "as product"; IFC 4.3 only.
+  bool collectPSetsAndQSets(const std::shared_ptr<kvn::ifc::AttribDataNode>& node, unsigned long part,
+                            kvn::ifc::Version version) override;
+  bool collectMaterial(const std::shared_ptr<kvn::ifc::AttribDataNode>& node, unsigned long,
+                       kvn::ifc::Version version) override;
+  bool collectInverses(const std::shared_ptr<kvn::ifc::AttribDataNode>& node, unsigned long part,
+                       kvn::ifc::Version version) override;
+  unsigned long getSubentCount() const override { return 2; }
+  OdString getSubentVisName(unsigned long part) const override;
+  // The body (index 0) writes both parts; the checks come first, then the product shapes
+  // of the IFC writers.
+  OdResult createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long part,
+                             OdDAIObjectId& context) override;
+  OdAnsiString getGUID(unsigned long part) const override;
+  unsigned long getVisDataCount(unsigned long part) const override;
+  const kvn::polymesh::VisualizationData* getVisDataAt(unsigned long index, unsigned long part) const override;
+  unsigned long getVisDataSubentCount() const override { return 2; }
+
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subClose() override;

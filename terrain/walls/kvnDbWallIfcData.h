@@ -18,6 +18,7 @@
 #include <vector>
 
 class OdDbDwgFiler;
+struct kvnWallIfcPanels;
 
 struct kvnDbWallIfcData
 {
@@ -33,6 +34,9 @@ struct kvnDbWallIfcData
   PropertySets classPropertySets;
   PropertySets elementPropertySets;
   PropertySets productPropertySets;
+  // The part's BIM data panels while a page shows them (kvnWallIfcPanels.h);
+  // state of the object, never filed or copied.
+  mutable std::shared_ptr<kvnWallIfcPanels> panels;
 };
 
 // A new GlobalId, the sets of the three lower-case class names (class, element,

@@ -774,3 +774,34 @@ TEST_F(BuildingTest, TheDefaultIfcProjectListsTheBuilding)
   EXPECT_EQ(building->appendToProject(nullptr), eNullPtr);
   EXPECT_EQ(kvnDbBuilding::createObject()->removeFromProject(scope.projectId()), eNullObjectId);
 }
+
+TEST_F(BuildingTest, TheInwardFacesTextureAlongTheInsetOutlineInEitherUnit)
+{
+  // The u and v spans of the texture coordinates of the inward wall faces.
+  const auto spans = [this](OdDb::UnitsValue units, double unit) {
+    OdDbDatabasePtr pDb = drawing(units);
+    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false, unit), pDb));
+    building->setParams(paramsOf(pDb, Plane, WALL_TYPE_WALL), true);
+    EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+    OdGeExtents3d uv;
+    const CEntityMeshManager& meshes = building->meshes();
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      int slot = -1;
+      if (!meshes.getMeshAt(i, mesh) || mesh.isNull() || !meshes.getMeshReafIdAt(i, slot) ||
+          slot != kvnDbBuilding::kWallInternal)
+        continue;
+      const kvn::polymesh::VisualizationData& data = mesh->getVisData();
+      const OdArray<OdGePoint3d>& coords =
+        data.savedUvqs.size() == data.vertexList.size() ? data.savedUvqs : data.vertexData.textureCoordinates;
+      for (const OdGePoint3d& c : coords)
+        uv.addPoint(c);
+    }
+    return uv.maxPoint() - uv.minPoint();
+  };
+  const OdGeVector3d metres = spans(OdDb::kUnitsMeters, 1.0), millimetres = spans(OdDb::kUnitsMillimeters, 1000.0);
+  ASSERT_GT(metres.x, 10.0) << "u runs round the inset outline";
+  EXPECT_NEAR(millimetres.x, 1000.0 * metres.x, 1e-3 * millimetres.x);
+  EXPECT_NEAR(millimetres.y, 1000.0 * metres.y, 1e-3 * millimetres.y);
+}

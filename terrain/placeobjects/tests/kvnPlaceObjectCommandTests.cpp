@@ -261,3 +261,30 @@ TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
   EXPECT_EQ(count("showToolPanel", true) - shown, 3);
   EXPECT_EQ(count("removeToolPanel", false) - removed, 3);
 }
+
+TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeavesItUnderTheCursor)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 1, 0));
+  kvnDbPlaceObjectOnSurfacePtr object = placed(id);
+  OdStaticRxObject<PlaceObjctTracker> tracker;
+  tracker.setObject(object.get());
+  const double elevation = 0.0;
+  const struct
+  {
+    OdGePoint3d cursor;
+    OdGePoint3d expected;
+  } cases[] = {{OdGePoint3d(5, 5, 0), OdGePoint3d(5, 5, 3)},       // on the terrain at z 3
+               {OdGePoint3d(40, 30, 7), OdGePoint3d(40, 30, 7)}};  // beyond the border: no jump to the origin
+  for (const auto& c : cases)
+  {
+    tracker.moveTo(c.cursor, &elevation);
+    tagT_POINT3D p;
+    OdGeVector3d n;
+    object->getInsertPoint(p, n);
+    const OdGePoint3d at = toGePoint(p);
+    EXPECT_NEAR(at.distanceTo(c.expected), 0.0, 1e-6) << at.x << " " << at.y << " " << at.z;
+  }
+  tracker.setObject(nullptr);
+}
