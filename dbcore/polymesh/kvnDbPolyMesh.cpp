@@ -2405,6 +2405,63 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   return rayIntersect(line, matrix, index, point, normal, true);
 }
 
+namespace {
+
+// The picked face among hits along a line: of the hits within the tie distance
+// of the nearest one, the face turned most towards the line's origin (the
+// smallest angle between its normal and the reversed line), then the nearer
+// hit, then the lower face. It does not depend on the order hits come in.
+class PickChoice
+{
+public:
+  struct Hit
+  {
+    double t;
+    long face;
+    OdGePoint3d point;
+  };
+  explicit PickChoice(double tie) : m_tie(tie) {}
+  void offer(double t, long face, const OdGePoint3d& point)
+  {
+    if (t > bound())
+      return;
+    m_hits.push_back(Hit{t, face, point});
+    if (t < m_nearest)
+    {
+      m_nearest = t;
+      const double limit = bound();
+      m_hits.erase(std::remove_if(m_hits.begin(), m_hits.end(), [limit](const Hit& h) { return h.t > limit; }),
+                   m_hits.end());
+    }
+  }
+  void merge(const PickChoice& other)
+  {
+    for (const Hit& h : other.m_hits)
+      offer(h.t, h.face, h.point);
+  }
+  // No hit farther than this can be picked.
+  double bound() const { return m_nearest + m_tie; }
+  template <class Angle> const Hit* choose(const Angle& angleOf) const
+  {
+    const Hit* best = nullptr;
+    double bestAngle = 0.0;
+    for (const Hit& h : m_hits)
+    {
+      const double a = angleOf(h.face);
+      if (!best || a < bestAngle || (a == bestAngle && (h.t < best->t || (h.t == best->t && h.face < best->face))))
+        best = &h, bestAngle = a;
+    }
+    return best;
+  }
+
+private:
+  double m_tie;
+  double m_nearest = std::numeric_limits<double>::infinity();
+  std::vector<Hit> m_hits;
+};
+
+} // namespace
+
 OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
                                      OdGePoint3d& point, OdGeVector3d* normal, bool indexed) const
 {
@@ -2418,11 +2475,10 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   local->transformBy(toWorld.inverse());
   const OdGePoint3d origin = local->pointOnLine();
   const long n = static_cast<long>(d.faces.size());
-  // The nearest hit along the line; of equal ones the first face.
-  double bestT = std::numeric_limits<double>::infinity();
-  long bestFace = -1;
-  OdGePoint3d bestPoint;
   const OdGeVector3d dir = local->direction();
+  // Hits closer than 1e-10 in the world count as equally near.
+  const double worldPerUnit = OdGeVector3d(dir).transformBy(toWorld).length();
+  PickChoice choice(worldPerUnit > 0.0 && std::isfinite(worldPerUnit) ? 1e-10 / worldPerUnit : 0.0);
   const OdGePoint3d base = local->evalPoint(0.0);
   const OdGeVector3d step = local->evalPoint(1.0) - base;
   const double keyPerStep = step.dotProduct(dir);
@@ -2436,12 +2492,8 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
     rayIndex()->visit(base, step, sMin, sMax, (base - origin).dotProduct(dir), keyPerStep, [&](unsigned int i) {
       OdGePoint3d hit;
       if (rayIntersectFace(*local, i, hit))
-      {
-        const double t = (hit - origin).dotProduct(dir);
-        if (t < bestT || (t == bestT && long(i) < bestFace))
-          bestT = t, bestFace = long(i), bestPoint = hit;
-      }
-      return bestT;
+        choice.offer((hit - origin).dotProduct(dir), long(i), hit);
+      return choice.bound();
     });
   }
   else
@@ -2449,20 +2501,15 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
     std::exception_ptr failure;
 #pragma omp parallel
     {
-      double myT = std::numeric_limits<double>::infinity();
-      long myFace = -1;
-      OdGePoint3d myPoint;
+      PickChoice mine(choice);
 #pragma omp for schedule(static) nowait
       for (long i = 0; i < n; ++i)
       {
         try
         {
           OdGePoint3d hit;
-          if (!rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
-            continue;
-          const double t = (hit - origin).dotProduct(dir);
-          if (t < myT)
-            myT = t, myFace = i, myPoint = hit;
+          if (rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
+            mine.offer((hit - origin).dotProduct(dir), i, hit);
         }
         catch (...)
         {
@@ -2472,18 +2519,25 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
         }
       }
 #pragma omp critical(kvnPolyMeshPick)
-      if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
-        bestT = myT, bestFace = myFace, bestPoint = myPoint;
+      choice.merge(mine);
     }
     if (failure)
       std::rethrow_exception(failure);
   }
-  if (bestFace < 0)
+  auto worldNormal = [&](long face) {
+    return OdGeVector3d(d.faces[static_cast<unsigned int>(face)].getNormal()).transformBy(toWorld);
+  };
+  const OdGeVector3d towardsOrigin = -OdGeVector3d(dir).transformBy(toWorld);
+  const PickChoice::Hit* best = choice.choose([&](long face) {
+    const OdGeVector3d v = worldNormal(face);
+    return v.isZeroLength() ? M_PI : v.angleTo(towardsOrigin);
+  });
+  if (!best)
     return eNotApplicable;
-  index = static_cast<int>(d.startMarker + bestFace);
-  point = bestPoint.transformBy(toWorld);
+  index = static_cast<int>(d.startMarker + best->face);
+  point = OdGePoint3d(best->point).transformBy(toWorld);
   if (normal)
-    *normal = OdGeVector3d(d.faces[static_cast<unsigned int>(bestFace)].getNormal()).transformBy(toWorld).normal();
+    *normal = worldNormal(best->face).normal();
   return eOk;
 }
 

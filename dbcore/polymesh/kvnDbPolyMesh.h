@@ -160,7 +160,8 @@ public:
   kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
 
   // Picking against the faces (holes excluded).
-  // The nearest hit along the line (of equal ones the first face), found
+  // The nearest hit along the line (of hits within 1e-10 of it the face
+  // turned most towards the line's origin, then the lower face), found
   // through the face index, which the first pick builds and every change of
   // vertices or faces drops.
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
