@@ -20,6 +20,8 @@
 #include "OdDbPoint.h"
 #include "OdGeLine3d.h"
 #include "OdGs.h"
+#include "OdGsView.h"
+#include "IkvnViewSystem.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -1498,7 +1500,12 @@ struct CornerKeyHash
 
 } // namespace
 
-void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
+void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
+{
+  setupVisualization(m_d->startMarker, doubleFaces, true, hiddenLine);
+}
+
+OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
 {
   assertWriteEnabled();
   Data& d = *m_d;
@@ -1675,22 +1682,106 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   };
   fill(d.main, doubleFaces, true);
   if (hiddenLine)
+  {
     fill(d.hiddenLine, false, false);
+    setupShellForHLData();
+  }
   else
     d.hiddenLine.clear();
   updateGeometryExtents();
   d.visualizationBuilt = true;
+  return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
 }
 
-void kvnDbPolyMesh::resetVisualization()
+void kvnDbPolyMesh::setupShellForHLData()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.hiddenLine.vertexList.size() == d.main.vertexList.size())
+  {
+    d.hiddenLineMode = 3;
+    d.hiddenLine.clear();
+  }
+  else
+    d.hiddenLineMode = 2;
+}
+
+bool kvnDbPolyMesh::resetVisualization()
 {
   assertWriteEnabled();
   if (!m_d->visualizationBuilt)
-    return;
+    return false;
   setupVisualization(m_d->startMarker, m_d->doubleFaces, m_d->mergedVertices, m_d->hiddenLineMode != 0);
   if (!m_d->uvTranslation.isEqualTo(OdGeMatrix2d::kIdentity) || !m_d->uvRotation.isEqualTo(OdGeMatrix2d::kIdentity) ||
       !m_d->uvScale.isEqualTo(OdGeMatrix2d::kIdentity))
     applyUVTransformation();
+  return true;
+}
+
+void kvnDbPolyMesh::setVertexData(OdUInt32 pointIndex, OdUInt32 vertexId, OdUInt32 faceId, OdUInt32 cornerIndex,
+                                  VisualizationData& data)
+{
+  assertWriteEnabled();
+  const Data& d = *m_d;
+  if (vertexId >= d.vertices.size() || faceId >= d.faces.size() || pointIndex >= data.vertexData.normals.size() ||
+      pointIndex >= data.vertexData.textureCoordinates.size())
+    throw OdError_InvalidIndex();
+  const Face& face = d.faces[faceId];
+  if (cornerIndex >= face.getUvqs().size())
+    throw OdError_InvalidIndex();
+  auto unit = [](OdGeVector3d v) { return v.isZeroLength() ? v : v.normalize(); };
+  OdGeVector3d normal = unit(face.getNormal());
+  const OdUInt32 surface = getSurfaceId(faceId);
+  if (surface != kNoSurface)
+  {
+    // Each face of each edge of the vertex in the face's surface, once per edge.
+    OdGeVector3d sum;
+    unsigned int count = 0;
+    for (Id e : d.vertices[vertexId].getEdgeIds())
+    {
+      if (e >= d.edges.size())
+        throw OdError_InvalidIndex();
+      if (e >= d.edgeToSurface.size() || d.edgeToSurface[e] != surface)
+        continue;
+      for (Id f : d.edges[e].getFaceIds())
+      {
+        if (f >= d.faces.size())
+          throw OdError_InvalidIndex();
+        const OdGeVector3d n = d.faces[f].getNormal();
+        if (n.isZeroLength())
+          continue;
+        sum += unit(n);
+        ++count;
+      }
+    }
+    if (count > 0)
+    {
+      sum /= double(count);
+      if (!sum.isZeroLength())
+        normal = sum.normalize();
+    }
+  }
+  data.vertexData.setData(pointIndex, normal, face.getUvqs()[cornerIndex]);
+}
+
+Edge::Visibility kvnDbPolyMesh::setEdgeData(OdUInt32 edgeIndex, OdUInt32 edgeId, VisualizationData& data)
+{
+  assertWriteEnabled();
+  if (edgeId >= m_d->edges.size())
+    throw OdError_InvalidIndex();
+  const Edge& edge = m_d->edges[edgeId];
+  data.edgeData.setData(edgeIndex, static_cast<OdUInt8>(edge.visibilityAsGiVisibility()));
+  return edge.visibility();
+}
+
+void kvnDbPolyMesh::setFaceData(OdUInt32 faceId, OdInt64 marker, VisualizationData& data)
+{
+  assertWriteEnabled();
+  if (faceId >= m_d->faces.size())
+    throw OdError_InvalidIndex();
+  const Data& d = *m_d;
+  OdDbStub* material = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : d.faces[faceId].materialId();
+  data.faceData.setData(faceId, material, marker);
 }
 
 void kvnDbPolyMesh::updateGeometryExtents()
@@ -1703,21 +1794,48 @@ void kvnDbPolyMesh::updateGeometryExtents()
 
 bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
 {
-  const VisualizationData& v = m_d->main;
-  if (v.vertexList.isEmpty() || v.faceList.isEmpty())
+  const Data& d = *m_d;
+  // The hidden-line shell for the view-data collector, and for an ordinary
+  // view while the drawing's document view draws hidden lines.
+  const OdGiViewKind kind = pWd->viewKind();
+  bool hiddenLine = false;
+  if (!d.hiddenLine.vertexList.isEmpty())
+  {
+    if (kind == OdGiViewKind::kViewDataCollector)
+      hiddenLine = true;
+    else if (kind == OdGiViewKind::kNone && database())
+    {
+      IkvnViewSystem* views = getViewSystem();
+      IkvnView* view = views ? views->viewOfDatabase(database(), 0, 0, false) : nullptr;
+      const OdGsView* gsView = view ? view->graphicsView() : nullptr;
+      hiddenLine = gsView && (gsView->mode() == OdGsView::kHiddenLine ||
+                              gsView->mode() == OdGsView::kGouraudShadedWithWireframe);
+    }
+  }
+  const VisualizationData& v = hiddenLine ? d.hiddenLine : d.main;
+  OdInt32 points = static_cast<OdInt32>(v.vertexList.size());
+  OdInt32 faceListSize = static_cast<OdInt32>(v.faceList.size());
+  if (points < 1 || faceListSize < 1)
     return true;
+  // These views take the front faces only (the hidden-line shell has no others).
+  if (d.doubleFaces && !hiddenLine &&
+      (kind == OdGiViewKind::kViewDataCollector || kind == OdGiViewKind::kMainDocumentView))
+  {
+    points /= 2;
+    faceListSize /= 2;
+  }
   OdGiWorldGeometry& geometry = pWd->geometry();
-  const bool placed = !m_d->transformation.isEqualTo(OdGeMatrix3d::kIdentity);
+  const bool placed = !d.transformation.isEqualTo(OdGeMatrix3d::kIdentity);
   if (placed)
-    geometry.pushModelTransform(m_d->transformation);
-  geometry.shell(static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
-                 static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.edgeDescriptor,
-                 &v.faceDescriptor, &v.vertexDescriptor);
+    geometry.pushModelTransform(d.transformation);
+  const OdGiEdgeData* edges = v.edgeData.visibilities.isEmpty() ? nullptr : &v.edgeDescriptor;
+  const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
+  geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
+                 vertexData);
   IkvnApplication* app = getApplication();
   if (app && app->showNormals())
-    drawShellNormals(pWd, static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
-                     static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.faceDescriptor,
-                     &v.vertexDescriptor, false);
+    drawShellNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), &v.faceDescriptor,
+                     vertexData, false);
   if (placed)
     geometry.popModelTransform();
   return true;
