@@ -21,3 +21,10 @@ if(TARGET kvnPolyMeshTests)
   target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
   target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX)
 endif()
+
+kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshViewTests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnPolyMeshViewTests)
+  target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
+endif()
