@@ -1,6 +1,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
 #include "kvnShellNormals.h"
+#include "kvnInstancePath.h"
 
 #include "OdDbDatabase.h"
 #include "OdGePoint2d.h"
@@ -2386,6 +2387,56 @@ OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
 }
 
 // ---------------------------------------------------------------- placements
+
+namespace {
+
+// The first block reference along the mesh's instance path whose material is
+// not the drawing's by-block material.
+OdDbObjectId byBlockCarrier(OdDbDatabase* database, OdDbStub* mesh)
+{
+  const std::shared_ptr<const kvnInstancePath> path = kvnInstancePath::of(mesh);
+  if (!database || !path)
+    return OdDbObjectId();
+  const OdDbObjectId byBlock = database->byBlockMaterialId();
+  const int kMaxNodes = 64;
+  int depth = 0;
+  for (const kvnInstancePath::Node* node = path->firstNode().get(); node && depth < kMaxNodes;
+       node = node->next.get(), ++depth)
+  {
+    OdDbObjectPtr object = node->id.openObject(OdDb::kForRead);
+    if (object.isNull())
+      continue;  // erased since the path was made
+    OdDbEntityPtr entity = OdDbEntity::cast(object);
+    if (entity.isNull())
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity);
+    if (!reference.isNull() && reference->materialId() != byBlock)
+      return node->id;
+  }
+  return OdDbObjectId();
+}
+
+} // namespace
+
+OdDbObjectId kvnDbPolyMesh::byBlockMaterialCarrier(OdDbDatabase* database, OdDbStub* mesh)
+{
+  return byBlockCarrier(database, mesh);
+}
+
+OdDbObjectId kvnDbPolyMesh::byBlockMaterialOfPath(OdDbDatabase* database, OdDbStub* mesh)
+{
+  if (!database)
+    return OdDbObjectId();
+  const OdDbObjectId carrier = byBlockCarrier(database, mesh);
+  if (!carrier.isNull())
+  {
+    OdDbEntityPtr reference = carrier.safeOpenObject();
+    const OdDbObjectId material = reference->materialId();
+    if (material.isValid() && !material.isErased())
+      return material;
+  }
+  return database->globalMaterialId();
+}
 
 kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPolyMesh::getInstances() const
 {

@@ -158,6 +158,15 @@ public:
   // each with the material that stands in for its by-block faces there.
   kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
 
+  // Along the mesh's instance path (kvnInstancePath): the material of the
+  // first block reference whose material is not by block; the drawing's
+  // global material when none qualifies or its material is not valid or is
+  // erased. A node that is no entity throws OdError_NotThatKindOfClass; the
+  // walk stops after 64 nodes.
+  static OdDbObjectId byBlockMaterialOfPath(OdDbDatabase* database, OdDbStub* mesh);
+  // That block reference; null when none qualifies.
+  static OdDbObjectId byBlockMaterialCarrier(OdDbDatabase* database, OdDbStub* mesh);
+
   // Picking against the faces (holes excluded).
   // The nearest hit along the line (of hits within 1e-10 of it the face
   // turned most towards the line's origin, then the lower face), found

@@ -6,7 +6,8 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
-  ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp)
+  ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp
+  ${polymesh_dir}/kvnInstancePath.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 # The checker picture of new default materials, in the program folder's "templates".

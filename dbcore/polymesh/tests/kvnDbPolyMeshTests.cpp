@@ -1,5 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnShellNormals.h"
+#include "kvnInstancePath.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnRecordingFiler.h"
@@ -30,6 +31,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -1844,4 +1846,88 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
     ASSERT_FALSE(shell.faceMarkers.isEmpty()) << c.name;
     EXPECT_EQ(shell.faceMarkers[0], 1) << c.name;
   }
+}
+
+namespace {
+
+// An application that keeps shared objects.
+class PathsApplication : public NormalsApplication
+{
+public:
+  using NormalsApplication::NormalsApplication;
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
+  {
+    m_objects.emplace(key, std::move(object));
+  }
+  std::shared_ptr<void> sharedObject(quint64 key) const override
+  {
+    auto it = m_objects.find(key);
+    return it == m_objects.end() ? nullptr : it->second;
+  }
+  int sharedObjectCount() const override { return static_cast<int>(m_objects.size()); }
+  void clear() { m_objects.clear(); }
+
+private:
+  std::map<quint64, std::shared_ptr<void>> m_objects;
+};
+
+} // namespace
+
+// The material standing in for by-block faces comes from the first block
+// reference on the mesh's instance path whose material is not by block.
+TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
+{
+  int argc = 1;
+  char name[] = "kvnPolyMeshTests";
+  char* argv[] = {name, nullptr};
+  PathsApplication app(argc, argv);
+  const OdCmEntityColor grey(128, 128, 128);
+  const OdDbObjectId brick = findOrCreateMaterial(OD_T("Brick"), m_pDb, grey);
+  const OdDbObjectId slate = findOrCreateMaterial(OD_T("Slate"), m_pDb, grey);
+  const OdDbObjectId byBlock = m_pDb->byBlockMaterialId(), global = m_pDb->globalMaterialId();
+  ASSERT_FALSE(byBlock.isNull());
+  kvnDbPolyMeshPtr mesh = builtCube();
+  const OdDbObjectId meshId = addToModelSpace(mesh);
+  auto reference = [&](const OdDbObjectId& material) {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(m_pDb->getModelSpaceId());
+    const OdDbObjectId id = addToModelSpace(ref);
+    EXPECT_EQ(ref->setMaterial(material), eOk);
+    return id;
+  };
+  const OdDbObjectId plain = reference(byBlock), ofBrick = reference(brick), ofSlate = reference(slate);
+  const OdDbObjectId erasedMaterial = findOrCreateMaterial(OD_T("Gone"), m_pDb, grey);
+  const OdDbObjectId ofGone = reference(erasedMaterial);
+  erasedMaterial.safeOpenObject(OdDb::kForWrite)->erase();
+  struct Case
+  {
+    const char* name;
+    std::vector<OdDbObjectId> path;
+    OdDbObjectId carrier, material;
+  };
+  const Case cases[] = {
+    {"no path", {}, OdDbObjectId(), global},
+    {"only by-block references", {meshId, plain, plain}, OdDbObjectId(), global},
+    {"the first with a material", {meshId, plain, ofSlate, ofBrick}, ofSlate, slate},
+    {"its material erased", {meshId, ofGone, ofBrick}, ofGone, global},
+  };
+  for (const Case& c : cases)
+  {
+    app.clear();
+    if (!c.path.empty())
+      kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(c.path));
+    EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), c.carrier) << c.name;
+    EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialOfPath(m_pDb, meshId), c.material) << c.name;
+  }
+
+  // A node that is no entity; a chain that runs round on itself ends.
+  app.clear();
+  kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, brick}));
+  EXPECT_THROW(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), OdError_NotThatKindOfClass);
+  app.clear();
+  auto loop = std::make_shared<kvnInstancePath::Node>(kvnInstancePath::Node{plain, nullptr});
+  loop->next = loop;
+  kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(loop));
+  EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialOfPath(m_pDb, meshId), global);
+  loop->next.reset();
 }
