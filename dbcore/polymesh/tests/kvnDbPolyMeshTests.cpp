@@ -1,4 +1,5 @@
 #include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshTestFixture.h"
 #include "kvnShellNormals.h"
 #include "kvnInstancePath.h"
 
@@ -39,24 +40,9 @@ using namespace kvn::polymesh;
 
 namespace {
 
-class PolyMeshTest : public ::testing::Test
+class PolyMeshTest : public PolyMeshDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
-  }
-
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
   {
     return OdDbTaggedFiler::create(type, m_pDb);
@@ -114,9 +100,6 @@ protected:
     ADD_FAILURE() << "no stamp";
     return 0;
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 void expectSameMesh(const kvnDbPolyMesh& a, const kvnDbPolyMesh& b)

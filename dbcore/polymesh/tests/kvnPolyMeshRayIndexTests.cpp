@@ -1,5 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
+#include "kvnPolyMeshTestFixture.h"
 
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -18,14 +19,12 @@ using namespace kvn::polymesh;
 
 namespace {
 
-class PolyMeshRayIndex : public ::testing::Test
+class PolyMeshRayIndex : public PolyMeshDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
+    PolyMeshDrawingTest::SetUp();
     // The full test's threads wait for one another at every pick; two keep the comparison quick on a busy machine.
     m_threads = omp_get_max_threads();
     omp_set_num_threads(2);
@@ -33,11 +32,8 @@ protected:
   void TearDown() override
   {
     omp_set_num_threads(m_threads);
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
+    PolyMeshDrawingTest::TearDown();
   }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
   int m_threads = 1;
 };
 

@@ -1,33 +1,28 @@
 // The shell a mesh draws in an ordinary view follows the render mode of its
 // drawing's document view (through the view system's stand-in).
 #include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshTestFixture.h"
 #include "kvnTestSupport.h"
 
 #include "IkvnViewSystem.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbServicesTestUtils.h"
 #include "OdGiRecorder.h"
 #include "OdGsView.h"
 #include "OdRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 const OdChar* const kViewModule = OD_T("kvnViewSystem");
 
-class PolyMeshViewTest : public ::testing::Test
+class PolyMeshViewTest : public PolyMeshDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    PolyMeshDrawingTest::SetUp();
     odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
     m_pViewModule = odrxDynamicLinker()->loadModule(kViewModule, false);
     ASSERT_FALSE(m_pViewModule.isNull());
@@ -37,14 +32,9 @@ protected:
   {
     m_pViewModule.release();
     odrxDynamicLinker()->unloadModule(kViewModule);
-    m_pDb.release();
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
+    PolyMeshDrawingTest::TearDown();
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
   OdRxModulePtr m_pViewModule;
 };
 
