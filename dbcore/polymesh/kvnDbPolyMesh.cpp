@@ -1,6 +1,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
 #include "kvnShellNormals.h"
+#include "kvnInstancePath.h"
 
 #include "OdDbDatabase.h"
 #include "OdGePoint2d.h"
@@ -20,6 +21,8 @@
 #include "OdDbPoint.h"
 #include "OdGeLine3d.h"
 #include "OdGs.h"
+#include "OdGsView.h"
+#include "IkvnViewSystem.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -1498,7 +1501,12 @@ struct CornerKeyHash
 
 } // namespace
 
-void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
+void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
+{
+  setupVisualization(m_d->startMarker, doubleFaces, true, hiddenLine);
+}
+
+OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
 {
   assertWriteEnabled();
   Data& d = *m_d;
@@ -1675,22 +1683,106 @@ void kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bo
   };
   fill(d.main, doubleFaces, true);
   if (hiddenLine)
+  {
     fill(d.hiddenLine, false, false);
+    setupShellForHLData();
+  }
   else
     d.hiddenLine.clear();
   updateGeometryExtents();
   d.visualizationBuilt = true;
+  return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
 }
 
-void kvnDbPolyMesh::resetVisualization()
+void kvnDbPolyMesh::setupShellForHLData()
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  if (d.hiddenLine.vertexList.size() == d.main.vertexList.size())
+  {
+    d.hiddenLineMode = 3;
+    d.hiddenLine.clear();
+  }
+  else
+    d.hiddenLineMode = 2;
+}
+
+bool kvnDbPolyMesh::resetVisualization()
 {
   assertWriteEnabled();
   if (!m_d->visualizationBuilt)
-    return;
+    return false;
   setupVisualization(m_d->startMarker, m_d->doubleFaces, m_d->mergedVertices, m_d->hiddenLineMode != 0);
   if (!m_d->uvTranslation.isEqualTo(OdGeMatrix2d::kIdentity) || !m_d->uvRotation.isEqualTo(OdGeMatrix2d::kIdentity) ||
       !m_d->uvScale.isEqualTo(OdGeMatrix2d::kIdentity))
     applyUVTransformation();
+  return true;
+}
+
+void kvnDbPolyMesh::setVertexData(OdUInt32 pointIndex, OdUInt32 vertexId, OdUInt32 faceId, OdUInt32 cornerIndex,
+                                  VisualizationData& data)
+{
+  assertWriteEnabled();
+  const Data& d = *m_d;
+  if (vertexId >= d.vertices.size() || faceId >= d.faces.size() || pointIndex >= data.vertexData.normals.size() ||
+      pointIndex >= data.vertexData.textureCoordinates.size())
+    throw OdError_InvalidIndex();
+  const Face& face = d.faces[faceId];
+  if (cornerIndex >= face.getUvqs().size())
+    throw OdError_InvalidIndex();
+  auto unit = [](OdGeVector3d v) { return v.isZeroLength() ? v : v.normalize(); };
+  OdGeVector3d normal = unit(face.getNormal());
+  const OdUInt32 surface = getSurfaceId(faceId);
+  if (surface != kNoSurface)
+  {
+    // Each face of each edge of the vertex in the face's surface, once per edge.
+    OdGeVector3d sum;
+    unsigned int count = 0;
+    for (Id e : d.vertices[vertexId].getEdgeIds())
+    {
+      if (e >= d.edges.size())
+        throw OdError_InvalidIndex();
+      if (e >= d.edgeToSurface.size() || d.edgeToSurface[e] != surface)
+        continue;
+      for (Id f : d.edges[e].getFaceIds())
+      {
+        if (f >= d.faces.size())
+          throw OdError_InvalidIndex();
+        const OdGeVector3d n = d.faces[f].getNormal();
+        if (n.isZeroLength())
+          continue;
+        sum += unit(n);
+        ++count;
+      }
+    }
+    if (count > 0)
+    {
+      sum /= double(count);
+      if (!sum.isZeroLength())
+        normal = sum.normalize();
+    }
+  }
+  data.vertexData.setData(pointIndex, normal, face.getUvqs()[cornerIndex]);
+}
+
+Edge::Visibility kvnDbPolyMesh::setEdgeData(OdUInt32 edgeIndex, OdUInt32 edgeId, VisualizationData& data)
+{
+  assertWriteEnabled();
+  if (edgeId >= m_d->edges.size())
+    throw OdError_InvalidIndex();
+  const Edge& edge = m_d->edges[edgeId];
+  data.edgeData.setData(edgeIndex, static_cast<OdUInt8>(edge.visibilityAsGiVisibility()));
+  return edge.visibility();
+}
+
+void kvnDbPolyMesh::setFaceData(OdUInt32 faceId, OdInt64 marker, VisualizationData& data)
+{
+  assertWriteEnabled();
+  if (faceId >= m_d->faces.size())
+    throw OdError_InvalidIndex();
+  const Data& d = *m_d;
+  OdDbStub* material = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : d.faces[faceId].materialId();
+  data.faceData.setData(faceId, material, marker);
 }
 
 void kvnDbPolyMesh::updateGeometryExtents()
@@ -1703,21 +1795,48 @@ void kvnDbPolyMesh::updateGeometryExtents()
 
 bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
 {
-  const VisualizationData& v = m_d->main;
-  if (v.vertexList.isEmpty() || v.faceList.isEmpty())
+  const Data& d = *m_d;
+  // The hidden-line shell for the view-data collector, and for an ordinary
+  // view while the drawing's document view draws hidden lines.
+  const OdGiViewKind kind = pWd->viewKind();
+  bool hiddenLine = false;
+  if (!d.hiddenLine.vertexList.isEmpty())
+  {
+    if (kind == OdGiViewKind::kViewDataCollector)
+      hiddenLine = true;
+    else if (kind == OdGiViewKind::kNone && database())
+    {
+      IkvnViewSystem* views = getViewSystem();
+      IkvnView* view = views ? views->viewOfDatabase(database(), 0, 0, false) : nullptr;
+      const OdGsView* gsView = view ? view->graphicsView() : nullptr;
+      hiddenLine = gsView && (gsView->mode() == OdGsView::kHiddenLine ||
+                              gsView->mode() == OdGsView::kGouraudShadedWithWireframe);
+    }
+  }
+  const VisualizationData& v = hiddenLine ? d.hiddenLine : d.main;
+  OdInt32 points = static_cast<OdInt32>(v.vertexList.size());
+  OdInt32 faceListSize = static_cast<OdInt32>(v.faceList.size());
+  if (points < 1 || faceListSize < 1)
     return true;
+  // These views take the front faces only (the hidden-line shell has no others).
+  if (d.doubleFaces && !hiddenLine &&
+      (kind == OdGiViewKind::kViewDataCollector || kind == OdGiViewKind::kMainDocumentView))
+  {
+    points /= 2;
+    faceListSize /= 2;
+  }
   OdGiWorldGeometry& geometry = pWd->geometry();
-  const bool placed = !m_d->transformation.isEqualTo(OdGeMatrix3d::kIdentity);
+  const bool placed = !d.transformation.isEqualTo(OdGeMatrix3d::kIdentity);
   if (placed)
-    geometry.pushModelTransform(m_d->transformation);
-  geometry.shell(static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
-                 static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.edgeDescriptor,
-                 &v.faceDescriptor, &v.vertexDescriptor);
+    geometry.pushModelTransform(d.transformation);
+  const OdGiEdgeData* edges = v.edgeData.visibilities.isEmpty() ? nullptr : &v.edgeDescriptor;
+  const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
+  geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
+                 vertexData);
   IkvnApplication* app = getApplication();
   if (app && app->showNormals())
-    drawShellNormals(pWd, static_cast<OdInt32>(v.vertexList.size()), v.vertexList.asArrayPtr(),
-                     static_cast<OdInt32>(v.faceList.size()), v.faceList.asArrayPtr(), &v.faceDescriptor,
-                     &v.vertexDescriptor, false);
+    drawShellNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), &v.faceDescriptor,
+                     vertexData, false);
   if (placed)
     geometry.popModelTransform();
   return true;
@@ -2269,6 +2388,56 @@ OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
 
 // ---------------------------------------------------------------- placements
 
+namespace {
+
+// The first block reference along the mesh's instance path whose material is
+// not the drawing's by-block material.
+OdDbObjectId byBlockCarrier(OdDbDatabase* database, OdDbStub* mesh)
+{
+  const std::shared_ptr<const kvnInstancePath> path = kvnInstancePath::of(mesh);
+  if (!database || !path)
+    return OdDbObjectId();
+  const OdDbObjectId byBlock = database->byBlockMaterialId();
+  const int kMaxNodes = 64;
+  int depth = 0;
+  for (const kvnInstancePath::Node* node = path->firstNode().get(); node && depth < kMaxNodes;
+       node = node->next.get(), ++depth)
+  {
+    OdDbObjectPtr object = node->id.openObject(OdDb::kForRead);
+    if (object.isNull())
+      continue;  // erased since the path was made
+    OdDbEntityPtr entity = OdDbEntity::cast(object);
+    if (entity.isNull())
+      throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity);
+    if (!reference.isNull() && reference->materialId() != byBlock)
+      return node->id;
+  }
+  return OdDbObjectId();
+}
+
+} // namespace
+
+OdDbObjectId kvnDbPolyMesh::byBlockMaterialCarrier(OdDbDatabase* database, OdDbStub* mesh)
+{
+  return byBlockCarrier(database, mesh);
+}
+
+OdDbObjectId kvnDbPolyMesh::byBlockMaterialOfPath(OdDbDatabase* database, OdDbStub* mesh)
+{
+  if (!database)
+    return OdDbObjectId();
+  const OdDbObjectId carrier = byBlockCarrier(database, mesh);
+  if (!carrier.isNull())
+  {
+    OdDbEntityPtr reference = carrier.safeOpenObject();
+    const OdDbObjectId material = reference->materialId();
+    if (material.isValid() && !material.isErased())
+      return material;
+  }
+  return database->globalMaterialId();
+}
+
 kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPolyMesh::getInstances() const
 {
   assertReadEnabled();
@@ -2405,6 +2574,63 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   return rayIntersect(line, matrix, index, point, normal, true);
 }
 
+namespace {
+
+// The picked face among hits along a line: of the hits within the tie distance
+// of the nearest one, the face turned most towards the line's origin (the
+// smallest angle between its normal and the reversed line), then the nearer
+// hit, then the lower face. It does not depend on the order hits come in.
+class PickChoice
+{
+public:
+  struct Hit
+  {
+    double t;
+    long face;
+    OdGePoint3d point;
+  };
+  explicit PickChoice(double tie) : m_tie(tie) {}
+  void offer(double t, long face, const OdGePoint3d& point)
+  {
+    if (t > bound())
+      return;
+    m_hits.push_back(Hit{t, face, point});
+    if (t < m_nearest)
+    {
+      m_nearest = t;
+      const double limit = bound();
+      m_hits.erase(std::remove_if(m_hits.begin(), m_hits.end(), [limit](const Hit& h) { return h.t > limit; }),
+                   m_hits.end());
+    }
+  }
+  void merge(const PickChoice& other)
+  {
+    for (const Hit& h : other.m_hits)
+      offer(h.t, h.face, h.point);
+  }
+  // No hit farther than this can be picked.
+  double bound() const { return m_nearest + m_tie; }
+  template <class Angle> const Hit* choose(const Angle& angleOf) const
+  {
+    const Hit* best = nullptr;
+    double bestAngle = 0.0;
+    for (const Hit& h : m_hits)
+    {
+      const double a = angleOf(h.face);
+      if (!best || a < bestAngle || (a == bestAngle && (h.t < best->t || (h.t == best->t && h.face < best->face))))
+        best = &h, bestAngle = a;
+    }
+    return best;
+  }
+
+private:
+  double m_tie;
+  double m_nearest = std::numeric_limits<double>::infinity();
+  std::vector<Hit> m_hits;
+};
+
+} // namespace
+
 OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
                                      OdGePoint3d& point, OdGeVector3d* normal, bool indexed) const
 {
@@ -2418,11 +2644,10 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   local->transformBy(toWorld.inverse());
   const OdGePoint3d origin = local->pointOnLine();
   const long n = static_cast<long>(d.faces.size());
-  // The nearest hit along the line; of equal ones the first face.
-  double bestT = std::numeric_limits<double>::infinity();
-  long bestFace = -1;
-  OdGePoint3d bestPoint;
   const OdGeVector3d dir = local->direction();
+  // Hits closer than 1e-10 in the world count as equally near.
+  const double worldPerUnit = OdGeVector3d(dir).transformBy(toWorld).length();
+  PickChoice choice(worldPerUnit > 0.0 && std::isfinite(worldPerUnit) ? 1e-10 / worldPerUnit : 0.0);
   const OdGePoint3d base = local->evalPoint(0.0);
   const OdGeVector3d step = local->evalPoint(1.0) - base;
   const double keyPerStep = step.dotProduct(dir);
@@ -2436,12 +2661,8 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
     rayIndex()->visit(base, step, sMin, sMax, (base - origin).dotProduct(dir), keyPerStep, [&](unsigned int i) {
       OdGePoint3d hit;
       if (rayIntersectFace(*local, i, hit))
-      {
-        const double t = (hit - origin).dotProduct(dir);
-        if (t < bestT || (t == bestT && long(i) < bestFace))
-          bestT = t, bestFace = long(i), bestPoint = hit;
-      }
-      return bestT;
+        choice.offer((hit - origin).dotProduct(dir), long(i), hit);
+      return choice.bound();
     });
   }
   else
@@ -2449,20 +2670,15 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
     std::exception_ptr failure;
 #pragma omp parallel
     {
-      double myT = std::numeric_limits<double>::infinity();
-      long myFace = -1;
-      OdGePoint3d myPoint;
+      PickChoice mine(choice);
 #pragma omp for schedule(static) nowait
       for (long i = 0; i < n; ++i)
       {
         try
         {
           OdGePoint3d hit;
-          if (!rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
-            continue;
-          const double t = (hit - origin).dotProduct(dir);
-          if (t < myT)
-            myT = t, myFace = i, myPoint = hit;
+          if (rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
+            mine.offer((hit - origin).dotProduct(dir), i, hit);
         }
         catch (...)
         {
@@ -2472,18 +2688,25 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
         }
       }
 #pragma omp critical(kvnPolyMeshPick)
-      if (myFace >= 0 && (myT < bestT || (myT == bestT && myFace < bestFace)))
-        bestT = myT, bestFace = myFace, bestPoint = myPoint;
+      choice.merge(mine);
     }
     if (failure)
       std::rethrow_exception(failure);
   }
-  if (bestFace < 0)
+  auto worldNormal = [&](long face) {
+    return OdGeVector3d(d.faces[static_cast<unsigned int>(face)].getNormal()).transformBy(toWorld);
+  };
+  const OdGeVector3d towardsOrigin = -OdGeVector3d(dir).transformBy(toWorld);
+  const PickChoice::Hit* best = choice.choose([&](long face) {
+    const OdGeVector3d v = worldNormal(face);
+    return v.isZeroLength() ? M_PI : v.angleTo(towardsOrigin);
+  });
+  if (!best)
     return eNotApplicable;
-  index = static_cast<int>(d.startMarker + bestFace);
-  point = bestPoint.transformBy(toWorld);
+  index = static_cast<int>(d.startMarker + best->face);
+  point = OdGePoint3d(best->point).transformBy(toWorld);
   if (normal)
-    *normal = OdGeVector3d(d.faces[static_cast<unsigned int>(bestFace)].getNormal()).transformBy(toWorld).normal();
+    *normal = worldNormal(best->face).normal();
   return eOk;
 }
 

@@ -97,7 +97,6 @@ public:
   bool isVisualizationBuilt() const;
   bool getIsSolid() const;
   void setIsSolid(bool solid);
-  OdUInt8 hiddenLineMode() const;
   bool doesHLShell() const;
   bool isSmoothAngleSet() const;
   bool isEdgeVisibilitySet() const;
@@ -159,8 +158,18 @@ public:
   // each with the material that stands in for its by-block faces there.
   kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> getInstances() const;
 
+  // Along the mesh's instance path (kvnInstancePath): the material of the
+  // first block reference whose material is not by block; the drawing's
+  // global material when none qualifies or its material is not valid or is
+  // erased. A node that is no entity throws OdError_NotThatKindOfClass; the
+  // walk stops after 64 nodes.
+  static OdDbObjectId byBlockMaterialOfPath(OdDbDatabase* database, OdDbStub* mesh);
+  // That block reference; null when none qualifies.
+  static OdDbObjectId byBlockMaterialCarrier(OdDbDatabase* database, OdDbStub* mesh);
+
   // Picking against the faces (holes excluded).
-  // The nearest hit along the line (of equal ones the first face), found
+  // The nearest hit along the line (of hits within 1e-10 of it the face
+  // turned most towards the line's origin, then the lower face), found
   // through the face index, which the first pick builds and every change of
   // vertices or faces drops.
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
@@ -240,9 +249,31 @@ public:
                              double tolerance);
   void computeSurfaces();
 
-  // Fills the drawing records from the topology.
-  void setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine);
-  void resetVisualization();
+  // Fills the drawing records from the topology; face i gets the marker
+  // start + i (start at least 1). Answers the last marker used (start - 1 plus
+  // the drawn faces, back faces included). A hidden-line shell that comes out
+  // like the ordinary one is dropped (mode 3), else kept (mode 2).
+  OdInt64 setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine);
+  // Merged vertices, the start marker kept.
+  void setupVisualization(bool doubleFaces, bool hiddenLine);
+  // Builds the drawing records again with the stored options; false when they were never built.
+  bool resetVisualization();
+  // 0 no hidden-line shell, 2 kept, 3 dropped as equal to the ordinary one.
+  OdUInt8 hiddenLineMode() const;
+
+  // One entry of drawing records sized beforehand; an index past the mesh's
+  // lists or the record's throws OdError_InvalidIndex.
+  // The point's normal (its face's, or in a surface the mean of the faces of
+  // the vertex's edges in that surface) and the face's texture coordinate cornerIndex.
+  void setVertexData(OdUInt32 pointIndex, OdUInt32 vertexId, OdUInt32 faceId, OdUInt32 cornerIndex,
+                     kvn::polymesh::VisualizationData& data);
+  // The edge's visibility as the drawn edge's; answers it.
+  kvn::polymesh::Edge::Visibility setEdgeData(OdUInt32 edgeIndex, OdUInt32 edgeId,
+                                              kvn::polymesh::VisualizationData& data);
+  // The marker and the face's material at index faceId.
+  void setFaceData(OdUInt32 faceId, OdInt64 marker, kvn::polymesh::VisualizationData& data);
+  // Drops a hidden-line shell with as many points as the ordinary one (mode 3), else mode 2.
+  void setupShellForHLData();
   void updateGeometryExtents();
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

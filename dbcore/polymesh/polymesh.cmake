@@ -6,7 +6,8 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
-  ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp)
+  ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp
+  ${polymesh_dir}/kvnInstancePath.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 # The checker picture of new default materials, in the program folder's "templates".
@@ -20,4 +21,11 @@ kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.c
 if(TARGET kvnPolyMeshTests)
   target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
   target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX)
+endif()
+
+kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshViewTests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
+if(TARGET kvnPolyMeshViewTests)
+  target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
 endif()

@@ -803,6 +803,7 @@ public:
     OdGiRegenType regenType() const override { return m_p->m_regenType; }
     bool regenAbort() const override { return false; }
     bool isDragging() const override { return m_p->m_dragging; }
+    OdGiViewKind viewKind() const override { return m_p->m_viewKind; }
     OdGiContext* context() const override { return m_p->m_pContext; }
     OdUInt32 numberOfIsolines() const override { return m_p->m_pContext ? m_p->m_pContext->numberOfIsolines() : 4; }
     double deviation(const OdGiDeviationType, const OdGePoint3d& point) const override { return m_p->deviation(point); }
@@ -821,6 +822,7 @@ public:
     OdGiRegenType regenType() const override { return m_p->m_regenType; }
     bool regenAbort() const override { return false; }
     bool isDragging() const override { return m_p->m_dragging; }
+    OdGiViewKind viewKind() const override { return m_p->m_viewKind; }
     OdGiContext* context() const override { return m_p->m_pContext; }
     OdUInt32 numberOfIsolines() const override { return m_p->m_pContext ? m_p->m_pContext->numberOfIsolines() : 4; }
     double deviation(const OdGiDeviationType, const OdGePoint3d& point) const override { return m_p->deviation(point); }
@@ -1281,6 +1283,7 @@ public:
   OdStaticRxObject<OdGiViewport> m_defaultViewport;
   double m_deviation = 0.0;
   bool m_dragging = false;
+  OdGiViewKind m_viewKind = OdGiViewKind::kNone;
   bool m_inViewportDraw = false;
   int m_maxDepth = 64;
   std::vector<Transform> m_xforms;
@@ -1311,6 +1314,7 @@ OdGiRecorder::~OdGiRecorder() = default;
 void OdGiRecorder::setViewport(OdGiViewport* pViewport) { m_pImpl->m_pViewport = pViewport; }
 void OdGiRecorder::setDeviation(double deviation) { m_pImpl->m_deviation = deviation; }
 void OdGiRecorder::setDragging(bool bDragging) { m_pImpl->m_dragging = bDragging; }
+void OdGiRecorder::setViewKind(OdGiViewKind kind) { m_pImpl->m_viewKind = kind; }
 void OdGiRecorder::setMaxNestingDepth(int depth) { m_pImpl->m_maxDepth = depth; }
 void OdGiRecorder::setModelTransform(const OdGeMatrix3d& modelToWorld)
 {

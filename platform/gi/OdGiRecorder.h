@@ -435,6 +435,8 @@ public:
   // Largest distance between curves and their points (0: relative to each curve).
   void setDeviation(double deviation);
   void setDragging(bool bDragging);
+  // The view kind the draws answer (none by default).
+  void setViewKind(OdGiViewKind kind);
   // Nesting deeper than this is cut off (a block that contains itself).
   void setMaxNestingDepth(int depth);
   // The model transform the top drawable draws under (identity by default).

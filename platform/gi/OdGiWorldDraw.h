@@ -36,6 +36,15 @@ public:
 };
 typedef OdSmartPtr<OdGiContext> OdGiContextPtr;
 
+// The system's own kinds of view a draw can be for; an ordinary view is none.
+enum class OdGiViewKind
+{
+  kNone = 0,
+  kViewDataCollector, // collects the drawn data of a view (hidden-line data)
+  kMainDocumentView,  // the main document view's own drawing
+  kRenderEngineView   // a render engine's view
+};
+
 class OdGiCommonDraw : public OdRxObject
 {
 public:
@@ -53,6 +62,8 @@ public:
   virtual double deviation(const OdGiDeviationType deviationType, const OdGePoint3d& pointOnCurve) const = 0;
   virtual const OdGiPathNode* currentGiPath() const { return nullptr; }
   virtual bool displayModelerSilhouettes() const { return false; }
+  // Which kind of view this draw is for.
+  virtual OdGiViewKind viewKind() const { return OdGiViewKind::kNone; }
   // Draws a nested drawable.
   void draw(const OdGiDrawable* pDrawable) const { rawGeometry().draw(pDrawable); }
 };

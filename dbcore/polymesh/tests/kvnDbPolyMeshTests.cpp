@@ -1,5 +1,7 @@
 #include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshTestFixture.h"
 #include "kvnShellNormals.h"
+#include "kvnInstancePath.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnRecordingFiler.h"
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -36,24 +40,9 @@ using namespace kvn::polymesh;
 
 namespace {
 
-class PolyMeshTest : public ::testing::Test
+class PolyMeshTest : public PolyMeshDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
-  }
-
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
   {
     return OdDbTaggedFiler::create(type, m_pDb);
@@ -111,9 +100,6 @@ protected:
     ADD_FAILURE() << "no stamp";
     return 0;
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 void expectSameMesh(const kvnDbPolyMesh& a, const kvnDbPolyMesh& b)
@@ -1660,4 +1646,271 @@ TEST_F(PolyMeshTest, ADrawingRecordWithTooFewEdgeVisibilitiesIsRefused)
     EXPECT_NE(e.description().find(L"edge visibilities"), -1);
   }
   EXPECT_EQ(target->getVisData().edgeData.visibilities.size(), 24u) << "the mesh is kept as it was";
+}
+
+// The answer of a setup and what becomes of its hidden-line shell: one like
+// the ordinary shell is dropped (mode 3), one that differs is kept (mode 2);
+// a rebuild keeps the options.
+TEST_F(PolyMeshTest, SetupAnswersItsLastMarkerAndKeepsOrDropsTheHiddenLineShell)
+{
+  struct Case
+  {
+    OdInt64 start;
+    bool doubleFaces, hiddenLine;
+    OdInt64 last, storedStart;
+    OdUInt8 mode;
+  };
+  const Case cases[] = {
+    {0, false, false, 6, 1, 0},    {-5, false, true, 6, 1, 3},   {100, true, true, 111, 100, 2},
+    {100, true, false, 111, 100, 0}, {7, false, true, 12, 7, 3},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.start);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_FALSE(mesh->resetVisualization()) << "never set up";
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    cube(points, faces);
+    ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+    EXPECT_EQ(mesh->setupVisualization(c.start, c.doubleFaces, true, c.hiddenLine), c.last);
+    EXPECT_EQ(mesh->startGsMarker(), c.storedStart);
+    for (int round = 0; round < 2; ++round)
+    {
+      EXPECT_EQ(mesh->hiddenLineMode(), c.mode) << round;
+      EXPECT_EQ(mesh->getHLVisData().vertexList.size(), c.mode == 2 ? 24u : 0u) << round;
+      EXPECT_EQ(mesh->getVisData().vertexList.size(), c.doubleFaces ? 48u : 24u) << round;
+      EXPECT_EQ(mesh->getVisData().faceData.selectionMarkers[0], c.storedStart) << round;
+      EXPECT_TRUE(mesh->resetVisualization());
+    }
+  }
+  // The short form merges vertices and keeps the start marker.
+  kvnDbPolyMeshPtr mesh = builtCube();
+  mesh->setupVisualization(50, false, false, false);
+  mesh->setupVisualization(true, true);
+  EXPECT_EQ(mesh->startGsMarker(), 50);
+  EXPECT_EQ(mesh->getVisData().vertexList.size(), 48u);
+  EXPECT_EQ(mesh->hiddenLineMode(), 2);
+}
+
+// One point, edge or face of a drawing record at a time: a face in no surface
+// gives its own normal, a smoothed one the mean of its surface around the
+// vertex; edges and faces take their visibility, marker and material; an
+// index past a list throws and changes nothing.
+TEST_F(PolyMeshTest, StepByStepShellDataFillsOneEntryAtATime)
+{
+  // A shallow roof (faces 10 degrees off level, smoothed into one surface) beside a steep wall (hard edge).
+  const double h = std::tan(10.0 * M_PI / 180.0);
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0),   OdGePoint3d(0, 1, 0),  OdGePoint3d(-1, 0, -h),
+                                OdGePoint3d(-1, 1, -h), OdGePoint3d(1, 0, -h), OdGePoint3d(1, 1, -h),
+                                OdGePoint3d(1, 0, -5),  OdGePoint3d(1, 1, -5)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 0, 1, 3, 2, 4, 4, 5, 1, 0, 4, 4, 6, 7, 5}, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  ASSERT_EQ(mesh->getFaces().size(), 3u);
+  ASSERT_NE(mesh->getSurfaceId(0), 0xFFFFFFFFu);
+  ASSERT_EQ(mesh->getSurfaceId(0), mesh->getSurfaceId(1));
+  ASSERT_NE(mesh->getSurfaceId(2), mesh->getSurfaceId(0));
+  const OdGeVector3d roofA = OdGeVector3d(-h, 0, 1).normal();
+  const OdGeVector3d wall = OdGeVector3d(1, 0, 0);
+
+  kvn::polymesh::VisualizationData data;
+  data.vertexData.resize(8);
+  data.edgeData.resize(4);
+  data.faceData.resize(3);
+  struct Point
+  {
+    const char* name;
+    OdUInt32 vertex, face, corner;
+    OdGeVector3d normal;
+  };
+  const Point corners[] = {
+    {"ridge, seen from the first roof face", 0, 0, 0, OdGeVector3d::kZAxis},
+    {"ridge, seen from the second", 1, 1, 2, OdGeVector3d::kZAxis},
+    {"eave of the first roof face", 2, 0, 3, roofA},
+    {"wall corner", 6, 2, 1, wall},
+  };
+  for (OdUInt32 k = 0; k < 4; ++k)
+  {
+    const Point& p = corners[k];
+    mesh->setVertexData(k, p.vertex, p.face, p.corner, data);
+    EXPECT_TRUE(data.vertexData.normals[k].isEqualTo(p.normal, OdGeTol(1e-12))) << p.name;
+    EXPECT_EQ(data.vertexData.textureCoordinates[k], mesh->getFaces()[p.face].getUvqs()[p.corner]) << p.name;
+  }
+  EXPECT_EQ(data.vertexData.normals[4], OdGeVector3d()) << "untouched";
+
+  using V = kvn::polymesh::Edge::Visibility;
+  const std::pair<V, OdUInt8> visibilities[] = {
+    {V::kInvisible, kOdGiInvisible}, {V::kVisible, kOdGiVisible}, {V::kSilhouette, kOdGiSilhouette}};
+  OdUInt32 slot = 0;
+  for (const auto& v : visibilities)
+  {
+    mesh->edges()[slot].setVisibility(v.first);
+    EXPECT_EQ(mesh->setEdgeData(slot + 1, slot, data), v.first);
+    EXPECT_EQ(data.edgeData.visibilities[slot + 1], v.second);
+    ++slot;
+  }
+  mesh->setFaceData(2, 77, data);
+  EXPECT_EQ(data.faceData.selectionMarkers[2], 77);
+  EXPECT_EQ(data.faceData.materials[2], mesh->getFaces()[2].materialId());
+
+  const kvn::polymesh::VisualizationData before(data);
+  const OdUInt32 nv = mesh->getVertices().size(), nf = 3, ne = mesh->getEdges().size();
+  const std::pair<const char*, std::function<void()>> refused[] = {
+    {"point past the record", [&] { mesh->setVertexData(8, 0, 0, 0, data); }},
+    {"vertex past the mesh", [&] { mesh->setVertexData(0, nv, 0, 0, data); }},
+    {"face past the mesh", [&] { mesh->setVertexData(0, 0, nf, 0, data); }},
+    {"corner past the face", [&] { mesh->setVertexData(0, 0, 0, 4, data); }},
+    {"edge past the mesh", [&] { mesh->setEdgeData(0, ne, data); }},
+    {"drawn edge past the record", [&] { mesh->setEdgeData(4, 0, data); }},
+    {"face data past the mesh", [&] { mesh->setFaceData(nf, 1, data); }},
+    {"face data past the record", [&] {
+       kvn::polymesh::VisualizationData small;
+       mesh->setFaceData(0, 1, small);
+     }},
+  };
+  for (const auto& r : refused)
+  {
+    EXPECT_THROW(r.second(), OdError_InvalidIndex) << r.first;
+    EXPECT_EQ(data.vertexData.normals, before.vertexData.normals) << r.first;
+    EXPECT_EQ(data.edgeData.visibilities, before.edgeData.visibilities) << r.first;
+    EXPECT_EQ(data.faceData.selectionMarkers, before.faceData.selectionMarkers) << r.first;
+  }
+}
+
+namespace {
+
+// The one shell a mesh draws for a view kind.
+OdGiRecordedMesh drawnShell(const kvnDbPolyMesh* mesh, OdGiViewKind kind)
+{
+  OdGiRecorder recorder;
+  recorder.setViewKind(kind);
+  recorder.record(mesh);
+  OdGiRecordedMesh shell;
+  int shells = 0;
+  for (const OdGiRecord& record : recorder.recording().records())
+    if (record.kind == OdGiRecord::kShell && record.mesh)
+      shell = *record.mesh, ++shells;
+  EXPECT_EQ(shells, 1);
+  return shell;
+}
+
+} // namespace
+
+// The view-data collector draws the hidden-line shell, or the front half of a
+// doubled ordinary shell; the main document view the front half; other views,
+// and a mesh outside a drawing, the whole ordinary shell.
+TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
+{
+  struct Case
+  {
+    const char* name;
+    bool hiddenLine;
+    OdGiViewKind kind;
+    unsigned int points;
+    bool normals;
+  };
+  const Case cases[] = {
+    {"ordinary view", true, OdGiViewKind::kNone, 48, true},
+    {"collector", true, OdGiViewKind::kViewDataCollector, 24, false},
+    {"collector without a hidden-line shell", false, OdGiViewKind::kViewDataCollector, 24, true},
+    {"main document view", true, OdGiViewKind::kMainDocumentView, 24, true},
+    {"render engine view", true, OdGiViewKind::kRenderEngineView, 48, true},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr mesh = builtCube(30.0, true);
+    mesh->setupVisualization(1, true, true, c.hiddenLine);
+    const OdGiRecordedMesh shell = drawnShell(mesh.get(), c.kind);
+    EXPECT_EQ(shell.vertices.size(), c.points) << c.name;
+    EXPECT_EQ(shell.faceList.size(), c.points == 24 ? 30u : 60u) << c.name;
+    EXPECT_EQ(shell.vertexNormals.isEmpty(), !c.normals) << c.name;
+    // The front faces' markers come first either way.
+    ASSERT_FALSE(shell.faceMarkers.isEmpty()) << c.name;
+    EXPECT_EQ(shell.faceMarkers[0], 1) << c.name;
+  }
+}
+
+namespace {
+
+// An application that keeps shared objects.
+class PathsApplication : public NormalsApplication
+{
+public:
+  using NormalsApplication::NormalsApplication;
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
+  {
+    m_objects.emplace(key, std::move(object));
+  }
+  std::shared_ptr<void> sharedObject(quint64 key) const override
+  {
+    auto it = m_objects.find(key);
+    return it == m_objects.end() ? nullptr : it->second;
+  }
+  int sharedObjectCount() const override { return static_cast<int>(m_objects.size()); }
+  void clear() { m_objects.clear(); }
+
+private:
+  std::map<quint64, std::shared_ptr<void>> m_objects;
+};
+
+} // namespace
+
+// The material standing in for by-block faces comes from the first block
+// reference on the mesh's instance path whose material is not by block.
+TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
+{
+  int argc = 1;
+  char name[] = "kvnPolyMeshTests";
+  char* argv[] = {name, nullptr};
+  PathsApplication app(argc, argv);
+  const OdCmEntityColor grey(128, 128, 128);
+  const OdDbObjectId brick = findOrCreateMaterial(OD_T("Brick"), m_pDb, grey);
+  const OdDbObjectId slate = findOrCreateMaterial(OD_T("Slate"), m_pDb, grey);
+  const OdDbObjectId byBlock = m_pDb->byBlockMaterialId(), global = m_pDb->globalMaterialId();
+  ASSERT_FALSE(byBlock.isNull());
+  kvnDbPolyMeshPtr mesh = builtCube();
+  const OdDbObjectId meshId = addToModelSpace(mesh);
+  auto reference = [&](const OdDbObjectId& material) {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+    ref->setBlockTableRecord(m_pDb->getModelSpaceId());
+    const OdDbObjectId id = addToModelSpace(ref);
+    EXPECT_EQ(ref->setMaterial(material), eOk);
+    return id;
+  };
+  const OdDbObjectId plain = reference(byBlock), ofBrick = reference(brick), ofSlate = reference(slate);
+  const OdDbObjectId erasedMaterial = findOrCreateMaterial(OD_T("Gone"), m_pDb, grey);
+  const OdDbObjectId ofGone = reference(erasedMaterial);
+  erasedMaterial.safeOpenObject(OdDb::kForWrite)->erase();
+  struct Case
+  {
+    const char* name;
+    std::vector<OdDbObjectId> path;
+    OdDbObjectId carrier, material;
+  };
+  const Case cases[] = {
+    {"no path", {}, OdDbObjectId(), global},
+    {"only by-block references", {meshId, plain, plain}, OdDbObjectId(), global},
+    {"the first with a material", {meshId, plain, ofSlate, ofBrick}, ofSlate, slate},
+    {"its material erased", {meshId, ofGone, ofBrick}, ofGone, global},
+  };
+  for (const Case& c : cases)
+  {
+    app.clear();
+    if (!c.path.empty())
+      kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(c.path));
+    EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), c.carrier) << c.name;
+    EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialOfPath(m_pDb, meshId), c.material) << c.name;
+  }
+
+  // A node that is no entity; a chain that runs round on itself ends.
+  app.clear();
+  kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, brick}));
+  EXPECT_THROW(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), OdError_NotThatKindOfClass);
+  app.clear();
+  auto loop = std::make_shared<kvnInstancePath::Node>(kvnInstancePath::Node{plain, nullptr});
+  loop->next = loop;
+  kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(loop));
+  EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialOfPath(m_pDb, meshId), global);
+  loop->next.reset();
 }

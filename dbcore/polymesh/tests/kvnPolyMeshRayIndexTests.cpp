@@ -1,5 +1,6 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
+#include "kvnPolyMeshTestFixture.h"
 
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -18,14 +19,12 @@ using namespace kvn::polymesh;
 
 namespace {
 
-class PolyMeshRayIndex : public ::testing::Test
+class PolyMeshRayIndex : public PolyMeshDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
+    PolyMeshDrawingTest::SetUp();
     // The full test's threads wait for one another at every pick; two keep the comparison quick on a busy machine.
     m_threads = omp_get_max_threads();
     omp_set_num_threads(2);
@@ -33,11 +32,8 @@ protected:
   void TearDown() override
   {
     omp_set_num_threads(m_threads);
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
+    PolyMeshDrawingTest::TearDown();
   }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
   int m_threads = 1;
 };
 
@@ -176,20 +172,68 @@ TEST_F(PolyMeshRayIndex, AnswersWhatEveryFaceAnswers)
              "along");
 }
 
-// Two faces on one plane over each other: both tests take the first.
-TEST_F(PolyMeshRayIndex, OfEqualHitsTheFirstFaceWins)
+// Hits at one distance: the face turned more towards the line's origin wins,
+// of faces turned alike the first; a hit nearer by more than the tie distance
+// wins whatever its turn. Both tests answer alike, in either face order.
+TEST_F(PolyMeshRayIndex, OfEqualHitsTheFaceTurnedTowardsTheOriginWins)
 {
-  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
-                                OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0), OdGePoint3d(3, 3, 0), OdGePoint3d(1, 3, 0)};
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 4, 5, 6, 7, 4, 0, 1, 2, 3}, 30.0));
-  mesh->setupVisualization(1, false, true, false);
-  ASSERT_EQ(mesh->getFaces().size(), 2u);
-  const OdGeLine3d line(OdGePoint3d(1.5, 1.5, 4), -OdGeVector3d::kZAxis);
-  const Answer full = pick(*mesh, line, OdGeMatrix3d::kIdentity, false);
-  ASSERT_EQ(full.result, eOk);
-  EXPECT_EQ(full.index, 1);
-  expectSame(full, pick(*mesh, line, OdGeMatrix3d::kIdentity, true), "overlap");
+  const double t30 = std::tan(30.0 * M_PI / 180.0);
+  // Flat: the square z = lift, normal +z; tilted: the plane z = x tan 30 over
+  // the same square, normal turned 30 degrees towards -x; shifted: a flat
+  // square overlapping the first; under: the flat square turned over.
+  auto flat = [](double lift) {
+    return OdGePoint3dArray{OdGePoint3d(-1, -1, lift), OdGePoint3d(1, -1, lift), OdGePoint3d(1, 1, lift),
+                            OdGePoint3d(-1, 1, lift)};
+  };
+  const OdGePoint3dArray tilted{OdGePoint3d(-1, -1, -t30), OdGePoint3d(1, -1, t30), OdGePoint3d(1, 1, t30),
+                                OdGePoint3d(-1, 1, -t30)};
+  const OdGePoint3dArray shifted{OdGePoint3d(-0.5, -0.5, 0), OdGePoint3d(1.5, -0.5, 0), OdGePoint3d(1.5, 1.5, 0),
+                                 OdGePoint3d(-0.5, 1.5, 0)};
+  const OdGePoint3dArray under{OdGePoint3d(-1, -1, 0), OdGePoint3d(-1, 1, 0), OdGePoint3d(1, 1, 0),
+                               OdGePoint3d(1, -1, 0)};
+  const OdGeVector3d down = -OdGeVector3d::kZAxis;
+  // Down and leaning towards +x by 25 degrees: 5 degrees off the tilted face's normal, 25 off the flat one's.
+  const OdGeVector3d aslant(std::sin(25.0 * M_PI / 180.0), 0, -std::cos(25.0 * M_PI / 180.0));
+  struct Case
+  {
+    const char* name;
+    OdGePoint3dArray first, second;
+    OdGeVector3d direction;
+    int firstWins; // 1: the first face, 0: the second
+  };
+  const Case cases[] = {
+    {"two flat faces", flat(0), shifted, down, 1},
+    {"flat and tilted, from above", flat(0), tilted, down, 1},
+    {"tilted and flat, from above", tilted, flat(0), down, 0},
+    {"flat and tilted, aslant", flat(0), tilted, aslant, 0},
+    {"tilted and flat, aslant", tilted, flat(0), aslant, 1},
+    {"the flat face a little lower, aslant", flat(-1e-6), tilted, aslant, 0},
+    {"the flat face a little higher, aslant", flat(1e-6), tilted, aslant, 1},
+    {"turned over and flat, from above", under, flat(0), down, 0},
+    {"turned over and flat, from below", under, flat(0), -down, 1},
+  };
+  for (const Case& c : cases)
+  {
+    OdGePoint3dArray points(c.first);
+    points.append(c.second);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{4, 0, 1, 2, 3, 4, 4, 5, 6, 7}, 1.0)) << c.name;
+    mesh->setupVisualization(1, false, true, false);
+    ASSERT_EQ(mesh->getFaces().size(), 2u) << c.name;
+    // Through (0, 0.25, 0), where the flat and tilted faces cross, from a point 4 away.
+    for (const OdGeMatrix3d& matrix :
+         {OdGeMatrix3d::kIdentity, OdGeMatrix3d::rotation(0.7, OdGeVector3d::kYAxis) *
+                                     OdGeMatrix3d::translation(OdGeVector3d(30, -5, 2)) * OdGeMatrix3d::scaling(3.0)})
+    {
+      const OdGePoint3d hitAt = OdGePoint3d(0, 0.25, 0).transformBy(matrix);
+      const OdGeVector3d along = OdGeVector3d(c.direction).transformBy(matrix).normal();
+      const OdGeLine3d line(hitAt - along * 4.0, along);
+      const Answer full = pick(*mesh, line, matrix, false);
+      ASSERT_EQ(full.result, eOk) << c.name;
+      EXPECT_EQ(full.index, c.firstWins ? 1 : 2) << c.name;
+      expectSame(full, pick(*mesh, line, matrix, true), c.name);
+    }
+  }
 }
 
 // The first pick builds the index; changing vertices or faces, or building the

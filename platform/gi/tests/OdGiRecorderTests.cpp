@@ -464,3 +464,25 @@ TEST_F(GiTest, RecordingsCopiedIntoASharedStoreReadTheSame)
     EXPECT_EQ(copy.recordsWithMarker(41), alone[r].recordsWithMarker(41));
   }
 }
+
+// The draws answer the view kind the recorder was given, ordinary views none.
+TEST_F(GiTest, DrawsAnswerTheRecordersViewKind)
+{
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  std::vector<OdGiViewKind> seen;
+  pDrawable->world = [&seen](OdGiWorldDraw* pWd) {
+    seen.push_back(pWd->viewKind());
+    return false;
+  };
+  pDrawable->viewport = [&seen](OdGiViewportDraw* pVd) { seen.push_back(pVd->viewKind()); };
+  for (const OdGiViewKind kind : {OdGiViewKind::kNone, OdGiViewKind::kViewDataCollector,
+                                  OdGiViewKind::kMainDocumentView, OdGiViewKind::kRenderEngineView})
+  {
+    seen.clear();
+    OdGiRecorder recorder;
+    if (kind != OdGiViewKind::kNone)
+      recorder.setViewKind(kind);
+    recorder.record(pDrawable.get());
+    EXPECT_EQ(seen, (std::vector<OdGiViewKind>{kind, kind})) << int(kind);
+  }
+}
