@@ -96,10 +96,16 @@ int OdDbXmlPropLawn::stringToAlgorithm(const OdString& text, int fallback)
 
 void OdDbXmlPropLawn::CreateLocalObject(OdDbDatabase* db)
 {
-  m_reportExpanded = m_reportPropsExpanded = false;
-  m_temp = kvnDbLawn::createObject();
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
   if (db)
-    m_temp->setDatabaseDefaults(db);
+    lawn->setDatabaseDefaults(db);
+  SetLocalLawn(lawn, db);
+}
+
+void OdDbXmlPropLawn::SetLocalLawn(const kvnDbLawnPtr& lawn, OdDbDatabase* db)
+{
+  m_reportExpanded = m_reportPropsExpanded = false;
+  m_temp = lawn;
   setDatabase(db);
   SetLocalObject(OdSmartPtr<kvnDbPolyShapeBase>(m_temp.get()));
 }
