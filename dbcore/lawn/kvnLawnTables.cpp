@@ -143,7 +143,7 @@ bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
     text->setHorizontalMode(h == 0 ? OdDb::kTextLeft : h == 1 ? OdDb::kTextCenter : OdDb::kTextRight);
     text->setVerticalMode(v == 0 ? OdDb::kTextBottom : v == 0x10 ? OdDb::kTextVertMid : OdDb::kTextTop);
     text->setAlignmentPoint(label.position);
-    text->setPosition(labelInsertion(label.text, label.position, direction, alignment, m_textSize));
+    text->adjustAlignment(db);
     draw->geometry().draw(text.get());
   }
   for (const Segment& segment : m_rollSegments)
@@ -170,17 +170,4 @@ bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
     if (!table->isNull())
       draw->geometry().draw(table->get());
   return true;
-}
-
-OdGePoint3d kvnDbLawn::labelInsertion(const OdString& text, const OdGePoint3d& at, const OdGeVector3d& direction,
-                                      OdInt32 alignment, double height)
-{
-  // The text's own start point: its width taken as 0.6 height per character.
-  const double width = 0.6 * height * double(text.getLength());
-  const OdInt32 h = alignment & 0x0F, v = alignment & 0xF0;
-  const double dx = h == 0 ? 0.0 : h == 1 ? -width / 2.0 : -width;
-  const double dy = v == 0 ? 0.0 : v == 0x10 ? -height / 2.0 : -height;
-  const OdGeVector3d along = direction.length() > 0.0 ? direction.normal() : OdGeVector3d::kXAxis;
-  const OdGeVector3d up(-along.y, along.x, 0.0);
-  return at + along * dx + up * dy;
 }
