@@ -408,6 +408,9 @@ bool OdDbXmlPropLawn::setPropertyValue(const OdString& path, const OdString& val
       plain(lawn->getTextSize(), &kvnDbLawn::setTextSize);
     else if (name == OD_T("TextStyleDialog"))
     {
+      // The chooser sets the drawing's current style; the lawn takes it.
+      if (IkvnApplication* app = IkvnApplication::instance())
+        app->showTextStyles();
       if (db && db->getTEXTSTYLE() != lawn->getTextStyleId() && db->getTEXTSTYLE().isValid())
       {
         lawn->setTextStyleId(db->getTEXTSTYLE());
