@@ -16,5 +16,6 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
 if(TARGET kvnInsertionCommandsTests)
   target_include_directories(kvnInsertionCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests)
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
 endif()

@@ -284,10 +284,10 @@ void _insertxblockprj_func(OdEdCommandContext* pCmdCtx)
   if (!db || !io || !projects)
     return;
   const QString folder = projects->xBlocksFolder(true);
-  const QStringList names = subFolders(folder);  // sorted, as the keywords are
-  if (names.isEmpty())
+  // Sorted as the keywords are, so that a keyword's index names its folder.
+  QStringList sorted = subFolders(folder);
+  if (sorted.isEmpty())
     throw OdError(OD_T("No xBlocks in Project"));
-  QStringList sorted = names;
   sorted.sort();
   const int chosen = chooseKeyword(io, QStringLiteral("Select an xBlock Archive["), xBlockKeywords(sorted));
   if (chosen < 0 || chosen >= sorted.size())

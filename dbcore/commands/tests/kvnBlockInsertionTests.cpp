@@ -1,5 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
+#include "kvnActingInputSource.h"
 #include "kvnBlockInsertion.h"
 #include "kvnModelSpaceEntities.h"
 
@@ -136,29 +137,6 @@ public:
   }
 };
 
-// Scripted input that runs an action before the n-th read, then ends the
-// prompt as the console would.
-class ActingSource : public OdEdScriptedInputSource
-{
-public:
-  PanelConsole* console = nullptr;
-  std::map<int, std::function<void()>> actions;
-  int reads = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override
-  {
-    auto action = actions.find(++reads);
-    if (action != actions.end())
-      action->second();
-    if (console && console->pending)
-    {
-      std::exception_ptr error = console->pending;
-      console->pending = nullptr;
-      std::rethrow_exception(error);
-    }
-    return OdEdScriptedInputSource::nextEvent(prompt);
-  }
-};
-
 TEST_F(BlockInsertionTest, ThePanelLoopPlacesUntilItsMultiInsertSwitchIsOff)
 {
   PanelConsole console;
@@ -183,10 +161,10 @@ TEST_F(BlockInsertionTest, ThePanelLoopPlacesUntilItsMultiInsertSwitchIsOff)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    OdSmartPtr<ActingSource> source = OdRxObjectImpl<ActingSource>::createObject();
+    OdSmartPtr<kvnActingInputSource> source = OdRxObjectImpl<kvnActingInputSource>::createObject();
     for (const OdChar* line : c.script)
       source->appendScript(OdString(line));
-    source->console = &console;
+    source->pending = &console.pending;
     if (c.switchOffAtSecond)
       source->actions[2] = [&console]() {
         QCheckBox* box = console.multiInsertBox();
