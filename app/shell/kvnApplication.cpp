@@ -1,4 +1,5 @@
 #include "kvnApplication.h"
+#include "kvnTextStyleChooser.h"
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
@@ -364,6 +365,21 @@ void kvnApplication::setMainWindow(QMainWindow* window)
 kvnOdAppProps* kvnApplication::appProps() const
 {
   return m_props.data();
+}
+
+void kvnApplication::showTextStyleDialog()
+{
+  IkvnConsole* console = getConsole();
+  OdDbDatabase* pDb = console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
+  if (!pDb)
+    return;
+  // Nobody could choose: nothing blocks and nothing changes.
+  if (odqHostIsHeadless()) {
+    console->printMessage(tr("The text style dialog needs a display."));
+    return;
+  }
+  kvnTextStyleChooser chooser(pDb, activeModalWidget() ? activeModalWidget() : m_mainWindow.data());
+  chooser.exec();
 }
 
 int kvnApplication::messageBox(const QString& title, const QString& text, const QString& informative,

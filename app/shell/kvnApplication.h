@@ -130,6 +130,7 @@ public:
   void resumeRenderSessions() override;
   int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
+  void showTextStyleDialog() override;
   bool isRenderLockPending() const override;
   void holdEventProcessing(bool hold) override;
   void processPendingEvents() override;

@@ -418,6 +418,12 @@ public:
     return 0;
   }
 
+  // The modal text-style chooser of the current drawing: its "Set Current
+  // Style" makes the chosen style the drawing's TEXTSTYLE. A plain
+  // application shows nothing.
+  virtual void showTextStyleDialog() {}
+  void showTextStyles() { showTextStyleDialog(); }
+
   // Nests a hold on processPendingEvents: calls made while held take effect
   // once, when the last hold is released.
   virtual void holdEventProcessing(bool hold) { (void)hold; }

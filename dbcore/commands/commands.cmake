@@ -10,11 +10,12 @@ target_include_directories(kvnDbCore PUBLIC ${commands_dir})
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnKeywordPromptTests.cpp ${commands_dir}/tests/kvnShape2dCommandTests.cpp
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
-  ${commands_dir}/tests/kvnModelSpaceEntities.h
+  ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
 if(TARGET kvnInsertionCommandsTests)
   target_include_directories(kvnInsertionCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests)
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
 endif()

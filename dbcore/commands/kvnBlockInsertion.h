@@ -19,6 +19,14 @@ OdDbObjectId insertionSpaceId(OdDbDatabase* database);
 void insertBlockInstances(OdEdCommandContext* context, const OdDbObjectId& blockId, OdGeMatrix3d& transform,
                           const QString& restartCommand, bool repeat);
 
+// The loop with the place-model options panel: every instance starts from
+// the caller's transform and takes the panel's scale, rotation and mirroring;
+// the panel's multi-insert switch decides after each placement whether
+// another follows. An error inside the loop ends it and resets the console's
+// input.
+void insertBlockInstancesWithPanel(OdEdCommandContext* context, const OdDbObjectId& blockId,
+                                   const OdGeMatrix3d& transform, const QString& restartCommand, bool multiInsert);
+
 namespace kvn
 {
 namespace utilities

@@ -8,4 +8,8 @@
 // The keywords keep the order of the sorted names.
 QStringList xBlockKeywords(QStringList names);
 
+// The catalog category of a typed subcategory: "Objects/" put in front unless
+// it starts with it already.
+QString xBlockCatalogCategory(const QString& subcategory);
+
 #endif

@@ -96,10 +96,16 @@ int OdDbXmlPropLawn::stringToAlgorithm(const OdString& text, int fallback)
 
 void OdDbXmlPropLawn::CreateLocalObject(OdDbDatabase* db)
 {
-  m_reportExpanded = m_reportPropsExpanded = false;
-  m_temp = kvnDbLawn::createObject();
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
   if (db)
-    m_temp->setDatabaseDefaults(db);
+    lawn->setDatabaseDefaults(db);
+  SetLocalLawn(lawn, db);
+}
+
+void OdDbXmlPropLawn::SetLocalLawn(const kvnDbLawnPtr& lawn, OdDbDatabase* db)
+{
+  m_reportExpanded = m_reportPropsExpanded = false;
+  m_temp = lawn;
   setDatabase(db);
   SetLocalObject(OdSmartPtr<kvnDbPolyShapeBase>(m_temp.get()));
 }
@@ -402,6 +408,9 @@ bool OdDbXmlPropLawn::setPropertyValue(const OdString& path, const OdString& val
       plain(lawn->getTextSize(), &kvnDbLawn::setTextSize);
     else if (name == OD_T("TextStyleDialog"))
     {
+      // The chooser sets the drawing's current style; the lawn takes it.
+      if (IkvnApplication* app = IkvnApplication::instance())
+        app->showTextStyles();
       if (db && db->getTEXTSTYLE() != lawn->getTextStyleId() && db->getTEXTSTYLE().isValid())
       {
         lawn->setTextStyleId(db->getTEXTSTYLE());

@@ -23,6 +23,8 @@ public:
 
   // The tool panel's lawn, kept out of the drawing's spaces.
   void CreateLocalObject(OdDbDatabase* db);
+  // The same with a lawn of the caller's (pages of one tool panel share it).
+  void SetLocalLawn(const kvnDbLawnPtr& lawn, OdDbDatabase* db);
   kvnDbLawnPtr getTempEntity() const { return m_temp; }
 
 protected:

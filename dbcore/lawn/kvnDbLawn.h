@@ -218,9 +218,6 @@ public:
   void updateTables();
   const OdSmartPtr<OdDbTable>& rollsTable() const { return m_rollsTable; }
   const OdSmartPtr<OdDbTable>& reportTable() const { return m_reportTable; }
-  // Where a label's text starts for its alignment point and mode.
-  static OdGePoint3d labelInsertion(const OdString& text, const OdGePoint3d& at, const OdGeVector3d& direction,
-                                    OdInt32 alignment, double height);
 
 protected:
   // The layout: Optimized strips packed into rolls, or Continuos bands.

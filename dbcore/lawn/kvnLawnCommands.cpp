@@ -5,6 +5,9 @@
 #include "kvnCommandUtilities.h"
 #include "kvnDbCoreCommands.h"
 #include "kvnDbXSpline.h"
+#include "kvnToolBarCommandManager.h"
+#include "ConfigurablePropBase.h"
+#include "OdDbXmlPropLawn.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdEdCommandContext.h"
@@ -17,6 +20,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -59,6 +64,46 @@ void runLawnAgain(OdDbDatabase* db, bool queued)
       console->runMacro(QStringLiteral("lawn"), false, db);
   }
 }
+
+// The command's tool panel: the Lawn, Hatch and Report pages over the
+// lawn the command makes, shown at the console while the command runs.
+class LawnToolPanel
+{
+public:
+  LawnToolPanel(OdDbDatabase* db, const kvnDbLawnPtr& lawn)
+  {
+    for (OdPropBasePtr (*create)() : {&OdDbXmlPropLawn::create, &OdDbXmlPropLawnHatch::create,
+                                      &OdDbXmlPropLawnReport::create})
+    {
+      OdSmartPtr<OdDbXmlPropLawn> page = OdDbXmlPropLawn::cast(create());
+      page->SetLocalLawn(lawn, db);
+      OdDbXmlPropLawn* p = page.get();
+      OdSmartPtr<ConfigurablePropBase> panel = ConfigurablePropBase::create(
+        p->getDisplayName(), [p](OdPropContext& root) { return p->getPropertyValues(root); },
+        [p](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
+          return p->setPropertyValue(path, value, action);
+        },
+        [p](const OdString& path, OdStringArray& values, OdStringArray& icons) {
+          return p->getPropertyPossibleValues(path, values, icons);
+        },
+        OD_T("Entity"));
+      panel->setPageIndex(p->getPageIndex());
+      m_pages.push_back(page);
+      m_panels.push_back(panel);
+      m_shown.emplace_back(new ConsoleTrackerScope(panel.get(), db));
+    }
+  }
+  ~LawnToolPanel()
+  {
+    // Removed from the console before the pages they forward to go.
+    m_shown.clear();
+  }
+
+private:
+  std::vector<OdSmartPtr<OdDbXmlPropLawn>> m_pages;
+  std::vector<OdSmartPtr<ConfigurablePropBase>> m_panels;
+  std::vector<std::unique_ptr<ConsoleTrackerScope>> m_shown;
+};
 
 void warnInvalidContour()
 {
@@ -201,6 +246,7 @@ void _lawn_func(OdEdCommandContext* pCmdCtx)
   // A continuation that nobody resumed is stale.
   clearContinuation();
 
+  const LawnToolPanel toolPanel(db, lawn);
   kvnDbXSplinePtr spline = kvnDbXSpline::createObject();
   spline->setDatabaseDefaults(db);
   if (console)

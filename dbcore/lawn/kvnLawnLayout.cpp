@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -222,18 +223,29 @@ bool kvnDbLawn::layOut(bool optimized)
         xs.push_back(p.x);
       xs.push_back(box.minPoint().x);
       xs.push_back(box.maxPoint().x);
-      double best = 1e37;
       const double maxPiece = m_length - 2.0 * m_extraLength;
-      for (double a : stripStarts(xs, box.minPoint().x, w))
-      {
-        std::vector<kvnOcFaceItem> tried;
-        const double cost = layoutStripsByPlanes(face, a, w, maxPiece, box, tried);
-        if (cost < best)
+      const std::vector<double> starts = stripStarts(xs, box.minPoint().x, w);
+      const auto bestLayout = [&](double limit) {
+        double best = 1e37;
+        items.clear();
+        for (double a : starts)
         {
-          best = cost;
-          items.swap(tried);
+          std::vector<kvnOcFaceItem> tried;
+          const double cost = layoutStripsByPlanes(face, a, w, limit, box, tried);
+          if (cost < best)
+          {
+            best = cost;
+            items.swap(tried);
+          }
         }
-      }
+      };
+      // Splitting a strip at the roll length keeps the length it covers, so
+      // the best start is found on whole strips and only its strips are
+      // split. A split that fails counts against its start: then every start
+      // is tried with the splits.
+      bestLayout(std::numeric_limits<double>::max());
+      if (splitStripPiecesByLength(items, maxPiece) > 0)
+        bestLayout(maxPiece);
       nameItems(items);
       sheetItems = items;
       const OdGeMatrix3d down = OdGeMatrix3d::rotation(-kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);

@@ -47,6 +47,28 @@ OdSmartPtr<OdDbTable> newTable(OdDbDatabase* db, const OdGePoint3d& at, const Od
   table->setTextString(0, 0, title);
   return table;
 }
+// What the platform table offers of the tables' style: every cell in the
+// lawn's text style; text of half the title row's height, 0.3 of a header
+// row's and a quarter of a data row's; rows from the header on centred.
+void styleCells(OdDbTable* table, const OdDbObjectId& style)
+{
+  for (OdUInt32 r = 0; r < table->numRows(); ++r)
+  {
+    const double share = r == 0 ? 0.5 : r == 1 ? 0.3 : 0.25;
+    for (OdUInt32 c = 0; c < table->numColumns(); ++c)
+    {
+      OdDbTableCell cell;
+      if (table->getCell(r, c, cell) != eOk)
+        continue;
+      if (style.isValid())
+        cell.textStyle = style;
+      cell.textHeight = share * table->rowHeight(r);
+      if (r >= 1)
+        cell.alignment = OdDbTableTypes::kMiddleCenter;
+      table->setCell(r, c, cell);
+    }
+  }
+}
 } // namespace
 
 OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, const OdString& title,
@@ -58,7 +80,6 @@ OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, c
   for (const LawnRollRow& row : rows)
     p = std::max(p, OdUInt32(row.partIds.size()));
   OdSmartPtr<OdDbTable> table = newTable(db, at, title, rows.size() + 2, p + 3, 10.0 * ts, ts);
-  (void)textStyleIdOf(db, textStyle);
   table->setTextString(1, 0, tr("Nr Roll"));
   for (OdUInt32 k = 0; k < p; ++k)
     table->setTextString(1, 1 + k, tr("Part ID"));
@@ -81,6 +102,7 @@ OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, c
     std::snprintf(used, sizeof used, "%g%%", row.usedPercent);
     table->setTextString(2 + i, p + 2, OdString(used));
   }
+  styleCells(table, textStyleIdOf(db, textStyle));
   return table;
 }
 
@@ -91,12 +113,12 @@ OdSmartPtr<OdDbTable> buildReportTable(OdDbDatabase* db, const OdGePoint3d& at, 
   buildReportRows(report, db, rows);
   if (rows.size() < 2)
     return OdSmartPtr<OdDbTable>();
-  (void)textStyleIdOf(db, textStyle);
   OdSmartPtr<OdDbTable> table = newTable(db, at, report.name, OdUInt32(rows.size() + 1), 3, 12.0 * ts, ts);
   table->setColumnWidth(0, 20.0 * ts);
   for (OdUInt32 r = 0; r < rows.size(); ++r)
     for (OdUInt32 c = 0; c < 3 && c < rows[r].size(); ++c)
       table->setTextString(r + 1, c, rows[r][c]);
+  styleCells(table, textStyleIdOf(db, textStyle));
   return table;
 }
 
@@ -143,7 +165,7 @@ bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
     text->setHorizontalMode(h == 0 ? OdDb::kTextLeft : h == 1 ? OdDb::kTextCenter : OdDb::kTextRight);
     text->setVerticalMode(v == 0 ? OdDb::kTextBottom : v == 0x10 ? OdDb::kTextVertMid : OdDb::kTextTop);
     text->setAlignmentPoint(label.position);
-    text->setPosition(labelInsertion(label.text, label.position, direction, alignment, m_textSize));
+    text->adjustAlignment(db);
     draw->geometry().draw(text.get());
   }
   for (const Segment& segment : m_rollSegments)
@@ -170,17 +192,4 @@ bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
     if (!table->isNull())
       draw->geometry().draw(table->get());
   return true;
-}
-
-OdGePoint3d kvnDbLawn::labelInsertion(const OdString& text, const OdGePoint3d& at, const OdGeVector3d& direction,
-                                      OdInt32 alignment, double height)
-{
-  // The text's own start point: its width taken as 0.6 height per character.
-  const double width = 0.6 * height * double(text.getLength());
-  const OdInt32 h = alignment & 0x0F, v = alignment & 0xF0;
-  const double dx = h == 0 ? 0.0 : h == 1 ? -width / 2.0 : -width;
-  const double dy = v == 0 ? 0.0 : v == 0x10 ? -height / 2.0 : -height;
-  const OdGeVector3d along = direction.length() > 0.0 ? direction.normal() : OdGeVector3d::kXAxis;
-  const OdGeVector3d up(-along.y, along.x, 0.0);
-  return at + along * dx + up * dy;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -183,6 +184,29 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
   }
   putInFront(strips, pieces);
   return height * failures + total;
+}
+
+int splitStripPiecesByLength(std::vector<kvnOcFaceItem>& pieces, double maxLength)
+{
+  std::vector<kvnOcFaceItem> split;
+  split.reserve(pieces.size());
+  int failures = 0;
+  for (size_t begin = 0; begin < pieces.size();)
+  {
+    size_t end = begin;
+    while (end < pieces.size() && pieces[end].groupIndex == pieces[begin].groupIndex)
+      ++end;
+    // The strip's collector as the layout left it: its items, their serials.
+    boolean::CShapeInfo info(pieces[begin].groupIndex);
+    info.items.assign(std::make_move_iterator(pieces.begin() + long(begin)), std::make_move_iterator(pieces.begin() + long(end)));
+    info.nextSerial = int(end - begin);
+    failures += splitLongItems(info, maxLength);
+    for (kvnOcFaceItem& item : info.items)
+      split.push_back(std::move(item));
+    begin = end;
+  }
+  pieces.swap(split);
+  return failures;
 }
 
 double layoutStripsByRectangles(TopoDS_Shape face, double startX, double stripWidth, double maxLength,

@@ -22,6 +22,10 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
 // are appended.
 double layoutStripsByRectangles(TopoDS_Shape face, double startX, double stripWidth, double maxLength,
   const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces);
+// Splits the long pieces of a strip layout made without a length limit,
+// strip by strip, as layoutStripsByPlanes splits them with one; the number of
+// splits that produced nothing.
+int splitStripPiecesByLength(std::vector<kvnOcFaceItem>& pieces, double maxLength);
 // Cuts the item into pieces no longer than length along Y: the first piece
 // replaces the item, the others are appended.
 bool splitItemByLength(size_t index, double length, boolean::CShapeInfo& info);

@@ -68,7 +68,16 @@ public:
   QString objectReference(const OdDbObjectId& id) override;
   OdDbObjectId objectIdFromReference(const QString& reference, OdDbDatabase* pDb) override;
 
+  // The text-style chooser runs what a test installs (none: nothing).
+  void setTextStyleDialog(std::function<void()> dialog) { m_textStyleDialog = std::move(dialog); }
+  void showTextStyleDialog() override
+  {
+    if (m_textStyleDialog)
+      m_textStyleDialog();
+  }
+
 private:
+  std::function<void()> m_textStyleDialog;
   kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;
   RayHitHandler m_rayHit;

@@ -149,3 +149,62 @@ TEST_F(Shape2dTest, UnderARotatedUcsTheRectangleLiesInTheUcsPlane)
 }
 
 } // namespace
+
+#include "kvnFakeConsole.h"
+#include "kvnTestApplication.h"
+
+#include "OdPropSource.h"
+
+namespace {
+
+// The scripted context as the console's own: the tool panel can send input.
+class PanelCommandContext : public OdDbCommandContext, public IkvnCommandContext, public IkvnCommandInput
+{
+public:
+  ExDbCommandContextPtr inner;
+  OdEdUserIO* userIO() override { return inner->userIO(); }
+  OdRxObject* baseDatabase() override { return inner->baseDatabase(); }
+  void setArbitraryData(const OdString& key, OdRxObject* data) override { inner->setArbitraryData(key, data); }
+  OdRxObjectPtr arbitraryData(const OdString& key) const override { return inner->arbitraryData(key); }
+  IkvnCommandInput* commandInput() override { return this; }
+  void storeCommandResult(const OdVariant&) override {}
+  void deliverInput(const QString&) override {}
+};
+
+// A console whose user presses a tool panel button as soon as the panel shows.
+class ClickingConsole : public kvnFakeConsole
+{
+public:
+  OdString button;
+  int panels = 0;
+  void showToolPanel(OdRxObject*, OdPropSource* source, bool) override
+  {
+    ++panels;
+    OdPropSource::Action_t action = 0;
+    if (source && !button.isEmpty())
+      source->setPropertyValue(button, OD_T("false"), action);
+  }
+};
+
+TEST_F(Shape2dTest, SwitchedToMultiInsertItDrawsRectanglesUntilEsc)
+{
+  ClickingConsole console;
+  console.button = OD_T("FindEntityOptions/FindEnityToolbar/SingleInsert");
+  kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  m_pSource = OdEdScriptedInputSource::createObject(
+    {OD_T("Rect"), OD_T("0,0"), OD_T("4,0"), OD_T("4,3"), OD_T("10,0"), OD_T("12,0"), OD_T("Height"), OD_T("2"),
+     OD_T("20,0"), OD_T("^C")});
+  OdSmartPtr<PanelCommandContext> ctx = OdRxObjectImpl<PanelCommandContext>::createObject();
+  ctx->inner = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+  _shape2d_func(ctx.get());
+  kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  EXPECT_EQ(console.panels, 1);
+  // Two rectangles; Esc during the third leaves it out.
+  const std::vector<kvnDb2DRectPtr> made = rectangles();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_TRUE(box(made[0]).maxPoint().isEqualTo(OdGePoint3d(4, 3, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(box(made[1]).minPoint().isEqualTo(OdGePoint3d(10, 0, 0), OdGeTol(1e-9)));
+  EXPECT_TRUE(box(made[1]).maxPoint().isEqualTo(OdGePoint3d(12, 2, 0), OdGeTol(1e-9)));
+}
+
+} // namespace

@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "ConfigurablePropBase.h"
+#include "kvnEncodedPropertyNames.h"
+
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -47,7 +51,20 @@ public:
     return newest;
   }
 
+  void showToolPanel(OdRxObject*, OdPropSource* source, bool) override
+  {
+    panels.push_back(source);
+    if (onPanel)
+      onPanel(source);
+  }
+  void removeToolPanel(OdRxObject*, OdPropSource* source) override
+  {
+    panels.erase(std::remove(panels.begin(), panels.end(), source), panels.end());
+  }
+
   std::function<void(const QString&)> run;
+  std::function<void(OdPropSource*)> onPanel;
+  std::vector<OdPropSource*> panels;
   QStringList ran;
   QStringList queued;
   QList<OdDbDatabase*> open;
@@ -149,6 +166,36 @@ TEST_F(LawnCommandTest, DrawnContourMakesALawnAndTheContourGoes)
   EXPECT_GT(made->getLawnArea(), 0.0);
   EXPECT_GT(made->getCountRolls(), 0);
   EXPECT_TRUE(all<kvnDbXSpline>().empty());
+}
+
+TEST_F(LawnCommandTest, TheToolPanelShowsThePagesOfTheLawnTheCommandMakes)
+{
+  // The user sets the roll width on the Lawn page while the contour is asked for.
+  QStringList pages;
+  m_console.onPanel = [&pages](OdPropSource* source) {
+    auto* page = dynamic_cast<ConfigurablePropBase*>(source);
+    if (!page)
+      return;
+    pages << page->getDisplayName().toQString();
+    if (page->getPageIndex() != 10)
+      return;
+    OdString xml;
+    EXPECT_TRUE(page->getPropertyValuesXml(xml));
+    setCurrentPropertySourceName(OD_T("LAWN"));
+    const OdString width = encodePropertyName(OdString("Width"), L'0');
+    EXPECT_TRUE(xml.toQString().contains(width.toQString()));
+    OdPropSource::Action_t action = 0;
+    EXPECT_TRUE(page->setPropertyValue(OdString(OD_T("Entity/")) + width, OD_T("1.5"), action));
+  };
+  lawn({{OD_T("0,0"), OD_T("10,0"), OD_T("10,8"), OD_T("0,8"), OD_T("")}});
+  EXPECT_TRUE(pages.contains(QStringLiteral("Lawn")) && pages.contains(QStringLiteral("Hatch")) &&
+              pages.contains(QStringLiteral("Report")))
+    << pages.join(QLatin1Char(',')).toStdString();
+  const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+  ASSERT_EQ(lawns.size(), 1u);
+  EXPECT_DOUBLE_EQ(kvnDbLawn::cast(lawns[0].openObject())->getWidth(), 1.5);
+  // Every page the command showed is gone with it.
+  EXPECT_TRUE(m_console.panels.empty());
 }
 
 TEST_F(LawnCommandTest, OpenDrawnContourMakesNoLawn)

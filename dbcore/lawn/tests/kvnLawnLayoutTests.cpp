@@ -111,7 +111,17 @@ TEST_F(LawnLayoutTest, RectangleSeveralRollsWideGivesOneFullPiecePerStrip)
   for (const char* name : {"A1", "B1", "C1", "D1", "1", "2"})
     EXPECT_TRUE(names.count(OdString(name))) << name;
   EXPECT_EQ(lawn->rollSegments().size(), n);
-  EXPECT_FALSE(lawn->rollsTable().isNull());
+  ASSERT_FALSE(lawn->rollsTable().isNull());
+  // Title, header and data text heights follow their rows; rows from the header on are centred.
+  const OdDbTable* table = lawn->rollsTable().get();
+  for (OdUInt32 r : {0u, 1u, 2u})
+  {
+    OdDbTableCell cell;
+    ASSERT_EQ(table->getCell(r, 0, cell), eOk);
+    EXPECT_NEAR(cell.textHeight, (r == 0 ? 0.5 : r == 1 ? 0.3 : 0.25) * table->rowHeight(r), 1e-12) << r;
+    EXPECT_EQ(cell.alignment, r == 0 ? OdDbTableTypes::kTopLeft : OdDbTableTypes::kMiddleCenter) << r;
+    EXPECT_EQ(cell.textStyle, lawn->getTextStyleId()) << r;
+  }
 }
 
 TEST_F(LawnLayoutTest, PiecesLongerThanARollAreSplit)

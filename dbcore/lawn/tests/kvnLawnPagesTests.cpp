@@ -4,6 +4,8 @@
 #include "kvnEncodedPropertyNames.h"
 
 #include "OdDbPolyline.h"
+#include "OdDbTextStyleTable.h"
+#include "OdDbTextStyleTableRecord.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
@@ -115,6 +117,30 @@ TEST_F(LawnPagesTest, EditsRelayOnlyOnAChangeAndBadTextChangesNothing)
   EXPECT_TRUE(xmlOf(s).contains(QStringLiteral("Enabled=\"true\"")));
   EXPECT_EQ(OdDbXmlPropLawn::algorithmToString(2), OdString());
   EXPECT_EQ(OdDbXmlPropLawn::stringToAlgorithm(OD_T("other"), 7), 7);
+}
+
+TEST_F(LawnPagesTest, TheTextStyleButtonTakesTheStyleChosenInTheDialog)
+{
+  const OdDbObjectId id = drawingLawn();
+  OdDbObjectId chosen;
+  int shown = 0;
+  kvnTestApplication::instance()->setTextStyleDialog([&]() {
+    ++shown;
+    OdDbTextStyleTablePtr table = m_pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Labels"));
+    chosen = table->add(style);
+    m_pDb->setTEXTSTYLE(chosen);
+  });
+  OdSmartPtr<OdDbXmlPropLawn> s = bound<OdDbXmlPropLawnReport>(id);
+  OdPropSource::Action_t action = 0;
+  const bool pressed =
+    s->setPropertyValue(name("RepProp", L'P') + OD_T("/") + name("TextStyleDialog"), OD_T("true"), action);
+  kvnTestApplication::instance()->setTextStyleDialog(nullptr);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(kvnDbLawn::cast(id.openObject())->getTextStyleId(), chosen);
+  EXPECT_EQ(action, 12);
 }
 
 TEST_F(LawnPagesTest, AReportBoxInTheToolPanelChangesOnlyTheTemporaryLawn)

@@ -96,6 +96,42 @@ TEST(kvnOcLayouts, StripsByPlanesAndByRectangles)
   EXPECT_NEAR(coveredLengthY(gap), 5.0, 1e-6);
 }
 
+TEST(kvnOcLayouts, SplittingAStripLayoutAfterwardsGivesTheSamePiecesAsSplittingWhileLayingOut)
+{
+  struct Case
+  {
+    const char* name;
+    TopoDS_Face face;
+    OdGeExtents3d extents;
+    double start, width, limit;
+  };
+  const std::vector<Case> cases = {
+    {"rectangle", rect(0, 0, 10, 4), extentsOf(0, 0, 10, 4), 0.0, 3.0, 1.5},
+    {"U, strips through both arms", uShape(), extentsOf(0, 0, 6, 6), 0.0, 3.0, 1.0},
+    {"U, one strip", uShape(), extentsOf(0, 0, 6, 6), -6.0, 6.0, 2.5},
+    {"nothing to split", rect(0, 0, 10, 4), extentsOf(0, 0, 10, 4), 0.5, 2.0, 10.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<kvnOcFaceItem> during, after;
+    const double costDuring = layoutStripsByPlanes(c.face, c.start, c.width, c.limit, c.extents, during);
+    const double costWhole =
+      layoutStripsByPlanes(c.face, c.start, c.width, std::numeric_limits<double>::max(), c.extents, after);
+    EXPECT_NEAR(costDuring, costWhole, 1e-9) << "splitting keeps the covered length";
+    EXPECT_EQ(splitStripPiecesByLength(after, c.limit), 0);
+    ASSERT_EQ(after.size(), during.size());
+    for (size_t i = 0; i < during.size(); ++i)
+    {
+      EXPECT_EQ(after[i].groupIndex, during[i].groupIndex) << i;
+      EXPECT_EQ(after[i].serialIndex, during[i].serialIndex) << i;
+      EXPECT_TRUE(after[i].boundsMin.isEqualTo(during[i].boundsMin, OdGeTol(1e-9))) << i;
+      EXPECT_TRUE(after[i].boundsMax.isEqualTo(during[i].boundsMax, OdGeTol(1e-9))) << i;
+    }
+    EXPECT_NEAR(totalArea(after), totalArea(during), 1e-9);
+  }
+}
+
 TEST(kvnOcLayouts, BandsFillRollsAndCutAtRollEnds)
 {
   const OdGeExtents3d ext = extentsOf(0, 0, 10, 4);

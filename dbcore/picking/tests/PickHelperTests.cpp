@@ -3,6 +3,7 @@
 // invisible entities, curves and planar entities, parallel and perspective
 // views, the sub-entity setting, the material owner, the pick filters; and
 // the highlight list over the same scene.
+#include "kvnActingInputSource.h"
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
 #include "kvnXDragTracker.h"
@@ -842,29 +843,7 @@ public:
   }
 };
 
-// Scripted input that runs an action (a click on the panel) before the
-// n-th event is read, and then ends the prompt as the console would.
-class ActingSource : public OdEdScriptedInputSource
-{
-public:
-  LoopConsole* console = nullptr;
-  std::map<int, std::function<void()>> actions;
-  int reads = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo& prompt) override
-  {
-    ++reads;
-    auto action = actions.find(reads);
-    if (action != actions.end())
-      action->second();
-    if (console && console->pending)
-    {
-      std::exception_ptr error = console->pending;
-      console->pending = nullptr;
-      std::rethrow_exception(error);
-    }
-    return OdEdScriptedInputSource::nextEvent(prompt);
-  }
-};
+using ActingSource = kvnActingInputSource;
 
 class PlaceModelTest : public InsertionTest
 {
@@ -885,7 +864,7 @@ protected:
   {
     m_pActing = OdRxObjectImpl<ActingSource>::createObject();
     m_pActing->appendScript(script);
-    m_pActing->console = &m_loopConsole;
+    m_pActing->pending = &m_loopConsole.pending;
     m_pActing->setActiveView(m_pView);
     m_pActing->actions = std::move(actions);
     OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pActing.get(), m_pDb.get());

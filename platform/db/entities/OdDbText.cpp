@@ -139,6 +139,28 @@ OdResult OdDbText::subTransformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
+void OdDbText::adjustAlignment(const OdDbDatabase*, bool)
+{
+  assertWriteEnabled();
+  if (isDefaultAlignment())
+  {
+    m_alignmentPoint = m_position;
+    return;
+  }
+  if (m_horzMode == OdDb::kTextAlign || m_horzMode == OdDb::kTextFit)
+    return;
+  const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
+  const OdGeVector3d y = m_normal.crossProduct(x);
+  const double width = m_text.getLength() * m_height * m_widthFactor * kCharWidthEstimate;
+  const double dx = m_horzMode == OdDb::kTextCenter || m_horzMode == OdDb::kTextMid ? -width / 2.0
+                    : m_horzMode == OdDb::kTextRight                                ? -width
+                                                                                    : 0.0;
+  const double dy = m_horzMode == OdDb::kTextMid || m_vertMode == OdDb::kTextVertMid ? -m_height / 2.0
+                    : m_vertMode == OdDb::kTextTop                                   ? -m_height
+                                                                                     : 0.0;
+  m_position = m_alignmentPoint + x * dx + y * dy;
+}
+
 OdResult OdDbText::subGetGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();

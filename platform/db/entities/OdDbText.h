@@ -52,6 +52,10 @@ public:
   void setNormal(const OdGeVector3d& normal);
   double thickness() const;
   void setThickness(double thickness);
+  // Places the position from the alignment point by the modes, with the
+  // width the extents take (left/base: the alignment point follows the
+  // position; aligned and fit keep both). Needs no database.
+  void adjustAlignment(const OdDbDatabase* pDb = nullptr, bool ignoreModelSpace = false);
 
   bool isPlanar() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;

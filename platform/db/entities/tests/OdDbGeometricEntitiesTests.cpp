@@ -902,3 +902,49 @@ TEST_F(GeometricEntitiesTest, BlockReferenceIdsSurviveFileUndoAndClone)
   OdDbDatabasePtr pAll = m_pDb->wblock();
   EXPECT_EQ(referenceHandles(blockNamed(pAll, OD_T("B"))).size(), 3u);
 }
+
+TEST_F(GeometricEntitiesTest, AdjustedAlignmentPlacesTheTextFromItsAlignmentPoint)
+{
+  // "ABCD" at height 2: 4.8 wide with the estimated character width.
+  struct Case
+  {
+    const char* name;
+    OdDb::TextHorzMode h;
+    OdDb::TextVertMode v;
+    OdGePoint3d position;  // for the alignment point (10, 20), unrotated
+  };
+  const Case cases[] = {
+    {"centre bottom", OdDb::kTextCenter, OdDb::kTextBottom, {7.6, 20, 0}},
+    {"right top", OdDb::kTextRight, OdDb::kTextTop, {5.2, 18, 0}},
+    {"left middle", OdDb::kTextLeft, OdDb::kTextVertMid, {10, 19, 0}},
+    {"middle", OdDb::kTextMid, OdDb::kTextBase, {7.6, 19, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setTextString(OD_T("ABCD"));
+    text->setHeight(2.0);
+    text->setHorizontalMode(c.h);
+    text->setVerticalMode(c.v);
+    text->setAlignmentPoint(OdGePoint3d(10, 20, 0));
+    text->adjustAlignment();
+    EXPECT_TRUE(text->position().isEqualTo(c.position, OdGeTol(1e-9)))
+      << text->position().x << "," << text->position().y;
+    EXPECT_TRUE(text->alignmentPoint().isEqualTo(OdGePoint3d(10, 20, 0)));
+  }
+  // Turned by 90 degrees the offsets turn with it.
+  OdDbTextPtr turned = OdDbText::createObject();
+  turned->setTextString(OD_T("ABCD"));
+  turned->setHeight(2.0);
+  turned->setRotation(std::atan(1.0) * 2.0);
+  turned->setHorizontalMode(OdDb::kTextRight);
+  turned->setAlignmentPoint(OdGePoint3d(10, 20, 0));
+  turned->adjustAlignment();
+  EXPECT_TRUE(turned->position().isEqualTo(OdGePoint3d(10, 15.2, 0), OdGeTol(1e-9)));
+  // Left/base: the alignment point follows the position.
+  OdDbTextPtr plain = OdDbText::createObject();
+  plain->setPosition(OdGePoint3d(3, 4, 0));
+  plain->adjustAlignment();
+  EXPECT_TRUE(plain->alignmentPoint().isEqualTo(OdGePoint3d(3, 4, 0)));
+}
