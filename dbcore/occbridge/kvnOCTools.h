@@ -308,6 +308,18 @@ public:
   static bool ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arguments,
     const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces,
     OcBoolOpType operation);
+  // Common, fuse or cut of faces in one plane bounded by straight edges,
+  // through ClipperLib (grid of kvnClipperTools::kScale; input vertices keep
+  // their exact place, crossings are rounded to the grid). Answers false with
+  // no faces when a shape is no such face; true otherwise, with the result
+  // faces on the first argument's surface (none for an empty result).
+  // ocMakeShapesOperation takes this way for large inputs.
+  static bool ocPolygonFacesOperation(const NCollection_List<TopoDS_Shape>& arguments,
+    const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces,
+    OcBoolOpType operation);
+  // Edges in the arguments and tools from which plane polygons go through
+  // ocPolygonFacesOperation.
+  static constexpr int kPolygonBooleanEdges = 4096;
   static bool ocMakeFaceOperation(TopoDS_Face first, TopoDS_Face second, NCollection_List<TopoDS_Shape>& resultFaces,
     OcBoolOpType operation);
   static bool ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, opencascade::handle<Geom_Curve> second,
