@@ -198,10 +198,11 @@ public:
     bool markClosed = false);
   static void ocPolyline2DToWire(const OdGePoint2dArray& points, TopoDS_Wire& wire, gp_Pnt planeOrigin,
     OdGeVector3d planeNormal, bool close = false);
+  // With start given, it receives the vertex where the walk starts (ocWireStartVertex's).
   static void ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& points, bool removeCollinear = false,
-    double tolerance = 1e-6);
+    double tolerance = 1e-6, TopoDS_Vertex* start = nullptr);
   static void ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,
-    OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6);
+    OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6, TopoDS_Vertex* start = nullptr);
   // The vertex where a walk of the wire starts (the wire explorer's first); null for a wire without edges.
   static TopoDS_Vertex ocWireStartVertex(const TopoDS_Wire& wire);
   static void ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
