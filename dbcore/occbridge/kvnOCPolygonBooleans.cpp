@@ -20,7 +20,6 @@
 
 #include <polyclipping/clipper.hpp>
 
-#include <cmath>
 #include <unordered_map>
 
 namespace
@@ -30,8 +29,6 @@ namespace
   using ClipperLib::Path;
   using ClipperLib::Paths;
 
-  // Leaves room for ClipperLib's own arithmetic.
-  const double kRange = double(0x3FFFFFFFFFFFFFFFLL) / 4.0;
   const double kPlaneTolerance = 1e-7;
 
   struct PointHash
@@ -58,15 +55,6 @@ namespace
     TopAbs_Orientation orientation = TopAbs_FORWARD;
     std::unordered_map<IntPoint, gp_Pnt2d, PointHash, PointEqual> exact;
   };
-
-  bool toInt(double v, cInt& out)
-  {
-    const double scaled = std::round(v * kvnClipperTools::kScale);
-    if (!std::isfinite(scaled) || std::fabs(scaled) > kRange)
-      return false;
-    out = cInt(scaled);
-    return true;
-  }
 
   bool isLine(const TopoDS_Edge& edge)
   {
@@ -113,7 +101,7 @@ namespace
         double u = 0, v = 0;
         ElSLib::Parameters(set.plane, p, u, v);
         IntPoint grid;
-        if (!toInt(u, grid.X) || !toInt(v, grid.Y))
+        if (!kvnClipperTools::clToGrid(u, grid.X) || !kvnClipperTools::clToGrid(v, grid.Y))
           return false;
         set.exact.emplace(grid, gp_Pnt2d(u, v));
         path.push_back(grid);
