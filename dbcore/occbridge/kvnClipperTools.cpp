@@ -58,6 +58,11 @@ namespace
   }
 }
 
+bool kvnClipperTools::clToGrid(double v, ClipperLib::cInt& out)
+{
+  return toInt(v, out);
+}
+
 bool kvnClipperTools::clMakePolygonOffset(const OdArray<OdGePoint2d>& polygon, double delta,
   OdArray<OdArray<OdGePoint2d>>& result, ClipperLib::JoinType joinType, ClipperLib::EndType endType)
 {

@@ -55,6 +55,10 @@ public:
   static constexpr double kRoundPrecision = 0.00625;
   static constexpr double kMiterLimit = 2.0;
 
+  // A coordinate on the integer grid; false when it is not finite or leaves
+  // the range the operations allow.
+  static bool clToGrid(double v, ClipperLib::cInt& out);
+
   kvnClipperTools& operator=(const kvnClipperTools&) { return *this; }
   kvnClipperTools& operator=(kvnClipperTools&&) { return *this; }
 

@@ -318,6 +318,15 @@ bool kvnOCTools::ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, Topo
 
 namespace
 {
+  int edgeCount(const NCollection_List<TopoDS_Shape>& shapes)
+  {
+    int count = 0;
+    for (NCollection_List<TopoDS_Shape>::Iterator it(shapes); it.More(); it.Next())
+      for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More(); ex.Next())
+        ++count;
+    return count;
+  }
+
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> buildBoolean(const NCollection_List<TopoDS_Shape>& arguments,
     const NCollection_List<TopoDS_Shape>& tools, kvnOCTools::OcBoolOpType operation, double fuzzy)
   {
@@ -344,6 +353,11 @@ bool kvnOCTools::ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arg
   const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces, OcBoolOpType operation)
 {
   resultFaces.Clear();
+  // The general boolean compares every vertex and edge of one face with the
+  // whole other face: large plane polygons go through the polygon clipper.
+  if (edgeCount(arguments) + edgeCount(tools) >= kPolygonBooleanEdges &&
+      ocPolygonFacesOperation(arguments, tools, resultFaces, operation))
+    return !resultFaces.IsEmpty();
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> algo = buildBoolean(arguments, tools, operation, 0.001);
   if (!algo)
     return false;

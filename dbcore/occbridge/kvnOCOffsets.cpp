@@ -46,13 +46,14 @@ TopoDS_Wire kvnOCTools::ocSimpleOffsetWire(const TopoDS_Wire& wire, double offse
 {
   if (wire.IsNull() || !(std::fabs(offset) > kZeroBand))
     return wire;
-  const TopoDS_Vertex start = ocWireStartVertex(wire);
+  // Points projected along z keep their x and y whatever the plane's height:
+  // the start vertex's height is read in the same walk.
+  TopoDS_Vertex start;
+  OdGePoint2dArray points;
+  ocWireToPolyline2D(wire, points, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true, 1e-6, &start);
   if (start.IsNull())
     return wire;
-  const double z0 = BRep_Tool::Pnt(start).Z();
-  const gp_Pnt origin(0, 0, z0);
-  OdGePoint2dArray points;
-  ocWireToPolyline2D(wire, points, origin, OdGeVector3d::kZAxis, true);
+  const gp_Pnt origin(0, 0, BRep_Tool::Pnt(start).Z());
   OdArray<OdGePoint2d> outline;
   outline.assign(points.begin(), points.end());
   OdArray<OdArray<OdGePoint2d>> polygons;

@@ -198,10 +198,11 @@ public:
     bool markClosed = false);
   static void ocPolyline2DToWire(const OdGePoint2dArray& points, TopoDS_Wire& wire, gp_Pnt planeOrigin,
     OdGeVector3d planeNormal, bool close = false);
+  // With start given, it receives the vertex where the walk starts (ocWireStartVertex's).
   static void ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& points, bool removeCollinear = false,
-    double tolerance = 1e-6);
+    double tolerance = 1e-6, TopoDS_Vertex* start = nullptr);
   static void ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,
-    OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6);
+    OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6, TopoDS_Vertex* start = nullptr);
   // The vertex where a walk of the wire starts (the wire explorer's first); null for a wire without edges.
   static TopoDS_Vertex ocWireStartVertex(const TopoDS_Wire& wire);
   static void ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
@@ -308,6 +309,18 @@ public:
   static bool ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arguments,
     const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces,
     OcBoolOpType operation);
+  // Common, fuse or cut of faces in one plane bounded by straight edges,
+  // through ClipperLib (grid of kvnClipperTools::kScale; input vertices keep
+  // their exact place, crossings are rounded to the grid). Answers false with
+  // no faces when a shape is no such face; true otherwise, with the result
+  // faces on the first argument's surface (none for an empty result).
+  // ocMakeShapesOperation takes this way for large inputs.
+  static bool ocPolygonFacesOperation(const NCollection_List<TopoDS_Shape>& arguments,
+    const NCollection_List<TopoDS_Shape>& tools, NCollection_List<TopoDS_Shape>& resultFaces,
+    OcBoolOpType operation);
+  // Edges in the arguments and tools from which plane polygons go through
+  // ocPolygonFacesOperation.
+  static constexpr int kPolygonBooleanEdges = 4096;
   static bool ocMakeFaceOperation(TopoDS_Face first, TopoDS_Face second, NCollection_List<TopoDS_Shape>& resultFaces,
     OcBoolOpType operation);
   static bool ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, opencascade::handle<Geom_Curve> second,

@@ -150,29 +150,33 @@ namespace
 // ---- Polylines and wires ----
 namespace
 {
-  // The wire's edges when each starts where the one before it ends, as
-  // polygon and wire makers store them: the walk the wire explorer would
-  // make, without the vertex maps it builds. False for any other wire.
-  bool edgesInWalkingOrder(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges)
+  // The vertices of the walk along the wire's edges, its end last, when each
+  // edge starts where the one before it ends, as polygon and wire makers
+  // store them: the walk the wire explorer would make, without the vertex
+  // maps it builds. False for any other wire.
+  bool verticesInWalkingOrder(const TopoDS_Wire& wire, std::vector<TopoDS_Vertex>& vertices)
   {
     TopoDS_Vertex previous;
     std::unordered_set<const void*> starts;
+    starts.reserve(size_t(wire.NbChildren()));
+    vertices.reserve(size_t(wire.NbChildren()) + 1);
     for (TopoDS_Iterator it(wire); it.More(); it.Next())
     {
       if (it.Value().ShapeType() != TopAbs_EDGE)
         return false;
       const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
-      const TopoDS_Vertex first = TopExp::FirstVertex(edge, true), last = TopExp::LastVertex(edge, true);
+      TopoDS_Vertex first, last;
+      TopExp::Vertices(edge, first, last, true);
       if (first.IsNull() || last.IsNull() || BRep_Tool::Degenerated(edge) || first.IsSame(last) ||
-          (!edges.empty() && !first.IsSame(previous)) || !starts.insert(first.TShape().get()).second)
+          (!vertices.empty() && !first.IsSame(previous)) || !starts.insert(first.TShape().get()).second)
         return false;
-      edges.push_back(edge);
+      vertices.push_back(first);
       previous = last;
     }
     // A walk that comes back to a vertex other than its start is left to the explorer.
-    if (edges.empty() || (starts.count(previous.TShape().get()) &&
-                           !previous.IsSame(TopExp::FirstVertex(edges.front(), true))))
+    if (vertices.empty() || (starts.count(previous.TShape().get()) && !previous.IsSame(vertices.front())))
       return false;
+    vertices.push_back(previous);
     return true;
   }
 }
@@ -211,7 +215,7 @@ void kvnOCTools::ocPolyline2DToWire(const OdGePoint2dArray& points, TopoDS_Wire&
 }
 
 void kvnOCTools::ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& points, bool removeCollinear,
-  double tolerance)
+  double tolerance, TopoDS_Vertex* start)
 {
   if (wire.IsNull())
     return;
@@ -228,16 +232,21 @@ void kvnOCTools::ocWireToPolyline(const TopoDS_Wire& wire, OdGePoint3dArray& poi
       points.last() = p;
   };
   TopoDS_Vertex last;
-  std::vector<TopoDS_Edge> chain;
-  if (edgesInWalkingOrder(wire, chain))
-    for (const TopoDS_Edge& edge : chain)
-    {
-      take(vertexPoint(TopExp::FirstVertex(edge, true)));
-      last = TopExp::LastVertex(edge, true);
-    }
+  std::vector<TopoDS_Vertex> walk;
+  if (verticesInWalkingOrder(wire, walk))
+  {
+    points.reserve(points.size() + unsigned(walk.size()));
+    for (size_t i = 0; i + 1 < walk.size(); ++i)
+      take(vertexPoint(walk[i]));
+    last = walk.back();
+    if (start)
+      *start = walk.front();
+  }
   else
     for (BRepTools_WireExplorer explorer(wire); explorer.More(); explorer.Next())
     {
+      if (start && last.IsNull())
+        *start = explorer.CurrentVertex();
       take(vertexPoint(explorer.CurrentVertex()));
       last = TopExp::LastVertex(explorer.Current(), true);
     }
@@ -262,18 +271,19 @@ TopoDS_Vertex kvnOCTools::ocWireStartVertex(const TopoDS_Wire& wire)
 {
   if (wire.IsNull())
     return TopoDS_Vertex();
-  std::vector<TopoDS_Edge> chain;
-  if (edgesInWalkingOrder(wire, chain))
-    return TopExp::FirstVertex(chain.front(), true);
+  std::vector<TopoDS_Vertex> walk;
+  if (verticesInWalkingOrder(wire, walk))
+    return walk.front();
   BRepTools_WireExplorer explorer(wire);
   return explorer.More() ? explorer.CurrentVertex() : TopoDS_Vertex();
 }
 
 void kvnOCTools::ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& points, gp_Pnt planeOrigin,
-  OdGeVector3d planeNormal, bool removeCollinear, double tolerance)
+  OdGeVector3d planeNormal, bool removeCollinear, double tolerance, TopoDS_Vertex* start)
 {
   OdGePoint3dArray local;
-  ocWireToPolyline(wire, local, removeCollinear, tolerance);
+  ocWireToPolyline(wire, local, removeCollinear, tolerance, start);
+  points.reserve(points.size() + local.size());
   const OdGePlane plane(ocPtConv(planeOrigin), planeNormal);
   for (const OdGePoint3d& p : local)
   {

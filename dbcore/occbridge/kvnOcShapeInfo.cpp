@@ -7,19 +7,20 @@
 #include "OdGeVector3d.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_MakeWire.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
@@ -79,6 +80,28 @@ bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info)
 
 namespace
 {
+  // A copy of the topology above the vertices, each shared sub-shape copied
+  // once; geometry and vertices are shared, the edges' curve records are
+  // copies, so curves added to the copy leave the original as it was.
+  TopoDS_Shape topologyCopy(const TopoDS_Shape& shape, TopTools_DataMapOfShapeShape& copies)
+  {
+    if (shape.ShapeType() == TopAbs_VERTEX)
+      return shape;
+    const TopoDS_Shape key = shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
+    if (const TopoDS_Shape* done = copies.Seek(key))
+      return done->Located(shape.Location()).Oriented(shape.Orientation());
+    TopoDS_Shape copy = key.EmptyCopied();
+    BRep_Builder builder;
+    for (TopoDS_Iterator it(key, false, false); it.More(); it.Next())
+      builder.Add(copy, topologyCopy(it.Value(), copies));
+    copy.Closed(key.Closed());
+    copy.Orientable(key.Orientable());
+    copy.Infinite(key.Infinite());
+    copy.Convex(key.Convex());
+    copies.Bind(key, copy);
+    return copy.Located(shape.Location()).Oriented(shape.Orientation());
+  }
+
   // A plane face's edges without stored plane curves are projected again on
   // every request of the boolean, which may not store them on its input in
   // non-destructive mode: such shapes are cut as a copy (geometry shared)
@@ -101,7 +124,8 @@ namespace
     }
     if (!missing)
       return shape;
-    const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, false, false).Shape();
+    TopTools_DataMapOfShapeShape copies;
+    const TopoDS_Shape copy = topologyCopy(shape, copies);
     for (TopExp_Explorer faces(copy, TopAbs_FACE); faces.More(); faces.Next())
     {
       const TopoDS_Face& face = TopoDS::Face(faces.Current());

@@ -16,6 +16,7 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp
   ${occbridge_dir}/kvnOCFaces.cpp
+  ${occbridge_dir}/kvnOCPolygonBooleans.cpp
   ${occbridge_dir}/kvnOCIntersections.cpp
   ${occbridge_dir}/kvnOCSplineData.cpp
   ${occbridge_dir}/kvnOCApprox.cpp

@@ -167,3 +167,107 @@ TEST(kvnOCToolsFaces, SimplifiedFaceKeepsItsHole)
     ++wires;
   EXPECT_EQ(wires, 2);
 }
+
+namespace
+{
+  // A spiky random star; tilted turns it about the x axis by 30 degrees.
+  OdGePoint3dArray star(int n, double cx, double cy, unsigned seed, bool tilted = false)
+  {
+    OdGePoint3dArray p;
+    unsigned state = seed;
+    for (int i = 0; i < n; ++i)
+    {
+      state = state * 1664525u + 1013904223u;
+      const double a = 2 * kPi * i / n;
+      const double r = (i % 2 ? 0.7 : 1.0) * (0.6 + 0.4 * (state / 4294967295.0)) * 10;
+      const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+      p.append(tilted ? OdGePoint3d(x, y * std::cos(kPi / 6), y * std::sin(kPi / 6)) : OdGePoint3d(x, y, 0));
+    }
+    return p;
+  }
+
+  int loopCount(const NCollection_List<TopoDS_Shape>& faces)
+  {
+    int loops = 0;
+    for (const auto& f : faces)
+      for (TopExp_Explorer wires(f, TopAbs_WIRE); wires.More(); wires.Next())
+        ++loops;
+    return loops;
+  }
+
+  NCollection_List<TopoDS_Shape> listOf(const TopoDS_Shape& shape)
+  {
+    NCollection_List<TopoDS_Shape> list;
+    list.Append(shape);
+    return list;
+  }
+}
+
+// The polygon clipper's way gives the general boolean's areas and loops, in
+// a tilted plane and with reversed faces too.
+TEST(kvnOCToolsFaces, PlanePolygonsThroughTheClipperMatchTheGeneralBoolean)
+{
+  for (bool tilted : {false, true})
+    for (bool reversed : {false, true})
+      for (kvnOCTools::OcBoolOpType op : {kvnOCTools::kFuse, kvnOCTools::kCut, kvnOCTools::kCommon})
+      {
+        SCOPED_TRACE(testing::Message() << "tilted " << tilted << " reversed " << reversed << " op " << op);
+        TopoDS_Shape a = kvnOCTools::ocMakeFace(star(200, 0, 0, 1, tilted), false);
+        TopoDS_Shape b = kvnOCTools::ocMakeFace(star(200, 4, 3, 2, tilted), false);
+        if (reversed)
+        {
+          a.Reverse();
+          b.Reverse();
+        }
+        NCollection_List<TopoDS_Shape> general, clipped;
+        ASSERT_TRUE(kvnOCTools::ocMakeShapesOperation(listOf(a), listOf(b), general, op));
+        ASSERT_TRUE(kvnOCTools::ocPolygonFacesOperation(listOf(a), listOf(b), clipped, op));
+        EXPECT_NEAR(std::fabs(area(clipped)), std::fabs(area(general)), std::fabs(area(general)) * 1e-6);
+        EXPECT_EQ(loopCount(clipped), loopCount(general));
+        EXPECT_EQ(clipped.First().Orientation(), a.Orientation());
+      }
+}
+
+// Curved edges, faces in two planes and faces turned differently are left to
+// the general boolean.
+TEST(kvnOCToolsFaces, ThePolygonClipperRefusesCurvesAndSecondPlanes)
+{
+  const TopoDS_Face square1 = kvnOCTools::ocMakeFace(square(0, 0, 4), false);
+  const TopoDS_Face disc = kvnOCTools::ocMakeFace(new Geom_Circle(gp_Ax2(gp_Pnt(2, 2, 0), gp_Dir(0, 0, 1)), 1.0));
+  const TopoDS_Face raised = kvnOCTools::ocMakeFace(square(1, 1, 4, 0.5), false);
+  NCollection_List<TopoDS_Shape> result;
+  for (const TopoDS_Face& other : {disc, raised, TopoDS::Face(square1.Reversed())})
+  {
+    EXPECT_FALSE(kvnOCTools::ocPolygonFacesOperation(listOf(square1), listOf(other), result, kvnOCTools::kFuse));
+    EXPECT_TRUE(result.IsEmpty());
+  }
+  EXPECT_FALSE(kvnOCTools::ocPolygonFacesOperation(listOf(square1), listOf(square1), result, kvnOCTools::kSection));
+  // Disjoint squares have no common part: handled, with no faces.
+  EXPECT_TRUE(kvnOCTools::ocPolygonFacesOperation(listOf(square1), listOf(kvnOCTools::ocMakeFace(square(9, 9, 1), false)),
+                                                  result, kvnOCTools::kCommon));
+  EXPECT_TRUE(result.IsEmpty());
+}
+
+// 10,000 vertices a side as forty 250-vertex star pairs side by side: each
+// pair's part of the result is the general boolean's result for one pair.
+TEST(kvnOCToolsFaces, TenThousandVerticesGiveThePiecewiseResultOfTheGeneralBoolean)
+{
+  const int pairs = 40;
+  for (kvnOCTools::OcBoolOpType op : {kvnOCTools::kFuse, kvnOCTools::kCut, kvnOCTools::kCommon})
+  {
+    SCOPED_TRACE(op);
+    NCollection_List<TopoDS_Shape> one;
+    ASSERT_TRUE(kvnOCTools::ocMakeShapesOperation(listOf(kvnOCTools::ocMakeFace(star(250, 0, 0, 1), false)),
+                                                  listOf(kvnOCTools::ocMakeFace(star(250, 4, 3, 2), false)), one, op));
+    NCollection_List<TopoDS_Shape> arguments, tools, all;
+    for (int i = 0; i < pairs; ++i)
+    {
+      const double x = 40.0 * (i % 8), y = 40.0 * (i / 8);
+      arguments.Append(kvnOCTools::ocMakeFace(star(250, x, y, 1), false));
+      tools.Append(kvnOCTools::ocMakeFace(star(250, x + 4, y + 3, 2), false));
+    }
+    ASSERT_TRUE(kvnOCTools::ocMakeShapesOperation(arguments, tools, all, op));
+    EXPECT_NEAR(area(all), pairs * area(one), pairs * area(one) * 1e-6);
+    EXPECT_EQ(loopCount(all), pairs * loopCount(one));
+  }
+}

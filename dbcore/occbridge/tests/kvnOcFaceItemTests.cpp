@@ -12,6 +12,13 @@
 #include "OdError.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -150,6 +157,41 @@ TEST(kvnOcFaceItem, PlaneCutsAndSlabs)
   EXPECT_NEAR(ocShapeArea(slab), 6.0, 1e-6);
   expectBounds(kvnOcFaceItem(slab), 3, 0, 6, 2, "slab");
   EXPECT_THROW(ocCutByPlane(strip, gp_Pnt(1, 1, 0), gp_Pnt(1, 1, 0)), Standard_Failure);
+}
+
+// Shapes whose plane faces hold no edge curves are cut through a copy: the
+// result is whole (edges shared between faces stay shared) and the caller's
+// edges still hold no curves afterwards.
+TEST(kvnOcFaceItem, PlaneCutsOfShapesWithoutEdgeCurvesLeaveTheInputAlone)
+{
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 4, 0), gp_Pnt(5, 6, 0), gp_Pnt(0, 4, 0)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 3)).Shape();
+  auto storedCurves = [&face]() {
+    int stored = 0;
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
+    {
+      double first = 0, last = 0;
+      Standard_Boolean isStored = Standard_False;
+      BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), face, first, last, &isStored);
+      stored += isStored ? 1 : 0;
+    }
+    return stored;
+  };
+  ASSERT_EQ(storedCurves(), 0);
+  const TopoDS_Shape half = ocCutByPlane(face, gp_Pnt(4, 0, 0), gp_Pnt(0, 0, 0));
+  ASSERT_FALSE(half.IsNull());
+  EXPECT_NEAR(ocShapeArea(half), 19.2, 1e-9);
+  const TopoDS_Shape solid = ocCutByPlane(prism, gp_Pnt(4, 0, 0), gp_Pnt(0, 0, 0));
+  ASSERT_FALSE(solid.IsNull());
+  EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  EXPECT_NEAR(props.Mass(), 57.6, 1e-9);
+  EXPECT_EQ(storedCurves(), 0);
 }
 
 TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
