@@ -99,6 +99,30 @@ TEST_F(SwimPoolCommandTest, ADrawnClosedOutlineBecomesABuiltPoolAndThePanelIsSto
   EXPECT_TRUE(takeQueued().filter(QStringLiteral("SwimPool"), Qt::CaseInsensitive).isEmpty()) << "single insert";
 }
 
+TEST_F(SwimPoolCommandTest, StoredMillimetresComeBackConvertedAndHeldToTheirRangesAndMultiInsertRunsAgain)
+{
+  const QString g = kvnDbSwimPool::getIniSectionName();
+  settings().setValue(g + QStringLiteral("/Depth"), 3500.0);
+  settings().setValue(g + QStringLiteral("/WaterLevel"), 9000.0);
+  settings().setValue(g + QStringLiteral("/CopingTickness"), 50.0);
+  settings().setValue(g + QStringLiteral("/BuildMode"), int(SWIMPOOL_BUILD_DRAFT));
+  settings().setValue(g + QStringLiteral("/DisplaysUnit"), int(OdDb::kUnitsMillimeters));
+  settings().setValue(g + QStringLiteral("/InsertMode"), 2);
+  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
+                        QStringLiteral("10,5"), QStringLiteral("0,5"), QString(), QStringLiteral("Exit")});
+  const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
+  ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
+  const SSwimPoolParameters p = kvnDbSwimPool::cast(pools[0].safeOpenObject())->getParameters();
+  EXPECT_NEAR(p.Depth, 3.5, 1e-9);
+  EXPECT_NEAR(p.WaterLevel, 3.5, 1e-9) << "held to the depth";
+  EXPECT_NEAR(p.CopingThickness, 0.05, 1e-9);
+  EXPECT_EQ(p.BuildMode, int(SWIMPOOL_BUILD_DRAFT));
+  EXPECT_NEAR(settings().value(g + QStringLiteral("/Depth")).toDouble(), 3.5, 1e-9) << "stored again in metres";
+  EXPECT_EQ(settings().value(g + QStringLiteral("/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+  EXPECT_EQ(transcript().count(QStringLiteral("Specify first point")), 2)
+    << "the next pool is asked for until the input is left";
+}
+
 TEST_F(SwimPoolCommandTest, ThreePointsMakeAPoolAndCancelledOrShorterOutlinesLeaveNothing)
 {
   struct Case
