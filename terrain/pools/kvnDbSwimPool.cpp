@@ -1,4 +1,6 @@
 #include "kvnDbSwimPool.h"
+
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 
 #include "TFilerBounds.h"
@@ -320,6 +322,11 @@ void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
 const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
+
+double kvnDbSwimPool::drawingLength(double metres) const
+{
+  return kvnFieldEntityUnitTransform::getDefaultDistance(database(), metres);
+}
 
 void kvnDbSwimPool::resetUnitTransform(OdDbDatabase* pDb)
 {

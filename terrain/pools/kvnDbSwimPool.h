@@ -161,6 +161,10 @@ public:
   const kvnFieldEntityUnitTransform& unitTransform() const;
   // Lengths are the drawing's from now on.
   void resetUnitTransform(OdDbDatabase* pDb);
+  // A length given in metres in the pool's drawing units; the meshes'
+  // linear deflection (3 cm) is one.
+  double drawingLength(double metres) const;
+  double linearDeflection() const { return drawingLength(0.03); }
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
   const OdString& dragSuspendCode() const;
 
