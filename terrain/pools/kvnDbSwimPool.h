@@ -6,7 +6,7 @@
 // the outline their own treatment, and an optional hopper deepens part of
 // the bottom. The build makes its meshes, its bill of materials, the outer
 // cutting shape patios cut themselves with and the inner solid stairs use.
-// Mix-ins still to join, in place: kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Its IFC members are the site entities' shared ones: one building element proxy "SwimPool".
 //
 // Filed layout after the shape's own fields: Int32 version (8), the outline
 // spline, Doubles Elevation, AboveGround, HorizontalOffset, Depth,
@@ -27,6 +27,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
 
@@ -57,7 +58,8 @@ class kvnDbSwimPool : public kvnDbPolyShape,
                       public kvnDbCurveContainer,
                       public kvnIPickable,
                       public kvnIMultiMaterialEntity,
-                      public kvnIParametersEntity
+                      public kvnIParametersEntity,
+                      public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSwimPool);
@@ -259,6 +261,14 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnSwimPoolIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &meshes(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("swimpool"); }
+  OdString ifcVisName() const override { return OD_T("SwimPool"); }
 
 private:
   struct Filed;

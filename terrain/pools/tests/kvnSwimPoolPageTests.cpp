@@ -264,3 +264,18 @@ TEST_F(SwimPoolPageTest, TheDictionaryPublishesTakesBackAndCopiesInTheOtherPools
   EXPECT_FALSE(pool->copyParametersFrom(notAPool.get()));
   EXPECT_FALSE(pool->copyParametersFrom(nullptr));
 }
+
+TEST_F(SwimPoolPageTest, TheIfcMembersAnswerAsOneBuildingProxyAndRefuseWhatTheyCannotServe)
+{
+  kvnDbSwimPoolPtr pool = poolOver(OdDbCurvePtr(rectangle(0, 0, 6, 4)));
+  pool->build(true);
+  EXPECT_EQ(pool->getSubentVisName(0), OdString(OD_T("SwimPool")));
+  ASSERT_TRUE(pool->ifcData() != nullptr);
+  EXPECT_EQ(pool->getGUID(0), pool->ifcData()->guid);
+  EXPECT_EQ(pool->getVisDataSubentCount(), 1u);
+  EXPECT_GT(pool->getVisDataCount(0), 0u) << "the pool's meshes";
+  EXPECT_NE(pool->appendToProject(nullptr), eOk) << "no project";
+  EXPECT_NE(pool->removeFromProject(nullptr), eOk);
+  OdDAIObjectId context;
+  EXPECT_NE(pool->createIfcEntities(nullptr, kvn::ifc::Version(), 0, context), eOk) << "no model";
+}
