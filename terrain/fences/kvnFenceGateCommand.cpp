@@ -1,6 +1,7 @@
 // The gate command with its preview: the panel's gate drawn closed where the
 // cursor meets the fence, added to the fence where the user picks.
 #include "kvnFencesCommands.h"
+#include "kvnFenceGateDrawable.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnDbFence.h"
@@ -20,72 +21,6 @@
 #include "OdStaticRxObject.h"
 
 #include <QObject>
-
-// The preview of the gate under the cursor.
-class FenceGateDrawable : public OdGiDrawableImpl<OdGiDrawable>
-{
-public:
-  void setup(OdDbDatabase* db, kvnDbFence* fence)
-  {
-    m_db = db;
-    m_fence = fence;
-    rebuildMesh();
-  }
-  void rebuildMesh()
-  {
-    m_meshes.clear();
-    if (!m_db || m_fence.isNull())
-      return;
-    m_meshes.SetDataBase(m_db);
-    const bool wasRead = !m_fence->isWriteEnabled();
-    if (wasRead)
-      m_fence->upgradeOpen();
-    SFenceGate& gate = kvnFenceGateCommand::panelGate();
-    m_fence->CreateGateMesh(gate, m_meshes);
-    gate.placed = true;
-    if (wasRead)
-      m_fence->downgradeOpen();
-  }
-  void setPosition(const OdGePoint3d& point)
-  {
-    m_onFence = false;
-    m_point = point;
-    if (m_fence.isNull())
-      return;
-    double station = 0.0;
-    m_onFence = m_fence->PointOnCurve(m_point, m_angle, station, kvnFenceGateCommand::panelGate().Width / 2.0);
-  }
-  const OdGePoint3d& position() const { return m_point; }
-  bool onFence() const { return m_onFence; }
-  int meshCount() const { return m_meshes.getMeshCount(); }
-
-  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 257; }
-  bool subWorldDraw(OdGiWorldDraw* draw) const override
-  {
-    if (!m_onFence)
-      return false;
-    draw->geometry().pushModelTransform(OdGeMatrix3d::translation(m_point.asVector()) *
-                                        OdGeMatrix3d::rotation(m_angle, OdGeVector3d::kZAxis));
-    for (int i = 0; i < m_meshes.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      bool allowed = false;
-      if (m_meshes.getMeshAt(i, mesh, &allowed) && allowed && !mesh.isNull() && mesh->database())
-        draw->geometry().draw(mesh.get());
-    }
-    draw->geometry().popModelTransform();
-    return true;
-  }
-  void subViewportDraw(OdGiViewportDraw*) const override {}
-
-private:
-  OdDbDatabase* m_db = nullptr;
-  kvnDbFencePtr m_fence;
-  OdGePoint3d m_point;
-  double m_angle = 0.0;
-  bool m_onFence = false;
-  CEntityMeshManager m_meshes;
-};
 
 void PlaceFenceGateTracker::refresh()
 {

@@ -1,6 +1,20 @@
 #include "OdDbXmlPropSwimPool.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnDbSwimPool.h"
+#include "kvnMaterialUICollector.h"
+
+#include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "OdUnitsFormatter.h"
+#include "OdVariant.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
 
 #include <QObject>
 
@@ -9,19 +23,269 @@ OdPropBasePtr OdDbXmlPropSwimPool::createObject()
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPool>::createObject());
 }
 
-bool OdDbXmlPropSwimPool::setPropertyValue(const OdString&, const OdString&, Action_t&)
+namespace {
+
+OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
+
+constexpr double kTolerance = 1e-10;
+
+kvnDbSwimPoolPtr poolOf(const OdDbObjectPtr& object)
 {
+  return object.isNull() ? kvnDbSwimPoolPtr() : kvnDbSwimPool::cast(object);
+}
+
+OdPropContext category(OdPropContext& parent, const OdString& name, const char* label)
+{
+  OdPropContext c = parent.addCategory(name);
+  c.setVisibleName(tr(label));
+  return c;
+}
+
+// "Pt.1", "Pt.2", ... one distance per entry.
+void pointDepths(const OdPropBase* source, OdPropContext& parent, const OdString& name, const char* label,
+                 const OdGeDoubleArray& depths)
+{
+  OdPropContext c = category(parent, name, label);
+  for (unsigned i = 0; i < depths.size(); ++i)
+    c.addProperty(OdString::fromQString(QStringLiteral("Pt.%1").arg(i + 1)),
+                  OdPropContext::valueToString(source, OdVariant(depths[i]), OD_T("distance")), OD_T("distance"));
+}
+
+// The key cut at its first two "/": category, the middle part and the rest;
+// a key of two parts has no middle.
+struct KeyParts
+{
+  QString first;
+  QString second;
+  QString rest;
+};
+
+KeyParts cut(const OdString& key)
+{
+  const QStringList parts = key.toQString().split(QLatin1Char('/'));
+  KeyParts k;
+  k.first = parts.value(0);
+  k.second = parts.value(1);
+  k.rest = parts.size() > 2 ? QStringList(parts.mid(2)).join(QLatin1Char('/')) : QString();
+  if (k.rest.isEmpty() && !k.second.isEmpty())
+    std::swap(k.rest, k.second);
+  return k;
+}
+
+// The point's index from "Pt.n" in the rest; -1 when there is none.
+int pointIndex(const QString& rest)
+{
+  if (!rest.contains(QLatin1String("Pt.")))
+    return -1;
+  bool ok = false;
+  const qint64 n = rest.mid(3).toLongLong(&ok);
+  if (!ok || n < 1 || n > std::numeric_limits<int>::max())
+    return -1;
+  return int(n - 1);
+}
+
+bool readLength(OdDbDatabase* pDb, const OdString& value, double& length)
+{
+  if (!pDb)
+    return false;
+  try
+  {
+    const double v = pDb->formatter().unformatLinear(value);
+    if (!std::isfinite(v))
+      return false;
+    length = v;
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+} // namespace
+
+bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  if (pool.isNull())
+    return false;
+  OdDbDatabase* db = pool->database();
+  const KeyParts key = cut(path);
+  SSwimPoolParameters params = pool->getParameters();
+  const double depthBefore = params.Depth;
+  OdGeDoubleArray depths, hopperDepths;
+  pool->getDepths(depths);
+  pool->getHopperDepths(hopperDepths);
+  OdArray<SSwimPoolEdge> edges;
+  pool->getEdges(edges, true);
+  if (!pool->isWriteEnabled())
+    pool->upgradeOpen();
+
+  if (path == OD_T("SPOOL_BOM_SHOW"))
+  {
+    pool->getBOMForWrite().setShown(value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    return true;
+  }
+  if (params.setPropertyValue(db, path, value))
+  {
+    if (params == pool->getParameters())
+      return true;
+    if (std::fabs(params.Depth - depthBefore) > kTolerance)
+      pool->setAllDepths(params.Depth, false);
+    pool->setParameters(params);
+    return true;
+  }
+  if (path == OD_T("Swim Pool Hopper/RemoveHopper"))
+  {
+    pool->removeHopper(true);
+    return true;
+  }
+  if (path == OD_T("Swim Pool Hopper/HopperDepth"))
+  {
+    double depth = 0.0;
+    if (!readLength(db, value, depth))
+      return false;
+    pool->setHopperDepth(depth);
+    return true;
+  }
+  if (path == OD_T("SelectHopper"))
+    return true;
+  if (key.first == QLatin1String("Points Depth"))
+  {
+    const int index = pointIndex(key.rest);
+    double depth = 0.0;
+    if (index >= 0 && index < int(depths.size()) && readLength(db, value, depth) &&
+        std::fabs(depth - depths[unsigned(index)]) > kTolerance)
+    {
+      depths[unsigned(index)] = depth;
+      pool->setDepths(depths, true);
+    }
+    return true;
+  }
+  if (key.first == QLatin1String("Hopper Points Depth"))
+  {
+    const int index = pointIndex(key.rest);
+    double depth = 0.0;
+    if (index >= 0 && index < int(hopperDepths.size()) && readLength(db, value, depth))
+    {
+      hopperDepths[unsigned(index)] = depth;
+      pool->setHopperDepths(hopperDepths, false);
+    }
+    return true;
+  }
+  bool numbered = false;
+  const int edgeIndex = key.first.toInt(&numbered);
+  if (key.rest == m_prefix.toQString() + QLatin1String("RemoveEdge"))
+  {
+    if (numbered && edgeIndex >= 0 && edgeIndex < int(edges.size()))
+    {
+      edges.removeAt(unsigned(edgeIndex));
+      pool->setEdges(edges, true, true);
+    }
+    return true;
+  }
+  if (key.rest == m_prefix.toQString() + QLatin1String("AddEdge"))
+  {
+    edges.append(SSwimPoolEdge());
+    pool->setEdges(edges, true, true);
+    return true;
+  }
+  kvnMaterialUICollector& materials = pool->getMaterialUICollecorForWrite();
+  int slot = -1;
+  if (materials.hasMaterialManager() && materials.setMaterialTabProperty(db, path, value, slot))
+  {
+    if (slot >= 0)
+      pool->updatePolyMesh(slot);
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
+  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  if (pool.isNull())
+    return false;
+  OdStringArray list;
+  if (SSwimPoolParameters::getPropertyPossibleValues(path, list))
+  {
+    values.append(list);
+    return true;
+  }
+  if (path == OD_T("Swim Pool Hopper/BuildHopper"))
+  {
+    values.append(tr("True"));
+    values.append(tr("False"));
+    return true;
+  }
+  const QString key = path.toQString();
+  if (key.contains(QLatin1String("Edges")) && key.contains(QLatin1String("TZP_EdgeType")))
+  {
+    for (SWIMPOOL_EDGE_TYPE type : {SWIMPOOL_EDGE_SAFETY_STEP, SWIMPOOL_EDGE_NO_TOP, SWIMPOOL_EDGE_GLASS,
+                                    SWIMPOOL_EDGE_GLASS_INFINITY, SWIMPOOL_EDGE_SLOPE_INFINITY,
+                                    SWIMPOOL_EDGE_ROUNDED_INFINITY, SWIMPOOL_EDGE_POOL, SWIMPOOL_EDGE_TERRAIN,
+                                    SWIMPOOL_EDGE_OBJECT})
+      values.append(EdgeType2String(type));
+    return true;
+  }
   return false;
 }
 
-bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext&) const
+bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
 {
-  return false;
+  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  if (pool.isNull())
+    return false;
+  OdDbDatabase* db = pool->database();
+  switch (getPageId())
+  {
+  case 0:
+  {
+    pool->getParameters().getPropertyValues(db, root, false);
+    OdGeDoubleArray depths;
+    pool->getDepths(depths);
+    pointDepths(this, root, OD_T("Points Depth"), "Points Depth", depths);
+    if (pool->hasHopper())
+    {
+      OdPropContext hopper = category(root, OD_T("Swim Pool Hopper"), "Swim Pool Hopper");
+      OdPropContext remove = hopper.addProperty(
+        OD_T("RemoveHopper"), OdPropContext::valueToString(this, OdVariant(true), OD_T("button")), OD_T("button"));
+      remove.attr(OD_T("ButtonText"), tr("Remove Hopper"));
+      remove.setVisibleName(OdString());
+      hopper
+        .addProperty(OD_T("HopperDepth"),
+                     OdPropContext::valueToString(this, OdVariant(pool->hopperDepth()), OD_T("distance")),
+                     OD_T("distance"))
+        .setVisibleName(tr("Hopper Depth"));
+      OdGeDoubleArray hopperDepths;
+      pool->getHopperDepths(hopperDepths);
+      pointDepths(this, root, OD_T("Hopper Points Depth"), "Hopper Points Depth", hopperDepths);
+    }
+    return true;
+  }
+  case 1:
+  {
+    const kvnMaterialUICollector& materials = pool->getMaterialUICollecorForRead();
+    if (materials.hasMaterialManager())
+      materials.getMaterialTabProperties(root, true, true);
+    return true;
+  }
+  case 2:
+  {
+    const CBillOfMaterials& bom = pool->getBOMForRead();
+    OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
+    id.setVisibleName(tr("ID"));
+    id.setEnabled(false);
+    root.addProperty(OD_T("SPOOL_BOM_SHOW"),
+                     OdPropContext::valueToString(this, OdVariant(bom.isShown()), OD_T("bool")), OD_T("bool"))
+      .setVisibleName(tr("Add to bill of materials"));
+    bom.fillProperties(db, OD_T("SWIMPOOL"), root);
+    return true;
+  }
+  default:
+    // The edges' own blocks come with the edge command.
+    return true;
+  }
 }
 
 int OdDbXmlPropSwimPool::getPageId() const

@@ -132,7 +132,7 @@ TopoDS_Shape makeRoundedProfileWire(const SSwimPoolCopingProfile& profile, int n
       if (!arc.IsDone())
         return TopoDS_Shape();
       if (profile.approximateArcs)
-        appendArcAsSegments(wire, arc.Value(), 1e-4);
+        appendArcAsSegments(wire, arc.Value(), profile.arcDeflection);
       else
         wire.Add(BRepBuilderAPI_MakeEdge(arc.Value()).Edge());
       if (i == 0)

@@ -25,6 +25,8 @@ struct SSwimPoolCopingProfile
   double horizontalShift = 0.0;
   double verticalOffset = 0.0;
   int approximateArcs = 0;
+  // The chord deflection of approximated arcs, in the profile's units.
+  double arcDeflection = 1e-4;
   std::array<Point, kSlots> points;
 
   SSwimPoolCopingProfile(int borderType, double width, double thickness, double horizontalOffset,

@@ -1,4 +1,6 @@
 #include "kvnDbSwimPool.h"
+
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 
 #include "TFilerBounds.h"
@@ -297,6 +299,12 @@ void kvnDbSwimPool::removeHopper(bool rebuild)
 }
 
 bool kvnDbSwimPool::hasHopper() const { return m_filed->hasHopper; }
+
+void kvnDbSwimPool::setHopperDepth(double depth)
+{
+  assertWriteEnabled();
+  m_filed->hopperDepth = depth;
+}
 double kvnDbSwimPool::hopperDepth() const { return m_filed->hopperDepth; }
 OdSmartPtr<kvnDbXSpline> kvnDbSwimPool::hopperOutline() const { return m_filed->hopperOutline; }
 
@@ -314,6 +322,17 @@ void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
 const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
+
+double kvnDbSwimPool::drawingLength(double metres) const
+{
+  return kvnFieldEntityUnitTransform::getDefaultDistance(database(), metres);
+}
+
+void kvnDbSwimPool::resetUnitTransform(OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  m_filed->unitTransform.Reset(pDb);
+}
 std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
 const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragSuspendCode; }
 OdDbSplinePtr kvnDbSwimPool::outlineCache() const { return m_filed->outlineCache; }

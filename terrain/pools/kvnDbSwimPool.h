@@ -6,7 +6,7 @@
 // the outline their own treatment, and an optional hopper deepens part of
 // the bottom. The build makes its meshes, its bill of materials, the outer
 // cutting shape patios cut themselves with and the inner solid stairs use.
-// Mix-ins still to join, in place: kvnIParametersEntity, kvnIBimIfcDefaultProjectRepresentation, kvnIBimIfcRepresentationData, kvn::ifc::IReprItemData.
+// Its IFC members are the site entities' shared ones: one building element proxy "SwimPool".
 //
 // Filed layout after the shape's own fields: Int32 version (8), the outline
 // spline, Doubles Elevation, AboveGround, HorizontalOffset, Depth,
@@ -25,7 +25,9 @@
 #include "kvnDbCurveContainer.h"
 #include "kvnDbPolyShape.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
 
@@ -55,7 +57,9 @@ struct gp_Pnt;
 class kvnDbSwimPool : public kvnDbPolyShape,
                       public kvnDbCurveContainer,
                       public kvnIPickable,
-                      public kvnIMultiMaterialEntity
+                      public kvnIMultiMaterialEntity,
+                      public kvnIParametersEntity,
+                      public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSwimPool);
@@ -88,6 +92,12 @@ public:
   SSwimPoolParameters getParameters() const;
   // An equal record (within 1e-10) changes nothing; no build.
   void setParameters(const SSwimPoolParameters& params);
+  // The dictionary's lengths are stored as given (no unit conversion, no
+  // range check, no build); the top level is applied again.
+  QMap<QString, QVariant> getParametersDictionary() const override;
+  void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
+  // Another pool's whole record in this pool's units; no build.
+  bool copyParametersFrom(OdDbEntity* entity) override;
   void setBuildMode(int mode, bool rebuild);
   void getDepths(OdGeDoubleArray& depths) const;
   void setDepths(const OdGeDoubleArray& depths, bool rebuild);
@@ -99,6 +109,8 @@ public:
   void removeHopper(bool rebuild);
   bool hasHopper() const;
   double hopperDepth() const;
+  // Stored only: the per-segment depths and the bottom stay as they are.
+  void setHopperDepth(double depth);
   OdSmartPtr<kvnDbXSpline> hopperOutline() const;
   void rebuild();
 
@@ -149,6 +161,12 @@ public:
   double angularDeflection() const;
   bool coarseBuild() const;
   const kvnFieldEntityUnitTransform& unitTransform() const;
+  // Lengths are the drawing's from now on.
+  void resetUnitTransform(OdDbDatabase* pDb);
+  // A length given in metres in the pool's drawing units; the meshes'
+  // linear deflection (3 cm) is one.
+  double drawingLength(double metres) const;
+  double linearDeflection() const { return drawingLength(0.03); }
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
   const OdString& dragSuspendCode() const;
 
@@ -243,6 +261,14 @@ protected:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
+
+protected:
+  // kvnSiteEntityIfcMembers (kvnSwimPoolIfc.cpp).
+  const OdDbEntity* ifcEntity() const override { return this; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &meshes(); }
+  Texts ifcTexts() const override;
+  OdString ifcTreeKey() const override { return OD_T("swimpool"); }
+  OdString ifcVisName() const override { return OD_T("SwimPool"); }
 
 private:
   struct Filed;

@@ -342,7 +342,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   opencascade::handle<Geom_BSplineCurve> L = opencascade::handle<Geom_BSplineCurve>::DownCast(C->Copy());
   AssignLinearElevation(L, f.depths, m_topLevel);
 
-  const double D = getMaxDepth() + 0.01234;
+  const double D = getMaxDepth() + drawingLength(0.01234);
   const bool infinity = p.CopingType == SWIMPOOL_BORDER_INFINITY_ROUNDED
                         || p.CopingType == SWIMPOOL_BORDER_INFINITY_SQUARE
                         || p.CopingType == SWIMPOOL_BORDER_INFINITY_WEDGE;
@@ -350,7 +350,8 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   if (infinity)
   {
     p.WaterLevel = 0.0;
-    wallProfile = makeInfinityWallProfile(std::fabs(p.WallThickness), -std::fabs(D), 0.04, 0.08, 0.1, 0.18);
+    wallProfile = makeInfinityWallProfile(std::fabs(p.WallThickness), -std::fabs(D), drawingLength(0.04),
+                                           drawingLength(0.08), drawingLength(0.1), drawingLength(0.18));
     gratingProfile = makeGratingProfile(0.01, 0.08, 0.0, 0.18);
   }
   else
@@ -420,10 +421,11 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     double copingWidth = p.CopingWidth, copingThickness = p.CopingThickness;
     if (infinity)
     {
-      copingWidth = 0.08;
-      copingThickness = -0.04;
+      copingWidth = drawingLength(0.08);
+      copingThickness = drawingLength(-0.04);
     }
     SSwimPoolCopingProfile coping(p.CopingType, copingWidth, copingThickness, 0.0, 1);
+    coping.arcDeflection = drawingLength(1e-4);
     TopoDS_Wire copingWire;
     {
       const TopoDS_Shape shape = makeCopingProfile(coping);
@@ -455,15 +457,16 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       {
         for (int end = 0; end < 2; ++end)
         {
-          TopoDS_Shape cap = makeRectangleProfile(0.18, 0.1, 0.08, 0.0);
+          TopoDS_Shape cap = makeRectangleProfile(drawingLength(0.18), drawingLength(0.1), drawingLength(0.08), 0.0);
           const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
           kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
           BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
           if (!face.IsDone())
             continue;
-          const TopoDS_Shape prism = kvnSweep::prismFromFace(face.Face(), end == 0 ? -0.01 : 0.01, 0.0);
+          const double length = drawingLength(0.01);
+          const TopoDS_Shape prism = kvnSweep::prismFromFace(face.Face(), end == 0 ? -length : length, 0.0);
           if (!prism.IsNull())
-            managers[kChannelEnds]->MakePrismGenerated(prism, face.Face(), 0.01, true);
+            managers[kChannelEnds]->MakePrismGenerated(prism, face.Face(), length, true);
         }
       }
     };
@@ -562,7 +565,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   // Meshes.
   const auto add = [&](Manager m, int material) {
     managers[m]->setMaterialRefID(material);
-    f.meshes.addTextureManager(managers[m], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+    f.meshes.addTextureManager(managers[m], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   };
   add(kCoping, 0);
   add(kGrating, 1);
@@ -574,7 +577,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   managers[kWalls]->setTexturedSpace(1, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, true));
   managers[kWalls]->setTexturedSpace(2, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
   managers[kWalls]->setTexturedSpace(3, std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallThickness), true));
-  f.meshes.addTextureManager(managers[kWalls], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  f.meshes.addTextureManager(managers[kWalls], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   b.rows[6] = managers[kWalls]->calculateTotalArea(3);
   managers[kFooting]->resizeTexturedFaces(7);
   managers[kFooting]->setTexturedSpace(0, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
@@ -616,6 +619,6 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   managers[kBottom]->setMaterialRefID(2, 8);
   for (int g = 0; g < 3; ++g)
     managers[kBottom]->setTexturedSpace(g, std::make_shared<kvnTextureSpacePlanar>());
-  f.meshes.addTextureManager(managers[kBottom], 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  f.meshes.addTextureManager(managers[kBottom], linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
 }

@@ -216,7 +216,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     return manager;
   };
   const auto convert = [&](const std::shared_ptr<kvnOCTextureManager>& manager) {
-    f.meshes.addTextureManager(manager, 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   };
   const auto wall = [&](const TopoDS_Wire& profile) {
     const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection);
@@ -345,7 +345,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
   const TopoDS_Shape block = cut.Shape();
   Bnd_Box box;
   BRepBndLib::Add(block, box, true);
-  if (box.IsVoid() || box.IsThin(0.1))
+  if (box.IsVoid() || box.IsThin(drawingLength(0.1)))
     return;
 
   std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
@@ -354,7 +354,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
   manager->PathGenerated(block, outline);
   setSweptSpaces(*manager, outline, width);
   manager->setMaterialRefID(9);
-  f.meshes.addTextureManager(manager, 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+  f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   // Only a step that is built shapes the bottom.
   if (inner.vertexCount() >= 2)
     lines.pushBack(TPolyline::clone(inner));
@@ -451,7 +451,7 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   }
   if (B.IsNull())
     return;
-  B = closedPolygonOf(B, delta / 10.0, 1e-5);
+  B = closedPolygonOf(B, drawingLength(delta / 10.0), drawingLength(1e-5));
   if (B.IsNull())
     return;
   // Walls and coping lie on the left of the path: the basin is walked clockwise.
@@ -517,5 +517,5 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   setSweptSpaces(*coping, c, -wallThickness);
   coping->setMaterialRefID(18);
   for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
-    f.meshes.addTextureManager(manager, 0.03, 0.52, true, false, false, 0, 0, 0, 80);
+    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
 }

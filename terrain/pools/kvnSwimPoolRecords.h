@@ -10,6 +10,8 @@
 #include "OdDbObjectId.h"
 #include "OdString.h"
 
+class OdDbDatabase;
+class OdPropContext;
 class kvnFieldEntityUnitTransform;
 
 struct SSwimPoolParameters
@@ -35,6 +37,24 @@ struct SSwimPoolParameters
   // Every length once; the two choices stay.
   void convertUnits(const kvnFieldEntityUnitTransform& units);
   double topLevel() const;
+
+  // The page "Swim Pool Params" and the settings group of the class; lengths
+  // in the drawing's unit, defaults and ranges given in metres.
+  void setDefaults(OdDbDatabase* pDb);
+  // withoutBuildMode leaves the build mode off the page.
+  bool getPropertyValues(OdDbDatabase* pDb, OdPropContext& parent, bool withoutBuildMode) const;
+  // True when the path is one of the page's; a length the drawing's units
+  // formatter cannot read is refused (false) and the field keeps its value.
+  // Neither clamps nor builds.
+  bool setPropertyValue(OdDbDatabase* pDb, const OdString& path, const OdString& value);
+  static bool getPropertyPossibleValues(const OdString& path, OdStringArray& values);
+  void saveToSettings(OdDbDatabase* pDb) const;
+  // Defaults, the stored values, conversion from the stored unit, ranges.
+  void loadFromSettings(OdDbDatabase* pDb);
+  void validate(OdDbDatabase* pDb);
+  // The page's category and the full path of one of its keys.
+  static const char* pageCategory();
+  static OdString pagePath(const char* key);
 };
 
 struct SSwimPoolEdge

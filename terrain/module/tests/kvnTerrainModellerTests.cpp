@@ -310,7 +310,8 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
                       QString::fromLatin1(row.name) == QStringLiteral("Stair") ||
                       QString::fromLatin1(row.name) == QStringLiteral("Road") ||
                       QString::fromLatin1(row.name) == QStringLiteral("xzone") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Building");
+                      QString::fromLatin1(row.name) == QStringLiteral("Building") ||
+                      QString::fromLatin1(row.name) == QStringLiteral("Swimpool");
     EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
       << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = nullptr;

@@ -4,6 +4,7 @@
 #include "kvnSwimPoolTestFixture.h"
 
 #include "CBillOfMaterials.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCTools.h"
 
 #include "OdDbBlockReference.h"
@@ -264,4 +265,74 @@ TEST_F(SwimPoolBuildTest, ObjectsAlongAnEdgeAreSpacedAlongEachPiece)
   EXPECT_TRUE(erased->isErased());
   pool->getEdges(edges, false);
   EXPECT_TRUE(edges[0].placedObjects.isEmpty());
+}
+
+namespace {
+
+// Faces of each of the pool's meshes, in mesh order.
+std::vector<unsigned> faceCounts(const kvnDbSwimPool* pool)
+{
+  std::vector<unsigned> counts;
+  for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    counts.push_back(pool->meshes().getMeshAt(i, mesh) && !mesh.isNull() ? unsigned(mesh->getFaces().size()) : 0u);
+  }
+  return counts;
+}
+
+} // namespace
+
+TEST_F(SwimPoolBuildTest, AMetreAndAMillimetreDrawingOfOnePoolGiveTheSameMeshes)
+{
+  const auto outline = [](double scale) { return rectangle(0, 0, 8 * scale, 4 * scale); };
+  struct Case
+  {
+    const char* name;
+    int coping;
+    int mode;
+  };
+  const Case cases[] = {
+    {"bullnose coping, medium", SWIMPOOL_BORDER_BULLNOSE, SWIMPOOL_BUILD_MEDIUM},
+    {"rounded infinity coping, medium", SWIMPOOL_BORDER_INFINITY_ROUNDED, SWIMPOOL_BUILD_MEDIUM},
+  };
+  OdDbDatabasePtr mmDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  mmDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  stampKvnDbVersion(mmDb);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbSwimPoolPtr metres = kvnDbSwimPool::createObject();
+    addToModelSpace(metres);
+    metres->resetUnitTransform(m_pDb);
+    SSwimPoolParameters p = metres->getParameters();
+    p.BuildMode = c.mode;
+    p.CopingType = c.coping;
+    metres->setParameters(p);
+    metres->setCurve(OdDbCurvePtr(outline(1.0)));
+    metres->build(true);
+
+    kvnDbSwimPoolPtr millimetres = kvnDbSwimPool::createObject();
+    {
+      OdDbBlockTableRecordPtr space = mmDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      space->appendOdDbEntity(millimetres);
+    }
+    millimetres->resetUnitTransform(mmDb);
+    kvnFieldEntityUnitTransform toMm;
+    toMm.initConvertFrom(mmDb, OdDb::kUnitsMeters);
+    SSwimPoolParameters q = p;
+    q.convertUnits(toMm);
+    millimetres->setParameters(q);
+    millimetres->setCurve(OdDbCurvePtr(outline(1000.0)));
+    millimetres->build(true);
+
+    const std::vector<unsigned> m = faceCounts(metres.get()), mm = faceCounts(millimetres.get());
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m, mm);
+    OdGeExtents3d a, b;
+    ASSERT_TRUE(metres->meshes().getGeomExtents(a));
+    ASSERT_TRUE(millimetres->meshes().getGeomExtents(b));
+    EXPECT_NEAR((b.maxPoint() - b.minPoint()).length(), 1000.0 * (a.maxPoint() - a.minPoint()).length(), 1e-3)
+      << "the same shape a thousand times larger";
+  }
 }

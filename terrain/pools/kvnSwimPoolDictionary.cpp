@@ -1,0 +1,78 @@
+// The pool's parameters as a dictionary of names to values, taken back from
+// one, and copied from another pool in that pool's units.
+#include "kvnDbSwimPool.h"
+
+#include "kvnDbSwimPoolFiled.h"
+#include "kvnFieldEntityUnitTransform.h"
+
+namespace {
+
+struct DictionaryLength
+{
+  const char* key;
+  double SSwimPoolParameters::*field;
+};
+
+// The published lengths; the build mode, the water mesh size and the hopper
+// depth are not published.
+const DictionaryLength kLengths[] = {
+  {"Elevation", &SSwimPoolParameters::Elevation},
+  {"AboveGround", &SSwimPoolParameters::AboveGround},
+  {"CopingThickness", &SSwimPoolParameters::CopingThickness},
+  {"CopingWidth", &SSwimPoolParameters::CopingWidth},
+  {"BottomThickness", &SSwimPoolParameters::BottomThickness},
+  {"Depth", &SSwimPoolParameters::Depth},
+  {"HorizontalOffset", &SSwimPoolParameters::HorizontalOffset},
+  {"WallFootingSize", &SSwimPoolParameters::WallFootingSize},
+  {"WallFootingThickness", &SSwimPoolParameters::WallFootingThickness},
+  {"WallThickness", &SSwimPoolParameters::WallThickness},
+  {"WaterLevel", &SSwimPoolParameters::WaterLevel},
+};
+
+} // namespace
+
+QMap<QString, QVariant> kvnDbSwimPool::getParametersDictionary() const
+{
+  assertReadEnabled();
+  const SSwimPoolParameters& p = m_filed->params;
+  QMap<QString, QVariant> d;
+  d.insert(QStringLiteral("EntityType"), QStringLiteral("SwimPool"));
+  d.insert(QStringLiteral("CopingType"), int(p.CopingType));
+  for (const DictionaryLength& l : kLengths)
+    d.insert(QLatin1String(l.key), p.*(l.field));
+  return d;
+}
+
+void kvnDbSwimPool::setParametersByDictionary(const QMap<QString, QVariant>& dictionary)
+{
+  assertWriteEnabled();
+  SSwimPoolParameters& p = m_filed->params;
+  const auto coping = dictionary.constFind(QStringLiteral("CopingType"));
+  if (coping != dictionary.constEnd())
+    p.CopingType = coping->toInt();
+  for (const DictionaryLength& l : kLengths)
+  {
+    const auto it = dictionary.constFind(QLatin1String(l.key));
+    if (it != dictionary.constEnd())
+      p.*(l.field) = it->toDouble();
+  }
+  applyTopLevel();
+}
+
+bool kvnDbSwimPool::copyParametersFrom(OdDbEntity* entity)
+{
+  assertWriteEnabled();
+  const kvnDbSwimPool* source = entity ? kvnDbSwimPool::cast(entity).get() : nullptr;
+  if (!source)
+    return false;
+  SSwimPoolParameters p = source->getParameters();
+  const OdDb::UnitsValue from = source->unitTransform().getLastUnit();
+  if (from != m_filed->unitTransform.getLastUnit())
+  {
+    kvnFieldEntityUnitTransform units;
+    units.initConvertFrom(database(), from);
+    p.convertUnits(units);
+  }
+  m_filed->params = p;
+  return true;
+}
