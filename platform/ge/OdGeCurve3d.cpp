@@ -4,6 +4,7 @@
 #include "OdGeSpaceTraits.h"
 
 #include <cmath>
+#include <limits>
 #include <algorithm>
 #include <vector>
 
@@ -27,7 +28,10 @@ namespace
   {
     const double m = 0.5 * (a + b);
     const double left = gaussLength(curve, a, m), right = gaussLength(curve, m, b);
-    if (depth <= 0 || std::fabs(left + right - whole) <= tol)
+    // No finer than the sums can resolve: an absolute tolerance on a long curve
+    // (a site in millimetres) would otherwise split to the full depth everywhere.
+    const double resolvable = 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(left + right);
+    if (depth <= 0 || std::fabs(left + right - whole) <= std::max(tol, resolvable))
       return left + right;
     return adaptiveLength(curve, a, m, left, tol * 0.5, depth - 1)
       + adaptiveLength(curve, m, b, right, tol * 0.5, depth - 1);
@@ -142,12 +146,22 @@ double OdGeCurve3d::length(double fromParam, double toParam, double tol) const
     return 0.0;
   const int spans = std::max(1, numericSpans() / 4);
   const double step = (toParam - fromParam) / spans;
-  const double eps = std::max(tol, 1.e-15) / spans;
+  std::vector<double> first(static_cast<size_t>(spans));
+  double estimate = 0.0;
+  for (int i = 0; i < spans; ++i)
+  {
+    const double a = fromParam + step * i, b = (i + 1 == spans) ? toParam : a + step;
+    first[static_cast<size_t>(i)] = gaussLength(*this, a, b);
+    estimate += first[static_cast<size_t>(i)];
+  }
+  // The tolerance is absolute, but never finer than 1e-13 of the length: a
+  // long curve in small units would refine far below what it can resolve.
+  const double eps = std::max({tol, 1.e-15, 1.e-13 * std::fabs(estimate)}) / spans;
   double total = 0.0;
   for (int i = 0; i < spans; ++i)
   {
     const double a = fromParam + step * i, b = (i + 1 == spans) ? toParam : a + step;
-    total += adaptiveLength(*this, a, b, gaussLength(*this, a, b), eps, 30);
+    total += adaptiveLength(*this, a, b, first[static_cast<size_t>(i)], eps, 30);
   }
   return total;
 }

@@ -168,6 +168,42 @@ TEST(OdGeNurbCurve3d, RationalQuarterCircleLiesOnTheCircle)
   EXPECT_FALSE(arc.isOn(OdGePoint3d(0.6, -0.8, 0)));
 }
 
+TEST(OdGeNurbCurve3d, TheLengthOfALargeCurveEndsAtTheTolerancePrecisionAllows)
+{
+  // A 100 km quarter circle (a site in millimetres): an absolute tolerance far
+  // below what its sums can resolve still gives the length, at once.
+  for (double radius : { 1.e5, 1.e8 })
+  {
+    OdGeNurbCurve3d arc = quarterCircle();
+    arc.transformBy(OdGeMatrix3d::scaling(radius));
+    EXPECT_NEAR(arc.length(1.e-10), kPi / 2 * radius, 1.e-9 * radius) << radius;
+    EXPECT_NEAR(arc.length(0.0, 0.5, 1.e-12), kPi / 4 * radius, 1.e-9 * radius) << radius;
+    EXPECT_NEAR(arc.length(0.0, 1.0, 0.0), kPi / 2 * radius, 1.e-9 * radius) << radius;
+  }
+}
+
+TEST(OdGeNurbCurve3d, TheLengthOfAWavyOutlineInMillimetresIsTheMetreLengthScaled)
+{
+  // A 40 m wavy cubic outline of 60 control points, in metres and in millimetres.
+  const auto outline = [](double unit) {
+    OdGeDoubleArray k;
+    OdGePoint3dArray p;
+    for (int i = 0; i < 60; ++i)
+      p.append(OdGePoint3d(unit * 40.0 * i / 59.0, unit * 3.0 * std::sin(i * 0.7), 0));
+    for (int i = 0; i < 4; ++i)
+      k.append(0.0);
+    for (int i = 1; i < 57; ++i)
+      k.append(i / 57.0);
+    for (int i = 0; i < 4; ++i)
+      k.append(1.0);
+    return OdGeNurbCurve3d(3, OdGeKnotVector(k), p);
+  };
+  const double metres = outline(1.0).length(0.0, 1.0);
+  EXPECT_NEAR(outline(1000.0).length(0.0, 1.0), 1000.0 * metres, 1.e-9 * 1000.0 * metres);
+  for (double t : { 0.1, 0.37, 0.9 })
+    EXPECT_NEAR(outline(1000.0).length(0.0, t), 1000.0 * outline(1.0).length(0.0, t), 1.e-9 * 1000.0 * metres);
+}
+
 TEST(OdGeNurbCurve3d, DerivativesMatchFiniteDifferences)
 {
   OdGeNurbCurve3d c(3, knots({ 0, 0, 0, 0, 0.4, 1, 1, 1, 1 }),
