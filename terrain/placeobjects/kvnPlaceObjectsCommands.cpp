@@ -12,6 +12,8 @@
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdGsModel.h"
+#include "OdGsView.h"
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
 #include "PickHelper.h"
@@ -153,7 +155,7 @@ void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation
 {
   if (!m_object)
     return;
-  OdDbDatabase* db = m_object->database() ? m_object->database() : nullptr;
+  OdDbDatabase* db = previewDatabase();
   IkvnView* docView = nullptr;
   OdGsView* view = graphicsViewOf(db, &docView);
   if (!view)
@@ -224,26 +226,51 @@ void PlaceObjctTracker::moveTo(const OdGePoint3d& input, const double* elevation
     m_object->setInsertPoint(toTPoint(point), normal, OdInt64(marker), false);
   }
   m_object->CreateXBlock(true);
-  if (IkvnViewSystem* views = getViewSystem())
-    if (m_object->objectId().isValid())
+  if (m_object->objectId().isValid())
+  {
+    if (IkvnViewSystem* views = getViewSystem())
       views->redrawObject(m_object->objectId(), db);
+  }
+  else if (m_model)
+    m_model->onModified(m_object, static_cast<OdGiDrawable*>(nullptr));
 }
 
-int PlaceObjctTracker::addDrawables(OdGsView*)
+OdDbDatabase* PlaceObjctTracker::previewDatabase() const
+{
+  if (!m_object)
+    return nullptr;
+  return m_object->database() ? m_object->database() : m_db;
+}
+
+int PlaceObjctTracker::addDrawables(OdGsView* view)
 {
   if (!m_object)
     return 0;
+  OdDbDatabase* db = previewDatabase();
+  // The preview is drawn by the view until the object is in the drawing.
+  if (view && !m_object->objectId().isValid())
+  {
+    IkvnViewSystem* views = getViewSystem();
+    IkvnView* docView = views && db ? views->viewOf(db) : nullptr;
+    m_model = docView ? docView->graphicsModel(true) : nullptr;
+    view->add(m_object, m_model);
+    if (m_model)
+      m_model->onModified(m_object, static_cast<OdGiDrawable*>(nullptr));
+  }
   if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
-    terrain->lockMainBorderReactor(m_object->database());
+    terrain->lockMainBorderReactor(db);
   return 1;
 }
 
-void PlaceObjctTracker::removeDrawables(OdGsView*)
+void PlaceObjctTracker::removeDrawables(OdGsView* view)
 {
   if (!m_object)
     return;
+  if (view)
+    view->erase(m_object);
+  m_model = nullptr;
   if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
-    terrain->unlockMainBorderReactor(m_object->database());
+    terrain->unlockMainBorderReactor(previewDatabase());
 }
 
 // ---- command
@@ -361,6 +388,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   db->startTransaction();
   borderReactorLocker locker(db.get());
   OdStaticRxObject<PlaceObjctTracker> tracker;
+  tracker.setDatabase(db.get());
   m_tracker = &tracker;
   struct EndRun
   {

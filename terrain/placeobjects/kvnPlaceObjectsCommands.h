@@ -37,10 +37,14 @@ struct kvnPlaceObjectOptions
 };
 
 // The preview of one run: moves the object over the surface under the cursor.
+class OdGsModel;
+
 class PlaceObjctTracker : public OdEdPointTracker
 {
 public:
   void setObject(kvnDbPlaceObjectOnSurface* object) { m_object = object; }
+  // The drawing the command places into: the previewed object is not in it until the point is picked.
+  void setDatabase(OdDbDatabase* db) { m_db = db; }
   kvnDbPlaceObjectOnSurface* object() const { return m_object; }
   // Applies the options to the previewed object.
   void applyOptions(const kvnPlaceObjectOptions& options);
@@ -51,8 +55,12 @@ public:
   void moveTo(const OdGePoint3d& point, const double* elevation);
 
 private:
+  OdDbDatabase* previewDatabase() const;
+
   OdGePoint3d m_lastPoint = OdGePoint3d::kOrigin;
   kvnDbPlaceObjectOnSurface* m_object = nullptr;
+  OdDbDatabase* m_db = nullptr;
+  OdGsModel* m_model = nullptr;
 };
 
 class kvnPlaceObjectCommand : public kvnOdEdCommand

@@ -287,4 +287,17 @@ TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeave
     EXPECT_NEAR(at.distanceTo(c.expected), 0.0, 1e-6) << at.x << " " << at.y << " " << at.z;
   }
   tracker.setObject(nullptr);
+
+  // The command's preview is not in the drawing while the point is asked: it follows the cursor all the same.
+  kvnDbPlaceObjectOnSurfacePtr preview = kvnDbPlaceObjectOnSurface::createObject();
+  preview->setDatabaseDefaults(pDb);
+  tracker.setDatabase(pDb.get());
+  tracker.setObject(preview.get());
+  tracker.moveTo(OdGePoint3d(6, 4, 0), &elevation);
+  tagT_POINT3D p;
+  OdGeVector3d n;
+  preview->getInsertPoint(p, n);
+  EXPECT_NEAR(toGePoint(p).distanceTo(OdGePoint3d(6, 4, 3)), 0.0, 1e-6);
+  EXPECT_FALSE(preview->objectId().isValid()) << "still only a preview";
+  tracker.setObject(nullptr);
 }
