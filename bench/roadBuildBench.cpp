@@ -3,6 +3,7 @@
 // one thread, and the long road against the short one.
 #include "CRoadElevationProfile.h"
 #include "CRoadSectionManager.h"
+#include "TMeshBuilder.h"
 #include "TPolyline.h"
 #include "kvnDbRoad.h"
 #include "kvnOCTextureManager.h"
@@ -15,6 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <random>
 #include <thread>
 #ifdef _OPENMP
 #include <omp.h>
@@ -63,10 +67,63 @@ void RoadLofts(benchmark::State& state)
 #endif
 }
 
+// A rolling terrain of about the given number of triangles (fixed seed) over
+// the 1000-unit road's extent, its edges built as the border keeps them.
+const TMeshBuilder& terrainOf(int triangles)
+{
+  static std::map<int, std::unique_ptr<TMeshBuilder>> made;
+  std::unique_ptr<TMeshBuilder>& slot = made[triangles];
+  if (!slot)
+  {
+    slot.reset(new TMeshBuilder);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> x(-100.0, 1100.0), y(-300.0, 300.0);
+    for (int i = 0; i < triangles / 2; ++i)
+    {
+      const double px = x(rng), py = y(rng);
+      slot->addVertex(px, py, 10.0 + 5.0 * std::sin(px / 60.0) * std::cos(py / 45.0));
+    }
+    slot->triangulate(true, false);
+    slot->buildEdges();
+  }
+  return *slot;
+}
+
+// The 1000-unit "Road 2" taking its side slopes from a terrain through the
+// indexed profile query, as the road build asks the border for them.
+void RoadOnTerrain(benchmark::State& state)
+{
+  const TMeshBuilder& terrain = terrainOf(int(state.range(0)));
+  const opencascade::handle<Geom_BSplineCurve> axis = axisOfLength(1000.0);
+  CRoadSectionManager section;
+  kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section);
+  CRoadElevationProfile profile;
+  profile.addPoint(0.0, 10.0);
+  profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)), 30.0);
+  const kvnRoadTerrainSection across = [&](const OdGePoint3d& left, const OdGePoint3d& centre,
+                                           const OdGePoint3d& right, TPolyline& out) {
+    TPolyline path, draped;
+    path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
+    path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
+    terrain.drape(path, draped);
+    return kvnDbRoad::sectionFromProfile(draped, 200.0, left, centre, right, out);
+  };
+  for (auto _ : state)
+  {
+    TPolyline outline;
+    kvnOCTextureManager faces;
+    benchmark::DoNotOptimize(kvnBuildRoadLofts(axis, section, profile, outline, faces, across));
+  }
+  state.counters["triangles"] = terrain.triangleCount();
+}
+
 } // namespace
 
 // Arguments: plan length, one thread (1) or all (0).
 BENCHMARK(RoadLofts)->Args({1000, 0})->Args({1000, 1})->Args({4000, 0})->Args({4000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Argument: about this many terrain triangles.
+BENCHMARK(RoadOnTerrain)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

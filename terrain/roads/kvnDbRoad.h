@@ -168,6 +168,13 @@ protected:
   OdString ifcTreeKey() const override { return OD_T("road"); }
   OdString ifcVisName() const override { return OD_T("Road"); }
 
+public:
+  // The terrain across the axis as the section builds on it: the profile's
+  // points by signed distance from the centre (left negative) and height,
+  // widened to halfWidth at both ends; false for an empty profile.
+  static bool sectionFromProfile(const TPolyline& profile, double halfWidth, const OdGePoint3d& left,
+    const OdGePoint3d& centre, const OdGePoint3d& right, TPolyline& out);
+
 private:
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;

@@ -506,10 +506,19 @@ bool kvnDbRoad::getSectionTerrain(double halfWidth, const OdGePoint3d& left, con
   TPolyline path, profile;
   path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
   path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
-  if (!border->getElevationProfile(path, profile, true) || profile.vertexCount() == 0)
+  if (!border->getElevationProfile(path, profile, true))
     return false;
+  return sectionFromProfile(profile, halfWidth, left, centre, right, out);
+}
+
+bool kvnDbRoad::sectionFromProfile(const TPolyline& profile, double halfWidth, const OdGePoint3d& left,
+  const OdGePoint3d& centre, const OdGePoint3d& right, TPolyline& out)
+{
+  if (profile.vertexCount() == 0)
+    return false;
+  halfWidth = std::fabs(halfWidth);
   out.clear();
-  for (TVertex* v = profile.firstVertex(); v; v = profile.nextVertex(v))
+  for (const TVertex* v = profile.firstVertex(); v; v = profile.nextVertex(v))
   {
     const OdGePoint3d p = v->getPoint();
     double d = distance2d(p, centre);
