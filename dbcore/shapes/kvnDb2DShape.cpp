@@ -330,7 +330,9 @@ void kvnDb2DRect::fixYAxis(const OdGeVector2d& xAxis, OdGeVector2d& yAxis)
     return;
   const OdGeVector2d u = xAxis.normal(OdGeContext::gTol);
   const double d = u.dotProduct(yAxis);
-  if (d != 0.0)
+  // What is left of d after one correction is rounding: a second read of the
+  // corrected edge keeps it as it is, so a record reads back unchanged.
+  if (std::fabs(d) > 1e-12 * yAxis.length())
     yAxis -= u * d;
 }
 

@@ -369,6 +369,32 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
     EXPECT_EQ(back->numCurves(), 4);
   }
 
+  // A skewed y edge is made square when read, and the squared rectangle reads back exactly as it writes.
+  for (const OdGeVector2d& x : {OdGeVector2d(3, 0.7), OdGeVector2d(-1e5, 3.3), OdGeVector2d(0.001, 17)})
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    r->OdDbCurve::dwgOutFields(f);
+    f->wrInt32(0);
+    f->wrPoint3d(OdGePoint3d::kOrigin);
+    f->wrVector3d(OdGeVector3d::kXAxis);
+    f->wrVector3d(OdGeVector3d::kYAxis);
+    f->wrInt32(0);
+    f->wrPoint2d(OdGePoint2d(2, 3));
+    f->wrVector2d(x);
+    f->wrVector2d(OdGeVector2d(0.3, 2.9));
+    f->rewind();
+    kvnDb2DRectPtr once = kvnDb2DRect::createObject();
+    ASSERT_EQ(once->dwgInFields(f), eOk);
+    EXPECT_NEAR(once->xEdge().dotProduct(once->yEdge()), 0.0, 1e-9 * once->xEdge().length());
+    OdSmartPtr<OdDbTaggedFiler> first = filer(OdDb::kCopyFiler);
+    once->dwgOutFields(first);
+    first->rewind();
+    kvnDb2DRectPtr twice = kvnDb2DRect::createObject();
+    ASSERT_EQ(twice->dwgInFields(first), eOk);
+    EXPECT_EQ(twice->yEdge().x, once->yEdge().x);
+    EXPECT_EQ(twice->yEdge().y, once->yEdge().y);
+  }
+
   // A drawing without the format stamp: no entity fields, the rectangle's
   // version word before the shape's, then the plane.
   OdDbDatabasePtr old = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
