@@ -4,7 +4,6 @@
 #include "OdGeSpaceTraits.h"
 
 #include <cmath>
-#include <limits>
 #include <algorithm>
 #include <vector>
 
@@ -28,10 +27,7 @@ namespace
   {
     const double m = 0.5 * (a + b);
     const double left = gaussLength(curve, a, m), right = gaussLength(curve, m, b);
-    // No finer than the sums can resolve: an absolute tolerance on a long curve
-    // (a site in millimetres) would otherwise split to the full depth everywhere.
-    const double resolvable = 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(left + right);
-    if (depth <= 0 || std::fabs(left + right - whole) <= std::max(tol, resolvable))
+    if (depth <= 0 || std::fabs(left + right - whole) <= tol)
       return left + right;
     return adaptiveLength(curve, a, m, left, tol * 0.5, depth - 1)
       + adaptiveLength(curve, m, b, right, tol * 0.5, depth - 1);

@@ -1756,8 +1756,8 @@ void TMeshBuilder::zAtPoints(const std::vector<OdGePoint3d>& points, std::vector
       if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
         order[fill[size_t(row(points[i].y)) * size_t(nx) + size_t(col(points[i].x))]++] = i;
   }
-  // A corner within 0.001 answers too: each triangle looks a little beyond its box.
-  const double reach = 0.0011;
+  // A corner within 0.001 answers too: each triangle looks as far beyond its box as the index's cells do.
+  const double reach = Index::kReach;
   size_t open = finite;
   for (T_SINT32 k = 1; k <= m_triangleCount && open > 0; ++k) {
     const TMeshVertex *pa = nullptr, *pb = nullptr, *pc = nullptr;

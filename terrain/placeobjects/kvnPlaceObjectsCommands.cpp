@@ -250,8 +250,8 @@ int PlaceObjctTracker::addDrawables(OdGsView* view)
   // The preview is drawn by the view until the object is in the drawing.
   if (view && !m_object->objectId().isValid())
   {
-    IkvnViewSystem* views = getViewSystem();
-    IkvnView* docView = views && db ? views->viewOf(db) : nullptr;
+    IkvnView* docView = nullptr;
+    graphicsViewOf(db, &docView);
     m_model = docView ? docView->graphicsModel(true) : nullptr;
     view->add(m_object, m_model);
     if (m_model)

@@ -493,7 +493,6 @@ void kvnDbRoad::applyJoins()
 bool kvnDbRoad::getSectionTerrain(double halfWidth, const OdGePoint3d& left, const OdGePoint3d& centre,
   const OdGePoint3d& right, TPolyline& out) const
 {
-  halfWidth = std::fabs(halfWidth);
   OdDbDatabase* pDb = database();
   if (!pDb)
     return false;
