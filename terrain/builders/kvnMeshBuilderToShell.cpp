@@ -11,6 +11,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -46,33 +49,82 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
     return;
   const OdGeTol tol(tolerance);
   const OdGePoint3d* p = points.getPtr();
+  // Points are ordered by their cell along x, a cell being the tolerance wide:
+  // two points within the tolerance lie at most two cells apart. Points beyond
+  // the cells' range (and all of them when the tolerance is not positive) are
+  // swept along x itself; those at the edge of the range take both sweeps.
   struct Key
   {
-    double x;
+    std::int64_t cell;
     OdInt32 index;
-    bool operator<(const Key& o) const { return x < o.x || (x == o.x && index < o.index); }
   };
-  std::vector<Key> keys(n);
+  constexpr double kRange = 4e18;
+  const bool useCells = tolerance > 0.0;
+  const double scale = useCells ? 1.0 / tolerance : 0.0;
+  std::vector<Key> keys;
+  keys.reserve(n);
+  std::vector<OdInt32> plain;
+  std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
   for (size_t i = 0; i < n; ++i)
-    keys[i] = Key{p[i].x, OdInt32(i)};
-  std::sort(keys.begin(), keys.end());
+  {
+    const double x = p[i].x;
+    if (std::isnan(x))
+      continue;  // equal to no point
+    const double c = std::floor(x * scale);
+    if (useCells && c >= -kRange && c <= kRange)
+    {
+      keys.push_back(Key{std::int64_t(c), OdInt32(i)});
+      lo = std::min(lo, std::int64_t(c));
+      hi = std::max(hi, std::int64_t(c));
+      if (std::fabs(c) < kRange - 2.0)
+        continue;
+    }
+    plain.push_back(OdInt32(i));
+  }
+  // Least significant digit first over the cells counted from the lowest:
+  // each pass keeps the order of equal digits, so equal cells stay in index
+  // order.
+  if (!keys.empty())
+  {
+    for (Key& k : keys)
+      k.cell -= lo;
+    const std::uint64_t span = std::uint64_t(hi - lo);
+    constexpr int kBits = 11;
+    constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
+    std::vector<Key> spare(keys.size());
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits)
+    {
+      size_t counts[(1 << kBits) + 1] = {};
+      for (const Key& k : keys)
+        ++counts[((std::uint64_t(k.cell) >> shift) & kMask) + 1];
+      for (int d = 0; d < (1 << kBits); ++d)
+        counts[d + 1] += counts[d];
+      for (const Key& k : keys)
+        spare[counts[(std::uint64_t(k.cell) >> shift) & kMask]++] = k;
+      keys.swap(spare);
+    }
+  }
+  std::sort(plain.begin(), plain.end(), [p](OdInt32 a, OdInt32 b) { return p[a].x < p[b].x || (p[a].x == p[b].x && a < b); });
 
   // Points only ever take the position of another point of their cluster, so
   // clusters of points within the tolerance are apart from one another.
   DisjointSets sets(n);
   std::vector<char> paired(n, 0);
   bool anyPair = false;
-  for (size_t k = 0; k < n; ++k)
-  {
-    const OdGePoint3d& a = p[keys[k].index];
-    for (size_t m = k + 1; m < n && keys[m].x - keys[k].x <= tolerance; ++m)
-      if (a.isEqualTo(p[keys[m].index], tol))
-      {
-        sets.join(keys[k].index, keys[m].index);
-        paired[size_t(keys[k].index)] = paired[size_t(keys[m].index)] = 1;
-        anyPair = true;
-      }
-  }
+  auto meet = [&](OdInt32 i, OdInt32 j) {
+    if (p[i].isEqualTo(p[j], tol))
+    {
+      sets.join(i, j);
+      paired[size_t(i)] = paired[size_t(j)] = 1;
+      anyPair = true;
+    }
+  };
+  for (size_t k = 0; k < keys.size(); ++k)
+    for (size_t m = k + 1; m < keys.size() && keys[m].cell - keys[k].cell <= 2; ++m)
+      meet(keys[k].index, keys[m].index);
+  for (size_t k = 0; k < plain.size(); ++k)
+    for (size_t m = k + 1; m < plain.size() && p[plain[m]].x - p[plain[k]].x <= tolerance; ++m)
+      meet(plain[k], plain[m]);
   if (!anyPair)
     return;
 
@@ -147,8 +199,20 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
   const T_SINT32 nt = builder->triangleCount();
   data.faces.resize(unsigned(nt) * 4);
   OdInt32* out = data.faces.asArrayPtr();
+  constexpr T_SINT32 kAhead = 16;
   for (T_SINT32 t = 1; t <= nt; ++t)
   {
+    if (t + kAhead <= nt)
+    {
+      // The corners are scattered over the points: ask for them early.
+      const TMeshTriangle& next = builder->triangle(t + kAhead);
+      if (next.a >= 1 && next.a <= nv && next.b >= 1 && next.b <= nv && next.c >= 1 && next.c <= nv)
+      {
+        __builtin_prefetch(pts + (next.a - 1));
+        __builtin_prefetch(pts + (next.b - 1));
+        __builtin_prefetch(pts + (next.c - 1));
+      }
+    }
     const TMeshTriangle& tri = builder->triangle(t);
     if (!tri.visible)
       continue;

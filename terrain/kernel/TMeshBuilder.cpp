@@ -1531,23 +1531,30 @@ void TMeshBuilder::compact()
   // The marks and old numbers live in small arrays beside the records, so the
   // counting passes do not walk the whole records.
   const size_t n = static_cast<size_t>(m_vertexCount);
-  std::vector<T_SINT32> mark(n + 1, 0), oldIndex(n + 1), newIndex(n + 1);
-  for (size_t i = 1; i <= n; ++i)
-    oldIndex[i] = newIndex[i] = static_cast<T_SINT32>(i);
+  std::vector<unsigned char> mark(n + 1, 0);
+  size_t used = 0;
   auto count = [&](T_SINT32 i) {
-    if (i >= 1 && i <= m_vertexCount)
-      ++mark[static_cast<size_t>(i)];
+    if (i >= 1 && i <= m_vertexCount && !mark[static_cast<size_t>(i)]) {
+      mark[static_cast<size_t>(i)] = 1;
+      ++used;
+    }
   };
-  for (T_SINT32 k = 1; k <= m_triangleCount; ++k) {
+  // The counting stops as soon as every vertex is known to be used.
+  for (T_SINT32 k = 1; k <= m_triangleCount && used < n; ++k) {
     const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
     count(t.a);
     count(t.b);
     count(t.c);
   }
-  for (T_SINT32 e = 1; e <= m_edgeCount; ++e) {
+  for (T_SINT32 e = 1; e <= m_edgeCount && used < n; ++e) {
     count(m_edges[static_cast<size_t>(e)].a);
     count(m_edges[static_cast<size_t>(e)].b);
   }
+  if (used == n)
+    return;
+  std::vector<T_SINT32> oldIndex(n + 1), newIndex(n + 1);
+  for (size_t k = 1; k <= n; ++k)
+    oldIndex[k] = newIndex[k] = static_cast<T_SINT32>(k);
   // From the top down, the highest remaining vertex fills each hole.
   size_t i = n;
   T_SINT32 removed = 0;

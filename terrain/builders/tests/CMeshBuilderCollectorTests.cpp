@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -68,11 +70,19 @@ void pairwise(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolera
 
 TEST(ShellConversionTest, CoincidentVerticesEndAsThePairwiseRuleLeavesThem)
 {
-  for (unsigned seed : {1u, 2u, 3u, 4u})
+  // Dense clusters near the origin, far from it, and spread wide enough
+  // that the cells along x are coarser than the tolerance.
+  struct Case
   {
-    SCOPED_TRACE(seed);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> where(0.0, 0.01), near(-1.5e-4, 1.5e-4);
+    unsigned seed;
+    double origin, spread;
+  };
+  for (const Case& c : {Case{1u, 0.0, 0.01}, Case{2u, 0.0, 0.01}, Case{3u, -5e5, 0.01}, Case{4u, 0.0, 0.01},
+                        Case{5u, 0.0, 1e4}, Case{6u, 2e6, 1e7}})
+  {
+    SCOPED_TRACE(c.seed);
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> where(c.origin, c.origin + c.spread), near(-1.5e-4, 1.5e-4);
     OdGePoint3dArray points;
     OdArray<OdGePoint3d> uvs;
     for (int i = 0; i < 600; ++i)
@@ -95,6 +105,24 @@ TEST(ShellConversionTest, CoincidentVerticesEndAsThePairwiseRuleLeavesThem)
       ASSERT_EQ(uvs[i].x, expectedUvs[i].x) << i;
     }
   }
+  // Points that are not finite or very far away take no part in a merge.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  OdGePoint3dArray odd;
+  OdArray<OdGePoint3d> oddTex;
+  for (const OdGePoint3d& p : {OdGePoint3d(nan, 0, 0), OdGePoint3d(1e300, 0, 0), OdGePoint3d(-1e300, 0, 0),
+                               OdGePoint3d(0, 0, 0), OdGePoint3d(5e-5, 0, 0), OdGePoint3d(nan, 0, 0)})
+  {
+    odd.append(p);
+    oddTex.append(OdGePoint3d(odd.size(), 0, 0));
+  }
+  mergeCoincidentVertices(odd, oddTex, 1e-4);
+  EXPECT_TRUE(std::isnan(odd[0].x) && std::isnan(odd[5].x));
+  EXPECT_EQ(odd[1].x, 1e300);
+  EXPECT_EQ(odd[2].x, -1e300);
+  EXPECT_EQ(odd[4], OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(oddTex[4].x, 4.0);
+  EXPECT_EQ(oddTex[5].x, 6.0);
+
   // Three at one point all end with the first one's point and coordinate.
   OdGePoint3dArray three;
   OdArray<OdGePoint3d> tex;
