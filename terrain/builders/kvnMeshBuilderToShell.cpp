@@ -89,7 +89,7 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
     for (Key& k : keys)
       k.cell -= lo;
     const std::uint64_t span = std::uint64_t(hi - lo);
-    constexpr int kBits = 11;
+    constexpr int kBits = 12;
     constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
     std::vector<Key> spare(keys.size());
     for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits)
