@@ -51,6 +51,27 @@ void ShellConversion(benchmark::State& state)
   state.counters["triangles"] = builder.triangleCount();
 }
 
+// A surveyed grid: columns of equal x.
+void ShellConversionOfAGrid(benchmark::State& state)
+{
+  static TMeshBuilder builder;
+  const int side = int(state.range(0));
+  if (builder.vertexCount() == 0)
+  {
+    TBox2d box;
+    box.minX = box.minY = 0.0;
+    box.maxX = box.maxY = side - 1;
+    builder.buildGrid(box, 1.0, 1.0, 0.0, side * side);
+  }
+  TShellData data;
+  for (auto _ : state)
+  {
+    meshBuilderToShellData(&builder, nullptr, nullptr, data);
+    benchmark::DoNotOptimize(data.points.getPtr());
+  }
+  state.counters["triangles"] = builder.triangleCount();
+}
+
 void SortOfTheSamePositions(benchmark::State& state)
 {
   TMeshBuilder& builder = terrain(int(state.range(0)));
@@ -145,6 +166,7 @@ void LoftOnceThroughTheSections(benchmark::State& state)
 BENCHMARK(LoftPiecewiseWithJoints)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoftOnceThroughTheSections)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellConversion)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellConversionOfAGrid)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortOfTheSamePositions)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridRefinement)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -68,7 +68,7 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   for (size_t i = 0; i < n; ++i)
   {
     const double x = p[i].x;
-    if (std::isnan(x))
+    if (std::isnan(x) || std::isnan(p[i].y) || std::isnan(p[i].z))
       continue;  // equal to no point
     const double c = std::floor(x * scale);
     if (useCells && c >= -kRange && c <= kRange)
@@ -119,9 +119,45 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
       anyPair = true;
     }
   };
-  for (size_t k = 0; k < keys.size(); ++k)
-    for (size_t m = k + 1; m < keys.size() && keys[m].cell - keys[k].cell <= 2; ++m)
-      meet(keys[k].index, keys[m].index);
+  // Points of one cell form a run; a run of more than one point (a column of a
+  // grid) is ordered by y, so that each point meets only those near it in y,
+  // in its own run and in the runs of the next two cells.
+  const double reach = tolerance * (1.0 + 1e-9);
+  auto yOf = [p](const Key& k) { return p[k.index].y; };
+  std::vector<size_t> runs;
+  for (size_t k = 0; k < keys.size();)
+  {
+    size_t e = k + 1;
+    while (e < keys.size() && keys[e].cell == keys[k].cell)
+      ++e;
+    if (e - k > 1)
+      std::sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(e),
+                [&](const Key& a, const Key& b) { return yOf(a) < yOf(b); });
+    runs.push_back(k);
+    k = e;
+  }
+  runs.push_back(keys.size());
+  for (size_t r = 0; r + 1 < runs.size(); ++r)
+  {
+    const size_t b = runs[r], e = runs[r + 1];
+    const std::int64_t c = keys[b].cell;
+    const bool nearRuns = e < keys.size() && keys[e].cell - c <= 2;
+    if (e - b == 1 && !nearRuns)
+      continue;
+    for (size_t k = b; k < e; ++k)
+    {
+      const double y = yOf(keys[k]);
+      for (size_t m = k + 1; m < e && yOf(keys[m]) - y <= reach; ++m)
+        meet(keys[k].index, keys[m].index);
+      for (size_t s = r + 1; s + 1 < runs.size() && keys[runs[s]].cell - c <= 2; ++s)
+      {
+        auto m = std::lower_bound(keys.begin() + std::ptrdiff_t(runs[s]), keys.begin() + std::ptrdiff_t(runs[s + 1]),
+                                  y - reach, [&](const Key& a, double v) { return yOf(a) < v; });
+        for (; m != keys.begin() + std::ptrdiff_t(runs[s + 1]) && yOf(*m) <= y + reach; ++m)
+          meet(keys[k].index, m->index);
+      }
+    }
+  }
   for (size_t k = 0; k < plain.size(); ++k)
     for (size_t m = k + 1; m < plain.size() && p[plain[m]].x - p[plain[k]].x <= tolerance; ++m)
       meet(plain[k], plain[m]);

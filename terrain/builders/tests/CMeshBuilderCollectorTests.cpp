@@ -105,6 +105,35 @@ TEST(ShellConversionTest, CoincidentVerticesEndAsThePairwiseRuleLeavesThem)
       ASSERT_EQ(uvs[i].x, expectedUvs[i].x) << i;
     }
   }
+  // Lattices: columns of equal x, spaced within the tolerance (chains through
+  // the whole lattice) and apart from it, with near copies of some points.
+  for (double spacing : {5e-5, 1.0})
+  {
+    SCOPED_TRACE(spacing);
+    OdGePoint3dArray points;
+    OdArray<OdGePoint3d> uvs;
+    for (int i = 0; i < 25; ++i)
+      for (int j = 0; j < 25; ++j)
+      {
+        points.append(OdGePoint3d(i * spacing, j * spacing, 0.0));
+        if ((i * 25 + j) % 7 == 0)
+          points.append(OdGePoint3d(i * spacing + 3e-5, j * spacing - 4e-5, 1e-5));
+      }
+    for (unsigned i = 0; i < points.size(); ++i)
+      uvs.append(OdGePoint3d(i, 0, 0));
+    OdGePoint3dArray expectedPoints = points;
+    OdArray<OdGePoint3d> expectedUvs = uvs;
+    pairwise(expectedPoints, expectedUvs, 1e-4);
+    mergeCoincidentVertices(points, uvs, 1e-4);
+    for (unsigned i = 0; i < points.size(); ++i)
+    {
+      ASSERT_TRUE(points[i].x == expectedPoints[i].x && points[i].y == expectedPoints[i].y &&
+                  points[i].z == expectedPoints[i].z)
+          << i;
+      ASSERT_EQ(uvs[i].x, expectedUvs[i].x) << i;
+    }
+  }
+
   // Points that are not finite or very far away take no part in a merge.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   OdGePoint3dArray odd;
