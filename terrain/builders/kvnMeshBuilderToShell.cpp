@@ -53,54 +53,67 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   // two points within the tolerance lie at most two cells apart. Points beyond
   // the cells' range (and all of them when the tolerance is not positive) are
   // swept along x itself; those at the edge of the range take both sweeps.
-  struct Key
-  {
-    std::int64_t cell;
-    OdInt32 index;
-  };
   constexpr double kRange = 4e18;
   const bool useCells = tolerance > 0.0;
   const double scale = useCells ? 1.0 / tolerance : 0.0;
-  std::vector<Key> keys;
-  keys.reserve(n);
+  auto cellOf = [&](size_t i, double& c) {
+    if (std::isnan(p[i].x) || std::isnan(p[i].y) || std::isnan(p[i].z))
+      return false;  // equal to no point
+    c = std::floor(p[i].x * scale);
+    return true;
+  };
   std::vector<OdInt32> plain;
   std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+  size_t inCells = 0;
   for (size_t i = 0; i < n; ++i)
   {
-    const double x = p[i].x;
-    if (std::isnan(x) || std::isnan(p[i].y) || std::isnan(p[i].z))
-      continue;  // equal to no point
-    const double c = std::floor(x * scale);
+    double c;
+    if (!cellOf(i, c))
+      continue;
     if (useCells && c >= -kRange && c <= kRange)
     {
-      keys.push_back(Key{std::int64_t(c), OdInt32(i)});
       lo = std::min(lo, std::int64_t(c));
       hi = std::max(hi, std::int64_t(c));
+      ++inCells;
       if (std::fabs(c) < kRange - 2.0)
         continue;
     }
     plain.push_back(OdInt32(i));
   }
-  // Least significant digit first over the cells counted from the lowest:
-  // each pass keeps the order of equal digits, so equal cells stay in index
-  // order.
+  // A key holds the cell counted from the lowest above the point's index. A
+  // span beyond 32 bits takes the coarser cell that fits, which only widens
+  // the window of candidates.
+  int coarse = 0;
+  while (inCells && (std::uint64_t(hi - lo) >> coarse) > 0xFFFFFFFFull)
+    ++coarse;
+  const std::uint64_t window = coarse ? 1 : 2;
+  std::vector<std::uint64_t> keys;
+  keys.reserve(inCells);
+  for (size_t i = 0; i < n && keys.size() < inCells; ++i)
+  {
+    double c;
+    if (cellOf(i, c) && useCells && c >= -kRange && c <= kRange)
+      keys.push_back(((std::uint64_t(std::int64_t(c) - lo) >> coarse) << 32) | std::uint64_t(i));
+  }
+  auto cellAt = [&](size_t k) { return keys[k] >> 32; };
+  auto indexAt = [&](size_t k) { return OdInt32(keys[k] & 0xFFFFFFFFu); };
+  // Least significant digit first over the cells: each pass keeps the order
+  // of equal digits, so equal cells stay in index order.
   if (!keys.empty())
   {
-    for (Key& k : keys)
-      k.cell -= lo;
-    const std::uint64_t span = std::uint64_t(hi - lo);
+    const std::uint64_t span = std::uint64_t(hi - lo) >> coarse;
     constexpr int kBits = 12;
     constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
-    std::vector<Key> spare(keys.size());
-    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits)
+    std::vector<std::uint64_t> spare(keys.size());
+    for (int shift = 0; shift < 32 && (span >> shift) != 0; shift += kBits)
     {
       size_t counts[(1 << kBits) + 1] = {};
-      for (const Key& k : keys)
-        ++counts[((std::uint64_t(k.cell) >> shift) & kMask) + 1];
+      for (const std::uint64_t k : keys)
+        ++counts[((k >> (32 + shift)) & kMask) + 1];
       for (int d = 0; d < (1 << kBits); ++d)
         counts[d + 1] += counts[d];
-      for (const Key& k : keys)
-        spare[counts[(std::uint64_t(k.cell) >> shift) & kMask]++] = k;
+      for (const std::uint64_t k : keys)
+        spare[counts[(k >> (32 + shift)) & kMask]++] = k;
       keys.swap(spare);
     }
   }
@@ -121,18 +134,18 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   };
   // Points of one cell form a run; a run of more than one point (a column of a
   // grid) is ordered by y, so that each point meets only those near it in y,
-  // in its own run and in the runs of the next two cells.
+  // in its own run and in the runs of the next cells.
   const double reach = tolerance * (1.0 + 1e-9);
-  auto yOf = [p](const Key& k) { return p[k.index].y; };
+  auto yAt = [&](size_t k) { return p[indexAt(k)].y; };
+  auto byY = [p](std::uint64_t a, std::uint64_t b) { return p[a & 0xFFFFFFFFu].y < p[b & 0xFFFFFFFFu].y; };
   std::vector<size_t> runs;
   for (size_t k = 0; k < keys.size();)
   {
     size_t e = k + 1;
-    while (e < keys.size() && keys[e].cell == keys[k].cell)
+    while (e < keys.size() && cellAt(e) == cellAt(k))
       ++e;
     if (e - k > 1)
-      std::sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(e),
-                [&](const Key& a, const Key& b) { return yOf(a) < yOf(b); });
+      std::sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(e), byY);
     runs.push_back(k);
     k = e;
   }
@@ -140,21 +153,22 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   for (size_t r = 0; r + 1 < runs.size(); ++r)
   {
     const size_t b = runs[r], e = runs[r + 1];
-    const std::int64_t c = keys[b].cell;
-    const bool nearRuns = e < keys.size() && keys[e].cell - c <= 2;
-    if (e - b == 1 && !nearRuns)
+    const std::uint64_t c = cellAt(b);
+    if (e - b == 1 && !(e < keys.size() && cellAt(e) - c <= window))
       continue;
     for (size_t k = b; k < e; ++k)
     {
-      const double y = yOf(keys[k]);
-      for (size_t m = k + 1; m < e && yOf(keys[m]) - y <= reach; ++m)
-        meet(keys[k].index, keys[m].index);
-      for (size_t s = r + 1; s + 1 < runs.size() && keys[runs[s]].cell - c <= 2; ++s)
+      const double y = yAt(k);
+      for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
+        meet(indexAt(k), indexAt(m));
+      for (size_t s = r + 1; s + 1 < runs.size() && cellAt(runs[s]) - c <= window; ++s)
       {
-        auto m = std::lower_bound(keys.begin() + std::ptrdiff_t(runs[s]), keys.begin() + std::ptrdiff_t(runs[s + 1]),
-                                  y - reach, [&](const Key& a, double v) { return yOf(a) < v; });
-        for (; m != keys.begin() + std::ptrdiff_t(runs[s + 1]) && yOf(*m) <= y + reach; ++m)
-          meet(keys[k].index, m->index);
+        size_t m = size_t(std::partition_point(keys.begin() + std::ptrdiff_t(runs[s]),
+                                               keys.begin() + std::ptrdiff_t(runs[s + 1]),
+                                               [&](std::uint64_t v) { return p[v & 0xFFFFFFFFu].y < y - reach; }) -
+                          keys.begin());
+        for (; m < runs[s + 1] && yAt(m) <= y + reach; ++m)
+          meet(indexAt(k), indexAt(m));
       }
     }
   }
@@ -203,65 +217,84 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
   data.faceCount = 0;
   if (!builder || builder->triangleCount() == 0)
     return false;
-  builder->compact();
-
-  const T_SINT32 nv = builder->vertexCount();
-  data.points.resize(unsigned(nv));
-  data.uvs.resize(unsigned(nv));
-  OdGePoint3d* pts = data.points.asArrayPtr();
-  OdGePoint3d* tex = data.uvs.asArrayPtr();
-  const kvnFaceObject noFace;
-  for (T_SINT32 i = 1; i <= nv; ++i)
+  // Compaction changes nothing where every vertex is used: the face pass finds
+  // that out, and only otherwise is made again on the compacted builder.
+  for (int pass = 0;; ++pass)
   {
-    const TMeshVertex& v = builder->vertex(i);
-    pts[i - 1].set(v.x, v.y, v.z);
-    if (space)
+    const T_SINT32 nv = builder->vertexCount();
+    data.points.resize(unsigned(nv));
+    data.uvs.resize(unsigned(nv));
+    OdGePoint3d* pts = data.points.asArrayPtr();
+    OdGePoint3d* tex = data.uvs.asArrayPtr();
+    const kvnFaceObject noFace;
+    for (T_SINT32 i = 1; i <= nv; ++i)
     {
-      gp_Pnt2d uv(0.0, 0.0);
-      try
+      const TMeshVertex& v = builder->vertex(i);
+      pts[i - 1].set(v.x, v.y, v.z);
+      if (space)
       {
-        space->getUVTexture(noFace, gp_Pnt(v.x, v.y, v.z), uv);
+        gp_Pnt2d uv(0.0, 0.0);
+        try
+        {
+          space->getUVTexture(noFace, gp_Pnt(v.x, v.y, v.z), uv);
+        }
+        catch (const Standard_Failure&)
+        {
+          uv.SetCoord(0.0, 0.0);
+        }
+        tex[i - 1].set(uv.X(), uv.Y(), 0.0);
       }
-      catch (const Standard_Failure&)
-      {
-        uv.SetCoord(0.0, 0.0);
-      }
-      tex[i - 1].set(uv.X(), uv.Y(), 0.0);
+      else
+        tex[i - 1].set(v.u, -v.v, v.w);
     }
-    else
-      tex[i - 1].set(v.u, -v.v, v.w);
-  }
 
-  const T_SINT32 nt = builder->triangleCount();
-  data.faces.resize(unsigned(nt) * 4);
-  OdInt32* out = data.faces.asArrayPtr();
-  constexpr T_SINT32 kAhead = 16;
-  for (T_SINT32 t = 1; t <= nt; ++t)
-  {
-    if (t + kAhead <= nt)
-    {
-      // The corners are scattered over the points: ask for them early.
-      const TMeshTriangle& next = builder->triangle(t + kAhead);
-      if (next.a >= 1 && next.a <= nv && next.b >= 1 && next.b <= nv && next.c >= 1 && next.c <= nv)
+    const T_SINT32 nt = builder->triangleCount();
+    data.faces.resize(unsigned(nt) * 4);
+    data.faceCount = 0;
+    OdInt32* out = data.faces.asArrayPtr();
+    std::vector<unsigned char> seen(size_t(nv) + 1, 0);
+    T_SINT32 used = 0;
+    auto see = [&](T_SINT32 i) {
+      if (i >= 1 && i <= nv && !seen[size_t(i)])
       {
-        __builtin_prefetch(pts + (next.a - 1));
-        __builtin_prefetch(pts + (next.b - 1));
-        __builtin_prefetch(pts + (next.c - 1));
+        seen[size_t(i)] = 1;
+        ++used;
       }
+    };
+    constexpr T_SINT32 kAhead = 16;
+    for (T_SINT32 t = 1; t <= nt; ++t)
+    {
+      if (t + kAhead <= nt)
+      {
+        // The corners are scattered over the points: ask for them early.
+        const TMeshTriangle& next = builder->triangle(t + kAhead);
+        if (next.a >= 1 && next.a <= nv && next.b >= 1 && next.b <= nv && next.c >= 1 && next.c <= nv)
+        {
+          __builtin_prefetch(pts + (next.a - 1));
+          __builtin_prefetch(pts + (next.b - 1));
+          __builtin_prefetch(pts + (next.c - 1));
+        }
+      }
+      const TMeshTriangle& tri = builder->triangle(t);
+      see(tri.a);
+      see(tri.b);
+      see(tri.c);
+      if (!tri.visible)
+        continue;
+      const OdGePoint3d& a = pts[tri.a - 1];
+      const OdGePoint3d& b = pts[tri.b - 1];
+      const OdGePoint3d& c = pts[tri.c - 1];
+      // The height of (c - a) x (b - a): negative when a, b, c turn counter-clockwise.
+      const double nz = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x);
+      *out++ = 3;
+      *out++ = tri.a - 1;
+      *out++ = (nz < 0.0 ? tri.b : tri.c) - 1;
+      *out++ = (nz < 0.0 ? tri.c : tri.b) - 1;
+      ++data.faceCount;
     }
-    const TMeshTriangle& tri = builder->triangle(t);
-    if (!tri.visible)
-      continue;
-    const OdGePoint3d& a = pts[tri.a - 1];
-    const OdGePoint3d& b = pts[tri.b - 1];
-    const OdGePoint3d& c = pts[tri.c - 1];
-    // The height of (c - a) x (b - a): negative when a, b, c turn counter-clockwise.
-    const double nz = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x);
-    *out++ = 3;
-    *out++ = tri.a - 1;
-    *out++ = (nz < 0.0 ? tri.b : tri.c) - 1;
-    *out++ = (nz < 0.0 ? tri.c : tri.b) - 1;
-    ++data.faceCount;
+    if (used == nv || pass > 0)
+      break;
+    builder->compact();
   }
   data.faces.resize(unsigned(data.faceCount) * 4);
 
