@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include "OdqPurgeTemp.h"
+#include "kvnContentCatalog.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
@@ -83,14 +84,14 @@ void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
 {
   IkvnConsole* console = getConsole();
+  QString category;
   if (console && console->hasTextInputForDatabase(pCtx->baseDatabase()))
-    odqGetString(pCtx, QStringLiteral("CategoryID"));
+    category = odqGetString(pCtx, QStringLiteral("CategoryID"));
   if (console)
     console->clearCommandResult();
-  // Until the content catalog exists nothing can be chosen.
-  odqPutLine(pCtx, odqTr("The content catalog is not available yet: nothing chosen."));
+  const QString chosen = selectContentItem(category);
   if (console)
-    console->setCommandResult(OdString());
+    console->setCommandResult(OdString::fromQString(chosen));
 }
 
 namespace {
@@ -135,8 +136,14 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
     return;
   if (!page->system && !page->users)
     return;
-  // The content catalog comes with its own module; until then nothing is rebuilt.
-  odqPutLine(pCtx, odqTr("The content catalog is not available yet: nothing regenerated."));
+  IkvnApplication* app = getApplication();
+  OdSharedPtr<kvnIProgressWindow> progress;
+  if (app)
+    progress = app->createProgressWindow(odqTr("Rebuilding Library"), false);
+  if (page->system)
+    regenerateSystemCatalog(true);
+  if (page->users)
+    regenerateUserCatalog(true);
 }
 
 void OdqCmd_Units::execute(OdEdCommandContext* pCtx)

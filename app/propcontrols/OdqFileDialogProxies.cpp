@@ -2,15 +2,23 @@
 
 #include "OdqPropFileControls.h"
 
+#include "IkvnApplication.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QGridLayout>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QUuid>
 
 SideBarUrlsFilterProxyModel::SideBarUrlsFilterProxyModel(const QStringList& folders, int restrictToFolders,
@@ -153,4 +161,83 @@ bool ThumbnailFilesFilterProxyModel::lessThan(const QModelIndex& left, const QMo
   if (a.type() == QVariant::DateTime)
     return a.toDateTime() < b.toDateTime();
   return false;
+}
+
+QList<int> widenedSplitterSizes(const QList<int>& sizes)
+{
+  int smallest = 10000;
+  for (int size : sizes)
+    smallest = qMin(smallest, size);
+  // A closed pane would make the factor infinite.
+  if (sizes.isEmpty() || smallest <= 0 || smallest >= 150)
+    return sizes;
+  const int factor = static_cast<int>(150.0 / smallest + 1.0);
+  QList<int> widened;
+  for (int size : sizes)
+    widened << size * factor;
+  return widened;
+}
+
+void setupFileDialogView(QFileDialog* dialog)
+{
+  if (!dialog)
+    return;
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setLabelText(QFileDialog::LookIn, QCoreApplication::translate("OdqFileDialog", "View Mode:"));
+  if (QWidget* name = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+    name->setEnabled(false);
+  for (const char* button : {"toParentButton", "forwardButton", "backButton"})
+    if (QWidget* widget = dialog->findChild<QWidget*>(QLatin1String(button)))
+      widget->hide();
+  if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView")))
+  {
+    list->setWrapping(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setItemAlignment(Qt::AlignLeft);
+    list->setFlow(QListView::TopToBottom);
+  }
+  if (auto* splitter = dialog->findChild<QSplitter*>())
+  {
+    const QList<int> sizes = splitter->sizes();
+    const QList<int> widened = widenedSplitterSizes(sizes);
+    if (widened != sizes)
+      splitter->setSizes(widened);
+  }
+}
+
+PreviewFileDialog::PreviewFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                                     const QString& filter)
+  : QFileDialog(parent, caption, directory, filter), m_preview(new QLabel(this))
+{
+  setOption(QFileDialog::DontUseNativeDialog);
+  m_preview->setObjectName(QStringLiteral("previewLabel"));
+  m_preview->setMinimumSize(128, 128);
+  m_preview->setAlignment(Qt::AlignCenter);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addWidget(m_preview, 1, grid->columnCount(), grid->rowCount() > 2 ? 2 : 1, 1);
+  connect(this, &QFileDialog::currentChanged, this, &PreviewFileDialog::OnCurrentChanged);
+}
+
+void PreviewFileDialog::OnCurrentChanged(QString path)
+{
+  QImage picture;
+  const QFileInfo info(path);
+  if (info.isFile())
+  {
+    if (IkvnApplication* app = getApplication())
+      picture = app->fileThumbnail(info.absoluteFilePath(), 128, 128);
+    if (picture.isNull())
+    {
+      // Only read as a picture, never run.
+      QImageReader reader(info.absoluteFilePath());
+      const QSize size = reader.size();
+      if (size.isValid())
+        reader.setScaledSize(size.scaled(128, 128, Qt::KeepAspectRatio));
+      picture = reader.read();
+    }
+  }
+  if (picture.isNull())
+    m_preview->clear();
+  else
+    m_preview->setPixmap(QPixmap::fromImage(picture));
 }

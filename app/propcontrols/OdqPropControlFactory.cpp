@@ -5,6 +5,7 @@
 #include "OdqPropFileControls.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
+#include "OdqPropertyPages.h"
 #include "OdqPropValueTexts.h"
 #include "kvnPropGroupBoxes.h"
 
@@ -271,6 +272,19 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
 
   if (!widget)
   {
+    // A row with a picture shows it above its text.
+    QString picturePath = item->imageSpec(1);
+    if (picturePath.isEmpty())
+      picturePath = index.data(Qt::DecorationRole).type() == QVariant::String ? index.data(Qt::DecorationRole).toString()
+                                                                              : QString();
+    if (picturePath.isEmpty())
+      picturePath = item->attribute(QStringLiteral("Image"));
+    if (!picturePath.isEmpty() && QFileInfo::exists(picturePath))
+    {
+      widget = createPictureTextLabel(picturePath, index);
+      widget->setMinimumHeight(widget->sizeHint().height());
+      return widget;
+    }
     auto* edit = new OdqPropControlLineEdit;
     edit->setValue(index.data(Qt::EditRole));
     widget = edit;

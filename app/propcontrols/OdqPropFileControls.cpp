@@ -197,6 +197,11 @@ void OdqPropControlFile::selectFile()
   const QStringList filters = nameFiltersFromText(m_filterText);
   if (!filters.isEmpty())
     dialog.setNameFilters(filters);
+  setupFileDialogView(&dialog);
+  // A save chooser needs its name field to name a new file.
+  if (forSave)
+    if (QWidget* name = dialog.findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+      name->setEnabled(true);
   // The row's own filter class when the registry holds it; else files go
   // through the thumbnail proxy: the chosen filter's endings and previews.
   // A class name the registry does not hold leaves the dialog without a proxy.
@@ -267,6 +272,7 @@ void OdqPropControlFolder::selectDirectory()
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  setupFileDialogView(&dialog);
   const QStringList places = defaultChooserPlaces();
   dialog.setSidebarUrls(placeUrls(places));
   auto* guard = new OdqChooserGuard(&dialog, places);

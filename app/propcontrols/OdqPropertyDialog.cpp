@@ -1,6 +1,7 @@
 #include "OdqPropertyDialog.h"
 
 #include "IkvnApplication.h"
+#include "WidgetUtils.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -147,7 +148,12 @@ static OdqPropertyDialog::DialogHandler& dialogHandler()
 
 void OdqPropertyDialog::setDialogHandler(DialogHandler handler) { dialogHandler() = std::move(handler); }
 
-int execDialog(QDialog* dialog)
+namespace {
+
+// The one run of every modal dialog: without a display a test's handler
+// answers it or it counts as cancelled; with one it is fitted onto its screen
+// and run modally.
+int runModal(QDialog* dialog, const std::function<int()>& modalRun)
 {
   if (!dialog)
     return 0;
@@ -169,20 +175,21 @@ int execDialog(QDialog* dialog)
       dialog->reject();
     return result == 1 ? 1 : 0;
   }
-  QScreen* screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen)
-  {
-    const QRect area = screen->availableGeometry();
-    QRect frame = dialog->frameGeometry();
-    if (frame.right() > area.right())
-      frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom())
-      frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-      frame.moveLeft(area.left());
-    if (frame.top() < area.top())
-      frame.moveTop(area.top());
-    dialog->move(frame.topLeft());
-  }
-  return dialog->exec() == QDialog::Accepted ? 1 : 0;
+  dialog->updateGeometry();
+  z3uUi::WidgetUtils::fixWindowPosition(dialog);
+  return modalRun() == QDialog::Accepted ? 1 : 0;
+}
+
+} // namespace
+
+int OdqPropertyDialog::exec()
+{
+  return runModal(this, [this] { return QDialog::exec(); }) == 1 ? QDialog::Accepted : QDialog::Rejected;
+}
+
+int execDialog(QDialog* dialog)
+{
+  if (auto* propertyDialog = qobject_cast<OdqPropertyDialog*>(dialog))
+    return propertyDialog->exec() == QDialog::Accepted ? 1 : 0;
+  return runModal(dialog, [dialog] { return dialog->exec(); });
 }

@@ -56,6 +56,9 @@ public:
   void setDefaultKeysEnabled(bool enabled) { m_defaultKeys = enabled; }
   bool defaultKeysEnabled() const { return m_defaultKeys; }
 
+  // Runs the dialog as execDialog does: never blocking without a display.
+  int exec() override;
+
   // Whether dialogs must not block (no display, or KVN_HEADLESS set).
   static bool isHeadless();
   // Answers headless dialogs (1 accepts, 0 rejects); an empty handler cancels them.

@@ -11,6 +11,7 @@
 #include "kvnLiveLayouts.h"
 
 #include <QBitmap>
+#include <QBuffer>
 #include <QBoxLayout>
 #include <QAction>
 #include <QCursor>
@@ -568,18 +569,14 @@ QWidget* createRowLabel(OdqPropertyModel* model, const QModelIndex& nameIndex)
 
 namespace {
 
-// Picture labels whose picture did not load yet: retried every 200 ms.
+// Labels whose picture did not load yet: retried every 200 ms, one table
+// for picture labels and one for picture text labels.
 struct PendingPictures
 {
   QList<QPair<QPointer<QLabel>, QString>> labels;
   QPointer<QTimer> timer;
+  void (*show)(QLabel*, const QPixmap&) = nullptr;
 };
-
-PendingPictures& pendingPictures()
-{
-  static PendingPictures pending;
-  return pending;
-}
 
 void showPicture(QLabel* label, const QPixmap& picture)
 {
@@ -587,9 +584,46 @@ void showPicture(QLabel* label, const QPixmap& picture)
   label->setFixedSize(picture.size());
 }
 
-void retryPendingPictures()
+const char kPlaceholderPath[] = ":/data/images/property/manufacturing_process_1_gear.png";
+
+QString rowDisplayText(const QModelIndex& index)
 {
-  PendingPictures& pending = pendingPictures();
+  return index.data(Qt::DisplayRole).toString().toHtmlEscaped();
+}
+
+QModelIndex boundIndex(QLabel* label)
+{
+  if (auto* title = qobject_cast<OdqPropertyTitleLable*>(label))
+    return title->index();
+  if (auto* control = propControlOf(label))
+    return control->index();
+  return QModelIndex();
+}
+
+void showPictureText(QLabel* label, const QPixmap& picture)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  label->setText(QStringLiteral("<html><p align='center'>%2</p><p><img src=\"data:image/png;base64,%1\" /></p></html>")
+                   .arg(QString::fromLatin1(bytes.toBase64()), rowDisplayText(boundIndex(label))));
+}
+
+PendingPictures& pendingPictures()
+{
+  static PendingPictures pending{{}, {}, &showPicture};
+  return pending;
+}
+
+PendingPictures& pendingTextPictures()
+{
+  static PendingPictures pending{{}, {}, &showPictureText};
+  return pending;
+}
+
+void retryPendingPictures(PendingPictures& pending)
+{
   const auto labels = pending.labels;
   pending.labels.clear();
   for (const auto& entry : labels)
@@ -603,23 +637,54 @@ void retryPendingPictures()
       pending.labels.append(entry);
       continue;
     }
-    const auto* title = qobject_cast<OdqPropertyTitleLable*>(label);
-    showPicture(label, title ? scalePixmapToIndex(picture, title->index()) : picture);
+    const QModelIndex index = boundIndex(label);
+    pending.show(label, index.isValid() ? scalePixmapToIndex(picture, index) : picture);
   }
   if (pending.labels.isEmpty() && pending.timer)
     pending.timer->stop();
 }
 
+void addPending(PendingPictures& pending, QLabel* label, const QString& path)
+{
+  pending.labels.append({label, path});
+  if (!pending.timer)
+  {
+    pending.timer = new QTimer(QCoreApplication::instance());
+    pending.timer->setInterval(200);
+    PendingPictures* table = &pending;
+    QObject::connect(pending.timer.data(), &QTimer::timeout, [table] { retryPendingPictures(*table); });
+  }
+  if (!pending.timer->isActive())
+    pending.timer->start();
+}
+
+// The picture at the path shown at the row's size; while it does not load,
+// the placeholder, and the label waits in the table for a later tick.
+template <class ShowPlaceholder>
+void showPictureOrWait(QLabel* label, const QString& path, const QModelIndex& index, PendingPictures& pending,
+                       ShowPlaceholder showPlaceholder)
+{
+  const QPixmap picture = pixmapFromText(path);
+  if (!picture.isNull())
+  {
+    pending.show(label, scalePixmapToIndex(picture, index));
+    return;
+  }
+  // A picture still being written (a preview, a download) comes when it is there.
+  if (!path.isEmpty())
+    addPending(pending, label, path);
+  showPlaceholder();
+}
+
 QPixmap placeholderPicture(const QModelIndex& index)
 {
-  const QSize size = imageDisplaySize(index, QSize(64, 48));
-  QPixmap picture(size.isValid() && !size.isEmpty() ? size : QSize(64, 48));
+  const QPixmap shipped(QString::fromLatin1(kPlaceholderPath));
+  const QSize size = imageDisplaySize(index, shipped.isNull() ? QSize(64, 48) : shipped.size());
+  const QSize shown = size.isValid() && !size.isEmpty() ? size : QSize(64, 48);
+  if (!shipped.isNull())
+    return shipped.size() == shown ? shipped : shipped.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPixmap picture(shown);
   picture.fill(QColor(230, 230, 230));
-  QPainter painter(&picture);
-  painter.setPen(QColor(160, 160, 160));
-  painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
-  painter.drawLine(picture.rect().topLeft(), picture.rect().bottomRight());
-  painter.drawLine(picture.rect().bottomLeft(), picture.rect().topRight());
   return picture;
 }
 
@@ -630,27 +695,22 @@ QWidget* createPictureLabel(const QString& path, const QModelIndex& index)
   const OdqPropertyModel* model = qobject_cast<const OdqPropertyModel*>(index.model());
   auto* label = new OdqPropertyTitleLable(index, model ? model->scrollArea() : nullptr);
   label->setProperty("kvnRowLabel", true);
-  const QPixmap picture = pixmapFromText(path);
-  if (!picture.isNull())
-  {
-    showPicture(label, scalePixmapToIndex(picture, index));
-    return label;
-  }
-  if (!path.isEmpty())
-  {
-    // A picture still being written (a preview, a download) comes when it is there.
-    PendingPictures& pending = pendingPictures();
-    pending.labels.append({label, path});
-    if (!pending.timer)
-    {
-      pending.timer = new QTimer(QCoreApplication::instance());
-      pending.timer->setInterval(200);
-      QObject::connect(pending.timer.data(), &QTimer::timeout, &retryPendingPictures);
-    }
-    if (!pending.timer->isActive())
-      pending.timer->start();
-  }
-  showPicture(label, placeholderPicture(index));
+  showPictureOrWait(label, path, index, pendingPictures(),
+                    [&] { showPicture(label, placeholderPicture(index)); });
+  return label;
+}
+
+QWidget* createPictureTextLabel(const QString& path, const QModelIndex& index)
+{
+  auto* label = new OdqPropControlHtmlLabel(QString());
+  label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  label->setTextFormat(Qt::RichText);
+  label->setIndex(index);
+  showPictureOrWait(label, path, index, pendingTextPictures(), [&] {
+    label->setText(QStringLiteral("<html><p align='center'>%2</p><p><img src=\"%1\" /></p></html>")
+                     .arg(QString::fromLatin1(kPlaceholderPath), rowDisplayText(index)));
+  });
   return label;
 }
 

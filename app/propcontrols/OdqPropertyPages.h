@@ -37,6 +37,9 @@ inline void buildPage(OdqPropertyModel* model, const QModelIndex& pageIndex, QBo
 QWidget* createRowLabel(OdqPropertyModel* model, const QModelIndex& nameIndex);
 // The picture of an "image" row as a label.
 QWidget* createPictureLabel(const QString& path, const QModelIndex& index);
+// The picture above the row's text as a rich-text label bound to the row; a
+// picture that does not load yet shows the placeholder and is retried.
+QWidget* createPictureTextLabel(const QString& path, const QModelIndex& index);
 // The table of a "grid" row, found again by the row's key.
 QWidget* createGridView(OdqPropertyModel* model, const QModelIndex& index);
 

@@ -50,6 +50,8 @@ public:
   // The layers dock "LayersDockable", hidden, placed on the left (once).
   void createLayersDock();
   bool backstageRecentlyToggled() const { return isBackstageRecentlyHidden(); }
+  // The process-wide "a project is open" flag that the backstage keeps.
+  static bool& projectOpenFlag() { return kvnBackstageState::projectOpen; }
   void holdDockForBackstage(QDockWidget* dock, bool visible) { (void)dock; (void)visible; }
 
   // Set once work has started (a start-up project, later the backstage); never cleared.

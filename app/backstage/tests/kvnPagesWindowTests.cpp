@@ -3,8 +3,12 @@
 // screenshots come from the server: what a person sees.
 #include "kvnBackstageView.h"
 
+#include "IqPropControl.h"
+#include "OdqPropColorControls.h"
+#include "OdqPropPaletteView.h"
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
+#include "ColorSelectorButton.h"
 #include "QtitanRibbon.h"
 #include "kvnPropGroupBoxes.h"
 
@@ -18,6 +22,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QWindow>
 
@@ -126,6 +131,80 @@ TEST_F(PagesWindowTest, ADialogWithACollapsibleBoxAndAWrappedToolPanel)
       if (shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) < 70)
         ++dark;
   EXPECT_GE(dark, 8);
+}
+
+TEST_F(PagesWindowTest, APaletteWithAnOpenColourEditorAndALineEditWithItsUnit)
+{
+  OdqPropertyModel model{QStringLiteral("Palette")};
+  model.setSetValueCallback([](OdqPropSourceData*, const QString&, const QString&) { return true; });
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+    <Property Path="" Name="General" Type="category"/>
+    <Property Path="General" Name="Color" Type="odcolor" Value="red"/>
+    <Property Path="General" Name="Width" Type="double" Value="2.5" suffix="m"/>
+  </Properties>)")));
+  auto cell = [&](const char* name) {
+    const QModelIndex idx = model.indexForPath(QStringLiteral("General/") + QLatin1String(name));
+    return idx.sibling(idx.row(), 1);
+  };
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* palette = new OdqPropPaletteView;
+  palette->setModel(&model);
+  model.setScrollArea(palette);
+  palette->expandAll();
+  layout->addWidget(palette, 1);
+  auto* edit = new OdqPropControlLineEdit;
+  edit->setIndex(cell("Width"));
+  applyUnitSuffix(cell("Width"), edit);
+  edit->setValue(QStringLiteral("2.5"));
+  edit->setFixedWidth(160);
+  layout->addWidget(edit, 0, Qt::AlignTop);
+  window.resize(560, 360);
+  ASSERT_TRUE(settle(&window));
+
+  // Double-click the colour value as a user does: the selector opens at once.
+  palette->setCurrentIndex(cell("Color"));
+  palette->edit(cell("Color"));
+  ASSERT_TRUE(settle(&window));
+  auto* colour = palette->viewport()->findChild<OdqPropControlOdColorEx*>();
+  ASSERT_TRUE(colour);
+  z3uUi::CadComponents::ColorSelectorPopup* popup = colour->selectorButton()->popup();
+  ASSERT_TRUE(popup);
+  QElapsedTimer wait;
+  wait.start();
+  while (!(popup->isVisible() && popup->windowHandle() && popup->windowHandle()->isExposed()) && wait.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(popup->isVisible());
+  settle(popup);
+
+  // What the server shows: the popup's swatches at the editor.
+  QScreen* screen = window.windowHandle()->screen();
+  const QImage shot = screen->grabWindow(0).toImage();
+  const QRect editor(colour->mapToGlobal(QPoint(0, 0)), colour->size());
+  const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  EXPECT_LE(qAbs(shown.left() - editor.left()), editor.width()) << "beside the editor, not elsewhere";
+  EXPECT_LE(qAbs(shown.top() - editor.bottom()), editor.height() + 4) << "right below the editor";
+  EXPECT_GT(colourCount(shot, shown.intersected(shot.rect())), 8) << "the swatches are on the screen";
+
+  // The unit's pixels right of the value's.
+  const QRect unit = edit->suffixRect();
+  ASSERT_TRUE(unit.isValid());
+  const QPoint origin = edit->mapToGlobal(QPoint(0, 0));
+  int valueInk = -1;
+  int unitInk = 0;
+  for (int y = 4; y < edit->height() - 4; ++y)
+    for (int x = 2; x < edit->width() - 2; ++x)
+    {
+      if (qGray(shot.pixel(origin + QPoint(x, y))) >= 110)
+        continue;
+      if (x < unit.left())
+        valueInk = qMax(valueInk, x);
+      else if (x <= unit.right())
+        ++unitInk;
+    }
+  EXPECT_GT(valueInk, 0) << "the value is drawn";
+  EXPECT_GT(unitInk, 0) << "the unit text is drawn right of it";
+  colour->selectorButton()->popup()->close();
 }
 
 } // namespace

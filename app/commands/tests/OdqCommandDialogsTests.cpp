@@ -197,31 +197,38 @@ TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOn
   EXPECT_TRUE(printed("Property Services not available!"));
   withDialogs();
   QStringList labels;
-  bool answer = true;
+  QStringList switchedOff;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {
     labels.clear();
-    for (QWidget* w : dialog->findChildren<QWidget*>())
-      if (auto* control = propControlOf(w))
-        labels << control->index().sibling(control->index().row(), 0).data().toString();
     OdqPropertyModel* model = nullptr;
     for (QWidget* w : dialog->findChildren<QWidget*>())
       if (auto* control = propControlOf(w))
+      {
+        labels << control->index().sibling(control->index().row(), 0).data().toString();
         model = qobject_cast<OdqPropertyModel*>(const_cast<QAbstractItemModel*>(control->index().model()));
-    if (model && !answer)
-    {
-      model->sendToSource(QStringLiteral("RegenSysContents"), QStringLiteral("false"));
-      model->sendToSource(QStringLiteral("RegenUsersContents"), QStringLiteral("false"));
-    }
+      }
+    for (const QString& key : switchedOff)
+      if (model)
+        model->sendToSource(key, QStringLiteral("false"));
     return 1;
   });
-  clearLines();
-  run("regen_catalog");
-  EXPECT_EQ(labels, (QStringList{QStringLiteral("Regenerate System Contents"), QStringLiteral("Regenerate User Contents")}));
-  EXPECT_TRUE(printed("nothing regenerated"));
-  answer = false;
-  clearLines();
-  run("regen_catalog");
-  EXPECT_FALSE(printed("nothing regenerated")) << "both switches off: nothing to do";
+  // Each switch that stays on asks its catalog to be rebuilt; until the
+  // catalog exists each says in one line that it was not.
+  const struct { QStringList off; bool system; bool users; } cases[] = {
+    {{}, true, true},
+    {{QStringLiteral("RegenUsersContents")}, true, false},
+    {{QStringLiteral("RegenSysContents")}, false, true},
+    {{QStringLiteral("RegenSysContents"), QStringLiteral("RegenUsersContents")}, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    switchedOff = c.off;
+    clearLines();
+    run("regen_catalog");
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Regenerate System Contents"), QStringLiteral("Regenerate User Contents")}));
+    EXPECT_EQ(printed("the system catalog was not regenerated"), c.system) << c.off.join(',').toStdString();
+    EXPECT_EQ(printed("the user catalog was not regenerated"), c.users) << c.off.join(',').toStdString();
+  }
 }
 
 } // namespace

@@ -79,3 +79,85 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
 }
 
 } // namespace
+
+#include "OdqPropertyStrings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMetaMethod>
+
+namespace {
+
+TEST(FileDialogSetUpTest, TheChoosersAreCompactListBrowsers)
+{
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  setupFileDialogView(&dialog);
+  EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), QStringLiteral("View Mode:"));
+  ASSERT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
+  EXPECT_FALSE(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->isEnabled());
+  for (const char* name : {"toParentButton", "forwardButton", "backButton"})
+  {
+    QWidget* button = dialog.findChild<QWidget*>(QLatin1String(name));
+    ASSERT_TRUE(button) << name;
+    EXPECT_TRUE(button->isHidden()) << name;
+  }
+  auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isWrapping());
+  EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+  EXPECT_EQ(list->flow(), QListView::TopToBottom);
+  EXPECT_EQ(list->itemAlignment(), Qt::AlignLeft);
+}
+
+TEST(FileDialogSetUpTest, NarrowSplitterPanesAreWidenedByAWholeFactor)
+{
+  const struct { QList<int> sizes; QList<int> widened; } cases[] = {
+    {{100, 400}, {200, 800}},   // 150 / 100 + 1 = 2.5: factor 2
+    {{50, 400}, {200, 1600}},   // factor 4
+    {{200, 400}, {200, 400}},   // wide enough
+    {{149, 300}, {298, 600}},
+    {{0, 400}, {0, 400}},       // a closed pane: unchanged
+    {{}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(widenedSplitterSizes(c.sizes), c.widened) << c.sizes.value(0) << "," << c.sizes.value(1);
+}
+
+TEST(PreviewFileDialogTest, TheCurrentFilesPictureShowsBesideTheListAndOtherFilesShowNothing)
+{
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("bed.png"));
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(picture));
+  const QString text = dir.filePath(QStringLiteral("notes.txt"));
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("plants");
+  file.close();
+
+  PreviewFileDialog dialog(nullptr, QString(), dir.path());
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  ASSERT_TRUE(dialog.previewLabel());
+  EXPECT_EQ(dialog.previewLabel()->parentWidget(), &dialog) << "beside the list";
+  dialog.OnCurrentChanged(picture);
+  const QPixmap shown = dialog.previewLabel()->pixmap(Qt::ReturnByValue);
+  EXPECT_EQ(shown.size(), QSize(128, 64)) << "scaled into its frame";
+  dialog.OnCurrentChanged(text);
+  EXPECT_TRUE(dialog.previewLabel()->pixmap(Qt::ReturnByValue).isNull());
+  dialog.OnCurrentChanged(picture);
+  dialog.OnCurrentChanged(dir.path());
+  EXPECT_TRUE(dialog.previewLabel()->pixmap(Qt::ReturnByValue).isNull()) << "a folder has no preview";
+
+  // Its slot by signature, and the text holder's class.
+  EXPECT_GE(dialog.metaObject()->indexOfSlot("OnCurrentChanged(QString)"), 0);
+  EXPECT_TRUE(dialog.qt_metacast("PreviewFileDialog"));
+  EXPECT_TRUE(dialog.qt_metacast("QFileDialog"));
+  OdqPropertyStrings strings;
+  EXPECT_TRUE(strings.qt_metacast("OdqPropertyStrings"));
+  EXPECT_STREQ(strings.metaObject()->superClass()->className(), "QObject");
+}
+
+} // namespace

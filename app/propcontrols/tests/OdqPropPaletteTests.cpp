@@ -223,6 +223,14 @@ TEST_F(PropPaletteTest, TheStyledPaletteResizesItsColumnsByTheirEdge)
   view->setColumnWidth(0, 150);
   QApplication::processEvents();
   EXPECT_TRUE(view->header()->isHidden());
+  // The styled classes cast to the plain ones, never the reverse.
+  EXPECT_EQ(qobject_cast<OdqPropPaletteView*>(view), view);
+  OdqPropPaletteView plain;
+  EXPECT_EQ(qobject_cast<OdqStyledPropPaletteView*>(&plain), nullptr);
+  ASSERT_TRUE(view->itemDelegate());
+  EXPECT_TRUE(qobject_cast<OdqPropPaletteDelegate*>(view->itemDelegate()));
+  EXPECT_TRUE(qobject_cast<OdqStyledPropPaletteDelegate*>(view->itemDelegate()));
+  EXPECT_EQ(qobject_cast<OdqStyledPropPaletteDelegate*>(plain.itemDelegate()), nullptr);
 
   const QModelIndex a = model->indexForPath(QStringLiteral("G/a"));
   view->expandAll();

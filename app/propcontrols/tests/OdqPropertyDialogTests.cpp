@@ -83,6 +83,21 @@ TEST(PropertyDialogTest, WithoutADisplayADialogIsAnsweredOrCancelled)
   OdqPropertyDialog::setDialogHandler([](QDialog*) { return 1; });
   EXPECT_EQ(execDialog(&plain), 1);
   OdqPropertyDialog::setDialogHandler(nullptr);
+
+  // The dialog's own exec follows the same rule, so a caller that runs it
+  // directly never blocks either.
+  OdqPropertyDialog direct(nullptr);
+  EXPECT_EQ(direct.exec(), int(QDialog::Rejected));
+  int asked = 0;
+  OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* d) {
+    ++asked;
+    return d == &direct ? 1 : 0;
+  });
+  EXPECT_EQ(direct.exec(), int(QDialog::Accepted));
+  EXPECT_EQ(direct.result(), int(QDialog::Accepted));
+  EXPECT_EQ(execDialog(&direct), 1);
+  EXPECT_EQ(asked, 2) << "answered once per run";
+  OdqPropertyDialog::setHeadlessHandler(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // right-aligned category, tool panels with a nested one, a grid, a tree, a
 // palette and tabs, rebuilt in place.
 #include "OdqPropertyPages.h"
+#include "OdqPropControlFactory.h"
 #include "IqPropControl.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -352,6 +354,83 @@ TEST(PictureLabelTest, APictureWrittenLaterShowsAtTheNextTick)
   wait.start();
   while (wait.elapsed() < 300)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+namespace {
+
+QLabel* pictureTextLabelOf(QWidget* widget)
+{
+  return qobject_cast<QLabel*>(widget);
+}
+
+TEST(PictureLabelTest, ARowWithAPictureShowsItAboveItsTextAndTheShippedGearWhileItCannotBeRead)
+{
+  QTemporaryDir dir;
+  const QString photo = dir.filePath(QStringLiteral("rose.png"));
+  QImage image(12, 8, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(photo));
+  // A file that is there but not yet a picture (still being written).
+  const QString later = dir.filePath(QStringLiteral("later.png"));
+  {
+    QFile file(later);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not yet a picture");
+  }
+  OdqPropertyModel model;
+  QWidget host;
+  model.setScrollArea(&host);
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+    <Property Path="" Name="Page" Type="category"/>
+    <Property Path="Page" Name="Rose" Type="string" Value="Rosa canina" Image="%1"/>
+    <Property Path="Page" Name="Later" Type="string" Value="Taxus" Image="%2"/>
+    <Property Path="Page" Name="Gone" Type="string" Value="Buxus" Image="%3"/>
+    <Property Path="Page" Name="Plain" Type="string" Value="Ilex"/></Properties>)")
+                              .arg(photo, later, dir.filePath(QStringLiteral("gone.png")))));
+  auto valueOf = [&](const char* name) {
+    const QModelIndex idx = model.indexForPath(QStringLiteral("Page/") + QLatin1String(name));
+    return idx.sibling(idx.row(), 1);
+  };
+  ASSERT_FALSE(QPixmap(QStringLiteral(":/data/images/property/manufacturing_process_1_gear.png")).isNull())
+    << "the placeholder is shipped";
+
+  struct Case { const char* row; const char* className; const char* shows; };
+  const Case cases[] = {
+    {"Rose", "OdqPropControlHtmlLabel", "data:image/png;base64,"},
+    {"Later", "OdqPropControlHtmlLabel", "manufacturing_process_1_gear.png"},
+    {"Gone", "OdqPropControlLineEdit", nullptr},
+    {"Plain", "OdqPropControlLineEdit", nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.row);
+    QWidget* widget = createPropertyControl(&model, valueOf(c.row));
+    ASSERT_TRUE(widget);
+    widget->setParent(&host);
+    EXPECT_STREQ(widget->metaObject()->className(), c.className);
+    ASSERT_TRUE(propControlOf(widget));
+    EXPECT_EQ(propControlOf(widget)->index(), valueOf(c.row)) << "bound to its row";
+    if (c.shows)
+    {
+      const QString text = pictureTextLabelOf(widget)->text();
+      EXPECT_TRUE(text.contains(QLatin1String(c.shows))) << text.left(120).toStdString();
+      EXPECT_TRUE(text.contains(valueOf(c.row).data().toString())) << "the row's text above the picture";
+      EXPECT_GE(widget->minimumHeight(), widget->sizeHint().height());
+    }
+  }
+
+  // The picture that is written later shows at a tick of the retry.
+  QLabel* waiting = host.findChild<QLabel*>(QStringLiteral("Page/Later"));
+  ASSERT_TRUE(waiting);
+  ASSERT_TRUE(image.save(later, "PNG"));
+  QElapsedTimer timer;
+  timer.start();
+  while (!waiting->text().contains(QLatin1String("base64")) && timer.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(waiting->text().contains(QLatin1String("data:image/png;base64,")));
+  EXPECT_TRUE(waiting->text().contains(QLatin1String("Taxus")));
 }
 
 } // namespace

@@ -253,6 +253,16 @@ TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
   EXPECT_TRUE(layers->isVisible());
   EXPECT_EQ(window->layersDock(), layers);
   window->setProperty("IsClosing", true);
+
+  // Its destruction tells the modules to drop the widgets that must not outlive it.
+  QStringList heard;
+  kvnUniversalRegistrationQObject listener;
+  listener.setObject(OdRxObjectPtr(), [&](const QString& topic, const QString& data) { heard << topic + '=' + data; });
+  ASSERT_TRUE(app()->registerService(QStringLiteral("<event-refresh:system_message>"), &listener));
+  window.reset();
+  EXPECT_TRUE(heard.contains(QStringLiteral("<event-refresh:system_message>=destroy_crytical_ui")))
+    << heard.join('|').toStdString();
+  app()->unregisterService(QStringLiteral("<event-refresh:system_message>"), &listener);
 }
 
 TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
@@ -395,6 +405,11 @@ TEST(OdqMainWindowBackstage, MadeOnceOpensFromTheRibbonAndRemembersWhenItHid)
   backstage->close();
   EXPECT_FALSE(window->isBackstageVisible());
   EXPECT_TRUE(window->isBackstageRecentlyHidden());
+  // The customisation's builder reads and sets the backstage's project flag through the window.
+  OdqMainWindow::projectOpenFlag() = true;
+  EXPECT_TRUE(kvnBackstageState::projectOpen);
+  OdqMainWindow::projectOpenFlag() = false;
+  EXPECT_FALSE(kvnBackstageState::projectOpen);
   window->setProperty("IsClosing", true);
 }
 
