@@ -1,9 +1,11 @@
 // Pool builds: one outline built in each build mode (the draft and medium
 // modes trade accuracy for speed), a move of a built pool against a rebuild
 // (a move at unit scale keeps the meshes), and the build's growth with the
-// number of outline vertices, and the edge features against a plain build.
+// number of outline vertices, the edge features against a plain build, and
+// one curved pool in a metre and in a millimetre drawing.
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -118,6 +120,50 @@ void BM_PoolBuildEdges(benchmark::State& state)
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
 BENCHMARK(BM_PoolBuildEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An 8 x 4 m outline with its long sides bowed out, the rounded infinity
+// coping, the medium build, in metres (0) and in millimetres (1).
+void BM_PoolBuildCurvedUnits(benchmark::State& state)
+{
+  const bool millimetres = state.range(0) == 1;
+  const double scale = millimetres ? 1000.0 : 1.0;
+  OdDbDatabasePtr db = poolDrawing();
+  if (millimetres)
+    db->setINSUNITS(OdDb::kUnitsMillimeters);
+  OdDbPolylinePtr outline = OdDbPolyline::createObject();
+  outline->addVertexAt(0, OdGePoint2d(0, 0), 0.25);
+  outline->addVertexAt(1, OdGePoint2d(8 * scale, 0));
+  outline->addVertexAt(2, OdGePoint2d(8 * scale, 4 * scale), 0.25);
+  outline->addVertexAt(3, OdGePoint2d(0, 4 * scale));
+  outline->setClosed(true);
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(pool);
+  pool->resetUnitTransform(db);
+  SSwimPoolParameters p = pool->getParameters();
+  p.BuildMode = SWIMPOOL_BUILD_MEDIUM;
+  p.CopingType = SWIMPOOL_BORDER_INFINITY_ROUNDED;
+  if (millimetres)
+  {
+    kvnFieldEntityUnitTransform toDrawing;
+    toDrawing.initConvertFrom(db, OdDb::kUnitsMeters);
+    p.convertUnits(toDrawing);
+  }
+  pool->setParameters(p);
+  pool->setCurve(OdDbCurvePtr(outline));
+  for (auto _ : state)
+    pool->build(true);
+  double faces = 0;
+  for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (pool->meshes().getMeshAt(i, mesh) && !mesh.isNull())
+      faces += double(mesh->getFaces().size());
+  }
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+  state.counters["faces"] = faces;
+}
+BENCHMARK(BM_PoolBuildCurvedUnits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -263,7 +263,7 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BS
 }
 
 TopoDS_Wire kvnOCTools::ocApproximateWireFromBSplineEx(opencascade::handle<Geom_BSplineCurve> curve,
-  double angularDeflection)
+  double angularDeflection, double curvatureDeflection)
 {
   if (curve.IsNull())
     return TopoDS_Wire();
@@ -299,7 +299,7 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSplineEx(opencascade::handle<Geom_
       }
       else
       {
-        const std::vector<gp_Pnt> pts = tangentialSamples(piece, angularDeflection);
+        const std::vector<gp_Pnt> pts = tangentialSamples(piece, angularDeflection, curvatureDeflection);
         const size_t count = (open && lastPiece) ? pts.size() : pts.size() - 1;
         for (size_t k = 0; k < count; ++k)
           polygon.Add(pts[k]);

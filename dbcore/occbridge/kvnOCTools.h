@@ -247,7 +247,7 @@ public:
   static TopoDS_Wire ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
     double angularDeflection, double curvatureDeflection);
   static TopoDS_Wire ocApproximateWireFromBSplineEx(opencascade::handle<Geom_BSplineCurve> curve,
-    double angularDeflection);
+    double angularDeflection, double curvatureDeflection = 0.01);
   static TopoDS_Wire ocApproximateWireFromCurve(opencascade::handle<Geom_Curve> curve, double deflection);
   static TopoDS_Wire ocApproximateWireFromCurve_Abscissa(opencascade::handle<Geom_Curve> curve, double step);
   static TopoDS_Wire ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection);

@@ -298,7 +298,8 @@ void kvnDbSwimPool::removeHopper(bool rebuild)
     build(true);
 }
 
-bool kvnDbSwimPool::hasHopper() const { return m_filed->hasHopper; }
+bool kvnDbSwimPool::hasHopper() const { return !m_filed->hopperOutline.isNull(); }
+bool kvnDbSwimPool::hopperFlag() const { return m_filed->hasHopper; }
 
 void kvnDbSwimPool::setHopperDepth(double depth)
 {

@@ -107,7 +107,10 @@ public:
   // The curve must be a kvnDbXSpline; false (nothing changed) otherwise.
   bool setHopper(OdSmartPtr<OdDbCurve> curve, double depth);
   void removeHopper(bool rebuild);
+  // Whether the pool holds a hopper outline now.
   bool hasHopper() const;
+  // The filed flag: set by setHopper, kept by removeHopper.
+  bool hopperFlag() const;
   double hopperDepth() const;
   // Stored only: the per-segment depths and the bottom stay as they are.
   void setHopperDepth(double depth);
@@ -153,8 +156,14 @@ public:
   OdSmartPtr<OdDbCurve> getCurve() const override;
   void setCurve(OdSmartPtr<OdDbCurve> curve) override;
 
-  // The build. full runs even inside a running build of this pool.
+  // The build. A request while this pool builds leaves the running build
+  // alone: with full it runs once more after it, else it is refused.
   void build(bool full);
+  // Builds run since the pool was made, and whether one is running.
+  int buildCount() const { return m_buildCount; }
+  bool isBuilding() const { return m_buildGuard; }
+  // Tests: called at the end of every build's body, while it still runs.
+  static void setBuildProbe(void (*probe)(kvnDbSwimPool*));
   bool needsRebuild() const;
   OdUInt32 buildVersion() const;
   void setBuildVersion(OdUInt32 version);
@@ -167,6 +176,9 @@ public:
   // linear deflection (3 cm) is one.
   double drawingLength(double metres) const;
   double linearDeflection() const { return drawingLength(0.03); }
+  // The chord sag of an approximated outline (1 cm in drawing units), a
+  // deflection as the meshes' one is.
+  double curveDeflection() const { return drawingLength(0.01); }
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData() const;
   const OdString& dragSuspendCode() const;
 
@@ -274,6 +286,7 @@ private:
   struct Filed;
   struct Build;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
+  void buildPass();
   void runBuildBody(Build& b);
   void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
@@ -287,6 +300,11 @@ private:
   OdString m_dragSuspendCode;
   bool m_coarseBuild = false;
   bool m_buildGuard = false;
+  // Set while setCurve replaces the outline: the result updates do not build.
+  bool m_holdResultBuilds = false;
+  // A forced request came while the pool was building.
+  bool m_buildAgain = false;
+  int m_buildCount = 0;
   // The running build's wall list, which the edges' own walls join.
   std::vector<TopoDS_Shape>* m_buildWalls = nullptr;
   double m_topLevel = 0.0;

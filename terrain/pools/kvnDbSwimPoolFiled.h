@@ -43,9 +43,10 @@ struct kvnDbSwimPool::Filed
 // The profile carried along the curve: the section plane placed at the start
 // with +y away from the water (left of the clockwise outline), swept with the
 // vertical as binormal; coarse follows the curve's approximated wire, else one
-// piece per stretch between corners. The null shape when the sweep fails.
+// piece per stretch between corners (its chord sag in drawing units). The
+// null shape when the sweep fails.
 TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
-                              bool coarse, double angularDeflection);
+                              bool coarse, double angularDeflection, double curveDeflection);
 
 // The outline cache may be the shape's own result curve, an object of the
 // drawing: it is opened for write before it is changed.

@@ -138,7 +138,6 @@ opencascade::handle<Geom_BSplineCurve> spanOf(const opencascade::handle<Geom_BSp
 // The working values of one build.
 struct kvnDbSwimPool::Build
 {
-  bool full = false;
   OdGePoint3dArray previousPoints;
   OdGeDoubleArray previousKnots, previousWeights;
   double rows[7] = { 0, 0, 0, 0, 0, 0, 0 };
@@ -152,10 +151,11 @@ namespace {
 // The spine of a sweep: the approximated wire for a coarse build, else one
 // edge per stretch between the curve's corners (knots of full multiplicity),
 // so that the sweep turns each corner with a mitre.
-TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection)
+TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection,
+                    double curveDeflection)
 {
   if (coarse)
-    return kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection);
+    return kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection, curveDeflection);
   BRepBuilderAPI_MakeWire wire;
   double start = curve->FirstParameter();
   for (int k = 2; k <= curve->NbKnots(); ++k)
@@ -179,7 +179,7 @@ TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool co
 } // namespace
 
 TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
-                              bool coarse, double angularDeflection)
+                              bool coarse, double angularDeflection, double curveDeflection)
 {
   if (curve.IsNull() || profile.IsNull())
     return TopoDS_Shape();
@@ -187,7 +187,7 @@ TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curv
   kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
   try
   {
-    const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection);
+    const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection, curveDeflection);
     if (spine.IsNull())
       return TopoDS_Shape();
     return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
@@ -198,24 +198,56 @@ TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curv
   }
 }
 
+namespace {
+
+void (*g_buildProbe)(kvnDbSwimPool*) = nullptr;
+
+// The passes one call may run: its own and the reruns asked during them.
+constexpr int kMaxBuildPasses = 4;
+
+} // namespace
+
+void kvnDbSwimPool::setBuildProbe(void (*probe)(kvnDbSwimPool*)) { g_buildProbe = probe; }
+
 void kvnDbSwimPool::build(bool full)
 {
   assertWriteEnabled();
+  // The running build keeps its rows, solids and meshes: a nested request
+  // only marks a forced one for after it.
+  if (m_buildGuard)
+  {
+    if (full)
+      m_buildAgain = true;
+    return;
+  }
+  for (int pass = 0; pass < kMaxBuildPasses; ++pass)
+  {
+    m_buildAgain = false;
+    buildPass();
+    if (!m_buildAgain)
+      break;
+  }
+  m_buildAgain = false;
+}
+
+void kvnDbSwimPool::buildPass()
+{
   Filed& f = *m_filed;
   Build b;
-  b.full = full;
   b.previousPoints = f.cachePoints;
   b.previousKnots = f.cacheKnots;
   b.previousWeights = f.cacheWeights;
+  // What a failed build leaves in place.
+  const CEntityMeshManager previousMeshes = f.meshes;
+  const std::array<std::shared_ptr<kvnOCTextureManager>, 11> previousManagers = m_textureManagers;
+  const TopoDS_Shape previousInner = f.innerSolid;
+  const CBillOfMaterials previousBom = f.bom;
   f.innerSolid.Nullify();
   f.bom.clearRows();
   f.bom.assignNewId(database());
   m_topLevel = f.params.topLevel();
-  if (full)
-    m_buildGuard = false;
-  if (m_buildGuard)
-    return;
   m_buildGuard = true;
+  ++m_buildCount;
   if (!f.materialManager)
   {
     QElapsedTimer timer;
@@ -229,7 +261,21 @@ void kvnDbSwimPool::build(bool full)
     app->suspendRenderSessions();
   QString failure;
   m_buildWalls = &b.walls;
-  kvnPatiosGeometryStage([&] { runBuildBody(b); }, failure);
+  const bool built = kvnPatiosGeometryStage(
+    [&] {
+      runBuildBody(b);
+      if (g_buildProbe)
+        g_buildProbe(this);
+    },
+    failure);
+  if (!built)
+  {
+    f.meshes = previousMeshes;
+    m_textureManagers = previousManagers;
+    f.innerSolid = previousInner;
+    if (failure.isEmpty())
+      failure = QObject::tr("geometry failure");
+  }
   m_buildGuard = false;
   m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);
@@ -242,16 +288,19 @@ void kvnDbSwimPool::build(bool full)
     QT_TRANSLATE_NOOP("QObject", "External wall surface"),
   };
   static const int kRowKinds[7] = { 2, 4, 2, 2, 4, 4, 2 };
-  for (int i = 0; i < 7; ++i)
-    f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
+  if (built)
+    for (int i = 0; i < 7; ++i)
+      f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
+  else
+    f.bom = previousBom;
   OdDbDatabase* db = database();
-  if (!failure.isEmpty() && !getConsole())
-    qWarning("kvnDbSwimPool: the build stopped early (%s)", qPrintable(failure));
+  const QString failed = QObject::tr("kvnDbSwimPool: the build failed (%1); the previous geometry stays").arg(failure);
+  if (!built && !getConsole())
+    qWarning("%s", qPrintable(failed));
   if (IkvnConsole* console = getConsole())
   {
-    if (!failure.isEmpty())
-      console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the build stopped early (%1)").arg(failure)),
-                         0);
+    if (!built)
+      console->printLine(OdString::fromQString(failed), 0);
     if (db && objectId().isValid())
     {
       OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
@@ -333,7 +382,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     return;
   const double first = C->FirstParameter(), last = C->LastParameter();
   const gp_Pnt P0 = C->Pole(1);
-  TopoDS_Wire W = kvnOCTools::ocApproximateWireFromBSpline(C, true, m_angularDeflection);
+  TopoDS_Wire W = kvnOCTools::ocApproximateWireFromBSpline(C, true, m_angularDeflection, curveDeflection());
   if (!W.IsNull())
     W = kvnOCTools::fixWire(W, TopoDS_Face(), 0.001, true, false, true, true, true, true, true, true, true, true, true,
                             true, true, true, true, true, true, true, true, true, true, true, true, true, true);
@@ -352,7 +401,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     p.WaterLevel = 0.0;
     wallProfile = makeInfinityWallProfile(std::fabs(p.WallThickness), -std::fabs(D), drawingLength(0.04),
                                            drawingLength(0.08), drawingLength(0.1), drawingLength(0.18));
-    gratingProfile = makeGratingProfile(0.01, 0.08, 0.0, 0.18);
+    gratingProfile = makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
   }
   else
     wallProfile = makeWallProfile(std::fabs(p.WallThickness), -std::fabs(D));
@@ -367,7 +416,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   TopoDS_Shape waterFace;
   if (std::fabs(p.Depth) > 0.01)
   {
-    T = kvnOCTools::ocApproximateWireFromBSpline(L, true, kFiveDegrees);
+    T = kvnOCTools::ocApproximateWireFromBSpline(L, true, kFiveDegrees, curveDeflection());
     TPolyline depthLine;
     shapeEdgesToPolyline(T, depthLine, true);
     b.rows[2] = depthLine.verticalArea(P0.Z());
@@ -376,7 +425,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     {
       const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
                                                               std::fabs(p.WallFootingThickness), 0.0, -std::fabs(D));
-      b.footing = kvnSwimPoolSweep(C, footingProfile, m_coarseBuild, m_angularDeflection);
+      b.footing = kvnSwimPoolSweep(C, footingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
       if (!b.footing.IsNull() && managers[kFooting])
         managers[kFooting]->PathGenerated(b.footing, C);
     }
@@ -437,11 +486,13 @@ void kvnDbSwimPool::runBuildBody(Build& b)
         return;
       if (p.CopingType != SWIMPOOL_BORDER_NONE && !copingWire.IsNull())
       {
-        const TopoDS_Shape solid = kvnSwimPoolSweep(piece, copingWire, m_coarseBuild, m_angularDeflection);
+        const TopoDS_Shape solid =
+          kvnSwimPoolSweep(piece, copingWire, m_coarseBuild, m_angularDeflection, curveDeflection());
         if (!solid.IsNull())
           managers[kCoping]->PathGenerated(solid, piece);
       }
-      const TopoDS_Shape wall = kvnSwimPoolSweep(piece, wallProfile, m_coarseBuild, m_angularDeflection);
+      const TopoDS_Shape wall =
+        kvnSwimPoolSweep(piece, wallProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
       if (!wall.IsNull())
       {
         b.walls.push_back(wall);
@@ -449,7 +500,8 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       }
       if (infinity)
       {
-        const TopoDS_Shape grating = kvnSwimPoolSweep(piece, gratingProfile, m_coarseBuild, m_angularDeflection);
+        const TopoDS_Shape grating =
+          kvnSwimPoolSweep(piece, gratingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
         if (!grating.IsNull())
           managers[kGrating]->PathGenerated(grating, piece);
       }
@@ -498,7 +550,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       if (!hopper.IsNull())
       {
         assignHopperElevation(hopper);
-        hopperWire = kvnOCTools::ocApproximateWireFromBSpline(hopper, true, m_angularDeflection);
+        hopperWire = kvnOCTools::ocApproximateWireFromBSpline(hopper, true, m_angularDeflection, curveDeflection());
       }
     }
     constraints.push_back(hopperWire);
@@ -510,7 +562,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
 
     // Water face and bottom.
     {
-      TopoDS_Wire waterWire = kvnOCTools::ocApproximateWireFromBSplineEx(C, kFiveDegrees);
+      TopoDS_Wire waterWire = kvnOCTools::ocApproximateWireFromBSplineEx(C, kFiveDegrees, curveDeflection());
       waterWire = kvnOCTools::ocSimpleTranslateWire(waterWire, -p.WaterLevel);
       BRepBuilderAPI_MakeFace face(waterWire, true);
       if (face.IsDone())

@@ -219,7 +219,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
   };
   const auto wall = [&](const TopoDS_Wire& profile) {
-    const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection);
+    const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (solid.IsNull())
       return;
     if (m_textureManagers[0])
@@ -234,7 +234,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
       return;
     profile.Reverse();
     std::shared_ptr<kvnOCTextureManager> manager = newManager(slot);
-    const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection);
+    const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (solid.IsNull())
       return;
     manager->PathGenerated(solid, edge);
@@ -296,7 +296,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
                                     const SSwimPoolEdge& record)
 {
   Filed& f = *m_filed;
-  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(edge, true, m_angularDeflection);
+  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(edge, true, m_angularDeflection, curveDeflection());
   if (wire.IsNull())
     return;
   wire = kvnOCTools::fixWire(wire, TopoDS_Face(), 0.001, true, false, true, true, true, true, true, true, true, true,
@@ -369,14 +369,14 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   const double T = f.params.WallThickness, delta = m_angularDeflection;
 
   // The main pool's plan, to tell outside from inside.
-  const TopoDS_Wire outlineWire = kvnOCTools::ocApproximateWireFromBSpline(outline, true, delta);
+  const TopoDS_Wire outlineWire = kvnOCTools::ocApproximateWireFromBSpline(outline, true, delta, curveDeflection());
   const OdGePoint2dArray outlinePlan = planPoints(outlineWire);
   if (outlinePlan.size() < 3)
     return;
 
   // The edge line moved to the outer face of the main wall; the offset's
   // side follows the line's direction, so the side that lands outside is taken.
-  const TopoDS_Wire line = kvnOCTools::ocApproximateWireFromBSplineEx(edge, delta);
+  const TopoDS_Wire line = kvnOCTools::ocApproximateWireFromBSplineEx(edge, delta, curveDeflection());
   if (line.IsNull())
     return;
   TopoDS_Wire W = offsetInPlane(line, GeomAbs_Intersection, true, -T);
@@ -494,14 +494,14 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   const double wallThickness = std::fabs(record.epWallThickness), overhang = std::fabs(record.epTopOverhang);
   const double wallHeight = std::fabs(record.epWallHeight);
   const TopoDS_Shape wallSolid = cutAway(
-    kvnSwimPoolSweep(c, makeWallProfile(wallThickness, wallHeight + bottom), false, delta), V);
+    kvnSwimPoolSweep(c, makeWallProfile(wallThickness, wallHeight + bottom), false, delta, curveDeflection()), V);
   if (hasFaces(wallSolid))
     walls->PathGenerated(wallSolid, c);
   const TopoDS_Shape copingSolid = cutAway(
     kvnSwimPoolSweep(c,
                      makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
                                           wallHeight + std::fabs(record.epTopHeight) + bottom),
-                     false, delta),
+                     false, delta, curveDeflection()),
     V);
   if (hasFaces(copingSolid))
     coping->PathGenerated(copingSolid, c);

@@ -219,7 +219,7 @@ void kvnDbSwimPool::regenCuttingShape()
     return;
   try
   {
-    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, M_PI / 90.0);
+    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, M_PI / 90.0, curveDeflection());
     if (wire.IsNull())
       return;
     BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, false);
@@ -301,6 +301,14 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
   assertWriteEnabled();
   if (curve.isNull())
     return;
+  // The pool is built once for its new outline, at its close (or the next
+  // build), not by each of the result updates below.
+  struct Hold
+  {
+    bool& flag;
+    ~Hold() { flag = false; }
+  } hold{ m_holdResultBuilds };
+  m_holdResultBuilds = true;
   OdArray<OdSmartPtr<OdDbCurve>>& results = resultCurves();
   if (kvnDbPolyShape* shape = dynamic_cast<kvnDbPolyShape*>(curve.get()))
   {
@@ -334,8 +342,7 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
   setTransparency(curve->transparency(), true);
   setLinetype(curve->linetypeId(), true);
   setLineWeight(curve->lineWeight(), true);
-  // The copy results are the outline itself; other operations compute (and
-  // so build, through the result updates).
+  // The copy results are the outline itself; other operations compute them.
   invalidateResults(false);
   updateResults();
   computeSplineCache();
@@ -346,7 +353,7 @@ bool kvnDbSwimPool::updateResultsOC()
 {
   const bool ok = kvnDbPolyShape::updateResultsOC();
   computeSplineCache();
-  if (!m_filed->outlineCache.isNull())
+  if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
     build(false);
   return ok;
 }
@@ -355,7 +362,7 @@ bool kvnDbSwimPool::updateResultsCL()
 {
   const bool ok = kvnDbPolyShape::updateResultsCL();
   computeSplineCache();
-  if (!m_filed->outlineCache.isNull())
+  if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
     build(false);
   return ok;
 }

@@ -18,6 +18,7 @@
 #include "OdDbText.h"
 #include "OdEdCommandStack.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -73,6 +74,12 @@ protected:
 
   QString transcript() const { return m_console->history().join(QLatin1Char('\n')); }
 
+  // The pool builds the console reports, one timing line each.
+  int poolBuilds() const
+  {
+    return m_console->history().filter(QRegularExpression(QStringLiteral("^SwimPool time = "))).size();
+  }
+
   OdDbDatabasePtr m_pDb;
 };
 
@@ -89,6 +96,7 @@ TEST_F(SwimPoolCommandTest, ADrawnClosedOutlineBecomesABuiltPoolAndThePanelIsSto
   EXPECT_DOUBLE_EQ(pool->getParameters().Depth, 2.0);
   EXPECT_DOUBLE_EQ(pool->getParameters().WaterLevel, 0.4);
   EXPECT_GT(pool->meshes().getMeshCount(), 0) << "built when it was closed";
+  EXPECT_EQ(poolBuilds(), 1) << "a new pool is built once";
   EXPECT_TRUE(pool->materialManager() != nullptr);
   EXPECT_EQ(pool->unitTransform().getLastUnit(), OdDb::kUnitsMeters);
   EXPECT_EQ(entities<OdDbEntity>().size(), 1u) << "the drawn outline is the pool's, nothing is left beside it";
@@ -172,6 +180,7 @@ TEST_F(SwimPoolCommandTest, APickedPolylineBecomesThePoolWithItsTraitsAndLeavesT
   EXPECT_EQ(pool->layerId(), layer);
   EXPECT_EQ(pool->color().colorIndex(), 3);
   EXPECT_GT(pool->meshes().getMeshCount(), 0);
+  EXPECT_EQ(poolBuilds(), 1) << "a new pool is built once";
   double area = 0.0;
   ASSERT_EQ(pool->getCurve()->getArea(area), eOk);
   EXPECT_NEAR(area, 32.0, 1e-6) << "the polyline's outline";

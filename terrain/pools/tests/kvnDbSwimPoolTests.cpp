@@ -210,6 +210,7 @@ TEST_F(SwimPoolTest, SettersMarkTheRebuildAndEqualRecordsChangeNothing)
   // The hopper: only editable splines; removal keeps the flag and the depth.
   EXPECT_FALSE(pool->setHopper(OdDbCurvePtr(rectangle(1, 1, 1, 1)), 2.0));
   EXPECT_FALSE(pool->hasHopper());
+  EXPECT_FALSE(pool->hopperFlag());
   kvnDbXSplinePtr hopper = kvnDbXSpline::fromPassingPoints(pts({ { 1, 1, 0 }, { 3, 1, 0 }, { 2, 3, 0 }, { 1, 2, 0 } }),
                                                            kvnOdDbSplineStaticEx::Sharp);
   ASSERT_TRUE(pool->setHopper(OdDbCurvePtr(hopper), 2.4));
@@ -217,8 +218,10 @@ TEST_F(SwimPoolTest, SettersMarkTheRebuildAndEqualRecordsChangeNothing)
   pool->getHopperDepths(hopperDepths);
   EXPECT_EQ(int(hopperDepths.size()), hopper->getNumBasicEditablePoints() - 1);
   EXPECT_DOUBLE_EQ(hopperDepths[0], 2.4);
-  pool->removeHopper(false);
   EXPECT_TRUE(pool->hasHopper());
+  pool->removeHopper(false);
+  EXPECT_TRUE(pool->hopperFlag());
+  EXPECT_FALSE(pool->hasHopper()) << "no outline held any more";
   EXPECT_DOUBLE_EQ(pool->hopperDepth(), 2.4);
   EXPECT_TRUE(pool->hopperOutline().isNull());
   pool->getHopperDepths(hopperDepths);
@@ -282,6 +285,7 @@ TEST_F(SwimPoolTest, FilingKeepsEverythingThroughEveryFiler)
     back->getDepths(db);
     EXPECT_EQ(da, db);
     EXPECT_TRUE(back->hasHopper());
+    EXPECT_TRUE(back->hopperFlag());
     EXPECT_DOUBLE_EQ(back->hopperDepth(), 2.2);
     ASSERT_FALSE(back->hopperOutline().isNull());
     EXPECT_EQ(back->hopperOutline()->numControlPoints(), pool->hopperOutline()->numControlPoints());

@@ -10,6 +10,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdError.h"
 
 #include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -281,20 +282,36 @@ std::vector<unsigned> faceCounts(const kvnDbSwimPool* pool)
   return counts;
 }
 
+// An 8 x 4 outline, its long sides bowed outwards when curved.
+OdDbPolylinePtr poolOutline(double scale, bool curved)
+{
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  const double bulge = curved ? 0.25 : 0.0;
+  p->addVertexAt(0, OdGePoint2d(0, 0), bulge);
+  p->addVertexAt(1, OdGePoint2d(8 * scale, 0));
+  p->addVertexAt(2, OdGePoint2d(8 * scale, 4 * scale), bulge);
+  p->addVertexAt(3, OdGePoint2d(0, 4 * scale));
+  p->setClosed(true);
+  return p;
+}
+
 } // namespace
 
 TEST_F(SwimPoolBuildTest, AMetreAndAMillimetreDrawingOfOnePoolGiveTheSameMeshes)
 {
-  const auto outline = [](double scale) { return rectangle(0, 0, 8 * scale, 4 * scale); };
   struct Case
   {
     const char* name;
     int coping;
     int mode;
+    bool curved;
   };
   const Case cases[] = {
-    {"bullnose coping, medium", SWIMPOOL_BORDER_BULLNOSE, SWIMPOOL_BUILD_MEDIUM},
-    {"rounded infinity coping, medium", SWIMPOOL_BORDER_INFINITY_ROUNDED, SWIMPOOL_BUILD_MEDIUM},
+    {"bullnose coping, medium", SWIMPOOL_BORDER_BULLNOSE, SWIMPOOL_BUILD_MEDIUM, false},
+    {"rounded infinity coping, medium", SWIMPOOL_BORDER_INFINITY_ROUNDED, SWIMPOOL_BUILD_MEDIUM, false},
+    {"curved outline, bullnose coping, medium", SWIMPOOL_BORDER_BULLNOSE, SWIMPOOL_BUILD_MEDIUM, true},
+    {"curved outline, rounded infinity coping, medium", SWIMPOOL_BORDER_INFINITY_ROUNDED, SWIMPOOL_BUILD_MEDIUM, true},
+    {"curved outline, square coping, final", SWIMPOOL_BORDER_SQUARE, SWIMPOOL_BUILD_FINAL, true},
   };
   OdDbDatabasePtr mmDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   mmDb->setINSUNITS(OdDb::kUnitsMillimeters);
@@ -309,7 +326,7 @@ TEST_F(SwimPoolBuildTest, AMetreAndAMillimetreDrawingOfOnePoolGiveTheSameMeshes)
     p.BuildMode = c.mode;
     p.CopingType = c.coping;
     metres->setParameters(p);
-    metres->setCurve(OdDbCurvePtr(outline(1.0)));
+    metres->setCurve(OdDbCurvePtr(poolOutline(1.0, c.curved)));
     metres->build(true);
 
     kvnDbSwimPoolPtr millimetres = kvnDbSwimPool::createObject();
@@ -323,16 +340,86 @@ TEST_F(SwimPoolBuildTest, AMetreAndAMillimetreDrawingOfOnePoolGiveTheSameMeshes)
     SSwimPoolParameters q = p;
     q.convertUnits(toMm);
     millimetres->setParameters(q);
-    millimetres->setCurve(OdDbCurvePtr(outline(1000.0)));
+    millimetres->setCurve(OdDbCurvePtr(poolOutline(1000.0, c.curved)));
     millimetres->build(true);
 
     const std::vector<unsigned> m = faceCounts(metres.get()), mm = faceCounts(millimetres.get());
     ASSERT_FALSE(m.empty());
-    EXPECT_EQ(m, mm);
+    if (!c.curved)
+      EXPECT_EQ(m, mm);
+    else
+    {
+      // A curve's sampling may fall a point apart at either scale; it was
+      // over ten times finer in millimetres when its sag was a metre length.
+      ASSERT_EQ(m.size(), mm.size());
+      for (size_t i = 0; i < m.size(); ++i)
+        EXPECT_NEAR(double(mm[i]), double(m[i]), 2.0 + 0.02 * m[i]) << "mesh " << i;
+    }
     OdGeExtents3d a, b;
     ASSERT_TRUE(metres->meshes().getGeomExtents(a));
     ASSERT_TRUE(millimetres->meshes().getGeomExtents(b));
-    EXPECT_NEAR((b.maxPoint() - b.minPoint()).length(), 1000.0 * (a.maxPoint() - a.minPoint()).length(), 1e-3)
+    const double size = 1000.0 * (a.maxPoint() - a.minPoint()).length();
+    EXPECT_NEAR((b.maxPoint() - b.minPoint()).length(), size, 1e-5 * size)
       << "the same shape a thousand times larger";
   }
+}
+
+namespace {
+
+// Requests made from inside the first build the probe sees.
+int g_requests = 0;
+bool g_forced = false;
+bool g_fail = false;
+
+void requestWhileBuilding(kvnDbSwimPool* pool)
+{
+  EXPECT_TRUE(pool->isBuilding());
+  for (; g_requests > 0; --g_requests)
+    pool->build(g_forced);
+  if (g_fail)
+    throw OdError(eInvalidInput);
+}
+
+} // namespace
+
+TEST_F(SwimPoolBuildTest, ARequestDuringABuildLeavesItAloneAForcedOneRunsOnceAfterItAndAFailureKeepsThePool)
+{
+  kvnDbSwimPoolPtr pool = builtPool(SWIMPOOL_BUILD_DRAFT);
+  const double water = row(pool.get(), 1);
+  ASSERT_GT(water, 0.0);
+  kvnDbSwimPool::setBuildProbe(requestWhileBuilding);
+  struct Case
+  {
+    const char* name;
+    bool forced;
+    int requests;
+    int passes;
+    bool fail;
+  };
+  const Case cases[] = {
+    {"a plain request is refused", false, 1, 1, false},
+    {"two forced requests run as one more pass", true, 2, 2, false},
+    {"a failing build keeps what the pool had", false, 0, 1, true},
+  };
+  const int meshes = pool->meshes().getMeshCount();
+  ASSERT_GT(meshes, 0);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int before = pool->buildCount();
+    g_requests = c.requests;
+    g_forced = c.forced;
+    g_fail = c.fail;
+    pool->build(true);
+    g_fail = false;
+    EXPECT_EQ(g_requests, 0);
+    EXPECT_EQ(pool->buildCount(), before + c.passes);
+    EXPECT_FALSE(pool->isBuilding());
+    TopoDS_Shape inner;
+    pool->getInnerSolid(inner);
+    EXPECT_FALSE(inner.IsNull()) << "the running build's inner solid was kept";
+    EXPECT_NEAR(row(pool.get(), 1), water, 1e-9 * water);
+    EXPECT_EQ(pool->meshes().getMeshCount(), meshes);
+  }
+  kvnDbSwimPool::setBuildProbe(nullptr);
 }

@@ -212,6 +212,10 @@ TEST_F(SwimPoolPageTest, TheHopperGroupsEditTheHopper)
   EXPECT_TRUE(pool->hopperOutline().isNull());
   pool->getHopperDepths(depths);
   EXPECT_TRUE(depths.isEmpty());
+  const QString after = pageOf(source);
+  EXPECT_FALSE(after.contains(QStringLiteral("Swim Pool Hopper"))) << "a removed hopper shows no groups";
+  EXPECT_FALSE(after.contains(QStringLiteral("Hopper Points Depth")));
+  EXPECT_TRUE(after.contains(QStringLiteral("Points Depth")));
 }
 
 TEST_F(SwimPoolPageTest, TheDictionaryPublishesTakesBackAndCopiesInTheOtherPoolsUnits)
