@@ -391,12 +391,14 @@ void kvnDbLawn::loadLabelStyles(const OdString& name)
   OdDbTextStyleTablePtr table = db->getTextStyleTableId().openObject(OdDb::kForRead);
   if (table.isNull())
     return;
+  // The style of that name; none when the drawing has no such style.
+  m_textStyleId = OdDbObjectId();
   for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
   {
-    m_textStyleId = it->getRecordId();
     OdDbTextStyleTableRecordPtr rec = OdDbTextStyleTableRecord::cast(it->getRecord());
     if (rec.isNull() || rec->getName() != name)
       continue;
+    m_textStyleId = it->getRecordId();
     OdGiTextStyle style;
     style.setFileName(rec->fileName());
     style.setBigFontFileName(rec->bigFontFileName());

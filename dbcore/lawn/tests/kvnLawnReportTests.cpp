@@ -3,11 +3,15 @@
 #include "kvnLawnReport.h"
 
 #include "OdDbLinetypeTable.h"
+#include "OdDbText.h"
+#include "OdDbTextStyleTable.h"
+#include "OdGiRecorder.h"
 #include "OdGeMatrix3d.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -154,6 +158,60 @@ TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
   kvnDbLawnPtr loose = kvnDbLawn::createObject();
   loose->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
   EXPECT_EQ(m_console.calls, 1);
+}
+
+// Labels in a TrueType text style are placed by their measured width: a
+// centred and a right-aligned label sit half and a whole width of their text
+// in that font before their points, not 0.6 of the height per character.
+TEST_F(LawnReportTest, LabelsArePlacedByTheirWidthInTheTextStylesFont)
+{
+  const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(font))
+    GTEST_SKIP() << "no DejaVu Sans (fonts-dejavu-core)";
+  OdDbObjectId styleId;
+  {
+    OdDbTextStyleTablePtr styles = m_pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Sans"));
+    style->setFileName(OdString::fromQString(font));
+    styleId = styles->add(style);
+  }
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  addToModelSpace(lawn);
+  lawn->setTextStyle(OD_T("Sans"));
+  ASSERT_EQ(lawn->getTextStyleId(), styleId);
+  struct Case
+  {
+    const char* text;
+    OdInt32 alignment;
+    OdGePoint3d at;
+    double share;  // of the width before the point
+  };
+  const Case cases[] = {{"Wm1", 1, {0, 0, 0}, 0.5}, {"ii1", 2, {10, 0, 0}, 1.0}};
+  for (const Case& c : cases)
+  {
+    kvnDbLawn::Label label;
+    label.text = OdString(c.text);
+    label.position = c.at;
+    label.alignment = c.alignment;
+    lawn->labels().append(label);
+  }
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(lawn.get(), nullptr);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    const double h = lawn->getTextSize();
+    const double w = odDbTextWidth(m_pDb, styleId, OdString(c.text), h, 1.0);
+    EXPECT_GT(std::fabs(w - 3 * 0.6 * h), 0.05 * h);
+    bool found = false;
+    for (const OdGiRecord& r : rec.records())
+      if (r.text && r.text->text == OdString(c.text))
+      {
+        found = true;
+        EXPECT_NEAR(r.text->position.x, c.at.x - c.share * w, 1e-9);
+      }
+    EXPECT_TRUE(found);
+  }
 }
 
 TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)
