@@ -135,6 +135,67 @@ TEST_F(LawnReportTest, RollRowsAndReportRowsFollowTheLawn)
   EXPECT_EQ(texts.size(), 1u);
 }
 
+// One lawn of 10 m by 10 m with 40 m of pieces' edges, drawn in metres,
+// millimetres and feet: the report table's counts are the palette's counts,
+// and the same in every unit (glue in feet drawings weighs in pounds, so its
+// buckets are compared in the metric ones). 5000 kg of infill in packs of
+// 25 kg are 200 packs in feet too, where the six-digit pound factors once
+// gave 201.
+TEST_F(LawnReportTest, TheReportAndThePaletteCountTheSameInMetreMillimetreAndFootDrawings)
+{
+  struct Case
+  {
+    const char* name;
+    OdDb::UnitsValue unit;
+    double perMetre;
+  };
+  const Case cases[] = {{"metres", OdDb::kUnitsMeters, 1.0},
+                        {"millimetres", OdDb::kUnitsMillimeters, 1000.0},
+                        {"feet", OdDb::kUnitsFeet, 1.0 / 0.3048}};
+  std::vector<OdString> first;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // The lawn's metric defaults brought into the drawing's unit, as its
+    // settings are.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setDatabaseDefaults(m_pDb);
+    addToModelSpace(lawn);
+    m_pDb->setINSUNITS(c.unit);
+    ASSERT_EQ(lawn->transformBy(OdGeMatrix3d::kIdentity), eOk);
+    const double f = c.perMetre;
+    lawn->setLayoutResults(3, 40.0 * f, 40.0 * f, 100.0 * f * f, m_pDb);
+    for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+      lawn->setAddInReport(row, true);
+    LawnReport report;
+    fillLawnReport(m_pDb, lawn, report);
+    std::vector<std::vector<OdString>> texts;
+    buildReportRows(report, m_pDb, texts);
+    ASSERT_EQ(texts.size(), 1u + kvnDbLawn::kReportRows);
+    const bool metric = c.unit != OdDb::kUnitsFeet;
+    const int palette[] = {lawn->getCountRolls(),  lawn->getTapePiece(),    metric ? lawn->getGluePiece() : -1,
+                           lawn->getPgjTapePiece(), lawn->getStaplePiece(), -1,
+                           int(std::floor(lawn->getSandPiece() + 0.5)),     -1};
+    std::vector<OdString> counts;
+    for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+    {
+      if (palette[row] < 0)
+        continue;
+      SCOPED_TRACE(row);
+      EXPECT_EQ(texts[1 + row][2], OdString(std::to_string(palette[row]).c_str()));
+      if (row != 2)
+        counts.push_back(texts[1 + row][2]);
+    }
+    EXPECT_GT(lawn->getSandPiece(), 0.0);
+    if (first.empty())
+      first = counts;
+    else
+      EXPECT_EQ(counts, first);
+    lawn->erase();
+  }
+}
+
 TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
 {
   kvnDbLawnPtr lawn = kvnDbLawn::createObject();
