@@ -277,33 +277,19 @@ const OdDbTableCell* OdDbTable::cellAt(OdUInt32 row, OdUInt32 column) const
 }
 OdString OdDbTable::textString(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p ? p->text : OdString();
+  return cellField(row, column, &OdDbTableCell::text, OdString());
 }
 OdResult OdDbTable::setTextString(OdUInt32 row, OdUInt32 column, const OdString& text)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->text = text;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::text, text);
 }
 OdString OdDbTable::value(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p ? p->value : OdString();
+  return cellField(row, column, &OdDbTableCell::value, OdString());
 }
 OdResult OdDbTable::setValue(OdUInt32 row, OdUInt32 column, const OdString& value)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->value = value;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::value, value);
 }
 OdResult OdDbTable::getCell(OdUInt32 row, OdUInt32 column, OdDbTableCell& cell) const
 {
@@ -358,18 +344,11 @@ OdResult OdDbTable::setColumnName(OdUInt32 column, const OdString& name)
 }
 OdString OdDbTable::cellStyle(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p ? p->cellStyle : OdString();
+  return cellField(row, column, &OdDbTableCell::cellStyle, OdString());
 }
 OdResult OdDbTable::setCellStyle(OdUInt32 row, OdUInt32 column, const OdString& style)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->cellStyle = style;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::cellStyle, style);
 }
 OdDbTableTypes::RowType OdDbTable::cellRowType(OdUInt32 row, OdUInt32 column) const
 {
@@ -387,18 +366,11 @@ OdDbTableTypes::RowType OdDbTable::cellRowType(OdUInt32 row, OdUInt32 column) co
 }
 bool OdDbTable::isAutoScale(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p && p->autoScale;
+  return cellField(row, column, &OdDbTableCell::autoScale, false);
 }
 OdResult OdDbTable::setAutoScale(OdUInt32 row, OdUInt32 column, bool autoScale)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->autoScale = autoScale;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::autoScale, autoScale);
 }
 double OdDbTable::margin(OdUInt32 row, OdUInt32 column, OdDb::CellMargin which) const
 {
@@ -461,15 +433,15 @@ OdResult OdDbTable::mergeCells(OdUInt32 minRow, OdUInt32 maxRow, OdUInt32 minCol
     return eInvalidInput;
   if (minRow == maxRow && minColumn == maxColumn)
     return eOk;
-  for (const OdDbTableMergeRange& m : m_merges)
-    if (!(maxRow < m.minRow || minRow > m.maxRow || maxColumn < m.minColumn || minColumn > m.maxColumn))
-      return eInvalidInput;
-  assertWriteEnabled();
   OdDbTableMergeRange range;
   range.minRow = minRow;
   range.maxRow = maxRow;
   range.minColumn = minColumn;
   range.maxColumn = maxColumn;
+  for (const OdDbTableMergeRange& m : m_merges)
+    if (m.overlaps(range))
+      return eInvalidInput;
+  assertWriteEnabled();
   m_merges.push_back(range);
   return eOk;
 }
@@ -739,8 +711,7 @@ OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
       const OdDbTableMergeRange& m = merges[i];
       bad = m.minRow > m.maxRow || m.minColumn > m.maxColumn || m.maxRow >= rows.size() || m.maxColumn >= columns.size();
       for (size_t j = 0; j < i && !bad; ++j)
-        bad = !(m.maxRow < merges[j].minRow || m.minRow > merges[j].maxRow || m.maxColumn < merges[j].minColumn ||
-                m.minColumn > merges[j].maxColumn);
+        bad = m.overlaps(merges[j]);
     }
     if (bad)
     {
@@ -858,6 +829,10 @@ done:
   m_columnWidths = columns;
   m_direction = direction.normal();
   m_normal = normal.normal();
+  // Names and merged blocks past a smaller grid go.
+  if (m_columnNames.size() > m_columnWidths.size())
+    m_columnNames.resize(m_columnWidths.size());
+  recomputeTableBlock();
   return eOk;
 }
 

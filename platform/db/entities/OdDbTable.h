@@ -86,6 +86,10 @@ struct OdDbTableMergeRange
   {
     return row >= minRow && row <= maxRow && column >= minColumn && column <= maxColumn;
   }
+  bool overlaps(const OdDbTableMergeRange& o) const
+  {
+    return !(maxRow < o.minRow || minRow > o.maxRow || maxColumn < o.minColumn || minColumn > o.maxColumn);
+  }
   bool operator==(const OdDbTableMergeRange& o) const
   {
     return minRow == o.minRow && maxRow == o.maxRow && minColumn == o.minColumn && maxColumn == o.maxColumn;
@@ -183,6 +187,24 @@ private:
   static bool validLengths(const OdGeDoubleArray& lengths);
 
   void shiftMerges(bool rows, OdUInt32 at, OdUInt32 count, bool removed);
+  // One field of a cell, read (the fallback out of range) and set.
+  template <class T>
+  T cellField(OdUInt32 row, OdUInt32 column, T OdDbTableCell::*field, const T& fallback) const
+  {
+    assertReadEnabled();
+    const OdDbTableCell* p = cellAt(row, column);
+    return p ? p->*field : fallback;
+  }
+  template <class T>
+  OdResult setCellField(OdUInt32 row, OdUInt32 column, T OdDbTableCell::*field, const T& value)
+  {
+    assertReadEnabled();
+    if (!cellAt(row, column))
+      return eInvalidIndex;
+    assertWriteEnabled();
+    cellAt(row, column)->*field = value;
+    return eOk;
+  }
 
   OdGeDoubleArray m_rowHeights;
   OdGeDoubleArray m_columnWidths;
