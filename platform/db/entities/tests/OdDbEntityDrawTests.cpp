@@ -1074,16 +1074,23 @@ TEST_F(AnnotationDrawTest, DimensionWithABlockDrawsTheBlock)
   expectPoint(rec.records()[0].points[1], OdGePoint3d(1, 3, 0));
 }
 
+// A table of equal rows and columns with its top left corner at the origin.
+OdDbTablePtr gridTable(OdUInt32 rows, OdUInt32 columns, double rowHeight, double columnWidth)
+{
+  OdDbTablePtr pTable = OdDbTable::createObject();
+  EXPECT_EQ(pTable->setSize(rows, columns), eOk);
+  for (OdUInt32 r = 0; r < rows; ++r)
+    pTable->setRowHeight(r, rowHeight);
+  for (OdUInt32 c = 0; c < columns; ++c)
+    pTable->setColumnWidth(c, columnWidth);
+  pTable->setPosition(OdGePoint3d(0, 0, 0));
+  return pTable;
+}
+
 // A table: its grid lines and the cell texts placed by the alignment and margins.
 TEST_F(AnnotationDrawTest, TableDrawsGridAndCells)
 {
-  OdDbTablePtr pTable = OdDbTable::createObject();
-  ASSERT_EQ(pTable->setSize(3, 2), eOk);
-  for (OdUInt32 r = 0; r < 3; ++r)
-    pTable->setRowHeight(r, 2.0);
-  for (OdUInt32 c = 0; c < 2; ++c)
-    pTable->setColumnWidth(c, 5.0);
-  pTable->setPosition(OdGePoint3d(0, 0, 0));
+  OdDbTablePtr pTable = gridTable(3, 2, 2.0, 5.0);
   OdDbTableCell cell;
   cell.text = OD_T("ab");
   cell.textHeight = 1.0;
@@ -1113,13 +1120,7 @@ TEST_F(AnnotationDrawTest, TableDrawsGridAndCells)
 // an auto-scaled cell and a cell style taking its row look from the style.
 TEST_F(AnnotationDrawTest, TableDrawsMergedCellsGridVisibilityMarginsAndAutoScale)
 {
-  OdDbTablePtr pTable = OdDbTable::createObject();
-  ASSERT_EQ(pTable->setSize(4, 3), eOk);
-  for (OdUInt32 r = 0; r < 4; ++r)
-    pTable->setRowHeight(r, 2.0);
-  for (OdUInt32 c = 0; c < 3; ++c)
-    pTable->setColumnWidth(c, 4.0);
-  pTable->setPosition(OdGePoint3d(0, 0, 0));
+  OdDbTablePtr pTable = gridTable(4, 3, 2.0, 4.0);
   ASSERT_EQ(pTable->mergeCells(0, 0, 0, 2), eOk);
   ASSERT_EQ(pTable->setGridVisibility(OdDb::kInnerGridLineTypes, OdDbTableTypes::kDataRow, OdDb::kInvisible), eOk);
   OdDbTableCell cell;
