@@ -101,6 +101,7 @@ namespace
 
   Candidates candidatesOf(int kind, double angle)
   {
+    runtime();  // the polyline class, also when the layouts are not run first
     Candidates c;
     const OdGeMatrix3d R = OdGeMatrix3d::rotation(angle, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
     OdDbPolylinePtr pl = polyline(kind);

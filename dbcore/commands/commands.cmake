@@ -12,7 +12,7 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnBlockInsertionTests.cpp ${commands_dir}/tests/kvnXBlockInsertCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)
 if(TARGET kvnInsertionCommandsTests)
   target_include_directories(kvnInsertionCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
     ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests

@@ -22,8 +22,12 @@
 #include "OdError.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 QStringList xBlockKeywords(QStringList names)
 {
@@ -105,11 +109,60 @@ void eraseIfLive(const OdDbObjectId& id)
     object->erase();
 }
 
+// The files and folders below the project's resource folders, relative to
+// the project root.
+QSet<QString> resourceEntries()
+{
+  QSet<QString> entries;
+  const QString root = kvnOdDbXBlocksManager::projectRoot();
+  if (root.isEmpty())
+    return entries;
+  const QDir rootDir(root);
+  for (const QString& folder : kvnDbXBlock::resourceFolders())
+  {
+    const QString top = rootDir.filePath(folder);
+    if (!QFileInfo(top).isDir())
+      continue;
+    entries.insert(folder);
+    QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+      entries.insert(rootDir.relativeFilePath(it.next()));
+  }
+  return entries;
+}
+
+// Removes the resource files and folders that were not there before the
+// import: it copied them, and no other block can use them. What was there
+// before stays, even when the import wrote over it.
+void removeCopiedResources(const QSet<QString>& before)
+{
+  const QDir rootDir(kvnOdDbXBlocksManager::projectRoot());
+  QStringList added;
+  for (const QString& entry : resourceEntries())
+    if (!before.contains(entry))
+      added << entry;
+  // Deepest first, so that a new folder is empty when its turn comes.
+  std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
+    return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+  });
+  for (const QString& entry : added)
+  {
+    const QString path = rootDir.filePath(entry);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+      QDir(rootDir).rmdir(entry);
+    else
+      QFile::remove(path);
+  }
+}
+
 // Takes back what one import added: the xBlocks whose records were not there
-// before, and (for a package) the content folders it unpacked. Existing
-// definitions are told apart by their record ids, never by their names.
+// before, and (for a package) the content folders it unpacked and the
+// resource files it copied. Existing definitions are told apart by their
+// record ids, never by their names.
 void rollBackImport(OdDbDatabase* db, const QList<OdDbObjectId>& recordsBefore, const QString& xBlocksFolder,
-                    const QStringList& foldersBefore, bool removeFolders)
+                    const QStringList& foldersBefore, bool removeFolders, const QSet<QString>& resourcesBefore)
 {
   const QMap<QString, OdDbObjectId> records = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ');
   for (const OdDbObjectId& record : records)
@@ -130,6 +183,7 @@ void rollBackImport(OdDbDatabase* db, const QList<OdDbObjectId>& recordsBefore, 
   for (const QString& name : subFolders(xBlocksFolder))
     if (!foldersBefore.contains(name))
       QDir(QDir(xBlocksFolder).filePath(name)).removeRecursively();
+  removeCopiedResources(resourcesBefore);
 }
 
 // The first instance of an imported xBlock, then the placement loop. Esc or
@@ -143,13 +197,14 @@ void placeImportedXBlock(OdEdCommandContext* context, OdDbDatabase* db, const QS
   const QString xBlocksFolder = projects ? projects->xBlocksFolder(true) : QString();
   const QList<OdDbObjectId> recordsBefore = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ').values();
   const QStringList foldersBefore = subFolders(xBlocksFolder);
+  const QSet<QString> resourcesBefore = package ? resourceEntries() : QSet<QString>();
 
   QString error;
   const OdDbObjectId referenceId = kvnDbXBlock::importFromFile(db, OdString::fromQString(source), toLastPoint(io),
                                                                OdSmartPtr<OdDbBlockReference>(), true, &error);
   if (referenceId.isNull())
   {
-    rollBackImport(db, recordsBefore, xBlocksFolder, foldersBefore, package);
+    rollBackImport(db, recordsBefore, xBlocksFolder, foldersBefore, package, resourcesBefore);
     io->putError(OdString::fromQString(QStringLiteral("cannot import ") + source));
     return;
   }
@@ -163,7 +218,7 @@ void placeImportedXBlock(OdEdCommandContext* context, OdDbDatabase* db, const QS
   bool emptyInput = false;
   if (!dragToInsertionPoint(context, referenceId, created, emptyInput))
   {
-    rollBackImport(db, recordsBefore, xBlocksFolder, foldersBefore, package);
+    rollBackImport(db, recordsBefore, xBlocksFolder, foldersBefore, package, resourcesBefore);
     if (emptyInput && !restartCommand.isEmpty())
       if (IkvnConsole* console = getConsole())
         console->runMacro(restartCommand, false, db, false);

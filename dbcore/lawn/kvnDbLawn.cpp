@@ -45,11 +45,15 @@ bool countFits(OdDbDwgFiler* filer, OdInt64 n, OdUInt64 bytesPerEntry)
   return n >= 0 && OdUInt64(n) <= filer->bytesLeft() / bytesPerEntry;
 }
 
+// Whole packs for a quantity. The unit factors carry six digits (pounds
+// per kilogram, per square foot): a quantity that fills its packs exactly
+// up to them (200.0002 packs of infill in a foot drawing) takes no extra pack.
 int ceilCount(double value, double pack)
 {
   if (pack == 0.0)
     return 0;
-  return static_cast<int>(std::ceil(value / pack));
+  const double packs = value / pack;
+  return static_cast<int>(std::ceil(packs - 1e-5 * std::max(1.0, std::fabs(packs))));
 }
 
 } // namespace
@@ -391,12 +395,14 @@ void kvnDbLawn::loadLabelStyles(const OdString& name)
   OdDbTextStyleTablePtr table = db->getTextStyleTableId().openObject(OdDb::kForRead);
   if (table.isNull())
     return;
+  // The style of that name; none when the drawing has no such style.
+  m_textStyleId = OdDbObjectId();
   for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
   {
-    m_textStyleId = it->getRecordId();
     OdDbTextStyleTableRecordPtr rec = OdDbTextStyleTableRecord::cast(it->getRecord());
     if (rec.isNull() || rec->getName() != name)
       continue;
+    m_textStyleId = it->getRecordId();
     OdGiTextStyle style;
     style.setFileName(rec->fileName());
     style.setBigFontFileName(rec->bigFontFileName());

@@ -96,11 +96,8 @@ void fillLawnReport(OdDbDatabase* db, const kvnDbLawn* lawn, LawnReport& report)
   report.rows[4].quantity = lawn->getStaplePiece();
   report.rows[5].quantity = lawn->getAntiWeedArea();
   report.rows[6].packaging[0] = lawn->getSandPack();
-  // The same count as the palette's, through fixArea of the drawing.
-  report.rows[6].quantity = lawn->getSandPack() == 0.0
-                              ? 0.0
-                              : std::ceil(Units::fixArea(db, lawn->getLawnArea()) * lawn->getSandDencity()
-                                          / lawn->getSandPack());
+  // The palette's count, through fixArea of the drawing.
+  report.rows[6].quantity = lawn->getSandPiece();
   report.rows[7].quantity = lawn->getEdgingLength();
 }
 

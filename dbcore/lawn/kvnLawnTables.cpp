@@ -30,14 +30,31 @@ OdDbObjectId textStyleIdOf(OdDbDatabase* db, const OdString& name)
   return table->getAt(name);
 }
 
-// A table with the set-up both tables share: rows of 4 text sizes, the
-// title in cell (0, 0).
+// A table with the set-up both tables share: grid lines shown (the title
+// row's outer borders, every line of the header and data rows), the
+// drawing's "Standard" table style in the lawn's text style and size, rows
+// of 4 text sizes, the title in cell (0, 0).
 OdSmartPtr<OdDbTable> newTable(OdDbDatabase* db, const OdGePoint3d& at, const OdString& title, OdUInt32 rows,
-                               OdUInt32 columns, double columnWidth, double ts)
+                               OdUInt32 columns, double columnWidth, double ts, const OdDbObjectId& textStyle)
 {
   OdSmartPtr<OdDbTable> table = OdDbTable::createObject();
   if (db)
     table->setDatabaseDefaults(db);
+  table->setGridVisibility(OdDb::kOuterGridLineTypes, OdDbTableTypes::kTitleRow, OdDb::kVisible);
+  table->setGridVisibility(OdDb::kAllGridLineTypes, OdDbTableTypes::kHeaderRow | OdDbTableTypes::kDataRow,
+                           OdDb::kVisible);
+  const OdDbObjectId standard = odDbStandardTableStyleId(db);
+  if (OdDbTableStylePtr style = OdDbTableStyle::cast(standard.openObject().get()))
+  {
+    if (style->textStyle(OdDbTableTypes::kDataRow) != textStyle || style->textHeight(OdDbTableTypes::kDataRow) != ts)
+    {
+      style->upgradeOpen();
+      style->setTextStyle(textStyle);
+      if (ts > 0.0)
+        style->setTextHeight(ts);
+    }
+    table->setTableStyle(standard);
+  }
   table->setSize(rows, columns);
   table->setPosition(at);
   for (OdUInt32 r = 0; r < rows; ++r)
@@ -47,10 +64,12 @@ OdSmartPtr<OdDbTable> newTable(OdDbDatabase* db, const OdGePoint3d& at, const Od
   table->setTextString(0, 0, title);
   return table;
 }
-// What the platform table offers of the tables' style: every cell in the
-// lawn's text style; text of half the title row's height, 0.3 of a header
-// row's and a quarter of a data row's; rows from the header on centred.
-void styleCells(OdDbTable* table, const OdDbObjectId& style)
+// The cells' look: the lawn's text style in every cell; text of half the
+// title row's height, 0.3 of a header row's and a quarter of a data row's;
+// the cell styles "_TITLE", "_HEADER" and "_DATA"; rows from the header on
+// centred and auto-scaled; left and right margins of half a text size from
+// the given row on; the title row merged across.
+void styleCells(OdDbTable* table, const OdDbObjectId& style, double ts, OdUInt32 firstMarginRow)
 {
   for (OdUInt32 r = 0; r < table->numRows(); ++r)
   {
@@ -63,11 +82,19 @@ void styleCells(OdDbTable* table, const OdDbObjectId& style)
       if (style.isValid())
         cell.textStyle = style;
       cell.textHeight = share * table->rowHeight(r);
+      cell.cellStyle = r == 0 ? OdString(OD_T("_TITLE")) : r == 1 ? OdString(OD_T("_HEADER")) : OdString(OD_T("_DATA"));
       if (r >= 1)
+      {
         cell.alignment = OdDbTableTypes::kMiddleCenter;
+        cell.autoScale = true;
+      }
       table->setCell(r, c, cell);
+      if (r >= firstMarginRow)
+        table->setMargin(r, c, OdDb::kCellMarginLeft | OdDb::kCellMarginRight, 0.5 * ts);
     }
   }
+  table->mergeCells(0, 0, 0, table->numColumns() - 1);
+  table->recomputeTableBlock(true);
 }
 } // namespace
 
@@ -79,7 +106,13 @@ OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, c
   OdUInt32 p = 0;
   for (const LawnRollRow& row : rows)
     p = std::max(p, OdUInt32(row.partIds.size()));
-  OdSmartPtr<OdDbTable> table = newTable(db, at, title, rows.size() + 2, p + 3, 10.0 * ts, ts);
+  const OdDbObjectId style = textStyleIdOf(db, textStyle);
+  OdSmartPtr<OdDbTable> table = newTable(db, at, title, rows.size() + 2, p + 3, 10.0 * ts, ts, style);
+  table->setColumnName(0, OD_T("NrRoll"));
+  for (OdUInt32 k = 0; k < p; ++k)
+    table->setColumnName(1 + k, OD_T("PartID"));
+  table->setColumnName(p + 1, OD_T("Rest"));
+  table->setColumnName(p + 2, OD_T("Used"));
   table->setTextString(1, 0, tr("Nr Roll"));
   for (OdUInt32 k = 0; k < p; ++k)
     table->setTextString(1, 1 + k, tr("Part ID"));
@@ -102,7 +135,7 @@ OdSmartPtr<OdDbTable> buildRollsTable(OdDbDatabase* db, const OdGePoint3d& at, c
     std::snprintf(used, sizeof used, "%g%%", row.usedPercent);
     table->setTextString(2 + i, p + 2, OdString(used));
   }
-  styleCells(table, textStyleIdOf(db, textStyle));
+  styleCells(table, style, ts, 1);
   return table;
 }
 
@@ -113,12 +146,15 @@ OdSmartPtr<OdDbTable> buildReportTable(OdDbDatabase* db, const OdGePoint3d& at, 
   buildReportRows(report, db, rows);
   if (rows.size() < 2)
     return OdSmartPtr<OdDbTable>();
-  OdSmartPtr<OdDbTable> table = newTable(db, at, report.name, OdUInt32(rows.size() + 1), 3, 12.0 * ts, ts);
+  const OdDbObjectId style = textStyleIdOf(db, textStyle);
+  OdSmartPtr<OdDbTable> table = newTable(db, at, report.name, OdUInt32(rows.size() + 1), 3, 12.0 * ts, ts, style);
   table->setColumnWidth(0, 20.0 * ts);
+  for (OdUInt32 c = 0; c < 3 && c < rows[0].size(); ++c)
+    table->setColumnName(c, rows[0][c]);
   for (OdUInt32 r = 0; r < rows.size(); ++r)
     for (OdUInt32 c = 0; c < 3 && c < rows[r].size(); ++c)
       table->setTextString(r + 1, c, rows[r][c]);
-  styleCells(table, textStyleIdOf(db, textStyle));
+  styleCells(table, style, ts, 2);
   return table;
 }
 

@@ -1,7 +1,11 @@
 #include "kvnOcLayouts.h"
 
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +99,55 @@ double coveredLengthY(const boolean::CShapeInfo& info)
   return total;
 }
 
+namespace
+{
+  // The face cut into bands [minY + i * length, minY + (i + 1) * length] by
+  // one splitter call with the n - 1 band lines as tools: the faces of each
+  // band, in the splitter's order. The same pieces as one common per band,
+  // at a fraction of the cost; false when the split fails, a piece lies in
+  // no single band or the pieces lose area, and the caller then makes the
+  // commons.
+  bool splitIntoBands(const TopoDS_Face& face, const OdGePoint3d& low, const OdGePoint3d& high, double length, long n,
+    std::vector<std::vector<TopoDS_Face>>& bands)
+  {
+    bands.assign(size_t(n), std::vector<TopoDS_Face>());
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(face);
+    // Each line a plane face through y, wide enough in both of its
+    // parameters to reach past the face in x and z.
+    const double reach =
+      std::max({std::fabs(low.x), std::fabs(high.x), std::fabs(low.z), std::fabs(high.z)}) + std::max(1.0, high.x - low.x);
+    for (long i = 1; i < n; ++i)
+    {
+      const gp_Pln plane(gp_Pnt(0.0, low.y + i * length, 0.0), gp_Dir(0, 1, 0));
+      tools.Append(BRepBuilderAPI_MakeFace(plane, -reach, reach, -reach, reach).Face());
+    }
+    BRepAlgoAPI_Splitter splitter;
+    splitter.SetArguments(arguments);
+    splitter.SetTools(tools);
+    splitter.SetFuzzyValue(0.001);
+    splitter.SetNonDestructive(true);
+    splitter.Build();
+    if (!splitter.IsDone() || splitter.HasErrors())
+      return false;
+    splitter.SimplifyResult(true, false, 1e-12);
+    double area = 0.0;
+    const double slack = std::max(1e-7, 1e-9 * length * double(n));
+    for (const TopoDS_Face& f : facesOf(splitter.Shape()))
+    {
+      OdGePoint3d lo, hi;
+      ocShapeBounds2d(f, lo, hi);
+      const long band = long(std::floor(((lo.y + hi.y) / 2.0 - low.y) / length));
+      if (band < 0 || band >= n || lo.y < low.y + band * length - slack || hi.y > low.y + (band + 1) * length + slack)
+        return false;
+      bands[size_t(band)].push_back(f);
+      area += ocShapeArea(f);
+    }
+    const double whole = ocShapeArea(face);
+    return whole > 0.0 && std::fabs(area - whole) <= 1e-9 * whole;
+  }
+}
+
 bool splitItemByLength(size_t index, double length, boolean::CShapeInfo& info)
 {
   if (index >= info.items.size() || !positive(length))
@@ -104,6 +157,19 @@ bool splitItemByLength(size_t index, double length, boolean::CShapeInfo& info)
     return false;
   const long n = countOf(source.boundsMax.y - source.boundsMin.y, length);
   bool fed = false;
+  std::vector<std::vector<TopoDS_Face>> bands;
+  if (n > 1 && splitIntoBands(TopoDS::Face(source.face), source.boundsMin, source.boundsMax, length, n, bands))
+  {
+    for (const std::vector<TopoDS_Face>& band : bands)
+      for (const TopoDS_Face& face : band)
+      {
+        if (!fed)
+          info.current = &info.items[index];
+        addFaceToShapeInfo(face, info);
+        fed = true;
+      }
+    return fed;
+  }
   for (long i = 0; i < n; ++i)
   {
     TopoDS_Face rectangle;

@@ -174,6 +174,8 @@ public:
   static OdDbObjectId importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
                                      OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error = nullptr);
   static OdDbObjectId importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform);
+  // The project's resource folders (below its root) a package import fills.
+  static QStringList resourceFolders();
   // The block name a path gives: the last component up to its last dot,
   // symbol-safe (for a package shortened once more at its last dot);
   // trailing dots and blanks go. Empty when nothing usable is left.

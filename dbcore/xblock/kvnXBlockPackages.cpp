@@ -299,6 +299,14 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
   return reference->objectId();
 }
 
+QStringList kvnDbXBlock::resourceFolders()
+{
+  QStringList folders;
+  for (const char* folder : kResourceFolders)
+    folders << QString::fromLatin1(folder);
+  return folders;
+}
+
 OdDbObjectId kvnDbXBlock::importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform)
 {
   if (!QFileInfo(kvnOdDbXBlocksManager::xBlocksFolder() + QLatin1Char('/') + name.toQString()).isDir())

@@ -4,6 +4,9 @@
 #include "kvnFakeCatalog.h"
 #include "kvnXBlockInsertCommands.h"
 
+#include "kvnArchiveWriter.h"
+#include "kvnSafeArchive.h"
+
 #include "ExDbCommandContext.h"
 #include "OdDbBlockReference.h"
 #include "OdEdInitialize.h"
@@ -160,6 +163,53 @@ TEST_F(XBlockInstanceCommandTest, APackageIsImportedAndAnEndedFirstPlacementTake
     EXPECT_EQ(defined(), c.kept ? 1 : 0);
     EXPECT_EQ(hasFolder("Oak Tree"), c.kept);
     EXPECT_EQ(m_console.commands, c.restart ? QStringList(QString::fromLatin1(c.restart)) : QStringList());
+  }
+}
+
+// A package with resources: Esc at the first placement removes the resource
+// files and folders the import copied, and keeps what was there before (a
+// texture another block uses, though the package brought one by that name);
+// a placed import keeps them all.
+TEST_F(XBlockInstanceCommandTest, ACancelledImportRemovesOnlyTheResourcesItCopied)
+{
+  const QString plain = makePackage("Oak Tree", m_dir.filePath(QStringLiteral("packages/Oak Tree.kvnObj")));
+  QTemporaryDir staging;
+  ASSERT_TRUE(kvnExtractArchive(plain, staging.path(), nullptr, nullptr, nullptr));
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(staging.filePath(QStringLiteral("Textures/OakBark/bark.png")), "bark");
+  write(staging.filePath(QStringLiteral("Textures/Shared/stone.png")), "the package's stone");
+  write(staging.filePath(QStringLiteral("IES/OakLight/lamp.ies")), "ies");
+  const QString package = m_dir.filePath(QStringLiteral("packages/Oak With Bark.kvnObj"));
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(package, staging.path(), kvnArchiveFilesBelow(staging.path(), true), &error))
+    << error.toStdString();
+  const QString root = m_projects.m_root;
+  const QString stone = root + QStringLiteral("/Textures/Shared/stone.png");
+
+  for (bool placed : {false, true})
+  {
+    SCOPED_TRACE(placed ? "placed" : "Esc");
+    freshDrawing();
+    QDir(root + QStringLiteral("/Textures")).removeRecursively();
+    QDir(root + QStringLiteral("/IES")).removeRecursively();
+    write(stone, "another block's stone");
+    OdEdCommandContext* ctx = context({});
+    m_source->appendScript(OdString::fromQString(package));
+    if (placed)
+      m_source->appendScript(OD_T("5,5"));
+    m_source->appendScript(OD_T("^C"));
+    _insertmultiblock_func(ctx);
+    EXPECT_EQ(references(), placed ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/Textures/OakBark/bark.png")), placed);
+    EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/Textures/OakBark")), placed);
+    EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/IES/OakLight/lamp.ies")), placed);
+    EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/IES")), placed);
+    EXPECT_TRUE(QFileInfo::exists(stone));
   }
 }
 

@@ -124,6 +124,73 @@ TEST_F(LawnLayoutTest, RectangleSeveralRollsWideGivesOneFullPiecePerStrip)
   }
 }
 
+// The tables' set-up: column names, cell styles, the title merged across,
+// rows from the header on auto-scaled with margins of half a text size, the
+// grid shown, and the drawing's "Standard" table style in the lawn's text
+// style and size.
+TEST_F(LawnLayoutTest, TheTablesTakeTheirCellStylesMergedTitleMarginsAndTheStandardStyle)
+{
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->setWidth(2.5);
+  lawn->setLength(25.0);
+  lawn->setMinLength(0.0);
+  for (int row : {0, 6})
+    lawn->setAddInReport(row, true);
+  addToModelSpace(lawn);
+  lawn->setSourceEntity(OdDbEntityPtr(rectangle(10.0, 8.0).get()));
+  lawn->updateResults();
+  ASSERT_TRUE(lawn->hasResult());
+  const double ts = lawn->getTextSize();
+  const OdDbTable* rolls = lawn->rollsTable().get();
+  const OdDbTable* report = lawn->reportTable().get();
+  ASSERT_NE(rolls, nullptr);
+  ASSERT_NE(report, nullptr);
+  const OdUInt32 p = rolls->numColumns() - 3;
+  EXPECT_EQ(rolls->getColumnName(0), OdString(OD_T("NrRoll")));
+  EXPECT_EQ(rolls->getColumnName(p), OdString(OD_T("PartID")));
+  EXPECT_EQ(rolls->getColumnName(p + 1), OdString(OD_T("Rest")));
+  EXPECT_EQ(rolls->getColumnName(p + 2), OdString(OD_T("Used")));
+  EXPECT_EQ(report->getColumnName(0), report->textString(1, 0));
+  struct Expect
+  {
+    const OdDbTable* table;
+    OdUInt32 firstMarginRow;
+  };
+  for (const Expect& e : {Expect{rolls, 1}, Expect{report, 2}})
+  {
+    const OdDbTable* t = e.table;
+    OdDbTableMergeRange m;
+    ASSERT_TRUE(t->isMergedCell(0, t->numColumns() - 1, &m));
+    EXPECT_EQ(m.minColumn, 0u);
+    EXPECT_EQ(m.maxRow, 0u);
+    for (OdUInt32 r = 0; r < t->numRows(); ++r)
+      for (OdUInt32 c = 0; c < t->numColumns(); ++c)
+      {
+        SCOPED_TRACE(testing::Message() << r << "," << c);
+        EXPECT_EQ(t->cellStyle(r, c), OdString(r == 0 ? OD_T("_TITLE") : r == 1 ? OD_T("_HEADER") : OD_T("_DATA")));
+        EXPECT_EQ(t->isAutoScale(r, c), r >= 1);
+        const double side = t->margin(r, c, OdDb::kCellMarginLeft);
+        if (r >= e.firstMarginRow)
+        {
+          EXPECT_NEAR(side, 0.5 * ts, 1e-12);
+          EXPECT_NEAR(t->margin(r, c, OdDb::kCellMarginRight), 0.5 * ts, 1e-12);
+        }
+        else
+          EXPECT_NE(side, 0.5 * ts);
+      }
+    for (OdDbTableTypes::RowType type : {OdDbTableTypes::kTitleRow, OdDbTableTypes::kHeaderRow, OdDbTableTypes::kDataRow})
+      for (OdDb::GridLineType line : {OdDb::kHorzTop, OdDb::kHorzBottom, OdDb::kVertLeft, OdDb::kVertRight})
+        EXPECT_EQ(t->gridVisibility(line, type), OdDb::kVisible);
+    EXPECT_EQ(t->tableStyle(), odDbStandardTableStyleId(m_pDb, false));
+  }
+  OdDbTableStylePtr standard = odDbStandardTableStyleId(m_pDb, false).safeOpenObject();
+  for (OdDbTableTypes::RowType type : {OdDbTableTypes::kTitleRow, OdDbTableTypes::kHeaderRow, OdDbTableTypes::kDataRow})
+  {
+    EXPECT_EQ(standard->textStyle(type), lawn->getTextStyleId());
+    EXPECT_NEAR(standard->textHeight(type), ts, 1e-12);
+  }
+}
+
 TEST_F(LawnLayoutTest, PiecesLongerThanARollAreSplit)
 {
   kvnDbLawnPtr lawn = layOut(rectangle(5.0, 30.0), 2.5, 25.0, 0.0, 0, 0.05);

@@ -3,11 +3,15 @@
 #include "kvnLawnReport.h"
 
 #include "OdDbLinetypeTable.h"
+#include "OdDbText.h"
+#include "OdDbTextStyleTable.h"
+#include "OdGiRecorder.h"
 #include "OdGeMatrix3d.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -131,6 +135,67 @@ TEST_F(LawnReportTest, RollRowsAndReportRowsFollowTheLawn)
   EXPECT_EQ(texts.size(), 1u);
 }
 
+// One lawn of 10 m by 10 m with 40 m of pieces' edges, drawn in metres,
+// millimetres and feet: the report table's counts are the palette's counts,
+// and the same in every unit (glue in feet drawings weighs in pounds, so its
+// buckets are compared in the metric ones). 5000 kg of infill in packs of
+// 25 kg are 200 packs in feet too, where the six-digit pound factors once
+// gave 201.
+TEST_F(LawnReportTest, TheReportAndThePaletteCountTheSameInMetreMillimetreAndFootDrawings)
+{
+  struct Case
+  {
+    const char* name;
+    OdDb::UnitsValue unit;
+    double perMetre;
+  };
+  const Case cases[] = {{"metres", OdDb::kUnitsMeters, 1.0},
+                        {"millimetres", OdDb::kUnitsMillimeters, 1000.0},
+                        {"feet", OdDb::kUnitsFeet, 1.0 / 0.3048}};
+  std::vector<OdString> first;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // The lawn's metric defaults brought into the drawing's unit, as its
+    // settings are.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setDatabaseDefaults(m_pDb);
+    addToModelSpace(lawn);
+    m_pDb->setINSUNITS(c.unit);
+    ASSERT_EQ(lawn->transformBy(OdGeMatrix3d::kIdentity), eOk);
+    const double f = c.perMetre;
+    lawn->setLayoutResults(3, 40.0 * f, 40.0 * f, 100.0 * f * f, m_pDb);
+    for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+      lawn->setAddInReport(row, true);
+    LawnReport report;
+    fillLawnReport(m_pDb, lawn, report);
+    std::vector<std::vector<OdString>> texts;
+    buildReportRows(report, m_pDb, texts);
+    ASSERT_EQ(texts.size(), 1u + kvnDbLawn::kReportRows);
+    const bool metric = c.unit != OdDb::kUnitsFeet;
+    const int palette[] = {lawn->getCountRolls(),  lawn->getTapePiece(),    metric ? lawn->getGluePiece() : -1,
+                           lawn->getPgjTapePiece(), lawn->getStaplePiece(), -1,
+                           int(std::floor(lawn->getSandPiece() + 0.5)),     -1};
+    std::vector<OdString> counts;
+    for (int row = 0; row < kvnDbLawn::kReportRows; ++row)
+    {
+      if (palette[row] < 0)
+        continue;
+      SCOPED_TRACE(row);
+      EXPECT_EQ(texts[1 + row][2], OdString(std::to_string(palette[row]).c_str()));
+      if (row != 2)
+        counts.push_back(texts[1 + row][2]);
+    }
+    EXPECT_GT(lawn->getSandPiece(), 0.0);
+    if (first.empty())
+      first = counts;
+    else
+      EXPECT_EQ(counts, first);
+    lawn->erase();
+  }
+}
+
 TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
 {
   kvnDbLawnPtr lawn = kvnDbLawn::createObject();
@@ -154,6 +219,60 @@ TEST_F(LawnReportTest, TransformQueuesOneLawnUpdateAndMovesLabels)
   kvnDbLawnPtr loose = kvnDbLawn::createObject();
   loose->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
   EXPECT_EQ(m_console.calls, 1);
+}
+
+// Labels in a TrueType text style are placed by their measured width: a
+// centred and a right-aligned label sit half and a whole width of their text
+// in that font before their points, not 0.6 of the height per character.
+TEST_F(LawnReportTest, LabelsArePlacedByTheirWidthInTheTextStylesFont)
+{
+  const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(font))
+    GTEST_SKIP() << "no DejaVu Sans (fonts-dejavu-core)";
+  OdDbObjectId styleId;
+  {
+    OdDbTextStyleTablePtr styles = m_pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OD_T("Sans"));
+    style->setFileName(OdString::fromQString(font));
+    styleId = styles->add(style);
+  }
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  addToModelSpace(lawn);
+  lawn->setTextStyle(OD_T("Sans"));
+  ASSERT_EQ(lawn->getTextStyleId(), styleId);
+  struct Case
+  {
+    const char* text;
+    OdInt32 alignment;
+    OdGePoint3d at;
+    double share;  // of the width before the point
+  };
+  const Case cases[] = {{"Wm1", 1, {0, 0, 0}, 0.5}, {"ii1", 2, {10, 0, 0}, 1.0}};
+  for (const Case& c : cases)
+  {
+    kvnDbLawn::Label label;
+    label.text = OdString(c.text);
+    label.position = c.at;
+    label.alignment = c.alignment;
+    lawn->labels().append(label);
+  }
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(lawn.get(), nullptr);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    const double h = lawn->getTextSize();
+    const double w = odDbTextWidth(m_pDb, styleId, OdString(c.text), h, 1.0);
+    EXPECT_GT(std::fabs(w - 3 * 0.6 * h), 0.05 * h);
+    bool found = false;
+    for (const OdGiRecord& r : rec.records())
+      if (r.text && r.text->text == OdString(c.text))
+      {
+        found = true;
+        EXPECT_NEAR(r.text->position.x, c.at.x - c.share * w, 1e-9);
+      }
+    EXPECT_TRUE(found);
+  }
 }
 
 TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)

@@ -1,4 +1,5 @@
 #include "kvnOcLayouts.h"
+#include "kvnOCTools.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -129,6 +130,69 @@ TEST(kvnOcLayouts, SplittingAStripLayoutAfterwardsGivesTheSamePiecesAsSplittingW
       EXPECT_TRUE(after[i].boundsMax.isEqualTo(during[i].boundsMax, OdGeTol(1e-9))) << i;
     }
     EXPECT_NEAR(totalArea(after), totalArea(during), 1e-9);
+  }
+}
+
+// A long piece is split into the commons of its bands, band by band: the
+// same pieces in the same order, with the item's own ids on the first.
+TEST(kvnOcLayouts, SplittingByLengthGivesTheCommonsOfTheBandsInOrder)
+{
+  struct Case
+  {
+    const char* name;
+    TopoDS_Face face;
+    double length;
+  };
+  BRepBuilderAPI_MakePolygon slanted;
+  for (const gp_Pnt& q : {gp_Pnt(0, 0, 0), gp_Pnt(2, 1, 0), gp_Pnt(2.5, 23, 0), gp_Pnt(0.5, 22, 0)})
+    slanted.Add(q);
+  slanted.Close();
+  // The U turned on its side: bands through its arms hold two faces each.
+  BRepBuilderAPI_MakePolygon u;
+  for (const gp_Pnt& q : {gp_Pnt(0, 0, 0), gp_Pnt(6, 0, 0), gp_Pnt(6, 20, 0), gp_Pnt(4, 20, 0), gp_Pnt(4, 4, 0),
+         gp_Pnt(2, 4, 0), gp_Pnt(2, 20, 0), gp_Pnt(0, 20, 0)})
+    u.Add(q);
+  u.Close();
+  const Case cases[] = {
+    {"rectangle", rect(10, 5, 12, 60), 25.0},
+    {"rectangle of whole lengths", rect(0, 0, 2, 50), 25.0},
+    {"slanted", BRepBuilderAPI_MakeFace(slanted.Wire()).Face(), 7.0},
+    {"two faces per band", BRepBuilderAPI_MakeFace(u.Wire()).Face(), 5.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    boolean::CShapeInfo info(3);
+    addFaceToShapeInfo(c.face, info);
+    info.items[0].serialIndex = 0;
+    const kvnOcFaceItem source = info.items[0];
+    ASSERT_TRUE(splitItemByLength(0, c.length, info));
+    std::vector<TopoDS_Face> expected;
+    const long n = long(std::ceil((source.boundsMax.y - source.boundsMin.y) / c.length));
+    for (long i = 0; i < n; ++i)
+    {
+      NCollection_List<TopoDS_Shape> faces;
+      kvnOCTools::ocMakeFaceOperation(TopoDS::Face(source.face), rect(source.boundsMin.x, source.boundsMin.y + i * c.length,
+        source.boundsMax.x, source.boundsMin.y + (i + 1) * c.length), faces, kvnOCTools::kCommon);
+      for (const TopoDS_Shape& f : faces)
+        expected.push_back(TopoDS::Face(f));
+    }
+    ASSERT_EQ(info.items.size(), expected.size());
+    double total = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+      SCOPED_TRACE(i);
+      const kvnOcFaceItem& piece = info.items[i];
+      const kvnOcFaceItem common(expected[i]);
+      EXPECT_NEAR(piece.area(), common.area(), 1e-9 * source.area());
+      EXPECT_TRUE(piece.boundsMin.isEqualTo(common.boundsMin, OdGeTol(1e-7)));
+      EXPECT_TRUE(piece.boundsMax.isEqualTo(common.boundsMax, OdGeTol(1e-7)));
+      EXPECT_EQ(piece.groupIndex, 3);
+      EXPECT_LE(piece.boundsMax.y - piece.boundsMin.y, c.length + 1e-7);
+      total += piece.area();
+    }
+    EXPECT_NEAR(total, source.area(), 1e-9 * source.area());
+    EXPECT_EQ(info.items[0].serialIndex, 0);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "OdDbSection.h"
 #include "OdDbSubDMesh.h"
 #include "OdDbTable.h"
+#include "OdDbText.h"
 #include "OdDbViewport.h"
 #include "OdGeKnotVector.h"
 #include "OdGeNurbCurve3d.h"
@@ -591,13 +592,12 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   // Markers: cell (r, c) has 1 + r * columns + c, then the horizontal grid
-  // lines from the top, then the vertical ones from the left.
+  // lines from the top, then the vertical ones from the left. A merged block
+  // draws as its top left cell over the whole block.
   const OdUInt32 rows = numRows(), cols = numColumns();
   if (rows == 0 || cols == 0)
     return true;
   OdDbTableStylePtr pStyle = OdDbTableStyle::cast(tableStyle().openObject().get());
-  const double hMargin = pStyle.isNull() ? 0.06 : pStyle->horzCellMargin();
-  const double vMargin = pStyle.isNull() ? 0.06 : pStyle->vertCellMargin();
   const OdGeVector3d x = direction().normal(), y = normal().crossProduct(x).normal(), n = normal();
   const OdGePoint3d origin = position();
   auto at = [&](double u, double v) { return origin + x * u - y * v; };  // v runs down
@@ -613,13 +613,20 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGiFillType savedFill = traits.fillType();
   for (OdUInt32 r = 0; r < rows; ++r)
   {
-    OdDbTableStyleRow rowStyle;
-    const bool hasRowStyle = !pStyle.isNull() && pStyle->getRowStyle(rowType(r), rowStyle) == eOk;
     for (OdUInt32 c = 0; c < cols; ++c)
     {
       OdDbTableCell cell;
       if (getCell(r, c, cell) != eOk)
         continue;
+      OdDbTableMergeRange block;
+      block.minRow = block.maxRow = r;
+      block.minColumn = block.maxColumn = c;
+      if (isMergedCell(r, c, &block) && (block.minRow != r || block.minColumn != c))
+        continue;
+      const double x0 = left[block.minColumn], x1 = left[block.maxColumn + 1];
+      const double y0 = top[block.minRow], y1 = top[block.maxRow + 1];
+      OdDbTableStyleRow rowStyle;
+      const bool hasRowStyle = !pStyle.isNull() && pStyle->getRowStyle(cellRowType(r, c), rowStyle) == eOk;
       traits.setSelectionMarker(OdGsMarker(1 + r * cols + c));
       const OdCmColor background = cell.backgroundColor.isNone() && hasRowStyle ? rowStyle.backgroundColor
                                                                                 : cell.backgroundColor;
@@ -627,15 +634,14 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
       {
         traits.setTrueColor(background.isByBlock() ? entityColor : background.entityColor());
         traits.setFillType(kOdGiFillAlways);
-        const OdGePoint3d quad[4] = {at(left[c], top[r]), at(left[c + 1], top[r]), at(left[c + 1], top[r + 1]),
-                                     at(left[c], top[r + 1])};
+        const OdGePoint3d quad[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
         pWd->geometry().polygon(4, quad, &n);
         traits.setFillType(savedFill);
       }
       if (cell.type == OdDb::kBlockCell && !cell.blockId.isNull())
       {
         traits.setTrueColor(entityColor);
-        const OdGePoint3d centre = at((left[c] + left[c + 1]) / 2.0, (top[r] + top[r + 1]) / 2.0);
+        const OdGePoint3d centre = at((x0 + x1) / 2.0, (y0 + y1) / 2.0);
         OdGeMatrix3d place;
         place.setCoordSystem(centre, x, y, n);
         drawBlockContents(pWd, cell.blockId, place);
@@ -644,7 +650,10 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
       const OdString plain = OdDbMText::plainTextOf(cell.text);
       if (plain.isEmpty())
         continue;
-      const double h = cell.textHeight > 0.0 ? cell.textHeight : hasRowStyle ? rowStyle.textHeight : 0.18;
+      double h = cell.textHeight > 0.0 ? cell.textHeight : hasRowStyle ? rowStyle.textHeight : 0.18;
+      const OdDbObjectId textStyle = cell.textStyle.isValid() ? cell.textStyle
+                                     : hasRowStyle            ? rowStyle.textStyle
+                                                              : OdDbObjectId();
       const OdCmColor& content = cell.contentColor.isByBlock() && hasRowStyle ? rowStyle.color : cell.contentColor;
       traits.setTrueColor(content.isByBlock() ? entityColor : content.entityColor());
       OdStringArray lines;
@@ -660,40 +669,105 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
           line += plain[i];
       }
       lines.append(line);
+      const double mTop = margin(r, c, OdDb::kCellMarginTop), mLeft = margin(r, c, OdDb::kCellMarginLeft);
+      const double mBottom = margin(r, c, OdDb::kCellMarginBottom), mRight = margin(r, c, OdDb::kCellMarginRight);
+      std::vector<double> widths(lines.size(), 0.0);
+      for (unsigned int i = 0; i < lines.size(); ++i)
+        widths[i] = odDbTextWidth(database(), textStyle, lines[i], h, 1.0);
+      if (cell.autoScale)
+      {
+        // Shrunk, never grown, to fit between the margins.
+        const double widest = *std::max_element(widths.begin(), widths.end());
+        const double room = x1 - x0 - mLeft - mRight, tall = h + h * 5.0 / 3.0 * (lines.size() - 1);
+        double s = 1.0;
+        if (widest > 0.0 && room > 0.0 && widest > room)
+          s = room / widest;
+        if (tall > 0.0 && y1 - y0 - mTop - mBottom > 0.0 && tall * s > y1 - y0 - mTop - mBottom)
+          s = (y1 - y0 - mTop - mBottom) / tall;
+        h *= s;
+        for (double& w : widths)
+          w *= s;
+      }
       const double pitch = h * 5.0 / 3.0;
       const double blockHeight = h + pitch * (lines.size() - 1);
       const int align = cell.alignment >= 1 && cell.alignment <= 9 ? cell.alignment - 1 : 0;
       const int col = align % 3, row = align / 3;
       // The top of the first line.
-      double textTop = top[r] + vMargin;
+      double textTop = y0 + mTop;
       if (row == 1)
-        textTop = (top[r] + top[r + 1] - blockHeight) / 2.0;
+        textTop = (y0 + y1 - blockHeight) / 2.0;
       else if (row == 2)
-        textTop = top[r + 1] - vMargin - blockHeight;
+        textTop = y1 - mBottom - blockHeight;
       for (unsigned int i = 0; i < lines.size(); ++i)
       {
-        const double w = estimatedTextWidth(lines[i], h);
-        double u = left[c] + hMargin;
+        const double w = widths[i];
+        double u = x0 + mLeft;
         if (col == 1)
-          u = (left[c] + left[c + 1] - w) / 2.0;
+          u = (x0 + x1 - w) / 2.0;
         else if (col == 2)
-          u = left[c + 1] - hMargin - w;
+          u = x1 - mRight - w;
         if (!lines[i].isEmpty())
           pWd->geometry().text(at(u, textTop + h + pitch * i), n, x, h, 1.0, 0.0, lines[i]);
       }
     }
   }
   traits.setTrueColor(entityColor);
+  // Grid lines in runs of visible pieces: a piece inside a merged block, or
+  // of a line type hidden for its row type, is left out.
+  auto shown = [&](int type, OdDbTableTypes::RowType rowType) { return gridVisibility(OdDb::GridLineType(type), rowType) == OdDb::kVisible; };
+  auto spans = [&](OdUInt32 r0, OdUInt32 r1, OdUInt32 c0, OdUInt32 c1) {
+    OdDbTableMergeRange m;
+    return isMergedCell(r0, c0, &m) && m.contains(r1, c1);
+  };
+  auto drawRuns = [&](const std::vector<bool>& visible, const std::vector<double>& cuts, double fixed, bool horizontal) {
+    size_t i = 0;
+    while (i < visible.size())
+    {
+      if (!visible[i])
+      {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < visible.size() && visible[j])
+        ++j;
+      if (horizontal)
+        drawLine(pWd, at(cuts[i], fixed), at(cuts[j], fixed), &n);
+      else
+        drawLine(pWd, at(fixed, cuts[i]), at(fixed, cuts[j]), &n);
+      i = j;
+    }
+  };
   OdGsMarker marker = OdGsMarker(1 + rows * cols);
-  for (OdUInt32 r = 0; r <= rows; ++r)
+  for (OdUInt32 k = 0; k <= rows; ++k)
   {
     traits.setSelectionMarker(marker++);
-    drawLine(pWd, at(0.0, top[r]), at(left[cols], top[r]), &n);
+    std::vector<bool> visible(cols, true);
+    for (OdUInt32 c = 0; c < cols; ++c)
+    {
+      const OdDbTableTypes::RowType above = k > 0 ? rowType(k - 1) : OdDbTableTypes::kUnknownRow;
+      const OdDbTableTypes::RowType below = k < rows ? rowType(k) : OdDbTableTypes::kUnknownRow;
+      if (k == 0)
+        visible[c] = shown(OdDb::kHorzTop, below);
+      else if (k == rows)
+        visible[c] = shown(OdDb::kHorzBottom, above);
+      else if (above == below)
+        visible[c] = shown(OdDb::kHorzInside, above) && !spans(k - 1, k, c, c);
+      else
+        visible[c] = (shown(OdDb::kHorzBottom, above) || shown(OdDb::kHorzTop, below)) && !spans(k - 1, k, c, c);
+    }
+    drawRuns(visible, left, top[k], true);
   }
   for (OdUInt32 c = 0; c <= cols; ++c)
   {
     traits.setSelectionMarker(marker++);
-    drawLine(pWd, at(left[c], 0.0), at(left[c], top[rows]), &n);
+    std::vector<bool> visible(rows, true);
+    for (OdUInt32 r = 0; r < rows; ++r)
+    {
+      const int type = c == 0 ? OdDb::kVertLeft : c == cols ? OdDb::kVertRight : OdDb::kVertInside;
+      visible[r] = shown(type, rowType(r)) && !(c > 0 && c < cols && spans(r, r, c - 1, c));
+    }
+    drawRuns(visible, top, left[c], false);
   }
   traits.setSelectionMarker(savedMarker);
   return true;

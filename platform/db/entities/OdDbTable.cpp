@@ -1,9 +1,12 @@
 #include "OdDbTable.h"
 
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
+#include <algorithm>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbTable, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
@@ -13,9 +16,56 @@ ODRX_DEFINE_MEMBERS_EX(OdDbTableStyle, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_
 
 namespace
 {
-const OdInt16 kVersion = 1;
+// 2: cell styles, auto-scale and margins; column names, grid lines, merges.
+const OdInt16 kVersion = 2;
 const double kDefaultRowHeight = 0.5;
 const double kDefaultColumnWidth = 2.5;
+const double kDefaultMargin = 0.06;
+
+// The record's version word: 1 up to the known one.
+OdInt16 readTableVersion(OdDbDwgFiler* pFiler, const OdChar* className)
+{
+  const OdInt16 version = pFiler->rdInt16();
+  if (pFiler->filerStatus() != eOk)
+    return 0;
+  if (version < 1 || version > kVersion)
+  {
+    pFiler->setError(eInvalidDrawing,
+                     OdString().format(OD_T("%ls: unknown record version %d"), className, static_cast<int>(version)));
+    return 0;
+  }
+  return version;
+}
+
+int gridSlot(OdDbTableTypes::RowType rowType)
+{
+  switch (rowType)
+  {
+  case OdDbTableTypes::kDataRow: return 0;
+  case OdDbTableTypes::kTitleRow: return 1;
+  case OdDbTableTypes::kHeaderRow: return 2;
+  default: return -1;
+  }
+}
+
+void writeCellExtras(OdDbDwgFiler* pFiler, const OdDbTableCell& c)
+{
+  pFiler->wrString(c.cellStyle);
+  pFiler->wrBool(c.autoScale);
+  for (double m : c.margins)
+    pFiler->wrDouble(m);
+}
+void readCellExtras(OdDbDwgFiler* pFiler, OdDbTableCell& c)
+{
+  c.cellStyle = pFiler->rdString();
+  c.autoScale = pFiler->rdBool();
+  for (double& m : c.margins)
+  {
+    m = pFiler->rdDouble();
+    if (!std::isfinite(m))
+      m = -1.0;
+  }
+}
 
 void writeCell(OdDbDwgFiler* pFiler, const OdDbTableCell& c)
 {
@@ -89,6 +139,9 @@ OdResult OdDbTable::setSize(OdUInt32 rows, OdUInt32 columns)
   m_cells = cells;
   m_rowHeights.resize(rows, kDefaultRowHeight);
   m_columnWidths.resize(columns, kDefaultColumnWidth);
+  if (m_columnNames.size() > columns)
+    m_columnNames.resize(columns);
+  recomputeTableBlock();
   return eOk;
 }
 OdResult OdDbTable::setNumRows(OdUInt32 rows)
@@ -112,6 +165,7 @@ OdResult OdDbTable::insertRows(OdUInt32 row, double height, OdUInt32 count)
     for (OdUInt32 c = 0; c < columns; ++c)
       m_cells.insertAt(row * columns, OdDbTableCell());
   }
+  shiftMerges(true, row, count, false);
   return eOk;
 }
 OdResult OdDbTable::deleteRows(OdUInt32 row, OdUInt32 count)
@@ -123,6 +177,7 @@ OdResult OdDbTable::deleteRows(OdUInt32 row, OdUInt32 count)
   const OdUInt32 columns = m_columnWidths.size();
   m_cells.removeSubArray(row * columns, (row + count) * columns - 1);
   m_rowHeights.removeSubArray(row, row + count - 1);
+  shiftMerges(true, row, count, true);
   return eOk;
 }
 OdResult OdDbTable::insertColumns(OdUInt32 column, double width, OdUInt32 count)
@@ -137,7 +192,10 @@ OdResult OdDbTable::insertColumns(OdUInt32 column, double width, OdUInt32 count)
     for (OdUInt32 r = m_rowHeights.size(); r-- > 0;)
       m_cells.insertAt(r * columns + column, OdDbTableCell());
     m_columnWidths.insertAt(column, width);
+    if (column <= m_columnNames.size())
+      m_columnNames.insertAt(column, OdString());
   }
+  shiftMerges(false, column, count, false);
   return eOk;
 }
 OdResult OdDbTable::deleteColumns(OdUInt32 column, OdUInt32 count)
@@ -150,6 +208,10 @@ OdResult OdDbTable::deleteColumns(OdUInt32 column, OdUInt32 count)
   for (OdUInt32 r = m_rowHeights.size(); r-- > 0;)
     m_cells.removeSubArray(r * columns + column, r * columns + column + count - 1);
   m_columnWidths.removeSubArray(column, column + count - 1);
+  for (OdUInt32 i = count; i-- > 0;)
+    if (column + i < m_columnNames.size())
+      m_columnNames.removeAt(column + i);
+  shiftMerges(false, column, count, true);
   return eOk;
 }
 double OdDbTable::rowHeight(OdUInt32 row) const
@@ -215,33 +277,19 @@ const OdDbTableCell* OdDbTable::cellAt(OdUInt32 row, OdUInt32 column) const
 }
 OdString OdDbTable::textString(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p ? p->text : OdString();
+  return cellField(row, column, &OdDbTableCell::text, OdString());
 }
 OdResult OdDbTable::setTextString(OdUInt32 row, OdUInt32 column, const OdString& text)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->text = text;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::text, text);
 }
 OdString OdDbTable::value(OdUInt32 row, OdUInt32 column) const
 {
-  assertReadEnabled();
-  const OdDbTableCell* p = cellAt(row, column);
-  return p ? p->value : OdString();
+  return cellField(row, column, &OdDbTableCell::value, OdString());
 }
 OdResult OdDbTable::setValue(OdUInt32 row, OdUInt32 column, const OdString& value)
 {
-  assertReadEnabled();
-  if (!cellAt(row, column))
-    return eInvalidIndex;
-  assertWriteEnabled();
-  cellAt(row, column)->value = value;
-  return eOk;
+  return setCellField(row, column, &OdDbTableCell::value, value);
 }
 OdResult OdDbTable::getCell(OdUInt32 row, OdUInt32 column, OdDbTableCell& cell) const
 {
@@ -276,6 +324,216 @@ OdDbTableTypes::RowType OdDbTable::rowType(OdUInt32 row) const
   if (!m_headerSuppressed && r == 0)
     return OdDbTableTypes::kHeaderRow;
   return OdDbTableTypes::kDataRow;
+}
+
+OdString OdDbTable::getColumnName(OdUInt32 column) const
+{
+  assertReadEnabled();
+  return column < m_columnNames.size() ? m_columnNames[column] : OdString();
+}
+OdResult OdDbTable::setColumnName(OdUInt32 column, const OdString& name)
+{
+  assertReadEnabled();
+  if (column >= m_columnWidths.size())
+    return eInvalidIndex;
+  assertWriteEnabled();
+  if (m_columnNames.size() <= column)
+    m_columnNames.resize(column + 1);
+  m_columnNames[column] = name;
+  return eOk;
+}
+OdString OdDbTable::cellStyle(OdUInt32 row, OdUInt32 column) const
+{
+  return cellField(row, column, &OdDbTableCell::cellStyle, OdString());
+}
+OdResult OdDbTable::setCellStyle(OdUInt32 row, OdUInt32 column, const OdString& style)
+{
+  return setCellField(row, column, &OdDbTableCell::cellStyle, style);
+}
+OdDbTableTypes::RowType OdDbTable::cellRowType(OdUInt32 row, OdUInt32 column) const
+{
+  assertReadEnabled();
+  const OdDbTableCell* p = cellAt(row, column);
+  if (!p)
+    return OdDbTableTypes::kUnknownRow;
+  if (p->cellStyle.iCompare(OD_T("_TITLE")) == 0)
+    return OdDbTableTypes::kTitleRow;
+  if (p->cellStyle.iCompare(OD_T("_HEADER")) == 0)
+    return OdDbTableTypes::kHeaderRow;
+  if (p->cellStyle.iCompare(OD_T("_DATA")) == 0)
+    return OdDbTableTypes::kDataRow;
+  return rowType(row);
+}
+bool OdDbTable::isAutoScale(OdUInt32 row, OdUInt32 column) const
+{
+  return cellField(row, column, &OdDbTableCell::autoScale, false);
+}
+OdResult OdDbTable::setAutoScale(OdUInt32 row, OdUInt32 column, bool autoScale)
+{
+  return setCellField(row, column, &OdDbTableCell::autoScale, autoScale);
+}
+double OdDbTable::margin(OdUInt32 row, OdUInt32 column, OdDb::CellMargin which) const
+{
+  assertReadEnabled();
+  const int slot = which == OdDb::kCellMarginTop ? 0 : which == OdDb::kCellMarginLeft ? 1
+                   : which == OdDb::kCellMarginBottom ? 2 : which == OdDb::kCellMarginRight ? 3 : -1;
+  const OdDbTableCell* p = cellAt(row, column);
+  if (!p || slot < 0)
+    return 0.0;
+  if (p->margins[slot] >= 0.0)
+    return p->margins[slot];
+  OdDbTableStylePtr pStyle = OdDbTableStyle::cast(m_style.openObject().get());
+  if (pStyle.isNull())
+    return kDefaultMargin;
+  return slot == 0 || slot == 2 ? pStyle->vertCellMargin() : pStyle->horzCellMargin();
+}
+OdResult OdDbTable::setMargin(OdUInt32 row, OdUInt32 column, int margins, double value)
+{
+  assertReadEnabled();
+  if (!cellAt(row, column))
+    return eInvalidIndex;
+  if (!std::isfinite(value) || (margins & ~0x0F) != 0 || margins == 0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  const int bits[4] = {OdDb::kCellMarginTop, OdDb::kCellMarginLeft, OdDb::kCellMarginBottom, OdDb::kCellMarginRight};
+  for (int i = 0; i < 4; ++i)
+    if (margins & bits[i])
+      cellAt(row, column)->margins[i] = value < 0.0 ? -1.0 : value;
+  return eOk;
+}
+
+OdResult OdDbTable::setGridVisibility(int gridLineTypes, int rowTypes, OdDb::Visibility visible)
+{
+  if ((gridLineTypes & ~OdDb::kAllGridLineTypes) != 0 || gridLineTypes == 0 ||
+      (rowTypes & ~(OdDbTableTypes::kDataRow | OdDbTableTypes::kTitleRow | OdDbTableTypes::kHeaderRow)) != 0 ||
+      rowTypes == 0)
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdDbTableTypes::RowType t : {OdDbTableTypes::kDataRow, OdDbTableTypes::kTitleRow, OdDbTableTypes::kHeaderRow})
+    if (rowTypes & t)
+    {
+      OdUInt8& hidden = m_hiddenGrid[gridSlot(t)];
+      hidden = visible == OdDb::kVisible ? OdUInt8(hidden & ~gridLineTypes) : OdUInt8(hidden | gridLineTypes);
+    }
+  return eOk;
+}
+OdDb::Visibility OdDbTable::gridVisibility(OdDb::GridLineType gridLineType, OdDbTableTypes::RowType rowType) const
+{
+  assertReadEnabled();
+  const int slot = gridSlot(rowType);
+  if (slot < 0)
+    return OdDb::kVisible;
+  return (m_hiddenGrid[slot] & gridLineType) == gridLineType && gridLineType != 0 ? OdDb::kInvisible : OdDb::kVisible;
+}
+
+OdResult OdDbTable::mergeCells(OdUInt32 minRow, OdUInt32 maxRow, OdUInt32 minColumn, OdUInt32 maxColumn)
+{
+  assertReadEnabled();
+  if (minRow > maxRow || minColumn > maxColumn || maxRow >= m_rowHeights.size() || maxColumn >= m_columnWidths.size())
+    return eInvalidInput;
+  if (minRow == maxRow && minColumn == maxColumn)
+    return eOk;
+  OdDbTableMergeRange range;
+  range.minRow = minRow;
+  range.maxRow = maxRow;
+  range.minColumn = minColumn;
+  range.maxColumn = maxColumn;
+  for (const OdDbTableMergeRange& m : m_merges)
+    if (m.overlaps(range))
+      return eInvalidInput;
+  assertWriteEnabled();
+  m_merges.push_back(range);
+  return eOk;
+}
+OdResult OdDbTable::unmergeCells(OdUInt32 minRow, OdUInt32 maxRow, OdUInt32 minColumn, OdUInt32 maxColumn)
+{
+  assertReadEnabled();
+  for (size_t i = 0; i < m_merges.size(); ++i)
+  {
+    const OdDbTableMergeRange& m = m_merges[i];
+    if (m.minRow == minRow && m.maxRow == maxRow && m.minColumn == minColumn && m.maxColumn == maxColumn)
+    {
+      assertWriteEnabled();
+      m_merges.erase(m_merges.begin() + long(i));
+      return eOk;
+    }
+  }
+  return eInvalidInput;
+}
+bool OdDbTable::isMergedCell(OdUInt32 row, OdUInt32 column, OdDbTableMergeRange* range) const
+{
+  assertReadEnabled();
+  for (const OdDbTableMergeRange& m : m_merges)
+    if (m.contains(row, column))
+    {
+      if (range)
+        *range = m;
+      return true;
+    }
+  return false;
+}
+std::vector<OdDbTableMergeRange> OdDbTable::mergedRanges() const
+{
+  assertReadEnabled();
+  return m_merges;
+}
+void OdDbTable::recomputeTableBlock(bool)
+{
+  assertReadEnabled();
+  const OdUInt32 rows = m_rowHeights.size(), columns = m_columnWidths.size();
+  bool outside = false;
+  for (const OdDbTableMergeRange& m : m_merges)
+    outside = outside || m.maxRow >= rows || m.maxColumn >= columns;
+  if (!outside)
+    return;
+  assertWriteEnabled();
+  m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
+                                [&](const OdDbTableMergeRange& m) { return m.maxRow >= rows || m.maxColumn >= columns; }),
+                 m_merges.end());
+}
+void OdDbTable::shiftMerges(bool rows, OdUInt32 at, OdUInt32 count, bool removed)
+{
+  std::vector<OdDbTableMergeRange> kept;
+  for (OdDbTableMergeRange m : m_merges)
+  {
+    OdUInt32& lo = rows ? m.minRow : m.minColumn;
+    OdUInt32& hi = rows ? m.maxRow : m.maxColumn;
+    if (!removed)
+    {
+      // Inserted inside a block widens it; before it moves it.
+      if (at <= lo)
+        lo += count;
+      if (at <= hi)
+        hi += count;
+    }
+    else
+    {
+      if (at + count <= lo)
+      {
+        lo -= count;
+        hi -= count;
+      }
+      else if (at <= hi)
+      {
+        // The deleted lines leave the block; a block of one cell is no merge.
+        const OdUInt32 from = std::max(lo, at), to = std::min(hi, at + count - 1);
+        const OdUInt32 gone = to - from + 1;
+        if (hi - lo + 1 <= gone)
+          continue;
+        if (at < lo)
+        {
+          lo = at;
+          hi -= count;
+        }
+        else
+          hi -= gone;
+      }
+    }
+    if (m.minRow == m.maxRow && m.minColumn == m.maxColumn)
+      continue;
+    kept.push_back(m);
+  }
+  m_merges.swap(kept);
 }
 
 OdDbObjectId OdDbTable::tableStyle() const
@@ -361,7 +619,12 @@ OdResult OdDbTable::subTransformBy(const OdGeMatrix3d& xform)
   for (OdUInt32 i = 0; i < m_columnWidths.size(); ++i)
     m_columnWidths[i] *= s;
   for (OdUInt32 i = 0; i < m_cells.size(); ++i)
+  {
     m_cells[i].textHeight *= s;
+    for (double& m : m_cells[i].margins)
+      if (m > 0.0)
+        m *= s;
+  }
   return eOk;
 }
 
@@ -386,7 +649,8 @@ OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTable")))
+  const OdInt16 version = readTableVersion(pFiler, OD_T("OdDbTable"));
+  if (version == 0)
     return pFiler->filerStatus();
   m_style = pFiler->rdHardPointerId();
   m_position = pFiler->rdPoint3d();
@@ -408,12 +672,60 @@ OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdArray<OdDbTableCell> cells;
   cells.resize(static_cast<OdUInt32>(n));
   for (OdInt32 i = 0; i < n && pFiler->filerStatus() == eOk; ++i)
+  {
     readCell(pFiler, cells[i]);
+    if (version >= 2)
+      readCellExtras(pFiler, cells[i]);
+  }
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
+  OdStringArray names;
+  std::vector<OdDbTableMergeRange> merges;
+  OdUInt8 hidden[3] = {0, 0, 0};
+  if (version >= 2)
+  {
+    const OdInt32 nNames = OdDbAnnoFiling::readCount(pFiler);
+    if (nNames < 0)
+      return pFiler->filerStatus();
+    for (OdInt32 i = 0; i < nNames && pFiler->filerStatus() == eOk; ++i)
+      names.append(pFiler->rdString());
+    for (OdUInt8& h : hidden)
+      h = OdUInt8(pFiler->rdInt16() & OdDb::kAllGridLineTypes);
+    const OdInt32 nMerges = OdDbAnnoFiling::readCount(pFiler);
+    if (nMerges < 0)
+      return pFiler->filerStatus();
+    for (OdInt32 i = 0; i < nMerges && pFiler->filerStatus() == eOk; ++i)
+    {
+      OdDbTableMergeRange m;
+      m.minRow = OdUInt32(pFiler->rdInt32());
+      m.maxRow = OdUInt32(pFiler->rdInt32());
+      m.minColumn = OdUInt32(pFiler->rdInt32());
+      m.maxColumn = OdUInt32(pFiler->rdInt32());
+      merges.push_back(m);
+    }
+    if (pFiler->filerStatus() != eOk)
+      return pFiler->filerStatus();
+    bool bad = names.size() > columns.size();
+    for (size_t i = 0; i < merges.size() && !bad; ++i)
+    {
+      const OdDbTableMergeRange& m = merges[i];
+      bad = m.minRow > m.maxRow || m.minColumn > m.maxColumn || m.maxRow >= rows.size() || m.maxColumn >= columns.size();
+      for (size_t j = 0; j < i && !bad; ++j)
+        bad = m.overlaps(merges[j]);
+    }
+    if (bad)
+    {
+      pFiler->setError(eInvalidDrawing, OD_T("OdDbTable: column names or merged cells do not fit the table"));
+      return eInvalidDrawing;
+    }
+  }
   m_rowHeights = rows;
   m_columnWidths = columns;
   m_cells = cells;
+  m_columnNames = names;
+  m_merges = merges;
+  for (int i = 0; i < 3; ++i)
+    m_hiddenGrid[i] = hidden[i];
   return eOk;
 }
 
@@ -435,7 +747,23 @@ void OdDbTable::dwgOutFields(OdDbDwgFiler* pFiler) const
     pFiler->wrDouble(m_columnWidths[i]);
   pFiler->wrInt32(static_cast<OdInt32>(m_cells.size()));
   for (OdUInt32 i = 0; i < m_cells.size(); ++i)
+  {
     writeCell(pFiler, m_cells[i]);
+    writeCellExtras(pFiler, m_cells[i]);
+  }
+  pFiler->wrInt32(static_cast<OdInt32>(m_columnNames.size()));
+  for (OdUInt32 i = 0; i < m_columnNames.size(); ++i)
+    pFiler->wrString(m_columnNames[i]);
+  for (OdUInt8 h : m_hiddenGrid)
+    pFiler->wrInt16(h);
+  pFiler->wrInt32(static_cast<OdInt32>(m_merges.size()));
+  for (const OdDbTableMergeRange& m : m_merges)
+  {
+    pFiler->wrInt32(OdInt32(m.minRow));
+    pFiler->wrInt32(OdInt32(m.maxRow));
+    pFiler->wrInt32(OdInt32(m.minColumn));
+    pFiler->wrInt32(OdInt32(m.maxColumn));
+  }
 }
 
 void OdDbTable::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -501,6 +829,10 @@ done:
   m_columnWidths = columns;
   m_direction = direction.normal();
   m_normal = normal.normal();
+  // Names and merged blocks past a smaller grid go.
+  if (m_columnNames.size() > m_columnWidths.size())
+    m_columnNames.resize(m_columnWidths.size());
+  recomputeTableBlock();
   return eOk;
 }
 
@@ -635,6 +967,23 @@ OdResult OdDbTableStyle::setRowStyle(OdDbTableTypes::RowType rowType, const OdDb
   m_rows[slot] = style;
   return eOk;
 }
+void OdDbTableStyle::setTextStyle(const OdDbObjectId& styleId, int rowTypes)
+{
+  assertWriteEnabled();
+  for (OdDbTableTypes::RowType t : {OdDbTableTypes::kDataRow, OdDbTableTypes::kTitleRow, OdDbTableTypes::kHeaderRow})
+    if (rowTypes & t)
+      m_rows[rowSlot(t)].textStyle = styleId;
+}
+OdResult OdDbTableStyle::setTextHeight(double height, int rowTypes)
+{
+  if (!(height > 0.0) || !std::isfinite(height))
+    return eInvalidInput;
+  assertWriteEnabled();
+  for (OdDbTableTypes::RowType t : {OdDbTableTypes::kDataRow, OdDbTableTypes::kTitleRow, OdDbTableTypes::kHeaderRow})
+    if (rowTypes & t)
+      m_rows[rowSlot(t)].textHeight = height;
+  return eOk;
+}
 OdDbObjectId OdDbTableStyle::textStyle(OdDbTableTypes::RowType rowType) const
 {
   OdDbTableStyleRow r;
@@ -735,4 +1084,26 @@ OdResult OdDbTableStyle::dxfInFields(OdDbDxfFiler* pFiler)
     }
   }
   return eOk;
+}
+
+OdDbObjectId odDbStandardTableStyleId(OdDbDatabase* pDb, bool createIfNotFound)
+{
+  if (!pDb)
+    return OdDbObjectId();
+  const OdDbObjectId dictId = pDb->getTableStyleDictionaryId(createIfNotFound);
+  OdDbDictionaryPtr pDict = OdDbDictionary::cast(dictId.openObject().get());
+  if (pDict.isNull())
+    return OdDbObjectId();
+  const OdString name(OD_T("Standard"));
+  if (pDict->has(name))
+    return pDict->getAt(name);
+  if (!createIfNotFound)
+    return OdDbObjectId();
+  pDict->upgradeOpen();
+  OdDbTableStylePtr pStyle = OdDbTableStyle::createObject();
+  pStyle->setName(name);
+  const OdDbObjectId textStyle = pDb->getTEXTSTYLE();
+  if (textStyle.isValid())
+    pStyle->setTextStyle(textStyle);
+  return pDict->setAt(name, pStyle);
 }

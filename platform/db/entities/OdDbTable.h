@@ -5,9 +5,42 @@
 // with text, value text, type, text style, height, alignment and colours,
 // the table style, and the table's placement (position at the top left
 // corner, direction of the rows, normal). Rows run down from the position.
-// Table styles live in ACAD_TABLESTYLE.
+// Table styles live in ACAD_TABLESTYLE. Cells may carry a cell style
+// ("_TITLE", "_HEADER", "_DATA" take the style's row look), margins, an
+// auto-scale flag; cells can be merged, and grid lines shown or hidden per
+// row type.
 #include "OdDbEntity.h"
 #include "OdGeDoubleArray.h"
+
+#include <vector>
+
+namespace OdDb
+{
+// Grid lines of a row: its top and bottom, the lines between rows of the
+// same type, its outer and inner vertical lines. They combine as bits.
+enum GridLineType
+{
+  kInvalidGridLine = 0,
+  kHorzTop = 1,
+  kHorzInside = 2,
+  kHorzBottom = 4,
+  kVertLeft = 8,
+  kVertInside = 0x10,
+  kVertRight = 0x20,
+  kHorzGridLineTypes = 7,
+  kVertGridLineTypes = 0x38,
+  kOuterGridLineTypes = 0x2D,
+  kInnerGridLineTypes = 0x12,
+  kAllGridLineTypes = 0x3F
+};
+enum CellMargin
+{
+  kCellMarginTop = 1,
+  kCellMarginLeft = 2,
+  kCellMarginBottom = 4,
+  kCellMarginRight = 8
+};
+}
 
 namespace OdDbTableTypes
 {
@@ -30,12 +63,36 @@ struct OdDbTableCell
   OdCmColor contentColor = OdCmColor(OdCmEntityColor::kByBlock);
   OdCmColor backgroundColor = OdCmColor(OdCmEntityColor::kNone);
   OdDbObjectId blockId;
+  OdString cellStyle;       // empty: the look of the cell's row type
+  bool autoScale = false;   // text shrunk to fit between the margins
+  // Top, left, bottom, right; below 0: the table style's margin.
+  double margins[4] = {-1.0, -1.0, -1.0, -1.0};
 
   bool operator==(const OdDbTableCell& o) const
   {
     return text == o.text && value == o.value && type == o.type && textStyle == o.textStyle &&
            textHeight == o.textHeight && alignment == o.alignment && contentColor == o.contentColor &&
-           backgroundColor == o.backgroundColor && blockId == o.blockId;
+           backgroundColor == o.backgroundColor && blockId == o.blockId && cellStyle == o.cellStyle &&
+           autoScale == o.autoScale && margins[0] == o.margins[0] && margins[1] == o.margins[1] &&
+           margins[2] == o.margins[2] && margins[3] == o.margins[3];
+  }
+};
+
+// A block of merged cells, inclusive.
+struct OdDbTableMergeRange
+{
+  OdUInt32 minRow = 0, maxRow = 0, minColumn = 0, maxColumn = 0;
+  bool contains(OdUInt32 row, OdUInt32 column) const
+  {
+    return row >= minRow && row <= maxRow && column >= minColumn && column <= maxColumn;
+  }
+  bool overlaps(const OdDbTableMergeRange& o) const
+  {
+    return !(maxRow < o.minRow || minRow > o.maxRow || maxColumn < o.minColumn || minColumn > o.maxColumn);
+  }
+  bool operator==(const OdDbTableMergeRange& o) const
+  {
+    return minRow == o.minRow && maxRow == o.maxRow && minColumn == o.minColumn && maxColumn == o.maxColumn;
   }
 };
 
@@ -71,6 +128,35 @@ public:
   OdResult setCell(OdUInt32 row, OdUInt32 column, const OdDbTableCell& cell);
   OdDbTableTypes::RowType rowType(OdUInt32 row) const;
 
+  // Column names (empty by default).
+  OdString getColumnName(OdUInt32 column) const;
+  OdResult setColumnName(OdUInt32 column, const OdString& name);
+  OdString cellStyle(OdUInt32 row, OdUInt32 column) const;
+  OdResult setCellStyle(OdUInt32 row, OdUInt32 column, const OdString& style);
+  // The row type whose look a cell takes: its cell style's, else its row's.
+  OdDbTableTypes::RowType cellRowType(OdUInt32 row, OdUInt32 column) const;
+  bool isAutoScale(OdUInt32 row, OdUInt32 column) const;
+  OdResult setAutoScale(OdUInt32 row, OdUInt32 column, bool autoScale);
+  // One margin of a cell: its own, else the table style's (0.06 without one).
+  double margin(OdUInt32 row, OdUInt32 column, OdDb::CellMargin which) const;
+  // Margins as bits of OdDb::CellMargin; a negative value resets to the style's.
+  OdResult setMargin(OdUInt32 row, OdUInt32 column, int margins, double value);
+
+  // Grid lines: types and row types combine as bits (OdDb::GridLineType,
+  // OdDbTableTypes::RowType). All are visible by default.
+  OdResult setGridVisibility(int gridLineTypes, int rowTypes, OdDb::Visibility visible);
+  OdDb::Visibility gridVisibility(OdDb::GridLineType gridLineType, OdDbTableTypes::RowType rowType) const;
+
+  // Merging: the range must lie in the table and meet no other range.
+  OdResult mergeCells(OdUInt32 minRow, OdUInt32 maxRow, OdUInt32 minColumn, OdUInt32 maxColumn);
+  OdResult unmergeCells(OdUInt32 minRow, OdUInt32 maxRow, OdUInt32 minColumn, OdUInt32 maxColumn);
+  // Whether the cell is in a merged block, and that block.
+  bool isMergedCell(OdUInt32 row, OdUInt32 column, OdDbTableMergeRange* range = nullptr) const;
+  std::vector<OdDbTableMergeRange> mergedRanges() const;
+  // Brings the derived layout up to date: merged blocks that no longer fit
+  // the grid are dissolved. The drawing is made from the data each time.
+  void recomputeTableBlock(bool forceUpdate = true);
+
   OdDbObjectId tableStyle() const;
   void setTableStyle(const OdDbObjectId& styleId);
   OdGePoint3d position() const;
@@ -100,9 +186,32 @@ private:
   const OdDbTableCell* cellAt(OdUInt32 row, OdUInt32 column) const;
   static bool validLengths(const OdGeDoubleArray& lengths);
 
+  void shiftMerges(bool rows, OdUInt32 at, OdUInt32 count, bool removed);
+  // One field of a cell, read (the fallback out of range) and set.
+  template <class T>
+  T cellField(OdUInt32 row, OdUInt32 column, T OdDbTableCell::*field, const T& fallback) const
+  {
+    assertReadEnabled();
+    const OdDbTableCell* p = cellAt(row, column);
+    return p ? p->*field : fallback;
+  }
+  template <class T>
+  OdResult setCellField(OdUInt32 row, OdUInt32 column, T OdDbTableCell::*field, const T& value)
+  {
+    assertReadEnabled();
+    if (!cellAt(row, column))
+      return eInvalidIndex;
+    assertWriteEnabled();
+    cellAt(row, column)->*field = value;
+    return eOk;
+  }
+
   OdGeDoubleArray m_rowHeights;
   OdGeDoubleArray m_columnWidths;
   OdArray<OdDbTableCell> m_cells;  // row by row
+  OdStringArray m_columnNames;
+  std::vector<OdDbTableMergeRange> m_merges;
+  OdUInt8 m_hiddenGrid[3] = {0, 0, 0};  // data, title, header: hidden line bits
   OdDbObjectId m_style;
   OdGePoint3d m_position;
   OdGeVector3d m_direction = OdGeVector3d::kXAxis;
@@ -152,6 +261,9 @@ public:
   OdResult setRowStyle(OdDbTableTypes::RowType rowType, const OdDbTableStyleRow& style);
   OdDbObjectId textStyle(OdDbTableTypes::RowType rowType = OdDbTableTypes::kDataRow) const;
   double textHeight(OdDbTableTypes::RowType rowType = OdDbTableTypes::kDataRow) const;
+  // Text style and height of the row types given as bits.
+  void setTextStyle(const OdDbObjectId& styleId, int rowTypes = OdDbTableTypes::kDataRow | OdDbTableTypes::kTitleRow | OdDbTableTypes::kHeaderRow);
+  OdResult setTextHeight(double height, int rowTypes = OdDbTableTypes::kDataRow | OdDbTableTypes::kTitleRow | OdDbTableTypes::kHeaderRow);
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
@@ -172,5 +284,9 @@ private:
   bool m_headerSuppressed = false;
 };
 typedef OdSmartPtr<OdDbTableStyle> OdDbTableStylePtr;
+
+// The drawing's "Standard" table style, made in its table-style dictionary
+// when missing and createIfNotFound (null id otherwise, or without a drawing).
+OdDbObjectId odDbStandardTableStyleId(OdDbDatabase* pDb, bool createIfNotFound = true);
 
 #endif

@@ -16,7 +16,6 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbAttribute, OdDbText, "ATTRIB");
 namespace
 {
 const OdInt16 kTextVersion = 1;
-const double kCharWidthEstimate = 0.6;
 
 OdString normalizedTag(const OdString& tag)
 {
@@ -139,7 +138,7 @@ OdResult OdDbText::subTransformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
-void OdDbText::adjustAlignment(const OdDbDatabase*, bool)
+void OdDbText::adjustAlignment(const OdDbDatabase* pDb, bool)
 {
   assertWriteEnabled();
   if (isDefaultAlignment())
@@ -151,7 +150,7 @@ void OdDbText::adjustAlignment(const OdDbDatabase*, bool)
     return;
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
   const OdGeVector3d y = m_normal.crossProduct(x);
-  const double width = m_text.getLength() * m_height * m_widthFactor * kCharWidthEstimate;
+  const double width = odDbTextWidth(pDb ? pDb : database(), m_style, m_text, m_height, m_widthFactor);
   const double dx = m_horzMode == OdDb::kTextCenter || m_horzMode == OdDb::kTextMid ? -width / 2.0
                     : m_horzMode == OdDb::kTextRight                                ? -width
                                                                                     : 0.0;
@@ -166,7 +165,7 @@ OdResult OdDbText::subGetGeomExtents(OdGeExtents3d& extents) const
   assertReadEnabled();
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
   const OdGeVector3d y = m_normal.crossProduct(x);
-  const double width = m_text.getLength() * m_height * m_widthFactor * kCharWidthEstimate;
+  const double width = odDbTextWidth(database(), m_style, m_text, m_height, m_widthFactor);
   extents = OdGeExtents3d();
   extents.addPoint(m_position);
   extents.addPoint(m_position + x * width);

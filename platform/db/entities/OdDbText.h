@@ -3,9 +3,19 @@
 
 // Single-line text and its attribute kinds: the attribute (a text with a
 // tag, owned by a block reference) and the attribute definition (in a block:
-// tag, prompt and the default text). Fonts are not measured yet: extents use
-// an estimate of 0.6 height x width factor per character.
+// tag, prompt and the default text). Extents and alignment measure the text
+// with its style's TrueType font (odDbTextWidth).
 #include "OdDbEntity.h"
+
+class OdDbDatabase;
+
+// The advance width of one line of text at a height and width factor,
+// measured with the TrueType font of the text style (found through the
+// drawing's host services, the style's drawing when pDb is null). Without a
+// readable TrueType font (shape fonts, no style, no file): 0.6 of the height
+// per character.
+double odDbTextWidth(const OdDbDatabase* pDb, const OdDbObjectId& textStyle, const OdString& text, double height,
+                     double widthFactor);
 
 class OdDbText;
 class OdDbAttribute;

@@ -436,11 +436,24 @@ std::vector<ClassCase> classCases()
                      p->setValue(1, 2, OD_T("42"));
                      p->setColumnWidth(1, 4.0);
                      p->setPosition(OdGePoint3d(10, 10, 0));
+                     // The cells' styles, margins and scaling, names, grid lines, a merge.
+                     p->setCellStyle(0, 0, OD_T("_TITLE"));
+                     p->setAutoScale(1, 2, true);
+                     p->setMargin(1, 2, OdDb::kCellMarginLeft | OdDb::kCellMarginRight, 0.4);
+                     p->setColumnName(2, OD_T("Qty"));
+                     p->setGridVisibility(OdDb::kInnerGridLineTypes, OdDbTableTypes::kTitleRow, OdDb::kInvisible);
+                     p->mergeCells(0, 0, 0, 2);
                      return OdDbObjectPtr(p);
                    },
                    [](const OdDbObject* o) {
                      auto p = as<OdDbTable>(o);
-                     return p->textString(0, 0).toUtf8() + p->value(1, 2).toUtf8() + std::to_string(p->width());
+                     OdDbTableMergeRange m;
+                     return p->textString(0, 0).toUtf8() + p->value(1, 2).toUtf8() + std::to_string(p->width()) +
+                            p->cellStyle(0, 0).toUtf8() + p->getColumnName(2).toUtf8() +
+                            std::to_string(p->margin(1, 2, OdDb::kCellMarginRight)) +
+                            (p->isAutoScale(1, 2) ? "a" : "-") +
+                            (p->gridVisibility(OdDb::kVertInside, OdDbTableTypes::kTitleRow) == OdDb::kInvisible ? "h" : "v") +
+                            (p->isMergedCell(0, 1, &m) ? std::to_string(m.maxColumn) : std::string("-"));
                    },
                    [](OdDbObject* o) { as<OdDbTable>(o)->insertRows(1, 0.7); },
                    {"AcDbTable"}, OD_T("AcDbTable"), 1, [] { return OdResBuf::newRb(1, OD_T("Renamed")); },

@@ -1074,16 +1074,23 @@ TEST_F(AnnotationDrawTest, DimensionWithABlockDrawsTheBlock)
   expectPoint(rec.records()[0].points[1], OdGePoint3d(1, 3, 0));
 }
 
+// A table of equal rows and columns with its top left corner at the origin.
+OdDbTablePtr gridTable(OdUInt32 rows, OdUInt32 columns, double rowHeight, double columnWidth)
+{
+  OdDbTablePtr pTable = OdDbTable::createObject();
+  EXPECT_EQ(pTable->setSize(rows, columns), eOk);
+  for (OdUInt32 r = 0; r < rows; ++r)
+    pTable->setRowHeight(r, rowHeight);
+  for (OdUInt32 c = 0; c < columns; ++c)
+    pTable->setColumnWidth(c, columnWidth);
+  pTable->setPosition(OdGePoint3d(0, 0, 0));
+  return pTable;
+}
+
 // A table: its grid lines and the cell texts placed by the alignment and margins.
 TEST_F(AnnotationDrawTest, TableDrawsGridAndCells)
 {
-  OdDbTablePtr pTable = OdDbTable::createObject();
-  ASSERT_EQ(pTable->setSize(3, 2), eOk);
-  for (OdUInt32 r = 0; r < 3; ++r)
-    pTable->setRowHeight(r, 2.0);
-  for (OdUInt32 c = 0; c < 2; ++c)
-    pTable->setColumnWidth(c, 5.0);
-  pTable->setPosition(OdGePoint3d(0, 0, 0));
+  OdDbTablePtr pTable = gridTable(3, 2, 2.0, 5.0);
   OdDbTableCell cell;
   cell.text = OD_T("ab");
   cell.textHeight = 1.0;
@@ -1107,6 +1114,107 @@ TEST_F(AnnotationDrawTest, TableDrawsGridAndCells)
   expectPoint(texts[0]->text->position, OdGePoint3d(0.06, -2.06 - 1.0, 0));
   // Middle centre of the cell from (5, -4) to (10, -6).
   expectPoint(texts[1]->text->position, OdGePoint3d(7.5 - 0.3, -5.5, 0));
+}
+
+// A title merged across, inner lines of the data rows hidden, cell margins,
+// an auto-scaled cell and a cell style taking its row look from the style.
+TEST_F(AnnotationDrawTest, TableDrawsMergedCellsGridVisibilityMarginsAndAutoScale)
+{
+  OdDbTablePtr pTable = gridTable(4, 3, 2.0, 4.0);
+  ASSERT_EQ(pTable->mergeCells(0, 0, 0, 2), eOk);
+  ASSERT_EQ(pTable->setGridVisibility(OdDb::kInnerGridLineTypes, OdDbTableTypes::kDataRow, OdDb::kInvisible), eOk);
+  OdDbTableCell cell;
+  cell.textHeight = 1.0;
+  cell.alignment = OdDbTableTypes::kMiddleCenter;
+  cell.text = OD_T("Title");
+  ASSERT_EQ(pTable->setCell(0, 0, cell), eOk);
+  cell.text = OD_T("hidden under the merge");
+  ASSERT_EQ(pTable->setCell(0, 1, cell), eOk);
+  // Ten characters of 0.6 x 1 would need 6 units: shrunk into 4 - 2 x 0.5.
+  cell.text = OD_T("0123456789");
+  cell.autoScale = true;
+  ASSERT_EQ(pTable->setCell(2, 1, cell), eOk);
+  ASSERT_EQ(pTable->setMargin(2, 1, OdDb::kCellMarginLeft | OdDb::kCellMarginRight, 0.5), eOk);
+  cell = OdDbTableCell();
+  cell.text = OD_T("x");
+  cell.textHeight = 1.0;
+  ASSERT_EQ(pTable->setCell(3, 0, cell), eOk);
+  ASSERT_EQ(pTable->setMargin(3, 0, OdDb::kCellMarginLeft, 1.5), eOk);
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(pTable.get(), nullptr);
+
+  const auto texts = recordsOfKind(rec, OdGiRecord::kText);
+  ASSERT_EQ(texts.size(), 3u);
+  // The title centred over all three columns.
+  expectPoint(texts[0]->text->position, OdGePoint3d(6.0 - 0.5 * 0.6 * 5, -1.5, 0));
+  EXPECT_NEAR(texts[1]->text->height, 0.5, 1e-9);
+  expectPoint(texts[1]->text->position, OdGePoint3d(4.5, -5.0 - 0.25, 0));
+  expectPoint(texts[2]->text->position, OdGePoint3d(1.5, -6.06 - 1.0, 0));
+
+  const auto lines = recordsOfKind(rec, OdGiRecord::kPolyline);
+  // Horizontal: top, title-header, header-data whole; between the two data
+  // rows hidden; the bottom. Vertical: the outer two whole, each inner one
+  // only beside the header row.
+  ASSERT_EQ(lines.size(), 4u + 2u + 2u);
+  expectPoint(lines[3]->points[0], OdGePoint3d(0, -8, 0));
+  for (int k = 0; k < 2; ++k)
+  {
+    const auto* inner = lines[5 + k];
+    expectPoint(inner->points[0], OdGePoint3d(4.0 * (k + 1), -2, 0));
+    expectPoint(inner->points[1], OdGePoint3d(4.0 * (k + 1), -4, 0));
+  }
+}
+
+// The table's bookkeeping: merges refused when they overlap or leave the
+// table and moved by inserted and deleted rows; margins from the style
+// until a cell has its own; the cell style choosing the row look; the
+// drawing's "Standard" table style made once.
+TEST_F(AnnotationDrawTest, TableMergesMarginsCellStylesAndTheStandardStyle)
+{
+  OdDbTablePtr pTable = OdDbTable::createObject();
+  ASSERT_EQ(pTable->setSize(4, 3), eOk);
+  EXPECT_EQ(pTable->mergeCells(0, 0, 0, 2), eOk);
+  EXPECT_EQ(pTable->mergeCells(0, 1, 1, 1), eInvalidInput);
+  EXPECT_EQ(pTable->mergeCells(2, 4, 0, 0), eInvalidInput);
+  EXPECT_EQ(pTable->mergeCells(2, 1, 0, 0), eInvalidInput);
+  EXPECT_EQ(pTable->mergeCells(2, 3, 0, 1), eOk);
+  EXPECT_EQ(pTable->insertRows(1, 0.5, 2), eOk);
+  OdDbTableMergeRange m;
+  ASSERT_TRUE(pTable->isMergedCell(5, 1, &m));
+  EXPECT_EQ(m.minRow, 4u);
+  EXPECT_EQ(m.maxRow, 5u);
+  EXPECT_TRUE(pTable->isMergedCell(0, 2));
+  EXPECT_EQ(pTable->deleteRows(5), eOk);  // the block keeps its first row
+  ASSERT_TRUE(pTable->isMergedCell(4, 1, &m));
+  EXPECT_EQ(m.maxRow, 4u);
+  EXPECT_EQ(pTable->deleteColumns(0), eOk);  // ... and a block of one cell is no merge
+  EXPECT_FALSE(pTable->isMergedCell(4, 0));
+  EXPECT_EQ(pTable->mergedRanges().size(), 1u);
+  EXPECT_EQ(pTable->insertColumns(1, 1.0), eOk);
+  ASSERT_TRUE(pTable->isMergedCell(0, 2, &m));
+  EXPECT_EQ(m.maxColumn, 2u);
+  EXPECT_EQ(pTable->unmergeCells(0, 0, 0, 2), eOk);
+  EXPECT_TRUE(pTable->mergedRanges().empty());
+
+  EXPECT_NEAR(pTable->margin(1, 1, OdDb::kCellMarginLeft), 0.06, 1e-12);
+  EXPECT_EQ(pTable->setMargin(1, 1, OdDb::kCellMarginLeft, 0.25), eOk);
+  EXPECT_NEAR(pTable->margin(1, 1, OdDb::kCellMarginLeft), 0.25, 1e-12);
+  EXPECT_NEAR(pTable->margin(1, 1, OdDb::kCellMarginRight), 0.06, 1e-12);
+  EXPECT_EQ(pTable->setMargin(1, 1, OdDb::kCellMarginLeft, -1.0), eOk);
+  EXPECT_NEAR(pTable->margin(1, 1, OdDb::kCellMarginLeft), 0.06, 1e-12);
+  EXPECT_EQ(pTable->setMargin(9, 1, OdDb::kCellMarginLeft, 1.0), eInvalidIndex);
+
+  EXPECT_EQ(pTable->cellRowType(3, 0), OdDbTableTypes::kDataRow);
+  ASSERT_EQ(pTable->setCellStyle(3, 0, OD_T("_HEADER")), eOk);
+  EXPECT_EQ(pTable->cellRowType(3, 0), OdDbTableTypes::kHeaderRow);
+  EXPECT_EQ(pTable->gridVisibility(OdDb::kHorzInside, OdDbTableTypes::kDataRow), OdDb::kVisible);
+  EXPECT_EQ(pTable->setGridVisibility(0x40, OdDbTableTypes::kDataRow, OdDb::kInvisible), eInvalidInput);
+
+  const OdDbObjectId standard = odDbStandardTableStyleId(m_pDb);
+  ASSERT_TRUE(standard.isValid());
+  EXPECT_EQ(odDbStandardTableStyleId(m_pDb), standard);
+  OdDbTableStylePtr pStyle = standard.safeOpenObject();
+  EXPECT_EQ(pStyle->getName(), OdString(OD_T("Standard")));
+  EXPECT_TRUE(odDbStandardTableStyleId(nullptr).isNull());
 }
 
 // A multileader: its leader line with the dogleg, a filled arrowhead at the

@@ -23,6 +23,7 @@
 #include "OdDbSpline.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbText.h"
+#include "OdDbTextStyleTable.h"
 #include "OdDbViewport.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeCurve3d.h"
@@ -32,6 +33,7 @@
 #include "kvnTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -947,4 +949,54 @@ TEST_F(GeometricEntitiesTest, AdjustedAlignmentPlacesTheTextFromItsAlignmentPoin
   plain->setPosition(OdGePoint3d(3, 4, 0));
   plain->adjustAlignment();
   EXPECT_TRUE(plain->alignmentPoint().isEqualTo(OdGePoint3d(3, 4, 0)));
+}
+
+// A TrueType style measures with its font: in a proportional font "iiii" is
+// far narrower than "WWWW", the extents and the alignment use the same
+// width, and a shape-font style keeps the estimate.
+TEST_F(GeometricEntitiesTest, TextWidthsAreMeasuredWithTheStylesTrueTypeFont)
+{
+  const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(font))
+    GTEST_SKIP() << "no DejaVu Sans (fonts-dejavu-core)";
+  OdDbTextStyleTablePtr styles = m_pDb->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+  auto addStyle = [&](const char* name, const OdString& file) {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    style->setName(OdString(name));
+    style->setFileName(file);
+    return styles->add(style);
+  };
+  const OdDbObjectId byPath = addStyle("Sans", OdString::fromQString(font));
+  const OdDbObjectId byName = addStyle("Sans by name", OD_T("DejaVuSans.ttf"));
+  const OdDbObjectId shape = addStyle("Shape", OD_T("txt"));
+
+  const double narrow = odDbTextWidth(m_pDb, byPath, OD_T("iiii"), 2.0, 1.0);
+  const double wide = odDbTextWidth(m_pDb, byPath, OD_T("WWWW"), 2.0, 1.0);
+  EXPECT_GT(narrow, 0.0);
+  EXPECT_GT(wide, 3.0 * narrow);
+  // Not the estimate of 0.6 of the height per character.
+  EXPECT_GT(std::fabs(narrow - 4.8), 1.0);
+  EXPECT_NEAR(odDbTextWidth(m_pDb, byName, OD_T("WWWW"), 2.0, 1.0), wide, 1e-9);
+  EXPECT_NEAR(odDbTextWidth(m_pDb, byPath, OD_T("WWWW"), 2.0, 0.5), wide / 2.0, 1e-9);
+  EXPECT_NEAR(odDbTextWidth(m_pDb, byPath, OD_T("WWWW"), 4.0, 1.0), 2.0 * wide, 1e-9);
+  EXPECT_NEAR(odDbTextWidth(m_pDb, shape, OD_T("WWWW"), 2.0, 1.0), 4.8, 1e-12);
+  EXPECT_NEAR(odDbTextWidth(m_pDb, OdDbObjectId(), OD_T("WWWW"), 2.0, 1.0), 4.8, 1e-12);
+
+  for (const char* text : {"iiii", "WWWW"})
+  {
+    SCOPED_TRACE(text);
+    // Not in the drawing: the style's drawing finds the font.
+    OdDbTextPtr t = OdDbText::createObject();
+    t->setTextStyle(byPath);
+    t->setTextString(OdString(text));
+    t->setHeight(2.0);
+    const double w = odDbTextWidth(nullptr, byPath, OdString(text), 2.0, 1.0);
+    OdGeExtents3d box;
+    ASSERT_EQ(t->getGeomExtents(box), eOk);
+    EXPECT_NEAR(box.maxPoint().x - box.minPoint().x, w, 1e-9);
+    t->setHorizontalMode(OdDb::kTextRight);
+    t->setAlignmentPoint(OdGePoint3d(10, 0, 0));
+    t->adjustAlignment(m_pDb);
+    EXPECT_NEAR(t->position().x, 10.0 - w, 1e-9);
+  }
 }
