@@ -737,10 +737,13 @@ public:
     startLocked();
   }
 
-  // False when the service cannot be reached; the caller then forks a reader itself.
+  // False when the service cannot be reached, or reads another file for another thread;
+  // the caller then forks a reader itself.
   bool read(const std::string& path, const std::string& bytes, ChildRead& result)
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+      return false;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
       if (m_sock < 0 && !startLocked())
