@@ -30,7 +30,8 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
   const QString root = projects.drawingPathForKind(0, nullptr, true);
   if (!app || root.isEmpty())
     return;
-  const QStringList drawings = projects.listProjectFiles(root + QStringLiteral("/Models"), QStringLiteral("*.dwg"), true);
+  const QStringList drawings =
+    projects.listProjectFiles(root + QStringLiteral("/Models"), QStringLiteral("*.dwg"), true);
   // Every drawing stays open until the references are re-pointed.
   QMap<QString, OdDbDatabasePtr> databases;
   QMap<QString, QString> oldIdentities, newIdentities;
