@@ -252,12 +252,13 @@ void WrapperLoad(benchmark::State& state)
   }
 }
 // The first load of a file in the process: each iteration a fresh copy under a
-// new name, so the reader runs in its child and hands the scene back.
+// name not used before in this run (repetitions included), so the reader runs
+// in its child and hands the scene back.
 void WrapperFirstLoad(benchmark::State& state)
 {
   const std::string path = fileFor(int(state.range(0)), int(state.range(2)));
   omp_set_num_threads(int(state.range(1)));
-  int n = 0;
+  static int n = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
