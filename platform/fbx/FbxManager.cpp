@@ -296,21 +296,17 @@ void resetFaultHandling()
     std::signal(sig, SIG_DFL);
 }
 
-bool s_heapPrepared = false;
-
 // A reader touches many times the file's size of fresh memory, and in a fresh process each
 // small page of it faults once. Its allocations come from one heap region of reserve bytes
-// that the system may back with large pages, kept when freed. The first touch bytes are
-// touched now, until control (when given) has something to read.
+// that the system may back with large pages, kept when freed (never trimmed). The first
+// touch bytes are touched now, until control (when given) has something to read. A later
+// call with a larger reserve grows the region.
 void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
 {
-  if (s_heapPrepared)
-    return;
-  s_heapPrepared = true;
   const size_t kLargePage = size_t(2) << 20;
-  reserve = std::min(reserve, size_t(1536) << 20);
+  reserve = std::min(reserve, size_t(8) << 30);
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_TRIM_THRESHOLD, -1);
   mallopt(M_TOP_PAD, 64 << 20);
   char* block = static_cast<char*>(std::malloc(reserve));
   if (!block)
