@@ -192,10 +192,12 @@ struct Platform
     db.release();
     kvnDbFbxUninitApp();
   }
-  kvnDbFbxSceneWrapperPtr load(const std::string& path)
+  OdDbDatabasePtr freshDatabase() { return runtime.services().createDatabase(true, OdDb::kMetric); }
+  kvnDbFbxSceneWrapperPtr load(const std::string& path) { return load(path, db); }
+  kvnDbFbxSceneWrapperPtr load(const std::string& path, OdDbDatabase* pDb)
   {
     kvnDbFbxSceneWrapperPtr pWrapper = kvnDbFbxSceneWrapper::createObject();
-    OdDbBlockTableRecordPtr pSpace = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     pSpace->appendOdDbEntity(pWrapper);
     pWrapper->setSourceFile(OdString::fromQString(QString::fromStdString(path)));
     return pWrapper;
@@ -252,23 +254,31 @@ void WrapperLoad(benchmark::State& state)
   }
 }
 // The first load of a file in the process: each iteration a fresh copy under a
-// new name, so the reader runs in its child and hands the scene back.
+// name not used before in this run (repetitions included), so the reader runs
+// in its child and hands the scene back.
 void WrapperFirstLoad(benchmark::State& state)
 {
   const std::string path = fileFor(int(state.range(0)), int(state.range(2)));
   omp_set_num_threads(int(state.range(1)));
-  int n = 0;
+  static int n = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     const QString copy = QDir::temp().filePath(QStringLiteral("fbxLoadBench_first_%1.fbx").arg(n++));
     QFile::remove(copy);
     QFile::copy(QString::fromStdString(path), copy);
+    OdDbDatabasePtr db = platform().freshDatabase();
     state.ResumeTiming();
-    kvnDbFbxSceneWrapperPtr pWrapper = platform().load(copy.toStdString());
+    kvnDbFbxSceneWrapperPtr pWrapper = platform().load(copy.toStdString(), db);
     benchmark::DoNotOptimize(pWrapper->getMeshDataContainers().size());
     pWrapper->erase(true);
     state.PauseTiming();
+    // Every copy is a file of its own: its wrapper, its drawing and its entry in the
+    // scene cache go before the next, or a long run holds every scene it has read.
+    pWrapper.release();
+    db.release();
+    kvnDbFbxSceneWrapper::destroyFBXManager();
+    kvnDbFbxSceneWrapper::initFBXManager();
     QFile::remove(copy);
     state.ResumeTiming();
   }

@@ -17,6 +17,11 @@
 #include <QtPlugin>
 
 class OdDbDatabase;
+class IkvnProjectManager;
+
+// The bodies of renewDrawingGuids and orphanResourceFolders (kvnInterfaces).
+void kvnRenewDrawingGuids(IkvnProjectManager& projects);
+QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects);
 
 #define KVN_IPROJECTMANAGER_IID "kvn.IProjMan"
 
@@ -97,6 +102,17 @@ public:
   // Brings a drawing of the project (a path relative to the working folder)
   // into line with the project template "Templates/default.dwt".
   virtual void applyTemplateToDrawing(const QString& path) { (void)path; }
+
+  // Gives every drawing under "Models" a new identity through the application,
+  // re-points the references between those drawings to the new identities,
+  // saves each and removes the resource folders no drawing owns any more.
+  // Errors of reading or saving reach the caller; drawings handled before keep
+  // their new identities.
+  virtual void renewDrawingGuids() { kvnRenewDrawingGuids(*this); }
+  // The per-identity resource folders (absolute) named by an identity that no
+  // drawing of the project has. Empty when a drawing cannot be read, so that
+  // nothing of a drawing whose identity is unknown is taken for an orphan.
+  virtual QStringList orphanResourceFolders() { return kvnOrphanResourceFolders(*this); }
 
   // ---- The same operations under the names other modules use.
   QString projectPathFor(const QString& fileName, int kind, OdDbDatabase* pDb)

@@ -7,7 +7,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -17,7 +20,13 @@
 #include <string>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,10 +236,10 @@ size_t hashOf(const std::string& bytes)
   return std::hash<std::string>()(bytes);
 }
 
-void rememberProof(const std::string& path, const std::string& bytes)
+void rememberProof(const std::string& path, const std::string& bytes, size_t stack)
 {
   std::lock_guard<std::mutex> lock(s_proofMutex);
-  s_proofs[path] = Proof{bytes.size(), hashOf(bytes), currentStackSize()};
+  s_proofs[path] = Proof{bytes.size(), hashOf(bytes), stack};
 }
 
 bool isProven(const std::string& path, const std::string& bytes)
@@ -279,15 +288,50 @@ struct ChildRead
   const aiScene* scene = nullptr;
 };
 
-[[noreturn]] void childBody(int fd, const std::string& bytes)
+void resetFaultHandling()
 {
   if (__sanitizer_set_death_callback)
     __sanitizer_set_death_callback(nullptr);
   for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
     std::signal(sig, SIG_DFL);
+}
+
+// A reader touches many times the file's size of fresh memory, and in a fresh process each
+// small page of it faults once. Its allocations come from one heap region of reserve bytes
+// that the system may back with large pages, kept when freed (never trimmed). The first
+// touch bytes are touched now, until control (when given) has something to read. A later
+// call with a larger reserve grows the region.
+void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
+{
+  const size_t kLargePage = size_t(2) << 20;
+  reserve = std::min(reserve, size_t(8) << 30);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+  mallopt(M_TOP_PAD, 64 << 20);
+  char* block = static_cast<char*>(std::malloc(reserve));
+  if (!block)
+    return;
+  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1));
+  if (first < block + reserve)
+    ::madvise(first, size_t(block + reserve - first) & ~(kLargePage - 1), MADV_HUGEPAGE);
+  touch = std::min(touch, reserve);
+  for (size_t at = 0; at < touch; at += 4096)
+  {
+    block[at] = 0;
+    pollfd waiting{control, POLLIN, 0};
+    if ((at & ((size_t(8) << 20) - 1)) == 0 && control >= 0 && ::poll(&waiting, 1, 0) > 0)
+      break;
+  }
+  std::free(block);
+}
+
+[[noreturn]] void childBody(int fd, const char* bytes, size_t size)
+{
+  resetFaultHandling();
+  prepareReaderHeap(std::max(size * 32, size_t(64) << 20));
   Assimp::Importer importer;
   configure(importer);
-  const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");
+  const aiScene* scene = importer.ReadFileFromMemory(bytes, size, kReadFlags, "fbx");
   if (!scene)
   {
     const char* reason = importer.GetErrorString();
@@ -313,6 +357,68 @@ struct ChildRead
   _exit(sent ? kChildRead : kChildNoHandBack);
 }
 
+// What a reader's exit status and output say. status is waitpid's; stack is the stack the
+// reader ran on.
+ChildRead childResult(int status, const char* data, size_t size, const std::string& path, const std::string& bytes,
+                      size_t stack)
+{
+  ChildRead result;
+  if (WIFSIGNALED(status))
+  {
+    result.fault = "the FBX reader fails on this file (it stops with signal " + std::to_string(WTERMSIG(status)) + ")";
+    return result;
+  }
+  if (!WIFEXITED(status))
+  {
+    result.fault = "the FBX reader fails on this file";
+    return result;
+  }
+  switch (WEXITSTATUS(status))
+  {
+  case kChildRefused: result.fault = size == 0 ? "the file cannot be read" : std::string(data, size); return result;
+  case kChildNoHandBack: break;
+  case kChildRead: break;
+  default: result.fault = "the FBX reader fails on this file"; return result;
+  }
+  // The reader survived these bytes: unchanged, they are read here from now on.
+  rememberProof(path, bytes, stack);
+  if (WEXITSTATUS(status) == kChildNoHandBack)
+    return result;
+  Reader in{data, data + size};
+  uint64_t blobSize = 0, metaSize = 0;
+  if (size < sizeof(kHandBackMagic) || std::memcmp(data, kHandBackMagic, sizeof(kHandBackMagic)) != 0)
+    return result;
+  in.p += sizeof(kHandBackMagic);
+  if (!in.u64(blobSize) || !in.u64(metaSize) || blobSize > uint64_t(in.end - in.p) ||
+      uint64_t(in.end - in.p) - blobSize != metaSize)
+    return result;
+  auto importer = std::make_unique<Assimp::Importer>();
+  const aiScene* scene =
+    importer->ReadFileFromMemory(in.p, size_t(blobSize), aiProcess_ValidateDataStructure, "assbin");
+  aiMetadata* meta = metadataFromImage(in.p + blobSize, size_t(metaSize));
+  if (!scene || !meta)
+  {
+    delete meta;
+    return result;
+  }
+  aiScene* own = const_cast<aiScene*>(scene);
+  delete own->mMetaData;
+  own->mMetaData = meta;
+  result.importer = std::move(importer);
+  result.scene = scene;
+  return result;
+}
+
+bool waitFor(pid_t pid, int& status)
+{
+  pid_t waited;
+  do
+    waited = waitpid(pid, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  return waited == pid;
+}
+
+// A reader forked from this process, its output through a pipe.
 ChildRead readInChild(const std::string& path, const std::string& bytes)
 {
   ChildRead result;
@@ -333,7 +439,7 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
   if (pid == 0)
   {
     ::close(fds[0]);
-    childBody(fds[1], bytes);
+    childBody(fds[1], bytes.data(), bytes.size());
   }
   ::close(fds[1]);
   // Read everything before waiting, so a full pipe cannot stop the child.
@@ -350,59 +456,389 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
   }
   ::close(fds[0]);
   int status = 0;
-  pid_t waited;
-  do
-    waited = waitpid(pid, &status, 0);
-  while (waited < 0 && errno == EINTR);
-  if (waited != pid)
+  if (!waitFor(pid, status))
   {
     result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
     return result;
   }
-  if (WIFSIGNALED(status))
-  {
-    result.fault = "the FBX reader fails on this file (it stops with signal " + std::to_string(WTERMSIG(status)) + ")";
-    return result;
-  }
-  if (!WIFEXITED(status))
-  {
-    result.fault = "the FBX reader fails on this file";
-    return result;
-  }
-  switch (WEXITSTATUS(status))
-  {
-  case kChildRefused: result.fault = data.empty() ? "the file cannot be read" : data; return result;
-  case kChildNoHandBack: break;
-  case kChildRead: break;
-  default: result.fault = "the FBX reader fails on this file"; return result;
-  }
-  // The reader survived these bytes: unchanged, they are read here from now on.
-  rememberProof(path, bytes);
-  if (WEXITSTATUS(status) == kChildNoHandBack)
-    return result;
-  Reader in{data.data(), data.data() + data.size()};
-  uint64_t blobSize = 0, metaSize = 0;
-  if (data.size() < sizeof(kHandBackMagic) || std::memcmp(data.data(), kHandBackMagic, sizeof(kHandBackMagic)) != 0)
-    return result;
-  in.p += sizeof(kHandBackMagic);
-  if (!in.u64(blobSize) || !in.u64(metaSize) || uint64_t(in.end - in.p) != blobSize + metaSize)
-    return result;
-  auto importer = std::make_unique<Assimp::Importer>();
-  const aiScene* scene =
-    importer->ReadFileFromMemory(in.p, size_t(blobSize), aiProcess_ValidateDataStructure, "assbin");
-  aiMetadata* meta = metadataFromImage(in.p + blobSize, size_t(metaSize));
-  if (!scene || !meta)
-  {
-    delete meta;
-    return result;
-  }
-  aiScene* own = const_cast<aiScene*>(scene);
-  delete own->mMetaData;
-  own->mMetaData = meta;
-  result.importer = std::move(importer);
-  result.scene = scene;
-  return result;
+  return childResult(status, data.data(), data.size(), path, bytes, currentStackSize());
 }
+
+// One message with up to two descriptors, both ways.
+bool sendWithFds(int sock, const void* data, size_t size, const int* fds, int count)
+{
+  iovec iov{const_cast<void*>(data), size};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  if (count > 0)
+  {
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(size_t(count) * sizeof(int));
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(size_t(count) * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds, size_t(count) * sizeof(int));
+  }
+  ssize_t n;
+  do
+    n = ::sendmsg(sock, &msg, MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  return n == ssize_t(size);
+}
+
+bool sendWithFd(int sock, const void* data, size_t size, int fd)
+{
+  return sendWithFds(sock, data, size, &fd, fd >= 0 ? 1 : 0);
+}
+
+// A message of exactly size bytes with at most count descriptors (received says how many);
+// anything else is refused and every descriptor received is closed.
+bool receiveWithFds(int sock, void* data, size_t size, int* fds, int count, int& taken)
+{
+  taken = 0;
+  for (int i = 0; i < count; ++i)
+    fds[i] = -1;
+  iovec iov{data, size};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof(control);
+  ssize_t n;
+  do
+    n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC);
+  while (n < 0 && errno == EINTR);
+  int received = 0;
+  int got[2] = {-1, -1};
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+    {
+      const int inThis = int((c->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+      for (int i = 0; i < inThis; ++i)
+      {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + size_t(i) * sizeof(int), sizeof(int));
+        if (received < 2)
+          got[received] = fd;
+        else
+          ::close(fd);
+        ++received;
+      }
+    }
+  if (n != ssize_t(size) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || received > count)
+  {
+    for (int i = 0; i < std::min(received, 2); ++i)
+      ::close(got[i]);
+    return false;
+  }
+  for (int i = 0; i < received; ++i)
+    fds[i] = got[i];
+  taken = received;
+  return true;
+}
+
+bool receiveWithFd(int sock, void* data, size_t size, int& fd)
+{
+  int taken = 0;
+  return receiveWithFds(sock, data, size, &fd, 1, taken);
+}
+
+// A read-only view of a whole file descriptor.
+struct Mapping
+{
+  const char* data = nullptr;
+  size_t size = 0;
+  explicit Mapping(int fd)
+  {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
+      return;
+    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED)
+      return;
+    data = static_cast<const char*>(p);
+    size = size_t(st.st_size);
+  }
+  ~Mapping()
+  {
+    if (data)
+      ::munmap(const_cast<char*>(data), size);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+};
+
+struct ServiceRequest
+{
+  uint64_t size;
+};
+struct ServiceReply
+{
+  int32_t forked;  // 0 when no reader could be started
+  int32_t status;
+  uint64_t stack;
+};
+
+const int kReaderNoFile = 96;
+
+// A reader made ready in advance: its memory touched, it waits for one file (its bytes and
+// the memory file for its output) and reads it as the forked reader does.
+[[noreturn]] void readyReaderBody(int control, size_t warm)
+{
+  resetFaultHandling();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  prepareReaderHeap(std::max(warm * 2, size_t(256) << 20), warm, control);
+  ServiceRequest request{};
+  int fds[2] = {-1, -1};
+  int taken = 0;
+  if (!receiveWithFds(control, &request, sizeof(request), fds, 2, taken) || taken != 2)
+    _exit(kReaderNoFile);
+  Mapping bytes(fds[0]);
+  if (!bytes.data || bytes.size != request.size)
+    _exit(kReaderNoFile);
+  childBody(fds[1], bytes.data, bytes.size);
+}
+
+struct ReadyReader
+{
+  pid_t pid = -1;
+  int control = -1;
+};
+
+ReadyReader startReadyReader(int service, size_t warm)
+{
+  ReadyReader reader;
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+    return reader;
+  const pid_t pid = fork();
+  if (pid == 0)
+  {
+    ::close(fds[0]);
+    ::close(service);
+    readyReaderBody(fds[1], warm);
+  }
+  ::close(fds[1]);
+  if (pid < 0)
+  {
+    ::close(fds[0]);
+    return reader;
+  }
+  reader.pid = pid;
+  reader.control = fds[0];
+  return reader;
+}
+
+void endReadyReader(ReadyReader& reader)
+{
+  if (reader.control >= 0)
+    ::close(reader.control);
+  if (reader.pid > 0)
+  {
+    ::kill(reader.pid, SIGKILL);
+    int status;
+    waitFor(reader.pid, status);
+  }
+  reader = ReadyReader();
+}
+
+// The reading service: a small process forked once, early. It keeps one reader ready (a
+// fresh process for every file, as before) and starts the next after each answer, so
+// neither the fork of a large process, nor its page copies, nor the reader's first touch
+// of its memory, nor a pipe copy are paid while a file waits. The file's bytes go to the
+// reader and its output comes back in memory files.
+[[noreturn]] void serviceBody(int sock, pid_t parent)
+{
+  resetFaultHandling();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent)
+    _exit(0);
+  // Only the socket stays open: nobody's pipe waits on this process.
+  const int devNull = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd)
+    if (devNull >= 0 && fd != sock)
+      ::dup2(devNull, fd);
+  if (::dup2(sock, 3) != 3)
+    _exit(0);
+  sock = 3;
+  if (::close_range(4, ~0U, 0) != 0)
+    for (int fd = 4; fd < 65536; ++fd)
+      ::close(fd);
+  const uint64_t stack = currentStackSize();
+  // The memory the last reader needed is what the next one warms, up to a bound.
+  const size_t kWarmBound = size_t(512) << 20;
+  size_t warm = 0;
+  ReadyReader reader = startReadyReader(sock, warm);
+  for (;;)
+  {
+    ServiceRequest request{};
+    int in = -1;
+    if (!receiveWithFd(sock, &request, sizeof(request), in))
+    {
+      endReadyReader(reader);
+      _exit(0);
+    }
+    ServiceReply reply{0, 0, stack};
+    const int out = ::memfd_create("fbx-read", MFD_CLOEXEC);
+    if (reader.pid < 0)
+      reader = startReadyReader(sock, 0);
+    const int files[2] = {in, out};
+    if (in >= 0 && out >= 0 && reader.pid > 0 && sendWithFds(reader.control, &request, sizeof(request), files, 2))
+    {
+      struct rusage used{};
+      int status = 0;
+      pid_t waited;
+      do
+        waited = ::wait4(reader.pid, &status, 0, &used);
+      while (waited < 0 && errno == EINTR);
+      if (waited == reader.pid)
+      {
+        reader.pid = -1;
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+        {
+          reply.forked = 1;
+          reply.status = status;
+          warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+        }
+      }
+    }
+    endReadyReader(reader);
+    if (in >= 0)
+      ::close(in);
+    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
+    if (out >= 0)
+      ::close(out);
+    if (!sent)
+      _exit(0);
+    reader = startReadyReader(sock, warm);
+  }
+}
+
+class ReadingService
+{
+public:
+  static ReadingService& instance()
+  {
+    static ReadingService* s = new ReadingService();  // lives to the end of the process
+    return *s;
+  }
+
+  void start()
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    startLocked();
+  }
+
+  // False when the service cannot be reached, or reads another file for another thread;
+  // the caller then forks a reader itself.
+  bool read(const std::string& path, const std::string& bytes, ChildRead& result)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+      return false;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+      if (m_sock < 0 && !startLocked())
+        return false;
+      switch (exchange(path, bytes, result))
+      {
+      case Answer::Read: return true;
+      case Answer::NoReader: return false;
+      case Answer::Lost: stopLocked(); break;  // started again once
+      }
+    }
+    return false;
+  }
+
+private:
+  enum class Answer { Read, NoReader, Lost };
+
+  bool startLocked()
+  {
+    if (m_sock >= 0)
+      return true;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+      return false;
+    const pid_t parent = ::getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+    if (pid == 0)
+    {
+      ::close(fds[0]);
+      serviceBody(fds[1], parent);
+    }
+    ::close(fds[1]);
+    m_sock = fds[0];
+    m_pid = pid;
+    return true;
+  }
+
+  void stopLocked()
+  {
+    if (m_sock >= 0)
+      ::close(m_sock);
+    m_sock = -1;
+    if (m_pid > 0)
+    {
+      ::kill(m_pid, SIGKILL);
+      int status;
+      waitFor(m_pid, status);
+    }
+    m_pid = -1;
+  }
+
+  Answer exchange(const std::string& path, const std::string& bytes, ChildRead& result)
+  {
+    const int in = ::memfd_create("fbx-file", MFD_CLOEXEC);
+    if (in < 0)
+      return Answer::NoReader;
+    const bool written = writeAll(in, bytes.data(), bytes.size());
+    ServiceRequest request{bytes.size()};
+    const bool sent = written && sendWithFd(m_sock, &request, sizeof(request), in);
+    ::close(in);
+    if (!written)
+      return Answer::NoReader;
+    if (!sent)
+      return Answer::Lost;
+    ServiceReply reply{};
+    int out = -1;
+    if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
+      return Answer::Lost;
+    if (!reply.forked || out < 0)
+    {
+      if (out >= 0)
+        ::close(out);
+      return Answer::NoReader;
+    }
+    Mapping output(out);
+    ::close(out);
+    result = childResult(reply.status, output.data, output.size, path, bytes, size_t(reply.stack));
+    return Answer::Read;
+  }
+
+  std::mutex m_mutex;
+  int m_sock = -1;
+  pid_t m_pid = -1;
+};
+
+ChildRead readIsolated(const std::string& path, const std::string& bytes)
+{
+  ChildRead result;
+  if (ReadingService::instance().read(path, bytes, result))
+    return result;
+  return readInChild(path, bytes);
+}
+
 
 bool readFromFbxReader(const aiScene* scene)
 {
@@ -420,6 +856,8 @@ FbxIOSettings* FbxIOSettings::Create(FbxManager*, const char* name)
 
 FbxManager* FbxManager::Create()
 {
+  // The reading service starts while the process is small.
+  ReadingService::instance().start();
   return new FbxManager();
 }
 
@@ -525,7 +963,7 @@ bool FbxImporter::Import(FbxScene* scene)
       return true;
     }
   }
-  ChildRead child = readInChild(m_path.str(), bytes);
+  ChildRead child = readIsolated(m_path.str(), bytes);
   if (!child.fault.empty())
   {
     m_status = FbxString(child.fault.c_str());
@@ -537,7 +975,13 @@ bool FbxImporter::Import(FbxScene* scene)
     m_status = FbxString();
     return true;
   }
-  // The child read the bytes and survived, but could not hand the scene back.
+  // The reader survived the bytes but could not hand the scene back: they are read here
+  // when this thread's stack is as large as the reader's was.
+  if (!isProven(m_path.str(), bytes))
+  {
+    m_status = "the FBX reader could not hand the scene back";
+    return false;
+  }
   Assimp::Importer importer;
   configure(importer);
   const aiScene* read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <map>
-#include <unordered_map>
 
 namespace
 {
@@ -75,14 +74,50 @@ struct PositionKey
     return std::memcmp(this, &o, sizeof(PositionKey)) == 0;
   }
 };
-struct PositionHash
+// Equal positions (bit for bit) welded to one control point, numbered in order of first use.
+// Open addressing over a table at least twice the corners, so a probe always ends.
+class PositionWelder
 {
-  size_t operator()(const PositionKey& k) const
+public:
+  explicit PositionWelder(size_t corners)
+  {
+    size_t size = 16;
+    while (size < corners * 2)
+      size <<= 1;
+    m_slots.assign(size, -1);
+    m_mask = size - 1;
+  }
+  // The control point of k; added is set when k is new.
+  int weld(const PositionKey& k, bool& added)
   {
     uint32_t b[3];
     std::memcpy(b, &k, sizeof(b));
-    return size_t(b[0]) * 73856093u ^ size_t(b[1]) * 19349663u ^ size_t(b[2]) * 83492791u;
+    uint64_t h = (uint64_t(b[0]) << 32 | b[1]) ^ (uint64_t(b[2]) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask)
+    {
+      const int slot = m_slots[i];
+      if (slot < 0)
+      {
+        m_slots[i] = int(m_keys.size());
+        m_keys.push_back(k);
+        added = true;
+        return m_slots[i];
+      }
+      if (m_keys[size_t(slot)] == k)
+      {
+        added = false;
+        return slot;
+      }
+    }
   }
+
+private:
+  std::vector<int> m_slots;
+  std::vector<PositionKey> m_keys;
+  size_t m_mask = 0;
 };
 }
 
@@ -305,7 +340,15 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
 
   auto mesh = std::make_unique<FbxMesh>();
   mesh->m_id = group.front();
-  std::unordered_map<PositionKey, int, PositionHash> welded;
+  size_t polygons = 0, corners = 0;
+  for (unsigned int g : group)
+    for (unsigned int f = 0; f < ai->mMeshes[g]->mNumFaces; ++f)
+      if (ai->mMeshes[g]->mFaces[f].mNumIndices >= 3)
+      {
+        ++polygons;
+        corners += ai->mMeshes[g]->mFaces[f].mNumIndices;
+      }
+  PositionWelder welded(corners);
   std::vector<int> materialSlots;  // material list position of each polygon
   std::vector<unsigned int> materialIndices;  // aiMaterial index of each list position
   bool allNormals = true;
@@ -321,9 +364,17 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
   }
   FbxLayerElementNormal normals;
   normals.mapping = eByPolygonVertex;
+  if (allNormals)
+    normals.direct.reserve(corners);
   std::vector<FbxLayerElementUV> uvs(uvChannels);
   for (auto& uv : uvs)
+  {
     uv.mapping = eByPolygonVertex;
+    uv.direct.reserve(corners);
+  }
+  mesh->m_polygonStarts.reserve(polygons);
+  mesh->m_polygonVertices.reserve(corners);
+  materialSlots.reserve(polygons);
 
   for (unsigned int g : group)
   {
@@ -353,11 +404,11 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
       {
         unsigned int v = face.mIndices[k];
         const aiVector3D& p = m->mVertices[v];
-        PositionKey key{p.x, p.y, p.z};
-        auto it = welded.emplace(key, int(mesh->m_controlPoints.size()));
-        if (it.second)
+        bool added = false;
+        const int point = welded.weld(PositionKey{p.x, p.y, p.z}, added);
+        if (added)
           mesh->m_controlPoints.emplace_back(p.x, p.y, p.z, 1.0);
-        mesh->m_polygonVertices.push_back(it.first->second);
+        mesh->m_polygonVertices.push_back(point);
         if (allNormals)
           normals.direct.emplace_back(m->mNormals[v].x, m->mNormals[v].y, m->mNormals[v].z, 0.0);
         for (unsigned int c = 0; c < uvChannels; ++c)

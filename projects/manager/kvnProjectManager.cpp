@@ -7,6 +7,7 @@
 #include "kvnIBimModule.h"
 
 #include "OdDbDatabase.h"
+#include "OdError.h"
 
 #include <QDebug>
 #include <QDir>
@@ -69,7 +70,17 @@ void kvnProjectManager::openProject(const OdString& projectFile, const OdString&
   if (!description.isEmpty())
     setProjectInfoValue(QStringLiteral("Description"), description.toQString());
   if (resetTemplate)
-    qWarning().noquote() << QStringLiteral("the drawings of %1 keep their identities").arg(archive);
+  {
+    try
+    {
+      renewDrawingGuids();
+    }
+    catch (const OdError& e)
+    {
+      qWarning().noquote() << QStringLiteral("the drawings of %1 are not all given new identities: %2")
+                                .arg(archive, e.description().toQString());
+    }
+  }
   if (IkvnApplication* app = getApplication())
     app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_changed>"), archive, 0);
   openMainDrawing();

@@ -7,6 +7,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
+#include "OdDbMaterial.h"
 #include "OdDbRasterImage.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXRefMan.h"
@@ -221,6 +222,103 @@ TEST_F(DrawingsTest, externalReferencesThatMovedInsideTheProjectAreFoundAgain)
 
   app()->reloadExternalReferences(host, true);
   EXPECT_TRUE(OdDbXRefMan::isResolved(OdDbBlockTableRecordPtr(moved.safeOpenObject())));
+}
+
+// Opening a project with reset template: every drawing under Models gets an
+// identity of its own, the drawings' references to one another follow, and
+// the resource folders of identities no drawing has any more go.
+TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEachOther)
+{
+  const QString bedPath = m_root + "/Models/bed.dwg";
+  const QString pathPath = m_root + "/Models/parts/path.dwg";
+  const QString asidePath = m_root + "/Objects/aside.dwg";
+  QDir().mkpath(m_root + "/Models/parts");
+  QDir().mkpath(m_root + "/Objects");
+  OdDbDatabasePtr bed = newDrawing(), path = newDrawing(), aside = newDrawing();
+  bed->writeFile(OdString::fromQString(bedPath));
+  path->writeFile(OdString::fromQString(pathPath));
+  const QString bedOld = app()->getDbGuid(bed).toQString();
+  const QString pathOld = app()->getDbGuid(path).toQString();
+  const QString asideId = app()->getDbGuid(aside).toQString();
+  auto addMaterial = [](OdDbDatabase* pDb, const QString& name) {
+    OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+    pMaterial->setName(OdString::fromQString(name));
+    pMaterials->setAt(OdString::fromQString(name), pMaterial);
+  };
+  // Each drawing refers to the other by path and by a material of its identity.
+  addReference(bed, "path", "parts/path.dwg");
+  addMaterial(bed, pathOld + "_Gravel");
+  addReference(path, "bed", "../bed.dwg");
+  addMaterial(path, bedOld + "_Soil");
+  bed->writeFile(OdString::fromQString(bedPath));
+  path->writeFile(OdString::fromQString(pathPath));
+  aside->writeFile(OdString::fromQString(asidePath));
+  bed.release();
+  path.release();
+
+  auto uuidFolder = [](const QString& identity) {
+    QString dashed = identity;
+    for (int at : {20, 16, 12, 8})
+      dashed.insert(at, '-');
+    return dashed;
+  };
+  const QString nobody = "00112233445566778899aabbccddeeff";
+  const QStringList stale = {m_root + "/Textures/" + nobody, m_root + "/IFC/" + uuidFolder(nobody)};
+  const QStringList kept = {m_root + "/Textures/" + asideId, m_root + "/Materials/" + uuidFolder(asideId),
+                            m_root + "/Textures/shared", m_root + "/Images/0123"};
+  for (const QString& folder : stale + kept)
+    write(folder + "/file.txt", "x");
+  std::unique_ptr<kvnFakeProjectManager> unowned = std::make_unique<kvnFakeProjectManager>();
+  EXPECT_TRUE(unowned->orphanResourceFolders().isEmpty()) << "no project, no orphans";
+  QStringList orphans = m_projects->orphanResourceFolders();
+  orphans.sort();
+  QStringList expected = stale;
+  expected.sort();
+  EXPECT_EQ(orphans, expected);
+
+  m_projects->renewDrawingGuids();
+
+  OdDbDatabasePtr bedAgain = app()->readDrawingFile(OdString::fromQString(bedPath));
+  OdDbDatabasePtr pathAgain = app()->readDrawingFile(OdString::fromQString(pathPath));
+  OdDbDatabasePtr asideAgain = app()->readDrawingFile(OdString::fromQString(asidePath));
+  const QString bedNew = app()->readDbGuid(bedAgain).toQString();
+  const QString pathNew = app()->readDbGuid(pathAgain).toQString();
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(bedNew).hasMatch()) << bedNew.toStdString();
+  EXPECT_NE(bedNew, bedOld);
+  EXPECT_NE(pathNew, pathOld);
+  EXPECT_NE(bedNew, pathNew);
+  EXPECT_EQ(app()->readDbGuid(asideAgain).toQString(), asideId) << "only the drawings under Models are renewed";
+
+  auto materials = [](OdDbDatabase* pDb) {
+    QStringList names;
+    OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
+      names << OdDbMaterial::cast(it->objectId().openObject())->name().toQString();
+    return names;
+  };
+  EXPECT_TRUE(materials(bedAgain).contains(pathNew + "_Gravel")) << materials(bedAgain).join(",").toStdString();
+  EXPECT_TRUE(materials(pathAgain).contains(bedNew + "_Soil")) << materials(pathAgain).join(",").toStdString();
+  auto referencePath = [](OdDbDatabase* pDb, const char* name) {
+    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+    return OdDbBlockTableRecord::cast(pBlocks->getAt(OdString(name)).openObject())->pathName().toQString();
+  };
+  EXPECT_EQ(referencePath(bedAgain, "path"), QString("parts/path.dwg"));
+  EXPECT_EQ(referencePath(pathAgain, "bed"), QString("../bed.dwg"));
+
+  for (const QString& folder : stale)
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+  for (const QString& folder : kept)
+    EXPECT_TRUE(QFileInfo(folder + "/file.txt").isFile()) << folder.toStdString();
+
+  // While a drawing of the project cannot be read, no folder is taken for an orphan.
+  write(stale.first() + "/file.txt", "x");
+  write(m_root + "/Objects/broken.dwg", "not a drawing");
+  try {
+    m_projects->renewDrawingGuids();
+  } catch (const OdError&) {
+  }
+  EXPECT_TRUE(QFileInfo(stale.first() + "/file.txt").isFile());
 }
 
 } // namespace

@@ -16,6 +16,10 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -128,6 +132,51 @@ TEST(FbxLayer, NodeCyclesAreRefusedWithoutEndingTheProcess)
   }
   auto good = load(fixture("cube_cm_yup.fbx"));
   EXPECT_TRUE(good->ok) << good->status.str();
+}
+
+// Files are read by a service process kept beside this one. When it is gone
+// (killed here), the next read starts it again, and a file its reader does
+// not survive is still refused without ending this process.
+TEST(FbxLayer, TheReadingServiceIsStartedAgainWhenItIsGone)
+{
+  const auto children = [] {
+    std::vector<pid_t> pids;
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+      std::ifstream in(tasks.filePath(task + QStringLiteral("/children")).toStdString());
+      for (pid_t pid; in >> pid;)
+        pids.push_back(pid);
+    }
+    return pids;
+  };
+  QTemporaryDir dir;
+  const auto freshCopy = [&](const char* name, int n) {
+    const QString path = dir.filePath(QStringLiteral("copy_%1.fbx").arg(n));
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(fixture(name)), path));
+    return path.toStdString();
+  };
+  auto first = load(freshCopy("cube_cm_yup.fbx", 0));
+  ASSERT_TRUE(first->ok) << first->status.str();
+  const std::vector<pid_t> service = children();
+  ASSERT_FALSE(service.empty()) << "the reading service runs beside this process";
+  for (pid_t pid : service)
+  {
+    ::kill(pid, SIGKILL);
+    int status;
+    ::waitpid(pid, &status, 0);
+  }
+  auto second = load(freshCopy("cube_cm_yup.fbx", 1));
+  ASSERT_TRUE(second->ok) << second->status.str();
+  EXPECT_EQ(second->scene->GetMeshCount(), first->scene->GetMeshCount());
+  EXPECT_EQ(second->scene->nodeCount(), first->scene->nodeCount());
+  EXPECT_FALSE(children().empty()) << "started again";
+  auto broken = load(freshCopy("self_connected_node.fbx", 2));
+  EXPECT_FALSE(broken->ok);
+  EXPECT_NE(broken->status.str().find("the FBX reader fails on this file"), std::string::npos)
+    << broken->status.str();
+  auto third = load(freshCopy("cube_cm_yup.fbx", 3));
+  EXPECT_TRUE(third->ok) << third->status.str();
 }
 
 // A file read once is read again without a child only while it is unchanged:
