@@ -1363,10 +1363,12 @@ namespace {
 
 // The records' id arrays are separate blocks: passes in list order ask for
 // the block a few records ahead, so its first line is there when needed.
-const OdUInt32 kPrefetchAhead = 16;
-template <class T, class A> inline void prefetch(const OdArray<T, A>& list)
+const OdUInt32 kPrefetchAhead = 32;
+template <class T, class A> inline void prefetch(const OdArray<T, A>& list, int lines = 1)
 {
-  __builtin_prefetch(reinterpret_cast<const char*>(list.getPtr()) - 16);
+  const char* start = reinterpret_cast<const char*>(list.getPtr()) - 16;
+  for (int i = 0; i < lines; ++i)
+    __builtin_prefetch(start + 64 * i);
 }
 
 // Writes a list in place: sized once for what is expected, doubled when
@@ -1699,7 +1701,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
           const Face& ahead = faces[fi + kPrefetchAhead];
           prefetch(ahead.getOuterLoop());
           prefetch(ahead.getOuterLoopEdges());
-          prefetch(ahead.getUvqs());
+          prefetch(ahead.getUvqs(), 2);
         }
         const Face& f = faces[fi];
         const IdArrays& holes = f.getInnerLoops();
