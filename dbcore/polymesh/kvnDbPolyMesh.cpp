@@ -1405,13 +1405,30 @@ private:
 
 } // namespace
 
-static void computeSurfacesOf(kvnDbPolyMesh::Data& d, std::vector<OdUInt8>* edgeVisibility);
+namespace {
 
-void kvnDbPolyMesh::computeSurfaces() { computeSurfacesOf(*m_d, nullptr); }
+// What the surfaces' passes read once and the shell fill reads again: each
+// edge's drawn byte and each face's outer edges, in order.
+struct CompactTopology
+{
+  std::vector<OdUInt8> edgeVisibility;
+  std::vector<OdUInt32> faceEdgeStart;
+  std::vector<Id> faceEdges;
+};
+
+} // namespace
+
+static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology, bool withVisibility);
+
+void kvnDbPolyMesh::computeSurfaces()
+{
+  CompactTopology topology;
+  computeSurfacesOf(*m_d, topology, false);
+}
 
 // The walk that groups faces into surfaces; when asked, the same pass over
 // the edges gives each edge's drawn byte.
-static void computeSurfacesOf(kvnDbPolyMesh::Data& d, std::vector<OdUInt8>* edgeVisibility)
+static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology, bool withVisibility)
 {
   // Every run starts from nothing, so faces and edges get the same surfaces.
   d.surfaces.clear();
@@ -1438,8 +1455,9 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, std::vector<OdUInt8>* edge
   const Face* faces = d.faces.getPtr();
   std::vector<EdgeLink> links(ne);
   std::vector<Id> moreFaces;
-  if (edgeVisibility)
-    edgeVisibility->resize(ne);
+  std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
+  if (withVisibility)
+    edgeVisibility.resize(ne);
   for (Id e = 0; e < ne; ++e)
   {
     if (e + kPrefetchAhead < ne)
@@ -1461,11 +1479,13 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, std::vector<OdUInt8>* edge
     link.more = static_cast<OdUInt32>(moreFaces.size());
     if (n > 2)
       moreFaces.insert(moreFaces.end(), ids + 2, ids + n);
-    if (edgeVisibility)
-      (*edgeVisibility)[e] = static_cast<OdUInt8>(edge.visibilityAsGiVisibility());
+    if (withVisibility)
+      edgeVisibility[e] = static_cast<OdUInt8>(edge.visibilityAsGiVisibility());
   }
-  std::vector<OdUInt32> faceEdgeStart(nf + 1);
-  std::vector<Id> faceEdges;
+  std::vector<OdUInt32>& faceEdgeStart = topology.faceEdgeStart;
+  std::vector<Id>& faceEdges = topology.faceEdges;
+  faceEdgeStart.assign(nf + 1, 0);
+  faceEdges.clear();
   faceEdges.reserve(std::size_t(nf) * 3);
   for (Id f = 0; f < nf; ++f)
   {
@@ -1594,9 +1614,13 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  // The drawn byte of every edge comes with the surfaces' pass over the edges.
-  std::vector<OdUInt8> edgeVisibility;
-  computeSurfacesOf(d, &edgeVisibility);
+  // The drawn byte of every edge and the outer edges of every face come with
+  // the surfaces' passes.
+  CompactTopology topology;
+  computeSurfacesOf(d, topology, true);
+  const std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
+  const Id* outerEdges = topology.faceEdges.data();
+  const OdUInt32* outerEdgesStart = topology.faceEdgeStart.data();
   d.startMarker = startMarker < 1 ? 1 : startMarker;
   d.doubleFaces = doubleFaces;
   d.mergedVertices = mergedVertices;
@@ -1700,7 +1724,6 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
         {
           const Face& ahead = faces[fi + kPrefetchAhead];
           prefetch(ahead.getOuterLoop());
-          prefetch(ahead.getOuterLoopEdges());
           prefetch(ahead.getUvqs(), 2);
         }
         const Face& f = faces[fi];
@@ -1716,11 +1739,9 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
         const OdGePoint3d* uvqs = faceUvqs.getPtr();
         const OdUInt32 uvqCount = faceUvqs.size();
         OdUInt32 uvq = 0;
-        auto emitLoop = [&](const IdArray& loop, const IdArray* edges, bool hole) {
+        auto emitLoop = [&](const IdArray& loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
           const OdUInt32 n = loop.size();
           const Id* loopIds = loop.getPtr();
-          const OdUInt32 edgeCount = edges ? edges->size() : 0;
-          const Id* edgeIds = edges ? edges->getPtr() : nullptr;
           faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
           for (OdUInt32 k = 0; k < n; ++k)
           {
@@ -1779,10 +1800,14 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
           }
           uvq += n;
         };
-        emitLoop(f.getOuterLoop(), &f.getOuterLoopEdges(), false);
+        emitLoop(f.getOuterLoop(), outerEdges + outerEdgesStart[fi], outerEdgesStart[fi + 1] - outerEdgesStart[fi],
+                 false);
         const IdArrays& holeEdges = f.getInnerLoopsEdges();
         for (OdUInt32 h = 0; h < holes.size(); ++h)
-          emitLoop(holes[h], h < holeEdges.size() ? &holeEdges[h] : nullptr, true);
+        {
+          const bool withEdges = h < holeEdges.size();
+          emitLoop(holes[h], withEdges ? holeEdges[h].getPtr() : nullptr, withEdges ? holeEdges[h].size() : 0, true);
+        }
         *markers++ = static_cast<OdGsMarker>(d.startMarker + fi);
         *materials++ = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
       }
