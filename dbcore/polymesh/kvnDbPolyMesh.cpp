@@ -1359,61 +1359,168 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& har
   });
 }
 
+namespace {
+
+// The records' id arrays are separate blocks: passes in list order ask for
+// the block a few records ahead, so its first line is there when needed.
+const OdUInt32 kPrefetchAhead = 32;
+template <class T, class A> inline void prefetch(const OdArray<T, A>& list, int lines = 1)
+{
+  const char* start = reinterpret_cast<const char*>(list.getPtr()) - 16;
+  for (int i = 0; i < lines; ++i)
+    __builtin_prefetch(start + 64 * i);
+}
+
+// Writes a list in place: sized once for what is expected, doubled when
+// more comes, cut to what was written at the end.
+template <class T> class ListWriter
+{
+public:
+  ListWriter(OdArray<T>& list, std::size_t expected) : m_list(list)
+  {
+    m_list.resize(static_cast<unsigned int>(std::max<std::size_t>(expected, 4)));
+    m_next = m_list.asArrayPtr();
+    m_end = m_next + m_list.size();
+  }
+  void put(T value)
+  {
+    if (m_next == m_end)
+      grow();
+    *m_next++ = value;
+  }
+  void finish() { m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr())); }
+
+private:
+  void grow()
+  {
+    const std::size_t used = m_next - m_list.getPtr();
+    m_list.resize(static_cast<unsigned int>(used * 2));
+    m_next = m_list.asArrayPtr() + used;
+    m_end = m_list.asArrayPtr() + m_list.size();
+  }
+  OdArray<T>& m_list;
+  T* m_next;
+  T* m_end;
+};
+
+} // namespace
+
+namespace {
+
+// What the surfaces' passes read once and the shell fill reads again: each
+// edge's drawn byte and each face's outer edges, in order.
+struct CompactTopology
+{
+  std::vector<OdUInt8> edgeVisibility;
+  std::vector<OdUInt32> faceEdgeStart;
+  std::vector<Id> faceEdges;
+};
+
+} // namespace
+
+static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology, bool withVisibility);
+
 void kvnDbPolyMesh::computeSurfaces()
 {
-  Data& d = *m_d;
+  CompactTopology topology;
+  computeSurfacesOf(*m_d, topology, false);
+}
+
+// The walk that groups faces into surfaces; when asked, the same pass over
+// the edges gives each edge's drawn byte.
+static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology, bool withVisibility)
+{
   // Every run starts from nothing, so faces and edges get the same surfaces.
   d.surfaces.clear();
-  d.faceToSurface.clear();
   d.edgeToSurface.clear();
   const OdUInt32 nf = d.faces.size(), ne = d.edges.size();
   d.edgeToSurface.resize(ne, kNoSurface);
+  d.faceToSurface.assign(nf, kNoSurface);
   OdUInt32* edgeSurface = d.edgeToSurface.asArrayPtr();
-
-  // The walk reads compact copies of what it needs, made in one pass each:
-  // per edge whether it is smooth and whether it joins a surface (smooth or
-  // invisible), per face its outer edges, per edge its faces.
-  enum : OdUInt8 { kSmooth = 1, kJoins = 2 };
-  std::vector<OdUInt8> edgeFlags(ne);
-  std::vector<OdUInt32> edgeFaceStart(ne + 1, 0);
+  OdUInt32* faceSurface = d.faceToSurface.data();
+  // The walk reads compact copies of what it needs, made in one pass in
+  // order over each list (the records' id arrays lie in list order in
+  // memory; the walk's jumps through them would wait on each one): per edge
+  // in one entry its first two faces, whether it is smooth and whether it
+  // joins a surface (smooth or invisible), further faces in a side list; per
+  // face its outer edges. Const pointers: no copy-on-write check per access.
+  const OdUInt32 kSmooth = 0x80000000u, kJoins = 0x40000000u, kCount = 0x3FFFFFFFu;
+  struct EdgeLink
+  {
+    Id faces[2];
+    OdUInt32 countAndFlags;
+    OdUInt32 more;  // where faces 2 and on start in the side list
+  };
+  const Edge* edges = d.edges.getPtr();
+  const Face* faces = d.faces.getPtr();
+  std::vector<EdgeLink> links(ne);
+  std::vector<Id> moreFaces;
+  std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
+  if (withVisibility)
+    edgeVisibility.resize(ne);
   for (Id e = 0; e < ne; ++e)
   {
-    const Edge& edge = d.edges[e];
-    edgeFlags[e] = OdUInt8((edge.hasSmooth() ? kSmooth : 0) |
-                           (edge.hasSmooth() || edge.visibility() == Edge::kInvisible ? kJoins : 0));
-    edgeFaceStart[e + 1] = edgeFaceStart[e] + edge.getFaceIds().size();
-  }
-  std::vector<Id> edgeFaces(edgeFaceStart[ne]);
-  for (Id e = 0; e < ne; ++e)
-  {
-    const IdArray& fs = d.edges[e].getFaceIds();
-    std::copy(fs.begin(), fs.end(), edgeFaces.begin() + edgeFaceStart[e]);
-  }
-  std::vector<OdUInt32> faceEdgeStart(nf + 1, 0);
-  for (Id f = 0; f < nf; ++f)
-    faceEdgeStart[f + 1] = faceEdgeStart[f] + d.faces[f].getOuterLoopEdges().size();
-  std::vector<Id> faceEdges(faceEdgeStart[nf]);
-  for (Id f = 0; f < nf; ++f)
-  {
-    const IdArray& es = d.faces[f].getOuterLoopEdges();
-    for (unsigned int k = 0; k < es.size(); ++k)
+    if (e + kPrefetchAhead < ne)
+      prefetch(edges[e + kPrefetchAhead].getFaceIds());
+    const Edge& edge = edges[e];
+    const IdArray& fs = edge.getFaceIds();
+    const OdUInt32 n = fs.size();
+    const Id* ids = fs.getPtr();
+    if (n > kCount)
     {
-      if (es[k] >= ne)
+      d.faceToSurface.clear();
+      throw OdError_InvalidIndex();
+    }
+    EdgeLink& link = links[e];
+    link.countAndFlags = n | (edge.hasSmooth() ? kSmooth | kJoins : 0) |
+                         (edge.visibility() == Edge::kInvisible ? kJoins : 0);
+    link.faces[0] = n > 0 ? ids[0] : 0;
+    link.faces[1] = n > 1 ? ids[1] : 0;
+    link.more = static_cast<OdUInt32>(moreFaces.size());
+    if (n > 2)
+      moreFaces.insert(moreFaces.end(), ids + 2, ids + n);
+    if (withVisibility)
+      edgeVisibility[e] = static_cast<OdUInt8>(edge.visibilityAsGiVisibility());
+  }
+  std::vector<OdUInt32>& faceEdgeStart = topology.faceEdgeStart;
+  std::vector<Id>& faceEdges = topology.faceEdges;
+  faceEdgeStart.assign(nf + 1, 0);
+  faceEdges.clear();
+  faceEdges.reserve(std::size_t(nf) * 3);
+  for (Id f = 0; f < nf; ++f)
+  {
+    if (f + kPrefetchAhead < nf)
+      prefetch(faces[f + kPrefetchAhead].getOuterLoopEdges());
+    const IdArray& es = faces[f].getOuterLoopEdges();
+    faceEdgeStart[f] = static_cast<OdUInt32>(faceEdges.size());
+    for (const Id* e = es.getPtr(), *end = e + es.size(); e != end; ++e)
+    {
+      if (*e >= ne)
+      {
+        d.faceToSurface.clear();
         throw OdError_InvalidIndex();
-      faceEdges[faceEdgeStart[f] + k] = es[k];
+      }
+      faceEdges.push_back(*e);
     }
   }
+  faceEdgeStart[nf] = static_cast<OdUInt32>(faceEdges.size());
 
-  std::vector<bool> visited(nf, false);
-  std::vector<OdUInt32> faceSurface(nf, kNoSurface);
+  std::vector<OdUInt8> visited(nf, 0);
   std::vector<Id> stack;
+  auto reach = [&](Id g) {
+    if (g < nf && !visited[g])
+    {
+      visited[g] = 1;
+      stack.push_back(g);
+    }
+  };
   OdUInt32 surfaceCount = 0;
   for (Id i = 0; i < nf; ++i)
   {
     if (visited[i])
       continue;
     OdUInt32 current = kNoSurface;
-    visited[i] = true;
+    visited[i] = 1;
     stack.push_back(i);
     while (!stack.empty())
     {
@@ -1424,7 +1531,7 @@ void kvnDbPolyMesh::computeSurfaces()
       bool seen = false, found = false;
       for (const Id* e = first; e != last; ++e)
       {
-        if (!(edgeFlags[*e] & kSmooth))
+        if (!(links[*e].countAndFlags & kSmooth))
           continue;
         seen = true;
         if (edgeSurface[*e] != kNoSurface)
@@ -1442,33 +1549,30 @@ void kvnDbPolyMesh::computeSurfaces()
         faceSurface[f] = current;
       for (const Id* e = first; e != last; ++e)
       {
-        if (!(edgeFlags[*e] & kJoins))
+        const EdgeLink& link = links[*e];
+        if (!(link.countAndFlags & kJoins))
           continue;
         edgeSurface[*e] = current;
-        for (OdUInt32 k = edgeFaceStart[*e]; k < edgeFaceStart[*e + 1]; ++k)
-        {
-          const Id g = edgeFaces[k];
-          if (g < nf && !visited[g])
-          {
-            visited[g] = true;
-            stack.push_back(g);
-          }
-        }
+        const OdUInt32 n = link.countAndFlags & kCount;
+        for (OdUInt32 k = 0; k < n && k < 2; ++k)
+          reach(link.faces[k]);
+        for (OdUInt32 k = 2; k < n; ++k)
+          reach(moreFaces[link.more + k - 2]);
       }
     }
   }
   d.surfaces.resize(surfaceCount);
   // Each surface's faces in ascending order: one append each.
   std::vector<OdUInt32> sizes(surfaceCount, 0);
-  for (OdUInt32 s : faceSurface)
-    if (s != kNoSurface)
-      ++sizes[s];
-  for (OdUInt32 s = 0; s < surfaceCount; ++s)
-    d.surfaces[s].facesIds().reserve(sizes[s]);
   for (Id f = 0; f < nf; ++f)
     if (faceSurface[f] != kNoSurface)
-      d.surfaces[faceSurface[f]].facesIds().insert(f);
-  d.faceToSurface.swap(faceSurface);
+      ++sizes[faceSurface[f]];
+  Surface* surfaces = d.surfaces.asArrayPtr();
+  for (OdUInt32 s = 0; s < surfaceCount; ++s)
+    surfaces[s].facesIds().reserve(sizes[s]);
+  for (Id f = 0; f < nf; ++f)
+    if (faceSurface[f] != kNoSurface)
+      surfaces[faceSurface[f]].facesIds().insert(f);
 }
 
 // ---------------------------------------------------------------- drawing data
@@ -1510,21 +1614,33 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  computeSurfaces();
+  // The drawn byte of every edge and the outer edges of every face come with
+  // the surfaces' passes.
+  CompactTopology topology;
+  computeSurfacesOf(d, topology, true);
+  const std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
+  const Id* outerEdges = topology.faceEdges.data();
+  const OdUInt32* outerEdgesStart = topology.faceEdgeStart.data();
   d.startMarker = startMarker < 1 ? 1 : startMarker;
   d.doubleFaces = doubleFaces;
   d.mergedVertices = mergedVertices;
   d.hiddenLineMode = hiddenLine ? 1 : 0;
 
-  // Per vertex the first surface seen gets a slot of its own; further
-  // surfaces of the same vertex (rare: along hard edges) go to a map.
-  const OdUInt32 nv = d.vertices.size(), nf = d.faces.size();
-  std::vector<OdUInt32> faceGroup(nf);
-  for (Id fi = 0; fi < nf; ++fi)
-    faceGroup[fi] = 0x80000000u + fi;
-  for (Id fi = 0; fi < nf && fi < d.faceToSurface.size(); ++fi)
-    if (d.faceToSurface[fi] != kNoSurface)
-      faceGroup[fi] = d.faceToSurface[fi];
+  // The passes read the records through const pointers: no copy-on-write
+  // check per access.
+  const OdUInt32 nv = d.vertices.size(), nf = d.faces.size(), ne = d.edges.size();
+  const Vertex* vertices = d.vertices.getPtr();
+  const Face* faces = d.faces.getPtr();
+  const OdUInt32* faceSurface = d.faceToSurface.data();
+  // A face in no surface is a group of its own.
+  auto groupOf = [faceSurface](Id fi) { return faceSurface[fi] != kNoSurface ? faceSurface[fi] : 0x80000000u + fi; };
+
+  // A corner's drawing normal averages the faces of its surface around its
+  // vertex (smooth and invisible edges); a face in no surface keeps its own.
+  // The sums are made while the front faces are drawn the first time and the
+  // normals written when all are in. Per vertex the first surface seen gets
+  // a slot of its own; further surfaces of the same vertex (rare: along hard
+  // edges) go to a map.
   struct Slot
   {
     OdUInt32 group = kNoSurface;
@@ -1532,86 +1648,109 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   };
   std::vector<Slot> vertexSlots(nv);
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
+  bool summed = false;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
-  auto addNormal = [&](Id v, OdUInt32 group, const OdGeVector3d& n) {
-    Slot& slot = vertexSlots[v];
-    if (slot.group == kNoSurface || slot.group == group)
+  auto addNormal = [&](const IdArray& loop, OdUInt32 group, const OdGeVector3d& n) {
+    for (const Id* v = loop.getPtr(), *end = v + loop.size(); v != end; ++v)
     {
-      slot.group = group;
-      slot.sum += n;
+      if (*v >= nv)
+        throw OdError_InvalidIndex();
+      Slot& slot = vertexSlots[*v];
+      if (slot.group == kNoSurface || slot.group == group)
+      {
+        slot.group = group;
+        slot.sum += n;
+      }
+      else
+        moreSums[key(*v, group)] += n;
     }
-    else
-      moreSums[key(v, group)] += n;
   };
-  // A corner's drawing normal averages the faces of its surface around its
-  // vertex (smooth and invisible edges); a face in no surface keeps its own.
-  for (Id fi = 0; fi < nf; ++fi)
-  {
-    if (faceGroup[fi] >= 0x80000000u)
-      continue;
-    const Face& f = d.faces[fi];
-    for (Id v : f.getOuterLoop())
-      addNormal(v, faceGroup[fi], f.getNormal());
-    for (const IdArray& hole : f.getInnerLoops())
-      for (Id v : hole)
-        addNormal(v, faceGroup[fi], f.getNormal());
-  }
   auto cornerNormal = [&](Id f, Id v) {
-    if (faceGroup[f] >= 0x80000000u)
-      return d.faces[f].getNormal();
+    const OdUInt32 group = faceSurface[f];
+    if (group == kNoSurface)
+      return faces[f].getNormal();
     const Slot& slot = vertexSlots[v];
-    OdGeVector3d sum = slot.group == faceGroup[f] ? slot.sum : moreSums[key(v, faceGroup[f])];
-    return sum.isZeroLength() ? d.faces[f].getNormal() : sum.normalize();
+    OdGeVector3d sum;
+    if (slot.group == group)
+      sum = slot.sum;
+    else
+    {
+      auto it = moreSums.find(key(v, group));
+      if (it != moreSums.end())
+        sum = it->second;
+    }
+    return sum.isZeroLength() ? faces[f].getNormal() : sum.normalize();
   };
 
-  OdUInt32 corners = 0;
-  for (const Face& f : d.faces)
+  // Drawn corners: the first of each vertex in a slot, the others in a map.
+  struct Drawn
   {
-    corners += f.getOuterLoop().size() + 1;
-    for (const IdArray& hole : f.getInnerLoops())
-      corners += hole.size() + 1;
-  }
-
+    OdUInt32 group = kNoSurface;
+    OdGePoint3d uvq;
+    OdInt32 index = -1;
+  };
+  std::vector<Drawn> drawnFirst;
+  std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
+  // The face and vertex each drawn vertex was made from, for its normal.
+  std::vector<std::pair<Id, Id>> madeFrom;
   auto fill = [&](VisualizationData& out, bool withBackFaces, bool withAttributes) {
     out.clear();
     out.edgeData.clear();
-    const int passes = withBackFaces ? 2 : 1;
-    out.faceList.reserve(corners * passes);
-    out.vertexList.reserve((mergedVertices ? nv : corners) * passes);
+    const OdUInt32 passes = withBackFaces ? 2 : 1;
+    // The face, edge and face-data lists are written in place; the first two
+    // are sized for triangles and grow when the faces have more corners.
+    ListWriter<OdInt32> faceList(out.faceList, std::size_t(nf) * 4 * passes);
+    ListWriter<OdUInt8> visibilities(out.edgeData.visibilities, std::size_t(nf) * 3 * passes);
+    out.faceData.resize(nf * passes);
+    OdGsMarker* markers = out.faceData.selectionMarkers.asArrayPtr();
+    OdDbStub** materials = out.faceData.materials.asArrayPtr();
+    out.vertexList.reserve((mergedVertices ? nv : nf * 3) * passes);
+    madeFrom.clear();
     if (withAttributes)
-      out.vertexData.reserve((mergedVertices ? nv : corners) * passes);
-    out.edgeData.reserve(corners * passes);
-    out.faceData.reserve(nf * passes);
-    // Drawn corners: the first of each vertex in a slot, the others in a map.
-    struct Drawn
     {
-      OdUInt32 group = kNoSurface;
-      OdGePoint3d uvq;
-      OdInt32 index = -1;
-    };
-    std::vector<Drawn> drawnFirst;
-    std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
-    for (int pass = 0; pass < passes; ++pass)
+      out.vertexData.reserve((mergedVertices ? nv : nf * 3) * passes);
+      madeFrom.reserve((mergedVertices ? nv : nf * 3) * passes);
+    }
+    for (OdUInt32 pass = 0; pass < passes; ++pass)
     {
       const bool back = pass == 1;
+      const bool sum = withAttributes && !back && !summed;
       drawn.clear();
       if (mergedVertices)
         drawnFirst.assign(nv, Drawn());
       for (Id fi = 0; fi < nf; ++fi)
       {
-        const Face& f = d.faces[fi];
-        const OdUInt32 group = back ? faceGroup[fi] ^ 0x40000000u : faceGroup[fi];
+        if (fi + kPrefetchAhead < nf)
+        {
+          const Face& ahead = faces[fi + kPrefetchAhead];
+          prefetch(ahead.getOuterLoop());
+          prefetch(ahead.getUvqs(), 2);
+        }
+        const Face& f = faces[fi];
+        const IdArrays& holes = f.getInnerLoops();
+        if (sum && faceSurface[fi] != kNoSurface)
+        {
+          addNormal(f.getOuterLoop(), faceSurface[fi], f.getNormal());
+          for (const IdArray& hole : holes)
+            addNormal(hole, faceSurface[fi], f.getNormal());
+        }
+        const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
         const UvqArray& faceUvqs = f.getUvqs();
+        const OdGePoint3d* uvqs = faceUvqs.getPtr();
+        const OdUInt32 uvqCount = faceUvqs.size();
         OdUInt32 uvq = 0;
-        auto emitLoop = [&](const IdArray& loop, const IdArray& edges, bool hole) {
+        auto emitLoop = [&](const IdArray& loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
           const OdUInt32 n = loop.size();
-          out.faceList.append(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
+          const Id* loopIds = loop.getPtr();
+          faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
           for (OdUInt32 k = 0; k < n; ++k)
           {
             // Back faces run the other way round, keeping their first corner.
             const OdUInt32 c = back ? (n - k) % n : k;
-            const Id v = loop[c];
-            const OdGePoint3d t = uvq + c < faceUvqs.size() ? faceUvqs[uvq + c] : OdGePoint3d();
+            const Id v = loopIds[c];
+            if (v >= nv)
+              throw OdError_InvalidIndex();
+            const OdGePoint3d t = uvq + c < uvqCount ? uvqs[uvq + c] : OdGePoint3d();
             OdInt32 index = -1;
             Drawn* first = nullptr;
             if (mergedVertices)
@@ -1629,16 +1768,15 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
             if (index < 0)
             {
               index = static_cast<OdInt32>(out.vertexList.size());
-              OdGeVector3d normal = cornerNormal(fi, v);
-              OdGePoint3d p = d.vertices[v].getPosition();
+              OdGePoint3d p = vertices[v].getPosition();
               if (back)
-              {
-                normal = -normal;
                 p -= f.getNormal() * d.backFaceOffset;
-              }
               out.vertexList.append(p);
               if (withAttributes)
-                out.vertexData.appendData(normal, t);
+              {
+                out.vertexData.appendData(OdGeVector3d(), t);
+                madeFrom.emplace_back(fi, v);
+              }
               if (first && first->index < 0)
               {
                 first->group = group;
@@ -1648,22 +1786,45 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
               else if (first)
                 drawn.emplace(CornerKey{v, group, t}, index);
             }
-            out.faceList.append(index);
+            faceList.put(index);
             // Edge k of the drawn loop joins its corners k and k+1.
             const OdUInt32 e = back ? (n + n - 1 - k) % n : k;
-            out.edgeData.appendData(e < edges.size()
-                                      ? static_cast<OdUInt8>(d.edges[edges[e]].visibilityAsGiVisibility())
-                                      : static_cast<OdUInt8>(kOdGiVisible));
+            OdUInt8 visibility = static_cast<OdUInt8>(kOdGiVisible);
+            if (e < edgeCount)
+            {
+              if (edgeIds[e] >= ne)
+                throw OdError_InvalidIndex();
+              visibility = edgeVisibility[edgeIds[e]];
+            }
+            visibilities.put(visibility);
           }
           uvq += n;
         };
-        emitLoop(f.getOuterLoop(), f.getOuterLoopEdges(), false);
-        for (OdUInt32 h = 0; h < f.getInnerLoops().size(); ++h)
-          emitLoop(f.getInnerLoops()[h], h < f.getInnerLoopsEdges().size() ? f.getInnerLoopsEdges()[h] : IdArray(),
-                   true);
-        out.faceData.selectionMarkers.append(static_cast<OdGsMarker>(d.startMarker + fi));
-        OdDbStub* material = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
-        out.faceData.materials.append(material);
+        emitLoop(f.getOuterLoop(), outerEdges + outerEdgesStart[fi], outerEdgesStart[fi + 1] - outerEdgesStart[fi],
+                 false);
+        const IdArrays& holeEdges = f.getInnerLoopsEdges();
+        for (OdUInt32 h = 0; h < holes.size(); ++h)
+        {
+          const bool withEdges = h < holeEdges.size();
+          emitLoop(holes[h], withEdges ? holeEdges[h].getPtr() : nullptr, withEdges ? holeEdges[h].size() : 0, true);
+        }
+        *markers++ = static_cast<OdGsMarker>(d.startMarker + fi);
+        *materials++ = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
+      }
+      if (sum)
+        summed = true;
+    }
+    faceList.finish();
+    visibilities.finish();
+    if (withAttributes)
+    {
+      // Back faces (the second half) take the reversed normal of their front.
+      OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
+      const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
+      for (std::size_t i = 0; i < madeFrom.size(); ++i)
+      {
+        const OdGeVector3d n = cornerNormal(madeFrom[i].first, madeFrom[i].second);
+        normals[i] = i < front ? n : -n;
       }
     }
     out.drawingVertexCount = static_cast<OdInt32>(withBackFaces ? out.vertexList.size() / 2 : out.vertexList.size());

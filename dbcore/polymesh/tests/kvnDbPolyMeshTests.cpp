@@ -1914,3 +1914,52 @@ TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
   EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialOfPath(m_pDb, meshId), global);
   loop->next.reset();
 }
+
+TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheLists)
+{
+  // Three triangles on one edge (0, 1). The first face is smooth along
+  // another edge; the shared edge is invisible, so it joins all three faces
+  // into the first one's surface, its third face too.
+  OdGePoint3dArray fan{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0.5, 1, 0), OdGePoint3d(0.5, -1, 0),
+                       OdGePoint3d(0.5, 0, 1)};
+  OdArray<OdInt32> fanFaces{3, 0, 1, 2, 3, 1, 0, 3, 3, 0, 1, 4};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(fan, fanFaces, 30.0));
+  Id shared = 0xFFFFFFFFu;
+  for (Id e = 0; e < mesh->getEdges().size(); ++e)
+    if (mesh->getEdges()[e].getFaceIds().size() == 3)
+      shared = e;
+  ASSERT_NE(shared, 0xFFFFFFFFu);
+  for (Edge& edge : mesh->edges())
+  {
+    edge.setHasSmooth(false);
+    edge.setVisibility(Edge::kVisible);
+  }
+  mesh->edges()[shared].setVisibility(Edge::kInvisible);
+  const IdArray& firstEdges = mesh->getFaces()[0].getOuterLoopEdges();
+  mesh->edges()[firstEdges[0] == shared ? firstEdges[1] : firstEdges[0]].setHasSmooth(true);
+  mesh->computeSurfaces();
+  ASSERT_EQ(mesh->getSurfaces().size(), 1u);
+  EXPECT_EQ(mesh->getSurfaces()[0].facesIds(), (kvn::polymesh::IdSet{0, 1, 2}));
+
+  // Ids past the vertex or edge list, in outer loops and holes, are refused
+  // by the shell builders (merged corners or not) instead of read.
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0)};
+  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
+  const std::vector<std::pair<const char*, std::function<void(kvnDbPolyMesh&)>>> damaged{
+    {"outer vertex", [](kvnDbPolyMesh& m) { m.faces()[0].outerLoop()[2] = m.getVertices().size(); }},
+    {"hole vertex", [](kvnDbPolyMesh& m) { m.faces()[0].innerLoops()[0][1] = m.getVertices().size() + 7; }},
+    {"outer edge", [](kvnDbPolyMesh& m) { m.faces()[0].outerLoopEdges()[1] = m.getEdges().size(); }},
+    {"hole edge", [](kvnDbPolyMesh& m) { m.faces()[0].innerLoopsEdges()[0][3] = m.getEdges().size(); }},
+  };
+  for (const auto& row : damaged)
+    for (bool merged : {true, false})
+    {
+      kvnDbPolyMeshPtr holed = kvnDbPolyMesh::createObject();
+      ASSERT_TRUE(holed->buildV3(points, faces, 30.0));
+      row.second(*holed);
+      EXPECT_THROW(holed->setupVisualization(1, false, merged, false), OdError_InvalidIndex)
+        << row.first << (merged ? " merged" : " separate");
+    }
+}
