@@ -1113,6 +1113,11 @@ void OdGsModelImpl::finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable,
   collectUses(pNode, pDrawable);
   if (ext.isValidExtents())
     m_ext.addExt(ext);
+  markUnbounded(pNode);
+}
+
+void OdGsModelImpl::markUnbounded(OdGsNode* pNode)
+{
   for (OdUInt32 i = 0; i < pNode->m_recordCount; ++i)
   {
     const OdUInt8 kind = m_store.records[pNode->m_recordBegin + i].kind;
@@ -1135,20 +1140,22 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
   for (OdGsNode* pNode : nodes)
     startRecord(pNode);
   // Each worker records runs of nodes into a store of its own, opening for
-  // read only; the results are taken into the model's store in node order,
-  // so the model is the same on any number of threads. A node that cannot be
-  // recorded there (a drawable not safe off this thread, nested or on top, or
-  // one that threw) is recorded here at its place.
-  enum State : OdUInt8 { kRecorded, kNoDrawable, kHere };
+  // read only, and sets their boxes; the recordings are taken into the
+  // model's store in node order, so the model is the same on any number of
+  // threads. A node that cannot be recorded there (a drawable not safe off
+  // this thread, nested or on top, or one that threw) is recorded here at
+  // its place.
+  enum State : OdUInt8 { kHere, kRecorded, kNoDrawable };
   struct Result
   {
+    OdGiDrawablePtr drawable;  // not open on this thread
     OdGiRecordingRange range;
-    OdGeExtents3d ext;
     OdUInt8 store = 0;
     State state = kHere;
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
+  std::vector<OdGeExtents3d> extents(static_cast<size_t>(threads));
   const size_t kRun = 256;
   std::atomic<size_t> next{0};
   const OdGsDatabaseLink& link = odgsDatabaseLink();
@@ -1186,16 +1193,32 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
           if (worker.needsGuiThread())
             continue;
           r.range = worker.currentRange();
-          r.ext = worker.currentExtents();
+          const OdGeExtents3d& ext = worker.currentExtents();
+          nodes[i]->setExtents(ext);
+          if (ext.isValidExtents())
+            extents[size_t(t)].addExt(ext);
+          r.drawable = std::move(pDrawable);
           r.state = kRecorded;
         }
         catch (...)
         {
           r.state = kHere;
+          r.drawable.release();
         }
       }
     }
   });
+  size_t records = m_store.records.size(), points = m_store.points.size();
+  for (const OdGiRecordStore& store : stores)
+  {
+    records += store.records.size();
+    points += store.points.size();
+  }
+  m_store.records.reserve(records);
+  m_store.points.reserve(points);
+  for (const OdGeExtents3d& ext : extents)
+    if (ext.isValidExtents())
+      m_ext.addExt(ext);
   for (size_t i = 0; i < nodes.size(); ++i)
   {
     Result& r = results[i];
@@ -1207,25 +1230,28 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     else
     {
       ++m_work.recordedInParallel;
-      // Opened again here: a worker's open does not count on this thread.
-      OdGiDrawablePtr pDrawable = pNode->openDrawable();
-      if (pDrawable.isNull())
-      {
-        noDrawable(pNode);
-        continue;
-      }
-      bindSlot(pNode, pDrawable.get());
-      finishRecord(pNode, pDrawable.get(), m_store.append(stores[r.store], r.range, false), r.ext);
+      bindSlot(pNode, r.drawable.get());
+      setRange(pNode, m_store.append(stores[r.store], r.range, false));
+      // A worker's open does not count here: one that is looked into is opened again.
+      if (!usesNothing(pNode, r.drawable.get()))
+        collectUses(pNode, pNode->openDrawable().get());
+      markUnbounded(pNode);
+      r.drawable.release();
     }
   }
 }
 
-void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
+bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdGiDrawable* pTop) const
 {
   // Most nodes draw nothing nested and are no reference: nothing to look at.
   const OdRxClass* pTopClass = pTop ? pTop->isA() : nullptr;
-  if (pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
-      !m_lastClassIsReference)
+  return pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
+         !m_lastClassIsReference;
+}
+
+void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
+{
+  if (usesNothing(pNode, pTop))
     return;
   std::vector<OdDbStub*> uses;
   const OdGsDatabaseLink& link = odgsDatabaseLink();
