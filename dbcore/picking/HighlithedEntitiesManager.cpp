@@ -198,13 +198,15 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
   OdGsModel* pModel = nullptr;
   for (const OdGiPathNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
   {
-    // A null or invalid id does not open.
-    OdDbObjectPtr pObject;
-    if (OdDbObjectId(pNode->persistentDrawableId()).openObject(pObject, OdDb::kForRead) != eOk)
+    // The object an open for read would give (none for a null, invalid or
+    // erased id), asked only for its class and graphics node, which need no open.
+    const OdDbObjectId id(pNode->persistentDrawableId());
+    const OdDbObject* pObject = id.isValid() && !id.isErased() ? odDbObjectOf(id) : nullptr;
+    if (!pObject || pObject->isErased())
       return;
     if (!pObject->isKindOf(OdDbEntity::desc()))
       throw OdError(eNotThatKindOfClass);
-    if (OdGsCache* pCache = static_cast<const OdDbEntity*>(pObject.get())->gsNode())
+    if (OdGsCache* pCache = pObject->gsNode())
       pModel = pCache->model();
   }
   if (!pModel)

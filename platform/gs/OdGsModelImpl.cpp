@@ -1148,10 +1148,11 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
   enum State : OdUInt8 { kHere, kRecorded, kNoDrawable };
   struct Result
   {
-    OdGiDrawablePtr drawable;  // not open on this thread
     OdGiRecordingRange range;
+    const OdRxClass* pClass = nullptr;  // of the drawable
     OdUInt8 store = 0;
     State state = kHere;
+    bool slotted = false;  // the drawable's graphics node slot names the node
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
@@ -1194,16 +1195,25 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
             continue;
           r.range = worker.currentRange();
           const OdGeExtents3d& ext = worker.currentExtents();
-          nodes[i]->setExtents(ext);
+          OdGsNode* pNode = nodes[i];
+          pNode->setExtents(ext);
           if (ext.isValidExtents())
             extents[size_t(t)].addExt(ext);
-          r.drawable = std::move(pDrawable);
+          r.pClass = pDrawable->isA();
+          // A free slot is taken here (each node's object is its own); one
+          // that names another node is for the GUI thread.
+          OdGsCache* pCache = pDrawable->gsNode();
+          if (!pCache)
+          {
+            pDrawable->setGsNode(pNode);
+            pCache = pDrawable->gsNode();
+          }
+          r.slotted = pCache == pNode;
           r.state = kRecorded;
         }
         catch (...)
         {
           r.state = kHere;
-          r.drawable.release();
         }
       }
     }
@@ -1230,28 +1240,32 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     else
     {
       ++m_work.recordedInParallel;
-      bindSlot(pNode, r.drawable.get());
       setRange(pNode, m_store.append(stores[r.store], r.range, false));
-      // A worker's open does not count here: one that is looked into is opened again.
-      if (!usesNothing(pNode, r.drawable.get()))
-        collectUses(pNode, pNode->openDrawable().get());
+      // A worker's open does not count here: what is looked into is opened again.
+      if (r.slotted)
+        pNode->m_inSlot = true;
+      if (!r.slotted || !usesNothing(pNode, r.pClass))
+      {
+        OdGiDrawablePtr pDrawable = pNode->openDrawable();
+        if (!r.slotted)
+          bindSlot(pNode, pDrawable.get());
+        collectUses(pNode, pDrawable.get());
+      }
       markUnbounded(pNode);
-      r.drawable.release();
     }
   }
 }
 
-bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdGiDrawable* pTop) const
+bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const
 {
   // Most nodes draw nothing nested and are no reference: nothing to look at.
-  const OdRxClass* pTopClass = pTop ? pTop->isA() : nullptr;
   return pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
          !m_lastClassIsReference;
 }
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
-  if (usesNothing(pNode, pTop))
+  if (usesNothing(pNode, pTop ? pTop->isA() : nullptr))
     return;
   std::vector<OdDbStub*> uses;
   const OdGsDatabaseLink& link = odgsDatabaseLink();

@@ -298,7 +298,7 @@ private:
                     const OdGeExtents3d& ext);
   void recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads);
   void markUnbounded(OdGsNode* pNode);
-  bool usesNothing(const OdGsNode* pNode, const OdGiDrawable* pTop) const;
+  bool usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const;
   void syncContainer(OdGsModelRoot* pRoot);
   // The child node of a container with the id: a walk of the block, for rare cases.
   OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
