@@ -197,6 +197,33 @@ void BM_OpenShowPick(benchmark::State& state)
 }
 BENCHMARK(BM_OpenShowPick)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The model build alone, recorded on one thread and on the default number,
+// each against the open of the same drawing in the same run.
+void BM_ModelBuildThreads(benchmark::State& state)
+{
+  const int lines = 1000000;
+  static SavedDrawing saved(lines);
+  double open = 0, build = 0;
+  for (auto _ : state)
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    OdDbDatabasePtr pDb = odDbReadDrawing(saved.path, nullptr);
+    open = secondsSince(t0);
+    std::unique_ptr<Shown> pShown(new Shown(pDb, lines));
+    pShown->model().setRecordingThreads(int(state.range(0)));
+    t0 = std::chrono::steady_clock::now();
+    pShown->model().update();
+    build = secondsSince(t0);
+    state.counters["threads"] = pShown->model().recordingThreads();
+    pShown.reset();
+    pDb.release();
+  }
+  state.counters["open_s"] = open;
+  state.counters["build_s"] = build;
+  state.counters["build_per_open"] = build / open;
+}
+BENCHMARK(BM_ModelBuildThreads)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The points of the lines (two each) through the world-to-device matrix of
 // the first frame's view: the floor of a cached wireframe frame.
 void BM_TransformLoop(benchmark::State& state)

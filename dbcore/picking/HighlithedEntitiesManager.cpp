@@ -48,7 +48,7 @@ bool HighlithedEntitiesManager::KeySet::contains(const void* key) const
   return m_size && m_slots[slotOf(key)] == key;
 }
 
-void HighlithedEntitiesManager::KeySet::insert(const void* key)
+bool HighlithedEntitiesManager::KeySet::insert(const void* key)
 {
   if ((m_size + 1) * 2 > m_slots.size())
   {
@@ -60,11 +60,11 @@ void HighlithedEntitiesManager::KeySet::insert(const void* key)
         insert(kept);
   }
   const size_t i = slotOf(key);
-  if (!m_slots[i])
-  {
-    m_slots[i] = key;
-    ++m_size;
-  }
+  if (m_slots[i])
+    return false;
+  m_slots[i] = key;
+  ++m_size;
+  return true;
 }
 
 void HighlithedEntitiesManager::KeySet::erase(const void* key)
@@ -135,7 +135,7 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   const OdDbObjectId id(pNode->persistentDrawableId());
   if (id.isNull() || !id.isValid())
     return false;
-  if (m_keys.contains(pNode))
+  if (!m_keys.insert(pNode))
     return false;
   const size_t pooled = m_pool.size();
   try
@@ -148,10 +148,10 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   {
     while (m_pool.size() > pooled)
       m_pool.pop_back();
+    m_keys.erase(pNode);
     throw;
   }
   m_nodes.push_back(pNode);
-  m_keys.insert(pNode);
   m_ids.push_back(id);
   return true;
 }
@@ -198,13 +198,20 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
   OdGsModel* pModel = nullptr;
   for (const OdGiPathNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
   {
-    // A null or invalid id does not open.
-    OdDbObjectPtr pObject;
-    if (OdDbObjectId(pNode->persistentDrawableId()).openObject(pObject, OdDb::kForRead) != eOk)
+    // The object an open for read would give (none for a null, invalid or
+    // erased id), asked only for its class and graphics node, which need no open.
+    const OdDbObjectId id(pNode->persistentDrawableId());
+    const OdDbObject* pObject = id.isValid() && !id.isErased() ? odDbObjectOf(id) : nullptr;
+    if (!pObject || pObject->isErased())
       return;
-    if (!pObject->isKindOf(OdDbEntity::desc()))
-      throw OdError(eNotThatKindOfClass);
-    if (OdGsCache* pCache = static_cast<const OdDbEntity*>(pObject.get())->gsNode())
+    const OdRxClass* pClass = pObject->isA();
+    if (pClass != m_pEntityClass)
+    {
+      if (!pObject->isKindOf(OdDbEntity::desc()))
+        throw OdError(eNotThatKindOfClass);
+      m_pEntityClass = pClass;
+    }
+    if (OdGsCache* pCache = pObject->gsNode())
       pModel = pCache->model();
   }
   if (!pModel)

@@ -60,7 +60,8 @@ private:
   {
   public:
     bool contains(const void* key) const;
-    void insert(const void* key);
+    // False when the key is in the set already.
+    bool insert(const void* key);
     void erase(const void* key);
     void clear();
 
@@ -81,6 +82,8 @@ private:
   // Copies of removed paths stay until clear: nodes never move once made.
   std::deque<KeptNode> m_pool;
   KeySet m_keys;
+  // The last class found to be an entity's (most lists are of a few classes).
+  const OdRxClass* m_pEntityClass = nullptr;
   OdGsView* m_pView;
   // The services, found once per list; the pointers guard against their going.
   QPointer<QObject> m_consoleObject;

@@ -5,6 +5,9 @@
 #include "OdRxModule.h"
 #include "OdPsPlotStyleTable.h"
 #include "OdRxRasterServices.h"
+#include "OdRxClass.h"
+
+#include <atomic>
 
 namespace
 {
@@ -21,15 +24,22 @@ const OdChar* const kEmptyModules[] = {
 
 // The database run time: its classes are registered when it loads and stay
 // until the run time stops (objects may outlive the module's last lock).
+std::atomic<const OdRxModule*> g_dbRuntime{nullptr};
+
 class OdDbRuntimeModule : public OdRxModule
 {
 public:
   void initApp() override
   {
+    g_dbRuntime.store(this);
     odDbRootInitialize();
     odDbInitServicesClasses();
   }
-  void uninitApp() override {}
+  void uninitApp() override
+  {
+    const OdRxModule* self = this;
+    g_dbRuntime.compare_exchange_strong(self, nullptr);
+  }
 };
 
 OdRxModule* createDbRuntimeModule(const OdString& moduleName)
@@ -65,6 +75,14 @@ void odDbRegisterBuiltInModules()
   odrxRegisterBuiltInModule(OD_T("RxRasterServices"), &createRasterServicesModule);
   for (const OdChar* name : kEmptyModules)
     registerEmptyIfMissing(name);
+}
+
+bool odDbIsPlatformClass(const OdRxClass* pClass)
+{
+  if (!pClass)
+    return false;
+  const OdRxModule* pModule = pClass->module();
+  return !pModule || pModule == g_dbRuntime.load();
 }
 
 OdStringArray odDbBuiltInModuleNames()

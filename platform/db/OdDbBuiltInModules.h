@@ -17,4 +17,9 @@ void odDbRegisterBuiltInModules();
 // The names, in the order they are registered.
 OdStringArray odDbBuiltInModuleNames();
 
+class OdRxClass;
+// A class of the platform's own: registered by no module or by "TD_Db" (not
+// by a module of a program).
+bool odDbIsPlatformClass(const OdRxClass* pClass);
+
 #endif

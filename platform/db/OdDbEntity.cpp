@@ -2,6 +2,7 @@
 #include "OdDbLineWeightUtils.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbBuiltInModules.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -793,6 +794,7 @@ OdUInt32 OdDbEntity::subSetAttributes(OdGiDrawableTraits* pTraits) const
   return flags;
 }
 bool OdDbEntity::subWorldDraw(OdGiWorldDraw*) const { return true; }
+bool OdDbEntity::subIsSafeOffGuiThread() const { return odDbIsPlatformClass(isA()); }
 void OdDbEntity::subViewportDraw(OdGiViewportDraw*) const {}
 OdResult OdDbEntity::subTransformBy(const OdGeMatrix3d&) { return eNotApplicable; }
 

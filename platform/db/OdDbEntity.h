@@ -177,6 +177,9 @@ public:
   void recordGraphicsModified(bool setModified = true);
 
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
+  // The platform's own entity classes draw from their data and the records
+  // they name only; those a module registers say so themselves.
+  bool subIsSafeOffGuiThread() const override;
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
 

@@ -20,6 +20,9 @@ namespace
 {
 const OdUInt16 kOpenMask = 0x0001 | 0x0002 | 0x0004;
 
+// Shared read scopes living on this thread (see OdDbSharedReadScope).
+thread_local int t_sharedReads = 0;
+
 // Runs a notification on a snapshot of the reactors (they may remove themselves).
 template <class F>
 void forEachReactor(const OdDbObject::Extra* pExtra, F f)
@@ -123,7 +126,7 @@ void OdDbObject::release()
     delete this;
     return;
   }
-  if (n == 1 && m_pStub && !(m_flags & kClosing) && (m_flags & kOpenMask))
+  if (n == 1 && m_pStub && !(m_flags & kClosing) && (m_flags & kOpenMask) && !t_sharedReads)
     closeOpen();
 }
 
@@ -177,6 +180,14 @@ OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObject
   pResult.release();
   if (!pObject)
     return eNullObjectPointer;
+  if (t_sharedReads)
+  {
+    // The open state belongs to the writing thread: nothing of it changes here.
+    if (openMode != OdDb::kForRead)
+      return eInvalidContext;
+    pResult = pObject;
+    return eOk;
+  }
   if (openMode == OdDb::kForWrite && (pObject->m_flags & (OdDbObject::kClosing | OdDbObject::kNotifying)))
     return eWasNotifying;
   OdResult res = pObject->subOpen(openMode);
@@ -218,6 +229,10 @@ void OdDbObject::upgradeOpenInternal()
   pImpl->fireOpenedForModify(this);
 }
 
+OdDbSharedReadScope::OdDbSharedReadScope() { ++t_sharedReads; }
+OdDbSharedReadScope::~OdDbSharedReadScope() { --t_sharedReads; }
+bool OdDbSharedReadScope::isActive() { return t_sharedReads > 0; }
+
 OdDbObject* odDbObjectOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.stub()->m_pObject; }
 
 // ---------------------------------------------------------------------------
@@ -246,8 +261,8 @@ OdDbDatabase* OdDbObject::databaseSafe() const
 
 // ---------------------------------------------------------------------------
 // Open state.
-bool OdDbObject::isReadEnabled() const { return !m_pStub || (m_flags & kOpenMask) != 0; }
-bool OdDbObject::isWriteEnabled() const { return !m_pStub || (m_flags & kOpenWrite) != 0; }
+bool OdDbObject::isReadEnabled() const { return !m_pStub || (m_flags & kOpenMask) != 0 || t_sharedReads; }
+bool OdDbObject::isWriteEnabled() const { return !m_pStub || ((m_flags & kOpenWrite) != 0 && !t_sharedReads); }
 bool OdDbObject::isNotifyEnabled() const { return (m_flags & (kOpenNotify | kNotifying)) != 0; }
 bool OdDbObject::isNotifying() const { return (m_flags & kNotifying) != 0; }
 bool OdDbObject::isUndoing() const { return (m_flags & kUndoing) != 0; }
@@ -260,6 +275,8 @@ bool OdDbObject::isEraseStatusToggled() const { return (m_flags & kEraseToggled)
 
 OdDb::OpenMode OdDbObject::openMode() const
 {
+  if (m_pStub && t_sharedReads)
+    return OdDb::kForRead;
   if (m_flags & kOpenWrite || !m_pStub)
     return OdDb::kForWrite;
   if (m_flags & kOpenNotify)
@@ -277,6 +294,8 @@ void OdDbObject::assertReadEnabled() const
 
 void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
 {
+  if (m_pStub && t_sharedReads)
+    throw OdError_WithId(eInvalidContext, getDbHandle().ascii());
   if (!isWriteEnabled())
   {
     if (m_flags & kOpenNotify)
@@ -303,6 +322,8 @@ void OdDbObject::assertNotifyEnabled() const
 
 void OdDbObject::upgradeOpen()
 {
+  if (m_pStub && t_sharedReads)
+    throw OdError_WithId(eInvalidContext, getDbHandle().ascii());
   if (!m_pStub || (m_flags & kOpenWrite))
     return;
   if (!(m_flags & kOpenMask))

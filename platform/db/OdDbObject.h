@@ -346,4 +346,21 @@ OdDbObject* odDbObjectOf(const OdDbObjectId& id);
 // Opens a resident object (OdDbObjectId::openObject without the id checks).
 OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObjectPtr& pResult);
 
+// Reading drawings on several threads at once, while the thread that writes
+// them waits. As long as a scope lives on a thread, objects opened there for
+// read are handed out as they are: their open state is left alone (they read
+// as open for read on this thread), so no close, subOpen or reactor runs
+// there; opening for write or notify and upgrading an open are refused
+// (eInvalidContext). Scopes nest.
+class OdDbSharedReadScope
+{
+public:
+  OdDbSharedReadScope();
+  ~OdDbSharedReadScope();
+  OdDbSharedReadScope(const OdDbSharedReadScope&) = delete;
+  OdDbSharedReadScope& operator=(const OdDbSharedReadScope&) = delete;
+  // Whether one lives on the calling thread.
+  static bool isActive();
+};
+
 #endif

@@ -41,6 +41,12 @@ OdDbStub* OdGiDrawable::id() const { return nullptr; }
 void OdGiDrawable::setGsNode(OdGsCache*) {}
 OdGsCache* OdGiDrawable::gsNode() const { return nullptr; }
 OdGiDrawable::DrawableType OdGiDrawable::drawableType() const { return kGeometry; }
+bool OdGiDrawable::subIsSafeOffGuiThread() const { return false; }
+
+bool OdGiDrawable::isSafeOffGuiThread() const
+{
+  return subIsSafeOffGuiThread() && !OdGiDrawableOverrule::find(this);
+}
 OdUInt32 OdGiDrawable::subViewportDrawLogicalFlags(OdGiViewportDraw*) const { return 0; }
 
 // Overrules -------------------------------------------------------------------

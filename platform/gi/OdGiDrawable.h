@@ -73,9 +73,14 @@ public:
   virtual void setGsNode(OdGsCache* pGsNode);
   virtual OdGsCache* gsNode() const;
   virtual DrawableType drawableType() const;
+  // Whether the drawable may be recorded off the GUI thread while that thread
+  // waits: it says so itself (none does unless it overrides
+  // subIsSafeOffGuiThread) and no overrule draws it.
+  bool isSafeOffGuiThread() const;
 
 protected:
   OdGiDrawable() = default;
+  virtual bool subIsSafeOffGuiThread() const;
 
   friend class OdGiDrawableOverrule;
   virtual OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const = 0;

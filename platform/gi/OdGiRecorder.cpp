@@ -1195,8 +1195,13 @@ public:
   // transforms and clips end with it, also when it throws.
   void drawDrawable(const OdGiDrawable* pDrawable)
   {
-    if (!pDrawable)
+    if (!pDrawable || m_needsGuiThread)
       return;
+    if (m_offGuiThread && !pDrawable->isSafeOffGuiThread())
+    {
+      m_needsGuiThread = true;
+      return;
+    }
     if (int(m_drawables.size()) >= m_maxDepth)
     {
       m_truncated = true;
@@ -1275,6 +1280,7 @@ public:
     m_range.clipBegin = OdUInt32(st().clips.size());
     m_extents = OdGeExtents3d();
     m_viewDependent = m_truncated = false;
+    m_needsGuiThread = false;
   }
 
   OdGiContext* m_pContext;
@@ -1302,6 +1308,8 @@ public:
   OdGeExtents3d m_meshBox;  // of the mesh being recorded
   bool m_viewDependent = false;
   bool m_truncated = false;
+  bool m_offGuiThread = false;
+  bool m_needsGuiThread = false;
   OdStaticRxObject<Traits> m_traits;
   OdStaticRxObject<Geometry> m_geometry;
   OdStaticRxObject<WorldDraw> m_worldDraw;
@@ -1346,6 +1354,8 @@ void OdGiRecorder::setTargetStore(OdGiRecordStore* pStore, bool implicitTop)
 OdGiRecordingRange OdGiRecorder::currentRange() const { return m_pImpl->currentRange(); }
 const OdGeExtents3d& OdGiRecorder::currentExtents() const { return m_pImpl->m_extents; }
 void OdGiRecorder::startNext() { m_pImpl->startNext(); }
+void OdGiRecorder::setOffGuiThread(bool offGuiThread) { m_pImpl->m_offGuiThread = offGuiThread; }
+bool OdGiRecorder::needsGuiThread() const { return m_pImpl->m_needsGuiThread; }
 
 OdGiRecordedGeometry odgiRecordDrawable(const OdGiDrawable* pDrawable, OdGiContext* pContext,
                                         OdGiRegenType regenType, OdGiViewport* pViewport, double deviation)

@@ -464,6 +464,11 @@ public:
   OdGiRecordingRange currentRange() const;
   const OdGeExtents3d& currentExtents() const;
   void startNext();
+  // Off the GUI thread a recording stops at the first drawable that is not
+  // safe there (OdGiDrawable::isSafeOffGuiThread) and says so until the next
+  // startNext: what it holds is to be dropped and recorded on the GUI thread.
+  void setOffGuiThread(bool offGuiThread);
+  bool needsGuiThread() const;
 
 private:
   std::unique_ptr<OdGiRecorderImpl> m_pImpl;

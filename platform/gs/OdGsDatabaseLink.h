@@ -72,6 +72,10 @@ public:
   // (OdGsModel::onAdded, onModified, onErased) and its end to
   // OdGsModelImpl::databaseGone; null when the database cannot be watched.
   virtual std::unique_ptr<OdGsDatabaseWatch> watch(OdDbBaseDatabase* pDb, OdGsModelImpl* pModel) const = 0;
+  // Reading on a worker while the GUI thread waits: from enter(true) to
+  // enter(false) on the calling thread, ids open for read without touching
+  // their objects' open state, and nothing opens for write.
+  virtual void enterSharedReads(bool enter) const { (void)enter; }
 
 protected:
   ~OdGsDatabaseLink() = default;

@@ -1,12 +1,14 @@
 #include "OdGsModelImpl.h"
 
 #include "OdGsDatabaseLink.h"
+#include "OdGsParallel.h"
 #include "OdRxClass.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsCache, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModel, OdRxObject)
@@ -1061,7 +1063,7 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
   }
 }
 
-void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
+void OdGsModelImpl::startRecord(OdGsNode* pNode)
 {
   ++m_work.recorded;
   pNode->m_dirty = false;
@@ -1075,25 +1077,47 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   setRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   pNode->m_unbounded = false;
+}
+
+void OdGsModelImpl::noDrawable(OdGsNode* pNode)
+{
+  if (pNode->m_id && odgsDatabaseLink().isErased(pNode->m_id))
+    dropNode(pNode);
+}
+
+void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
+{
+  startRecord(pNode);
+  recordStarted(pNode, recorder);
+}
+
+void OdGsModelImpl::recordStarted(OdGsNode* pNode, OdGiRecorder& recorder)
+{
   OdGiDrawablePtr pDrawable = pNode->openDrawable();
   if (pDrawable.isNull())
-  {
-    if (pNode->m_id && odgsDatabaseLink().isErased(pNode->m_id))
-      dropNode(pNode);
-    return;
-  }
+    return noDrawable(pNode);
   bindSlot(pNode, pDrawable.get());
   // Straight into the model's store; the top drawable's entry is left out.
   recorder.startNext();
   recorder.record(pDrawable.get());
-  setRange(pNode, recorder.currentRange());
-  const OdGeExtents3d ext = recorder.currentExtents();
+  finishRecord(pNode, pDrawable.get(), recorder.currentRange(), recorder.currentExtents());
+}
+
+void OdGsModelImpl::finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable, const OdGiRecordingRange& range,
+                                 const OdGeExtents3d& ext)
+{
+  setRange(pNode, range);
   pNode->setExtents(ext);
   // Ids as the recorder took them while each drawable lived: a nested
   // transient drawable may be gone by now, so its pointer is not followed.
-  collectUses(pNode, pDrawable.get());
+  collectUses(pNode, pDrawable);
   if (ext.isValidExtents())
     m_ext.addExt(ext);
+  markUnbounded(pNode);
+}
+
+void OdGsModelImpl::markUnbounded(OdGsNode* pNode)
+{
   for (OdUInt32 i = 0; i < pNode->m_recordCount; ++i)
   {
     const OdUInt8 kind = m_store.records[pNode->m_recordBegin + i].kind;
@@ -1103,12 +1127,145 @@ void OdGsModelImpl::record(OdGsNode* pNode, OdGiRecorder& recorder)
   pNode->m_indexed = true;
 }
 
-void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
+int OdGsModelImpl::recordingThreads() const
+{
+  int n = m_recordingThreads;
+  if (n <= 0)
+    n = int(std::thread::hardware_concurrency());
+  return std::max(1, std::min(n, 8));
+}
+
+void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads)
+{
+  for (OdGsNode* pNode : nodes)
+    startRecord(pNode);
+  // Each worker records runs of nodes into a store of its own, opening for
+  // read only, and sets their boxes; the recordings are taken into the
+  // model's store in node order, so the model is the same on any number of
+  // threads. A node that cannot be recorded there (a drawable not safe off
+  // this thread, nested or on top, or one that threw) is recorded here at
+  // its place.
+  enum State : OdUInt8 { kHere, kRecorded, kNoDrawable };
+  struct Result
+  {
+    OdGiRecordingRange range;
+    const OdRxClass* pClass = nullptr;  // of the drawable
+    OdUInt8 store = 0;
+    State state = kHere;
+    bool slotted = false;  // the drawable's graphics node slot names the node
+  };
+  std::vector<Result> results(nodes.size());
+  std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
+  std::vector<OdGeExtents3d> extents(static_cast<size_t>(threads));
+  const size_t kRun = 256;
+  std::atomic<size_t> next{0};
+  const OdGsDatabaseLink& link = odgsDatabaseLink();
+  odgsRunParallel(threads, [&](int t) {
+    struct Shared
+    {
+      const OdGsDatabaseLink& link;
+      explicit Shared(const OdGsDatabaseLink& l) : link(l) { link.enterSharedReads(true); }
+      ~Shared() { link.enterSharedReads(false); }
+    } shared(link);
+    OdGiRecorder worker(m_pContext);
+    worker.setViewport(m_pViewport);
+    worker.setTargetStore(&stores[size_t(t)], true);
+    worker.setOffGuiThread(true);
+    for (;;)
+    {
+      const size_t begin = next.fetch_add(kRun);
+      if (begin >= nodes.size())
+        break;
+      const size_t end = std::min(nodes.size(), begin + kRun);
+      for (size_t i = begin; i < end; ++i)
+      {
+        Result& r = results[i];
+        r.store = OdUInt8(t);
+        try
+        {
+          OdGiDrawablePtr pDrawable = nodes[i]->openDrawable();
+          if (pDrawable.isNull())
+          {
+            r.state = kNoDrawable;
+            continue;
+          }
+          worker.startNext();
+          worker.record(pDrawable.get());
+          if (worker.needsGuiThread())
+            continue;
+          r.range = worker.currentRange();
+          const OdGeExtents3d& ext = worker.currentExtents();
+          OdGsNode* pNode = nodes[i];
+          pNode->setExtents(ext);
+          if (ext.isValidExtents())
+            extents[size_t(t)].addExt(ext);
+          r.pClass = pDrawable->isA();
+          // A free slot is taken here (each node's object is its own); one
+          // that names another node is for the GUI thread.
+          OdGsCache* pCache = pDrawable->gsNode();
+          if (!pCache)
+          {
+            pDrawable->setGsNode(pNode);
+            pCache = pDrawable->gsNode();
+          }
+          r.slotted = pCache == pNode;
+          r.state = kRecorded;
+        }
+        catch (...)
+        {
+          r.state = kHere;
+        }
+      }
+    }
+  });
+  size_t records = m_store.records.size(), points = m_store.points.size();
+  for (const OdGiRecordStore& store : stores)
+  {
+    records += store.records.size();
+    points += store.points.size();
+  }
+  m_store.records.reserve(records);
+  m_store.points.reserve(points);
+  for (const OdGeExtents3d& ext : extents)
+    if (ext.isValidExtents())
+      m_ext.addExt(ext);
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    Result& r = results[i];
+    OdGsNode* pNode = nodes[i];
+    if (r.state == kNoDrawable)
+      noDrawable(pNode);
+    else if (r.state == kHere)
+      recordStarted(pNode, recorder);
+    else
+    {
+      ++m_work.recordedInParallel;
+      setRange(pNode, m_store.append(stores[r.store], r.range, false));
+      // A worker's open does not count here: what is looked into is opened again.
+      if (r.slotted)
+        pNode->m_inSlot = true;
+      if (!r.slotted || !usesNothing(pNode, r.pClass))
+      {
+        OdGiDrawablePtr pDrawable = pNode->openDrawable();
+        if (!r.slotted)
+          bindSlot(pNode, pDrawable.get());
+        collectUses(pNode, pDrawable.get());
+      }
+      markUnbounded(pNode);
+    }
+  }
+}
+
+bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const
 {
   // Most nodes draw nothing nested and are no reference: nothing to look at.
-  const OdRxClass* pTopClass = pTop ? pTop->isA() : nullptr;
-  if (pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
-      !m_lastClassIsReference)
+  return pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
+         !m_lastClassIsReference;
+}
+
+void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
+{
+  if (usesNothing(pNode, pTop ? pTop->isA() : nullptr))
     return;
   std::vector<OdDbStub*> uses;
   const OdGsDatabaseLink& link = odgsDatabaseLink();
@@ -1174,9 +1331,23 @@ void OdGsModelImpl::update()
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
     recorder.setTargetStore(&m_store, true);
-    for (OdGsNode* pNode : dirty)
-      if (pNode->m_live && pNode->m_dirty)
-        record(pNode, recorder);
+    const int threads = dirty.size() >= kParallelRecording ? recordingThreads() : 1;
+    if (threads > 1)
+    {
+      std::vector<OdGsNode*> nodes;
+      nodes.reserve(dirty.size());
+      for (OdGsNode* pNode : dirty)
+        if (pNode->m_live && pNode->m_dirty)
+        {
+          pNode->m_dirty = false;  // once, however often it was marked
+          nodes.push_back(pNode);
+        }
+      recordInParallel(nodes, recorder, threads);
+    }
+    else
+      for (OdGsNode* pNode : dirty)
+        if (pNode->m_live && pNode->m_dirty)
+          record(pNode, recorder);
     // A few go into the index as they are; many make it build again.
     if (m_index.isBuilt() && m_index.pendingCount() + dirty.size() > m_index.builtCount() + 64)
       m_indexStale = true;

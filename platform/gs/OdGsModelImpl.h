@@ -137,6 +137,7 @@ struct OdGsModelRoot
 struct OdGsModelWork
 {
   OdUInt64 recorded = 0;      // nodes recorded
+  OdUInt64 recordedInParallel = 0;  // of them, by the recording threads
   OdUInt64 nodesVisited = 0;  // nodes looked at by whole-model walks (sync, compaction, index builds)
   OdUInt64 indexBuilds = 0;   // spatial index built again
   OdUInt64 candidatesTested = 0;  // index entries tested by queries
@@ -263,6 +264,12 @@ public:
   // Drops what the database said goodbye with.
   void databaseGone(OdDbBaseDatabase* pDb);
   const OdGsModelWork& work() const { return m_work; }
+  // Threads that record large batches (0: one per core; at most 8). Batches
+  // of kParallelRecording nodes or more are recorded on them; the model is
+  // the same whatever the number.
+  void setRecordingThreads(int n) { m_recordingThreads = n; }
+  int recordingThreads() const;
+  static constexpr size_t kParallelRecording = 2048;
   const OdGiRecordStore& store() const { return m_store; }
   // The face index of a shell or mesh record of a node, built on first use;
   // null for one with few faces.
@@ -282,6 +289,16 @@ private:
   void dropRoot(OdGsModelRoot* pRoot);
   void markDirty(OdGsNode* pNode);
   void record(OdGsNode* pNode, OdGiRecorder& recorder);
+  // The parts of a recording: the node's old recording let go; opening and
+  // recording it; taking in what was recorded (in the model's store).
+  void startRecord(OdGsNode* pNode);
+  void recordStarted(OdGsNode* pNode, OdGiRecorder& recorder);
+  void noDrawable(OdGsNode* pNode);
+  void finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable, const OdGiRecordingRange& range,
+                    const OdGeExtents3d& ext);
+  void recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads);
+  void markUnbounded(OdGsNode* pNode);
+  bool usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const;
   void syncContainer(OdGsModelRoot* pRoot);
   // The child node of a container with the id: a walk of the block, for rare cases.
   OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
@@ -298,6 +315,7 @@ private:
 
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
+  int m_recordingThreads = 0;
   RenderType m_renderType = kMain;
   OdGeMatrix3d m_transform;
   bool m_viewExtents = true;

@@ -1,4 +1,5 @@
 #include "OdGsRasterizer.h"
+#include "OdGsParallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -442,33 +443,6 @@ inline bool fitsFixed(const OdGePoint3d& p)
 
 const DepthMode kFace = { 0.f, 0.f, 0.f };
 
-// Runs work(0) .. work(n - 1), on n threads where it can. A thread that cannot
-// start leaves its part to the caller.
-template <class Work>
-void runParallel(int n, const Work& work)
-{
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static, 1)
-  for (int i = 0; i < n; ++i)
-    work(i);
-#else
-  std::vector<std::thread> threads;
-  int started = 1;
-  try {
-    threads.reserve(size_t(n));
-    for (; started < n; ++started)
-      threads.emplace_back(work, started);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  work(0);
-  for (int i = started; i < n; ++i)
-    work(i);
-  for (std::thread& t : threads)
-    t.join();
-#endif
-}
-
 constexpr int kParallelTriangles = 20000; // smaller batches stay on the calling thread
 constexpr int kMinBandRows = 16;
 } // namespace
@@ -533,7 +507,7 @@ void OdGsRasterizer::clear(QRgb background)
   const size_t stride = size_t(m_image.bytesPerLine() / 4), w = size_t(m_width);
   const int h = m_height;
   const int bands = OdInt64(m_width) * h >= (OdInt64(1) << 18) ? std::min(m_threads, h) : 1;
-  runParallel(bands, [&](int band) {
+  odgsRunParallel(bands, [&](int band) {
     const int first = int(OdInt64(h) * band / bands), last = int(OdInt64(h) * (band + 1) / bands);
     for (int y = first; y < last; ++y) {
       std::fill(bits + size_t(y) * stride, bits + size_t(y) * stride + w, background);
@@ -567,7 +541,7 @@ void OdGsRasterizer::forEachPart(size_t n, const std::function<void(size_t, size
     work(0, n);
     return;
   }
-  runParallel(parts, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+  odgsRunParallel(parts, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
 }
 
 void OdGsRasterizer::setLineDepthBias(double relative, double absolute)
@@ -659,7 +633,7 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   const int bands = nTriangles < kParallelTriangles ? 1 : std::max(1, std::min(m_threads, m_height / kMinBandRows));
   m_fixed.resize(size_t(nVerts));
   FixedVertex* fv = m_fixed.data();
-  runParallel(bands, [&](int band) {
+  odgsRunParallel(bands, [&](int band) {
     const int first = int(OdInt64(nVerts) * band / bands), last = int(OdInt64(nVerts) * (band + 1) / bands);
     for (int i = first; i < last; ++i) {
       const OdGePoint3d& p = verts[i];
@@ -719,7 +693,7 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   const int h = m_height, w = m_width;
   auto bandOf = [h, bands](int row) { return int((OdInt64(row + 1) * bands - 1) / h); };
   m_bins.resize(size_t(bands) * size_t(bands));
-  runParallel(bands, [&](int chunk) {
+  odgsRunParallel(bands, [&](int chunk) {
     std::vector<OdInt32>* bins = m_bins.data() + size_t(chunk) * size_t(bands);
     for (int b = 0; b < bands; ++b)
       bins[b].clear();
@@ -753,7 +727,7 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
         bins[b].push_back(t);
     }
   });
-  runParallel(bands, [&](int band) {
+  odgsRunParallel(bands, [&](int band) {
     Surface s = whole;
     s.yLo = int(OdInt64(h) * band / bands);
     s.yHi = int(OdInt64(h) * (band + 1) / bands) - 1;

@@ -551,6 +551,52 @@ TEST_F(PickTest, HighlightListAgreesWithAPlainListOverRandomAppendsAndRemoves)
   EXPECT_TRUE(kept == expected);
 }
 
+// The list highlights each path in the model its entity's graphics node is
+// in, also with the drawing shown in a second model; an erased entity is
+// kept but not highlighted; an object that is no entity is refused.
+TEST_F(PickTest, HighlightListFindsTheModelOfEachPathAndRefusesObjectsThatAreNoEntities)
+{
+  OdGsViewPtr pSecondView = m_pDevice->createView();
+  m_pDevice->addView(pSecondView);
+  OdGsModelPtr pSecondModel = m_pDevice->createModel();
+  {
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(pSecondView->add(pSpace, pSecondModel));
+  }
+  m_pDevice->update();
+  m_line.safeOpenObject(OdDb::kForWrite)->erase(true);
+  const OdDbObjectId erased = m_line;
+  m_pDevice->update();
+  HighlithedEntitiesManager manager(m_pView);
+  PickHelper::SimplifiedGsPath circle(nullptr, m_circle, 0), tree(nullptr, m_tree, 0), gone(nullptr, erased, 0),
+      layer(nullptr, m_pDb->getLayerZeroId(), 0);
+  for (const PickHelper::SimplifiedGsPath* pPath : {&circle, &tree})
+  {
+    EXPECT_TRUE(manager.append(pPath));
+    OdGsCache* pCache = odDbObjectOf(OdDbObjectId(pPath->persistentDrawableId()))->gsNode();
+    ASSERT_NE(pCache, nullptr);
+    OdGsModel* pOther = pCache->model() == m_pModel.get() ? pSecondModel.get() : m_pModel.get();
+    EXPECT_TRUE(pCache->model()->isHighlighted(*pPath));
+    EXPECT_FALSE(pOther->isHighlighted(*pPath));
+  }
+  EXPECT_TRUE(manager.append(&gone)) << "kept, as a list of picks keeps it";
+  EXPECT_FALSE(m_pModel->isHighlighted(gone));
+  EXPECT_FALSE(pSecondModel->isHighlighted(gone));
+  try
+  {
+    manager.append(&layer);
+    ADD_FAILURE() << "a layer was highlighted";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eNotThatKindOfClass);
+  }
+  EXPECT_EQ(manager.getHighLighted().size(), 3u);
+  manager.clear();
+  pSecondView->eraseAll();
+  m_pDevice->eraseView(pSecondView);
+}
+
 // A tracker that records the hooks it is asked and answers a set elevation.
 class RecordingTracker : public kvnDragTracker
 {

@@ -5,7 +5,9 @@
 #include "OdDbRegAppTable.h"
 #include "OdResBuf.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -283,4 +285,94 @@ TEST_F(DbTest, ReactorsHearInTheOrderTheSystemRelieson)
   }
   g_log = nullptr;
   kvnTestWatcher::rxUninit();
+}
+
+// Several threads read the drawing at once while the writing thread waits:
+// their opens leave the open state, the count of holders and the reactors
+// alone, and anything that would write is refused on those threads.
+TEST_F(DbTest, SharedReadsOnWorkerThreadsLeaveTheOpenStateAlone)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 64; ++i)
+    ids.push_back(addTestObject(i));
+  g_log = nullptr;
+  std::vector<std::string> log;
+  OdStaticRxObject<LogReactor> reactor;
+  {
+    OdDbObjectPtr p = ids[0].safeOpenObject(OdDb::kForWrite);
+    p->addReactor(&reactor);
+  }
+  // One object stays open for read here, one for write; the others are closed.
+  kvnTestObjectPtr pHeldRead = ids[1].safeOpenObject(OdDb::kForRead);
+  kvnTestObjectPtr pHeldWrite = ids[2].safeOpenObject(OdDb::kForWrite);
+  std::vector<long> refs;
+  for (const OdDbObjectId& id : ids)
+    refs.push_back(odDbObjectOf(id)->numRefs());
+  g_log = &log;
+  std::atomic<int> sum{0}, refused{0}, failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      OdDbSharedReadScope scope;
+      for (int round = 0; round < 200; ++round)
+        for (const OdDbObjectId& id : ids)
+        {
+          kvnTestObjectPtr p = id.openObject(OdDb::kForRead);
+          if (p.isNull() || !p->isReadEnabled() || p->isWriteEnabled() || p->openMode() != OdDb::kForRead)
+          {
+            ++failures;
+            continue;
+          }
+          sum += p->value();
+        }
+      // Writing is for the waiting thread.
+      OdDbObjectPtr pWrite;
+      if (ids[3].openObject(pWrite, OdDb::kForWrite) == eInvalidContext && pWrite.isNull())
+        ++refused;
+      if (ids[3].openObject(pWrite, OdDb::kForNotify) == eInvalidContext)
+        ++refused;
+      kvnTestObjectPtr pRead = ids[3].openObject(OdDb::kForRead);
+      try
+      {
+        pRead->upgradeOpen();
+      }
+      catch (const OdError& e)
+      {
+        if (e.code() == eInvalidContext)
+          ++refused;
+      }
+      kvnTestObjectPtr pOpenHere = ids[2].openObject(OdDb::kForRead);
+      try
+      {
+        pOpenHere->setValue(7);  // open for write on the waiting thread, not here
+      }
+      catch (const OdError& e)
+      {
+        if (e.code() == eInvalidContext)
+          ++refused;
+      }
+    });
+  for (std::thread& t : threads)
+    t.join();
+  g_log = nullptr;
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(refused.load(), 8 * 4);
+  int expected = 0;
+  for (const OdDbObjectId& id : ids)
+    expected += kvnTestObjectPtr(id.safeOpenObject())->value();
+  EXPECT_EQ(sum.load(), expected * 8 * 200);
+  EXPECT_TRUE(log.empty()) << "no close ran on the readers: " << log.front();
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(odDbObjectOf(ids[i])->numRefs(), refs[i]) << i;
+  // Each object is as the waiting thread left it.
+  EXPECT_FALSE(odDbObjectOf(ids[0])->isReadEnabled());
+  EXPECT_TRUE(pHeldRead->isReadEnabled());
+  EXPECT_FALSE(pHeldRead->isWriteEnabled());
+  EXPECT_TRUE(pHeldWrite->isWriteEnabled());
+  pHeldWrite->setValue(9);
+  EXPECT_FALSE(OdDbSharedReadScope::isActive());
+  {
+    kvnTestObjectPtr p = ids[0].safeOpenObject(OdDb::kForWrite);
+    p->removeReactor(&reactor);
+  }
 }

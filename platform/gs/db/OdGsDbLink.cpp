@@ -8,6 +8,9 @@
 #include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 // Passes a database's changes to one model until detached.
@@ -139,6 +142,14 @@ public:
     if (!pDatabase || !pModel)
       return nullptr;
     return std::unique_ptr<OdGsDatabaseWatch>(new DbWatch(pDatabase, pModel));
+  }
+  void enterSharedReads(bool enter) const override
+  {
+    static thread_local std::vector<std::unique_ptr<OdDbSharedReadScope>> scopes;
+    if (enter)
+      scopes.emplace_back(new OdDbSharedReadScope);
+    else if (!scopes.empty())
+      scopes.pop_back();
   }
 };
 

@@ -2,8 +2,14 @@
 // and the work that operations on a few entities do (counted, not timed).
 #include "OdGsTestFixture.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
+#include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiPathNode.h"
 #include "OdGsBaseVectorizeDevice.h"
@@ -14,7 +20,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -768,5 +778,309 @@ TEST_F(GsModelTest, AShellRecordedAgainHoldsWhatAFirstRecordingHolds)
     EXPECT_EQ(pAgain->numFaces(), step.n * step.n);
     EXPECT_EQ(model().extents().maxPoint().x >= step.n, true);
     pView->eraseAll();
+  }
+}
+
+namespace
+{
+// An entity of the program's own: a short diagonal; it notes the threads it
+// was drawn on and says it is safe off the GUI thread only when told.
+class ThreadProbe : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(ThreadProbe);
+  OdGePoint3d at;
+  bool safe = false;
+  static std::mutex& mutex()
+  {
+    static std::mutex m;
+    return m;
+  }
+  static std::set<std::thread::id>& threads()
+  {
+    static std::set<std::thread::id> s;
+    return s;
+  }
+  bool subIsSafeOffGuiThread() const override { return safe; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    assertReadEnabled();
+    if (!safe)
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      threads().insert(std::this_thread::get_id());
+    }
+    const OdGePoint3d pts[2] = {at, at + OdGeVector3d(0.3, 0.6, 0.0)};
+    pWd->geometry().polyline(2, pts);
+    return true;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(ThreadProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("THREADPROBE"), OD_T("GsTests"))
+
+struct IdCollector : public OdGsSelectionReactor
+{
+  std::vector<std::vector<OdDbStub*>> paths;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    std::vector<OdDbStub*> path;
+    for (const OdGiPathNode* p = &node; p; p = p->parent())
+      path.insert(path.begin(), p->persistentDrawableId());
+    paths.push_back(path);
+    return kContinue;
+  }
+};
+}
+
+// A drawing of every kind the recording meets: lines, circles, polylines,
+// texts, references of a block (one holding an entity that must be drawn on
+// the GUI thread), entities of the program's own that are and are not safe
+// off it, and an erased line. Built on 1, 2 and 8 threads, the model is the
+// same: its store, every node's range and box, the extents, and the picks.
+class GsParallelRecordingTest : public GsModelTest
+{
+protected:
+  void SetUp() override
+  {
+    GsModelTest::SetUp();
+    ThreadProbe::rxInit();
+  }
+  void TearDown() override
+  {
+    // The probes go with the drawing, before their class.
+    m_pView.release();
+    m_pModel.release();
+    m_pDb.release();
+    ThreadProbe::rxUninit();
+    GsModelTest::TearDown();
+  }
+
+  void fillDrawing()
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectId blocks[2];
+    for (int b = 0; b < 2; ++b)
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+      pBlock->setName(b ? OD_T("WithProbe") : OD_T("Plain"));
+      blocks[b] = pTable->add(pBlock);
+      pBlock.release();
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setEndPoint(OdGePoint3d(0.5, 0.0, 0.0));
+      append(pLine, blocks[b]);
+      OdDbCirclePtr pCircle = OdDbCircle::createObject();
+      pCircle->setRadius(0.25);
+      append(pCircle, blocks[b]);
+      if (b)
+      {
+        OdSmartPtr<ThreadProbe> pProbe = ThreadProbe::createObject();
+        append(pProbe, blocks[b]);
+      }
+    }
+    pTable.release();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    for (int i = 0; i < 6000; ++i)
+    {
+      const OdGePoint3d p(u(rng), u(rng), 0.0);
+      switch (i % 7)
+      {
+      case 0:
+      case 1:
+      {
+        OdDbLinePtr pLine = OdDbLine::createObject();
+        pLine->setStartPoint(p);
+        pLine->setEndPoint(p + OdGeVector3d(u(rng) / 50.0, 0.7, 0.0));
+        const OdDbObjectId id = append(pLine);
+        if (i % 500 == 0)
+          id.safeOpenObject(OdDb::kForWrite)->erase(true);
+        break;
+      }
+      case 2:
+      {
+        OdDbCirclePtr pCircle = OdDbCircle::createObject();
+        pCircle->setCenter(p);
+        pCircle->setRadius(0.1 + u(rng) / 200.0);
+        pCircle->setColorIndex(OdUInt16(1 + i % 200));
+        append(pCircle);
+        break;
+      }
+      case 3:
+      {
+        OdDbPolylinePtr pPoly = OdDbPolyline::createObject();
+        for (int k = 0; k < 4; ++k)
+          pPoly->addVertexAt(k, OdGePoint2d(p.x + k * 0.2, p.y + (k % 2) * 0.3), k == 1 ? 0.5 : 0.0);
+        append(pPoly);
+        break;
+      }
+      case 4:
+      {
+        OdDbTextPtr pText = OdDbText::createObject();
+        pText->setPosition(p);
+        pText->setHeight(0.5);
+        pText->setTextString(OD_T("Oak"));
+        append(pText);
+        break;
+      }
+      case 5:
+      {
+        OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+        pRef->setBlockTableRecord(blocks[(i / 7) % 2]);
+        pRef->setPosition(p);
+        pRef->setRotation(u(rng) / 10.0);
+        append(pRef);
+        break;
+      }
+      default:
+      {
+        OdSmartPtr<ThreadProbe> pProbe = ThreadProbe::createObject();
+        pProbe->at = p;
+        pProbe->safe = (i / 7) % 2 == 0;
+        append(pProbe);
+      }
+      }
+    }
+  }
+
+  struct Built
+  {
+    std::vector<OdGiRecordStore::Stored> records;
+    std::vector<OdGePoint3d> points;
+    // Ids by handle: each build is of a drawing of its own.
+    std::vector<std::tuple<OdUInt64, OdInt32, OdInt32, OdGsMarker>> drawables;
+    std::vector<OdGiTraitsData> traits;
+    size_t transforms = 0, conics = 0, extras = 0, texts = 0;
+    std::vector<std::tuple<OdUInt64, OdUInt32, OdUInt32, OdUInt32, bool>> nodes;
+    std::vector<std::pair<OdGePoint3d, OdGePoint3d>> boxes;
+    OdGeExtents3d extents;
+    std::vector<std::vector<std::vector<OdUInt64>>> picks;
+    OdUInt64 inParallel = 0;
+  };
+  static OdUInt64 handle(OdDbStub* id) { return id ? OdDbObjectId(id).getHandle().value() : 0; }
+
+  Built build(int threads)
+  {
+    model().setRecordingThreads(threads);
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    Built b;
+    const OdGiRecordStore& store = model().store();
+    b.records = store.records;
+    b.points = store.points;
+    for (const OdGiRecordStore::StoredDrawable& d : store.drawables)
+      b.drawables.emplace_back(handle(d.id), d.parent, d.transform, d.markerInParent);
+    b.traits = store.traits();
+    b.transforms = store.transforms.size();
+    b.conics = store.conics.size();
+    b.extras = store.extras.size();
+    b.texts = store.texts.size();
+    for (OdGsNode* p : model().nodes())
+      if (p)
+      {
+        const OdGiRecordingRange r = p->recording().range();
+        b.nodes.emplace_back(handle(p->drawableIds()[0]), r.recordBegin, r.recordCount, r.drawableCount, p->isUnbounded());
+        b.boxes.emplace_back(p->extents().minPoint(), p->extents().maxPoint());
+      }
+    b.extents = model().extents();
+    b.inParallel = model().work().recordedInParallel;
+    m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+    for (int k = 0; k < 40; ++k)
+    {
+      IdCollector collector;
+      const OdGsDCPoint pick(25 * k % 1000, 37 * k % 1000);
+      const OdGsDCPoint box[2] = {pick, OdGsDCPoint(pick.x + 60, pick.y + 40)};
+      if (k % 2)
+        m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
+      else
+        m_pView->select(box, 2, &collector, OdGsView::kCrossing);
+      std::vector<std::vector<OdUInt64>> paths;
+      for (const std::vector<OdDbStub*>& path : collector.paths)
+      {
+        paths.emplace_back();
+        for (OdDbStub* id : path)
+          paths.back().push_back(handle(id));
+      }
+      b.picks.push_back(paths);
+    }
+    m_pView->eraseAll();
+    return b;
+  }
+};
+
+TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreads)
+{
+  fillDrawing();
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    EXPECT_TRUE(pLine->isSafeOffGuiThread()) << "a standard entity";
+    OdSmartPtr<ThreadProbe> pProbe = ThreadProbe::createObject();
+    EXPECT_FALSE(pProbe->isSafeOffGuiThread()) << "an entity of the program's own";
+  }
+  ThreadProbe::threads().clear();
+  const Built one = build(1);
+  ASSERT_GT(one.nodes.size(), size_t(OdGsModelImpl::kParallelRecording));
+  EXPECT_EQ(one.inParallel, 0u);
+  OdUInt64 inParallel = 0;
+  size_t picked = 0;
+  for (const auto& paths : one.picks)
+    picked += paths.size();
+  EXPECT_GT(picked, 40u);
+  for (int threads : {2, 8})
+  {
+    TearDown();
+    SetUp();
+    fillDrawing();
+    ThreadProbe::threads().clear();
+    const Built many = build(threads);
+    EXPECT_EQ(model().recordingThreads(), threads);
+    // All but the nodes drawn on the GUI thread, whatever the number of threads.
+    EXPECT_GT(many.inParallel, one.nodes.size() / 2) << threads;
+    if (inParallel)
+      EXPECT_EQ(many.inParallel, inParallel);
+    inParallel = many.inParallel;
+    // Drawables not safe off the GUI thread, nested ones among them, were drawn on it.
+    EXPECT_EQ(ThreadProbe::threads(), std::set<std::thread::id>{std::this_thread::get_id()}) << threads;
+    ASSERT_EQ(many.records.size(), one.records.size()) << threads;
+    for (size_t i = 0; i < one.records.size(); ++i)
+    {
+      const OdGiRecordStore::Stored &a = one.records[i], &b = many.records[i];
+      ASSERT_TRUE(a.kind == b.kind && a.flags == b.flags && a.traits == b.traits && a.pointBegin == b.pointBegin &&
+                  a.pointCount == b.pointCount && a.drawable == b.drawable && a.clip == b.clip && a.part == b.part)
+          << threads << " threads, record " << i;
+    }
+    EXPECT_EQ(many.points, one.points) << threads;
+    // Traits name records of their own drawing: the same sets in the same order.
+    EXPECT_EQ(many.traits.size(), one.traits.size()) << threads;
+    EXPECT_EQ(many.transforms, one.transforms) << threads;
+    EXPECT_EQ(many.conics, one.conics) << threads;
+    EXPECT_EQ(many.extras, one.extras) << threads;
+    EXPECT_EQ(many.texts, one.texts) << threads;
+    // Ids are of a new drawing each time: compare by handle.
+    ASSERT_EQ(many.nodes.size(), one.nodes.size()) << threads;
+    ASSERT_EQ(many.drawables.size(), one.drawables.size()) << threads;
+    for (size_t i = 0; i < one.nodes.size(); ++i)
+    {
+      EXPECT_EQ(std::get<0>(many.nodes[i]), std::get<0>(one.nodes[i])) << threads << " node " << i;
+      EXPECT_EQ(std::get<1>(many.nodes[i]), std::get<1>(one.nodes[i])) << threads << " node " << i;
+      EXPECT_EQ(std::get<2>(many.nodes[i]), std::get<2>(one.nodes[i])) << threads << " node " << i;
+      EXPECT_EQ(std::get<3>(many.nodes[i]), std::get<3>(one.nodes[i])) << threads << " node " << i;
+      EXPECT_EQ(std::get<4>(many.nodes[i]), std::get<4>(one.nodes[i])) << threads << " node " << i;
+      EXPECT_EQ(many.boxes[i], one.boxes[i]) << threads << " node " << i;
+    }
+    for (size_t i = 0; i < one.drawables.size(); ++i)
+    {
+      EXPECT_EQ(std::get<0>(many.drawables[i]), std::get<0>(one.drawables[i])) << threads;
+      EXPECT_EQ(std::get<1>(many.drawables[i]), std::get<1>(one.drawables[i])) << threads;
+      EXPECT_EQ(std::get<2>(many.drawables[i]), std::get<2>(one.drawables[i])) << threads;
+      EXPECT_EQ(std::get<3>(many.drawables[i]), std::get<3>(one.drawables[i])) << threads;
+    }
+    EXPECT_EQ(many.extents.minPoint(), one.extents.minPoint()) << threads;
+    EXPECT_EQ(many.extents.maxPoint(), one.extents.maxPoint()) << threads;
+    ASSERT_EQ(many.picks.size(), one.picks.size());
+    for (size_t k = 0; k < one.picks.size(); ++k)
+    {
+      EXPECT_EQ(many.picks[k], one.picks[k]) << threads << " pick " << k;
+    }
   }
 }
