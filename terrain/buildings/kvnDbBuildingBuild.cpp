@@ -58,7 +58,9 @@
 
 namespace {
 
-const double kOutlineDeflection = 0.08726646259971647;  // 5 degrees
+// The outline polygons' chord deviation in metres and the angle (5 degrees)
+// at which their chords are kept; the outline is approximated at metre size.
+const double kOutlineDeflection = 0.08726646259971647;
 const double kSweepAngle = 0.07853981633974483;         // pi / 40
 
 // Each suspension is released once, on every way out of the build.
@@ -244,7 +246,19 @@ TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, do
 {
   if (!curve)
     return TopoDS_Wire();
-  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(curve), deflection);
+  // Approximated and offset at metre size (the deflection is a length in
+  // metres and also the angle at which chords are kept), then scaled back.
+  const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0);
+  const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
+  opencascade::handle<Geom_Curve> source(curve);
+  if (scaled)
+  {
+    source = opencascade::handle<Geom_Curve>::DownCast(curve->Copy());
+    source->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
+    offset /= unitsPerMetre;
+    dz /= unitsPerMetre;
+  }
+  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(source, deflection);
   if (std::fabs(dz) > 1e-5)
     wire = kvnOCTools::ocSimpleTranslateWire(wire, dz);
   if (std::fabs(offset) > 1e-5)
@@ -252,6 +266,12 @@ TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, do
     const TopoDS_Wire offsetWire = kvnOCTools::ocSimpleOffsetWire(wire, offset);
     if (!offsetWire.IsNull())
       wire = offsetWire;
+  }
+  if (scaled && !wire.IsNull())
+  {
+    gp_Trsf back;
+    back.SetScale(gp_Pnt(0, 0, 0), unitsPerMetre);
+    wire = TopoDS::Wire(BRepBuilderAPI_Transform(wire, back, true).Shape());
   }
   return wire;
 }
@@ -272,7 +292,13 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
 
   if (overhang)
   {
+    // The overhang is offset and fitted at metre size (the fit and the offset
+    // work to absolute tolerances) and its points scaled back.
+    const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
     const opencascade::handle<Geom_BSplineCurve> own = kvnOCTools::ocConvertCurve(this, false);
+    if (scaled && !own.IsNull())
+      own->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
     const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(own), kOutlineDeflection);
     OdGePoint2dArray polygon;
     kvnOCTools::ocWireToPolyline2D(wire, polygon, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true,
@@ -289,7 +315,7 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
       const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
       signedArea += a.x * b.y - b.x * a.y;
     }
-    const double delta = std::fabs(params.RoofOverhang);
+    const double delta = std::fabs(params.RoofOverhang) / (scaled ? unitsPerMetre : 1.0);
     if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
                                              ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
         !offsets.isEmpty())
@@ -311,7 +337,11 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
         double tolerance = 0.0, knotTolerance = 0.0;
         fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
         for (OdGePoint3d& p : points)
+        {
+          if (scaled)
+            p.set(p.x * unitsPerMetre, p.y * unitsPerMetre, 0.0);
           p.z = params.Elevation;
+        }
         m_hatZone->setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
       }
     }
@@ -474,10 +504,12 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           double xmin, ymin, zmin, xmax, ymax, zmax;
           box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
           const double rise = std::fabs(zmax - zmin);
-          xmin -= 4;
-          ymin -= 4;
-          xmax += 4;
-          ymax += 4;
+          // Four metres round the roof, in the drawing's unit.
+          const double margin = 4.0 * unitsPerMetre;
+          xmin -= margin;
+          ymin -= margin;
+          xmax += margin;
+          ymax += margin;
           zmax += 10 * std::fabs(params.RoofHeight);
           const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
           pillarHeight = -height;
