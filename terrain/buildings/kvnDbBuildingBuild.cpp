@@ -123,6 +123,18 @@ void sweepInMetres(TopoDS_Shape& result, const opencascade::handle<Geom_BSplineC
   result = swept.IsNull() ? swept : BRepBuilderAPI_Transform(swept, back, true).Shape();
 }
 
+// Adds the milliseconds of its lifetime to a stage's total.
+class StageTimer
+{
+public:
+  explicit StageTimer(double& total) : m_total(total) { m_timer.start(); }
+  ~StageTimer() { m_total += 1e-6 * double(m_timer.nsecsElapsed()); }
+
+private:
+  double& m_total;
+  QElapsedTimer m_timer;
+};
+
 gp_Vec upVector(OdDbDatabase* pDb)
 {
   const OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
@@ -220,6 +232,7 @@ struct kvnDbBuilding::BuildResult
   double footprintArea = 0.0;
   double roofArea = 0.0;
   double perimeter = 0.0;
+  BuildStepTimes times;
 };
 
 TopoDS_Wire kvnDbBuilding::createWallSection(double width, double height, double offsetY, double offsetZ) const
@@ -467,12 +480,18 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
       {
         flatRoof = true;
         if (params.WallType == WALL_TYPE_WALL)
+        {
+          StageTimer timed(r.times.sweep);
           sweepInMetres(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0), clockwise, upDir,
                         unitsPerMetre);
+        }
         if (!isEmptyShape(walls))
         {
           if (applyCuttingShapes)
+          {
+            StageTimer timed(r.times.openings);
             ApplyCuttingShapes(walls);
+          }
           r.wall->PathGenerated(walls, outline);
         }
         const TopoDS_Wire roofWire = kvnOCTools::ocSimpleTranslateWire(inner, params.RoofHeight);
@@ -484,6 +503,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           {
             r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
                                        params.RoofTickness != 0.0);
+            StageTimer timed(r.times.sweep);
             sweepInMetres(border, outline,
                           createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder),
                                             0, params.RoofHeight),
@@ -495,7 +515,11 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
       }
       else
       {
-        const TopoDS_Shape surface = BuildRoof(outline, params, r.roof);
+        TopoDS_Shape surface;
+        {
+          StageTimer timed(r.times.roof);
+          surface = BuildRoof(outline, params, r.roof);
+        }
         if (!isEmptyShape(surface))
         {
           r.roofArea = faceArea(surface);
@@ -515,8 +539,11 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           pillarHeight = -height;
           params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
           if (params.WallType == WALL_TYPE_WALL)
+          {
+            StageTimer timed(r.times.sweep);
             sweepInMetres(walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0), clockwise,
                           upDir, unitsPerMetre);
+          }
           BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
           const TopoDS_Shape space =
             BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
@@ -529,6 +556,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
             {
               if (recalculatePlacedObjects)
                 recalcPlacedObjects(true);
+              StageTimer timed(r.times.openings);
               ApplyCuttingShapes(walls);
             }
             if (!isEmptyShape(aboveRoof))
@@ -605,6 +633,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
 
   // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
   const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+  StageTimer timed(r.times.meshing);
   r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
   for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
     r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
@@ -660,6 +689,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
     {
       failure = QStringLiteral("unknown error");
     }
+    m_lastStepTimes = result.times;
     if (failure.isEmpty())
     {
       m_meshManager = result.meshes;

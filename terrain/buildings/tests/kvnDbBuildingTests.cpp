@@ -272,6 +272,8 @@ TEST_F(BuildingTest, FlatRoofBuildGivesItsRowsAndItsSlots)
     EXPECT_NEAR(bom.rowAt(0)->value, 80.0, 1e-6);
     EXPECT_NEAR(bom.rowAt(1)->value, 80.0, 1e-6);
     EXPECT_NEAR(bom.rowAt(2)->value, 36.0, 1e-6);
+    EXPECT_EQ(building->lastBuildStepTimes().roof, 0.0) << "a flat roof has no pitched stage";
+    EXPECT_GT(building->lastBuildStepTimes().sweep, 0.0);
     const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
     for (int slot : {kvnDbBuilding::kWallTop, kvnDbBuilding::kWallExternal, kvnDbBuilding::kWallInternal,
                      kvnDbBuilding::kBorderWall, kvnDbBuilding::kRoofPlane, kvnDbBuilding::kRoofBottom,
@@ -346,6 +348,11 @@ TEST_F(BuildingTest, PitchedRoofBuildTrimsTheWallsUnderTheRoof)
   const CBillOfMaterials& bom = building->getBOMForRead();
   ASSERT_EQ(bom.rowCount(), 3);
   EXPECT_GT(bom.rowAt(1)->value, bom.rowAt(0)->value) << "the sloped roof is larger than the footprint";
+  // Each stage of this build was timed.
+  const kvnDbBuilding::BuildStepTimes& times = building->lastBuildStepTimes();
+  EXPECT_GT(times.sweep, 0.0);
+  EXPECT_GT(times.roof, 0.0);
+  EXPECT_GT(times.meshing, 0.0);
 }
 
 TEST_F(BuildingTest, OpenOrShortOutlinesBuildNothing)
