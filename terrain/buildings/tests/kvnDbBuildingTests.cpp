@@ -9,6 +9,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnBuildingsTestFixture.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnTestApplication.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -625,9 +626,14 @@ TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
 
 TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
 {
+  kvnTestApplication* app = kvnTestApplication::instance();
+  ASSERT_NE(app, nullptr);
+  const int suspended = app->renderSuspensions(), resumed = app->renderResumptions();
   kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
   SBuildingParameters p = paramsOf(m_pDb, Plane, WALL_TYPE_WALL);
   building->setParams(p, true);
+  EXPECT_EQ(app->renderSuspensions() - suspended, 1) << "the render sessions rest once for a build";
+  EXPECT_EQ(app->renderResumptions() - resumed, 1);
   const int meshes = building->meshes().getMeshCount();
   const OdString id = building->getBOMForRead().id();
   ASSERT_GT(meshes, 0);
@@ -638,6 +644,8 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
     << building->lastBuildError().toStdString();
   EXPECT_EQ(building->meshes().getMeshCount(), meshes);
   EXPECT_EQ(building->getBOMForRead().id(), id);
+  EXPECT_EQ(app->renderSuspensions() - suspended, 2) << "and once for the failed one";
+  EXPECT_EQ(app->renderResumptions() - resumed, 2) << "resumed on the failing path too";
   EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
   EXPECT_FALSE(building->getCutShape().IsNull());
   // The guard was released: the next good build runs.
