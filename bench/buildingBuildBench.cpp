@@ -215,13 +215,24 @@ void WholeBuild(benchmark::State& state)
   OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
   kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
   double cpu = 0.0;
+  kvnDbBuilding::BuildStepTimes steps;
   for (auto _ : state)
   {
     const double before = processCpuSeconds();
     b->invalidateBuilding(true, true);
     cpu += processCpuSeconds() - before;
+    const kvnDbBuilding::BuildStepTimes& last = b->lastBuildStepTimes();
+    steps.sweep += last.sweep;
+    steps.roof += last.roof;
+    steps.openings += last.openings;
+    steps.meshing += last.meshing;
   }
-  state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(state.iterations());
+  const double runs = double(state.iterations());
+  state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / runs;
+  state.counters["sweep_ms"] = steps.sweep / runs;
+  state.counters["roof_ms"] = steps.roof / runs;
+  state.counters["openings_ms"] = steps.openings / runs;
+  state.counters["meshing_ms"] = steps.meshing / runs;
   state.counters["triangles"] = triangles(*b);
   state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
                  b->lastBuildError().toStdString());

@@ -240,8 +240,12 @@ void kvnDbPitchedRoof::rebuildRoof()
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   if (curve.IsNull())
     throw OdError(eInvalidInput, OD_T("Unable to compute roof. The outline cannot be converted!"));
+  // Drawing units per metre: in the drawing, or the unit the roof was reset to.
+  const double unitsPerMetre = database() ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0)
+                                          : kvnFieldEntityUnitTransform::getAbsoluteValue(m_unitTransform.getLastUnit());
   OdGePoint3dArray points;
-  kvnOCTools::ocCurveToPolyline(curve, points, m_curveMaxDeviation);
+  // The deviation is a length at metre size: a millimetre outline is not sampled a thousand times more finely.
+  kvnOCTools::ocCurveToPolyline(curve, points, m_curveMaxDeviation * unitsPerMetre);
   if (points.isEmpty())
     throw OdError_InvalidIndex();
   if (points.size() < 4)
@@ -284,8 +288,8 @@ void kvnDbPitchedRoof::rebuildRoof()
     outline.push_back(outline.front());
   RoofSolverParameters parameters;
   // No event is searched above 999 metres, in the drawing's unit.
-  parameters.maxHeight = database() ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 999.0)
-                                    : 999.0 * kvnFieldEntityUnitTransform::getAbsoluteValue(m_unitTransform.getLastUnit());
+  parameters.maxHeight = 999.0 * unitsPerMetre;
+  parameters.lengthUnit = unitsPerMetre;
   bool ok = false;
   try
   {

@@ -540,14 +540,58 @@ private:
   const RoofSolverParameters& m_params;
 };
 
+// Hands the plates of a roof solved at metre size back in the drawing's unit.
+class ScaledSink : public RoofPlateSink
+{
+public:
+  ScaledSink(RoofPlateSink& sink, double scale) : m_sink(sink), m_scale(scale) {}
+  void outputPlate(const LoopRecord* records, int count, int edgeNumber, int kind) override
+  {
+    std::vector<LoopRecord> scaled(records, records + count);
+    for (LoopRecord& r : scaled)
+      r.point.set(r.point.x * m_scale, r.point.y * m_scale, r.point.z * m_scale);
+    m_sink.outputPlate(scaled.data(), count, edgeNumber, kind);
+  }
+
+private:
+  RoofPlateSink& m_sink;
+  double m_scale;
+};
+
+bool solve(const std::vector<LoopRecord>& outline, const std::vector<RoofPitch>& pitches, RoofPlateSink& sink,
+           const RoofSolverParameters& parameters);
+
 } // namespace
 
 bool kvnRoofSolver::computeRoofPlates(const std::vector<LoopRecord>& outline, const std::vector<RoofPitch>& pitches,
                                       RoofPlateSink& sink, const RoofSolverParameters& parameters)
 {
+  const double unit = parameters.lengthUnit;
+  if (!std::isfinite(unit) || !(unit > 0.0) || std::fabs(unit - 1.0) < 1e-12)
+    return solve(outline, pitches, sink, parameters);
+  std::vector<LoopRecord> inMetres = outline;
+  for (LoopRecord& r : inMetres)
+    r.point.set(r.point.x / unit, r.point.y / unit, r.point.z / unit);
+  std::vector<RoofPitch> metrePitches = pitches;
+  for (RoofPitch& p : metrePitches)
+    if (p.startHeight > -99999)
+      p.startHeight /= unit;
+  RoofSolverParameters metreParameters = parameters;
+  metreParameters.thickness /= unit;
+  metreParameters.maxHeight /= unit;
+  metreParameters.lengthUnit = 1.0;
+  ScaledSink back(sink, unit);
+  return solve(inMetres, metrePitches, back, metreParameters);
+}
+
+namespace {
+
+bool solve(const std::vector<LoopRecord>& outline, const std::vector<RoofPitch>& pitches, RoofPlateSink& sink,
+           const RoofSolverParameters& parameters)
+{
   if (outline.size() < 5)
     return false;
-  if (pitches.size() > kPitchTableSize)
+  if (pitches.size() > kvnRoofSolver::kPitchTableSize)
     return false;
   std::vector<PitchEntry> table;
   for (const RoofPitch& p : pitches)
@@ -562,12 +606,12 @@ bool kvnRoofSolver::computeRoofPlates(const std::vector<LoopRecord>& outline, co
       }
     if (!replaced)
     {
-      if (table.size() >= kPitchTableSize)
+      if (table.size() >= kvnRoofSolver::kPitchTableSize)
         return false;
       table.push_back(PitchEntry{edge, p.startHeight, p.angle});
     }
   }
-  if (outline.size() > kMaxOutlineRecords)
+  if (outline.size() > kvnRoofSolver::kMaxOutlineRecords)
     return true;
   const size_t n = outline.size();
   std::vector<LoopRecord> records = outline;
@@ -610,3 +654,5 @@ bool kvnRoofSolver::computeRoofPlates(const std::vector<LoopRecord>& outline, co
   work.push_back(std::move(item));
   return solver.raise(work);
 }
+
+} // namespace

@@ -23,6 +23,10 @@ struct RoofSolverParameters
   double thickness = 0.3;
   // No event is searched at or above this height (drawing units).
   double maxHeight = 999.0;
+  // Drawing units per metre. The solver's tolerances are sized for metres:
+  // it solves the outline scaled to metres and hands the plates back in the
+  // drawing's unit.
+  double lengthUnit = 1.0;
 };
 
 class RoofPlateSink

@@ -140,6 +140,15 @@ public:
   kvnDbBuildingIfcData& ifcData() { return *m_ifcData; }
   // The lines the last build printed on failure, for callers without a console.
   const QString& lastBuildError() const { return m_lastBuildError; }
+  // Milliseconds the last build spent in each of its stages.
+  struct BuildStepTimes
+  {
+    double sweep = 0.0;     // walls and the flat roof's border
+    double roof = 0.0;      // the pitched roof's surface and plates
+    double openings = 0.0;  // the cutting shapes' boolean
+    double meshing = 0.0;   // the meshes of every face group
+  };
+  const BuildStepTimes& lastBuildStepTimes() const { return m_lastStepTimes; }
 
   // ---- pitched roof
   void createPitchedRoof();
@@ -284,6 +293,7 @@ private:
   std::shared_ptr<kvnDbBuildingIfcData> m_ifcData;
   OdDbObjectId m_lastOwnerId;
   QString m_lastBuildError;
+  BuildStepTimes m_lastStepTimes;
 };
 typedef OdSmartPtr<kvnDbBuilding> kvnDbBuildingPtr;
 

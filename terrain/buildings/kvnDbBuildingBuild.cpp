@@ -58,7 +58,9 @@
 
 namespace {
 
-const double kOutlineDeflection = 0.08726646259971647;  // 5 degrees
+// The outline polygons' chord deviation in metres and the angle (5 degrees)
+// at which their chords are kept; the outline is approximated at metre size.
+const double kOutlineDeflection = 0.08726646259971647;
 const double kSweepAngle = 0.07853981633974483;         // pi / 40
 
 // Each suspension is released once, on every way out of the build.
@@ -120,6 +122,18 @@ void sweepInMetres(TopoDS_Shape& result, const opencascade::handle<Geom_BSplineC
   kvnSweep::makeTexturedFacesAlongCurve(swept, small, TopoDS::Wire(smallSection), clockwise, up, false, kSweepAngle);
   result = swept.IsNull() ? swept : BRepBuilderAPI_Transform(swept, back, true).Shape();
 }
+
+// Adds the milliseconds of its lifetime to a stage's total.
+class StageTimer
+{
+public:
+  explicit StageTimer(double& total) : m_total(total) { m_timer.start(); }
+  ~StageTimer() { m_total += 1e-6 * double(m_timer.nsecsElapsed()); }
+
+private:
+  double& m_total;
+  QElapsedTimer m_timer;
+};
 
 gp_Vec upVector(OdDbDatabase* pDb)
 {
@@ -218,6 +232,7 @@ struct kvnDbBuilding::BuildResult
   double footprintArea = 0.0;
   double roofArea = 0.0;
   double perimeter = 0.0;
+  BuildStepTimes times;
 };
 
 TopoDS_Wire kvnDbBuilding::createWallSection(double width, double height, double offsetY, double offsetZ) const
@@ -244,7 +259,19 @@ TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, do
 {
   if (!curve)
     return TopoDS_Wire();
-  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(curve), deflection);
+  // Approximated and offset at metre size (the deflection is a length in
+  // metres and also the angle at which chords are kept), then scaled back.
+  const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0);
+  const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
+  opencascade::handle<Geom_Curve> source(curve);
+  if (scaled)
+  {
+    source = opencascade::handle<Geom_Curve>::DownCast(curve->Copy());
+    source->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
+    offset /= unitsPerMetre;
+    dz /= unitsPerMetre;
+  }
+  TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(source, deflection);
   if (std::fabs(dz) > 1e-5)
     wire = kvnOCTools::ocSimpleTranslateWire(wire, dz);
   if (std::fabs(offset) > 1e-5)
@@ -252,6 +279,12 @@ TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, do
     const TopoDS_Wire offsetWire = kvnOCTools::ocSimpleOffsetWire(wire, offset);
     if (!offsetWire.IsNull())
       wire = offsetWire;
+  }
+  if (scaled && !wire.IsNull())
+  {
+    gp_Trsf back;
+    back.SetScale(gp_Pnt(0, 0, 0), unitsPerMetre);
+    wire = TopoDS::Wire(BRepBuilderAPI_Transform(wire, back, true).Shape());
   }
   return wire;
 }
@@ -272,7 +305,13 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
 
   if (overhang)
   {
+    // The overhang is offset and fitted at metre size (the fit and the offset
+    // work to absolute tolerances) and its points scaled back.
+    const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
     const opencascade::handle<Geom_BSplineCurve> own = kvnOCTools::ocConvertCurve(this, false);
+    if (scaled && !own.IsNull())
+      own->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
     const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(own), kOutlineDeflection);
     OdGePoint2dArray polygon;
     kvnOCTools::ocWireToPolyline2D(wire, polygon, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true,
@@ -289,7 +328,7 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
       const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
       signedArea += a.x * b.y - b.x * a.y;
     }
-    const double delta = std::fabs(params.RoofOverhang);
+    const double delta = std::fabs(params.RoofOverhang) / (scaled ? unitsPerMetre : 1.0);
     if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
                                              ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
         !offsets.isEmpty())
@@ -311,7 +350,11 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
         double tolerance = 0.0, knotTolerance = 0.0;
         fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
         for (OdGePoint3d& p : points)
+        {
+          if (scaled)
+            p.set(p.x * unitsPerMetre, p.y * unitsPerMetre, 0.0);
           p.z = params.Elevation;
+        }
         m_hatZone->setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
       }
     }
@@ -437,12 +480,18 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
       {
         flatRoof = true;
         if (params.WallType == WALL_TYPE_WALL)
+        {
+          StageTimer timed(r.times.sweep);
           sweepInMetres(walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0), clockwise, upDir,
                         unitsPerMetre);
+        }
         if (!isEmptyShape(walls))
         {
           if (applyCuttingShapes)
+          {
+            StageTimer timed(r.times.openings);
             ApplyCuttingShapes(walls);
+          }
           r.wall->PathGenerated(walls, outline);
         }
         const TopoDS_Wire roofWire = kvnOCTools::ocSimpleTranslateWire(inner, params.RoofHeight);
@@ -454,6 +503,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           {
             r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
                                        params.RoofTickness != 0.0);
+            StageTimer timed(r.times.sweep);
             sweepInMetres(border, outline,
                           createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder),
                                             0, params.RoofHeight),
@@ -465,7 +515,11 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
       }
       else
       {
-        const TopoDS_Shape surface = BuildRoof(outline, params, r.roof);
+        TopoDS_Shape surface;
+        {
+          StageTimer timed(r.times.roof);
+          surface = BuildRoof(outline, params, r.roof);
+        }
         if (!isEmptyShape(surface))
         {
           r.roofArea = faceArea(surface);
@@ -474,17 +528,22 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
           double xmin, ymin, zmin, xmax, ymax, zmax;
           box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
           const double rise = std::fabs(zmax - zmin);
-          xmin -= 4;
-          ymin -= 4;
-          xmax += 4;
-          ymax += 4;
+          // Four metres round the roof, in the drawing's unit.
+          const double margin = 4.0 * unitsPerMetre;
+          xmin -= margin;
+          ymin -= margin;
+          xmax += margin;
+          ymax += margin;
           zmax += 10 * std::fabs(params.RoofHeight);
           const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
           pillarHeight = -height;
           params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
           if (params.WallType == WALL_TYPE_WALL)
+          {
+            StageTimer timed(r.times.sweep);
             sweepInMetres(walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0), clockwise,
                           upDir, unitsPerMetre);
+          }
           BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
           const TopoDS_Shape space =
             BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
@@ -497,6 +556,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
             {
               if (recalculatePlacedObjects)
                 recalcPlacedObjects(true);
+              StageTimer timed(r.times.openings);
               ApplyCuttingShapes(walls);
             }
             if (!isEmptyShape(aboveRoof))
@@ -573,6 +633,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
 
   // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
   const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+  StageTimer timed(r.times.meshing);
   r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
   for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
     r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
@@ -628,6 +689,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
     {
       failure = QStringLiteral("unknown error");
     }
+    m_lastStepTimes = result.times;
     if (failure.isEmpty())
     {
       m_meshManager = result.meshes;

@@ -76,7 +76,15 @@ public:
       m_textStyleDialog();
   }
 
+  // Render sessions are counted, so that an unbalanced suspension shows.
+  void suspendRenderSessions() override { ++m_renderSuspensions; }
+  void resumeRenderSessions() override { ++m_renderResumptions; }
+  int renderSuspensions() const { return m_renderSuspensions; }
+  int renderResumptions() const { return m_renderResumptions; }
+
 private:
+  int m_renderSuspensions = 0;
+  int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;
   kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;

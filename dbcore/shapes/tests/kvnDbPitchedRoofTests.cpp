@@ -164,3 +164,39 @@ TEST_F(PitchedRoofTest, FilingKeepsRecordsAndRefusesDamagedOnes)
   EXPECT_EQ(target->dwgInFields(bad), eInvalidInput);
   EXPECT_EQ(target->numEdges(), 4);
 }
+
+// A rounded outline in a metre and in a millimetre drawing: the outline is
+// sampled and solved at metre size in either, so every segment gets the same
+// plates and the roof rises a thousand times higher.
+TEST_F(PitchedRoofTest, AMillimetreRoofHasTheMetreRoofsPlatesScaled)
+{
+  const auto roofIn = [this](double unit) {
+    kvnDbPitchedRoofPtr roof = kvnDbPitchedRoof::createObject();
+    roof->setDatabaseDefaults(m_pDb, false);
+    OdGePoint3dArray points;
+    for (int i = 0; i <= 8; ++i)
+    {
+      const double a = 2 * M_PI * (i % 8) / 8;
+      points.append(OdGePoint3d(8 * unit * std::cos(a), 3 * unit * std::sin(a), 0));
+    }
+    kvnDbXSpline::fromPassingPoints(points, Ex::Spline, kvnDbXSplinePtr(roof.get()));
+    addToModelSpace(roof);
+    roof->updateEdges();
+    roof->rebuildRoof();
+    return roof;
+  };
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  const kvnDbPitchedRoofPtr metres = roofIn(1.0);
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  const kvnDbPitchedRoofPtr millimetres = roofIn(1000.0);
+  ASSERT_EQ(millimetres->numEdges(), metres->numEdges());
+  int plates = 0;
+  for (int i = 0; i < metres->numEdges(); ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(millimetres->Edge(i).plates.size(), metres->Edge(i).plates.size());
+    plates += int(metres->Edge(i).plates.size());
+  }
+  EXPECT_GE(plates, metres->numEdges());
+  EXPECT_NEAR(highest(millimetres), 1000.0 * highest(metres), 1e-6 * 1000.0 * highest(metres));
+}

@@ -192,3 +192,64 @@ TEST(RoofSolverTest, OutlinesBeyond255EdgesKeepTheirNumbers)
   EXPECT_GT(maxEdge, 255);
   EXPECT_EQ(sink.ofKind(2).size(), size_t(n));
 }
+
+// The same roof in metres and in millimetres: the outline, the heights and the
+// thickness a thousand times larger, the unit told; the same plates, scaled
+// (solved at millimetre size the ring loses plates to the metre tolerances).
+TEST(RoofSolverTest, AMillimetreOutlineGivesTheMetrePlatesScaled)
+{
+  std::vector<LoopRecord> ring;
+  const int n = 64;
+  for (int i = 0; i < n; ++i)
+  {
+    LoopRecord r;
+    r.label0 = r.label2 = 1;
+    r.label1 = 1;
+    const double a = 2 * M_PI * i / n;
+    r.point = OdGePoint3d(20 * std::cos(a), 6 * std::sin(a), 0);
+    ring.push_back(r);
+  }
+  ring.push_back(ring.front());
+  std::vector<RoofPitch> ringPitches = allEdges(n, 30);
+  ringPitches.push_back(RoofPitch{3, 15, 0.5});
+  std::vector<RoofPitch> ellPitches = allEdges(6, 40);
+  ellPitches.push_back(RoofPitch{1, 20, 1.0});
+  const struct
+  {
+    const char* name;
+    std::vector<LoopRecord> outline;
+    std::vector<RoofPitch> pitches;
+  } cases[] = {
+    {"rounded ring with a second slope", ring, ringPitches},
+    {"L with a second slope", outline({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}), ellPitches},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    CollectingSink metres;
+    ASSERT_TRUE(kvnRoofSolver::computeRoofPlates(c.outline, c.pitches, metres, RoofSolverParameters()));
+    std::vector<LoopRecord> large = c.outline;
+    for (LoopRecord& r : large)
+      r.point.set(r.point.x * 1000, r.point.y * 1000, r.point.z * 1000);
+    std::vector<RoofPitch> pitches = c.pitches;
+    for (RoofPitch& p : pitches)
+      p.startHeight *= 1000;
+    RoofSolverParameters inMillimetres;
+    inMillimetres.lengthUnit = 1000.0;
+    inMillimetres.thickness *= 1000;
+    inMillimetres.maxHeight *= 1000;
+    CollectingSink millimetres;
+    ASSERT_TRUE(kvnRoofSolver::computeRoofPlates(large, pitches, millimetres, inMillimetres));
+    ASSERT_EQ(millimetres.plates.size(), metres.plates.size());
+    for (size_t i = 0; i < metres.plates.size(); ++i)
+    {
+      const Plate& m = metres.plates[i];
+      const Plate& mm = millimetres.plates[i];
+      EXPECT_EQ(mm.edge, m.edge);
+      EXPECT_EQ(mm.kind, m.kind);
+      ASSERT_EQ(mm.records.size(), m.records.size());
+      for (size_t k = 0; k < m.records.size(); ++k)
+        EXPECT_LE(mm.records[k].point.distanceTo(m.records[k].point * 1000.0), 1e-6);
+    }
+  }
+}

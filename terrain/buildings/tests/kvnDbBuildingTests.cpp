@@ -9,6 +9,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnBuildingsTestFixture.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnTestApplication.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -47,14 +48,15 @@ protected:
   }
 
   // A building on the outline in model space, not yet built.
-  OdDbObjectId addBuilding(const OdGePoint3dArray& points, OdDbDatabase* pDb = nullptr)
+  OdDbObjectId addBuilding(const OdGePoint3dArray& points, OdDbDatabase* pDb = nullptr,
+                           kvnDbXSpline::PointTangentsMode mode = kvnDbXSpline::PointTangentsMode::Sharp)
   {
     if (!pDb)
       pDb = m_pDb.get();
     kvnDbBuildingPtr building = kvnDbBuilding::createObject();
     building->setDatabaseDefaults(pDb);
     building->resetUnits(pDb);
-    building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+    building->setPassingPoints(points, mode);
     building->toggleOpenClosed();
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     return space->appendOdDbEntity(building);
@@ -271,6 +273,8 @@ TEST_F(BuildingTest, FlatRoofBuildGivesItsRowsAndItsSlots)
     EXPECT_NEAR(bom.rowAt(0)->value, 80.0, 1e-6);
     EXPECT_NEAR(bom.rowAt(1)->value, 80.0, 1e-6);
     EXPECT_NEAR(bom.rowAt(2)->value, 36.0, 1e-6);
+    EXPECT_EQ(building->lastBuildStepTimes().roof, 0.0) << "a flat roof has no pitched stage";
+    EXPECT_GT(building->lastBuildStepTimes().sweep, 0.0);
     const std::map<int, OdGeExtents3d> bySlot = slotExtents(*building);
     for (int slot : {kvnDbBuilding::kWallTop, kvnDbBuilding::kWallExternal, kvnDbBuilding::kWallInternal,
                      kvnDbBuilding::kBorderWall, kvnDbBuilding::kRoofPlane, kvnDbBuilding::kRoofBottom,
@@ -345,6 +349,11 @@ TEST_F(BuildingTest, PitchedRoofBuildTrimsTheWallsUnderTheRoof)
   const CBillOfMaterials& bom = building->getBOMForRead();
   ASSERT_EQ(bom.rowCount(), 3);
   EXPECT_GT(bom.rowAt(1)->value, bom.rowAt(0)->value) << "the sloped roof is larger than the footprint";
+  // Each stage of this build was timed.
+  const kvnDbBuilding::BuildStepTimes& times = building->lastBuildStepTimes();
+  EXPECT_GT(times.sweep, 0.0);
+  EXPECT_GT(times.roof, 0.0);
+  EXPECT_GT(times.meshing, 0.0);
 }
 
 TEST_F(BuildingTest, OpenOrShortOutlinesBuildNothing)
@@ -617,9 +626,14 @@ TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
 
 TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
 {
+  kvnTestApplication* app = kvnTestApplication::instance();
+  ASSERT_NE(app, nullptr);
+  const int suspended = app->renderSuspensions(), resumed = app->renderResumptions();
   kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
   SBuildingParameters p = paramsOf(m_pDb, Plane, WALL_TYPE_WALL);
   building->setParams(p, true);
+  EXPECT_EQ(app->renderSuspensions() - suspended, 1) << "the render sessions rest once for a build";
+  EXPECT_EQ(app->renderResumptions() - resumed, 1);
   const int meshes = building->meshes().getMeshCount();
   const OdString id = building->getBOMForRead().id();
   ASSERT_GT(meshes, 0);
@@ -630,6 +644,8 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
     << building->lastBuildError().toStdString();
   EXPECT_EQ(building->meshes().getMeshCount(), meshes);
   EXPECT_EQ(building->getBOMForRead().id(), id);
+  EXPECT_EQ(app->renderSuspensions() - suspended, 2) << "and once for the failed one";
+  EXPECT_EQ(app->renderResumptions() - resumed, 2) << "resumed on the failing path too";
   EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
   EXPECT_FALSE(building->getCutShape().IsNull());
   // The guard was released: the next good build runs.
@@ -804,4 +820,129 @@ TEST_F(BuildingTest, TheInwardFacesTextureAlongTheInsetOutlineInEitherUnit)
   ASSERT_GT(metres.x, 10.0) << "u runs round the inset outline";
   EXPECT_NEAR(millimetres.x, 1000.0 * metres.x, 1e-3 * millimetres.x);
   EXPECT_NEAR(millimetres.y, 1000.0 * metres.y, 1e-3 * millimetres.y);
+}
+
+TEST_F(BuildingTest, AMetreAndAMillimetreDrawingOfOneBuildingGiveTheSameTriangles)
+{
+  // Per slot: the triangle count and the extents of that slot's meshes.
+  struct Slot
+  {
+    int triangles = 0;
+    OdGeExtents3d extents;
+  };
+  enum Edges
+  {
+    AllPitched,
+    OneGable,
+    SecondSlope
+  };
+  const auto build = [this](OdDb::UnitsValue units, double unit, const OdGePoint3dArray& outline, bool curved,
+                            Roof_Types roof, BUILDING_WALL_TYPE walls, Edges edges) {
+    OdDbDatabasePtr pDb = drawing(units);
+    OdGePoint3dArray points = outline;
+    for (OdGePoint3d& p : points)
+      p.set(p.x * unit, p.y * unit, p.z * unit);
+    kvnDbBuildingPtr building = open(addBuilding(
+      points, pDb, curved ? kvnDbXSpline::PointTangentsMode::Spline : kvnDbXSpline::PointTangentsMode::Sharp));
+    SBuildingParameters p = paramsOf(pDb, roof, walls);
+    building->disableRebuild();
+    building->setParams(p, false);
+    if (kvnDbPitchedRoof* pitched = kvnDbPitchedRoof::cast(building->getHatZone()).get())
+      if (edges != AllPitched && pitched->numEdges() > 0)
+      {
+        kvnDbPitchedRoof::RoofPitchEdge record = pitched->Edge(0);
+        if (edges == OneGable)
+          record.hasPitch = false;
+        else
+        {
+          record.secondSlope = true;
+          record.slope2 = record.slope1 + 0.3;
+          record.slope2Height = 1.5 * unit;
+        }
+        pitched->setEdge(0, record, false);
+      }
+    building->enableRebuild();
+    building->invalidateBuilding(true, true);
+    EXPECT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+    std::map<int, Slot> bySlot;
+    const CEntityMeshManager& meshes = building->meshes();
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      int slot = -1;
+      if (!meshes.getMeshAt(i, mesh) || mesh.isNull() || !meshes.getMeshReafIdAt(i, slot))
+        continue;
+      bySlot[slot].triangles += int(mesh->getFaces().size());
+      OdGeExtents3d extents;
+      if (mesh->getGeomExtents(extents) == eOk)
+        bySlot[slot].extents.addExt(extents);
+    }
+    return bySlot;
+  };
+  OdGePoint3dArray ell;
+  for (const auto& xy : {std::make_pair(0.0, 0.0), {12.0, 0.0}, {12.0, 5.0}, {5.0, 5.0}, {5.0, 10.0}, {0.0, 10.0}})
+    ell.append(OdGePoint3d(xy.first, xy.second, 0));
+  // A rounded 16 x 6 outline through eight points.
+  OdGePoint3dArray rounded;
+  for (int i = 0; i < 8; ++i)
+  {
+    const double a = 2 * M_PI * i / 8;
+    rounded.append(OdGePoint3d(8 * std::cos(a), 3 * std::sin(a), 0));
+  }
+  const struct
+  {
+    const char* name;
+    OdGePoint3dArray outline;
+    bool curved;
+    Roof_Types roof;
+    BUILDING_WALL_TYPE walls;
+    Edges edges;
+  } cases[] = {
+    {"flat, walls", rectangle(10, 8, false), false, Plane, WALL_TYPE_WALL, AllPitched},
+    {"flat, pillars", rectangle(10, 8, true), false, Plane, WALL_TYPE_PILLAR, AllPitched},
+    {"flat, no walls", rectangle(10, 8, false), false, Plane, WALL_TYPE_NONE, AllPitched},
+    {"pitched, walls", rectangle(10, 8, false), false, Pitches, WALL_TYPE_WALL, AllPitched},
+    {"pitched, clockwise", rectangle(10, 8, true), false, Pitches, WALL_TYPE_WALL, AllPitched},
+    {"pitched, pillars", rectangle(10, 8, false), false, Pitches, WALL_TYPE_PILLAR, AllPitched},
+    {"pitched, no walls", rectangle(10, 8, false), false, Pitches, WALL_TYPE_NONE, AllPitched},
+    {"pitched L, walls", ell, false, Pitches, WALL_TYPE_WALL, AllPitched},
+    {"gable, walls", rectangle(10, 8, false), false, Pitches, WALL_TYPE_WALL, OneGable},
+    {"second slope, walls", rectangle(10, 8, false), false, Pitches, WALL_TYPE_WALL, SecondSlope},
+    {"pitched rounded, walls", rounded, true, Pitches, WALL_TYPE_WALL, AllPitched},
+    {"flat rounded, walls", rounded, true, Plane, WALL_TYPE_WALL, AllPitched},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::map<int, Slot> metres =
+      build(OdDb::kUnitsMeters, 1.0, c.outline, c.curved, c.roof, c.walls, c.edges);
+    const std::map<int, Slot> millimetres =
+      build(OdDb::kUnitsMillimeters, 1000.0, c.outline, c.curved, c.roof, c.walls, c.edges);
+    ASSERT_FALSE(metres.empty());
+    if (c.roof == Pitches)
+      EXPECT_TRUE(metres.count(kvnDbBuilding::kRoofPitches));
+    if (c.walls == WALL_TYPE_WALL)
+      EXPECT_TRUE(metres.count(kvnDbBuilding::kWallExternal));
+    ASSERT_EQ(millimetres.size(), metres.size());
+    for (const auto& entry : metres)
+    {
+      SCOPED_TRACE(entry.first);
+      ASSERT_TRUE(millimetres.count(entry.first));
+      const Slot& m = entry.second;
+      const Slot& mm = millimetres.at(entry.first);
+      // The same shapes: the same triangles on plane faces; curved faces are
+      // meshed to the same deflection in metres, within a tenth.
+      if (c.curved)
+        EXPECT_NEAR(mm.triangles, m.triangles, 0.1 * m.triangles);
+      else
+        EXPECT_EQ(mm.triangles, m.triangles);
+      const OdGePoint3d lows[] = {m.extents.minPoint(), mm.extents.minPoint()};
+      const OdGePoint3d highs[] = {m.extents.maxPoint(), mm.extents.maxPoint()};
+      for (int k = 0; k < 3; ++k)
+      {
+        EXPECT_NEAR(lows[1][k], 1000.0 * lows[0][k], 1e-3);
+        EXPECT_NEAR(highs[1][k], 1000.0 * highs[0][k], 1e-3);
+      }
+    }
+  }
 }

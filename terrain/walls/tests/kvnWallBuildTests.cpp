@@ -54,7 +54,10 @@ TEST_F(WallBuildTest, TheFirstBuildMakesTheTwoSlotsAndEveryBuildPrintsItsTimeAnd
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0) });
   m_hook.lines.clear();
   m_hook.posted.clear();
+  const int suspended = app().renderSuspensions(), resumed = app().renderResumptions();
   wall->setParams(SWallParameters(), true);
+  EXPECT_EQ(app().renderSuspensions() - suspended, 1) << "the render sessions rest once for a build";
+  EXPECT_EQ(app().renderResumptions() - resumed, 1);
   EXPECT_EQ(timingTexts(), (QStringList{ "Wall Material", "Wall" }));
   ASSERT_TRUE(wall->materialManager());
   ASSERT_EQ(wall->materialManager()->getCount(), 2);
