@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -120,16 +121,20 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   std::sort(plain.begin(), plain.end(), [p](OdInt32 a, OdInt32 b) { return p[a].x < p[b].x || (p[a].x == p[b].x && a < b); });
 
   // Points only ever take the position of another point of their cluster, so
-  // clusters of points within the tolerance are apart from one another.
-  DisjointSets sets(n);
-  std::vector<char> paired(n, 0);
-  bool anyPair = false;
+  // clusters of points within the tolerance are apart from one another. The
+  // sets are made when the first pair is met.
+  std::unique_ptr<DisjointSets> sets;
+  std::vector<char> paired;
   auto meet = [&](OdInt32 i, OdInt32 j) {
     if (p[i].isEqualTo(p[j], tol))
     {
-      sets.join(i, j);
+      if (!sets)
+      {
+        sets.reset(new DisjointSets(n));
+        paired.assign(n, 0);
+      }
+      sets->join(i, j);
       paired[size_t(i)] = paired[size_t(j)] = 1;
-      anyPair = true;
     }
   };
   // Points of one cell form a run; a run of more than one point (a column of a
@@ -138,50 +143,52 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   const double reach = tolerance * (1.0 + 1e-9);
   auto yAt = [&](size_t k) { return p[indexAt(k)].y; };
   auto byY = [p](std::uint64_t a, std::uint64_t b) { return p[a & 0xFFFFFFFFu].y < p[b & 0xFFFFFFFFu].y; };
-  std::vector<size_t> runs;
-  for (size_t k = 0; k < keys.size();)
-  {
+  auto runEnd = [&](size_t k) {
     size_t e = k + 1;
     while (e < keys.size() && cellAt(e) == cellAt(k))
       ++e;
+    return e;
+  };
+  for (size_t k = 0; k < keys.size();)
+  {
+    const size_t e = runEnd(k);
     if (e - k > 1)
       std::sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(e), byY);
-    runs.push_back(k);
     k = e;
   }
-  runs.push_back(keys.size());
-  for (size_t r = 0; r + 1 < runs.size(); ++r)
+  for (size_t b = 0; b < keys.size();)
   {
-    const size_t b = runs[r], e = runs[r + 1];
+    const size_t e = runEnd(b);
     const std::uint64_t c = cellAt(b);
-    if (e - b == 1 && !(e < keys.size() && cellAt(e) - c <= window))
-      continue;
-    for (size_t k = b; k < e; ++k)
-    {
-      const double y = yAt(k);
-      for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
-        meet(indexAt(k), indexAt(m));
-      for (size_t s = r + 1; s + 1 < runs.size() && cellAt(runs[s]) - c <= window; ++s)
+    if (e - b > 1 || (e < keys.size() && cellAt(e) - c <= window))
+      for (size_t k = b; k < e; ++k)
       {
-        size_t m = size_t(std::partition_point(keys.begin() + std::ptrdiff_t(runs[s]),
-                                               keys.begin() + std::ptrdiff_t(runs[s + 1]),
-                                               [&](std::uint64_t v) { return p[v & 0xFFFFFFFFu].y < y - reach; }) -
-                          keys.begin());
-        for (; m < runs[s + 1] && yAt(m) <= y + reach; ++m)
+        const double y = yAt(k);
+        for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
           meet(indexAt(k), indexAt(m));
+        for (size_t sb = e; sb < keys.size() && cellAt(sb) - c <= window;)
+        {
+          const size_t se = runEnd(sb);
+          size_t m = size_t(std::partition_point(keys.begin() + std::ptrdiff_t(sb), keys.begin() + std::ptrdiff_t(se),
+                                                 [&](std::uint64_t v) { return p[v & 0xFFFFFFFFu].y < y - reach; }) -
+                            keys.begin());
+          for (; m < se && yAt(m) <= y + reach; ++m)
+            meet(indexAt(k), indexAt(m));
+          sb = se;
+        }
       }
-    }
+    b = e;
   }
   for (size_t k = 0; k < plain.size(); ++k)
     for (size_t m = k + 1; m < plain.size() && p[plain[m]].x - p[plain[k]].x <= tolerance; ++m)
       meet(plain[k], plain[m]);
-  if (!anyPair)
+  if (!sets)
     return;
 
   std::vector<std::pair<OdInt32, OdInt32>> members;  // (cluster, vertex)
   for (OdInt32 i = 0; i < OdInt32(n); ++i)
     if (paired[size_t(i)])
-      members.emplace_back(sets.find(i), i);
+      members.emplace_back(sets->find(i), i);
   std::sort(members.begin(), members.end());
   OdGePoint3d* pts = points.asArrayPtr();
   OdGePoint3d* tex = uvs.size() == n ? uvs.asArrayPtr() : nullptr;
@@ -253,13 +260,12 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
     data.faceCount = 0;
     OdInt32* out = data.faces.asArrayPtr();
     std::vector<unsigned char> seen(size_t(nv) + 1, 0);
+    seen[0] = 1;  // where indices outside the vertices land, never counted
     T_SINT32 used = 0;
     auto see = [&](T_SINT32 i) {
-      if (i >= 1 && i <= nv && !seen[size_t(i)])
-      {
-        seen[size_t(i)] = 1;
-        ++used;
-      }
+      const size_t k = i >= 1 && i <= nv ? size_t(i) : 0;
+      used += seen[k] ^ 1;
+      seen[k] = 1;
     };
     constexpr T_SINT32 kAhead = 16;
     for (T_SINT32 t = 1; t <= nt; ++t)
@@ -267,13 +273,12 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
       if (t + kAhead <= nt)
       {
         // The corners are scattered over the points: ask for them early.
+        // A prefetch never faults, so the address needs no check.
         const TMeshTriangle& next = builder->triangle(t + kAhead);
-        if (next.a >= 1 && next.a <= nv && next.b >= 1 && next.b <= nv && next.c >= 1 && next.c <= nv)
-        {
-          __builtin_prefetch(pts + (next.a - 1));
-          __builtin_prefetch(pts + (next.b - 1));
-          __builtin_prefetch(pts + (next.c - 1));
-        }
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(pts) - sizeof(OdGePoint3d);
+        __builtin_prefetch(reinterpret_cast<const void*>(base + std::uintptr_t(unsigned(next.a)) * sizeof(OdGePoint3d)));
+        __builtin_prefetch(reinterpret_cast<const void*>(base + std::uintptr_t(unsigned(next.b)) * sizeof(OdGePoint3d)));
+        __builtin_prefetch(reinterpret_cast<const void*>(base + std::uintptr_t(unsigned(next.c)) * sizeof(OdGePoint3d)));
       }
       const TMeshTriangle& tri = builder->triangle(t);
       see(tri.a);
