@@ -18,6 +18,7 @@
 #include <BRepMesh_DiscretFactory.hxx>
 #include <BRepMesh_DiscretRoot.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly.hxx>
@@ -25,10 +26,12 @@
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 using namespace kvn::polymesh;
 
@@ -283,37 +286,95 @@ void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double line
   }
 }
 
+namespace
+{
+  // Appends the stored triangulation of every face of the shape.
+  void appendTriangles(const TopoDS_Shape& shape, OdArray<OdArray<OdGePoint3d>>& triangles)
+  {
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    {
+      TopLoc_Location location;
+      const opencascade::handle<Poly_Triangulation> tri =
+        BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), location);
+      if (tri.IsNull() || tri->NbNodes() < 1)
+        continue;
+      const gp_Trsf trsf = location.Transformation();
+      const unsigned base = triangles.size();
+      const int m = tri->NbTriangles();
+      triangles.resize(base + unsigned(m));
+      OdArray<OdGePoint3d>* out = triangles.asArrayPtr() + base;
+      kvnParallelFor(0, m, [&](int i) {
+        int a = 0, b = 0, c = 0;
+        tri->Triangle(i + 1).Get(a, b, c);
+        OdArray<OdGePoint3d> corners;
+        corners.resize(3);
+        for (int k = 0; k < 3; ++k)
+        {
+          const gp_Pnt p = tri->Node(k == 0 ? a : (k == 1 ? b : c)).Transformed(trsf);
+          corners[k] = OdGePoint3d(p.X(), p.Y(), p.Z());
+        }
+        out[i] = corners;
+      });
+    }
+  }
+}
+
 void kvnOCTools::ocTopoShapeToTriangles(const TopoDS_Shape& shape, double linearDeflection,
   double angularDeflection, bool relative, OdArray<OdArray<OdGePoint3d>>& triangles)
 {
   triangles.clear();
   if (shape.IsNull())
     return;
-  BRepMesh_IncrementalMesh(shape, linearDeflection, relative, angularDeflection, true);
+  // Large plane polygons are cut into tiles, each meshed on its own: the
+  // mesher's model of one face holds several kilobytes per edge (gigabytes
+  // for a face with a hundred thousand holes), and its circle index over
+  // such a face grows with the square of its vertices.
+  std::vector<TopoDS_Face> faces;
+  std::vector<std::vector<TopoDS_Shape>> tiles;
+  TopoDS_Compound rest;
+  BRep_Builder builder;
+  builder.MakeCompound(rest);
+  bool tiled = false;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
   {
-    TopLoc_Location location;
-    const opencascade::handle<Poly_Triangulation> tri =
-      BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), location);
-    if (tri.IsNull() || tri->NbNodes() < 1)
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    int edges = 0;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && edges < kPolygonBooleanEdges; e.Next())
+      ++edges;
+    NCollection_List<TopoDS_Shape> pieces;
+    faces.push_back(face);
+    tiles.emplace_back();
+    if (edges >= kPolygonBooleanEdges && ocPolygonFaceTiles(face, kMeshTileVertices, pieces))
+    {
+      tiled = true;
+      tiles.back().assign(pieces.begin(), pieces.end());
+    }
+    else
+      builder.Add(rest, face);
+  }
+  if (!tiled)
+  {
+    BRepMesh_IncrementalMesh(shape, linearDeflection, relative, angularDeflection, true);
+    appendTriangles(shape, triangles);
+    return;
+  }
+  if (rest.NbChildren() > 0)
+    BRepMesh_IncrementalMesh(rest, linearDeflection, relative, angularDeflection, true);
+  for (size_t f = 0; f < faces.size(); ++f)
+  {
+    const std::vector<TopoDS_Shape>& pieces = tiles[f];
+    if (pieces.empty())
+    {
+      appendTriangles(faces[f], triangles);
       continue;
-    const gp_Trsf trsf = location.Transformation();
-    const unsigned base = triangles.size();
-    const int m = tri->NbTriangles();
-    triangles.resize(base + unsigned(m));
-    OdArray<OdGePoint3d>* out = triangles.asArrayPtr() + base;
-    kvnParallelFor(0, m, [&](int i) {
-      int a = 0, b = 0, c = 0;
-      tri->Triangle(i + 1).Get(a, b, c);
-      OdArray<OdGePoint3d> corners;
-      corners.resize(3);
-      for (int k = 0; k < 3; ++k)
-      {
-        const gp_Pnt p = tri->Node(k == 0 ? a : (k == 1 ? b : c)).Transformed(trsf);
-        corners[k] = OdGePoint3d(p.X(), p.Y(), p.Z());
-      }
-      out[i] = corners;
-    });
+    }
+    std::vector<OdArray<OdArray<OdGePoint3d>>> parts(pieces.size());
+    kvnParallelFor(0, int(pieces.size()), [&](int i) {
+      BRepMesh_IncrementalMesh(pieces[size_t(i)], linearDeflection, relative, angularDeflection, false);
+      appendTriangles(pieces[size_t(i)], parts[size_t(i)]);
+    }, 2);
+    for (const OdArray<OdArray<OdGePoint3d>>& part : parts)
+      triangles.append(part);
   }
 }
 

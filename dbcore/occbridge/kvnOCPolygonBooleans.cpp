@@ -20,6 +20,8 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace
@@ -175,6 +177,128 @@ namespace
           return false;
     return true;
   }
+
+  size_t pointCount(const Paths& paths)
+  {
+    size_t n = 0;
+    for (const Path& path : paths)
+      n += path.size();
+    return n;
+  }
+
+  // The part of a loop on one side of the line x = at (y = at when !alongX),
+  // clipped edge by edge: a loop that leaves the side and comes back is
+  // joined along the line by edges that cancel in the region's fill. Cut
+  // points are rounded to the grid.
+  void clipLoop(const Path& loop, bool alongX, cInt at, bool below, Path& out)
+  {
+    out.clear();
+    auto key = [&](const IntPoint& p) { return alongX ? p.X : p.Y; };
+    auto inside = [&](const IntPoint& p) { return below ? key(p) <= at : key(p) >= at; };
+    auto cut = [&](const IntPoint& p, const IntPoint& q) {
+      const double t = double(at - key(p)) / double(key(q) - key(p));
+      const cInt other = alongX ? p.Y + cInt(std::llround(t * double(q.Y - p.Y)))
+                                : p.X + cInt(std::llround(t * double(q.X - p.X)));
+      return alongX ? IntPoint(at, other) : IntPoint(other, at);
+    };
+    for (size_t i = 0, n = loop.size(); i < n; ++i)
+    {
+      const IntPoint& p = loop[i];
+      const IntPoint& q = loop[(i + 1) % n];
+      const bool pIn = inside(p), qIn = inside(q);
+      if (pIn)
+        out.push_back(p);
+      if (pIn != qIn && key(p) != at && key(q) != at)
+        out.push_back(cut(p, q));
+    }
+    if (out.size() < 3)
+      out.clear();
+  }
+
+  // Halves the region along the longer side of its box until each piece has
+  // at most maxPoints vertices; the pieces become faces. Every level passes
+  // over the vertices once; loops wholly on one side are not touched.
+  bool appendTiles(const Paths& region, cInt x0, cInt y0, cInt x1, cInt y1, size_t maxPoints, int depth,
+                   const PolygonSet& set, NCollection_List<TopoDS_Shape>& faces)
+  {
+    const bool alongX = x1 - x0 >= y1 - y0;
+    const cInt middle = alongX ? x0 + (x1 - x0) / 2 : y0 + (y1 - y0) / 2;
+    if (pointCount(region) <= maxPoints || depth >= 40 || middle == (alongX ? x0 : y0))
+    {
+      ClipperLib::PolyTree tree;
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(region, ClipperLib::ptSubject, true);
+      if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+        return false;
+      for (const ClipperLib::PolyNode* outer : tree.Childs)
+        if (!appendFaces(*outer, set, faces))
+          return false;
+      return true;
+    }
+    Paths low, high;
+    Path piece;
+    for (const Path& loop : region)
+    {
+      cInt lo = alongX ? loop[0].X : loop[0].Y, hi = lo;
+      for (const IntPoint& p : loop)
+      {
+        lo = std::min(lo, alongX ? p.X : p.Y);
+        hi = std::max(hi, alongX ? p.X : p.Y);
+      }
+      if (hi <= middle)
+        low.push_back(loop);
+      else if (lo >= middle)
+        high.push_back(loop);
+      else
+      {
+        clipLoop(loop, alongX, middle, true, piece);
+        if (!piece.empty())
+          low.push_back(piece);
+        clipLoop(loop, alongX, middle, false, piece);
+        if (!piece.empty())
+          high.push_back(piece);
+      }
+    }
+    if (!low.empty() &&
+        !appendTiles(low, x0, y0, alongX ? middle : x1, alongX ? y1 : middle, maxPoints, depth + 1, set, faces))
+      return false;
+    return high.empty() ||
+           appendTiles(high, alongX ? middle : x0, alongX ? y0 : middle, x1, y1, maxPoints, depth + 1, set, faces);
+  }
+}
+
+bool kvnOCTools::ocPolygonFaceTiles(const TopoDS_Face& face, int maxVertices, NCollection_List<TopoDS_Shape>& tiles)
+{
+  tiles.Clear();
+  if (maxVertices < 3)
+    return false;
+  PolygonSet set;
+  Paths region;
+  try
+  {
+    if (!facePaths(face, set, region))
+      return false;
+    if (region.empty())
+      return true;
+    cInt x0 = region[0][0].X, x1 = x0, y0 = region[0][0].Y, y1 = y0;
+    for (const Path& path : region)
+      for (const IntPoint& p : path)
+      {
+        x0 = std::min(x0, p.X);
+        x1 = std::max(x1, p.X);
+        y0 = std::min(y0, p.Y);
+        y1 = std::max(y1, p.Y);
+      }
+    NCollection_List<TopoDS_Shape> faces;
+    if (!appendTiles(region, x0, y0, x1, y1, size_t(maxVertices), 0, set, faces))
+      return false;
+    tiles = faces;
+  }
+  catch (const ClipperLib::clipperException&)
+  {
+    return false;
+  }
+  return true;
 }
 
 bool kvnOCTools::ocPolygonFacesOperation(const NCollection_List<TopoDS_Shape>& arguments,

@@ -321,6 +321,14 @@ public:
   // Edges in the arguments and tools from which plane polygons go through
   // ocPolygonFacesOperation.
   static constexpr int kPolygonBooleanEdges = 4096;
+  // A plane face bounded by straight edges cut into faces of at most
+  // maxVertices vertices each (halving its box; cut points on the clipper's
+  // grid, input vertices exact), together covering the face. False with no
+  // tiles for any other face.
+  static bool ocPolygonFaceTiles(const TopoDS_Face& face, int maxVertices, NCollection_List<TopoDS_Shape>& tiles);
+  // Vertices per tile when ocTopoShapeToTriangles meshes a plane polygon of
+  // kPolygonBooleanEdges edges or more.
+  static constexpr int kMeshTileVertices = 1024;
   static bool ocMakeFaceOperation(TopoDS_Face first, TopoDS_Face second, NCollection_List<TopoDS_Shape>& resultFaces,
     OcBoolOpType operation);
   static bool ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, opencascade::handle<Geom_Curve> second,

@@ -28,11 +28,11 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -157,8 +157,8 @@ namespace
   bool verticesInWalkingOrder(const TopoDS_Wire& wire, std::vector<TopoDS_Vertex>& vertices)
   {
     TopoDS_Vertex previous;
-    std::unordered_set<const void*> starts;
-    starts.reserve(size_t(wire.NbChildren()));
+    std::vector<const void*> starts;
+    starts.reserve(size_t(wire.NbChildren()) + 1);
     vertices.reserve(size_t(wire.NbChildren()) + 1);
     for (TopoDS_Iterator it(wire); it.More(); it.Next())
     {
@@ -168,13 +168,21 @@ namespace
       TopoDS_Vertex first, last;
       TopExp::Vertices(edge, first, last, true);
       if (first.IsNull() || last.IsNull() || BRep_Tool::Degenerated(edge) || first.IsSame(last) ||
-          (!vertices.empty() && !first.IsSame(previous)) || !starts.insert(first.TShape().get()).second)
+          (!vertices.empty() && !first.IsSame(previous)))
         return false;
       vertices.push_back(first);
+      starts.push_back(first.TShape().get());
       previous = last;
     }
-    // A walk that comes back to a vertex other than its start is left to the explorer.
-    if (vertices.empty() || (starts.count(previous.TShape().get()) && !previous.IsSame(vertices.front())))
+    if (vertices.empty())
+      return false;
+    // Every start once; a walk that comes back to a vertex other than its
+    // start is left to the explorer.
+    const void* end = previous.TShape().get();
+    if (end != starts.front() || !previous.IsSame(vertices.front()))
+      starts.push_back(end);
+    std::sort(starts.begin(), starts.end());
+    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
       return false;
     vertices.push_back(previous);
     return true;

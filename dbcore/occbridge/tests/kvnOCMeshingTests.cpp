@@ -11,15 +11,27 @@
 #include "OdDbSubDMesh.h"
 #include "OdGePlane.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Pln.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Ax1.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace kvn::polymesh;
 
@@ -223,4 +235,172 @@ TEST_F(kvnOCMeshing, PlatformMeshAppendsLiftsOntoTheFloorAndHonoursAbort)
   OdGeVector3dArray normals;
   mesh->getNormalArray(normals);
   EXPECT_EQ(normals.size(), after.size());
+}
+
+namespace
+{
+  // A square of side 100 in the plane with a 24 x 24 grid of wobbly octagonal holes (4,612 edges).
+  TopoDS_Face perforatedSquare(const gp_Pln& plane)
+  {
+    auto at = [&](double u, double v) { return ElSLib::Value(u, v, plane); };
+    BRepBuilderAPI_MakePolygon outer;
+    for (const gp_Pnt2d& c : {gp_Pnt2d(0, 0), gp_Pnt2d(100, 0), gp_Pnt2d(100, 100), gp_Pnt2d(0, 100)})
+      outer.Add(at(c.X(), c.Y()));
+    outer.Close();
+    BRepBuilderAPI_MakeFace made(plane, outer.Wire());
+    for (int i = 0; i < 24; ++i)
+      for (int j = 0; j < 24; ++j)
+      {
+        BRepBuilderAPI_MakePolygon hole;
+        for (int k = 0; k < 8; ++k)
+        {
+          // Clockwise: a hole.
+          const double a = -2 * M_PI * k / 8 + 0.1 * (i + j);
+          const double r = 1.2 + 0.4 * ((i * 7 + j * 3 + k) % 5) / 4.0;
+          hole.Add(at(4.1 + 4 * i + r * std::cos(a), 4.1 + 4 * j + r * std::sin(a)));
+        }
+        hole.Close();
+        made.Add(hole.Wire());
+      }
+    return made.Face();
+  }
+
+  struct PlaneTriangle
+  {
+    gp_Pnt2d a, b, c;
+  };
+
+  std::vector<PlaneTriangle> inPlane(const OdArray<OdArray<OdGePoint3d>>& triangles, const gp_Pln& plane)
+  {
+    std::vector<PlaneTriangle> out;
+    for (const OdArray<OdGePoint3d>& t : triangles)
+    {
+      gp_Pnt2d q[3];
+      for (int k = 0; k < 3; ++k)
+      {
+        const gp_Pnt p(t[k].x, t[k].y, t[k].z);
+        EXPECT_LT(plane.Distance(p), 1e-9);
+        double u = 0, v = 0;
+        ElSLib::Parameters(plane, p, u, v);
+        q[k].SetCoord(u, v);
+      }
+      out.push_back({q[0], q[1], q[2]});
+    }
+    return out;
+  }
+
+  double cross2(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& c)
+  {
+    return (b.X() - a.X()) * (c.Y() - a.Y()) - (b.Y() - a.Y()) * (c.X() - a.X());
+  }
+
+  double areaOf(const std::vector<PlaneTriangle>& triangles)
+  {
+    double area = 0;
+    for (const PlaneTriangle& t : triangles)
+      area += 0.5 * std::fabs(cross2(t.a, t.b, t.c));
+    return area;
+  }
+
+  // How many triangles hold each of a 200 x 200 grid of sample points strictly inside.
+  std::vector<int> coverage(const std::vector<PlaneTriangle>& triangles)
+  {
+    const int cells = 50;
+    const double size = 100.0 / cells;
+    std::vector<std::vector<size_t>> grid(cells * cells);
+    for (size_t i = 0; i < triangles.size(); ++i)
+    {
+      const PlaneTriangle& t = triangles[i];
+      auto cell = [&](double x) { return std::max(0, std::min(cells - 1, int(std::floor(x / size)))); };
+      const int x0 = cell(std::min({t.a.X(), t.b.X(), t.c.X()})), x1 = cell(std::max({t.a.X(), t.b.X(), t.c.X()}));
+      const int y0 = cell(std::min({t.a.Y(), t.b.Y(), t.c.Y()})), y1 = cell(std::max({t.a.Y(), t.b.Y(), t.c.Y()}));
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          grid[size_t(x * cells + y)].push_back(i);
+    }
+    std::vector<int> counts;
+    for (int i = 0; i < 200; ++i)
+      for (int j = 0; j < 200; ++j)
+      {
+        const gp_Pnt2d p(0.5 * i + 0.2134567, 0.5 * j + 0.1357913);
+        int count = 0;
+        for (size_t k : grid[size_t(int(p.X() / size) * cells + int(p.Y() / size))])
+        {
+          const PlaneTriangle& t = triangles[k];
+          const double s = cross2(t.a, t.b, t.c) > 0 ? 1.0 : -1.0;
+          if (s * cross2(t.a, t.b, p) > 0 && s * cross2(t.b, t.c, p) > 0 && s * cross2(t.c, t.a, p) > 0)
+            ++count;
+        }
+        counts.push_back(count);
+      }
+    return counts;
+  }
+}
+
+// A large plane polygon is meshed in tiles; the triangles cover the face as
+// the mesher's triangles of the whole face do: same area, every sample point
+// in exactly the same number of triangles (one inside, none in the holes).
+TEST_F(kvnOCMeshing, LargePlanePolygonsMeshInTilesThatCoverTheFaceAsTheWholeFaceMeshDoes)
+{
+  const gp_Pln flat(gp_Ax3(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
+  const gp_Pln tilted(gp_Ax3(gp_Pnt(1, 2, 3), gp_Dir(0, -0.5, std::sqrt(0.75)), gp_Dir(1, 0, 0)));
+  const struct
+  {
+    gp_Pln plane;
+    bool reversed;
+  } cases[] = {{flat, false}, {tilted, true}};
+  for (const auto& c : cases)
+  {
+    TopoDS_Face face = perforatedSquare(c.plane);
+    if (c.reversed)
+      face.Reverse();
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    NCollection_List<TopoDS_Shape> tiles;
+    ASSERT_TRUE(kvnOCTools::ocPolygonFaceTiles(face, kvnOCTools::kMeshTileVertices, tiles));
+    EXPECT_GT(tiles.Size(), 4);
+    for (NCollection_List<TopoDS_Shape>::Iterator it(tiles); it.More(); it.Next())
+    {
+      EXPECT_EQ(it.Value().Orientation(), face.Orientation());
+      int vertices = 0;
+      for (TopExp_Explorer e(it.Value(), TopAbs_EDGE); e.More(); e.Next())
+        ++vertices;
+      EXPECT_LE(vertices, kvnOCTools::kMeshTileVertices);
+    }
+
+    OdArray<OdArray<OdGePoint3d>> tiled;
+    kvnOCTools::ocTopoShapeToTriangles(face, 0.0871557, 0.0872665, true, tiled);
+    // The whole face through the mesher, as smaller faces are meshed.
+    BRepMesh_IncrementalMesh(face, 0.0871557, true, 0.0872665, true);
+    TopLoc_Location location;
+    const opencascade::handle<Poly_Triangulation> whole = BRep_Tool::Triangulation(face, location);
+    ASSERT_FALSE(whole.IsNull());
+    OdArray<OdArray<OdGePoint3d>> plain;
+    for (int i = 1; i <= whole->NbTriangles(); ++i)
+    {
+      int n[3];
+      whole->Triangle(i).Get(n[0], n[1], n[2]);
+      OdArray<OdGePoint3d> t;
+      for (int k : n)
+      {
+        const gp_Pnt p = whole->Node(k).Transformed(location.Transformation());
+        t.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
+      }
+      plain.append(t);
+    }
+
+    const std::vector<PlaneTriangle> a = inPlane(tiled, c.plane), b = inPlane(plain, c.plane);
+    EXPECT_NEAR(areaOf(a), props.Mass(), 1e-6 * props.Mass());
+    EXPECT_NEAR(areaOf(b), props.Mass(), 1e-6 * props.Mass());
+    const std::vector<int> ca = coverage(a), cb = coverage(b);
+    int inside = 0, mismatched = 0;
+    for (size_t i = 0; i < ca.size(); ++i)
+    {
+      mismatched += ca[i] != cb[i] || ca[i] > 1;
+      inside += ca[i];
+    }
+    EXPECT_EQ(mismatched, 0);
+    // The holes take about a third of the square.
+    EXPECT_NEAR(double(inside) / double(ca.size()), props.Mass() / 10000.0, 0.01);
+  }
 }
