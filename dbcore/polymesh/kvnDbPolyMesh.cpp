@@ -2722,7 +2722,10 @@ bool kvnDbPolyMesh::hasRayIndex() const
 
 bool kvnDbPolyMesh::rayIntersectFace(const OdGeLinearEnt3d& line, unsigned int i, OdGePoint3d& hit) const
 {
-  const Face& f = m_d->faces[i];
+  // Read through the const list: the picking threads share it, and a
+  // non-const access would copy a shared buffer under them.
+  const Data& d = *m_d;
+  const Face& f = d.faces[i];
   for (const IdArray& hole : f.getInnerLoops())
     if (rayIntersectLoop(line, f, hole, hit))
       return false;

@@ -172,6 +172,19 @@ TEST_F(PolyMeshRayIndex, AnswersWhatEveryFaceAnswers)
              "along");
 }
 
+// The picking threads read the face list as it is: a buffer the mesh shares
+// with a copy someone holds is never copied under them.
+TEST_F(PolyMeshRayIndex, PickingOnThreadsLeavesASharedFaceListShared)
+{
+  kvnDbPolyMeshPtr mesh = bumpyMesh(8, 3);
+  ASSERT_FALSE(mesh.isNull());
+  const OdArray<kvn::polymesh::Face> held = mesh->getFaces();
+  ASSERT_EQ(held.asArrayPtr(), mesh->getFaces().asArrayPtr());
+  const OdGeLine3d line(OdGePoint3d(3.3, 4.6, 20), -OdGeVector3d::kZAxis);
+  EXPECT_EQ(pick(*mesh, line, OdGeMatrix3d::kIdentity, false).result, eOk);
+  EXPECT_EQ(held.asArrayPtr(), mesh->getFaces().asArrayPtr());
+}
+
 // Hits at one distance: the face turned more towards the line's origin wins,
 // of faces turned alike the first; a hit nearer by more than the tie distance
 // wins whatever its turn. Both tests answer alike, in either face order.
