@@ -50,18 +50,24 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
     return;
   const OdGeTol tol(tolerance);
   const OdGePoint3d* p = points.getPtr();
-  // Points are ordered by their cell along x, a cell being the tolerance wide:
-  // two points within the tolerance lie at most two cells apart. Points beyond
-  // the cells' range (and all of them when the tolerance is not positive) are
-  // swept along x itself; those at the edge of the range take both sweeps.
+  // Points are ordered by their cell along x, a cell being at least the
+  // tolerance wide: two points within the tolerance lie at most two cells
+  // apart. Points beyond the cells' range (and all of them when the tolerance
+  // is not positive) are swept along x itself; those at the edge of the range
+  // take both sweeps.
   constexpr double kRange = 4e18;
   const bool useCells = tolerance > 0.0;
   const double scale = useCells ? 1.0 / tolerance : 0.0;
+  // The point's cell; false beyond the cells' range, and for a point equal to
+  // none (a NaN coordinate), whose cell is NaN.
   auto cellOf = [&](size_t i, double& c) {
     if (std::isnan(p[i].x) || std::isnan(p[i].y) || std::isnan(p[i].z))
-      return false;  // equal to no point
+    {
+      c = std::numeric_limits<double>::quiet_NaN();
+      return false;
+    }
     c = std::floor(p[i].x * scale);
-    return true;
+    return useCells && c >= -kRange && c <= kRange;
   };
   std::vector<OdInt32> plain;
   std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
@@ -69,9 +75,7 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   for (size_t i = 0; i < n; ++i)
   {
     double c;
-    if (!cellOf(i, c))
-      continue;
-    if (useCells && c >= -kRange && c <= kRange)
+    if (cellOf(i, c))
     {
       lo = std::min(lo, std::int64_t(c));
       hi = std::max(hi, std::int64_t(c));
@@ -79,6 +83,8 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
       if (std::fabs(c) < kRange - 2.0)
         continue;
     }
+    else if (std::isnan(c))
+      continue;  // equal to no point
     plain.push_back(OdInt32(i));
   }
   // A key holds the cell counted from the lowest above the point's index. A
@@ -87,13 +93,12 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   int coarse = 0;
   while (inCells && (std::uint64_t(hi - lo) >> coarse) > 0xFFFFFFFFull)
     ++coarse;
-  const std::uint64_t window = coarse ? 1 : 2;
   std::vector<std::uint64_t> keys;
   keys.reserve(inCells);
   for (size_t i = 0; i < n && keys.size() < inCells; ++i)
   {
     double c;
-    if (cellOf(i, c) && useCells && c >= -kRange && c <= kRange)
+    if (cellOf(i, c))
       keys.push_back(((std::uint64_t(std::int64_t(c) - lo) >> coarse) << 32) | std::uint64_t(i));
   }
   auto cellAt = [&](size_t k) { return keys[k] >> 32; };
@@ -141,8 +146,9 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   // grid) is ordered by y, so that each point meets only those near it in y,
   // in its own run and in the runs of the next cells.
   const double reach = tolerance * (1.0 + 1e-9);
-  auto yAt = [&](size_t k) { return p[indexAt(k)].y; };
-  auto byY = [p](std::uint64_t a, std::uint64_t b) { return p[a & 0xFFFFFFFFu].y < p[b & 0xFFFFFFFFu].y; };
+  auto yOf = [p](std::uint64_t key) { return p[key & 0xFFFFFFFFu].y; };
+  auto yAt = [&](size_t k) { return yOf(keys[k]); };
+  auto byY = [&](std::uint64_t a, std::uint64_t b) { return yOf(a) < yOf(b); };
   auto runEnd = [&](size_t k) {
     size_t e = k + 1;
     while (e < keys.size() && cellAt(e) == cellAt(k))
@@ -160,17 +166,17 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   {
     const size_t e = runEnd(b);
     const std::uint64_t c = cellAt(b);
-    if (e - b > 1 || (e < keys.size() && cellAt(e) - c <= window))
+    if (e - b > 1 || (e < keys.size() && cellAt(e) - c <= 2))
       for (size_t k = b; k < e; ++k)
       {
         const double y = yAt(k);
         for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
           meet(indexAt(k), indexAt(m));
-        for (size_t sb = e; sb < keys.size() && cellAt(sb) - c <= window;)
+        for (size_t sb = e; sb < keys.size() && cellAt(sb) - c <= 2;)
         {
           const size_t se = runEnd(sb);
           size_t m = size_t(std::partition_point(keys.begin() + std::ptrdiff_t(sb), keys.begin() + std::ptrdiff_t(se),
-                                                 [&](std::uint64_t v) { return p[v & 0xFFFFFFFFu].y < y - reach; }) -
+                                                 [&](std::uint64_t v) { return yOf(v) < y - reach; }) -
                             keys.begin());
           for (; m < se && yAt(m) <= y + reach; ++m)
             meet(indexAt(k), indexAt(m));
