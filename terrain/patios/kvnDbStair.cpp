@@ -426,9 +426,24 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
+  // The spline just read may not make a curve: that refuses the record before
+  // anything of it is taken.
+  decltype(m_prevControlPoints) points;
+  decltype(m_prevKnots) knots;
+  decltype(m_prevWeights) weights;
+  try
+  {
+    kvnPatiosEntity::nurbsOf(this, points, knots, weights);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
   m_filed = std::move(f);
   m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  refreshSplinePrevParams();
+  m_prevControlPoints = points;
+  m_prevKnots = knots;
+  m_prevWeights = weights;
   m_isBuilt = true;
   return eOk;
 }
