@@ -431,14 +431,9 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
   decltype(m_prevControlPoints) points;
   decltype(m_prevKnots) knots;
   decltype(m_prevWeights) weights;
-  try
-  {
-    kvnPatiosEntity::nurbsOf(this, points, knots, weights);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
+  const OdResult curve = kvnPatiosEntity::readNurbsOf(this, points, knots, weights);
+  if (curve != eOk)
+    return curve;
   m_filed = std::move(f);
   m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
   m_prevControlPoints = points;

@@ -32,6 +32,20 @@ void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray
   spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
 }
 
+OdResult readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
+                     OdGeDoubleArray& weights)
+{
+  try
+  {
+    nurbsOf(spline, points, knots, weights);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  return eOk;
+}
+
 bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
                    const OdGeDoubleArray& weights)
 {
