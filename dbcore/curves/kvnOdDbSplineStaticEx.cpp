@@ -5,6 +5,7 @@
 #include "kvnOCTools.h"
 
 #include "OdDbFiler.h"
+#include "OdDbSpline.h"
 #include "OdError.h"
 #include "OdGeKnotVector.h"
 #include "OdGeLineSeg3d.h"
@@ -201,4 +202,32 @@ void kvnOdDbSplineStaticEx::dumpSpline(const OdRxObject* entity)
     throw OdError_NotThatKindOfClass(entity ? entity->isA() : nullptr, OdDbSpline::desc());
   kvnOCSplineNurbs d;
   d.read(spline);
+}
+
+void kvnOdDbSplineStaticEx::nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
+                                    OdGeDoubleArray& weights)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  double pointTol = 0.0, knotTol = 0.0;
+  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+}
+
+OdResult kvnOdDbSplineStaticEx::readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points,
+                                            OdGeDoubleArray& knots, OdGeDoubleArray& weights)
+{
+  OdGePoint3dArray p;
+  OdGeDoubleArray k, w;
+  try
+  {
+    nurbsOf(spline, p, k, w);
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+  points = std::move(p);
+  knots = std::move(k);
+  weights = std::move(w);
+  return eOk;
 }

@@ -68,6 +68,13 @@ public:
                               int startIndex, int endIndex, OdGePoint3dArray& result);
   // Reads the spline data and produces nothing; throws for other classes.
   static void dumpSpline(const OdRxObject* entity);
+  // The spline's control points, knots and weights, as a build keeps them.
+  static void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
+                      OdGeDoubleArray& weights);
+  // nurbsOf for a record just read: a spline that makes no curve gives its
+  // error and leaves the arrays as they were.
+  static OdResult readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
+                              OdGeDoubleArray& weights);
 
   // The traits of the last spline drawn of the spline's class, kept in the
   // application settings under "<class>/DUD_...".

@@ -319,7 +319,7 @@ bool kvnDbPatio::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
 
 void kvnDbPatio::refreshSplinePrevParams()
 {
-  kvnPatiosEntity::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 bool kvnDbPatio::splineChanged() const
@@ -553,19 +553,12 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
   // A handle that names nothing, or an erased owner, reads as a free patio.
   if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
     f.ownerId = OdDbObjectId();
-  // The spline just read may not make a curve: that refuses the record before
-  // anything of it is taken.
-  decltype(m_prevControlPoints) points;
-  decltype(m_prevKnots) knots;
-  decltype(m_prevWeights) weights;
-  const OdResult curve = kvnPatiosEntity::readNurbsOf(this, points, knots, weights);
+  // A spline that makes no curve refuses the record before anything of it is taken.
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
   if (curve != eOk)
     return curve;
   m_filed = std::move(f);
   m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  m_prevControlPoints = points;
-  m_prevKnots = knots;
-  m_prevWeights = weights;
   setModifyInterface(&m_modifyInterface);
   return eOk;
 }

@@ -4,6 +4,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnPatiosEntitySupport.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosOwners.h"
 
 #include "OdDbDatabase.h"
@@ -214,7 +215,7 @@ bool kvnDbStair::copyParametersFrom(const OdSmartPtr<OdDbEntity>& source)
 
 void kvnDbStair::refreshSplinePrevParams()
 {
-  kvnPatiosEntity::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbStair::updateModifiedEntity()
@@ -426,19 +427,12 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  // The spline just read may not make a curve: that refuses the record before
-  // anything of it is taken.
-  decltype(m_prevControlPoints) points;
-  decltype(m_prevKnots) knots;
-  decltype(m_prevWeights) weights;
-  const OdResult curve = kvnPatiosEntity::readNurbsOf(this, points, knots, weights);
+  // A spline that makes no curve refuses the record before anything of it is taken.
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
   if (curve != eOk)
     return curve;
   m_filed = std::move(f);
   m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  m_prevControlPoints = points;
-  m_prevKnots = knots;
-  m_prevWeights = weights;
   m_isBuilt = true;
   return eOk;
 }

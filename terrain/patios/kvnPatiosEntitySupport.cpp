@@ -24,34 +24,12 @@ OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubent
   return sub;
 }
 
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-}
-
-OdResult readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
-                     OdGeDoubleArray& weights)
-{
-  try
-  {
-    nurbsOf(spline, points, knots, weights);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  return eOk;
-}
-
 bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
                    const OdGeDoubleArray& weights)
 {
   OdGePoint3dArray p;
   OdGeDoubleArray k, w;
-  nurbsOf(spline, p, k, w);
+  kvnOdDbSplineStaticEx::nurbsOf(spline, p, k, w);
   return !kvnOdDbSplineStaticEx::curvesEqual(p, w, k, points, weights, knots);
 }
 

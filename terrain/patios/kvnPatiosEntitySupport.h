@@ -22,11 +22,6 @@ namespace kvnPatiosEntity {
 // The point the picked mesh places on its part; null for anything else.
 OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path);
 
-// The spline's control points, knots and weights, as a build keeps them.
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights);
-// nurbsOf for a record just read: a spline that makes no curve gives its error.
-OdResult readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
-                     OdGeDoubleArray& weights);
 // Whether the spline differs from what was kept.
 bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
                    const OdGeDoubleArray& weights);

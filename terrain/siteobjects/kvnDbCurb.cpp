@@ -67,7 +67,6 @@ double clampPercent(double v)
 
 }
 
-using kvn::siteobjects::nurbsOf;
 using kvn::siteobjects::printLine;
 
 // ---- parameters
@@ -198,7 +197,7 @@ bool kvnDbCurb::CheckIsCurbByGsMarker(OdInt64 marker) const
   return m_meshManager.findMeshByMarker(marker, mesh, slot) && slot == 0;
 }
 
-void kvnDbCurb::refreshSplinePrevParams() { nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
+void kvnDbCurb::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
 
 void kvnDbCurb::updateModifiedEntity()
 {
@@ -206,7 +205,7 @@ void kvnDbCurb::updateModifiedEntity()
   m_meshManager.setOdCadProperty(this);
   OdGePoint3dArray points;
   OdGeDoubleArray knots, weights;
-  nurbsOf(this, points, knots, weights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
   if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
   {
     refreshSplinePrevParams();
@@ -634,6 +633,10 @@ OdResult kvnDbCurb::dwgInFields(OdDbDwgFiler* filer)
 
 OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
 {
+  // A spline that makes no curve refuses the record before anything of it is taken.
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  if (curve != eOk)
+    return curve;
   SCurbParameters p;
   std::shared_ptr<kvnOCMaterialManager> materials;
   CEntityMeshManager meshes(database() ? database() : filer->database());
@@ -724,7 +727,6 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
   m_bom = bom;
   m_ifc = ifc;
   static_cast<kvnADbBimWall&>(*this) = bim;
-  refreshSplinePrevParams();
   if (version >= 4)
     m_terrainPath.copyFrom(path);
   else

@@ -37,7 +37,6 @@
 ODRX_DEFINE_MEMBERS_EX(kvnDbHedge, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
-using kvn::siteobjects::nurbsOf;
 using kvn::siteobjects::printLine;
 
 namespace {
@@ -198,7 +197,7 @@ void kvnDbHedge::setSpawnerId(const OdDbObjectId& id)
   m_spawnerId = id;
 }
 
-void kvnDbHedge::refreshSplinePrevParams() { nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
+void kvnDbHedge::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
 
 void kvnDbHedge::updateModifiedEntity()
 {
@@ -206,7 +205,7 @@ void kvnDbHedge::updateModifiedEntity()
   m_meshManager.setOdCadProperty(this);
   OdGePoint3dArray points;
   OdGeDoubleArray knots, weights;
-  nurbsOf(this, points, knots, weights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
   if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
   {
     refreshSplinePrevParams();
@@ -625,6 +624,10 @@ OdResult kvnDbHedge::dwgInFields(OdDbDwgFiler* filer)
 
 OdResult kvnDbHedge::readFields(OdDbDwgFiler* filer, OdInt32 version)
 {
+  // A spline that makes no curve refuses the record before anything of it is taken.
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  if (curve != eOk)
+    return curve;
   SHedgeParameters p;
   std::shared_ptr<kvnOCMaterialManager> materials;
   OdDbDatabase* db = database() ? database() : filer->database();
@@ -692,6 +695,5 @@ OdResult kvnDbHedge::readFields(OdDbDwgFiler* filer, OdInt32 version)
   static_cast<kvnADbBimWall&>(*this) = bim;
   if (version >= 2)
     m_spawnerId = spawner;
-  refreshSplinePrevParams();
   return eOk;
 }

@@ -48,14 +48,6 @@ bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPoly
   return true;
 }
 
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-}
-
 void printLine(const QString& text)
 {
   if (IkvnConsole* console = getConsole())

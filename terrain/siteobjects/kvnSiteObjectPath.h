@@ -29,7 +29,6 @@ bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
 // closer than 0.25 m in plan, detours over 15 % and steps under 0.1 m go (the
 // plan vertices stay); false without a terrain.
 bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights);
 void printLine(const QString& text);
 // Copies into db every material of source's slots that target has no slot of that name for.
 void copyMissingMaterials(const kvnOCMaterialManager* source, const kvnOCMaterialManager* target, OdDbDatabase* db);

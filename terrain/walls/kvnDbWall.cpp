@@ -28,18 +28,6 @@
 ODRX_DEFINE_MEMBERS_EX(kvnDbWall, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
-namespace {
-
-void nurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots, OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-}
-
-} // namespace
-
 kvnDbWall::kvnDbWall()
   : m_wallIfcData(std::make_shared<kvnDbWallIfcData>()), m_copingIfcData(std::make_shared<kvnDbWallIfcData>())
 {
@@ -176,7 +164,7 @@ void kvnDbWall::UpdateWall()
 
 void kvnDbWall::refreshSplinePrevParams()
 {
-  nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbWall::updateModifiedEntity()
@@ -185,7 +173,7 @@ void kvnDbWall::updateModifiedEntity()
   m_meshManager.setOdCadProperty(this);
   OdGePoint3dArray points;
   OdGeDoubleArray knots, weights;
-  nurbsOf(this, points, knots, weights);
+  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
   if (kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
     return;
   refreshSplinePrevParams();

@@ -4,6 +4,7 @@
 #include "TFilerBounds.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -134,7 +135,10 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
 {
   if (version > kVersion || version < 0)
     return eInvalidFileVersion;
-  refreshSplinePrevParams();
+  // A spline that makes no curve refuses the record before anything of it is taken.
+  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  if (curve != eOk)
+    return curve;
   SWallParameters params = m_params;
   bool applyElevation = m_applyElevation;
   bool canCreate = true;
