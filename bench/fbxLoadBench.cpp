@@ -248,9 +248,18 @@ void WrapperLoad(benchmark::State& state)
   omp_set_num_threads(int(state.range(1)));
   for (auto _ : state)
   {
-    kvnDbFbxSceneWrapperPtr pWrapper = platform().load(path);
+    state.PauseTiming();
+    OdDbDatabasePtr db = platform().freshDatabase();
+    state.ResumeTiming();
+    kvnDbFbxSceneWrapperPtr pWrapper = platform().load(path, db);
     benchmark::DoNotOptimize(pWrapper->getMeshDataContainers().size());
     pWrapper->erase(true);
+    state.PauseTiming();
+    // An erased wrapper stays in its drawing with its containers: one drawing per load,
+    // or a long run holds every load's meshes.
+    pWrapper.release();
+    db.release();
+    state.ResumeTiming();
   }
 }
 // The first load of a file in the process: each iteration a fresh copy under a

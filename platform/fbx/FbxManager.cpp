@@ -297,10 +297,12 @@ void resetFaultHandling()
 }
 
 // A reader touches many times the file's size of fresh memory, and in a fresh process each
-// small page of it faults once. Its allocations come from one heap region of reserve bytes
-// that the system may back with large pages, kept when freed (never trimmed). The first
-// touch bytes are touched now, until control (when given) has something to read. A later
-// call with a larger reserve grows the region.
+// small page of it faults once. Its allocations come from one heap region of reserve bytes,
+// kept when freed (never trimmed). The first touch bytes are touched now, until control
+// (when given) has something to read; the system may back those with large pages. The
+// rest is left to small pages: a large page the system does not have free is made by
+// compacting memory while the reader waits for it, which costs the reader of a large file
+// more than the pages save. A later call with a larger reserve grows the region.
 void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
 {
   const size_t kLargePage = size_t(2) << 20;
@@ -311,10 +313,10 @@ void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
   char* block = static_cast<char*>(std::malloc(reserve));
   if (!block)
     return;
-  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1));
-  if (first < block + reserve)
-    ::madvise(first, size_t(block + reserve - first) & ~(kLargePage - 1), MADV_HUGEPAGE);
   touch = std::min(touch, reserve);
+  char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1));
+  if (first < block + touch)
+    ::madvise(first, size_t(block + touch - first) & ~(kLargePage - 1), MADV_HUGEPAGE);
   for (size_t at = 0; at < touch; at += 4096)
   {
     block[at] = 0;
