@@ -1963,3 +1963,41 @@ TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheL
         << row.first << (merged ? " merged" : " separate");
     }
 }
+
+// The filed bytes of a mesh with quads, triangles, a hexagon, a face with a
+// hole, per-face materials and texture coordinates, and a vertex on many
+// edges: read back and written again they are the same bytes, and they are
+// the bytes this layout has always had (their hash).
+TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
+{
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
+                          OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
+                          OdGePoint3d(5, 2, 2)};
+  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
+                         3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
+  OdArray<OdDbStub*> materials{m_pDb->globalMaterialId().stub(), nullptr, m_pDb->globalMaterialId().stub(),
+                               nullptr, nullptr, nullptr, m_pDb->globalMaterialId().stub()};
+  OdArray<OdGePoint3d> uvqs;
+  for (unsigned int i = 0; i < points.size(); ++i)
+    uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
+  mesh->setupVisualization(1, true, true, true);
+
+  OdSmartPtr<OdDbTaggedFiler> first = filer();
+  mesh->dwgOutFields(first);
+  first->rewind();
+  kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(back->dwgInFields(first), eOk);
+  OdSmartPtr<OdDbTaggedFiler> second = filer();
+  back->dwgOutFields(second);
+  ASSERT_EQ(first->length(), second->length());
+  EXPECT_EQ(std::memcmp(first->data(), second->data(), first->length()), 0);
+
+  OdUInt64 hash = 14695981039346656037ull;
+  for (OdUInt64 i = 0; i < first->length(); ++i)
+    hash = (hash ^ first->data()[i]) * 1099511628211ull;
+  EXPECT_EQ(first->length(), 9138u);
+  EXPECT_EQ(hash, 7440996800620515783ull);
+}
