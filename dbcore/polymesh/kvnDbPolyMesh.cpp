@@ -93,7 +93,7 @@ void writeRecords(OdDbDwgFiler* filer, const OdArray<Record>& list)
     r.dwgOutFields(filer);
 }
 
-void checkIds(const IdArray& ids, OdUInt32 limit, const wchar_t* what)
+void checkIds(IdSpan ids, OdUInt32 limit, const wchar_t* what)
 {
   for (Id id : ids)
     if (id >= limit)
@@ -839,7 +839,7 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
     return it.first->second;
   };
   EdgeMaker edge(d.edges, corners);
-  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
     vs.reserve(n);
     es.reserve(n);
     for (OdUInt32 i = 0; i < n; ++i)
@@ -983,7 +983,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
     sides[e].emplace_back(std::min(pa, pb), std::max(pa, pb));
     return e;
   };
-  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
     for (OdUInt32 i = 0; i < n; ++i)
     {
       vs.append(vertex(faceList[pos + 1 + i]));
@@ -1122,7 +1122,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
     Edge& e = d.edges[ei];
     d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
     d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
-    const IdArray& fs = e.getFaceIds();
+    const IdSpan fs = e.getFaceIds();
     if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
     {
       e.setHasSmooth(true);
@@ -1180,7 +1180,7 @@ void turnOver(Face& f)
 // +1 when the outer loop runs from s to t, -1 from t to s, 0 when it has no such side.
 int direction(const Face& f, Id s, Id t)
 {
-  const IdArray& loop = f.getOuterLoop();
+  const IdSpan loop = f.getOuterLoop();
   const unsigned int n = loop.size();
   for (unsigned int i = 0; i < n; ++i)
   {
@@ -1213,7 +1213,7 @@ bool kvnDbPolyMesh::orientFaces()
     {
       const Id f = stack.back();
       stack.pop_back();
-      const IdArray edges = d.faces[f].getOuterLoopEdges();
+      const LoopIds edges = d.faces[f].getOuterLoopEdges();
       for (Id e : edges)
       {
         if (e >= looked.size() || looked[e])
@@ -1258,7 +1258,7 @@ bool kvnDbPolyMesh::recomputeFaceNormals()
     return false;
   for (Face& f : d.faces)
   {
-    const IdArray& loop = f.getOuterLoop();
+    const IdSpan loop = f.getOuterLoop();
     const OdUInt32 nv = d.vertices.size();
     bool valid = loop.size() >= 3;
     for (Id v : loop)
@@ -1297,7 +1297,7 @@ void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngl
   const OdGeTol tol(tolerance, tolerance);
   for (Edge& e : edges)
   {
-    const IdArray& fs = e.getFaceIds();
+    const IdSpan fs = e.getFaceIds();
     bool smooth = false;
     Edge::Visibility visibility = Edge::kVisible;
     if (fs.size() == 2)
@@ -1367,6 +1367,13 @@ const OdUInt32 kPrefetchAhead = 32;
 template <class T, class A> inline void prefetch(const OdArray<T, A>& list, int lines = 1)
 {
   const char* start = reinterpret_cast<const char*>(list.getPtr()) - 16;
+  for (int i = 0; i < lines; ++i)
+    __builtin_prefetch(start + 64 * i);
+}
+// Ids kept in the record are there already; those past it are one block.
+template <class T, unsigned int N> inline void prefetch(const SmallArray<T, N>& list, int lines = 1)
+{
+  const char* start = reinterpret_cast<const char*>(list.data());
   for (int i = 0; i < lines; ++i)
     __builtin_prefetch(start + 64 * i);
 }
@@ -1463,7 +1470,7 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology,
     if (e + kPrefetchAhead < ne)
       prefetch(edges[e + kPrefetchAhead].getFaceIds());
     const Edge& edge = edges[e];
-    const IdArray& fs = edge.getFaceIds();
+    const IdSpan fs = edge.getFaceIds();
     const OdUInt32 n = fs.size();
     const Id* ids = fs.getPtr();
     if (n > kCount)
@@ -1491,7 +1498,7 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology,
   {
     if (f + kPrefetchAhead < nf)
       prefetch(faces[f + kPrefetchAhead].getOuterLoopEdges());
-    const IdArray& es = faces[f].getOuterLoopEdges();
+    const IdSpan es = faces[f].getOuterLoopEdges();
     faceEdgeStart[f] = static_cast<OdUInt32>(faceEdges.size());
     for (const Id* e = es.getPtr(), *end = e + es.size(); e != end; ++e)
     {
@@ -1650,7 +1657,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   bool summed = false;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
-  auto addNormal = [&](const IdArray& loop, OdUInt32 group, const OdGeVector3d& n) {
+  auto addNormal = [&](IdSpan loop, OdUInt32 group, const OdGeVector3d& n) {
     for (const Id* v = loop.getPtr(), *end = v + loop.size(); v != end; ++v)
     {
       if (*v >= nv)
@@ -1735,11 +1742,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
             addNormal(hole, faceSurface[fi], f.getNormal());
         }
         const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
-        const UvqArray& faceUvqs = f.getUvqs();
+        const FaceUvqs& faceUvqs = f.getUvqs();
         const OdGePoint3d* uvqs = faceUvqs.getPtr();
         const OdUInt32 uvqCount = faceUvqs.size();
         OdUInt32 uvq = 0;
-        auto emitLoop = [&](const IdArray& loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
+        auto emitLoop = [&](IdSpan loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
           const OdUInt32 n = loop.size();
           const Id* loopIds = loop.getPtr();
           faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
@@ -2051,7 +2058,7 @@ OdResult kvnDbPolyMesh::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker 
     break;
   case OdDb::kOsModeMid:
   {
-    auto midpoints = [&](const OdArray<Id>& loopEdges) {
+    auto midpoints = [&](IdSpan loopEdges) {
       for (Id e : loopEdges)
       {
         const Edge& edge = edgeAt(d.edges, e);
@@ -2662,7 +2669,7 @@ kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPoly
 
 // ---------------------------------------------------------------- picking
 
-bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, const IdArray& loop,
+bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, IdSpan loop,
                                      OdGePoint3d& point) const
 {
   const Data& d = *m_d;
@@ -2896,7 +2903,7 @@ OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
     try
     {
       const Face& f = d.faces[static_cast<unsigned int>(i)];
-      const IdArray& loop = f.getOuterLoop();
+      const IdSpan loop = f.getOuterLoop();
       if (loop.isEmpty())
         throw OdError_InvalidIndex();
       // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.

@@ -785,7 +785,7 @@ TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
     const Face& a = mesh->getFaces()[e.getFaceIds()[0]];
     const Face& b = mesh->getFaces()[e.getFaceIds()[1]];
     auto runs = [&](const Face& f) {
-      const IdArray& l = f.getOuterLoop();
+      const IdSpan l = f.getOuterLoop();
       for (unsigned int i = 0; i < l.size(); ++i)
         if (l[i] == e.getStartVertexId() && l[(i + 1) % l.size()] == e.getEndVertexId())
           return 1;
@@ -1339,7 +1339,7 @@ std::vector<OdGePoint3dArray> loopsOf(const kvnDbPolyMesh& mesh, unsigned int fa
 {
   std::vector<OdGePoint3dArray> loops;
   const Face& f = mesh.getFaces()[face];
-  auto points = [&](const OdArray<Id>& ids) {
+  auto points = [&](IdSpan ids) {
     OdGePoint3dArray out;
     for (Id v : ids)
       out.append(OdGePoint3d(mesh.getVertices()[v].getPosition()).transformBy(mesh.getTransformation()));
@@ -1377,12 +1377,12 @@ TEST_F(PolyMeshTest, SnapsGiveTheCornersAndMidpointsOfTheFaceUnderTheMarkerAndIt
             eOk);
   ASSERT_EQ(points.size(), 11u);
   const Face& face = mesh->getFaces()[0];
-  std::vector<const OdArray<Id>*> edgeLists{&face.getOuterLoopEdges()};
+  std::vector<IdSpan> edgeLists{face.getOuterLoopEdges()};
   for (const auto& hole : face.getInnerLoopsEdges())
-    edgeLists.push_back(&hole);
+    edgeLists.push_back(hole);
   unsigned int at = 0;
-  for (const OdArray<Id>* edges : edgeLists)
-    for (Id e : *edges)
+  for (const IdSpan& edges : edgeLists)
+    for (Id e : edges)
     {
       const Edge& edge = mesh->getEdges()[e];
       const OdGePoint3d a = OdGePoint3d(mesh->getVertices()[edge.getStartVertexId()].getPosition()) + OdGeVector3d(0, 0, 5);
@@ -1936,7 +1936,7 @@ TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheL
     edge.setVisibility(Edge::kVisible);
   }
   mesh->edges()[shared].setVisibility(Edge::kInvisible);
-  const IdArray& firstEdges = mesh->getFaces()[0].getOuterLoopEdges();
+  const IdSpan firstEdges = mesh->getFaces()[0].getOuterLoopEdges();
   mesh->edges()[firstEdges[0] == shared ? firstEdges[1] : firstEdges[0]].setHasSmooth(true);
   mesh->computeSurfaces();
   ASSERT_EQ(mesh->getSurfaces().size(), 1u);
