@@ -140,17 +140,6 @@ struct PointEqual
   bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
 };
 
-struct PairHash
-{
-  std::size_t operator()(const std::pair<Id, Id>& p) const
-  {
-    std::size_t seed = 0;
-    hashCombine(seed, p.first);
-    hashCombine(seed, p.second);
-    return seed;
-  }
-};
-
 } // namespace
 
 struct kvnDbPolyMesh::Data
@@ -704,25 +693,102 @@ bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt3
   return true;
 }
 
+// The builders' id of a key: one flat table probed in line (no block per
+// entry), at most half full. Ids are given in the order keys first come, as
+// a node map gives them; equal keys are those Equal calls equal.
+template <class Key, class Hash, class Equal> class FlatIdMap
+{
+public:
+  struct Found
+  {
+    Id id;
+    bool created;
+  };
+  explicit FlatIdMap(std::size_t expected)
+  {
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+      capacity <<= 1;
+    m_slots.resize(capacity);
+  }
+  // The id of key; a missing key gets next.
+  Found emplace(const Key& key, Id next)
+  {
+    if ((m_size + 1) * 2 > m_slots.size())
+      grow();
+    Slot* slot = find(key);
+    if (slot->id != kFree)
+      return Found{slot->id, false};
+    slot->key = key;
+    slot->id = next;
+    ++m_size;
+    return Found{next, true};
+  }
+
+private:
+  static const Id kFree = 0xFFFFFFFFu;
+  struct Slot
+  {
+    Key key{};
+    Id id = kFree;
+  };
+  static std::size_t mix(std::size_t h)
+  {
+    // The 64-bit finaliser: every bit of the hash reaches the low bits probed.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+  }
+  Slot* find(const Key& key)
+  {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = mix(Hash()(key)) & mask;; i = (i + 1) & mask)
+    {
+      Slot& slot = m_slots[i];
+      if (slot.id == kFree || Equal()(slot.key, key))
+        return &slot;
+    }
+  }
+  void grow()
+  {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+      if (slot.id != kFree)
+        *find(slot.key) = slot;
+  }
+  std::vector<Slot> m_slots;
+  std::size_t m_size = 0;
+};
+
+struct EdgeKeyHash
+{
+  std::size_t operator()(OdUInt64 key) const { return static_cast<std::size_t>(key); }
+};
+
 // The edge of two vertices, made on first use (start the smaller vertex).
 class EdgeMaker
 {
 public:
-  EdgeMaker(OdArray<Edge>& edges, std::size_t expected) : m_edges(edges) { m_of.reserve(expected); }
+  // About one edge for two corners of a closed mesh; the table grows if more come.
+  EdgeMaker(OdArray<Edge>& edges, std::size_t corners) : m_edges(edges), m_of(corners / 2) {}
   Id operator()(Id a, Id b, bool* created = nullptr)
   {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = m_of.emplace(key, m_edges.size());
-    if (it.second)
-      m_edges.append(Edge(key));
+    const Id lo = std::min(a, b), hi = std::max(a, b);
+    const auto found = m_of.emplace((OdUInt64(lo) << 32) | hi, m_edges.size());
+    if (found.created)
+      m_edges.append(Edge(lo, hi));
     if (created)
-      *created = it.second;
-    return it.first->second;
+      *created = found.created;
+    return found.id;
   }
 
 private:
   OdArray<Edge>& m_edges;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> m_of;
+  FlatIdMap<OdUInt64, EdgeKeyHash, std::equal_to<OdUInt64>> m_of;
 };
 
 // Steps every builder shares: outer records make faces (degenerate ones none,
@@ -827,16 +893,15 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
   d.materialMode = hasMaterial ? kSingleMaterial : kPerFaceMaterials;
   if (hasMaterial)
     d.currentMaterial = OdDbObjectId(material);
-  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
-  vertexOf.reserve(np);
+  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
-    auto it = vertexOf.emplace(p, d.vertices.size());
-    if (it.second)
+    const auto found = vertexOf.emplace(p, d.vertices.size());
+    if (found.created)
       d.vertices.append(Vertex(p));
     if (vertexSourceIndex)
-      (*vertexSourceIndex)[static_cast<int>(it.first->second)] = index;
-    return it.first->second;
+      (*vertexSourceIndex)[static_cast<int>(found.id)] = index;
+    return found.id;
   };
   EdgeMaker edge(d.edges, corners);
   auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
@@ -964,15 +1029,14 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
   d.physics = isPhysics;
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
-  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
+  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
   // Per edge the (smaller, larger) point indices of each side that runs along it.
   std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
-  vertexOf.reserve(np);
   auto vertex = [&](OdInt32 index) {
-    auto it = vertexOf.emplace(points[index], d.vertices.size());
-    if (it.second)
+    const auto found = vertexOf.emplace(points[index], d.vertices.size());
+    if (found.created)
       d.vertices.append(Vertex(points[index]));
-    return it.first->second;
+    return found.id;
   };
   EdgeMaker makeEdge(d.edges, corners);
   auto edge = [&](Id a, Id b, OdInt32 pa, OdInt32 pb) {
@@ -1370,10 +1434,11 @@ template <class T, class A> inline void prefetch(const OdArray<T, A>& list, int 
   for (int i = 0; i < lines; ++i)
     __builtin_prefetch(start + 64 * i);
 }
-// Ids kept in the record are there already; those past it are one block.
+// Values kept in place are asked for with their record (without reading
+// it: the few lists past their record are not asked for).
 template <class T, unsigned int N> inline void prefetch(const SmallArray<T, N>& list, int lines = 1)
 {
-  const char* start = reinterpret_cast<const char*>(list.data());
+  const char* start = reinterpret_cast<const char*>(&list);
   for (int i = 0; i < lines; ++i)
     __builtin_prefetch(start + 64 * i);
 }
@@ -1621,13 +1686,10 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  // The drawn byte of every edge and the outer edges of every face come with
-  // the surfaces' passes.
+  // The drawn byte of every edge comes with the surfaces' pass.
   CompactTopology topology;
   computeSurfacesOf(d, topology, true);
   const std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
-  const Id* outerEdges = topology.faceEdges.data();
-  const OdUInt32* outerEdgesStart = topology.faceEdgeStart.data();
   d.startMarker = startMarker < 1 ? 1 : startMarker;
   d.doubleFaces = doubleFaces;
   d.mergedVertices = mergedVertices;
@@ -1686,7 +1748,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
       if (it != moreSums.end())
         sum = it->second;
     }
-    return sum.isZeroLength() ? faces[f].getNormal() : sum.normalize();
+    // isZeroLength and normalize with the default tolerance, in line.
+    const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+    if (length <= OdGeContext::gTol.equalVector())
+      return faces[f].getNormal();
+    return OdGeVector3d(sum.x / length, sum.y / length, sum.z / length);
   };
 
   // Drawn corners: the first of each vertex in a slot, the others in a map.
@@ -1807,8 +1873,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
           }
           uvq += n;
         };
-        emitLoop(f.getOuterLoop(), outerEdges + outerEdgesStart[fi], outerEdgesStart[fi + 1] - outerEdgesStart[fi],
-                 false);
+        emitLoop(f.getOuterLoop(), f.getOuterLoopEdges().data(), f.getOuterLoopEdges().size(), false);
         const IdArrays& holeEdges = f.getInnerLoopsEdges();
         for (OdUInt32 h = 0; h < holes.size(); ++h)
         {
