@@ -1709,11 +1709,15 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   // The sums are made while the front faces are drawn the first time and the
   // normals written when all are in. Per vertex the first surface seen gets
   // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a map.
-  struct Slot
+  // edges) go to a map. The same slot holds the vertex's first drawn corner
+  // (below): one line of memory per vertex for both.
+  struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
+    OdUInt32 drawnGroup = kNoSurface;
+    OdInt32 drawnIndex = -1;
     OdGeVector3d sum;
+    OdGePoint3d drawnUvq;
   };
   std::vector<Slot> vertexSlots(nv);
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
@@ -1755,14 +1759,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     return OdGeVector3d(sum.x / length, sum.y / length, sum.z / length);
   };
 
-  // Drawn corners: the first of each vertex in a slot, the others in a map.
-  struct Drawn
-  {
-    OdUInt32 group = kNoSurface;
-    OdGePoint3d uvq;
-    OdInt32 index = -1;
-  };
-  std::vector<Drawn> drawnFirst;
+  // Drawn corners: the first of each vertex in its slot, the others in a map.
   std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
   // The face and vertex each drawn vertex was made from, for its normal.
   std::vector<std::pair<Id, Id>> madeFrom;
@@ -1790,7 +1787,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
       const bool sum = withAttributes && !back && !summed;
       drawn.clear();
       if (mergedVertices)
-        drawnFirst.assign(nv, Drawn());
+        for (Slot& slot : vertexSlots)
+        {
+          slot.drawnGroup = kNoSurface;
+          slot.drawnIndex = -1;
+        }
       for (Id fi = 0; fi < nf; ++fi)
       {
         if (fi + kPrefetchAhead < nf)
@@ -1825,13 +1826,13 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
               throw OdError_InvalidIndex();
             const OdGePoint3d t = uvq + c < uvqCount ? uvqs[uvq + c] : OdGePoint3d();
             OdInt32 index = -1;
-            Drawn* first = nullptr;
+            Slot* first = nullptr;
             if (mergedVertices)
             {
-              first = &drawnFirst[v];
-              if (first->index >= 0 && first->group == group && PointEqual()(first->uvq, t))
-                index = first->index;
-              else if (first->index >= 0)
+              first = &vertexSlots[v];
+              if (first->drawnIndex >= 0 && first->drawnGroup == group && PointEqual()(first->drawnUvq, t))
+                index = first->drawnIndex;
+              else if (first->drawnIndex >= 0)
               {
                 auto it = drawn.find(CornerKey{v, group, t});
                 if (it != drawn.end())
@@ -1850,11 +1851,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
                 out.vertexData.appendData(OdGeVector3d(), t);
                 madeFrom.emplace_back(fi, v);
               }
-              if (first && first->index < 0)
+              if (first && first->drawnIndex < 0)
               {
-                first->group = group;
-                first->uvq = t;
-                first->index = index;
+                first->drawnGroup = group;
+                first->drawnUvq = t;
+                first->drawnIndex = index;
               }
               else if (first)
                 drawn.emplace(CornerKey{v, group, t}, index);
