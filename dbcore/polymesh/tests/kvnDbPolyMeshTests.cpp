@@ -2001,3 +2001,51 @@ TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
   EXPECT_EQ(first->length(), 9138u);
   EXPECT_EQ(hash, 7440996800620515783ull);
 }
+
+// Lists kept in place and past it: copies, moves and growth across the
+// boundary keep every value, an append of the list's own value survives the
+// growth it causes, and indexes past the end throw as OdArray's do.
+TEST(PolyMeshSmallArray, KeepsItsValuesInPlaceAndPastIt)
+{
+  typedef SmallArray<Id, 2> List;
+  for (unsigned int n : {0u, 1u, 2u, 3u, 9u})
+  {
+    List list;
+    IdArray expected;
+    for (Id i = 0; i < n; ++i)
+    {
+      list.append(i * 7 + 1);
+      expected.append(i * 7 + 1);
+    }
+    EXPECT_EQ(list, expected) << n;
+    List copy(list);
+    EXPECT_EQ(copy, expected) << n;
+    List moved(std::move(copy));
+    EXPECT_EQ(moved, expected) << n;
+    EXPECT_TRUE(copy.isEmpty()) << n;
+    copy.append(5);  // a moved-from list is usable
+    EXPECT_EQ(copy, (IdArray{5})) << n;
+    List assigned{40, 41, 42, 43};
+    assigned = list;
+    EXPECT_EQ(assigned, expected) << n;
+    List small{3};
+    small = std::move(assigned);
+    EXPECT_EQ(small, expected) << n;
+    EXPECT_EQ(IdSpan(list), IdSpan(expected)) << n;
+    EXPECT_THROW(list[n], OdError_InvalidIndex) << n;
+    const IdSpan view(list);
+    EXPECT_THROW(view[n], OdError_InvalidIndex) << n;
+  }
+  List grown{11, 12};
+  grown.append(grown[0]);  // the value lives in the storage that moves
+  grown.append(grown[2]);
+  grown.append(grown[1]);
+  EXPECT_EQ(grown, (IdArray{11, 12, 11, 11, 12}));
+  grown.resize(7, 4);
+  EXPECT_EQ(grown, (IdArray{11, 12, 11, 11, 12, 4, 4}));
+  grown.reverse();
+  EXPECT_EQ(grown.first(), 4u);
+  EXPECT_EQ(grown.last(), 11u);
+  grown.clear();
+  EXPECT_THROW(grown.last(), OdError_InvalidIndex);
+}
