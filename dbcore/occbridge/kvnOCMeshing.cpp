@@ -263,7 +263,7 @@ void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double line
   const OdGeTol flat(1e-4, 1e-4);
   for (Edge& edge : edges)
   {
-    const IdArray& ids = edge.getFaceIds();
+    const IdSpan ids = edge.getFaceIds();
     if (ids.size() == 2)
     {
       const OdGeVector3d& n1 = faces[ids[0]].getNormal();

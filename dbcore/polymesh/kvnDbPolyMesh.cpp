@@ -93,7 +93,7 @@ void writeRecords(OdDbDwgFiler* filer, const OdArray<Record>& list)
     r.dwgOutFields(filer);
 }
 
-void checkIds(const IdArray& ids, OdUInt32 limit, const wchar_t* what)
+void checkIds(IdSpan ids, OdUInt32 limit, const wchar_t* what)
 {
   for (Id id : ids)
     if (id >= limit)
@@ -138,17 +138,6 @@ struct PointHash
 struct PointEqual
 {
   bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
-};
-
-struct PairHash
-{
-  std::size_t operator()(const std::pair<Id, Id>& p) const
-  {
-    std::size_t seed = 0;
-    hashCombine(seed, p.first);
-    hashCombine(seed, p.second);
-    return seed;
-  }
 };
 
 } // namespace
@@ -704,25 +693,102 @@ bool checkFaceList(const List& faceList, OdUInt32 np, OdUInt32* corners, OdUInt3
   return true;
 }
 
+// The builders' id of a key: one flat table probed in line (no block per
+// entry), at most half full. Ids are given in the order keys first come, as
+// a node map gives them; equal keys are those Equal calls equal.
+template <class Key, class Hash, class Equal> class FlatIdMap
+{
+public:
+  struct Found
+  {
+    Id id;
+    bool created;
+  };
+  explicit FlatIdMap(std::size_t expected)
+  {
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+      capacity <<= 1;
+    m_slots.resize(capacity);
+  }
+  // The id of key; a missing key gets next.
+  Found emplace(const Key& key, Id next)
+  {
+    if ((m_size + 1) * 2 > m_slots.size())
+      grow();
+    Slot* slot = find(key);
+    if (slot->id != kFree)
+      return Found{slot->id, false};
+    slot->key = key;
+    slot->id = next;
+    ++m_size;
+    return Found{next, true};
+  }
+
+private:
+  static const Id kFree = 0xFFFFFFFFu;
+  struct Slot
+  {
+    Key key{};
+    Id id = kFree;
+  };
+  static std::size_t mix(std::size_t h)
+  {
+    // The 64-bit finaliser: every bit of the hash reaches the low bits probed.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+  }
+  Slot* find(const Key& key)
+  {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = mix(Hash()(key)) & mask;; i = (i + 1) & mask)
+    {
+      Slot& slot = m_slots[i];
+      if (slot.id == kFree || Equal()(slot.key, key))
+        return &slot;
+    }
+  }
+  void grow()
+  {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+      if (slot.id != kFree)
+        *find(slot.key) = slot;
+  }
+  std::vector<Slot> m_slots;
+  std::size_t m_size = 0;
+};
+
+struct EdgeKeyHash
+{
+  std::size_t operator()(OdUInt64 key) const { return static_cast<std::size_t>(key); }
+};
+
 // The edge of two vertices, made on first use (start the smaller vertex).
 class EdgeMaker
 {
 public:
-  EdgeMaker(OdArray<Edge>& edges, std::size_t expected) : m_edges(edges) { m_of.reserve(expected); }
+  // About one edge for two corners of a closed mesh; the table grows if more come.
+  EdgeMaker(OdArray<Edge>& edges, std::size_t corners) : m_edges(edges), m_of(corners / 2) {}
   Id operator()(Id a, Id b, bool* created = nullptr)
   {
-    const std::pair<Id, Id> key(std::min(a, b), std::max(a, b));
-    auto it = m_of.emplace(key, m_edges.size());
-    if (it.second)
-      m_edges.append(Edge(key));
+    const Id lo = std::min(a, b), hi = std::max(a, b);
+    const auto found = m_of.emplace((OdUInt64(lo) << 32) | hi, m_edges.size());
+    if (found.created)
+      m_edges.append(Edge(lo, hi));
     if (created)
-      *created = it.second;
-    return it.first->second;
+      *created = found.created;
+    return found.id;
   }
 
 private:
   OdArray<Edge>& m_edges;
-  std::unordered_map<std::pair<Id, Id>, Id, PairHash> m_of;
+  FlatIdMap<OdUInt64, EdgeKeyHash, std::equal_to<OdUInt64>> m_of;
 };
 
 // Steps every builder shares: outer records make faces (degenerate ones none,
@@ -827,19 +893,18 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
   d.materialMode = hasMaterial ? kSingleMaterial : kPerFaceMaterials;
   if (hasMaterial)
     d.currentMaterial = OdDbObjectId(material);
-  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
-  vertexOf.reserve(np);
+  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
   auto vertex = [&](OdInt32 index) {
     const OdGePoint3d& p = points[index];
-    auto it = vertexOf.emplace(p, d.vertices.size());
-    if (it.second)
+    const auto found = vertexOf.emplace(p, d.vertices.size());
+    if (found.created)
       d.vertices.append(Vertex(p));
     if (vertexSourceIndex)
-      (*vertexSourceIndex)[static_cast<int>(it.first->second)] = index;
-    return it.first->second;
+      (*vertexSourceIndex)[static_cast<int>(found.id)] = index;
+    return found.id;
   };
   EdgeMaker edge(d.edges, corners);
-  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
     vs.reserve(n);
     es.reserve(n);
     for (OdUInt32 i = 0; i < n; ++i)
@@ -964,15 +1029,14 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
   d.physics = isPhysics;
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
-  std::unordered_map<OdGePoint3d, Id, PointHash, PointEqual> vertexOf;
+  FlatIdMap<OdGePoint3d, PointHash, PointEqual> vertexOf(np);
   // Per edge the (smaller, larger) point indices of each side that runs along it.
   std::vector<std::vector<std::pair<OdInt32, OdInt32>>> sides;
-  vertexOf.reserve(np);
   auto vertex = [&](OdInt32 index) {
-    auto it = vertexOf.emplace(points[index], d.vertices.size());
-    if (it.second)
+    const auto found = vertexOf.emplace(points[index], d.vertices.size());
+    if (found.created)
       d.vertices.append(Vertex(points[index]));
-    return it.first->second;
+    return found.id;
   };
   EdgeMaker makeEdge(d.edges, corners);
   auto edge = [&](Id a, Id b, OdInt32 pa, OdInt32 pb) {
@@ -983,7 +1047,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
     sides[e].emplace_back(std::min(pa, pb), std::max(pa, pb));
     return e;
   };
-  auto loop = [&](OdUInt32 pos, OdUInt32 n, IdArray& vs, IdArray& es, UvqArray& faceUvqs) {
+  auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
     for (OdUInt32 i = 0; i < n; ++i)
     {
       vs.append(vertex(faceList[pos + 1 + i]));
@@ -1122,7 +1186,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
     Edge& e = d.edges[ei];
     d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
     d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
-    const IdArray& fs = e.getFaceIds();
+    const IdSpan fs = e.getFaceIds();
     if (fs.size() == 2 && d.faces[fs[0]].getNormal().isParallelTo(d.faces[fs[1]].getNormal(), tol))
     {
       e.setHasSmooth(true);
@@ -1180,7 +1244,7 @@ void turnOver(Face& f)
 // +1 when the outer loop runs from s to t, -1 from t to s, 0 when it has no such side.
 int direction(const Face& f, Id s, Id t)
 {
-  const IdArray& loop = f.getOuterLoop();
+  const IdSpan loop = f.getOuterLoop();
   const unsigned int n = loop.size();
   for (unsigned int i = 0; i < n; ++i)
   {
@@ -1213,7 +1277,7 @@ bool kvnDbPolyMesh::orientFaces()
     {
       const Id f = stack.back();
       stack.pop_back();
-      const IdArray edges = d.faces[f].getOuterLoopEdges();
+      const LoopIds edges = d.faces[f].getOuterLoopEdges();
       for (Id e : edges)
       {
         if (e >= looked.size() || looked[e])
@@ -1258,7 +1322,7 @@ bool kvnDbPolyMesh::recomputeFaceNormals()
     return false;
   for (Face& f : d.faces)
   {
-    const IdArray& loop = f.getOuterLoop();
+    const IdSpan loop = f.getOuterLoop();
     const OdUInt32 nv = d.vertices.size();
     bool valid = loop.size() >= 3;
     for (Id v : loop)
@@ -1297,7 +1361,7 @@ void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngl
   const OdGeTol tol(tolerance, tolerance);
   for (Edge& e : edges)
   {
-    const IdArray& fs = e.getFaceIds();
+    const IdSpan fs = e.getFaceIds();
     bool smooth = false;
     Edge::Visibility visibility = Edge::kVisible;
     if (fs.size() == 2)
@@ -1367,6 +1431,14 @@ const OdUInt32 kPrefetchAhead = 32;
 template <class T, class A> inline void prefetch(const OdArray<T, A>& list, int lines = 1)
 {
   const char* start = reinterpret_cast<const char*>(list.getPtr()) - 16;
+  for (int i = 0; i < lines; ++i)
+    __builtin_prefetch(start + 64 * i);
+}
+// Values kept in place are asked for with their record (without reading
+// it: the few lists past their record are not asked for).
+template <class T, unsigned int N> inline void prefetch(const SmallArray<T, N>& list, int lines = 1)
+{
+  const char* start = reinterpret_cast<const char*>(&list);
   for (int i = 0; i < lines; ++i)
     __builtin_prefetch(start + 64 * i);
 }
@@ -1463,7 +1535,7 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology,
     if (e + kPrefetchAhead < ne)
       prefetch(edges[e + kPrefetchAhead].getFaceIds());
     const Edge& edge = edges[e];
-    const IdArray& fs = edge.getFaceIds();
+    const IdSpan fs = edge.getFaceIds();
     const OdUInt32 n = fs.size();
     const Id* ids = fs.getPtr();
     if (n > kCount)
@@ -1491,7 +1563,7 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology,
   {
     if (f + kPrefetchAhead < nf)
       prefetch(faces[f + kPrefetchAhead].getOuterLoopEdges());
-    const IdArray& es = faces[f].getOuterLoopEdges();
+    const IdSpan es = faces[f].getOuterLoopEdges();
     faceEdgeStart[f] = static_cast<OdUInt32>(faceEdges.size());
     for (const Id* e = es.getPtr(), *end = e + es.size(); e != end; ++e)
     {
@@ -1614,13 +1686,10 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  // The drawn byte of every edge and the outer edges of every face come with
-  // the surfaces' passes.
+  // The drawn byte of every edge comes with the surfaces' pass.
   CompactTopology topology;
   computeSurfacesOf(d, topology, true);
   const std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
-  const Id* outerEdges = topology.faceEdges.data();
-  const OdUInt32* outerEdgesStart = topology.faceEdgeStart.data();
   d.startMarker = startMarker < 1 ? 1 : startMarker;
   d.doubleFaces = doubleFaces;
   d.mergedVertices = mergedVertices;
@@ -1640,17 +1709,21 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   // The sums are made while the front faces are drawn the first time and the
   // normals written when all are in. Per vertex the first surface seen gets
   // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a map.
-  struct Slot
+  // edges) go to a map. The same slot holds the vertex's first drawn corner
+  // (below): one line of memory per vertex for both.
+  struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
+    OdUInt32 drawnGroup = kNoSurface;
+    OdInt32 drawnIndex = -1;
     OdGeVector3d sum;
+    OdGePoint3d drawnUvq;
   };
   std::vector<Slot> vertexSlots(nv);
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   bool summed = false;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
-  auto addNormal = [&](const IdArray& loop, OdUInt32 group, const OdGeVector3d& n) {
+  auto addNormal = [&](IdSpan loop, OdUInt32 group, const OdGeVector3d& n) {
     for (const Id* v = loop.getPtr(), *end = v + loop.size(); v != end; ++v)
     {
       if (*v >= nv)
@@ -1679,17 +1752,14 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
       if (it != moreSums.end())
         sum = it->second;
     }
-    return sum.isZeroLength() ? faces[f].getNormal() : sum.normalize();
+    // isZeroLength and normalize with the default tolerance, in line.
+    const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+    if (length <= OdGeContext::gTol.equalVector())
+      return faces[f].getNormal();
+    return OdGeVector3d(sum.x / length, sum.y / length, sum.z / length);
   };
 
-  // Drawn corners: the first of each vertex in a slot, the others in a map.
-  struct Drawn
-  {
-    OdUInt32 group = kNoSurface;
-    OdGePoint3d uvq;
-    OdInt32 index = -1;
-  };
-  std::vector<Drawn> drawnFirst;
+  // Drawn corners: the first of each vertex in its slot, the others in a map.
   std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
   // The face and vertex each drawn vertex was made from, for its normal.
   std::vector<std::pair<Id, Id>> madeFrom;
@@ -1717,7 +1787,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
       const bool sum = withAttributes && !back && !summed;
       drawn.clear();
       if (mergedVertices)
-        drawnFirst.assign(nv, Drawn());
+        for (Slot& slot : vertexSlots)
+        {
+          slot.drawnGroup = kNoSurface;
+          slot.drawnIndex = -1;
+        }
       for (Id fi = 0; fi < nf; ++fi)
       {
         if (fi + kPrefetchAhead < nf)
@@ -1735,11 +1809,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
             addNormal(hole, faceSurface[fi], f.getNormal());
         }
         const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
-        const UvqArray& faceUvqs = f.getUvqs();
+        const FaceUvqs& faceUvqs = f.getUvqs();
         const OdGePoint3d* uvqs = faceUvqs.getPtr();
         const OdUInt32 uvqCount = faceUvqs.size();
         OdUInt32 uvq = 0;
-        auto emitLoop = [&](const IdArray& loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
+        auto emitLoop = [&](IdSpan loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
           const OdUInt32 n = loop.size();
           const Id* loopIds = loop.getPtr();
           faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
@@ -1752,13 +1826,13 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
               throw OdError_InvalidIndex();
             const OdGePoint3d t = uvq + c < uvqCount ? uvqs[uvq + c] : OdGePoint3d();
             OdInt32 index = -1;
-            Drawn* first = nullptr;
+            Slot* first = nullptr;
             if (mergedVertices)
             {
-              first = &drawnFirst[v];
-              if (first->index >= 0 && first->group == group && PointEqual()(first->uvq, t))
-                index = first->index;
-              else if (first->index >= 0)
+              first = &vertexSlots[v];
+              if (first->drawnIndex >= 0 && first->drawnGroup == group && PointEqual()(first->drawnUvq, t))
+                index = first->drawnIndex;
+              else if (first->drawnIndex >= 0)
               {
                 auto it = drawn.find(CornerKey{v, group, t});
                 if (it != drawn.end())
@@ -1777,11 +1851,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
                 out.vertexData.appendData(OdGeVector3d(), t);
                 madeFrom.emplace_back(fi, v);
               }
-              if (first && first->index < 0)
+              if (first && first->drawnIndex < 0)
               {
-                first->group = group;
-                first->uvq = t;
-                first->index = index;
+                first->drawnGroup = group;
+                first->drawnUvq = t;
+                first->drawnIndex = index;
               }
               else if (first)
                 drawn.emplace(CornerKey{v, group, t}, index);
@@ -1800,8 +1874,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
           }
           uvq += n;
         };
-        emitLoop(f.getOuterLoop(), outerEdges + outerEdgesStart[fi], outerEdgesStart[fi + 1] - outerEdgesStart[fi],
-                 false);
+        emitLoop(f.getOuterLoop(), f.getOuterLoopEdges().data(), f.getOuterLoopEdges().size(), false);
         const IdArrays& holeEdges = f.getInnerLoopsEdges();
         for (OdUInt32 h = 0; h < holes.size(); ++h)
         {
@@ -2051,7 +2124,7 @@ OdResult kvnDbPolyMesh::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker 
     break;
   case OdDb::kOsModeMid:
   {
-    auto midpoints = [&](const OdArray<Id>& loopEdges) {
+    auto midpoints = [&](IdSpan loopEdges) {
       for (Id e : loopEdges)
       {
         const Edge& edge = edgeAt(d.edges, e);
@@ -2662,7 +2735,7 @@ kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPoly
 
 // ---------------------------------------------------------------- picking
 
-bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, const IdArray& loop,
+bool kvnDbPolyMesh::rayIntersectLoop(const OdGeLinearEnt3d& line, const Face& face, IdSpan loop,
                                      OdGePoint3d& point) const
 {
   const Data& d = *m_d;
@@ -2896,7 +2969,7 @@ OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
     try
     {
       const Face& f = d.faces[static_cast<unsigned int>(i)];
-      const IdArray& loop = f.getOuterLoop();
+      const IdSpan loop = f.getOuterLoop();
       if (loop.isEmpty())
         throw OdError_InvalidIndex();
       // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.

@@ -319,7 +319,7 @@ private:
   // The topology emptied for a new build, on a mesh open for write.
   Data& startBuild();
   bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,
-                        const OdArray<kvn::polymesh::Id>& loop, OdGePoint3d& point) const;
+                        kvn::polymesh::IdSpan loop, OdGePoint3d& point) const;
   bool rayIntersectFace(const OdGeLinearEnt3d& line, unsigned int face, OdGePoint3d& hit) const;
   std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex() const;
   void dropRayIndex();

@@ -97,7 +97,7 @@ kvnPolyMeshRayIndex::kvnPolyMeshRayIndex(const OdArray<Vertex>& vertices, const 
   for (unsigned int i = 0; i < faces.size(); ++i)
   {
     const Face& f = faces[i];
-    const IdArray& loop = f.getOuterLoop();
+    const IdSpan loop = f.getOuterLoop();
     const OdGeVector3d n = f.getNormal();
     const double length = n.length();
     bool valid = !loop.isEmpty() && length > 0.0 && std::isfinite(length);

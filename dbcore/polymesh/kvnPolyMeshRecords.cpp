@@ -36,7 +36,7 @@ void writeInt32List(OdDbDwgFiler* filer, const Array& list)
     filer->wrInt32(static_cast<OdInt32>(v));
 }
 
-void readPointList(OdDbDwgFiler* filer, OdArray<OdGePoint3d>& list, const wchar_t* what)
+template <class Points> void readPointList(OdDbDwgFiler* filer, Points& list, const wchar_t* what)
 {
   const OdUInt32 n = readCount(filer, kPointBytes, what);
   list.clear();
@@ -45,7 +45,7 @@ void readPointList(OdDbDwgFiler* filer, OdArray<OdGePoint3d>& list, const wchar_
     list.append(filer->rdPoint3d());
 }
 
-void writePointList(OdDbDwgFiler* filer, const OdArray<OdGePoint3d>& list)
+template <class Points> void writePointList(OdDbDwgFiler* filer, const Points& list)
 {
   filer->wrInt32(static_cast<OdInt32>(list.size()));
   for (const OdGePoint3d& p : list)
@@ -72,7 +72,7 @@ void writeIdLists(OdDbDwgFiler* filer, const IdArrays& lists)
     writeInt32List(filer, list);
 }
 
-void appendId(IdArray& list, Id id, bool unique)
+template <class List> void appendId(List& list, Id id, bool unique)
 {
   if (unique && list.contains(id))
     return;
@@ -177,7 +177,7 @@ void Edge::dwgOutFields(OdDbDwgFiler* filer) const
   writeInt32List(filer, m_faceIds);
 }
 
-bool isPolygonWindingPositive(const IdArray& loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal)
+bool isPolygonWindingPositive(IdSpan loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal)
 {
   const unsigned int n = loop.size();
   if (n < 2)
@@ -207,20 +207,19 @@ bool isPolygonWindingPositive(const IdArray& loop, const OdArray<Vertex>& vertic
   return sum >= -1e-10;
 }
 
-void reverseLoop(IdArray& loop, IdArray& edges, UvqArray* uvqs, unsigned int uvqFirst)
+void reverseLoop(Id* v, unsigned int n, Id* edges, unsigned int edgeCount, OdGePoint3d* uvqs, unsigned int uvqCount,
+                 unsigned int uvqFirst)
 {
-  const unsigned int n = loop.size();
   if (n < 2)
     return;
-  Id* v = loop.asArrayPtr();
   std::reverse(v + 1, v + n);
   // Corner k joined k+1 by edge k; after the reversal the edge from the new
   // corner k is the old edge n-1-k.
-  if (edges.size() == n)
-    edges.reverse();
-  if (uvqs && uvqFirst + n <= uvqs->size())
+  if (edges && edgeCount == n)
+    std::reverse(edges, edges + n);
+  if (uvqs && uvqFirst + n <= uvqCount)
   {
-    OdGePoint3d* t = uvqs->asArrayPtr() + uvqFirst;
+    OdGePoint3d* t = uvqs + uvqFirst;
     std::reverse(t + 1, t + n);
   }
 }
@@ -253,13 +252,13 @@ void Face::orientInnerLoops(const OdArray<Vertex>& vertices)
   m_innerOriented = true;
 }
 
-const IdArray& Face::getOuterLoopCCW(const OdArray<Vertex>& vertices)
+const LoopIds& Face::getOuterLoopCCW(const OdArray<Vertex>& vertices)
 {
   orientOuterLoop(vertices);
   return m_outerLoop;
 }
 
-const IdArray& Face::getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices)
+const LoopIds& Face::getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices)
 {
   orientOuterLoop(vertices);
   return m_outerLoopEdges;

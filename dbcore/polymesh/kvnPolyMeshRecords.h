@@ -9,6 +9,7 @@
 #include "OdGeVector3d.h"
 #include "OdGi.h"
 #include "OdGiGeometry.h"
+#include "kvnSmallArray.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -25,6 +26,16 @@ typedef OdUInt32 Id;
 typedef OdArray<Id, OdObjectsAllocator<Id>> IdArray;
 typedef OdArray<IdArray, OdObjectsAllocator<IdArray>> IdArrays;
 typedef OdArray<OdGePoint3d, OdObjectsAllocator<OdGePoint3d>> UvqArray;
+// The ids a record holds in place (a triangle's or quad's corners and edges,
+// an edge's two faces, the edges at a vertex of a grid), and a view of any
+// list of ids for readers.
+typedef SmallArray<Id, 4> LoopIds;
+typedef SmallArray<Id, 2> EdgeFaceIds;
+typedef SmallArray<Id, 6> VertexEdgeIds;
+typedef ConstSpan<Id> IdSpan;
+// A face's texture coordinates, one per corner (outer loop, then holes): a
+// triangle's in place.
+typedef SmallArray<OdGePoint3d, 3> FaceUvqs;
 
 class IDwgSerializable
 {
@@ -50,7 +61,7 @@ class Vertex : public IDwgSerializable
 public:
   Vertex() = default;
   explicit Vertex(const OdGePoint3d& position) : m_position(position) {}
-  Vertex(const OdGePoint3d& position, const IdArray& edgeIds) : m_position(position), m_edgeIds(edgeIds) {}
+  Vertex(const OdGePoint3d& position, IdSpan edgeIds) : m_position(position), m_edgeIds(edgeIds) {}
   Vertex(const Vertex&) = default;
   Vertex(Vertex&&) = default;
   Vertex& operator=(const Vertex&) = default;
@@ -58,8 +69,8 @@ public:
 
   OdGePoint3d& position() { return m_position; }
   const OdGePoint3d& getPosition() const { return m_position; }
-  IdArray& edgeIds() { return m_edgeIds; }
-  const IdArray& getEdgeIds() const { return m_edgeIds; }
+  VertexEdgeIds& edgeIds() { return m_edgeIds; }
+  const VertexEdgeIds& getEdgeIds() const { return m_edgeIds; }
   void appendEdgeId(Id edgeId, bool unique);
   void printDebug() const {}
 
@@ -68,7 +79,7 @@ public:
 
 private:
   OdGePoint3d m_position;
-  IdArray m_edgeIds;
+  VertexEdgeIds m_edgeIds;
 };
 
 class Edge : public IDwgSerializable
@@ -79,7 +90,7 @@ public:
   Edge() = default;
   Edge(Id startVertexId, Id endVertexId) : m_start(startVertexId), m_end(endVertexId), m_visibility(kSilhouette) {}
   explicit Edge(const std::pair<Id, Id>& vertexIds) : Edge(vertexIds.first, vertexIds.second) {}
-  Edge(Id startVertexId, Id endVertexId, const IdArray& faceIds, bool hasSmooth, Visibility visibility)
+  Edge(Id startVertexId, Id endVertexId, IdSpan faceIds, bool hasSmooth, Visibility visibility)
     : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_hasSmooth(hasSmooth), m_visibility(visibility)
   {
   }
@@ -92,8 +103,8 @@ public:
   void setStartVertexId(Id id) { m_start = id; }
   Id getEndVertexId() const { return m_end; }
   void setEndVertexId(Id id) { m_end = id; }
-  IdArray& faceIds() { return m_faceIds; }
-  const IdArray& getFaceIds() const { return m_faceIds; }
+  EdgeFaceIds& faceIds() { return m_faceIds; }
+  const EdgeFaceIds& getFaceIds() const { return m_faceIds; }
   void appendFaceId(Id faceId, bool unique);
   bool hasSmooth() const { return m_hasSmooth; }
   void setHasSmooth(bool smooth) { m_hasSmooth = smooth; }
@@ -109,7 +120,7 @@ public:
 private:
   Id m_start = 0;
   Id m_end = 0;
-  IdArray m_faceIds;
+  EdgeFaceIds m_faceIds;
   bool m_hasSmooth = false;
   Visibility m_visibility = kInvisible;
 };
@@ -118,13 +129,13 @@ class Face : public IDwgSerializable
 {
 public:
   Face() = default;
-  Face(const IdArray& outerLoopEdges, const IdArray& outerLoop, const IdArrays& innerLoopsEdges,
+  Face(IdSpan outerLoopEdges, IdSpan outerLoop, const IdArrays& innerLoopsEdges,
        const IdArrays& innerLoops, const OdGeVector3d& normal)
     : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_innerLoopsEdges(innerLoopsEdges),
       m_innerLoops(innerLoops), m_normal(normal)
   {
   }
-  Face(const IdArray& outerLoopEdges, const IdArray& outerLoop, const OdGeVector3d& normal, const UvqArray& uvqs)
+  Face(IdSpan outerLoopEdges, IdSpan outerLoop, const OdGeVector3d& normal, ConstSpan<OdGePoint3d> uvqs)
     : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_normal(normal), m_uvqs(uvqs)
   {
   }
@@ -133,26 +144,26 @@ public:
   Face& operator=(const Face&) = default;
   Face& operator=(Face&&) = default;
 
-  IdArray& outerLoop() { return m_outerLoop; }
-  const IdArray& getOuterLoop() const { return m_outerLoop; }
-  IdArray& outerLoopEdges() { return m_outerLoopEdges; }
-  const IdArray& getOuterLoopEdges() const { return m_outerLoopEdges; }
+  LoopIds& outerLoop() { return m_outerLoop; }
+  const LoopIds& getOuterLoop() const { return m_outerLoop; }
+  LoopIds& outerLoopEdges() { return m_outerLoopEdges; }
+  const LoopIds& getOuterLoopEdges() const { return m_outerLoopEdges; }
   IdArrays& innerLoops() { return m_innerLoops; }
   const IdArrays& getInnerLoops() const { return m_innerLoops; }
   IdArrays& innerLoopsEdges() { return m_innerLoopsEdges; }
   const IdArrays& getInnerLoopsEdges() const { return m_innerLoopsEdges; }
   OdGeVector3d& normal() { return m_normal; }
   const OdGeVector3d& getNormal() const { return m_normal; }
-  UvqArray& uvqs() { return m_uvqs; }
-  const UvqArray& getUvqs() const { return m_uvqs; }
+  FaceUvqs& uvqs() { return m_uvqs; }
+  const FaceUvqs& getUvqs() const { return m_uvqs; }
   OdDbStub* materialId() const { return m_material; }
   OdDbObjectId materialObjectId() const { return OdDbObjectId(m_material); }
   void setMaterialId(OdDbStub* material) { m_material = material; }
   bool outerLoopOriented() const { return m_outerOriented; }
   bool innerLoopsOriented() const { return m_innerOriented; }
 
-  const IdArray& getOuterLoopCCW(const OdArray<Vertex>& vertices);
-  const IdArray& getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices);
+  const LoopIds& getOuterLoopCCW(const OdArray<Vertex>& vertices);
+  const LoopIds& getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices);
   const IdArrays& getInnerLoopsCW(const OdArray<Vertex>& vertices);
   const IdArrays& getInnerLoopsEdgesCW(const OdArray<Vertex>& vertices);
   void printDebug() const {}
@@ -164,23 +175,34 @@ private:
   void orientOuterLoop(const OdArray<Vertex>& vertices);
   void orientInnerLoops(const OdArray<Vertex>& vertices);
 
-  IdArray m_outerLoopEdges;
-  IdArray m_outerLoop;
+  LoopIds m_outerLoopEdges;
+  LoopIds m_outerLoop;
   IdArrays m_innerLoopsEdges;
   IdArrays m_innerLoops;
   OdGeVector3d m_normal;
   OdDbStub* m_material = nullptr;
-  UvqArray m_uvqs;
+  FaceUvqs m_uvqs;
   bool m_outerOriented = false;
   bool m_innerOriented = false;
 };
 
 // True when the loop turns counter-clockwise about the normal (zero area counts).
-bool isPolygonWindingPositive(const IdArray& loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal);
+bool isPolygonWindingPositive(IdSpan loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal);
 
 // Reverses a loop keeping its first corner: edge k keeps joining corner k to
 // corner k+1, and the texture coordinates from uvqFirst on move with the corners.
-void reverseLoop(IdArray& loop, IdArray& edges, UvqArray* uvqs = nullptr, unsigned int uvqFirst = 0);
+// Edges are reversed only when there is one per corner.
+void reverseLoop(Id* loop, unsigned int n, Id* edges, unsigned int edgeCount, OdGePoint3d* uvqs, unsigned int uvqCount,
+                 unsigned int uvqFirst);
+template <class Loop, class Edges, class Uvqs = UvqArray>
+void reverseLoop(Loop& loop, Edges& edges, Uvqs* uvqs = nullptr, unsigned int uvqFirst = 0)
+{
+  if (loop.size() < 2)
+    return;
+  const bool withUvqs = uvqs && uvqFirst + loop.size() <= uvqs->size();
+  reverseLoop(loop.asArrayPtr(), loop.size(), edges.size() == loop.size() ? edges.asArrayPtr() : nullptr,
+              edges.size(), withUvqs ? uvqs->asArrayPtr() : nullptr, withUvqs ? uvqs->size() : 0, uvqFirst);
+}
 
 // A set of ids kept as an ascending array: filled in ascending order it costs
 // one append per id, and it files and goes in one piece.

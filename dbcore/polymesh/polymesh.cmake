@@ -7,7 +7,7 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
   ${polymesh_dir}/kvnShellNormals.h ${polymesh_dir}/kvnShellNormals.cpp
-  ${polymesh_dir}/kvnInstancePath.h)
+  ${polymesh_dir}/kvnInstancePath.h ${polymesh_dir}/kvnSmallArray.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 # The checker picture of new default materials, in the program folder's "templates".

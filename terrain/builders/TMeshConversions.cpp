@@ -264,7 +264,7 @@ void addPolyMeshToBuilder(TMeshBuilder* builder, const OdSmartPtr<kvnDbPolyMesh>
   const OdUInt32 count = vertices.size();
   for (const kvn::polymesh::Face& face : mesh->getFaces())
   {
-    const kvn::polymesh::IdArray& loop = face.getOuterLoop();
+    const kvn::polymesh::IdSpan loop = face.getOuterLoop();
     if (loop.size() != 3 || loop[0] >= count || loop[1] >= count || loop[2] >= count)
       continue;
     TMeshTriangle triangle;

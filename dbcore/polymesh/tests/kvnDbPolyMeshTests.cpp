@@ -785,7 +785,7 @@ TEST_F(PolyMeshTest, OrientingTurnsFlippedFacesLikeTheFirst)
     const Face& a = mesh->getFaces()[e.getFaceIds()[0]];
     const Face& b = mesh->getFaces()[e.getFaceIds()[1]];
     auto runs = [&](const Face& f) {
-      const IdArray& l = f.getOuterLoop();
+      const IdSpan l = f.getOuterLoop();
       for (unsigned int i = 0; i < l.size(); ++i)
         if (l[i] == e.getStartVertexId() && l[(i + 1) % l.size()] == e.getEndVertexId())
           return 1;
@@ -1339,7 +1339,7 @@ std::vector<OdGePoint3dArray> loopsOf(const kvnDbPolyMesh& mesh, unsigned int fa
 {
   std::vector<OdGePoint3dArray> loops;
   const Face& f = mesh.getFaces()[face];
-  auto points = [&](const OdArray<Id>& ids) {
+  auto points = [&](IdSpan ids) {
     OdGePoint3dArray out;
     for (Id v : ids)
       out.append(OdGePoint3d(mesh.getVertices()[v].getPosition()).transformBy(mesh.getTransformation()));
@@ -1377,12 +1377,12 @@ TEST_F(PolyMeshTest, SnapsGiveTheCornersAndMidpointsOfTheFaceUnderTheMarkerAndIt
             eOk);
   ASSERT_EQ(points.size(), 11u);
   const Face& face = mesh->getFaces()[0];
-  std::vector<const OdArray<Id>*> edgeLists{&face.getOuterLoopEdges()};
+  std::vector<IdSpan> edgeLists{face.getOuterLoopEdges()};
   for (const auto& hole : face.getInnerLoopsEdges())
-    edgeLists.push_back(&hole);
+    edgeLists.push_back(hole);
   unsigned int at = 0;
-  for (const OdArray<Id>* edges : edgeLists)
-    for (Id e : *edges)
+  for (const IdSpan& edges : edgeLists)
+    for (Id e : edges)
     {
       const Edge& edge = mesh->getEdges()[e];
       const OdGePoint3d a = OdGePoint3d(mesh->getVertices()[edge.getStartVertexId()].getPosition()) + OdGeVector3d(0, 0, 5);
@@ -1936,7 +1936,7 @@ TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheL
     edge.setVisibility(Edge::kVisible);
   }
   mesh->edges()[shared].setVisibility(Edge::kInvisible);
-  const IdArray& firstEdges = mesh->getFaces()[0].getOuterLoopEdges();
+  const IdSpan firstEdges = mesh->getFaces()[0].getOuterLoopEdges();
   mesh->edges()[firstEdges[0] == shared ? firstEdges[1] : firstEdges[0]].setHasSmooth(true);
   mesh->computeSurfaces();
   ASSERT_EQ(mesh->getSurfaces().size(), 1u);
@@ -1962,4 +1962,90 @@ TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheL
       EXPECT_THROW(holed->setupVisualization(1, false, merged, false), OdError_InvalidIndex)
         << row.first << (merged ? " merged" : " separate");
     }
+}
+
+// The filed bytes of a mesh with quads, triangles, a hexagon, a face with a
+// hole, per-face materials and texture coordinates, and a vertex on many
+// edges: read back and written again they are the same bytes, and they are
+// the bytes this layout has always had (their hash).
+TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
+{
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
+                          OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
+                          OdGePoint3d(5, 2, 2)};
+  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
+                         3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
+  OdArray<OdDbStub*> materials{m_pDb->globalMaterialId().stub(), nullptr, m_pDb->globalMaterialId().stub(),
+                               nullptr, nullptr, nullptr, m_pDb->globalMaterialId().stub()};
+  OdArray<OdGePoint3d> uvqs;
+  for (unsigned int i = 0; i < points.size(); ++i)
+    uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
+  mesh->setupVisualization(1, true, true, true);
+
+  OdSmartPtr<OdDbTaggedFiler> first = filer();
+  mesh->dwgOutFields(first);
+  first->rewind();
+  kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(back->dwgInFields(first), eOk);
+  OdSmartPtr<OdDbTaggedFiler> second = filer();
+  back->dwgOutFields(second);
+  ASSERT_EQ(first->length(), second->length());
+  EXPECT_EQ(std::memcmp(first->data(), second->data(), first->length()), 0);
+
+  OdUInt64 hash = 14695981039346656037ull;
+  for (OdUInt64 i = 0; i < first->length(); ++i)
+    hash = (hash ^ first->data()[i]) * 1099511628211ull;
+  EXPECT_EQ(first->length(), 9138u);
+  EXPECT_EQ(hash, 7440996800620515783ull);
+}
+
+// Lists kept in place and past it: copies, moves and growth across the
+// boundary keep every value, an append of the list's own value survives the
+// growth it causes, and indexes past the end throw as OdArray's do.
+TEST(PolyMeshSmallArray, KeepsItsValuesInPlaceAndPastIt)
+{
+  typedef SmallArray<Id, 2> List;
+  for (unsigned int n : {0u, 1u, 2u, 3u, 9u})
+  {
+    List list;
+    IdArray expected;
+    for (Id i = 0; i < n; ++i)
+    {
+      list.append(i * 7 + 1);
+      expected.append(i * 7 + 1);
+    }
+    EXPECT_EQ(list, expected) << n;
+    List copy(list);
+    EXPECT_EQ(copy, expected) << n;
+    List moved(std::move(copy));
+    EXPECT_EQ(moved, expected) << n;
+    EXPECT_TRUE(copy.isEmpty()) << n;
+    copy.append(5);  // a moved-from list is usable
+    EXPECT_EQ(copy, (IdArray{5})) << n;
+    List assigned{40, 41, 42, 43};
+    assigned = list;
+    EXPECT_EQ(assigned, expected) << n;
+    List small{3};
+    small = std::move(assigned);
+    EXPECT_EQ(small, expected) << n;
+    EXPECT_EQ(IdSpan(list), IdSpan(expected)) << n;
+    EXPECT_THROW(list[n], OdError_InvalidIndex) << n;
+    const IdSpan view(list);
+    EXPECT_THROW(view[n], OdError_InvalidIndex) << n;
+  }
+  List grown{11, 12};
+  grown.append(grown[0]);  // the value lives in the storage that moves
+  grown.append(grown[2]);
+  grown.append(grown[1]);
+  EXPECT_EQ(grown, (IdArray{11, 12, 11, 11, 12}));
+  grown.resize(7, 4);
+  EXPECT_EQ(grown, (IdArray{11, 12, 11, 11, 12, 4, 4}));
+  grown.reverse();
+  EXPECT_EQ(grown.first(), 4u);
+  EXPECT_EQ(grown.last(), 11u);
+  grown.clear();
+  EXPECT_THROW(grown.last(), OdError_InvalidIndex);
 }
