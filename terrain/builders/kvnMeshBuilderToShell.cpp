@@ -216,8 +216,21 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
       ++e;
     return e;
   };
+  // The y of a point is read only where its key and the next lie within two
+  // cells; those reads are scattered over the points, so the points of such
+  // pairs a few keys ahead are asked for early. A prefetch never faults.
+  constexpr size_t kAhead = 16;
+  auto prefetchPairAhead = [&](size_t k, std::uint64_t cells) {
+    const size_t q = k + kAhead;
+    if (q + 1 < keyCount && cellAt(q + 1) - cellAt(q) <= cells)
+    {
+      __builtin_prefetch(&p[indexAt(q)].y);
+      __builtin_prefetch(&p[indexAt(q + 1)].y);
+    }
+  };
   for (size_t k = 0; k < keyCount;)
   {
+    prefetchPairAhead(k, 0);
     const size_t e = runEnd(k);
     if (e - k > 1)
       std::sort(keys + std::ptrdiff_t(k), keys + std::ptrdiff_t(e), byY);
@@ -225,6 +238,7 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
   }
   for (size_t b = 0; b < keyCount;)
   {
+    prefetchPairAhead(b, 2);
     const size_t e = runEnd(b);
     const std::uint64_t c = cellAt(b);
     if (e - b > 1 || (e < keyCount && cellAt(e) - c <= 2))
