@@ -14,8 +14,17 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
+#include <ElSLib.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -28,6 +37,8 @@
 #include <QFile>
 #include <QString>
 #include <QTextStream>
+
+#include <cmath>
 
 void boolean::CShapeInfo::beginFace(const TopoDS_Shape& face, bool& collect)
 {
@@ -80,13 +91,12 @@ bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info)
 
 namespace
 {
-  // A copy of the topology above the vertices, each shared sub-shape copied
-  // once; geometry and vertices are shared, the edges' curve records are
-  // copies, so curves added to the copy leave the original as it was.
+  // A copy of the whole topology, each shared sub-shape copied once; the
+  // geometry is shared, the edges' curve records and the vertices' points and
+  // tolerances are copies, so whatever the cut stores on the copy leaves the
+  // original as it was.
   TopoDS_Shape topologyCopy(const TopoDS_Shape& shape, TopTools_DataMapOfShapeShape& copies)
   {
-    if (shape.ShapeType() == TopAbs_VERTEX)
-      return shape;
     const TopoDS_Shape key = shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
     if (const TopoDS_Shape* done = copies.Seek(key))
       return done->Located(shape.Location()).Oriented(shape.Orientation());
@@ -102,12 +112,60 @@ namespace
     return copy.Located(shape.Location()).Oriented(shape.Orientation());
   }
 
+  // A straight edge that lies in its plane face (within the edge's tolerance)
+  // gets the plane curve written directly: the line through the point and
+  // direction in the plane's frame, on the edge's own parameter. Other edges
+  // are left to the general projection (false).
+  bool storeLinePlaneCurve(const TopoDS_Edge& edge, const TopoDS_Face& face)
+  {
+    TopLoc_Location curveLocation, faceLocation;
+    const opencascade::handle<Geom_Surface>& surface = BRep_Tool::Surface(face, faceLocation);
+    const opencascade::handle<Geom_Plane> plane = opencascade::handle<Geom_Plane>::DownCast(surface);
+    if (plane.IsNull())
+      return false;
+    // A curve already stored stays (asking BRep_Tool would project one when none is).
+    const TopLoc_Location onFace = faceLocation.Predivided(edge.Location());
+    const auto* tedge = static_cast<const BRep_TEdge*>(edge.TShape().get());
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(tedge->Curves()); it.More(); it.Next())
+      if (it.Value()->IsCurveOnSurface(surface, onFace))
+        return true;
+    double first = 0.0, last = 0.0;
+    opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, curveLocation, first, last);
+    if (curve.IsNull())
+      return false;
+    while (curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      curve = opencascade::handle<Geom_TrimmedCurve>::DownCast(curve)->BasisCurve();
+    const opencascade::handle<Geom_Line> line = opencascade::handle<Geom_Line>::DownCast(curve);
+    if (line.IsNull() || Precision::IsInfinite(first) || Precision::IsInfinite(last))
+      return false;
+    // The line in the plane's own frame.
+    gp_Trsf toPlane = faceLocation.Transformation().Inverted();
+    toPlane.Multiply(curveLocation.Transformation());
+    const gp_Lin lin = line->Lin().Transformed(toPlane);
+    const gp_Pln& pln = plane->Pln();
+    const double tolerance = BRep_Tool::Tolerance(edge);
+    if (pln.Distance(ElCLib::Value(first, lin)) > tolerance || pln.Distance(ElCLib::Value(last, lin)) > tolerance)
+      return false;
+    const gp_Ax3& frame = pln.Position();
+    const gp_Dir& d = lin.Direction();
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(pln, lin.Location(), u, v);
+    const double du = d.Dot(frame.XDirection()), dv = d.Dot(frame.YDirection());
+    // Only a direction in the plane keeps the edge's parameter as it is.
+    if (std::abs(std::hypot(du, dv) - 1.0) > Precision::Angular())
+      return false;
+    BRep_Builder().UpdateEdge(edge, new Geom2d_Line(gp_Pnt2d(u, v), gp_Dir2d(du, dv)), face, tolerance);
+    return true;
+  }
+
   // A plane face's edges without stored plane curves are projected again on
   // every request of the boolean, which may not store them on its input in
   // non-destructive mode: such shapes are cut as a copy (geometry shared)
-  // that holds the curves.
-  TopoDS_Shape withPlaneCurves(const TopoDS_Shape& shape)
+  // that holds the curves. `copied` tells whether the result is such a copy,
+  // which no caller sees and the cut may change in place.
+  TopoDS_Shape withPlaneCurves(const TopoDS_Shape& shape, bool& copied)
   {
+    copied = false;
     bool missing = false;
     for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More() && !missing; faces.Next())
     {
@@ -126,6 +184,7 @@ namespace
       return shape;
     TopTools_DataMapOfShapeShape copies;
     const TopoDS_Shape copy = topologyCopy(shape, copies);
+    copied = true;
     for (TopExp_Explorer faces(copy, TopAbs_FACE); faces.More(); faces.Next())
     {
       const TopoDS_Face& face = TopoDS::Face(faces.Current());
@@ -133,7 +192,8 @@ namespace
         continue;
       TopTools_ListOfShape edges;
       for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
-        edges.Append(ex.Current());
+        if (!storeLinePlaneCurve(TopoDS::Edge(ex.Current()), face))
+          edges.Append(ex.Current());
       BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
     }
     return copy;
@@ -148,12 +208,17 @@ TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_
   const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, p1.Translated(gp_Vec(n) * 10.0)).Solid();
   BRepAlgoAPI_Cut cut;
   TopTools_ListOfShape objects, tools;
-  objects.Append(withPlaneCurves(shape));
+  bool copied = false;
+  objects.Append(withPlaneCurves(shape, copied));
   tools.Append(halfSpace);
   cut.SetArguments(objects);
   cut.SetTools(tools);
-  cut.SetNonDestructive(true);
+  // The caller's shape is cut without change to it; a copy of our own (and
+  // the half-space) may take the curves and tolerances the cut stores.
+  cut.SetNonDestructive(!copied);
   cut.SetCheckInverted(true);
+  // Only the shape is returned: no history of the pieces.
+  cut.SetToFillHistory(false);
   cut.SetRunParallel(false);
   cut.Build();
   // A failed cut is no empty strip.

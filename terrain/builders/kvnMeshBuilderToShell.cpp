@@ -16,6 +16,8 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
+
 
 namespace {
 
@@ -43,7 +45,24 @@ struct DisjointSets
 
 } // namespace
 
-void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance)
+namespace {
+
+// The least and greatest x of a set of points, and whether any coordinate is NaN.
+struct XRange
+{
+  double minX = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  bool nan = false;
+  void add(double x, double y, double z)
+  {
+    nan |= (x != x) | (y != y) | (z != z);
+    minX = x < minX ? x : minX;
+    maxX = x > maxX ? x : maxX;
+  }
+};
+
+// `known`, when given, is the range of the points, found while they were written.
+void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance, const XRange* known)
 {
   const size_t n = points.size();
   if (n < 2)
@@ -72,55 +91,97 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   std::vector<OdInt32> plain;
   std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
   size_t inCells = 0;
-  for (size_t i = 0; i < n; ++i)
+  // The common case in one pass over x alone: no NaN anywhere and every cell
+  // well inside the range. Cells grow with x, so the lowest and highest come
+  // from the least and greatest x.
+  bool allInCells = useCells;
+  if (allInCells)
   {
-    double c;
-    if (cellOf(i, c))
+    XRange range;
+    if (known)
+      range = *known;
+    else
+      for (size_t i = 0; i < n; ++i)
+        range.add(p[i].x, p[i].y, p[i].z);
+    const double cLo = std::floor(range.minX * scale), cHi = std::floor(range.maxX * scale);
+    allInCells = !range.nan && cLo > -(kRange - 2.0) && cHi < kRange - 2.0;
+    if (allInCells)
     {
-      lo = std::min(lo, std::int64_t(c));
-      hi = std::max(hi, std::int64_t(c));
-      ++inCells;
-      if (std::fabs(c) < kRange - 2.0)
-        continue;
+      lo = std::int64_t(cLo);
+      hi = std::int64_t(cHi);
+      inCells = n;
     }
-    else if (std::isnan(c))
-      continue;  // equal to no point
-    plain.push_back(OdInt32(i));
   }
+  if (!allInCells)
+    for (size_t i = 0; i < n; ++i)
+    {
+      double c;
+      if (cellOf(i, c))
+      {
+        lo = std::min(lo, std::int64_t(c));
+        hi = std::max(hi, std::int64_t(c));
+        ++inCells;
+        if (std::fabs(c) < kRange - 2.0)
+          continue;
+      }
+      else if (std::isnan(c))
+        continue;  // equal to no point
+      plain.push_back(OdInt32(i));
+    }
   // A key holds the cell counted from the lowest above the point's index. A
   // span beyond 32 bits takes the coarser cell that fits, which only widens
   // the window of candidates.
   int coarse = 0;
   while (inCells && (std::uint64_t(hi - lo) >> coarse) > 0xFFFFFFFFull)
     ++coarse;
-  std::vector<std::uint64_t> keys;
-  keys.reserve(inCells);
-  for (size_t i = 0; i < n && keys.size() < inCells; ++i)
-  {
-    double c;
-    if (cellOf(i, c))
-      keys.push_back(((std::uint64_t(std::int64_t(c) - lo) >> coarse) << 32) | std::uint64_t(i));
-  }
+  // Two buffers of keys the radix passes write in turn; nothing in them is
+  // read before it is written.
+  std::unique_ptr<std::uint64_t[]> keyBuffer(new std::uint64_t[inCells]), spareBuffer(new std::uint64_t[inCells]);
+  std::uint64_t* keys = keyBuffer.get();
+  const size_t keyCount = inCells;
+  if (allInCells)
+    for (size_t i = 0; i < n; ++i)
+      keys[i] = ((std::uint64_t(std::int64_t(std::floor(p[i].x * scale)) - lo) >> coarse) << 32) | std::uint64_t(i);
+  else
+    for (size_t i = 0, k = 0; i < n && k < inCells; ++i)
+    {
+      double c;
+      if (cellOf(i, c))
+        keys[k++] = ((std::uint64_t(std::int64_t(c) - lo) >> coarse) << 32) | std::uint64_t(i);
+    }
   auto cellAt = [&](size_t k) { return keys[k] >> 32; };
   auto indexAt = [&](size_t k) { return OdInt32(keys[k] & 0xFFFFFFFFu); };
   // Least significant digit first over the cells: each pass keeps the order
-  // of equal digits, so equal cells stay in index order.
-  if (!keys.empty())
+  // of equal digits, so equal cells stay in index order. The counts of every
+  // digit come from one reading of the keys.
+  if (keyCount)
   {
     const std::uint64_t span = std::uint64_t(hi - lo) >> coarse;
     constexpr int kBits = 12;
+    constexpr int kDigits = (32 + kBits - 1) / kBits;
     constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
-    std::vector<std::uint64_t> spare(keys.size());
-    for (int shift = 0; shift < 32 && (span >> shift) != 0; shift += kBits)
+    int digits = 0;
+    while (digits < kDigits && (span >> (digits * kBits)) != 0)
+      ++digits;
+    std::vector<size_t> counts(size_t(digits) << kBits, 0);
+    for (size_t k = 0; k < keyCount; ++k)
+      for (int d = 0; d < digits; ++d)
+        ++counts[(size_t(d) << kBits) + ((keys[k] >> (32 + d * kBits)) & kMask)];
+    std::uint64_t* spare = spareBuffer.get();
+    for (int d = 0; d < digits; ++d)
     {
-      size_t counts[(1 << kBits) + 1] = {};
-      for (const std::uint64_t k : keys)
-        ++counts[((k >> (32 + shift)) & kMask) + 1];
-      for (int d = 0; d < (1 << kBits); ++d)
-        counts[d + 1] += counts[d];
-      for (const std::uint64_t k : keys)
-        spare[counts[(k >> (32 + shift)) & kMask]++] = k;
-      keys.swap(spare);
+      size_t* at = counts.data() + (size_t(d) << kBits);
+      size_t sum = 0;
+      for (size_t v = 0; v <= kMask; ++v)
+      {
+        const size_t c = at[v];
+        at[v] = sum;
+        sum += c;
+      }
+      const int shift = 32 + d * kBits;
+      for (size_t k = 0; k < keyCount; ++k)
+        spare[at[(keys[k] >> shift) & kMask]++] = keys[k];
+      std::swap(keys, spare);
     }
   }
   std::sort(plain.begin(), plain.end(), [p](OdInt32 a, OdInt32 b) { return p[a].x < p[b].x || (p[a].x == p[b].x && a < b); });
@@ -151,33 +212,47 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   auto byY = [&](std::uint64_t a, std::uint64_t b) { return yOf(a) < yOf(b); };
   auto runEnd = [&](size_t k) {
     size_t e = k + 1;
-    while (e < keys.size() && cellAt(e) == cellAt(k))
+    while (e < keyCount && cellAt(e) == cellAt(k))
       ++e;
     return e;
   };
-  for (size_t k = 0; k < keys.size();)
+  // The y of a point is read only where its key and the next lie within two
+  // cells; those reads are scattered over the points, so the points of such
+  // pairs a few keys ahead are asked for early. A prefetch never faults.
+  constexpr size_t kAhead = 16;
+  auto prefetchPairAhead = [&](size_t k, std::uint64_t cells) {
+    const size_t q = k + kAhead;
+    if (q + 1 < keyCount && cellAt(q + 1) - cellAt(q) <= cells)
+    {
+      __builtin_prefetch(&p[indexAt(q)].y);
+      __builtin_prefetch(&p[indexAt(q + 1)].y);
+    }
+  };
+  for (size_t k = 0; k < keyCount;)
   {
+    prefetchPairAhead(k, 0);
     const size_t e = runEnd(k);
     if (e - k > 1)
-      std::sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(e), byY);
+      std::sort(keys + std::ptrdiff_t(k), keys + std::ptrdiff_t(e), byY);
     k = e;
   }
-  for (size_t b = 0; b < keys.size();)
+  for (size_t b = 0; b < keyCount;)
   {
+    prefetchPairAhead(b, 2);
     const size_t e = runEnd(b);
     const std::uint64_t c = cellAt(b);
-    if (e - b > 1 || (e < keys.size() && cellAt(e) - c <= 2))
+    if (e - b > 1 || (e < keyCount && cellAt(e) - c <= 2))
       for (size_t k = b; k < e; ++k)
       {
         const double y = yAt(k);
         for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
           meet(indexAt(k), indexAt(m));
-        for (size_t sb = e; sb < keys.size() && cellAt(sb) - c <= 2;)
+        for (size_t sb = e; sb < keyCount && cellAt(sb) - c <= 2;)
         {
           const size_t se = runEnd(sb);
-          size_t m = size_t(std::partition_point(keys.begin() + std::ptrdiff_t(sb), keys.begin() + std::ptrdiff_t(se),
+          size_t m = size_t(std::partition_point(keys + std::ptrdiff_t(sb), keys + std::ptrdiff_t(se),
                                                  [&](std::uint64_t v) { return yOf(v) < y - reach; }) -
-                            keys.begin());
+                            keys);
           for (; m < se && yAt(m) <= y + reach; ++m)
             meet(indexAt(k), indexAt(m));
           sb = se;
@@ -219,19 +294,31 @@ void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs
   }
 }
 
+} // namespace
+
+void mergeCoincidentVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance)
+{
+  mergeVertices(points, uvs, tolerance, nullptr);
+}
+
 bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnTextureSpace>& space,
                             const TConstraintEdgeManager* edges, TShellData& data)
 {
-  // The arrays keep their storage when a caller hands the same record again.
-  data.points.resize(0);
-  data.uvs.resize(0);
-  data.faces.resize(0);
   data.hardEdges.clear();
   data.faceCount = 0;
   if (!builder || builder->triangleCount() == 0)
+  {
+    data.points.resize(0);
+    data.uvs.resize(0);
+    data.faces.resize(0);
     return false;
+  }
+  // The arrays keep their storage and length when a caller hands the same
+  // record again: every element below the new length is written before it is
+  // read, so none is cleared first.
   // Compaction changes nothing where every vertex is used: the face pass finds
   // that out, and only otherwise is made again on the compacted builder.
+  XRange range;
   for (int pass = 0;; ++pass)
   {
     const T_SINT32 nv = builder->vertexCount();
@@ -240,10 +327,12 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
     OdGePoint3d* pts = data.points.asArrayPtr();
     OdGePoint3d* tex = data.uvs.asArrayPtr();
     const kvnFaceObject noFace;
+    range = XRange();
     for (T_SINT32 i = 1; i <= nv; ++i)
     {
       const TMeshVertex& v = builder->vertex(i);
       pts[i - 1].set(v.x, v.y, v.z);
+      range.add(v.x, v.y, v.z);
       if (space)
       {
         gp_Pnt2d uv(0.0, 0.0);
@@ -323,7 +412,7 @@ bool meshBuilderToShellData(TMeshBuilder* builder, const std::shared_ptr<kvnText
         data.hardEdges.emplace_back(a - 1, b - 1);
     }
 
-  mergeCoincidentVertices(data.points, data.uvs, 1e-4);
+  mergeVertices(data.points, data.uvs, 1e-4, &range);
   return true;
 }
 

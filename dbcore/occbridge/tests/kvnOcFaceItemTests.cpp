@@ -16,6 +16,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
@@ -26,6 +27,9 @@
 #include <Geom_Circle.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Circ.hxx>
 
 #include <QFile>
@@ -34,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -159,29 +165,41 @@ TEST(kvnOcFaceItem, PlaneCutsAndSlabs)
   EXPECT_THROW(ocCutByPlane(strip, gp_Pnt(1, 1, 0), gp_Pnt(1, 1, 0)), Standard_Failure);
 }
 
-// Shapes whose plane faces hold no edge curves are cut through a copy: the
-// result is whole (edges shared between faces stay shared) and the caller's
-// edges still hold no curves afterwards.
-TEST(kvnOcFaceItem, PlaneCutsOfShapesWithoutEdgeCurvesLeaveTheInputAlone)
+namespace
 {
-  BRepBuilderAPI_MakePolygon polygon;
-  for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 4, 0), gp_Pnt(5, 6, 0), gp_Pnt(0, 4, 0)})
-    polygon.Add(p);
-  polygon.Close();
-  const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
-  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 3)).Shape();
-  auto storedCurves = [&face]() {
+  // A 10 x 4 rectangle under a gable 2 high: area 50, 19.2 of it below x = 4.
+  TopoDS_Wire gableWire()
+  {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 4, 0), gp_Pnt(5, 6, 0), gp_Pnt(0, 4, 0)})
+      polygon.Add(p);
+    polygon.Close();
+    return polygon.Wire();
+  }
+
+  // How many of the face's edges store a curve on it.
+  int storedPlaneCurves(const TopoDS_Shape& face)
+  {
     int stored = 0;
     for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
     {
       double first = 0, last = 0;
       Standard_Boolean isStored = Standard_False;
-      BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), face, first, last, &isStored);
+      BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), TopoDS::Face(face), first, last, &isStored);
       stored += isStored ? 1 : 0;
     }
     return stored;
-  };
-  ASSERT_EQ(storedCurves(), 0);
+  }
+}
+
+// Shapes whose plane faces hold no edge curves are cut through a copy: the
+// result is whole (edges shared between faces stay shared) and the caller's
+// edges still hold no curves afterwards.
+TEST(kvnOcFaceItem, PlaneCutsOfShapesWithoutEdgeCurvesLeaveTheInputAlone)
+{
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(gableWire()).Face();
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, 3)).Shape();
+  ASSERT_EQ(storedPlaneCurves(face), 0);
   const TopoDS_Shape half = ocCutByPlane(face, gp_Pnt(4, 0, 0), gp_Pnt(0, 0, 0));
   ASSERT_FALSE(half.IsNull());
   EXPECT_NEAR(ocShapeArea(half), 19.2, 1e-9);
@@ -191,7 +209,78 @@ TEST(kvnOcFaceItem, PlaneCutsOfShapesWithoutEdgeCurvesLeaveTheInputAlone)
   GProp_GProps props;
   BRepGProp::VolumeProperties(solid, props);
   EXPECT_NEAR(props.Mass(), 57.6, 1e-9);
-  EXPECT_EQ(storedCurves(), 0);
+  EXPECT_EQ(storedPlaneCurves(face), 0);
+}
+
+// The plane curves the cut writes on its copy fit every way a plane face can
+// be placed: moved by a location, turned in its geometry, reversed, with a
+// circular hole (no straight edge) and with some curves stored before. The
+// cut is valid (curves agree with the edges), has the area of the cut in
+// place, and the caller's edges and vertices keep their curves and tolerances.
+TEST(kvnOcFaceItem, PlaneCutsFitTheirCurvesToEveryPlacementOfTheFace)
+{
+  const TopoDS_Face plain = BRepBuilderAPI_MakeFace(gableWire()).Face();
+  BRepBuilderAPI_MakeFace holed(plain);
+  holed.Add(TopoDS::Wire(BRepBuilderAPI_MakeWire(
+    BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 2, 0), gp_Dir(0, 0, -1)), 1.0)).Edge()).Wire()));
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(1, 2, 2)), 0.7);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(-3, 5, 2));
+  turn.PreMultiply(shift);
+  TopoDS_Face partlyStored = TopoDS::Face(BRepBuilderAPI_MakeFace(gableWire()).Face());
+  {
+    TopTools_ListOfShape some;
+    int i = 0;
+    for (TopExp_Explorer ex(partlyStored, TopAbs_EDGE); ex.More(); ex.Next())
+      if (i++ % 2 == 0)
+        some.Append(ex.Current());
+    BRepLib::BuildPCurveForEdgesOnPlane(some, partlyStored);
+  }
+  const struct
+  {
+    const char* name;
+    TopoDS_Shape face;
+    gp_Trsf placed;
+    double area;
+  } cases[] = {
+    { "in place", plain, gp_Trsf(), 19.2 },
+    { "reversed", plain.Reversed(), gp_Trsf(), 19.2 },
+    { "moved by a location", plain.Moved(TopLoc_Location(turn)), turn, 19.2 },
+    { "turned geometry", BRepBuilderAPI_Transform(plain, turn, true).Shape(), turn, 19.2 },
+    { "turned, moved back and forth",
+      BRepBuilderAPI_Transform(plain, turn, true).Shape().Moved(TopLoc_Location(turn)).Moved(
+        TopLoc_Location(turn.Inverted())),
+      turn, 19.2 },
+    { "circular hole", holed.Face(), gp_Trsf(), 19.2 - M_PI },
+    { "circular hole, moved", holed.Face().Moved(TopLoc_Location(turn)), turn, 19.2 - M_PI },
+    { "some curves stored", partlyStored, gp_Trsf(), 19.2 },
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<std::pair<TopoDS_Shape, double>> tolerances;
+    const int stored = storedPlaneCurves(c.face);
+    for (TopExp_Explorer ex(c.face, TopAbs_VERTEX); ex.More(); ex.Next())
+      tolerances.emplace_back(ex.Current(), BRep_Tool::Tolerance(TopoDS::Vertex(ex.Current())));
+    for (TopExp_Explorer ex(c.face, TopAbs_EDGE); ex.More(); ex.Next())
+      tolerances.emplace_back(ex.Current(), BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+    const TopoDS_Shape half =
+      ocCutByPlane(c.face, gp_Pnt(4, 0, 0).Transformed(c.placed), gp_Pnt(0, 0, 0).Transformed(c.placed));
+    ASSERT_FALSE(half.IsNull()) << c.name;
+    EXPECT_TRUE(BRepCheck_Analyzer(half).IsValid()) << c.name;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(half, props);
+    EXPECT_NEAR(props.Mass(), c.area, 1e-7) << c.name;
+    const gp_Pnt centre = props.CentreOfMass().Transformed(c.placed.Inverted());
+    EXPECT_LT(centre.X(), 4.0) << c.name;
+    EXPECT_NEAR(centre.Z(), 0.0, 1e-7) << c.name;
+    for (const auto& t : tolerances)
+      EXPECT_EQ(t.first.ShapeType() == TopAbs_VERTEX ? BRep_Tool::Tolerance(TopoDS::Vertex(t.first))
+                                                      : BRep_Tool::Tolerance(TopoDS::Edge(t.first)),
+        t.second)
+        << c.name;
+    EXPECT_EQ(storedPlaneCurves(c.face), stored) << c.name;
+  }
 }
 
 TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)

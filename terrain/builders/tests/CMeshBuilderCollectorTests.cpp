@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -210,6 +212,51 @@ TEST(ShellConversionTest, FacesTurnCounterClockwiseFromAboveAndInvisibleOnesAreL
   EXPECT_FALSE(meshBuilderToShellData(&empty, nullptr, nullptr, data));
   EXPECT_FALSE(meshBuilderToShellData(nullptr, nullptr, nullptr, data));
   EXPECT_EQ(meshBuilderToShell(5, &builder, OdSmartPtr<kvnDbPolyMesh>(), 30, OdString(), nullptr, nullptr), 0);
+}
+
+// A record handed again keeps its storage, not its contents: after a larger
+// and before a larger conversion, each result equals that of a fresh record.
+TEST(ShellConversionTest, AReusedRecordGivesWhatAFreshOneGives)
+{
+  auto terrain = [](int points, unsigned seed) {
+    std::unique_ptr<TMeshBuilder> builder(new TMeshBuilder);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> where(0.0, 30.0);
+    for (int i = 0; i < points; ++i)
+    {
+      const double x = where(random), y = where(random);
+      builder->addVertex(x, y, std::sin(x) * std::cos(y));
+    }
+    builder->addVertex(1.0, 1.0, 0.0);
+    builder->addVertex(1.0 + 2e-5, 1.0, 0.0);  // merged into the one before
+    builder->triangulate(true, false);
+    return builder;
+  };
+  TShellData reused;
+  for (const auto& c : {std::make_pair(400, 1u), std::make_pair(60, 2u), std::make_pair(900, 3u)})
+  {
+    SCOPED_TRACE(c.first);
+    std::unique_ptr<TMeshBuilder> a = terrain(c.first, c.second), b = terrain(c.first, c.second);
+    TShellData fresh;
+    ASSERT_TRUE(meshBuilderToShellData(a.get(), nullptr, nullptr, fresh));
+    ASSERT_TRUE(meshBuilderToShellData(b.get(), nullptr, nullptr, reused));
+    ASSERT_EQ(reused.faceCount, fresh.faceCount);
+    ASSERT_EQ(reused.points.size(), fresh.points.size());
+    ASSERT_EQ(reused.uvs.size(), fresh.uvs.size());
+    ASSERT_EQ(reused.faces.size(), fresh.faces.size());
+    for (unsigned i = 0; i < fresh.points.size(); ++i)
+    {
+      ASSERT_EQ(reused.points[i], fresh.points[i]) << i;
+      ASSERT_EQ(reused.uvs[i], fresh.uvs[i]) << i;
+    }
+    for (unsigned i = 0; i < fresh.faces.size(); ++i)
+      ASSERT_EQ(reused.faces[i], fresh.faces[i]) << i;
+  }
+  TMeshBuilder empty;
+  EXPECT_FALSE(meshBuilderToShellData(&empty, nullptr, nullptr, reused));
+  EXPECT_EQ(reused.points.size(), 0u);
+  EXPECT_EQ(reused.faces.size(), 0u);
+  EXPECT_EQ(reused.faceCount, 0);
 }
 
 class CollectorTest : public ::testing::Test
