@@ -1331,6 +1331,14 @@ void OdGsModelImpl::update()
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
     recorder.setTargetStore(&m_store, true);
+    // The arrays of a large shell or mesh are copied on the model's threads,
+    // kept from batch to batch.
+    const int meshThreads = recordingThreads();
+    if (meshThreads > 1)
+      recorder.setParallelFor([this, meshThreads](size_t n, const std::function<void(size_t, size_t)>& work) {
+        const int parts = 2 * meshThreads;
+        m_threads.run(parts, meshThreads, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+      });
     const int threads = dirty.size() >= kParallelRecording ? recordingThreads() : 1;
     if (threads > 1)
     {

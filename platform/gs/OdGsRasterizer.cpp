@@ -633,8 +633,9 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   // Large batches split the image into bands of rows, one thread each: the
   // triangles are first sorted into the bands they touch, in chunks whose
   // lists each band then walks in order, so the result is the same as on one.
-  const int bands =
-    nTriangles < kParallelTriangles ? 1 : std::max(1, std::min(kPartsPerThread * m_threads, m_height / kMinBandRows));
+  const int bands = nTriangles < kParallelTriangles || m_threads <= 1
+                      ? 1
+                      : std::max(1, std::min(kPartsPerThread * m_threads, m_height / kMinBandRows));
   m_fixed.resize(size_t(nVerts));
   FixedVertex* fv = m_fixed.data();
   m_pool.run(bands, m_threads, [&](int band) {
