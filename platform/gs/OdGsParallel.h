@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -70,7 +71,8 @@ public:
   }
 
   // Runs work(0) .. work(n - 1), each once, on up to `threads` threads with
-  // the caller; work must not throw.
+  // the caller; work must not throw on a worker (a throw on the caller's
+  // thread ends the run once the workers are out of it, and is passed on).
   template <class Work>
   void run(int n, int threads, const Work& work)
   {
@@ -96,10 +98,23 @@ public:
     ++m_generation;
     lock.unlock();
     m_wake.notify_all();
-    const int mine = takeParts();
+    int mine = 0;
+    std::exception_ptr pError;
+    try
+    {
+      mine = takeParts();
+    }
+    catch (...)
+    {
+      // The workers finish what they took before the work goes away.
+      pError = std::current_exception();
+      m_next.store(n);
+    }
     lock.lock();
-    m_finished.wait(lock, [&] { return m_inside == 0 && m_done.load() + mine >= n; });
+    m_finished.wait(lock, [&] { return m_inside == 0 && (pError || m_done.load() + mine >= n); });
     m_job = nullptr;
+    if (pError)
+      std::rethrow_exception(pError);
   }
 
 private:

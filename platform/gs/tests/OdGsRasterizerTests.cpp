@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,24 @@ TEST(OdGsThreadPool, EveryPartRunsOnceAndTheThreadsAreKept)
     t.join();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(pool.workerCount(), 7);
+
+  // A part that throws on the caller's thread ends the run once the workers
+  // are out of it (they wait here until the caller has taken a part), and
+  // the next run is whole.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> callerIn{false};
+  EXPECT_THROW(pool.run(200, 8, [&](int) {
+    if (std::this_thread::get_id() == caller) {
+      callerIn = true;
+      throw std::runtime_error("part");
+    }
+    while (!callerIn)
+      std::this_thread::yield();
+  }), std::runtime_error);
+  std::vector<std::atomic<int>> after(50);
+  pool.run(50, 8, [&](int i) { after[size_t(i)].fetch_add(1); });
+  for (const std::atomic<int>& n : after)
+    EXPECT_EQ(n.load(), 1);
 }
 
 TEST(OdGsRasterizer, ThreadsStartWithTheFirstLargeBatchAndAreKept)
