@@ -1271,6 +1271,7 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
+  uses.reserve(3 * count);  // at most three a drawable: one allocation
   for (size_t i = 0; i < count; ++i)
   {
     // Only persistent drawables are looked at: they stay resident, transient
