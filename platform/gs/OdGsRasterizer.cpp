@@ -630,9 +630,10 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   if (m_width == 0 || !verts || !indices || nVerts <= 0 || nTriangles <= 0 || (!faceColors && !vertexColors))
     return;
   // Vertices go to the fixed grid once, however many triangles share them.
-  // Large batches split the image into bands of rows, one thread each: the
-  // triangles are first sorted into the bands they touch, in chunks whose
-  // lists each band then walks in order, so the result is the same as on one.
+  // Large batches split the image into bands of rows, taken by the threads
+  // one by one: the triangles are first sorted into the bands they touch, in
+  // chunks whose lists each band then walks in order, so the result is the
+  // same as on one.
   const int bands = nTriangles < kParallelTriangles || m_threads <= 1
                       ? 1
                       : std::max(1, std::min(kPartsPerThread * m_threads, m_height / kMinBandRows));
