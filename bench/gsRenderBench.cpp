@@ -4,7 +4,9 @@
 //   build/bench/gsRenderBench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -225,6 +227,14 @@ struct DeviceScene
   OdGsBitmapDevice& bitmap() { return static_cast<OdGsBitmapDevice&>(*pDevice); }
 };
 
+// CPU time of the whole process (every thread), in seconds.
+double processCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 DeviceScene& deviceScene()
 {
   static std::unique_ptr<DeviceScene> s(new DeviceScene);
@@ -245,6 +255,7 @@ void BM_DeviceFrame(benchmark::State& state)
   s.setTilt(0.0);
   s.pDevice->update();
   int frame = 0;
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
     if (cached == 0)
       s.pModel->invalidate(OdGsModel::kInvalidateAll);
@@ -254,6 +265,9 @@ void BM_DeviceFrame(benchmark::State& state)
     benchmark::DoNotOptimize(s.bitmap().image().constBits());
     benchmark::ClobberMemory();
   }
+  // All threads' CPU per frame (the CPU column is the calling thread's).
+  state.counters["process_cpu_ms"] =
+    1e3 * (processCpuSeconds() - cpuBefore) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
   const QImage& image = s.bitmap().image();
   const QRgb background = image.pixel(0, 0);
   int covered = 0;
@@ -266,6 +280,7 @@ void BM_DeviceFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DeviceFrame)
   ->ArgNames({ "gouraud", "cached", "threads" })
+  ->Args({ 0, 0, 1 })
   ->Args({ 0, 0, 0 })
   ->Args({ 0, 1, 1 })
   ->Args({ 0, 1, 0 })

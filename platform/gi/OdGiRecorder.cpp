@@ -646,22 +646,29 @@ public:
       // A face list that runs past its end or names missing vertices is refused
       // before anything is kept; it is checked as it is copied.
       std::shared_ptr<OdGiRecordedMesh> pMesh = m_p->newMesh();
-      copyItems(pMesh->faceList, faceList, faceListSize);
+      m_p->copyLarge(pMesh->faceList, faceList, faceListSize);
       const OdUInt32 vertices = OdUInt32(numVertices);
       // Lists of triangles only (the usual large ones) in one pass without branches.
       bool triangles = faceListSize % 4 == 0;
       if (triangles)
       {
-        bool bad = false, other = false;
-        for (OdInt32 i = 0; i < faceListSize; i += 4)
-        {
-          other |= faceList[i] != 3;
-          bad |= (OdUInt32(faceList[i + 1]) >= vertices) | (OdUInt32(faceList[i + 2]) >= vertices) |
-                 (OdUInt32(faceList[i + 3]) >= vertices);
-        }
-        if (!other && bad)
+        std::atomic<bool> bad{false}, other{false};
+        m_p->inParts(size_t(faceListSize) / 4, [&](size_t begin, size_t end) {
+          bool partBad = false, partOther = false;
+          for (size_t i = 4 * begin; i < 4 * end; i += 4)
+          {
+            partOther |= faceList[i] != 3;
+            partBad |= (OdUInt32(faceList[i + 1]) >= vertices) | (OdUInt32(faceList[i + 2]) >= vertices) |
+                       (OdUInt32(faceList[i + 3]) >= vertices);
+          }
+          if (partBad)
+            bad.store(true, std::memory_order_relaxed);
+          if (partOther)
+            other.store(true, std::memory_order_relaxed);
+        });
+        if (!other.load() && bad.load())
           throw OdError_InvalidIndex();
-        triangles = !other;
+        triangles = !other.load();
       }
       for (OdInt32 i = triangles ? faceListSize : 0; i < faceListSize;)
       {
@@ -910,18 +917,47 @@ public:
     return out;
   }
   // Into an array, keeping its memory where it is the only holder.
+  // work(begin, end) over [0, n): in parts on the parallel-for where one is
+  // given and n is large, else at once.
+  void inParts(size_t n, const std::function<void(size_t, size_t)>& work) const
+  {
+    if (m_parallelFor && n >= kLargeArray)
+      m_parallelFor(n, work);
+    else
+      work(0, n);
+  }
+  static constexpr size_t kLargeArray = size_t(1) << 16;
+
+  // copyItems of a plain array, in parts when large.
+  template <class TArray, class T>
+  void copyLarge(TArray& target, const T* pSource, int count) const
+  {
+    static_assert(std::is_trivially_copyable<T>::value, "copied as bytes");
+    if (!pSource || count <= 0 || size_t(count) < kLargeArray || !m_parallelFor)
+    {
+      copyItems(target, pSource, count);
+      return;
+    }
+    target.resize(count);
+    T* p = target.asArrayPtr();
+    inParts(size_t(count), [&](size_t begin, size_t end) {
+      std::memcpy(static_cast<void*>(p + begin), pSource + begin, sizeof(T) * (end - begin));
+    });
+  }
+
   void transformInto(OdGePoint3dArray& out, OdInt32 n, const OdGePoint3d* pts) const
   {
     out.resize(n);
     OdGePoint3d* p = out.asArrayPtr();
-    if (m_xforms.back().identity)
-      std::copy_n(pts, n, p);
-    else
-    {
-      const OdGeMatrix3d& m = xform();
-      for (OdInt32 i = 0; i < n; ++i)
-        p[i] = m * pts[i];
-    }
+    const bool identity = m_xforms.back().identity;
+    const OdGeMatrix3d& m = xform();
+    inParts(size_t(std::max(0, n)), [&](size_t begin, size_t end) {
+      if (identity)
+        std::copy(pts + begin, pts + end, p + begin);
+      else
+        for (size_t i = begin; i < end; ++i)
+          p[i] = m * pts[i];
+    });
   }
 
   // A box around points (invalid for none; NaN coordinates are passed over
@@ -960,22 +996,27 @@ public:
       return;
     }
     const NormalTransform& toWorld = normalTransform();
-    for (OdGeVector3d& normal : normals)
-      normal = toWorld(normal);
+    OdGeVector3d* p = normals.asArrayPtr();
+    inParts(normals.size(), [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i)
+        p[i] = toWorld(p[i]);
+    });
   }
 
   // Unit length for every normal that has a length; most are unit already.
-  static void normalizeAll(OdArray<OdGeVector3d>& normals)
+  void normalizeAll(OdArray<OdGeVector3d>& normals) const
   {
     if (normals.isEmpty())
       return;
     OdGeVector3d* p = normals.asArrayPtr();
-    for (unsigned i = 0; i < normals.size(); ++i)
-    {
-      const double sq = p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z;
-      if (std::fabs(sq - 1.0) > 1e-15 && !p[i].isZeroLength())
-        p[i].normalize();
-    }
+    inParts(normals.size(), [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i)
+      {
+        const double sq = p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z;
+        if (std::fabs(sq - 1.0) > 1e-15 && !p[i].isZeroLength())
+          p[i].normalize();
+      }
+    });
   }
 
   // Ends a record whose points start at firstPoint (the end of the points).
@@ -1156,7 +1197,7 @@ public:
     copyItems(mesh.faceTrueColors, f ? f->trueColors() : nullptr, faces);
     copyItems(mesh.faceLayers, f ? const_cast<OdDbStub* const*>(f->layerIds()) : nullptr, faces);
     copyItems(mesh.faceMarkers, f ? f->selectionMarkers() : nullptr, faces);
-    copyItems(mesh.faceNormals, f ? f->normals() : nullptr, faces);
+    copyLarge(mesh.faceNormals, f ? f->normals() : nullptr, faces);
     normalsToWorld(mesh.faceNormals);
     copyItems(mesh.faceVisibility, f ? f->visibility() : nullptr, faces);
     copyItems(mesh.faceMaterials, f ? const_cast<OdDbStub* const*>(f->materials()) : nullptr, faces);
@@ -1164,7 +1205,7 @@ public:
     copyItems(mesh.faceTransparency, f ? f->transparency() : nullptr, faces);
     copyItems(mesh.faceFillins, f ? f->fillins() : nullptr, faces);
 
-    copyItems(mesh.vertexNormals, v ? v->normals() : nullptr, numVertices);
+    copyLarge(mesh.vertexNormals, v ? v->normals() : nullptr, numVertices);
     normalsToWorld(mesh.vertexNormals);
     copyItems(mesh.vertexTrueColors, v ? v->trueColors() : nullptr, numVertices);
     copyItems(mesh.vertexMappingCoords, v ? v->mappingCoords() : nullptr, numVertices);
@@ -1309,6 +1350,7 @@ public:
   bool m_viewDependent = false;
   bool m_truncated = false;
   bool m_offGuiThread = false;
+  OdGiRecorder::ParallelFor m_parallelFor;  // for the arrays of large meshes
   bool m_needsGuiThread = false;
   OdStaticRxObject<Traits> m_traits;
   OdStaticRxObject<Geometry> m_geometry;
@@ -1355,6 +1397,7 @@ OdGiRecordingRange OdGiRecorder::currentRange() const { return m_pImpl->currentR
 const OdGeExtents3d& OdGiRecorder::currentExtents() const { return m_pImpl->m_extents; }
 void OdGiRecorder::startNext() { m_pImpl->startNext(); }
 void OdGiRecorder::setOffGuiThread(bool offGuiThread) { m_pImpl->m_offGuiThread = offGuiThread; }
+void OdGiRecorder::setParallelFor(ParallelFor parallelFor) { m_pImpl->m_parallelFor = std::move(parallelFor); }
 bool OdGiRecorder::needsGuiThread() const { return m_pImpl->m_needsGuiThread; }
 
 OdGiRecordedGeometry odgiRecordDrawable(const OdGiDrawable* pDrawable, OdGiContext* pContext,

@@ -13,6 +13,7 @@
 #include "OdGiTextStyle.h"
 #include "OdGiWorldDraw.h"
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -469,6 +470,11 @@ public:
   // startNext: what it holds is to be dropped and recorded on the GUI thread.
   void setOffGuiThread(bool offGuiThread);
   bool needsGuiThread() const;
+  // Runs work(begin, end) over [0, n) in parts, perhaps on other threads;
+  // work does not throw. Given one, the recorder copies and checks the
+  // arrays of large shells and meshes with it (the recording is the same).
+  using ParallelFor = std::function<void(size_t n, const std::function<void(size_t, size_t)>& work)>;
+  void setParallelFor(ParallelFor parallelFor);
 
 private:
   std::unique_ptr<OdGiRecorderImpl> m_pImpl;

@@ -169,6 +169,25 @@ inline OdGeVector3d unitOf(const OdGeVector3d& v)
   return v;
 }
 
+// m * p for p in [begin, end), as OdGeMatrix3d's operator* computes it, inline.
+inline void transformPoints(const OdGeMatrix3d& m, const OdGePoint3d* in, OdGePoint3d* out, size_t begin, size_t end)
+{
+  const double* r0 = m.entry[0];
+  const double* r1 = m.entry[1];
+  const double* r2 = m.entry[2];
+  const double* r3 = m.entry[3];
+  for (size_t i = begin; i < end; ++i)
+  {
+    const OdGePoint3d& p = in[i];
+    OdGePoint3d res(r0[0] * p.x + r0[1] * p.y + r0[2] * p.z + r0[3], r1[0] * p.x + r1[1] * p.y + r1[2] * p.z + r1[3],
+                    r2[0] * p.x + r2[1] * p.y + r2[2] * p.z + r2[3]);
+    const double w = r3[0] * p.x + r3[1] * p.y + r3[2] * p.z + r3[3];
+    if (w != 1.0 && w != 0.0)
+      res /= w;
+    out[i] = res;
+  }
+}
+
 inline bool sameMatrix(const OdGeMatrix3d& a, const OdGeMatrix3d& b)
 {
   for (int i = 0; i < 4; ++i)
@@ -521,10 +540,23 @@ private:
     indices.resize(3 * faces);
     out.resize(faces);
     const double tol = OdGeContext::gTol.equalVector();
+    // The same pass gives what drawFaces would work out next: the device
+    // points of the vertices (a share of them in each part) and, shaded
+    // flat, the faces' colours.
+    OdGsBitmapShellFaces& batch = *m_pBatch;
+    const size_t nVertices = size_t(std::max(0, vertexDataCount()));
+    batch.dc.resize(nVertices);
+    const FaceColorKey key = colorKey(vertexData());
+    const bool flat = key.look == OdGsModeStyle::kLit && !key.gouraud;
+    std::vector<QRgb>& colors = batch.colors;
+    batch.colorsValid = false;
+    if (flat)
+      colors.resize(faces);
     // Written in place on the rasteriser's threads; faces without area are
     // taken out after, and all is undone when a face is no triangle.
     std::atomic<bool> other{false};
     m_raster.forEachPart(faces, [&](size_t begin, size_t end) {
+      transformPoints(m_w2d, pts, batch.dc.data(), begin * nVertices / faces, end * nVertices / faces);
       for (size_t f = begin; f < end; ++f)
       {
         const OdInt32* t = faceList + 4 * f + 1;
@@ -543,6 +575,9 @@ private:
         if (keep[f])
           out[f] = normals && lengthOf(normals[f]) > tol ? unitOf(normals[f]) : own / length;
       }
+      if (flat)
+        for (size_t f = begin; f < end; ++f)
+          colors[f] = keep[f] ? flatShade(out[f]) : QRgb(0);
     });
     if (other.load())
     {
@@ -557,12 +592,32 @@ private:
         if (keep[f])
         {
           std::copy_n(&indices[3 * f], 3, &indices[3 * kept]);
+          if (flat)
+            colors[kept] = colors[f];
           out[kept++] = out[f];
         }
       indices.resize(3 * kept);
       out.resize(kept);
+      if (flat)
+        colors.resize(kept);
     }
+    batch.w2d = m_w2d;
+    batch.dcValid = true;
+    batch.key = key;
+    batch.colorsValid = flat;
     return true;
+  }
+
+  // What the colours of the faces being drawn depend on.
+  FaceColorKey colorKey(const OdGiVertexData* pVertexData) const
+  {
+    FaceColorKey key;
+    key.look = m_faceLook;
+    key.gouraud = batchGouraud(pVertexData);
+    key.color = m_color;
+    key.background = m_background;
+    key.light = m_light;
+    return key;
   }
 
   // A triangle face of the batch: dropped without area, else with the given
@@ -666,19 +721,11 @@ private:
     if (!f.dcValid || f.dc.size() != n || !sameMatrix(f.w2d, m_w2d))
     {
       f.dc.resize(n);
-      m_raster.forEachPart(n, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-          f.dc[i] = m_w2d * pts[i];
-      });
+      m_raster.forEachPart(n, [&](size_t begin, size_t end) { transformPoints(m_w2d, pts, f.dc.data(), begin, end); });
       f.w2d = m_w2d;
       f.dcValid = true;
     }
-    FaceColorKey key;
-    key.look = m_faceLook;
-    key.gouraud = batchGouraud(pVertexData);
-    key.color = m_color;
-    key.background = m_background;
-    key.light = m_light;
+    const FaceColorKey key = colorKey(pVertexData);
     const size_t nTriangles = f.indices.size() / 3;
     if (!f.colorsValid || !(f.key == key) || f.colors.size() != (key.gouraud ? n : nTriangles))
     {

@@ -1271,6 +1271,7 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   const OdGsNode::Ids ids = pNode->drawableIds();
   const size_t count = ids.size();
+  uses.reserve(3 * count);  // at most three a drawable: one allocation
   for (size_t i = 0; i < count; ++i)
   {
     // Only persistent drawables are looked at: they stay resident, transient
@@ -1331,6 +1332,14 @@ void OdGsModelImpl::update()
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
     recorder.setTargetStore(&m_store, true);
+    // The arrays of a large shell or mesh are copied on the model's threads,
+    // kept from batch to batch.
+    const int meshThreads = recordingThreads();
+    if (meshThreads > 1)
+      recorder.setParallelFor([this, meshThreads](size_t n, const std::function<void(size_t, size_t)>& work) {
+        const int parts = 2 * meshThreads;
+        m_threads.run(parts, meshThreads, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+      });
     const int threads = dirty.size() >= kParallelRecording ? recordingThreads() : 1;
     if (threads > 1)
     {

@@ -12,6 +12,7 @@
 #include "OdGiRecorder.h"
 #include "OdGsDatabaseLink.h"
 #include "OdGsModel.h"
+#include "OdGsParallel.h"
 
 #include <functional>
 #include <memory>
@@ -316,6 +317,7 @@ private:
   OdGiContext* m_pContext = nullptr;
   OdGiViewport* m_pViewport = nullptr;
   int m_recordingThreads = 0;
+  OdGsThreadPoolHolder m_threads;  // copies the arrays of large meshes as they are recorded
   RenderType m_renderType = kMain;
   OdGeMatrix3d m_transform;
   bool m_viewExtents = true;

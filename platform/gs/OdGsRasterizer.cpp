@@ -445,6 +445,9 @@ const DepthMode kFace = { 0.f, 0.f, 0.f };
 
 constexpr int kParallelTriangles = 20000; // smaller batches stay on the calling thread
 constexpr int kMinBandRows = 16;
+// Parts of a threaded pass per thread: a part a late thread has not begun is
+// taken by another, so that one slow thread does not hold up the pass.
+constexpr int kPartsPerThread = 2;
 } // namespace
 
 OdGsRasterizer::OdGsRasterizer(int width, int height)
@@ -506,8 +509,8 @@ void OdGsRasterizer::clear(QRgb background)
   QRgb* bits = reinterpret_cast<QRgb*>(m_image.bits());
   const size_t stride = size_t(m_image.bytesPerLine() / 4), w = size_t(m_width);
   const int h = m_height;
-  const int bands = OdInt64(m_width) * h >= (OdInt64(1) << 18) ? std::min(m_threads, h) : 1;
-  odgsRunParallel(bands, [&](int band) {
+  const int bands = OdInt64(m_width) * h >= (OdInt64(1) << 18) ? std::min(kPartsPerThread * m_threads, h) : 1;
+  m_pool.run(bands, m_threads, [&](int band) {
     const int first = int(OdInt64(h) * band / bands), last = int(OdInt64(h) * (band + 1) / bands);
     for (int y = first; y < last; ++y) {
       std::fill(bits + size_t(y) * stride, bits + size_t(y) * stride + w, background);
@@ -535,13 +538,13 @@ int OdGsRasterizer::threadCount() const
 
 void OdGsRasterizer::forEachPart(size_t n, const std::function<void(size_t, size_t)>& work) const
 {
-  const int parts = n < size_t(kParallelTriangles) ? 1 : std::max(1, m_threads);
+  const int parts = n < size_t(kParallelTriangles) || m_threads <= 1 ? 1 : kPartsPerThread * m_threads;
   if (parts == 1)
   {
     work(0, n);
     return;
   }
-  odgsRunParallel(parts, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+  m_pool.run(parts, m_threads, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
 }
 
 void OdGsRasterizer::setLineDepthBias(double relative, double absolute)
@@ -627,13 +630,16 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   if (m_width == 0 || !verts || !indices || nVerts <= 0 || nTriangles <= 0 || (!faceColors && !vertexColors))
     return;
   // Vertices go to the fixed grid once, however many triangles share them.
-  // Large batches split the image into bands of rows, one thread each: the
-  // triangles are first sorted into the bands they touch, in chunks whose
-  // lists each band then walks in order, so the result is the same as on one.
-  const int bands = nTriangles < kParallelTriangles ? 1 : std::max(1, std::min(m_threads, m_height / kMinBandRows));
+  // Large batches split the image into bands of rows, taken by the threads
+  // one by one: the triangles are first sorted into the bands they touch, in
+  // chunks whose lists each band then walks in order, so the result is the
+  // same as on one.
+  const int bands = nTriangles < kParallelTriangles || m_threads <= 1
+                      ? 1
+                      : std::max(1, std::min(kPartsPerThread * m_threads, m_height / kMinBandRows));
   m_fixed.resize(size_t(nVerts));
   FixedVertex* fv = m_fixed.data();
-  odgsRunParallel(bands, [&](int band) {
+  m_pool.run(bands, m_threads, [&](int band) {
     const int first = int(OdInt64(nVerts) * band / bands), last = int(OdInt64(nVerts) * (band + 1) / bands);
     for (int i = first; i < last; ++i) {
       const OdGePoint3d& p = verts[i];
@@ -693,7 +699,7 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
   const int h = m_height, w = m_width;
   auto bandOf = [h, bands](int row) { return int((OdInt64(row + 1) * bands - 1) / h); };
   m_bins.resize(size_t(bands) * size_t(bands));
-  odgsRunParallel(bands, [&](int chunk) {
+  m_pool.run(bands, m_threads, [&](int chunk) {
     std::vector<OdInt32>* bins = m_bins.data() + size_t(chunk) * size_t(bands);
     for (int b = 0; b < bands; ++b)
       bins[b].clear();
@@ -727,7 +733,7 @@ void OdGsRasterizer::drawTriangles(const OdGePoint3d* verts, int nVerts, const O
         bins[b].push_back(t);
     }
   });
-  odgsRunParallel(bands, [&](int band) {
+  m_pool.run(bands, m_threads, [&](int band) {
     Surface s = whole;
     s.yLo = int(OdInt64(h) * band / bands);
     s.yHi = int(OdInt64(h) * (band + 1) / bands) - 1;

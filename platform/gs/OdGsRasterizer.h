@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "OdGePoint3d.h"
+#include "OdGsParallel.h"
 #include "OdaCommon.h"
 
 class OdGsRasterizer
@@ -50,6 +51,8 @@ public:
   // is the same as on one). 0: one per processor; at most 8; default 0.
   void setThreadCount(int n);
   int threadCount() const;
+  // Threads started so far besides the caller's (they live with the rasteriser).
+  int startedThreads() const { return m_pool.workerCount(); }
   // Runs work(begin, end) over [0, n) in parts on the rasteriser's threads
   // (on the calling thread alone for small n); work must not throw.
   void forEachPart(size_t n, const std::function<void(size_t, size_t)>& work) const;
@@ -91,6 +94,7 @@ private:
   double m_biasAbsolute = 1e-5;
   std::vector<FixedVertex> m_fixed;          // drawTriangles scratch, kept between calls
   std::vector<std::vector<OdInt32>> m_bins;  // triangles per (chunk, band) of a threaded batch
+  OdGsThreadPoolHolder m_pool;               // the threads, kept from frame to frame
 };
 
 #endif // OD_GS_RASTERIZER_H

@@ -4,6 +4,9 @@
 #include "OdGiTextStyle.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -484,5 +487,81 @@ TEST_F(GiTest, DrawsAnswerTheRecordersViewKind)
       recorder.setViewKind(kind);
     recorder.record(pDrawable.get());
     EXPECT_EQ(seen, (std::vector<OdGiViewKind>{kind, kind})) << int(kind);
+  }
+}
+
+// A large shell recorded with a parallel-for (parts on threads of their own)
+// holds exactly what the recording without one holds, under the identity and
+// under a pushed transform; a bad index in the last part is refused either way.
+TEST_F(GiTest, LargeShellsRecordedInPartsHoldWhatOnePassHolds)
+{
+  const int side = 300;  // 90,000 vertices, 178,802 triangles: past the size recorded in parts
+  std::vector<OdGePoint3d> points;
+  std::vector<OdGeVector3d> normals;
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i)
+    {
+      points.emplace_back(i * 0.5, j * 0.25, std::sin(i * 0.1) * std::cos(j * 0.07));
+      normals.push_back(OdGeVector3d(std::sin(i * 0.3), 0.2, 1.0 + j % 3));  // most not of unit length
+    }
+  std::vector<OdInt32> faces;
+  for (int j = 0; j + 1 < side; ++j)
+    for (int i = 0; i + 1 < side; ++i)
+    {
+      const OdInt32 v = j * side + i;
+      faces.insert(faces.end(), {3, v, v + 1, v + side + 1, 3, v, v + side + 1, v + side});
+    }
+  OdGiVertexData vertexData;
+  vertexData.setNormals(normals.data());
+  bool transformed = false, bad = false;
+  kvnGiTestDrawablePtr pDrawable = makeTestDrawable();
+  pDrawable->world = [&](OdGiWorldDraw* pWd) {
+    if (transformed)
+      pWd->geometry().pushModelTransform(OdGeMatrix3d::rotation(0.3, OdGeVector3d(1, 2, 3).normal()) *
+                                         OdGeMatrix3d::scaling(2.0));
+    std::vector<OdInt32> list = faces;
+    if (bad)
+      list[list.size() - 2] = OdInt32(points.size());
+    pWd->geometry().shell(OdInt32(points.size()), points.data(), OdInt32(list.size()), list.data(), nullptr, nullptr,
+                          &vertexData);
+    return true;
+  };
+  int partsRun = 0;
+  auto inThreads = [&](size_t n, const std::function<void(size_t, size_t)>& work) {
+    const size_t parts = 5;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < parts; ++i)
+      threads.emplace_back([&, i] { work(n * i / parts, n * (i + 1) / parts); });
+    for (std::thread& t : threads)
+      t.join();
+    ++partsRun;
+  };
+  for (const bool t : {false, true})
+  {
+    transformed = t;
+    bad = false;
+    OdGiRecorder one, inParts;
+    inParts.setParallelFor(inThreads);
+    one.record(pDrawable);
+    partsRun = 0;
+    inParts.record(pDrawable);
+    EXPECT_GE(partsRun, 3) << t;  // face list, its check, vertices, normals
+    const OdGiRecordedGeometry a = one.recording(), b = inParts.recording();
+    ASSERT_EQ(a.records().size(), 1u);
+    ASSERT_EQ(b.records().size(), 1u);
+    const OdGiRecordedMesh& ma = *a.records()[0].mesh;
+    const OdGiRecordedMesh& mb = *b.records()[0].mesh;
+    EXPECT_TRUE(ma.faceList == mb.faceList) << t;
+    EXPECT_TRUE(ma.vertices == mb.vertices) << t;
+    EXPECT_TRUE(ma.vertexNormals == mb.vertexNormals) << t;
+    ASSERT_EQ(ma.vertexNormals.size(), normals.size());
+    EXPECT_NEAR(mb.vertexNormals[7].length(), 1.0, 1e-12);
+    if (!t)
+      expectPoint(mb.vertices[side + 2], points[size_t(side + 2)], 0.0);
+    EXPECT_TRUE(a.extents().minPoint() == b.extents().minPoint() && a.extents().maxPoint() == b.extents().maxPoint());
+
+    bad = true;
+    EXPECT_THROW(one.record(pDrawable), OdError_InvalidIndex) << t;
+    EXPECT_THROW(inParts.record(pDrawable), OdError_InvalidIndex) << t;
   }
 }

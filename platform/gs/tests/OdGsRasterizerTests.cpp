@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,96 @@ TEST(OdGsRasterizer, BandsDrawTheSameImageAsOneThread)
     EXPECT_FLOAT_EQ(depths[0][size_t(205) * 256 + 128], -2.0f) << gouraud;
     EXPECT_FLOAT_EQ(depths[0][size_t(120) * 256 + 30], -1.5f) << gouraud;
   }
+}
+
+// Each part of a run is done once, however many threads take part, when a
+// part starts a run of its own, and when several threads run on one pool at
+// once; the threads are started once and kept.
+TEST(OdGsThreadPool, EveryPartRunsOnceAndTheThreadsAreKept)
+{
+  OdGsThreadPool pool;
+  struct Case { int parts, threads; };
+  for (const Case c : { Case{ 1, 8 }, Case{ 2, 8 }, Case{ 7, 3 }, Case{ 64, 8 }, Case{ 1000, 2 }, Case{ 50, 1 } }) {
+    std::vector<std::atomic<int>> done(static_cast<size_t>(c.parts));
+    for (int round = 0; round < 20; ++round)
+      pool.run(c.parts, c.threads, [&](int i) { done[size_t(i)].fetch_add(1); });
+    for (int i = 0; i < c.parts; ++i)
+      EXPECT_EQ(done[size_t(i)].load(), 20) << c.parts << " parts, " << c.threads << " threads, part " << i;
+  }
+  EXPECT_EQ(pool.workerCount(), 7);
+
+  // A run inside a part does its parts on the thread that asks.
+  std::vector<std::atomic<int>> nested(16 * 16);
+  pool.run(16, 8, [&](int i) {
+    const std::thread::id self = std::this_thread::get_id();
+    pool.run(16, 8, [&](int k) {
+      EXPECT_EQ(std::this_thread::get_id(), self);
+      nested[size_t(i * 16 + k)].fetch_add(1);
+    });
+  });
+  for (const std::atomic<int>& n : nested)
+    EXPECT_EQ(n.load(), 1);
+
+  // Four threads on one pool: each run is whole, on the pool or on its own thread.
+  std::vector<std::thread> callers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&] {
+      for (int round = 0; round < 200; ++round) {
+        std::vector<std::atomic<int>> parts(37);
+        pool.run(37, 8, [&](int i) { parts[size_t(i)].fetch_add(1); });
+        for (const std::atomic<int>& n : parts)
+          wrong += n.load() != 1;
+      }
+    });
+  for (std::thread& t : callers)
+    t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(pool.workerCount(), 7);
+
+  // A part that throws on the caller's thread ends the run once the workers
+  // are out of it (they wait here until the caller has taken a part), and
+  // the next run is whole.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> callerIn{false};
+  EXPECT_THROW(pool.run(200, 8, [&](int) {
+    if (std::this_thread::get_id() == caller) {
+      callerIn = true;
+      throw std::runtime_error("part");
+    }
+    while (!callerIn)
+      std::this_thread::yield();
+  }), std::runtime_error);
+  std::vector<std::atomic<int>> after(50);
+  pool.run(50, 8, [&](int i) { after[size_t(i)].fetch_add(1); });
+  for (const std::atomic<int>& n : after)
+    EXPECT_EQ(n.load(), 1);
+}
+
+TEST(OdGsRasterizer, ThreadsStartWithTheFirstLargeBatchAndAreKept)
+{
+  const int n = 150;
+  std::vector<OdGePoint3d> verts;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      verts.emplace_back(i * 1.7, j * 1.6, 0.0);
+  std::vector<OdInt32> idx;
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const OdInt32 v = j * n + i;
+      idx.insert(idx.end(), { v, v + 1, v + n + 1, v, v + n + 1, v + n });
+    }
+  const std::vector<QRgb> colors(idx.size() / 3, kRed);
+  OdGsRasterizer r = blackCanvas(256, 256);
+  r.setThreadCount(4);
+  EXPECT_EQ(r.startedThreads(), 0);
+  for (int frame = 0; frame < 10; ++frame) {
+    r.clear(kBlack);
+    r.drawTriangles(verts.data(), int(verts.size()), idx.data(), int(idx.size() / 3), colors.data(), nullptr);
+    EXPECT_EQ(r.startedThreads(), 3) << frame;
+  }
+  // Pixel centres x + 0.5 up to 253.3 and y + 0.5 up to 238.4.
+  EXPECT_EQ(countNot(r), 253 * 238);
 }
 
 TEST(OdGsRasterizer, NearerTriangleWinsInEitherOrder)
