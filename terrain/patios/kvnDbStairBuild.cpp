@@ -34,6 +34,9 @@
 
 #include <cmath>
 #include <vector>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -129,6 +132,19 @@ FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BS
   }
   return areas;
 }
+
+// This thread's parallel regions run on one thread while the scope lasts.
+class kvnSerialRegionsScope
+{
+public:
+#ifdef _OPENMP
+  kvnSerialRegionsScope() : m_threads(omp_get_max_threads()) { omp_set_num_threads(1); }
+  ~kvnSerialRegionsScope() { omp_set_num_threads(m_threads); }
+
+private:
+  int m_threads;
+#endif
+};
 
 } // namespace
 
@@ -306,6 +322,9 @@ bool kvnDbStair::runBuild(QString& failure)
       }
     }
     m_phaseTimes.coverings = int(phase.restart());
+    // The meshes are registered one by one, each small: the mesh code's own
+    // parallel loops would start a team per mesh for a few hundred points.
+    const kvnSerialRegionsScope serialMeshing;
     const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
     for (size_t i = 0; i < coverings.size(); ++i)
