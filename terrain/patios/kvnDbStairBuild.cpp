@@ -34,6 +34,9 @@
 
 #include <cmath>
 #include <vector>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -64,13 +67,22 @@ TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
 }
 
 // The areas of a part's faces, sorted by where they face: up, down, and
-// vertical towards the side the stair descends to.
+// vertical towards the side the stair descends to. Only the kinds asked for
+// are integrated.
 struct FaceAreas
 {
+  enum Kind
+  {
+    kUp = 1,
+    kDown = 2,
+    kFront = 4,
+    kAll = kUp | kDown | kFront
+  };
   double up = 0.0, down = 0.0, front = 0.0;
 };
 
-FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BSplineCurve>& spine)
+FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BSplineCurve>& spine, bool rightSide,
+                    int kinds)
 {
   FaceAreas areas;
   if (shape.IsNull())
@@ -85,31 +97,54 @@ FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BS
     gp_Pnt centre;
     gp_Vec normal;
     surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), centre, normal);
-    GProp_GProps centreProps;
-    BRepGProp::SurfaceProperties(face, centreProps);
-    centre = centreProps.CentreOfMass();
     if (normal.Magnitude() < 1e-12)
       continue;
     normal.Normalize();
+    const int kind = normal.Z() > 0.9 ? FaceAreas::kUp
+                     : normal.Z() < -0.9 ? FaceAreas::kDown
+                     : std::fabs(normal.Z()) < 0.1 ? FaceAreas::kFront
+                                                  : 0;
+    if (!(kind & kinds))
+      continue;
+    GProp_GProps centreProps;
+    BRepGProp::SurfaceProperties(face, centreProps);
     const double area = std::fabs(centreProps.Mass());
-    if (normal.Z() > 0.9)
+    if (kind == FaceAreas::kUp)
       areas.up += area;
-    else if (normal.Z() < -0.9)
+    else if (kind == FaceAreas::kDown)
       areas.down += area * -normal.Z();
-    else if (std::fabs(normal.Z()) < 0.1)
+    else
     {
-      // Away from the top edge, across the flight: the descending side.
+      // Facing across the line, towards the side the flight descends to.
+      centre = centreProps.CentreOfMass();
       GeomAPI_ProjectPointOnCurve projection(gp_Pnt(centre.X(), centre.Y(), spine->StartPoint().Z()), spine);
       if (projection.NbPoints() == 0)
         continue;
-      gp_Vec away(projection.NearestPoint(), centre);
-      away.SetZ(0.0);
-      if (away.Magnitude() > 1e-9 && normal.Dot(away.Normalized()) > 0.7)
+      gp_Pnt onSpine;
+      gp_Vec tangent;
+      spine->D1(projection.LowerDistanceParameter(), onSpine, tangent);
+      gp_Vec descent(-tangent.Y(), tangent.X(), 0.0);
+      if (rightSide)
+        descent.Reverse();
+      if (descent.Magnitude() > 1e-12 && normal.Dot(descent.Normalized()) > 0.7)
         areas.front += area;
     }
   }
   return areas;
 }
+
+// This thread's parallel regions run on one thread while the scope lasts.
+class kvnSerialRegionsScope
+{
+public:
+#ifdef _OPENMP
+  kvnSerialRegionsScope() : m_threads(omp_get_max_threads()) { omp_set_num_threads(1); }
+  ~kvnSerialRegionsScope() { omp_set_num_threads(m_threads); }
+
+private:
+  int m_threads;
+#endif
+};
 
 } // namespace
 
@@ -263,6 +298,7 @@ bool kvnDbStair::runBuild(QString& failure)
     for (const TopoDS_Shape& q : riserQuads)
       quads.push_back(q);
     std::vector<TopoDS_Shape> coverings(quads.size());
+    std::vector<FaceAreas> coveringAreas(quads.size());
     const int count = int(quads.size());
 #pragma omp parallel for schedule(dynamic)
     for (int i = 0; i < count; ++i)
@@ -275,13 +311,20 @@ bool kvnDbStair::runBuild(QString& failure)
         kvnSweep::placeProfileOnCurve(curve, quad, u0, du, p.ReverseSide);
         coverings[size_t(i)] =
           clipped(kvnSweep::makePipeShellSolid(spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), cut);
+        // Treads count their tops, risers their fronts.
+        coveringAreas[size_t(i)] = faceAreas(coverings[size_t(i)], curve, p.ReverseSide,
+                                             size_t(i) < treadCount ? FaceAreas::kUp : FaceAreas::kFront);
       }
       catch (...)
       {
         coverings[size_t(i)] = TopoDS_Shape();
+        coveringAreas[size_t(i)] = FaceAreas();
       }
     }
     m_phaseTimes.coverings = int(phase.restart());
+    // The meshes are registered one by one, each small: the mesh code's own
+    // parallel loops would start a team per mesh for a few hundred points.
+    const kvnSerialRegionsScope serialMeshing;
     const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
     for (size_t i = 0; i < coverings.size(); ++i)
@@ -294,10 +337,10 @@ bool kvnDbStair::runBuild(QString& failure)
       textures->setTexturedSpace(space);
       textures->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
       meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+      // Summed in order: the same rows on any number of threads.
       FaceAreas& sum = i < treadCount ? treads : risers;
-      const FaceAreas a = faceAreas(coverings[i], curve);
-      sum.up += a.up;
-      sum.front += a.front;
+      sum.up += coveringAreas[i].up;
+      sum.front += coveringAreas[i].front;
     }
     auto textures = std::make_shared<kvnOCTextureManager>();
     textures->Init(m_filed.materialManager);
@@ -307,7 +350,8 @@ bool kvnDbStair::runBuild(QString& failure)
     meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
     if (meshes.getMeshCount() == 0)
       throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
-    body = faceAreas(solid, curve);
+    const bool covered = p.ThicknessCovering > kMinCovering;
+    body = faceAreas(solid, curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
     m_phaseTimes.meshing = int(phase.elapsed());
   }, failure);
   if (!built)

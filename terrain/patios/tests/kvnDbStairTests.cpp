@@ -328,3 +328,55 @@ TEST_F(DbStairTest, TheDefaultIfcProjectListsTheStair)
   EXPECT_EQ(stair->getSubentVisName(0), OdString(OD_T("Stair")));
   EXPECT_EQ(stair->getGUID(0), stair->ifcData().GlobalId.text());
 }
+
+TEST_F(DbStairTest, ACurvedFlightDescendingOutwardsCountsOnlyItsRisersAsFrontsOnAnyThreadCount)
+{
+  // A quarter-arc flight of six steps descending away from the arc's centre.
+  // The rows are those of integrating every face; the back wall under the
+  // line faces the centre and is no front, so the bare flight's fronts are
+  // the covered flight's riser fronts (the same surfaces).
+  struct Case
+  {
+    const char* name;
+    double thickness;
+    double imprint, plane, front;
+  };
+  const Case cases[] = {
+    {"bare", 0.0, 19.2313159122464, 19.2313129985754, 10.895132704172},
+    {"covered", 0.02, 18.9925767901199, 20.5403403959774, 10.895132704172},
+  };
+  OdGePoint3dArray arc;
+  for (int i = 0; i <= 8; ++i)
+  {
+    const double a = 0.5 * M_PI * i / 8.0;
+    arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+  }
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbStairPtr stair = kvnDbStair::createObject();
+    kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
+    stair->setDatabaseDefaults(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(stair);
+    stair->resetUnits(m_pDb);
+    stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, true, c.thickness, 0.02, true);
+    for (bool oneThread : {false, true})
+    {
+      SCOPED_TRACE(oneThread ? "one thread" : "all threads");
+#ifdef _OPENMP
+      const int all = omp_get_max_threads();
+      if (oneThread)
+        omp_set_num_threads(1);
+#endif
+      stair->Build(true);
+#ifdef _OPENMP
+      omp_set_num_threads(all);
+#endif
+      const CBillOfMaterials& bom = stair->getBOMForRead();
+      EXPECT_NEAR(rowValue(bom, "Imprint surface"), c.imprint, 1e-9);
+      EXPECT_NEAR(rowValue(bom, "Plane step surface"), c.plane, 1e-9);
+      EXPECT_NEAR(rowValue(bom, "Front step surface"), c.front, 1e-9);
+    }
+  }
+}
