@@ -211,20 +211,17 @@ int triangles(const kvnDbBuilding& b)
   return count;
 }
 
-void WholeBuild(benchmark::State& state)
+// The timed builds with their all-thread CPU, their per-step times and the triangles of the last.
+void timeBuilds(benchmark::State& state, kvnDbBuilding& b)
 {
-  const bool millimetres = state.range(0) != 0;
-  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
-  OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
-  kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
   double cpu = 0.0;
   kvnDbBuilding::BuildStepTimes steps;
   for (auto _ : state)
   {
     const double before = processCpuSeconds();
-    b->invalidateBuilding(true, true);
+    b.invalidateBuilding(true, true);
     cpu += processCpuSeconds() - before;
-    const kvnDbBuilding::BuildStepTimes& last = b->lastBuildStepTimes();
+    const kvnDbBuilding::BuildStepTimes& last = b.lastBuildStepTimes();
     steps.sweep += last.sweep;
     steps.roof += last.roof;
     steps.openings += last.openings;
@@ -236,7 +233,16 @@ void WholeBuild(benchmark::State& state)
   state.counters["roof_ms"] = steps.roof / runs;
   state.counters["openings_ms"] = steps.openings / runs;
   state.counters["meshing_ms"] = steps.meshing / runs;
-  state.counters["triangles"] = triangles(*b);
+  state.counters["triangles"] = triangles(b);
+}
+
+void WholeBuild(benchmark::State& state)
+{
+  const bool millimetres = state.range(0) != 0;
+  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
+  OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+  kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
+  timeBuilds(state, *b);
   state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
                  b->lastBuildError().toStdString());
 }
@@ -289,26 +295,7 @@ void WindowsBuild(benchmark::State& state)
     state.SkipWithError(("the windows opened nothing: " + b->lastBuildError().toStdString()).c_str());
     return;
   }
-  double cpu = 0.0;
-  kvnDbBuilding::BuildStepTimes steps;
-  for (auto _ : state)
-  {
-    const double before = processCpuSeconds();
-    b->invalidateBuilding(true, true);
-    cpu += processCpuSeconds() - before;
-    const kvnDbBuilding::BuildStepTimes& last = b->lastBuildStepTimes();
-    steps.sweep += last.sweep;
-    steps.roof += last.roof;
-    steps.openings += last.openings;
-    steps.meshing += last.meshing;
-  }
-  const double runs = double(state.iterations());
-  state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / runs;
-  state.counters["sweep_ms"] = steps.sweep / runs;
-  state.counters["roof_ms"] = steps.roof / runs;
-  state.counters["openings_ms"] = steps.openings / runs;
-  state.counters["meshing_ms"] = steps.meshing / runs;
-  state.counters["triangles"] = triangles(*b);
+  timeBuilds(state, *b);
   state.SetLabel(std::to_string(n) + " windows, " + (roof == Plane ? "flat" : "pitched"));
 }
 
