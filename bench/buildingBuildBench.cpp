@@ -1,7 +1,11 @@
 // The building's build on a curved 40 x 12 outline: the openings of 20, 100
 // and 200 windows cut one by one against one boolean on the same walls and
-// tools (volumes checked equal before a time counts), and the whole build,
-// flat and pitched, in a metre and a millimetre drawing with its triangle count.
+// tools (volumes checked equal before a time counts); the whole build, flat
+// and pitched, in a metre and a millimetre drawing with its triangle count;
+// and the whole build with 0, 20, 100 and 200 windows placed on its walls,
+// each with one active cutting shape. The terrain module is loaded as the
+// program loads it, with the set-up of the building's module tests.
+#include "kvnBuildingModuleFixture.h"
 #include "kvnBuildingOpenings.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPitchedRoof.h"
@@ -9,8 +13,8 @@
 #include "kvnOCTools.h"
 #include "kvnProfileSweeps.h"
 #include "kvnSweepHelpers.h"
-
-#include "OdDbServicesTestUtils.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -34,23 +38,36 @@
 
 namespace {
 
-struct Runtime
+// The loaded module with its console and a project for the windows' xBlocks.
+class BuildingScene : public BuildingModuleTest
 {
-  Runtime()
+public:
+  void TestBody() override {}
+
+  bool start()
   {
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    kvnDbPitchedRoof::rxInit();
-    kvnDbBuilding::rxInit();
+    SetUp();
+    if (m_module == nullptr || m_console == nullptr)
+      return false;
+    openProject();
+    return true;
   }
-  OdDbRuntimeScope scope;
+  void stop() { TearDown(); }
+
+  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    return pDb;
+  }
+
+  using BuildingModuleTest::addBuilding;
+  using BuildingModuleTest::addPlacedAt;
+  using BuildingModuleTest::addWindowBlock;
+  using BuildingModuleTest::placeOnBuilding;
 };
 
-Runtime& runtime()
-{
-  static Runtime r;
-  return r;
-}
+BuildingScene* g_scene = nullptr;
 
 // A rounded 40 x 12 outline through 16 points, counter-clockwise, in the unit's scale.
 OdGePoint3dArray curvedOutline(double unit)
@@ -68,28 +85,14 @@ OdGePoint3dArray curvedOutline(double unit)
 
 OdDbDatabasePtr drawing(OdDb::UnitsValue units)
 {
-  runtime();
-  OdDbDatabasePtr pDb = odDbCreateDatabase(&runtime().scope.services(), OdDb::kMetric);
-  pDb->setINSUNITS(units);
-  return pDb;
+  return g_scene->drawing(units);
 }
 
 kvnDbBuildingPtr building(OdDbDatabase* pDb, double unit, Roof_Types roof)
 {
-  kvnDbBuildingPtr b = kvnDbBuilding::createObject();
-  b->setDatabaseDefaults(pDb);
-  b->resetUnits(pDb);
-  b->setPassingPoints(curvedOutline(unit), kvnDbXSpline::PointTangentsMode::Spline);
-  b->toggleOpenClosed();
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(b);
-  SBuildingParameters p;
-  p.setDefaults(pDb);
-  p.RoofType = roof;
-  b->disableRebuild();
-  b->setParams(p, false);
-  b->enableRebuild();
-  return b;
+  const OdDbObjectId id =
+    g_scene->addBuilding(pDb, curvedOutline(unit), kvnDbXSpline::PointTangentsMode::Spline, roof);
+  return kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
 }
 
 // CPU seconds of every thread of the process: on a loaded machine the wall
@@ -208,20 +211,17 @@ int triangles(const kvnDbBuilding& b)
   return count;
 }
 
-void WholeBuild(benchmark::State& state)
+// The timed builds with their all-thread CPU, their per-step times and the triangles of the last.
+void timeBuilds(benchmark::State& state, kvnDbBuilding& b)
 {
-  const bool millimetres = state.range(0) != 0;
-  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
-  OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
-  kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
   double cpu = 0.0;
   kvnDbBuilding::BuildStepTimes steps;
   for (auto _ : state)
   {
     const double before = processCpuSeconds();
-    b->invalidateBuilding(true, true);
+    b.invalidateBuilding(true, true);
     cpu += processCpuSeconds() - before;
-    const kvnDbBuilding::BuildStepTimes& last = b->lastBuildStepTimes();
+    const kvnDbBuilding::BuildStepTimes& last = b.lastBuildStepTimes();
     steps.sweep += last.sweep;
     steps.roof += last.roof;
     steps.openings += last.openings;
@@ -233,9 +233,70 @@ void WholeBuild(benchmark::State& state)
   state.counters["roof_ms"] = steps.roof / runs;
   state.counters["openings_ms"] = steps.openings / runs;
   state.counters["meshing_ms"] = steps.meshing / runs;
-  state.counters["triangles"] = triangles(*b);
+  state.counters["triangles"] = triangles(b);
+}
+
+void WholeBuild(benchmark::State& state)
+{
+  const bool millimetres = state.range(0) != 0;
+  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
+  OdDbDatabasePtr pDb = drawing(millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+  kvnDbBuildingPtr b = building(pDb, millimetres ? 1000.0 : 1.0, roof);
+  timeBuilds(state, *b);
   state.SetLabel(std::string(millimetres ? "mm" : "m") + (roof == Plane ? " flat" : " pitched") + " " +
                  b->lastBuildError().toStdString());
+}
+
+// The whole build of the curved building with n windows placed along its
+// walls, outside, each window's block one active cutting shape. Before a time
+// counts, every window must give its cutting shape and the build must succeed
+// with more triangles than the same building without windows.
+void WindowsBuild(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  const Roof_Types roof = state.range(1) != 0 ? Pitches : Plane;
+  OdDbDatabasePtr pDb = drawing(OdDb::kUnitsMeters);
+  const OdDbObjectId id =
+    g_scene->addBuilding(pDb, curvedOutline(1.0), kvnDbXSpline::PointTangentsMode::Spline, roof);
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->invalidateBuilding(true, true);
+  const int bare = triangles(*kvnDbBuilding::cast(id.safeOpenObject()));
+  {
+    const opencascade::handle<Geom_BSplineCurve> outline =
+      kvnOCTools::ocConvertCurve(kvnDbBuilding::cast(id.safeOpenObject()).get(), false);
+    // About 100 m of outline: windows narrower than their spacing.
+    const double width = std::min(1.2, 0.6 * 100.0 / std::max(n, 1));
+    const OdDbObjectId block = g_scene->addWindowBlock(pDb, true, width, 1.2);
+    const double first = outline->FirstParameter(), last = outline->LastParameter();
+    for (int i = 0; i < n; ++i)
+    {
+      gp_Pnt p;
+      gp_Vec t;
+      outline->D1(first + (last - first) * (i + 0.5) / n, p, t);
+      t.SetZ(0);
+      t.Normalize();
+      // Right of the counter-clockwise outline is outside.
+      const OdDbObjectId placed =
+        g_scene->addPlacedAt(pDb, OdGePoint3d(p.X(), p.Y(), 1.0), OdGeVector3d(t.Y(), -t.X(), 0.0));
+      g_scene->placeOnBuilding(id, placed, block);
+      OdArray<OdDbObjectId> shapes;
+      OdArray<OdGeMatrix3d> matrices;
+      if (kvnDbPlaceObjectOnSurface::cast(placed.safeOpenObject(OdDb::kForWrite))
+            ->GetCutFillSplineArray(&shapes, matrices) != 1)
+      {
+        state.SkipWithError("a window gives no cutting shape");
+        return;
+      }
+    }
+  }
+  kvnDbBuildingPtr b = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+  b->invalidateBuilding(true, true);
+  if (!b->lastBuildError().isEmpty() || (n > 0 && triangles(*b) <= bare))
+  {
+    state.SkipWithError(("the windows opened nothing: " + b->lastBuildError().toStdString()).c_str());
+    return;
+  }
+  timeBuilds(state, *b);
+  state.SetLabel(std::to_string(n) + " windows, " + (roof == Plane ? "flat" : "pitched"));
 }
 
 } // namespace
@@ -245,4 +306,23 @@ BENCHMARK(Openings)->Args({20, 0})->Args({20, 1})->Args({100, 0})->Args({100, 1}
 BENCHMARK(WholeBuild)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)
   ->Iterations(2);
 
-BENCHMARK_MAIN();
+BENCHMARK(WindowsBuild)->Args({0, 0})->Args({20, 0})->Args({100, 0})->Args({200, 0})->Args({0, 1})->Args({20, 1})
+  ->Args({100, 1})->Args({200, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+  kvn::testing::prepareTestProgram(argc, argv, true);
+  kvnTestApplication app(argc, argv);
+  BuildingScene scene;
+  if (!scene.start())
+  {
+    std::fprintf(stderr, "buildingBuildBench: the terrain module did not load\n");
+    return 1;
+  }
+  g_scene = &scene;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_scene = nullptr;
+  scene.stop();
+  return 0;
+}

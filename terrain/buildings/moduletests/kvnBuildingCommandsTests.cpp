@@ -2,7 +2,7 @@
 // rebuilds it, a reference that names nothing changes nothing, "exportBom"
 // writes the building's rows, and an outline edit asks the attached patios
 // to rebuild.
-#include "kvnBorderTestFixture.h"
+#include "kvnBuildingModuleFixture.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbCuttingShape.h"
@@ -24,28 +24,8 @@
 
 namespace {
 
-class BuildingCommandsTest : public BorderTest
+class BuildingCommandsTest : public BuildingModuleTest
 {
-protected:
-  OdDbObjectId addBuilding(OdDbDatabase* pDb)
-  {
-    kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-    building->setDatabaseDefaults(pDb);
-    building->resetUnits(pDb);
-    // The square closes on its first point.
-    building->setPassingPoints(square(10.0), kvnDbXSpline::PointTangentsMode::Sharp);
-    if (!building->isClosed())
-      building->toggleOpenClosed();
-    building->disableRebuild();
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(building);
-    SBuildingParameters p;
-    p.setDefaults(pDb);
-    p.RoofType = Plane;
-    building->setParams(p, false);
-    building->enableRebuild();
-    return id;
-  }
 };
 
 } // namespace
@@ -198,18 +178,6 @@ TEST_F(BuildingCommandsTest, AConstrainingBuildingPostsTheTerrainBuildOnlyWhenIt
 
 namespace {
 
-OdDbObjectId addPlacedAt(OdDbDatabase* pDb, const OdGePoint3d& at, const OdGeVector3d& facing)
-{
-  kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
-  placed->setDatabaseDefaults(pDb);
-  placed->resetUnits(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  const OdDbObjectId id = space->appendOdDbEntity(placed);
-  placed->setParams(OdGeScale3d(1, 1, 1), OdString(), true, true, true, 0, 0, 0, false);
-  placed->setInsertPoint(at, facing, true);
-  return id;
-}
-
 OdGePoint3d insertOf(const OdDbObjectId& id)
 {
   tagT_POINT3D p{};
@@ -265,32 +233,6 @@ TEST_F(BuildingCommandsTest, PlacedObjectsKeepTheirSpanFractionAndFaceWhenTheOut
 }
 
 namespace {
-
-// A block "Window" holding one cutting shape, 1.2 wide and 1.2 high in the
-// block's plane, standing on the insertion point.
-OdDbObjectId addWindowBlock(OdDbDatabase* pDb, bool active)
-{
-  // A placed object takes the container of an xBlock: its name ends in the xBlock's handle.
-  kvnDbXBlockPtr xBlock = kvnDbXBlock::createObject();
-  xBlock->setName(active ? OD_T("Window") : OD_T("ClosedWindow"));
-  const OdDbObjectId xBlockId = pDb->addOdDbObject(xBlock);
-  OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-  block->setName(xBlock->getName() + OD_T("_kvnDbXBlock_") + xBlockId.getHandle().ascii());
-  const OdDbObjectId blockId = blocks->add(block);
-  kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
-  shape->setDatabaseDefaults(pDb);
-  shape->resetUnits(pDb);
-  OdGePoint3dArray outline;
-  for (const OdGePoint3d& p : {OdGePoint3d(-0.6, 0, 0), OdGePoint3d(0.6, 0, 0), OdGePoint3d(0.6, 1.2, 0),
-                               OdGePoint3d(-0.6, 1.2, 0)})
-    outline.append(p);
-  shape->setPassingPoints(outline, kvnDbXSpline::PointTangentsMode::Sharp);
-  shape->toggleOpenClosed();
-  shape->setParams(0.0, 0.0, active);
-  block->appendOdDbEntity(shape);
-  return blockId;
-}
 
 // Whether the building's faces in the plane x = 0 cover the point (0, y, z).
 bool outerFaceCovers(const kvnDbBuilding& building, double y, double z)
@@ -352,17 +294,7 @@ bool coveredAt(const OdDbObjectId& id, double y, double z)
 
 TEST_F(BuildingCommandsTest, AWindowBlockWithAnActiveCuttingShapeOpensTheWallWhereItIsPlaced)
 {
-  // xBlocks keep their content in the project.
-  QTemporaryDir project;
-  kvnFakeProjectManager projects(project.path());
-  const QString projectsId = QString::fromLatin1(IkvnProjectManager::serviceId());
-  IkvnApplication::instance()->registerService(projectsId, &projects);
-  struct Unregister
-  {
-    QString id;
-    kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(id, projects); }
-  } unregister{projectsId, &projects};
+  openProject();
 
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
