@@ -221,6 +221,30 @@ protected:
     return Work{w.recorded, w.nodesVisited, w.indexBuilds};
   }
 
+  // n lines shown in the fixture's model (which takes their slots) and in a
+  // second model of a second view; both up to date.
+  OdGsModelImpl& showInTwoModels(int n, std::vector<OdDbObjectId>& ids, OdGsViewPtr& pSecondView,
+                                 OdGsModelPtr& pSecond)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(i, 0, 0));
+      p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
+      ids.push_back(append(p));
+    }
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    pSecondView = m_pDevice->createView();
+    m_pDevice->addView(pSecondView);
+    pSecond = m_pDevice->createModel();
+    EXPECT_TRUE(pSecondView->add(pSpace, pSecond));
+    OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
+    model().update();
+    second.update();
+    return second;
+  }
+
   std::vector<Work> operations(int lines)
   {
     OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
@@ -561,22 +585,9 @@ TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
 TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
 {
   std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 20; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i, 0, 0));
-    p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  OdGsViewPtr pSecondView = m_pDevice->createView();
-  m_pDevice->addView(pSecondView);
-  OdGsModelPtr pSecond = m_pDevice->createModel();
-  ASSERT_TRUE(pSecondView->add(pSpace, pSecond));
-  OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
-  model().update();
-  second.update();
+  OdGsViewPtr pSecondView;
+  OdGsModelPtr pSecond;
+  OdGsModelImpl& second = showInTwoModels(20, ids, pSecondView, pSecond);
   auto liveNodes = [](OdGsModelImpl& m) {
     size_t n = 0;
     for (OdGsNode* p : m.nodes())
@@ -621,22 +632,9 @@ TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
 TEST_F(GsModelWorkTest, AHighlightStaysWithItsNodeInItsModel)
 {
   std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 10; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i, 0, 0));
-    p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  OdGsViewPtr pSecondView = m_pDevice->createView();
-  m_pDevice->addView(pSecondView);
-  OdGsModelPtr pSecond = m_pDevice->createModel();
-  ASSERT_TRUE(pSecondView->add(pSpace, pSecond));
-  OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
-  model().update();
-  second.update();
+  OdGsViewPtr pSecondView;
+  OdGsModelPtr pSecond;
+  OdGsModelImpl& second = showInTwoModels(10, ids, pSecondView, pSecond);
   OdGsModelImpl* models[2] = {&model(), &second};
   // Per model, the entities expected highlighted (by index); each node agrees.
   auto expectHighlighted = [&](std::set<int> first, std::set<int> other, const char* when) {
