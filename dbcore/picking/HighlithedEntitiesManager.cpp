@@ -111,14 +111,23 @@ HighlithedEntitiesManager::~HighlithedEntitiesManager()
     pConsole->setHighlightEnabled(true);
 }
 
+HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::KeptPool::add(OdDbStub* id, OdGsMarker marker)
+{
+  if (m_used == m_chunks.size() * kChunk)
+    m_chunks.emplace_back(new KeptNode[kChunk]);
+  KeptNode* pNode = &m_chunks[m_used / kChunk][m_used % kChunk];
+  ++m_used;
+  pNode->set(id, marker);
+  return pNode;
+}
+
 const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keep(const OdGiPathNode& path)
 {
   KeptNode* pHead = nullptr;
   KeptNode* pPrevious = nullptr;
   for (const OdGiPathNode* p = &path; p; p = p->parent())
   {
-    m_pool.emplace_back(p->persistentDrawableId(), p->selectionMarker());
-    KeptNode* pNode = &m_pool.back();
+    KeptNode* pNode = m_pool.add(p->persistentDrawableId(), p->selectionMarker());
     if (pPrevious)
       pPrevious->setParent(pNode);
     else
@@ -146,8 +155,7 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   }
   catch (...)
   {
-    while (m_pool.size() > pooled)
-      m_pool.pop_back();
+    m_pool.shrink(pooled);
     m_keys.erase(pNode);
     throw;
   }
@@ -189,21 +197,24 @@ void HighlithedEntitiesManager::clear()
   m_nodes.clear();
   m_keys.clear();
   m_copies.clear();
-  m_pool.clear();
+  m_pool.shrink(0);
   m_ids.clear();
 }
 
-void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
+void HighlithedEntitiesManager::highlight(const KeptNode& path, bool on)
 {
   OdGsModel* pModel = nullptr;
-  for (const OdGiPathNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
+  OdGsCache* pTopCache = nullptr;  // the top object's, where the model was found there
+  for (const KeptNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
   {
     // The object an open for read would give (none for a null, invalid or
     // erased id), asked only for its class and graphics node, which need no open.
-    const OdDbObjectId id(pNode->persistentDrawableId());
-    const OdDbObject* pObject = id.isValid() && !id.isErased() ? odDbObjectOf(id) : nullptr;
-    if (!pObject || pObject->isErased())
+    const OdDbObject* pObject = odDbReadableObject(OdDbObjectId(pNode->persistentDrawableId()));
+    if (!pObject)
       return;
+    // The cache is read first, so that its model is on its way while the class is checked.
+    OdGsCache* pCache = pObject->gsNode();
+    __builtin_prefetch(pCache);
     const OdRxClass* pClass = pObject->isA();
     if (pClass != m_pEntityClass)
     {
@@ -211,15 +222,20 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
         throw OdError(eNotThatKindOfClass);
       m_pEntityClass = pClass;
     }
-    if (OdGsCache* pCache = pObject->gsNode())
+    if (pCache)
+    {
       pModel = pCache->model();
+      if (!pNode->parent())
+        pTopCache = pCache;
+    }
   }
   if (!pModel)
     return;
 
   const OdDbObjectId id(path.persistentDrawableId());
-  OdDbDatabase* pDb = id.database();
   IkvnConsole* pConsole = console();
+  IkvnViewSystem* pViews = viewSystem();
+  OdDbDatabase* pDb = pConsole || pViews ? id.database() : nullptr;
   if (on && pConsole && pDb && pConsole->currentDatabase() == pDb)
   {
     OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
@@ -228,8 +244,8 @@ void HighlithedEntitiesManager::highlight(const OdGiPathNode& path, bool on)
   }
   // The highlight is a flag of the path's top node: nothing is drawn again
   // but the view.
-  pModel->highlight(path, on);
-  IkvnViewSystem* pViews = viewSystem();
+  if (!pTopCache || !pTopCache->highlightTop(path, on))
+    pModel->highlight(path, on);
   IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
   if (pDocView)
     pDocView->refresh(true);

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <vector>
 
 class IkvnConsole;
@@ -39,20 +39,41 @@ public:
 
 private:
   // A node of a kept copy; the nodes of one copy lie in the pool leaf first.
-  class KeptNode : public OdGiPathNode
+  class KeptNode final : public OdGiPathNode
   {
   public:
-    KeptNode(OdDbStub* id, OdGsMarker marker) : m_id(id), m_marker(marker) {}
-    const OdGiPathNode* parent() const override { return m_pParent; }
+    const KeptNode* parent() const override { return m_pParent; }
     OdDbStub* persistentDrawableId() const override { return m_id; }
     const OdGiDrawable* transientDrawable() const override { return nullptr; }
     OdGsMarker selectionMarker() const override { return m_marker; }
+    void set(OdDbStub* id, OdGsMarker marker)
+    {
+      m_pParent = nullptr;
+      m_id = id;
+      m_marker = marker;
+    }
     void setParent(const KeptNode* pParent) { m_pParent = pParent; }
 
   private:
     const KeptNode* m_pParent = nullptr;
-    OdDbStub* m_id;
-    OdGsMarker m_marker;
+    OdDbStub* m_id = nullptr;
+    OdGsMarker m_marker = 0;
+  };
+
+  // The nodes of the kept copies, in chunks that never move; clear keeps the
+  // chunks for the next paths.
+  class KeptPool
+  {
+  public:
+    KeptNode* add(OdDbStub* id, OdGsMarker marker);
+    size_t size() const { return m_used; }
+    // Forgets the nodes from the count on.
+    void shrink(size_t count) { m_used = count; }
+
+  private:
+    static const size_t kChunk = 256;
+    std::vector<std::unique_ptr<KeptNode[]>> m_chunks;
+    size_t m_used = 0;
   };
 
   // The appended keys, by open addressing: an append allocates nothing of its own.
@@ -72,7 +93,7 @@ private:
   };
 
   const KeptNode* keep(const OdGiPathNode& path);
-  void highlight(const OdGiPathNode& path, bool on);
+  void highlight(const KeptNode& path, bool on);
   IkvnConsole* console() const { return m_consoleObject ? m_pConsole : nullptr; }
   IkvnViewSystem* viewSystem() const { return m_viewsObject ? m_pViews : nullptr; }
 
@@ -80,7 +101,7 @@ private:
   std::vector<const KeptNode*> m_copies;
   std::vector<OdDbObjectId> m_ids;
   // Copies of removed paths stay until clear: nodes never move once made.
-  std::deque<KeptNode> m_pool;
+  KeptPool m_pool;
   KeySet m_keys;
   // The last class found to be an entity's (most lists are of a few classes).
   const OdRxClass* m_pEntityClass = nullptr;

@@ -165,7 +165,7 @@ OdDbStub* OdDbDatabaseImpl::addStub(OdUInt64 handle, size_t slot)
 
 void OdDbDatabaseImpl::attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt)
 {
-  pStub->m_pObject = pObject;
+  pStub->setObject(pObject);
   pStub->m_flags |= OdDbStub::kObjectLoaded;
   if (!adopt)
     pObject->addRef();
@@ -186,7 +186,7 @@ void OdDbDatabaseImpl::detachAll()
     {
       OdDbObjectOpener::setStub(pObj, nullptr);
       OdDbObjectOpener::setOwnerStub(pObj, nullptr);
-      pStub->m_pObject = nullptr;
+      pStub->setObject(nullptr);
       objects.push_back(pObj);
     }
   }
@@ -461,7 +461,7 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const std::vector<OdUInt8>
     {
       OdDbObjectOpener::setStub(pObj, nullptr);
       OdDbObjectOpener::setOwnerStub(pObj, nullptr);
-      pStub->m_pObject = nullptr;
+      pStub->setObject(nullptr);
       pObj->release();
     }
     attach(pStub, pNew, pOwner);

@@ -235,6 +235,28 @@ bool OdDbSharedReadScope::isActive() { return t_sharedReads > 0; }
 
 OdDbObject* odDbObjectOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.stub()->m_pObject; }
 
+const OdDbObject* odDbReadableObject(const OdDbObjectId& id)
+{
+  const OdDbStub* pStub = id.stub();
+  if (!pStub || !pStub->m_pDb || !pStub->m_pObject || pStub->isErased())
+    return nullptr;
+  const OdDbObject* pObject = pStub->m_pObject;
+  return pObject->isErased() ? nullptr : pObject;
+}
+
+void OdDbStub::setObject(OdDbObject* pObject)
+{
+  m_pObject = pObject;
+  m_pGsNode = pObject ? pObject->gsNode() : nullptr;
+}
+
+void OdDbObject::setGsNode(OdGsCache* pGsNode)
+{
+  m_pGsNode = pGsNode;
+  if (m_pStub && m_pStub->m_pObject == this)
+    m_pStub->m_pGsNode = pGsNode;
+}
+
 // ---------------------------------------------------------------------------
 // Identity and ownership.
 OdDbObjectId OdDbObject::objectId() const { return OdDbObjectId(m_pStub); }
@@ -454,7 +476,7 @@ void OdDbObject::handOverTo(OdDbObject* pNewObject, bool keepXData, bool keepExt
     }
   }
   // The stub's reference moves to the new object; this one leaves the database.
-  pStub->m_pObject = pNewObject;
+  pStub->setObject(pNewObject);
   pNewObject->addRef();
   m_pStub = nullptr;
   m_pOwner = nullptr;
@@ -476,8 +498,8 @@ void OdDbObject::swapIdWith(OdDbObjectId otherId, bool swapXdata, bool swapExtDi
   OdDbObject* pOtherObj = pOther.get();
   std::swap(m_pStub, pOtherObj->m_pStub);
   std::swap(m_pOwner, pOtherObj->m_pOwner);
-  m_pStub->m_pObject = this;
-  pOtherObj->m_pStub->m_pObject = pOtherObj;
+  m_pStub->setObject(this);
+  pOtherObj->m_pStub->setObject(pOtherObj);
   const bool e1 = (m_flags & kErasedFlag) != 0, e2 = (pOtherObj->m_flags & kErasedFlag) != 0;
   auto syncStub = [](OdDbObject* p, bool erased) {
     if (erased)

@@ -152,8 +152,9 @@ public:
   OdDbStub* id() const override { return m_pStub; }
   // The graphics cache node of the object (not owned, not filed, not copied
   // by clones or undo; dropped with the object).
-  void setGsNode(OdGsCache* pGsNode) override { m_pGsNode = pGsNode; }
-  OdGsCache* gsNode() const override { return m_pGsNode; }
+  // Final: the object's stub keeps the same cache (OdDbStub::m_pGsNode).
+  void setGsNode(OdGsCache* pGsNode) final;
+  OdGsCache* gsNode() const final { return m_pGsNode; }
 
   // Extension dictionary: an OdDbDictionary owned by the object.
   OdDbObjectId extensionDictionary() const;
@@ -343,6 +344,9 @@ private:
 
 // The database object of an id, or null, without opening it (for the database's own code).
 OdDbObject* odDbObjectOf(const OdDbObjectId& id);
+// The object an open for read would hand out, without opening it: null for a
+// null, invalid or erased id. For code that asks only its class and cache.
+const OdDbObject* odDbReadableObject(const OdDbObjectId& id);
 // Opens a resident object (OdDbObjectId::openObject without the id checks).
 OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObjectPtr& pResult);
 

@@ -9,6 +9,7 @@
 
 class OdDbDatabase;
 class OdDbObject;
+class OdGsCache;
 
 class OdDbStub
 {
@@ -29,6 +30,13 @@ public:
   OdUInt32 m_index = 0;
 
   bool isErased() const { return (m_flags & (kErased | kUnappended)) != 0; }
+
+  // The graphics cache of the resident object (its gsNode), kept beside it so
+  // that the graphics system finds an object's node without reading the
+  // object: always the object's own (null without an object).
+  OdGsCache* m_pGsNode = nullptr;
+  // Makes the object the resident one (or none), and its cache the stub's.
+  void setObject(OdDbObject* pObject);
 };
 
 #endif

@@ -15,6 +15,7 @@
 class OdGsView;
 class OdGsDevice;
 class OdGsModel;
+class OdGiPathNode;
 class OdGsSelectionReactor;
 class OdGiDrawable;
 typedef OdSmartPtr<OdGsView> OdGsViewPtr;
@@ -112,6 +113,11 @@ public:
   // Forgets everything cached (the next use records the drawable again).
   virtual void reset(const OdGiDrawable* pDrawable) { (void)pDrawable; }
   virtual const OdGiDrawable* underlyingDrawable() const = 0;
+  // Highlights the path in this cache's model (model()->highlight), for a
+  // caller that read this cache from the path's top object (its gsNode), so
+  // that the model need not look it up again; false when the cache is in no
+  // model.
+  virtual bool highlightTop(const OdGiPathNode& path, bool bDoIt);
 };
 
 // Registers the layer's run-time classes, the bitmap device module

@@ -11,6 +11,15 @@
 #include <thread>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsCache, OdRxObject)
+
+bool OdGsCache::highlightTop(const OdGiPathNode& path, bool bDoIt)
+{
+  OdGsModel* pModel = model();
+  if (!pModel)
+    return false;
+  pModel->highlight(path, bDoIt);
+  return true;
+}
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModel, OdRxObject)
 ODRX_DEFINE_MEMBERS(OdGsModelImpl, OdGsModel)
 
@@ -41,6 +50,12 @@ const void* keyOf(OdDbStub* id, const OdGiDrawable* pTransient)
   return id ? static_cast<const void*>(id) : static_cast<const void*>(pTransient);
 }
 
+// Orders the model's node chunks by address (a total order on unrelated pointers).
+bool chunkAfter(const OdGsNode* p, const std::pair<const OdGsNode*, OdUInt32>& chunk)
+{
+  return std::less<const void*>()(p, chunk.first);
+}
+
 // A node sits in the lowest grid where it covers at most this many cells a side.
 const int kCellsPerSide = 2;
 // The finest grid has at most this many cells a side.
@@ -52,6 +67,26 @@ const int kMaxCellsPerAxis = 4096;
 OdGsModelImpl* OdGsNode::modelImpl() const { return m_pRoot ? m_pRoot->model : nullptr; }
 
 OdGsModel* OdGsNode::model() const { return modelImpl(); }
+
+bool OdGsNode::highlightTop(const OdGiPathNode& path, bool bDoIt)
+{
+  OdGsModelImpl* pModel = modelImpl();
+  if (!pModel)
+    return false;
+  // The model would find this node through the top object's slot, unless
+  // it keeps nodes beside the slots.
+  if (pModel->m_unslotted.empty())
+    pModel->setNodeBit(m_poolIndex, OdGsModelImpl::kHighlightBit, bDoIt);
+  else
+    pModel->highlight(path, bDoIt, nullptr);
+  return true;
+}
+
+bool OdGsNode::isHighlighted() const
+{
+  const OdGsModelImpl* pModel = modelImpl();
+  return pModel && pModel->isNodeHighlighted(this);
+}
 
 const OdGiDrawable* OdGsNode::underlyingDrawable() const
 {
@@ -547,6 +582,10 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
     {
       m_pool.emplace_back(new OdGsNode[kPoolChunk]);
       m_poolUsed = 0;
+      const OdGsNode* pChunk = m_pool.back().get();
+      m_chunksByAddress.emplace(std::upper_bound(m_chunksByAddress.begin(), m_chunksByAddress.end(), pChunk, chunkAfter),
+                                pChunk, OdUInt32(m_pool.size() - 1));
+      m_nodeBits.resize(m_pool.size() * (kPoolChunk / 64) * 2, 0);
     }
     p = &m_pool.back()[m_poolUsed];
     p->m_poolIndex = OdUInt32(((m_pool.size() - 1) << 12) | m_poolUsed);
@@ -559,7 +598,8 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
   p->m_slot = OdUInt32(m_nodes.size());
   p->m_live = true;
   p->m_dirty = true;
-  p->m_highlighted = false;
+  setNodeBit(p->m_poolIndex, kLiveBit, true);
+  setNodeBit(p->m_poolIndex, kHighlightBit, false);
   p->m_indexed = false;
   p->m_inSlot = false;
   p->m_unbounded = false;
@@ -592,6 +632,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   m_nodes[pNode->m_slot] = nullptr;
   ++m_dropped;
   pNode->m_live = false;
+  setNodeBit(pNode->m_poolIndex, kLiveBit, false);
+  setNodeBit(pNode->m_poolIndex, kHighlightBit, false);
   pNode->m_pRoot = nullptr;
   m_garbageRecords += pNode->m_recordCount;
   m_store.recycleMeshes(rangeOf(pNode));
@@ -1007,12 +1049,44 @@ const OdGiPathNode& topOf(const OdGiPathNode& path)
 }
 }
 
+bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const
+{
+  if (!pCache)
+    return false;
+  const OdGsNode* p = static_cast<const OdGsNode*>(pCache);
+  size_t n = m_chunksByAddress.size();
+  if (!n)
+    return false;
+  // The last chunk that starts at or before the address; without branches
+  // on the address, so that highlights of many entities overlap their reads.
+  const std::pair<const OdGsNode*, OdUInt32>* it = m_chunksByAddress.data();
+  const std::less<const void*> before;
+  while (n > 1)
+  {
+    const size_t half = n / 2;
+    it = before(p, it[half].first) ? it : it + half;
+    n -= half;
+  }
+  if (before(p, it->first) || !before(p, it->first + kPoolChunk))
+    return false;
+  index = OdUInt32(it->second << 12) | OdUInt32(p - it->first);
+  return nodeBit(index, kLiveBit);
+}
+
 void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView*)
 {
   const OdGiPathNode& top = topOf(path);
-  OdGsNode* pNode = top.persistentDrawableId() ? findNode(top.persistentDrawableId()) : findNode(top.transientDrawable());
-  if (pNode)
-    pNode->m_highlighted = bDoIt;
+  OdDbStub* id = top.persistentDrawableId();
+  OdUInt32 index = 0;
+  // Most often the object's slot names this model's node: found by its
+  // address, without reading the node.
+  if (id && m_unslotted.empty() && liveNodeIndex(odgsDatabaseLink().cacheOf(id), index))
+  {
+    setNodeBit(index, kHighlightBit, bDoIt);
+    return;
+  }
+  if (OdGsNode* pNode = id ? findNode(id) : findNode(top.transientDrawable()))
+    setNodeBit(pNode->m_poolIndex, kHighlightBit, bDoIt);
 }
 
 bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) const
@@ -1020,7 +1094,7 @@ bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) con
   const OdGiPathNode& top = topOf(path);
   const OdGsNode* pNode =
       top.persistentDrawableId() ? findNode(top.persistentDrawableId()) : findNode(top.transientDrawable());
-  return pNode && pNode->m_highlighted;
+  return pNode && isNodeHighlighted(pNode);
 }
 
 // Recording -------------------------------------------------------------------------

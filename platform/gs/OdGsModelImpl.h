@@ -34,6 +34,7 @@ public:
   // The drawable of a transient node (its root holds it); null for a persistent one.
   const OdGiDrawable* underlyingDrawable() const override;
   void reset(const OdGiDrawable* pDrawable) override;
+  bool highlightTop(const OdGiPathNode& path, bool bDoIt) override;
   void addRef() override {}
   void release() override {}
   long numRefs() const override { return 1; }
@@ -65,7 +66,7 @@ public:
   OdGeExtents3d extents() const;
   // Has geometry without end (xlines, rays).
   bool isUnbounded() const { return m_unbounded; }
-  bool isHighlighted() const { return m_highlighted; }
+  bool isHighlighted() const;
   OdUInt64 sequence() const { return m_seq; }
   // Grows each time the node is recorded again. Drawn from one counter for
   // every node of every model, so no two recordings share a value: a cache
@@ -98,7 +99,6 @@ private:
   bool m_live : 1;
   bool m_unbounded : 1;
   bool m_dirty : 1;
-  bool m_highlighted : 1;
   bool m_indexed : 1;  // in the spatial index (grid, pending or unbounded list)
   bool m_inSlot : 1;   // the drawable's graphics node slot names this node
   bool m_hasUses : 1;  // the node has an entry in the model's uses (see OdGsModelImpl::m_nodeUses)
@@ -110,7 +110,7 @@ private:
 
 public:
   OdGsNode()
-      : m_live(false), m_unbounded(false), m_dirty(true), m_highlighted(false), m_indexed(false), m_inSlot(false),
+      : m_live(false), m_unbounded(false), m_dirty(true), m_indexed(false), m_inSlot(false),
         m_hasUses(false), m_implicitTop(false), m_viewDependent(false), m_truncated(false), m_hasRangeExtra(false),
         m_hasBox(false)
   {
@@ -331,6 +331,29 @@ private:
   size_t m_poolUsed = 0;  // in the last chunk
   static const size_t kPoolChunk = 4096;  // the storage index of a node: chunk << 12 | place
   OdGsNode* nodeAt(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
+  // The chunks by address, for finding a node's storage index from its
+  // address alone.
+  std::vector<std::pair<const OdGsNode*, OdUInt32>> m_chunksByAddress;
+  // The storage index of a live node of this model the cache is; false for
+  // any other cache. Reads nothing of the node.
+  bool liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const;
+  // Per storage index, in pairs of words for 64 nodes: live, highlighted.
+  // Highlighting sets a bit here, not a flag in the node, so that
+  // highlighting many entities of a large drawing touches one small array
+  // instead of their scattered nodes.
+  std::vector<OdUInt64> m_nodeBits;
+  bool nodeBit(OdUInt32 index, int which) const
+  {
+    return (m_nodeBits[size_t(index >> 6) * 2 + size_t(which)] >> (index & 63)) & 1u;
+  }
+  void setNodeBit(OdUInt32 index, int which, bool on)
+  {
+    OdUInt64& word = m_nodeBits[size_t(index >> 6) * 2 + size_t(which)];
+    const OdUInt64 bit = OdUInt64(1) << (index & 63);
+    word = on ? word | bit : word & ~bit;
+  }
+  static const int kLiveBit = 0, kHighlightBit = 1;
+  bool isNodeHighlighted(const OdGsNode* pNode) const { return nodeBit(pNode->m_poolIndex, kHighlightBit); }
   std::vector<OdGsNode*> m_free;
   std::vector<OdGsNode*> m_nodes;  // drawing order; null where a node was dropped
   size_t m_dropped = 0;

@@ -592,6 +592,19 @@ TEST_F(PickTest, HighlightListFindsTheModelOfEachPathAndRefusesObjectsThatAreNoE
     EXPECT_EQ(e.code(), eNotThatKindOfClass);
   }
   EXPECT_EQ(manager.getHighLighted().size(), 3u);
+  // A path into the tree's block highlights the tree in each model it is
+  // asked of, and taking the circle off leaves it highlighted in neither.
+  PickHelper::SimplifiedGsPath nested(new PickHelper::SimplifiedGsPath(nullptr, m_tree, 0), m_treeLine, 0);
+  PickHelper::SimplifiedGsPath treeTop(nullptr, m_tree, 0);
+  for (OdGsModel* pModel : {m_pModel.get(), pSecondModel.get()})
+    pModel->highlight(treeTop, false);
+  EXPECT_TRUE(manager.append(&nested));
+  OdGsModel* pTreeModel = odDbObjectOf(m_tree)->gsNode()->model();
+  EXPECT_TRUE(pTreeModel->isHighlighted(treeTop));
+  EXPECT_FALSE((pTreeModel == m_pModel.get() ? pSecondModel.get() : m_pModel.get())->isHighlighted(treeTop));
+  EXPECT_TRUE(manager.remove(&circle));
+  EXPECT_FALSE(m_pModel->isHighlighted(circle));
+  EXPECT_FALSE(pSecondModel->isHighlighted(circle));
   manager.clear();
   pSecondView->eraseAll();
   m_pDevice->eraseView(pSecondView);

@@ -3,6 +3,7 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdDbDictionary.h"
 #include "OdDbRegAppTable.h"
+#include "OdDbStub.h"
 #include "OdResBuf.h"
 
 #include <atomic>
@@ -375,4 +376,49 @@ TEST_F(DbTest, SharedReadsOnWorkerThreadsLeaveTheOpenStateAlone)
     kvnTestObjectPtr p = ids[0].safeOpenObject(OdDb::kForWrite);
     p->removeReactor(&reactor);
   }
+}
+
+// The stub keeps the graphics cache of its resident object, whatever brings
+// an object in or takes it out (the caches are opaque: never read here).
+TEST_F(DbTest, TheStubKeepsTheGraphicsCacheOfItsResidentObject)
+{
+  char marks[3] = {};
+  OdGsCache* const c0 = reinterpret_cast<OdGsCache*>(&marks[0]);
+  OdGsCache* const c1 = reinterpret_cast<OdGsCache*>(&marks[1]);
+  OdGsCache* const c2 = reinterpret_cast<OdGsCache*>(&marks[2]);
+  const auto stubCache = [](const OdDbObjectId& id) { return id.stub()->m_pGsNode; };
+  const OdDbObjectId a = addTestEntity(OdGePoint3d(1, 0, 0)), b = addTestEntity(OdGePoint3d(2, 0, 0));
+  EXPECT_EQ(stubCache(a), nullptr);
+  a.safeOpenObject()->setGsNode(c0);
+  b.safeOpenObject()->setGsNode(c1);
+  EXPECT_EQ(stubCache(a), c0);
+  EXPECT_EQ(stubCache(b), c1);
+
+  // Swapped identities: each stub the cache of the object it now holds.
+  a.safeOpenObject(OdDb::kForWrite)->swapIdWith(b);
+  EXPECT_EQ(stubCache(a), a.safeOpenObject()->gsNode());
+  EXPECT_EQ(stubCache(a), c1);
+  EXPECT_EQ(stubCache(b), c0);
+
+  // Handed over: the stub takes the new object's cache; the old object, out
+  // of the database, no longer reaches the stub.
+  {
+    kvnTestEntityPtr pOld = a.safeOpenObject(OdDb::kForWrite);
+    kvnTestEntityPtr pNew = kvnTestEntity::createObject();
+    pNew->copyFrom(pOld);
+    pNew->setGsNode(c2);
+    pOld->handOverTo(pNew, false, false);
+    EXPECT_EQ(stubCache(a), c2);
+    pOld->setGsNode(c0);
+    EXPECT_EQ(stubCache(a), c2);
+    pNew->setGsNode(nullptr);
+    EXPECT_EQ(stubCache(a), nullptr);
+  }
+
+  // An object with a cache appended brings it to its stub.
+  kvnTestEntityPtr pLoose = kvnTestEntity::createObject();
+  pLoose->setGsNode(c1);
+  const OdDbObjectId c =
+      OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pLoose);
+  EXPECT_EQ(stubCache(c), c1);
 }

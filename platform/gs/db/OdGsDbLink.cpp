@@ -5,6 +5,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbLayerTableRecord.h"
+#include "OdDbStub.h"
 #include "OdGsDatabaseLink.h"
 #include "OdGsModelImpl.h"
 
@@ -73,8 +74,8 @@ public:
   bool isErased(OdDbStub* id) const override { return OdDbObjectId(id).isErased(); }
   OdGsCache* cacheOf(OdDbStub* id) const override
   {
-    const OdDbObject* pObj = id ? odDbObjectOf(OdDbObjectId(id)) : nullptr;
-    return pObj ? pObj->gsNode() : nullptr;
+    // The stub keeps its object's cache: one read, not two.
+    return id ? id->m_pGsNode : nullptr;
   }
   OdDbBaseDatabase* database(OdDbStub* id) const override
   {

@@ -221,6 +221,30 @@ protected:
     return Work{w.recorded, w.nodesVisited, w.indexBuilds};
   }
 
+  // n lines shown in the fixture's model (which takes their slots) and in a
+  // second model of a second view; both up to date.
+  OdGsModelImpl& showInTwoModels(int n, std::vector<OdDbObjectId>& ids, OdGsViewPtr& pSecondView,
+                                 OdGsModelPtr& pSecond)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(i, 0, 0));
+      p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
+      ids.push_back(append(p));
+    }
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    pSecondView = m_pDevice->createView();
+    m_pDevice->addView(pSecondView);
+    pSecond = m_pDevice->createModel();
+    EXPECT_TRUE(pSecondView->add(pSpace, pSecond));
+    OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
+    model().update();
+    second.update();
+    return second;
+  }
+
   std::vector<Work> operations(int lines)
   {
     OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
@@ -561,22 +585,9 @@ TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
 TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
 {
   std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 20; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i, 0, 0));
-    p->setEndPoint(OdGePoint3d(i + 0.5, 1, 0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  OdGsViewPtr pSecondView = m_pDevice->createView();
-  m_pDevice->addView(pSecondView);
-  OdGsModelPtr pSecond = m_pDevice->createModel();
-  ASSERT_TRUE(pSecondView->add(pSpace, pSecond));
-  OdGsModelImpl& second = static_cast<OdGsModelImpl&>(*pSecond);
-  model().update();
-  second.update();
+  OdGsViewPtr pSecondView;
+  OdGsModelPtr pSecond;
+  OdGsModelImpl& second = showInTwoModels(20, ids, pSecondView, pSecond);
   auto liveNodes = [](OdGsModelImpl& m) {
     size_t n = 0;
     for (OdGsNode* p : m.nodes())
@@ -612,6 +623,57 @@ TEST_F(GsModelWorkTest, TwoModelsOverOneDrawingFollowItsChanges)
   EXPECT_DOUBLE_EQ(second.findNode(ids[5].stub())->recording().records()[0].points[1].x, 7.0);
   pSecondView->eraseAll();
   EXPECT_EQ(liveNodes(second), 0u);
+}
+
+// A highlight lands on the node of the model it is asked of, found through
+// the object's slot or beside it, and goes with the node: a dropped node's
+// highlight does not come back with the entity, nor does a model that shows
+// nothing of an entity highlight another model's node.
+TEST_F(GsModelWorkTest, AHighlightStaysWithItsNodeInItsModel)
+{
+  std::vector<OdDbObjectId> ids;
+  OdGsViewPtr pSecondView;
+  OdGsModelPtr pSecond;
+  OdGsModelImpl& second = showInTwoModels(10, ids, pSecondView, pSecond);
+  OdGsModelImpl* models[2] = {&model(), &second};
+  // Per model, the entities expected highlighted (by index); each node agrees.
+  auto expectHighlighted = [&](std::set<int> first, std::set<int> other, const char* when) {
+    for (int m = 0; m < 2; ++m)
+      for (int i = 0; i < 10; ++i)
+      {
+        const bool expected = (m == 0 ? first : other).count(i) != 0;
+        EXPECT_EQ(models[m]->isHighlighted(OdGiTopPathNode(ids[size_t(i)].stub()), nullptr), expected)
+            << when << ": model " << m << ", entity " << i;
+        if (const OdGsNode* pNode = models[m]->findNode(ids[size_t(i)].stub()))
+          EXPECT_EQ(pNode->isHighlighted(), expected) << when << ": node of model " << m << ", entity " << i;
+      }
+  };
+  model().highlight(OdGiTopPathNode(ids[2].stub()), true, m_pView);
+  model().highlight(OdGiTopPathNode(ids[5].stub()), true, m_pView);
+  second.highlight(OdGiTopPathNode(ids[5].stub()), true, pSecondView);
+  second.highlight(OdGiTopPathNode(ids[7].stub()), true, pSecondView);
+  expectHighlighted({2, 5}, {5, 7}, "highlighted");
+  model().highlight(OdGiTopPathNode(ids[5].stub()), false, m_pView);
+  expectHighlighted({2}, {5, 7}, "one taken off");
+
+  // Erased: the nodes go; unerased: new nodes, not highlighted.
+  ids[2].safeOpenObject(OdDb::kForWrite)->erase(true);
+  ids[7].safeOpenObject(OdDb::kForWrite)->erase(true);
+  expectHighlighted({}, {5}, "erased");
+  ids[2].safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  ids[7].safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  model().update();
+  second.update();
+  expectHighlighted({}, {5}, "unerased");
+
+  // The first model shows nothing now: its highlight finds no node of its
+  // own and touches none of the second's.
+  m_pView->eraseAll();
+  model().highlight(OdGiTopPathNode(ids[8].stub()), true, m_pView);
+  expectHighlighted({}, {5}, "first view closed");
+  second.highlight(OdGiTopPathNode(ids[8].stub()), true, pSecondView);
+  expectHighlighted({}, {5, 8}, "second after the first closed");
+  pSecondView->eraseAll();
 }
 
 namespace
