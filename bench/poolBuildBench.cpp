@@ -74,7 +74,7 @@ OdDbPolylinePtr polygon(int vertices)
   return p;
 }
 
-kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode)
+kvnDbSwimPoolPtr poolOver(OdDbDatabase* db, const OdDbPolylinePtr& outline, int mode)
 {
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
   OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -82,9 +82,11 @@ kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode)
   SSwimPoolParameters p = pool->getParameters();
   p.BuildMode = mode;
   pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(polygon(vertices)));
+  pool->setCurve(OdDbCurvePtr(outline));
   return pool;
 }
+
+kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode) { return poolOver(db, polygon(vertices), mode); }
 
 void BM_PoolBuildMode(benchmark::State& state)
 {
@@ -262,23 +264,24 @@ void BM_PoolBottomStage(benchmark::State& state)
       swimPoolBottomSolidsHealed(in, &groups, out);
     benchmark::DoNotOptimize(out.waterVolume);
   }
-  // The healed form's solids of each bottom, kept for the assembled run's comparison.
+  // The healed form's solids of each bottom, kept for the assembled run's
+  // comparison when both ran in one process.
   static std::map<int, SSwimPoolBottomSolids> healed;
   if (!assembled)
     healed[int(state.range(0))] = out;
-  else if (healed.find(int(state.range(0))) == healed.end())
-  {
-    kvnOCTextureManager groups;
-    swimPoolBottomSolidsHealed(in, &groups, healed[int(state.range(0))]);
-  }
-  const SSwimPoolBottomSolids& other = healed[int(state.range(0))];
-  const auto rel = [](double a, double b) { return std::fabs(a - b) / std::max(1e-12, std::fabs(b)); };
   state.counters["triangles"] = bottom.triangles;
   state.counters["bottom faces"] = faceCount(bottom.shape);
-  state.counters["slab vol rel diff"] = rel(volumeOf(out.slab), volumeOf(other.slab));
-  state.counters["inner vol rel diff"] = rel(volumeOf(out.inner), volumeOf(other.inner));
-  state.counters["water vol rel diff"] = rel(out.waterVolume, other.waterVolume);
+  const auto other = healed.find(int(state.range(0)));
+  if (assembled && other != healed.end())
+  {
+    const auto rel = [](double a, double b) { return std::fabs(a - b) / std::max(1e-12, std::fabs(b)); };
+    state.counters["slab vol rel diff"] = rel(volumeOf(out.slab), volumeOf(other->second.slab));
+    state.counters["inner vol rel diff"] = rel(volumeOf(out.inner), volumeOf(other->second.inner));
+    state.counters["water vol rel diff"] = rel(out.waterVolume, other->second.waterVolume);
+  }
   state.counters["water m3"] = out.waterVolume;
+  state.counters["slab m3"] = volumeOf(out.slab);
+  state.counters["inner m3"] = volumeOf(out.inner);
   state.counters["water cut"] = out.waterCut ? 1 : 0;
   state.counters["valid"] = (BRepCheck_Analyzer(out.slab).IsValid() && BRepCheck_Analyzer(out.inner).IsValid()) ? 1 : 0;
 }
@@ -301,13 +304,7 @@ kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode)
     outline->addVertexAt(unsigned(i), OdGePoint2d(r * std::cos(a), r * std::sin(a)));
   }
   outline->setClosed(true);
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(pool);
-  SSwimPoolParameters p = pool->getParameters();
-  p.BuildMode = mode;
-  pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(outline));
+  kvnDbSwimPoolPtr pool = poolOver(db, outline, mode);
   OdGeDoubleArray depths;
   for (int i = 0; i < vertices; ++i)
   {
@@ -335,8 +332,8 @@ int bottomFaces(const kvnDbSwimPool* pool)
   return base->nbFaces();
 }
 
-// The whole free-form build in the final mode with outlines of about 200
-// poles and of about 800 and 3200 bottom triangles.
+// The whole free-form build in the final mode with outlines of 160 and 640
+// vertices (bottoms of about 800 and 3200 faces, counted).
 void BM_PoolBuildFreeFormFinal(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
@@ -349,7 +346,7 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
   pool->getInnerSolid(inner);
   state.counters["inner faces"] = faceCount(inner);
 }
-BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(790)->Arg(3190)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(160)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The filed inner solid of the free-form pool of the given vertex count:
 // the filer's text form (0) against the binary form (1), written and read
@@ -398,7 +395,7 @@ void BM_PoolInnerSolidFiling(benchmark::State& state)
   state.counters["read ms"] = readMs;
 }
 BENCHMARK(BM_PoolInnerSolidFiling)
-  ->ArgsProduct({ { 790, 3190 }, { 0, 1 } })
+  ->ArgsProduct({ { 160, 640 }, { 0, 1 } })
   ->ArgNames({ "vertices", "binary" })
   ->Unit(benchmark::kMillisecond)
   ->Iterations(3);

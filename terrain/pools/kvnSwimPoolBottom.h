@@ -30,20 +30,24 @@ struct SSwimPoolBottomInput
   gp_Pnt waterOrigin;     // a point of the water plane
 };
 
-// The slab and the inner solid as prisms of the bottom along `up`; the slab's
-// faces go to the groups 0 (bottom), 1 (its copy) and 2 (sides) of `slabGroups`
-// by the prism's history; the water volume is the inner solid's
+// The slab and the inner solid as the prisms of the bottom along `up`, each
+// assembled as one shell from the bottom's faces, their moved copies and one
+// side per free edge; the slab's faces go to the groups 0 (bottom), 1 (its
+// copy) and 2 (sides) of `slabGroups`; the water volume is the inner solid's
 // volume below the water plane, found from the bottom's planar faces when the
 // bottom lies wholly between the water plane and the inner solid's top, else by
 // cutting the inner solid at the water plane.
 bool swimPoolBottomSolids(const SSwimPoolBottomInput& in, kvnOCTextureManager* slabGroups,
                           SSwimPoolBottomSolids& out);
 
-// The same solids healed after the prisms, the slab's groups sorted by each
+// The same solids as Open CASCADE's prisms healed afterwards, the slab's groups sorted by each
 // face's distance to the whole bottom and the water always cut: the slower
 // reference form (the same groups where every bottom face is within about 25
 // degrees of level; a steeper face's copy sorts there as a side).
 bool swimPoolBottomSolidsHealed(const SSwimPoolBottomInput& in, kvnOCTextureManager* slabGroups,
                                 SSwimPoolBottomSolids& out);
+
+// The volume of a shape's solids; 0 for a null shape.
+double swimPoolVolumeOf(const TopoDS_Shape& shape);
 
 #endif

@@ -73,15 +73,6 @@ double areaOf(const TopoDS_Shape& shape)
   return props.Mass();
 }
 
-double volumeOf(const TopoDS_Shape& shape)
-{
-  if (shape.IsNull())
-    return 0.0;
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
 opencascade::handle<Geom_BSplineCurve> segmentOf(const opencascade::handle<Geom_BSplineCurve>& curve, double a,
                                                  double b)
 {
@@ -592,11 +583,11 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   {
     double total = 0.0;
     for (const TopoDS_Shape& wall : b.walls)
-      total += volumeOf(wall);
+      total += swimPoolVolumeOf(wall);
     b.rows[4] = total;
   }
   if (!b.footing.IsNull())
-    b.rows[5] = volumeOf(b.footing);
+    b.rows[5] = swimPoolVolumeOf(b.footing);
 
   // Meshes.
   const auto add = [&](Manager m, int material) {

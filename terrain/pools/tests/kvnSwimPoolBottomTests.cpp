@@ -11,7 +11,10 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
@@ -107,7 +110,7 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     {
       ASSERT_FALSE(s->IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(*s).IsValid());
-      EXPECT_EQ(TopExp_Explorer(*s, TopAbs_SOLID).More(), true);
+      EXPECT_EQ(s->ShapeType(), TopAbs_SOLID);
     }
     EXPECT_LT(relative(volumeOf(fast.slab), volumeOf(reference.slab)), 1e-6);
     EXPECT_LT(relative(volumeOf(fast.inner), volumeOf(reference.inner)), 1e-6);
@@ -119,9 +122,9 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     // The measured form is taken only where it holds; elsewhere the cut.
     EXPECT_EQ(fast.waterCut, !c.measured);
     EXPECT_TRUE(reference.waterCut);
-    // The slab's groups: the bottom's faces, their copies and the sides, all
-    // of the slab's faces once. On a level bottom the distance rule of the
-    // reference sorts them the same; on a wavy one it calls many copies sides.
+    // The slab's groups: the bottom's faces, their copies and the sides. On a
+    // level bottom the distance rule of the reference sorts them the same; on
+    // a wavy one it calls many copies sides.
     ASSERT_EQ(fastGroups.nbTexturedFaces(), 3);
     ASSERT_EQ(referenceGroups.nbTexturedFaces(), 3);
     int bottomFaces = 0;
@@ -156,7 +159,20 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
       if (std::string(c.name) == "flat disc")
         EXPECT_EQ(a->nbFaces(), b->nbFaces());
     }
-    EXPECT_NEAR(fastTotal, referenceTotal, 1e-9 * referenceTotal);
+    // The sides stand on the bottom's free edges only (the reference's prism
+    // of a shell is a compound of solids with a wall on every inner edge too).
+    double sides = 0.0;
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(in.bottom, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= edgeFaces.Extent(); ++i)
+      if (edgeFaces(i).Extent() == 1)
+      {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(i));
+        const gp_Vec run(BRep_Tool::Pnt(TopExp::FirstVertex(edge)), BRep_Tool::Pnt(TopExp::LastVertex(edge)));
+        sides += (run - gp_Vec(c.up) * run.Dot(gp_Vec(c.up))).Magnitude() * in.thickness;
+      }
+    EXPECT_NEAR(fastTotal, 2 * areaOf(in.bottom) + sides, 1e-9 * fastTotal);
+    EXPECT_LE(fastTotal, referenceTotal * (1 + 1e-9));
   }
 }
 
