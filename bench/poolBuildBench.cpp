@@ -262,7 +262,7 @@ void BM_PoolBottomStage(benchmark::State& state)
       swimPoolBottomSolids(in, &groups, out);
     else
       swimPoolBottomSolidsHealed(in, &groups, out);
-    benchmark::DoNotOptimize(out.waterVolume);
+    benchmark::ClobberMemory();
   }
   // The healed form's solids of each bottom, kept for the assembled run's
   // comparison when both ran in one process.
@@ -332,8 +332,8 @@ int bottomFaces(const kvnDbSwimPool* pool)
   return base->nbFaces();
 }
 
-// The whole free-form build in the final mode with outlines of 160 and 640
-// vertices (bottoms of about 800 and 3200 faces, counted).
+// The whole free-form build in the final mode with outlines of 200 and 800
+// vertices (their bottoms' faces counted).
 void BM_PoolBuildFreeFormFinal(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
@@ -346,7 +346,7 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
   pool->getInnerSolid(inner);
   state.counters["inner faces"] = faceCount(inner);
 }
-BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(160)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The filed inner solid of the free-form pool of the given vertex count:
 // the filer's text form (0) against the binary form (1), written and read
@@ -395,7 +395,7 @@ void BM_PoolInnerSolidFiling(benchmark::State& state)
   state.counters["read ms"] = readMs;
 }
 BENCHMARK(BM_PoolInnerSolidFiling)
-  ->ArgsProduct({ { 160, 640 }, { 0, 1 } })
+  ->ArgsProduct({ { 200 }, { 0, 1 } })
   ->ArgNames({ "vertices", "binary" })
   ->Unit(benchmark::kMillisecond)
   ->Iterations(3);

@@ -118,6 +118,7 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
       EXPECT_NEAR(volumeOf(fast.slab), 0.2 * areaOf(in.bottom), 1e-9);
     ASSERT_TRUE(fast.hasWaterVolume);
     ASSERT_TRUE(reference.hasWaterVolume);
+    EXPECT_GT(fast.waterVolume, 1.0);
     EXPECT_LT(relative(fast.waterVolume, reference.waterVolume), 1e-6);
     // The measured form is taken only where it holds; elsewhere the cut.
     EXPECT_EQ(fast.waterCut, !c.measured);
