@@ -286,10 +286,15 @@ void BM_PoolBottomStage(benchmark::State& state)
   state.counters["valid"] = (BRepCheck_Analyzer(out.slab).IsValid() && BRepCheck_Analyzer(out.inner).IsValid()) ? 1 : 0;
 }
 BENCHMARK(BM_PoolBottomStage)
-  ->ArgsProduct({ { 200, 800, 3200 }, { 0, 1 } })
+  ->ArgsProduct({ { 200, 800, 3200 }, { 0 } })
   ->ArgNames({ "triangles", "assembled" })
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
+BENCHMARK(BM_PoolBottomStage)
+  ->ArgsProduct({ { 200, 800, 3200 }, { 1 } })
+  ->ArgNames({ "triangles", "assembled" })
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(5);
 
 // A free-form outline of the given vertex count (a wavy ring about 12 m
 // across, its depths waving along it) with a hopper; the bottom's triangles

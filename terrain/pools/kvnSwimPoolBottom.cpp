@@ -167,10 +167,28 @@ TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvn
     }
   }
   shell.Closed(true);
+  // Outward, the bottom's faces point away from `along`: the steepest
+  // plane face (as the shell holds it) tells whether the shell is turned in.
+  double facing = 0.0;
+  for (const TopoDS_Face& face : faces)
+  {
+    const opencascade::handle<Geom_Plane> plane = opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
+    if (plane.IsNull())
+    {
+      facing = 0.0;
+      break;
+    }
+    double dot = gp_Vec(plane->Pln().Axis().Direction()).Dot(along);
+    if (face.Orientation() == TopAbs_REVERSED)
+      dot = -dot;
+    if (std::fabs(dot) > std::fabs(facing))
+      facing = dot;
+  }
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
-  builder.Add(solid, shell);
-  BRepLib::OrientClosedSolid(solid);
+  builder.Add(solid, facing > 0.0 ? shell.Reversed() : shell);
+  if (facing == 0.0)
+    BRepLib::OrientClosedSolid(solid);
   if (groups)
   {
     // The faces as the oriented solid holds them.

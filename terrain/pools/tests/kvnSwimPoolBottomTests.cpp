@@ -111,6 +111,10 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
       ASSERT_FALSE(s->IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(*s).IsValid());
       EXPECT_EQ(s->ShapeType(), TopAbs_SOLID);
+      // Turned outward: a positive signed volume.
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(*s, props);
+      EXPECT_GT(props.Mass(), 0.0);
     }
     EXPECT_LT(relative(volumeOf(fast.slab), volumeOf(reference.slab)), 1e-6);
     EXPECT_LT(relative(volumeOf(fast.inner), volumeOf(reference.inner)), 1e-6);
