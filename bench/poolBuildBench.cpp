@@ -299,7 +299,7 @@ BENCHMARK(BM_PoolBottomStage)
 // A free-form outline of the given vertex count (a wavy ring about 12 m
 // across, its depths waving along it) with a hopper; the bottom's triangles
 // follow the vertex count.
-kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode)
+kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode, int hopperVertices = 8)
 {
   OdDbPolylinePtr outline = OdDbPolyline::createObject();
   for (int i = 0; i < vertices; ++i)
@@ -318,9 +318,9 @@ kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode)
   }
   pool->setDepths(depths, false);
   OdGePoint3dArray hopperPoints;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < hopperVertices; ++i)
   {
-    const double a = 2.0 * M_PI * i / 8;
+    const double a = 2.0 * M_PI * i / hopperVertices;
     hopperPoints.append(OdGePoint3d(1.5 * std::cos(a), 1.5 * std::sin(a), 0.0));
   }
   hopperPoints.append(hopperPoints.first());
@@ -352,6 +352,19 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
   state.counters["inner faces"] = faceCount(inner);
 }
 BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The final build of the 200-vertex outline with hoppers of 8 and 1100
+// vertices: the outline stays, the bottom's faces grow.
+void BM_PoolBuildFreeFormBottom(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = freeFormPool(db, 200, SWIMPOOL_BUILD_FINAL, int(state.range(0)));
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["bottom faces"] = bottomFaces(pool);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+}
+BENCHMARK(BM_PoolBuildFreeFormBottom)->Arg(8)->Arg(1100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The filed inner solid of the free-form pool of the given vertex count:
 // the filer's text form (0) against the binary form (1), written and read
