@@ -101,9 +101,9 @@ bool measuredWaterVolume(const SSwimPoolBottomInput& in, double& volume)
 
 // The solid between the bottom and its copy moved by `along`, assembled from
 // the bottom's own faces: the faces, their copies turned over and one plane
-// side face per free edge of the bottom, all sharing their edges (the copy's
-// edges and vertices come from one copy of the bottom, each vertical edge is
-// made once per boundary vertex). `groups`, when given, takes the bottom's
+// side face per free edge of the bottom, all sharing their edges (the copy is
+// the bottom under a translation, each vertical edge is made once per
+// boundary vertex). `groups`, when given, takes the bottom's
 // faces, their copies and the sides in its groups 0, 1 and 2.
 TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvnOCTextureManager* groups)
 {
@@ -114,9 +114,8 @@ TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvn
     return TopoDS_Shape();
   gp_Trsf move;
   move.SetTranslation(along);
-  BRepBuilderAPI_Transform copier(bottom, move, true);
-  if (!copier.IsDone())
-    return TopoDS_Shape();
+  // The copy is the bottom itself under a translation: no geometry is copied.
+  const TopLoc_Location moved(move);
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
   TopExp::MapShapesAndAncestors(bottom, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
 
@@ -128,15 +127,14 @@ TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvn
   const auto verticalAt = [&](const TopoDS_Vertex& v) {
     if (!vertical.IsBound(v))
     {
-      const TopoDS_Vertex moved = TopoDS::Vertex(copier.ModifiedShape(v));
-      vertical.Bind(v, BRepBuilderAPI_MakeEdge(v, moved).Edge());
+      vertical.Bind(v, BRepBuilderAPI_MakeEdge(v, TopoDS::Vertex(v.Moved(moved))).Edge());
     }
     return TopoDS::Edge(vertical.Find(v));
   };
   for (const TopoDS_Face& face : faces)
   {
     builder.Add(shell, face);
-    const TopoDS_Face copy = TopoDS::Face(copier.ModifiedShape(face).Reversed());
+    const TopoDS_Face copy = TopoDS::Face(face.Moved(moved).Reversed());
     builder.Add(shell, copy);
     copies.push_back(copy);
     for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
@@ -152,13 +150,12 @@ TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvn
       const gp_Vec run(p2, p1);
       if (run.Magnitude() < 1e-12)
         continue;
-      TopoDS_Edge moved = TopoDS::Edge(copier.ModifiedShape(edge.Oriented(TopAbs_FORWARD)));
-      moved.Orientation(edge.Orientation());
+      const TopoDS_Edge movedEdge = TopoDS::Edge(edge.Moved(moved));
       TopoDS_Wire wire;
       builder.MakeWire(wire);
       builder.Add(wire, edge.Reversed());
       builder.Add(wire, verticalAt(v1));
-      builder.Add(wire, moved);
+      builder.Add(wire, movedEdge);
       builder.Add(wire, verticalAt(v2).Reversed());
       TopoDS_Face side;
       builder.MakeFace(side, new Geom_Plane(gp_Pln(p2, gp_Dir(run.Crossed(along)))), Precision::Confusion());
