@@ -2,10 +2,17 @@
 // modes trade accuracy for speed), a move of a built pool against a rebuild
 // (a move at unit scale keeps the meshes), and the build's growth with the
 // number of outline vertices, the edge features against a plain build, and
-// one curved pool in a metre and in a millimetre drawing.
+// one curved pool in a metre and in a millimetre drawing; the bottom solids
+// assembled against the healed prisms, the free-form build's growth with its
+// bottom and the filed inner solid as text against the binary form.
+#include "TMeshConversions.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
+#include "kvnDbXSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnOCTextureManager.h"
+#include "kvnSwimPoolBottom.h"
+#include "kvnTexturedFaces.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -14,10 +21,24 @@
 #include "OdDbPolyline.h"
 #include "OdGeMatrix3d.h"
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -53,7 +74,7 @@ OdDbPolylinePtr polygon(int vertices)
   return p;
 }
 
-kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode)
+kvnDbSwimPoolPtr poolOver(OdDbDatabase* db, const OdDbPolylinePtr& outline, int mode)
 {
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
   OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -61,9 +82,11 @@ kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode)
   SSwimPoolParameters p = pool->getParameters();
   p.BuildMode = mode;
   pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(polygon(vertices)));
+  pool->setCurve(OdDbCurvePtr(outline));
   return pool;
 }
+
+kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode) { return poolOver(db, polygon(vertices), mode); }
 
 void BM_PoolBuildMode(benchmark::State& state)
 {
@@ -164,6 +187,236 @@ void BM_PoolBuildCurvedUnits(benchmark::State& state)
   state.counters["faces"] = faces;
 }
 BENCHMARK(BM_PoolBuildCurvedUnits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return std::fabs(props.Mass());
+}
+
+int faceCount(const TopoDS_Shape& shape)
+{
+  int n = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    ++n;
+  return n;
+}
+
+// A bottom of about the given number of triangles: a ring 12 m across whose
+// depth waves along it around a deeper hopper ring, triangulated as the build
+// triangulates, coplanar faces merged.
+struct Bottom
+{
+  TopoDS_Shape shape;
+  int triangles = 0;
+};
+
+const Bottom& bottomOf(int triangles)
+{
+  static std::map<int, Bottom> made;
+  auto it = made.find(triangles);
+  if (it != made.end())
+    return it->second;
+  const auto ringOf = [](int n, double radius, double depth, double wave) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (int i = 0; i < n; ++i)
+    {
+      const double a = 2.0 * M_PI * i / n;
+      polygon.Add(gp_Pnt(radius * std::cos(a), radius * std::sin(a),
+                         -depth - wave * (std::sin(3 * a) + 0.4 * std::cos(7 * a))));
+    }
+    polygon.Close();
+    return polygon.Wire();
+  };
+  const int hopper = 12;
+  const std::vector<TopoDS_Wire> constraints = { ringOf(hopper, 1.5, 2.6, 0.05) };
+  const TopoDS_Shape triangulated =
+    triangulateRing(ringOf(std::max(8, triangles - 2 * hopper + 2), 6.0, 1.6, 0.4), 0.0, 0.0, &constraints, false);
+  ShapeUpgrade_UnifySameDomain unify(triangulated, true, true, false);
+  unify.Build();
+  Bottom& b = made[triangles];
+  b.shape = unify.Shape();
+  b.triangles = faceCount(triangulated);
+  return b;
+}
+
+// The bottom stage: the slab and the inner solid with the slab's groups and
+// the water volume, healed prisms with the cut (0) against the assembled
+// solids with the measured volume (1); the volumes of one against the other.
+void BM_PoolBottomStage(benchmark::State& state)
+{
+  const Bottom& bottom = bottomOf(int(state.range(0)));
+  const bool assembled = state.range(1) == 1;
+  SSwimPoolBottomInput in;
+  in.bottom = bottom.shape;
+  in.up = gp_Vec(0, 0, 1);
+  in.thickness = 0.2;
+  in.height = 3.3;
+  in.waterOrigin = gp_Pnt(0, 0, -0.1);
+  SSwimPoolBottomSolids out;
+  for (auto _ : state)
+  {
+    kvnOCTextureManager groups;
+    if (assembled)
+      swimPoolBottomSolids(in, &groups, out);
+    else
+      swimPoolBottomSolidsHealed(in, &groups, out);
+    benchmark::ClobberMemory();
+  }
+  // The healed form's solids of each bottom, kept for the assembled run's
+  // comparison when both ran in one process.
+  static std::map<int, SSwimPoolBottomSolids> healed;
+  if (!assembled)
+    healed[int(state.range(0))] = out;
+  state.counters["triangles"] = bottom.triangles;
+  state.counters["bottom faces"] = faceCount(bottom.shape);
+  const auto other = healed.find(int(state.range(0)));
+  if (assembled && other != healed.end())
+  {
+    const auto rel = [](double a, double b) { return std::fabs(a - b) / std::max(1e-12, std::fabs(b)); };
+    state.counters["slab vol rel diff"] = rel(volumeOf(out.slab), volumeOf(other->second.slab));
+    state.counters["inner vol rel diff"] = rel(volumeOf(out.inner), volumeOf(other->second.inner));
+    state.counters["water vol rel diff"] = rel(out.waterVolume, other->second.waterVolume);
+  }
+  state.counters["water m3"] = out.waterVolume;
+  state.counters["slab m3"] = volumeOf(out.slab);
+  state.counters["inner m3"] = volumeOf(out.inner);
+  state.counters["water cut"] = out.waterCut ? 1 : 0;
+  state.counters["valid"] = (BRepCheck_Analyzer(out.slab).IsValid() && BRepCheck_Analyzer(out.inner).IsValid()) ? 1 : 0;
+}
+BENCHMARK(BM_PoolBottomStage)
+  ->ArgsProduct({ { 200, 800, 3200 }, { 0 } })
+  ->ArgNames({ "triangles", "assembled" })
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
+BENCHMARK(BM_PoolBottomStage)
+  ->ArgsProduct({ { 200, 800, 3200 }, { 1 } })
+  ->ArgNames({ "triangles", "assembled" })
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(5);
+
+// A free-form outline of the given vertex count (a wavy ring about 12 m
+// across, its depths waving along it) with a hopper; the bottom's triangles
+// follow the vertex count.
+kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode, int hopperVertices = 8)
+{
+  OdDbPolylinePtr outline = OdDbPolyline::createObject();
+  for (int i = 0; i < vertices; ++i)
+  {
+    const double a = 2.0 * M_PI * i / vertices;
+    const double r = 6.0 + 0.8 * std::sin(5 * a);
+    outline->addVertexAt(unsigned(i), OdGePoint2d(r * std::cos(a), r * std::sin(a)));
+  }
+  outline->setClosed(true);
+  kvnDbSwimPoolPtr pool = poolOver(db, outline, mode);
+  OdGeDoubleArray depths;
+  for (int i = 0; i < vertices; ++i)
+  {
+    const double a = 2.0 * M_PI * i / vertices;
+    depths.append(1.5 + 0.4 * std::sin(3 * a) + 0.15 * std::cos(11 * a));
+  }
+  pool->setDepths(depths, false);
+  OdGePoint3dArray hopperPoints;
+  for (int i = 0; i < hopperVertices; ++i)
+  {
+    const double a = 2.0 * M_PI * i / hopperVertices;
+    hopperPoints.append(OdGePoint3d(1.5 * std::cos(a), 1.5 * std::sin(a), 0.0));
+  }
+  hopperPoints.append(hopperPoints.first());
+  pool->setHopper(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(hopperPoints, kvnOdDbSplineStaticEx::Sharp)), 2.6);
+  return pool;
+}
+
+int bottomFaces(const kvnDbSwimPool* pool)
+{
+  std::shared_ptr<kvnOCTextureManager> bottom = pool->edgeTextureManager(2);
+  std::shared_ptr<kvnTexturedFaces> base;
+  if (!bottom || !bottom->getTexturedFaces(0, base) || !base)
+    return 0;
+  return base->nbFaces();
+}
+
+// The whole free-form build in the final mode with outlines of 200 and 800
+// vertices (their bottoms' faces counted).
+void BM_PoolBuildFreeFormFinal(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = freeFormPool(db, int(state.range(0)), SWIMPOOL_BUILD_FINAL);
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["bottom faces"] = bottomFaces(pool);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+  TopoDS_Shape inner;
+  pool->getInnerSolid(inner);
+  state.counters["inner faces"] = faceCount(inner);
+}
+BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The final build of the 200-vertex outline with hoppers of 8 and 1100
+// vertices: the outline stays, the bottom's faces grow.
+void BM_PoolBuildFreeFormBottom(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = freeFormPool(db, 200, SWIMPOOL_BUILD_FINAL, int(state.range(0)));
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["bottom faces"] = bottomFaces(pool);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+}
+BENCHMARK(BM_PoolBuildFreeFormBottom)->Arg(8)->Arg(1100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The filed inner solid of the free-form pool of the given vertex count:
+// the filer's text form (0) against the binary form (1), written and read
+// back; the size in bytes and the time of each half.
+void BM_PoolInnerSolidFiling(benchmark::State& state)
+{
+  static std::map<int, TopoDS_Shape> solids;
+  TopoDS_Shape& inner = solids[int(state.range(0))];
+  if (inner.IsNull())
+  {
+    OdDbDatabasePtr db = poolDrawing();
+    kvnDbSwimPoolPtr pool = freeFormPool(db, int(state.range(0)), SWIMPOOL_BUILD_FINAL);
+    pool->build(true);
+    pool->getInnerSolid(inner);
+  }
+  const bool binary = state.range(1) == 1;
+  double bytes = 0.0, writeMs = 0.0, readMs = 0.0;
+  for (auto _ : state)
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::stringstream out;
+    if (binary)
+      BinTools::Write(inner, out);
+    else
+      BRepTools::Write(inner, out);
+    const std::string data = out.str();
+    const auto t1 = std::chrono::steady_clock::now();
+    std::istringstream in(data);
+    TopoDS_Shape back;
+    if (binary)
+      BinTools::Read(back, in);
+    else
+    {
+      BRep_Builder builder;
+      BRepTools::Read(back, in, builder);
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    bytes = double(data.size());
+    writeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    readMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    benchmark::DoNotOptimize(back);
+  }
+  state.counters["faces"] = faceCount(inner);
+  state.counters["bytes"] = bytes;
+  state.counters["write ms"] = writeMs;
+  state.counters["read ms"] = readMs;
+}
+BENCHMARK(BM_PoolInnerSolidFiling)
+  ->ArgsProduct({ { 200 }, { 0, 1 } })
+  ->ArgNames({ "vertices", "binary" })
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(3);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Pln.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeSegment.hxx>
@@ -478,7 +479,12 @@ TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& 
     gp_Trsf place;
     place.SetDisplacement(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), gp_Ax3(pnt(s), along, across));
     const TopoDS_Shape placed = BRepBuilderAPI_Transform(profile, place, true).Shape();
-    return prismOf(TopoDS::Wire(placed), gp_Vec(pnt(s), pnt(e)));
+    // The face on the known plane: no search for the wire's plane.
+    BRepBuilderAPI_MakeFace face(gp_Pln(gp_Ax3(pnt(s), along, across)), TopoDS::Wire(placed), true);
+    if (!face.IsDone())
+      return TopoDS_Shape();
+    BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(pnt(s), pnt(e)));
+    return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
   }
   catch (const Standard_Failure&)
   {

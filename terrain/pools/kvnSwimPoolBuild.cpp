@@ -17,6 +17,7 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSweepHelpers.h"
+#include "kvnSwimPoolBottom.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -28,20 +29,15 @@
 #include "OdDbSelectionSet.h"
 #include "OdError.h"
 
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
-#include <ShapeFix_Shape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
-#include <gp_Pln.hxx>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -75,15 +71,6 @@ double areaOf(const TopoDS_Shape& shape)
   GProp_GProps props;
   BRepGProp::SurfaceProperties(shape, props);
   return props.Mass();
-}
-
-double volumeOf(const TopoDS_Shape& shape)
-{
-  if (shape.IsNull())
-    return 0.0;
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
 }
 
 opencascade::handle<Geom_BSplineCurve> segmentOf(const opencascade::handle<Geom_BSplineCurve>& curve, double a,
@@ -578,41 +565,29 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
       unify.Build();
       bottom = unify.Shape();
-      BRepPrimAPI_MakePrism slab(bottom, upVec * -std::fabs(p.BottomThickness));
-      if (slab.IsDone())
-      {
-        ShapeFix_Shape fix(slab.Shape());
-        fix.Perform();
-        managers[kBottom]->MakePrismGenerated(fix.Shape(), bottom, std::fabs(p.BottomThickness), true);
-      }
       kvnOCTools::ExtrudeShell(bottom, T, P0.Z() - p.WaterLevel, managers[kWater]);
-      BRepPrimAPI_MakePrism inner(bottom, upVec * std::fabs(D));
-      if (inner.IsDone())
-      {
-        ShapeFix_Shape fix(inner.Shape());
-        fix.Perform();
-        f.innerSolid = fix.Shape();
-        const gp_Pnt origin = P0.Translated(upVec * -p.WaterLevel);
-        const gp_Pln plane(origin, gp_Dir(upVec));
-        TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(plane).Face();
-        BRepPrimAPI_MakeHalfSpace half(planeFace, origin.Translated(upVec));
-        ShapeFix_Shape fixHalf(half.Solid());
-        fixHalf.Perform();
-        BRepAlgoAPI_Cut water(f.innerSolid, fixHalf.Shape());
-        if (water.IsDone())
-          b.rows[1] = volumeOf(water.Shape());
-      }
+      SSwimPoolBottomInput in;
+      in.bottom = bottom;
+      in.up = upVec;
+      in.thickness = p.BottomThickness;
+      in.height = D;
+      in.waterOrigin = P0.Translated(upVec * -p.WaterLevel);
+      SSwimPoolBottomSolids solids;
+      swimPoolBottomSolids(in, managers[kBottom].get(), solids);
+      f.innerSolid = solids.inner;
+      if (solids.hasWaterVolume)
+        b.rows[1] = solids.waterVolume;
     }
   }
   if (!b.walls.empty())
   {
     double total = 0.0;
     for (const TopoDS_Shape& wall : b.walls)
-      total += volumeOf(wall);
+      total += swimPoolVolumeOf(wall);
     b.rows[4] = total;
   }
   if (!b.footing.IsNull())
-    b.rows[5] = volumeOf(b.footing);
+    b.rows[5] = swimPoolVolumeOf(b.footing);
 
   // Meshes.
   const auto add = [&](Manager m, int material) {
