@@ -14,6 +14,7 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeAnalysis_Edge.hxx>
@@ -23,6 +24,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gce_MakePln.hxx>
 
 #include <algorithm>
@@ -186,9 +188,26 @@ TopoDS_Shape kvnOCTools::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wi
       sewing.Add(capFace.Face());
   }
   sewing.Perform();
-  const TopoDS_Shell sewn = TopoDS::Shell(sewing.SewedShape());
-  BRepBuilderAPI_MakeSolid makeSolid(sewn);
-  const TopoDS_Shape solid = makeSolid.Solid();
+  // Sewing may give several shells (or loose faces) where the shell's
+  // pieces do not meet: each shell makes a solid, loose faces stay faces.
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  TopoDS_Shape solid;
+  if (sewn.ShapeType() == TopAbs_SHELL)
+    solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(sewn)).Solid();
+  else
+  {
+    BRep_Builder builder;
+    TopoDS_Compound parts;
+    builder.MakeCompound(parts);
+    int count = 0;
+    for (TopExp_Explorer s(sewn, TopAbs_SHELL); s.More(); s.Next(), ++count)
+      builder.Add(parts, BRepBuilderAPI_MakeSolid(TopoDS::Shell(s.Current())).Solid());
+    for (TopExp_Explorer f(sewn, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next(), ++count)
+      builder.Add(parts, f.Current());
+    if (count == 0)
+      return TopoDS_Shape();
+    solid = parts;
+  }
 
   if (textureManager)
   {

@@ -4,12 +4,14 @@
 #include "kvnTexturedFaces.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,28 @@ TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
   // Without a manager the same solid, sorted nowhere; with the boundary given.
   std::shared_ptr<kvnOCTextureManager> none;
   EXPECT_NEAR(volume(kvnOCTools::ExtrudeShell(shell, rectangle(0, 0, 2, 2, 0), -3.0, none)), 12.0, 1e-6);
+}
+
+TEST(kvnOCPrisms, AShellWhosePiecesDoNotMeetExtrudesEachPiece)
+{
+  // Two squares apart: sewing gives two shells, not one.
+  BRep_Builder builder;
+  TopoDS_Compound pieces;
+  builder.MakeCompound(pieces);
+  builder.Add(pieces, BRepBuilderAPI_MakeFace(rectangle(0, 0, 2, 2, 0)).Face());
+  builder.Add(pieces, BRepBuilderAPI_MakeFace(rectangle(5, 0, 7, 2, 0)).Face());
+  std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
+  TopoDS_Shape result;
+  ASSERT_NO_THROW(result = kvnOCTools::ExtrudeShell(pieces, TopoDS_Wire(), -1.0, manager));
+  ASSERT_FALSE(result.IsNull());
+  int solids = 0;
+  for (TopExp_Explorer s(result, TopAbs_SOLID); s.More(); s.Next())
+    ++solids;
+  EXPECT_EQ(solids, 2);
+  ASSERT_EQ(manager->nbTexturedFaces(), 3);
+  // Both squares and their eight sides are sorted.
+  EXPECT_EQ(group(manager, 0)->nbFaces(), 2);
+  EXPECT_EQ(group(manager, 2)->nbFaces(), 8);
 }
 
 TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
