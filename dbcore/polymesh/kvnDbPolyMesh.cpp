@@ -811,7 +811,10 @@ void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loo
       if (!normal.isZeroLength())
       {
         Face f;
-        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), f.uvqs());
+        FaceUvqs uvqs;
+        loop(pos, count, f.outerLoop(), f.outerLoopEdges(), uvqs);
+        if (!uvqs.isEmpty())
+          f.uvqs() = std::move(uvqs);
         f.normal() = normal;
         f.setMaterialId(materialOf(ordinal));
         faces.append(f);
@@ -1230,7 +1233,7 @@ namespace {
 // Turns one face over: every loop through the one loop reversal.
 void turnOver(Face& f)
 {
-  reverseLoop(f.outerLoop(), f.outerLoopEdges(), &f.uvqs(), 0);
+  reverseLoop(f.outerLoop(), f.outerLoopEdges(), f.uvqsIfAny(), 0);
   unsigned int uvqFirst = f.getOuterLoop().size();
   for (unsigned int h = 0; h < f.getInnerLoops().size(); ++h)
   {

@@ -229,7 +229,7 @@ void Face::orientOuterLoop(const OdArray<Vertex>& vertices)
   if (m_outerOriented)
     return;
   if (!isPolygonWindingPositive(m_outerLoop, vertices, m_normal))
-    reverseLoop(m_outerLoop, m_outerLoopEdges, &m_uvqs, 0);
+    reverseLoop(m_outerLoop, m_outerLoopEdges, uvqsIfAny(), 0);
   m_outerOriented = true;
 }
 
@@ -237,15 +237,21 @@ void Face::orientInnerLoops(const OdArray<Vertex>& vertices)
 {
   if (m_innerOriented)
     return;
-  unsigned int uvqFirst = m_outerLoop.size();
-  for (unsigned int i = 0; i < m_innerLoops.size(); ++i)
+  if (!m_extras)
   {
-    IdArray& hole = m_innerLoops[i];
+    m_innerOriented = true;
+    return;
+  }
+  Extras& x = *m_extras;
+  unsigned int uvqFirst = m_outerLoop.size();
+  for (unsigned int i = 0; i < x.innerLoops.size(); ++i)
+  {
+    IdArray& hole = x.innerLoops[i];
     if (isPolygonWindingPositive(hole, vertices, m_normal))
     {
-      if (i >= m_innerLoopsEdges.size())
+      if (i >= x.innerLoopsEdges.size())
         throw OdError_InvalidIndex();
-      reverseLoop(hole, m_innerLoopsEdges[i], &m_uvqs, uvqFirst);
+      reverseLoop(hole, x.innerLoopsEdges[i], &x.uvqs, uvqFirst);
     }
     uvqFirst += hole.size();
   }
@@ -267,40 +273,45 @@ const LoopIds& Face::getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices)
 const IdArrays& Face::getInnerLoopsCW(const OdArray<Vertex>& vertices)
 {
   orientInnerLoops(vertices);
-  return m_innerLoops;
+  return getInnerLoops();
 }
 
 const IdArrays& Face::getInnerLoopsEdgesCW(const OdArray<Vertex>& vertices)
 {
   orientInnerLoops(vertices);
-  return m_innerLoopsEdges;
+  return getInnerLoopsEdges();
 }
 
 OdResult Face::dwgInFields(OdDbDwgFiler* filer)
 {
   m_normal = filer->rdVector3d();
-  m_material = readId(filer).stub();
+  Extras x;
+  x.material = readId(filer).stub();
   m_outerOriented = filer->rdBool();
   m_innerOriented = filer->rdBool();
   readInt32List(filer, m_outerLoopEdges, L"face edge");
   readInt32List(filer, m_outerLoop, L"face corner");
-  readIdLists(filer, m_innerLoopsEdges, L"hole edge");
-  readIdLists(filer, m_innerLoops, L"hole corner");
-  readPointList(filer, m_uvqs, L"texture coordinate");
+  readIdLists(filer, x.innerLoopsEdges, L"hole edge");
+  readIdLists(filer, x.innerLoops, L"hole corner");
+  readPointList(filer, x.uvqs, L"texture coordinate");
+  if (x.material || !x.innerLoopsEdges.isEmpty() || !x.innerLoops.isEmpty() || !x.uvqs.isEmpty())
+    extras() = std::move(x);
+  else
+    m_extras.reset();
   return eOk;
 }
 
 void Face::dwgOutFields(OdDbDwgFiler* filer) const
 {
   filer->wrVector3d(m_normal);
-  writeId(filer, m_material);
+  writeId(filer, materialId());
   filer->wrBool(m_outerOriented);
   filer->wrBool(m_innerOriented);
   writeInt32List(filer, m_outerLoopEdges);
   writeInt32List(filer, m_outerLoop);
-  writeIdLists(filer, m_innerLoopsEdges);
-  writeIdLists(filer, m_innerLoops);
-  writePointList(filer, m_uvqs);
+  writeIdLists(filer, getInnerLoopsEdges());
+  writeIdLists(filer, getInnerLoops());
+  writePointList(filer, getUvqs());
 }
 
 OdResult Surface::dwgInFields(OdDbDwgFiler* filer)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -131,34 +132,55 @@ public:
   Face() = default;
   Face(IdSpan outerLoopEdges, IdSpan outerLoop, const IdArrays& innerLoopsEdges,
        const IdArrays& innerLoops, const OdGeVector3d& normal)
-    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_innerLoopsEdges(innerLoopsEdges),
-      m_innerLoops(innerLoops), m_normal(normal)
+    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_normal(normal)
   {
+    if (!innerLoopsEdges.isEmpty())
+      extras().innerLoopsEdges = innerLoopsEdges;
+    if (!innerLoops.isEmpty())
+      extras().innerLoops = innerLoops;
   }
   Face(IdSpan outerLoopEdges, IdSpan outerLoop, const OdGeVector3d& normal, ConstSpan<OdGePoint3d> uvqs)
-    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_normal(normal), m_uvqs(uvqs)
+    : m_outerLoopEdges(outerLoopEdges), m_outerLoop(outerLoop), m_normal(normal)
+  {
+    if (!uvqs.isEmpty())
+      extras().uvqs = uvqs;
+  }
+  Face(const Face& other)
+    : m_outerLoopEdges(other.m_outerLoopEdges), m_outerLoop(other.m_outerLoop), m_normal(other.m_normal),
+      m_extras(other.m_extras ? new Extras(*other.m_extras) : nullptr), m_outerOriented(other.m_outerOriented),
+      m_innerOriented(other.m_innerOriented)
   {
   }
-  Face(const Face&) = default;
   Face(Face&&) = default;
-  Face& operator=(const Face&) = default;
+  Face& operator=(const Face& other)
+  {
+    if (this != &other)
+      *this = Face(other);
+    return *this;
+  }
   Face& operator=(Face&&) = default;
 
   LoopIds& outerLoop() { return m_outerLoop; }
   const LoopIds& getOuterLoop() const { return m_outerLoop; }
   LoopIds& outerLoopEdges() { return m_outerLoopEdges; }
   const LoopIds& getOuterLoopEdges() const { return m_outerLoopEdges; }
-  IdArrays& innerLoops() { return m_innerLoops; }
-  const IdArrays& getInnerLoops() const { return m_innerLoops; }
-  IdArrays& innerLoopsEdges() { return m_innerLoopsEdges; }
-  const IdArrays& getInnerLoopsEdges() const { return m_innerLoopsEdges; }
+  IdArrays& innerLoops() { return extras().innerLoops; }
+  const IdArrays& getInnerLoops() const { return m_extras ? m_extras->innerLoops : noIdArrays(); }
+  IdArrays& innerLoopsEdges() { return extras().innerLoopsEdges; }
+  const IdArrays& getInnerLoopsEdges() const { return m_extras ? m_extras->innerLoopsEdges : noIdArrays(); }
   OdGeVector3d& normal() { return m_normal; }
   const OdGeVector3d& getNormal() const { return m_normal; }
-  FaceUvqs& uvqs() { return m_uvqs; }
-  const FaceUvqs& getUvqs() const { return m_uvqs; }
-  OdDbStub* materialId() const { return m_material; }
-  OdDbObjectId materialObjectId() const { return OdDbObjectId(m_material); }
-  void setMaterialId(OdDbStub* material) { m_material = material; }
+  FaceUvqs& uvqs() { return extras().uvqs; }
+  const FaceUvqs& getUvqs() const { return m_extras ? m_extras->uvqs : noUvqs(); }
+  // The texture coordinates to change in place, or null when the face has none kept.
+  FaceUvqs* uvqsIfAny() { return m_extras ? &m_extras->uvqs : nullptr; }
+  OdDbStub* materialId() const { return m_extras ? m_extras->material : nullptr; }
+  OdDbObjectId materialObjectId() const { return OdDbObjectId(materialId()); }
+  void setMaterialId(OdDbStub* material)
+  {
+    if (material || m_extras)
+      extras().material = material;
+  }
   bool outerLoopOriented() const { return m_outerOriented; }
   bool innerLoopsOriented() const { return m_innerOriented; }
 
@@ -172,16 +194,38 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 private:
+  // What few faces have: holes, a material, texture coordinates. Kept apart
+  // so the records the walks step through stay small.
+  struct Extras
+  {
+    IdArrays innerLoopsEdges;
+    IdArrays innerLoops;
+    OdDbStub* material = nullptr;
+    FaceUvqs uvqs;
+  };
+  static const IdArrays& noIdArrays()
+  {
+    static const IdArrays none;
+    return none;
+  }
+  static const FaceUvqs& noUvqs()
+  {
+    static const FaceUvqs none;
+    return none;
+  }
+  Extras& extras()
+  {
+    if (!m_extras)
+      m_extras.reset(new Extras);
+    return *m_extras;
+  }
   void orientOuterLoop(const OdArray<Vertex>& vertices);
   void orientInnerLoops(const OdArray<Vertex>& vertices);
 
   LoopIds m_outerLoopEdges;
   LoopIds m_outerLoop;
-  IdArrays m_innerLoopsEdges;
-  IdArrays m_innerLoops;
   OdGeVector3d m_normal;
-  OdDbStub* m_material = nullptr;
-  FaceUvqs m_uvqs;
+  std::unique_ptr<Extras> m_extras;
   bool m_outerOriented = false;
   bool m_innerOriented = false;
 };

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -2048,4 +2049,43 @@ TEST(PolyMeshSmallArray, KeepsItsValuesInPlaceAndPastIt)
   EXPECT_EQ(grown.last(), 11u);
   grown.clear();
   EXPECT_THROW(grown.last(), OdError_InvalidIndex);
+}
+
+// Holes, material and texture coordinates live apart from the face: a copy
+// owns its own, assignment replaces them, and a plain face reads as having none.
+TEST(PolyMeshFace, CopiesOwnTheirHolesMaterialAndTextureCoordinates)
+{
+  IdArrays holes, holeEdges;
+  holes.append(IdArray{4, 5, 6});
+  holeEdges.append(IdArray{7, 8, 9});
+  Face withAll(IdArray{0, 1, 2, 3}, IdArray{0, 1, 2, 3}, holeEdges, holes, OdGeVector3d::kZAxis);
+  OdDbStub* const material = reinterpret_cast<OdDbStub*>(std::uintptr_t(0x40));
+  withAll.setMaterialId(material);
+  withAll.uvqs().append(OdGePoint3d(1, 2, 0));
+
+  const Face plain(IdArray{0, 1, 2}, IdArray{0, 1, 2}, OdGeVector3d::kZAxis, ConstSpan<OdGePoint3d>());
+  EXPECT_TRUE(plain.getInnerLoops().isEmpty());
+  EXPECT_TRUE(plain.getInnerLoopsEdges().isEmpty());
+  EXPECT_TRUE(plain.getUvqs().isEmpty());
+  EXPECT_EQ(plain.materialId(), nullptr);
+
+  Face copy(withAll);
+  copy.innerLoops()[0][0] = 40;
+  copy.uvqs().append(OdGePoint3d(3, 4, 0));
+  copy.setMaterialId(nullptr);
+  EXPECT_EQ(withAll.getInnerLoops()[0][0], 4u);
+  EXPECT_EQ(withAll.getUvqs().size(), 1u);
+  EXPECT_EQ(withAll.materialId(), material);
+  EXPECT_EQ(copy.getInnerLoopsEdges()[0][2], 9u);
+  EXPECT_EQ(copy.materialId(), nullptr);
+
+  Face assigned = plain;
+  assigned = withAll;
+  EXPECT_EQ(assigned.getInnerLoops()[0][0], 4u);
+  EXPECT_EQ(assigned.materialId(), material);
+  assigned = plain;
+  EXPECT_TRUE(assigned.getInnerLoops().isEmpty());
+  EXPECT_EQ(assigned.materialId(), nullptr);
+  Face moved(std::move(withAll));
+  EXPECT_EQ(moved.getUvqs().size(), 1u);
 }
