@@ -302,18 +302,7 @@ TEST_F(DbStairTest, TheDictionaryTakesWhatConverts)
 
 TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
 {
-  OdGePoint3dArray arc;
-  for (int i = 0; i <= 8; ++i)
-  {
-    const double a = 0.5 * M_PI * i / 8.0;
-    arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
-  }
-  kvnDbStairPtr stair = kvnDbStair::createObject();
-  kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
-  stair->setDatabaseDefaults(m_pDb);
-  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(stair);
-  stair->resetUnits(m_pDb);
+  kvnDbStairPtr stair = addArcStair();
   stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
   EXPECT_EQ(stair->meshes().getMeshCount(), 2 * 6 + 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_NEAR(rowValue(stair->getBOMForRead(), "Length"), 6.0 * M_PI / 2.0, 0.05);
@@ -345,21 +334,10 @@ TEST_F(DbStairTest, ACurvedFlightDescendingOutwardsCountsOnlyItsRisersAsFrontsOn
     {"bare", 0.0, 19.2313159122464, 19.2313129985754, 10.895132704172},
     {"covered", 0.02, 18.9925767901199, 20.5403403959774, 10.895132704172},
   };
-  OdGePoint3dArray arc;
-  for (int i = 0; i <= 8; ++i)
-  {
-    const double a = 0.5 * M_PI * i / 8.0;
-    arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
-  }
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    kvnDbStairPtr stair = kvnDbStair::createObject();
-    kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
-    stair->setDatabaseDefaults(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(stair);
-    stair->resetUnits(m_pDb);
+    kvnDbStairPtr stair = addArcStair();
     stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, true, c.thickness, 0.02, true);
     for (bool oneThread : {false, true})
     {

@@ -10,6 +10,8 @@
 
 #include "OdDbTaggedFiler.h"
 
+#include <cmath>
+
 class PatioTest : public BorderTest
 {
 protected:
@@ -63,6 +65,24 @@ protected:
     stair->resetUnits(m_pDb);
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(stair);
+    return stair;
+  }
+  // A stair along a quarter arc of radius 6 about the origin, in model space,
+  // open for write (not yet built).
+  kvnDbStairPtr addArcStair()
+  {
+    OdGePoint3dArray arc;
+    for (int i = 0; i <= 8; ++i)
+    {
+      const double a = 0.5 * M_PI * i / 8.0;
+      arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+    }
+    kvnDbStairPtr stair = kvnDbStair::createObject();
+    kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
+    stair->setDatabaseDefaults(m_pDb);
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(stair);
+    stair->resetUnits(m_pDb);
     return stair;
   }
   static OdGePoint3dArray line(const OdGePoint3d& a, const OdGePoint3d& b)
