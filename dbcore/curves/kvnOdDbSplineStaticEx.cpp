@@ -231,3 +231,12 @@ OdResult kvnOdDbSplineStaticEx::readNurbsOf(const OdDbSpline* spline, OdGePoint3
   weights = std::move(w);
   return eOk;
 }
+
+bool kvnOdDbSplineStaticEx::splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points,
+                                          const OdGeDoubleArray& knots, const OdGeDoubleArray& weights)
+{
+  OdGePoint3dArray p;
+  OdGeDoubleArray k, w;
+  nurbsOf(spline, p, k, w);
+  return !curvesEqual(p, w, k, points, weights, knots);
+}

@@ -75,6 +75,9 @@ public:
   // error and leaves the arrays as they were.
   static OdResult readNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
                               OdGeDoubleArray& weights);
+  // Whether the spline's curve data differ from what was kept (curvesEqual).
+  static bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
+                            const OdGeDoubleArray& weights);
 
   // The traits of the last spline drawn of the spline's class, kept in the
   // application settings under "<class>/DUD_...".

@@ -204,10 +204,7 @@ void kvnDbFence::updateModifiedEntity()
   m_filed->gateMeshes.setOdCadProperty(this);
   if (m_isBuilding)
     return;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  kvnFenceNurbsOf(this, points, knots, weights);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
+  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     invalidateFence();
 }
 

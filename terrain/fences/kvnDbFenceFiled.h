@@ -6,6 +6,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOdDbSplineStaticEx.h"
 
 #include <QObject>
 
@@ -36,15 +37,5 @@ struct kvnDbFence::Filed
   }
   int& group(int row, int variant) { return partMeshGroups[size_t(row * kVariants + variant)]; }
 };
-
-// The spline's NURBS data, as the fence compares and keeps it.
-inline void kvnFenceNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
-                            OdGeDoubleArray& weights)
-{
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-}
 
 #endif

@@ -151,7 +151,7 @@ bool kvnDbFence::didSpineChanged() const
   return false;
 }
 
-void kvnDbFence::refreshSplinePrevParams() { kvnFenceNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
+void kvnDbFence::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
 
 void kvnDbFence::recalcCuspTangents()
 {

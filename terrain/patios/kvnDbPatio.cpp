@@ -324,7 +324,7 @@ void kvnDbPatio::refreshSplinePrevParams()
 
 bool kvnDbPatio::splineChanged() const
 {
-  return kvnPatiosEntity::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbPatio::updateModifiedEntity()

@@ -224,7 +224,7 @@ void kvnDbStair::updateModifiedEntity()
   if (!m_isBuilt)
     return;
   m_filed.meshes.setOdCadProperty(this);
-  if (kvnPatiosEntity::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     Build(true);
 }
 

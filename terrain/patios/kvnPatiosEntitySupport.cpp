@@ -24,15 +24,6 @@ OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubent
   return sub;
 }
 
-bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
-                   const OdGeDoubleArray& weights)
-{
-  OdGePoint3dArray p;
-  OdGeDoubleArray k, w;
-  kvnOdDbSplineStaticEx::nurbsOf(spline, p, k, w);
-  return !kvnOdDbSplineStaticEx::curvesEqual(p, w, k, points, weights, knots);
-}
-
 void postInvalidate(const OdDbObject* object)
 {
   if (!object || !object->objectId().isValid())

@@ -22,9 +22,6 @@ namespace kvnPatiosEntity {
 // The point the picked mesh places on its part; null for anything else.
 OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path);
 
-// Whether the spline differs from what was kept.
-bool splineDiffers(const OdDbSpline* spline, const OdGePoint3dArray& points, const OdGeDoubleArray& knots,
-                   const OdGeDoubleArray& weights);
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
 

@@ -203,10 +203,7 @@ void kvnDbCurb::updateModifiedEntity()
 {
   assertWriteEnabled();
   m_meshManager.setOdCadProperty(this);
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(points, weights, knots, m_prevControlPoints, m_prevWeights, m_prevKnots))
+  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
   {
     refreshSplinePrevParams();
     invalidateCurb();
