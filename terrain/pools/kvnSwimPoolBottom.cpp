@@ -105,9 +105,7 @@ bool measuredWaterVolume(const SSwimPoolBottomInput& in, double& volume)
 // faces, their copies and the sides in its groups 0, 1 and 2.
 TopoDS_Shape assembledPrism(const TopoDS_Shape& bottom, const gp_Vec& along, kvnOCTextureManager* groups)
 {
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer ex(bottom, TopAbs_FACE); ex.More(); ex.Next())
-    faces.push_back(TopoDS::Face(ex.Current()));
+  const std::vector<TopoDS_Face> faces = facesOf(bottom);
   if (faces.empty())
     return TopoDS_Shape();
   gp_Trsf move;
