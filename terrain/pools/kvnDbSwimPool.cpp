@@ -428,6 +428,8 @@ bool kvnDbSwimPool::cutEntityLinkedElsewhere(const OdDbObjectId& id) const
 void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
 {
   assertReadEnabled();
+  if (m_cuttingShape.IsNull() && !m_filed->outlineCache.isNull() && m_filed->outlineCache->numControlPoints() > 0)
+    regenCuttingShape();
   shape = m_cuttingShape;
 }
 
@@ -594,8 +596,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
       if (hopper != eOk)
         return hopper;
     }
-    else
-      f->hopperOutline = m_filed->hopperOutline;
+    // A record without a hopper outline has none: undoing setHopper takes it away.
     if (!readHandles(filer, f->decks))
       return eInvalidInput;
     if (filer->rdBool())

@@ -141,7 +141,7 @@ public:
 
   // Solids and terrain.
   void getCuttingShape(TopoDS_Shape& shape) const;
-  void regenCuttingShape();
+  void regenCuttingShape() const;
   void getInnerSolid(TopoDS_Shape& shape) const;
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constrain) const;
 
@@ -308,7 +308,8 @@ private:
   // The running build's wall list, which the edges' own walls join.
   std::vector<TopoDS_Shape>* m_buildWalls = nullptr;
   double m_topLevel = 0.0;
-  TopoDS_Shape m_cuttingShape;
+  // A cache of the outline: made again when asked for after a read that left it empty.
+  mutable TopoDS_Shape m_cuttingShape;
   std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;
   bool m_needsRebuild = true;
   OdUInt32 m_buildVersion = 0;

@@ -386,8 +386,21 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   if (infinity)
   {
     p.WaterLevel = 0.0;
-    wallProfile = makeInfinityWallProfile(std::fabs(p.WallThickness), -std::fabs(D), drawingLength(0.04),
-                                           drawingLength(0.08), drawingLength(0.1), drawingLength(0.18));
+    // The wall holds the channel: thinner than the channel's outer edge, its
+    // profile would fold back over itself.
+    const double channelEdge = drawingLength(0.08) + drawingLength(0.18);
+    double wallThickness = std::fabs(p.WallThickness);
+    if (wallThickness <= channelEdge)
+    {
+      wallThickness = channelEdge + drawingLength(0.02);
+      if (IkvnConsole* console = getConsole())
+        console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the wall is thinner than the overflow "
+                                                             "channel; it is built %1 thick")
+                                                   .arg(wallThickness)),
+                           0);
+    }
+    wallProfile = makeInfinityWallProfile(wallThickness, -std::fabs(D), drawingLength(0.04), drawingLength(0.08),
+                                           drawingLength(0.1), drawingLength(0.18));
     gratingProfile = makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
   }
   else

@@ -211,7 +211,7 @@ void kvnDbSwimPool::computeSplineCache()
   }
 }
 
-void kvnDbSwimPool::regenCuttingShape()
+void kvnDbSwimPool::regenCuttingShape() const
 {
   m_cuttingShape.Nullify();
   opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
@@ -507,12 +507,19 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
     kvnSwimPoolWritable(f.outlineCache)->transformBy(xform);
   if (resident)
   {
+    // The stairs cut with the inner solid: it takes the whole move, turn and
+    // scale, not only the origin's translation.
     if (!f.innerSolid.IsNull())
     {
-      const OdGePoint3d origin = OdGePoint3d(OdGePoint3d::kOrigin).transformBy(xform);
-      gp_Trsf move;
-      move.SetTranslation(gp_Vec(origin.x, origin.y, origin.z));
-      f.innerSolid.Move(TopLoc_Location(move));
+      try
+      {
+        f.innerSolid = BRepBuilderAPI_Transform(f.innerSolid, kvnOCTools::ocMatrixConv(xform), true).Shape();
+      }
+      catch (const Standard_Failure&)
+      {
+        f.innerSolid.Nullify();
+        m_needsRebuild = true;
+      }
     }
     transformCutEntities(xform);
     if (!f.hopperOutline.isNull())

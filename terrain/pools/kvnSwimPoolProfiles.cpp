@@ -8,6 +8,8 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSweepHelpers.h"
 
+#include "IkvnConsole.h"
+
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -27,10 +29,15 @@
 #include <Standard_Failure.hxx>
 #include <gp_Dir.hxx>
 
+#include <QObject>
+
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// Below this spacing an edge would take an unbounded number of objects.
+constexpr double kMinimumObjectSpacing = 1e-3;
 
 struct YZ
 {
@@ -122,12 +129,9 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
     }
   }
   // Unassigned poles take the height on the line between their nearest
-  // assigned neighbours, by pole index.
-  bool any = false;
-  for (int i = 1; i <= poles; ++i)
-    any = any || assigned[size_t(i)];
-  if (!any)
-    return;
+  // assigned neighbours, by pole index, searching at most one turn; a pole
+  // without two distinct assigned neighbours takes Depth below the top.
+  const double fallback = level - std::fabs(m_filed->params.Depth);
   std::vector<double> z(size_t(poles + 1), 0.0);
   for (int i = 1; i <= poles; ++i)
     z[size_t(i)] = curve->Pole(i).Z();
@@ -140,16 +144,21 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
     {
       b = b > 1 ? b - 1 : poles;
       ++stepsB;
-    } while (!assigned[size_t(b)]);
+    } while (!assigned[size_t(b)] && stepsB < poles);
     do
     {
       c = c < poles ? c + 1 : 1;
       ++stepsC;
-    } while (!assigned[size_t(c)]);
-    // Along the pole sequence, wrapping over its ends.
-    const double t = double(stepsB) / double(stepsB + stepsC);
+    } while (!assigned[size_t(c)] && stepsC < poles);
     gp_Pnt pole = curve->Pole(i);
-    pole.SetZ(z[size_t(b)] + (z[size_t(c)] - z[size_t(b)]) * t);
+    if (!assigned[size_t(b)] || !assigned[size_t(c)] || b == c)
+      pole.SetZ(fallback);
+    else
+    {
+      // Along the pole sequence, wrapping over its ends.
+      const double t = double(stepsB) / double(stepsB + stepsC);
+      pole.SetZ(z[size_t(b)] + (z[size_t(c)] - z[size_t(b)]) * t);
+    }
     curve->SetPole(i, pole);
   }
 }
@@ -182,9 +191,11 @@ bool kvnDbSwimPool::interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp
 
 void kvnDbSwimPool::assignHopperElevation(opencascade::handle<Geom_BSplineCurve> curve)
 {
-  const OdGeDoubleArray& depths = m_filed->hopperDepths;
-  if (curve.IsNull() || depths.isEmpty())
+  OdGeDoubleArray depths = m_filed->hopperDepths;
+  if (curve.IsNull())
     return;
+  if (depths.isEmpty())
+    depths.append(m_filed->hopperDepth);
   const int poles = curve->NbPoles();
   unsigned j = 0;
   for (int i = 1; i <= poles; i += 3)
@@ -364,14 +375,26 @@ void kvnDbSwimPool::placeEdgeObjects(opencascade::handle<Geom_BSplineCurve>,
                                      opencascade::handle<Geom_BSplineCurve> edge, double, SSwimPoolEdge& record)
 {
   assertWriteEnabled();
-  if (record.EdgeType != SWIMPOOL_EDGE_OBJECT || !record.opBlockId.isValid() || edge.IsNull())
+  if (record.EdgeType != SWIMPOOL_EDGE_OBJECT || edge.IsNull())
     return;
+  if (!(record.opSpacing >= kMinimumObjectSpacing))
+  {
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: an \"Object\" edge needs a spacing of at "
+                                                           "least %1; no objects placed")
+                                                 .arg(kMinimumObjectSpacing)),
+                         0);
+    return;
+  }
   OdDbDatabase* db = database();
-  if (!db || record.opSpacing <= 0.0)
+  if (!db || !record.opBlockId.isValid())
     return;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(getCurrentSpaceId(db).openObject(OdDb::kForWrite));
+  // The objects belong beside the pool, in the block that holds it, not in
+  // whichever space happens to be current.
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(ownerId().openObject(OdDb::kForWrite));
   if (space.isNull())
     return;
+  const double offset = drawingLength(0.5);
   // The edge split into its Bezier pieces, each offset to the right in the
   // plane of its first pole.
   std::vector<opencascade::handle<Geom_Curve>> pieces;
@@ -388,7 +411,7 @@ void kvnDbSwimPool::placeEdgeObjects(opencascade::handle<Geom_BSplineCurve>,
         p.SetZ(z);
         piece->SetPole(i, p);
       }
-      pieces.push_back(new Geom_OffsetCurve(piece, 0.5, gp_Dir(0, 0, 1)));
+      pieces.push_back(new Geom_OffsetCurve(piece, offset, gp_Dir(0, 0, 1)));
     }
   }
   catch (const Standard_Failure&)

@@ -224,3 +224,46 @@ TEST_F(FencePartsTest, GateLeavesAndDisjointMarkers)
   EXPECT_GE(gates[0].firstLeafMesh, 0);
   EXPECT_EQ(gates[0].secondLeafMesh, -1);
 }
+
+TEST_F(FencePartsTest, AMillimetreFenceIsTheMetreFenceAThousandTimesLarger)
+{
+  // The leaf clearance, the sample rule's slack and the gate search are
+  // lengths in metres: a millimetre drawing scales them with everything else.
+  struct Built
+  {
+    unsigned columns, samples;
+    OdGeExtents3d leaves, parts;
+  };
+  auto buildIn = [&](OdDb::UnitsValue units, double scale) {
+    m_pDb->setINSUNITS(units);
+    SFenceGate gate;
+    gate.setDefaults(m_pDb);
+    gate.station = 5.0 * scale;
+    gate.Width = 1.9 * scale;
+    OdArray<SFenceGate> gates;
+    gates.append(gate);
+    kvnDbFencePtr fence = builtFence({ { 0, 0, 0 }, { 12.5 * scale, 0, 0 }, { 12.5 * scale, 7.3 * scale, 0 } },
+                                     [&](SFenceParameters& p) {
+                                       p.setDefaults(m_pDb);
+                                       p.ColumnsCount = -1;
+                                     },
+                                     gates);
+    fence->getGates(gates);
+    EXPECT_TRUE(gates[0].placed);
+    return Built{ fence->columns().size(), fence->spineSamples().size(), extentsOf(fence->gateMeshes()),
+                  extentsOf(fence->partMeshes()) };
+  };
+  const Built metres = buildIn(OdDb::kUnitsMeters, 1.0);
+  const Built millimetres = buildIn(OdDb::kUnitsMillimeters, 1000.0);
+  EXPECT_EQ(millimetres.columns, metres.columns);
+  EXPECT_EQ(millimetres.samples, metres.samples);
+  for (const auto& pair : { std::make_pair(metres.leaves, millimetres.leaves),
+                            std::make_pair(metres.parts, millimetres.parts) })
+  {
+    EXPECT_NEAR(pair.second.minPoint().distanceTo(OdGePoint3d::kOrigin + pair.first.minPoint().asVector() * 1000.0),
+                0.0, 1e-3);
+    EXPECT_NEAR(pair.second.maxPoint().distanceTo(OdGePoint3d::kOrigin + pair.first.maxPoint().asVector() * 1000.0),
+                0.0, 1e-3);
+  }
+  EXPECT_NEAR(millimetres.leaves.minPoint().x, (4.05 + 0.005) * 1000.0, 1e-3) << "a clearance of 10 mm";
+}

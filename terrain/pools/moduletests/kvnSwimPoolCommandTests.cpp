@@ -334,3 +334,37 @@ TEST_F(SwimPoolCommandTest, AnEditThroughThePropertyServicesRebuildsThePoolAndUn
   EXPECT_NE(serviceEdit(id, "Pages/SwimPool/Swim Pool Params/Depth", "deep"), QString());
   EXPECT_DOUBLE_EQ(kvnDbSwimPool::cast(id.safeOpenObject())->getParameters().Depth, 2.0);
 }
+
+TEST_F(SwimPoolCommandTest, AThinOverflowWallAndAnUnspacedObjectEdgeEachSayOneLinePerBuild)
+{
+  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
+                        QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
+  const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
+  ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite));
+  SSwimPoolParameters p = pool->getParameters();
+  p.CopingType = SWIMPOOL_BORDER_INFINITY_SQUARE;
+  p.WallThickness = 0.15;
+  p.BuildMode = SWIMPOOL_BUILD_DRAFT;
+  pool->setParameters(p);
+  SSwimPoolEdge edge;
+  edge.EdgeType = SWIMPOOL_EDGE_OBJECT;
+  edge.StartParam = 0.0;
+  edge.EndParam = 1.0;
+  edge.opBlockName = OD_T("Lounger");
+  edge.opSpacing = 0.0;
+  OdArray<SSwimPoolEdge> edges;
+  edges.append(edge);
+  pool->setEdges(edges, false, false);
+  const int before = m_console->history().size();
+  pool->build(true);
+  pool->build(true);
+  const QStringList said = m_console->history().mid(before);
+  EXPECT_EQ(said.filter(QStringLiteral("thinner than the overflow channel; it is built 0.28 thick")).size(), 2)
+    << said.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(said.filter(QStringLiteral("needs a spacing of at least 0.001; no objects placed")).size(), 2);
+  pool->getEdges(edges, false);
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_TRUE(edges[0].placedObjects.isEmpty());
+  EXPECT_GT(pool->meshes().getMeshCount(), 0) << "the pool itself is built";
+}

@@ -13,7 +13,11 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+
+#include <cmath>
 
 #include <functional>
 
@@ -81,9 +85,15 @@ protected:
 
   // The pool's own fields at an older version, as the layout describes them.
   static void writeOwnFields(OdDbDwgFiler* f, int version, const SSwimPoolParameters& p, OdInt16 depthCount,
-                             OdInt16 edgeCount, OdInt64 solidLength, bool ifc)
+                             OdInt16 edgeCount, OdInt64 solidLength, bool ifc, const OdDbSpline* outline = nullptr)
   {
-    writeEmptySpline(f);
+    if (outline)
+    {
+      f->wrString(OD_T("OdDbSpline"));
+      outline->dwgOutFields(f);
+    }
+    else
+      writeEmptySpline(f);
     for (double v : { p.Elevation, p.AboveGround, p.HorizontalOffset, p.Depth, p.WaterLevel })
       f->wrDouble(v);
     if (version >= 7)
@@ -486,4 +496,75 @@ TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
   EXPECT_TRUE(copy->decks().isEmpty());
   EXPECT_TRUE(copy->cutEntities().isEmpty());
   EXPECT_EQ(copy->meshes().database(), other.get());
+}
+
+TEST_F(SwimPoolTest, UndoAndRedoOfSetHopperTakeTheHopperAwayAndBack)
+{
+  kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 10, 5));
+  const OdDbObjectId id = pool->objectId();
+  pool = kvnDbSwimPoolPtr();
+  m_pDb->startUndoRecord();
+  {
+    kvnDbSwimPoolPtr open = kvnDbSwimPool::cast(id.safeOpenObject(OdDb::kForWrite));
+    kvnDbXSplinePtr hopper = kvnDbXSpline::fromPassingPoints(pts({ { 2, 1, 0 }, { 4, 1, 0 }, { 3, 3, 0 } }),
+                                                             kvnOdDbSplineStaticEx::Sharp);
+    ASSERT_TRUE(open->setHopper(OdDbCurvePtr(hopper), 2.2));
+    ASSERT_FALSE(open->hopperOutline().isNull());
+  }
+  m_pDb->undo();
+  {
+    kvnDbSwimPoolPtr open = kvnDbSwimPool::cast(id.safeOpenObject());
+    EXPECT_TRUE(open->hopperOutline().isNull()) << "the undone hopper is gone";
+    EXPECT_FALSE(open->hasHopper());
+  }
+  ASSERT_TRUE(m_pDb->hasRedo());
+  m_pDb->redo();
+  {
+    kvnDbSwimPoolPtr open = kvnDbSwimPool::cast(id.safeOpenObject());
+    ASSERT_FALSE(open->hopperOutline().isNull()) << "the redone hopper is back";
+    EXPECT_TRUE(open->hasHopper());
+    EXPECT_DOUBLE_EQ(open->hopperDepth(), 2.2);
+  }
+}
+
+TEST_F(SwimPoolTest, TheFrozenReaderLeavesTheCuttingShapeToBeMadeWhenAskedFor)
+{
+  kvnDbSwimPoolPtr source = poolOver(rectangle(0, 0, 10, 5));
+  ASSERT_FALSE(source->outlineCache().isNull());
+  OdDbDatabasePtr frozenDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, frozenDb);
+  f->wrInt32(8);
+  f->wrInt64(kvnDbPolyShape::_Version);
+  f->wrInt32(kvnDbPolyShape::kSourceACopy);
+  f->wrInt32(kvnDbPolyShape::kContour);
+  f->wrInt64(0);
+  kvnDbSwimPool::createObject()->OdDbCurve::dwgOutFields(f);
+  // The outline as a drawing of the old layout holds it: a plain spline of its own.
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  {
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    double pointTol = 0.0, knotTol = 0.0;
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    source->outlineCache()->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol,
+                                         knotTol);
+    outline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  }
+  writeOwnFields(f, 8, source->getParameters(), 0, 0, 0, false, outline.get());
+  f->rewind();
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  addToModelSpace(pool);
+  ASSERT_EQ(pool->dwgInFields(f), eOk);
+  ASSERT_FALSE(pool->outlineCache().isNull());
+  TopoDS_Shape cut, expected;
+  pool->getCuttingShape(cut);
+  ASSERT_FALSE(cut.IsNull()) << "made from the outline when first asked for";
+  source->getCuttingShape(expected);
+  Bnd_Box a, b;
+  BRepBndLib::AddOptimal(cut, a, false, false);
+  BRepBndLib::AddOptimal(expected, b, false, false);
+  EXPECT_LT(a.CornerMin().Distance(b.CornerMin()), 1e-6);
+  EXPECT_LT(a.CornerMax().Distance(b.CornerMax()), 1e-6);
+  EXPECT_LT(a.CornerMin().X(), -0.29) << "outside the walls";
 }

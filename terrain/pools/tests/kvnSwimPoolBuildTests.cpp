@@ -12,6 +12,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdError.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -422,4 +424,155 @@ TEST_F(SwimPoolBuildTest, ARequestDuringABuildLeavesItAloneAForcedOneRunsOnceAft
     EXPECT_EQ(pool->meshes().getMeshCount(), meshes);
   }
   kvnDbSwimPool::setBuildProbe(nullptr);
+}
+
+namespace {
+
+// A straight cubic from (0, 0) to (length, 0).
+opencascade::handle<Geom_BSplineCurve> straightEdge(double length)
+{
+  OdGePoint3dArray poles;
+  for (double x : { 0.0, length / 3, 2 * length / 3, length })
+    poles.append(OdGePoint3d(x, 0, 0));
+  OdGeDoubleArray knots, weights;
+  for (double k : { 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0 })
+    knots.append(k);
+  return kvnOCTools::ocConvertCurve(3, false, poles, weights, knots, false);
+}
+
+} // namespace
+
+TEST_F(SwimPoolBuildTest, EdgeObjectsGoIntoThePoolsBlockOffsetInMetresAndNeedASpacing)
+{
+  OdDbBlockTableRecordPtr lounger = OdDbBlockTableRecord::createObject();
+  lounger->setName(OD_T("Lounger"));
+  OdDbBlockTableRecordPtr holder = OdDbBlockTableRecord::createObject();
+  holder->setName(OD_T("Garden"));
+  {
+    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    table->add(lounger);
+    table->add(holder);
+  }
+  struct Case
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double scale;
+    double spacing;
+    unsigned placed;
+  };
+  const Case cases[] = {
+    { "metres", OdDb::kUnitsMeters, 1.0, 3.0, 3 },
+    { "millimetres", OdDb::kUnitsMillimeters, 1000.0, 3.0, 3 },
+    { "no spacing", OdDb::kUnitsMeters, 1.0, 0.0, 0 },
+    { "a negative spacing", OdDb::kUnitsMeters, 1.0, -2.0, 0 },
+    { "a spacing below a thousandth", OdDb::kUnitsMeters, 1.0, 1e-4, 0 },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_pDb->setINSUNITS(c.units);
+    // The pool stands in a block of its own while model space is current.
+    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+    pool->setDatabaseDefaults(m_pDb);
+    holder->upgradeOpen();
+    holder->appendOdDbEntity(pool);
+    SSwimPoolEdge edge;
+    edge.EdgeType = SWIMPOOL_EDGE_OBJECT;
+    edge.opBlockId = lounger->objectId();
+    edge.opDistanceFromVertex = 2.0 * c.scale;
+    edge.opSpacing = c.spacing * c.scale;
+    const opencascade::handle<Geom_BSplineCurve> line = straightEdge(10.0 * c.scale);
+    ASSERT_FALSE(line.IsNull());
+    pool->placeEdgeObjects(line, line, 2.0 * c.scale, edge);
+    ASSERT_EQ(edge.placedObjects.size(), c.placed);
+    for (unsigned i = 0; i < edge.placedObjects.size(); ++i)
+    {
+      OdDbBlockReferencePtr ref = edge.placedObjects[i].safeOpenObject();
+      EXPECT_EQ(ref->ownerId(), holder->objectId()) << "beside the pool, not in the current space";
+      EXPECT_NEAR(ref->blockTransform().getCsOrigin().x, (2.0 + 3.0 * i) * c.scale, 1e-6 * c.scale);
+      EXPECT_NEAR(ref->blockTransform().getCsOrigin().y, -0.5 * c.scale, 1e-6 * c.scale) << "half a metre aside";
+    }
+  }
+}
+
+TEST_F(SwimPoolBuildTest, DepthSearchesEndAndFallBackToTheDepth)
+{
+  kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 9, 6));
+  SSwimPoolParameters p = pool->getParameters();
+  p.Depth = 1.6;
+  pool->setParameters(p);
+  // Every vertex 1 deep, so the fallback to Depth shows.
+  OdGeDoubleArray ones;
+  for (int i = 0; i < 4; ++i)
+    ones.append(1.0);
+  pool->setDepths(ones, false);
+  struct Case
+  {
+    const char* name;
+    std::vector<OdGePoint3d> poles;
+    std::vector<double> expected;
+  };
+  // The outline's vertices are (0,0) (9,0) (9,6) (0,6), each 1 below the top at 0.
+  const Case cases[] = {
+    { "no pole meets a vertex", { { 1, 1, 0 }, { 2, 1, 0 }, { 3, 2, 0 }, { 4, 2, 0 } }, { -1.6, -1.6, -1.6, -1.6 } },
+    { "one pole meets a vertex, the others meet it from both sides",
+      { { 9, 0, 0 }, { 2, 1, 0 }, { 3, 2, 0 }, { 4, 2, 0 } },
+      { -1.0, -1.6, -1.6, -1.6 } },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGePoint3dArray poles;
+    for (const OdGePoint3d& q : c.poles)
+      poles.append(OdGePoint3d(q.x, q.y, 5.0));
+    OdGeDoubleArray knots, weights;
+    for (double k : { 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0 })
+      knots.append(k);
+    opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(3, false, poles, weights, knots, false);
+    ASSERT_FALSE(curve.IsNull());
+    OdGeDoubleArray depths;
+    pool->getDepths(depths);
+    pool->AssignLinearElevation(curve, depths, 0.0);
+    for (int i = 1; i <= curve->NbPoles(); ++i)
+      EXPECT_NEAR(curve->Pole(i).Z(), c.expected[size_t(i - 1)], 1e-9) << "pole " << i;
+  }
+
+  // A hopper without per-point depths takes the hopper depth at every vertex.
+  kvnDbXSplinePtr hopper = kvnDbXSpline::fromPassingPoints(pts({ { 2, 1, 0 }, { 4, 1, 0 }, { 3, 3, 0 } }),
+                                                           kvnOdDbSplineStaticEx::Sharp);
+  ASSERT_TRUE(pool->setHopper(OdDbCurvePtr(hopper), 2.4));
+  pool->setHopperDepths(OdGeDoubleArray(), false);
+  OdGeDoubleArray hopperDepths;
+  pool->getHopperDepths(hopperDepths);
+  ASSERT_TRUE(hopperDepths.isEmpty());
+  opencascade::handle<Geom_BSplineCurve> hopperCurve = kvnOCTools::ocConvertCurve(pool->hopperOutline().get(), true);
+  ASSERT_FALSE(hopperCurve.IsNull());
+  pool->assignHopperElevation(hopperCurve);
+  for (int i = 1; i <= hopperCurve->NbPoles(); i += 3)
+    EXPECT_NEAR(hopperCurve->Pole(i).Z(), pool->topLevel() - 2.4, 1e-9) << "vertex pole " << i;
+}
+
+TEST_F(SwimPoolBuildTest, AWallThinnerThanTheOverflowChannelIsThickenedToHoldIt)
+{
+  // The channel's outer edge lies 0.26 m inside the wall.
+  kvnDbSwimPoolPtr thin = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) {
+    p.CopingType = SWIMPOOL_BORDER_INFINITY_SQUARE;
+    p.WallThickness = 0.15;
+  });
+  kvnDbSwimPoolPtr held = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) {
+    p.CopingType = SWIMPOOL_BORDER_INFINITY_SQUARE;
+    p.WallThickness = 0.28;
+  });
+  EXPECT_DOUBLE_EQ(thin->getParameters().WallThickness, 0.15) << "the record keeps what was asked";
+  // The wall volume row: the thin wall is built as the 0.28 one.
+  EXPECT_GT(row(thin.get(), 4), 0.0);
+  EXPECT_NEAR(row(thin.get(), 4), row(held.get(), 4), 1e-9 * row(held.get(), 4));
+  const TopoDS_Wire folded = kvnDbSwimPool::makeInfinityWallProfile(0.15, -2.0, 0.04, 0.08, 0.1, 0.18);
+  const TopoDS_Wire kept = kvnDbSwimPool::makeInfinityWallProfile(0.28, -2.0, 0.04, 0.08, 0.1, 0.18);
+  BRepBuilderAPI_MakeFace face(kept, true);
+  ASSERT_TRUE(face.IsDone());
+  EXPECT_TRUE(BRepCheck_Analyzer(face.Face()).IsValid());
+  BRepBuilderAPI_MakeFace foldedFace(folded, true);
+  EXPECT_FALSE(foldedFace.IsDone() && BRepCheck_Analyzer(foldedFace.Face()).IsValid()) << "why it is thickened";
 }

@@ -5,6 +5,8 @@
 #include "CObjectTerrainConstrain.h"
 
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <Bnd_Box.hxx>
 
 #include <cmath>
@@ -144,18 +146,25 @@ TEST_F(SwimPoolOutlineTest, MovingKeepsTheMeshesAndScalingAsksForARebuild)
   EXPECT_EQ(pool->buildVersion(), version + 1);
   pool->meshes().getGeomExtents(after);
   EXPECT_NEAR(after.minPoint().x, 100.0 - before.maxPoint().y, 1e-6) << "the meshes turned with the pool";
-  // The inner solid only moves by the image of the origin.
+  // The inner solid the stairs cut with turns with the pool, not only moved
+  // by the image of the origin.
   TopoDS_Shape solid;
   pool->getInnerSolid(solid);
   Bnd_Box a, b;
-  BRepBndLib::Add(solidBefore, a);
-  BRepBndLib::Add(solid, b);
+  BRepBndLib::AddOptimal(solidBefore, a, false, false);
+  BRepBndLib::AddOptimal(solid, b, false, false);
   double ax0, ay0, az0, ax1, ay1, az1, bx0, by0, bz0, bx1, by1, bz1;
   a.Get(ax0, ay0, az0, ax1, ay1, az1);
   b.Get(bx0, by0, bz0, bx1, by1, bz1);
-  EXPECT_NEAR(bx1 - bx0, ax1 - ax0, 1e-6) << "not turned";
-  EXPECT_NEAR(bx0 - ax0, 100.0, 1e-6);
-  EXPECT_NEAR(by0 - ay0, -100.0, 1e-6);
+  EXPECT_NEAR(bx0, 100.0 - ay1, 1e-6) << "turned a quarter about (100, 0)";
+  EXPECT_NEAR(bx1, 100.0 - ay0, 1e-6);
+  EXPECT_NEAR(by0, ax0 - 100.0, 1e-6);
+  EXPECT_NEAR(by1, ax1 - 100.0, 1e-6);
+  EXPECT_NEAR(bz0, az0, 1e-6);
+  GProp_GProps va, vb;
+  BRepGProp::VolumeProperties(solidBefore, va);
+  BRepGProp::VolumeProperties(solid, vb);
+  EXPECT_NEAR(vb.Mass(), va.Mass(), 1e-9 * std::fabs(va.Mass()));
 
   pool->transformBy(OdGeMatrix3d::scaling(2.0));
   EXPECT_TRUE(pool->needsRebuild());
