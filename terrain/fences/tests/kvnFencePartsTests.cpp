@@ -267,3 +267,33 @@ TEST_F(FencePartsTest, AMillimetreFenceIsTheMetreFenceAThousandTimesLarger)
   }
   EXPECT_NEAR(millimetres.leaves.minPoint().x, (4.05 + 0.005) * 1000.0, 1e-3) << "a clearance of 10 mm";
 }
+
+TEST_F(FencePartsTest, RectangularXBoardsTakeTheirThicknessAcrossAndTheirWidthAsHeight)
+{
+  struct Case
+  {
+    const char* name;
+    double thickness, width;
+  };
+  for (const Case& c : { Case{ "thin and high", 0.04, 0.15 }, Case{ "thick and low", 0.12, 0.05 } })
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbFencePtr fence = builtFence({ { 0, 0, 0 }, { 4, 0, 0 } }, [&](SFenceParameters& p) {
+      p.BoardType = SFenceParameters::kXBoards;
+      p.BoardXType = SFenceParameters::kRectangular;
+      p.BoardXTickness = c.thickness;
+      p.BoardXWidth = c.width;
+      p.RailNumbers = 0;
+    });
+    SFenceParameters p;
+    fence->getParams(p);
+    ASSERT_EQ(p.RailNumbers, 0) << "the rail cache holds only the X boards";
+    ASSERT_GT(fence->railMeshes().getMeshCount(), 0);
+    const OdGeExtents3d x = extentsOf(fence->railMeshes());
+    EXPECT_NEAR(x.minPoint().y, -c.thickness / 2, 1e-6) << "the thickness lies across the fence";
+    EXPECT_NEAR(x.maxPoint().y, c.thickness / 2, 1e-6);
+    // The two diagonals run from the lower to the upper rail's middle.
+    const double rise = p.ColumnHeight - p.RailLowerOffset - p.RailUpperOffset - p.RailHeight;
+    EXPECT_GT(x.maxPoint().z - x.minPoint().z, rise);
+  }
+}

@@ -368,3 +368,37 @@ TEST_F(SwimPoolCommandTest, AThinOverflowWallAndAnUnspacedObjectEdgeEachSayOneLi
   EXPECT_TRUE(edges[0].placedObjects.isEmpty());
   EXPECT_GT(pool->meshes().getMeshCount(), 0) << "the pool itself is built";
 }
+
+TEST_F(SwimPoolCommandTest, EveryEdgeFeatureIsBuiltWithoutAnInterimLine)
+{
+  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
+                        QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
+  const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
+  ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite));
+  SSwimPoolParameters p = pool->getParameters();
+  p.BuildMode = SWIMPOOL_BUILD_DRAFT;
+  pool->setParameters(p);
+  pool->build(true);
+  const int plain = pool->meshes().getMeshCount();
+  for (int kind = SWIMPOOL_EDGE_SAFETY_STEP; kind <= SWIMPOOL_EDGE_POOL; ++kind)
+  {
+    SCOPED_TRACE(kind);
+    SSwimPoolEdge edge;
+    edge.EdgeType = kind;
+    edge.StartParam = 1.0;
+    edge.EndParam = 4.0;
+    OdArray<SSwimPoolEdge> edges;
+    edges.append(edge);
+    pool->setEdges(edges, true, false);
+    const int before = m_console->history().size();
+    pool->build(true);
+    const QStringList said = m_console->history().mid(before);
+    EXPECT_TRUE(said.filter(QStringLiteral("not available")).isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("could not be built")).isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("the build failed")).isEmpty());
+    EXPECT_GT(pool->meshes().getMeshCount(), 0);
+    if (kind != SWIMPOOL_EDGE_NO_TOP)
+      EXPECT_NE(pool->meshes().getMeshCount(), plain) << "the feature adds its own meshes";
+  }
+}
