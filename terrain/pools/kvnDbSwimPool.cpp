@@ -72,15 +72,19 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 constexpr OdUInt64 kFiledEdgeBytes = 3 * 2 + 32 * kFiledDoubleBytes;
 constexpr OdUInt64 kFiledHandleBytes = 9;
 
-void writeHandles(OdDbDwgFiler* filer, const OdDbObjectIdArray& ids)
+// Links to other objects are soft pointers, so a copy into another drawing
+// maps them to what was copied along and drops the rest; an erased object is
+// filed as none.
+void writeIds(OdDbDwgFiler* filer, const OdDbObjectIdArray& ids)
 {
   filer->wrInt32(OdInt32(ids.size()));
   for (const OdDbObjectId& id : ids)
-    filer->wrDbHandle(id.getHandle());
+    filer->wrSoftPointerId(id.isErased() ? OdDbObjectId() : id);
 }
 
-// Handles become ids of the drawing being read; missing ones become null ids.
-bool readHandles(OdDbDwgFiler* filer, OdDbObjectIdArray& ids)
+// Records before version 9 hold plain handles, which become ids of the
+// drawing being read; missing ones become null ids.
+bool readIds(OdDbDwgFiler* filer, OdDbObjectIdArray& ids, int version)
 {
   const OdInt32 count = filer->rdInt32();
   if (!filerHoldsCount(filer, count, kFiledHandleBytes))
@@ -90,8 +94,13 @@ bool readHandles(OdDbDwgFiler* filer, OdDbObjectIdArray& ids)
   ids.reserve(unsigned(count));
   for (OdInt32 i = 0; i < count; ++i)
   {
-    const OdDbHandle handle = filer->rdDbHandle();
-    ids.append(db ? db->getOdDbObjectId(handle, false) : OdDbObjectId());
+    if (version >= 9)
+      ids.append(filer->rdSoftPointerId());
+    else
+    {
+      const OdDbHandle handle = filer->rdDbHandle();
+      ids.append(db ? db->getOdDbObjectId(handle, false) : OdDbObjectId());
+    }
   }
   return true;
 }
@@ -115,10 +124,6 @@ void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
     filer->wrDouble(v);
 }
 
-bool isCloneFiler(OdDbDwgFiler* filer)
-{
-  return filer->filerType() == OdDb::kDeepCloneFiler || filer->filerType() == OdDb::kWblockCloneFiler;
-}
 
 } // namespace
 
@@ -488,13 +493,13 @@ void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrString(e.opBlockName);
     for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
       filer->wrDouble(e.*field);
-    writeHandles(filer, e.placedObjects);
+    writeIds(filer, e.placedObjects);
   }
   f.meshes.dwgOutFields(filer);
   filer->wrBool(!f.hopperOutline.isNull());
   if (!f.hopperOutline.isNull())
     f.hopperOutline->dwgOutFields(filer);
-  writeHandles(filer, f.decks);
+  writeIds(filer, f.decks);
   filer->wrBool(bool(f.materialManager));
   if (f.materialManager)
     f.materialManager->dwgOutFields(filer);
@@ -507,7 +512,7 @@ void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt64(OdInt64(text.size()));
   if (!text.empty())
     filer->wrBytes(text.data(), OdUInt32(text.size()));
-  writeHandles(filer, f.cutEntities);
+  writeIds(filer, f.cutEntities);
   f.ifcData->dwgOutFields(filer);
 }
 
@@ -582,7 +587,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
         e.opBlockName = filer->rdString();
         for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
           e.*field = filer->rdDouble();
-        if (!readHandles(filer, e.placedObjects))
+        if (!readIds(filer, e.placedObjects, version))
           return eInvalidInput;
       }
     }
@@ -597,7 +602,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
         return hopper;
     }
     // A record without a hopper outline has none: undoing setHopper takes it away.
-    if (!readHandles(filer, f->decks))
+    if (!readIds(filer, f->decks, version))
       return eInvalidInput;
     if (filer->rdBool())
     {
@@ -639,7 +644,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
         solidUnread = f->innerSolid.IsNull();
       }
     }
-    if (version > 5 && !readHandles(filer, f->cutEntities))
+    if (version > 5 && !readIds(filer, f->cutEntities, version))
       return eInvalidInput;
     if (current && version > 7)
     {
@@ -653,16 +658,28 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  if (isCloneFiler(filer))
+  // A copy inside its drawing is a new element and leaves the decks, stairs
+  // and edge objects with the pool it was copied from. A copy into another
+  // drawing keeps the links its translation maps to objects copied along.
+  if (filer->filerType() == OdDb::kDeepCloneFiler)
   {
-    // A copy inside its drawing is a new element; a copy anywhere leaves the
-    // decks, stairs and edge objects with the pool it was copied from.
-    if (filer->filerType() == OdDb::kDeepCloneFiler)
-      f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
+    f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
     f->decks.clear();
     f->cutEntities.clear();
     for (SSwimPoolEdge& e : f->edges)
       e.placedObjects.clear();
+  }
+  if (filer->filerType() == OdDb::kIdXlateFiler)
+  {
+    auto dropNull = [](OdDbObjectIdArray& ids) {
+      for (int i = int(ids.size()) - 1; i >= 0; --i)
+        if (ids[unsigned(i)].isNull())
+          ids.removeAt(unsigned(i));
+    };
+    dropNull(f->decks);
+    dropNull(f->cutEntities);
+    for (SSwimPoolEdge& e : f->edges)
+      dropNull(e.placedObjects);
   }
   m_filed = std::move(f);
   m_topLevel = m_filed->params.topLevel();

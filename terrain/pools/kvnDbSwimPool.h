@@ -64,7 +64,7 @@ class kvnDbSwimPool : public kvnDbPolyShape,
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSwimPool);
 
-  static constexpr int kVersion = 8;
+  static constexpr int kVersion = 9;
   static constexpr OdUInt32 kBuildVersionModulus = 0xFFFFFFFFu;
 
   kvnDbSwimPool();

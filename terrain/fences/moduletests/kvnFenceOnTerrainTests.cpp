@@ -3,7 +3,11 @@
 // list and leaves it when erased.
 #include "kvnBorderTestFixture.h"
 
+#include "TTerrainAccess.h"
 #include "kvnDbFence.h"
+#include "kvnTestApplication.h"
+
+#include "OdError.h"
 
 namespace {
 
@@ -91,4 +95,40 @@ TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFen
   EXPECT_NEAR(placed[0].centre.y, 0.0, 1e-6) << "snapped onto the fence";
   EXPECT_TRUE(takeQueued().contains(QStringLiteral("FenceGate"))) << "ready for the next gate";
   EXPECT_EQ(m_console->workingSelectionSet(pDb)->numEntities(), 0u) << "the selection is cleared";
+}
+
+namespace {
+
+bool failingTerrain(OdDbDatabase*, double, double, double&) { throw OdError(eInvalidInput); }
+
+} // namespace
+
+TEST_F(FenceOnTerrainTest, EveryBuildResumesTheTerrainAndTheRenderSessionsItSuspended)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(pDb, square(40.0, 2.0), true);
+  kvnTestApplication& app = *kvnTestApplication::instance();
+  struct Case
+  {
+    const char* name;
+    bool fail;
+  };
+  for (const Case& c : { Case{ "a build", false }, Case{ "a failing build", true } })
+  {
+    SCOPED_TRACE(c.name);
+    const int suspended = app.renderSuspensions(), resumed = app.renderResumptions();
+    const int pending = kvnDbBorder::getTransactionsCount();
+    if (c.fail)
+      TTerrainAccess::setElevationFunction(failingTerrain);
+    const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), 0.0);
+    TTerrainAccess::setElevationFunction(nullptr);
+    EXPECT_GE(app.renderSuspensions() - suspended, 1);
+    EXPECT_EQ(app.renderResumptions() - resumed, app.renderSuspensions() - suspended) << "each rest ends";
+    EXPECT_EQ(kvnDbBorder::getTransactionsCount(), pending) << "the terrain's reactor is resumed";
+    EXPECT_FALSE(kvnDbBorder::doesHavePendingTransactions());
+    kvnDbFencePtr fence = kvnDbFence::cast(fenceId.safeOpenObject().get());
+    EXPECT_FALSE(fence->isBuilding());
+  }
 }

@@ -407,7 +407,7 @@ TEST_F(SwimPoolTest, DamagedRecordsAreRefusedAndNothingHalfReadIsKept)
     std::function<void(OdDbDwgFiler*)> write;
   };
   const Case cases[] = {
-    { "a newer version", [&](OdDbDwgFiler* f) { f->wrInt32(9); writeOwnFields(f, 8, p, 0, 0, 0, true); } },
+    { "a newer version", [&](OdDbDwgFiler* f) { f->wrInt32(10); writeOwnFields(f, 8, p, 0, 0, 0, true); } },
     { "a negative depth count", [&](OdDbDwgFiler* f) { f->wrInt32(8); writeOwnFields(f, 8, p, -1, 0, 0, true); } },
     { "more edges than the record holds",
       [&](OdDbDwgFiler* f) { f->wrInt32(8); writeOwnFields(f, 8, p, 0, 30000, 0, true); } },
@@ -496,6 +496,22 @@ TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
   EXPECT_TRUE(copy->decks().isEmpty());
   EXPECT_TRUE(copy->cutEntities().isEmpty());
   EXPECT_EQ(copy->meshes().database(), other.get());
+
+  // Copied along with its deck and stair, the copy links to their copies.
+  OdDbDatabasePtr third = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  ids.append(pool->decks()[0]);
+  ids.append(pool->cutEntities()[0]);
+  OdDbIdMappingPtr along = OdDbIdMapping::createObject();
+  along->setDestDb(third);
+  m_pDb->wblockCloneObjects(ids, third->getModelSpaceId(), *along, OdDb::kDrcIgnore);
+  OdDbIdPair poolPair(pool->objectId()), deckPair(pool->decks()[0]), stairPair(pool->cutEntities()[0]);
+  ASSERT_TRUE(along->compute(poolPair) && along->compute(deckPair) && along->compute(stairPair));
+  kvnDbSwimPoolPtr withDeck = poolPair.value().safeOpenObject();
+  ASSERT_EQ(withDeck->decks().size(), 1u);
+  EXPECT_EQ(withDeck->decks()[0], deckPair.value());
+  EXPECT_EQ(withDeck->decks()[0].database(), third.get());
+  ASSERT_EQ(withDeck->cutEntities().size(), 1u);
+  EXPECT_EQ(withDeck->cutEntities()[0], stairPair.value());
 }
 
 TEST_F(SwimPoolTest, UndoAndRedoOfSetHopperTakeTheHopperAwayAndBack)
