@@ -230,7 +230,8 @@ void kvnDbSwimPool::regenCuttingShape() const
       if (shape.ShapeType() == TopAbs_WIRE)
         wire = TopoDS::Wire(shape);
     }
-    wire = kvnOCTools::ocSimpleTranslateWire(wire, -20.0);
+    // 20 m below the outline to 20 m above it, in the drawing's units.
+    wire = kvnOCTools::ocSimpleTranslateWire(wire, -drawingLength(20.0));
     BRepBuilderAPI_MakeFace face(wire, true);
     if (!face.IsDone())
       return;
@@ -238,7 +239,7 @@ void kvnDbSwimPool::regenCuttingShape() const
     if (normal.isZeroLength())
       normal = OdGeVector3d::kZAxis;
     normal.normalize();
-    BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x, normal.y, normal.z) * 40.0);
+    BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x, normal.y, normal.z) * drawingLength(40.0));
     if (!prism.IsDone())
       return;
     ShapeFix_Shape fix(prism.Shape());

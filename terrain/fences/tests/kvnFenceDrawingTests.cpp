@@ -90,6 +90,11 @@ TEST_F(FenceDrawingTest, BoardsCountAndGatesDrawnOnlyWhenPlaced)
   const size_t withGates = shells(fence).size();
   // Rows: the four of every fence, then length and area of each opening, placed or not.
   ASSERT_EQ(fence->getBOMForRead().rowCount(), 8);
+  // The counts are rows of kind 0: no unit, no conversion.
+  const int kinds[8] = { 3, 2, 0, 0, 3, 2, 3, 2 };
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(fence->getBOMForRead().rowAt(i)->kind, kinds[i]) << "row " << i;
+  EXPECT_DOUBLE_EQ(fence->getBOMForRead().rowAt(2)->value, double(fence->columns().size()));
   ASSERT_TRUE(fence->materialManager()) << "the first build makes the six slots";
   EXPECT_EQ(fence->materialManager()->getCount(), 6);
   SFenceParameters p;

@@ -14,7 +14,9 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -363,6 +365,16 @@ TEST_F(SwimPoolBuildTest, AMetreAndAMillimetreDrawingOfOnePoolGiveTheSameMeshes)
     const double size = 1000.0 * (a.maxPoint() - a.minPoint()).length();
     EXPECT_NEAR((b.maxPoint() - b.minPoint()).length(), size, 1e-5 * size)
       << "the same shape a thousand times larger";
+    TopoDS_Shape cutM, cutMm;
+    metres->getCuttingShape(cutM);
+    millimetres->getCuttingShape(cutMm);
+    ASSERT_FALSE(cutM.IsNull());
+    ASSERT_FALSE(cutMm.IsNull());
+    Bnd_Box boxM, boxMm;
+    BRepBndLib::AddOptimal(cutM, boxM, false, false);
+    BRepBndLib::AddOptimal(cutMm, boxMm, false, false);
+    EXPECT_NEAR(boxMm.CornerMin().Z(), 1000.0 * boxM.CornerMin().Z(), 1e-3) << "the cutting shape reaches as far down";
+    EXPECT_NEAR(boxMm.CornerMax().Z(), 1000.0 * boxM.CornerMax().Z(), 1e-3);
   }
 }
 
