@@ -80,6 +80,15 @@ protected:
     return m_console->history().filter(QRegularExpression(QStringLiteral("^SwimPool time = "))).size();
   }
 
+  // A 10 x 5 pool drawn at the console, open for write.
+  kvnDbSwimPoolPtr drawnPool()
+  {
+    m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
+                          QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
+    const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
+    return pools.size() == 1 ? kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite)) : kvnDbSwimPoolPtr();
+  }
+
   OdDbDatabasePtr m_pDb;
 };
 
@@ -337,11 +346,8 @@ TEST_F(SwimPoolCommandTest, AnEditThroughThePropertyServicesRebuildsThePoolAndUn
 
 TEST_F(SwimPoolCommandTest, AThinOverflowWallAndAnUnspacedObjectEdgeEachSayOneLinePerBuild)
 {
-  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
-                        QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
-  const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
-  ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite));
+  kvnDbSwimPoolPtr pool = drawnPool();
+  ASSERT_FALSE(pool.isNull()) << transcript().toStdString();
   SSwimPoolParameters p = pool->getParameters();
   p.CopingType = SWIMPOOL_BORDER_INFINITY_SQUARE;
   p.WallThickness = 0.15;
@@ -371,11 +377,8 @@ TEST_F(SwimPoolCommandTest, AThinOverflowWallAndAnUnspacedObjectEdgeEachSayOneLi
 
 TEST_F(SwimPoolCommandTest, EveryEdgeFeatureIsBuiltWithoutAnInterimLine)
 {
-  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("0,0"), QStringLiteral("10,0"),
-                        QStringLiteral("10,5"), QStringLiteral("0,5"), QString()});
-  const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
-  ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(pools[0].safeOpenObject(OdDb::kForWrite));
+  kvnDbSwimPoolPtr pool = drawnPool();
+  ASSERT_FALSE(pool.isNull()) << transcript().toStdString();
   SSwimPoolParameters p = pool->getParameters();
   p.BuildMode = SWIMPOOL_BUILD_DRAFT;
   pool->setParameters(p);
