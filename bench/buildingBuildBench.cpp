@@ -179,7 +179,9 @@ bool checkedEqual(OpeningsFixture& f, benchmark::State& state)
 void Openings(benchmark::State& state)
 {
   const int n = int(state.range(0));
-  const bool oneBoolean = state.range(1) != 0;
+  // 0: the plain cut per tool (the reference), 1: the one boolean,
+  // 2: one cut per tool with the one boolean's options (the earlier reference).
+  const int form = int(state.range(1));
   OpeningsFixture fixture(n);
   if (!checkedEqual(fixture, state))
     return;
@@ -188,15 +190,18 @@ void Openings(benchmark::State& state)
   {
     TopoDS_Shape walls = fixture.walls;
     const double before = processCpuSeconds();
-    if (oneBoolean)
+    if (form == 1)
       kvnBuildingOpenings::cutAll(walls, fixture.tools);
+    else if (form == 2)
+      for (const TopoDS_Shape& tool : fixture.tools)
+        kvnBuildingOpenings::cutAll(walls, {tool});
     else
       kvnBuildingOpenings::cutOneByOne(walls, fixture.tools);
     cpu += processCpuSeconds() - before;
     benchmark::DoNotOptimize(walls);
   }
   state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(state.iterations());
-  state.SetLabel(oneBoolean ? "one boolean" : "one by one");
+  state.SetLabel(form == 1 ? "one boolean" : form == 2 ? "one by one, the boolean's options" : "one by one");
 }
 
 int triangles(const kvnDbBuilding& b)
@@ -302,7 +307,7 @@ void WindowsBuild(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Openings)->Args({20, 0})->Args({20, 1})->Args({100, 0})->Args({100, 1})->Args({200, 0})->Args({200, 1})
-  ->Unit(benchmark::kMillisecond)->Iterations(1);
+  ->Args({200, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WholeBuild)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)
   ->Iterations(2);
 

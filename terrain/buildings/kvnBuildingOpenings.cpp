@@ -135,15 +135,26 @@ int cutAll(TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools)
 
 int cutOneByOne(TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools)
 {
+  // The plain cut with the boolean's own defaults (one thread, full history,
+  // no oriented boxes), once as placed and once raised.
+  const auto plainCut = [&walls](const TopoDS_Shape& tool, bool raise) {
+    try
+    {
+      BRepAlgoAPI_Cut cut(walls, raise ? raised(tool) : tool);
+      if (!cut.IsDone() || cut.Shape().IsNull())
+        return false;
+      walls = cut.Shape();
+      return true;
+    }
+    catch (const Standard_Failure&)
+    {
+      return false;
+    }
+  };
   int left = 0;
   for (const TopoDS_Shape& tool : tools)
-  {
-    TopoDS_Shape result;
-    if (!tool.IsNull() && (cutWith(walls, {tool}, result) || cutWith(walls, {raised(tool)}, result)))
-      walls = result;
-    else
+    if (tool.IsNull() || !(plainCut(tool, false) || plainCut(tool, true)))
       ++left;
-  }
   return left;
 }
 

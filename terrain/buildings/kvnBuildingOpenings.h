@@ -26,7 +26,8 @@ void toolExtent(double wallThickness, double margin, double cutSize, double dept
 // tried once raised by 0.0001 and left out when that fails too. Answers the
 // number of tools left out.
 int cutAll(TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools);
-// One cut per tool as the walls were cut before: the reference for the one-boolean path.
+// One plain cut per tool, as the walls were cut before (the boolean's defaults,
+// the raised retry): the reference for the one-boolean path.
 int cutOneByOne(TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools);
 
 } // namespace kvnBuildingOpenings
