@@ -1451,9 +1451,11 @@ template <class T, unsigned int N> inline void prefetch(const SmallArray<T, N>& 
 template <class T> class ListWriter
 {
 public:
+  // Filled with one value (one plain loop) rather than element by element.
   ListWriter(OdArray<T>& list, std::size_t expected) : m_list(list)
   {
-    m_list.resize(static_cast<unsigned int>(std::max<std::size_t>(expected, 4)));
+    m_list.resize(0);
+    m_list.resize(static_cast<unsigned int>(std::max<std::size_t>(expected, 4)), T());
     m_next = m_list.asArrayPtr();
     m_end = m_next + m_list.size();
   }
@@ -1463,13 +1465,14 @@ public:
       grow();
     *m_next++ = value;
   }
+  std::size_t size() const { return m_next - m_list.getPtr(); }
   void finish() { m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr())); }
 
 private:
   void grow()
   {
     const std::size_t used = m_next - m_list.getPtr();
-    m_list.resize(static_cast<unsigned int>(used * 2));
+    m_list.resize(static_cast<unsigned int>(used * 2), T());
     m_next = m_list.asArrayPtr() + used;
     m_end = m_list.asArrayPtr() + m_list.size();
   }
@@ -1777,13 +1780,16 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     out.faceData.resize(nf * passes);
     OdGsMarker* markers = out.faceData.selectionMarkers.asArrayPtr();
     OdDbStub** materials = out.faceData.materials.asArrayPtr();
-    out.vertexList.reserve((mergedVertices ? nv : nf * 3) * passes);
+    // The drawn vertices and their texture coordinates likewise; the normals
+    // are written when all corners are in.
+    const std::size_t expectedVertices = std::size_t(mergedVertices ? nv : nf * 3) * passes;
+    ListWriter<OdGePoint3d> vertexList(out.vertexList, expectedVertices);
+    OdArray<OdGePoint3d> noUvqs;
+    ListWriter<OdGePoint3d> drawnUvqs(withAttributes ? out.vertexData.textureCoordinates : noUvqs,
+                                      withAttributes ? expectedVertices : 0);
     madeFrom.clear();
     if (withAttributes)
-    {
-      out.vertexData.reserve((mergedVertices ? nv : nf * 3) * passes);
-      madeFrom.reserve((mergedVertices ? nv : nf * 3) * passes);
-    }
+      madeFrom.reserve(expectedVertices);
     for (OdUInt32 pass = 0; pass < passes; ++pass)
     {
       const bool back = pass == 1;
@@ -1844,14 +1850,14 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
             }
             if (index < 0)
             {
-              index = static_cast<OdInt32>(out.vertexList.size());
+              index = static_cast<OdInt32>(vertexList.size());
               OdGePoint3d p = vertices[v].getPosition();
               if (back)
                 p -= f.getNormal() * d.backFaceOffset;
-              out.vertexList.append(p);
+              vertexList.put(p);
               if (withAttributes)
               {
-                out.vertexData.appendData(OdGeVector3d(), t);
+                drawnUvqs.put(t);
                 madeFrom.emplace_back(fi, v);
               }
               if (first && first->drawnIndex < 0)
@@ -1892,9 +1898,12 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     }
     faceList.finish();
     visibilities.finish();
+    vertexList.finish();
     if (withAttributes)
     {
+      drawnUvqs.finish();
       // Back faces (the second half) take the reversed normal of their front.
+      out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
       OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
       const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
       for (std::size_t i = 0; i < madeFrom.size(); ++i)
