@@ -724,6 +724,12 @@ public:
     ++m_size;
     return Found{next, true};
   }
+  // Asks for the line where key's search starts, so that a few searches
+  // wait on memory together rather than one after another.
+  void prefetch(const Key& key) const
+  {
+    __builtin_prefetch(&m_slots[mix(Hash()(key)) & (m_slots.size() - 1)]);
+  }
 
 private:
   static const Id kFree = 0xFFFFFFFFu;
@@ -785,6 +791,7 @@ public:
       *created = found.created;
     return found.id;
   }
+  void prefetch(Id a, Id b) const { m_of.prefetch((OdUInt64(std::min(a, b)) << 32) | std::max(a, b)); }
 
 private:
   OdArray<Edge>& m_edges;
@@ -907,16 +914,32 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
     return found.id;
   };
   EdgeMaker edge(d.edges, corners);
+  // The tables are far larger than the caches for big meshes: the next
+  // record's points and this loop's edges are asked for before they are
+  // looked up. Ids still come in the same order (vertices, then edges, each
+  // in loop order).
+  const OdInt32* list = faceList.getPtr();
+  const OdUInt32 listSize = faceList.size();
   auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
+    const OdUInt32 next = pos + n + 1;
+    if (next < listSize)
+    {
+      const OdUInt32 m = static_cast<OdUInt32>(std::abs(static_cast<OdInt64>(list[next])));
+      for (OdUInt32 i = 1; i <= m && next + i < listSize; ++i)
+        if (list[next + i] >= 0 && static_cast<OdUInt32>(list[next + i]) < np)
+          vertexOf.prefetch(points[list[next + i]]);
+    }
     vs.reserve(n);
     es.reserve(n);
     for (OdUInt32 i = 0; i < n; ++i)
     {
       vs.append(vertex(faceList[pos + 1 + i]));
-      if (i > 0)
-        es.append(edge(vs[i - 1], vs[i]));
       faceUvqs.append(uvqs ? (*uvqs)[faceList[pos + 1 + i]] : OdGePoint3d());
     }
+    for (OdUInt32 i = 0; i < n; ++i)
+      edge.prefetch(vs[i], vs[i + 1 < n ? i + 1 : 0]);
+    for (OdUInt32 i = 1; i < n; ++i)
+      es.append(edge(vs[i - 1], vs[i]));
     es.append(edge(vs[n - 1], vs[0]));
   };
   auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
