@@ -1749,6 +1749,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     OdGePoint3d drawnUvq;
   };
   std::vector<Slot> vertexSlots(nv);
+  bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   bool summed = false;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
@@ -1818,12 +1819,13 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
       const bool back = pass == 1;
       const bool sum = withAttributes && !back && !summed;
       drawn.clear();
-      if (mergedVertices)
+      if (mergedVertices && slotsDrawn)
         for (Slot& slot : vertexSlots)
         {
           slot.drawnGroup = kNoSurface;
           slot.drawnIndex = -1;
         }
+      slotsDrawn = true;
       for (Id fi = 0; fi < nf; ++fi)
       {
         if (fi + kPrefetchAhead < nf)
