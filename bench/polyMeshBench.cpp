@@ -1,7 +1,9 @@
 // The polygon mesh's hot loops: building from point, texture and face lists
 // with smoothing by creasing angle, and filling the shell data; each beside
 // a plain baseline over the same input (hash-merged vertices and edges with
-// one Newell normal per face; writing shell arrays of the same size).
+// one Newell normal per face; writing shell arrays of the same size: the
+// drawn points, normals and texture coordinates, the face list, the edge
+// visibilities, the face markers and materials).
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbDatabase.h"
@@ -167,7 +169,9 @@ void BM_ShellArraysBaseline(benchmark::State& state)
     OdArray<OdInt32> list;
     OdArray<OdUInt8> visibilities;
     OdArray<OdGsMarker> markers;
-    points.reserve(nv), uvs.reserve(nv), normals.reserve(nv), list.reserve(nf), markers.reserve(nfaces);
+    OdArray<OdDbStub*> materials;
+    points.reserve(nv), uvs.reserve(nv), normals.reserve(nv), list.reserve(nf), markers.reserve(nfaces),
+      materials.reserve(nfaces);
     for (unsigned int i = 0; i < nv; ++i)
     {
       points.append(v.vertexList[i]);
@@ -179,7 +183,10 @@ void BM_ShellArraysBaseline(benchmark::State& state)
     for (unsigned int i = 0; i < nfaces * 3; ++i)
       visibilities.append(1);
     for (unsigned int i = 0; i < nfaces; ++i)
+    {
       markers.append(i + 1);
+      materials.append(nullptr);
+    }
     benchmark::DoNotOptimize(list.asArrayPtr());
   }
   setFaces(state, static_cast<int>(state.range(0)));

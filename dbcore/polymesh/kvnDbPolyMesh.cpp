@@ -724,6 +724,12 @@ public:
     ++m_size;
     return Found{next, true};
   }
+  // Asks for the line where key's search starts, so that a few searches
+  // wait on memory together rather than one after another.
+  void prefetch(const Key& key) const
+  {
+    __builtin_prefetch(&m_slots[mix(Hash()(key)) & (m_slots.size() - 1)]);
+  }
 
 private:
   static const Id kFree = 0xFFFFFFFFu;
@@ -785,6 +791,7 @@ public:
       *created = found.created;
     return found.id;
   }
+  void prefetch(Id a, Id b) const { m_of.prefetch((OdUInt64(std::min(a, b)) << 32) | std::max(a, b)); }
 
 private:
   OdArray<Edge>& m_edges;
@@ -907,16 +914,32 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
     return found.id;
   };
   EdgeMaker edge(d.edges, corners);
+  // The tables are far larger than the caches for big meshes: the next
+  // record's points and this loop's edges are asked for before they are
+  // looked up. Ids still come in the same order (vertices, then edges, each
+  // in loop order).
+  const OdInt32* list = faceList.getPtr();
+  const OdUInt32 listSize = faceList.size();
   auto loop = [&](OdUInt32 pos, OdUInt32 n, auto& vs, auto& es, FaceUvqs& faceUvqs) {
+    const OdUInt32 next = pos + n + 1;
+    if (next < listSize)
+    {
+      const OdUInt32 m = static_cast<OdUInt32>(std::abs(static_cast<OdInt64>(list[next])));
+      for (OdUInt32 i = 1; i <= m && next + i < listSize; ++i)
+        if (list[next + i] >= 0 && static_cast<OdUInt32>(list[next + i]) < np)
+          vertexOf.prefetch(points[list[next + i]]);
+    }
     vs.reserve(n);
     es.reserve(n);
     for (OdUInt32 i = 0; i < n; ++i)
     {
       vs.append(vertex(faceList[pos + 1 + i]));
-      if (i > 0)
-        es.append(edge(vs[i - 1], vs[i]));
       faceUvqs.append(uvqs ? (*uvqs)[faceList[pos + 1 + i]] : OdGePoint3d());
     }
+    for (OdUInt32 i = 0; i < n; ++i)
+      edge.prefetch(vs[i], vs[i + 1 < n ? i + 1 : 0]);
+    for (OdUInt32 i = 1; i < n; ++i)
+      es.append(edge(vs[i - 1], vs[i]));
     es.append(edge(vs[n - 1], vs[0]));
   };
   auto loopNormal = [&](OdUInt32 pos, OdUInt32 n) {
@@ -1451,9 +1474,11 @@ template <class T, unsigned int N> inline void prefetch(const SmallArray<T, N>& 
 template <class T> class ListWriter
 {
 public:
+  // Filled with one value (one plain loop) rather than element by element.
   ListWriter(OdArray<T>& list, std::size_t expected) : m_list(list)
   {
-    m_list.resize(static_cast<unsigned int>(std::max<std::size_t>(expected, 4)));
+    m_list.resize(0);
+    m_list.resize(static_cast<unsigned int>(std::max<std::size_t>(expected, 4)), T());
     m_next = m_list.asArrayPtr();
     m_end = m_next + m_list.size();
   }
@@ -1463,13 +1488,14 @@ public:
       grow();
     *m_next++ = value;
   }
+  std::size_t size() const { return m_next - m_list.getPtr(); }
   void finish() { m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr())); }
 
 private:
   void grow()
   {
     const std::size_t used = m_next - m_list.getPtr();
-    m_list.resize(static_cast<unsigned int>(used * 2));
+    m_list.resize(static_cast<unsigned int>(used * 2), T());
     m_next = m_list.asArrayPtr() + used;
     m_end = m_list.asArrayPtr() + m_list.size();
   }
@@ -1723,6 +1749,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     OdGePoint3d drawnUvq;
   };
   std::vector<Slot> vertexSlots(nv);
+  bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
   std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
   bool summed = false;
   auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
@@ -1777,24 +1804,28 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     out.faceData.resize(nf * passes);
     OdGsMarker* markers = out.faceData.selectionMarkers.asArrayPtr();
     OdDbStub** materials = out.faceData.materials.asArrayPtr();
-    out.vertexList.reserve((mergedVertices ? nv : nf * 3) * passes);
+    // The drawn vertices and their texture coordinates likewise; the normals
+    // are written when all corners are in.
+    const std::size_t expectedVertices = std::size_t(mergedVertices ? nv : nf * 3) * passes;
+    ListWriter<OdGePoint3d> vertexList(out.vertexList, expectedVertices);
+    OdArray<OdGePoint3d> noUvqs;
+    ListWriter<OdGePoint3d> drawnUvqs(withAttributes ? out.vertexData.textureCoordinates : noUvqs,
+                                      withAttributes ? expectedVertices : 0);
     madeFrom.clear();
     if (withAttributes)
-    {
-      out.vertexData.reserve((mergedVertices ? nv : nf * 3) * passes);
-      madeFrom.reserve((mergedVertices ? nv : nf * 3) * passes);
-    }
+      madeFrom.reserve(expectedVertices);
     for (OdUInt32 pass = 0; pass < passes; ++pass)
     {
       const bool back = pass == 1;
       const bool sum = withAttributes && !back && !summed;
       drawn.clear();
-      if (mergedVertices)
+      if (mergedVertices && slotsDrawn)
         for (Slot& slot : vertexSlots)
         {
           slot.drawnGroup = kNoSurface;
           slot.drawnIndex = -1;
         }
+      slotsDrawn = true;
       for (Id fi = 0; fi < nf; ++fi)
       {
         if (fi + kPrefetchAhead < nf)
@@ -1844,14 +1875,14 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
             }
             if (index < 0)
             {
-              index = static_cast<OdInt32>(out.vertexList.size());
+              index = static_cast<OdInt32>(vertexList.size());
               OdGePoint3d p = vertices[v].getPosition();
               if (back)
                 p -= f.getNormal() * d.backFaceOffset;
-              out.vertexList.append(p);
+              vertexList.put(p);
               if (withAttributes)
               {
-                out.vertexData.appendData(OdGeVector3d(), t);
+                drawnUvqs.put(t);
                 madeFrom.emplace_back(fi, v);
               }
               if (first && first->drawnIndex < 0)
@@ -1892,9 +1923,12 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     }
     faceList.finish();
     visibilities.finish();
+    vertexList.finish();
     if (withAttributes)
     {
+      drawnUvqs.finish();
       // Back faces (the second half) take the reversed normal of their front.
+      out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
       OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
       const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
       for (std::size_t i = 0; i < madeFrom.size(); ++i)

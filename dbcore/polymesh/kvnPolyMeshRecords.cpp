@@ -148,16 +148,6 @@ void Vertex::dwgOutFields(OdDbDwgFiler* filer) const
 
 void Edge::appendFaceId(Id faceId, bool unique) { appendId(m_faceIds, faceId, unique); }
 
-OdGiVisibility Edge::visibilityAsGiVisibility() const
-{
-  switch (m_visibility)
-  {
-  case kInvisible: return kOdGiInvisible;
-  case kVisible: return kOdGiVisible;
-  default: return kOdGiSilhouette;
-  }
-}
-
 OdResult Edge::dwgInFields(OdDbDwgFiler* filer)
 {
   m_start = static_cast<Id>(filer->rdInt32());

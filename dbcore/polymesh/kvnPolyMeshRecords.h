@@ -112,7 +112,10 @@ public:
   Visibility visibility() const { return m_visibility; }
   void setVisibility(Visibility visibility) { m_visibility = visibility; }
   // A damaged value (only a damaged file can hold one) draws as silhouette.
-  OdGiVisibility visibilityAsGiVisibility() const;
+  OdGiVisibility visibilityAsGiVisibility() const
+  {
+    return m_visibility == kInvisible ? kOdGiInvisible : m_visibility == kVisible ? kOdGiVisible : kOdGiSilhouette;
+  }
   void printDebug() const {}
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
