@@ -1,6 +1,10 @@
 #include "kvnConsoleCommands.h"
 
 #include "OdDbAuditInfo.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
 
 #include "kvnConsoleDock.h"
 #include "kvnConsoleDocument.h"
@@ -334,6 +338,96 @@ struct Commands
                       .arg(point.z));
   }
 
+  // The drawing's current space, open for adding; null (and said) without a drawing.
+  OdDbBlockTableRecordPtr spaceToDrawIn(OdEdCommandContext* ctx) const
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to draw in."), true);
+      return OdDbBlockTableRecordPtr();
+    }
+    return OdDbBlockTableRecord::cast(doc->database()->currentSpaceId().openObject(OdDb::kForWrite));
+  }
+
+  // Segments from point to point until an empty answer.
+  void line(OdEdCommandContext* ctx)
+  {
+    OdDbBlockTableRecordPtr space = spaceToDrawIn(ctx);
+    if (space.isNull())
+      return;
+    OdGePoint3d from = ctx->userIO()->getPoint(OD_T("Specify first point:"));
+    for (;;)
+    {
+      OdGePoint3d to;
+      try
+      {
+        to = ctx->userIO()->getPoint(OD_T("Specify next point:"), OdEd::kInpThrowEmpty);
+      }
+      catch (const OdEdEmptyInput&)
+      {
+        return;
+      }
+      OdDbLinePtr segment = OdDbLine::createObject();
+      segment->setDatabaseDefaults(space->database());
+      segment->setStartPoint(from);
+      segment->setEndPoint(to);
+      space->appendOdDbEntity(segment);
+      from = to;
+    }
+  }
+
+  void circle(OdEdCommandContext* ctx)
+  {
+    OdDbBlockTableRecordPtr space = spaceToDrawIn(ctx);
+    if (space.isNull())
+      return;
+    const OdGePoint3d center = ctx->userIO()->getPoint(OD_T("Specify center point:"));
+    const double radius = ctx->userIO()->getDist(OD_T("Specify radius:"));
+    if (!(radius > 0.0) || !std::isfinite(radius))
+    {
+      console->output(QStringLiteral("The radius must be a positive number."), true);
+      return;
+    }
+    OdDbCirclePtr shape = OdDbCircle::createObject();
+    shape->setDatabaseDefaults(space->database());
+    shape->setCenter(center);
+    shape->setRadius(radius);
+    space->appendOdDbEntity(shape);
+  }
+
+  // Erases the working selection, or what is selected at the prompt.
+  void erase(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to erase from."), true);
+      return;
+    }
+    OdDbDatabase* db = doc->database();
+    OdDbSelectionSetPtr chosen = console->workingSelectionSet(db);
+    if (chosen.isNull() || chosen->numEntities() == 0)
+    {
+      OdDbCommandContextPtr dbCtx = OdDbCommandContext::cast(ctx);
+      if (dbCtx.isNull())
+        return;
+      chosen = dbCtx->dbUserIO()->select(OD_T("Select objects:"));
+    }
+    const OdDbObjectIdArray ids = chosen->objectIdArray();
+    console->clearSelection(db);
+    unsigned erased = 0;
+    for (const OdDbObjectId& id : ids)
+    {
+      OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+      if (object.isNull())
+        continue;
+      object->erase();
+      ++erased;
+    }
+    console->output(QStringLiteral("%1 object(s) erased.").arg(erased));
+  }
+
   void script(OdEdCommandContext* ctx)
   {
     const QString path = openPath(ctx, "Script file:");
@@ -374,5 +468,8 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));
   list.push_back(kvnConsoleCommand::create("dropgeom", OdEdCommand::kModal, bind(&Commands::dropgeom)));
   list.push_back(kvnConsoleCommand::create("script", kNoUndo, bind(&Commands::script)));
+  list.push_back(kvnConsoleCommand::create("line", OdEdCommand::kModal, bind(&Commands::line)));
+  list.push_back(kvnConsoleCommand::create("circle", OdEdCommand::kModal, bind(&Commands::circle)));
+  list.push_back(kvnConsoleCommand::create("erase", OdEdCommand::kModal, bind(&Commands::erase)));
   return list;
 }

@@ -2,8 +2,12 @@
 
 #include "kvnConsoleService.h"
 
+#include "ExDbUserIO.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
+#include "OdGiPathNode.h"
+#include "OdGsSelectionReactor.h"
+#include "OdGsView.h"
 #include "OdDbHandle.h"
 #include "OdEdKeywordList.h"
 #include "OdRxObjectImpl.h"
@@ -13,6 +17,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cmath>
 
 // While a prompt waits, queued calls for any object are delivered here
 // first: the call runs inside a try block, so an exception it throws never
@@ -208,6 +213,48 @@ void kvnConsoleInput::wake()
     m_waitLoop->quit();
 }
 
+namespace {
+
+// The top-level entities a view's selection reaches, each once, in hit order.
+class kvnTopIdCollector : public OdGsSelectionReactor
+{
+public:
+  OdDbObjectIdArray ids;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
+  {
+    const OdGiPathNode* p = &node;
+    while (p->parent())
+      p = p->parent();
+    if (OdDbStub* id = p->persistentDrawableId())
+      if (!ids.contains(OdDbObjectId(id)))
+        ids.append(OdDbObjectId(id));
+    return kSkipDrawable;
+  }
+};
+
+// A point typed at a selection prompt picks as a click there would: the
+// entity nearest under the pick box in the drawing's first view.
+OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb)
+{
+  OdGePoint3d point;
+  if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point))
+    return OdDbObjectIdArray();
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  OdGsView* pGs = view ? view->graphicsView() : nullptr;
+  OdGePoint2d screen;
+  if (!pGs || !view->worldToScreen(point, screen))
+    return OdDbObjectIdArray();
+  kvnTopIdCollector collector;
+  const OdGsDCPoint pixel(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
+  pGs->select(&pixel, 1, &collector, OdGsView::kPoint);
+  if (collector.ids.size() > 1)
+    collector.ids.resize(1);
+  return collector.ids;
+}
+
+} // namespace
+
 OdEdInputEvent kvnConsoleInput::textAnswer(const QString& text, const OdEdPromptInfo& prompt, bool fromWords)
 {
   const bool show = !fromWords || m_frames.empty() || m_frames.back().echo;
@@ -218,8 +265,9 @@ OdEdInputEvent kvnConsoleInput::textAnswer(const QString& text, const OdEdPrompt
     if (keywords.match(OdString::fromQString(text.trimmed()), index) == OdEdKeywordList::kNone)
     {
       OdDbDatabase* pDb = m_pConsole->selectionDatabase();
-      const OdDbObjectIdArray ids =
-        resolveSelection(text, pDb, pDb ? m_pConsole->newestEntity(pDb) : OdDbObjectId());
+      OdDbObjectIdArray ids = resolveSelection(text, pDb, pDb ? m_pConsole->newestEntity(pDb) : OdDbObjectId());
+      if (ids.isEmpty())
+        ids = pickAtTypedPoint(text, pDb);
       if (!ids.isEmpty())
       {
         if (show)

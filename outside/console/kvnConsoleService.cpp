@@ -286,6 +286,7 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
 
   bool failed = false;
   bool unknown = false;
+  const int errorLinesBefore = m_errorLines;
   try
   {
     if (command)
@@ -341,6 +342,9 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
     output(QStringLiteral("Unknown command \"%1\".").arg(name.toUpper()), true);
     failed = true;
   }
+  // A command that reported an error and returned did not do what was asked.
+  if (m_errorLines != errorLinesBefore)
+    failed = true;
 
   m_lastSecret = m_input->secretWordIndexes();
   m_input->popFrame();
@@ -385,6 +389,8 @@ void kvnConsoleService::scheduleQueue()
     m_queueTimer.start(0);
     return;
   }
+  if (m_scriptFailures > 0)
+    output(QStringLiteral("The script ended with %1 failed command(s).").arg(m_scriptFailures), true);
   m_scriptActive = false;
   emit scriptFinished();
 }
@@ -1087,8 +1093,12 @@ void kvnConsoleService::quitApplication()
     m_quitHandler();
     return;
   }
+  // A quit from a script whose commands failed ends the program with an error code.
+  const int code = m_scriptActive && m_scriptFailures > 0 ? 1 : 0;
+  if (code != 0)
+    output(QStringLiteral("The program ends after %1 failed script command(s).").arg(m_scriptFailures), true);
   if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void kvnConsoleService::setHostAppServices(OdDbHostAppServices* services)
@@ -1292,11 +1302,22 @@ void kvnConsoleService::printLine(const OdString& text, int destination)
 
 void kvnConsoleService::output(const QString& text, bool error)
 {
+  if (error)
+    ++m_errorLines;
   m_history.append(text);
   if (m_history.size() > kHistoryLines)
     m_history.erase(m_history.begin(), m_history.begin() + (m_history.size() - kHistoryLines));
   if (m_dock)
+  {
     m_dock->appendLine(text, error);
+    // Nobody may watch the dock while a script runs: its errors go to stderr too.
+    if (error && m_scriptActive)
+    {
+      const QByteArray line = text.toUtf8() + '\n';
+      std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+      std::fflush(stderr);
+    }
+  }
   else
   {
     const QByteArray line = text.toUtf8() + '\n';

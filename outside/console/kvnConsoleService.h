@@ -247,6 +247,8 @@ private:
   QStringList m_script;
   bool m_scriptActive = false;
   int m_scriptFailures = 0;
+  // Error lines written so far (a command that writes one failed).
+  int m_errorLines = 0;
 
   int m_depth = 0;
   std::vector<ActiveCommand> m_active;

@@ -9,6 +9,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 #include "OdGsModelImpl.h"
+#include "OdGsRecordStyle.h"
 #include "OdGsSelectionReactor.h"
 #include "OdRxObjectImpl.h"
 
@@ -213,6 +214,20 @@ const QImage& kvnViewCore::image()
     try
     {
       m_pHelper->update();
+      // Each frame drawn, with how many of its pixels are not the background.
+      KVN_VIEW_JOURNAL("IkvnView::frameDrawn", [&] {
+        const QImage& frame = m_pBitmap->image();
+        const QRgb background = odgsToQRgb(m_pBitmap->getBackgroundColor()) | 0xff000000u;
+        qint64 drawn = 0;
+        for (int y = 0; y < frame.height(); ++y)
+          for (int x = 0; x < frame.width(); ++x)
+            drawn += (frame.pixel(x, y) | 0xff000000u) != background ? 1 : 0;
+        QJsonObject a = viewArgs(this);
+        a.insert(QStringLiteral("width"), frame.width());
+        a.insert(QStringLiteral("height"), frame.height());
+        a.insert(QStringLiteral("drawnPixels"), double(drawn));
+        return a;
+      }());
     }
     catch (const OdError& e)
     {

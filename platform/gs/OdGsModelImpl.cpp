@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsCache, OdRxObject)
@@ -188,17 +189,39 @@ int OdGsSpatialIndex::levelOf(const OdGeExtents3d& e, int range[4]) const
   return int(m_levels.size()) - 1;  // not reached: the top grid has at most two cells a side
 }
 
-void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
+void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes, const ParallelFor& parallelFor)
 {
   clear();
+  const size_t n = nodes.size();
+  // The node reads (boxes, storage indexes) in parts; what follows reads arrays only.
+  const size_t kParallelNodes = 65536;
+  auto inParts = [&](const std::function<void(size_t, size_t)>& work) {
+    if (parallelFor && n >= kParallelNodes)
+      parallelFor(n, work);
+    else
+      work(0, n);
+  };
+  // Minimum and maximum do not depend on the order the parts are joined in.
   OdGeExtents3d all;
   size_t bounded = 0;
-  for (OdGsNode* pNode : nodes)
-    if (!pNode->isUnbounded() && pNode->extents().isValidExtents())
+  std::mutex joining;
+  inParts([&](size_t begin, size_t end) {
+    OdGeExtents3d part;
+    size_t count = 0;
+    for (size_t i = begin; i < end; ++i)
     {
-      all.addExt(pNode->extents());
-      ++bounded;
+      const OdGsNode* pNode = nodes[i];
+      if (!pNode->isUnbounded() && pNode->extents().isValidExtents())
+      {
+        part.addExt(pNode->extents());
+        ++count;
+      }
     }
+    std::lock_guard<std::mutex> lock(joining);
+    if (count)
+      all.addExt(part);
+    bounded += count;
+  });
   double w = 1.0, h = 1.0, cell = 1.0;
   if (bounded)
   {
@@ -226,23 +249,31 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
       break;
     cell *= 2.0;
   }
-  // Count, then fill: one pass over the nodes each.
-  std::vector<int> levelOfNode(nodes.size(), -1);
-  std::vector<int> ranges(nodes.size() * 4);
+  // Each node's level, cell range and storage index (-1: unbounded), then
+  // count and fill in node order.
+  std::vector<int> levelOfNode(n, -1);
+  std::vector<int> ranges(n * 4);
+  std::vector<OdUInt32> poolIndex(n);
+  inParts([&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+    {
+      const OdGsNode* pNode = nodes[i];
+      poolIndex[i] = pNode->m_poolIndex;
+      if (!pNode->isUnbounded() && pNode->extents().isValidExtents())
+        levelOfNode[i] = levelOf(pNode->extents(), &ranges[i * 4]);
+    }
+  });
   for (Level& level : m_levels)
     level.start.assign(size_t(level.nx) * level.ny + 1, 0);
-  for (size_t i = 0; i < nodes.size(); ++i)
+  for (size_t i = 0; i < n; ++i)
   {
-    OdGsNode* pNode = nodes[i];
-    if (pNode->isUnbounded() || !pNode->extents().isValidExtents())
+    if (levelOfNode[i] < 0)
     {
-      m_unbounded.push_back(pNode);
+      m_unbounded.push_back(nodes[i]);
       continue;
     }
-    int* r = &ranges[i * 4];
-    const int l = levelOf(pNode->extents(), r);
-    levelOfNode[i] = l;
-    Level& level = m_levels[size_t(l)];
+    const int* r = &ranges[i * 4];
+    Level& level = m_levels[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x)
         ++level.start[size_t(y) * level.nx + x + 1];
@@ -256,7 +287,7 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
   std::vector<std::vector<OdUInt32>> fill(m_levels.size());
   for (size_t l = 0; l < m_levels.size(); ++l)
     fill[l].assign(m_levels[l].start.begin(), m_levels[l].start.end() - 1);
-  for (size_t i = 0; i < nodes.size(); ++i)
+  for (size_t i = 0; i < n; ++i)
   {
     if (levelOfNode[i] < 0)
       continue;
@@ -265,9 +296,9 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes)
     std::vector<OdUInt32>& at = fill[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x)
-        level.items[at[size_t(y) * level.nx + x]++] = nodes[i]->m_poolIndex;
+        level.items[at[size_t(y) * level.nx + x]++] = poolIndex[i];
   }
-  m_built = nodes.size();
+  m_built = n;
 }
 
 void OdGsSpatialIndex::insert(OdGsNode* pNode)
@@ -1464,7 +1495,14 @@ void OdGsModelImpl::update()
     for (OdGsNode* pNode : m_nodes)
       if (pNode && pNode->m_indexed)
         indexed.push_back(pNode);
-    m_index.build(indexed);
+    const int threads = recordingThreads();
+    if (threads > 1)
+      m_index.build(indexed, [this, threads](size_t n, const std::function<void(size_t, size_t)>& work) {
+        const int parts = 2 * threads;
+        m_threads.run(parts, threads, [&](int i) { work(n * size_t(i) / size_t(parts), n * size_t(i + 1) / size_t(parts)); });
+      });
+    else
+      m_index.build(indexed);
     ++m_work.indexBuilds;
     m_work.nodesVisited += m_nodes.size();
   }

@@ -155,8 +155,12 @@ class OdGsSpatialIndex
 public:
   typedef std::vector<std::unique_ptr<OdGsNode[]>> Pool;
   explicit OdGsSpatialIndex(const Pool& pool) : m_pool(pool) {}
-  // Builds over the given nodes (their boxes; unbounded nodes apart).
-  void build(const std::vector<OdGsNode*>& nodes);
+  // Runs work over [0, n) in parts, on threads where it can.
+  typedef std::function<void(size_t n, const std::function<void(size_t begin, size_t end)>& work)> ParallelFor;
+  // Builds over the given nodes (their boxes; unbounded nodes apart); the
+  // boxes are read in parts through parallelFor when given. The index is the
+  // same with or without it.
+  void build(const std::vector<OdGsNode*>& nodes, const ParallelFor& parallelFor = ParallelFor());
   void insert(OdGsNode* pNode);
   // Appends the indexed nodes whose box may meet the box (each once, using
   // the stamp), and every unbounded node; counts the entries tested.

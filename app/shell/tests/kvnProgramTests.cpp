@@ -1,8 +1,18 @@
 // The built program run as a user runs it: started, driven through the
 // console's script, ended; its exit code and the files it leaves are checked.
+#include "kvnApplication.h"
 #include "kvnShellTestSupport.h"
 
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLine.h"
+#include "OdRxClass.h"
+
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +53,22 @@ public:
   QString home() const { return m_dir.path(); }
   QString config() const { return m_dir.path() + "/config"; }
   QString scriptPath() const { return m_dir.path() + "/quit.scr"; }
+  QString journalPath() const { return m_dir.path() + "/calls.jsonl"; }
+
+  // The journal's calls of one name, each with its arguments, in order.
+  QList<QJsonObject> journalCalls(const QString& call) const
+  {
+    QList<QJsonObject> calls;
+    QFile file(journalPath());
+    if (!file.open(QIODevice::ReadOnly))
+      return calls;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value("call").toString() == call)
+        calls.append(entry.value("args").toObject());
+    }
+    return calls;
+  }
   QString settingsFile() const { return config() + "/MirrelOrbis/settings/MirrelOrbis.ini"; }
 
   // Runs program (or program through wrapper) and waits for it to end.
@@ -57,6 +83,7 @@ public:
     env.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert("KVN_CONSOLE_SCRIPT", scriptPath());
+    env.insert("KVN_CALL_JOURNAL", journalPath());
     env.remove("KVN_HEADLESS");
     QProcess process;
     process.setProcessEnvironment(env);
@@ -179,6 +206,78 @@ TEST(QuillonOrbisProgram, savedDrawingCarriesTheVersionEntryAndOpensAgain)
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
   EXPECT_FALSE(result.output.contains("rror")) << result.output.toStdString();
+}
+
+// What a user types: two lines and a circle drawn, the view zoomed to them
+// and regenerated, one line picked by a point on it and erased, the drawing
+// saved and the program ended. Each step leaves its trace: a frame with the
+// drawing in it, and a saved drawing holding what was drawn and not what the
+// pick erased.
+TEST(QuillonOrbisProgram, drawsRendersPicksAndSavesThroughTheConsoleAndExitsWithZero)
+{
+  ProgramRun run;
+  QDir().mkpath(run.home() + "/Documents");
+  const QString drawing = run.home() + "/Documents/picked.dwg";
+  run.setScript({"qnew", "line 0,0 10,0", "", "line 0,5 10,5", "", "circle 20,20 3", "zoom e", "regen",
+                 "erase", "5,5", "", "saveas \"" + drawing + "\"", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+  bool drawnFrame = false;
+  for (const QJsonObject& frame : run.journalCalls("IkvnView::frameDrawn"))
+    drawnFrame = drawnFrame || frame.value("drawnPixels").toDouble() > 0;
+  EXPECT_TRUE(drawnFrame) << "no frame showed the drawing";
+  EXPECT_FALSE(run.journalCalls("IkvnViewSystem::zoomExtents").isEmpty());
+
+  ASSERT_TRUE(QFileInfo::exists(drawing)) << result.output.toStdString();
+  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(drawing));
+  ASSERT_FALSE(pDb.isNull());
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  QStringList shown;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr entity = it->entity();
+    if (OdDbLinePtr line = OdDbLine::cast(entity))
+      shown << QString("line %1,%2 %3,%4")
+                 .arg(line->startPoint().x)
+                 .arg(line->startPoint().y)
+                 .arg(line->endPoint().x)
+                 .arg(line->endPoint().y);
+    else if (OdDbCirclePtr circle = OdDbCircle::cast(entity))
+      shown << QString("circle %1,%2 %3").arg(circle->center().x).arg(circle->center().y).arg(circle->radius());
+    else
+      shown << entity->isA()->name().toQString();
+  }
+  EXPECT_EQ(shown, QStringList({"line 0,0 10,0", "circle 20,20 3"})) << result.output.toStdString();
+}
+
+// A script whose commands fail says so where the caller sees it and ends the
+// program with an error code; the commands after a failure still run.
+TEST(QuillonOrbisProgram, aScriptWithFailedCommandsEndsWithAnErrorCode)
+{
+  const struct
+  {
+    const char* failing;
+    const char* reported;
+  } cases[] = {
+    {"nosuchcommand", "Unknown command \"NOSUCHCOMMAND\""},
+    {"qsave", "There is no drawing to save."},
+    {"line 0,0 1,0", "There is no drawing to draw in."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    ProgramRun run;
+    QDir().mkpath(run.home() + "/Documents");
+    const QString drawing = run.home() + "/Documents/after.dwg";
+    run.setScript({c.failing, "qnew", "qsave \"" + drawing + "\"", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(c.reported)) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("failed script command")) << result.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(drawing)) << result.output.toStdString();
+  }
 }
 
 } // namespace

@@ -205,6 +205,50 @@ TEST_F(GsModelTest, SpatialIndexAnswersAsAPlainScanOnRandomBoxes)
   EXPECT_GT(model().work().indexBuilds, builds);
 }
 
+// An index of many nodes reads their boxes on the model's threads: it answers
+// as a plain scan, and the same nodes in the same order as one built on one
+// thread over the same drawing.
+TEST_F(GsModelTest, SpatialIndexBuiltOnThreadsAnswersAsOneBuiltOnOneThread)
+{
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 70000; ++i)
+  {
+    // Mostly short lines, every tenth one long, spanning many cells.
+    const double size = i % 10 == 0 ? unit(rng) * 300.0 : unit(rng) * 0.5;
+    const double cx = unit(rng) * 1000.0, cy = unit(rng) * 1000.0;
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(cx - size, cy - size * unit(rng), 0.0));
+    p->setEndPoint(OdGePoint3d(cx + size * unit(rng), cy + size, 0.0));
+    append(p);
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  model().setRecordingThreads(4);
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  OdGsViewPtr pOneView = m_pDevice->createView();
+  m_pDevice->addView(pOneView);
+  OdGsModelPtr pOne = m_pDevice->createModel();
+  OdGsModelImpl& one = static_cast<OdGsModelImpl&>(*pOne);
+  one.setRecordingThreads(1);
+  ASSERT_TRUE(pOneView->add(pSpace, pOne));
+  model().update();
+  one.update();
+  for (int q = 0; q < 60; ++q)
+  {
+    const double x = unit(rng) * 1100.0 - 50.0, y = unit(rng) * 1100.0 - 50.0, size = unit(rng) * 40.0;
+    expectQueryMatchesScan(x, y, x + size, y + size, "on threads");
+    std::vector<OdGsNode*> threaded, single;
+    model().query(x, y, x + size, y + size, threaded);
+    one.query(x, y, x + size, y + size, single);
+    ASSERT_EQ(threaded.size(), single.size());
+    for (size_t i = 0; i < threaded.size(); ++i)
+      EXPECT_EQ(threaded[i]->id(), single[i]->id());
+  }
+  EXPECT_EQ(model().work().indexBuilds, one.work().indexBuilds);
+  pOneView->eraseAll();
+  m_pDevice->eraseView(pOneView);
+}
+
 // A drawing of n lines on a grid, the first five on layer "Fence", shown in
 // the view; erasing, modifying, highlighting a few lines and changing the
 // layer must record and visit the same nodes whatever n is.
