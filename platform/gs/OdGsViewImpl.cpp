@@ -1229,9 +1229,9 @@ bool OdGsViewImpl::add(OdGiDrawable* pSceneGraph, OdGsModel* pModel)
   if (!entry.id)
     entry.transient = pSceneGraph;
   entry.pModel = pImpl == m_pOwnModel.get() ? nullptr : pImpl;
-  for (const Added& a : m_added)
-    if (a.pModel == entry.pModel && ((entry.id && a.id == entry.id) || (!entry.id && a.transient.get() == pSceneGraph)))
-      return true;
+  const void* key = entry.id ? static_cast<const void*>(entry.id) : static_cast<const void*>(pSceneGraph);
+  if (!m_addedKeys.insert({entry.pModel, key}).second)
+    return true;
   pImpl->setContext(userGiContext());
   pImpl->setViewport(&viewport());
   if (entry.pModel)
@@ -1254,6 +1254,7 @@ bool OdGsViewImpl::erase(OdGiDrawable* sceneGraph)
       if (pImpl)
         pImpl->removeRoot(sceneGraph, this);
       OdGsModelImpl* pHeld = it->pModel;
+      m_addedKeys.erase({pHeld, id ? static_cast<const void*>(id) : static_cast<const void*>(sceneGraph)});
       m_added.erase(it);
       if (pHeld)
         pHeld->release();
@@ -1267,6 +1268,7 @@ void OdGsViewImpl::eraseAll()
 {
   std::vector<Added> added;
   added.swap(m_added);
+  m_addedKeys.clear();
   for (Added& a : added)
   {
     OdGsModelImpl* pImpl = a.pModel ? a.pModel : m_pOwnModel.get();

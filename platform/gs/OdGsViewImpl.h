@@ -11,6 +11,7 @@
 #include "OdStaticRxObject.h"
 
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 class OdGsViewImpl;
@@ -176,6 +177,15 @@ protected:
   DefaultLightingType m_lighting = kTwoLights;
   std::set<OdDbStub*> m_frozenLayers;
   std::vector<Added> m_added;
+  // What m_added holds, by (model, drawable key), so adding stays constant time per drawable.
+  struct AddedKeyHash
+  {
+    size_t operator()(const std::pair<const OdGsModelImpl*, const void*>& k) const
+    {
+      return std::hash<const void*>()(k.second) ^ (std::hash<const void*>()(k.first) << 1);
+    }
+  };
+  std::unordered_set<std::pair<const OdGsModelImpl*, const void*>, AddedKeyHash> m_addedKeys;
   OdSmartPtr<OdGsModelImpl> m_pOwnModel;
   OdStaticRxObject<OdGsViewportOfView> m_viewport;
 };

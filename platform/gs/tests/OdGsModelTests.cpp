@@ -395,6 +395,28 @@ TEST_F(GsModelWorkTest, ClosingAViewOfManyDrawablesAddedOneByOneIsLinear)
     EXPECT_EQ(p->gsNode(), nullptr);
 }
 
+// A view holds each drawable once per model; one erased can be added again.
+TEST_F(GsModelTest, AViewHoldsADrawableOncePerModel)
+{
+  addBox(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  OdGiDrawable* pBox = m_drawables.back().get();
+  OdGsViewImpl& view = dynamic_cast<OdGsViewImpl&>(*m_pView);
+  OdGsModelPtr pOther = m_pDevice->createModel();
+  EXPECT_TRUE(m_pView->add(pBox, m_pModel));
+  EXPECT_EQ(view.addedDrawables().size(), 1u);
+  EXPECT_TRUE(m_pView->add(pBox, pOther));
+  EXPECT_EQ(view.addedDrawables().size(), 2u);
+  EXPECT_TRUE(m_pView->erase(pBox));
+  EXPECT_EQ(view.addedDrawables().size(), 1u);
+  EXPECT_TRUE(m_pView->add(pBox, m_pModel));
+  EXPECT_TRUE(m_pView->add(pBox, pOther));
+  EXPECT_EQ(view.addedDrawables().size(), 2u);
+  m_pView->eraseAll();
+  EXPECT_TRUE(view.addedDrawables().empty());
+  EXPECT_TRUE(m_pView->add(pBox, m_pModel));
+  EXPECT_EQ(view.addedDrawables().size(), 1u);
+}
+
 namespace
 {
 // Draws a nested transient drawable it makes for the draw and lets go of
