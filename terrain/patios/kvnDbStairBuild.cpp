@@ -19,6 +19,7 @@
 #include "OdError.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
@@ -33,6 +34,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <exception>
 #include <vector>
 #ifdef _OPENMP
 #include <omp.h>
@@ -62,8 +64,10 @@ TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
   if (solid.IsNull() || cut.IsNull())
     return solid;
   BRepAlgoAPI_Common common(solid, cut);
-  // A failed clip keeps the unclipped part.
-  return common.IsDone() ? common.Shape() : solid;
+  // A failed clip keeps the unclipped part. A clipped part may share faces
+  // and edges of the cut with the others: it gets its own, so that the parts
+  // can be meshed on different threads.
+  return common.IsDone() ? BRepBuilderAPI_Copy(common.Shape(), Standard_False).Shape() : solid;
 }
 
 // The areas of a part's faces, sorted by where they face: up, down, and
@@ -322,35 +326,69 @@ bool kvnDbStair::runBuild(QString& failure)
       }
     }
     m_phaseTimes.coverings = int(phase.restart());
-    // The meshes are registered one by one, each small: the mesh code's own
-    // parallel loops would start a team per mesh for a few hundred points.
-    const kvnSerialRegionsScope serialMeshing;
+    // The parts are meshed on the threads, the body (the largest) first; their
+    // meshes are made and numbered here in order (treads, risers, body), so the
+    // cache is the same on any number of threads.
     const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
+    std::vector<std::shared_ptr<kvnOCTextureManager>> parts(coverings.size() + 1);
     for (size_t i = 0; i < coverings.size(); ++i)
     {
       if (coverings[i].IsNull())
         continue;
-      auto textures = std::make_shared<kvnOCTextureManager>();
-      textures->Init(m_filed.materialManager);
-      textures->AddAllFaces(coverings[i]);
-      textures->setTexturedSpace(space);
-      textures->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
-      meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+      parts[i] = std::make_shared<kvnOCTextureManager>();
+      parts[i]->Init(m_filed.materialManager);
+      parts[i]->AddAllFaces(coverings[i]);
+      parts[i]->setTexturedSpace(space);
+      parts[i]->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
+    }
+    const size_t bodyPart = coverings.size();
+    parts[bodyPart] = std::make_shared<kvnOCTextureManager>();
+    parts[bodyPart]->Init(m_filed.materialManager);
+    parts[bodyPart]->AddAllFaces(solid);
+    parts[bodyPart]->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
+    parts[bodyPart]->setMaterialRefID(kMassiveStair);
+    const bool covered = p.ThicknessCovering > kMinCovering;
+    std::vector<std::vector<CEntityMeshManager::SMeshedGroup>> meshed(parts.size());
+    std::vector<std::exception_ptr> errors(parts.size());
+    const int partCount = int(parts.size());
+#pragma omp parallel for schedule(dynamic)
+    for (int task = 0; task < partCount; ++task)
+    {
+      const size_t part = task == 0 ? bodyPart : size_t(task - 1);
+      try
+      {
+        if (parts[part])
+          meshed[part] =
+            CEntityMeshManager::meshGroups(parts[part], deflection, kAngularDeflection, false, 0.0, 0.0, false);
+      }
+      catch (...)
+      {
+        errors[part] = std::current_exception();
+      }
+    }
+    // The first failure in the order the parts are registered.
+    for (const std::exception_ptr& error : errors)
+      if (error)
+        std::rethrow_exception(error);
+    // The small meshes are made one by one: the mesh code's own parallel
+    // loops would start a team per mesh for a few hundred points.
+    const kvnSerialRegionsScope serialMeshing;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+      if (!parts[i])
+        continue;
+      meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
+      if (i == bodyPart)
+        continue;
       // Summed in order: the same rows on any number of threads.
       FaceAreas& sum = i < treadCount ? treads : risers;
       sum.up += coveringAreas[i].up;
       sum.front += coveringAreas[i].front;
     }
-    auto textures = std::make_shared<kvnOCTextureManager>();
-    textures->Init(m_filed.materialManager);
-    textures->AddAllFaces(solid);
-    textures->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
-    textures->setMaterialRefID(kMassiveStair);
-    meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
     if (meshes.getMeshCount() == 0)
       throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
-    const bool covered = p.ThicknessCovering > kMinCovering;
+    // After the meshing, which writes to the body's faces and edges.
     body = faceAreas(solid, curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
     m_phaseTimes.meshing = int(phase.elapsed());
   }, failure);
