@@ -116,7 +116,7 @@ void StairBuild(benchmark::State& state)
     state.SkipWithError("the meshes differ between thread counts");
     return;
   }
-  double body = 0, coverings = 0, meshing = 0;
+  double body = 0, coverings = 0, meshing = 0, bodyMesh = 0;
   for (auto _ : state)
   {
     stair->Build(true);
@@ -124,10 +124,13 @@ void StairBuild(benchmark::State& state)
     body += stair->lastPhaseTimes().body;
     coverings += stair->lastPhaseTimes().coverings;
     meshing += stair->lastPhaseTimes().meshing;
+    bodyMesh += stair->lastPhaseTimes().bodyMesh;
   }
   state.counters["body_ms"] = body / double(state.iterations());
   state.counters["coverings_ms"] = coverings / double(state.iterations());
   state.counters["meshing_ms"] = meshing / double(state.iterations());
+  // Made beside the coverings' sweeps, inside coverings_ms.
+  state.counters["body_mesh_ms"] = bodyMesh / double(state.iterations());
   state.counters["steps"] = kvnDbStair::stepCount(height, rise);
   state.counters["meshes"] = reference.count;
   state.counters["triangles"] = double(reference.triangleCount());

@@ -304,9 +304,35 @@ bool kvnDbStair::runBuild(QString& failure)
     std::vector<TopoDS_Shape> coverings(quads.size());
     std::vector<FaceAreas> coveringAreas(quads.size());
     const int count = int(quads.size());
+    // The body's mesh, the largest, is made on one thread beside the sweeps.
+    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+    auto bodyPart = std::make_shared<kvnOCTextureManager>();
+    bodyPart->Init(m_filed.materialManager);
+    bodyPart->AddAllFaces(solid);
+    bodyPart->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
+    bodyPart->setMaterialRefID(kMassiveStair);
+    std::vector<CEntityMeshManager::SMeshedGroup> bodyMeshed;
+    std::exception_ptr bodyError;
 #pragma omp parallel for schedule(dynamic)
-    for (int i = 0; i < count; ++i)
+    for (int task = 0; task <= count; ++task)
     {
+      if (task == 0)
+      {
+        QElapsedTimer own;
+        own.start();
+        try
+        {
+          bodyMeshed =
+            CEntityMeshManager::meshGroups(bodyPart, deflection, kAngularDeflection, false, 0.0, 0.0, false);
+        }
+        catch (...)
+        {
+          bodyError = std::current_exception();
+        }
+        m_phaseTimes.bodyMesh = int(own.elapsed());
+        continue;
+      }
+      const int i = task - 1;
       try
       {
         TopoDS_Shape quad = quads[size_t(i)];
@@ -326,12 +352,11 @@ bool kvnDbStair::runBuild(QString& failure)
       }
     }
     m_phaseTimes.coverings = int(phase.restart());
-    // The parts are meshed on the threads, the body (the largest) first; their
-    // meshes are made and numbered here in order (treads, risers, body), so the
-    // cache is the same on any number of threads.
-    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+    // The coverings are meshed on the threads; all meshes are made and
+    // numbered here in order (treads, risers, body), so the cache is the same
+    // on any number of threads.
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
-    std::vector<std::shared_ptr<kvnOCTextureManager>> parts(coverings.size() + 1);
+    std::vector<std::shared_ptr<kvnOCTextureManager>> parts(coverings.size());
     for (size_t i = 0; i < coverings.size(); ++i)
     {
       if (coverings[i].IsNull())
@@ -342,29 +367,25 @@ bool kvnDbStair::runBuild(QString& failure)
       parts[i]->setTexturedSpace(space);
       parts[i]->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
     }
-    const size_t bodyPart = coverings.size();
-    parts[bodyPart] = std::make_shared<kvnOCTextureManager>();
-    parts[bodyPart]->Init(m_filed.materialManager);
-    parts[bodyPart]->AddAllFaces(solid);
-    parts[bodyPart]->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
-    parts[bodyPart]->setMaterialRefID(kMassiveStair);
+    parts.push_back(bodyPart);
+    const size_t bodyIndex = parts.size() - 1;
     const bool covered = p.ThicknessCovering > kMinCovering;
     std::vector<std::vector<CEntityMeshManager::SMeshedGroup>> meshed(parts.size());
+    meshed[bodyIndex] = std::move(bodyMeshed);
     std::vector<std::exception_ptr> errors(parts.size());
-    const int partCount = int(parts.size());
+    errors[bodyIndex] = bodyError;
 #pragma omp parallel for schedule(dynamic)
-    for (int task = 0; task < partCount; ++task)
+    for (int part = 0; part < int(bodyIndex); ++part)
     {
-      const size_t part = task == 0 ? bodyPart : size_t(task - 1);
       try
       {
-        if (parts[part])
-          meshed[part] =
-            CEntityMeshManager::meshGroups(parts[part], deflection, kAngularDeflection, false, 0.0, 0.0, false);
+        if (parts[size_t(part)])
+          meshed[size_t(part)] = CEntityMeshManager::meshGroups(parts[size_t(part)], deflection, kAngularDeflection,
+                                                                false, 0.0, 0.0, false);
       }
       catch (...)
       {
-        errors[part] = std::current_exception();
+        errors[size_t(part)] = std::current_exception();
       }
     }
     // The first failure in the order the parts are registered.
@@ -379,7 +400,7 @@ bool kvnDbStair::runBuild(QString& failure)
       if (!parts[i])
         continue;
       meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
-      if (i == bodyPart)
+      if (i == bodyIndex)
         continue;
       // Summed in order: the same rows on any number of threads.
       FaceAreas& sum = i < treadCount ? treads : risers;
