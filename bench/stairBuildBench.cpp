@@ -1,7 +1,7 @@
 // The stair build on a quarter arc of radius 6 with coverings: the whole
 // build (and its body sweep, coverings and meshing apart) at the machine's thread count against one thread, for flights of
 // about 15, 30, 60 and 120 steps. Each case first checks that the meshes of
-// both thread counts are the same (count and slots).
+// both thread counts are the same (count, slots, marker ranges, triangles).
 #include "kvnDbPolyMesh.h"
 #include "kvnDbStair.h"
 
@@ -52,11 +52,25 @@ kvnDbStairPtr quarterArcStair(OdDbDatabase* db)
   return stair;
 }
 
+// What must not depend on the thread count: per mesh its slot, the first
+// marker of its range and its triangle count (the range's length).
 struct MeshList
 {
   std::vector<int> slotIds;
+  std::vector<OdInt64> startMarkers;
+  std::vector<size_t> triangles;
   int count = 0;
-  bool operator==(const MeshList& o) const { return slotIds == o.slotIds && count == o.count; }
+  bool operator==(const MeshList& o) const
+  {
+    return slotIds == o.slotIds && startMarkers == o.startMarkers && triangles == o.triangles && count == o.count;
+  }
+  size_t triangleCount() const
+  {
+    size_t sum = 0;
+    for (size_t t : triangles)
+      sum += t;
+    return sum;
+  }
 };
 
 MeshList meshList(const kvnDbStair* stair)
@@ -68,6 +82,10 @@ MeshList meshList(const kvnDbStair* stair)
     int slot = -1;
     stair->meshes().getMeshReafIdAt(i, slot);
     list.slotIds.push_back(slot);
+    kvnDbPolyMeshPtr mesh;
+    stair->meshes().getMeshAt(i, mesh);
+    list.startMarkers.push_back(mesh.isNull() ? -1 : mesh->startGsMarker());
+    list.triangles.push_back(mesh.isNull() ? 0 : size_t(mesh->getFaces().size()));
   }
   return list;
 }
@@ -98,7 +116,7 @@ void StairBuild(benchmark::State& state)
     state.SkipWithError("the meshes differ between thread counts");
     return;
   }
-  double body = 0, coverings = 0, meshing = 0;
+  double body = 0, coverings = 0, meshing = 0, bodyMesh = 0;
   for (auto _ : state)
   {
     stair->Build(true);
@@ -106,12 +124,17 @@ void StairBuild(benchmark::State& state)
     body += stair->lastPhaseTimes().body;
     coverings += stair->lastPhaseTimes().coverings;
     meshing += stair->lastPhaseTimes().meshing;
+    bodyMesh += stair->lastPhaseTimes().bodyMesh;
   }
   state.counters["body_ms"] = body / double(state.iterations());
   state.counters["coverings_ms"] = coverings / double(state.iterations());
   state.counters["meshing_ms"] = meshing / double(state.iterations());
+  // Made beside the coverings' sweeps, inside coverings_ms.
+  state.counters["body_mesh_ms"] = bodyMesh / double(state.iterations());
   state.counters["steps"] = kvnDbStair::stepCount(height, rise);
   state.counters["meshes"] = reference.count;
+  state.counters["triangles"] = double(reference.triangleCount());
+  state.counters["height_m"] = height;
 #ifdef _OPENMP
   omp_set_num_threads(threads);
 #endif

@@ -32,6 +32,9 @@ namespace
     return int(n);
   }
 
+  // Node loops shorter than this run on the calling thread.
+  constexpr int kSerialNodesBelow = 4096;
+
   OdGePoint3d uvPoint(double u, double v, bool swapUV, double uOffset, double vOffset)
   {
     return swapUV ? OdGePoint3d(v + vOffset, u + uOffset, 0.0) : OdGePoint3d(u + uOffset, v + vOffset, 0.0);
@@ -111,8 +114,12 @@ namespace
         pn[base + j - 1] = OdGeVector3d(normal.X(), normal.Y(), normal.Z());
         pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
       };
+      // Nodes projected onto the face's surface share one analysis when they run on one thread.
+      if (!group->getTextureSpace() && !record.axisLine && !record.face.IsNull() &&
+          (!parallelNodes || n < kSerialNodesBelow))
+        record.projection = new ShapeAnalysis_Surface(BRep_Tool::Surface(record.face));
       if (parallelNodes)
-        kvnParallelFor(1, n + 1, node);
+        kvnParallelFor(1, n + 1, node, kSerialNodesBelow);
       else
         for (int j = 1; j <= n; ++j)
           node(j);

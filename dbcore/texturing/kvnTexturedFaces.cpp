@@ -119,8 +119,9 @@ bool kvnTexturedFaces::getUVTexture(const kvnFaceObject& record, const gp_Pnt& p
   if (!record.axisLine)
   {
     // The point's own parameters on the face's surface.
-    const opencascade::handle<ShapeAnalysis_Surface> surface =
-      new ShapeAnalysis_Surface(BRep_Tool::Surface(record.face));
+    opencascade::handle<ShapeAnalysis_Surface> surface = record.projection;
+    if (surface.IsNull())
+      surface = new ShapeAnalysis_Surface(BRep_Tool::Surface(record.face));
     uv = surface->ValueOfUV(point, 0.01);
     return true;
   }

@@ -5,6 +5,7 @@
 // space and one material slot, with free vertices and triangles beside them.
 #include "OdGUID.h"
 
+#include <ShapeAnalysis_Surface.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Lin.hxx>
@@ -28,6 +29,9 @@ public:
   double rangeEnd = 0.0;
   // Stored with the face; nothing here reads it.
   int tag = 0;
+  // The face's surface analysis for the projection without a space or axis,
+  // made once per face by the meshing; one thread's only (it keeps search state).
+  opencascade::handle<ShapeAnalysis_Surface> projection;
 };
 
 // A free vertex with its texture coordinates and normal.

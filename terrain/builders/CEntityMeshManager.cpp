@@ -251,33 +251,56 @@ int CEntityMeshManager::addGroups(const std::shared_ptr<kvnOCTextureManager>& ma
                                   double angularDeflection, bool allowDrawing, bool keepDoubleFaces, bool swapUV,
                                   double uOffset, double vOffset, int tag, double creaseAngle, bool parallel)
 {
+  return addMeshedGroups(manager,
+                         meshGroups(manager, linearDeflection, angularDeflection, swapUV, uOffset, vOffset, parallel),
+                         allowDrawing, keepDoubleFaces, tag, creaseAngle);
+}
+
+std::vector<CEntityMeshManager::SMeshedGroup>
+CEntityMeshManager::meshGroups(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
+                               double angularDeflection, bool swapUV, double uOffset, double vOffset, bool parallel)
+{
+  std::vector<SMeshedGroup> meshed;
+  if (!manager)
+    return meshed;
+  for (int i = 0; i < manager->nbTexturedFaces(); ++i)
+  {
+    SMeshedGroup m;
+    if (!manager->getTexturedFaces(i, m.group) || !m.group || (m.group->nbFaces() <= 0 && m.group->NbTriagles() <= 0))
+      continue;
+    if (parallel)
+      kvnOCTextureManager::appendMeshFullyParallelExecution(m.group, m.points, m.uvs, m.normals, m.faceList,
+                                                            linearDeflection, angularDeflection, swapUV, uOffset,
+                                                            vOffset);
+    else
+      kvnOCTextureManager::appendMesh(m.group, m.points, m.uvs, m.normals, m.faceList, linearDeflection,
+                                      angularDeflection, swapUV, uOffset, vOffset);
+    meshed.push_back(std::move(m));
+  }
+  return meshed;
+}
+
+int CEntityMeshManager::addMeshedGroups(const std::shared_ptr<kvnOCTextureManager>& manager,
+                                        const std::vector<SMeshedGroup>& groups, bool allowDrawing,
+                                        bool keepDoubleFaces, int tag, double creaseAngle)
+{
   int result = -1;
   if (!manager)
     return result;
-  for (int i = 0; i < manager->nbTexturedFaces(); ++i)
+  for (const SMeshedGroup& m : groups)
   {
-    std::shared_ptr<kvnTexturedFaces> group;
-    if (!manager->getTexturedFaces(i, group) || !group || (group->nbFaces() <= 0 && group->NbTriagles() <= 0))
+    if (!m.group)
       continue;
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     mesh->setDatabaseDefaults(m_pDb);
-    OdGePoint3dArray points, uvs;
-    OdGeVector3dArray normals;
-    OdArray<long> faceList;
-    if (parallel)
-      kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, faceList, linearDeflection,
-                                                            angularDeflection, swapUV, uOffset, vOffset);
-    else
-      kvnOCTextureManager::appendMesh(group, points, uvs, normals, faceList, linearDeflection, angularDeflection,
-                                      swapUV, uOffset, vOffset);
-    const int slotIndex = group->getMaterialID();
+    const int slotIndex = m.group->getMaterialID();
     QString materialName;
     manager->getMaterialName(slotIndex, materialName);
     kvnMaterialData slot;
     manager->getMaterialData(slotIndex, slot);
-    const OdInt64 last = buildAndNumber(mesh, points, uvs, faceList, meshMaterial(materialName, slot), creaseAngle,
-                                        keepDoubleFaces, m_startGsMarker);
-    const int index = addMesh(mesh, m_startGsMarker, last, group->getMaterialID(), allowDrawing, tag);
+    const OdInt64 last = buildAndNumber(mesh, m.points, m.uvs, m.faceList, meshMaterial(materialName, slot),
+                                        creaseAngle, keepDoubleFaces, m_startGsMarker);
+    const int index = addMesh(mesh, m_startGsMarker, last, slotIndex, allowDrawing, tag);
     connectToGroupMeshIndex(index, result);
     result = index;
     m_startGsMarker = last + 1;

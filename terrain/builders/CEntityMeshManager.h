@@ -33,6 +33,7 @@ class OdGsDCRect;
 class ThruSectionsAlgo;
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
+class kvnTexturedFaces;
 struct kvnMaterialData;
 
 struct SEntityMesh
@@ -101,6 +102,24 @@ public:
                                               double linearDeflection, double angularDeflection, bool allowDrawing,
                                               bool keepDoubleFaces, bool swapUV, double uOffset, double vOffset,
                                               int tag, double creaseAngle);
+
+  // addTextureManager in two steps. The arrays of a manager's groups: the
+  // faces are meshed and nothing of a drawing is touched, so managers that
+  // share no faces can be meshed on different threads.
+  struct SMeshedGroup
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    OdGePoint3dArray points, uvs;
+    OdGeVector3dArray normals;
+    OdArray<long> faceList;
+  };
+  static std::vector<SMeshedGroup> meshGroups(const std::shared_ptr<kvnOCTextureManager>& manager,
+                                              double linearDeflection, double angularDeflection, bool swapUV,
+                                              double uOffset, double vOffset, bool parallel);
+  // The meshes of those arrays, on the drawing's thread, as addTextureManager
+  // adds them; the index of the last.
+  int addMeshedGroups(const std::shared_ptr<kvnOCTextureManager>& manager, const std::vector<SMeshedGroup>& groups,
+                      bool allowDrawing, bool keepDoubleFaces, int tag, double creaseAngle);
 
   // One drawn mesh for the whole loft, textured piece by piece along the
   // path (caps by their own spaces); false when the loft has no results.

@@ -93,9 +93,11 @@ public:
   int buildCount() const { return m_buildCount; }
   // Milliseconds of the last build's stages: the body's sweep and clip, the
   // coverings' sweeps and clips, the meshing (with the area rows).
+  // Wall times in ms. The body's mesh is made beside the coverings' sweeps:
+  // bodyMesh is its own time, inside coverings.
   struct PhaseTimes
   {
-    int body = 0, coverings = 0, meshing = 0;
+    int body = 0, coverings = 0, meshing = 0, bodyMesh = 0;
   };
   const PhaseTimes& lastPhaseTimes() const { return m_phaseTimes; }
   void updateModifiedEntity();

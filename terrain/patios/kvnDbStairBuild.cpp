@@ -19,6 +19,7 @@
 #include "OdError.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
@@ -33,6 +34,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <exception>
 #include <vector>
 #ifdef _OPENMP
 #include <omp.h>
@@ -62,8 +64,10 @@ TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
   if (solid.IsNull() || cut.IsNull())
     return solid;
   BRepAlgoAPI_Common common(solid, cut);
-  // A failed clip keeps the unclipped part.
-  return common.IsDone() ? common.Shape() : solid;
+  // A failed clip keeps the unclipped part. A clipped part may share faces
+  // and edges of the cut with the others: it gets its own, so that the parts
+  // can be meshed on different threads.
+  return common.IsDone() ? BRepBuilderAPI_Copy(common.Shape(), Standard_False).Shape() : solid;
 }
 
 // The areas of a part's faces, sorted by where they face: up, down, and
@@ -300,9 +304,35 @@ bool kvnDbStair::runBuild(QString& failure)
     std::vector<TopoDS_Shape> coverings(quads.size());
     std::vector<FaceAreas> coveringAreas(quads.size());
     const int count = int(quads.size());
+    // The body's mesh, the largest, is made on one thread beside the sweeps.
+    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+    auto bodyPart = std::make_shared<kvnOCTextureManager>();
+    bodyPart->Init(m_filed.materialManager);
+    bodyPart->AddAllFaces(solid);
+    bodyPart->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
+    bodyPart->setMaterialRefID(kMassiveStair);
+    std::vector<CEntityMeshManager::SMeshedGroup> bodyMeshed;
+    std::exception_ptr bodyError;
 #pragma omp parallel for schedule(dynamic)
-    for (int i = 0; i < count; ++i)
+    for (int task = 0; task <= count; ++task)
     {
+      if (task == 0)
+      {
+        QElapsedTimer own;
+        own.start();
+        try
+        {
+          bodyMeshed =
+            CEntityMeshManager::meshGroups(bodyPart, deflection, kAngularDeflection, false, 0.0, 0.0, false);
+        }
+        catch (...)
+        {
+          bodyError = std::current_exception();
+        }
+        m_phaseTimes.bodyMesh = int(own.elapsed());
+        continue;
+      }
+      const int i = task - 1;
       try
       {
         TopoDS_Shape quad = quads[size_t(i)];
@@ -322,35 +352,64 @@ bool kvnDbStair::runBuild(QString& failure)
       }
     }
     m_phaseTimes.coverings = int(phase.restart());
-    // The meshes are registered one by one, each small: the mesh code's own
-    // parallel loops would start a team per mesh for a few hundred points.
-    const kvnSerialRegionsScope serialMeshing;
-    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+    // The coverings are meshed on the threads; all meshes are made and
+    // numbered here in order (treads, risers, body), so the cache is the same
+    // on any number of threads.
     const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
+    std::vector<std::shared_ptr<kvnOCTextureManager>> parts(coverings.size());
     for (size_t i = 0; i < coverings.size(); ++i)
     {
       if (coverings[i].IsNull())
         continue;
-      auto textures = std::make_shared<kvnOCTextureManager>();
-      textures->Init(m_filed.materialManager);
-      textures->AddAllFaces(coverings[i]);
-      textures->setTexturedSpace(space);
-      textures->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
-      meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
+      parts[i] = std::make_shared<kvnOCTextureManager>();
+      parts[i]->Init(m_filed.materialManager);
+      parts[i]->AddAllFaces(coverings[i]);
+      parts[i]->setTexturedSpace(space);
+      parts[i]->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
+    }
+    parts.push_back(bodyPart);
+    const size_t bodyIndex = parts.size() - 1;
+    const bool covered = p.ThicknessCovering > kMinCovering;
+    std::vector<std::vector<CEntityMeshManager::SMeshedGroup>> meshed(parts.size());
+    meshed[bodyIndex] = std::move(bodyMeshed);
+    std::vector<std::exception_ptr> errors(parts.size());
+    errors[bodyIndex] = bodyError;
+#pragma omp parallel for schedule(dynamic)
+    for (int part = 0; part < int(bodyIndex); ++part)
+    {
+      try
+      {
+        if (parts[size_t(part)])
+          meshed[size_t(part)] = CEntityMeshManager::meshGroups(parts[size_t(part)], deflection, kAngularDeflection,
+                                                                false, 0.0, 0.0, false);
+      }
+      catch (...)
+      {
+        errors[size_t(part)] = std::current_exception();
+      }
+    }
+    // The first failure in the order the parts are registered.
+    for (const std::exception_ptr& error : errors)
+      if (error)
+        std::rethrow_exception(error);
+    // The small meshes are made one by one: the mesh code's own parallel
+    // loops would start a team per mesh for a few hundred points.
+    const kvnSerialRegionsScope serialMeshing;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+      if (!parts[i])
+        continue;
+      meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
+      if (i == bodyIndex)
+        continue;
       // Summed in order: the same rows on any number of threads.
       FaceAreas& sum = i < treadCount ? treads : risers;
       sum.up += coveringAreas[i].up;
       sum.front += coveringAreas[i].front;
     }
-    auto textures = std::make_shared<kvnOCTextureManager>();
-    textures->Init(m_filed.materialManager);
-    textures->AddAllFaces(solid);
-    textures->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
-    textures->setMaterialRefID(kMassiveStair);
-    meshes.addTextureManager(textures, deflection, kAngularDeflection, true, false, false, 0.0, 0.0, 0, kCreaseAngle);
     if (meshes.getMeshCount() == 0)
       throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
-    const bool covered = p.ThicknessCovering > kMinCovering;
+    // After the meshing, which writes to the body's faces and edges.
     body = faceAreas(solid, curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
     m_phaseTimes.meshing = int(phase.elapsed());
   }, failure);

@@ -3,8 +3,16 @@
 #include "kvnOCTools.h"
 #include "kvnOCTestUtils.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_PointsToBSplineSurface.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
+
+#include <cmath>
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -185,4 +193,35 @@ TEST(kvnTexturedMeshing, FaceHelpersAndAddingAllFaces)
   EXPECT_EQ(g->nbFaces(), 1);
   EXPECT_TRUE(manager.AddAllFacesEx(1, 9, up));
   EXPECT_EQ(manager.nbTexturedFaces(), 3);
+}
+
+TEST(kvnTexturedMeshing, NodesWithoutASpaceGetTheirOwnSurfaceParametersOnAnyThreadCount)
+{
+  // A wavy free-form face: its nodes are projected by search, not by formula.
+  TColgp_Array2OfPnt grid(1, 6, 1, 6);
+  for (int i = 1; i <= 6; ++i)
+    for (int j = 1; j <= 6; ++j)
+      grid(i, j) = gp_Pnt(0.4 * i, 0.4 * j, 0.15 * std::sin(1.3 * i) * std::cos(0.9 * j));
+  const opencascade::handle<Geom_BSplineSurface> surface = GeomAPI_PointsToBSplineSurface(grid).Surface();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(surface, 1e-7).Face();
+  auto group = std::make_shared<kvnTexturedFaces>();
+  group->addFace(face, 0.0, 0.0, 0);
+  for (int threads : { 1, 4 })
+  {
+    omp_set_num_threads(threads);
+    for (bool parallel : { false, true })
+    {
+      const Mesh m = run(group, parallel);
+      ASSERT_GT(m.points.size(), 10u);
+      for (unsigned i = 0; i < m.points.size(); ++i)
+      {
+        // The node's parameters as a projection made for it alone gives them.
+        const opencascade::handle<ShapeAnalysis_Surface> alone = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+        const gp_Pnt2d uv = alone->ValueOfUV(gp_Pnt(m.points[i].x, m.points[i].y, m.points[i].z), 0.01);
+        ASSERT_EQ(m.uvs[i].x, uv.X()) << "node " << i << (parallel ? " parallel" : " serial");
+        ASSERT_EQ(m.uvs[i].y, uv.Y()) << "node " << i;
+      }
+    }
+  }
+  omp_set_num_threads(omp_get_num_procs());
 }

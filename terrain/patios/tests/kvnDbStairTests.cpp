@@ -207,6 +207,28 @@ TEST_F(DbStairTest, TheFlightIsTheSameOnOneThreadAndOnMany)
   }
 }
 
+TEST_F(DbStairTest, TheMeshesAreTheSameNodeForNodeOnOneThreadAndOnAll)
+{
+  struct Case
+  {
+    const char* name;
+    bool arc, reverse;
+    double thickness;
+  };
+  const Case cases[] = {
+    {"straight, covered", false, false, 0.02},
+    {"quarter arc descending outwards, covered", true, true, 0.02},
+    {"quarter arc descending inwards, bare", true, false, 0.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbStairPtr stair = c.arc ? addArcStair() : addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 1, 0)));
+    stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, c.reverse, c.thickness, 0.02, true);
+    expectTheSameMeshesOnOneThreadAndOnAll(stair);
+  }
+}
+
 TEST_F(DbStairTest, MovesKeepTheMeshesAndScalesPostARebuild)
 {
   kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));

@@ -168,6 +168,16 @@ TEST_F(PatioOwnersTest, AStairLinkedToABuiltPoolIsCutToItsInteriorBelowTheWaterL
   EXPECT_LE(ext.maxPoint().x, 6.0 + 1e-6) << "cut to the pool's interior";
 }
 
+TEST_F(PatioOwnersTest, ACoveredStairCutToAPoolHasTheSameMeshesOnOneThreadAndOnAll)
+{
+  kvnDbSwimPoolPtr pool = addPool(0, 0, 6, 4);
+  pool->build(true);
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(1, 0.5, 0), OdGePoint3d(5, 0.5, 0)));
+  stair->SetCutEntityObjectId(pool->objectId(), false);
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.01, true);
+  expectTheSameMeshesOnOneThreadAndOnAll(stair);
+}
+
 TEST_F(PatioOwnersTest, APoolRebuildsAndMovesOnlyTheStairsCutIntoIt)
 {
   kvnDbSwimPoolPtr first = addPool(0, 0, 5, 4);

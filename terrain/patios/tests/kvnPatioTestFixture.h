@@ -11,6 +11,9 @@
 #include "OdDbTaggedFiler.h"
 
 #include <cmath>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 class PatioTest : public BorderTest
 {
@@ -94,6 +97,36 @@ protected:
   }
 
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type) { return OdDbTaggedFiler::create(type, m_pDb); }
+
+  // Every field of every mesh of the cache as filed: nodes, faces, texture
+  // coordinates, normals, marker ranges and slots.
+  OdBinaryData meshBytes(const CEntityMeshManager& meshes)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
+    meshes.dwgOutFields(f);
+    f->rewind();
+    return f->rdRawRest();
+  }
+
+  // The stair built on one thread and on all: the same meshes, field for field.
+  void expectTheSameMeshesOnOneThreadAndOnAll(kvnDbStair* stair)
+  {
+#ifdef _OPENMP
+    const int all = omp_get_max_threads();
+    omp_set_num_threads(1);
+#endif
+    stair->Build(true);
+    const OdBinaryData one = meshBytes(stair->meshes());
+    const int count = stair->meshes().getMeshCount();
+#ifdef _OPENMP
+    omp_set_num_threads(all);
+#endif
+    stair->Build(true);
+    ASSERT_GT(count, 0) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stair->meshes().getMeshCount(), count);
+    EXPECT_GT(one.size(), 0u);
+    EXPECT_TRUE(meshBytes(stair->meshes()) == one);
+  }
 
   static double rowValue(const CBillOfMaterials& bom, const char* name)
   {
