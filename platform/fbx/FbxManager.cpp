@@ -2,6 +2,8 @@
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Exporter.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -26,6 +29,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,8 +61,9 @@ bool readFromFbxReader(const aiScene* scene);
 // Assimp 5.2 recurses without end on some damaged files (a node connected to itself) and
 // overflows the stack, which no caller can catch. So the FBX file is read only in a child
 // process: a file that the child does not survive is refused. The child hands the scene back
-// through a pipe in Assimp's binary form (with the FBX reader's scene metadata, which that
-// form does not keep), so the file is parsed once.
+// through a memory file (a pipe when no reading service answers) in Assimp's binary form,
+// with the FBX reader's scene metadata, which that form does not keep, so the file is
+// parsed once.
 const int kChildRead = 0;
 const int kChildRefused = 97;
 const int kChildNoHandBack = 98;
@@ -231,18 +236,18 @@ size_t currentStackSize()
 std::mutex s_proofMutex;
 std::map<std::string, Proof> s_proofs;
 
-size_t hashOf(const std::string& bytes)
+size_t hashOf(std::string_view bytes)
 {
-  return std::hash<std::string>()(bytes);
+  return std::hash<std::string_view>()(bytes);
 }
 
-void rememberProof(const std::string& path, const std::string& bytes, size_t stack)
+void rememberProof(const std::string& path, const Proof& proof)
 {
   std::lock_guard<std::mutex> lock(s_proofMutex);
-  s_proofs[path] = Proof{bytes.size(), hashOf(bytes), stack};
+  s_proofs[path] = proof;
 }
 
-bool isProven(const std::string& path, const std::string& bytes)
+bool isProven(const std::string& path, std::string_view bytes)
 {
   std::unique_lock<std::mutex> lock(s_proofMutex);
   auto it = s_proofs.find(path);
@@ -253,30 +258,77 @@ bool isProven(const std::string& path, const std::string& bytes)
   return hashOf(bytes) == hash;
 }
 
-// The whole file through one descriptor.
-bool readWholeFile(const std::string& path, std::string& bytes)
+// A file's bytes, read once into a sealed memory file: a reader maps the same pages, and
+// this process reads them through a view.
+struct FileImage
 {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  int fd = -1;
+  const char* data = "";
+  size_t size = 0;
+  FileImage() = default;
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+  ~FileImage()
+  {
+    if (size > 0)
+      ::munmap(const_cast<char*>(data), size);
+    if (fd >= 0)
+      ::close(fd);
+  }
+  std::string_view view() const { return {data, size}; }
+};
+
+// The whole file through one descriptor, copied by the kernel where it can.
+bool readWholeFile(const std::string& path, FileImage& image)
+{
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0)
     return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bytes.clear();
+  bool ok = ::fstat(file, &st) == 0 && S_ISREG(st.st_mode);
   if (ok)
-    bytes.reserve(size_t(st.st_size));
+    image.fd = ::memfd_create("fbx-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ok = ok && image.fd >= 0;
+  size_t size = 0;
+  bool byHand = false;
   char buffer[1 << 16];
   while (ok)
   {
-    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    ssize_t n;
+    if (!byHand)
+    {
+      n = ::sendfile(image.fd, file, nullptr, size_t(1) << 30);
+      if (n < 0 && size == 0 && (errno == EINVAL || errno == ENOSYS))
+      {
+        byHand = true;
+        continue;
+      }
+    }
+    else
+    {
+      n = ::read(file, buffer, sizeof(buffer));
+      if (n > 0 && !writeAll(image.fd, buffer, size_t(n)))
+        n = -1;
+    }
     if (n < 0 && errno == EINTR)
       continue;
     ok = n >= 0;
     if (n <= 0)
       break;
-    bytes.append(buffer, size_t(n));
+    size += size_t(n);
   }
-  ::close(fd);
-  return ok;
+  ::close(file);
+  if (!ok)
+    return false;
+  ::fcntl(image.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (size == 0)
+    return true;
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, image.fd, 0);
+  if (p == MAP_FAILED)
+    return false;
+  image.data = static_cast<const char*>(p);
+  image.size = size;
+  return true;
 }
 
 // What the child gives back: a fault text (the file is refused), or the scene (null when
@@ -327,7 +379,117 @@ void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
   std::free(block);
 }
 
-[[noreturn]] void childBody(int fd, const char* bytes, size_t size)
+bool sendWithFds(int sock, const void* data, size_t size, const int* fds, int count);
+
+// What a ready reader tells the service as its last act: its exit code and the most memory
+// it held. The answer then need not wait for the system to take that memory back.
+struct ReaderDone
+{
+  int32_t code;
+  uint64_t maxRss;
+};
+
+[[noreturn]] void finishRead(int control, int code)
+{
+  if (control >= 0)
+  {
+    struct rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const ReaderDone done{code, uint64_t(used.ru_maxrss) * 1024};
+    sendWithFds(control, &done, sizeof(done), nullptr, 0);
+  }
+  _exit(code);
+}
+
+// Export output written straight to a descriptor, from where it stands when opened.
+class DescriptorStream : public Assimp::IOStream
+{
+public:
+  explicit DescriptorStream(int fd) : m_fd(fd), m_base(::lseek(fd, 0, SEEK_CUR)) {}
+  size_t Read(void*, size_t, size_t) override { return 0; }
+  size_t Write(const void* buffer, size_t size, size_t count) override
+  {
+    return writeAll(m_fd, buffer, size * count) ? count : 0;
+  }
+  aiReturn Seek(size_t offset, aiOrigin origin) override
+  {
+    const off_t to = origin == aiOrigin_SET ? m_base + off_t(offset) : off_t(offset);
+    const int whence = origin == aiOrigin_CUR ? SEEK_CUR : origin == aiOrigin_END ? SEEK_END : SEEK_SET;
+    return ::lseek(m_fd, to, whence) < 0 ? aiReturn_FAILURE : aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return size_t(::lseek(m_fd, 0, SEEK_CUR) - m_base); }
+  size_t FileSize() const override
+  {
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? size_t(st.st_size - m_base) : 0;
+  }
+  void Flush() override {}
+
+private:
+  int m_fd;
+  off_t m_base;
+};
+
+// One file for the exporter to write: the descriptor.
+class DescriptorSystem : public Assimp::IOSystem
+{
+public:
+  explicit DescriptorSystem(int fd) : m_fd(fd) {}
+  bool Exists(const char*) const override { return false; }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char*, const char* mode) override
+  {
+    if (m_opened || !mode || mode[0] != 'w')
+      return nullptr;
+    m_opened = true;
+    return new DescriptorStream(m_fd);
+  }
+  void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+  int m_fd;
+  bool m_opened = false;
+};
+
+void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize)
+{
+  head.assign(kHandBackMagic, sizeof(kHandBackMagic));
+  putU64(head, blobSize);
+  putU64(head, metaSize);
+}
+
+// The scene in Assimp's binary form, then its metadata. Into a memory file (one that
+// starts empty) the form is written in place; into a pipe it goes through a memory blob.
+bool handBack(int fd, const aiScene* scene)
+{
+  const std::string meta = metadataImage(scene->mMetaData);
+  std::string head;
+  Assimp::Exporter exporter;
+  if (::lseek(fd, 0, SEEK_CUR) == 0)
+  {
+    putHead(head, 0, 0);
+    if (!writeAll(fd, head.data(), head.size()))
+      return false;
+    exporter.SetIOHandler(new DescriptorSystem(fd));
+    if (exporter.Export(scene, "assbin", "scene.assbin") != AI_SUCCESS)
+      return false;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()))
+      return false;
+    putHead(head, uint64_t(end) - head.size(), meta.size());
+    return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
+  }
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+  if (!blob || !blob->data)
+    return false;
+  putHead(head, blob->size, meta.size());
+  return writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
+         writeAll(fd, meta.data(), meta.size());
+}
+
+// Reads the file and hands the scene back through fd; control, when given, is told the
+// outcome last. No destructor runs: the process ends as soon as its output is complete.
+[[noreturn]] void childBody(int fd, const char* bytes, size_t size, int control = -1)
 {
   resetFaultHandling();
   prepareReaderHeap(std::max(size * 32, size_t(64) << 20));
@@ -339,30 +501,20 @@ void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
     const char* reason = importer.GetErrorString();
     const std::string text = reason && *reason ? reason : "the file cannot be read";
     writeAll(fd, text.data(), text.size());
-    _exit(kChildRefused);
+    finishRead(control, kChildRefused);
   }
   if (!readFromFbxReader(scene))
   {
     writeAll(fd, "not an FBX file", 15);
-    _exit(kChildRefused);
+    finishRead(control, kChildRefused);
   }
-  Assimp::Exporter exporter;
-  const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
-  if (!blob || !blob->data)
-    _exit(kChildNoHandBack);
-  const std::string meta = metadataImage(scene->mMetaData);
-  std::string head(kHandBackMagic, sizeof(kHandBackMagic));
-  putU64(head, blob->size);
-  putU64(head, meta.size());
-  const bool sent = writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
-                    writeAll(fd, meta.data(), meta.size());
-  _exit(sent ? kChildRead : kChildNoHandBack);
+  const bool sent = handBack(fd, scene);
+  finishRead(control, sent ? kChildRead : kChildNoHandBack);
 }
 
-// What a reader's exit status and output say. status is waitpid's; stack is the stack the
-// reader ran on.
-ChildRead childResult(int status, const char* data, size_t size, const std::string& path, const std::string& bytes,
-                      size_t stack)
+// What a reader's exit status and output say. status is waitpid's; proof describes the
+// bytes read and the stack the reader ran on.
+ChildRead childResult(int status, const char* data, size_t size, const std::string& path, const Proof& proof)
 {
   ChildRead result;
   if (WIFSIGNALED(status))
@@ -383,7 +535,7 @@ ChildRead childResult(int status, const char* data, size_t size, const std::stri
   default: result.fault = "the FBX reader fails on this file"; return result;
   }
   // The reader survived these bytes: unchanged, they are read here from now on.
-  rememberProof(path, bytes, stack);
+  rememberProof(path, proof);
   if (WEXITSTATUS(status) == kChildNoHandBack)
     return result;
   Reader in{data, data + size};
@@ -421,7 +573,7 @@ bool waitFor(pid_t pid, int& status)
 }
 
 // A reader forked from this process, its output through a pipe.
-ChildRead readInChild(const std::string& path, const std::string& bytes)
+ChildRead readInChild(const std::string& path, const FileImage& bytes)
 {
   ChildRead result;
   int fds[2];
@@ -441,9 +593,10 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
   if (pid == 0)
   {
     ::close(fds[0]);
-    childBody(fds[1], bytes.data(), bytes.size());
+    childBody(fds[1], bytes.data, bytes.size);
   }
   ::close(fds[1]);
+  const Proof proof{bytes.size, hashOf(bytes.view()), currentStackSize()};
   // Read everything before waiting, so a full pipe cannot stop the child.
   std::string data;
   char buffer[1 << 16];
@@ -463,7 +616,7 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
     result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
     return result;
   }
-  return childResult(status, data.data(), data.size(), path, bytes, currentStackSize());
+  return childResult(status, data.data(), data.size(), path, proof);
 }
 
 // One message with up to two descriptors, both ways.
@@ -602,7 +755,7 @@ const int kReaderNoFile = 96;
   Mapping bytes(fds[0]);
   if (!bytes.data || bytes.size != request.size)
     _exit(kReaderNoFile);
-  childBody(fds[1], bytes.data, bytes.size);
+  childBody(fds[1], bytes.data, bytes.size, control);
 }
 
 struct ReadyReader
@@ -691,27 +844,41 @@ void endReadyReader(ReadyReader& reader)
     const int files[2] = {in, out};
     if (in >= 0 && out >= 0 && reader.pid > 0 && sendWithFds(reader.control, &request, sizeof(request), files, 2))
     {
-      struct rusage used{};
-      int status = 0;
-      pid_t waited;
-      do
-        waited = ::wait4(reader.pid, &status, 0, &used);
-      while (waited < 0 && errno == EINTR);
-      if (waited == reader.pid)
+      ReaderDone done{};
+      int none = -1, taken = 0;
+      if (receiveWithFds(reader.control, &done, sizeof(done), &none, 0, taken) &&
+          (done.code == kChildRead || done.code == kChildRefused || done.code == kChildNoHandBack))
       {
-        reader.pid = -1;
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+        // The output is complete: the answer goes now, and the reader, freeing its memory
+        // on exit, is reaped after it.
+        reply.forked = 1;
+        reply.status = W_EXITCODE(done.code, 0);
+        warm = std::min(size_t(done.maxRss), kWarmBound);
+      }
+      else
+      {
+        struct rusage used{};
+        int status = 0;
+        pid_t waited;
+        do
+          waited = ::wait4(reader.pid, &status, 0, &used);
+        while (waited < 0 && errno == EINTR);
+        if (waited == reader.pid)
         {
-          reply.forked = 1;
-          reply.status = status;
-          warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+          reader.pid = -1;
+          if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+          {
+            reply.forked = 1;
+            reply.status = status;
+            warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+          }
         }
       }
     }
+    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
     endReadyReader(reader);
     if (in >= 0)
       ::close(in);
-    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
     if (out >= 0)
       ::close(out);
     if (!sent)
@@ -737,7 +904,7 @@ public:
 
   // False when the service cannot be reached, or reads another file for another thread;
   // the caller then forks a reader itself.
-  bool read(const std::string& path, const std::string& bytes, ChildRead& result)
+  bool read(const std::string& path, const FileImage& bytes, ChildRead& result)
   {
     std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock())
@@ -799,19 +966,15 @@ private:
     m_pid = -1;
   }
 
-  Answer exchange(const std::string& path, const std::string& bytes, ChildRead& result)
+  Answer exchange(const std::string& path, const FileImage& bytes, ChildRead& result)
   {
-    const int in = ::memfd_create("fbx-file", MFD_CLOEXEC);
-    if (in < 0)
+    if (bytes.fd < 0)
       return Answer::NoReader;
-    const bool written = writeAll(in, bytes.data(), bytes.size());
-    ServiceRequest request{bytes.size()};
-    const bool sent = written && sendWithFd(m_sock, &request, sizeof(request), in);
-    ::close(in);
-    if (!written)
-      return Answer::NoReader;
-    if (!sent)
+    ServiceRequest request{bytes.size};
+    if (!sendWithFd(m_sock, &request, sizeof(request), bytes.fd))
       return Answer::Lost;
+    // Worked out while the reader reads.
+    const size_t hash = hashOf(bytes.view());
     ServiceReply reply{};
     int out = -1;
     if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
@@ -824,7 +987,7 @@ private:
     }
     Mapping output(out);
     ::close(out);
-    result = childResult(reply.status, output.data, output.size, path, bytes, size_t(reply.stack));
+    result = childResult(reply.status, output.data, output.size, path, Proof{bytes.size, hash, size_t(reply.stack)});
     return Answer::Read;
   }
 
@@ -833,7 +996,7 @@ private:
   pid_t m_pid = -1;
 };
 
-ChildRead readIsolated(const std::string& path, const std::string& bytes)
+ChildRead readIsolated(const std::string& path, const FileImage& bytes)
 {
   ChildRead result;
   if (ReadingService::instance().read(path, bytes, result))
@@ -947,17 +1110,17 @@ bool FbxImporter::Import(FbxScene* scene)
   }
   // The bytes are read once; the reader parses them in a child unless this
   // process has seen it survive the same bytes.
-  std::string bytes;
+  FileImage bytes;
   if (!readWholeFile(m_path.str(), bytes))
   {
     m_status = "the file cannot be opened";
     return false;
   }
-  if (isProven(m_path.str(), bytes))
+  if (isProven(m_path.str(), bytes.view()))
   {
     Assimp::Importer importer;
     configure(importer);
-    const aiScene* read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");
+    const aiScene* read = importer.ReadFileFromMemory(bytes.data, bytes.size, kReadFlags, "fbx");
     if (read && readFromFbxReader(read))
     {
       scene->adopt(importer.GetOrphanedScene());
@@ -979,14 +1142,14 @@ bool FbxImporter::Import(FbxScene* scene)
   }
   // The reader survived the bytes but could not hand the scene back: they are read here
   // when this thread's stack is as large as the reader's was.
-  if (!isProven(m_path.str(), bytes))
+  if (!isProven(m_path.str(), bytes.view()))
   {
     m_status = "the FBX reader could not hand the scene back";
     return false;
   }
   Assimp::Importer importer;
   configure(importer);
-  const aiScene* read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");
+  const aiScene* read = importer.ReadFileFromMemory(bytes.data, bytes.size, kReadFlags, "fbx");
   if (!read)
   {
     const char* reason = importer.GetErrorString();
