@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -67,7 +68,7 @@ bool readFromFbxReader(const aiScene* scene);
 const int kChildRead = 0;
 const int kChildRefused = 97;
 const int kChildNoHandBack = 98;
-const char kHandBackMagic[8] = {'k', 'v', 'n', 'F', 'b', 'x', '1', '\n'};
+const char kHandBackMagic[8] = {'k', 'v', 'n', 'F', 'b', 'x', '2', '\n'};
 
 bool writeAll(int fd, const void* data, size_t size)
 {
@@ -451,38 +452,212 @@ private:
   bool m_opened = false;
 };
 
-void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize)
+void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t arraysSize)
 {
   head.assign(kHandBackMagic, sizeof(kHandBackMagic));
   putU64(head, blobSize);
   putU64(head, metaSize);
+  putU64(head, arraysSize);
+}
+
+// A mesh's large arrays go beside Assimp's binary form, which writes and reads them value
+// by value: they are written and read whole. Colour sets and texture coordinates are kept
+// up to the first one missing, as that form keeps them.
+struct MeshArrays
+{
+  uint64_t vertices = 0;
+  uint64_t faces = 0;
+  uint64_t indices = 0;
+  uint64_t present = 0;
+  uint64_t uvComponents[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+};
+const uint64_t kPositions = 1, kNormals = 2, kTangents = 4, kBitangents = 8, kFirstColours = 16,
+               kFirstUvs = kFirstColours << AI_MAX_NUMBER_OF_COLOR_SETS;
+
+// The arrays of one mesh, taken out of it before its export.
+struct HeldMesh
+{
+  MeshArrays counts;
+  aiVector3D* vectors[4] = {};
+  aiColor4D* colours[AI_MAX_NUMBER_OF_COLOR_SETS] = {};
+  aiVector3D* uvs[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+  aiFace* faces = nullptr;
+};
+
+HeldMesh holdArrays(aiMesh* mesh)
+{
+  HeldMesh held;
+  held.counts.vertices = mesh->mNumVertices;
+  held.counts.faces = mesh->mNumFaces;
+  aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+  for (int k = 0; k < 4; ++k)
+    if (*vectors[k])
+    {
+      held.counts.present |= uint64_t(1) << k;
+      held.vectors[k] = *vectors[k];
+      *vectors[k] = nullptr;
+    }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && mesh->mColors[c]; ++c)
+  {
+    held.counts.present |= kFirstColours << c;
+    held.colours[c] = mesh->mColors[c];
+    mesh->mColors[c] = nullptr;
+  }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh->mTextureCoords[c]; ++c)
+  {
+    held.counts.present |= kFirstUvs << c;
+    held.counts.uvComponents[c] = mesh->mNumUVComponents[c];
+    held.uvs[c] = mesh->mTextureCoords[c];
+    mesh->mTextureCoords[c] = nullptr;
+    mesh->mNumUVComponents[c] = 0;
+  }
+  for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+    held.counts.indices += mesh->mFaces[f].mNumIndices;
+  held.faces = mesh->mFaces;
+  mesh->mFaces = nullptr;
+  mesh->mNumFaces = 0;
+  mesh->mNumVertices = 0;
+  return held;
+}
+
+bool writeArrays(int fd, const std::vector<HeldMesh>& held)
+{
+  const uint64_t count = held.size();
+  if (!writeAll(fd, &count, sizeof(count)))
+    return false;
+  for (const HeldMesh& mesh : held)
+  {
+    const size_t n = size_t(mesh.counts.vertices);
+    bool ok = writeAll(fd, &mesh.counts, sizeof(mesh.counts));
+    for (int k = 0; k < 4 && ok; ++k)
+      ok = !mesh.vectors[k] || writeAll(fd, mesh.vectors[k], n * sizeof(aiVector3D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && ok; ++c)
+      ok = !mesh.colours[c] || writeAll(fd, mesh.colours[c], n * sizeof(aiColor4D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && ok; ++c)
+      ok = !mesh.uvs[c] || writeAll(fd, mesh.uvs[c], n * sizeof(aiVector3D));
+    std::vector<uint32_t> sizes(size_t(mesh.counts.faces));
+    std::vector<uint32_t> indices;
+    indices.reserve(size_t(mesh.counts.indices));
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      sizes[f] = mesh.faces[f].mNumIndices;
+      indices.insert(indices.end(), mesh.faces[f].mIndices, mesh.faces[f].mIndices + sizes[f]);
+    }
+    if (!ok || !writeAll(fd, sizes.data(), sizes.size() * sizeof(uint32_t)) ||
+        !writeAll(fd, indices.data(), indices.size() * sizeof(uint32_t)))
+      return false;
+  }
+  return true;
+}
+
+// Puts the arrays written beside the binary form back into the meshes read from it; false
+// when they do not fit the scene or the bytes. The scene is checked as a whole afterwards.
+bool readArrays(Reader& in, aiScene* scene)
+{
+  uint64_t count = 0;
+  if (!in.u64(count) || count != scene->mNumMeshes)
+    return false;
+  const auto take = [&in](void* into, uint64_t n, size_t each) {
+    if (n > uint64_t(in.end - in.p) / each)
+      return false;
+    if (n == 0)
+      return true;
+    std::memcpy(into, in.p, size_t(n) * each);
+    in.p += size_t(n) * each;
+    return true;
+  };
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    MeshArrays counts;
+    if (!mesh || mesh->mNumVertices || mesh->mNumFaces || !take(&counts, 1, sizeof(counts)))
+      return false;
+    const uint64_t room = uint64_t(in.end - in.p);
+    if (counts.vertices > AI_MAX_VERTICES || counts.faces > AI_MAX_FACES || counts.faces > room / 4 ||
+        counts.indices > room / 4 || counts.vertices > room / sizeof(aiVector3D))
+      return false;
+    const size_t n = size_t(counts.vertices);
+    mesh->mNumVertices = unsigned(n);
+    aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+    for (int k = 0; k < 4; ++k)
+      if (counts.present & (uint64_t(1) << k))
+      {
+        delete[] *vectors[k];
+        *vectors[k] = new aiVector3D[n];
+        if (!take(*vectors[k], n, sizeof(aiVector3D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS; ++c)
+      if (counts.present & (kFirstColours << c))
+      {
+        delete[] mesh->mColors[c];
+        mesh->mColors[c] = new aiColor4D[n];
+        if (!take(mesh->mColors[c], n, sizeof(aiColor4D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++c)
+      if (counts.present & (kFirstUvs << c))
+      {
+        delete[] mesh->mTextureCoords[c];
+        mesh->mTextureCoords[c] = new aiVector3D[n];
+        mesh->mNumUVComponents[c] = unsigned(std::min<uint64_t>(counts.uvComponents[c], 3));
+        if (!take(mesh->mTextureCoords[c], n, sizeof(aiVector3D)))
+          return false;
+      }
+    std::vector<uint32_t> sizes(size_t(counts.faces));
+    if (!take(sizes.data(), sizes.size(), sizeof(uint32_t)))
+      return false;
+    uint64_t total = 0;
+    for (uint32_t k : sizes)
+      total += k;
+    if (total != counts.indices || total > uint64_t(in.end - in.p) / sizeof(uint32_t))
+      return false;
+    delete[] mesh->mFaces;
+    mesh->mFaces = new aiFace[sizes.size()];
+    mesh->mNumFaces = unsigned(sizes.size());
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      aiFace& face = mesh->mFaces[f];
+      face.mNumIndices = sizes[f];
+      face.mIndices = new unsigned int[sizes[f]];
+      std::memcpy(face.mIndices, in.p, sizes[f] * sizeof(uint32_t));
+      in.p += sizes[f] * sizeof(uint32_t);
+    }
+  }
+  return true;
 }
 
 // The scene in Assimp's binary form, then its metadata. Into a memory file (one that
-// starts empty) the form is written in place; into a pipe it goes through a memory blob.
-bool handBack(int fd, const aiScene* scene)
+// starts empty) the form is written in place, with the meshes' large arrays after the
+// metadata; into a pipe it goes whole through a memory blob. The reader's scene is left
+// without those arrays: it is not used again.
+bool handBack(int fd, aiScene* scene)
 {
   const std::string meta = metadataImage(scene->mMetaData);
   std::string head;
   Assimp::Exporter exporter;
   if (::lseek(fd, 0, SEEK_CUR) == 0)
   {
-    putHead(head, 0, 0);
+    putHead(head, 0, 0, 0);
     if (!writeAll(fd, head.data(), head.size()))
       return false;
+    std::vector<HeldMesh> held;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+      held.push_back(holdArrays(scene->mMeshes[m]));
     exporter.SetIOHandler(new DescriptorSystem(fd));
     if (exporter.Export(scene, "assbin", "scene.assbin") != AI_SUCCESS)
       return false;
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()))
+    const off_t blobEnd = ::lseek(fd, 0, SEEK_CUR);
+    if (blobEnd < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()) || !writeArrays(fd, held))
       return false;
-    putHead(head, uint64_t(end) - head.size(), meta.size());
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    putHead(head, uint64_t(blobEnd) - head.size(), meta.size(), uint64_t(end - blobEnd) - meta.size());
     return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
   }
   const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
   if (!blob || !blob->data)
     return false;
-  putHead(head, blob->size, meta.size());
+  putHead(head, blob->size, meta.size(), 0);
   return writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
          writeAll(fd, meta.data(), meta.size());
 }
@@ -508,7 +683,7 @@ bool handBack(int fd, const aiScene* scene)
     writeAll(fd, "not an FBX file", 15);
     finishRead(control, kChildRefused);
   }
-  const bool sent = handBack(fd, scene);
+  const bool sent = handBack(fd, const_cast<aiScene*>(scene));
   finishRead(control, sent ? kChildRead : kChildNoHandBack);
 }
 
@@ -539,16 +714,27 @@ ChildRead childResult(int status, const char* data, size_t size, const std::stri
   if (WEXITSTATUS(status) == kChildNoHandBack)
     return result;
   Reader in{data, data + size};
-  uint64_t blobSize = 0, metaSize = 0;
+  uint64_t blobSize = 0, metaSize = 0, arraysSize = 0;
   if (size < sizeof(kHandBackMagic) || std::memcmp(data, kHandBackMagic, sizeof(kHandBackMagic)) != 0)
     return result;
   in.p += sizeof(kHandBackMagic);
-  if (!in.u64(blobSize) || !in.u64(metaSize) || blobSize > uint64_t(in.end - in.p) ||
-      uint64_t(in.end - in.p) - blobSize != metaSize)
+  if (!in.u64(blobSize) || !in.u64(metaSize) || !in.u64(arraysSize))
     return result;
+  const uint64_t rest = uint64_t(in.end - in.p);
+  if (blobSize > rest || metaSize > rest - blobSize || arraysSize != rest - blobSize - metaSize)
+    return result;
+  // With the arrays apart, the scene is checked once they are back in it.
+  const bool apart = arraysSize > 0;
   auto importer = std::make_unique<Assimp::Importer>();
   const aiScene* scene =
-    importer->ReadFileFromMemory(in.p, size_t(blobSize), aiProcess_ValidateDataStructure, "assbin");
+    importer->ReadFileFromMemory(in.p, size_t(blobSize), apart ? 0u : unsigned(aiProcess_ValidateDataStructure), "assbin");
+  if (scene && apart)
+  {
+    Reader arrays{in.p + blobSize + metaSize, in.end};
+    scene = readArrays(arrays, const_cast<aiScene*>(scene)) && arrays.p == arrays.end
+              ? importer->ApplyPostProcessing(aiProcess_ValidateDataStructure)
+              : nullptr;
+  }
   aiMetadata* meta = metadataFromImage(in.p + blobSize, size_t(metaSize));
   if (!scene || !meta)
   {
