@@ -324,7 +324,7 @@ bool readWholeFile(const std::string& path, FileImage& image)
   ::fcntl(image.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
   if (size == 0)
     return true;
-  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, image.fd, 0);
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, image.fd, 0);
   if (p == MAP_FAILED)
     return false;
   image.data = static_cast<const char*>(p);
@@ -898,7 +898,7 @@ struct Mapping
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
       return;
-    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED)
       return;
     data = static_cast<const char*>(p);
