@@ -2,6 +2,8 @@
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Exporter.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -18,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -26,6 +30,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,12 +62,13 @@ bool readFromFbxReader(const aiScene* scene);
 // Assimp 5.2 recurses without end on some damaged files (a node connected to itself) and
 // overflows the stack, which no caller can catch. So the FBX file is read only in a child
 // process: a file that the child does not survive is refused. The child hands the scene back
-// through a pipe in Assimp's binary form (with the FBX reader's scene metadata, which that
-// form does not keep), so the file is parsed once.
+// through a memory file (a pipe when no reading service answers) in Assimp's binary form,
+// with the FBX reader's scene metadata, which that form does not keep, so the file is
+// parsed once.
 const int kChildRead = 0;
 const int kChildRefused = 97;
 const int kChildNoHandBack = 98;
-const char kHandBackMagic[8] = {'k', 'v', 'n', 'F', 'b', 'x', '1', '\n'};
+const char kHandBackMagic[8] = {'k', 'v', 'n', 'F', 'b', 'x', '2', '\n'};
 
 bool writeAll(int fd, const void* data, size_t size)
 {
@@ -231,18 +237,18 @@ size_t currentStackSize()
 std::mutex s_proofMutex;
 std::map<std::string, Proof> s_proofs;
 
-size_t hashOf(const std::string& bytes)
+size_t hashOf(std::string_view bytes)
 {
-  return std::hash<std::string>()(bytes);
+  return std::hash<std::string_view>()(bytes);
 }
 
-void rememberProof(const std::string& path, const std::string& bytes, size_t stack)
+void rememberProof(const std::string& path, const Proof& proof)
 {
   std::lock_guard<std::mutex> lock(s_proofMutex);
-  s_proofs[path] = Proof{bytes.size(), hashOf(bytes), stack};
+  s_proofs[path] = proof;
 }
 
-bool isProven(const std::string& path, const std::string& bytes)
+bool isProven(const std::string& path, std::string_view bytes)
 {
   std::unique_lock<std::mutex> lock(s_proofMutex);
   auto it = s_proofs.find(path);
@@ -253,30 +259,77 @@ bool isProven(const std::string& path, const std::string& bytes)
   return hashOf(bytes) == hash;
 }
 
-// The whole file through one descriptor.
-bool readWholeFile(const std::string& path, std::string& bytes)
+// A file's bytes, read once into a sealed memory file: a reader maps the same pages, and
+// this process reads them through a view.
+struct FileImage
 {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  int fd = -1;
+  const char* data = "";
+  size_t size = 0;
+  FileImage() = default;
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+  ~FileImage()
+  {
+    if (size > 0)
+      ::munmap(const_cast<char*>(data), size);
+    if (fd >= 0)
+      ::close(fd);
+  }
+  std::string_view view() const { return {data, size}; }
+};
+
+// The whole file through one descriptor, copied by the kernel where it can.
+bool readWholeFile(const std::string& path, FileImage& image)
+{
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0)
     return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bytes.clear();
+  bool ok = ::fstat(file, &st) == 0 && S_ISREG(st.st_mode);
   if (ok)
-    bytes.reserve(size_t(st.st_size));
+    image.fd = ::memfd_create("fbx-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ok = ok && image.fd >= 0;
+  size_t size = 0;
+  bool byHand = false;
   char buffer[1 << 16];
   while (ok)
   {
-    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    ssize_t n;
+    if (!byHand)
+    {
+      n = ::sendfile(image.fd, file, nullptr, size_t(1) << 30);
+      if (n < 0 && size == 0 && (errno == EINVAL || errno == ENOSYS))
+      {
+        byHand = true;
+        continue;
+      }
+    }
+    else
+    {
+      n = ::read(file, buffer, sizeof(buffer));
+      if (n > 0 && !writeAll(image.fd, buffer, size_t(n)))
+        n = -1;
+    }
     if (n < 0 && errno == EINTR)
       continue;
     ok = n >= 0;
     if (n <= 0)
       break;
-    bytes.append(buffer, size_t(n));
+    size += size_t(n);
   }
-  ::close(fd);
-  return ok;
+  ::close(file);
+  if (!ok)
+    return false;
+  ::fcntl(image.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (size == 0)
+    return true;
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, image.fd, 0);
+  if (p == MAP_FAILED)
+    return false;
+  image.data = static_cast<const char*>(p);
+  image.size = size;
+  return true;
 }
 
 // What the child gives back: a fault text (the file is refused), or the scene (null when
@@ -327,7 +380,291 @@ void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
   std::free(block);
 }
 
-[[noreturn]] void childBody(int fd, const char* bytes, size_t size)
+bool sendWithFds(int sock, const void* data, size_t size, const int* fds, int count);
+
+// What a ready reader tells the service as its last act: its exit code and the most memory
+// it held. The answer then need not wait for the system to take that memory back.
+struct ReaderDone
+{
+  int32_t code;
+  uint64_t maxRss;
+};
+
+[[noreturn]] void finishRead(int control, int code)
+{
+  if (control >= 0)
+  {
+    struct rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const ReaderDone done{code, uint64_t(used.ru_maxrss) * 1024};
+    sendWithFds(control, &done, sizeof(done), nullptr, 0);
+  }
+  _exit(code);
+}
+
+// Export output written straight to a descriptor, from where it stands when opened.
+class DescriptorStream : public Assimp::IOStream
+{
+public:
+  explicit DescriptorStream(int fd) : m_fd(fd), m_base(::lseek(fd, 0, SEEK_CUR)) {}
+  size_t Read(void*, size_t, size_t) override { return 0; }
+  size_t Write(const void* buffer, size_t size, size_t count) override
+  {
+    return writeAll(m_fd, buffer, size * count) ? count : 0;
+  }
+  aiReturn Seek(size_t offset, aiOrigin origin) override
+  {
+    const off_t to = origin == aiOrigin_SET ? m_base + off_t(offset) : off_t(offset);
+    const int whence = origin == aiOrigin_CUR ? SEEK_CUR : origin == aiOrigin_END ? SEEK_END : SEEK_SET;
+    return ::lseek(m_fd, to, whence) < 0 ? aiReturn_FAILURE : aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return size_t(::lseek(m_fd, 0, SEEK_CUR) - m_base); }
+  size_t FileSize() const override
+  {
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? size_t(st.st_size - m_base) : 0;
+  }
+  void Flush() override {}
+
+private:
+  int m_fd;
+  off_t m_base;
+};
+
+// One file for the exporter to write: the descriptor.
+class DescriptorSystem : public Assimp::IOSystem
+{
+public:
+  explicit DescriptorSystem(int fd) : m_fd(fd) {}
+  bool Exists(const char*) const override { return false; }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char*, const char* mode) override
+  {
+    if (m_opened || !mode || mode[0] != 'w')
+      return nullptr;
+    m_opened = true;
+    return new DescriptorStream(m_fd);
+  }
+  void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+  int m_fd;
+  bool m_opened = false;
+};
+
+void putHead(std::string& head, uint64_t blobSize, uint64_t metaSize, uint64_t arraysSize)
+{
+  head.assign(kHandBackMagic, sizeof(kHandBackMagic));
+  putU64(head, blobSize);
+  putU64(head, metaSize);
+  putU64(head, arraysSize);
+}
+
+// A mesh's large arrays go beside Assimp's binary form, which writes and reads them value
+// by value: they are written and read whole. Colour sets and texture coordinates are kept
+// up to the first one missing, as that form keeps them.
+struct MeshArrays
+{
+  uint64_t vertices = 0;
+  uint64_t faces = 0;
+  uint64_t indices = 0;
+  uint64_t present = 0;
+  uint64_t uvComponents[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+};
+const uint64_t kPositions = 1, kNormals = 2, kTangents = 4, kBitangents = 8, kFirstColours = 16,
+               kFirstUvs = kFirstColours << AI_MAX_NUMBER_OF_COLOR_SETS;
+
+// The arrays of one mesh, taken out of it before its export.
+struct HeldMesh
+{
+  MeshArrays counts;
+  aiVector3D* vectors[4] = {};
+  aiColor4D* colours[AI_MAX_NUMBER_OF_COLOR_SETS] = {};
+  aiVector3D* uvs[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
+  aiFace* faces = nullptr;
+};
+
+HeldMesh holdArrays(aiMesh* mesh)
+{
+  HeldMesh held;
+  held.counts.vertices = mesh->mNumVertices;
+  held.counts.faces = mesh->mNumFaces;
+  aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+  for (int k = 0; k < 4; ++k)
+    if (*vectors[k])
+    {
+      held.counts.present |= uint64_t(1) << k;
+      held.vectors[k] = *vectors[k];
+      *vectors[k] = nullptr;
+    }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && mesh->mColors[c]; ++c)
+  {
+    held.counts.present |= kFirstColours << c;
+    held.colours[c] = mesh->mColors[c];
+    mesh->mColors[c] = nullptr;
+  }
+  for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh->mTextureCoords[c]; ++c)
+  {
+    held.counts.present |= kFirstUvs << c;
+    held.counts.uvComponents[c] = mesh->mNumUVComponents[c];
+    held.uvs[c] = mesh->mTextureCoords[c];
+    mesh->mTextureCoords[c] = nullptr;
+    mesh->mNumUVComponents[c] = 0;
+  }
+  for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+    held.counts.indices += mesh->mFaces[f].mNumIndices;
+  held.faces = mesh->mFaces;
+  mesh->mFaces = nullptr;
+  mesh->mNumFaces = 0;
+  mesh->mNumVertices = 0;
+  return held;
+}
+
+bool writeArrays(int fd, const std::vector<HeldMesh>& held)
+{
+  const uint64_t count = held.size();
+  if (!writeAll(fd, &count, sizeof(count)))
+    return false;
+  for (const HeldMesh& mesh : held)
+  {
+    const size_t n = size_t(mesh.counts.vertices);
+    bool ok = writeAll(fd, &mesh.counts, sizeof(mesh.counts));
+    for (int k = 0; k < 4 && ok; ++k)
+      ok = !mesh.vectors[k] || writeAll(fd, mesh.vectors[k], n * sizeof(aiVector3D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS && ok; ++c)
+      ok = !mesh.colours[c] || writeAll(fd, mesh.colours[c], n * sizeof(aiColor4D));
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS && ok; ++c)
+      ok = !mesh.uvs[c] || writeAll(fd, mesh.uvs[c], n * sizeof(aiVector3D));
+    std::vector<uint32_t> sizes(size_t(mesh.counts.faces));
+    std::vector<uint32_t> indices;
+    indices.reserve(size_t(mesh.counts.indices));
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      sizes[f] = mesh.faces[f].mNumIndices;
+      indices.insert(indices.end(), mesh.faces[f].mIndices, mesh.faces[f].mIndices + sizes[f]);
+    }
+    if (!ok || !writeAll(fd, sizes.data(), sizes.size() * sizeof(uint32_t)) ||
+        !writeAll(fd, indices.data(), indices.size() * sizeof(uint32_t)))
+      return false;
+  }
+  return true;
+}
+
+// Puts the arrays written beside the binary form back into the meshes read from it; false
+// when they do not fit the scene or the bytes. The scene is checked as a whole afterwards.
+bool readArrays(Reader& in, aiScene* scene)
+{
+  uint64_t count = 0;
+  if (!in.u64(count) || count != scene->mNumMeshes)
+    return false;
+  const auto take = [&in](void* into, uint64_t n, size_t each) {
+    if (n > uint64_t(in.end - in.p) / each)
+      return false;
+    if (n == 0)
+      return true;
+    std::memcpy(into, in.p, size_t(n) * each);
+    in.p += size_t(n) * each;
+    return true;
+  };
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    MeshArrays counts;
+    if (!mesh || mesh->mNumVertices || mesh->mNumFaces || !take(&counts, 1, sizeof(counts)))
+      return false;
+    const uint64_t room = uint64_t(in.end - in.p);
+    if (counts.vertices > AI_MAX_VERTICES || counts.faces > AI_MAX_FACES || counts.faces > room / 4 ||
+        counts.indices > room / 4 || counts.vertices > room / sizeof(aiVector3D))
+      return false;
+    const size_t n = size_t(counts.vertices);
+    mesh->mNumVertices = unsigned(n);
+    aiVector3D** vectors[4] = {&mesh->mVertices, &mesh->mNormals, &mesh->mTangents, &mesh->mBitangents};
+    for (int k = 0; k < 4; ++k)
+      if (counts.present & (uint64_t(1) << k))
+      {
+        delete[] *vectors[k];
+        *vectors[k] = new aiVector3D[n];
+        if (!take(*vectors[k], n, sizeof(aiVector3D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_COLOR_SETS; ++c)
+      if (counts.present & (kFirstColours << c))
+      {
+        delete[] mesh->mColors[c];
+        mesh->mColors[c] = new aiColor4D[n];
+        if (!take(mesh->mColors[c], n, sizeof(aiColor4D)))
+          return false;
+      }
+    for (unsigned c = 0; c < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++c)
+      if (counts.present & (kFirstUvs << c))
+      {
+        delete[] mesh->mTextureCoords[c];
+        mesh->mTextureCoords[c] = new aiVector3D[n];
+        mesh->mNumUVComponents[c] = unsigned(std::min<uint64_t>(counts.uvComponents[c], 3));
+        if (!take(mesh->mTextureCoords[c], n, sizeof(aiVector3D)))
+          return false;
+      }
+    std::vector<uint32_t> sizes(size_t(counts.faces));
+    if (!take(sizes.data(), sizes.size(), sizeof(uint32_t)))
+      return false;
+    uint64_t total = 0;
+    for (uint32_t k : sizes)
+      total += k;
+    if (total != counts.indices || total > uint64_t(in.end - in.p) / sizeof(uint32_t))
+      return false;
+    delete[] mesh->mFaces;
+    mesh->mFaces = new aiFace[sizes.size()];
+    mesh->mNumFaces = unsigned(sizes.size());
+    for (size_t f = 0; f < sizes.size(); ++f)
+    {
+      aiFace& face = mesh->mFaces[f];
+      face.mNumIndices = sizes[f];
+      face.mIndices = new unsigned int[sizes[f]];
+      std::memcpy(face.mIndices, in.p, sizes[f] * sizeof(uint32_t));
+      in.p += sizes[f] * sizeof(uint32_t);
+    }
+  }
+  return true;
+}
+
+// The scene in Assimp's binary form, then its metadata. Into a memory file (one that
+// starts empty) the form is written in place, with the meshes' large arrays after the
+// metadata; into a pipe it goes whole through a memory blob. The reader's scene is left
+// without those arrays: it is not used again.
+bool handBack(int fd, aiScene* scene)
+{
+  const std::string meta = metadataImage(scene->mMetaData);
+  std::string head;
+  Assimp::Exporter exporter;
+  if (::lseek(fd, 0, SEEK_CUR) == 0)
+  {
+    putHead(head, 0, 0, 0);
+    if (!writeAll(fd, head.data(), head.size()))
+      return false;
+    std::vector<HeldMesh> held;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+      held.push_back(holdArrays(scene->mMeshes[m]));
+    exporter.SetIOHandler(new DescriptorSystem(fd));
+    if (exporter.Export(scene, "assbin", "scene.assbin") != AI_SUCCESS)
+      return false;
+    const off_t blobEnd = ::lseek(fd, 0, SEEK_CUR);
+    if (blobEnd < off_t(head.size()) || !writeAll(fd, meta.data(), meta.size()) || !writeArrays(fd, held))
+      return false;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    putHead(head, uint64_t(blobEnd) - head.size(), meta.size(), uint64_t(end - blobEnd) - meta.size());
+    return ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size());
+  }
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
+  if (!blob || !blob->data)
+    return false;
+  putHead(head, blob->size, meta.size(), 0);
+  return writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
+         writeAll(fd, meta.data(), meta.size());
+}
+
+// Reads the file and hands the scene back through fd; control, when given, is told the
+// outcome last. No destructor runs: the process ends as soon as its output is complete.
+[[noreturn]] void childBody(int fd, const char* bytes, size_t size, int control = -1)
 {
   resetFaultHandling();
   prepareReaderHeap(std::max(size * 32, size_t(64) << 20));
@@ -339,30 +676,20 @@ void prepareReaderHeap(size_t reserve, size_t touch = 0, int control = -1)
     const char* reason = importer.GetErrorString();
     const std::string text = reason && *reason ? reason : "the file cannot be read";
     writeAll(fd, text.data(), text.size());
-    _exit(kChildRefused);
+    finishRead(control, kChildRefused);
   }
   if (!readFromFbxReader(scene))
   {
     writeAll(fd, "not an FBX file", 15);
-    _exit(kChildRefused);
+    finishRead(control, kChildRefused);
   }
-  Assimp::Exporter exporter;
-  const aiExportDataBlob* blob = exporter.ExportToBlob(scene, "assbin");
-  if (!blob || !blob->data)
-    _exit(kChildNoHandBack);
-  const std::string meta = metadataImage(scene->mMetaData);
-  std::string head(kHandBackMagic, sizeof(kHandBackMagic));
-  putU64(head, blob->size);
-  putU64(head, meta.size());
-  const bool sent = writeAll(fd, head.data(), head.size()) && writeAll(fd, blob->data, blob->size) &&
-                    writeAll(fd, meta.data(), meta.size());
-  _exit(sent ? kChildRead : kChildNoHandBack);
+  const bool sent = handBack(fd, const_cast<aiScene*>(scene));
+  finishRead(control, sent ? kChildRead : kChildNoHandBack);
 }
 
-// What a reader's exit status and output say. status is waitpid's; stack is the stack the
-// reader ran on.
-ChildRead childResult(int status, const char* data, size_t size, const std::string& path, const std::string& bytes,
-                      size_t stack)
+// What a reader's exit status and output say. status is waitpid's; proof describes the
+// bytes read and the stack the reader ran on.
+ChildRead childResult(int status, const char* data, size_t size, const std::string& path, const Proof& proof)
 {
   ChildRead result;
   if (WIFSIGNALED(status))
@@ -383,20 +710,31 @@ ChildRead childResult(int status, const char* data, size_t size, const std::stri
   default: result.fault = "the FBX reader fails on this file"; return result;
   }
   // The reader survived these bytes: unchanged, they are read here from now on.
-  rememberProof(path, bytes, stack);
+  rememberProof(path, proof);
   if (WEXITSTATUS(status) == kChildNoHandBack)
     return result;
   Reader in{data, data + size};
-  uint64_t blobSize = 0, metaSize = 0;
+  uint64_t blobSize = 0, metaSize = 0, arraysSize = 0;
   if (size < sizeof(kHandBackMagic) || std::memcmp(data, kHandBackMagic, sizeof(kHandBackMagic)) != 0)
     return result;
   in.p += sizeof(kHandBackMagic);
-  if (!in.u64(blobSize) || !in.u64(metaSize) || blobSize > uint64_t(in.end - in.p) ||
-      uint64_t(in.end - in.p) - blobSize != metaSize)
+  if (!in.u64(blobSize) || !in.u64(metaSize) || !in.u64(arraysSize))
     return result;
+  const uint64_t rest = uint64_t(in.end - in.p);
+  if (blobSize > rest || metaSize > rest - blobSize || arraysSize != rest - blobSize - metaSize)
+    return result;
+  // With the arrays apart, the scene is checked once they are back in it.
+  const bool apart = arraysSize > 0;
   auto importer = std::make_unique<Assimp::Importer>();
   const aiScene* scene =
-    importer->ReadFileFromMemory(in.p, size_t(blobSize), aiProcess_ValidateDataStructure, "assbin");
+    importer->ReadFileFromMemory(in.p, size_t(blobSize), apart ? 0u : unsigned(aiProcess_ValidateDataStructure), "assbin");
+  if (scene && apart)
+  {
+    Reader arrays{in.p + blobSize + metaSize, in.end};
+    scene = readArrays(arrays, const_cast<aiScene*>(scene)) && arrays.p == arrays.end
+              ? importer->ApplyPostProcessing(aiProcess_ValidateDataStructure)
+              : nullptr;
+  }
   aiMetadata* meta = metadataFromImage(in.p + blobSize, size_t(metaSize));
   if (!scene || !meta)
   {
@@ -421,7 +759,7 @@ bool waitFor(pid_t pid, int& status)
 }
 
 // A reader forked from this process, its output through a pipe.
-ChildRead readInChild(const std::string& path, const std::string& bytes)
+ChildRead readInChild(const std::string& path, const FileImage& bytes)
 {
   ChildRead result;
   int fds[2];
@@ -441,9 +779,10 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
   if (pid == 0)
   {
     ::close(fds[0]);
-    childBody(fds[1], bytes.data(), bytes.size());
+    childBody(fds[1], bytes.data, bytes.size);
   }
   ::close(fds[1]);
+  const Proof proof{bytes.size, hashOf(bytes.view()), currentStackSize()};
   // Read everything before waiting, so a full pipe cannot stop the child.
   std::string data;
   char buffer[1 << 16];
@@ -463,7 +802,7 @@ ChildRead readInChild(const std::string& path, const std::string& bytes)
     result.fault = std::string("the file cannot be checked: ") + std::strerror(errno);
     return result;
   }
-  return childResult(status, data.data(), data.size(), path, bytes, currentStackSize());
+  return childResult(status, data.data(), data.size(), path, proof);
 }
 
 // One message with up to two descriptors, both ways.
@@ -559,7 +898,7 @@ struct Mapping
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
       return;
-    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED)
       return;
     data = static_cast<const char*>(p);
@@ -602,7 +941,7 @@ const int kReaderNoFile = 96;
   Mapping bytes(fds[0]);
   if (!bytes.data || bytes.size != request.size)
     _exit(kReaderNoFile);
-  childBody(fds[1], bytes.data, bytes.size);
+  childBody(fds[1], bytes.data, bytes.size, control);
 }
 
 struct ReadyReader
@@ -691,27 +1030,41 @@ void endReadyReader(ReadyReader& reader)
     const int files[2] = {in, out};
     if (in >= 0 && out >= 0 && reader.pid > 0 && sendWithFds(reader.control, &request, sizeof(request), files, 2))
     {
-      struct rusage used{};
-      int status = 0;
-      pid_t waited;
-      do
-        waited = ::wait4(reader.pid, &status, 0, &used);
-      while (waited < 0 && errno == EINTR);
-      if (waited == reader.pid)
+      ReaderDone done{};
+      int none = -1, taken = 0;
+      if (receiveWithFds(reader.control, &done, sizeof(done), &none, 0, taken) &&
+          (done.code == kChildRead || done.code == kChildRefused || done.code == kChildNoHandBack))
       {
-        reader.pid = -1;
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+        // The output is complete: the answer goes now, and the reader, freeing its memory
+        // on exit, is reaped after it.
+        reply.forked = 1;
+        reply.status = W_EXITCODE(done.code, 0);
+        warm = std::min(size_t(done.maxRss), kWarmBound);
+      }
+      else
+      {
+        struct rusage used{};
+        int status = 0;
+        pid_t waited;
+        do
+          waited = ::wait4(reader.pid, &status, 0, &used);
+        while (waited < 0 && errno == EINTR);
+        if (waited == reader.pid)
         {
-          reply.forked = 1;
-          reply.status = status;
-          warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+          reader.pid = -1;
+          if (!(WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoFile))
+          {
+            reply.forked = 1;
+            reply.status = status;
+            warm = std::min(size_t(used.ru_maxrss) * 1024, kWarmBound);
+          }
         }
       }
     }
+    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
     endReadyReader(reader);
     if (in >= 0)
       ::close(in);
-    const bool sent = sendWithFd(sock, &reply, sizeof(reply), reply.forked ? out : -1);
     if (out >= 0)
       ::close(out);
     if (!sent)
@@ -737,7 +1090,7 @@ public:
 
   // False when the service cannot be reached, or reads another file for another thread;
   // the caller then forks a reader itself.
-  bool read(const std::string& path, const std::string& bytes, ChildRead& result)
+  bool read(const std::string& path, const FileImage& bytes, ChildRead& result)
   {
     std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock())
@@ -799,19 +1152,15 @@ private:
     m_pid = -1;
   }
 
-  Answer exchange(const std::string& path, const std::string& bytes, ChildRead& result)
+  Answer exchange(const std::string& path, const FileImage& bytes, ChildRead& result)
   {
-    const int in = ::memfd_create("fbx-file", MFD_CLOEXEC);
-    if (in < 0)
+    if (bytes.fd < 0)
       return Answer::NoReader;
-    const bool written = writeAll(in, bytes.data(), bytes.size());
-    ServiceRequest request{bytes.size()};
-    const bool sent = written && sendWithFd(m_sock, &request, sizeof(request), in);
-    ::close(in);
-    if (!written)
-      return Answer::NoReader;
-    if (!sent)
+    ServiceRequest request{bytes.size};
+    if (!sendWithFd(m_sock, &request, sizeof(request), bytes.fd))
       return Answer::Lost;
+    // Worked out while the reader reads.
+    const size_t hash = hashOf(bytes.view());
     ServiceReply reply{};
     int out = -1;
     if (!receiveWithFd(m_sock, &reply, sizeof(reply), out))
@@ -824,7 +1173,7 @@ private:
     }
     Mapping output(out);
     ::close(out);
-    result = childResult(reply.status, output.data, output.size, path, bytes, size_t(reply.stack));
+    result = childResult(reply.status, output.data, output.size, path, Proof{bytes.size, hash, size_t(reply.stack)});
     return Answer::Read;
   }
 
@@ -833,7 +1182,7 @@ private:
   pid_t m_pid = -1;
 };
 
-ChildRead readIsolated(const std::string& path, const std::string& bytes)
+ChildRead readIsolated(const std::string& path, const FileImage& bytes)
 {
   ChildRead result;
   if (ReadingService::instance().read(path, bytes, result))
@@ -947,17 +1296,17 @@ bool FbxImporter::Import(FbxScene* scene)
   }
   // The bytes are read once; the reader parses them in a child unless this
   // process has seen it survive the same bytes.
-  std::string bytes;
+  FileImage bytes;
   if (!readWholeFile(m_path.str(), bytes))
   {
     m_status = "the file cannot be opened";
     return false;
   }
-  if (isProven(m_path.str(), bytes))
+  if (isProven(m_path.str(), bytes.view()))
   {
     Assimp::Importer importer;
     configure(importer);
-    const aiScene* read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");
+    const aiScene* read = importer.ReadFileFromMemory(bytes.data, bytes.size, kReadFlags, "fbx");
     if (read && readFromFbxReader(read))
     {
       scene->adopt(importer.GetOrphanedScene());
@@ -979,14 +1328,14 @@ bool FbxImporter::Import(FbxScene* scene)
   }
   // The reader survived the bytes but could not hand the scene back: they are read here
   // when this thread's stack is as large as the reader's was.
-  if (!isProven(m_path.str(), bytes))
+  if (!isProven(m_path.str(), bytes.view()))
   {
     m_status = "the FBX reader could not hand the scene back";
     return false;
   }
   Assimp::Importer importer;
   configure(importer);
-  const aiScene* read = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kReadFlags, "fbx");
+  const aiScene* read = importer.ReadFileFromMemory(bytes.data, bytes.size, kReadFlags, "fbx");
   if (!read)
   {
     const char* reason = importer.GetErrorString();

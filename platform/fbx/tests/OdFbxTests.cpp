@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -177,6 +178,93 @@ TEST(FbxLayer, TheReadingServiceIsStartedAgainWhenItIsGone)
     << broken->status.str();
   auto third = load(freshCopy("cube_cm_yup.fbx", 3));
   EXPECT_TRUE(third->ok) << third->status.str();
+}
+
+// Every mesh of two scenes, layer by layer.
+void expectSameMeshes(const FbxScene& a, const FbxScene& b, const std::string& name)
+{
+  ASSERT_EQ(a.GetMeshCount(), b.GetMeshCount()) << name;
+  ASSERT_EQ(a.nodeCount(), b.nodeCount()) << name;
+  for (int m = 0; m < a.GetMeshCount(); ++m)
+  {
+    const FbxMesh* x = a.GetMesh(m);
+    const FbxMesh* y = b.GetMesh(m);
+    ASSERT_EQ(x->GetControlPointsCount(), y->GetControlPointsCount()) << name;
+    for (int i = 0; i < x->GetControlPointsCount(); ++i)
+      EXPECT_EQ(x->GetControlPoints()[i], y->GetControlPoints()[i]) << name << " point " << i;
+    ASSERT_EQ(x->GetPolygonCount(), y->GetPolygonCount()) << name;
+    for (int p = 0; p < x->GetPolygonCount(); ++p)
+    {
+      ASSERT_EQ(x->GetPolygonSize(p), y->GetPolygonSize(p)) << name << " polygon " << p;
+      for (int k = 0; k < x->GetPolygonSize(p); ++k)
+        EXPECT_EQ(x->GetPolygonVertex(p, k), y->GetPolygonVertex(p, k)) << name << " polygon " << p;
+    }
+    ASSERT_EQ(x->GetElementNormalCount(), y->GetElementNormalCount()) << name;
+    for (int e = 0; e < x->GetElementNormalCount(); ++e)
+      EXPECT_EQ(x->GetElementNormal(e)->GetDirectArray(), y->GetElementNormal(e)->GetDirectArray()) << name;
+    ASSERT_EQ(x->GetElementUVCount(), y->GetElementUVCount()) << name;
+    for (int e = 0; e < x->GetElementUVCount(); ++e)
+    {
+      const auto& u = x->GetElementUV(e)->GetDirectArray();
+      const auto& v = y->GetElementUV(e)->GetDirectArray();
+      ASSERT_EQ(u.size(), v.size()) << name;
+      for (size_t i = 0; i < u.size(); ++i)
+        EXPECT_TRUE(u[i][0] == v[i][0] && u[i][1] == v[i][1]) << name << " uv " << i;
+    }
+    ASSERT_EQ(x->GetElementMaterialCount(), y->GetElementMaterialCount()) << name;
+    if (x->GetElementMaterialCount())
+      EXPECT_EQ(x->GetElementMaterial()->GetIndexArray(), y->GetElementMaterial()->GetIndexArray()) << name;
+  }
+}
+
+// On a thread whose stack is smaller than the reader's, a file cannot be read in this
+// process: each first load below is the reader's scene, handed back, or fails. Read again on the
+// main thread, the proven file is read here, and both give the same meshes.
+TEST(FbxLayer, TheReadersSceneHandedBackEqualsTheSceneReadHere)
+{
+  QTemporaryDir dir;
+  std::vector<std::string> files;
+  for (const char* name : {"cube_cm_yup.fbx", "two_materials.fbx", "instanced_offset.fbx", "pivots.fbx"})
+  {
+    files.push_back(QDir(dir.path()).filePath(QString::fromLatin1(name)).toStdString());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture(name)), QString::fromStdString(files.back())));
+  }
+  files.push_back(exportScene(dir, "fbxa", true));
+  // A first read here leaves the reading service started from this thread, with its stack.
+  const QString warmUp = QDir(dir.path()).filePath(QStringLiteral("warm_up.fbx"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture("cube_cm_yup.fbx")), warmUp));
+  ASSERT_TRUE(load(warmUp.toStdString())->ok);
+  for (const std::string& file : files)
+  {
+    std::unique_ptr<Loaded> handedBack;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    struct Job
+    {
+      const std::string* file;
+      std::unique_ptr<Loaded>* out;
+    } job{&file, &handedBack};
+    ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* arg) -> void* {
+                  Job* j = static_cast<Job*>(arg);
+                  *j->out = load(*j->file);
+                  return nullptr;
+                },
+                &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(handedBack->ok) << file << ": " << handedBack->status.str();
+    auto here = load(file);
+    ASSERT_TRUE(here->ok) << file << ": " << here->status.str();
+    expectSameMeshes(*handedBack->scene, *here->scene, file);
+    EXPECT_EQ(handedBack->scene->GetAnimStackCount(), here->scene->GetAnimStackCount()) << file;
+    EXPECT_EQ(handedBack->scene->GetSystemUnitScaleFactor(), here->scene->GetSystemUnitScaleFactor()) << file;
+    EXPECT_EQ(handedBack->scene->GetAxisSystem(), here->scene->GetAxisSystem()) << file;
+  }
 }
 
 // A file read once is read again without a child only while it is unchanged:
