@@ -19,6 +19,10 @@ namespace
   std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape)
   {
     std::vector<TopoDS_Face> out;
+    int n = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      ++n;
+    out.reserve(size_t(n));
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
       out.push_back(TopoDS::Face(ex.Current()));
     return out;
@@ -119,30 +123,36 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
     return false;
   resizeTexturedFaces(int(edges.size()) + 1);
   const TopoDS_Shape result = builder.Shape();
-  // The result's faces by TShape and location (a hashed map: the history is
-  // matched without a scan per face), each taken once.
-  TopTools_IndexedMapOfShape index;
+  // The result's faces in explorer order, found again by TShape through a
+  // hashed map (no scan per face); the entries of one TShape form a chain in
+  // that order, and a generated face takes the first untaken entry with its
+  // location.
   const std::vector<TopoDS_Face> all = facesOf(result);
-  std::vector<bool> taken(all.size(), false);
-  std::vector<int> firstOf;
-  for (const TopoDS_Face& f : all)
-    firstOf.push_back(index.Add(f));
-  std::unordered_map<int, std::vector<size_t>> entries;
+  std::unordered_map<const TopoDS_TShape*, int> first;
+  first.reserve(all.size());
+  std::vector<int> next(all.size(), -1), tail(all.size(), -1);
   for (size_t i = 0; i < all.size(); ++i)
-    entries[firstOf[i]].push_back(i);
+  {
+    const auto found = first.emplace(all[i].TShape().get(), int(i));
+    int& end = tail[size_t(found.first->second)];
+    if (!found.second)
+      next[size_t(end)] = int(i);
+    end = int(i);
+  }
+  std::vector<char> taken(all.size(), 0);
   auto take = [&](const TopTools_ListOfShape& generated, kvnTexturedFaces& group) {
     for (const TopoDS_Shape& s : generated)
     {
       if (s.ShapeType() != TopAbs_FACE)
         continue;
-      const int key = index.FindIndex(s);
-      if (key == 0)
+      const auto found = first.find(s.TShape().get());
+      if (found == first.end())
         continue;
-      for (size_t i : entries[key])
-        if (!taken[i])
+      for (int i = found->second; i >= 0; i = next[size_t(i)])
+        if (!taken[size_t(i)] && all[size_t(i)].Location() == s.Location())
         {
-          taken[i] = true;
-          group.addFace(all[i], rangeStart, rangeEnd, tag);
+          taken[size_t(i)] = 1;
+          group.addFace(all[size_t(i)], rangeStart, rangeEnd, tag);
           break;
         }
     }
