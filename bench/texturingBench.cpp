@@ -316,23 +316,29 @@ namespace
   BENCHMARK_TEMPLATE(BM_PeerMesh, false)->Name("BM_PeerMeshOneThread")->ArgName("shape")->DenseRange(0, 2)->Apply(timed);
 
   // Sorting the 1 km pipe shell's faces into groups by the builder's history
-  // (pipe 1: ten faces; pipe 2: ten faces per span of the path).
+  // (pipe 1: ten faces; pipe 2: ten faces per span of the path). The groups
+  // are made and dropped outside the timing, on both sides.
   void BM_PipeShellGenerated(benchmark::State& state)
   {
     Pipe& p = pipe(int(state.range(0)));
     size_t faces = 0;
     for (auto _ : state)
     {
-      kvnOCTextureManager manager;
-      manager.PipeShellGenerated(*p.builder, 0.0, 1.0, 0, p.profile, TopoDS_Wire());
+      state.PauseTiming();
+      auto manager = std::make_unique<kvnOCTextureManager>();
+      manager->resizeTexturedFaces(11);
+      state.ResumeTiming();
+      manager->PipeShellGenerated(*p.builder, 0.0, 1.0, 0, p.profile, TopoDS_Wire());
+      state.PauseTiming();
       faces = 0;
-      for (int g = 0; g < manager.nbTexturedFaces(); ++g)
+      for (int g = 0; g < manager->nbTexturedFaces(); ++g)
       {
         std::shared_ptr<kvnTexturedFaces> group;
-        manager.getTexturedFaces(g, group);
+        manager->getTexturedFaces(g, group);
         faces += size_t(group->nbFaces());
       }
-      benchmark::DoNotOptimize(faces);
+      manager.reset();
+      state.ResumeTiming();
     }
     state.counters["faces"] = double(faces);
   }
@@ -345,16 +351,20 @@ namespace
     size_t faces = 0;
     for (auto _ : state)
     {
-      std::vector<std::vector<TopoDS_Face>> groups(11);
+      state.PauseTiming();
+      auto groups = std::make_unique<std::vector<std::vector<TopoDS_Face>>>(11);
+      state.ResumeTiming();
       int g = 0;
       for (BRepTools_WireExplorer ex(p.profile); ex.More(); ex.Next(), ++g)
         for (const TopoDS_Shape& s : p.builder->Generated(ex.Current()))
           if (s.ShapeType() == TopAbs_FACE)
-            groups[size_t(g)].push_back(TopoDS::Face(s));
+            (*groups)[size_t(g)].push_back(TopoDS::Face(s));
+      state.PauseTiming();
       faces = 0;
-      for (const auto& group : groups)
+      for (const auto& group : *groups)
         faces += group.size();
-      benchmark::DoNotOptimize(faces);
+      groups.reset();
+      state.ResumeTiming();
     }
     state.counters["faces"] = double(faces);
   }

@@ -4,14 +4,13 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -19,10 +18,6 @@ namespace
   std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape)
   {
     std::vector<TopoDS_Face> out;
-    int n = 0;
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-      ++n;
-    out.reserve(size_t(n));
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
       out.push_back(TopoDS::Face(ex.Current()));
     return out;
@@ -34,6 +29,49 @@ namespace
     kvnOCTextureManager::getCenterOfFace(face, c);
     return c;
   }
+
+  // The entries of a face list by TShape: an open-addressed table holds each
+  // TShape's first entry, and the later entries of one TShape are chained in
+  // list order.
+  class FacesByTShape
+  {
+  public:
+    explicit FacesByTShape(const std::vector<TopoDS_Face>& faces) : m_faces(faces), m_next(faces.size(), -1)
+    {
+      size_t capacity = 16;
+      while (capacity < 2 * faces.size())
+        capacity *= 2;
+      m_slots.assign(capacity, -1);
+      m_mask = capacity - 1;
+      std::vector<int> tail(faces.size(), -1);
+      for (size_t i = 0; i < faces.size(); ++i)
+      {
+        int& head = m_slots[slotOf(faces[i].TShape().get())];
+        if (head < 0)
+          head = int(i);
+        else
+          m_next[size_t(tail[size_t(head)])] = int(i);
+        tail[size_t(head)] = int(i);
+      }
+    }
+
+    // The first entry of the shape's TShape, or -1.
+    int first(const TopoDS_Shape& shape) const { return m_slots[slotOf(shape.TShape().get())]; }
+    int next(int entry) const { return m_next[size_t(entry)]; }
+
+  private:
+    size_t slotOf(const TopoDS_TShape* t) const
+    {
+      size_t h = size_t((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) & m_mask;
+      while (m_slots[h] >= 0 && m_faces[size_t(m_slots[h])].TShape().get() != t)
+        h = (h + 1) & m_mask;
+      return h;
+    }
+
+    const std::vector<TopoDS_Face>& m_faces;
+    std::vector<int> m_slots, m_next;
+    size_t m_mask = 0;
+  };
 
   double parameterOn(const opencascade::handle<Geom_Curve>& path, const gp_Pnt& p)
   {
@@ -123,32 +161,17 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
     return false;
   resizeTexturedFaces(int(edges.size()) + 1);
   const TopoDS_Shape result = builder.Shape();
-  // The result's faces in explorer order, found again by TShape through a
-  // hashed map (no scan per face); the entries of one TShape form a chain in
-  // that order, and a generated face takes the first untaken entry with its
-  // location.
+  // The result's faces in explorer order, found again by TShape (no scan per
+  // face); a generated face takes the first untaken entry with its location.
   const std::vector<TopoDS_Face> all = facesOf(result);
-  std::unordered_map<const TopoDS_TShape*, int> first;
-  first.reserve(all.size());
-  std::vector<int> next(all.size(), -1), tail(all.size(), -1);
-  for (size_t i = 0; i < all.size(); ++i)
-  {
-    const auto found = first.emplace(all[i].TShape().get(), int(i));
-    int& end = tail[size_t(found.first->second)];
-    if (!found.second)
-      next[size_t(end)] = int(i);
-    end = int(i);
-  }
+  const FacesByTShape index(all);
   std::vector<char> taken(all.size(), 0);
   auto take = [&](const TopTools_ListOfShape& generated, kvnTexturedFaces& group) {
     for (const TopoDS_Shape& s : generated)
     {
       if (s.ShapeType() != TopAbs_FACE)
         continue;
-      const auto found = first.find(s.TShape().get());
-      if (found == first.end())
-        continue;
-      for (int i = found->second; i >= 0; i = next[size_t(i)])
+      for (int i = index.first(s); i >= 0; i = index.next(i))
         if (!taken[size_t(i)] && all[size_t(i)].Location() == s.Location())
         {
           taken[size_t(i)] = 1;

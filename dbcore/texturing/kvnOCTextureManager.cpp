@@ -18,9 +18,11 @@
 #include <TopLoc_Location.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <omp.h>
 #include <stdexcept>
 
 namespace
@@ -64,6 +66,27 @@ namespace
         params.MinSize = linearDeflection;
     }
     BRepMesh_IncrementalMesh(face, params);
+  }
+
+  // The nodes 1 to n in parallel where it pays: the first few run on the
+  // calling thread and time the space's cost per node; the rest are spread
+  // over the threads when they would take longer than starting a team costs.
+  // Each node writes only its own slots, so the arrays are those of a serial run.
+  template <class F>
+  void parallelNodesOf(int n, F& node)
+  {
+    const int probe = std::min(n, 32);
+    const auto start = std::chrono::steady_clock::now();
+    for (int j = 1; j <= probe; ++j)
+      node(j);
+    if (probe == n)
+      return;
+    const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
+    if (omp_get_max_threads() > 1 && perNode * (n - probe) > 2.0e-4)
+      kvnParallelFor(probe + 1, n + 1, node, 2);
+    else
+      for (int j = probe + 1; j <= n; ++j)
+        node(j);
   }
 
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
@@ -112,7 +135,7 @@ namespace
         pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
       };
       if (parallelNodes)
-        kvnParallelFor(1, n + 1, node);
+        parallelNodesOf(n, node);
       else
         for (int j = 1; j <= n; ++j)
           node(j);

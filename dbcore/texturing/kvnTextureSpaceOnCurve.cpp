@@ -82,12 +82,16 @@ namespace
   {
     const double f = c->FirstParameter(), l = c->LastParameter();
     const int stations = int(lengths.size()) - 1;
-    Adaptor a(c, f, l);
     if (stations < 1 || !(l > f))
-      return GCPnts_AbscissaPoint::Length(a, f, t);
+      return GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), f, t);
     const double x = (t - f) / (l - f) * stations;
     const int i = std::max(0, std::min(stations - 1, int(std::floor(x))));
-    return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(a, f + (l - f) * i / stations, t);
+    const double from = f + (l - f) * i / stations;
+    // An adaptor over the station's span only: a curve of many knots is not
+    // walked whole for its intervals at every node.
+    if (t > from)
+      return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, from, t), from, t);
+    return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), from, t);
   }
 
   // The nearest point of an open curve, searched within two stations of its
