@@ -70,8 +70,9 @@ namespace
 
   // The nodes 1 to n in parallel where it pays: the first few run on the
   // calling thread and time the space's cost per node; the rest are spread
-  // over the threads when they would take longer than starting a team costs.
-  // Each node writes only its own slots, so the arrays are those of a serial run.
+  // over as many threads as give each about a millisecond of work (the spaces
+  // share their curves, so more threads only contend). Each node writes only
+  // its own slots, so the arrays are those of a serial run.
   template <class F>
   void parallelNodesOf(int n, F& node)
   {
@@ -82,8 +83,9 @@ namespace
     if (probe == n)
       return;
     const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
-    if (omp_get_max_threads() > 1 && perNode * (n - probe) > 2.0e-4)
-      kvnParallelFor(probe + 1, n + 1, node, 2);
+    const int threads = int(std::min(double(omp_get_max_threads()), perNode * (n - probe) / 1.0e-3));
+    if (threads >= 2)
+      kvnParallelFor(probe + 1, n + 1, node, 2, threads);
     else
       for (int j = probe + 1; j <= n; ++j)
         node(j);
