@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -166,7 +167,10 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
   const std::vector<TopoDS_Face> all = facesOf(result);
   const FacesByTShape index(all);
   std::vector<char> taken(all.size(), 0);
-  auto take = [&](const TopTools_ListOfShape& generated, kvnTexturedFaces& group) {
+  // (group, entry) in the order the history gives them; each group then grows once.
+  std::vector<std::pair<int, int>> placed;
+  placed.reserve(all.size());
+  auto take = [&](const TopTools_ListOfShape& generated, int group) {
     for (const TopoDS_Shape& s : generated)
     {
       if (s.ShapeType() != TopAbs_FACE)
@@ -175,7 +179,7 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
         if (!taken[size_t(i)] && all[size_t(i)].Location() == s.Location())
         {
           taken[size_t(i)] = 1;
-          group.addFace(all[size_t(i)], rangeStart, rangeEnd, tag);
+          placed.emplace_back(group, i);
           break;
         }
     }
@@ -185,13 +189,20 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
   {
     if (g < nbTexturedFaces())
     {
-      kvnTexturedFaces& group = *m_groups[size_t(g)];
-      group.setMainShape(result);
-      take(builder.Generated(edge), group);
-      take(builder.Modified(profile), group);
+      m_groups[size_t(g)]->setMainShape(result);
+      take(builder.Generated(edge), g);
+      take(builder.Modified(profile), g);
     }
     g = g == 4 ? 1 : g + 1;
   }
+  std::vector<int> counts(m_groups.size(), 0);
+  for (const auto& p : placed)
+    ++counts[size_t(p.first)];
+  counts[0] += int(all.size() - placed.size());
+  for (size_t k = 0; k < m_groups.size(); ++k)
+    m_groups[k]->reserveFaces(counts[k]);
+  for (const auto& p : placed)
+    m_groups[size_t(p.first)]->addFace(all[size_t(p.second)], rangeStart, rangeEnd, tag);
   for (size_t i = 0; i < all.size(); ++i)
     if (!taken[i])
       m_groups[0]->addFace(all[i], rangeStart, rangeEnd, tag);
