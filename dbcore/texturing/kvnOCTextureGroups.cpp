@@ -4,14 +4,14 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,6 +30,49 @@ namespace
     kvnOCTextureManager::getCenterOfFace(face, c);
     return c;
   }
+
+  // The entries of a face list by TShape: an open-addressed table holds each
+  // TShape's first entry, and the later entries of one TShape are chained in
+  // list order.
+  class FacesByTShape
+  {
+  public:
+    explicit FacesByTShape(const std::vector<TopoDS_Face>& faces) : m_faces(faces), m_next(faces.size(), -1)
+    {
+      size_t capacity = 16;
+      while (capacity < 2 * faces.size())
+        capacity *= 2;
+      m_slots.assign(capacity, -1);
+      m_mask = capacity - 1;
+      std::vector<int> tail(faces.size(), -1);
+      for (size_t i = 0; i < faces.size(); ++i)
+      {
+        int& head = m_slots[slotOf(faces[i].TShape().get())];
+        if (head < 0)
+          head = int(i);
+        else
+          m_next[size_t(tail[size_t(head)])] = int(i);
+        tail[size_t(head)] = int(i);
+      }
+    }
+
+    // The first entry of the shape's TShape, or -1.
+    int first(const TopoDS_Shape& shape) const { return m_slots[slotOf(shape.TShape().get())]; }
+    int next(int entry) const { return m_next[size_t(entry)]; }
+
+  private:
+    size_t slotOf(const TopoDS_TShape* t) const
+    {
+      size_t h = size_t((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) & m_mask;
+      while (m_slots[h] >= 0 && m_faces[size_t(m_slots[h])].TShape().get() != t)
+        h = (h + 1) & m_mask;
+      return h;
+    }
+
+    const std::vector<TopoDS_Face>& m_faces;
+    std::vector<int> m_slots, m_next;
+    size_t m_mask = 0;
+  };
 
   double parameterOn(const opencascade::handle<Geom_Curve>& path, const gp_Pnt& p)
   {
@@ -119,30 +162,24 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
     return false;
   resizeTexturedFaces(int(edges.size()) + 1);
   const TopoDS_Shape result = builder.Shape();
-  // The result's faces by TShape and location (a hashed map: the history is
-  // matched without a scan per face), each taken once.
-  TopTools_IndexedMapOfShape index;
+  // The result's faces in explorer order, found again by TShape (no scan per
+  // face); a generated face takes the first untaken entry with its location.
   const std::vector<TopoDS_Face> all = facesOf(result);
-  std::vector<bool> taken(all.size(), false);
-  std::vector<int> firstOf;
-  for (const TopoDS_Face& f : all)
-    firstOf.push_back(index.Add(f));
-  std::unordered_map<int, std::vector<size_t>> entries;
-  for (size_t i = 0; i < all.size(); ++i)
-    entries[firstOf[i]].push_back(i);
-  auto take = [&](const TopTools_ListOfShape& generated, kvnTexturedFaces& group) {
+  const FacesByTShape index(all);
+  std::vector<char> taken(all.size(), 0);
+  // (group, entry) in the order the history gives them; each group then grows once.
+  std::vector<std::pair<int, int>> placed;
+  placed.reserve(all.size());
+  auto take = [&](const TopTools_ListOfShape& generated, int group) {
     for (const TopoDS_Shape& s : generated)
     {
       if (s.ShapeType() != TopAbs_FACE)
         continue;
-      const int key = index.FindIndex(s);
-      if (key == 0)
-        continue;
-      for (size_t i : entries[key])
-        if (!taken[i])
+      for (int i = index.first(s); i >= 0; i = index.next(i))
+        if (!taken[size_t(i)] && all[size_t(i)].Location() == s.Location())
         {
-          taken[i] = true;
-          group.addFace(all[i], rangeStart, rangeEnd, tag);
+          taken[size_t(i)] = 1;
+          placed.emplace_back(group, i);
           break;
         }
     }
@@ -152,13 +189,20 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
   {
     if (g < nbTexturedFaces())
     {
-      kvnTexturedFaces& group = *m_groups[size_t(g)];
-      group.setMainShape(result);
-      take(builder.Generated(edge), group);
-      take(builder.Modified(profile), group);
+      m_groups[size_t(g)]->setMainShape(result);
+      take(builder.Generated(edge), g);
+      take(builder.Modified(profile), g);
     }
     g = g == 4 ? 1 : g + 1;
   }
+  std::vector<int> counts(m_groups.size(), 0);
+  for (const auto& p : placed)
+    ++counts[size_t(p.first)];
+  counts[0] += int(all.size() - placed.size());
+  for (size_t k = 0; k < m_groups.size(); ++k)
+    m_groups[k]->reserveFaces(counts[k]);
+  for (const auto& p : placed)
+    m_groups[size_t(p.first)]->addFace(all[size_t(p.second)], rangeStart, rangeEnd, tag);
   for (size_t i = 0; i < all.size(); ++i)
     if (!taken[i])
       m_groups[0]->addFace(all[i], rangeStart, rangeEnd, tag);

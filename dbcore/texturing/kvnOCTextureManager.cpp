@@ -18,9 +18,11 @@
 #include <TopLoc_Location.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <omp.h>
 #include <stdexcept>
 
 namespace
@@ -31,9 +33,6 @@ namespace
       throw std::length_error("result > std::numeric_limits<int>::max()");
     return int(n);
   }
-
-  // Node loops shorter than this run on the calling thread.
-  constexpr int kSerialNodesBelow = 4096;
 
   OdGePoint3d uvPoint(double u, double v, bool swapUV, double uOffset, double vOffset)
   {
@@ -67,6 +66,29 @@ namespace
         params.MinSize = linearDeflection;
     }
     BRepMesh_IncrementalMesh(face, params);
+  }
+
+  // The nodes 1 to n in parallel where it pays: the first few run on the
+  // calling thread and time the space's cost per node; the rest are spread
+  // over as many threads as give each about a millisecond of work (the spaces
+  // share their curves, so more threads only contend). Each node writes only
+  // its own slots, so the arrays are those of a serial run.
+  template <class F>
+  void parallelNodesOf(int n, F& node)
+  {
+    const int probe = std::min(n, 32);
+    const auto start = std::chrono::steady_clock::now();
+    for (int j = 1; j <= probe; ++j)
+      node(j);
+    if (probe == n)
+      return;
+    const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
+    const int threads = int(std::min(double(omp_get_max_threads()), perNode * (n - probe) / 1.0e-3));
+    if (threads >= 2)
+      kvnParallelFor(probe + 1, n + 1, node, 2, threads);
+    else
+      for (int j = probe + 1; j <= n; ++j)
+        node(j);
   }
 
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
@@ -115,11 +137,10 @@ namespace
         pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
       };
       // Nodes projected onto the face's surface share one analysis when they run on one thread.
-      if (!group->getTextureSpace() && !record.axisLine && !record.face.IsNull() &&
-          (!parallelNodes || n < kSerialNodesBelow))
+      if (!group->getTextureSpace() && !record.axisLine && !record.face.IsNull() && !parallelNodes)
         record.projection = new ShapeAnalysis_Surface(BRep_Tool::Surface(record.face));
       if (parallelNodes)
-        kvnParallelFor(1, n + 1, node, kSerialNodesBelow);
+        parallelNodesOf(n, node);
       else
         for (int j = 1; j <= n; ++j)
           node(j);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -57,6 +58,84 @@ namespace
   }
 
   gp_Pnt2d flat(const gp_Pnt& p) { return gp_Pnt2d(p.X(), p.Y()); }
+
+  constexpr int kStations = 256;
+
+  // Arc lengths from the start and points at evenly spaced parameters.
+  template <class Adaptor, class Curve, class Point>
+  void fillStations(const Curve& c, std::vector<double>& lengths, std::vector<Point>& samples)
+  {
+    const double f = c->FirstParameter(), l = c->LastParameter();
+    Adaptor a(c, f, l);
+    lengths.assign(size_t(kStations) + 1, 0.0);
+    for (int i = 1; i <= kStations; ++i)
+      lengths[size_t(i)] = lengths[size_t(i - 1)]
+        + GCPnts_AbscissaPoint::Length(a, f + (l - f) * (i - 1) / kStations, f + (l - f) * i / kStations);
+    samples.resize(size_t(kStations) + 1);
+    for (int i = 0; i <= kStations; ++i)
+      samples[size_t(i)] = c->Value(f + (l - f) * i / kStations);
+  }
+
+  // The arc length to t, integrated only from the station before it.
+  template <class Adaptor, class Curve>
+  double lengthAtStations(const Curve& c, const std::vector<double>& lengths, double t)
+  {
+    const double f = c->FirstParameter(), l = c->LastParameter();
+    const int stations = int(lengths.size()) - 1;
+    if (stations < 1 || !(l > f))
+      return GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), f, t);
+    const double x = (t - f) / (l - f) * stations;
+    const int i = std::max(0, std::min(stations - 1, int(std::floor(x))));
+    const double from = f + (l - f) * i / stations;
+    // An adaptor over the station's span only: a curve of many knots is not
+    // walked whole for its intervals at every node.
+    if (t > from)
+      return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, from, t), from, t);
+    return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), from, t);
+  }
+
+  // The nearest point of an open curve, searched within two stations of its
+  // nearest station, the ends of that range included (so a point beyond an
+  // end of the curve finds that end); false for closed curves.
+  template <class Projector, class Curve, class Point>
+  bool nearestNearStation(const Curve& c, const std::vector<Point>& samples, const Point& q, double& t, double& dist)
+  {
+    const double f = c->FirstParameter(), l = c->LastParameter();
+    const int stations = int(samples.size()) - 1;
+    if (stations < 2 || c->IsClosed())
+      return false;
+    size_t best = 0;
+    double bestD = q.SquareDistance(samples[0]);
+    for (size_t i = 1; i < samples.size(); ++i)
+    {
+      const double d = q.SquareDistance(samples[i]);
+      if (d < bestD)
+      {
+        bestD = d;
+        best = i;
+      }
+    }
+    const int lo = std::max(0, int(best) - 2), hi = std::min(stations, int(best) + 2);
+    const double ta = f + (l - f) * lo / stations, tb = f + (l - f) * hi / stations;
+    Projector local(q, c, ta, tb);
+    dist = std::numeric_limits<double>::infinity();
+    if (local.NbPoints() > 0)
+    {
+      t = local.LowerDistanceParameter();
+      dist = local.LowerDistance();
+    }
+    // The ends of the narrowed range are no extrema: check them too.
+    for (double te : { ta, tb })
+    {
+      const double d = q.Distance(c->Value(te));
+      if (d < dist)
+      {
+        dist = d;
+        t = te;
+      }
+    }
+    return true;
+  }
 }
 
 kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double offset,
@@ -99,15 +178,7 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
   m_planCurve = inPlane(texture, m_plane);
   Geom2dAdaptor_Curve a(m_planCurve, m_planCurve->FirstParameter(), m_planCurve->LastParameter());
   m_planLength = GCPnts_AbscissaPoint::Length(a);
-  const int stations = 256;
-  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
-  m_stations.assign(size_t(stations) + 1, 0.0);
-  for (int i = 1; i <= stations; ++i)
-    m_stations[size_t(i)] = m_stations[size_t(i - 1)]
-      + GCPnts_AbscissaPoint::Length(a, f + (l - f) * (i - 1) / stations, f + (l - f) * i / stations);
-  m_samples.resize(size_t(stations) + 1);
-  for (int i = 0; i <= stations; ++i)
-    m_samples[size_t(i)] = m_planCurve->Value(f + (l - f) * i / stations);
+  fillStations<Geom2dAdaptor_Curve>(m_planCurve, m_stations, m_samples);
   m_firstSpanLength = firstSpan(m_curve, 0.0);
   m_seamTolerance =
     m_planLength > 0.0 ? std::fabs(m_planCurve->LastParameter() - m_planCurve->FirstParameter()) * 0.03 / m_planLength
@@ -116,53 +187,14 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
 
 double kvnTextureSpaceOnCurve::lengthAt(double t) const
 {
-  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
-  const int stations = int(m_stations.size()) - 1;
-  if (stations < 1 || !(l > f))
-    return lengthTo(m_planCurve, t);
-  const double x = (t - f) / (l - f) * stations;
-  const int i = std::max(0, std::min(stations - 1, int(std::floor(x))));
-  Geom2dAdaptor_Curve a(m_planCurve, f, l);
-  return m_stations[size_t(i)] + GCPnts_AbscissaPoint::Length(a, f + (l - f) * i / stations, t);
+  return lengthAtStations<Geom2dAdaptor_Curve>(m_planCurve, m_stations, t);
 }
 
 bool kvnTextureSpaceOnCurve::nearest(const gp_Pnt2d& q, double first, double last, double& t, double& dist) const
 {
-  const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
-  const int stations = int(m_samples.size()) - 1;
-  if (stations >= 2 && first == f && last == l && !m_planCurve->IsClosed())
-  {
-    size_t best = 0;
-    double bestD = q.SquareDistance(m_samples[0]);
-    for (size_t i = 1; i < m_samples.size(); ++i)
-    {
-      const double d = q.SquareDistance(m_samples[i]);
-      if (d < bestD)
-      {
-        bestD = d;
-        best = i;
-      }
-    }
-    const int lo = std::max(0, int(best) - 2), hi = std::min(stations, int(best) + 2);
-    Geom2dAPI_ProjectPointOnCurve local(q, m_planCurve, f + (l - f) * lo / stations, f + (l - f) * hi / stations);
-    if (local.NbPoints() > 0)
-    {
-      t = local.LowerDistanceParameter();
-      dist = local.LowerDistance();
-      // The ends of the narrowed range are no extrema: check them too.
-      const double ta = f + (l - f) * lo / stations, tb = f + (l - f) * hi / stations;
-      for (double te : { ta, tb })
-      {
-        const double d = q.Distance(m_planCurve->Value(te));
-        if (d < dist)
-        {
-          dist = d;
-          t = te;
-        }
-      }
-      return true;
-    }
-  }
+  if (first == m_planCurve->FirstParameter() && last == m_planCurve->LastParameter()
+    && nearestNearStation<Geom2dAPI_ProjectPointOnCurve>(m_planCurve, m_samples, q, t, dist))
+    return true;
   Geom2dAPI_ProjectPointOnCurve projection(q, m_planCurve, first, last);
   t = projection.LowerDistanceParameter();
   dist = projection.LowerDistance();
@@ -283,6 +315,7 @@ void kvnTextureSpaceOnPartialCurve::Init()
 {
   m_plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
   inPlane(m_path, m_plane);
+  fillStations<GeomAdaptor_Curve>(m_path, m_stations, m_samples);
 }
 
 double kvnTextureSpaceOnPartialCurve::CalcPointPosition(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& q) const
@@ -310,15 +343,20 @@ bool kvnTextureSpaceOnPartialCurve::getUVTexture(const kvnFaceObject& record, co
 {
   try
   {
-    GeomAPI_ProjectPointOnCurve projection(point, m_path, m_path->FirstParameter(), m_path->LastParameter());
-    if (projection.NbPoints() < 1)
-      return false;
-    const double t = projection.LowerDistanceParameter();
-    const gp_Pnt n = projection.NearestPoint();
-    uv.SetX(lengthTo(m_path, t));
+    double t = 0.0, dist = 0.0;
+    if (!nearestNearStation<GeomAPI_ProjectPointOnCurve>(m_path, m_samples, point, t, dist))
+    {
+      GeomAPI_ProjectPointOnCurve projection(point, m_path, m_path->FirstParameter(), m_path->LastParameter());
+      if (projection.NbPoints() < 1)
+        return false;
+      t = projection.LowerDistanceParameter();
+      dist = projection.LowerDistance();
+    }
+    const gp_Pnt n = m_path->Value(t);
+    uv.SetX(lengthAtStations<GeomAdaptor_Curve>(m_path, m_stations, t));
     if (m_section.IsNull())
     {
-      uv.SetY(projection.LowerDistance());
+      uv.SetY(dist);
       return true;
     }
     double length = 0.0;

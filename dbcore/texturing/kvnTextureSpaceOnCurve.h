@@ -40,8 +40,8 @@ private:
   double m_offset = 0.0;
   double m_firstSpanLength = 1.0;
   double m_seamTolerance = 0.0;
-  // Arc lengths at evenly spaced parameters: a node integrates only from the
-  // station before it.
+  // Arc lengths and points at evenly spaced parameters: a node integrates
+  // only from the station before it.
   std::vector<double> m_stations;
   std::vector<gp_Pnt2d> m_samples;
 };
@@ -97,6 +97,9 @@ private:
   double m_sectionLength = 0.0;
   double m_sectionFirstSpan = 1.0;
   double m_sectionSeamTolerance = 0.0;
+  // Arc lengths and points at evenly spaced parameters of the path.
+  std::vector<double> m_stations;
+  std::vector<gp_Pnt> m_samples;
 };
 
 #endif

@@ -66,6 +66,8 @@ public:
   bool getFace(int index, TopoDS_Face& face) const;
   void setFace(int index, const TopoDS_Face& face);
   int nbFaces() const { return int(m_faces.size()); }
+  // Room for count more face records, so adding many grows the list once.
+  void reserveFaces(int count) { m_faces.reserve(m_faces.size() + size_t(count > 0 ? count : 0)); }
 
   int AddVertex(const kvnVertexObject& vertex);
   void AddTriangle(int vertex0, int vertex1, int vertex2, bool flag = false);

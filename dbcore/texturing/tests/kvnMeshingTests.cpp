@@ -1,15 +1,20 @@
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
+#include "kvnTextureSpaceOnCurve.h"
 #include "kvnOCTools.h"
 #include "kvnOCTestUtils.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS.hxx>
+#include <gp_Sphere.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -75,6 +80,39 @@ TEST(kvnTexturedMeshing, BothFormsGiveEqualArraysAndASecondCallAppends)
   const Mesh empty = run(std::make_shared<kvnTexturedFaces>(), false);
   EXPECT_TRUE(empty.points.isEmpty());
   EXPECT_TRUE(empty.faces.isEmpty());
+}
+
+// A space that costs a projection per node spreads the nodes of a face of
+// about two thousand nodes over the threads; the arrays stay those of the
+// serial form, bit for bit.
+TEST(kvnTexturedMeshing, ACostlySpaceOverManyNodesGivesTheSerialArrays)
+{
+  TColgp_Array1OfPnt pts(1, 3);
+  pts.SetValue(1, gp_Pnt(-12, 0, 0));
+  pts.SetValue(2, gp_Pnt(0, 1, 0));
+  pts.SetValue(3, gp_Pnt(12, 0, 0));
+  const opencascade::handle<Geom_BSplineCurve> path = GeomAPI_PointsToBSpline(pts, 2, 2).Curve();
+  BRepBuilderAPI_MakePolygon section(gp_Pnt(0, -10, -10), gp_Pnt(0, 10, -10), gp_Pnt(0, 10, 10));
+  auto group = std::make_shared<kvnTexturedFaces>(std::make_shared<kvnTextureSpaceOnPartialCurve>(path,
+    section.Wire(), false));
+  group->addFace(BRepBuilderAPI_MakeFace(gp_Sphere(gp_Ax3(), 10.0)).Face(), 0.0, 0.0, 0);
+  const Mesh serial = run(group, false);
+  ASSERT_GT(serial.points.size(), 1000u);
+  for (int threads : { 1, 4 })
+  {
+    omp_set_num_threads(threads);
+    const Mesh par = run(group, true);
+    ASSERT_EQ(par.points.size(), serial.points.size());
+    for (unsigned i = 0; i < serial.points.size(); ++i)
+    {
+      ASSERT_EQ(par.points[i], serial.points[i]) << i;
+      ASSERT_EQ(par.uvs[i].x, serial.uvs[i].x) << i;
+      ASSERT_EQ(par.uvs[i].y, serial.uvs[i].y) << i;
+      ASSERT_EQ(par.normals[i], serial.normals[i]) << i;
+    }
+    EXPECT_TRUE(serial.faces == par.faces);
+  }
+  omp_set_num_threads(omp_get_num_procs());
 }
 
 TEST(kvnTexturedMeshing, ReversedAndPlacedFacesWindAndFaceTheirWay)

@@ -4,6 +4,9 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gtest/gtest.h>
@@ -130,5 +133,50 @@ TEST(kvnTextureSpaceOnCurve, ManyThreadsGiveTheSingleThreadResult)
   {
     EXPECT_EQ(one[size_t(i)].X(), many[size_t(i)].X());
     EXPECT_EQ(one[size_t(i)].Y(), many[size_t(i)].Y());
+  }
+}
+
+TEST(kvnTextureSpaceOnCurve, PartialCurveAlongALongPathGivesTheFullProjection)
+{
+  // A 1 km wavy path with a gentle grade, points across, above and beyond its ends.
+  TColgp_Array1OfPnt pts(1, 201);
+  for (int i = 1; i <= 201; ++i)
+  {
+    const double x = (i - 1) * 5.0;
+    pts.SetValue(i, gp_Pnt(x, 4.0 * std::sin(x * 0.12), 2.0 * std::sin(x * 0.004)));
+  }
+  const opencascade::handle<Geom_BSplineCurve> path = GeomAPI_PointsToBSpline(pts, 3, 3).Curve();
+  const kvnTextureSpaceOnPartialCurve plain(path);
+  BRepBuilderAPI_MakePolygon section(gp_Pnt(0, -0.1, 0), gp_Pnt(0, 0.1, 0), gp_Pnt(0, 0.1, 0.1));
+  const kvnTextureSpaceOnPartialCurve profiled(path, section.Wire(), false);
+  const GeomAdaptor_Curve adaptor(path);
+  const struct
+  {
+    double x, across, up;
+  } cases[] = { { 0.0, 0.0, 0.0 }, { -3.0, 0.5, 0.2 }, { 1.2, -0.6, 1.0 }, { 333.3, 0.6, 0.5 }, { 512.0, -0.4, -0.3 },
+    { 777.7, 3.0, 2.0 }, { 999.0, 0.2, 0.9 }, { 1004.0, -0.5, 0.0 }, { 250.0, 12.0, 0.0 } };
+  for (const auto& c : cases)
+  {
+    const gp_Pnt q(c.x, 4.0 * std::sin(c.x * 0.12) + c.across, 2.0 * std::sin(c.x * 0.004) + c.up);
+    // The nearest point of the whole path: its extrema and its two ends.
+    GeomAPI_ProjectPointOnCurve full(q, path, path->FirstParameter(), path->LastParameter());
+    double t = path->FirstParameter(), dist = q.Distance(path->StartPoint());
+    if (q.Distance(path->EndPoint()) < dist)
+    {
+      t = path->LastParameter();
+      dist = q.Distance(path->EndPoint());
+    }
+    if (full.NbPoints() > 0 && full.LowerDistance() < dist)
+    {
+      t = full.LowerDistanceParameter();
+      dist = full.LowerDistance();
+    }
+    const double u = GCPnts_AbscissaPoint::Length(adaptor, path->FirstParameter(), t);
+    gp_Pnt2d a, b;
+    ASSERT_TRUE(plain.getUVTexture(kvnFaceObject(), q, a)) << c.x;
+    EXPECT_NEAR(a.X(), u, 1e-6) << c.x;
+    EXPECT_NEAR(a.Y(), dist, 1e-6) << c.x;
+    ASSERT_TRUE(profiled.getUVTexture(kvnFaceObject(), q, b)) << c.x;
+    EXPECT_NEAR(b.X(), u, 1e-6) << c.x;
   }
 }
