@@ -105,6 +105,27 @@ const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keepUpper(
   return pHead;
 }
 
+inline void HighlithedEntitiesManager::addToWorkingSet(const OdDbObjectId& id, OdDbDatabase* pDb)
+{
+  IkvnConsole* pConsole = console();
+  if (pConsole && pDb && pConsole->currentDatabase() == pDb)
+  {
+    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
+    if (!pSet.isNull() && !pSet->isMember(id))
+      pSet->append(id);
+  }
+}
+
+inline void HighlithedEntitiesManager::refreshView(OdDbDatabase* pDb)
+{
+  IkvnViewSystem* pViews = viewSystem();
+  IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  if (pDocView)
+    pDocView->refresh(true);
+  else if (m_pView)
+    m_pView->invalidate();
+}
+
 inline bool HighlithedEntitiesManager::highlightInLastModel(const KeptNode& path, bool on)
 {
   OdGsCache* pCache = nullptr;
@@ -227,25 +248,4 @@ void HighlithedEntitiesManager::highlightThroughNodes(const KeptNode& path, bool
   if (!pTopCache || !pTopCache->highlightTop(path, on))
     pModel->highlight(path, on);
   refreshView(pDb);
-}
-
-void HighlithedEntitiesManager::addToWorkingSet(const OdDbObjectId& id, OdDbDatabase* pDb)
-{
-  IkvnConsole* pConsole = console();
-  if (pConsole && pDb && pConsole->currentDatabase() == pDb)
-  {
-    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
-    if (!pSet.isNull() && !pSet->isMember(id))
-      pSet->append(id);
-  }
-}
-
-void HighlithedEntitiesManager::refreshView(OdDbDatabase* pDb)
-{
-  IkvnViewSystem* pViews = viewSystem();
-  IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
-  if (pDocView)
-    pDocView->refresh(true);
-  else if (m_pView)
-    m_pView->invalidate();
 }

@@ -135,8 +135,8 @@ private:
   void addToWorkingSet(const OdDbObjectId& id, OdDbDatabase* pDb);
   // The document view of the drawing redraws, or else this list's view.
   void refreshView(OdDbDatabase* pDb);
-  IkvnConsole* console() const { return m_consoleObject ? m_pConsole : nullptr; }
-  IkvnViewSystem* viewSystem() const { return m_viewsObject ? m_pViews : nullptr; }
+  IkvnConsole* console() const { return m_pConsole && m_consoleObject ? m_pConsole : nullptr; }
+  IkvnViewSystem* viewSystem() const { return m_pViews && m_viewsObject ? m_pViews : nullptr; }
 
   std::vector<const OdGiPathNode*> m_nodes;
   // The copies' leaf nodes, in the order of m_nodes (they may move: nothing

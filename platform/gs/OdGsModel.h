@@ -79,9 +79,10 @@ public:
   // path whose top object has that node.
   virtual void highlightSlot(OdUInt32 slot, bool bDoIt) { (void)slot, (void)bDoIt; }
 
+  ~OdGsModel() override;
+
 protected:
   OdGsModel() = default;
-  ~OdGsModel() override;
 };
 
 // How many graphics models have been destroyed so far: a model seen alive
