@@ -23,48 +23,16 @@ T* serviceOf(QPointer<QObject>& object)
   return object ? qobject_cast<T*>(object.data()) : nullptr;
 }
 
-// Multiplicative hashing, the product's high half taken first: the low bits
-// of aligned pointers are alike, and only high bits of the product see every
-// bit of the pointer.
-size_t homeSlot(const void* key, size_t mask)
-{
-  const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-  return size_t((h >> 32) | (h << 32)) & mask;
-}
-
 } // namespace
 
-size_t HighlithedEntitiesManager::KeySet::slotOf(const void* key) const
+void HighlithedEntitiesManager::KeySet::grow()
 {
-  const size_t mask = m_slots.size() - 1;
-  size_t i = homeSlot(key, mask);
-  while (m_slots[i] && m_slots[i] != key)
-    i = (i + 1) & mask;
-  return i;
-}
-
-bool HighlithedEntitiesManager::KeySet::contains(const void* key) const
-{
-  return m_size && m_slots[slotOf(key)] == key;
-}
-
-bool HighlithedEntitiesManager::KeySet::insert(const void* key)
-{
-  if ((m_size + 1) * 2 > m_slots.size())
-  {
-    std::vector<const void*> old(std::max<size_t>(16, m_slots.size() * 2), nullptr);
-    old.swap(m_slots);
-    m_size = 0;
-    for (const void* kept : old)
-      if (kept)
-        insert(kept);
-  }
-  const size_t i = slotOf(key);
-  if (m_slots[i])
-    return false;
-  m_slots[i] = key;
-  ++m_size;
-  return true;
+  std::vector<const void*> old(std::max<size_t>(16, m_slots.size() * 2), nullptr);
+  old.swap(m_slots);
+  m_size = 0;
+  for (const void* kept : old)
+    if (kept)
+      insert(kept);
 }
 
 void HighlithedEntitiesManager::KeySet::erase(const void* key)
@@ -121,7 +89,7 @@ HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::KeptPool::add(Od
   return pNode;
 }
 
-const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keep(const OdGiPathNode& path)
+const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keepUpper(const OdGiPathNode& path)
 {
   KeptNode* pHead = nullptr;
   KeptNode* pPrevious = nullptr;
@@ -137,6 +105,49 @@ const HighlithedEntitiesManager::KeptNode* HighlithedEntitiesManager::keep(const
   return pHead;
 }
 
+inline void HighlithedEntitiesManager::addToWorkingSet(const OdDbObjectId& id, OdDbDatabase* pDb)
+{
+  IkvnConsole* pConsole = console();
+  if (pConsole && pDb && pConsole->currentDatabase() == pDb)
+  {
+    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
+    if (!pSet.isNull() && !pSet->isMember(id))
+      pSet->append(id);
+  }
+}
+
+inline void HighlithedEntitiesManager::refreshView(OdDbDatabase* pDb)
+{
+  IkvnViewSystem* pViews = viewSystem();
+  IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  if (pDocView)
+    pDocView->refresh(true);
+  else if (m_pView)
+    m_pView->invalidate();
+}
+
+inline bool HighlithedEntitiesManager::highlightInLastModel(const KeptNode& path, bool on)
+{
+  OdGsCache* pCache = nullptr;
+  OdUInt32 slot = 0;
+  const OdDbObjectId id(path.persistentDrawableId());
+  if (path.parent() || !m_pLastModel || odDbReadableEntity(id, pCache) != OdDbReadable::kEntity || !pCache ||
+      m_modelsDestroyed != odgsModelsDestroyed() || !m_pLastModel->cacheSlot(pCache, slot))
+    return false;
+  OdDbDatabase* pDb = console() || viewSystem() ? id.database() : nullptr;
+  if (on)
+    addToWorkingSet(id, pDb);
+  m_pLastModel->highlightSlot(slot, on);
+  refreshView(pDb);
+  return true;
+}
+
+inline void HighlithedEntitiesManager::highlight(const KeptNode& path, bool on)
+{
+  if (!highlightInLastModel(path, on))
+    highlightThroughNodes(path, on);
+}
+
 bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
 {
   if (!pNode)
@@ -149,9 +160,11 @@ bool HighlithedEntitiesManager::append(const OdGiPathNode* pNode)
   const size_t pooled = m_pool.size();
   try
   {
-    const KeptNode* pCopy = keep(*pNode);
-    highlight(*pCopy, true);
-    m_copies.push_back(pCopy);
+    KeptNode copy(id, pNode->selectionMarker());
+    if (const OdGiPathNode* pParent = pNode->parent())
+      copy.setParent(keepUpper(*pParent));
+    highlight(copy, true);
+    m_copies.push_back(copy);
   }
   catch (...)
   {
@@ -172,7 +185,7 @@ bool HighlithedEntitiesManager::remove(const OdGiPathNode* pNode)
     return false;
   const auto found = std::find(m_nodes.begin(), m_nodes.end(), pNode);
   const size_t index = size_t(found - m_nodes.begin());
-  const KeptNode& copy = *m_copies[index];
+  const KeptNode copy = m_copies[index];
   const OdDbObjectId id(copy.persistentDrawableId());
   if (id.isNull())
     return false;
@@ -201,54 +214,38 @@ void HighlithedEntitiesManager::clear()
   m_ids.clear();
 }
 
-void HighlithedEntitiesManager::highlight(const KeptNode& path, bool on)
+void HighlithedEntitiesManager::highlightThroughNodes(const KeptNode& path, bool on)
 {
   OdGsModel* pModel = nullptr;
   OdGsCache* pTopCache = nullptr;  // the top object's, where the model was found there
   for (const KeptNode* pNode = &path; pNode && !pModel; pNode = pNode->parent())
   {
-    // The object an open for read would give (none for a null, invalid or
-    // erased id), asked only for its class and graphics node, which need no open.
-    const OdDbObject* pObject = odDbReadableObject(OdDbObjectId(pNode->persistentDrawableId()));
-    if (!pObject)
+    // What an open for read would give (nothing for a null, invalid or erased
+    // id), told by the stub, which also keeps the entity's graphics node.
+    OdGsCache* pCache = nullptr;
+    const OdDbReadable readable = odDbReadableEntity(OdDbObjectId(pNode->persistentDrawableId()), pCache);
+    if (readable == OdDbReadable::kNothing)
       return;
-    // The cache is read first, so that its model is on its way while the class is checked.
-    OdGsCache* pCache = pObject->gsNode();
-    __builtin_prefetch(pCache);
-    const OdRxClass* pClass = pObject->isA();
-    if (pClass != m_pEntityClass)
-    {
-      if (!pObject->isKindOf(OdDbEntity::desc()))
-        throw OdError(eNotThatKindOfClass);
-      m_pEntityClass = pClass;
-    }
-    if (pCache)
-    {
-      pModel = pCache->model();
-      if (!pNode->parent())
-        pTopCache = pCache;
-    }
+    if (readable == OdDbReadable::kNoEntity)
+      throw OdError(eNotThatKindOfClass);
+    if (!pCache)
+      continue;
+    pModel = pCache->model();
+    if (!pNode->parent())
+      pTopCache = pCache;
   }
   if (!pModel)
     return;
+  m_pLastModel = pModel;
+  m_modelsDestroyed = odgsModelsDestroyed();
 
   const OdDbObjectId id(path.persistentDrawableId());
-  IkvnConsole* pConsole = console();
-  IkvnViewSystem* pViews = viewSystem();
-  OdDbDatabase* pDb = pConsole || pViews ? id.database() : nullptr;
-  if (on && pConsole && pDb && pConsole->currentDatabase() == pDb)
-  {
-    OdDbSelectionSetPtr pSet = pConsole->workingSelectionSet(pDb);
-    if (!pSet.isNull() && !pSet->isMember(id))
-      pSet->append(id);
-  }
+  OdDbDatabase* pDb = console() || viewSystem() ? id.database() : nullptr;
+  if (on)
+    addToWorkingSet(id, pDb);
   // The highlight is a flag of the path's top node: nothing is drawn again
   // but the view.
   if (!pTopCache || !pTopCache->highlightTop(path, on))
     pModel->highlight(path, on);
-  IkvnView* pDocView = pViews && pDb ? pViews->viewOfDatabase(pDb, 0, 0, false) : nullptr;
-  if (pDocView)
-    pDocView->refresh(true);
-  else if (m_pView)
-    m_pView->invalidate();
+  refreshView(pDb);
 }

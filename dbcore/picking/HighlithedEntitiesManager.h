@@ -14,10 +14,12 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class IkvnConsole;
+class OdGsModel;
 class IkvnViewSystem;
 
 class HighlithedEntitiesManager
@@ -46,6 +48,8 @@ private:
     OdDbStub* persistentDrawableId() const override { return m_id; }
     const OdGiDrawable* transientDrawable() const override { return nullptr; }
     OdGsMarker selectionMarker() const override { return m_marker; }
+    KeptNode() = default;
+    KeptNode(OdDbStub* id, OdGsMarker marker) : m_id(id), m_marker(marker) {}
     void set(OdDbStub* id, OdGsMarker marker)
     {
       m_pParent = nullptr;
@@ -80,31 +84,73 @@ private:
   class KeySet
   {
   public:
-    bool contains(const void* key) const;
+    bool contains(const void* key) const { return m_size && m_slots[slotOf(key)] == key; }
     // False when the key is in the set already.
-    bool insert(const void* key);
+    bool insert(const void* key)
+    {
+      if ((m_size + 1) * 2 > m_slots.size())
+        grow();
+      const size_t i = slotOf(key);
+      if (m_slots[i])
+        return false;
+      m_slots[i] = key;
+      ++m_size;
+      return true;
+    }
     void erase(const void* key);
     void clear();
 
   private:
-    size_t slotOf(const void* key) const;
+    // Multiplicative hashing, the product's high half taken first: the low
+    // bits of aligned pointers are alike, and only high bits of the product
+    // see every bit of the pointer.
+    static size_t homeSlot(const void* key, size_t mask)
+    {
+      const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+      return size_t((h >> 32) | (h << 32)) & mask;
+    }
+    size_t slotOf(const void* key) const
+    {
+      const size_t mask = m_slots.size() - 1;
+      size_t i = homeSlot(key, mask);
+      while (m_slots[i] && m_slots[i] != key)
+        i = (i + 1) & mask;
+      return i;
+    }
+    void grow();
     std::vector<const void*> m_slots;
     size_t m_size = 0;
   };
 
-  const KeptNode* keep(const OdGiPathNode& path);
+  // Copies of the nodes from path up, in the pool; the first.
+  const KeptNode* keepUpper(const OdGiPathNode& path);
   void highlight(const KeptNode& path, bool on);
-  IkvnConsole* console() const { return m_consoleObject ? m_pConsole : nullptr; }
-  IkvnViewSystem* viewSystem() const { return m_viewsObject ? m_pViews : nullptr; }
+  // Most paths are of one entity whose graphics node is in the model the
+  // last path was found in: that model finds the node from its address.
+  // False, changing nothing, for any other path.
+  bool highlightInLastModel(const KeptNode& path, bool on);
+  // The walk toward the root for the first entity with a graphics node.
+  void highlightThroughNodes(const KeptNode& path, bool on);
+  // With on, the working selection of the console's current drawing takes the id.
+  void addToWorkingSet(const OdDbObjectId& id, OdDbDatabase* pDb);
+  // The document view of the drawing redraws, or else this list's view.
+  void refreshView(OdDbDatabase* pDb);
+  IkvnConsole* console() const { return m_pConsole && m_consoleObject ? m_pConsole : nullptr; }
+  IkvnViewSystem* viewSystem() const { return m_pViews && m_viewsObject ? m_pViews : nullptr; }
 
   std::vector<const OdGiPathNode*> m_nodes;
-  std::vector<const KeptNode*> m_copies;
+  // The copies' leaf nodes, in the order of m_nodes (they may move: nothing
+  // points at a leaf); the nodes above them lie in the pool.
+  std::vector<KeptNode> m_copies;
   std::vector<OdDbObjectId> m_ids;
-  // Copies of removed paths stay until clear: nodes never move once made.
+  // Upper nodes of removed paths stay until clear: pool nodes never move once made.
   KeptPool m_pool;
   KeySet m_keys;
-  // The last class found to be an entity's (most lists are of a few classes).
-  const OdRxClass* m_pEntityClass = nullptr;
+  // The model the last highlight found through a node, kept while no model
+  // has been destroyed since, so that the next path's top node is found in
+  // it from its address alone.
+  OdGsModel* m_pLastModel = nullptr;
+  OdUInt64 m_modelsDestroyed = 0;
   OdGsView* m_pView;
   // The services, found once per list; the pointers guard against their going.
   QPointer<QObject> m_consoleObject;

@@ -116,12 +116,24 @@ PickableEntitiesFilterPtr PickHelper::makePickableEntitiesFilter(const OdDbObjec
 {
   PickableEntitiesFilterPtr pFilter = OdRxObjectImpl<PickableEntitiesFilter>::createObject();
   pFilter->m_excludedIds = excludedIds;
-  pFilter->m_excludedClassNames = excludedClassNames;
   pFilter->m_pPrevious = currentFilter();
   OdStringArray& names = pFilter->m_excludedClassNames;
-  for (const OdChar* name : kAlwaysExcluded)
-    if (!names.contains(OdString(name)))
-      names.push_back(OdString(name));
+  // The names every filter keeps out, made once and shared by the filters.
+  static const OdStringArray alwaysExcluded = [] {
+    OdStringArray list;
+    for (const OdChar* name : kAlwaysExcluded)
+      list.push_back(OdString(name));
+    return list;
+  }();
+  if (excludedClassNames.isEmpty())
+    names = alwaysExcluded;
+  else
+  {
+    names = excludedClassNames;
+    for (const OdString& name : alwaysExcluded)
+      if (!names.contains(name))
+        names.push_back(name);
+  }
   if (auto* pDynamic = dynamic_cast<kvnDynamicSelectionFilter*>(pFilter->m_pPrevious.get()))
   {
     if (excludedIds.isEmpty() && excludedClassNames.isEmpty())
@@ -134,11 +146,18 @@ PickableEntitiesFilterPtr PickHelper::makePickableEntitiesFilter(const OdDbObjec
           names.push_back(name);
     }
   }
-  OdStringArray kept;
+  // The terrain border is always pickable: a caller's list loses it.
+  bool border = false;
   for (const OdString& name : names)
-    if (name != kBorderClass)
-      kept.push_back(name);
-  names = kept;
+    border = border || !(name != kBorderClass);
+  if (border)
+  {
+    OdStringArray kept;
+    for (const OdString& name : names)
+      if (name != kBorderClass)
+        kept.push_back(name);
+    names = kept;
+  }
   if (IkvnApplication* app = IkvnApplication::instance())
     app->setSelectionFilter(0, pFilter.get());
   return pFilter;

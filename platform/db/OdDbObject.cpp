@@ -4,6 +4,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbEntity.h"
 #include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbRegAppTable.h"
@@ -248,6 +249,10 @@ void OdDbStub::setObject(OdDbObject* pObject)
 {
   m_pObject = pObject;
   m_pGsNode = pObject ? pObject->gsNode() : nullptr;
+  if (pObject && pObject->isKindOf(OdDbEntity::desc()))
+    m_flags |= kEntity;
+  else
+    m_flags &= ~static_cast<OdUInt32>(kEntity);
 }
 
 void OdDbObject::setGsNode(OdGsCache* pGsNode)

@@ -25,6 +25,7 @@
 #include "OdArray.h"
 #include "OdDb.h"
 #include "OdDbObjectId.h"
+#include "OdDbStub.h"
 #include "OdGiDrawableFwd.h"
 #include "OdRxObject.h"
 
@@ -347,6 +348,27 @@ OdDbObject* odDbObjectOf(const OdDbObjectId& id);
 // The object an open for read would hand out, without opening it: null for a
 // null, invalid or erased id. For code that asks only its class and cache.
 const OdDbObject* odDbReadableObject(const OdDbObjectId& id);
+// What odDbReadableObject would give, told from the id's stub alone (the
+// object is not read): nothing, an object that is no entity, or an entity,
+// with its graphics cache (gsNode) in pCache.
+enum class OdDbReadable
+{
+  kNothing,
+  kNoEntity,
+  kEntity
+};
+inline OdDbReadable odDbReadableEntity(const OdDbObjectId& id, OdGsCache*& pCache)
+{
+  // The stub carries its object's erase state, whether it is an entity and its cache.
+  const OdDbStub* pStub = id.stub();
+  pCache = nullptr;
+  if (!pStub || !pStub->m_pDb || !pStub->m_pObject || pStub->isErased())
+    return OdDbReadable::kNothing;
+  if (!(pStub->m_flags & OdDbStub::kEntity))
+    return OdDbReadable::kNoEntity;
+  pCache = pStub->m_pGsNode;
+  return OdDbReadable::kEntity;
+}
 // Opens a resident object (OdDbObjectId::openObject without the id checks).
 OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObjectPtr& pResult);
 

@@ -19,7 +19,8 @@ public:
     kErased = 0x1,           // the object is erased
     kUnappended = 0x2,       // its append was undone: it reads as erased and is not filed
     kFromFile = 0x4,         // created for a handle found in a drawing
-    kObjectLoaded = 0x8      // an object was attached at some time
+    kObjectLoaded = 0x8,     // an object was attached at some time
+    kEntity = 0x10           // the resident object is an entity (kept by setObject)
   };
 
   OdDbHandle m_handle;
@@ -35,7 +36,8 @@ public:
   // that the graphics system finds an object's node without reading the
   // object: always the object's own (null without an object).
   OdGsCache* m_pGsNode = nullptr;
-  // Makes the object the resident one (or none), and its cache the stub's.
+  // Makes the object the resident one (or none), and its cache and whether
+  // it is an entity the stub's.
   void setObject(OdDbObject* pObject);
 };
 

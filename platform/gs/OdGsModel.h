@@ -66,8 +66,28 @@ public:
   virtual OdGeMatrix3d transform() const { return OdGeMatrix3d::kIdentity; }
   virtual bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView = nullptr) const = 0;
 
+  // The slot of the node that is this cache, found from the cache's address
+  // alone (nothing of the node is read): false where the cache is no live
+  // node this model keeps in its objects' slots (the default).
+  virtual bool cacheSlot(const OdGsCache* pCache, OdUInt32& slot) const
+  {
+    (void)pCache;
+    (void)slot;
+    return false;
+  }
+  // Highlights the node of a slot cacheSlot gave, as highlight does for a
+  // path whose top object has that node.
+  virtual void highlightSlot(OdUInt32 slot, bool bDoIt) { (void)slot, (void)bDoIt; }
+
+  ~OdGsModel() override;
+
 protected:
   OdGsModel() = default;
 };
+
+// How many graphics models have been destroyed so far: a model seen alive
+// stays alive as long as this count is the same (for callers that keep a
+// model they found to ask it again).
+OdUInt64 odgsModelsDestroyed();
 
 #endif

@@ -22,6 +22,15 @@ bool OdGsCache::highlightTop(const OdGiPathNode& path, bool bDoIt)
   return true;
 }
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGsModel, OdRxObject)
+
+namespace
+{
+std::atomic<OdUInt64> g_modelsDestroyed{0};
+}
+
+OdGsModel::~OdGsModel() { g_modelsDestroyed.fetch_add(1, std::memory_order_relaxed); }
+
+OdUInt64 odgsModelsDestroyed() { return g_modelsDestroyed.load(std::memory_order_relaxed); }
 ODRX_DEFINE_MEMBERS(OdGsModelImpl, OdGsModel)
 
 namespace
@@ -1118,6 +1127,17 @@ void OdGsModelImpl::highlight(const OdGiPathNode& path, bool bDoIt, const OdGsVi
   }
   if (OdGsNode* pNode = id ? findNode(id) : findNode(top.transientDrawable()))
     setNodeBit(pNode->m_poolIndex, kHighlightBit, bDoIt);
+}
+
+bool OdGsModelImpl::cacheSlot(const OdGsCache* pCache, OdUInt32& slot) const
+{
+  return m_unslotted.empty() && liveNodeIndex(pCache, slot);
+}
+
+void OdGsModelImpl::highlightSlot(OdUInt32 slot, bool bDoIt)
+{
+  if (slot < m_nodeBits.size() * 32)
+    setNodeBit(slot, kHighlightBit, bDoIt);
 }
 
 bool OdGsModelImpl::isHighlighted(const OdGiPathNode& path, const OdGsView*) const

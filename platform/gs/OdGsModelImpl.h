@@ -239,6 +239,8 @@ public:
   void setVisualStyle(OdDbStub* visualStyleId) override { m_visualStyle = visualStyleId; }
   OdDbStub* visualStyle() const override { return m_visualStyle; }
   void highlight(const OdGiPathNode& path, bool bDoIt, const OdGsView* pView) override;
+  bool cacheSlot(const OdGsCache* pCache, OdUInt32& slot) const override;
+  void highlightSlot(OdUInt32 slot, bool bDoIt) override;
   void setTransform(const OdGeMatrix3d& xfm) override { m_transform = xfm; }
   OdGeMatrix3d transform() const override { return m_transform; }
   bool isHighlighted(const OdGiPathNode& path, const OdGsView* pView) const override;

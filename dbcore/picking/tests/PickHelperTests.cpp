@@ -551,6 +551,35 @@ TEST_F(PickTest, HighlightListAgreesWithAPlainListOverRandomAppendsAndRemoves)
   EXPECT_TRUE(kept == expected);
 }
 
+// The list asks the model of its last path first; when that model has gone
+// and the drawing is shown in a new one, the next paths are highlighted in
+// the new model.
+TEST_F(PickTest, HighlightListFollowsTheDrawingIntoANewModel)
+{
+  HighlithedEntitiesManager manager(m_pView);
+  PickHelper::SimplifiedGsPath circle(nullptr, m_circle, 0), tree(nullptr, m_tree, 0), line(nullptr, m_line, 0);
+  m_pDevice->update();
+  EXPECT_TRUE(manager.append(&circle));
+  EXPECT_TRUE(m_pModel->isHighlighted(circle));
+
+  m_pView->eraseAll();
+  m_pModel.release();
+  m_pModel = m_pDevice->createModel();
+  {
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  }
+  m_pDevice->update();
+  EXPECT_TRUE(manager.append(&tree));
+  EXPECT_TRUE(manager.append(&line));
+  EXPECT_TRUE(m_pModel->isHighlighted(tree));
+  EXPECT_TRUE(m_pModel->isHighlighted(line));
+  EXPECT_FALSE(m_pModel->isHighlighted(circle)) << "its highlight went with the old model";
+  EXPECT_TRUE(manager.remove(&tree));
+  EXPECT_FALSE(m_pModel->isHighlighted(tree));
+  EXPECT_TRUE(m_pModel->isHighlighted(line));
+}
+
 // The list highlights each path in the model its entity's graphics node is
 // in, also with the drawing shown in a second model; an erased entity is
 // kept but not highlighted; an object that is no entity is refused.

@@ -378,6 +378,59 @@ TEST_F(DbTest, SharedReadsOnWorkerThreadsLeaveTheOpenStateAlone)
   }
 }
 
+// The stub alone tells what an open for read would give (odDbReadableObject):
+// an entity with its cache, an object that is no entity, or nothing for a
+// null, erased or unappended id; a hand-over to another class is followed.
+TEST_F(DbTest, TheStubTellsWhatAnOpenForReadWouldGive)
+{
+  char mark = 0;
+  OdGsCache* const pMark = reinterpret_cast<OdGsCache*>(&mark);
+  const OdDbObjectId entity = addTestEntity(OdGePoint3d(1, 0, 0)), object = addTestObject(1),
+                     erased = addTestEntity(OdGePoint3d(2, 0, 0));
+  entity.safeOpenObject()->setGsNode(pMark);
+  erased.safeOpenObject(OdDb::kForWrite)->erase(true);
+  m_pDb->startUndoRecord();
+  const OdDbObjectId unappended = addTestEntity(OdGePoint3d(3, 0, 0));
+  m_pDb->undo();
+  struct Case
+  {
+    const char* name;
+    OdDbObjectId id;
+    OdDbReadable expected;
+    OdGsCache* cache;
+  };
+  const Case cases[] = {
+      {"an entity", entity, OdDbReadable::kEntity, pMark},
+      {"an object", object, OdDbReadable::kNoEntity, nullptr},
+      {"an erased entity", erased, OdDbReadable::kNothing, nullptr},
+      {"an undone append", unappended, OdDbReadable::kNothing, nullptr},
+      {"a null id", OdDbObjectId(), OdDbReadable::kNothing, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGsCache* pCache = pMark;
+    EXPECT_EQ(odDbReadableEntity(c.id, pCache), c.expected);
+    EXPECT_EQ(pCache, c.cache);
+    const OdDbObject* pReadable = odDbReadableObject(c.id);
+    EXPECT_EQ(pReadable != nullptr, c.expected != OdDbReadable::kNothing);
+    if (pReadable)
+      EXPECT_EQ(pReadable->isKindOf(OdDbEntity::desc()), c.expected == OdDbReadable::kEntity);
+  }
+  // Unerased, and handed over to an object that is no entity and back.
+  erased.safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  OdGsCache* pCache = nullptr;
+  EXPECT_EQ(odDbReadableEntity(erased, pCache), OdDbReadable::kEntity);
+  {
+    OdDbObjectPtr pOld = erased.safeOpenObject(OdDb::kForWrite);
+    kvnTestObjectPtr pNew = kvnTestObject::createObject();
+    pOld->handOverTo(pNew, false, false);
+    EXPECT_EQ(odDbReadableEntity(erased, pCache), OdDbReadable::kNoEntity);
+    pNew->handOverTo(pOld, false, false);
+  }
+  EXPECT_EQ(odDbReadableEntity(erased, pCache), OdDbReadable::kEntity);
+}
+
 // The stub keeps the graphics cache of its resident object, whatever brings
 // an object in or takes it out (the caches are opaque: never read here).
 TEST_F(DbTest, TheStubKeepsTheGraphicsCacheOfItsResidentObject)

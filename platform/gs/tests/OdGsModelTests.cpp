@@ -742,6 +742,47 @@ TEST_F(GsModelWorkTest, AHighlightStaysWithItsNodeInItsModel)
   pSecondView->eraseAll();
 }
 
+// A model finds the node that is an object's graphics cache from the cache's
+// address alone, only where the node is its own live node in its slots; a
+// highlight through that slot is the highlight of the path.
+TEST_F(GsModelWorkTest, AModelFindsItsOwnNodesFromTheCachesAddress)
+{
+  std::vector<OdDbObjectId> ids;
+  OdGsViewPtr pSecondView;
+  OdGsModelPtr pSecond;
+  OdGsModelImpl& second = showInTwoModels(4, ids, pSecondView, pSecond);
+  for (const OdDbObjectId& id : ids)
+  {
+    OdGsCache* pCache = id.safeOpenObject()->gsNode();
+    ASSERT_NE(pCache, nullptr);
+    ASSERT_EQ(pCache->model(), &model());
+    OdUInt32 slot = 0;
+    ASSERT_TRUE(model().cacheSlot(pCache, slot));
+    EXPECT_FALSE(second.cacheSlot(pCache, slot)) << "the second model keeps its nodes beside the slots";
+    model().highlightSlot(slot, true);
+    EXPECT_TRUE(model().isHighlighted(OdGiTopPathNode(id.stub()), nullptr));
+    EXPECT_FALSE(second.isHighlighted(OdGiTopPathNode(id.stub()), nullptr));
+    model().highlightSlot(slot, false);
+    EXPECT_FALSE(model().isHighlighted(OdGiTopPathNode(id.stub()), nullptr));
+  }
+  OdUInt32 slot = 0;
+  int outside = 0;
+  EXPECT_FALSE(model().cacheSlot(nullptr, slot));
+  EXPECT_FALSE(model().cacheSlot(reinterpret_cast<const OdGsCache*>(&outside), slot));
+  // An erased entity's node is no live node any more.
+  OdGsCache* pGone = ids[1].safeOpenObject()->gsNode();
+  ids[1].safeOpenObject(OdDb::kForWrite)->erase(true);
+  EXPECT_FALSE(model().cacheSlot(pGone, slot));
+
+  // A model that goes is counted, so that a caller that kept it knows.
+  const OdUInt64 before = odgsModelsDestroyed();
+  pSecondView->eraseAll();
+  m_pDevice->eraseView(pSecondView);
+  pSecondView.release();
+  pSecond.release();
+  EXPECT_EQ(odgsModelsDestroyed(), before + 1);
+}
+
 namespace
 {
 // A contour-like polyline of n points zigzagging over [0, 50] x [0, 50],
