@@ -416,17 +416,22 @@ bool PickHelper::customEntityIntersectRay(OdDbEntity* pEntity, const OdGeLinearE
     if (app->intersectEntityWithRay(pEntity, blockTransform, ray, point, normal, marker))
       return true;
 
-  const OdGeMatrix3d toBlock = blockTransform.inverse();
+  // Most picked entities sit in a space, not a block: no inverse to take then.
+  bool identity = true;
+  for (int r = 0; r < 4 && identity; ++r)
+    for (int c = 0; c < 4 && identity; ++c)
+      identity = blockTransform.entry[r][c] == (r == c ? 1.0 : 0.0);
+  const OdGeMatrix3d toBlock = identity ? OdGeMatrix3d::kIdentity : blockTransform.inverse();
   OdDbRayPtr pRay = OdDbRay::createObject();
-  pRay->setBasePoint(toBlock * ray.pointOnLine());
-  OdGeVector3d direction = toBlock * ray.direction();
+  pRay->setBasePoint(identity ? ray.pointOnLine() : toBlock * ray.pointOnLine());
+  OdGeVector3d direction = identity ? ray.direction() : toBlock * ray.direction();
   if (!direction.isZeroLength())
   {
     pRay->setUnitDir(direction.normal());
     OdGePoint3dArray points;
     if (pEntity->intersectWith(pRay, OdDb::kExtendArg, points) == eOk && !points.isEmpty())
     {
-      point = blockTransform * points[0];
+      point = identity ? points[0] : blockTransform * points[0];
       normal = -ray.direction();
       return true;
     }
@@ -436,7 +441,8 @@ bool PickHelper::customEntityIntersectRay(OdDbEntity* pEntity, const OdGeLinearE
   OdDb::Planarity planarity;
   if (pEntity->isPlanar() && pEntity->getPlane(plane, planarity) == eOk)
   {
-    plane.transformBy(blockTransform);
+    if (!identity)
+      plane.transformBy(blockTransform);
     OdGePoint3d crossing;
     const bool found = plane.intersectWith(ray, crossing);
     if (found)
