@@ -445,3 +445,54 @@ TEST_F(BimSpatialTest, BuildingAndStoreyPagesRouteTheirPlacementAndAddress)
   EXPECT_EQ(pStorey->getPositioning().rotation.z, 0.5);
   EXPECT_TRUE(xmlOf(storey).contains(QLatin1String("Name=\"_elevation\" Value=\"3.2\"")));
 }
+
+// Choices for a combo are read with every object open for read only: inside a
+// shared-read scope an open for write is refused, so a page that opened its
+// object for write here would fail (and would mark the drawing modified).
+TEST_F(BimSpatialTest, ComboChoicesOpenNothingForWrite)
+{
+  const OdDbObjectId projectId = project();
+  const OdDbObjectId siteId = open<kvnDbBimProject>(projectId)->getSite();
+  const OdDbObjectId buildingId = open<kvnDbBimSite>(siteId)->getBuildings()[0];
+  const OdDbObjectId storeyId = open<kvnDbBimBuilding>(buildingId)->getBuildingStoreys()[0];
+  OdPropBasePtr projectPage = page<kvnDbBimProjectXmlProp>(projectId);
+  OdPropBasePtr sitePage = page<kvnDbBimSiteXmlProp>(siteId);
+  OdPropBasePtr buildingPage = page<kvnDbBimBuildingXmlProp>(buildingId);
+  OdPropBasePtr storeyPage = page<kvnDbBimBuildingStoreyXmlProp>(storeyId);
+  struct Case { OdPropBase* source; const OdChar* path; };
+  const Case cases[] = {
+    {projectPage.get(), OD_T("TabCtx/kvnDbBimOwnerHistory/_state")},
+    {projectPage.get(), OD_T("TabCtx/kvnDbBimOwnerHistory/_changeAction")},
+    {sitePage.get(), OD_T("TabCtx/Base/PostalAddress/_purpose")},
+    {buildingPage.get(), OD_T("TabCtx/Base/Position/type")},
+    {buildingPage.get(), OD_T("TabCtx/Base/PostalAddress/_purpose")},
+    {storeyPage.get(), OD_T("TabCtx/Base/Position/type")},
+  };
+  OdDbSharedReadScope readOnly;
+  for (const Case& c : cases)
+  {
+    OdStringArray values, icons;
+    EXPECT_TRUE(c.source->getPropertyPossibleValues(c.path, values, icons)) << OdString(c.path).toQString().toStdString();
+    EXPECT_FALSE(values.isEmpty()) << OdString(c.path).toQString().toStdString();
+  }
+}
+
+// An edit of a nested actor through the project page opens the actor for
+// write, so it is recorded and undo takes it back.
+TEST_F(BimSpatialTest, NestedActorEditsFromAPageAreRecordedForUndo)
+{
+  const OdDbObjectId projectId = project();
+  kvnDbBimPersonAndOrganizationPtr user =
+    open<kvnDbBimPersonAndOrganization>(open<kvnDbBimOwnerHistory>(open<kvnDbBimProject>(projectId)->getOwnerHistory())->getOwningUser());
+  const OdDbObjectId personId = user->getThePerson();
+  user.release();
+  const OdString before = open<kvnDbBimPerson>(personId)->getGivenName();
+  OdPropBasePtr source = page<kvnDbBimProjectXmlProp>(projectId);
+  m_pDb->startUndoRecord();
+  OdPropSource::Action_t action = 0;
+  ASSERT_TRUE(source->setPropertyValue(OD_T("TabCtx/kvnDbBimOwnerHistory/TabCtx/_owningUser/_thePerson/_givenName"),
+                                       OD_T("Ida"), action));
+  EXPECT_EQ(open<kvnDbBimPerson>(personId)->getGivenName(), OdString(OD_T("Ida")));
+  m_pDb->undo();
+  EXPECT_EQ(open<kvnDbBimPerson>(personId)->getGivenName(), before);
+}

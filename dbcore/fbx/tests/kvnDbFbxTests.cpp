@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <omp.h>
 #include <set>
 
@@ -774,4 +775,118 @@ TEST_F(FbxTest, ABrokenRecordIsRefusedAndChangesNothing)
     EXPECT_TRUE(pTarget->getMeshDataContainers().isEmpty());
     EXPECT_TRUE(pTarget->getAnimationNames().empty());
   }
+}
+
+// With a project open but no copy made (its objects folder cannot be created),
+// the wrapper keeps the path it was given rather than naming a missing copy.
+TEST_F(FbxTest, TheSourcePathStaysWhenTheProjectCopyFails)
+{
+  const QString root = m_dir.filePath("projects/p2/root");
+  ASSERT_TRUE(QDir().mkpath(root));
+  QFile blocker(root + QStringLiteral("/Objects"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  kvnFakeProjectManager projects(root);
+  kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
+  kvnDbFbxSceneWrapperPtr pWrapper = append(fixture("two_materials.fbx"));
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
+  EXPECT_TRUE(pWrapper->scene()) << pWrapper->lastLoadError().toStdString();
+  EXPECT_EQ(pWrapper->getSourceFile().toQString(), fixture("two_materials.fbx"));
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Objects/two_materials.fbx")));
+}
+
+// A corner index outside the control points or the UVs never reaches the face
+// list: the scene loads without the broken geometry, and no container is half
+// built from it.
+TEST_F(FbxTest, AnIndexOutsideThePointsOrUvsNeverReachesTheFaceList)
+{
+  QFile source(fixture("cube_cm_yup.fbx"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray text = source.readAll();
+  struct Case { const char* what; const char* from; const char* to; int containers; };
+  const Case cases[] = {
+    {"intact", "a: 0,3,2,-2,4,5", "a: 0,3,2,-2,4,5", 1},
+    {"control point", "a: 0,3,2,-2,4,5", "a: 99,3,2,-2,4,5", 0},
+    {"uv", "a: 0,1,2,3,0,1,2,3", "a: 99,1,2,3,0,1,2,3", 0},
+  };
+  for (const Case& c : cases)
+  {
+    QByteArray broken = text;
+    ASSERT_TRUE(broken.contains(c.from)) << c.what;
+    broken.replace(broken.indexOf(c.from), int(std::strlen(c.from)), c.to);
+    const QString path = m_dir.filePath(QStringLiteral("index_%1.fbx").arg(QLatin1String(c.what).left(2)));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(broken);
+    out.close();
+    kvnDbFbxSceneWrapperPtr pWrapper = append(path);
+    for (const auto& c2 : pWrapper->getMeshDataContainers())
+      for (size_t f = 0; f < c2->faceOffsets.size(); ++f)
+        for (int k = 1; k <= c2->faceList[c2->faceOffsets[f]]; ++k)
+          EXPECT_LT(c2->faceList[c2->faceOffsets[f] + k], OdInt32(c2->vertices.size())) << c.what;
+    ASSERT_TRUE(pWrapper->scene()) << c.what;
+    // Assimp leaves a broken geometry out whole; the rest of the file loads.
+    EXPECT_EQ(pWrapper->getMeshDataContainers().size(), c.containers) << c.what;
+  }
+}
+
+// The material dictionary is an object of another class, so resolving the first
+// material throws inside the load: the load fails with the reason, no container
+// is left half built, nothing is thrown to the caller, and the import resumes
+// the render sessions and leaves nothing behind.
+TEST_F(FbxTest, AnExceptionInsideTheLoadFailsItAndLeavesNoContainers)
+{
+  OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  pNod->setAt(L"ACAD_MATERIAL", OdDbMaterial::createObject());
+  pNod = nullptr;
+  kvnDbFbxSceneWrapperPtr pWrapper;
+  EXPECT_NO_THROW(pWrapper = append(fixture("two_materials.fbx")));
+  ASSERT_FALSE(pWrapper.isNull());
+  EXPECT_FALSE(pWrapper->scene());
+  EXPECT_FALSE(pWrapper->lastLoadError().isEmpty());
+  EXPECT_TRUE(pWrapper->getMeshDataContainers().isEmpty());
+  pWrapper->erase();
+  pWrapper = nullptr;
+
+  CountingApplication app;
+  QStringList printed;
+  const int before = entityCount();
+  EXPECT_TRUE(kvnImportFbx(m_pDb, OdString::fromQString(fixture("two_materials.fbx")), true, false, false, false,
+                           true, &app, [&printed](const QString& text) { printed.append(text); })
+                .isNull());
+  EXPECT_EQ(entityCount(), before);
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_TRUE(printed[0].startsWith(QStringLiteral("cannot read "))) << printed[0].toStdString();
+  EXPECT_EQ(app.suspended, 1);
+  EXPECT_EQ(app.resumed, 1);
+}
+
+// A scene is held by the cache and by every wrapper that uses it, and dies
+// with its last holder: a second load of the same file neither destroys the
+// first wrapper's scene nor keeps it alive once that wrapper lets it go, and
+// the manager going leaves the live wrappers' scenes alone.
+TEST_F(FbxTest, AScenePointerNeverDanglesAndDiesWithItsLastHolder)
+{
+  const QString path = fixture("cube_cm_yup.fbx");
+  kvnDbFbxSceneWrapperPtr first = append(path);
+  std::weak_ptr<FbxScene> firstScene = first->scene();
+  ASSERT_FALSE(firstScene.expired());
+  kvnDbFbxSceneWrapperPtr second = append(path);
+  ASSERT_TRUE(second->scene());
+  EXPECT_EQ(kvnDbFbxSceneWrapper::cachedScene(path), second->scene());
+  // The first wrapper's scene lives on with it alone, whole.
+  EXPECT_EQ(firstScene.lock(), first->scene());
+  EXPECT_EQ(firstScene.use_count(), 1);
+  EXPECT_EQ(only(first.get()).faceOffsets.size(), 6u);
+  EXPECT_NE(only(first.get()).node, nullptr);
+  // Loading another file lets it go, and nothing else holds it.
+  first->setSourceFile(OdString::fromQString(fixture("two_materials.fbx")));
+  EXPECT_TRUE(firstScene.expired());
+
+  std::weak_ptr<FbxScene> secondScene = second->scene();
+  kvnDbFbxSceneWrapper::destroyFBXManager();
+  EXPECT_FALSE(secondScene.expired());
+  EXPECT_EQ(secondScene.use_count(), 1);
+  EXPECT_EQ(only(second.get()).faceOffsets.size(), 6u);
+  kvnDbFbxSceneWrapper::initFBXManager();
 }
