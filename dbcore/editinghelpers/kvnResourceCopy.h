@@ -84,26 +84,10 @@ inline bool resetIesLightPaths(const kvnResourceReporter* reporter, OdDbDatabase
   return copyLightWebFileResources(reporter, pDb, drawingPath, defaultWebFile, relativePrefix, destFolder, log);
 }
 
-inline bool relinkRasterImages(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
-                               const QString& defaultImage, const QString& relativePrefix, const QString& destFolder,
-                               QDataStream* log)
-{
-  return copyRasterImageResources(reporter, pDb, drawingPath, defaultImage, relativePrefix, destFolder, log);
-}
-inline bool relinkMaterialTextures(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
-                                   const QString& defaultTexture, const QString& relativePrefix,
-                                   const QString& destFolder, const QString& namePrefix, bool useDefault,
-                                   QDataStream* log)
-{
-  return copyMaterialTextureResources(reporter, pDb, drawingPath, defaultTexture, relativePrefix, destFolder,
-                                      namePrefix, useDefault, log);
-}
-inline bool relinkLightWebFiles(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
-                                const QString& defaultWebFile, const QString& relativePrefix, const QString& destFolder,
-                                QDataStream* log)
-{
-  return copyLightWebFileResources(reporter, pDb, drawingPath, defaultWebFile, relativePrefix, destFolder, log);
-}
+// The names the block commands give them.
+inline constexpr auto& relinkRasterImages = copyRasterImageResources;
+inline constexpr auto& relinkMaterialTextures = copyMaterialTextureResources;
+inline constexpr auto& relinkLightWebFiles = copyLightWebFileResources;
 
 namespace kvn { namespace utilities { namespace import {
 using ::kvnExImportDwg;
