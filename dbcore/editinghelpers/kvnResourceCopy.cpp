@@ -185,6 +185,49 @@ void logLine(QDataStream* log, const QString& text)
     *log << text.toUtf8();
 }
 
+// The state of one material walk, which the recovery of every map shares.
+struct TextureRecovery
+{
+  TextureRecovery(const QString& drawing, const QString& image, const QString& prefix, const QString& target,
+                  bool placeholder, QDataStream* stream)
+    : drawingFolder(drawing), textures(QDir(drawing).filePath(QStringLiteral("Textures"))), defaultImage(image),
+      relativePrefix(prefix), targetFolder(target), placeholderRequired(placeholder), log(stream),
+      projectFiles(projectFolder(0)), drawingFiles(drawing)
+  {
+  }
+  QString drawingFolder, textures, defaultImage, relativePrefix, targetFolder;
+  bool placeholderRequired;
+  QDataStream* log;
+  NameIndex projectFiles, drawingFiles;
+};
+
+// Finds the file of one map, copies it into the target folder and points the
+// path at the copy. True when the file is there; a copy that fails leaves the
+// path as it was (the log says so), so the link is never lost.
+bool recoverTexturePath(QString& texture, TextureRecovery& state)
+{
+  const QString stored = texture;
+  QString source = locate(stored, state.drawingFolder, {state.textures});
+  if (source.isEmpty())
+    source = state.projectFiles.find(storedFileName(stored));
+  if (source.isEmpty())
+    source = state.drawingFiles.find(storedFileName(stored));
+  if (!source.isEmpty() && source != stored && state.log)
+    *state.log << QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source);
+  QString fileName = storedFileName(source.isEmpty() ? stored : source);
+  if (source.isEmpty() && state.placeholderRequired)
+    source = state.defaultImage;
+  if (source.isEmpty())
+    return false;
+  const bool copied = copyInto(source, state.targetFolder, fileName);
+  logLine(state.log, QStringLiteral("Texture file copy from %1 to %2 success: %3\n")
+                       .arg(source, QDir(state.targetFolder).filePath(fileName),
+                            copied ? QStringLiteral("true") : QStringLiteral("false")));
+  if (copied)
+    texture = joined(state.relativePrefix, fileName);
+  return copied;
+}
+
 // The material module's files of a material ("<N>*.*" in the Materials folder
 // of the drawing named by N's part before its first "_") copied under the
 // material's object reference, the XML one converted by the material module;
@@ -290,9 +333,7 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
   OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead));
   if (pMaterials.isNull())
     raiseResourceError(QStringLiteral("Material dictionary not available!"), reporter, log);
-  const QString textures = QDir(drawingFolder).filePath(QStringLiteral("Textures"));
-  NameIndex projectFiles(projectFolder(0));
-  NameIndex drawingFiles(drawingFolder);
+  TextureRecovery recovery(drawingFolder, defaultImage, relativePrefix, targetFolder, placeholderRequired, log);
   for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
   {
     OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject(OdDb::kForWrite));
@@ -308,27 +349,9 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
     pMaterial->opacity(percentage, opacity);
     for (OdDbMaterialMap* map : {&diffuse, &opacity})
     {
-      const QString stored = map->sourceFileName().toQString();
-      if (stored.isEmpty())
-        continue;
-      QString source = locate(stored, drawingFolder, {textures});
-      if (source.isEmpty())
-        source = projectFiles.find(storedFileName(stored));
-      if (source.isEmpty())
-        source = drawingFiles.find(storedFileName(stored));
-      if (!source.isEmpty() && source != stored && log)
-        *log << QStringLiteral("Filename %1 not found. Recovered as: %2\n").arg(stored, source);
-      QString fileName = storedFileName(source.isEmpty() ? stored : source);
-      if (source.isEmpty() && placeholderRequired)
-        source = defaultImage;
-      if (source.isEmpty())
-        continue;
-      const bool copied = copyInto(source, targetFolder, fileName);
-      logLine(log, QStringLiteral("Texture file copy from %1 to %2 success: %3\n")
-                     .arg(source, QDir(targetFolder).filePath(fileName), copied ? QStringLiteral("true")
-                                                                               : QStringLiteral("false")));
-      if (copied || !placeholderRequired)
-        map->setSourceFileName(OdString::fromQString(copied ? joined(relativePrefix, fileName) : source));
+      QString texture = map->sourceFileName().toQString();
+      if (!texture.isEmpty() && recoverTexturePath(texture, recovery))
+        map->setSourceFileName(OdString::fromQString(texture));
     }
     pMaterial->setDiffuse(color, diffuse);
     pMaterial->setOpacity(percentage, opacity);
@@ -365,6 +388,9 @@ bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabase
       if (pLight.isNull() || pLight->lightType() != OdDbLight::kWebLight)
         continue;
       const QString stored = pLight->webFile().toQString();
+      // A light without a web file ends the operation, a default or not.
+      if (stored.isEmpty())
+        raiseResourceError(QStringLiteral("IES default file not provided!"), reporter, log);
       QString source = locate(stored, drawingFolder, {});
       QString fileName = storedFileName(source.isEmpty() ? stored : source);
       if (source.isEmpty())

@@ -45,17 +45,19 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 // The diffuse and opacity maps of every material: a missing file is
 // recovered beside the drawing, in its "Textures" folder or by its name below
 // the project root or the drawing's folder, else (placeholderRequired) the
-// default image. With a name prefix, the material module's files of each
-// material are copied under its object reference (the XML file converted by
-// "kvn.IPhysicsMaterials" when it is there) and a material "<prefix>_..."
-// takes its object reference as name.
+// default image. A map whose copy fails keeps its path (the failure is
+// logged); the walk still answers true. With a name prefix, the material
+// module's files of each material are copied under its object reference (the
+// XML file converted by "kvn.IPhysicsMaterials" when it is there) and a
+// material "<prefix>_..." takes its object reference as name.
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,
                                   const QString& drawingPath, const QString& defaultImage,
                                   const QString& relativePrefix, const QString& targetFolder,
                                   const QString& namePrefix, bool placeholderRequired, QDataStream* log);
 
 // The profile files of every web light of every block. A light without a
-// usable file and no default raises "IES default file not provided!".
+// web file, or with a missing one and no default, raises "IES default file
+// not provided!".
 bool copyLightWebFileResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                                const QString& defaultProfile, const QString& relativePrefix,
                                const QString& targetFolder, QDataStream* log);
@@ -81,6 +83,11 @@ inline bool resetIesLightPaths(const kvnResourceReporter* reporter, OdDbDatabase
 {
   return copyLightWebFileResources(reporter, pDb, drawingPath, defaultWebFile, relativePrefix, destFolder, log);
 }
+
+// The names the block commands give them.
+inline constexpr auto& relinkRasterImages = copyRasterImageResources;
+inline constexpr auto& relinkMaterialTextures = copyMaterialTextureResources;
+inline constexpr auto& relinkLightWebFiles = copyLightWebFileResources;
 
 namespace kvn { namespace utilities { namespace import {
 using ::kvnExImportDwg;

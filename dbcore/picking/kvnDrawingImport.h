@@ -32,5 +32,9 @@ void applyDefaultTemplateVisualStyles(OdDbDatabasePtr pDb);
 // External-reference paths of a drawing written to another folder than the
 // one it was copied from, made to point at the same files again.
 void rebaseExternalReferencePaths(OdDbDatabasePtr pDb, const OdString& copiedFrom);
+inline void relinkXrefPaths(OdDbDatabasePtr pDb, const OdString& copiedFrom)
+{
+  rebaseExternalReferencePaths(pDb, copiedFrom);
+}
 
 #endif

@@ -105,5 +105,10 @@ inline bool dragToInsertionPointWithPanel(OdEdCommandContext* pCtx, const OdDbOb
 // drag leaves no group and no reference.
 void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecordId, const OdGeMatrix3d& transform,
                         const QString& nextCommand);
+inline void insertAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecordId, const OdGeMatrix3d& transform,
+                          const QString& nextCommand)
+{
+  insertBlockAsGroup(pCtx, blockRecordId, transform, nextCommand);
+}
 
 #endif

@@ -68,6 +68,34 @@ protected:
     static int n = 0;
     return pImages->setAt(OdString::fromQString(QStringLiteral("img%1").arg(++n)), pDef);
   }
+  OdDbObjectId addLight(const QString& webFile)
+  {
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLightPtr pLight = OdDbLight::createObject();
+    pLight->setLightType(OdDbLight::kWebLight);
+    pLight->setWebFile(OdString::fromQString(webFile));
+    pSpace->appendOdDbEntity(pLight);
+    return pLight->objectId();
+  }
+  OdDbObjectId addMaterial(const QString& name, const QString& diffuse)
+  {
+    OdDbDictionaryPtr pDict = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
+    pMaterial->setName(OdString::fromQString(name));
+    OdDbMaterialColor color;
+    OdDbMaterialMap map;
+    map.setSourceFileName(OdString::fromQString(diffuse));
+    pMaterial->setDiffuse(color, map);
+    return pDict->setAt(OdString::fromQString(name), pMaterial);
+  }
+  QString diffuseOf(const OdDbObjectId& id)
+  {
+    OdDbMaterialPtr pMaterial = id.safeOpenObject();
+    OdDbMaterialColor color;
+    OdDbMaterialMap map;
+    pMaterial->diffuse(color, map);
+    return map.sourceFileName().toQString();
+  }
   QString sourceOf(const OdDbObjectId& id)
   {
     return OdDbRasterImageDef::cast(id.openObject())->sourceFileName().toQString();
@@ -156,11 +184,67 @@ TEST_F(ResourceCopyTest, aWebLightWithoutProfileEndsTheOperationWithItsMessage)
   EXPECT_STREQ(end, "\n");
   delete[] end;
 
-  const QString profile = write("lamp.ies", "ies");
+  // Also with a default profile: a light without a file is refused, not guessed.
+  const QString profile = write("hof025.ies", "default profile");
   const QString target = m_dir.filePath("project/IES/id1");
+  reported.clear();
+  EXPECT_THROW(copyLightWebFileResources(&reporter, m_pDb, m_drawing, profile, "../IES/id1", target, nullptr),
+               kvnExImportDwg);
+  EXPECT_EQ(reported, QString("IES default file not provided!"));
+  EXPECT_FALSE(QFileInfo::exists(target)) << "nothing copied";
+
+  // A missing profile becomes the default under its own name; a second light
+  // of that profile shares the copy, one of another content beside the
+  // drawing gets a copy of its own. Every light points into the project.
+  const OdDbObjectId second = addLight("C:\\lights\\lamp.ies");
+  write("drawings/spot/lamp.ies", "another profile");
+  const OdDbObjectId third = addLight("spot/lamp.ies");
+  OdDbLight::cast(lightId.openObject(OdDb::kForWrite))->setWebFile(OD_T("pics\\lamp.ies"));
   ASSERT_TRUE(copyLightWebFileResources(nullptr, m_pDb, m_drawing, profile, "../IES/id1", target, nullptr));
   EXPECT_EQ(OdDbLight::cast(lightId.openObject())->webFile().toQString(), QString("../IES/id1/lamp.ies"));
-  EXPECT_TRUE(QFileInfo(target + "/lamp.ies").isFile());
+  EXPECT_EQ(OdDbLight::cast(second.openObject())->webFile().toQString(), QString("../IES/id1/lamp.ies"));
+  EXPECT_EQ(OdDbLight::cast(third.openObject())->webFile().toQString(), QString("../IES/id1/lamp_1.ies"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/lamp.ies"), QByteArray("default profile"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/lamp_1.ies"), QByteArray("another profile"));
+  EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ResourceCopyTest, aTextureWhoseCopyFailsKeepsItsPathAndTheWalkGoesOn)
+{
+  write("drawings/Textures/grass.png", "grass");
+  const QString absolute = write("elsewhere/stone.png", "stone");
+  write("drawings/Textures/sub/bark.png", "other bark");
+  write("project/Textures/id1/bark.png", "bark");
+  const OdDbObjectId grass = addMaterial("grass", "grass.png");
+  const OdDbObjectId stone = addMaterial("stone", absolute);
+  const OdDbObjectId bark = addMaterial("bark", "sub\\bark.png");
+  const QString target = m_dir.filePath("project/Textures/id1");
+
+  // The target folder cannot be made (a file holds its name): every copy fails.
+  const QString blocked = write("blocked", "a file");
+  for (bool useDefault : {false, true})
+  {
+    SCOPED_TRACE(useDefault ? "with the default" : "without the default");
+    QByteArray logged;
+    QDataStream log(&logged, QIODevice::WriteOnly);
+    ASSERT_TRUE(copyMaterialTextureResources(nullptr, m_pDb, m_drawing, m_picture, "../Textures/id1", blocked,
+                                             QString(), useDefault, &log))
+      << "a texture that cannot be copied does not fail the walk";
+    EXPECT_EQ(diffuseOf(grass), QString("grass.png")) << "the link is kept";
+    EXPECT_EQ(diffuseOf(stone), absolute);
+    EXPECT_TRUE(logged.contains("success: false"));
+    EXPECT_FALSE(logged.contains("success: true"));
+  }
+
+  // Copied: relative, absolute and backslash paths, and a clash of names with
+  // other content taken under a free name.
+  ASSERT_TRUE(copyMaterialTextureResources(nullptr, m_pDb, m_drawing, m_picture, "../Textures/id1", target, QString(),
+                                           true, nullptr));
+  EXPECT_EQ(diffuseOf(grass), QString("../Textures/id1/grass.png"));
+  EXPECT_EQ(diffuseOf(stone), QString("../Textures/id1/stone.png"));
+  EXPECT_EQ(diffuseOf(bark), QString("../Textures/id1/bark_1.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/bark_1.png"), QByteArray("other bark"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/bark.png"), QByteArray("bark"));
 }
 
 TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)

@@ -867,6 +867,14 @@ TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)
     << "the inserted reference takes the copy's transform when the prompt ends";
   EXPECT_EQ(OdDbEntityPtr(id.safeOpenObject())->tempVisibility(), OdDb::kVisible) << "and is shown again";
 
+  // Dragged itself, without a copy: a reference left hidden is shown again.
+  OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setTempVisibility(OdDb::kInvisible);
+  kvnXDragTracker itself(id, pDb, true);
+  ASSERT_FALSE(itself.dragsClone());
+  itself.addDrawables(m_pView);
+  itself.removeDrawables(m_pView);
+  EXPECT_EQ(OdDbEntityPtr(id.safeOpenObject())->tempVisibility(), OdDb::kVisible);
+
   OdDbObjectPtr pLine = m_line.safeOpenObject();
   EXPECT_THROW(kvnXDragTracker(m_line, pDb, false), OdError_NotThatKindOfClass);
 }
