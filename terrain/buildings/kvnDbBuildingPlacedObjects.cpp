@@ -7,6 +7,7 @@
 #include "kvnDbCuttingShape.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnOCTools.h"
+#include "kvnOwnerCurveSpan.h"
 
 #include "OdDbDatabase.h"
 
@@ -60,24 +61,11 @@ void kvnDbBuilding::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   double u = 0.0, distance = 0.0, height = 0.0;
   if (!projectOnOwnerCurve(curve, gp_Pnt(insert.x, insert.y, insert.z), u, distance, height))
     return;
-  object->setSavedSpanIndex(1);
-  object->setSavedSpanFraction(0.0);
   object->setSavedOffset(distance);
   object->setSavedHeight(height);
-  const int knots = curve->NbKnots();
-  int span = 0;
-  for (int i = 2; i <= knots; ++i)
-    if (curve->Knot(i) > u)
-    {
-      span = i - 1;
-      break;
-    }
-  // At or beyond the last knot: the last span, at its end.
-  double fraction = 1.0;
-  if (span == 0)
-    span = std::max(1, knots - 1);
-  else
-    fraction = (u - curve->Knot(span)) / (curve->Knot(span + 1) - curve->Knot(span));
+  int span = 1;
+  double fraction = 0.0;
+  kvnSpanOfParameter(*curve, u, span, fraction);
   object->setSavedSpanIndex(span);
   object->setSavedSpanFraction(fraction);
   gp_Pnt point;
@@ -208,7 +196,8 @@ void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
   OdDbDatabase* pDb = database();
   const double t = m_params.WallTickness;
   // A physical allowance: a quarter metre at least, in the drawing's unit.
-  const double margin = std::max(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.25), 0.5 * t);
+  const double margin =
+    kvnBuildingOpenings::toolMargin(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0), t);
   std::vector<TopoDS_Shape> tools;
   for (int i = 0; i < placedObjectCount(); ++i)
   {
