@@ -61,22 +61,7 @@ void kvnDbBuilding::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   double u = 0.0, distance = 0.0, height = 0.0;
   if (!projectOnOwnerCurve(curve, gp_Pnt(insert.x, insert.y, insert.z), u, distance, height))
     return;
-  object->setSavedOffset(distance);
-  object->setSavedHeight(height);
-  int span = 1;
-  double fraction = 0.0;
-  kvnSpanOfParameter(*curve, u, span, fraction);
-  object->setSavedSpanIndex(span);
-  object->setSavedSpanFraction(fraction);
-  gp_Pnt point;
-  gp_Vec left, right;
-  sideDirectionAt(curve, u, point, false, left);
-  sideDirectionAt(curve, u, point, true, right);
-  // Side 1 (right) when the object faces no further from the right than from the left.
-  const gp_Vec facing(normal.x, normal.y, normal.z);
-  const bool rightSide = left.Magnitude() > 0 && right.Magnitude() > 0 &&
-                         facing.Dot(right.Normalized()) >= facing.Dot(left.Normalized());
-  object->setSavedSide(rightSide ? 1 : 0);
+  kvnSaveSpanPlacement(*object, curve, u, distance, height, normal);
   OdInt64 marker = 0;
   object->GetGsMarker(marker);
   kvnDbPolyMeshPtr mesh;

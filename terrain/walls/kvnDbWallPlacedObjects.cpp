@@ -54,20 +54,7 @@ void kvnDbWall::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   double u = 0.0, offset = 0.0, height = 0.0;
   if (!projectOnOwnerCurve(curve, toGp(toGePoint(p)), u, offset, height))
     return;
-  object->setSavedOffset(offset);
-  object->setSavedHeight(height);
-  int span = 1;
-  double fraction = 0.0;
-  kvnSpanOfParameter(*curve, u, span, fraction);
-  object->setSavedSpanIndex(span);
-  object->setSavedSpanFraction(fraction);
-  gp_Pnt at;
-  gp_Vec left, right;
-  sideDirectionAt(curve, u, at, false, left);
-  sideDirectionAt(curve, u, at, true, right);
-  const gp_Vec n(normal.x, normal.y, normal.z);
-  const bool usable = n.Magnitude() > 1e-12 && left.Magnitude() > 1e-12 && right.Magnitude() > 1e-12;
-  object->setSavedSide(usable && n.Angle(right) > n.Angle(left) ? 0 : 1);
+  kvnSaveSpanPlacement(*object, curve, u, offset, height, normal);
   object->setSavedOnTop(CheckIsWallByGsMarker(marker) ? 0 : 1);
 }
 
