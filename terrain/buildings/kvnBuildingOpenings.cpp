@@ -10,6 +10,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvnBuildingOpenings {
@@ -83,6 +84,11 @@ int cutRange(TopoDS_Shape& walls, const std::vector<TopoDS_Shape>& tools)
 }
 
 } // namespace
+
+double toolMargin(double unitsPerMetre, double wallThickness)
+{
+  return std::max(0.25 * unitsPerMetre, 0.5 * wallThickness);
+}
 
 void toolExtent(double t, double m, double cutSize, double depth, double& length, double& setBack)
 {

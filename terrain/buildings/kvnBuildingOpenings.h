@@ -18,6 +18,8 @@ namespace kvnBuildingOpenings {
 // A null shape when the outline gives no face or no prism.
 TopoDS_Shape makeTool(const opencascade::handle<Geom_BSplineCurve>& outline, const gp_Vec& direction,
                       double wallThickness, double margin, double cutSize, double depth);
+// That allowance for a drawing with unitsPerMetre drawing units in a metre.
+double toolMargin(double unitsPerMetre, double wallThickness);
 // The tool's length along the direction and how far it is moved back from the outline.
 void toolExtent(double wallThickness, double margin, double cutSize, double depth, double& length, double& setBack);
 

@@ -8,6 +8,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
+#include "kvnBuildScopes.h"
 #include "kvnBuildingOpenings.h"
 #include "kvnClipperTools.h"
 #include "kvnDbCoreModule.h"
@@ -62,39 +63,6 @@ namespace {
 // at which their chords are kept; the outline is approximated at metre size.
 const double kOutlineDeflection = 0.08726646259971647;
 const double kSweepAngle = 0.07853981633974483;         // pi / 40
-
-// Each suspension is released once, on every way out of the build.
-class RenderSessionsSuspended
-{
-public:
-  RenderSessionsSuspended() : m_app(IkvnApplication::instance())
-  {
-    if (m_app)
-      m_app->suspendRenderSessions();
-  }
-  ~RenderSessionsSuspended()
-  {
-    if (m_app)
-      m_app->resumeRenderSessions();
-  }
-  RenderSessionsSuspended(const RenderSessionsSuspended&) = delete;
-  RenderSessionsSuspended& operator=(const RenderSessionsSuspended&) = delete;
-
-private:
-  IkvnApplication* m_app;
-};
-
-class GuardSet
-{
-public:
-  explicit GuardSet(bool& guard) : m_guard(guard) { m_guard = true; }
-  ~GuardSet() { m_guard = false; }
-  GuardSet(const GuardSet&) = delete;
-  GuardSet& operator=(const GuardSet&) = delete;
-
-private:
-  bool& m_guard;
-};
 
 // The walls' sweep done at metre size and scaled into the drawing's unit:
 // Open CASCADE's tolerances are absolute, so the intersections of a sweep in
@@ -647,7 +615,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
   assertWriteEnabled();
   if (numControlPoints() < 3 || !isClosed() || m_buildGuard)
     return;
-  GuardSet guard(m_buildGuard);
+  kvnBuildGuardSet guard(m_buildGuard);
   const int points = getNumBasicEditablePoints();
   while (int(m_params.PillarFlags.size()) < points)
     m_params.PillarFlags.append(true);
@@ -661,34 +629,13 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
     logElapsed(QStringLiteral("Building Material"), int(timer.elapsed()));
   }
   {
-    RenderSessionsSuspended sessions;
+    kvnRenderSessionsSuspended sessions;
     timer.restart();
     // The outline did change, whatever the geometry makes of it.
     decideTerrainRebuild();
     BuildResult result;
-    QString failure;
-    try
-    {
-      buildGeometry(applyCuttingShapes, recalculatePlacedObjects, result);
-    }
-    catch (const Standard_Failure& e)
-    {
-      failure = QString::fromUtf8(e.GetMessageString());
-      if (failure.isEmpty())
-        failure = QString::fromLatin1(e.DynamicType()->Name());
-    }
-    catch (const OdError& e)
-    {
-      failure = e.description().toQString();
-    }
-    catch (const std::exception& e)
-    {
-      failure = QString::fromUtf8(e.what());
-    }
-    catch (...)
-    {
-      failure = QStringLiteral("unknown error");
-    }
+    const QString failure =
+      kvnRunBuildStage([&]() { buildGeometry(applyCuttingShapes, recalculatePlacedObjects, result); });
     m_lastStepTimes = result.times;
     if (failure.isEmpty())
     {

@@ -7,6 +7,7 @@
 #include "kvnDbCuttingShape.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnOCTools.h"
+#include "kvnOwnerCurveSpan.h"
 
 #include "OdDbDatabase.h"
 
@@ -60,35 +61,7 @@ void kvnDbBuilding::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   double u = 0.0, distance = 0.0, height = 0.0;
   if (!projectOnOwnerCurve(curve, gp_Pnt(insert.x, insert.y, insert.z), u, distance, height))
     return;
-  object->setSavedSpanIndex(1);
-  object->setSavedSpanFraction(0.0);
-  object->setSavedOffset(distance);
-  object->setSavedHeight(height);
-  const int knots = curve->NbKnots();
-  int span = 0;
-  for (int i = 2; i <= knots; ++i)
-    if (curve->Knot(i) > u)
-    {
-      span = i - 1;
-      break;
-    }
-  // At or beyond the last knot: the last span, at its end.
-  double fraction = 1.0;
-  if (span == 0)
-    span = std::max(1, knots - 1);
-  else
-    fraction = (u - curve->Knot(span)) / (curve->Knot(span + 1) - curve->Knot(span));
-  object->setSavedSpanIndex(span);
-  object->setSavedSpanFraction(fraction);
-  gp_Pnt point;
-  gp_Vec left, right;
-  sideDirectionAt(curve, u, point, false, left);
-  sideDirectionAt(curve, u, point, true, right);
-  // Side 1 (right) when the object faces no further from the right than from the left.
-  const gp_Vec facing(normal.x, normal.y, normal.z);
-  const bool rightSide = left.Magnitude() > 0 && right.Magnitude() > 0 &&
-                         facing.Dot(right.Normalized()) >= facing.Dot(left.Normalized());
-  object->setSavedSide(rightSide ? 1 : 0);
+  kvnSaveSpanPlacement(*object, curve, u, distance, height, normal);
   OdInt64 marker = 0;
   object->GetGsMarker(marker);
   kvnDbPolyMeshPtr mesh;
@@ -208,7 +181,8 @@ void kvnDbBuilding::ApplyCuttingShapes(TopoDS_Shape& walls)
   OdDbDatabase* pDb = database();
   const double t = m_params.WallTickness;
   // A physical allowance: a quarter metre at least, in the drawing's unit.
-  const double margin = std::max(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.25), 0.5 * t);
+  const double margin =
+    kvnBuildingOpenings::toolMargin(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0), t);
   std::vector<TopoDS_Shape> tools;
   for (int i = 0; i < placedObjectCount(); ++i)
   {

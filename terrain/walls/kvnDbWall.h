@@ -218,7 +218,8 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
   void bindCollector();
   void postToConsole(const QString& command) const;
-  void runBuildSteps();
+  // The geometry stage: meshes and rows into the caller's, throwing on a failure.
+  void runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows);
   // An open palette shows the new quantities of a selected wall.
   void refreshPaletteWhenSelected() const;
 

@@ -2,6 +2,7 @@
 #include "kvnDbWall.h"
 
 #include "CWallBuilder.h"
+#include "kvnBuildScopes.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -18,15 +19,53 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The border's reactor rests for the scope's life when the drawing has one.
+class BorderReactorSuspended
+{
+public:
+  BorderReactorSuspended(OdDbDatabase* db, const OdString& prefix)
+    : m_db(db), m_suspended(db && kvnDbBorder::suspendReactor(db, prefix, m_key))
+  {
+  }
+  ~BorderReactorSuspended() { release(); }
+  void release()
+  {
+    if (m_suspended)
+      kvnDbBorder::resumeReactor(m_db, m_key, false);
+    m_suspended = false;
+  }
+  BorderReactorSuspended(const BorderReactorSuspended&) = delete;
+  BorderReactorSuspended& operator=(const BorderReactorSuspended&) = delete;
+
+private:
+  OdDbDatabase* m_db;
+  OdString m_key;
+  bool m_suspended;
+};
+
+bool allFinite(std::initializer_list<double> values)
+{
+  for (double v : values)
+    if (!std::isfinite(v))
+      return false;
+  return true;
+}
+
+} // namespace
+
 void kvnDbWall::BuildWall()
 {
   assertWriteEnabled();
-  OdDbDatabase* db = database();
-  m_bom.clearRows();
-  m_bom.assignNewId(db);
+  // A nested or disabled build touches neither the rows nor their id.
   if (m_buildGuard)
     return;
-  m_buildGuard = true;
+  kvnBuildGuardSet guard(m_buildGuard);
+  OdDbDatabase* db = database();
   const int points = getNumBasicEditablePoints();
   for (int i = int(m_params.pointHeights.size()); i < points; ++i)
     m_params.pointHeights.append(m_params.wallHeight);
@@ -38,39 +77,50 @@ void kvnDbWall::BuildWall()
     bindCollector();
     logElapsed(QStringLiteral("Wall Material"), int(timer.elapsed()));
   }
-  IkvnApplication* app = getApplication();
-  if (app)
-    app->suspendRenderSessions();
-  OdString resumeKey;
-  const bool suspended = db && kvnDbBorder::suspendReactor(db, OD_T("kvnDbWall::BuildWall"), resumeKey);
+  kvnRenderSessionsSuspended sessions;
+  BorderReactorSuspended reactor(db, OD_T("kvnDbWall::BuildWall"));
   QElapsedTimer timer;
   timer.start();
-  try
+  // The path did change, whatever the geometry makes of it.
+  refreshSplinePrevParams();
+  // Built aside and taken over only when the stage ends normally.
+  CEntityMeshManager meshes(db);
+  CBillOfMaterials rows;
+  const QString failure = kvnRunBuildStage([&]() { runBuildSteps(meshes, rows); });
+  if (failure.isEmpty())
   {
-    runBuildSteps();
+    m_meshManager = meshes;
+    m_bom.clearRows();
+    m_bom.assignNewId(db);
+    for (int i = 0; i < rows.rowCount(); ++i)
+      m_bom.addRow(rows.rowAt(i)->name, rows.rowAt(i)->kind, rows.rowAt(i)->value);
+    m_meshManager.setOdCadProperty(this);
+    refreshPaletteWhenSelected();
   }
-  catch (...)
+  else if (IkvnConsole* console = getConsole())
   {
-    // The build keeps what it made up to the failure.
+    // The previous meshes and rows stay.
+    console->printLine(OdString::fromQString(QStringLiteral("kvnDbWall: the build failed: ") + failure), 0);
   }
-  m_meshManager.setOdCadProperty(this);
   logElapsed(QStringLiteral("Wall"), int(timer.elapsed()));
-  m_buildGuard = false;
-  if (app)
-    app->resumeRenderSessions();
-  if (suspended)
-    kvnDbBorder::resumeReactor(db, resumeKey, false);
+  // Released in this order on the normal way out; on any other, by the scopes.
+  guard.release();
+  sessions.release();
+  reactor.release();
   postToConsole(QStringLiteral("RecalcEntityPlaceObjects "));
 }
 
-void kvnDbWall::runBuildSteps()
+void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows)
 {
-  OdDbDatabase* db = database();
-  m_meshManager.SetDataBase(db);
-  refreshSplinePrevParams();
-  m_meshManager.clear();
   if (!m_canCreateWall)
     return;
+  OdDbDatabase* db = database();
+  if (!allFinite({ m_params.wallWidth, m_params.wallHeight, m_params.wallTopHeight, m_params.wallTopOverhang,
+                   m_params.elevation }))
+    throw std::invalid_argument("degenerate wall width or height");
+  for (double h : m_params.pointHeights)
+    if (!std::isfinite(h))
+      throw std::invalid_argument("degenerate wall height");
   CWallBuilder builder;
   opencascade::handle<Geom_BSplineCurve> path = kvnOCTools::ocConvertCurve(this, false);
   if (path.IsNull())
@@ -92,6 +142,8 @@ void kvnDbWall::runBuildSteps()
   builder.build(path, db);
   if (builder.pieceCount() > 0)
   {
+    // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
+    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03);
     std::shared_ptr<kvnOCTextureManager> body, coping;
     builder.textureManagers(body, coping);
     int slot = 0;
@@ -101,18 +153,17 @@ void kvnDbWall::runBuildSteps()
       {
         textures->Init(m_materialManager);
         textures->setMaterialRefID(slot);
-        m_meshManager.addTextureManager(textures, 0.03, 0.52, true, false, false, 0.0, 0.0, slot, 80.0);
+        meshes.addTextureManager(textures, deflection, 0.52, true, false, false, 0.0, 0.0, slot, 80.0);
       }
       ++slot;
     }
   }
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Length on terrain")), kBomLength, builder.lengthOnTerrain());
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Coping length")), kBomLength, builder.copingLength());
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Internal surface")), kBomArea, builder.internalSurface());
-  m_bom.addRow(kvnTerrainTr(QObject::tr("External surface")), kBomArea, builder.externalSurface());
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Volume")), kBomVolume, builder.volume());
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Pillar volume")), kBomVolume, builder.pillarVolume());
-  refreshPaletteWhenSelected();
+  rows.addRow(kvnTerrainTr(QObject::tr("Length on terrain")), kBomLength, builder.lengthOnTerrain());
+  rows.addRow(kvnTerrainTr(QObject::tr("Coping length")), kBomLength, builder.copingLength());
+  rows.addRow(kvnTerrainTr(QObject::tr("Internal surface")), kBomArea, builder.internalSurface());
+  rows.addRow(kvnTerrainTr(QObject::tr("External surface")), kBomArea, builder.externalSurface());
+  rows.addRow(kvnTerrainTr(QObject::tr("Volume")), kBomVolume, builder.volume());
+  rows.addRow(kvnTerrainTr(QObject::tr("Pillar volume")), kBomVolume, builder.pillarVolume());
 }
 
 void kvnDbWall::refreshPaletteWhenSelected() const

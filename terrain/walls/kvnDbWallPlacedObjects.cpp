@@ -4,6 +4,7 @@
 
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnOCTools.h"
+#include "kvnOwnerCurveSpan.h"
 
 #include <Geom_BSplineCurve.hxx>
 
@@ -53,26 +54,8 @@ void kvnDbWall::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   double u = 0.0, offset = 0.0, height = 0.0;
   if (!projectOnOwnerCurve(curve, toGp(toGePoint(p)), u, offset, height))
     return;
-  object->setSavedSpanIndex(1);
-  object->setSavedSpanFraction(0.0);
-  object->setSavedOffset(offset);
-  object->setSavedHeight(height);
-  for (int i = 2; i <= curve->NbKnots(); ++i)
-  {
-    if (curve->Knot(i) <= u)
-      continue;
-    object->setSavedSpanIndex(i - 1);
-    object->setSavedSpanFraction((u - curve->Knot(i - 1)) / (curve->Knot(i) - curve->Knot(i - 1)));
-    gp_Pnt at;
-    gp_Vec left, right;
-    sideDirectionAt(curve, u, at, false, left);
-    sideDirectionAt(curve, u, at, true, right);
-    const gp_Vec n(normal.x, normal.y, normal.z);
-    const bool usable = n.Magnitude() > 1e-12 && left.Magnitude() > 1e-12 && right.Magnitude() > 1e-12;
-    object->setSavedSide(usable && n.Angle(right) > n.Angle(left) ? 0 : 1);
-    object->setSavedOnTop(CheckIsWallByGsMarker(marker) ? 0 : 1);
-    break;
-  }
+  kvnSaveSpanPlacement(*object, curve, u, offset, height, normal);
+  object->setSavedOnTop(CheckIsWallByGsMarker(marker) ? 0 : 1);
 }
 
 void kvnDbWall::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved)

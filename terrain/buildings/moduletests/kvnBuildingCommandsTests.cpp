@@ -18,6 +18,8 @@
 
 #include "OdDbBlockTable.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbSelectionSet.h"
+#include "OdGeMatrix3d.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -87,6 +89,57 @@ TEST_F(BuildingCommandsTest, AnOutlineEditAsksTheAttachedPatiosToRebuild)
   EXPECT_TRUE(queued.contains(QStringLiteral("InvalidateEntity ") +
                               IkvnApplication::instance()->objectReference(patioId)))
     << queued.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BuildingCommandsTest, AScaledBuildingPostsNothingAndRebuildsWhenClosed)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addBuilding(pDb);
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->updateParams();
+  ASSERT_NEAR(kvnDbBuilding::cast(id.safeOpenObject())->getBOMForRead().rowAt(0)->value, 100.0, 1e-6);
+  takeQueued();
+  {
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    building->transformBy(OdGeMatrix3d::scaling(2.0));
+  }
+  const QString reference = IkvnApplication::instance()->objectReference(id);
+  for (const QString& line : takeQueued())
+    EXPECT_FALSE(line.contains(reference)) << line.toStdString();
+  EXPECT_NEAR(kvnDbBuilding::cast(id.safeOpenObject())->getBOMForRead().rowAt(0)->value, 400.0, 1e-6)
+    << "rebuilt on close from the outline it had before";
+}
+
+TEST_F(BuildingCommandsTest, AMoveLeavesThePatiosSelectedInTheBuildingsOwnDrawingWithAnotherDrawingCurrent)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addBuilding(pDb);
+  OdDbObjectId selectedId, otherId;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
+    for (OdDbObjectId* patioId : {&selectedId, &otherId})
+    {
+      kvnDbPatioPtr patio = kvnDbPatio::createObject();
+      patio->setPassingPoints(square(2.0), kvnDbXSpline::PointTangentsMode::Sharp);
+      *patioId = space->appendOdDbEntity(patio);
+      building->addPatio(patio);
+    }
+  }
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+  selection->append(selectedId);
+  m_console->setWorkingSelectionSet(pDb, selection);
+  // Another drawing is current, with nothing selected.
+  OdDbDatabasePtr current = newDrawing();
+  ASSERT_NE(current.get(), pDb.get());
+  auto firstPoint = [](const OdDbObjectId& patioId) {
+    OdGePoint3d p;
+    kvnDbPatio::cast(patioId.safeOpenObject())->getControlPointAt(0, p);
+    return p;
+  };
+  const OdGePoint3d selectedBefore = firstPoint(selectedId), otherBefore = firstPoint(otherId);
+  kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite))->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 0, 0)));
+  EXPECT_TRUE(firstPoint(selectedId).isEqualTo(selectedBefore)) << "moved by the same edit, not twice";
+  EXPECT_TRUE(firstPoint(otherId).isEqualTo(otherBefore + OdGeVector3d(3, 0, 0)));
 }
 
 namespace {

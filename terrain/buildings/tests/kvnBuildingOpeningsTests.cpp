@@ -75,6 +75,21 @@ TEST(BuildingOpeningsTest, ToolLengthAndSetBack)
   }
 }
 
+TEST(BuildingOpeningsTest, TheMarginIsAQuarterMetreAtLeastInEitherUnit)
+{
+  struct Case
+  {
+    double unitsPerMetre, thickness, margin;
+  } cases[] = {
+    {1.0, 0.3, 0.25},
+    {1.0, 0.8, 0.4},
+    {1000.0, 300.0, 250.0},
+    {1000.0, 800.0, 400.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(toolMargin(c.unitsPerMetre, c.thickness), c.margin) << c.unitsPerMetre << " " << c.thickness;
+}
+
 TEST(BuildingOpeningsTest, OneBooleanCutsWhatOneCutPerToolCuts)
 {
   // The wall lies behind its face y = 0; the placed objects face out of it (-y).

@@ -6,10 +6,12 @@
 #include "kvnDbBuilding.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnDbPatio.h"
+#include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnBuildingsTestFixture.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnTestApplication.h"
+#include "kvnDbVersion.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -23,9 +25,13 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <functional>
 #include <limits>
 
@@ -310,9 +316,12 @@ TEST_F(BuildingTest, WallTypesAndFloorAsATable)
     {WALL_TYPE_NONE, true, false, false, true},
     {WALL_TYPE_PILLAR, false, false, true, false},
   };
+  // The pillars stand inside the footprint whichever way the outline runs.
+  for (bool clockwise : {false, true})
   for (const Case& c : cases)
   {
-    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, false)));
+    SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+    kvnDbBuildingPtr building = open(addBuilding(rectangle(10, 8, clockwise)));
     SBuildingParameters p = paramsOf(m_pDb, Plane, c.walls);
     p.CreateFloor = c.floor;
     building->setParams(p, true);
@@ -513,7 +522,8 @@ void olderRecord(OdDbDwgFiler* f, const kvnDbBuilding& source, OdInt32 version, 
     }
   }
   CEntityMeshManager().dwgOutFields(f);
-  f->wrBool(false);
+  if (!replaced("roof"))
+    f->wrBool(false);
   if (!replaced("edges"))
     f->wrInt16(0);
   if (!replaced("patios"))
@@ -596,6 +606,10 @@ TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
     {"edges beyond the record", "edges", count16(32000)},
     {"negative patios", "patios", count32(-1)},
     {"patios beyond the record", "patios", count32(1 << 30)},
+    {"a roof its own reader refuses", "roof", [](OdDbDwgFiler* f) {
+       f->wrBool(true);
+       f->wrInt32(-7);
+     }},
   };
   for (const Case& c : cases)
   {
@@ -944,5 +958,113 @@ TEST_F(BuildingTest, AMetreAndAMillimetreDrawingOfOneBuildingGiveTheSameTriangle
         EXPECT_NEAR(highs[1][k], 1000.0 * highs[0][k], 1e-3);
       }
     }
+  }
+}
+
+TEST_F(BuildingTest, ASavedBuildingOpensWithItsPatiosAndGivesItsCutShapeWhenFirstAsked)
+{
+  stampKvnDbVersion(m_pDb);
+  const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+  OdDbObjectId patioId;
+  double cutVolume = 0.0;
+  {
+    kvnDbBuildingPtr building = open(id);
+    building->setParams(paramsOf(m_pDb, Plane, WALL_TYPE_WALL), true);
+    kvnDbPatioPtr patio = kvnDbPatio::createObject();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    patioId = space->appendOdDbEntity(patio);
+    building->addPatio(patio);
+    cutVolume = volume(building->getCutShape());
+  }
+  ASSERT_GT(cutVolume, 0.0);
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("building.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  ASSERT_FALSE(read.isNull());
+  kvnDbBuildingPtr back = kvnDbBuilding::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
+  ASSERT_FALSE(back.isNull());
+  // The current layout files no cut shape: it is made when first asked, with read access only.
+  const TopoDS_Shape cut = back->getCutShape();
+  ASSERT_FALSE(cut.IsNull());
+  EXPECT_NEAR(volume(cut), cutVolume, 1e-6 * cutVolume);
+  ASSERT_EQ(back->patioIds().size(), 1u);
+  EXPECT_EQ(back->patioIds()[0], read->getOdDbObjectId(patioId.getHandle()));
+}
+
+TEST_F(BuildingTest, ACopyIntoAnotherDrawingNamesTheCopiedPatios)
+{
+  // Filed as soft pointers, the patio ids are translated by the clone.
+  const OdDbObjectId id = addBuilding(rectangle(10, 8, false));
+  OdDbObjectIdArray ids;
+  ids.append(id);
+  {
+    kvnDbBuildingPtr building = open(id);
+    kvnDbPatioPtr patio = kvnDbPatio::createObject();
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ids.append(space->appendOdDbEntity(patio));
+    building->addPatio(patio);
+  }
+  OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
+  // Existing objects take up the first handles there, so a plain handle would name another object.
+  for (int i = 0; i < 3; ++i)
+  {
+    OdDbBlockTableRecordPtr space = other->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(kvnDbPatio::createObject());
+  }
+  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  OdDbIdPair building(ids[0]), patio(ids[1]);
+  ASSERT_TRUE(map->compute(building));
+  ASSERT_TRUE(map->compute(patio));
+  kvnDbBuildingPtr copy = open(building.value(), OdDb::kForRead);
+  ASSERT_EQ(copy->patioIds().size(), 1u);
+  EXPECT_EQ(copy->patioIds()[0], patio.value());
+  EXPECT_EQ(copy->patioIds()[0].database(), other.get());
+}
+
+TEST_F(BuildingTest, AnEraseIsNeverRefusedAndTakesThePlacedObjectsWithOrWithoutTheBimModule)
+{
+  enum Bim
+  {
+    NoModule,
+    NotListed,
+    NoTree
+  };
+  struct Case
+  {
+    const char* what;
+    Bim bim;
+  };
+  const Case cases[] = { { "without the BIM module", NoModule },
+                         { "in a project that does not list the building", NotListed },
+                         { "in a project without a tree", NoTree } };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr pDb = drawing(OdDb::kUnitsMeters);
+    std::unique_ptr<kvnIfcProjectScope> scope;
+    if (c.bim == NoTree)
+    {
+      scope.reset(new kvnIfcProjectScope(pDb));
+      scope->project(true)->hasTree = false;
+    }
+    const OdDbObjectId id = addBuilding(rectangle(10, 8, false), pDb);
+    OdDbObjectId window;
+    {
+      kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+      placed->setDatabaseDefaults(pDb);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      window = space->appendOdDbEntity(placed);
+      open(id)->addPlacedObject(window);
+    }
+    if (c.bim == NotListed)
+    {
+      scope.reset(new kvnIfcProjectScope(pDb));
+      ASSERT_FALSE(scope->project()->holds(id));
+    }
+    EXPECT_EQ(open(id)->erase(true), eOk);
+    EXPECT_TRUE(id.isErased());
+    EXPECT_TRUE(window.isErased()) << "the placed objects go with the building";
   }
 }

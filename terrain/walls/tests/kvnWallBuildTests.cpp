@@ -2,10 +2,20 @@
 // lines, the bill's new id and the posted recalculation of placed objects.
 #include "kvnWallTestFixture.h"
 
+#include "kvnDbBorder.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOwnerCurveSpan.h"
+
+#include "OdGeMatrix3d.h"
+
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 
 #include <functional>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -97,37 +107,117 @@ TEST_F(WallBuildTest, TheFirstBuildMakesTheTwoSlotsAndEveryBuildPrintsItsTimeAnd
   EXPECT_FALSE(wall->isRebuildGuarded());
 }
 
-TEST_F(WallBuildTest, ANestedOrGuardedBuildOnlyEmptiesTheBillAndTakesANewId)
+TEST_F(WallBuildTest, ANestedOrDisabledBuildTouchesNeitherTheRowsNorTheirId)
 {
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
-  wall->getBOMForWrite().addRow(OD_T("Volume"), kBomVolume, 1.0);
+  wall->BuildWall();
+  // Asked again from inside a build, once the rows of the running one are in.
   int nested = 0;
-  OdString nestedId;
+  int rowsBefore = -1, rowsAfter = -1;
+  OdString idBefore, idAfter;
   m_hook.onLine = [&](const QString& line) {
-    if (!line.startsWith(QStringLiteral("Wall Material")))
+    if (!line.startsWith(QStringLiteral("Wall time")) || nested++)
       return;
-    ++nested;
-    wall->getBOMForWrite().addRow(OD_T("Extra"), kBomLength, 1.0);
+    rowsBefore = wall->getBOMForRead().rowCount();
+    idBefore = wall->getBOMForRead().id();
     wall->BuildWall();
-    nestedId = wall->getBOMForRead().id();
+    rowsAfter = wall->getBOMForRead().rowCount();
+    idAfter = wall->getBOMForRead().id();
   };
   m_hook.lines.clear();
   wall->BuildWall();
   m_hook.onLine = nullptr;
-  EXPECT_EQ(nested, 1);
-  EXPECT_EQ(timingTexts(), (QStringList{ "Wall Material", "Wall" })) << "built once";
-  EXPECT_FALSE(nestedId.isEmpty());
+  EXPECT_EQ(nested, 1) << "built once";
+  EXPECT_EQ(rowsBefore, 6);
+  EXPECT_EQ(rowsAfter, 6) << "the nested build leaves the running one's rows";
+  EXPECT_EQ(idAfter, idBefore);
 
-  const OdString before = wall->getBOMForRead().id();
-  wall->getBOMForWrite().addRow(OD_T("Volume"), kBomVolume, 1.0);
+  const OdString id = wall->getBOMForRead().id();
   wall->disableRebuild();
   m_hook.lines.clear();
   wall->BuildWall();
   EXPECT_TRUE(m_hook.lines.isEmpty());
-  EXPECT_EQ(wall->getBOMForRead().rowCount(), 0);
-  EXPECT_NE(wall->getBOMForRead().id(), before);
+  EXPECT_EQ(wall->getBOMForRead().rowCount(), 6);
+  EXPECT_EQ(wall->getBOMForRead().id(), id);
   wall->enabledRebuild();
   EXPECT_FALSE(wall->isRebuildGuarded());
+  wall->BuildWall();
+  EXPECT_NE(wall->getBOMForRead().id(), id) << "a build that runs takes a new id";
+}
+
+TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0) });
+  wall->BuildWall();
+  const int meshes = wall->meshManager().getMeshCount();
+  const OdString id = wall->getBOMForRead().id();
+  const double volume = wall->getBOMForRead().rowAt(4)->value;
+  ASSERT_GT(meshes, 0);
+  const int suspended = app().renderSuspensions(), resumed = app().renderResumptions();
+  const int transactions = kvnDbBorder::getTransactionsCount();
+  struct Case
+  {
+    const char* what;
+    std::function<void(SWallParameters&)> spoil;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+    { "height", [&](SWallParameters& p) { p.wallHeight = nan; } },
+    { "width", [&](SWallParameters& p) { p.wallWidth = std::numeric_limits<double>::infinity(); } },
+    { "point height", [&](SWallParameters& p) { p.pointHeights = OdArray<double>{ 2.0, nan, 2.0 }; } },
+  };
+  const SWallParameters good = wall->getParams();
+  int builds = 0;
+  for (const Case& c : cases)
+  {
+    SWallParameters p = good;
+    c.spoil(p);
+    m_hook.lines.clear();
+    m_hook.posted.clear();
+    wall->setParams(p, true);
+    ++builds;
+    ASSERT_FALSE(m_hook.lines.isEmpty()) << c.what;
+    EXPECT_TRUE(m_hook.lines.first().startsWith(QStringLiteral("kvnDbWall: the build failed: degenerate wall")))
+      << c.what << ": " << m_hook.lines.first().toStdString();
+    EXPECT_EQ(timingTexts().last(), QStringLiteral("Wall")) << c.what;
+    EXPECT_EQ(wall->meshManager().getMeshCount(), meshes) << c.what;
+    ASSERT_EQ(wall->getBOMForRead().rowCount(), 6) << c.what;
+    EXPECT_EQ(wall->getBOMForRead().rowAt(4)->value, volume) << c.what;
+    EXPECT_EQ(wall->getBOMForRead().id(), id) << c.what;
+    EXPECT_EQ(app().renderSuspensions() - suspended, builds) << c.what;
+    EXPECT_EQ(app().renderResumptions() - resumed, builds) << c.what;
+    EXPECT_EQ(kvnDbBorder::getTransactionsCount(), transactions) << c.what;
+    EXPECT_FALSE(wall->isRebuildGuarded()) << c.what;
+    EXPECT_EQ(m_hook.posted.size(), 1) << c.what << ": the objects still go back on the wall";
+  }
+  wall->setParams(good, true);
+  EXPECT_EQ(wall->meshManager().getMeshCount(), meshes);
+  EXPECT_NE(wall->getBOMForRead().id(), id);
+}
+
+TEST_F(WallBuildTest, AThrowOutOfTheBuildReleasesTheGuardTheRenderSessionsAndTheReactor)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
+  wall->BuildWall();
+  const int suspended = app().renderSuspensions(), resumed = app().renderResumptions();
+  const int transactions = kvnDbBorder::getTransactionsCount();
+  int during = -1;
+  m_hook.onLine = [&](const QString& line) {
+    if (!line.startsWith(QStringLiteral("Wall time")))
+      return;
+    during = kvnDbBorder::getTransactionsCount();
+    throw std::runtime_error("console gone");
+  };
+  EXPECT_THROW(wall->BuildWall(), std::runtime_error);
+  m_hook.onLine = nullptr;
+  EXPECT_EQ(during, transactions + 1) << "the border's reactor rested during the build";
+  EXPECT_EQ(kvnDbBorder::getTransactionsCount(), transactions);
+  EXPECT_EQ(app().renderSuspensions() - suspended, 1);
+  EXPECT_EQ(app().renderResumptions() - resumed, 1);
+  EXPECT_FALSE(wall->isRebuildGuarded());
+  m_hook.lines.clear();
+  wall->BuildWall();
+  EXPECT_EQ(timingTexts(), (QStringList{ "Wall" })) << "the next build runs";
 }
 
 TEST_F(WallBuildTest, AWallThatMayNotBeCreatedHasNoMeshesAndNoRows)
@@ -288,6 +378,10 @@ TEST_F(WallPlacedObjectsTest, AnObjectKeepsItsSpanSideAndHeightAndFollowsTheRebu
   EXPECT_EQ(object->savedSpanIndex(), 2) << "the second knot span";
   EXPECT_NEAR(object->savedSpanFraction(), 0.5, 1e-6);
   EXPECT_EQ(object->savedSide(), 1) << "faces the right side";
+  kvnDbPlaceObjectOnSurfacePtr facingLeft = placedAt(OdGePoint3d(2, 0, 1.0), OdGeVector3d::kYAxis);
+  wall->pom_EventAddObject(facingLeft);
+  EXPECT_EQ(facingLeft->savedSide(), 0) << "faces the left side";
+  EXPECT_EQ(facingLeft->savedSpanIndex(), 1);
   EXPECT_NEAR(object->savedOffset(), 0.5, 1e-6);
   EXPECT_NEAR(object->savedHeight(), 1.25, 1e-6);
   double height = 0.0;
@@ -322,6 +416,61 @@ TEST_F(WallPlacedObjectsTest, AnObjectKeepsItsSpanSideAndHeightAndFollowsTheRebu
   object->setSavedSpanIndex(0);
   EXPECT_NO_THROW(wall->pom_EventRecalcObject(object, true));
   wall->pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr(), true);
+}
+
+TEST_F(WallPlacedObjectsTest, AnObjectAtTheEndStaysAtTheEndOfTheLastSpan)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(8, 0, 0) });
+  SWallParameters p;
+  p.wallSide = false;
+  wall->setParams(p, true);
+  // An object at the end: its parameter is the last knot.
+  kvnDbPlaceObjectOnSurfacePtr object = placedAt(OdGePoint3d(8, 0, 1.0), -OdGeVector3d::kYAxis);
+  wall->pom_EventAddObject(object);
+  EXPECT_EQ(object->savedSpanIndex(), 2) << "the last span";
+  EXPECT_NEAR(object->savedSpanFraction(), 1.0, 1e-9);
+  EXPECT_EQ(object->savedSide(), 1);
+  // On the body, the wall stretched along its line: the object follows the end, never the start.
+  object->setSavedOnTop(0);
+  wall->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1.25, 1, 1), OdGePoint3d::kOrigin));
+  wall->pom_EventRecalcObject(object, true);
+  tagT_POINT3D at;
+  OdGeVector3d normal;
+  object->getInsertPoint(at, normal);
+  EXPECT_NEAR(at.x, 10.0, 1e-6);
+  EXPECT_NEAR(at.z, 1.0, 1e-6);
+}
+
+TEST(OwnerCurveSpan, AParameterGivesItsSpanAndFractionAndTheEndTheLastSpanAtOne)
+{
+  TColgp_Array1OfPnt poles(1, 4);
+  for (int i = 1; i <= 4; ++i)
+    poles(i) = gp_Pnt(i, 0, 0);
+  TColStd_Array1OfReal knots(1, 3);
+  knots(1) = 0.0;
+  knots(2) = 2.0;
+  knots(3) = 6.0;
+  TColStd_Array1OfInteger mults(1, 3);
+  mults(1) = 3;
+  mults(2) = 1;
+  mults(3) = 3;
+  const Geom_BSplineCurve curve(poles, knots, mults, 2);
+  struct Case
+  {
+    double u;
+    int span;
+    double fraction;
+  };
+  const Case cases[] = { { 0.0, 1, 0.0 }, { 1.0, 1, 0.5 }, { 2.0, 2, 0.0 }, { 5.0, 2, 0.75 },
+                         { 6.0, 2, 1.0 }, { 7.5, 2, 1.0 } };
+  for (const Case& c : cases)
+  {
+    int span = 0;
+    double fraction = -1.0;
+    kvnSpanOfParameter(curve, c.u, span, fraction);
+    EXPECT_EQ(span, c.span) << "u " << c.u;
+    EXPECT_DOUBLE_EQ(fraction, c.fraction) << "u " << c.u;
+  }
 }
 
 TEST_F(WallPlacedObjectsTest, TheListOfPlacedObjectsIsFiledWithTheWall)
