@@ -419,9 +419,8 @@ OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner
   copy->m_filed.meshes.SetDataBase(dest);
   if (copy->m_filed.materialManager)
     copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
-  // An owner that was not copied along stays behind: the copy is free.
-  if (copy->m_filed.ownerId.database() != dest)
-    copy->m_filed.ownerId = OdDbObjectId();
+  // The owner's id still names the source here; the end of the copy maps it
+  // to the owner's copy when the owner came along, and to none otherwise.
   return copy;
 }
 

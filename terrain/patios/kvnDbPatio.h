@@ -80,6 +80,8 @@ public:
   void BuildPatio(bool force);
   bool isBuilding() const { return m_buildGuard.building(); }
   int buildCount() const { return m_buildCount; }
+  // Tests: called at the end of every build's geometry stage, while it still runs.
+  static void setBuildProbe(void (*probe)(kvnDbPatio*));
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const;
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);

@@ -38,6 +38,8 @@ namespace {
 constexpr double kOutlineDeflection = 0.08726646259971647;  // pi/36
 constexpr double kAngularDeflection = 0.52;
 
+void (*g_buildProbe)(kvnDbPatio*) = nullptr;
+
 // The height of the face's first vertex: the level the outline was extruded from.
 double faceLevel(const TopoDS_Face& face)
 {
@@ -87,6 +89,8 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbPatio::createMaterialManager(OdDbData
   };
   return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
+
+void kvnDbPatio::setBuildProbe(void (*probe)(kvnDbPatio*)) { g_buildProbe = probe; }
 
 void kvnDbPatio::BuildPatio(bool force)
 {
@@ -190,6 +194,8 @@ bool kvnDbPatio::runBuild(QString& failure)
     // Around an owner the paving is what is left of the face after the cut.
     if (!cut.IsNull())
       surface = top->calculateTotalArea(0);
+    if (g_buildProbe)
+      g_buildProbe(this);
   }, failure);
   if (!built)
     return false;

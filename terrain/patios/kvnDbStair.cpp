@@ -304,8 +304,8 @@ OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner
   copy->m_filed.meshes.SetDataBase(dest);
   if (copy->m_filed.materialManager)
     copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
-  if (copy->m_filed.cutEntityId.database() != dest)
-    copy->m_filed.cutEntityId = OdDbObjectId();
+  // The pool's id still names the source here; the end of the copy maps it
+  // to the pool's copy when the pool came along, and to none otherwise.
   return copy;
 }
 

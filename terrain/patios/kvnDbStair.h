@@ -91,6 +91,8 @@ public:
   bool isBuilt() const { return m_isBuilt; }
   bool isBuilding() const { return m_buildGuard.building(); }
   int buildCount() const { return m_buildCount; }
+  // Tests: called at the end of every build's geometry stage, while it still runs.
+  static void setBuildProbe(void (*probe)(kvnDbStair*));
   // Milliseconds of the last build's stages: the body's sweep and clip, the
   // coverings' sweeps and clips, the meshing (with the area rows).
   // Wall times in ms. The body's mesh is made beside the coverings' sweeps:

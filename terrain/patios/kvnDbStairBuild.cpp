@@ -45,6 +45,8 @@ namespace {
 constexpr double kSpineDeflection = 0.08726646259971647;  // pi/36
 constexpr double kAngularDeflection = 0.52;
 constexpr double kCreaseAngle = 80.0;
+
+void (*g_buildProbe)(kvnDbStair*) = nullptr;
 const wchar_t* const kReactorCaller = L"kvnDbStair::Build";
 
 TopoDS_Wire sectionWire(const std::vector<gp_Pnt2d>& yz)
@@ -191,6 +193,8 @@ TopoDS_Wire kvnDbStair::MakeStairSection(NCollection_List<TopoDS_Shape>& treadCo
   outline.emplace_back(0.0, -depth);
   return sectionWire(outline);
 }
+
+void kvnDbStair::setBuildProbe(void (*probe)(kvnDbStair*)) { g_buildProbe = probe; }
 
 void kvnDbStair::Build(bool force)
 {
@@ -412,6 +416,8 @@ bool kvnDbStair::runBuild(QString& failure)
     // After the meshing, which writes to the body's faces and edges.
     body = faceAreas(solid, curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
     m_phaseTimes.meshing = int(phase.elapsed());
+    if (g_buildProbe)
+      g_buildProbe(this);
   }, failure);
   if (!built)
     return false;

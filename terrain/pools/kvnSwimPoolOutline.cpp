@@ -19,6 +19,7 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
+#include "OdDbSelectionSet.h"
 #include "OdError.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeMatrix3d.h"
@@ -89,10 +90,20 @@ double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double 
   return kvnOCTools::calcAbsAngle(point, point.Translated(tangent * 10.0));
 }
 
-bool transformedByRunningCommand(const OdDbObjectId& id)
+// What the running edit moves itself: the command's own transform set, or the
+// working selection of the pool's own drawing (not of the current one).
+bool transformedByRunningCommand(const OdDbObjectId& id, const OdDbSelectionSet* selection)
 {
+  if (selection && selection->isMember(id))
+    return true;
   IkvnConsole* console = getConsole();
   return console && console->commandTransformsObject(id);
+}
+
+OdDbSelectionSetPtr editedSelection(OdDbDatabase* pDb)
+{
+  IkvnConsole* console = getConsole();
+  return console && pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
 }
 
 } // namespace
@@ -470,6 +481,7 @@ bool kvnDbSwimPool::getClosestPoint(OdGePoint3d& point, double& angle, double& l
 void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
 {
   OdDbObjectIdArray& ids = m_filed->cutEntities;
+  const OdDbSelectionSetPtr selection = editedSelection(database());
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {
     const OdDbObjectId id = ids[unsigned(i)];
@@ -478,7 +490,7 @@ void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
       ids.removeAt(unsigned(i));
       continue;
     }
-    if (transformedByRunningCommand(id))
+    if (transformedByRunningCommand(id, selection.get()))
       continue;
     OdSmartPtr<kvnDbStair> stair = kvnDbStair::cast(id.openObject(OdDb::kForWrite));
     if (!stair.isNull())
@@ -525,9 +537,10 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
     transformCutEntities(xform);
     if (!f.hopperOutline.isNull())
       f.hopperOutline->transformBy(xform);
+    const OdDbSelectionSetPtr selection = editedSelection(database());
     for (const OdDbObjectId& id : f.decks)
     {
-      if (!id.isValid() || id.isErased() || transformedByRunningCommand(id))
+      if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection.get()))
         continue;
       kvnDbPatioPtr patio = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
       if (!patio.isNull())
@@ -539,7 +552,7 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
         continue;
       for (const OdDbObjectId& id : e.placedObjects)
       {
-        if (!id.isValid() || id.isErased() || transformedByRunningCommand(id))
+        if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection.get()))
           continue;
         OdDbEntityPtr object = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
         if (!object.isNull())

@@ -7,9 +7,57 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
+#include "kvnPatiosBuildSupport.h"
+
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
 #include <cmath>
 
 typedef PatioTest DbPatioTest;
+
+TEST(PatiosOrientSolids, EveryClosedSolidComesOutWithMatterInside)
+{
+  // A 2 x 3 x 4 box, 24 in volume.
+  const TopoDS_Solid box = BRepPrimAPI_MakeBox(2.0, 3.0, 4.0).Solid();
+  TopoDS_Compound pair;
+  BRep_Builder builder;
+  builder.MakeCompound(pair);
+  builder.Add(pair, box.Reversed());
+  builder.Add(pair, BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2.0, 3.0, 4.0).Solid());
+  struct Case
+  {
+    const char* name;
+    TopoDS_Shape shape;
+    int solids;
+  };
+  const Case cases[] = {
+    {"a solid", box, 1},
+    {"an inside-out solid", box.Reversed(), 1},
+    {"a closed shell", BRepPrimAPI_MakeBox(2.0, 3.0, 4.0).Shell(), 1},
+    {"an inside-out closed shell", BRepPrimAPI_MakeBox(2.0, 3.0, 4.0).Shell().Reversed(), 1},
+    {"a compound with an inside-out solid", pair, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TopoDS_Shape shape = c.shape;
+    kvnPatiosOrientSolids(shape);
+    int solids = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next(), ++solids)
+    {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(it.Current(), props);
+      EXPECT_NEAR(props.Mass(), 24.0, 1e-9);
+    }
+    EXPECT_EQ(solids, c.solids);
+  }
+}
 
 TEST_F(DbPatioTest, ASquareBuildsBothSlabsWithTheirRowsWhateverTheThicknessSigns)
 {
@@ -82,6 +130,12 @@ TEST_F(DbPatioTest, AFailedBuildKeepsThePreviousMeshesAndRowsAndSaysSo)
   EXPECT_FALSE(patio->isBuilding());
 }
 
+TEST_F(DbPatioTest, ARequestDuringABuildIsDroppedOrRunsOnceAfterIt)
+{
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 3, 0.0));
+  expectRequestsDuringABuildRunOnceAfterIt<kvnDbPatio>(patio, [](kvnDbPatio* p, bool force) { p->BuildPatio(force); });
+}
+
 TEST_F(DbPatioTest, OnlyAConstrainedPatioAsksForOneTerrainBuild)
 {
   takeQueued();
@@ -101,6 +155,37 @@ TEST_F(DbPatioTest, OnlyAConstrainedPatioAsksForOneTerrainBuild)
   constrained->BuildPatio(true);
   EXPECT_EQ(takeQueued().filter(QStringLiteral("BuildTerrain")).size(), 1);
   kvnDbBorder::clearTerrainBuildRequest(m_pDb);
+}
+
+TEST_F(DbPatioTest, ErasingAndUnerasingAskForATerrainBuildOnlyForAConstrainedPatio)
+{
+  struct Case
+  {
+    const char* name;
+    bool constrained;
+    int requests;
+  };
+  const Case cases[] = {
+    {"free", false, 0},
+    {"constrained, without an IFC project", true, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+    patio->setParams(0, 0, 0, 0.05, 0.2, c.constrained);
+    const OdDbObjectId id = patio->objectId();
+    patio.release();
+    takeQueued();
+    kvnDbBorder::clearTerrainBuildRequest(m_pDb);
+    for (bool erasing : {true, false})
+    {
+      SCOPED_TRACE(erasing ? "erased" : "un-erased");
+      ASSERT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(erasing), eOk);
+      EXPECT_EQ(takeQueued().filter(QStringLiteral("BuildTerrain")).size(), c.requests);
+      kvnDbBorder::clearTerrainBuildRequest(m_pDb);
+    }
+  }
 }
 
 TEST_F(DbPatioTest, SetParamsMovesTheOutlineAndTheNextCloseBuilds)

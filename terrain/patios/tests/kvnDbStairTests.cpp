@@ -179,6 +179,48 @@ TEST_F(DbStairTest, ValuesThatGiveNoStepOrTooManyAreRefusedAndThePreviousFlightS
   }
 }
 
+TEST_F(DbStairTest, ARequestDuringABuildIsDroppedOrRunsOnceAfterIt)
+{
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
+  stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.01, false);
+  expectRequestsDuringABuildRunOnceAfterIt<kvnDbStair>(stair, [](kvnDbStair* s, bool force) { s->Build(force); });
+}
+
+TEST_F(DbStairTest, AMetreAndAMillimetreDrawingOfOneCurvedFlightGiveTheSameMeshes)
+{
+  kvnDbStairPtr metres = addArcStair();
+  metres->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
+  OdDbDatabasePtr mmDb = newDrawing();
+  ASSERT_FALSE(mmDb.isNull());
+  stampKvnDbVersion(mmDb);
+  mmDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnDbStairPtr millimetres = addArcStair(mmDb, 1000.0);
+  millimetres->setParams(0.0, 1000.0, 200.0, 300.0, 300.0, false, 20.0, 20.0, true);
+  const CEntityMeshManager& m = metres->meshes();
+  const CEntityMeshManager& mm = millimetres->meshes();
+  ASSERT_EQ(m.getMeshCount(), 2 * 6 + 1);
+  ASSERT_EQ(mm.getMeshCount(), m.getMeshCount()) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  for (int i = 0; i < m.getMeshCount(); ++i)
+  {
+    SCOPED_TRACE(i);
+    kvnDbPolyMeshPtr a, b;
+    ASSERT_TRUE(m.getMeshAt(i, a) && mm.getMeshAt(i, b));
+    EXPECT_EQ(slotOf(mm, i), slotOf(m, i));
+    // The curved faces are sampled at 3 cm in either unit: at 0.03 drawing
+    // units the millimetre flight had tens of times the triangles. The
+    // mesher's own size rules still differ a little between the two scales.
+    const double faces = double(a->getFaces().size());
+    EXPECT_NEAR(double(b->getFaces().size()), faces, 2.0 + 0.25 * faces);
+    OdGeExtents3d ea, eb;
+    ASSERT_EQ(a->getGeomExtents(ea), eOk);
+    ASSERT_EQ(b->getGeomExtents(eb), eOk);
+    const double size = 1000.0 * (ea.maxPoint() - ea.minPoint()).length();
+    EXPECT_NEAR((eb.maxPoint() - eb.minPoint()).length(), size, 1e-5 * size);
+  }
+  const double length = 1000.0 * rowValue(metres->getBOMForRead(), "Length");
+  EXPECT_NEAR(rowValue(millimetres->getBOMForRead(), "Length"), length, 1e-4 * length);
+}
+
 TEST_F(DbStairTest, TheFlightIsTheSameOnOneThreadAndOnMany)
 {
   kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 1, 0)));

@@ -6,7 +6,11 @@
 #include "kvnDbSwimPool.h"
 #include "kvnTerrainModeller.h"
 
+#include "OdDbIdMapping.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbPolyline.h"
+#include "OdDbSelectionSet.h"
 
 namespace {
 
@@ -219,4 +223,132 @@ TEST_F(PatioOwnersTest, APoolRebuildsAndMovesOnlyTheStairsCutIntoIt)
   ASSERT_EQ(first->transformBy(move), eOk);
   EXPECT_TRUE(startOf(idA).isEqualTo(OdGePoint3d(1, 6, 0)));
   EXPECT_TRUE(startOf(idB).isEqualTo(OdGePoint3d(1, 8, 0)));
+}
+
+TEST_F(PatioOwnersTest, APoolLeavesWhatTheSelectionOfItsOwnDrawingMovesToThatEdit)
+{
+  kvnDbSwimPoolPtr pool = addPool(0, 0, 5, 4);
+  kvnDbPatioPtr patio = addPatio(rectangle(-2, -2, 7, 6, 0.0));
+  patio->attachToOwner(OdDbObjectPtr(pool.get()));
+  kvnDbStairPtr stair = addStair(line(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0)));
+  stair->SetCutEntityObjectId(pool->objectId(), false);
+  const OdDbObjectId patioId = patio->objectId(), stairId = stair->objectId();
+  patio.release();
+  stair.release();
+  const auto startOf = [](const OdDbObjectId& id) {
+    OdDbCurvePtr curve = OdDbCurve::cast(id.openObject(OdDb::kForRead));
+    OdGePoint3d point;
+    EXPECT_EQ(curve->getStartPoint(point), eOk);
+    return point;
+  };
+  // The edit selected the patio and the stair with the pool in the pool's
+  // drawing; another drawing, with nothing selected, is current.
+  OdDbSelectionSetPtr edited = OdDbSelectionSet::createObject(m_pDb);
+  edited->append(patioId);
+  edited->append(stairId);
+  m_console->setWorkingSelectionSet(m_pDb, edited);
+  OdDbDatabasePtr other = newDrawing();
+  ASSERT_NE(other.get(), m_pDb.get());
+  const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0));
+  ASSERT_EQ(pool->transformBy(move), eOk);
+  EXPECT_TRUE(startOf(patioId).isEqualTo(OdGePoint3d(-2, -2, 0))) << "moved once, by the edit";
+  EXPECT_TRUE(startOf(stairId).isEqualTo(OdGePoint3d(1, 1, 0)));
+  // Not selected: the pool takes them along.
+  m_console->setWorkingSelectionSet(m_pDb, OdDbSelectionSet::createObject(m_pDb));
+  ASSERT_EQ(pool->transformBy(move), eOk);
+  EXPECT_TRUE(startOf(patioId).isEqualTo(OdGePoint3d(-2, 3, 0)));
+  EXPECT_TRUE(startOf(stairId).isEqualTo(OdGePoint3d(1, 6, 0)));
+}
+
+TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdentityOnlyInsideTheDrawing)
+{
+  OdDbObjectId layerId;
+  {
+    OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(OD_T("Steps"));
+    layerId = layers->add(layer);
+  }
+  OdDbObjectId poolId, patioId, stairId;
+  OdDAI::CompressedGUID patioGuid, stairGuid;
+  {
+    kvnDbSwimPoolPtr pool = addPool(0, 0, 5, 4);
+    kvnDbPatioPtr patio = addPatio(rectangle(-2, -2, 7, 6, 0.0));
+    patio->attachToOwner(OdDbObjectPtr(pool.get()));
+    kvnDbStairPtr stair = addStair(line(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 1, 0)));
+    stair->SetCutEntityObjectId(pool->objectId(), false);
+    ASSERT_EQ(stair->setLayer(layerId), eOk);
+    ASSERT_EQ(stair->setColorIndex(3), eOk);
+    ASSERT_EQ(stair->setLineWeight(OdDb::kLnWt050), eOk);
+    poolId = pool->objectId();
+    patioId = patio->objectId();
+    stairId = stair->objectId();
+    patioGuid = patio->ifcData().GlobalId;
+    stairGuid = stair->ifcData().GlobalId;
+  }
+  const auto copyOf = [](OdDbIdMapping& map, const OdDbObjectId& id) {
+    OdDbIdPair pair(id);
+    EXPECT_TRUE(map.compute(pair));
+    return pair.value();
+  };
+  const auto wblock = [&](const OdDbObjectIdArray& ids, OdDbDatabase* dest) {
+    OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+    map->setDestDb(dest);
+    m_pDb->wblockCloneObjects(ids, dest->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+    return map;
+  };
+  OdDbObjectIdArray pieces;
+  pieces.append(patioId);
+  pieces.append(stairId);
+
+  // Into another drawing without their pool: free, with their own identity and properties.
+  OdDbDatabasePtr alone = odDbCreateDatabase(m_pDb->appServices(), OdDb::kMetric);
+  stampKvnDbVersion(alone);
+  alone->setINSUNITS(OdDb::kUnitsMeters);
+  OdDbIdMappingPtr map = wblock(pieces, alone);
+  {
+    kvnDbPatioPtr patio = kvnDbPatio::cast(copyOf(*map, patioId).openObject());
+    kvnDbStairPtr stair = kvnDbStair::cast(copyOf(*map, stairId).openObject());
+    ASSERT_FALSE(patio.isNull());
+    ASSERT_FALSE(stair.isNull());
+    EXPECT_EQ(patio->database(), alone.get());
+    EXPECT_FALSE(patio->getEntityOwner().isValid()) << "no owner named by a handle of the other drawing";
+    EXPECT_FALSE(stair->getCutEntityObjectId().isValid());
+    EXPECT_EQ(patio->ifcData().GlobalId, patioGuid);
+    EXPECT_EQ(stair->ifcData().GlobalId, stairGuid);
+    EXPECT_EQ(stair->colorIndex(), 3);
+    EXPECT_EQ(stair->lineWeight(), OdDb::kLnWt050);
+    EXPECT_EQ(stair->layer(), OdString(OD_T("Steps")));
+  }
+
+  // With their pool: linked to the pool's copy.
+  OdDbDatabasePtr along = odDbCreateDatabase(m_pDb->appServices(), OdDb::kMetric);
+  stampKvnDbVersion(along);
+  along->setINSUNITS(OdDb::kUnitsMeters);
+  OdDbObjectIdArray all;
+  for (const OdDbObjectId& id : {poolId, patioId, stairId})
+    all.append(id);
+  map = wblock(all, along);
+  {
+    const OdDbObjectId poolCopy = copyOf(*map, poolId);
+    ASSERT_EQ(poolCopy.database(), along.get());
+    kvnDbPatioPtr patio = kvnDbPatio::cast(copyOf(*map, patioId).openObject());
+    kvnDbStairPtr stair = kvnDbStair::cast(copyOf(*map, stairId).openObject());
+    ASSERT_FALSE(patio.isNull());
+    ASSERT_FALSE(stair.isNull());
+    EXPECT_EQ(patio->getEntityOwner(), poolCopy);
+    EXPECT_EQ(stair->getCutEntityObjectId(), poolCopy);
+  }
+
+  // Inside the drawing: other IFC elements.
+  map = OdDbIdMapping::createObject();
+  m_pDb->deepCloneObjects(pieces, m_pDb->getModelSpaceId(), *map);
+  {
+    kvnDbPatioPtr patio = kvnDbPatio::cast(copyOf(*map, patioId).openObject());
+    kvnDbStairPtr stair = kvnDbStair::cast(copyOf(*map, stairId).openObject());
+    ASSERT_FALSE(patio.isNull());
+    ASSERT_FALSE(stair.isNull());
+    EXPECT_NE(patio->ifcData().GlobalId, patioGuid);
+    EXPECT_NE(stair->ifcData().GlobalId, stairGuid);
+  }
 }

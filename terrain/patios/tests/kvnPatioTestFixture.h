@@ -70,22 +70,25 @@ protected:
     space->appendOdDbEntity(stair);
     return stair;
   }
-  // A stair along a quarter arc of radius 6 about the origin, in model space,
-  // open for write (not yet built).
-  kvnDbStairPtr addArcStair()
+  // A stair along a quarter arc of radius 6 (times the scale) about the origin,
+  // in model space of the drawing (the test's one by default), open for write
+  // (not yet built).
+  kvnDbStairPtr addArcStair(OdDbDatabase* pDb = nullptr, double scale = 1.0)
   {
+    if (!pDb)
+      pDb = m_pDb;
     OdGePoint3dArray arc;
     for (int i = 0; i <= 8; ++i)
     {
       const double a = 0.5 * M_PI * i / 8.0;
-      arc.push_back(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+      arc.push_back(OdGePoint3d(6.0 * scale * std::cos(a), 6.0 * scale * std::sin(a), 0.0));
     }
     kvnDbStairPtr stair = kvnDbStair::createObject();
     kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));
-    stair->setDatabaseDefaults(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    stair->setDatabaseDefaults(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(stair);
-    stair->resetUnits(m_pDb);
+    stair->resetUnits(pDb);
     return stair;
   }
   static OdGePoint3dArray line(const OdGePoint3d& a, const OdGePoint3d& b)
@@ -153,7 +156,96 @@ protected:
     return ext;
   }
 
+  // Builds asked for through the entity's build probe while a build runs:
+  // `requests` calls of `build(entity, forced)` in the first pass the probe
+  // sees, then a throw in that pass when `fail` is set.
+  template <class Entity>
+  struct NestedBuilds
+  {
+    static void (*build)(Entity*, bool);
+    static int requests;
+    static bool forced;
+    static bool fail;
+    static int nestedPasses;  // passes begun inside the nested calls
+    static void probe(Entity* entity)
+    {
+      EXPECT_TRUE(entity->isBuilding());
+      const int passes = entity->buildCount();
+      for (; requests > 0; --requests)
+        build(entity, forced);
+      nestedPasses += entity->buildCount() - passes;
+      if (fail)
+      {
+        fail = false;
+        throw OdError(eInvalidInput, OD_T("probe"));
+      }
+    }
+  };
+
+  // A request while a build runs never starts a build inside it: a plain one
+  // is dropped, forced ones run as one more pass after it, also after a
+  // failing pass; the meshes stay those of the outline, and the render
+  // sessions are suspended and resumed once.
+  template <class Entity>
+  void expectRequestsDuringABuildRunOnceAfterIt(Entity* entity, void (*build)(Entity*, bool))
+  {
+    typedef NestedBuilds<Entity> R;
+    R::build = build;
+    build(entity, true);
+    ASSERT_GT(entity->meshes().getMeshCount(), 0) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    const OdBinaryData built = meshBytes(entity->meshes());
+    struct Case
+    {
+      const char* name;
+      bool forced;
+      int requests;
+      bool fail;
+      int passes;
+    };
+    const Case cases[] = {
+      {"a plain request is dropped", false, 1, false, 1},
+      {"two forced requests run as one more pass", true, 2, false, 2},
+      {"a forced request in a failing pass runs after it", true, 1, true, 2},
+    };
+    struct ProbeScope
+    {
+      ProbeScope() { Entity::setBuildProbe(&R::probe); }
+      ~ProbeScope() { Entity::setBuildProbe(nullptr); }
+    } scope;
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.name);
+      const int before = entity->buildCount();
+      R::requests = c.requests;
+      R::forced = c.forced;
+      R::fail = c.fail;
+      R::nestedPasses = 0;
+      const int suspended = app()->renderSuspensions(), resumed = app()->renderResumptions();
+      build(entity, true);
+      EXPECT_EQ(app()->renderSuspensions(), suspended + 1) << "one bracket around the whole call";
+      EXPECT_EQ(app()->renderResumptions(), resumed + 1);
+      EXPECT_EQ(R::requests, 0);
+      EXPECT_EQ(R::nestedPasses, 0) << "a build ran inside the running one";
+      EXPECT_EQ(entity->buildCount(), before + c.passes);
+      EXPECT_FALSE(entity->isBuilding());
+      EXPECT_TRUE(meshBytes(entity->meshes()) == built);
+      if (c.fail)
+        EXPECT_TRUE(historyHas(QStringLiteral("the build failed (probe)")));
+    }
+  }
+
   OdDbDatabasePtr m_pDb;
 };
+
+template <class Entity>
+void (*PatioTest::NestedBuilds<Entity>::build)(Entity*, bool) = nullptr;
+template <class Entity>
+int PatioTest::NestedBuilds<Entity>::requests = 0;
+template <class Entity>
+bool PatioTest::NestedBuilds<Entity>::forced = false;
+template <class Entity>
+bool PatioTest::NestedBuilds<Entity>::fail = false;
+template <class Entity>
+int PatioTest::NestedBuilds<Entity>::nestedPasses = 0;
 
 #endif
