@@ -42,7 +42,8 @@ class kvnOCTextureManager;
 typedef OdSmartPtr<kvnDbPatio> kvnDbPatioPtr;
 typedef OdSmartPtr<kvnDbPitchedRoof> kvnDbPitchedRoofPtr;
 
-enum BUILDING_EDGE_TYPE
+// Stored as a byte; a type this version doesn't know is kept as read.
+enum BUILDING_EDGE_TYPE : OdInt8
 {
   EDGE_TYPE_TERRAIN = 0
 };

@@ -453,6 +453,8 @@ TEST_F(BuildingTest, RoundTripThroughEveryInMemoryFiler)
   edge.toOffsetP = 3.0;
   OdArray<buildingEdge> edges;
   edges.append(edge);
+  edge.EdgeType = BUILDING_EDGE_TYPE(93); // a type a later version may write comes back as it was
+  edges.append(edge);
   building->setEdge(edges, false, false);
   for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
   {
