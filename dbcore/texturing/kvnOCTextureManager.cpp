@@ -24,7 +24,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <omp.h>
 #include <stdexcept>
 
 namespace
@@ -119,9 +118,9 @@ namespace
   };
 
   // The nodes [0, n) on the calling thread, or in parallel where it pays: the first few run on the calling
-  // thread and time the space's cost per node; the rest are split into one range per thread over as many
-  // threads as give each about a millisecond of work (the spaces share their curves, so more threads only
-  // contend). Each node writes only its own slots, so the arrays are those of a serial run.
+  // thread and time the space's cost per node; the rest are split into as many ranges as give each about a
+  // millisecond of work (the spaces share their curves, so more threads only contend). They run on the
+  // mesher's threads. Each node writes only its own slots, so the arrays are those of a serial run.
   template <class F>
   void writeNodes(int n, F& range, bool parallel)
   {
@@ -131,15 +130,15 @@ namespace
     if (probe == n)
       return;
     const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
-    const int threads = int(std::min(double(omp_get_max_threads()), perNode * (n - probe) / 1.0e-3));
-    if (threads < 2)
+    const int parts = int(std::min(double(OSD_Parallel::NbLogicalProcessors()), perNode * (n - probe) / 1.0e-3));
+    if (parts < 2)
     {
       range(probe, n);
       return;
     }
     const long long rest = n - probe;
-    kvnParallelFor(0, threads,
-      [&](int t) { range(probe + int(rest * t / threads), probe + int(rest * (t + 1) / threads)); }, 2, threads);
+    kvnOCParallelFor(0, parts,
+      [&](int t) { range(probe + int(rest * t / parts), probe + int(rest * (t + 1) / parts)); }, 2);
   }
 
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
@@ -250,7 +249,7 @@ namespace
       const Poly_Triangulation& tri = *m.tri;
       long* face = out + m.firstRecord;
       const long first = m.firstNode - 1;
-      kvnParallelFor(1, tri.NbTriangles() + 1, [&](int i) {
+      kvnOCParallelFor(1, tri.NbTriangles() + 1, [&](int i) {
         int a = 0, b = 0, c = 0;
         tri.Triangle(i).Get(a, b, c);
         long* rec = face + 4 * (i - 1);
@@ -271,7 +270,7 @@ namespace
     pp = points.asArrayPtr();
     pn = normals.asArrayPtr();
     pu = uvs.asArrayPtr();
-    kvnParallelFor(0, c, [&](int i) {
+    kvnOCParallelFor(0, c, [&](int i) {
       kvnVertexObject v;
       group->GetVertex(i, v);
       pp[freeBase + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
@@ -292,7 +291,7 @@ namespace
     const int pos = int(faceList.size()), k = int(kept.size());
     faceList.resize(pos + 4 * k);
     out = faceList.asArrayPtr() + pos;
-    kvnParallelFor(0, k, [&](int i) {
+    kvnOCParallelFor(0, k, [&](int i) {
       out[4 * i] = 3;
       out[4 * i + 1] = freeBase + kept[size_t(i)].vertex0;
       out[4 * i + 2] = freeBase + kept[size_t(i)].vertex1;

@@ -311,8 +311,8 @@ namespace
 }
 
 // The faces of a group are meshed together: on a tube and on an open channel, with a closed-form space, a
-// curve space and none, the fully parallel form gives the serial form's arrays bit for bit on any thread
-// count, each shape meshed afresh, and the faces on either side of a shared edge have its nodes in common.
+// curve space and none, the fully parallel form gives the serial form's arrays bit for bit, each time the
+// shape is meshed afresh, and the faces on either side of a shared edge have its nodes in common.
 TEST(kvnTexturedMeshing, FacesSharingEdgesGiveTheSerialArraysInEitherForm)
 {
   TColgp_Array1OfPnt pts(1, 5);
@@ -335,15 +335,13 @@ TEST(kvnTexturedMeshing, FacesSharingEdgesGiveTheSerialArraysInEitherForm)
       BRepTools::Clean(shape);
       const Mesh serial = run(group, false);
       ASSERT_GT(serial.points.size(), 100u);
-      for (int threads : { 1, 4 })
+      for (int round = 0; round < 2; ++round)
       {
-        omp_set_num_threads(threads);
         BRepTools::Clean(shape);
-        EXPECT_TRUE(sameArrays(serial, run(group, true))) << threads << " threads";
+        EXPECT_TRUE(sameArrays(serial, run(group, true))) << "round " << round;
         BRepTools::Clean(shape);
-        EXPECT_TRUE(sameArrays(serial, run(group, false))) << threads << " threads, serial";
+        EXPECT_TRUE(sameArrays(serial, run(group, false))) << "round " << round << ", serial";
       }
-      omp_set_num_threads(omp_get_num_procs());
 
       // The nodes that another face has at the same position.
       std::map<std::tuple<double, double, double>, int> faceOf;
