@@ -371,3 +371,23 @@ TEST(kvnTexturedMeshing, FacesSharingEdgesGiveTheSerialArraysInEitherForm)
     }
   }
 }
+
+// A record whose face was set to none contributes nothing; the other faces mesh as they would alone.
+TEST(kvnTexturedMeshing, ARecordWithoutAFaceIsPassedOver)
+{
+  auto alone = std::make_shared<kvnTexturedFaces>();
+  alone->addFace(square(3, 1), 0.0, 0.0, 0);
+  auto group = std::make_shared<kvnTexturedFaces>();
+  group->addFace(square(0, 2), 0.0, 0.0, 0);
+  group->addFace(square(3, 1), 0.0, 0.0, 0);
+  group->setFace(0, TopoDS_Face());
+  const Mesh expected = run(alone, false);
+  ASSERT_GT(expected.points.size(), 0u);
+  for (bool parallel : { false, true })
+  {
+    const Mesh m = run(group, parallel);
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.points, m.points));
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.uvs, m.uvs));
+    EXPECT_TRUE(expected.faces == m.faces);
+  }
+}
