@@ -5,7 +5,10 @@
 // parallel region: the first one is kept and thrown again after the loop.
 // Short loops run on the calling thread, where starting a team costs more
 // than the loop. threads > 0 limits the team.
+#include <OSD_Parallel.hxx>
+
 #include <exception>
+#include <mutex>
 
 #include <omp.h>
 
@@ -27,6 +30,31 @@ void kvnParallelFor(int begin, int end, F body, int serialBelow = 4096, int thre
         error = std::current_exception();
     }
   }
+  if (error)
+    std::rethrow_exception(error);
+}
+
+// The same loop on Open CASCADE's threads, for loops that run between its parallel algorithms (the meshing):
+// OpenMP's idle threads spin for milliseconds after a loop and take the cores Open CASCADE's next run needs.
+// The items are handed out as threads come free.
+template <class F>
+void kvnOCParallelFor(int begin, int end, F body, int serialBelow = 4096)
+{
+  std::exception_ptr error;
+  std::mutex guard;
+  const auto item = [&](int i) {
+    try
+    {
+      body(i);
+    }
+    catch (...)
+    {
+      const std::lock_guard<std::mutex> lock(guard);
+      if (!error)
+        error = std::current_exception();
+    }
+  };
+  OSD_Parallel::For(begin, end, item, end - begin < serialBelow);
   if (error)
     std::rethrow_exception(error);
 }

@@ -10,6 +10,8 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly.hxx>
@@ -22,7 +24,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <omp.h>
 #include <stdexcept>
 
 namespace
@@ -39,17 +40,22 @@ namespace
     return swapUV ? OdGePoint3d(v + vOffset, u + uOffset, 0.0) : OdGePoint3d(u + uOffset, v + vOffset, 0.0);
   }
 
-  // Meshes one face. On a long face so narrow that the angular step cuts edges shorter than the
-  // deflection, the mesher keeps its triangles near square along the whole length (a cone 2 mm wide
-  // and 3 m high takes minutes and nearly a million triangles); there the shortest edge becomes the
-  // deflection. Other faces mesh as before.
-  void meshFace(const TopoDS_Face& face, double linearDeflection, double angularDeflection)
+  IMeshTools_Parameters baseParameters(double linearDeflection, double angularDeflection)
   {
     IMeshTools_Parameters params;
     params.Deflection = linearDeflection;
     params.Angle = angularDeflection;
     params.Relative = false;
     params.InParallel = false;
+    return params;
+  }
+
+  // On a long face so narrow that the angular step cuts edges shorter than the deflection, the mesher keeps
+  // its triangles near square along the whole length (a cone 2 mm wide and 3 m high takes minutes and nearly
+  // a million triangles); there the shortest edge becomes the deflection. Other faces take the plain values.
+  IMeshTools_Parameters faceParameters(const TopoDS_Face& face, double linearDeflection, double angularDeflection)
+  {
+    IMeshTools_Parameters params = baseParameters(linearDeflection, angularDeflection);
     Bnd_Box box;
     BRepBndLib::Add(face, box, false);
     if (!box.IsVoid() && linearDeflection > 0.0)
@@ -65,30 +71,74 @@ namespace
       if (0.5 * e[1] * angularDeflection < linearDeflection && estimate > 1.0e5)
         params.MinSize = linearDeflection;
     }
-    BRepMesh_IncrementalMesh(face, params);
+    return params;
   }
 
-  // The nodes 1 to n in parallel where it pays: the first few run on the
-  // calling thread and time the space's cost per node; the rest are spread
-  // over as many threads as give each about a millisecond of work (the spaces
-  // share their curves, so more threads only contend). Each node writes only
-  // its own slots, so the arrays are those of a serial run.
-  template <class F>
-  void parallelNodesOf(int n, F& node)
+  // Meshes the group's faces together, the mesher's faces in parallel: each edge is discretised once, so a
+  // shared edge has the same nodes on both its faces whatever the thread count. Faces that need their own
+  // minimum size follow one at a time, in the group's order.
+  void meshFaces(const std::vector<kvnFaceObject>& records, double linearDeflection, double angularDeflection)
   {
-    const int probe = std::min(n, 32);
+    TopoDS_Compound together;
+    BRep_Builder builder;
+    builder.MakeCompound(together);
+    std::vector<std::pair<TopoDS_Face, IMeshTools_Parameters>> alone;
+    bool any = false;
+    for (const kvnFaceObject& record : records)
+    {
+      if (record.face.IsNull())
+        continue;
+      const IMeshTools_Parameters params = faceParameters(record.face, linearDeflection, angularDeflection);
+      if (params.MinSize > 0.0)
+        alone.emplace_back(record.face, params);
+      else
+      {
+        builder.Add(together, record.face);
+        any = true;
+      }
+    }
+    if (any)
+    {
+      IMeshTools_Parameters params = baseParameters(linearDeflection, angularDeflection);
+      params.InParallel = true;
+      BRepMesh_IncrementalMesh(together, params);
+    }
+    for (const auto& face : alone)
+      BRepMesh_IncrementalMesh(face.first, face.second);
+  }
+
+  // A meshed face of the group and where its nodes and triangle records start in the arrays.
+  struct MeshedFace
+  {
+    const kvnFaceObject* record = nullptr;
+    opencascade::handle<Poly_Triangulation> tri;
+    gp_Trsf trsf;
+    bool reversed = false;
+    int firstNode = 0, firstRecord = 0;
+  };
+
+  // The nodes [0, n) on the calling thread, or in parallel where it pays: the first few run on the calling
+  // thread and time the space's cost per node; the rest are split into as many ranges as give each about a
+  // millisecond of work (the spaces share their curves, so more threads only contend). They run on the
+  // mesher's threads. Each node writes only its own slots, so the arrays are those of a serial run.
+  template <class F>
+  void writeNodes(int n, F& range, bool parallel)
+  {
+    const int probe = parallel ? std::min(n, 32) : n;
     const auto start = std::chrono::steady_clock::now();
-    for (int j = 1; j <= probe; ++j)
-      node(j);
+    range(0, probe);
     if (probe == n)
       return;
     const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
-    const int threads = int(std::min(double(omp_get_max_threads()), perNode * (n - probe) / 1.0e-3));
-    if (threads >= 2)
-      kvnParallelFor(probe + 1, n + 1, node, 2, threads);
-    else
-      for (int j = probe + 1; j <= n; ++j)
-        node(j);
+    const int parts = int(std::min(double(OSD_Parallel::NbLogicalProcessors()), perNode * (n - probe) / 1.0e-3));
+    if (parts < 2)
+    {
+      range(probe, n);
+      return;
+    }
+    const long long rest = n - probe;
+    kvnOCParallelFor(0, parts,
+      [&](int t) { range(probe + int(rest * t / parts), probe + int(rest * (t + 1) / parts)); }, 2);
   }
 
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
@@ -98,86 +148,135 @@ namespace
     if (!group)
       return;
     const int faces = checkedCount(size_t(group->nbFaces()));
+    std::vector<kvnFaceObject> records(static_cast<size_t>(faces));
     for (int f = 0; f < faces; ++f)
+      group->getFace(f, records[size_t(f)]);
+    meshFaces(records, linearDeflection, angularDeflection);
+
+    // The triangulations in the group's order; a face without one contributes nothing.
+    std::vector<MeshedFace> meshed;
+    meshed.reserve(records.size());
+    size_t nodes = points.size(), recordsEnd = faceList.size();
+    for (const kvnFaceObject& record : records)
     {
-      kvnFaceObject record;
-      group->getFace(f, record);
-      meshFace(record.face, linearDeflection, angularDeflection);
-      TopLoc_Location location;
-      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(record.face, location);
-      if (tri.IsNull())
+      if (record.face.IsNull())
         continue;
+      TopLoc_Location location;
+      MeshedFace m;
+      m.tri = BRep_Tool::Triangulation(record.face, location);
+      if (m.tri.IsNull())
+        continue;
+      m.record = &record;
+      m.trsf = location.Transformation();
+      m.reversed = record.face.Orientation() == TopAbs_REVERSED;
+      m.firstNode = checkedCount(nodes);
+      m.firstRecord = checkedCount(recordsEnd);
+      nodes += size_t(m.tri->NbNodes());
+      recordsEnd += 4 * size_t(m.tri->NbTriangles());
+      meshed.push_back(m);
+    }
+    checkedCount(nodes);
+    checkedCount(recordsEnd);
+    // A face listed twice has one triangulation: its normals are computed once.
+    std::vector<Poly_Triangulation*> distinct;
+    distinct.reserve(meshed.size());
+    for (const MeshedFace& m : meshed)
+      distinct.push_back(m.tri.get());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (Poly_Triangulation* tri : distinct)
       Poly::ComputeNormals(tri);
-      const int base = int(points.size()), pos = int(faceList.size());
-      const int n = tri->NbNodes(), m = tri->NbTriangles();
-      points.resize(base + n);
-      normals.resize(base + n);
-      uvs.resize(base + n);
-      OdGePoint3d* pp = points.asArrayPtr();
-      OdGeVector3d* pn = normals.asArrayPtr();
-      OdGePoint3d* pu = uvs.asArrayPtr();
-      const gp_Trsf trsf = location.Transformation();
-      const bool reversed = record.face.Orientation() == TopAbs_REVERSED;
-      auto node = [&](int j) {
-        const gp_Pnt p = tri->Node(j).Transformed(trsf);
+
+    const int base = int(points.size());
+    points.resize(unsigned(nodes));
+    normals.resize(unsigned(nodes));
+    uvs.resize(unsigned(nodes));
+    faceList.resize(unsigned(recordsEnd));
+    OdGePoint3d* pp = points.asArrayPtr();
+    OdGeVector3d* pn = normals.asArrayPtr();
+    OdGePoint3d* pu = uvs.asArrayPtr();
+    long* out = faceList.asArrayPtr();
+    // Nodes counted from the first face's first node. Nodes projected onto their face's surface share one
+    // analysis per face within a range (it keeps search state, so it is one thread's only).
+    const bool projected = !group->getTextureSpace();
+    auto range = [&](int first, int last) {
+      if (first >= last)
+        return;
+      auto f = std::upper_bound(meshed.begin(), meshed.end(), base + first,
+                 [](int node, const MeshedFace& m) { return node < m.firstNode; }) - 1;
+      kvnFaceObject own;
+      const kvnFaceObject* record = nullptr;
+      for (int g = base + first; g < base + last; ++g)
+      {
+        while (g >= f->firstNode + f->tri->NbNodes())
+        {
+          ++f;
+          record = nullptr;
+        }
+        if (!record)
+        {
+          record = f->record;
+          if (projected && !record->axisLine)
+          {
+            own = *record;
+            own.projection = new ShapeAnalysis_Surface(BRep_Tool::Surface(own.face));
+            record = &own;
+          }
+        }
+        const Poly_Triangulation& tri = *f->tri;
+        const int j = g - f->firstNode + 1;
+        const gp_Pnt p = tri.Node(j).Transformed(f->trsf);
         // The normal turns with the face's placement and points out of a reversed face.
         gp_Dir normal(1, 0, 0);
-        if (tri->HasNormals())
+        if (tri.HasNormals())
         {
-          normal = tri->Normal(j).Transformed(trsf);
-          if (reversed)
+          normal = tri.Normal(j).Transformed(f->trsf);
+          if (f->reversed)
             normal.Reverse();
         }
         gp_Pnt2d uv(0.0, 0.0);
-        if (tri->HasUVNodes())
-          uv = tri->UVNode(j);
-        group->getUVTexture(record, p, uv);
-        pp[base + j - 1] = OdGePoint3d(p.X(), p.Y(), p.Z());
-        pn[base + j - 1] = OdGeVector3d(normal.X(), normal.Y(), normal.Z());
-        pu[base + j - 1] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
-      };
-      // Nodes projected onto the face's surface share one analysis when they run on one thread.
-      if (!group->getTextureSpace() && !record.axisLine && !record.face.IsNull() && !parallelNodes)
-        record.projection = new ShapeAnalysis_Surface(BRep_Tool::Surface(record.face));
-      if (parallelNodes)
-        parallelNodesOf(n, node);
-      else
-        for (int j = 1; j <= n; ++j)
-          node(j);
-      faceList.resize(pos + 4 * m);
-      long* out = faceList.asArrayPtr() + pos;
-#pragma omp parallel for schedule(static) if (m >= 4096)
-      for (int i = 1; i <= m; ++i)
-      {
-        int a = 0, b = 0, c = 0;
-        tri->Triangle(i).Get(a, b, c);
-        long* rec = out + 4 * (i - 1);
-        rec[0] = 3;
-        rec[1] = (reversed ? c : a) + base - 1;
-        rec[2] = b + base - 1;
-        rec[3] = (reversed ? a : c) + base - 1;
+        if (tri.HasUVNodes())
+          uv = tri.UVNode(j);
+        group->getUVTexture(*record, p, uv);
+        pp[g] = OdGePoint3d(p.X(), p.Y(), p.Z());
+        pn[g] = OdGeVector3d(normal.X(), normal.Y(), normal.Z());
+        pu[g] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);
       }
+    };
+    writeNodes(int(nodes) - base, range, parallelNodes);
+    for (const MeshedFace& m : meshed)
+    {
+      const Poly_Triangulation& tri = *m.tri;
+      long* face = out + m.firstRecord;
+      const long first = m.firstNode - 1;
+      kvnOCParallelFor(1, tri.NbTriangles() + 1, [&](int i) {
+        int a = 0, b = 0, c = 0;
+        tri.Triangle(i).Get(a, b, c);
+        long* rec = face + 4 * (i - 1);
+        rec[0] = 3;
+        rec[1] = (m.reversed ? c : a) + first;
+        rec[2] = b + first;
+        rec[3] = (m.reversed ? a : c) + first;
+      });
     }
 
     const int c = checkedCount(size_t(group->NbVertices()));
     if (c == 0)
       return;
-    const int base = int(points.size());
-    points.resize(base + c);
-    normals.resize(base + c);
-    uvs.resize(base + c);
-    OdGePoint3d* pp = points.asArrayPtr();
-    OdGeVector3d* pn = normals.asArrayPtr();
-    OdGePoint3d* pu = uvs.asArrayPtr();
-#pragma omp parallel for schedule(static) if (c >= 4096)
-    for (int i = 0; i < c; ++i)
-    {
+    const int freeBase = int(points.size());
+    points.resize(freeBase + c);
+    normals.resize(freeBase + c);
+    uvs.resize(freeBase + c);
+    pp = points.asArrayPtr();
+    pn = normals.asArrayPtr();
+    pu = uvs.asArrayPtr();
+    kvnOCParallelFor(0, c, [&](int i) {
       kvnVertexObject v;
       group->GetVertex(i, v);
-      pp[base + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
-      pn[base + i] = OdGeVector3d(v.normal[0], v.normal[1], v.normal[2]);
-      pu[base + i] = uvPoint(v.uv.X(), v.uv.Y(), swapUV, uOffset, vOffset);
-    }
+      pp[freeBase + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
+      pn[freeBase + i] = OdGeVector3d(v.normal[0], v.normal[1], v.normal[2]);
+      pu[freeBase + i] = uvPoint(v.uv.X(), v.uv.Y(), swapUV, uOffset, vOffset);
+    });
     // Only triangles whose indices name free vertices reach the mesh.
     const int t = checkedCount(size_t(group->NbTriagles()));
     std::vector<kvnTriangleObject> kept;
@@ -191,15 +290,13 @@ namespace
     }
     const int pos = int(faceList.size()), k = int(kept.size());
     faceList.resize(pos + 4 * k);
-    long* out = faceList.asArrayPtr() + pos;
-#pragma omp parallel for schedule(static) if (k >= 4096)
-    for (int i = 0; i < k; ++i)
-    {
+    out = faceList.asArrayPtr() + pos;
+    kvnOCParallelFor(0, k, [&](int i) {
       out[4 * i] = 3;
-      out[4 * i + 1] = base + kept[i].vertex0;
-      out[4 * i + 2] = base + kept[i].vertex1;
-      out[4 * i + 3] = base + kept[i].vertex2;
-    }
+      out[4 * i + 1] = freeBase + kept[size_t(i)].vertex0;
+      out[4 * i + 2] = freeBase + kept[size_t(i)].vertex1;
+      out[4 * i + 3] = freeBase + kept[size_t(i)].vertex2;
+    });
   }
 
   void meshOrRestore(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,

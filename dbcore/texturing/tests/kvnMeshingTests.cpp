@@ -4,8 +4,12 @@
 #include "kvnOCTools.h"
 #include "kvnOCTestUtils.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_PointsToBSplineSurface.hxx>
@@ -13,11 +17,14 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -262,4 +269,125 @@ TEST(kvnTexturedMeshing, NodesWithoutASpaceGetTheirOwnSurfaceParametersOnAnyThre
     }
   }
   omp_set_num_threads(omp_get_num_procs());
+}
+
+namespace
+{
+  // A section of six corners in the plane x = 0 (closed: a tube, open: a channel) swept along a wavy 20 m
+  // curve: neighbouring faces share their long edges.
+  TopoDS_Shape sweptSection(const opencascade::handle<Geom_BSplineCurve>& path, bool closed)
+  {
+    BRepBuilderAPI_MakePolygon section;
+    for (int i = 0; i < 6; ++i)
+    {
+      const double a = 2.0 * M_PI * i / 6.0;
+      section.Add(gp_Pnt(0.0, 0.6 * std::cos(a), 0.5 + 0.45 * std::sin(a)));
+    }
+    if (closed)
+      section.Close();
+    BRepOffsetAPI_MakePipeShell pipe(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(path).Edge()).Wire());
+    pipe.SetMode(gp_Dir(0, 0, 1));
+    pipe.Add(section.Wire(), false, false);
+    pipe.Build();
+    return pipe.Shape();
+  }
+
+  ::testing::AssertionResult sameArrays(const Mesh& a, const Mesh& b)
+  {
+    if (a.points.size() != b.points.size() || a.uvs.size() != b.uvs.size() || a.normals.size() != b.normals.size()
+      || !(a.faces == b.faces))
+      return ::testing::AssertionFailure() << "lengths or triangles differ";
+    for (unsigned i = 0; i < a.points.size(); ++i)
+    {
+      const auto key = [i](const Mesh& m) {
+        return std::make_tuple(m.points[i].x, m.points[i].y, m.points[i].z, m.normals[i].x, m.normals[i].y,
+          m.normals[i].z, m.uvs[i].x, m.uvs[i].y);
+      };
+      if (key(a) != key(b))
+        return ::testing::AssertionFailure() << "node " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+  }
+}
+
+// The faces of a group are meshed together: on a tube and on an open channel, with a closed-form space, a
+// curve space and none, the fully parallel form gives the serial form's arrays bit for bit, each time the
+// shape is meshed afresh, and the faces on either side of a shared edge have its nodes in common.
+TEST(kvnTexturedMeshing, FacesSharingEdgesGiveTheSerialArraysInEitherForm)
+{
+  TColgp_Array1OfPnt pts(1, 5);
+  for (int i = 1; i <= 5; ++i)
+    pts.SetValue(i, gp_Pnt(5.0 * (i - 1), 2.0 * std::sin(1.1 * i), 0.3 * i));
+  const opencascade::handle<Geom_BSplineCurve> path = GeomAPI_PointsToBSpline(pts, 3, 3).Curve();
+  const std::shared_ptr<kvnTextureSpace> spaces[] = {
+    std::make_shared<kvnTextureSpaceFromCylinder>(path->StartPoint(), path->EndPoint(), 0.6),
+    std::make_shared<kvnTextureSpaceOnCurve>(path, 0.0, true), nullptr };
+  for (bool closed : { true, false })
+  {
+    const TopoDS_Shape shape = sweptSection(path, closed);
+    for (const auto& space : spaces)
+    {
+      SCOPED_TRACE(std::string(closed ? "tube" : "channel") + (space ? "" : ", no space"));
+      auto group = std::make_shared<kvnTexturedFaces>(space);
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+        group->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
+      ASSERT_EQ(group->nbFaces(), closed ? 6 : 5);
+      BRepTools::Clean(shape);
+      const Mesh serial = run(group, false);
+      ASSERT_GT(serial.points.size(), 100u);
+      for (int round = 0; round < 2; ++round)
+      {
+        BRepTools::Clean(shape);
+        EXPECT_TRUE(sameArrays(serial, run(group, true))) << "round " << round;
+        BRepTools::Clean(shape);
+        EXPECT_TRUE(sameArrays(serial, run(group, false))) << "round " << round << ", serial";
+      }
+
+      // The nodes that another face has at the same position.
+      std::map<std::tuple<double, double, double>, int> faceOf;
+      int face = -1, shared = 0;
+      TopLoc_Location loc;
+      unsigned first = 0;
+      for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      {
+        ++face;
+        const unsigned n = unsigned(BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc)->NbNodes());
+        for (unsigned i = first; i < first + n; ++i)
+        {
+          const auto at = std::make_tuple(serial.points[i].x, serial.points[i].y, serial.points[i].z);
+          const auto it = faceOf.find(at);
+          if (it == faceOf.end())
+            faceOf.emplace(at, face);
+          else if (it->second != face)
+            ++shared;
+        }
+        first += n;
+      }
+      EXPECT_EQ(first, serial.points.size());
+      // The faces are ruled between the section's corners, so every node lies on a long edge: a shared edge
+      // gives both its faces the same nodes, so a face in two shares half its nodes.
+      const int faces = closed ? 6 : 5, sharedEdges = closed ? 6 : 4;
+      EXPECT_EQ(2 * shared * faces, int(serial.points.size()) * sharedEdges);
+    }
+  }
+}
+
+// A record whose face was set to none contributes nothing; the other faces mesh as they would alone.
+TEST(kvnTexturedMeshing, ARecordWithoutAFaceIsPassedOver)
+{
+  auto alone = std::make_shared<kvnTexturedFaces>();
+  alone->addFace(square(3, 1), 0.0, 0.0, 0);
+  auto group = std::make_shared<kvnTexturedFaces>();
+  group->addFace(square(0, 2), 0.0, 0.0, 0);
+  group->addFace(square(3, 1), 0.0, 0.0, 0);
+  group->setFace(0, TopoDS_Face());
+  const Mesh expected = run(alone, false);
+  ASSERT_GT(expected.points.size(), 0u);
+  for (bool parallel : { false, true })
+  {
+    const Mesh m = run(group, parallel);
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.points, m.points));
+    EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.uvs, m.uvs));
+    EXPECT_TRUE(expected.faces == m.faces);
+  }
 }
