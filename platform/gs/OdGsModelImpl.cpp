@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -1283,7 +1284,7 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
   std::vector<OdGeExtents3d> extents(static_cast<size_t>(threads));
   const size_t kRun = 256;
-  std::atomic<size_t> next{0};
+  std::atomic<size_t> next{0}, hereCount{0};
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   odgsRunParallel(threads, [&](int t) {
     struct Shared
@@ -1296,11 +1297,15 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     worker.setViewport(m_pViewport);
     worker.setTargetStore(&stores[size_t(t)], true);
     worker.setOffGuiThread(true);
+    size_t here = 0;
     for (;;)
     {
       const size_t begin = next.fetch_add(kRun);
       if (begin >= nodes.size())
+      {
+        hereCount.fetch_add(here);
         break;
+      }
       const size_t end = std::min(nodes.size(), begin + kRun);
       for (size_t i = begin; i < end; ++i)
       {
@@ -1317,7 +1322,10 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
           worker.startNext();
           worker.record(pDrawable.get());
           if (worker.needsGuiThread())
+          {
+            ++here;
             continue;
+          }
           r.range = worker.currentRange();
           const OdGeExtents3d& ext = worker.currentExtents();
           OdGsNode* pNode = nodes[i];
@@ -1339,33 +1347,72 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
         catch (...)
         {
           r.state = kHere;
+          ++here;
         }
       }
     }
   });
-  size_t records = m_store.records.size(), points = m_store.points.size();
-  for (const OdGiRecordStore& store : stores)
-  {
-    records += store.records.size();
-    points += store.points.size();
-  }
-  m_store.records.reserve(records);
-  m_store.points.reserve(points);
   for (const OdGeExtents3d& ext : extents)
     if (ext.isValidExtents())
       m_ext.addExt(ext);
-  for (size_t i = 0; i < nodes.size(); ++i)
-  {
-    Result& r = results[i];
-    OdGsNode* pNode = nodes[i];
-    if (r.state == kNoDrawable)
-      noDrawable(pNode);
-    else if (r.state == kHere)
-      recordStarted(pNode, recorder);
-    else
+
+  // Into the model's store in node order, in segments between the nodes
+  // recorded here: a pass enters each node's drawables, clips and traits in
+  // turn, which decides every index and offset; then room is made once and
+  // the records are copied into place on the model's threads, in parts of
+  // nodes whose offsets the pass kept.
+  const size_t kPart = 2048;
+  std::vector<std::vector<OdUInt32>> traitsMaps(stores.size());
+  std::vector<OdGiRecordStore::RecordSizes> partStarts;
+  OdGiRecordStore::RecordSizes end = m_store.recordSizes(), whole = end;
+  for (const OdGiRecordStore& store : stores)
+    whole += store.recordSizes();
+  size_t segmentBegin = 0;
+  auto place = [&](size_t segmentEnd) {
+    m_store.growRecords(end);
+    m_threads.run(int(partStarts.size()), threads, [&](int part) {
+      OdGiRecordStore::RecordSizes at = partStarts[size_t(part)];
+      const size_t partBegin = segmentBegin + size_t(part) * kPart;
+      for (size_t i = partBegin; i < std::min(segmentEnd, partBegin + kPart); ++i)
+      {
+        const Result& r = results[i];
+        if (r.state != kRecorded)
+          continue;
+        OdGsNode* pNode = nodes[i];
+        if (m_store.placeRecords(stores[r.store], r.range, at, traitsMaps[r.store]))
+          pNode->m_unbounded = true;
+        pNode->m_indexed = true;
+      }
+    });
+    partStarts.clear();
+  };
+  auto pass = [&] {
+    for (size_t i = 0; i < nodes.size(); ++i)
     {
+      Result& r = results[i];
+      OdGsNode* pNode = nodes[i];
+      if (r.state == kHere)
+      {
+        place(i);
+        recordStarted(pNode, recorder);
+        segmentBegin = i + 1;
+        end = m_store.recordSizes();
+        continue;
+      }
+      if ((i - segmentBegin) % kPart == 0)
+        partStarts.push_back(end);
+      if (r.state == kNoDrawable)
+      {
+        noDrawable(pNode);
+        continue;
+      }
       ++m_work.recordedInParallel;
-      setRange(pNode, m_store.append(stores[r.store], r.range, false));
+      const OdGiRecordStore& store = stores[r.store];
+      OdGiRecordingRange range = m_store.appendNested(store, r.range, false);
+      range.recordBegin = OdUInt32(end.records);
+      range.recordCount = r.range.recordCount;
+      end += m_store.enterTraits(store, r.range, traitsMaps[r.store]);
+      setRange(pNode, range);
       // A worker's open does not count here: what is looked into is opened again.
       if (r.slotted)
         pNode->m_inSlot = true;
@@ -1376,9 +1423,40 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
           bindSlot(pNode, pDrawable.get());
         collectUses(pNode, pDrawable.get());
       }
-      markUnbounded(pNode);
     }
+  };
+  if (hereCount == 0)
+  {
+    // One segment, as large as the workers' stores together: its room is
+    // made beside the pass, which touches none of the record tables (nodes
+    // dropped there have no records), the points on one thread and the
+    // other tables on another. Room that could not be made is tried again,
+    // and reported, below.
+    std::exception_ptr pError;
+    odgsRunParallel(3, [&](int k) {
+      try
+      {
+        if (k == 0)
+          pass();
+        else
+          m_store.growRecords(whole, k == 1 ? OdGiRecordStore::kPointTable : OdGiRecordStore::kOtherTables);
+      }
+      catch (...)
+      {
+        if (k == 0)
+          pError = std::current_exception();
+      }
+    });
+    if (pError)
+      std::rethrow_exception(pError);
   }
+  else
+  {
+    m_store.records.reserve(whole.records);
+    m_store.points.reserve(whole.points);
+    pass();
+  }
+  place(nodes.size());
 }
 
 bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const
