@@ -716,13 +716,18 @@ OdGiRecordingRange OdGsModelImpl::rangeOf(const OdGsNode* pNode) const
   return r;
 }
 
-void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+void OdGsModelImpl::setNodeRange(OdGsNode* pNode, const OdGiRecordingRange& r)
 {
   pNode->m_recordBegin = r.recordBegin;
   pNode->m_recordCount = r.recordCount;
   pNode->m_implicitTop = r.implicitTop;
   pNode->m_viewDependent = r.viewDependent;
   pNode->m_truncated = r.truncated;
+}
+
+void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+{
+  setNodeRange(pNode, r);
   if (r.drawableCount || r.clipCount)
   {
     m_rangeExtras[pNode] = RangeExtra{r.drawableBegin, r.drawableCount, r.clipBegin, r.clipCount};
@@ -1279,6 +1284,7 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     OdUInt8 store = 0;
     State state = kHere;
     bool slotted = false;  // the drawable's graphics node slot names the node
+    bool ranged = false;   // the node's range is set before its records are placed
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
@@ -1379,6 +1385,13 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
         if (r.state != kRecorded)
           continue;
         OdGsNode* pNode = nodes[i];
+        if (!r.ranged)
+        {
+          OdGiRecordingRange range = r.range;
+          range.recordBegin = OdUInt32(at.records);
+          setNodeRange(pNode, range);
+          pNode->m_inSlot = true;
+        }
         if (m_store.placeRecords(stores[r.store], r.range, at, traitsMaps[r.store]))
           pNode->m_unbounded = true;
         pNode->m_indexed = true;
@@ -1412,17 +1425,19 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
       range.recordBegin = OdUInt32(end.records);
       range.recordCount = r.range.recordCount;
       end += m_store.enterTraits(store, r.range, traitsMaps[r.store]);
+      // Most nodes are in their drawable's slot and draw nothing nested:
+      // they take their range where their records are placed.
+      if (r.slotted && usesNothing(range, r.pClass))
+        continue;
+      r.ranged = true;
       setRange(pNode, range);
       // A worker's open does not count here: what is looked into is opened again.
       if (r.slotted)
         pNode->m_inSlot = true;
-      if (!r.slotted || !usesNothing(pNode, r.pClass))
-      {
-        OdGiDrawablePtr pDrawable = pNode->openDrawable();
-        if (!r.slotted)
-          bindSlot(pNode, pDrawable.get());
-        collectUses(pNode, pDrawable.get());
-      }
+      OdGiDrawablePtr pDrawable = pNode->openDrawable();
+      if (!r.slotted)
+        bindSlot(pNode, pDrawable.get());
+      collectUses(pNode, pDrawable.get());
     }
   };
   if (hereCount == 0)
@@ -1461,8 +1476,16 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
 
 bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const
 {
+  OdGiRecordingRange range;
+  range.implicitTop = pNode->m_implicitTop;
+  range.drawableCount = pNode->m_hasRangeExtra ? 1 : 0;
+  return usesNothing(range, pTopClass);
+}
+
+bool OdGsModelImpl::usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const
+{
   // Most nodes draw nothing nested and are no reference: nothing to look at.
-  return pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
+  return range.implicitTop && !range.drawableCount && !range.clipCount && pTopClass && pTopClass == m_lastClass &&
          !m_lastClassIsReference;
 }
 

@@ -306,6 +306,7 @@ private:
   void recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads);
   void markUnbounded(OdGsNode* pNode);
   bool usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const;
+  bool usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const;
   void syncContainer(OdGsModelRoot* pRoot);
   // The child node of a container with the id: a walk of the block, for rare cases.
   OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
@@ -392,6 +393,8 @@ private:
   bool m_lastClassIsReference = false;
   OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
+  // The fields of the node alone: for a range of no drawables and clips.
+  static void setNodeRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
   // A box around every node recorded so far (it only grows).
