@@ -1196,16 +1196,32 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 
 void OdGsModelImpl::startRecord(OdGsNode* pNode)
 {
+  startRecord(pNode, ++g_recordings);
+}
+
+void OdGsModelImpl::startRecord(OdGsNode* pNode, OdUInt64 generation)
+{
   ++m_work.recorded;
-  pNode->m_dirty = false;
   if (!m_faceIndexes.empty())
     m_faceIndexes.erase(pNode->m_generation);
-  pNode->m_generation = ++g_recordings;
-  pNode->m_indexed = false;
   unlinkUses(pNode);
   m_garbageRecords += pNode->m_recordCount;
   m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
+  startEmpty(pNode, generation);
+}
+
+bool OdGsModelImpl::holdsNothing(const OdGsNode* pNode)
+{
+  return !pNode->m_recordCount && !pNode->m_hasUses && !pNode->m_hasRangeExtra;
+}
+
+void OdGsModelImpl::startEmpty(OdGsNode* pNode, OdUInt64 generation)
+{
+  pNode->m_dirty = false;
+  pNode->m_generation = generation;
+  pNode->m_indexed = false;
+  setNodeRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   pNode->m_unbounded = false;
 }
@@ -1268,8 +1284,29 @@ int OdGsModelImpl::recordingThreads() const
 
 void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads)
 {
-  for (OdGsNode* pNode : nodes)
-    startRecord(pNode);
+  // Each node starts under a generation of its own, in node order: those
+  // that hold nothing yet (all, in a first build) on the model's threads,
+  // the others here.
+  const OdUInt64 firstGeneration = g_recordings.fetch_add(nodes.size()) + 1;
+  std::vector<OdUInt8> held(nodes.size(), 1);
+  if (m_faceIndexes.empty())
+  {
+    const size_t kStartPart = 16384;
+    m_threads.run(int((nodes.size() + kStartPart - 1) / kStartPart), threads, [&](int part) {
+      const size_t begin = size_t(part) * kStartPart;
+      for (size_t i = begin; i < std::min(nodes.size(), begin + kStartPart); ++i)
+        if (holdsNothing(nodes[i]))
+        {
+          startEmpty(nodes[i], firstGeneration + i);
+          held[i] = 0;
+        }
+    });
+  }
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (held[i])
+      startRecord(nodes[i], firstGeneration + i);
+    else
+      ++m_work.recorded;
   // Each worker records runs of nodes into a store of its own, opening for
   // read only, and sets their boxes; the recordings are taken into the
   // model's store in node order, so the model is the same on any number of

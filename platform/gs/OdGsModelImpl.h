@@ -299,6 +299,11 @@ private:
   // The parts of a recording: the node's old recording let go; opening and
   // recording it; taking in what was recorded (in the model's store).
   void startRecord(OdGsNode* pNode);
+  void startRecord(OdGsNode* pNode, OdUInt64 generation);
+  // What starting a node that holds nothing (no records, uses or nested
+  // drawables) changes: its own fields alone.
+  static bool holdsNothing(const OdGsNode* pNode);
+  static void startEmpty(OdGsNode* pNode, OdUInt64 generation);
   void recordStarted(OdGsNode* pNode, OdGiRecorder& recorder);
   void noDrawable(OdGsNode* pNode);
   void finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable, const OdGiRecordingRange& range,
