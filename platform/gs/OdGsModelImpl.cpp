@@ -1522,8 +1522,18 @@ bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClas
 bool OdGsModelImpl::usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const
 {
   // Most nodes draw nothing nested and are no reference: nothing to look at.
-  return range.implicitTop && !range.drawableCount && !range.clipCount && pTopClass && pTopClass == m_lastClass &&
-         !m_lastClassIsReference;
+  if (!range.implicitTop || range.drawableCount || range.clipCount || !pTopClass)
+    return false;
+  const ClassKind* pKind = classKind(pTopClass);
+  return pKind && !pKind->isReference;
+}
+
+const OdGsModelImpl::ClassKind* OdGsModelImpl::classKind(const OdRxClass* pClass) const
+{
+  for (const ClassKind& kind : m_classKinds)
+    if (kind.pClass == pClass)
+      return &kind;
+  return nullptr;
 }
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
@@ -1548,12 +1558,15 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
     {
       // Only a reference's own block matters for the top drawable.
       const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
-      if (pClass != m_lastClass || !pClass)
+      const ClassKind* pKind = pClass ? classKind(pClass) : nullptr;
+      bool isReference = pKind && pKind->isReference;
+      if (!pKind)
       {
-        m_lastClass = pClass;
-        m_lastClassIsReference = link.isBlockReference(pTop);
+        isReference = link.isBlockReference(pTop);
+        if (pClass)
+          m_classKinds[m_nextClassKind++ % kClassKinds] = ClassKind{pClass, isReference};
       }
-      if (m_lastClassIsReference)
+      if (isReference)
         pObj = pTop;
     }
     else

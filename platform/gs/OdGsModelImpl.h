@@ -393,9 +393,18 @@ private:
     OdUInt32 drawableBegin = 0, drawableCount = 0, clipBegin = 0, clipCount = 0;
   };
   std::unordered_map<const OdGsNode*, RangeExtra> m_rangeExtras;
-  // Whether drawables of the last class met draw a block (one cast per class, not per node).
-  const OdRxClass* m_lastClass = nullptr;
-  bool m_lastClassIsReference = false;
+  // Whether drawables of a class draw a block, for the last few classes met
+  // (one cast per class, not per node).
+  struct ClassKind
+  {
+    const OdRxClass* pClass = nullptr;
+    bool isReference = false;
+  };
+  static const int kClassKinds = 8;
+  ClassKind m_classKinds[kClassKinds];
+  int m_nextClassKind = 0;
+  // Null for a class not among them.
+  const ClassKind* classKind(const OdRxClass* pClass) const;
   OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   // The fields of the node alone: for a range of no drawables and clips.
