@@ -39,6 +39,34 @@ namespace
 // Recordings of all nodes, counted (see OdGsNode::generation).
 std::atomic<OdUInt64> g_recordings{0};
 
+// The nodes that keep(node) accepts, in order, tested in parts on the
+// threads; keep may change the node it is given if no node is there twice.
+template <class Keep>
+std::vector<OdGsNode*> keptNodes(const std::vector<OdGsNode*>& nodes, const OdGsThreadPoolHolder& pool, int threads,
+                                 const Keep& keep)
+{
+  const size_t kPart = 16384;
+  const size_t parts = (nodes.size() + kPart - 1) / kPart;
+  std::vector<OdUInt8> kept(nodes.size());
+  std::vector<size_t> starts(parts + 1, 0);
+  pool.run(int(parts), threads, [&](int part) {
+    size_t count = 0;
+    for (size_t i = size_t(part) * kPart; i < std::min(nodes.size(), size_t(part + 1) * kPart); ++i)
+      count += kept[i] = keep(nodes[i]) ? 1 : 0;
+    starts[size_t(part) + 1] = count;
+  });
+  for (size_t part = 0; part < parts; ++part)
+    starts[part + 1] += starts[part];
+  std::vector<OdGsNode*> result(starts[parts]);
+  pool.run(int(parts), threads, [&](int part) {
+    size_t at = starts[size_t(part)];
+    for (size_t i = size_t(part) * kPart; i < std::min(nodes.size(), size_t(part + 1) * kPart); ++i)
+      if (kept[i])
+        result[at++] = nodes[i];
+  });
+  return result;
+}
+
 // The grid cell of a coordinate, clamped to the grid; clamped before it
 // becomes an int, so that boxes far beyond the grid (a full scan, huge or
 // far coordinates, NaN) give a cell at the border and never overflow.
@@ -663,6 +691,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_indexed = false;  // its index entries are passed over from now on
   unlinkUses(pNode);
   unbindSlot(pNode, pNode->underlyingDrawable());
+  if (pNode->m_dirty)
+    m_dirtyRepeats = true;
   pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
     if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode->m_poolIndex)
@@ -1604,6 +1634,8 @@ void OdGsModelImpl::update()
   {
     std::vector<OdGsNode*> dirty;
     dirty.swap(m_dirty);
+    const bool repeats = m_dirtyRepeats;
+    m_dirtyRepeats = false;
     // One recorder for the batch: each recording leaves it as it found it.
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
@@ -1620,13 +1652,23 @@ void OdGsModelImpl::update()
     if (threads > 1)
     {
       std::vector<OdGsNode*> nodes;
-      nodes.reserve(dirty.size());
-      for (OdGsNode* pNode : dirty)
-        if (pNode->m_live && pNode->m_dirty)
-        {
-          pNode->m_dirty = false;  // once, however often it was marked
-          nodes.push_back(pNode);
-        }
+      if (repeats)
+      {
+        nodes.reserve(dirty.size());
+        for (OdGsNode* pNode : dirty)
+          if (pNode->m_live && pNode->m_dirty)
+          {
+            pNode->m_dirty = false;  // once, however often it was marked
+            nodes.push_back(pNode);
+          }
+      }
+      else
+        nodes = keptNodes(dirty, m_threads, threads, [](OdGsNode* pNode) {
+          if (!pNode->m_live || !pNode->m_dirty)
+            return false;
+          pNode->m_dirty = false;
+          return true;
+        });
       recordInParallel(nodes, recorder, threads);
     }
     else
@@ -1661,12 +1703,9 @@ void OdGsModelImpl::update()
   if (!m_index.isBuilt() || m_indexStale)
   {
     m_indexStale = false;
-    std::vector<OdGsNode*> indexed;
-    indexed.reserve(m_nodes.size() - m_dropped);
-    for (OdGsNode* pNode : m_nodes)
-      if (pNode && pNode->m_indexed)
-        indexed.push_back(pNode);
     const int threads = recordingThreads();
+    const std::vector<OdGsNode*> indexed =
+        keptNodes(m_nodes, m_threads, threads, [](const OdGsNode* pNode) { return pNode && pNode->m_indexed; });
     if (threads > 1)
       m_index.build(indexed, [this, threads](size_t n, const std::function<void(size_t, size_t)>& work) {
         const int parts = 2 * threads;

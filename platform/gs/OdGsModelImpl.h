@@ -372,6 +372,8 @@ private:
   // Nodes whose drawable's slot names another model's node (or none could be set).
   std::unordered_map<const void*, OdGsNode*> m_unslotted;
   std::vector<OdGsNode*> m_dirty;  // may hold dropped or clean nodes: checked when used
+  // A node was dropped while in m_dirty: it may be there twice.
+  bool m_dirtyRepeats = false;
   // Users of objects (see OdGsNode::m_uses): entries may name nodes that no
   // longer use the object; checked when used, and thinned when most are stale.
   struct Users
