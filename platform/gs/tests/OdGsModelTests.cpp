@@ -615,6 +615,68 @@ TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
 
 // An entity that hands its id over to a new object: the node follows the
 // new object, which is then found (and dropped when erased) through its slot.
+// Lines changed and then erased before the model sees either, and as many
+// new ones: a node dropped while it waits to be recorded may be taken again
+// by a new line in the same batch, which is still recorded once.
+TEST_F(GsModelWorkTest, ANodeDroppedWhileDirtyAndTakenAgainIsRecordedOnce)
+{
+  // Enough that a node's two places in the batch are in different parts of its picking.
+  const int kLines = 40000;
+  model().setRecordingThreads(4);
+  std::vector<OdDbObjectId> ids;
+  auto addLine = [&](int i, double length) {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i % 200, i / 200, 0.0));
+    p->setEndPoint(OdGePoint3d(i % 200 + length, i / 200, 0.0));
+    ids.push_back(append(p));
+  };
+  for (int i = 0; i < kLines; ++i)
+    addLine(i, 0.5);
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  for (int round = 0; round < 2; ++round)
+  {
+    for (size_t i = 0; i < size_t(kLines); i += 2)
+    {
+      {
+        OdDbLinePtr p = ids[i].safeOpenObject(OdDb::kForWrite);
+        p->setEndPoint(p->startPoint() + OdGeVector3d(0.25, 0.0, 0.0));
+      }
+      ids[i].safeOpenObject(OdDb::kForWrite)->erase(true);
+    }
+    for (int i = 0; i < kLines; i += 2)
+      ids[size_t(i)] = OdDbObjectId();
+    for (int i = 0; i < kLines; i += 2)
+    {
+      addLine(i, 0.75);
+      ids[size_t(i)] = ids.back();
+      ids.pop_back();
+    }
+    const OdUInt64 before = work().recorded;
+    model().update();
+    EXPECT_EQ(work().recorded - before, OdUInt64(kLines / 2)) << round;
+    std::vector<const OdGsNode*> live;
+    for (const OdGsNode* p : model().nodes())
+      if (p)
+        live.push_back(p);
+    ASSERT_EQ(live.size(), size_t(kLines)) << round;
+    std::set<OdDbStub*> seen;
+    for (const OdGsNode* p : live)
+    {
+      EXPECT_TRUE(seen.insert(p->id()).second) << "one node an object";
+      const OdGiRecordedGeometry rec = p->recording();
+      ASSERT_EQ(rec.records().size(), 1u) << round;
+      const OdGiRecord r = rec.records()[0];
+      ASSERT_EQ(r.points.size(), 2u);
+      const auto at = std::find(ids.begin(), ids.end(), OdDbObjectId(p->id()));
+      ASSERT_NE(at, ids.end());
+      const size_t i = size_t(at - ids.begin());
+      EXPECT_DOUBLE_EQ(r.points[1].x - r.points[0].x, i % 2 ? 0.5 : 0.75) << round << " line " << i;
+    }
+  }
+}
+
 TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
 {
   OdDbLinePtr pLine = OdDbLine::createObject();
