@@ -1352,6 +1352,10 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     State state = kHere;
     bool slotted = false;  // the drawable's graphics node slot names the node
     bool ranged = false;   // the node's range is set before its records are placed
+    // Records of points alone, under traits its worker met before: its
+    // points are all it adds to the model's tables but records.
+    bool plain = false;
+    OdUInt32 points = 0;
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
@@ -1371,6 +1375,7 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     worker.setTargetStore(&stores[size_t(t)], true);
     worker.setOffGuiThread(true);
     size_t here = 0;
+    std::vector<OdUInt8> seen;  // traits of this worker's store met in a node before
     for (;;)
     {
       const size_t begin = next.fetch_add(kRun);
@@ -1415,6 +1420,17 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
             pCache = pDrawable->gsNode();
           }
           r.slotted = pCache == pNode;
+          const OdGiRecordStore& own = stores[size_t(t)];
+          if (seen.size() < own.traits().size())
+            seen.resize(own.traits().size(), 0);
+          r.plain = !r.range.drawableCount && !r.range.clipCount;
+          for (OdUInt32 k = r.range.recordBegin; k < r.range.recordBegin + r.range.recordCount; ++k)
+          {
+            const OdGiRecordStore::Stored& s = own.records[k];
+            r.points += s.pointCount;
+            r.plain = r.plain && s.part < 0 && seen[s.traits];
+            seen[s.traits] = 1;
+          }
           r.state = kRecorded;
         }
         catch (...)
@@ -1487,11 +1503,23 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
         continue;
       }
       ++m_work.recordedInParallel;
-      const OdGiRecordStore& store = stores[r.store];
-      OdGiRecordingRange range = m_store.appendNested(store, r.range, false);
+      // A worker meets its nodes in node order: traits it met before are
+      // entered by now.
+      OdGiRecordingRange range = r.range;
       range.recordBegin = OdUInt32(end.records);
-      range.recordCount = r.range.recordCount;
-      end += m_store.enterTraits(store, r.range, traitsMaps[r.store]);
+      if (r.plain)
+      {
+        end.records += range.recordCount;
+        end.points += r.points;
+      }
+      else
+      {
+        const OdGiRecordStore& store = stores[r.store];
+        range = m_store.appendNested(store, r.range, false);
+        range.recordBegin = OdUInt32(end.records);
+        range.recordCount = r.range.recordCount;
+        end += m_store.enterTraits(store, r.range, traitsMaps[r.store]);
+      }
       // Most nodes are in their drawable's slot and draw nothing nested:
       // they take their range where their records are placed.
       if (r.slotted && usesNothing(range, r.pClass))
