@@ -39,6 +39,44 @@ namespace
 // Recordings of all nodes, counted (see OdGsNode::generation).
 std::atomic<OdUInt64> g_recordings{0};
 
+// What the count drawables of a recording (idAt(i): the persistent id of
+// drawable i, the top first) use: each nested persistent one and its owner,
+// and the block of each reference among them, the top's only when it is a
+// reference. Only persistent drawables are looked at: they stay resident,
+// transient nested ones may be gone already. Sorted, once each, no null.
+template <class IdAt>
+std::vector<OdDbStub*> usesOf(const OdGsDatabaseLink& link, size_t count, const IdAt& idAt, const OdGiDrawable* pTop,
+                              bool topIsReference)
+{
+  std::vector<OdDbStub*> uses;
+  uses.reserve(3 * count);  // at most three a drawable: one allocation
+  for (size_t i = 0; i < count; ++i)
+  {
+    OdDbStub* id = idAt(i);
+    if (!id)
+      continue;
+    OdGiDrawablePtr pOpen;
+    const OdGiDrawable* pObj = nullptr;
+    if (i == 0)
+      pObj = topIsReference ? pTop : nullptr;
+    else
+    {
+      uses.push_back(id);
+      uses.push_back(link.owner(id));
+      pOpen = link.open(id);
+      pObj = pOpen.get();
+    }
+    // A reference's own block, so that the first entity appended to an empty one shows.
+    if (OdDbStub* block = pObj ? link.referencedBlock(pObj) : nullptr)
+      uses.push_back(block);
+  }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  if (!uses.empty() && !uses.front())
+    uses.erase(uses.begin());
+  return uses;
+}
+
 // The nodes that keep(node) accepts, in order, tested in parts on the
 // threads; keep may change the node it is given if no node is there twice.
 template <class Keep>
@@ -1356,10 +1394,12 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     // points are all it adds to the model's tables but records.
     bool plain = false;
     OdUInt32 points = 0;
+    OdInt32 uses = -1;  // what it uses, found by its worker (see usesFound)
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
   std::vector<OdGeExtents3d> extents(static_cast<size_t>(threads));
+  std::vector<std::vector<std::vector<OdDbStub*>>> usesFound(static_cast<size_t>(threads));
   const size_t kRun = 256;
   std::atomic<size_t> next{0}, hereCount{0};
   const OdGsDatabaseLink& link = odgsDatabaseLink();
@@ -1421,6 +1461,22 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
           }
           r.slotted = pCache == pNode;
           const OdGiRecordStore& own = stores[size_t(t)];
+          // What a node of nested drawables uses is found here too.
+          if (r.range.drawableCount)
+          {
+            const OdGiRecordedGeometry rec(&own, r.range, OdGeExtents3d(), pNode->m_id);
+            const OdGiDrawableList list = rec.drawables();
+            OdDbStub* topId = pNode->m_id;
+            std::vector<std::vector<OdDbStub*>>& found = usesFound[size_t(t)];
+            found.push_back(usesOf(
+                link, list.size(),
+                [&](size_t k) {
+                  OdDbStub* id = list.id(k);
+                  return k == 0 && !id ? topId : id;
+                },
+                pDrawable.get(), link.isBlockReference(pDrawable.get())));
+            r.uses = OdInt32(found.size() - 1);
+          }
           if (seen.size() < own.traits().size())
             seen.resize(own.traits().size(), 0);
           r.plain = !r.range.drawableCount && !r.range.clipCount;
@@ -1529,6 +1585,11 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
       // A worker's open does not count here: what is looked into is opened again.
       if (r.slotted)
         pNode->m_inSlot = true;
+      if (r.slotted && r.uses >= 0)
+      {
+        takeUses(pNode, std::move(usesFound[r.store][size_t(r.uses)]));
+        continue;
+      }
       OdGiDrawablePtr pDrawable = pNode->openDrawable();
       if (!r.slotted)
         bindSlot(pNode, pDrawable.get());
@@ -1598,50 +1659,27 @@ void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
   if (usesNothing(pNode, pTop ? pTop->isA() : nullptr))
     return;
-  std::vector<OdDbStub*> uses;
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   const OdGsNode::Ids ids = pNode->drawableIds();
-  const size_t count = ids.size();
-  uses.reserve(3 * count);  // at most three a drawable: one allocation
-  for (size_t i = 0; i < count; ++i)
+  // Only a reference's own block matters for the top drawable.
+  bool topIsReference = false;
+  if (ids.size() && ids[0])
   {
-    // Only persistent drawables are looked at: they stay resident, transient
-    // nested ones may be gone already.
-    OdDbStub* id = ids[i];
-    if (!id)
-      continue;
-    OdGiDrawablePtr pOpen;
-    const OdGiDrawable* pObj = nullptr;
-    if (i == 0)
+    const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
+    const ClassKind* pKind = pClass ? classKind(pClass) : nullptr;
+    topIsReference = pKind && pKind->isReference;
+    if (!pKind)
     {
-      // Only a reference's own block matters for the top drawable.
-      const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
-      const ClassKind* pKind = pClass ? classKind(pClass) : nullptr;
-      bool isReference = pKind && pKind->isReference;
-      if (!pKind)
-      {
-        isReference = link.isBlockReference(pTop);
-        if (pClass)
-          m_classKinds[m_nextClassKind++ % kClassKinds] = ClassKind{pClass, isReference};
-      }
-      if (isReference)
-        pObj = pTop;
+      topIsReference = link.isBlockReference(pTop);
+      if (pClass)
+        m_classKinds[m_nextClassKind++ % kClassKinds] = ClassKind{pClass, topIsReference};
     }
-    else
-    {
-      uses.push_back(id);
-      uses.push_back(link.owner(id));
-      pOpen = link.open(id);
-      pObj = pOpen.get();
-    }
-    // A reference's own block, so that the first entity appended to an empty one shows.
-    if (OdDbStub* block = pObj ? link.referencedBlock(pObj) : nullptr)
-      uses.push_back(block);
   }
-  std::sort(uses.begin(), uses.end());
-  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
-  if (!uses.empty() && !uses.front())
-    uses.erase(uses.begin());
+  takeUses(pNode, usesOf(link, ids.size(), [&](size_t i) { return ids[i]; }, pTop, topIsReference));
+}
+
+void OdGsModelImpl::takeUses(OdGsNode* pNode, std::vector<OdDbStub*> uses)
+{
   if (uses.empty())
     return;
   pNode->m_hasUses = true;

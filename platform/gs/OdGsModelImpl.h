@@ -321,6 +321,8 @@ private:
   void compactNodes();
   void compactChildren(OdGsModelRoot* pRoot);
   void collectUses(OdGsNode* pNode, const OdGiDrawable* pTop);
+  // Uses found for a node (sorted, once each, no null) become its own.
+  void takeUses(OdGsNode* pNode, std::vector<OdDbStub*> uses);
   void linkUses(OdGsNode* pNode);
   void unlinkUses(OdGsNode* pNode);
   // Marks the nodes that drew with or from the object; false when there are none.

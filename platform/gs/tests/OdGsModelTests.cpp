@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -1424,7 +1425,7 @@ protected:
       OdDbLinePtr pLine = OdDbLine::createObject();
       pLine->setEndPoint(OdGePoint3d(0.5, 0.2, 0.0));
       pLine->setLayer(layers[1]);
-      append(pLine, inner);
+      m_innerLine = append(pLine, inner);
       OdDbCirclePtr pCircle = OdDbCircle::createObject();
       pCircle->setRadius(0.2);
       append(pCircle, inner);
@@ -1571,6 +1572,7 @@ protected:
     return m;
   }
   bool m_built = false;
+  OdDbObjectId m_innerLine;
 };
 
 TEST_F(GsParallelMergeTest, ManyThreadsMergeIntoTheStoreOneThreadMakes)
@@ -1615,4 +1617,43 @@ TEST_F(GsParallelMergeTest, ManyThreadsMergeIntoTheStoreOneThreadMakes)
       EXPECT_EQ(many.nodes, one.nodes) << what;
     }
   }
+}
+
+// What the references use is found on the workers for many: a change of an
+// entity in a block that another block references records again the same
+// nodes as in a model built on one thread.
+TEST_F(GsParallelMergeTest, AChangeInANestedBlockRecordsTheSameReferencesOnAnyNumberOfThreads)
+{
+  std::vector<std::vector<OdUInt64>> again;
+  for (int threads : {1, 4})
+  {
+    if (m_built)
+    {
+      TearDown();
+      SetUp();
+    }
+    m_built = true;
+    fillMixed(false);
+    model().setRecordingThreads(threads);
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    std::map<const OdGsNode*, OdUInt64> generations;
+    for (const OdGsNode* p : model().nodes())
+      if (p)
+        generations[p] = p->generation();
+    {
+      OdDbLinePtr pLine = m_innerLine.safeOpenObject(OdDb::kForWrite);
+      pLine->setEndPoint(OdGePoint3d(0.7, 0.3, 0.0));
+    }
+    model().update();
+    again.emplace_back();
+    for (const OdGsNode* p : model().nodes())
+      if (p && p->generation() != generations[p])
+        again.back().push_back(handle(p->drawableIds()[0]));
+    m_pView->eraseAll();
+  }
+  // Every reference of either block, and nothing else.
+  EXPECT_GT(again[0].size(), 1000u);
+  EXPECT_EQ(again[1], again[0]);
 }
