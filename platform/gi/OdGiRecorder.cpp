@@ -325,6 +325,33 @@ OdGiRecordingRange OdGiRecordStore::appendNested(const OdGiRecordStore& source, 
   return out;
 }
 
+// The count of the side table a record of the kind keeps its part in; null
+// for a kind with none.
+static size_t* partCount(OdGiRecordStore::RecordSizes& sizes, OdUInt8 kind)
+{
+  if (!OdGiRecordStore::hasPart(kind))
+    return &sizes.extras;
+  switch (OdGiRecord::Kind(kind))
+  {
+  case OdGiRecord::kCircle:
+  case OdGiRecord::kCircularArc:
+  case OdGiRecord::kEllipArc:
+    return &sizes.conics;
+  case OdGiRecord::kNurbs:
+    return &sizes.curves;
+  case OdGiRecord::kText:
+  case OdGiRecord::kShape:
+    return &sizes.texts;
+  case OdGiRecord::kShell:
+  case OdGiRecord::kMesh:
+    return &sizes.meshes;
+  case OdGiRecord::kImage:
+    return &sizes.images;
+  default:
+    return nullptr;
+  }
+}
+
 OdGiRecordStore::RecordSizes OdGiRecordStore::enterTraits(const OdGiRecordStore& source,
                                                           const OdGiRecordingRange& range,
                                                           std::vector<OdUInt32>& map)
@@ -340,35 +367,9 @@ OdGiRecordStore::RecordSizes OdGiRecordStore::enterTraits(const OdGiRecordStore&
     if (map[s.traits] == ~0u)
       map[s.traits] = intern(source.m_traits[s.traits]);
     n.points += s.pointCount;
-    if (s.part < 0)
-      continue;
-    if (!hasPart(s.kind))
-      ++n.extras;
-    else
-      switch (OdGiRecord::Kind(s.kind))
-      {
-      case OdGiRecord::kCircle:
-      case OdGiRecord::kCircularArc:
-      case OdGiRecord::kEllipArc:
-        ++n.conics;
-        break;
-      case OdGiRecord::kNurbs:
-        ++n.curves;
-        break;
-      case OdGiRecord::kText:
-      case OdGiRecord::kShape:
-        ++n.texts;
-        break;
-      case OdGiRecord::kShell:
-      case OdGiRecord::kMesh:
-        ++n.meshes;
-        break;
-      case OdGiRecord::kImage:
-        ++n.images;
-        break;
-      default:
-        break;
-      }
+    if (s.part >= 0)
+      if (size_t* pCount = partCount(n, s.kind))
+        ++*pCount;
   }
   return n;
 }
@@ -402,45 +403,24 @@ bool OdGiRecordStore::placeRecords(const OdGiRecordStore& source, const OdGiReco
     to.points += s.pointCount;
     if (s.kind == OdGiRecord::kXline || s.kind == OdGiRecord::kRay)
       unbounded = true;
-    if (!hasPart(s.kind))
+    if (s.part >= 0)
     {
-      if (s.part >= 0)
-      {
-        extras[to.extras] = source.extras[size_t(s.part)];
-        s.part = OdInt32(to.extras++);
-      }
+      const size_t from = size_t(s.part);
+      size_t* pAt = partCount(to, s.kind);
+      s.part = pAt ? OdInt32(*pAt) : -1;
+      if (pAt == &to.extras)
+        extras[to.extras++] = source.extras[from];
+      else if (pAt == &to.conics)
+        conics[to.conics++] = source.conics[from];
+      else if (pAt == &to.curves)
+        curves[to.curves++] = source.curves[from];
+      else if (pAt == &to.texts)
+        texts[to.texts++] = source.texts[from];
+      else if (pAt == &to.meshes)
+        meshes[to.meshes++] = source.meshes[from];
+      else if (pAt == &to.images)
+        images[to.images++] = source.images[from];
     }
-    else if (s.part >= 0)
-      switch (OdGiRecord::Kind(s.kind))
-      {
-      case OdGiRecord::kCircle:
-      case OdGiRecord::kCircularArc:
-      case OdGiRecord::kEllipArc:
-        conics[to.conics] = source.conics[size_t(s.part)];
-        s.part = OdInt32(to.conics++);
-        break;
-      case OdGiRecord::kNurbs:
-        curves[to.curves] = source.curves[size_t(s.part)];
-        s.part = OdInt32(to.curves++);
-        break;
-      case OdGiRecord::kText:
-      case OdGiRecord::kShape:
-        texts[to.texts] = source.texts[size_t(s.part)];
-        s.part = OdInt32(to.texts++);
-        break;
-      case OdGiRecord::kShell:
-      case OdGiRecord::kMesh:
-        meshes[to.meshes] = source.meshes[size_t(s.part)];
-        s.part = OdInt32(to.meshes++);
-        break;
-      case OdGiRecord::kImage:
-        images[to.images] = source.images[size_t(s.part)];
-        s.part = OdInt32(to.images++);
-        break;
-      default:
-        s.part = -1;
-        break;
-      }
     records[to.records++] = s;
   }
   return unbounded;
