@@ -239,22 +239,56 @@ OdGiRecord OdGiRecordStore::record(OdUInt32 index) const
 OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const OdGiRecordingRange& range,
                                            bool elideTop)
 {
-  OdGiRecordingRange out;
-  out.viewDependent = range.viewDependent;
-  out.truncated = range.truncated;
-  out.implicitTop = range.implicitTop;
+  OdGiRecordingRange out = appendNested(source, range, elideTop);
   if (m_remapSource != source.m_serial)
   {
     m_remapSource = source.m_serial;
     m_remap.clear();
   }
-  if (m_remap.size() < source.m_traits.size())
-    m_remap.resize(source.m_traits.size(), ~0u);
-  auto traitsOf = [&](OdUInt32 i) {
-    if (m_remap[i] == ~0u)
-      m_remap[i] = intern(source.m_traits[i]);
-    return m_remap[i];
-  };
+  RecordSizes at = recordSizes(), end = at;
+  end += enterTraits(source, range, m_remap);
+  growRecords(end);
+  out.recordBegin = OdUInt32(at.records);
+  placeRecords(source, range, at, m_remap);
+  out.recordCount = range.recordCount;
+  return out;
+}
+
+OdGiRecordStore::RecordSizes& OdGiRecordStore::RecordSizes::operator+=(const RecordSizes& o)
+{
+  records += o.records;
+  points += o.points;
+  extras += o.extras;
+  conics += o.conics;
+  curves += o.curves;
+  texts += o.texts;
+  meshes += o.meshes;
+  images += o.images;
+  return *this;
+}
+
+OdGiRecordStore::RecordSizes OdGiRecordStore::recordSizes() const
+{
+  RecordSizes s;
+  s.records = records.size();
+  s.points = points.size();
+  s.extras = extras.size();
+  s.conics = conics.size();
+  s.curves = curves.size();
+  s.texts = texts.size();
+  s.meshes = meshes.size();
+  s.images = images.size();
+  return s;
+}
+
+OdGiRecordingRange OdGiRecordStore::appendNested(const OdGiRecordStore& source, const OdGiRecordingRange& range,
+                                                 bool elideTop)
+{
+  OdGiRecordingRange out;
+  out.viewDependent = range.viewDependent;
+  out.truncated = range.truncated;
+  out.implicitTop = range.implicitTop;
+  out.recordBegin = OdUInt32(records.size());
   auto transformOf = [&](OdInt32 i) { return i < 0 ? -1 : addTransform(source.transforms[size_t(i)]); };
 
   OdUInt32 firstDrawable = range.drawableBegin;
@@ -288,58 +322,108 @@ OdGiRecordingRange OdGiRecordStore::append(const OdGiRecordStore& source, const 
     c.transform = transformOf(c.transform);
     clips.push_back(c);
   }
-  out.recordBegin = OdUInt32(records.size());
-  out.recordCount = range.recordCount;
+  return out;
+}
+
+// The count of the side table a record of the kind keeps its part in; null
+// for a kind with none.
+static size_t* partCount(OdGiRecordStore::RecordSizes& sizes, OdUInt8 kind)
+{
+  if (!OdGiRecordStore::hasPart(kind))
+    return &sizes.extras;
+  switch (OdGiRecord::Kind(kind))
+  {
+  case OdGiRecord::kCircle:
+  case OdGiRecord::kCircularArc:
+  case OdGiRecord::kEllipArc:
+    return &sizes.conics;
+  case OdGiRecord::kNurbs:
+    return &sizes.curves;
+  case OdGiRecord::kText:
+  case OdGiRecord::kShape:
+    return &sizes.texts;
+  case OdGiRecord::kShell:
+  case OdGiRecord::kMesh:
+    return &sizes.meshes;
+  case OdGiRecord::kImage:
+    return &sizes.images;
+  default:
+    return nullptr;
+  }
+}
+
+OdGiRecordStore::RecordSizes OdGiRecordStore::enterTraits(const OdGiRecordStore& source,
+                                                          const OdGiRecordingRange& range,
+                                                          std::vector<OdUInt32>& map)
+{
+  if (map.size() < source.m_traits.size())
+    map.resize(source.m_traits.size(), ~0u);
+  RecordSizes n;
+  n.records = range.recordCount;
+  const Stored* pRecords = source.records.data() + range.recordBegin;
+  for (OdUInt32 i = 0; i < range.recordCount; ++i)
+  {
+    const Stored& s = pRecords[i];
+    if (map[s.traits] == ~0u)
+      map[s.traits] = intern(source.m_traits[s.traits]);
+    n.points += s.pointCount;
+    if (s.part >= 0)
+      if (size_t* pCount = partCount(n, s.kind))
+        ++*pCount;
+  }
+  return n;
+}
+
+void OdGiRecordStore::growRecords(const RecordSizes& sizes, int tables)
+{
+  if (tables & kPointTable)
+    points.resize(sizes.points);
+  if (!(tables & kOtherTables))
+    return;
+  records.resize(sizes.records);
+  extras.resize(sizes.extras);
+  conics.resize(sizes.conics);
+  curves.resize(sizes.curves);
+  texts.resize(sizes.texts);
+  meshes.resize(sizes.meshes);
+  images.resize(sizes.images);
+}
+
+bool OdGiRecordStore::placeRecords(const OdGiRecordStore& source, const OdGiRecordingRange& range,
+                                   RecordSizes& to, const std::vector<OdUInt32>& map)
+{
+  bool unbounded = false;
   for (OdUInt32 i = 0; i < range.recordCount; ++i)
   {
     Stored s = source.records[range.recordBegin + i];
-    s.traits = traitsOf(s.traits);
-    const OdUInt32 pointBegin = OdUInt32(points.size());
-    points.insert(points.end(), source.points.begin() + s.pointBegin,
-                  source.points.begin() + s.pointBegin + s.pointCount);
-    s.pointBegin = pointBegin;
-    if (!hasPart(s.kind))
+    s.traits = map[s.traits];
+    std::copy(source.points.begin() + s.pointBegin, source.points.begin() + s.pointBegin + s.pointCount,
+              points.begin() + to.points);
+    s.pointBegin = OdUInt32(to.points);
+    to.points += s.pointCount;
+    if (s.kind == OdGiRecord::kXline || s.kind == OdGiRecord::kRay)
+      unbounded = true;
+    if (s.part >= 0)
     {
-      if (s.part >= 0)
-      {
-        extras.push_back(source.extras[size_t(s.part)]);
-        s.part = OdInt32(extras.size() - 1);
-      }
+      const size_t from = size_t(s.part);
+      size_t* pAt = partCount(to, s.kind);
+      s.part = pAt ? OdInt32(*pAt) : -1;
+      if (pAt == &to.extras)
+        extras[to.extras++] = source.extras[from];
+      else if (pAt == &to.conics)
+        conics[to.conics++] = source.conics[from];
+      else if (pAt == &to.curves)
+        curves[to.curves++] = source.curves[from];
+      else if (pAt == &to.texts)
+        texts[to.texts++] = source.texts[from];
+      else if (pAt == &to.meshes)
+        meshes[to.meshes++] = source.meshes[from];
+      else if (pAt == &to.images)
+        images[to.images++] = source.images[from];
     }
-    else if (s.part >= 0)
-      switch (OdGiRecord::Kind(s.kind))
-      {
-      case OdGiRecord::kCircle:
-      case OdGiRecord::kCircularArc:
-      case OdGiRecord::kEllipArc:
-        conics.push_back(source.conics[size_t(s.part)]);
-        s.part = OdInt32(conics.size() - 1);
-        break;
-      case OdGiRecord::kNurbs:
-        curves.push_back(source.curves[size_t(s.part)]);
-        s.part = OdInt32(curves.size() - 1);
-        break;
-      case OdGiRecord::kText:
-      case OdGiRecord::kShape:
-        texts.push_back(source.texts[size_t(s.part)]);
-        s.part = OdInt32(texts.size() - 1);
-        break;
-      case OdGiRecord::kShell:
-      case OdGiRecord::kMesh:
-        meshes.push_back(source.meshes[size_t(s.part)]);
-        s.part = OdInt32(meshes.size() - 1);
-        break;
-      case OdGiRecord::kImage:
-        images.push_back(source.images[size_t(s.part)]);
-        s.part = OdInt32(images.size() - 1);
-        break;
-      default:
-        s.part = -1;
-        break;
-      }
-    records.push_back(s);
+    records[to.records++] = s;
   }
-  return out;
+  return unbounded;
 }
 
 void OdGiRecordStore::clearRecordings()

@@ -280,6 +280,46 @@ public:
   // entered here); drops the top drawable's entry when it says nothing the
   // range cannot (see OdGiRecordingRange::implicitTop).
   OdGiRecordingRange append(const OdGiRecordStore& source, const OdGiRecordingRange& range, bool elideTop);
+
+  // Many recordings are appended in steps, the records of each copied into
+  // room made for all of them at once, on any number of threads:
+  // appendNested and enterTraits for each recording in turn (they decide the
+  // drawable, clip, transform and traits indices), then growRecords once,
+  // then placeRecords for each at the offsets found.
+
+  // What records take of each table.
+  struct RecordSizes
+  {
+    size_t records = 0, points = 0, extras = 0, conics = 0, curves = 0, texts = 0, meshes = 0, images = 0;
+    RecordSizes& operator+=(const RecordSizes& o);
+  };
+  // The tables' sizes: where the next records go.
+  RecordSizes recordSizes() const;
+  // Copies the drawables and clips of a recording of another store to the
+  // end of this one, eliding the top as append does; the range returned has
+  // no records yet.
+  OdGiRecordingRange appendNested(const OdGiRecordStore& source, const OdGiRecordingRange& range, bool elideTop);
+  // Enters the traits the records of a recording of another store use, in
+  // the order of their first use; map holds the index here of each of the
+  // source's traits (~0u: not entered yet) and grows as needed. Returns what
+  // the records take of each table.
+  RecordSizes enterTraits(const OdGiRecordStore& source, const OdGiRecordingRange& range,
+                          std::vector<OdUInt32>& map);
+  // Makes the record tables this large (room for placeRecords): the points,
+  // the others or both; the points and the others may grow on two threads.
+  enum RecordTables
+  {
+    kPointTable = 1,
+    kOtherTables = 2,
+    kAllTables = 3
+  };
+  void growRecords(const RecordSizes& sizes, int tables = kAllTables);
+  // Copies the records of a recording of another store into room made at
+  // `at` and moves `at` past them, naming traits through a map filled by
+  // enterTraits. Copies into separate room may run on several threads at
+  // once. Returns whether the records hold an xline or a ray.
+  bool placeRecords(const OdGiRecordStore& source, const OdGiRecordingRange& range, RecordSizes& at,
+                    const std::vector<OdUInt32>& map);
   // Everything but the traits and the interning, keeping the capacity.
   void clearRecordings();
   // Keeps the meshes of a recording that is being replaced, where nothing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,72 @@ namespace
 {
 // Recordings of all nodes, counted (see OdGsNode::generation).
 std::atomic<OdUInt64> g_recordings{0};
+
+// What the count drawables of a recording (idAt(i): the persistent id of
+// drawable i, the top first) use: each nested persistent one and its owner,
+// and the block of each reference among them, the top's only when it is a
+// reference. Only persistent drawables are looked at: they stay resident,
+// transient nested ones may be gone already. Sorted, once each, no null.
+template <class IdAt>
+std::vector<OdDbStub*> usesOf(const OdGsDatabaseLink& link, size_t count, const IdAt& idAt, const OdGiDrawable* pTop,
+                              bool topIsReference)
+{
+  std::vector<OdDbStub*> uses;
+  uses.reserve(3 * count);  // at most three a drawable: one allocation
+  for (size_t i = 0; i < count; ++i)
+  {
+    OdDbStub* id = idAt(i);
+    if (!id)
+      continue;
+    OdGiDrawablePtr pOpen;
+    const OdGiDrawable* pObj = nullptr;
+    if (i == 0)
+      pObj = topIsReference ? pTop : nullptr;
+    else
+    {
+      uses.push_back(id);
+      uses.push_back(link.owner(id));
+      pOpen = link.open(id);
+      pObj = pOpen.get();
+    }
+    // A reference's own block, so that the first entity appended to an empty one shows.
+    if (OdDbStub* block = pObj ? link.referencedBlock(pObj) : nullptr)
+      uses.push_back(block);
+  }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  if (!uses.empty() && !uses.front())
+    uses.erase(uses.begin());
+  return uses;
+}
+
+// The nodes that keep(node) accepts, in order, tested in parts on the
+// threads; keep may change the node it is given if no node is there twice.
+template <class Keep>
+std::vector<OdGsNode*> keptNodes(const std::vector<OdGsNode*>& nodes, const OdGsThreadPoolHolder& pool, int threads,
+                                 const Keep& keep)
+{
+  const size_t kPart = 16384;
+  const size_t parts = (nodes.size() + kPart - 1) / kPart;
+  std::vector<OdUInt8> kept(nodes.size());
+  std::vector<size_t> starts(parts + 1, 0);
+  pool.run(int(parts), threads, [&](int part) {
+    size_t count = 0;
+    for (size_t i = size_t(part) * kPart; i < std::min(nodes.size(), size_t(part + 1) * kPart); ++i)
+      count += kept[i] = keep(nodes[i]) ? 1 : 0;
+    starts[size_t(part) + 1] = count;
+  });
+  for (size_t part = 0; part < parts; ++part)
+    starts[part + 1] += starts[part];
+  std::vector<OdGsNode*> result(starts[parts]);
+  pool.run(int(parts), threads, [&](int part) {
+    size_t at = starts[size_t(part)];
+    for (size_t i = size_t(part) * kPart; i < std::min(nodes.size(), size_t(part + 1) * kPart); ++i)
+      if (kept[i])
+        result[at++] = nodes[i];
+  });
+  return result;
+}
 
 // The grid cell of a coordinate, clamped to the grid; clamped before it
 // becomes an int, so that boxes far beyond the grid (a full scan, huge or
@@ -662,6 +729,8 @@ void OdGsModelImpl::dropNode(OdGsNode* pNode)
   pNode->m_indexed = false;  // its index entries are passed over from now on
   unlinkUses(pNode);
   unbindSlot(pNode, pNode->underlyingDrawable());
+  if (pNode->m_dirty)
+    m_dirtyRepeats = true;
   pNode->m_dirty = false;
   if (OdGsModelRoot* pRoot = pNode->m_pRoot)
     if (pNode->m_childIndex < pRoot->children.size() && pRoot->children[pNode->m_childIndex] == pNode->m_poolIndex)
@@ -715,13 +784,18 @@ OdGiRecordingRange OdGsModelImpl::rangeOf(const OdGsNode* pNode) const
   return r;
 }
 
-void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+void OdGsModelImpl::setNodeRange(OdGsNode* pNode, const OdGiRecordingRange& r)
 {
   pNode->m_recordBegin = r.recordBegin;
   pNode->m_recordCount = r.recordCount;
   pNode->m_implicitTop = r.implicitTop;
   pNode->m_viewDependent = r.viewDependent;
   pNode->m_truncated = r.truncated;
+}
+
+void OdGsModelImpl::setRange(OdGsNode* pNode, const OdGiRecordingRange& r)
+{
+  setNodeRange(pNode, r);
   if (r.drawableCount || r.clipCount)
   {
     m_rangeExtras[pNode] = RangeExtra{r.drawableBegin, r.drawableCount, r.clipBegin, r.clipCount};
@@ -1190,16 +1264,32 @@ void OdGsModelImpl::syncContainer(OdGsModelRoot* pRoot)
 
 void OdGsModelImpl::startRecord(OdGsNode* pNode)
 {
+  startRecord(pNode, ++g_recordings);
+}
+
+void OdGsModelImpl::startRecord(OdGsNode* pNode, OdUInt64 generation)
+{
   ++m_work.recorded;
-  pNode->m_dirty = false;
   if (!m_faceIndexes.empty())
     m_faceIndexes.erase(pNode->m_generation);
-  pNode->m_generation = ++g_recordings;
-  pNode->m_indexed = false;
   unlinkUses(pNode);
   m_garbageRecords += pNode->m_recordCount;
   m_store.recycleMeshes(rangeOf(pNode));
   setRange(pNode, OdGiRecordingRange());
+  startEmpty(pNode, generation);
+}
+
+bool OdGsModelImpl::holdsNothing(const OdGsNode* pNode)
+{
+  return !pNode->m_recordCount && !pNode->m_hasUses && !pNode->m_hasRangeExtra;
+}
+
+void OdGsModelImpl::startEmpty(OdGsNode* pNode, OdUInt64 generation)
+{
+  pNode->m_dirty = false;
+  pNode->m_generation = generation;
+  pNode->m_indexed = false;
+  setNodeRange(pNode, OdGiRecordingRange());
   pNode->m_hasBox = false;
   pNode->m_unbounded = false;
 }
@@ -1262,8 +1352,29 @@ int OdGsModelImpl::recordingThreads() const
 
 void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads)
 {
-  for (OdGsNode* pNode : nodes)
-    startRecord(pNode);
+  // Each node starts under a generation of its own, in node order: those
+  // that hold nothing yet (all, in a first build) on the model's threads,
+  // the others here.
+  const OdUInt64 firstGeneration = g_recordings.fetch_add(nodes.size()) + 1;
+  std::vector<OdUInt8> held(nodes.size(), 1);
+  if (m_faceIndexes.empty())
+  {
+    const size_t kStartPart = 16384;
+    m_threads.run(int((nodes.size() + kStartPart - 1) / kStartPart), threads, [&](int part) {
+      const size_t begin = size_t(part) * kStartPart;
+      for (size_t i = begin; i < std::min(nodes.size(), begin + kStartPart); ++i)
+        if (holdsNothing(nodes[i]))
+        {
+          startEmpty(nodes[i], firstGeneration + i);
+          held[i] = 0;
+        }
+    });
+  }
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (held[i])
+      startRecord(nodes[i], firstGeneration + i);
+    else
+      ++m_work.recorded;
   // Each worker records runs of nodes into a store of its own, opening for
   // read only, and sets their boxes; the recordings are taken into the
   // model's store in node order, so the model is the same on any number of
@@ -1278,12 +1389,19 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     OdUInt8 store = 0;
     State state = kHere;
     bool slotted = false;  // the drawable's graphics node slot names the node
+    bool ranged = false;   // the node's range is set before its records are placed
+    // Records of points alone, under traits its worker met before: its
+    // points are all it adds to the model's tables but records.
+    bool plain = false;
+    OdUInt32 points = 0;
+    OdInt32 uses = -1;  // what it uses, found by its worker (see usesFound)
   };
   std::vector<Result> results(nodes.size());
   std::vector<OdGiRecordStore> stores(static_cast<size_t>(threads));
   std::vector<OdGeExtents3d> extents(static_cast<size_t>(threads));
+  std::vector<std::vector<std::vector<OdDbStub*>>> usesFound(static_cast<size_t>(threads));
   const size_t kRun = 256;
-  std::atomic<size_t> next{0};
+  std::atomic<size_t> next{0}, hereCount{0};
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   odgsRunParallel(threads, [&](int t) {
     struct Shared
@@ -1296,11 +1414,16 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
     worker.setViewport(m_pViewport);
     worker.setTargetStore(&stores[size_t(t)], true);
     worker.setOffGuiThread(true);
+    size_t here = 0;
+    std::vector<OdUInt8> seen;  // traits of this worker's store met in a node before
     for (;;)
     {
       const size_t begin = next.fetch_add(kRun);
       if (begin >= nodes.size())
+      {
+        hereCount.fetch_add(here);
         break;
+      }
       const size_t end = std::min(nodes.size(), begin + kRun);
       for (size_t i = begin; i < end; ++i)
       {
@@ -1317,7 +1440,10 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
           worker.startNext();
           worker.record(pDrawable.get());
           if (worker.needsGuiThread())
+          {
+            ++here;
             continue;
+          }
           r.range = worker.currentRange();
           const OdGeExtents3d& ext = worker.currentExtents();
           OdGsNode* pNode = nodes[i];
@@ -1334,105 +1460,226 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
             pCache = pDrawable->gsNode();
           }
           r.slotted = pCache == pNode;
+          const OdGiRecordStore& own = stores[size_t(t)];
+          // What a node of nested drawables uses is found here too.
+          if (r.range.drawableCount)
+          {
+            const OdGiRecordedGeometry rec(&own, r.range, OdGeExtents3d(), pNode->m_id);
+            const OdGiDrawableList list = rec.drawables();
+            OdDbStub* topId = pNode->m_id;
+            std::vector<std::vector<OdDbStub*>>& found = usesFound[size_t(t)];
+            found.push_back(usesOf(
+                link, list.size(),
+                [&](size_t k) {
+                  OdDbStub* id = list.id(k);
+                  return k == 0 && !id ? topId : id;
+                },
+                pDrawable.get(), link.isBlockReference(pDrawable.get())));
+            r.uses = OdInt32(found.size() - 1);
+          }
+          if (seen.size() < own.traits().size())
+            seen.resize(own.traits().size(), 0);
+          r.plain = !r.range.drawableCount && !r.range.clipCount;
+          for (OdUInt32 k = r.range.recordBegin; k < r.range.recordBegin + r.range.recordCount; ++k)
+          {
+            const OdGiRecordStore::Stored& s = own.records[k];
+            r.points += s.pointCount;
+            r.plain = r.plain && s.part < 0 && seen[s.traits];
+            seen[s.traits] = 1;
+          }
           r.state = kRecorded;
         }
         catch (...)
         {
           r.state = kHere;
+          ++here;
         }
       }
     }
   });
-  size_t records = m_store.records.size(), points = m_store.points.size();
-  for (const OdGiRecordStore& store : stores)
-  {
-    records += store.records.size();
-    points += store.points.size();
-  }
-  m_store.records.reserve(records);
-  m_store.points.reserve(points);
   for (const OdGeExtents3d& ext : extents)
     if (ext.isValidExtents())
       m_ext.addExt(ext);
-  for (size_t i = 0; i < nodes.size(); ++i)
-  {
-    Result& r = results[i];
-    OdGsNode* pNode = nodes[i];
-    if (r.state == kNoDrawable)
-      noDrawable(pNode);
-    else if (r.state == kHere)
-      recordStarted(pNode, recorder);
-    else
+
+  // Into the model's store in node order, in segments between the nodes
+  // recorded here: a pass enters each node's drawables, clips and traits in
+  // turn, which decides every index and offset; then room is made once and
+  // the records are copied into place on the model's threads, in parts of
+  // nodes whose offsets the pass kept.
+  const size_t kPart = 2048;
+  std::vector<std::vector<OdUInt32>> traitsMaps(stores.size());
+  std::vector<OdGiRecordStore::RecordSizes> partStarts;
+  OdGiRecordStore::RecordSizes end = m_store.recordSizes(), whole = end;
+  for (const OdGiRecordStore& store : stores)
+    whole += store.recordSizes();
+  size_t segmentBegin = 0;
+  auto place = [&](size_t segmentEnd) {
+    m_store.growRecords(end);
+    m_threads.run(int(partStarts.size()), threads, [&](int part) {
+      OdGiRecordStore::RecordSizes at = partStarts[size_t(part)];
+      const size_t partBegin = segmentBegin + size_t(part) * kPart;
+      for (size_t i = partBegin; i < std::min(segmentEnd, partBegin + kPart); ++i)
+      {
+        const Result& r = results[i];
+        if (r.state != kRecorded)
+          continue;
+        OdGsNode* pNode = nodes[i];
+        if (!r.ranged)
+        {
+          OdGiRecordingRange range = r.range;
+          range.recordBegin = OdUInt32(at.records);
+          setNodeRange(pNode, range);
+          pNode->m_inSlot = true;
+        }
+        if (m_store.placeRecords(stores[r.store], r.range, at, traitsMaps[r.store]))
+          pNode->m_unbounded = true;
+        pNode->m_indexed = true;
+      }
+    });
+    partStarts.clear();
+  };
+  auto pass = [&] {
+    for (size_t i = 0; i < nodes.size(); ++i)
     {
+      Result& r = results[i];
+      OdGsNode* pNode = nodes[i];
+      if (r.state == kHere)
+      {
+        place(i);
+        recordStarted(pNode, recorder);
+        segmentBegin = i + 1;
+        end = m_store.recordSizes();
+        continue;
+      }
+      if ((i - segmentBegin) % kPart == 0)
+        partStarts.push_back(end);
+      if (r.state == kNoDrawable)
+      {
+        noDrawable(pNode);
+        continue;
+      }
       ++m_work.recordedInParallel;
-      setRange(pNode, m_store.append(stores[r.store], r.range, false));
+      // A worker meets its nodes in node order: traits it met before are
+      // entered by now.
+      OdGiRecordingRange range = r.range;
+      range.recordBegin = OdUInt32(end.records);
+      if (r.plain)
+      {
+        end.records += range.recordCount;
+        end.points += r.points;
+      }
+      else
+      {
+        const OdGiRecordStore& store = stores[r.store];
+        range = m_store.appendNested(store, r.range, false);
+        range.recordBegin = OdUInt32(end.records);
+        range.recordCount = r.range.recordCount;
+        end += m_store.enterTraits(store, r.range, traitsMaps[r.store]);
+      }
+      // Most nodes are in their drawable's slot and draw nothing nested:
+      // they take their range where their records are placed.
+      if (r.slotted && usesNothing(range, r.pClass))
+        continue;
+      r.ranged = true;
+      setRange(pNode, range);
       // A worker's open does not count here: what is looked into is opened again.
       if (r.slotted)
         pNode->m_inSlot = true;
-      if (!r.slotted || !usesNothing(pNode, r.pClass))
+      if (r.slotted && r.uses >= 0)
       {
-        OdGiDrawablePtr pDrawable = pNode->openDrawable();
-        if (!r.slotted)
-          bindSlot(pNode, pDrawable.get());
-        collectUses(pNode, pDrawable.get());
+        takeUses(pNode, std::move(usesFound[r.store][size_t(r.uses)]));
+        continue;
       }
-      markUnbounded(pNode);
+      OdGiDrawablePtr pDrawable = pNode->openDrawable();
+      if (!r.slotted)
+        bindSlot(pNode, pDrawable.get());
+      collectUses(pNode, pDrawable.get());
     }
+  };
+  if (hereCount == 0)
+  {
+    // One segment, as large as the workers' stores together: its room is
+    // made beside the pass, which touches none of the record tables (nodes
+    // dropped there have no records), the points on one thread and the
+    // other tables on another. Room that could not be made is tried again,
+    // and reported, below.
+    std::exception_ptr pError;
+    odgsRunParallel(3, [&](int k) {
+      try
+      {
+        if (k == 0)
+          pass();
+        else
+          m_store.growRecords(whole, k == 1 ? OdGiRecordStore::kPointTable : OdGiRecordStore::kOtherTables);
+      }
+      catch (...)
+      {
+        if (k == 0)
+          pError = std::current_exception();
+      }
+    });
+    if (pError)
+      std::rethrow_exception(pError);
   }
+  else
+  {
+    m_store.records.reserve(whole.records);
+    m_store.points.reserve(whole.points);
+    pass();
+  }
+  place(nodes.size());
 }
 
 bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const
 {
+  OdGiRecordingRange range;
+  range.implicitTop = pNode->m_implicitTop;
+  range.drawableCount = pNode->m_hasRangeExtra ? 1 : 0;
+  return usesNothing(range, pTopClass);
+}
+
+bool OdGsModelImpl::usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const
+{
   // Most nodes draw nothing nested and are no reference: nothing to look at.
-  return pNode->m_implicitTop && !pNode->m_hasRangeExtra && pTopClass && pTopClass == m_lastClass &&
-         !m_lastClassIsReference;
+  if (!range.implicitTop || range.drawableCount || range.clipCount || !pTopClass)
+    return false;
+  const ClassKind* pKind = classKind(pTopClass);
+  return pKind && !pKind->isReference;
+}
+
+const OdGsModelImpl::ClassKind* OdGsModelImpl::classKind(const OdRxClass* pClass) const
+{
+  for (const ClassKind& kind : m_classKinds)
+    if (kind.pClass == pClass)
+      return &kind;
+  return nullptr;
 }
 
 void OdGsModelImpl::collectUses(OdGsNode* pNode, const OdGiDrawable* pTop)
 {
   if (usesNothing(pNode, pTop ? pTop->isA() : nullptr))
     return;
-  std::vector<OdDbStub*> uses;
   const OdGsDatabaseLink& link = odgsDatabaseLink();
   const OdGsNode::Ids ids = pNode->drawableIds();
-  const size_t count = ids.size();
-  uses.reserve(3 * count);  // at most three a drawable: one allocation
-  for (size_t i = 0; i < count; ++i)
+  // Only a reference's own block matters for the top drawable.
+  bool topIsReference = false;
+  if (ids.size() && ids[0])
   {
-    // Only persistent drawables are looked at: they stay resident, transient
-    // nested ones may be gone already.
-    OdDbStub* id = ids[i];
-    if (!id)
-      continue;
-    OdGiDrawablePtr pOpen;
-    const OdGiDrawable* pObj = nullptr;
-    if (i == 0)
+    const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
+    const ClassKind* pKind = pClass ? classKind(pClass) : nullptr;
+    topIsReference = pKind && pKind->isReference;
+    if (!pKind)
     {
-      // Only a reference's own block matters for the top drawable.
-      const OdRxClass* pClass = pTop ? pTop->isA() : nullptr;
-      if (pClass != m_lastClass || !pClass)
-      {
-        m_lastClass = pClass;
-        m_lastClassIsReference = link.isBlockReference(pTop);
-      }
-      if (m_lastClassIsReference)
-        pObj = pTop;
+      topIsReference = link.isBlockReference(pTop);
+      if (pClass)
+        m_classKinds[m_nextClassKind++ % kClassKinds] = ClassKind{pClass, topIsReference};
     }
-    else
-    {
-      uses.push_back(id);
-      uses.push_back(link.owner(id));
-      pOpen = link.open(id);
-      pObj = pOpen.get();
-    }
-    // A reference's own block, so that the first entity appended to an empty one shows.
-    if (OdDbStub* block = pObj ? link.referencedBlock(pObj) : nullptr)
-      uses.push_back(block);
   }
-  std::sort(uses.begin(), uses.end());
-  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
-  if (!uses.empty() && !uses.front())
-    uses.erase(uses.begin());
+  takeUses(pNode, usesOf(link, ids.size(), [&](size_t i) { return ids[i]; }, pTop, topIsReference));
+}
+
+void OdGsModelImpl::takeUses(OdGsNode* pNode, std::vector<OdDbStub*> uses)
+{
   if (uses.empty())
     return;
   pNode->m_hasUses = true;
@@ -1453,6 +1700,8 @@ void OdGsModelImpl::update()
   {
     std::vector<OdGsNode*> dirty;
     dirty.swap(m_dirty);
+    const bool repeats = m_dirtyRepeats;
+    m_dirtyRepeats = false;
     // One recorder for the batch: each recording leaves it as it found it.
     OdGiRecorder recorder(m_pContext);
     recorder.setViewport(m_pViewport);
@@ -1469,13 +1718,23 @@ void OdGsModelImpl::update()
     if (threads > 1)
     {
       std::vector<OdGsNode*> nodes;
-      nodes.reserve(dirty.size());
-      for (OdGsNode* pNode : dirty)
-        if (pNode->m_live && pNode->m_dirty)
-        {
-          pNode->m_dirty = false;  // once, however often it was marked
-          nodes.push_back(pNode);
-        }
+      if (repeats)
+      {
+        nodes.reserve(dirty.size());
+        for (OdGsNode* pNode : dirty)
+          if (pNode->m_live && pNode->m_dirty)
+          {
+            pNode->m_dirty = false;  // once, however often it was marked
+            nodes.push_back(pNode);
+          }
+      }
+      else
+        nodes = keptNodes(dirty, m_threads, threads, [](OdGsNode* pNode) {
+          if (!pNode->m_live || !pNode->m_dirty)
+            return false;
+          pNode->m_dirty = false;
+          return true;
+        });
       recordInParallel(nodes, recorder, threads);
     }
     else
@@ -1510,12 +1769,9 @@ void OdGsModelImpl::update()
   if (!m_index.isBuilt() || m_indexStale)
   {
     m_indexStale = false;
-    std::vector<OdGsNode*> indexed;
-    indexed.reserve(m_nodes.size() - m_dropped);
-    for (OdGsNode* pNode : m_nodes)
-      if (pNode && pNode->m_indexed)
-        indexed.push_back(pNode);
     const int threads = recordingThreads();
+    const std::vector<OdGsNode*> indexed =
+        keptNodes(m_nodes, m_threads, threads, [](const OdGsNode* pNode) { return pNode && pNode->m_indexed; });
     if (threads > 1)
       m_index.build(indexed, [this, threads](size_t n, const std::function<void(size_t, size_t)>& work) {
         const int parts = 2 * threads;

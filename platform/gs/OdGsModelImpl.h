@@ -299,6 +299,11 @@ private:
   // The parts of a recording: the node's old recording let go; opening and
   // recording it; taking in what was recorded (in the model's store).
   void startRecord(OdGsNode* pNode);
+  void startRecord(OdGsNode* pNode, OdUInt64 generation);
+  // What starting a node that holds nothing (no records, uses or nested
+  // drawables) changes: its own fields alone.
+  static bool holdsNothing(const OdGsNode* pNode);
+  static void startEmpty(OdGsNode* pNode, OdUInt64 generation);
   void recordStarted(OdGsNode* pNode, OdGiRecorder& recorder);
   void noDrawable(OdGsNode* pNode);
   void finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable, const OdGiRecordingRange& range,
@@ -306,6 +311,7 @@ private:
   void recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads);
   void markUnbounded(OdGsNode* pNode);
   bool usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const;
+  bool usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const;
   void syncContainer(OdGsModelRoot* pRoot);
   // The child node of a container with the id: a walk of the block, for rare cases.
   OdGsNode* findChild(OdGsModelRoot* pRoot, const OdDbStub* id);
@@ -315,6 +321,8 @@ private:
   void compactNodes();
   void compactChildren(OdGsModelRoot* pRoot);
   void collectUses(OdGsNode* pNode, const OdGiDrawable* pTop);
+  // Uses found for a node (sorted, once each, no null) become its own.
+  void takeUses(OdGsNode* pNode, std::vector<OdDbStub*> uses);
   void linkUses(OdGsNode* pNode);
   void unlinkUses(OdGsNode* pNode);
   // Marks the nodes that drew with or from the object; false when there are none.
@@ -366,6 +374,8 @@ private:
   // Nodes whose drawable's slot names another model's node (or none could be set).
   std::unordered_map<const void*, OdGsNode*> m_unslotted;
   std::vector<OdGsNode*> m_dirty;  // may hold dropped or clean nodes: checked when used
+  // A node was dropped while in m_dirty: it may be there twice.
+  bool m_dirtyRepeats = false;
   // Users of objects (see OdGsNode::m_uses): entries may name nodes that no
   // longer use the object; checked when used, and thinned when most are stale.
   struct Users
@@ -387,11 +397,22 @@ private:
     OdUInt32 drawableBegin = 0, drawableCount = 0, clipBegin = 0, clipCount = 0;
   };
   std::unordered_map<const OdGsNode*, RangeExtra> m_rangeExtras;
-  // Whether drawables of the last class met draw a block (one cast per class, not per node).
-  const OdRxClass* m_lastClass = nullptr;
-  bool m_lastClassIsReference = false;
+  // Whether drawables of a class draw a block, for the last few classes met
+  // (one cast per class, not per node).
+  struct ClassKind
+  {
+    const OdRxClass* pClass = nullptr;
+    bool isReference = false;
+  };
+  static const int kClassKinds = 8;
+  ClassKind m_classKinds[kClassKinds];
+  int m_nextClassKind = 0;
+  // Null for a class not among them.
+  const ClassKind* classKind(const OdRxClass* pClass) const;
   OdGiRecordingRange rangeOf(const OdGsNode* pNode) const;
   void setRange(OdGsNode* pNode, const OdGiRecordingRange& range);
+  // The fields of the node alone: for a range of no drawables and clips.
+  static void setNodeRange(OdGsNode* pNode, const OdGiRecordingRange& range);
   OdUInt64 m_nextSeq = 1;
   bool m_anySync = false;
   // A box around every node recorded so far (it only grows).

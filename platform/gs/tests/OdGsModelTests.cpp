@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -615,6 +616,68 @@ TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
 
 // An entity that hands its id over to a new object: the node follows the
 // new object, which is then found (and dropped when erased) through its slot.
+// Lines changed and then erased before the model sees either, and as many
+// new ones: a node dropped while it waits to be recorded may be taken again
+// by a new line in the same batch, which is still recorded once.
+TEST_F(GsModelWorkTest, ANodeDroppedWhileDirtyAndTakenAgainIsRecordedOnce)
+{
+  // Enough that a node's two places in the batch are in different parts of its picking.
+  const int kLines = 40000;
+  model().setRecordingThreads(4);
+  std::vector<OdDbObjectId> ids;
+  auto addLine = [&](int i, double length) {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i % 200, i / 200, 0.0));
+    p->setEndPoint(OdGePoint3d(i % 200 + length, i / 200, 0.0));
+    ids.push_back(append(p));
+  };
+  for (int i = 0; i < kLines; ++i)
+    addLine(i, 0.5);
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  for (int round = 0; round < 2; ++round)
+  {
+    for (size_t i = 0; i < size_t(kLines); i += 2)
+    {
+      {
+        OdDbLinePtr p = ids[i].safeOpenObject(OdDb::kForWrite);
+        p->setEndPoint(p->startPoint() + OdGeVector3d(0.25, 0.0, 0.0));
+      }
+      ids[i].safeOpenObject(OdDb::kForWrite)->erase(true);
+    }
+    for (int i = 0; i < kLines; i += 2)
+      ids[size_t(i)] = OdDbObjectId();
+    for (int i = 0; i < kLines; i += 2)
+    {
+      addLine(i, 0.75);
+      ids[size_t(i)] = ids.back();
+      ids.pop_back();
+    }
+    const OdUInt64 before = work().recorded;
+    model().update();
+    EXPECT_EQ(work().recorded - before, OdUInt64(kLines / 2)) << round;
+    std::vector<const OdGsNode*> live;
+    for (const OdGsNode* p : model().nodes())
+      if (p)
+        live.push_back(p);
+    ASSERT_EQ(live.size(), size_t(kLines)) << round;
+    std::set<OdDbStub*> seen;
+    for (const OdGsNode* p : live)
+    {
+      EXPECT_TRUE(seen.insert(p->id()).second) << "one node an object";
+      const OdGiRecordedGeometry rec = p->recording();
+      ASSERT_EQ(rec.records().size(), 1u) << round;
+      const OdGiRecord r = rec.records()[0];
+      ASSERT_EQ(r.points.size(), 2u);
+      const auto at = std::find(ids.begin(), ids.end(), OdDbObjectId(p->id()));
+      ASSERT_NE(at, ids.end());
+      const size_t i = size_t(at - ids.begin());
+      EXPECT_DOUBLE_EQ(r.points[1].x - r.points[0].x, i % 2 ? 0.5 : 0.75) << round << " line " << i;
+    }
+  }
+}
+
 TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
 {
   OdDbLinePtr pLine = OdDbLine::createObject();
@@ -1252,4 +1315,345 @@ TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreads)
       EXPECT_EQ(many.picks[k], one.picks[k]) << threads << " pick " << k;
     }
   }
+}
+
+namespace
+{
+// Draws one of several kinds of primitive under traits of its own: arcs,
+// texts, shells, meshes, polygons with a normal of their own, xlines and
+// rays; safe off the GUI thread unless told.
+class MixedProbe : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(MixedProbe);
+  OdGePoint3d at;
+  int kind = 0;
+  bool safe = true;
+  bool subIsSafeOffGuiThread() const override { return safe; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    assertReadEnabled();
+    OdGiGeometry& g = pWd->geometry();
+    pWd->subEntityTraits().setColor(OdUInt16(1 + kind));
+    pWd->subEntityTraits().setLineWeight(kind % 2 ? OdDb::kLnWt050 : OdDb::kLnWt025);
+    const OdGePoint3d quad[4] = {at, at + OdGeVector3d(0.4, 0, 0), at + OdGeVector3d(0.4, 0.4, 0),
+                                 at + OdGeVector3d(0, 0.4, 0.1)};
+    switch (kind)
+    {
+    case 0:
+      g.circularArc(at, 0.3, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 2.0, kOdGiArcChord);
+      break;
+    case 1:
+      g.text(at, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 0.2, 1.0, 0.0, OD_T("Bed"));
+      break;
+    case 2:
+    {
+      const OdInt32 faces[] = {4, 0, 1, 2, 3, 3, 0, 2, 3};
+      g.shell(4, quad, 9, faces);
+      break;
+    }
+    case 3:
+      g.mesh(2, 2, quad);
+      break;
+    case 4:
+    {
+      const OdGeVector3d normal(0.0, 0.6, 0.8);
+      g.polygon(3, quad, &normal);
+      pWd->subEntityTraits().setSelectionMarker(7);
+      g.polyline(4, quad);
+      break;
+    }
+    default:
+      if (kind == 5)
+        g.xline(at, quad[2]);
+      else
+        g.ray(at, quad[1]);
+      break;
+    }
+    return true;
+  }
+};
+ODRX_DEFINE_MEMBERS_EX(MixedProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+                       OD_T("MIXEDPROBE"), OD_T("GsTests"))
+}
+
+// The records of many workers go into the model's store in parts, on the
+// model's threads: records, points, traits indices, every side table and
+// every node's range are those one thread makes, whether the drawing needs
+// the GUI thread here and there or not at all.
+class GsParallelMergeTest : public GsParallelRecordingTest
+{
+protected:
+  void SetUp() override
+  {
+    GsParallelRecordingTest::SetUp();
+    MixedProbe::rxInit();
+  }
+  void TearDown() override
+  {
+    m_pView.release();
+    m_pModel.release();
+    m_pDb.release();
+    MixedProbe::rxUninit();
+    GsParallelRecordingTest::TearDown();
+  }
+
+  // Lines and circles on several layers in several colours, texts, probes
+  // of every kind, and references of a block that holds a reference of
+  // another block and a probe drawing a mesh; with guiOnly, every 997th
+  // entity draws only on the GUI thread.
+  void fillMixed(bool guiOnly)
+  {
+    OdDbObjectId layers[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+      pLayer->setName(OdString().format(OD_T("Bed%d"), k));
+      layers[k] = OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(pLayer);
+    }
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pInner = OdDbBlockTableRecord::createObject();
+    pInner->setName(OD_T("Inner"));
+    const OdDbObjectId inner = pTable->add(pInner);
+    pInner.release();
+    OdDbBlockTableRecordPtr pOuter = OdDbBlockTableRecord::createObject();
+    pOuter->setName(OD_T("Outer"));
+    const OdDbObjectId outer = pTable->add(pOuter);
+    pOuter.release();
+    pTable.release();
+    {
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setEndPoint(OdGePoint3d(0.5, 0.2, 0.0));
+      pLine->setLayer(layers[1]);
+      m_innerLine = append(pLine, inner);
+      OdDbCirclePtr pCircle = OdDbCircle::createObject();
+      pCircle->setRadius(0.2);
+      append(pCircle, inner);
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+      pRef->setBlockTableRecord(inner);
+      pRef->setPosition(OdGePoint3d(1.0, 0.0, 0.0));
+      pRef->setRotation(0.5);
+      append(pRef, outer);
+      OdSmartPtr<MixedProbe> pProbe = MixedProbe::createObject();
+      pProbe->kind = 3;
+      append(pProbe, outer);
+    }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    for (int i = 0; i < 9000; ++i)
+    {
+      const OdGePoint3d p(u(rng), u(rng), 0.0);
+      if (guiOnly && i % 997 == 0)
+      {
+        OdSmartPtr<MixedProbe> pProbe = MixedProbe::createObject();
+        pProbe->at = p;
+        pProbe->kind = i % 7;
+        pProbe->safe = false;
+        append(pProbe);
+        continue;
+      }
+      switch (i % 6)
+      {
+      case 0:
+      case 1:
+      {
+        OdDbLinePtr pLine = OdDbLine::createObject();
+        pLine->setStartPoint(p);
+        pLine->setEndPoint(p + OdGeVector3d(0.5, u(rng) / 100.0, 0.0));
+        pLine->setLayer(layers[i % 3]);
+        pLine->setColorIndex(OdUInt16(1 + i % 5));
+        append(pLine);
+        break;
+      }
+      case 2:
+      {
+        OdDbCirclePtr pCircle = OdDbCircle::createObject();
+        pCircle->setCenter(p);
+        pCircle->setRadius(0.1 + u(rng) / 300.0);
+        pCircle->setLayer(layers[(i / 6) % 3]);
+        append(pCircle);
+        break;
+      }
+      case 3:
+      {
+        OdDbTextPtr pText = OdDbText::createObject();
+        pText->setPosition(p);
+        pText->setHeight(0.3);
+        pText->setTextString(OD_T("Rose"));
+        append(pText);
+        break;
+      }
+      case 4:
+      {
+        OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+        pRef->setBlockTableRecord((i / 6) % 2 ? outer : inner);
+        pRef->setPosition(p);
+        pRef->setRotation(u(rng) / 20.0);
+        append(pRef);
+        break;
+      }
+      default:
+      {
+        OdSmartPtr<MixedProbe> pProbe = MixedProbe::createObject();
+        pProbe->at = p;
+        // Xlines and rays seldom: they are in every view.
+        pProbe->kind = (i / 6) % 50 == 0 ? 5 + (i / 300) % 2 : (i / 6) % 5;
+        append(pProbe);
+      }
+      }
+    }
+  }
+
+  struct Merged
+  {
+    std::vector<OdGiRecordStore::Stored> records;
+    std::vector<OdGePoint3d> points;
+    std::vector<OdGiTraitsData> traits;
+    std::vector<std::tuple<OdGeVector3d, OdGsMarker>> extras;
+    std::vector<std::tuple<OdGePoint3d, OdGeVector3d, OdGeVector3d, double, double, int>> conics;
+    std::vector<OdString> texts;
+    std::vector<std::vector<OdGePoint3d>> meshes;
+    std::vector<std::tuple<OdUInt64, OdInt32, OdInt32, OdGsMarker>> drawables;
+    std::vector<OdGeMatrix3d> transforms;
+    // Handle, records, drawables, clips, implicit top, unbounded.
+    std::vector<std::tuple<OdUInt64, OdUInt32, OdUInt32, OdUInt32, OdUInt32, OdUInt32, OdUInt32, bool, bool>> nodes;
+    OdUInt64 inParallel = 0;
+  };
+
+  // Each build but the first in a drawing and a model of its own.
+  Merged buildMixed(bool guiOnly, int threads)
+  {
+    if (m_built)
+    {
+      TearDown();
+      SetUp();
+    }
+    m_built = true;
+    fillMixed(guiOnly);
+    model().setRecordingThreads(threads);
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    Merged m;
+    const OdGiRecordStore& store = model().store();
+    m.records = store.records;
+    m.points = store.points;
+    // Ids are of a new drawing each time: they stand for their handles.
+    auto byHandle = [](OdDbStub* id) { return reinterpret_cast<OdDbStub*>(static_cast<uintptr_t>(handle(id))); };
+    for (OdGiTraitsData t : store.traits())
+    {
+      t.layer = byHandle(t.layer);
+      t.lineType = byHandle(t.lineType);
+      t.material = byHandle(t.material);
+      t.plotStyleNameId = byHandle(t.plotStyleNameId);
+      t.visualStyle = byHandle(t.visualStyle);
+      m.traits.push_back(t);
+    }
+    for (const OdGiRecordStore::Extra& e : store.extras)
+      m.extras.emplace_back(e.normal, e.baseSubEntMarker);
+    for (const OdGiRecordStore::Conic& c : store.conics)
+      m.conics.emplace_back(c.center, c.majorAxis, c.minorAxis, c.startAngle, c.endAngle, int(c.arcType));
+    for (const auto& pText : store.texts)
+      m.texts.push_back(pText->text);
+    for (const auto& pMesh : store.meshes)
+      m.meshes.emplace_back(pMesh->vertices.begin(), pMesh->vertices.end());
+    for (const OdGiRecordStore::StoredDrawable& d : store.drawables)
+      m.drawables.emplace_back(handle(d.id), d.parent, d.transform, d.markerInParent);
+    m.transforms = store.transforms;
+    for (OdGsNode* p : model().nodes())
+      if (p)
+      {
+        const OdGiRecordingRange r = p->recording().range();
+        m.nodes.emplace_back(handle(p->drawableIds()[0]), r.recordBegin, r.recordCount, r.drawableBegin,
+                             r.drawableCount, r.clipBegin, r.clipCount, r.implicitTop, p->isUnbounded());
+      }
+    m.inParallel = model().work().recordedInParallel;
+    m_pView->eraseAll();
+    return m;
+  }
+  bool m_built = false;
+  OdDbObjectId m_innerLine;
+};
+
+TEST_F(GsParallelMergeTest, ManyThreadsMergeIntoTheStoreOneThreadMakes)
+{
+  for (bool guiOnly : {false, true})
+  {
+    const Merged one = buildMixed(guiOnly, 1);
+    ASSERT_GT(one.nodes.size(), size_t(OdGsModelImpl::kParallelRecording));
+    EXPECT_EQ(one.inParallel, 0u);
+    // The drawing has every part the merge copies.
+    EXPECT_GE(one.traits.size(), 10u);
+    EXPECT_FALSE(one.extras.empty());
+    EXPECT_FALSE(one.conics.empty());
+    EXPECT_FALSE(one.texts.empty());
+    EXPECT_FALSE(one.meshes.empty());
+    EXPECT_FALSE(one.transforms.empty());
+    EXPECT_TRUE(std::any_of(one.nodes.begin(), one.nodes.end(), [](const auto& n) { return std::get<8>(n); }));
+    EXPECT_TRUE(std::any_of(one.nodes.begin(), one.nodes.end(), [](const auto& n) { return std::get<4>(n) > 2; }))
+        << "a reference of a block holding a reference";
+    for (int threads : {3, 8})
+    {
+      const Merged many = buildMixed(guiOnly, threads);
+      const std::string what = std::string(guiOnly ? "with" : "without") + " GUI-only entities, " +
+                               std::to_string(threads) + " threads";
+      EXPECT_EQ(many.inParallel + (guiOnly ? 10u : 0u), one.nodes.size()) << what;
+      ASSERT_EQ(many.records.size(), one.records.size()) << what;
+      for (size_t i = 0; i < one.records.size(); ++i)
+      {
+        const OdGiRecordStore::Stored &a = one.records[i], &b = many.records[i];
+        ASSERT_TRUE(a.kind == b.kind && a.flags == b.flags && a.traits == b.traits && a.pointBegin == b.pointBegin &&
+                    a.pointCount == b.pointCount && a.drawable == b.drawable && a.clip == b.clip && a.part == b.part)
+            << what << ", record " << i;
+      }
+      EXPECT_EQ(many.points, one.points) << what;
+      EXPECT_TRUE(many.traits == one.traits) << what;
+      EXPECT_EQ(many.extras, one.extras) << what;
+      EXPECT_EQ(many.conics, one.conics) << what;
+      EXPECT_EQ(many.texts, one.texts) << what;
+      EXPECT_EQ(many.meshes, one.meshes) << what;
+      EXPECT_EQ(many.drawables, one.drawables) << what;
+      EXPECT_EQ(many.transforms, one.transforms) << what;
+      EXPECT_EQ(many.nodes, one.nodes) << what;
+    }
+  }
+}
+
+// What the references use is found on the workers for many: a change of an
+// entity in a block that another block references records again the same
+// nodes as in a model built on one thread.
+TEST_F(GsParallelMergeTest, AChangeInANestedBlockRecordsTheSameReferencesOnAnyNumberOfThreads)
+{
+  std::vector<std::vector<OdUInt64>> again;
+  for (int threads : {1, 4})
+  {
+    if (m_built)
+    {
+      TearDown();
+      SetUp();
+    }
+    m_built = true;
+    fillMixed(false);
+    model().setRecordingThreads(threads);
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    std::map<const OdGsNode*, OdUInt64> generations;
+    for (const OdGsNode* p : model().nodes())
+      if (p)
+        generations[p] = p->generation();
+    {
+      OdDbLinePtr pLine = m_innerLine.safeOpenObject(OdDb::kForWrite);
+      pLine->setEndPoint(OdGePoint3d(0.7, 0.3, 0.0));
+    }
+    model().update();
+    again.emplace_back();
+    for (const OdGsNode* p : model().nodes())
+      if (p && p->generation() != generations[p])
+        again.back().push_back(handle(p->drawableIds()[0]));
+    m_pView->eraseAll();
+  }
+  // Every reference of either block, and nothing else.
+  EXPECT_GT(again[0].size(), 1000u);
+  EXPECT_EQ(again[1], again[0]);
 }
