@@ -1133,6 +1133,21 @@ void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   pTo->impl()->m_modified = false;
 }
 
+// A large file's pages are mapped in parts on several threads at once; where
+// the system cannot, they come in as the reader walks them.
+const size_t kParallelMapBytes = 16 * 1024 * 1024;
+
+void populateMapping(void* p, size_t n)
+{
+  const size_t kPart = 4 * 1024 * 1024;
+  const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);
+  const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 i = begin; i < end; ++i)
+      madvise(static_cast<char*>(p) + i * kPart, std::min(kPart, n - i * kPart), MADV_POPULATE_READ);
+  });
+}
+
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
               const OdString& password)
 {
@@ -1167,9 +1182,13 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
   void* pMapped = nullptr;
   if (size > 0)
   {
-    pMapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    const bool large = static_cast<size_t>(size) >= kParallelMapBytes;
+    pMapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | (large ? 0 : MAP_POPULATE),
+                   file.handle(), 0);
     if (pMapped == MAP_FAILED)
       pMapped = nullptr;
+    else if (large)
+      populateMapping(pMapped, static_cast<size_t>(size));
   }
   struct Unmap
   {
