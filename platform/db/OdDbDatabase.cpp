@@ -20,7 +20,9 @@
 #include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbDatabaseReactor, OdRxObject)
 
@@ -56,7 +58,7 @@ OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) { m_table.ass
 OdDbDatabaseImpl::~OdDbDatabaseImpl()
 {
   for (OdDbStub* pChunk : m_chunks)
-    delete[] pChunk;
+    ::operator delete(pChunk);
 }
 
 namespace
@@ -65,11 +67,23 @@ namespace
 inline size_t hashHandle(OdUInt64 h) { return static_cast<size_t>(h ^ (h >> 32)); }
 }
 
-void OdDbDatabaseImpl::growTable()
+bool OdDbDatabaseImpl::fitsDense(OdUInt64 handle, OdUInt64 stubs) const
+{
+  // Dense while at least about one handle in four below the highest has a stub.
+  return handle < m_byHandle.size() || handle < 4 * stubs + 4096;
+}
+
+void OdDbDatabaseImpl::growDense(OdUInt64 handle)
+{
+  const size_t size = m_byHandle.size();
+  m_byHandle.resize(std::max<size_t>({static_cast<size_t>(handle) + 1, size + size / 2, 256}));
+}
+
+void OdDbDatabaseImpl::rehash(size_t slots)
 {
   std::vector<OdDbStub*> old;
   old.swap(m_table);
-  m_table.assign(old.size() * 2, nullptr);
+  m_table.assign(slots, nullptr);
   const size_t mask = m_table.size() - 1;
   for (OdDbStub* p : old)
   {
@@ -82,32 +96,18 @@ void OdDbDatabaseImpl::growTable()
   }
 }
 
-void OdDbDatabaseImpl::reserveStubs(OdUInt32 count)
+void OdDbDatabaseImpl::reserveStubs(OdUInt32 count, OdUInt64 highestHandle)
 {
-  size_t wanted = m_table.size();
-  while ((m_tableUsed + count) * 10 > wanted * 7)
-    wanted *= 2;
-  if (wanted != m_table.size())
-  {
-    std::vector<OdDbStub*> old;
-    old.swap(m_table);
-    m_table.assign(wanted, nullptr);
-    const size_t mask = m_table.size() - 1;
-    for (OdDbStub* p : old)
-    {
-      if (!p)
-        continue;
-      size_t i = hashHandle(p->m_handle.value()) & mask;
-      while (m_table[i])
-        i = (i + 1) & mask;
-      m_table[i] = p;
-    }
-  }
+  for (OdUInt64 need = static_cast<OdUInt64>(m_numStubs) + count; (m_chunks.size() << kChunkBits) < need;)
+    m_chunks.push_back(static_cast<OdDbStub*>(::operator new(sizeof(OdDbStub) << kChunkBits)));
+  const OdUInt64 stubs = static_cast<OdUInt64>(m_numStubs) + count;
+  if (highestHandle >= m_byHandle.size() && fitsDense(highestHandle, stubs))
+    m_byHandle.resize(static_cast<size_t>(highestHandle) + 1);
 }
 
-OdDbStub* OdDbDatabaseImpl::findStub(OdUInt64 handle) const
+OdDbStub* OdDbDatabaseImpl::findSparse(OdUInt64 handle) const
 {
-  if (!handle)
+  if (!m_tableUsed)
     return nullptr;
   const size_t mask = m_table.size() - 1;
   size_t i = hashHandle(handle) & mask;
@@ -120,47 +120,75 @@ OdDbStub* OdDbDatabaseImpl::findStub(OdUInt64 handle) const
   return nullptr;
 }
 
+OdDbStub* OdDbDatabaseImpl::findStub(OdUInt64 handle) const
+{
+  if (!handle)
+    return nullptr;
+  if (handle < m_byHandle.size())
+    if (OdDbStub* p = m_byHandle[handle])
+      return p;
+  return findSparse(handle);
+}
+
 OdDbStub* OdDbDatabaseImpl::newStub(OdUInt64 handle)
 {
-  if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
-    growTable();
-  const size_t mask = m_table.size() - 1;
-  size_t i = hashHandle(handle) & mask;
-  while (m_table[i])
-    i = (i + 1) & mask;
-  return addStub(handle, i);
+  const OdUInt32 index = nextIndex(handle);
+  constructStub(index, handle);
+  OdDbStub* pStub = stubAt(index);
+  if (!placeDense(pStub, handle))
+    addSparse(pStub);
+  return pStub;
 }
 
 OdDbStub* OdDbDatabaseImpl::newUniqueStub(OdUInt64 handle)
 {
-  if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
-    growTable();
-  const size_t mask = m_table.size() - 1;
-  size_t i = hashHandle(handle) & mask;
-  while (OdDbStub* p = m_table[i])
-  {
-    if (p->m_handle.value() == handle)
-      return nullptr;
-    i = (i + 1) & mask;
-  }
-  return addStub(handle, i);
+  if (findStub(handle))
+    return nullptr;
+  return newStub(handle);
 }
 
-// A new stub for the handle in the free table slot found for it.
-OdDbStub* OdDbDatabaseImpl::addStub(OdUInt64 handle, size_t slot)
+void OdDbDatabaseImpl::constructStub(OdUInt32 index, OdUInt64 handle)
 {
-  const OdUInt32 index = m_numStubs++;
-  if ((index >> kChunkBits) >= m_chunks.size())
-    m_chunks.push_back(new OdDbStub[kChunkMask + 1]);
-  OdDbStub* pStub = stubAt(index);
+  OdDbStub* pStub = new (stubAt(index)) OdDbStub;
   pStub->m_handle = handle;
   pStub->m_pDb = m_pDb;
   pStub->m_index = index;
-  m_table[slot] = pStub;
-  ++m_tableUsed;
+}
+
+// The index of the next stub (made by the caller), its pool grown when full.
+OdUInt32 OdDbDatabaseImpl::nextIndex(OdUInt64 handle)
+{
+  const OdUInt32 index = m_numStubs;
+  if ((index >> kChunkBits) >= m_chunks.size())
+    m_chunks.push_back(static_cast<OdDbStub*>(::operator new(sizeof(OdDbStub) << kChunkBits)));
+  ++m_numStubs;
   if (handle >= m_handseed)
     m_handseed = handle + 1;
-  return pStub;
+  return index;
+}
+
+bool OdDbDatabaseImpl::placeDense(OdDbStub* pStub, OdUInt64 handle)
+{
+  if (!fitsDense(handle, m_numStubs))
+    return false;
+  if (handle >= m_byHandle.size())
+    growDense(handle);
+  if (m_byHandle[handle])
+    return false;
+  m_byHandle[handle] = pStub;
+  return true;
+}
+
+void OdDbDatabaseImpl::addSparse(OdDbStub* pStub)
+{
+  if ((m_tableUsed + 1) * 10 > m_table.size() * 7)
+    rehash(m_table.size() * 2);
+  const size_t mask = m_table.size() - 1;
+  size_t i = hashHandle(pStub->m_handle.value()) & mask;
+  while (m_table[i])
+    i = (i + 1) & mask;
+  m_table[i] = pStub;
+  ++m_tableUsed;
 }
 
 void OdDbDatabaseImpl::attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt)

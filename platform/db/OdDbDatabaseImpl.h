@@ -67,7 +67,9 @@ public:
   OdDbStub* findStub(OdUInt64 handle) const;
   OdDbStub* stubAt(OdUInt32 index) const { return m_chunks[index >> kChunkBits] + (index & kChunkMask); }
   OdUInt32 numStubs() const { return m_numStubs; }
-  void reserveStubs(OdUInt32 count);
+  // Room for count more stubs, and for handles up to the highest given where
+  // they are dense enough.
+  void reserveStubs(OdUInt32 count, OdUInt64 highestHandle = 0);
   // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
   void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
   // Detaches every object (the database goes).
@@ -109,17 +111,25 @@ public:
   void buildDefaultContent(OdDb::MeasurementValue measurement);
 
   OdDbDatabase* m_pDb;
-  // Stub pools: chunks of 2^kChunkBits stubs.
+  // Stub pools: chunks of 2^kChunkBits stubs, made as they are handed out.
   static const OdUInt32 kChunkBits = 12;
   static const OdUInt32 kChunkMask = (1u << kChunkBits) - 1;
   std::vector<OdDbStub*> m_chunks;
   OdUInt32 m_numStubs = 0;
-  // Open-addressing table of stubs by handle.
+  // Stubs by handle: a vector indexed by the handle while handles are dense
+  // (they mostly are), an open-addressing table for the others.
+  std::vector<OdDbStub*> m_byHandle;
   std::vector<OdDbStub*> m_table;
   OdUInt32 m_tableUsed = 0;
   OdUInt64 m_handseed = 1;
-  void growTable();
-  OdDbStub* addStub(OdUInt64 handle, size_t slot);
+  bool fitsDense(OdUInt64 handle, OdUInt64 stubs) const;
+  void growDense(OdUInt64 handle);
+  bool placeDense(OdDbStub* pStub, OdUInt64 handle);
+  void rehash(size_t slots);
+  OdDbStub* findSparse(OdUInt64 handle) const;
+  void addSparse(OdDbStub* pStub);
+  OdUInt32 nextIndex(OdUInt64 handle);
+  void constructStub(OdUInt32 index, OdUInt64 handle);
 
   // Standard objects.
   OdDbObjectId m_blockTable, m_layerTable, m_textStyleTable, m_linetypeTable, m_viewTable, m_ucsTable,

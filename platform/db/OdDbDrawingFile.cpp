@@ -38,9 +38,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include "OdStreamBuf.h"
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sys/mman.h>
 #include <system_error>
@@ -627,6 +629,36 @@ bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& re
 const OdUInt32 kParallelObjects = 32768;
 const OdUInt32 kObjectsPerTask = 2048;
 
+unsigned readerThreads(OdUInt32 numObjects)
+{
+  return numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
+// Runs f(begin, end) over blocks of [0, count) on up to that many threads, the
+// caller's among them; f must not throw.
+template <class F>
+void forBlocks(OdUInt32 count, OdUInt32 block, unsigned threads, F f)
+{
+  std::atomic<OdUInt32> next{0};
+  auto work = [&] {
+    for (OdUInt32 begin; (begin = next.fetch_add(block)) < count;)
+      f(begin, std::min(count, begin + block));
+  };
+  std::vector<std::thread> workers;
+  try
+  {
+    for (unsigned t = 1; t < threads; ++t)
+      workers.emplace_back(work);
+  }
+  catch (const std::system_error&)
+  {
+    // Fewer threads than asked: the others share the work.
+  }
+  work();
+  for (std::thread& worker : workers)
+    worker.join();
+}
+
 // Where the records of a drawing are, and which of them a module's class reads.
 struct ObjectRecords
 {
@@ -635,7 +667,7 @@ struct ObjectRecords
   std::vector<bool> listsOwned;   // by class: a block or a symbol table
   std::vector<OdUInt32> ofModules; // records of module classes, in file order
   std::vector<OdUInt32> containers; // records of blocks and symbol tables
-  std::vector<OdDbStub*> owners;  // each object's owner once read
+  std::unique_ptr<OdDbStub*[]> owners;  // each object's owner once read (all are read or the read fails)
 };
 
 // Reads the objects of a drawing whose stubs exist (from firstStub on, in file
@@ -648,9 +680,8 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
                  const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler, const Reader& r)
 {
   const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
-  objects.owners.assign(numObjects, nullptr);
-  const unsigned threads =
-    numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  objects.owners.reset(new OdDbStub*[numObjects]);
+  const unsigned threads = readerThreads(numObjects);
   std::atomic<OdUInt32> nextTask{0};
   std::atomic<OdUInt32> firstFailure{numObjects};
   std::mutex failureMutex;
@@ -674,18 +705,37 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
   std::vector<char> early(numObjects, 0);
   if (!pImpl->m_nod.isNull())
   {
+    // They are found in parts on several threads and taken in file order.
     const OdUInt64 nod = pImpl->m_nod.getHandle().value();
+    const OdUInt32 kBlock = 16384;
+    std::vector<std::array<std::vector<OdUInt32>, 3>> found((numObjects + kBlock - 1) / kBlock);
+    std::atomic<bool> outOfMemory{false};
+    forBlocks(numObjects, kBlock, threads, [&](OdUInt32 begin, OdUInt32 end) {
+      std::array<std::vector<OdUInt32>, 3>& mine = found[begin / kBlock];
+      try
+      {
+        for (OdUInt32 i = begin; i < end; ++i)
+        {
+          const ObjectRecord rec = recordAt(objects.records[i]);
+          OdUInt64 handle;
+          std::memcpy(&handle, objects.records[i] + 4, 8);
+          if (handle == nod)
+            mine[0].push_back(i);
+          else if (rec.owner == nod)
+            mine[objects.onAnyThread[rec.classIndex] ? 1 : 2].push_back(i);
+        }
+      }
+      catch (const std::bad_alloc&)
+      {
+        outOfMemory = true;
+      }
+    });
+    if (outOfMemory)
+      throw std::bad_alloc();
     std::vector<OdUInt32> order[3];
-    for (OdUInt32 i = 0; i < numObjects; ++i)
-    {
-      const ObjectRecord rec = recordAt(objects.records[i]);
-      OdUInt64 handle;
-      std::memcpy(&handle, objects.records[i] + 4, 8);
-      if (handle == nod)
-        order[0].push_back(i);
-      else if (rec.owner == nod)
-        order[objects.onAnyThread[rec.classIndex] ? 1 : 2].push_back(i);
-    }
+    for (const std::array<std::vector<OdUInt32>, 3>& part : found)
+      for (int g = 0; g < 3; ++g)
+        order[g].insert(order[g].end(), part[g].begin(), part[g].end());
     OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
     ObjectFailure f;
     // Out of file order here: an entry before the first failure so far is still read.
@@ -768,10 +818,13 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
 // Every object a block or a symbol table lists names that container as its
 // owner, and every object that names one as its owner is listed by it: a
 // damaged owner handle must not hand an object to the wrong container. The
-// owners come from the read (no walk over the objects themselves).
+// owners come from the read (no walk over the objects themselves). Both
+// checks run in parts on several threads; when one fails they run again in
+// order on this thread, so that the first failure is the one reported.
 void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& objects, const Reader& r)
 {
   const OdUInt32 count = static_cast<OdUInt32>(objects.records.size());
+  const unsigned threads = readerThreads(count);
   auto isContainer = [](const OdDbObject* p) {
     return p && (p->isKindOf(OdDbBlockTableRecord::desc()) || p->isKindOf(OdDbSymbolTable::desc()));
   };
@@ -782,57 +835,103 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& o
   auto indexOf = [&](const OdDbStub* p) {
     return p->m_index >= first && p->m_index - first < count ? p->m_index - first : count;
   };
-  std::vector<char> listed(count, 0);
+  // The lists in file order, cut into parts: a block's own list, a copy of a table's.
+  struct Part
+  {
+    const OdDbStub* pContainer;
+    const OdDbObjectId* pIds;
+    OdUInt32 n;
+  };
+  const OdUInt32 kPart = 16384;
+  std::vector<Part> parts;
+  std::vector<OdDbObjectIdArray> tableLists;
+  tableLists.reserve(objects.containers.size());
   std::vector<char> container(count, 0);
   for (OdUInt32 k : objects.containers)
-    container[k] = 1;
-  for (OdUInt32 k : objects.containers)
   {
-    OdDbStub* pStub = pImpl->stubAt(first + k);
-    OdDbObject* pObj = pStub->m_pObject;
-    auto note = [&](const OdDbObjectId& id) {
-      OdDbStub* pChild = id.stub();
-      if (!pChild || !pChild->m_pObject)
-        return;
-      const OdUInt32 i = indexOf(pChild);
-      const OdDbStub* pOwner = i < count ? objects.owners[i] : OdDbObjectOpener::ownerStub(pChild->m_pObject);
-      if (pOwner != pStub)
-        r.fail(eInvalidDrawing, describe(pChild) + L" is listed by " + describe(pStub) + L" but names another owner");
-      if (i < count)
-        listed[i] = 1;
-    };
-    OdDbObjectOpener::ReadScope scope(pObj);
-    // Raw pointers: a smart pointer's release would close the object.
+    container[k] = 1;
+    const OdDbStub* pStub = pImpl->stubAt(first + k);
+    const OdDbObject* pObj = pStub->m_pObject;
+    const OdDbObjectIdArray* pList;
     if (const OdDbBlockTableRecord* pBlock = dynamic_cast<const OdDbBlockTableRecord*>(pObj))
-    {
-      for (OdDbObjectIteratorPtr it = pBlock->newIterator(true, false); !it->done(); it->step(true, false))
-        note(it->objectId());
-    }
+      pList = &pBlock->entityIds();
     else
     {
+      OdDbObjectOpener::ReadScope scope(pObj);
+      tableLists.emplace_back();
+      // Raw pointers: a smart pointer's release would close the object.
       for (OdDbSymbolTableIteratorPtr it = static_cast<const OdDbSymbolTable*>(pObj)->newIterator(true, false);
            !it->done(); it->step(true, false))
-        note(it->getRecordId());
+        tableLists.back().append(it->getRecordId());
+      pList = &tableLists.back();
     }
+    for (OdUInt32 at = 0; at < pList->size(); at += kPart)
+      parts.push_back(Part{pStub, pList->getPtr() + at, std::min(kPart, pList->size() - at)});
   }
-  // Most objects share an owner: its kind is looked up once.
-  const OdDbStub* pLastOwner = nullptr;
-  bool lastIsContainer = false;
-  for (OdUInt32 i = 0; i < count; ++i)
-  {
-    const OdDbStub* pOwner = objects.owners[i];
-    if (listed[i] || !pOwner)
-      continue;
-    if (pOwner != pLastOwner)
+  std::vector<OdUInt8> listed(count, 0);
+  std::atomic<bool> failed{false};
+  // False at the first child of the part that names another owner (thrown when reporting).
+  auto checkPart = [&](const Part& part, bool report) {
+    for (OdUInt32 j = 0; j < part.n; ++j)
     {
-      const OdUInt32 k = indexOf(pOwner);
-      lastIsContainer = k < count ? container[k] != 0 : isContainer(pOwner->m_pObject);
-      pLastOwner = pOwner;
+      OdDbStub* pChild = part.pIds[j].stub();
+      if (!pChild || !pChild->m_pObject)
+        continue;
+      const OdUInt32 i = indexOf(pChild);
+      const OdDbStub* pOwner = i < count ? objects.owners[i] : OdDbObjectOpener::ownerStub(pChild->m_pObject);
+      if (pOwner != part.pContainer)
+      {
+        if (report)
+          r.fail(eInvalidDrawing,
+                 describe(pChild) + L" is listed by " + describe(part.pContainer) + L" but names another owner");
+        return false;
+      }
+      // A child listed twice may be noted by two threads at once.
+      if (i < count)
+        __atomic_store_n(&listed[i], 1, __ATOMIC_RELAXED);
     }
-    if (lastIsContainer)
-      r.fail(eInvalidDrawing, describe(pImpl->stubAt(first + i)) + L" names " + describe(pOwner) +
-                                L" as its owner, which does not list it");
-  }
+    return true;
+  };
+  // False at the first object in [begin, end) that names a container that does not list it.
+  auto checkObjects = [&](OdUInt32 begin, OdUInt32 end, bool report) {
+    // Most objects share an owner: its kind is looked up once.
+    const OdDbStub* pLastOwner = nullptr;
+    bool lastIsContainer = false;
+    for (OdUInt32 i = begin; i < end; ++i)
+    {
+      const OdDbStub* pOwner = objects.owners[i];
+      if (listed[i] || !pOwner)
+        continue;
+      if (pOwner != pLastOwner)
+      {
+        const OdUInt32 k = indexOf(pOwner);
+        lastIsContainer = k < count ? container[k] != 0 : isContainer(pOwner->m_pObject);
+        pLastOwner = pOwner;
+      }
+      if (lastIsContainer)
+      {
+        if (report)
+          r.fail(eInvalidDrawing, describe(pImpl->stubAt(first + i)) + L" names " + describe(pOwner) +
+                                    L" as its owner, which does not list it");
+        return false;
+      }
+    }
+    return true;
+  };
+  forBlocks(static_cast<OdUInt32>(parts.size()), 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 p = begin; p < end && !failed.load(std::memory_order_relaxed); ++p)
+      if (!checkPart(parts[p], false))
+        failed = true;
+  });
+  if (failed)
+    for (const Part& part : parts)
+      checkPart(part, true);
+  forBlocks(count, 65536, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    if (!failed.load(std::memory_order_relaxed) && !checkObjects(begin, end, false))
+      failed = true;
+  });
+  if (failed)
+    checkObjects(0, count, true);
 }
 
 // Reads a whole drawing into pDb (empty, not yet shared with anyone).
@@ -961,7 +1060,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
                                          pClass->isDerivedFrom(OdDbSymbolTable::desc()));
     }
     // First pass: an id for every object, so that references read in any order.
-    pImpl->reserveStubs(numObjects);
+    pImpl->reserveStubs(numObjects, handseed);
     objects.records.reserve(numObjects);
     for (OdUInt32 i = 0; i < numObjects; ++i)
     {
@@ -1034,6 +1133,21 @@ void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   pTo->impl()->m_modified = false;
 }
 
+// A large file's pages are mapped in parts on several threads at once; where
+// the system cannot, they come in as the reader walks them.
+const size_t kParallelMapBytes = 16 * 1024 * 1024;
+
+void populateMapping(void* p, size_t n)
+{
+  const size_t kPart = 4 * 1024 * 1024;
+  const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);
+  const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 i = begin; i < end; ++i)
+      madvise(static_cast<char*>(p) + i * kPart, std::min(kPart, n - i * kPart), MADV_POPULATE_READ);
+  });
+}
+
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
               const OdString& password)
 {
@@ -1068,9 +1182,13 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
   void* pMapped = nullptr;
   if (size > 0)
   {
-    pMapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    const bool large = static_cast<size_t>(size) >= kParallelMapBytes;
+    pMapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | (large ? 0 : MAP_POPULATE),
+                   file.handle(), 0);
     if (pMapped == MAP_FAILED)
       pMapped = nullptr;
+    else if (large)
+      populateMapping(pMapped, static_cast<size_t>(size));
   }
   struct Unmap
   {
