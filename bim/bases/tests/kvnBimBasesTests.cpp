@@ -177,6 +177,37 @@ TEST_F(BimBasesTest, WrongStampsAndDamagedCountsAreRefused)
   }
 }
 
+// A composition type outside the schema's values is refused before the element takes any field.
+TEST_F(BimBasesTest, UnknownCompositionTypeIsRefusedAndNothingIsKept)
+{
+  for (const OdInt32 value : {-1, 4, 93})
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    f->wrInt64(202106091524LL);
+    const char id[22] = {};
+    f->wrBytes(id, 22);
+    f->wrDbHandle(OdDbHandle());
+    f->wrString(OD_T("n"));
+    f->wrString(OD_T("d"));
+    f->wrString(OD_T("p"));
+    f->wrInt64(202106041032LL);
+    f->wrBool(true);
+    f->wrString(OD_T("new"));
+    for (int list = 0; list < 3; ++list)
+      f->wrInt32(0);
+    f->wrBool(true);
+    f->wrInt32(value);
+    f->rewind();
+    Element e;
+    e.pDb = m_pDb.get();
+    e.setLongName(OD_T("kept"));
+    e.setCompositionType(OdIfc4x3_rc4::IfcElementCompositionEnum_PARTIAL);
+    EXPECT_EQ(e.dwgInFieldsHelper(f), eInvalidDrawing) << value;
+    EXPECT_EQ(*e.getLongName(), OdString(OD_T("kept"))) << value;
+    EXPECT_EQ(*e.getCompositionType(), OdIfc4x3_rc4::IfcElementCompositionEnum_PARTIAL) << value;
+  }
+}
+
 TEST_F(BimBasesTest, RootDescribesAndSetsItsOwnEntriesOnly)
 {
   Element e;
