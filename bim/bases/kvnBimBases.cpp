@@ -461,7 +461,8 @@ OdResult kvnADbBimSpacialStructureElement::dwgInFieldsHelper(OdDbDwgFiler* pFile
         return res;
     boost::optional<kvn::bim::type::ElementCompositionEnum> composition;
     if (pFiler->rdBool())
-      composition = kvn::bim::type::ElementCompositionEnum(pFiler->rdInt32());
+      composition = odDbCheckedEnum(pFiler->rdInt32(), OdIfc4x3_rc4::IfcElementCompositionEnum_COMPLEX,
+                                    OdIfc4x3_rc4::IfcElementCompositionEnum_unset, L"the composition type");
     m_longName = boost::none;
     if (hasLongName)
       m_longName = longName;

@@ -133,6 +133,12 @@ void kvnFieldEntityUnitTransform::initConvertFrom(OdDbDatabase* pDb, OdDb::Units
   ODAUnitChanged(pDb);
 }
 
+void kvnFieldEntityUnitTransform::initConvertFromStored(OdDbDatabase* pDb, int stored)
+{
+  initConvertFrom(pDb, stored < OdDb::kUnitsUndefined || stored > OdDb::kUnitsMax ? unitsOf(pDb)
+                                                                                 : OdDb::UnitsValue(stored));
+}
+
 bool kvnFieldEntityUnitTransform::ODAUnitChanged(OdDbDatabase* pDb)
 {
   const OdDb::UnitsValue units = unitsOf(pDb);

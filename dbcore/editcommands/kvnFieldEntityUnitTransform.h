@@ -34,6 +34,9 @@ public:
   void Reset(OdDbDatabase* pDb);
   // Values given in from are converted into the drawing's unit afterwards.
   void initConvertFrom(OdDbDatabase* pDb, OdDb::UnitsValue from);
+  // The same for a unit as a settings file holds it: a number outside the
+  // platform's units converts nothing.
+  void initConvertFromStored(OdDbDatabase* pDb, int stored);
   // True when the drawing's unit is no longer the last unit: the factors then
   // convert from the last unit, which becomes the drawing's. False resets the
   // distance and weight factors only.

@@ -817,7 +817,7 @@ void kvnDbLawn::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   if (!ok)
     stored = OdDb::kUnitsMeters;
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(db, static_cast<OdDb::UnitsValue>(stored));
+  units.initConvertFromStored(db, stored);
   convertUnits(units);
   // Then the hatch of every area shape; a file without a hatch colour keeps
   // the lawn's own.

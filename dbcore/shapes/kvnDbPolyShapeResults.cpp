@@ -689,7 +689,7 @@ void kvnDbPolyShapeBase::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   if (!ok)
     stored = unitsOf(db);
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(db, static_cast<OdDb::UnitsValue>(stored));
+  units.initConvertFromStored(db, stored);
   if (spacingStored)
   {
     if (std::fabs(spacing) <= 1e-10)

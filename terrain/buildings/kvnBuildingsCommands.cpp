@@ -88,11 +88,11 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   IkvnApplication* app = IkvnApplication::instance();
   if (!app || !settings->contains(key("/DisplaysUnit")))
     return;
-  const OdDb::UnitsValue saved = OdDb::UnitsValue(settings->value(key("/DisplaysUnit")).toInt());
-  if (saved == app->drawingUnits(pDb))
+  const int saved = settings->value(key("/DisplaysUnit")).toInt();
+  if (saved == int(app->drawingUnits(pDb)))
     return;
   kvnFieldEntityUnitTransform convert;
-  convert.initConvertFrom(pDb, saved);
+  convert.initConvertFromStored(pDb, saved);
   params.convertUnits(convert);
 }
 

@@ -483,7 +483,7 @@ void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
   const int stored =
     settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(pDb, OdDb::UnitsValue(stored));
+  units.initConvertFromStored(pDb, stored);
   convertUnits(units);
   validate(pDb);
 }
@@ -546,7 +546,7 @@ void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
   }
   const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(pDb, OdDb::UnitsValue(stored));
+  units.initConvertFromStored(pDb, stored);
   convertUnits(units);
   validate(pDb);
 }

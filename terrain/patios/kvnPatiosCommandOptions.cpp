@@ -108,7 +108,7 @@ void readSettings(OdDbDatabase* pDb, const QString& group, const std::vector<kvn
   insertMode = settings.value(group + QStringLiteral("/InsertMode"), insertMode).toInt();
   const int unit = settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnit(pDb))).toInt();
   kvnFieldEntityUnitTransform convert;
-  convert.initConvertFrom(pDb, OdDb::UnitsValue(unit));
+  convert.initConvertFromStored(pDb, unit);
   for (const kvnCommandOption& o : options)
     if (o.distance)
       *o.distance = convert.convertDistance(*o.distance);

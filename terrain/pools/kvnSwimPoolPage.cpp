@@ -233,7 +233,7 @@ void SSwimPoolParameters::loadFromSettings(OdDbDatabase* pDb)
   CopingType = settings.value(g + QStringLiteral("/CopingType"), int(CopingType)).toInt();
   const int unit = settings.value(g + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb))).toInt();
   kvnFieldEntityUnitTransform convert;
-  convert.initConvertFrom(pDb, OdDb::UnitsValue(unit));
+  convert.initConvertFromStored(pDb, unit);
   convertUnits(convert);
   validate(pDb);
 }

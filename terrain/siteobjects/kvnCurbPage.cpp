@@ -222,7 +222,7 @@ void SCurbParameters::loadFromIni(OdDbDatabase* db)
   }
   const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(unitsOf(db))).toInt();
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(db, OdDb::UnitsValue(stored));
+  units.initConvertFromStored(db, stored);
   convertUnits(units);
   validate(db);
 }

@@ -170,7 +170,7 @@ void SHedgeParameters::loadFromIni(OdDbDatabase* db)
   }
   const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(db))).toInt();
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(db, OdDb::UnitsValue(stored));
+  units.initConvertFromStored(db, stored);
   convertUnits(units);
   validate(db);
 }

@@ -53,6 +53,8 @@ const std::array<Row, 4> kRows = {{
 // A unit the unit helpers have a factor for.
 bool knownUnit(int unit)
 {
+  if (unit < OdDb::kUnitsUndefined || unit > OdDb::kUnitsMax)
+    return false;
   const auto u = static_cast<OdDb::UnitsValue>(unit);
   return u == OdDb::kUnitsMeters || kvnFieldEntityUnitTransform::getAbsoluteValue(u) != 1.0;
 }

@@ -89,7 +89,7 @@ void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
   p.buildMode = WALL_BUILD_MODE(settings.value(key("/wallBuildMode"), int(p.buildMode)).toInt());
   const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnitOf(db))).toInt();
   kvnFieldEntityUnitTransform units;
-  units.initConvertFrom(db, OdDb::UnitsValue(stored));
+  units.initConvertFromStored(db, stored);
   convertWallParamsUnits(p, units);
   validateWallParams(p, db);
 }

@@ -131,7 +131,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     o.constraint = s.value(xzoneKey("/Constraint"), o.constraint).toBool();
     o.creaseAngle = s.value(xzoneKey("/CreaseAngle"), o.creaseAngle).toDouble();
     kvnFieldEntityUnitTransform from;
-    from.initConvertFrom(db, OdDb::UnitsValue(stored));
+    from.initConvertFromStored(db, stored);
     o.elevation = from.convertDistance(o.elevation);
     o.offsetLevel = from.convertDistance(o.offsetLevel);
     // The offset distance is not stored: its default is in the drawing's

@@ -56,6 +56,19 @@ protected:
   OdDbDatabasePtr m_pDb;
 };
 
+// A root record of an empty id and short texts, then the element's stamp.
+void writeRootAndStamp(OdDbDwgFiler* f, OdInt64 rootStamp, OdInt64 elementStamp)
+{
+  f->wrInt64(rootStamp);
+  const char id[22] = {};
+  f->wrBytes(id, 22);
+  f->wrDbHandle(OdDbHandle());
+  f->wrString(OD_T("n"));
+  f->wrString(OD_T("d"));
+  f->wrString(OD_T("p"));
+  f->wrInt64(elementStamp);
+}
+
 QString describe(kvnIDbBimPropsHelper& helper, const OdString& visibleName, bool expected = true)
 {
   OdPropContext::Buffer buffer(new OdString());
@@ -154,14 +167,7 @@ TEST_F(BimBasesTest, WrongStampsAndDamagedCountsAreRefused)
   for (const Case& c : cases)
   {
     OdSmartPtr<OdDbTaggedFiler> f = filer();
-    f->wrInt64(c.rootStamp);
-    const char id[22] = {};
-    f->wrBytes(id, 22);
-    f->wrDbHandle(OdDbHandle());
-    f->wrString(OD_T("n"));
-    f->wrString(OD_T("d"));
-    f->wrString(OD_T("p"));
-    f->wrInt64(c.elementStamp);
+    writeRootAndStamp(f, c.rootStamp, c.elementStamp);
     f->wrBool(false);
     f->wrInt32(c.count);
     f->rewind();
@@ -174,6 +180,30 @@ TEST_F(BimBasesTest, WrongStampsAndDamagedCountsAreRefused)
       EXPECT_EQ(e.getName(), OdString(OD_T("kept"))) << c.what;
     }
     EXPECT_TRUE(e.getContainsElements().empty()) << c.what;
+  }
+}
+
+// A composition type outside the schema's values is refused before the element takes any field.
+TEST_F(BimBasesTest, UnknownCompositionTypeIsRefusedAndNothingIsKept)
+{
+  for (const OdInt32 value : {-1, 4, 93})
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    writeRootAndStamp(f, 202106091524LL, 202106041032LL);
+    f->wrBool(true);
+    f->wrString(OD_T("new"));
+    for (int list = 0; list < 3; ++list)
+      f->wrInt32(0);
+    f->wrBool(true);
+    f->wrInt32(value);
+    f->rewind();
+    Element e;
+    e.pDb = m_pDb.get();
+    e.setLongName(OD_T("kept"));
+    e.setCompositionType(OdIfc4x3_rc4::IfcElementCompositionEnum_PARTIAL);
+    EXPECT_EQ(e.dwgInFieldsHelper(f), eInvalidDrawing) << value;
+    EXPECT_EQ(*e.getLongName(), OdString(OD_T("kept"))) << value;
+    EXPECT_EQ(*e.getCompositionType(), OdIfc4x3_rc4::IfcElementCompositionEnum_PARTIAL) << value;
   }
 }
 

@@ -119,6 +119,34 @@ TEST_F(kvnFieldEntityUnitTransformTest, ConvertsBetweenUnitsBothWays)
   }
 }
 
+// A unit number from a settings file that names no unit converts nothing;
+// a known one converts as initConvertFrom does.
+TEST_F(kvnFieldEntityUnitTransformTest, StoredUnitOutsideThePlatformsConvertsNothing)
+{
+  struct Case
+  {
+    int stored;
+    double distance;
+    double weight;
+  };
+  const Case cases[] = {
+    {int(OdDb::kUnitsMeters), 1000.0, 1.0},
+    {int(OdDb::kUnitsFeet), 1000.0 / 3.28084, 0.453592},
+    {-1, 1.0, 1.0},
+    {int(OdDb::kUnitsMax) + 1, 1.0, 1.0},
+    {93, 1.0, 1.0},
+    {std::numeric_limits<int>::max(), 1.0, 1.0},
+  };
+  for (const Case& c : cases)
+  {
+    Transform t;
+    t.initConvertFromStored(db(OdDb::kUnitsMillimeters), c.stored);
+    EXPECT_EQ(t.getLastUnit(), OdDb::kUnitsMillimeters) << c.stored;
+    expectNear(t.distanceFactor(), c.distance, std::to_string(c.stored) + " distance");
+    expectNear(t.weightFactor(), c.weight, std::to_string(c.stored) + " weight");
+  }
+}
+
 TEST_F(kvnFieldEntityUnitTransformTest, UnitChangeFollowsInsunits)
 {
   Transform t;
