@@ -49,6 +49,9 @@ struct BottomFaces
   std::vector<TopoDS_Edge> freeEdges;
   // One past each face's last free edge.
   std::vector<size_t> freeEnd;
+  // The normal, as the bottom holds it, of its most level plane face; null
+  // when a face is not a plane.
+  gp_Vec levelNormal;
 };
 
 // Calls f on each edge of the face's wires in the order an explorer finds them.
@@ -61,7 +64,7 @@ template <class F> void forEachEdge(const TopoDS_Face& face, F&& f)
           f(TopoDS::Edge(e.Value()));
 }
 
-BottomFaces bottomFacesOf(const TopoDS_Shape& bottom)
+BottomFaces bottomFacesOf(const TopoDS_Shape& bottom, const gp_Vec& up)
 {
   BottomFaces out;
   size_t count = 0;
@@ -82,8 +85,27 @@ BottomFaces bottomFacesOf(const TopoDS_Shape& bottom)
         uses.Bind(edge, 1);
     });
   out.freeEnd.reserve(count);
+  bool planes = true;
   for (const TopoDS_Face& face : out.faces)
   {
+    if (planes)
+    {
+      const opencascade::handle<Geom_Plane> plane =
+        opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
+      if (plane.IsNull())
+      {
+        planes = false;
+        out.levelNormal = gp_Vec();
+      }
+      else
+      {
+        gp_Vec normal(plane->Pln().Axis().Direction());
+        if (face.Orientation() == TopAbs_REVERSED)
+          normal.Reverse();
+        if (std::fabs(normal.Dot(up)) > std::fabs(out.levelNormal.Dot(up)))
+          out.levelNormal = normal;
+      }
+    }
     forEachEdge(face, [&](const TopoDS_Edge& edge) {
       if (uses.Find(edge) != 1 || BRep_Tool::Degenerated(edge))
         return;
@@ -165,15 +187,38 @@ bool measuredWaterVolume(const SSwimPoolBottomInput& in, const std::vector<TopoD
 {
   const gp_Dir up(in.up);
   const double tolerance = 1e-9 * std::max(1.0, std::fabs(in.height));
-  for (TopExp_Explorer ex(in.bottom, TopAbs_VERTEX); ex.More(); ex.Next())
-  {
-    const double h = gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())), in.waterOrigin).Dot(gp_Vec(up));
-    if (h < -tolerance || h > std::fabs(in.height) + tolerance)
+  const auto inRange = [&](const TopoDS_Shape& vertex) {
+    const double h = gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(vertex)), in.waterOrigin).Dot(gp_Vec(up));
+    return h >= -tolerance && h <= std::fabs(in.height) + tolerance;
+  };
+  // The vertices outside the faces here, each face's own with the face.
+  for (TopExp_Explorer ex(in.bottom, TopAbs_VERTEX, TopAbs_FACE); ex.More(); ex.Next())
+    if (!inRange(ex.Current()))
       return false;
-  }
   double sum = 0.0, signedArea = 0.0, area = 0.0;
   for (const TopoDS_Face& face : faces)
   {
+    for (TopoDS_Iterator i(face); i.More(); i.Next())
+    {
+      if (i.Value().ShapeType() == TopAbs_VERTEX)
+      {
+        if (!inRange(i.Value()))
+          return false;
+        continue;
+      }
+      for (TopoDS_Iterator j(i.Value()); j.More(); j.Next())
+      {
+        if (j.Value().ShapeType() == TopAbs_VERTEX)
+        {
+          if (!inRange(j.Value()))
+            return false;
+          continue;
+        }
+        for (TopoDS_Iterator k(j.Value()); k.More(); k.Next())
+          if (k.Value().ShapeType() == TopAbs_VERTEX && !inRange(k.Value()))
+            return false;
+      }
+    }
     const opencascade::handle<Geom_Plane> plane = opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
     if (plane.IsNull())
       return false;
@@ -267,23 +312,9 @@ TopoDS_Shape assembledPrism(const BottomFaces& bottom, const gp_Vec& along, kvnO
     }
   }
   shell.Closed(true);
-  // Outward, the bottom's faces point away from `along`: the steepest
+  // Outward, the bottom's faces point away from `along`: the most level
   // plane face (as the shell holds it) tells whether the shell is turned in.
-  double facing = 0.0;
-  for (const TopoDS_Face& face : faces)
-  {
-    const opencascade::handle<Geom_Plane> plane = opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
-    if (plane.IsNull())
-    {
-      facing = 0.0;
-      break;
-    }
-    double dot = gp_Vec(plane->Pln().Axis().Direction()).Dot(along);
-    if (face.Orientation() == TopAbs_REVERSED)
-      dot = -dot;
-    if (std::fabs(dot) > std::fabs(facing))
-      facing = dot;
-  }
+  const double facing = bottom.levelNormal.Dot(along);
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   builder.Add(solid, facing > 0.0 ? shell.Reversed() : shell);
@@ -296,6 +327,10 @@ TopoDS_Shape assembledPrism(const BottomFaces& bottom, const gp_Vec& along, kvnO
     std::shared_ptr<kvnTexturedFaces> g[3];
     for (int i = 0; i < 3; ++i)
       groups->getTexturedFaces(i, g[i]);
+    const size_t counts[3] = { faces.size(), faces.size(), bottom.freeEdges.size() };
+    for (int i = 0; i < 3; ++i)
+      if (g[i])
+        g[i]->reserveFaces(int(std::min<size_t>(counts[i], size_t(std::numeric_limits<int>::max()))));
     size_t k = 0;
     for (TopoDS_Iterator s(solid); s.More(); s.Next())
       for (TopoDS_Iterator f(s.Value()); f.More() && k < kinds.size(); f.Next(), ++k)
@@ -334,7 +369,7 @@ bool bottomSolids(const SSwimPoolBottomInput& in, kvnOCTextureManager* slabGroup
     }
     else
     {
-      faces = bottomFacesOf(in.bottom);
+      faces = bottomFacesOf(in.bottom, up);
       out.slab = assembledPrism(faces, up * -std::fabs(in.thickness), slabGroups);
     }
     out.inner = reference ? prismOf(in.bottom, up * std::fabs(in.height))
