@@ -25,10 +25,10 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <Precision.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Trsf.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
@@ -271,11 +271,18 @@ TopoDS_Shape assembledPrism(const BottomFaces& bottom, const gp_Vec& along, kvnO
     kinds.reserve(2 * faces.size() + bottom.freeEdges.size());
   TopTools_DataMapOfShapeShape vertical;
   const auto verticalAt = [&](const TopoDS_Vertex& v) {
-    if (!vertical.IsBound(v))
-    {
-      vertical.Bind(v, BRepBuilderAPI_MakeEdge(v, TopoDS::Vertex(v.Moved(moved))).Edge());
-    }
-    return TopoDS::Edge(vertical.Find(v));
+    if (const TopoDS_Shape* made = vertical.Seek(v))
+      return TopoDS::Edge(*made);
+    // The straight edge from the vertex to its moved copy.
+    const TopoDS_Vertex top = TopoDS::Vertex(v.Moved(moved));
+    const gp_Pnt p1 = BRep_Tool::Pnt(v), p2 = BRep_Tool::Pnt(top);
+    TopoDS_Edge edge;
+    builder.MakeEdge(edge, new Geom_Line(gp_Lin(p1, gp_Vec(p1, p2))), Precision::Confusion());
+    builder.Add(edge, v.Oriented(TopAbs_FORWARD));
+    builder.Add(edge, top.Oriented(TopAbs_REVERSED));
+    builder.Range(edge, 0.0, p1.Distance(p2));
+    vertical.Bind(v, edge);
+    return edge;
   };
   size_t next = 0;
   for (size_t i = 0; i < faces.size(); ++i)
