@@ -88,6 +88,13 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     { "wavy ring with a deep hopper",
       [&] { return bottomOf(ring(60, 6.0, wavy), { ring(16, 1.5, [](double) { return -3.0; }) }); },
       gp_Vec(0, 0, 1), -0.1, true },
+    // A level face around the hopper holds it as a hole.
+    { "level ring around a sunken hopper",
+      [&] {
+        return bottomOf(ring(60, 6.0, flat),
+                        { ring(16, 2.5, flat), ring(12, 1.0, [](double) { return -2.6; }) });
+      },
+      gp_Vec(0, 0, 1), -0.1, true },
     // Part of the bottom above the water plane: the inner solid is cut.
     { "bottom reaching over the water", [&] { return bottomOf(ring(60, 6.0, wavy), {}); }, gp_Vec(0, 0, 1), -1.5,
       false },
@@ -98,6 +105,18 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     SSwimPoolBottomInput in;
     in.bottom = c.bottom();
     ASSERT_FALSE(in.bottom.IsNull());
+    if (std::string(c.name) == "level ring around a sunken hopper")
+    {
+      int holed = 0;
+      for (TopExp_Explorer ex(in.bottom, TopAbs_FACE); ex.More(); ex.Next())
+      {
+        int wires = 0;
+        for (TopExp_Explorer w(ex.Current(), TopAbs_WIRE); w.More(); w.Next())
+          ++wires;
+        holed += wires > 1 ? 1 : 0;
+      }
+      EXPECT_GE(holed, 1);
+    }
     in.up = c.up;
     in.thickness = 0.2;
     in.height = 3.2;
