@@ -50,6 +50,7 @@ int kvnFuzzLawn(const uint8_t* data, size_t size);
 int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzFbxWrapper(const uint8_t* data, size_t size);
+int kvnFuzzBim(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -296,6 +296,9 @@ int main(int argc, char** argv)
   // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
   for (const auto& seed : kvnFuzzFbxWrapperSeeds())
     put("fbxwrapper", seed.first, seed.second);
+  // One record of each BIM class, led by the byte that picks it.
+  for (const auto& seed : kvnFuzzBimSeeds())
+    put("bim", seed.first, seed.second);
   // Drag payloads: a few texts, an empty and a null one among them.
   {
     QByteArray bytes;

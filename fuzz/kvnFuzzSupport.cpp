@@ -220,7 +220,7 @@ QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record)
   return bytes;
 }
 
-void kvnFuzzCheckRecordRoundTrip(const OdDbEntity* read, OdDbObject* again, OdDbDatabase* pDb, const char* what)
+void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what)
 {
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(read, pDb);
   if (kvnFuzzReadRecord(again, pDb, record.data(), record.size()) != eOk)

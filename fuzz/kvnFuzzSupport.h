@@ -61,6 +61,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
+// The seeds of the BIM objects' records, one of each class.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();
 // The seeds of the filed material slot list.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 
@@ -74,10 +76,10 @@ OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8*
 std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb);
 // A seed of a record body: the stamp byte (0x80 with the format stamp), then the record.
 QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record);
-// An entity whose record read: written, read into again (a new object of its
+// An object whose record read: written, read into again (a new object of its
 // class) and written once more it must give the same bytes, and it draws
 // (an error while drawing is no fault). what names it in the failure.
-void kvnFuzzCheckRecordRoundTrip(const OdDbEntity* read, OdDbObject* again, OdDbDatabase* pDb, const char* what);
+void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what);
 // Fills a drawing with one entity of each standard class (most with real
 // geometry), a block with a nested reference and an attribute, dimensions,
 // a pattern and a solid hatch, and a table.

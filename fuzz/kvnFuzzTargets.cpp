@@ -44,6 +44,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblock", &kvnFuzzXBlock},
     {"hedge", &kvnFuzzHedge},
     {"fbxwrapper", &kvnFuzzFbxWrapper},
+    {"bim", &kvnFuzzBim},
     {nullptr, nullptr},
   };
   return targets;

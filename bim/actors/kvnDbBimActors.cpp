@@ -158,18 +158,20 @@ void kvnDbBimActorRole::setDescription(const OdString& text) { assertWriteEnable
 
 OdResult kvnDbBimActorRole::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&] {
-    const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
-    const OdString user = pFiler->rdString();
-    const OdString description = pFiler->rdString();
-    const OdString path = pFiler->rdString();
-    m_role = role;
-    m_userDefinedRole = user;
-    m_description = description;
-    m_path = path;
-    return eOk;
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
+      return res;
+    return guarded([&] {
+      const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
+      const OdString user = pFiler->rdString();
+      const OdString description = pFiler->rdString();
+      const OdString path = pFiler->rdString();
+      m_role = role;
+      m_userDefinedRole = user;
+      m_description = description;
+      m_path = path;
+      return eOk;
+    });
   });
 }
 
@@ -277,9 +279,11 @@ void kvnDbBimAddress::writeAddressFields(OdDbDwgFiler* pFiler) const
 
 OdResult kvnDbBimAddress::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return readAddressFields(pFiler);
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
+      return res;
+    return readAddressFields(pFiler);
+  });
 }
 
 void kvnDbBimAddress::dwgOutFields(OdDbDwgFiler* pFiler) const
@@ -361,27 +365,29 @@ void kvnDbBimPostalAddress::setCountry(const OdString& text) { assertWriteEnable
 
 OdResult kvnDbBimPostalAddress::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = kvnDbBimAddress::dwgInFields(pFiler))
-    return res;
-  if (OdResult res = readStamp(pFiler, kVersion))
-    return res;
-  return guarded([&]() -> OdResult {
-    const OdString internal = pFiler->rdString();
-    std::vector<OdString> lines;
-    if (OdResult res = readStrings(pFiler, lines))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = kvnDbBimAddress::dwgInFields(pFiler))
       return res;
-    OdString fields[6];
-    for (OdString& f : fields)
-      f = pFiler->rdString();
-    m_internalLocation = internal;
-    m_addressLines.items.swap(lines);
-    m_postalBox = fields[0];
-    m_town = fields[1];
-    m_region = fields[2];
-    m_postalCode = fields[3];
-    m_country = fields[4];
-    m_path = fields[5];
-    return eOk;
+    if (OdResult res = readStamp(pFiler, kVersion))
+      return res;
+    return guarded([&]() -> OdResult {
+      const OdString internal = pFiler->rdString();
+      std::vector<OdString> lines;
+      if (OdResult res = readStrings(pFiler, lines))
+        return res;
+      OdString fields[6];
+      for (OdString& f : fields)
+        f = pFiler->rdString();
+      m_internalLocation = internal;
+      m_addressLines.items.swap(lines);
+      m_postalBox = fields[0];
+      m_town = fields[1];
+      m_region = fields[2];
+      m_postalCode = fields[3];
+      m_country = fields[4];
+      m_path = fields[5];
+      return eOk;
+    });
   });
 }
 
@@ -465,21 +471,23 @@ void kvnDbBimApplication::setApplicationIdentifier(const Identifier& identifier)
 
 OdResult kvnDbBimApplication::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&] {
-    const OdDbObjectId developer = readReference(pFiler, nullptr);
-    const OdString version = pFiler->rdString();
-    const OdString fullName = pFiler->rdString();
-    Identifier identifier;
-    readIdentifier(pFiler, identifier);
-    const OdString path = pFiler->rdString();
-    m_developer = developer;
-    m_version = version;
-    m_fullName = fullName;
-    m_identifier = identifier;
-    m_path = path;
-    return eOk;
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
+      return res;
+    return guarded([&] {
+      const OdDbObjectId developer = readReference(pFiler, nullptr);
+      const OdString version = pFiler->rdString();
+      const OdString fullName = pFiler->rdString();
+      Identifier identifier;
+      readIdentifier(pFiler, identifier);
+      const OdString path = pFiler->rdString();
+      m_developer = developer;
+      m_version = version;
+      m_fullName = fullName;
+      m_identifier = identifier;
+      m_path = path;
+      return eOk;
+    });
   });
 }
 
@@ -568,26 +576,28 @@ void kvnDbBimOrganization::appendAddress(const OdDbObjectId& id) { assertWriteEn
 
 OdResult kvnDbBimOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    Identifier identification;
-    readIdentifier(pFiler, identification);
-    const OdString name = pFiler->rdString();
-    const OdString description = pFiler->rdString();
-    std::vector<OdDbObjectId> roles, addresses;
-    if (OdResult res = readIds(pFiler, roles, nullptr))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
       return res;
-    if (OdResult res = readIds(pFiler, addresses, nullptr))
-      return res;
-    const OdString path = pFiler->rdString();
-    m_identification = identification;
-    m_name = name;
-    m_description = description;
-    m_roles.items.swap(roles);
-    m_addresses.items.swap(addresses);
-    m_path = path;
-    return eOk;
+    return guarded([&]() -> OdResult {
+      Identifier identification;
+      readIdentifier(pFiler, identification);
+      const OdString name = pFiler->rdString();
+      const OdString description = pFiler->rdString();
+      std::vector<OdDbObjectId> roles, addresses;
+      if (OdResult res = readIds(pFiler, roles, nullptr))
+        return res;
+      if (OdResult res = readIds(pFiler, addresses, nullptr))
+        return res;
+      const OdString path = pFiler->rdString();
+      m_identification = identification;
+      m_name = name;
+      m_description = description;
+      m_roles.items.swap(roles);
+      m_addresses.items.swap(addresses);
+      m_path = path;
+      return eOk;
+    });
   });
 }
 
@@ -673,33 +683,35 @@ void kvnDbBimPerson::appendAddress(const OdDbObjectId& id) { assertWriteEnabled(
 
 OdResult kvnDbBimPerson::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    Identifier identification;
-    readIdentifier(pFiler, identification);
-    const OdString family = pFiler->rdString();
-    const OdString given = pFiler->rdString();
-    std::vector<OdString> names[3];
-    for (std::vector<OdString>& list : names)
-      if (OdResult res = readStrings(pFiler, list))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
+      return res;
+    return guarded([&]() -> OdResult {
+      Identifier identification;
+      readIdentifier(pFiler, identification);
+      const OdString family = pFiler->rdString();
+      const OdString given = pFiler->rdString();
+      std::vector<OdString> names[3];
+      for (std::vector<OdString>& list : names)
+        if (OdResult res = readStrings(pFiler, list))
+          return res;
+      std::vector<OdDbObjectId> roles, addresses;
+      if (OdResult res = readIds(pFiler, roles, nullptr))
         return res;
-    std::vector<OdDbObjectId> roles, addresses;
-    if (OdResult res = readIds(pFiler, roles, nullptr))
-      return res;
-    if (OdResult res = readIds(pFiler, addresses, nullptr))
-      return res;
-    const OdString path = pFiler->rdString();
-    m_identification = identification;
-    m_familyName = family;
-    m_givenName = given;
-    m_middleNames.items.swap(names[0]);
-    m_prefixTitles.items.swap(names[1]);
-    m_suffixTitles.items.swap(names[2]);
-    m_roles.items.swap(roles);
-    m_addresses.items.swap(addresses);
-    m_path = path;
-    return eOk;
+      if (OdResult res = readIds(pFiler, addresses, nullptr))
+        return res;
+      const OdString path = pFiler->rdString();
+      m_identification = identification;
+      m_familyName = family;
+      m_givenName = given;
+      m_middleNames.items.swap(names[0]);
+      m_prefixTitles.items.swap(names[1]);
+      m_suffixTitles.items.swap(names[2]);
+      m_roles.items.swap(roles);
+      m_addresses.items.swap(addresses);
+      m_path = path;
+      return eOk;
+    });
   });
 }
 
@@ -782,20 +794,22 @@ void kvnDbBimPersonAndOrganization::appendRole(const OdDbObjectId& id) { assertW
 
 OdResult kvnDbBimPersonAndOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    const OdDbObjectId person = readReference(pFiler, nullptr);
-    const OdDbObjectId organization = readReference(pFiler, nullptr);
-    std::vector<OdDbObjectId> roles;
-    if (OdResult res = readIds(pFiler, roles, nullptr))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
       return res;
-    const OdString path = pFiler->rdString();
-    m_person = person;
-    m_organization = organization;
-    m_roles.items.swap(roles);
-    m_path = path;
-    return eOk;
+    return guarded([&]() -> OdResult {
+      const OdDbObjectId person = readReference(pFiler, nullptr);
+      const OdDbObjectId organization = readReference(pFiler, nullptr);
+      std::vector<OdDbObjectId> roles;
+      if (OdResult res = readIds(pFiler, roles, nullptr))
+        return res;
+      const OdString path = pFiler->rdString();
+      m_person = person;
+      m_organization = organization;
+      m_roles.items.swap(roles);
+      m_path = path;
+      return eOk;
+    });
   });
 }
 
@@ -864,27 +878,29 @@ void kvnDbBimOwnerHistory::setCreationDate(OdInt32 seconds) { assertWriteEnabled
 
 OdResult kvnDbBimOwnerHistory::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead(pFiler, *this))
-    return res;
-  return guarded([&] {
-    const OdDbObjectId owningUser = readReference(pFiler, nullptr);
-    const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
-    const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
-    const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
-    // Dates are filed sign-extended; their low 32 bits are the value.
-    const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-    const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
-    const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
-    const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-    m_owningUser = owningUser;
-    m_owningApplication = owningApplication;
-    m_state = state;
-    m_changeAction = change;
-    m_lastModifiedDate = modified;
-    m_lastModifyingUser = modifyingUser;
-    m_lastModifyingApplication = modifyingApplication;
-    m_creationDate = created;
-    return eOk;
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead(pFiler, *this))
+      return res;
+    return guarded([&] {
+      const OdDbObjectId owningUser = readReference(pFiler, nullptr);
+      const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
+      const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
+      const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
+      // Dates are filed sign-extended; their low 32 bits are the value.
+      const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+      const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
+      const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
+      const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+      m_owningUser = owningUser;
+      m_owningApplication = owningApplication;
+      m_state = state;
+      m_changeAction = change;
+      m_lastModifiedDate = modified;
+      m_lastModifyingUser = modifyingUser;
+      m_lastModifyingApplication = modifyingApplication;
+      m_creationDate = created;
+      return eOk;
+    });
   });
 }
 

@@ -5,6 +5,7 @@
 #include "OdDbObject.h"
 #include "OdError.h"
 #include "OdPropContext.h"
+#include "OdDbTaggedFiler.h"
 #include "OdRxClass.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,43 @@ void writeStrings(OdDbDwgFiler* pFiler, const std::vector<OdString>& list, bool 
   writeAnyCount(pFiler, list.size(), wide);
   for (const OdString& text : list)
     pFiler->wrString(text);
+}
+
+OdResult readKeepingFields(OdDbObject& object, OdDbDwgFiler* pFiler, const std::function<OdResult()>& read)
+{
+  thread_local bool reading = false;
+  if (reading || !pFiler)
+    return read();
+  reading = true;
+  struct Done
+  {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{reading};
+  // The fields as they are, in the object's own record; its references go
+  // through the database the record's are read with.
+  OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : object.database();
+  OdSmartPtr<OdDbTaggedFiler> kept = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  object.dwgOutFields(kept);
+  const std::vector<OdUInt8> fields = kept->takeData();
+  const auto putBack = [&] {
+    OdSmartPtr<OdDbTaggedFiler> back = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    back->openForRead(fields.data(), fields.size());
+    object.dwgInFields(back);
+  };
+  OdResult res = eOk;
+  try
+  {
+    res = read();
+  }
+  catch (...)
+  {
+    putBack();
+    throw;
+  }
+  if (res != eOk)
+    putBack();
+  return res;
 }
 } // namespace bim
 } // namespace kvn

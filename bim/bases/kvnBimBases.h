@@ -8,9 +8,11 @@
 #include "kvnBimInterfaces.h"
 #include "kvnBimTypes.h"
 
+#include <functional>
 #include <vector>
 
 class OdDbDwgFiler;
+class OdDbObject;
 
 namespace kvn
 {
@@ -31,6 +33,11 @@ OdResult readIds(OdDbDwgFiler* pFiler, std::vector<OdDbObjectId>& list, OdDbData
 void writeIds(OdDbDwgFiler* pFiler, const std::vector<OdDbObjectId>& list, bool wide = false);
 OdResult readStrings(OdDbDwgFiler* pFiler, std::vector<OdString>& list, bool wide = false);
 void writeStrings(OdDbDwgFiler* pFiler, const std::vector<OdString>& list, bool wide = false);
+// Runs the reading of an object's whole record. The bases' parts are taken
+// before the record's later fields are read: when read refuses the record, the
+// object gets back the fields it had. A reading inside another (a derived
+// class's record reading its base class's) just runs.
+OdResult readKeepingFields(OdDbObject& object, OdDbDwgFiler* pFiler, const std::function<OdResult()>& read);
 } // namespace bim
 } // namespace kvn
 

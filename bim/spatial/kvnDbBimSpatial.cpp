@@ -103,21 +103,23 @@ void kvnDbBimBuildingStorey::setElevation(double elevation) { assertWriteEnabled
 
 OdResult kvnDbBimBuildingStorey::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    const OdDbObjectId building = readReference(pFiler, database());
-    std::vector<OdDbObjectId> elements;
-    if (OdResult res = readIds(pFiler, elements, database()))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
       return res;
-    type::Positioning positioning;
-    positioning.dwgIn(pFiler);
-    const double elevation = pFiler->rdDouble();
-    m_building = building;
-    m_elements = std::set<OdDbObjectId>(elements.begin(), elements.end());
-    m_positioning = positioning;
-    m_elevation = elevation;
-    return eOk;
+    return guarded([&]() -> OdResult {
+      const OdDbObjectId building = readReference(pFiler, database());
+      std::vector<OdDbObjectId> elements;
+      if (OdResult res = readIds(pFiler, elements, database()))
+        return res;
+      type::Positioning positioning;
+      positioning.dwgIn(pFiler);
+      const double elevation = pFiler->rdDouble();
+      m_building = building;
+      m_elements = std::set<OdDbObjectId>(elements.begin(), elements.end());
+      m_positioning = positioning;
+      m_elevation = elevation;
+      return eOk;
+    });
   });
 }
 
@@ -160,27 +162,29 @@ void kvnDbBimBuilding::setSite(const OdDbObjectId& id) { assertWriteEnabled(true
 
 OdResult kvnDbBimBuilding::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
-    return res;
-  // Handles resolve through the filer's database: a clone target or an undo
-  // copy is not in one yet.
-  return guarded([&]() -> OdResult {
-    const double refHeight = pFiler->rdDouble();
-    const double terrain = pFiler->rdDouble();
-    const OdDbObjectId address = readReference(pFiler, database());
-    std::vector<OdDbObjectId> storeys;
-    if (OdResult res = readIds(pFiler, storeys, database()))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
       return res;
-    type::Positioning positioning;
-    positioning.dwgIn(pFiler);
-    const OdDbObjectId site = readReference(pFiler, database());
-    m_elevationOfRefHeight = refHeight;
-    m_elevationOfTerrain = terrain;
-    m_address = address;
-    m_storeys.swap(storeys);
-    m_positioning = positioning;
-    m_site = site;
-    return eOk;
+    // Handles resolve through the filer's database: a clone target or an undo
+    // copy is not in one yet.
+    return guarded([&]() -> OdResult {
+      const double refHeight = pFiler->rdDouble();
+      const double terrain = pFiler->rdDouble();
+      const OdDbObjectId address = readReference(pFiler, database());
+      std::vector<OdDbObjectId> storeys;
+      if (OdResult res = readIds(pFiler, storeys, database()))
+        return res;
+      type::Positioning positioning;
+      positioning.dwgIn(pFiler);
+      const OdDbObjectId site = readReference(pFiler, database());
+      m_elevationOfRefHeight = refHeight;
+      m_elevationOfTerrain = terrain;
+      m_address = address;
+      m_storeys.swap(storeys);
+      m_positioning = positioning;
+      m_site = site;
+      return eOk;
+    });
   });
 }
 
@@ -262,41 +266,43 @@ void kvnDbBimSite::appendWithWriteAccess(std::vector<OdDbObjectId>& list, const 
 
 OdResult kvnDbBimSite::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    const bool wgs84 = pFiler->rdBool();
-    const bool east = pFiler->rdBool();
-    type::CompoundPlaneAngleMeasure longitude, latitude;
-    longitude.dwgIn(pFiler);
-    const bool north = pFiler->rdBool();
-    latitude.dwgIn(pFiler);
-    const double elevation = pFiler->rdDouble();
-    const OdString landTitle = pFiler->rdString();
-    const OdDbObjectId address = readReference(pFiler, database());
-    std::vector<OdDbObjectId> buildings, products;
-    if (OdResult res = readIds(pFiler, buildings, database()))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
       return res;
-    if (OdResult res = readIds(pFiler, products, database()))
-      return res;
-    const OdDbObjectId project = readReference(pFiler, database());
-    // The placement follows the record's other fields, so that edits survive saving.
-    const OdGePoint3d wcs = pFiler->rdPoint3d();
-    const double trueNorth = pFiler->rdDouble();
-    m_wgs84Enabled = wgs84;
-    m_eastLongitude = east;
-    m_refLongitude = longitude;
-    m_northLatitude = north;
-    m_refLatitude = latitude;
-    m_refElevation = elevation;
-    m_landTitleNumber = landTitle;
-    m_siteAddress = address;
-    m_buildings.swap(buildings);
-    m_products.swap(products);
-    m_project = project;
-    m_wcs = wcs;
-    m_trueNorthAngle = trueNorth;
-    return eOk;
+    return guarded([&]() -> OdResult {
+      const bool wgs84 = pFiler->rdBool();
+      const bool east = pFiler->rdBool();
+      type::CompoundPlaneAngleMeasure longitude, latitude;
+      longitude.dwgIn(pFiler);
+      const bool north = pFiler->rdBool();
+      latitude.dwgIn(pFiler);
+      const double elevation = pFiler->rdDouble();
+      const OdString landTitle = pFiler->rdString();
+      const OdDbObjectId address = readReference(pFiler, database());
+      std::vector<OdDbObjectId> buildings, products;
+      if (OdResult res = readIds(pFiler, buildings, database()))
+        return res;
+      if (OdResult res = readIds(pFiler, products, database()))
+        return res;
+      const OdDbObjectId project = readReference(pFiler, database());
+      // The placement follows the record's other fields, so that edits survive saving.
+      const OdGePoint3d wcs = pFiler->rdPoint3d();
+      const double trueNorth = pFiler->rdDouble();
+      m_wgs84Enabled = wgs84;
+      m_eastLongitude = east;
+      m_refLongitude = longitude;
+      m_northLatitude = north;
+      m_refLatitude = latitude;
+      m_refElevation = elevation;
+      m_landTitleNumber = landTitle;
+      m_siteAddress = address;
+      m_buildings.swap(buildings);
+      m_products.swap(products);
+      m_project = project;
+      m_wcs = wcs;
+      m_trueNorthAngle = trueNorth;
+      return eOk;
+    });
   });
 }
 
@@ -399,35 +405,37 @@ void kvnDbBimProject::setDescription(const OdString& text, bool notify)
 
 OdResult kvnDbBimProject::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (OdResult res = readHead<kvnADbBimRoot>(pFiler, *this))
-    return res;
-  return guarded([&]() -> OdResult {
-    OdDbDatabase* pDb = database();
-    const OdString longName = pFiler->rdString();
-    const OdString phase = pFiler->rdString();
-    std::vector<OdDbObjectId> model3d, plan2d, buildings, floors, storeys, products;
-    std::vector<OdString> docPaths;
-    if (OdResult res = readIds(pFiler, model3d, pDb, true))
+  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
+    if (OdResult res = readHead<kvnADbBimRoot>(pFiler, *this))
       return res;
-    if (OdResult res = readIds(pFiler, plan2d, pDb, true))
-      return res;
-    if (OdResult res = readStrings(pFiler, docPaths, true))
-      return res;
-    const OdDbObjectId site = readReference(pFiler, pDb);
-    for (std::vector<OdDbObjectId>* list : {&buildings, &floors, &storeys, &products})
-      if (OdResult res = readIds(pFiler, *list, pDb, true))
+    return guarded([&]() -> OdResult {
+      OdDbDatabase* pDb = database();
+      const OdString longName = pFiler->rdString();
+      const OdString phase = pFiler->rdString();
+      std::vector<OdDbObjectId> model3d, plan2d, buildings, floors, storeys, products;
+      std::vector<OdString> docPaths;
+      if (OdResult res = readIds(pFiler, model3d, pDb, true))
         return res;
-    m_longName = longName;
-    m_phase = phase;
-    m_model3d.swap(model3d);
-    m_plan2d.swap(plan2d);
-    m_docPaths.swap(docPaths);
-    m_site = site;
-    m_buildings.swap(buildings);
-    m_buildingFloor.swap(floors);
-    m_buildingStoreys.swap(storeys);
-    m_products.swap(products);
-    return eOk;
+      if (OdResult res = readIds(pFiler, plan2d, pDb, true))
+        return res;
+      if (OdResult res = readStrings(pFiler, docPaths, true))
+        return res;
+      const OdDbObjectId site = readReference(pFiler, pDb);
+      for (std::vector<OdDbObjectId>* list : {&buildings, &floors, &storeys, &products})
+        if (OdResult res = readIds(pFiler, *list, pDb, true))
+          return res;
+      m_longName = longName;
+      m_phase = phase;
+      m_model3d.swap(model3d);
+      m_plan2d.swap(plan2d);
+      m_docPaths.swap(docPaths);
+      m_site = site;
+      m_buildings.swap(buildings);
+      m_buildingFloor.swap(floors);
+      m_buildingStoreys.swap(storeys);
+      m_products.swap(products);
+      return eOk;
+    });
   });
 }
 

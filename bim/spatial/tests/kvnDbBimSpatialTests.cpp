@@ -11,6 +11,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
+#include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
 #include <gtest/gtest.h>
@@ -495,4 +496,65 @@ TEST_F(BimSpatialTest, NestedActorEditsFromAPageAreRecordedForUndo)
   EXPECT_EQ(open<kvnDbBimPerson>(personId)->getGivenName(), OdString(OD_T("Ida")));
   m_pDb->undo();
   EXPECT_EQ(open<kvnDbBimPerson>(personId)->getGivenName(), before);
+}
+
+namespace
+{
+// Every cut of filled's record (all but its last byte and shorter) read into
+// target is refused and leaves target's record as it was.
+template <class T>
+void expectCutRecordsKeepFields(OdDbDatabase* pDb, const OdSmartPtr<T>& filled, const OdSmartPtr<T>& target)
+{
+  const auto recordOf = [pDb](const OdDbObject* p) {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    p->dwgOutFields(f);
+    return f->takeData();
+  };
+  const std::vector<OdUInt8> record = recordOf(filled);
+  const std::vector<OdUInt8> before = recordOf(target);
+  ASSERT_NE(record, before);
+  for (size_t n = 0; n < record.size(); ++n)
+  {
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    in->openForRead(record.data(), n);
+    EXPECT_NE(target->dwgInFields(in), eOk) << T::desc()->name().toQString().toStdString() << " cut at " << n;
+    EXPECT_EQ(recordOf(target), before) << T::desc()->name().toQString().toStdString() << " cut at " << n;
+  }
+}
+} // namespace
+
+TEST_F(BimSpatialTest, ARefusedRecordKeepsEveryPartOfTheObject)
+{
+  // The base parts (identity, root, structure element, address) come first in
+  // a record: a record refused after them must not leave them read.
+  const OdDbObjectId ms = m_pDb->getModelSpaceId(), ps = m_pDb->getPaperSpaceId();
+  kvnDbBimPostalAddressPtr address = kvnDbBimPostalAddress::createObject();
+  address->setDescription(OD_T("Office"));
+  address->appendAddressLine(OD_T("1 Garden Lane"));
+  address->setTown(OD_T("Town"));
+  expectCutRecordsKeepFields(m_pDb, address, kvnDbBimPostalAddress::createObject());
+  kvnDbBimPersonPtr person = kvnDbBimPerson::createObject();
+  person->setFamilyName(OD_T("Family"));
+  person->appendRole(ms);
+  expectCutRecordsKeepFields(m_pDb, person, kvnDbBimPerson::createObject());
+
+  kvnDbBimSitePtr site = kvnDbBimSite::createObject();
+  site->setName(OD_T("Site"));
+  site->setLongName(OD_T("Front garden"));
+  site->appendContainsElements(ms);
+  site->setLandTitleNumber(OD_T("42/7"));
+  site->appendBuilding(ps);
+  kvnDbBimSitePtr otherSite = kvnDbBimSite::createObject();
+  otherSite->setName(OD_T("Other"));
+  otherSite->appendProduct(ms);
+  expectCutRecordsKeepFields(m_pDb, site, otherSite);
+  kvnDbBimBuildingPtr building = kvnDbBimBuilding::createObject();
+  building->setDescription(OD_T("House"));
+  building->appendBuildingStorey(ms);
+  building->setSite(ps);
+  expectCutRecordsKeepFields(m_pDb, building, kvnDbBimBuilding::createObject());
+  kvnDbBimProjectPtr project = kvnDbBimProject::createObject();
+  project->setLongName(OD_T("Garden"), false);
+  project->appendDocPaths(OD_T("plans/front.pdf"));
+  expectCutRecordsKeepFields(m_pDb, project, kvnDbBimProject::createObject());
 }
