@@ -2,6 +2,7 @@
 set(texturing_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnOccBridge PRIVATE
   ${texturing_dir}/kvnTexturedFaces.h ${texturing_dir}/kvnTexturedFaces.cpp
+  ${texturing_dir}/kvnCurveStations.h ${texturing_dir}/kvnCurveStations.cpp
   ${texturing_dir}/kvnTextureSpace.h ${texturing_dir}/kvnTextureSpace.cpp
   ${texturing_dir}/kvnOCTextureManager.h ${texturing_dir}/kvnOCTextureManager.cpp
   ${texturing_dir}/kvnTextureSpaceOnCurve.h ${texturing_dir}/kvnTextureSpaceOnCurve.cpp
