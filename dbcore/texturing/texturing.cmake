@@ -13,6 +13,7 @@ target_include_directories(kvnDbCore PUBLIC ${texturing_dir})
 kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp
   ${texturing_dir}/tests/kvnTexturedFacesTests.cpp ${texturing_dir}/tests/kvnMeshingTests.cpp
   ${texturing_dir}/tests/kvnTextureSpaceOnCurveTests.cpp ${texturing_dir}/tests/kvnOCTextureGroupsTests.cpp
+  ${texturing_dir}/tests/kvnCurveStationsTests.cpp
   LIBS kvnDbCore)
 if(TARGET kvnTexturingTests)
   target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests)
