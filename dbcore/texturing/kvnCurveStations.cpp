@@ -17,27 +17,6 @@
 
 namespace
 {
-  template <class Curve>
-  struct Tools;
-  template <>
-  struct Tools<Geom2d_Curve>
-  {
-    using Adaptor = Geom2dAdaptor_Curve;
-    using Projector = Geom2dAPI_ProjectPointOnCurve;
-    using BSpline = Geom2d_BSplineCurve;
-    static gp_Vec2d fromOrigin(const gp_Pnt2d& p) { return gp_Vec2d(p.XY()); }
-    static gp_Pnt2d toPoint(const gp_Vec2d& v) { return gp_Pnt2d(v.XY()); }
-  };
-  template <>
-  struct Tools<Geom_Curve>
-  {
-    using Adaptor = GeomAdaptor_Curve;
-    using Projector = GeomAPI_ProjectPointOnCurve;
-    using BSpline = Geom_BSplineCurve;
-    static gp_Vec fromOrigin(const gp_Pnt& p) { return gp_Vec(p.XYZ()); }
-    static gp_Pnt toPoint(const gp_Vec& v) { return gp_Pnt(v.XYZ()); }
-  };
-
   constexpr size_t kBlock = 32;
 
   bool finite(const gp_Pnt2d& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
@@ -63,7 +42,7 @@ namespace
 template <class Curve>
 kvnCurveStations<Curve>::kvnCurveStations(const opencascade::handle<Curve>& curve, int minimum) : m_curve(curve)
 {
-  using Adaptor = typename Tools<Curve>::Adaptor;
+  using Adaptor = typename kvnCurveTraits<Curve>::Adaptor;
   const double f = curve->FirstParameter(), l = curve->LastParameter();
   if (!std::isfinite(f) || !std::isfinite(l) || !(l > f))
   {
@@ -93,7 +72,7 @@ kvnCurveStations<Curve>::kvnCurveStations(const opencascade::handle<Curve>& curv
   for (size_t i = 0; i <= spans; ++i)
     m_points[i] = curve->Value(m_parameters[i]);
 
-  const auto bspline = opencascade::handle<typename Tools<Curve>::BSpline>::DownCast(curve);
+  const auto bspline = opencascade::handle<typename kvnCurveTraits<Curve>::BSpline>::DownCast(curve);
   if (!bspline.IsNull() && !bspline->IsRational() && bspline->Degree() <= 25)
   {
     m_degree = bspline->Degree();
@@ -102,7 +81,7 @@ kvnCurveStations<Curve>::kvnCurveStations(const opencascade::handle<Curve>& curv
     {
       const double middle = 0.5 * (m_parameters[i] + m_parameters[i + 1]);
       Vector* c = &m_coefficients[i * size_t(m_degree + 1)];
-      c[0] = Tools<Curve>::fromOrigin(curve->Value(middle));
+      c[0] = Vector(Point(), curve->Value(middle));
       double factorial = 1.0;
       for (int k = 1; k <= m_degree; ++k)
       {
@@ -130,8 +109,8 @@ kvnCurveStations<Curve>::kvnCurveStations(const opencascade::handle<Curve>& curv
     const size_t to = std::min(spans, from + kBlock);
     Vector sum;
     for (size_t i = from; i <= to; ++i)
-      sum += Tools<Curve>::fromOrigin(m_points[i]);
-    const Point centre = Tools<Curve>::toPoint(sum / double(to - from + 1));
+      sum += Vector(Point(), m_points[i]);
+    const Point centre = Point().Translated(sum / double(to - from + 1));
     double radius = 0.0, half = 0.0;
     for (size_t i = from; i <= to; ++i)
       radius = std::max(radius, centre.Distance(m_points[i]));
@@ -169,7 +148,7 @@ void kvnCurveStations<Curve>::evaluate(size_t span, double t, Point& p, Vector& 
     d1 = d1 * u + value;
     value = value * u + c[k];
   }
-  p = Tools<Curve>::toPoint(value);
+  p = Point().Translated(value);
 }
 
 template <class Curve>
@@ -315,7 +294,7 @@ void kvnCurveStations<Curve>::nearestOnSpan(const Point& q, size_t span, double 
     }
     return;
   }
-  typename Tools<Curve>::Projector projector(q, m_curve, a, b);
+  typename kvnCurveTraits<Curve>::Projector projector(q, m_curve, a, b);
   if (projector.NbPoints() > 0 && projector.LowerDistance() < dist)
   {
     dist = projector.LowerDistance();
@@ -343,7 +322,7 @@ double kvnCurveStations<Curve>::lengthOnSpan(size_t span, double a, double b) co
   // the adaptive integration decides.
   if (std::fabs(kronrod - gauss) * half <= 1e-11 * m_total)
     return kronrod * half;
-  typename Tools<Curve>::Adaptor adaptor(m_curve, a, b);
+  typename kvnCurveTraits<Curve>::Adaptor adaptor(m_curve, a, b);
   return GCPnts_AbscissaPoint::Length(adaptor, a, b);
 }
 
@@ -353,7 +332,7 @@ double kvnCurveStations<Curve>::lengthAt(double t) const
   const double f = m_parameters.front(), l = m_parameters.back();
   if (!(t >= f && t <= l) || m_parameters.size() < 2)
   {
-    typename Tools<Curve>::Adaptor adaptor(m_curve, m_curve->FirstParameter(), m_curve->LastParameter());
+    typename kvnCurveTraits<Curve>::Adaptor adaptor(m_curve, m_curve->FirstParameter(), m_curve->LastParameter());
     return GCPnts_AbscissaPoint::Length(adaptor, m_curve->FirstParameter(), t);
   }
   const size_t i = spanOf(t);

@@ -16,27 +16,41 @@
 
 #include <vector>
 
+class Geom2dAdaptor_Curve;
+class Geom2dAPI_ProjectPointOnCurve;
+class Geom2d_BSplineCurve;
+class GeomAdaptor_Curve;
+class GeomAPI_ProjectPointOnCurve;
+class Geom_BSplineCurve;
+
+// The types that go with a plane or a space curve.
 template <class Curve>
-struct kvnCurvePoint;
+struct kvnCurveTraits;
 template <>
-struct kvnCurvePoint<Geom2d_Curve>
+struct kvnCurveTraits<Geom2d_Curve>
 {
-  using type = gp_Pnt2d;
-  using vector = gp_Vec2d;
+  using Point = gp_Pnt2d;
+  using Vector = gp_Vec2d;
+  using Adaptor = Geom2dAdaptor_Curve;
+  using Projector = Geom2dAPI_ProjectPointOnCurve;
+  using BSpline = Geom2d_BSplineCurve;
 };
 template <>
-struct kvnCurvePoint<Geom_Curve>
+struct kvnCurveTraits<Geom_Curve>
 {
-  using type = gp_Pnt;
-  using vector = gp_Vec;
+  using Point = gp_Pnt;
+  using Vector = gp_Vec;
+  using Adaptor = GeomAdaptor_Curve;
+  using Projector = GeomAPI_ProjectPointOnCurve;
+  using BSpline = Geom_BSplineCurve;
 };
 
 template <class Curve>
 class kvnCurveStations
 {
 public:
-  using Point = typename kvnCurvePoint<Curve>::type;
-  using Vector = typename kvnCurvePoint<Curve>::vector;
+  using Point = typename kvnCurveTraits<Curve>::Point;
+  using Vector = typename kvnCurveTraits<Curve>::Vector;
 
   kvnCurveStations() = default;
   // At least minimum stations over the curve, and one at every knot.

@@ -81,30 +81,26 @@ namespace
     return opencascade::handle<Geom_Curve>(interpolate.Curve());
   }
 
-  gp_Pnt2d offsetFrom(const opencascade::handle<Geom2d_Curve>& c, double t, double across, double along)
+  // The point's left in plan; in space also lifted a little.
+  gp_Vec2d sideOf(const gp_Vec2d& d) { return gp_Vec2d(-d.Y(), d.X()); }
+  gp_Vec sideOf(const gp_Vec& d)
   {
-    gp_Pnt2d p;
-    gp_Vec2d d;
-    c->D1(t, p, d);
-    if (d.Magnitude() <= 1e-12)
-      return p;
-    d.Normalize();
-    return p.Translated(gp_Vec2d(-d.Y(), d.X()) * across + d * along);
+    gp_Vec side = gp_Vec(0, 0, 1).Crossed(d);
+    side = side.Magnitude() > 1e-12 ? side.Normalized() : gp_Vec(1, 0, 0);
+    return side + gp_Vec(0, 0, 0.4);
   }
 
-  gp_Pnt offsetFrom(const opencascade::handle<Geom_Curve>& c, double t, double across, double along)
+  template <class Curve>
+  typename kvnCurveTraits<Curve>::Point offsetFrom(const opencascade::handle<Curve>& c, double t, double across,
+    double along)
   {
-    gp_Pnt p;
-    gp_Vec d;
+    typename kvnCurveTraits<Curve>::Point p;
+    typename kvnCurveTraits<Curve>::Vector d;
     c->D1(t, p, d);
     if (d.Magnitude() <= 1e-12)
       return p;
     d.Normalize();
-    gp_Vec side = gp_Vec(0, 0, 1).Crossed(d);
-    if (side.Magnitude() <= 1e-12)
-      side = gp_Vec(1, 0, 0);
-    side.Normalize();
-    return p.Translated(side * across + d * along + gp_Vec(0, 0, 0.4 * across));
+    return p.Translated(sideOf(d) * across + d * along);
   }
 
   // Points on the curve, beside it, far off it, and beyond both ends; size is

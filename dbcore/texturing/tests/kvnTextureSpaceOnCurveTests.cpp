@@ -34,6 +34,17 @@ namespace
     return kvnOCTools::ocConvertCurve(1, false, pts, OdGeDoubleArray(), knots, false);
   }
 
+  // The road section at a tenth of its size in the YZ plane, closed.
+  TopoDS_Wire tenthOfRoadSection()
+  {
+    const std::vector<gp_Pnt2d> corners = roadSectionCorners();
+    BRepBuilderAPI_MakePolygon polygon;
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+      polygon.Add(gp_Pnt(0.0, 0.1 * corners[i].X(), 0.1 * corners[i].Y()));
+    polygon.Close();
+    return polygon.Wire();
+  }
+
   kvnFaceObject faceAround(double x0, double y0, double x1, double y1)
   {
     kvnFaceObject r;
@@ -207,11 +218,7 @@ TEST(kvnTextureSpaceOnCurve, ASectionGivesTheNearestPlaceOnTheWholeSection)
   // scales it and the point's place across (+y is the path's left) and above
   // the path by 10.
   const std::vector<gp_Pnt2d> corners = roadSectionCorners();
-  BRepBuilderAPI_MakePolygon polygon;
-  for (size_t i = 0; i + 1 < corners.size(); ++i)
-    polygon.Add(gp_Pnt(0.0, 0.1 * corners[i].X(), 0.1 * corners[i].Y()));
-  polygon.Close();
-  const kvnTextureSpaceOnPartialCurve space(straight(), polygon.Wire(), true);
+  const kvnTextureSpaceOnPartialCurve space(straight(), tenthOfRoadSection(), true);
   const double length = polylineLength(corners);
   const struct
   {
@@ -239,11 +246,7 @@ TEST(kvnTextureSpaceOnCurve, ASeamNodeWithoutAFaceKeepsItsOwnPlace)
   EXPECT_NEAR(uv.Y(), 0.5, 1e-6);
 
   const std::vector<gp_Pnt2d> corners = roadSectionCorners();
-  BRepBuilderAPI_MakePolygon polygon;
-  for (size_t i = 0; i + 1 < corners.size(); ++i)
-    polygon.Add(gp_Pnt(0.0, 0.1 * corners[i].X(), 0.1 * corners[i].Y()));
-  polygon.Close();
-  const kvnTextureSpaceOnPartialCurve section(straight(), polygon.Wire(), true);
+  const kvnTextureSpaceOnPartialCurve section(straight(), tenthOfRoadSection(), true);
   // Just after the section's first corner (0.6, 0.5).
   ASSERT_TRUE(section.getUVTexture(kvnFaceObject(), gp_Pnt(4.0, 0.06, 0.0501), uv));
   EXPECT_NEAR(uv.Y(), nearestOnPolyline(corners, gp_Pnt2d(0.6, 0.501)).length / polylineLength(corners), 1e-6);
