@@ -329,6 +329,8 @@ double kvnCurveStations<Curve>::lengthOnSpan(size_t span, double a, double b) co
 template <class Curve>
 double kvnCurveStations<Curve>::lengthAt(double t) const
 {
+  if (m_curve.IsNull())
+    return 0.0;
   const double f = m_parameters.front(), l = m_parameters.back();
   if (!(t >= f && t <= l) || m_parameters.size() < 2)
   {

@@ -3,8 +3,9 @@
 
 // Texture spaces that run along curves: u an arc length along a curve, v a
 // distance from it, a height, or an arc length along a second curve or a
-// section. Adaptors are made per evaluation, so meshing threads share
-// nothing and every node gets the single-thread result.
+// section. Their curves' stations are built with the space and only read
+// after, so meshing threads share a space and every node gets the
+// single-thread result.
 #include "kvnCurveStations.h"
 #include "kvnTextureSpace.h"
 
