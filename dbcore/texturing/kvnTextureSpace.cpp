@@ -7,7 +7,6 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Standard_Failure.hxx>
 
@@ -165,6 +164,7 @@ void kvnTextureSpaceLinear::createCurve(const TopoDS_Wire& profile)
     throw Standard_Failure("kvnTextureSpaceLinear: the profile does not lie in its plane");
   Geom2dAdaptor_Curve adaptor(m_profile, m_profile->FirstParameter(), m_profile->LastParameter());
   m_profileLength = GCPnts_AbscissaPoint::Length(adaptor, m_profile->FirstParameter(), m_profile->LastParameter());
+  m_profileStations = kvnCurveStations<Geom2d_Curve>(m_profile);
 }
 
 bool kvnTextureSpaceLinear::getUVTexture(const kvnFaceObject&, const gp_Pnt& point, gp_Pnt2d& uv) const
@@ -190,14 +190,11 @@ bool kvnTextureSpaceLinear::getUVTexture(const kvnFaceObject&, const gp_Pnt& poi
     u = b;
     try
     {
-      // Each call has its own adaptor: the evaluation cache is not shared
-      // between meshing threads.
       const gp_Pnt2d q = inPlane(m_profilePlane, gp_Pnt(b, 0.0, point.Z() - zref));
-      Geom2dAPI_ProjectPointOnCurve projector(q, m_profile, m_profile->FirstParameter(), m_profile->LastParameter());
-      if (projector.NbPoints() > 0)
+      double t = 0.0, dist = 0.0;
+      if (m_profileStations.nearest(q, t, dist))
       {
-        Geom2dAdaptor_Curve adaptor(m_profile, m_profile->FirstParameter(), m_profile->LastParameter());
-        u = GCPnts_AbscissaPoint::Length(adaptor, m_profile->FirstParameter(), projector.LowerDistanceParameter());
+        u = m_profileStations.lengthAt(t);
         if (std::fabs(u) <= 0.001 || std::fabs(u - m_profileLength) < 0.001)
           u = std::fabs(uv.X()) > 1e-10 ? m_profileLength : 0.0;
       }

@@ -5,6 +5,7 @@
 // coordinates. On entry uv holds the point's own surface parameters (or 0, 0);
 // the space reads it where said and overwrites it. getUVTexture writes no
 // field, so one space serves several meshing threads at once.
+#include "kvnCurveStations.h"
 #include "kvnTexturedFaces.h"
 
 #include <Geom2d_Curve.hxx>
@@ -118,6 +119,7 @@ private:
   double m_arcRadius = 0.0;
   bool m_clockwise = false;
   opencascade::handle<Geom2d_Curve> m_profile;
+  kvnCurveStations<Geom2d_Curve> m_profileStations;
   gp_Pln m_profilePlane;
 };
 

@@ -23,12 +23,6 @@
 
 namespace
 {
-  double lengthTo(const opencascade::handle<Geom2d_Curve>& c, double t)
-  {
-    Geom2dAdaptor_Curve a(c, c->FirstParameter(), c->LastParameter());
-    return GCPnts_AbscissaPoint::Length(a, c->FirstParameter(), t);
-  }
-
   double lengthTo(const opencascade::handle<Geom_Curve>& c, double t)
   {
     GeomAdaptor_Curve a(c, c->FirstParameter(), c->LastParameter());
@@ -58,84 +52,6 @@ namespace
   }
 
   gp_Pnt2d flat(const gp_Pnt& p) { return gp_Pnt2d(p.X(), p.Y()); }
-
-  constexpr int kStations = 256;
-
-  // Arc lengths from the start and points at evenly spaced parameters.
-  template <class Adaptor, class Curve, class Point>
-  void fillStations(const Curve& c, std::vector<double>& lengths, std::vector<Point>& samples)
-  {
-    const double f = c->FirstParameter(), l = c->LastParameter();
-    Adaptor a(c, f, l);
-    lengths.assign(size_t(kStations) + 1, 0.0);
-    for (int i = 1; i <= kStations; ++i)
-      lengths[size_t(i)] = lengths[size_t(i - 1)]
-        + GCPnts_AbscissaPoint::Length(a, f + (l - f) * (i - 1) / kStations, f + (l - f) * i / kStations);
-    samples.resize(size_t(kStations) + 1);
-    for (int i = 0; i <= kStations; ++i)
-      samples[size_t(i)] = c->Value(f + (l - f) * i / kStations);
-  }
-
-  // The arc length to t, integrated only from the station before it.
-  template <class Adaptor, class Curve>
-  double lengthAtStations(const Curve& c, const std::vector<double>& lengths, double t)
-  {
-    const double f = c->FirstParameter(), l = c->LastParameter();
-    const int stations = int(lengths.size()) - 1;
-    if (stations < 1 || !(l > f))
-      return GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), f, t);
-    const double x = (t - f) / (l - f) * stations;
-    const int i = std::max(0, std::min(stations - 1, int(std::floor(x))));
-    const double from = f + (l - f) * i / stations;
-    // An adaptor over the station's span only: a curve of many knots is not
-    // walked whole for its intervals at every node.
-    if (t > from)
-      return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, from, t), from, t);
-    return lengths[size_t(i)] + GCPnts_AbscissaPoint::Length(Adaptor(c, f, l), from, t);
-  }
-
-  // The nearest point of an open curve, searched within two stations of its
-  // nearest station, the ends of that range included (so a point beyond an
-  // end of the curve finds that end); false for closed curves.
-  template <class Projector, class Curve, class Point>
-  bool nearestNearStation(const Curve& c, const std::vector<Point>& samples, const Point& q, double& t, double& dist)
-  {
-    const double f = c->FirstParameter(), l = c->LastParameter();
-    const int stations = int(samples.size()) - 1;
-    if (stations < 2 || c->IsClosed())
-      return false;
-    size_t best = 0;
-    double bestD = q.SquareDistance(samples[0]);
-    for (size_t i = 1; i < samples.size(); ++i)
-    {
-      const double d = q.SquareDistance(samples[i]);
-      if (d < bestD)
-      {
-        bestD = d;
-        best = i;
-      }
-    }
-    const int lo = std::max(0, int(best) - 2), hi = std::min(stations, int(best) + 2);
-    const double ta = f + (l - f) * lo / stations, tb = f + (l - f) * hi / stations;
-    Projector local(q, c, ta, tb);
-    dist = std::numeric_limits<double>::infinity();
-    if (local.NbPoints() > 0)
-    {
-      t = local.LowerDistanceParameter();
-      dist = local.LowerDistance();
-    }
-    // The ends of the narrowed range are no extrema: check them too.
-    for (double te : { ta, tb })
-    {
-      const double d = q.Distance(c->Value(te));
-      if (d < dist)
-      {
-        dist = d;
-        t = te;
-      }
-    }
-    return true;
-  }
 }
 
 kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double offset,
@@ -178,27 +94,11 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
   m_planCurve = inPlane(texture, m_plane);
   Geom2dAdaptor_Curve a(m_planCurve, m_planCurve->FirstParameter(), m_planCurve->LastParameter());
   m_planLength = GCPnts_AbscissaPoint::Length(a);
-  fillStations<Geom2dAdaptor_Curve>(m_planCurve, m_stations, m_samples);
+  m_planStations = kvnCurveStations<Geom2d_Curve>(m_planCurve);
   m_firstSpanLength = firstSpan(m_curve, 0.0);
   m_seamTolerance =
     m_planLength > 0.0 ? std::fabs(m_planCurve->LastParameter() - m_planCurve->FirstParameter()) * 0.03 / m_planLength
                        : 0.0;
-}
-
-double kvnTextureSpaceOnCurve::lengthAt(double t) const
-{
-  return lengthAtStations<Geom2dAdaptor_Curve>(m_planCurve, m_stations, t);
-}
-
-bool kvnTextureSpaceOnCurve::nearest(const gp_Pnt2d& q, double first, double last, double& t, double& dist) const
-{
-  if (first == m_planCurve->FirstParameter() && last == m_planCurve->LastParameter()
-    && nearestNearStation<Geom2dAPI_ProjectPointOnCurve>(m_planCurve, m_samples, q, t, dist))
-    return true;
-  Geom2dAPI_ProjectPointOnCurve projection(q, m_planCurve, first, last);
-  t = projection.LowerDistanceParameter();
-  dist = projection.LowerDistance();
-  return true;
 }
 
 bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_Pnt& point, gp_Pnt2d& uv) const
@@ -212,17 +112,22 @@ bool kvnTextureSpaceOnCurve::getUVTexture(const kvnFaceObject& record, const gp_
       last = record.rangeEnd;
     }
     double t = 0.0, dist = 0.0;
-    nearest(flat(point), first, last, t, dist);
+    if (!m_planStations.nearest(flat(point), first, last, t, dist))
+      return false;
     const double f = m_planCurve->FirstParameter(), l = m_planCurve->LastParameter();
-    if (m_planCurve->IsClosed() && (m_seamTolerance > std::fabs(t - f) || m_seamTolerance > std::fabs(t - l)))
+    // A record without a face has no centre to follow: its node keeps its own side.
+    if (m_planCurve->IsClosed() && !record.face.IsNull()
+      && (m_seamTolerance > std::fabs(t - f) || m_seamTolerance > std::fabs(t - l)))
     {
       gp_Pnt centre;
       kvnOCTextureManager::getCenterOfFace(record.face, centre);
-      Geom2dAPI_ProjectPointOnCurve onCurve(flat(centre), m_planCurve, first, last);
-      const double s = lengthAt(onCurve.LowerDistanceParameter());
+      double tc = 0.0, dc = 0.0;
+      if (!m_planStations.nearest(flat(centre), first, last, tc, dc))
+        return false;
+      const double s = m_planStations.lengthAt(tc);
       t = m_firstSpanLength > std::fabs(s) ? f : l;
     }
-    uv.SetCoord(lengthAt(t), m_heightAsV ? point.Z() : dist);
+    uv.SetCoord(m_planStations.lengthAt(t), m_heightAsV ? point.Z() : dist);
     return true;
   }
   catch (const Standard_Failure&)
@@ -303,6 +208,7 @@ kvnTextureSpaceOnPartialCurve::kvnTextureSpaceOnPartialCurve(const opencascade::
     m_sectionCurve = inPlane(m_section, m_sectionPlane);
     Geom2dAdaptor_Curve a(m_sectionCurve, m_sectionCurve->FirstParameter(), m_sectionCurve->LastParameter());
     m_sectionLength = GCPnts_AbscissaPoint::Length(a);
+    m_sectionStations = kvnCurveStations<Geom2d_Curve>(m_sectionCurve);
     m_sectionFirstSpan = firstSpan(m_section, 0.001);
     m_sectionSeamTolerance = m_sectionLength > 0.0
       ? std::fabs(m_sectionCurve->LastParameter() - m_sectionCurve->FirstParameter()) * 0.03 / m_sectionLength
@@ -315,7 +221,7 @@ void kvnTextureSpaceOnPartialCurve::Init()
 {
   m_plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
   inPlane(m_path, m_plane);
-  fillStations<GeomAdaptor_Curve>(m_path, m_stations, m_samples);
+  m_pathStations = kvnCurveStations<Geom_Curve>(m_path);
 }
 
 double kvnTextureSpaceOnPartialCurve::CalcPointPosition(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& q) const
@@ -344,16 +250,10 @@ bool kvnTextureSpaceOnPartialCurve::getUVTexture(const kvnFaceObject& record, co
   try
   {
     double t = 0.0, dist = 0.0;
-    if (!nearestNearStation<GeomAPI_ProjectPointOnCurve>(m_path, m_samples, point, t, dist))
-    {
-      GeomAPI_ProjectPointOnCurve projection(point, m_path, m_path->FirstParameter(), m_path->LastParameter());
-      if (projection.NbPoints() < 1)
-        return false;
-      t = projection.LowerDistanceParameter();
-      dist = projection.LowerDistance();
-    }
+    if (!m_pathStations.nearest(point, t, dist))
+      return false;
     const gp_Pnt n = m_path->Value(t);
-    uv.SetX(lengthAtStations<GeomAdaptor_Curve>(m_path, m_stations, t));
+    uv.SetX(m_pathStations.lengthAt(t));
     if (m_section.IsNull())
     {
       uv.SetY(dist);
@@ -377,20 +277,25 @@ bool kvnTextureSpaceOnPartialCurve::getSectionUTexture(const kvnFaceObject& reco
   {
     const double f = m_sectionCurve->FirstParameter(), l = m_sectionCurve->LastParameter();
     auto onSection = [&](const gp_Pnt& s) {
-      double u = 0.0, v = 0.0;
+      double u = 0.0, v = 0.0, t = 0.0, dist = 0.0;
       ElSLib::Parameters(m_sectionPlane, s, u, v);
-      return Geom2dAPI_ProjectPointOnCurve(gp_Pnt2d(u, v), m_sectionCurve, f, l).LowerDistanceParameter();
+      if (!m_sectionStations.nearest(gp_Pnt2d(u, v), t, dist))
+        throw Standard_Failure("the point has no place on the section");
+      return t;
     };
     double e = onSection(sectionPoint);
-    if (m_sectionCurve->IsClosed() && (m_sectionSeamTolerance > std::fabs(e - f) || m_sectionSeamTolerance > std::fabs(e - l)))
+    if (m_sectionCurve->IsClosed() && !record.face.IsNull()
+      && (m_sectionSeamTolerance > std::fabs(e - f) || m_sectionSeamTolerance > std::fabs(e - l)))
     {
       gp_Pnt centre;
       kvnOCTextureManager::getCenterOfFace(record.face, centre);
-      GeomAPI_ProjectPointOnCurve onPath(centre, m_path, m_path->FirstParameter(), m_path->LastParameter());
-      const double s = lengthTo(m_sectionCurve, onSection(probe(centre, onPath.NearestPoint(), onPath.LowerDistanceParameter())));
+      double tc = 0.0, dc = 0.0;
+      if (!m_pathStations.nearest(centre, tc, dc))
+        return false;
+      const double s = m_sectionStations.lengthAt(onSection(probe(centre, m_path->Value(tc), tc)));
       e = m_sectionFirstSpan > std::fabs(s) ? f : l;
     }
-    length = lengthTo(m_sectionCurve, e);
+    length = m_sectionStations.lengthAt(e);
     return true;
   }
   catch (const Standard_Failure&)

@@ -3,8 +3,10 @@
 
 // Texture spaces that run along curves: u an arc length along a curve, v a
 // distance from it, a height, or an arc length along a second curve or a
-// section. Adaptors are made per evaluation, so meshing threads share
-// nothing and every node gets the single-thread result.
+// section. Their curves' stations are built with the space and only read
+// after, so meshing threads share a space and every node gets the
+// single-thread result.
+#include "kvnCurveStations.h"
 #include "kvnTextureSpace.h"
 
 #include <Geom2d_Curve.hxx>
@@ -26,11 +28,6 @@ public:
   double planLength() const { return m_planLength; }
 
 private:
-  double lengthAt(double t) const;
-  // The nearest parameter within [first, last]; a sampled guess narrows the
-  // search when the whole curve is asked.
-  bool nearest(const gp_Pnt2d& q, double first, double last, double& t, double& dist) const;
-
   TopoDS_Shape m_ownShape;
   opencascade::handle<Geom_BSplineCurve> m_curve;
   opencascade::handle<Geom2d_Curve> m_planCurve;
@@ -40,10 +37,7 @@ private:
   double m_offset = 0.0;
   double m_firstSpanLength = 1.0;
   double m_seamTolerance = 0.0;
-  // Arc lengths and points at evenly spaced parameters: a node integrates
-  // only from the station before it.
-  std::vector<double> m_stations;
-  std::vector<gp_Pnt2d> m_samples;
+  kvnCurveStations<Geom2d_Curve> m_planStations;
 };
 
 // (plan distance, arc length), or (arc length, plan distance) along U.
@@ -97,9 +91,8 @@ private:
   double m_sectionLength = 0.0;
   double m_sectionFirstSpan = 1.0;
   double m_sectionSeamTolerance = 0.0;
-  // Arc lengths and points at evenly spaced parameters of the path.
-  std::vector<double> m_stations;
-  std::vector<gp_Pnt> m_samples;
+  kvnCurveStations<Geom_Curve> m_pathStations;
+  kvnCurveStations<Geom2d_Curve> m_sectionStations;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "kvnTextureSpaceOnCurve.h"
 
 #include "kvnOCTools.h"
+#include "kvnPolylineReference.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -31,6 +32,17 @@ namespace
       OdGePoint3d(0, 0, 0) };
     OdGeDoubleArray knots{ 0, 0, 1, 2, 3, 4, 4 };
     return kvnOCTools::ocConvertCurve(1, false, pts, OdGeDoubleArray(), knots, false);
+  }
+
+  // The road section at a tenth of its size in the YZ plane, closed.
+  TopoDS_Wire tenthOfRoadSection()
+  {
+    const std::vector<gp_Pnt2d> corners = roadSectionCorners();
+    BRepBuilderAPI_MakePolygon polygon;
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+      polygon.Add(gp_Pnt(0.0, 0.1 * corners[i].X(), 0.1 * corners[i].Y()));
+    polygon.Close();
+    return polygon.Wire();
   }
 
   kvnFaceObject faceAround(double x0, double y0, double x1, double y1)
@@ -179,4 +191,63 @@ TEST(kvnTextureSpaceOnCurve, PartialCurveAlongALongPathGivesTheFullProjection)
     ASSERT_TRUE(profiled.getUVTexture(kvnFaceObject(), q, b)) << c.x;
     EXPECT_NEAR(b.X(), u, 1e-6) << c.x;
   }
+}
+
+TEST(kvnTextureSpaceOnCurve, AnOffsetCurveGivesTheNearestPlaceAlongIt)
+{
+  // The line from 0 to 10 extended by 0.1 at both ends, offset 0.3: u runs
+  // along the offset line from its start, held at its ends beyond them.
+  const kvnTextureSpaceOnCurve offset(straight(), 0.3, true);
+  const struct
+  {
+    double x, y;
+  } cases[] = { { -3.0, 0.3 }, { -0.1, -0.3 }, { -0.09, 1.0 }, { 0.0, 0.0 }, { 2.5, -2.0 }, { 5.0, 0.31 },
+    { 9.99, 0.2 }, { 10.1, -0.3 }, { 10.2, 0.0 }, { 14.0, 5.0 } };
+  for (const auto& c : cases)
+  {
+    gp_Pnt2d uv;
+    ASSERT_TRUE(offset.getUVTexture(kvnFaceObject(), gp_Pnt(c.x, c.y, 1.5), uv)) << c.x;
+    EXPECT_NEAR(uv.X(), std::min(10.2, std::max(0.0, c.x + 0.1)), 1e-6) << c.x << " " << c.y;
+    EXPECT_NEAR(uv.Y(), 1.5, 1e-12);
+  }
+}
+
+TEST(kvnTextureSpaceOnCurve, ASectionGivesTheNearestPlaceOnTheWholeSection)
+{
+  // The road section drawn at a tenth of its size in the YZ plane; the space
+  // scales it and the point's place across (+y is the path's left) and above
+  // the path by 10.
+  const std::vector<gp_Pnt2d> corners = roadSectionCorners();
+  const kvnTextureSpaceOnPartialCurve space(straight(), tenthOfRoadSection(), true);
+  const double length = polylineLength(corners);
+  const struct
+  {
+    double x, y, z;
+  } cases[] = { { 5.0, 0.03, 0.09 }, { 2.0, -0.055, 0.03 }, { 7.5, 0.0, 0.002 }, { 0.0, -0.06, 0.05 },
+    { 10.0, 0.02, 0.05 }, { 9.5, 0.01, 0.093 }, { 0.5, -0.04, 0.01 }, { 3.0, 0.25, 0.3 }, { 4.0, -0.4, -0.1 },
+    { 6.0, 0.01, 1.2 }, { 8.0, 0.0485, 0.087 } };
+  for (const auto& c : cases)
+  {
+    gp_Pnt2d uv;
+    ASSERT_TRUE(space.getUVTexture(faceAround(0, -1, 10, 1), gp_Pnt(c.x, c.y, c.z), uv)) << c.x;
+    EXPECT_NEAR(uv.X(), std::min(10.0, std::max(0.0, c.x)), 1e-6) << c.x;
+    EXPECT_NEAR(uv.Y(), nearestOnPolyline(corners, gp_Pnt2d(10.0 * c.y, 10.0 * c.z)).length / length, 1e-6) << c.x;
+  }
+}
+
+TEST(kvnTextureSpaceOnCurve, ASeamNodeWithoutAFaceKeepsItsOwnPlace)
+{
+  // Without a face there is no centre to follow: the node is placed as it
+  // lies instead of reading a null face.
+  const kvnTextureSpaceOnCurve outline(closedSquare(), 0.0, false);
+  gp_Pnt2d uv;
+  ASSERT_TRUE(outline.getUVTexture(kvnFaceObject(), gp_Pnt(0.001, -0.5, 0), uv));
+  EXPECT_NEAR(uv.X(), 0.001, 1e-6);
+  EXPECT_NEAR(uv.Y(), 0.5, 1e-6);
+
+  const std::vector<gp_Pnt2d> corners = roadSectionCorners();
+  const kvnTextureSpaceOnPartialCurve section(straight(), tenthOfRoadSection(), true);
+  // Just after the section's first corner (0.6, 0.5).
+  ASSERT_TRUE(section.getUVTexture(kvnFaceObject(), gp_Pnt(4.0, 0.06, 0.0501), uv));
+  EXPECT_NEAR(uv.Y(), nearestOnPolyline(corners, gp_Pnt2d(0.6, 0.501)).length / polylineLength(corners), 1e-6);
 }

@@ -1,5 +1,6 @@
 #include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
+#include "kvnPolylineReference.h"
 
 #include <Standard_ConstructionError.hxx>
 #include <gtest/gtest.h>
@@ -126,5 +127,36 @@ TEST(kvnTextureSpaces, LinearLineArcAndProfile)
   {
     EXPECT_EQ(serial[i].X(), parallel[i].X()) << i;
     EXPECT_EQ(serial[i].Y(), parallel[i].Y()) << i;
+  }
+}
+
+TEST(kvnTextureSpaces, LinearProfileGivesTheNearestPlaceOnTheWholeProfile)
+{
+  // The closed road section as the profile, across (x) and up (z).
+  const std::vector<gp_Pnt2d> corners = roadSectionCorners();
+  OdGePoint3dArray pts;
+  for (const gp_Pnt2d& c : corners)
+    pts.append(OdGePoint3d(c.X(), 0.0, c.Y()));
+  TopoDS_Wire profile;
+  kvnOCTools::ocPolylineToWire(pts, profile);
+  const kvnTextureSpaceLinear space(gp_Pnt(0, 0, 0), gp_Pnt(0, 10, 0), 0.0, profile);
+  const double length = polylineLength(corners);
+  // (across, up): on edges and corners, near the start and the end of the
+  // profile, inside it and far off it. The line runs along +Y, so across is -x.
+  const struct
+  {
+    double across, up;
+  } cases[] = { { 0.3, 0.9 }, { -0.55, 0.3 }, { 0.0, 0.02 }, { 0.18, 0.93 }, { -0.6, 0.5 }, { 0.59, 0.52 },
+    { 0.6, 0.46 }, { 0.2, 0.5 }, { -0.1, 0.45 }, { 2.5, 3.0 }, { -4.0, -1.0 }, { 0.1, -6.0 }, { -0.3, 12.0 },
+    { 0.485, 0.87 }, { -0.49, 0.15 } };
+  for (const auto& c : cases)
+  {
+    const kvnPolylinePlace place = nearestOnPolyline(corners, gp_Pnt2d(c.across, c.up));
+    // The profile's start and end meet: a node there takes the side its own
+    // parameter names (0 here).
+    const double expected = place.length <= 0.001 || std::fabs(place.length - length) < 0.001 ? 0.0 : place.length;
+    const gp_Pnt2d uv = map(space, gp_Pnt(-c.across, 3.0, c.up));
+    EXPECT_NEAR(uv.X(), expected, 1e-6) << c.across << " " << c.up;
+    EXPECT_NEAR(uv.Y(), 3.0, 1e-12);
   }
 }
