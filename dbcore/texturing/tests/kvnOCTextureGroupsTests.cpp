@@ -1,6 +1,7 @@
 #include "kvnOCTextureManager.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -12,6 +13,8 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +36,17 @@ namespace
     pts.SetValue(2, gp_Pnt(3, 0.5, 0.5));
     return GeomAPI_PointsToBSpline(pts, 1, 1).Curve();
   }
+
+  // A made shape with no history.
+  class ShapeWithoutHistory : public BRepBuilderAPI_MakeShape
+  {
+  public:
+    explicit ShapeWithoutHistory(const TopoDS_Shape& shape)
+    {
+      myShape = shape;
+      Done();
+    }
+  };
 
   // The groups by a plain scan: the profile's edges take groups 3, 4, 1, 2, 3, ... (those that exist), each
   // the result's faces that are the same as the ones its edge generated or the profile's modified ones, in
@@ -213,5 +227,41 @@ TEST(kvnOCTextureGroups, APipeShellOfManyFacesGivesTheGroupsOfAPlainScan)
     {
       EXPECT_TRUE(group->getMainShape().IsSame(pipe.Shape())) << g;
     }
+  }
+}
+
+TEST(kvnOCTextureGroups, FacesOfNestedShapesComeInTheExplorersOrderAndPlacement)
+{
+  // A compound of a box and a moved, reversed compound of a prism's solid and a loose face: with no history
+  // every face goes to group 0, in the explorer's order, placed and oriented as the explorer gives it.
+  const TopoDS_Face base = BRepBuilderAPI_MakeFace(
+    BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire()).Face();
+  BRep_Builder b;
+  TopoDS_Compound inner, outer;
+  b.MakeCompound(inner);
+  b.Add(inner, BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 2)).Shape());
+  b.Add(inner, base);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  b.MakeCompound(outer);
+  b.Add(outer, BRepPrimAPI_MakeBox(2, 1, 1).Shape());
+  b.Add(outer, inner.Moved(TopLoc_Location(shift)).Reversed());
+  std::vector<TopoDS_Face> explored;
+  for (TopExp_Explorer ex(outer, TopAbs_FACE); ex.More(); ex.Next())
+    explored.push_back(TopoDS::Face(ex.Current()));
+  ASSERT_EQ(explored.size(), 13u);
+
+  ShapeWithoutHistory made(outer);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), true).Wire();
+  kvnOCTextureManager m;
+  ASSERT_TRUE(m.PipeShellGenerated(made, 0.0, 0.0, 0, profile, TopoDS_Wire()));
+  std::shared_ptr<kvnTexturedFaces> rest;
+  ASSERT_TRUE(m.getTexturedFaces(0, rest));
+  ASSERT_EQ(rest->nbFaces(), 13);
+  for (int i = 0; i < 13; ++i)
+  {
+    TopoDS_Face face;
+    rest->getFace(i, face);
+    EXPECT_TRUE(face.IsEqual(explored[size_t(i)])) << i;
   }
 }
