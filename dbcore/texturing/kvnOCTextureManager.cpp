@@ -117,12 +117,12 @@ namespace
     int firstNode = 0, firstRecord = 0;
   };
 
-  // The nodes [0, n) on the calling thread, or in parallel where it pays. The first nodes run on the calling
-  // thread in runs of 1, 2, 4, ... until about 50 us of work (or 63 nodes) has given the space's cost per node;
-  // the rest are split into as many ranges as give each at least 0.2 ms of work, so a small group (a box's
-  // few nodes) stays on this thread and a thread is only woken for work that outweighs handing it over. At
-  // most one range per processor: the spaces share their curves, so more threads only contend. The ranges run
-  // on the mesher's threads. Each node writes only its own slots, so the arrays are those of a serial run.
+  // The nodes [0, n) on the calling thread, or in parallel where it pays. The first nodes run here in runs of
+  // 1, 2, 4, ... until about 50 us (or 63 nodes) have timed the space's cost per node; the rest are split into
+  // ranges of at least 0.2 ms of work each, so a thread is only woken for work that outweighs the hand-over and
+  // a small group stays here. At most one range per processor: the spaces share their curves, so more threads
+  // only contend. The ranges run on the mesher's threads; each node writes only its own slots, so the arrays
+  // are those of a serial run.
   template <class F>
   void writeNodes(int n, F& range, bool parallel)
   {
