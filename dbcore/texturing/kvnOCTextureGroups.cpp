@@ -3,8 +3,8 @@
 
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
@@ -16,11 +16,57 @@
 
 namespace
 {
+  // The faces a shell or solid holds directly, as room to reserve; nested shapes are left to growth.
+  size_t facesHeld(const TopoDS_Shape& shape)
+  {
+    if (shape.IsNull())
+      return 0;
+    if (shape.ShapeType() == TopAbs_SHELL)
+      return size_t(shape.NbChildren());
+    size_t n = 0;
+    if (shape.ShapeType() == TopAbs_SOLID)
+      for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_SHELL)
+          n += size_t(it.Value().NbChildren());
+    return n;
+  }
+
+  // The shape's faces in the explorer's order, with their placements and orientations composed. The walk
+  // keeps its own stack of iterators, so each face costs one hold of its shape (the explorer takes two).
   std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape)
   {
     std::vector<TopoDS_Face> out;
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-      out.push_back(TopoDS::Face(ex.Current()));
+    if (shape.IsNull() || shape.ShapeType() > TopAbs_FACE)
+      return out;
+    if (shape.ShapeType() == TopAbs_FACE)
+    {
+      out.push_back(TopoDS::Face(shape));
+      return out;
+    }
+    out.reserve(facesHeld(shape));
+    std::vector<TopoDS_Iterator> stack;
+    stack.emplace_back(shape);
+    while (!stack.empty())
+    {
+      TopoDS_Iterator& it = stack.back();
+      if (!it.More())
+      {
+        stack.pop_back();
+        continue;
+      }
+      const TopoDS_Shape& s = it.Value();
+      const TopAbs_ShapeEnum type = s.ShapeType();
+      if (type == TopAbs_FACE)
+        out.push_back(static_cast<const TopoDS_Face&>(s));
+      else if (type < TopAbs_FACE)
+      {
+        TopoDS_Iterator inner(s);
+        it.Next();
+        stack.push_back(std::move(inner));
+        continue;
+      }
+      it.Next();
+    }
     return out;
   }
 
@@ -164,7 +210,7 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
   const TopoDS_Shape result = builder.Shape();
   // The result's faces in explorer order, found again by TShape (no scan per
   // face); a generated face takes the first untaken entry with its location.
-  const std::vector<TopoDS_Face> all = facesOf(result);
+  std::vector<TopoDS_Face> all = facesOf(result);
   const FacesByTShape index(all);
   std::vector<char> taken(all.size(), 0);
   // (group, entry) in the order the history gives them; each group then grows once.
@@ -201,11 +247,12 @@ bool kvnOCTextureManager::PipeShellGenerated(BRepBuilderAPI_MakeShape& builder, 
   counts[0] += int(all.size() - placed.size());
   for (size_t k = 0; k < m_groups.size(); ++k)
     m_groups[k]->reserveFaces(counts[k]);
+  // Each entry goes to one group: it is moved there, not copied.
   for (const auto& p : placed)
-    m_groups[size_t(p.first)]->addFace(all[size_t(p.second)], rangeStart, rangeEnd, tag);
+    m_groups[size_t(p.first)]->addFace(std::move(all[size_t(p.second)]), rangeStart, rangeEnd, tag);
   for (size_t i = 0; i < all.size(); ++i)
     if (!taken[i])
-      m_groups[0]->addFace(all[i], rangeStart, rangeEnd, tag);
+      m_groups[0]->addFace(std::move(all[i]), rangeStart, rangeEnd, tag);
   return true;
 }
 

@@ -117,28 +117,44 @@ namespace
     int firstNode = 0, firstRecord = 0;
   };
 
-  // The nodes [0, n) on the calling thread, or in parallel where it pays: the first few run on the calling
-  // thread and time the space's cost per node; the rest are split into as many ranges as give each about a
-  // millisecond of work (the spaces share their curves, so more threads only contend). They run on the
-  // mesher's threads. Each node writes only its own slots, so the arrays are those of a serial run.
+  // The nodes [0, n) on the calling thread, or in parallel where it pays. The first nodes run here in runs of
+  // 1, 2, 4, ... until about 50 us (or 63 nodes) have timed the space's cost per node; the rest are split into
+  // ranges of at least 0.2 ms of work each, so a thread is only woken for work that outweighs the hand-over and
+  // a small group stays here. At most one range per processor: the spaces share their curves, so more threads
+  // only contend. The ranges run on the mesher's threads; each node writes only its own slots, so the arrays
+  // are those of a serial run.
   template <class F>
   void writeNodes(int n, F& range, bool parallel)
   {
-    const int probe = parallel ? std::min(n, 32) : n;
-    const auto start = std::chrono::steady_clock::now();
-    range(0, probe);
-    if (probe == n)
-      return;
-    const double perNode = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / probe;
-    const int parts = int(std::min(double(OSD_Parallel::NbLogicalProcessors()), perNode * (n - probe) / 1.0e-3));
-    if (parts < 2)
+    if (!parallel || n <= 0)
     {
-      range(probe, n);
+      range(0, n);
       return;
     }
-    const long long rest = n - probe;
+    constexpr double probeTime = 50.0e-6, rangeTime = 0.2e-3;
+    constexpr int probeNodes = 63;
+    const auto start = std::chrono::steady_clock::now();
+    double elapsed = 0.0;
+    int done = 0;
+    for (int run = 1; done < n && done < probeNodes && elapsed < probeTime; run *= 2)
+    {
+      const int to = std::min(n, done + run);
+      range(done, to);
+      done = to;
+      elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (done == n)
+      return;
+    const double rest = double(n - done), work = elapsed / done * rest;
+    const int parts = int(std::min({double(OSD_Parallel::NbLogicalProcessors()), rest, work / rangeTime}));
+    if (parts < 2)
+    {
+      range(done, n);
+      return;
+    }
+    const long long left = n - done;
     kvnOCParallelFor(0, parts,
-      [&](int t) { range(probe + int(rest * t / parts), probe + int(rest * (t + 1) / parts)); }, 2);
+      [&](int t) { range(done + int(left * t / parts), done + int(left * (t + 1) / parts)); }, 2);
   }
 
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,

@@ -79,7 +79,8 @@ public:
   // free vertices are left out). When Open CASCADE fails, the four arrays are
   // left at their entry lengths and the failure is passed on. Both forms mesh
   // the group's faces together, in parallel; the fully parallel form also
-  // computes the nodes in parallel. Both give equal arrays.
+  // computes the nodes in parallel where their work outweighs waking threads
+  // (a few small faces stay on the calling thread). Both give equal arrays.
   static void appendMesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
     OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection,
     double angularDeflection, bool swapUV, double uOffset, double vOffset);

@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -34,22 +35,27 @@ void kvnTexturedFaces::addFace(const TopoDS_Face& face, const std::shared_ptr<gp
 {
   if (face.IsNull())
     return;
-  kvnFaceObject record;
-  record.face = face;
-  record.axisLine = axisLine;
-  m_faces.push_back(record);
+  m_faces.emplace_back();
+  m_faces.back().face = face;
+  m_faces.back().axisLine = axisLine;
 }
 
 void kvnTexturedFaces::addFace(const TopoDS_Face& face, double rangeStart, double rangeEnd, int tag)
 {
+  addFace(TopoDS_Face(face), rangeStart, rangeEnd, tag);
+}
+
+void kvnTexturedFaces::addFace(TopoDS_Face&& face, double rangeStart, double rangeEnd, int tag)
+{
   if (face.IsNull())
     return;
-  kvnFaceObject record;
-  record.face = face;
+  // Built in place: a record copied in costs its handles' counts twice over.
+  m_faces.emplace_back();
+  kvnFaceObject& record = m_faces.back();
+  record.face = std::move(face);
   record.rangeStart = rangeStart;
   record.rangeEnd = rangeEnd;
   record.tag = tag;
-  m_faces.push_back(record);
 }
 
 bool kvnTexturedFaces::getFace(int index, kvnFaceObject& record) const

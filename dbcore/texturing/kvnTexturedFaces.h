@@ -61,6 +61,7 @@ public:
   // Null faces are ignored.
   void addFace(const TopoDS_Face& face, const std::shared_ptr<gp_Lin>& axisLine);
   void addFace(const TopoDS_Face& face, double rangeStart = 0.0, double rangeEnd = 0.0, int tag = 0);
+  void addFace(TopoDS_Face&& face, double rangeStart = 0.0, double rangeEnd = 0.0, int tag = 0);
   // False, output untouched, for an index out of range.
   bool getFace(int index, kvnFaceObject& record) const;
   bool getFace(int index, TopoDS_Face& face) const;

@@ -9,6 +9,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
@@ -389,5 +390,31 @@ TEST(kvnTexturedMeshing, ARecordWithoutAFaceIsPassedOver)
     EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.points, m.points));
     EXPECT_TRUE(kvnOCTools::odgeArrayEqual(expected.uvs, m.uvs));
     EXPECT_TRUE(expected.faces == m.faces);
+  }
+}
+
+// A costly space over a few small faces (a box's): the fully parallel form may split a few dozen nodes into
+// ranges that start inside faces and on their first nodes, and still gives the serial arrays.
+TEST(kvnTexturedMeshing, ACostlySpaceOverAFewSmallFacesGivesTheSerialArrays)
+{
+  BRepBuilderAPI_MakePolygon section;
+  for (int i = 0; i < 10; ++i)
+  {
+    const double a = 2.0 * M_PI * i / 10.0;
+    section.Add(gp_Pnt(0.6 * std::cos(a), 0.0, 0.5 + 0.45 * std::sin(a)));
+  }
+  section.Close();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10.0, 8.0, 3.0).Shape();
+  auto group = std::make_shared<kvnTexturedFaces>(
+    std::make_shared<kvnTextureSpaceLinear>(gp_Pnt(5, 4, 0), gp_Pnt(5, 4, 3), 0.0, section.Wire()));
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next())
+    group->addFace(TopoDS::Face(ex.Current()), 0.0, 0.0, 0);
+  BRepTools::Clean(box);
+  const Mesh serial = run(group, false);
+  ASSERT_GE(serial.points.size(), 24u);
+  for (int repeat = 0; repeat < 3; ++repeat)
+  {
+    BRepTools::Clean(box);
+    EXPECT_TRUE(sameArrays(run(group, true), serial)) << repeat;
   }
 }

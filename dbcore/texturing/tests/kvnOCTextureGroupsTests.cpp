@@ -1,16 +1,25 @@
 #include "kvnOCTextureManager.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -26,6 +35,57 @@ namespace
     pts.SetValue(1, gp_Pnt(-1, 0.5, 0.5));
     pts.SetValue(2, gp_Pnt(3, 0.5, 0.5));
     return GeomAPI_PointsToBSpline(pts, 1, 1).Curve();
+  }
+
+  // A made shape with no history.
+  class ShapeWithoutHistory : public BRepBuilderAPI_MakeShape
+  {
+  public:
+    explicit ShapeWithoutHistory(const TopoDS_Shape& shape)
+    {
+      myShape = shape;
+      Done();
+    }
+  };
+
+  // The groups by a plain scan: the profile's edges take groups 3, 4, 1, 2, 3, ... (those that exist), each
+  // the result's faces that are the same as the ones its edge generated or the profile's modified ones, in
+  // the history's order; a face is placed once, and the rest go to group 0 in the result's order. Groups
+  // from 5 on stay empty.
+  std::vector<std::vector<TopoDS_Face>> groupsByScan(BRepBuilderAPI_MakeShape& builder, const TopoDS_Wire& profile)
+  {
+    std::vector<TopoDS_Face> all;
+    for (TopExp_Explorer ex(builder.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+      all.push_back(TopoDS::Face(ex.Current()));
+    std::vector<TopoDS_Edge> edges;
+    for (BRepTools_WireExplorer ex(profile); ex.More(); ex.Next())
+      edges.push_back(ex.Current());
+    std::vector<std::vector<TopoDS_Face>> groups(edges.size() + 1);
+    std::vector<bool> taken(all.size(), false);
+    auto take = [&](const TopTools_ListOfShape& shapes, size_t g) {
+      for (const TopoDS_Shape& s : shapes)
+        for (size_t i = 0; i < all.size(); ++i)
+          if (s.ShapeType() == TopAbs_FACE && !taken[i] && all[i].IsSame(s))
+          {
+            taken[i] = true;
+            groups[g].push_back(all[i]);
+            break;
+          }
+    };
+    size_t g = 3;
+    for (const TopoDS_Edge& edge : edges)
+    {
+      if (g < groups.size())
+      {
+        take(builder.Generated(edge), g);
+        take(builder.Modified(profile), g);
+      }
+      g = g == 4 ? 1 : g + 1;
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+      if (!taken[i])
+        groups[0].push_back(all[i]);
+    return groups;
   }
 }
 
@@ -114,4 +174,94 @@ TEST(kvnOCTextureGroups, PipeHistoryAndSweeps)
   std::shared_ptr<kvnTexturedFaces> none;
   EXPECT_FALSE(m.SweepGenerated(box, start, none, side, alongX()));
   EXPECT_EQ(start->nbFaces(), 1);
+}
+
+TEST(kvnOCTextureGroups, APipeShellOfManyFacesGivesTheGroupsOfAPlainScan)
+{
+  // A seven-corner section along a bent line of 40 spans: seven faces a span, and two caps.
+  BRepBuilderAPI_MakePolygon path;
+  for (int i = 0; i <= 40; ++i)
+    path.Add(gp_Pnt(2.0 * i, 0.8 * std::sin(0.3 * i), 0.05 * i));
+  BRepBuilderAPI_MakePolygon section;
+  for (int i = 0; i < 7; ++i)
+  {
+    const double a = 2.0 * M_PI * i / 7.0;
+    section.Add(gp_Pnt(0.0, 0.6 * std::cos(a), 0.5 * std::sin(a)));
+  }
+  section.Close();
+  const TopoDS_Wire profile = section.Wire();
+  BRepOffsetAPI_MakePipeShell pipe(path.Wire());
+  pipe.SetMode(gp_Dir(0, 0, 1));
+  pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+  pipe.Add(profile, false, false);
+  pipe.Build();
+  ASSERT_TRUE(pipe.IsDone());
+  ASSERT_TRUE(pipe.MakeSolid());
+
+  const std::vector<std::vector<TopoDS_Face>> expected = groupsByScan(pipe, profile);
+  ASSERT_EQ(expected.size(), 8u);
+  for (size_t g = 1; g <= 4; ++g)
+    EXPECT_GE(expected[g].size(), 40u) << g;
+  EXPECT_GE(expected[0].size(), 2u);
+
+  kvnOCTextureManager m;
+  ASSERT_TRUE(m.PipeShellGenerated(pipe, 0.25, 0.75, 6, profile, TopoDS_Wire()));
+  ASSERT_EQ(m.nbTexturedFaces(), 8);
+  for (int g = 0; g < 8; ++g)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    ASSERT_TRUE(m.getTexturedFaces(g, group));
+    const std::vector<TopoDS_Face>& want = expected[size_t(g)];
+    ASSERT_EQ(group->nbFaces(), int(want.size())) << g;
+    for (int i = 0; i < group->nbFaces(); ++i)
+    {
+      kvnFaceObject record;
+      ASSERT_TRUE(group->getFace(i, record));
+      EXPECT_TRUE(record.face.IsEqual(want[size_t(i)])) << g << " " << i;
+      EXPECT_EQ(record.rangeStart, 0.25);
+      EXPECT_EQ(record.rangeEnd, 0.75);
+      EXPECT_EQ(record.tag, 6);
+      EXPECT_FALSE(record.axisLine);
+    }
+    if (g >= 1 && g <= 4)
+    {
+      EXPECT_TRUE(group->getMainShape().IsSame(pipe.Shape())) << g;
+    }
+  }
+}
+
+TEST(kvnOCTextureGroups, FacesOfNestedShapesComeInTheExplorersOrderAndPlacement)
+{
+  // A compound of a box and a moved, reversed compound of a prism's solid and a loose face: with no history
+  // every face goes to group 0, in the explorer's order, placed and oriented as the explorer gives it.
+  const TopoDS_Face base = BRepBuilderAPI_MakeFace(
+    BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire()).Face();
+  BRep_Builder b;
+  TopoDS_Compound inner, outer;
+  b.MakeCompound(inner);
+  b.Add(inner, BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 2)).Shape());
+  b.Add(inner, base);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  b.MakeCompound(outer);
+  b.Add(outer, BRepPrimAPI_MakeBox(2, 1, 1).Shape());
+  b.Add(outer, inner.Moved(TopLoc_Location(shift)).Reversed());
+  std::vector<TopoDS_Face> explored;
+  for (TopExp_Explorer ex(outer, TopAbs_FACE); ex.More(); ex.Next())
+    explored.push_back(TopoDS::Face(ex.Current()));
+  ASSERT_EQ(explored.size(), 13u);
+
+  ShapeWithoutHistory made(outer);
+  const TopoDS_Wire profile = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), true).Wire();
+  kvnOCTextureManager m;
+  ASSERT_TRUE(m.PipeShellGenerated(made, 0.0, 0.0, 0, profile, TopoDS_Wire()));
+  std::shared_ptr<kvnTexturedFaces> rest;
+  ASSERT_TRUE(m.getTexturedFaces(0, rest));
+  ASSERT_EQ(rest->nbFaces(), 13);
+  for (int i = 0; i < 13; ++i)
+  {
+    TopoDS_Face face;
+    rest->getFace(i, face);
+    EXPECT_TRUE(face.IsEqual(explored[size_t(i)])) << i;
+  }
 }
