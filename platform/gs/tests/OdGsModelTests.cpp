@@ -846,6 +846,42 @@ TEST_F(GsModelWorkTest, AModelFindsItsOwnNodesFromTheCachesAddress)
   EXPECT_EQ(odgsModelsDestroyed(), before + 1);
 }
 
+// Nodes spread over many chunks of the model's storage (the table that finds
+// a chunk from an address grows on the way): each entity's cache gives a slot
+// of its own, and highlights through paths and slots mark exactly their
+// entities, as the nodes themselves tell.
+TEST_F(GsModelWorkTest, EveryNodeOfALargeModelIsFoundFromTheCachesAddress)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 60000; ++i)
+  {
+    OdDbLinePtr p = OdDbLine::createObject();
+    p->setStartPoint(OdGePoint3d(i % 250, i / 250, 0.0));
+    p->setEndPoint(OdGePoint3d(i % 250 + 0.5, i / 250 + 0.5, 0.0));
+    ids.push_back(append(p));
+  }
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  std::set<OdUInt32> slots;
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    OdUInt32 slot = 0;
+    ASSERT_TRUE(model().cacheSlot(ids[i].safeOpenObject()->gsNode(), slot)) << i;
+    ASSERT_TRUE(slots.insert(slot).second) << i;
+    if (i % 7 == 0)
+      m_pModel->highlight(OdGiTopPathNode(ids[i].stub()), true, m_pView);
+    else if (i % 7 == 3)
+      model().highlightSlot(slot, true);
+  }
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    const OdGsNode* pNode = model().findNode(ids[i].stub());
+    ASSERT_NE(pNode, nullptr) << i;
+    EXPECT_EQ(pNode->isHighlighted(), i % 7 == 0 || i % 7 == 3) << i;
+  }
+}
+
 namespace
 {
 // A contour-like polyline of n points zigzagging over [0, 50] x [0, 50],
