@@ -266,6 +266,23 @@ protected:
     return Work{w.recorded, w.nodesVisited, w.indexBuilds};
   }
 
+  // n lines on a grid of rows of perRow, shown in the fixture's model, up to date.
+  std::vector<OdDbObjectId> showGrid(int n, int perRow)
+  {
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < n; ++i)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(i % perRow, i / perRow, 0.0));
+      p->setEndPoint(OdGePoint3d(i % perRow + 0.5, i / perRow + 0.5, 0.0));
+      ids.push_back(append(p));
+    }
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    return ids;
+  }
+
   // n lines shown in the fixture's model (which takes their slots) and in a
   // second model of a second view; both up to date.
   OdGsModelImpl& showInTwoModels(int n, std::vector<OdDbObjectId>& ids, OdGsViewPtr& pSecondView,
@@ -569,17 +586,7 @@ TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
 // shows and picks as before.
 TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
 {
-  std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 6000; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i % 100, i / 100, 0.0));
-    p->setEndPoint(OdGePoint3d(i % 100 + 0.5, i / 100 + 0.5, 0.0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  model().update();
+  const std::vector<OdDbObjectId> ids = showGrid(6000, 100);
   const size_t recordsBefore = model().store().records.size();
   for (size_t i = 0; i < ids.size(); ++i)
     if (i % 5 != 0)
@@ -852,17 +859,7 @@ TEST_F(GsModelWorkTest, AModelFindsItsOwnNodesFromTheCachesAddress)
 // entities, as the nodes themselves tell.
 TEST_F(GsModelWorkTest, EveryNodeOfALargeModelIsFoundFromTheCachesAddress)
 {
-  std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 60000; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i % 250, i / 250, 0.0));
-    p->setEndPoint(OdGePoint3d(i % 250 + 0.5, i / 250 + 0.5, 0.0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  model().update();
+  const std::vector<OdDbObjectId> ids = showGrid(60000, 250);
   std::set<OdUInt32> slots;
   for (size_t i = 0; i < ids.size(); ++i)
   {
