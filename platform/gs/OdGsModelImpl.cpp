@@ -1158,7 +1158,9 @@ const OdGiPathNode& topOf(const OdGiPathNode& path)
 }
 }
 
-size_t OdGsModelImpl::granulePlace(const std::vector<ChunkGranule>& table, std::uintptr_t granule)
+// Inline, like the rest of the lookup: a call within the library still goes
+// through its symbol table, and the lookup is on the path of every highlight.
+inline size_t OdGsModelImpl::granulePlace(const std::vector<ChunkGranule>& table, std::uintptr_t granule)
 {
   const size_t mask = table.size() - 1;
   size_t h = granuleHash(granule) & mask;
@@ -1167,7 +1169,7 @@ size_t OdGsModelImpl::granulePlace(const std::vector<ChunkGranule>& table, std::
   return h;
 }
 
-const OdGsModelImpl::ChunkGranule* OdGsModelImpl::findGranule(std::uintptr_t granule) const
+inline const OdGsModelImpl::ChunkGranule* OdGsModelImpl::findGranule(std::uintptr_t granule) const
 {
   if (m_granules.empty())
     return nullptr;
@@ -1210,7 +1212,7 @@ void OdGsModelImpl::addChunkGranules(const OdGsNode* pChunk, OdUInt32 chunk)
   }
 }
 
-bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const
+inline bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const
 {
   if (!pCache)
     return false;
