@@ -127,11 +127,8 @@ const void* keyOf(OdDbStub* id, const OdGiDrawable* pTransient)
   return id ? static_cast<const void*>(id) : static_cast<const void*>(pTransient);
 }
 
-// Orders the model's node chunks by address (a total order on unrelated pointers).
-bool chunkAfter(const OdGsNode* p, const std::pair<const OdGsNode*, OdUInt32>& chunk)
-{
-  return std::less<const void*>()(p, chunk.first);
-}
+// Spreads the granules of neighbouring chunks over a table of granules.
+size_t granuleHash(std::uintptr_t granule) { return size_t((OdUInt64(granule) * 0x9E3779B97F4A7C15ull) >> 32); }
 
 // A node sits in the lowest grid where it covers at most this many cells a side.
 const int kCellsPerSide = 2;
@@ -689,9 +686,7 @@ OdGsNode* OdGsModelImpl::newNode(OdGsModelRoot* pRoot, OdDbStub* id, OdGiDrawabl
     {
       m_pool.emplace_back(new OdGsNode[kPoolChunk]);
       m_poolUsed = 0;
-      const OdGsNode* pChunk = m_pool.back().get();
-      m_chunksByAddress.emplace(std::upper_bound(m_chunksByAddress.begin(), m_chunksByAddress.end(), pChunk, chunkAfter),
-                                pChunk, OdUInt32(m_pool.size() - 1));
+      addChunkGranules(m_pool.back().get(), OdUInt32(m_pool.size() - 1));
       m_nodeBits.resize(m_pool.size() * (kPoolChunk / 64) * 2, 0);
     }
     p = &m_pool.back()[m_poolUsed];
@@ -1163,27 +1158,77 @@ const OdGiPathNode& topOf(const OdGiPathNode& path)
 }
 }
 
-bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const
+// Inline, like the rest of the lookup: a call within the library still goes
+// through its symbol table, and the lookup is on the path of every highlight.
+inline size_t OdGsModelImpl::granulePlace(const std::vector<ChunkGranule>& table, std::uintptr_t granule)
+{
+  const size_t mask = table.size() - 1;
+  size_t h = granuleHash(granule) & mask;
+  while (table[h].granule && table[h].granule != granule)
+    h = (h + 1) & mask;
+  return h;
+}
+
+inline const OdGsModelImpl::ChunkGranule* OdGsModelImpl::findGranule(std::uintptr_t granule) const
+{
+  if (m_granules.empty())
+    return nullptr;
+  const ChunkGranule& entry = m_granules[granulePlace(m_granules, granule)];
+  return entry.granule ? &entry : nullptr;
+}
+
+void OdGsModelImpl::addChunkGranules(const OdGsNode* pChunk, OdUInt32 chunk)
+{
+  static_assert(kChunkBytes >= (size_t(1) << kGranuleBits), "a granule meets at most two chunks");
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(pChunk);
+  const std::uintptr_t first = granuleOf(base), last = granuleOf(base + kChunkBytes - 1);
+  const size_t needed = (m_granulesUsed + size_t(last - first) + 1) * 2;
+  if (needed > m_granules.size())
+  {
+    size_t size = std::max<size_t>(64, m_granules.size());
+    while (size < needed)
+      size *= 2;
+    std::vector<ChunkGranule> table(size);
+    for (const ChunkGranule& entry : m_granules)
+      if (entry.granule)
+        table[granulePlace(table, entry.granule)] = entry;
+    m_granules.swap(table);
+  }
+  for (std::uintptr_t g = first; g <= last; ++g)
+  {
+    ChunkGranule* pEntry = &m_granules[granulePlace(m_granules, g)];
+    if (!pEntry->granule)
+    {
+      pEntry->granule = g;
+      pEntry->base[0] = pEntry->base[1] = base;
+      pEntry->chunk[0] = pEntry->chunk[1] = chunk;
+      ++m_granulesUsed;
+    }
+    else
+    {
+      pEntry->base[1] = base;
+      pEntry->chunk[1] = chunk;
+    }
+  }
+}
+
+inline bool OdGsModelImpl::liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const
 {
   if (!pCache)
     return false;
-  const OdGsNode* p = static_cast<const OdGsNode*>(pCache);
-  size_t n = m_chunksByAddress.size();
-  if (!n)
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(static_cast<const OdGsNode*>(pCache));
+  const ChunkGranule* pEntry = findGranule(granuleOf(a));
+  if (!pEntry)
     return false;
-  // The last chunk that starts at or before the address; without branches
-  // on the address, so that highlights of many entities overlap their reads.
-  const std::pair<const OdGsNode*, OdUInt32>* it = m_chunksByAddress.data();
-  const std::less<const void*> before;
-  while (n > 1)
-  {
-    const size_t half = n / 2;
-    it = before(p, it[half].first) ? it : it + half;
-    n -= half;
-  }
-  if (before(p, it->first) || !before(p, it->first + kPoolChunk))
+  // The one of the granule's chunks the address is in, if any; without
+  // branches on the address, so that highlights of many entities overlap
+  // their reads.
+  const std::uintptr_t d0 = a - pEntry->base[0], d1 = a - pEntry->base[1];
+  const bool inFirst = d0 < kChunkBytes;
+  const std::uintptr_t d = inFirst ? d0 : d1;
+  if (d >= kChunkBytes)
     return false;
-  index = OdUInt32(it->second << 12) | OdUInt32(p - it->first);
+  index = ((inFirst ? pEntry->chunk[0] : pEntry->chunk[1]) << 12) | OdUInt32(d / sizeof(OdGsNode));
   return nodeBit(index, kLiveBit);
 }
 

@@ -14,6 +14,7 @@
 #include "OdGsModel.h"
 #include "OdGsParallel.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -345,9 +346,26 @@ private:
   size_t m_poolUsed = 0;  // in the last chunk
   static const size_t kPoolChunk = 4096;  // the storage index of a node: chunk << 12 | place
   OdGsNode* nodeAt(OdUInt32 i) const { return &m_pool[i >> 12][i & 4095]; }
-  // The chunks by address, for finding a node's storage index from its
-  // address alone.
-  std::vector<std::pair<const OdGsNode*, OdUInt32>> m_chunksByAddress;
+  static const size_t kChunkBytes = kPoolChunk * sizeof(OdGsNode);
+  // The chunks by the granules of address space they cover, for finding a
+  // node's storage index from its address alone, in one probe of a small
+  // table (most often). A chunk is larger than a granule, so a granule
+  // meets at most two chunks.
+  static const int kGranuleBits = 18;
+  struct ChunkGranule
+  {
+    std::uintptr_t granule = 0;       // granuleOf the addresses; 0 where the entry is empty
+    std::uintptr_t base[2] = {0, 0};  // the chunks' addresses (one chunk: the same twice)
+    OdUInt32 chunk[2] = {0, 0};       // their numbers in the pool
+  };
+  // Numbered from 1, so that no granule reads as an empty entry.
+  static std::uintptr_t granuleOf(std::uintptr_t address) { return (address >> kGranuleBits) + 1; }
+  std::vector<ChunkGranule> m_granules;  // open addressing; a power of two in size, at most half full
+  size_t m_granulesUsed = 0;
+  void addChunkGranules(const OdGsNode* pChunk, OdUInt32 chunk);
+  // Where the granule's entry is in the table, or where it would go.
+  static size_t granulePlace(const std::vector<ChunkGranule>& table, std::uintptr_t granule);
+  const ChunkGranule* findGranule(std::uintptr_t granule) const;
   // The storage index of a live node of this model the cache is; false for
   // any other cache. Reads nothing of the node.
   bool liveNodeIndex(const OdGsCache* pCache, OdUInt32& index) const;

@@ -266,6 +266,23 @@ protected:
     return Work{w.recorded, w.nodesVisited, w.indexBuilds};
   }
 
+  // n lines on a grid of rows of perRow, shown in the fixture's model, up to date.
+  std::vector<OdDbObjectId> showGrid(int n, int perRow)
+  {
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < n; ++i)
+    {
+      OdDbLinePtr p = OdDbLine::createObject();
+      p->setStartPoint(OdGePoint3d(i % perRow, i / perRow, 0.0));
+      p->setEndPoint(OdGePoint3d(i % perRow + 0.5, i / perRow + 0.5, 0.0));
+      ids.push_back(append(p));
+    }
+    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
+    model().update();
+    return ids;
+  }
+
   // n lines shown in the fixture's model (which takes their slots) and in a
   // second model of a second view; both up to date.
   OdGsModelImpl& showInTwoModels(int n, std::vector<OdDbObjectId>& ids, OdGsViewPtr& pSecondView,
@@ -569,17 +586,7 @@ TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
 // shows and picks as before.
 TEST_F(GsModelWorkTest, CompactionKeepsWhatRemains)
 {
-  std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 6000; ++i)
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(OdGePoint3d(i % 100, i / 100, 0.0));
-    p->setEndPoint(OdGePoint3d(i % 100 + 0.5, i / 100 + 0.5, 0.0));
-    ids.push_back(append(p));
-  }
-  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-  model().update();
+  const std::vector<OdDbObjectId> ids = showGrid(6000, 100);
   const size_t recordsBefore = model().store().records.size();
   for (size_t i = 0; i < ids.size(); ++i)
     if (i % 5 != 0)
@@ -844,6 +851,32 @@ TEST_F(GsModelWorkTest, AModelFindsItsOwnNodesFromTheCachesAddress)
   pSecondView.release();
   pSecond.release();
   EXPECT_EQ(odgsModelsDestroyed(), before + 1);
+}
+
+// Nodes spread over many chunks of the model's storage (the table that finds
+// a chunk from an address grows on the way): each entity's cache gives a slot
+// of its own, and highlights through paths and slots mark exactly their
+// entities, as the nodes themselves tell.
+TEST_F(GsModelWorkTest, EveryNodeOfALargeModelIsFoundFromTheCachesAddress)
+{
+  const std::vector<OdDbObjectId> ids = showGrid(60000, 250);
+  std::set<OdUInt32> slots;
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    OdUInt32 slot = 0;
+    ASSERT_TRUE(model().cacheSlot(ids[i].safeOpenObject()->gsNode(), slot)) << i;
+    ASSERT_TRUE(slots.insert(slot).second) << i;
+    if (i % 7 == 0)
+      m_pModel->highlight(OdGiTopPathNode(ids[i].stub()), true, m_pView);
+    else if (i % 7 == 3)
+      model().highlightSlot(slot, true);
+  }
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    const OdGsNode* pNode = model().findNode(ids[i].stub());
+    ASSERT_NE(pNode, nullptr) << i;
+    EXPECT_EQ(pNode->isHighlighted(), i % 7 == 0 || i % 7 == 3) << i;
+  }
 }
 
 namespace
