@@ -5,7 +5,7 @@
 // run (BM_OpenShowPick); beside it a loop that only transforms the same points
 // to the device. Then operations on a few entities of drawings of 10,000 and
 // 1,000,000 lines (erase 2,000, change a layer 100 entities use, highlight
-// 40,000 or all), and a point pick on a shell of about 2M triangles next to
+// 40,000), and a point pick on a shell of about 2M triangles next to
 // one on a single line.
 //   build/bench/largeDrawingBench --benchmark_filter=BM_OpenShowPick
 #include "OdDbBlockReference.h"
@@ -317,20 +317,25 @@ void BM_LayerChange(benchmark::State& state)
 }
 BENCHMARK(BM_LayerChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Highlights 40,000 lines (all of a smaller drawing) and takes it off again.
+// Highlights 40,000 lines and takes them off again: every 25th line of the
+// million, or each line of the smaller drawing four times over, so both sizes
+// make the same 40,000 calls each way.
 void BM_Highlight40000(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const size_t count = std::min<size_t>(40000, s.ids.size());
   const size_t step = s.ids.size() / count;
+  const size_t rounds = 40000 / count;
   for (auto _ : state)
-  {
-    for (size_t i = 0; i < count; ++i)
-      s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), true, s.pShown->pView);
-    for (size_t i = 0; i < count; ++i)
-      s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), false, s.pShown->pView);
-  }
+    for (size_t r = 0; r < rounds; ++r)
+    {
+      for (size_t i = 0; i < count; ++i)
+        s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), true, s.pShown->pView);
+      for (size_t i = 0; i < count; ++i)
+        s.pShown->pModel->highlight(OdGiTopPathNode(s.ids[i * step].stub()), false, s.pShown->pView);
+    }
   state.counters["highlighted"] = double(count);
+  state.counters["calls"] = double(2 * rounds * count);
 }
 BENCHMARK(BM_Highlight40000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
