@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -254,16 +255,26 @@ void BM_PoolBottomStage(benchmark::State& state)
   in.thickness = 0.2;
   in.height = 3.3;
   in.waterOrigin = gp_Pnt(0, 0, -0.1);
-  SSwimPoolBottomSolids out;
+  // A build makes its solids while the previous build's are still held and
+  // lets those go after it: each pass here keeps its results until the
+  // passes end, so that no pass frees or reuses another one's.
+  std::vector<SSwimPoolBottomSolids> made;
+  std::vector<std::unique_ptr<kvnOCTextureManager>> groups;
+  made.reserve(size_t(state.max_iterations));
+  groups.reserve(size_t(state.max_iterations));
   for (auto _ : state)
   {
-    kvnOCTextureManager groups;
+    made.emplace_back();
+    groups.emplace_back(new kvnOCTextureManager);
     if (assembled)
-      swimPoolBottomSolids(in, &groups, out);
+      swimPoolBottomSolids(in, groups.back().get(), made.back());
     else
-      swimPoolBottomSolidsHealed(in, &groups, out);
+      swimPoolBottomSolidsHealed(in, groups.back().get(), made.back());
     benchmark::ClobberMemory();
   }
+  const SSwimPoolBottomSolids out = made.back();
+  made.clear();
+  groups.clear();
   // The healed form's solids of each bottom, kept for the assembled run's
   // comparison when both ran in one process.
   static std::map<int, SSwimPoolBottomSolids> healed;

@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -37,7 +38,7 @@ void kvnTexturedFaces::addFace(const TopoDS_Face& face, const std::shared_ptr<gp
   kvnFaceObject record;
   record.face = face;
   record.axisLine = axisLine;
-  m_faces.push_back(record);
+  m_faces.push_back(std::move(record));
 }
 
 void kvnTexturedFaces::addFace(const TopoDS_Face& face, double rangeStart, double rangeEnd, int tag)
@@ -49,7 +50,7 @@ void kvnTexturedFaces::addFace(const TopoDS_Face& face, double rangeStart, doubl
   record.rangeStart = rangeStart;
   record.rangeEnd = rangeEnd;
   record.tag = tag;
-  m_faces.push_back(record);
+  m_faces.push_back(std::move(record));
 }
 
 bool kvnTexturedFaces::getFace(int index, kvnFaceObject& record) const
