@@ -203,8 +203,7 @@ BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
         TopExp::Vertices(edge, v1, v2, true);
         if (water)
           moments.add(edge, v1, v2, upXYZ, waterXYZ);
-        if (BRep_Tool::Degenerated(edge) || v1.IsNull() || v2.IsNull() ||
-            BRep_Tool::Pnt(v1).Distance(BRep_Tool::Pnt(v2)) < 1e-12)
+        if (BRep_Tool::Degenerated(edge) || BRep_Tool::Pnt(v1).Distance(BRep_Tool::Pnt(v2)) < 1e-12)
           continue;
         candidates.push_back(FreeEdge { edge, v1, v2 });
       }
