@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -254,16 +255,26 @@ void BM_PoolBottomStage(benchmark::State& state)
   in.thickness = 0.2;
   in.height = 3.3;
   in.waterOrigin = gp_Pnt(0, 0, -0.1);
-  SSwimPoolBottomSolids out;
+  // A build makes its solids while the previous build's are still held and
+  // lets those go after it: each pass here keeps its results until the
+  // passes end, so that no pass frees or reuses another one's.
+  std::vector<SSwimPoolBottomSolids> made;
+  std::vector<std::unique_ptr<kvnOCTextureManager>> groups;
+  made.reserve(size_t(state.max_iterations));
+  groups.reserve(size_t(state.max_iterations));
   for (auto _ : state)
   {
-    kvnOCTextureManager groups;
+    made.emplace_back();
+    groups.emplace_back(new kvnOCTextureManager);
     if (assembled)
-      swimPoolBottomSolids(in, &groups, out);
+      swimPoolBottomSolids(in, groups.back().get(), made.back());
     else
-      swimPoolBottomSolidsHealed(in, &groups, out);
+      swimPoolBottomSolidsHealed(in, groups.back().get(), made.back());
     benchmark::ClobberMemory();
   }
+  const SSwimPoolBottomSolids out = made.back();
+  made.clear();
+  groups.clear();
   // The healed form's solids of each bottom, kept for the assembled run's
   // comparison when both ran in one process.
   static std::map<int, SSwimPoolBottomSolids> healed;
@@ -297,8 +308,10 @@ BENCHMARK(BM_PoolBottomStage)
   ->Iterations(5);
 
 // A free-form outline of the given vertex count (a wavy ring about 12 m
-// across, its depths waving along it) with a hopper; the bottom's triangles
-// follow the vertex count.
+// across, its depths waving along it) with a hopper. The bottom's triangles
+// follow the depth wire's segments, not the vertex count: a side whose
+// depths bend it is sampled into several (about five a side at 200
+// vertices), a short one stays one segment (800 vertices).
 kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode, int hopperVertices = 8)
 {
   OdDbPolylinePtr outline = OdDbPolyline::createObject();
@@ -337,8 +350,24 @@ int bottomFaces(const kvnDbSwimPool* pool)
   return base->nbFaces();
 }
 
+// The faces of all groups of one of the build's managers: 0 when the part
+// was not built.
+int managerFaces(const kvnDbSwimPool* pool, int slot)
+{
+  std::shared_ptr<kvnOCTextureManager> manager = pool->edgeTextureManager(slot);
+  int faces = 0;
+  for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    if (manager->getTexturedFaces(g, group) && group)
+      faces += group->nbFaces();
+  }
+  return faces;
+}
+
 // The whole free-form build in the final mode with outlines of 200 and 800
-// vertices (their bottoms' faces counted).
+// vertices (their bottoms' faces and the wall's, coping's and footing's
+// faces counted).
 void BM_PoolBuildFreeFormFinal(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
@@ -350,6 +379,9 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
   TopoDS_Shape inner;
   pool->getInnerSolid(inner);
   state.counters["inner faces"] = faceCount(inner);
+  state.counters["wall faces"] = managerFaces(pool, 0);
+  state.counters["coping faces"] = managerFaces(pool, 3);
+  state.counters["footing faces"] = managerFaces(pool, 4);
 }
 BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,7 +20,6 @@
 #include <NCollection_IncAllocator.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -34,87 +33,213 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 
-// The bottom's faces in order and, face by face, its free edges as the face
-// runs them (degenerate and zero-length ones left out): what both prisms of
-// one bottom share.
+// A free edge of the bottom with its vertices as the edge runs.
+struct FreeEdge
+{
+  TopoDS_Edge edge;
+  TopoDS_Vertex first, last;
+};
+
+// The area and height moments of a plane face bounded by straight edges,
+// added up edge by edge over the triangles from the face's first vertex to
+// each edge: the projected area along the unit `up`, signed as the face is
+// turned, and the integral over it of the height below the water point
+// (holes come in turned the other way).
+struct StraightMoments
+{
+  bool straight = true, first = true;
+  gp_XYZ o;
+  double area = 0.0, integral = 0.0;
+
+  // The edge runs from v1 to v2; an edge that is not a line ends the sum.
+  void add(const TopoDS_Edge& edge, const TopoDS_Vertex& v1, const TopoDS_Vertex& v2, const gp_XYZ& up,
+           const gp_XYZ& water)
+  {
+    if (!straight || BRep_Tool::Degenerated(edge))
+      return;
+    TopLoc_Location location;
+    double t0 = 0.0, t1 = 0.0;
+    opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, location, t0, t1);
+    if (const opencascade::handle<Geom_TrimmedCurve> trimmed = opencascade::handle<Geom_TrimmedCurve>::DownCast(curve))
+      curve = trimmed->BasisCurve();
+    if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line)) || v1.IsNull() || v2.IsNull() ||
+        (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED))
+    {
+      straight = false;
+      return;
+    }
+    const gp_XYZ a = BRep_Tool::Pnt(v1).XYZ(), b = BRep_Tool::Pnt(v2).XYZ();
+    if (first)
+    {
+      o = a;
+      first = false;
+    }
+    const double s = 0.5 * (a - o).Crossed(b - o).Dot(up);
+    area += s;
+    integral += s * (water - (o + a + b) / 3.0).Dot(up);
+  }
+
+  // False when an edge was not a line or none bounds the face.
+  bool result(double& signedArea, double& heightIntegral) const
+  {
+    if (!straight || first)
+      return false;
+    signedArea = area;
+    heightIntegral = area < 0.0 ? -integral : integral;
+    return true;
+  }
+};
+
+// What both prisms of one bottom share, found in one walk over its faces:
+// the faces in order and, face by face, its free edges as the face runs them
+// (degenerate and zero-length ones left out); the normal of its most level
+// plane face; and the water volume between the bottom and the water plane
+// where it can be measured from the faces.
 struct BottomFaces
 {
   std::vector<TopoDS_Face> faces;
-  std::vector<TopoDS_Edge> freeEdges;
+  std::vector<FreeEdge> freeEdges;
   // One past each face's last free edge.
   std::vector<size_t> freeEnd;
   // The normal, as the bottom holds it, of its most level plane face; null
   // when a face is not a plane.
   gp_Vec levelNormal;
+  // The water volume summed over the bottom's planar faces (the height over a
+  // plane face is linear, so its projected area times the height at its
+  // centroid is exact). Not measured when a face is not planar, a vertex lies
+  // above the water plane or above the inner solid's top, or the faces overlap
+  // in projection.
+  bool measured = false;
+  double waterVolume = 0.0;
 };
 
-// Calls f on each edge of the face's wires in the order an explorer finds them.
-template <class F> void forEachEdge(const TopoDS_Face& face, F&& f)
-{
-  for (TopoDS_Iterator w(face); w.More(); w.Next())
-    if (w.Value().ShapeType() == TopAbs_WIRE)
-      for (TopoDS_Iterator e(w.Value()); e.More(); e.Next())
-        if (e.Value().ShapeType() == TopAbs_EDGE)
-          f(TopoDS::Edge(e.Value()));
-}
-
-BottomFaces bottomFacesOf(const TopoDS_Shape& bottom, const gp_Vec& up)
+// `in.up` is a unit vector.
+BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
 {
   BottomFaces out;
-  size_t count = 0;
-  for (TopExp_Explorer ex(bottom, TopAbs_FACE); ex.More(); ex.Next())
-    ++count;
-  out.faces.reserve(count);
-  for (TopExp_Explorer ex(bottom, TopAbs_FACE); ex.More(); ex.Next())
-    out.faces.push_back(TopoDS::Face(ex.Current()));
+  const gp_Vec& up = in.up;
+  const double tolerance = 1e-9 * std::max(1.0, std::fabs(in.height));
+  const auto inRange = [&](const TopoDS_Shape& vertex) {
+    const double h = gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(vertex)), in.waterOrigin).Dot(up);
+    return h >= -tolerance && h <= std::fabs(in.height) + tolerance;
+  };
+  // The vertices outside the faces here, each face's own with the face.
+  bool water = true;
+  for (TopExp_Explorer ex(in.bottom, TopAbs_VERTEX, TopAbs_FACE); water && ex.More(); ex.Next())
+    water = inRange(ex.Current());
+  double sum = 0.0, signedArea = 0.0, area = 0.0;
+
+  // A shell's faces are its children: the count sizes the lists.
+  const size_t hint = size_t(std::max(0, in.bottom.NbChildren()));
+  out.faces.reserve(hint);
+  out.freeEnd.reserve(hint);
+  // Each face's edges that may be free, and one past each face's last.
+  std::vector<FreeEdge> candidates;
+  candidates.reserve(3 * hint);
+  std::vector<size_t> candidateEnd;
+  candidateEnd.reserve(hint);
   // How many face boundaries run along each edge; the nodes come from one
   // pool freed at once.
   NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses(
-    int(std::min<size_t>(2 * count + 1, size_t(std::numeric_limits<int>::max()))), new NCollection_IncAllocator);
-  for (const TopoDS_Face& face : out.faces)
-    forEachEdge(face, [&](const TopoDS_Edge& edge) {
-      if (int* n = uses.ChangeSeek(edge))
-        ++*n;
-      else
-        uses.Bind(edge, 1);
-    });
-  out.freeEnd.reserve(count);
+    int(std::min<size_t>(2 * hint + 1, size_t(std::numeric_limits<int>::max()))), new NCollection_IncAllocator);
+  const gp_XYZ upXYZ = up.XYZ(), waterXYZ = in.waterOrigin.XYZ();
   bool planes = true;
-  for (const TopoDS_Face& face : out.faces)
+  for (TopExp_Explorer ex(in.bottom, TopAbs_FACE); ex.More(); ex.Next())
   {
-    if (planes)
+    out.faces.push_back(TopoDS::Face(ex.Current()));
+    const TopoDS_Face& face = out.faces.back();
+    const opencascade::handle<Geom_Plane> plane =
+      planes ? opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face)) : nullptr;
+    if (plane.IsNull())
     {
-      const opencascade::handle<Geom_Plane> plane =
-        opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
-      if (plane.IsNull())
+      planes = water = false;
+      out.levelNormal = gp_Vec();
+    }
+    else
+    {
+      gp_Vec normal(plane->Pln().Axis().Direction());
+      if (face.Orientation() == TopAbs_REVERSED)
+        normal.Reverse();
+      if (std::fabs(normal.Dot(up)) > std::fabs(out.levelNormal.Dot(up)))
+        out.levelNormal = normal;
+    }
+    StraightMoments moments;
+    // Each vertex of the face is checked, the edges of its wires counted and
+    // added up in the order an explorer finds them.
+    for (TopoDS_Iterator i(face); i.More(); i.Next())
+    {
+      if (i.Value().ShapeType() == TopAbs_VERTEX)
       {
-        planes = false;
-        out.levelNormal = gp_Vec();
+        water = water && inRange(i.Value());
+        continue;
       }
-      else
+      const bool wire = i.Value().ShapeType() == TopAbs_WIRE;
+      for (TopoDS_Iterator j(i.Value()); j.More(); j.Next())
       {
-        gp_Vec normal(plane->Pln().Axis().Direction());
-        if (face.Orientation() == TopAbs_REVERSED)
-          normal.Reverse();
-        if (std::fabs(normal.Dot(up)) > std::fabs(out.levelNormal.Dot(up)))
-          out.levelNormal = normal;
+        const TopoDS_Shape& child = j.Value();
+        if (child.ShapeType() == TopAbs_VERTEX)
+        {
+          water = water && inRange(child);
+          continue;
+        }
+        for (TopoDS_Iterator k(child); water && k.More(); k.Next())
+          if (k.Value().ShapeType() == TopAbs_VERTEX)
+            water = inRange(k.Value());
+        if (!wire || child.ShapeType() != TopAbs_EDGE)
+          continue;
+        const TopoDS_Edge& edge = TopoDS::Edge(child);
+        if (int* n = uses.ChangeSeek(edge))
+          ++*n;
+        else
+          uses.Bind(edge, 1);
+        TopoDS_Vertex v1, v2;
+        TopExp::Vertices(edge, v1, v2, true);
+        if (water)
+          moments.add(edge, v1, v2, upXYZ, waterXYZ);
+        if (BRep_Tool::Degenerated(edge) || BRep_Tool::Pnt(v1).Distance(BRep_Tool::Pnt(v2)) < 1e-12)
+          continue;
+        candidates.push_back(FreeEdge { edge, v1, v2 });
       }
     }
-    forEachEdge(face, [&](const TopoDS_Edge& edge) {
-      if (uses.Find(edge) != 1 || BRep_Tool::Degenerated(edge))
-        return;
-      if (BRep_Tool::Pnt(TopExp::FirstVertex(edge)).Distance(BRep_Tool::Pnt(TopExp::LastVertex(edge))) < 1e-12)
-        return;
-      out.freeEdges.push_back(edge);
-    });
+    candidateEnd.push_back(candidates.size());
+    if (!water)
+      continue;
+    double faceArea = 0.0, integral = 0.0;
+    if (moments.result(faceArea, integral))
+    {
+      sum += integral;
+      area += std::fabs(faceArea);
+      signedArea += faceArea;
+      continue;
+    }
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    const double cosine = plane->Pln().Axis().Direction().Dot(up);
+    const double projected = props.Mass() * std::fabs(cosine);
+    const double h = gp_Vec(props.CentreOfMass(), in.waterOrigin).Dot(up);
+    sum += projected * h;
+    area += projected;
+    signedArea += props.Mass() * cosine * (face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
+  }
+  size_t next = 0;
+  for (const size_t end : candidateEnd)
+  {
+    for (; next < end; ++next)
+      if (uses.Find(candidates[next].edge) == 1)
+        out.freeEdges.push_back(std::move(candidates[next]));
     out.freeEnd.push_back(out.freeEdges.size());
   }
+  // Faces turned against the others fold over them in projection.
+  out.measured = water && area > 0.0 && std::fabs(std::fabs(signedArea) - area) <= 1e-9 * area;
+  if (out.measured)
+    out.waterVolume = sum;
   return out;
 }
 
@@ -134,217 +259,129 @@ bool cutWaterVolume(const SSwimPoolBottomInput& in, const TopoDS_Shape& inner, d
   return true;
 }
 
-// A plane face bounded by straight edges: its projected area along the unit
-// `up`, signed as the face is turned, and the integral over that projection of
-// the height below the water point, both summed over the triangles from the
-// face's first vertex to each edge (holes come in turned the other way). False
-// when an edge is not a line or does not bound the face.
-bool straightFaceMoments(const TopoDS_Face& face, const gp_XYZ& up, const gp_XYZ& water, double& signedArea,
-                         double& heightIntegral)
-{
-  bool straight = true, first = true;
-  gp_XYZ o;
-  double area = 0.0, integral = 0.0;
-  forEachEdge(face, [&](const TopoDS_Edge& edge) {
-    if (!straight || BRep_Tool::Degenerated(edge))
-      return;
-    TopLoc_Location location;
-    double t0 = 0.0, t1 = 0.0;
-    opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, location, t0, t1);
-    if (const opencascade::handle<Geom_TrimmedCurve> trimmed = opencascade::handle<Geom_TrimmedCurve>::DownCast(curve))
-      curve = trimmed->BasisCurve();
-    TopoDS_Vertex v1, v2;
-    TopExp::Vertices(edge, v1, v2, true);
-    if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line)) || v1.IsNull() || v2.IsNull() ||
-        (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED))
-    {
-      straight = false;
-      return;
-    }
-    const gp_XYZ a = BRep_Tool::Pnt(v1).XYZ(), b = BRep_Tool::Pnt(v2).XYZ();
-    if (first)
-    {
-      o = a;
-      first = false;
-    }
-    const double s = 0.5 * (a - o).Crossed(b - o).Dot(up);
-    area += s;
-    integral += s * (water - (o + a + b) / 3.0).Dot(up);
-  });
-  if (!straight || first)
-    return false;
-  signedArea = area;
-  heightIntegral = area < 0.0 ? -integral : integral;
-  return true;
-}
-
-// The volume between the bottom and the water plane, summed over the bottom's
-// planar faces (the height over a plane face is linear, so its projected area
-// times the height at its centroid is exact). False when a face is not
-// planar, a vertex lies above the water plane or above the inner solid's top,
-// or the faces overlap in projection.
-bool measuredWaterVolume(const SSwimPoolBottomInput& in, const std::vector<TopoDS_Face>& faces, double& volume)
-{
-  const gp_Dir up(in.up);
-  const double tolerance = 1e-9 * std::max(1.0, std::fabs(in.height));
-  const auto inRange = [&](const TopoDS_Shape& vertex) {
-    const double h = gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(vertex)), in.waterOrigin).Dot(gp_Vec(up));
-    return h >= -tolerance && h <= std::fabs(in.height) + tolerance;
-  };
-  // The vertices outside the faces here, each face's own with the face.
-  for (TopExp_Explorer ex(in.bottom, TopAbs_VERTEX, TopAbs_FACE); ex.More(); ex.Next())
-    if (!inRange(ex.Current()))
-      return false;
-  double sum = 0.0, signedArea = 0.0, area = 0.0;
-  for (const TopoDS_Face& face : faces)
-  {
-    for (TopoDS_Iterator i(face); i.More(); i.Next())
-    {
-      if (i.Value().ShapeType() == TopAbs_VERTEX)
-      {
-        if (!inRange(i.Value()))
-          return false;
-        continue;
-      }
-      for (TopoDS_Iterator j(i.Value()); j.More(); j.Next())
-      {
-        if (j.Value().ShapeType() == TopAbs_VERTEX)
-        {
-          if (!inRange(j.Value()))
-            return false;
-          continue;
-        }
-        for (TopoDS_Iterator k(j.Value()); k.More(); k.Next())
-          if (k.Value().ShapeType() == TopAbs_VERTEX && !inRange(k.Value()))
-            return false;
-      }
-    }
-    const opencascade::handle<Geom_Plane> plane = opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
-    if (plane.IsNull())
-      return false;
-    double faceArea = 0.0, integral = 0.0;
-    if (straightFaceMoments(face, up.XYZ(), in.waterOrigin.XYZ(), faceArea, integral))
-    {
-      sum += integral;
-      area += std::fabs(faceArea);
-      signedArea += faceArea;
-      continue;
-    }
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(face, props);
-    const double cosine = plane->Pln().Axis().Direction().Dot(up);
-    const double projected = props.Mass() * std::fabs(cosine);
-    const double h = gp_Vec(props.CentreOfMass(), in.waterOrigin).Dot(gp_Vec(up));
-    sum += projected * h;
-    area += projected;
-    signedArea += props.Mass() * cosine * (face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0);
-  }
-  // Faces turned against the others fold over them in projection.
-  if (area <= 0.0 || std::fabs(std::fabs(signedArea) - area) > 1e-9 * area)
-    return false;
-  volume = sum;
-  return true;
-}
-
-// The solid between the bottom and its copy moved by `along`, assembled from
-// the bottom's own faces: the faces, their copies turned over and one plane
-// side face per free edge of the bottom, all sharing their edges (the copy is
-// the bottom under a translation, each vertical edge is made once per
-// boundary vertex). `groups`, when given, takes the bottom's
-// faces, their copies and the sides in its groups 0, 1 and 2.
-TopoDS_Shape assembledPrism(const BottomFaces& bottom, const gp_Vec& along, kvnOCTextureManager* groups)
+// The solids between the bottom and its copies moved by each `along`,
+// assembled together from the bottom's own faces: the faces, their copies
+// turned over and one plane side face per free edge of the bottom, all
+// sharing their edges (a copy is the bottom under a translation, each
+// vertical edge is made once per boundary vertex). `groups`, when given,
+// takes the first solid's bottom faces, their copies and the sides in its
+// groups 0, 1 and 2, as the solid holds them.
+void assembledPrisms(const BottomFaces& bottom, const gp_Vec (&along)[2], kvnOCTextureManager* groups,
+                     TopoDS_Shape (&solids)[2])
 {
   const std::vector<TopoDS_Face>& faces = bottom.faces;
+  solids[0].Nullify();
+  solids[1].Nullify();
   if (faces.empty())
-    return TopoDS_Shape();
-  gp_Trsf move;
-  move.SetTranslation(along);
-  // The copy is the bottom itself under a translation: no geometry is copied.
-  const TopLoc_Location moved(move);
-
+    return;
   BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  // Each face's group, in the order the shell holds the faces.
-  std::vector<unsigned char> kinds;
+  // A copy is the bottom itself under a translation: no geometry is copied.
+  TopLoc_Location moved[2];
+  TopoDS_Shell shells[2];
+  for (int p = 0; p < 2; ++p)
+  {
+    gp_Trsf move;
+    move.SetTranslation(along[p]);
+    moved[p] = TopLoc_Location(move);
+    builder.MakeShell(shells[p]);
+  }
+  // The first solid's faces by group, in the order its shell holds them.
+  std::vector<TopoDS_Face> grouped[3];
   if (groups)
-    kinds.reserve(2 * faces.size() + bottom.freeEdges.size());
-  TopTools_DataMapOfShapeShape vertical;
-  const auto verticalAt = [&](const TopoDS_Vertex& v) {
-    if (const TopoDS_Shape* made = vertical.Seek(v))
-      return TopoDS::Edge(*made);
-    // The straight edge from the vertex to its moved copy.
-    const TopoDS_Vertex top = TopoDS::Vertex(v.Moved(moved));
-    const gp_Pnt p1 = BRep_Tool::Pnt(v), p2 = BRep_Tool::Pnt(top);
-    TopoDS_Edge edge;
-    builder.MakeEdge(edge, new Geom_Line(gp_Lin(p1, gp_Vec(p1, p2))), Precision::Confusion());
-    builder.Add(edge, v.Oriented(TopAbs_FORWARD));
-    builder.Add(edge, top.Oriented(TopAbs_REVERSED));
-    builder.Range(edge, 0.0, p1.Distance(p2));
-    vertical.Bind(v, edge);
-    return edge;
+  {
+    grouped[0].reserve(faces.size());
+    grouped[1].reserve(faces.size());
+    grouped[2].reserve(bottom.freeEdges.size());
+  }
+  // The straight edges from a boundary vertex to its moved copies, one per
+  // solid; the nodes come from one pool freed at once.
+  using Verticals = std::array<TopoDS_Edge, 2>;
+  NCollection_DataMap<TopoDS_Shape, Verticals, TopTools_ShapeMapHasher> vertical(
+    int(std::min<size_t>(bottom.freeEdges.size() + 1, size_t(std::numeric_limits<int>::max()))),
+    new NCollection_IncAllocator);
+  const auto verticalsAt = [&](const TopoDS_Vertex& v) -> const Verticals& {
+    if (const Verticals* made = vertical.Seek(v))
+      return *made;
+    Verticals edges;
+    const gp_Pnt p1 = BRep_Tool::Pnt(v);
+    for (int p = 0; p < 2; ++p)
+    {
+      const TopoDS_Vertex top = TopoDS::Vertex(v.Moved(moved[p]));
+      const gp_Pnt p2 = BRep_Tool::Pnt(top);
+      builder.MakeEdge(edges[p], new Geom_Line(gp_Lin(p1, gp_Vec(p1, p2))), Precision::Confusion());
+      builder.Add(edges[p], v.Oriented(TopAbs_FORWARD));
+      builder.Add(edges[p], top.Oriented(TopAbs_REVERSED));
+      builder.Range(edges[p], 0.0, p1.Distance(p2));
+    }
+    return *vertical.Bound(v, edges);
   };
   size_t next = 0;
   for (size_t i = 0; i < faces.size(); ++i)
   {
     const TopoDS_Face& face = faces[i];
-    builder.Add(shell, face);
-    builder.Add(shell, face.Moved(moved).Reversed());
+    for (int p = 0; p < 2; ++p)
+    {
+      builder.Add(shells[p], face);
+      builder.Add(shells[p], face.Moved(moved[p]).Reversed());
+    }
     if (groups)
     {
-      kinds.push_back(0);
-      kinds.push_back(1);
+      grouped[0].push_back(face);
+      grouped[1].push_back(TopoDS::Face(face.Moved(moved[0]).Reversed()));
     }
     for (; next < bottom.freeEnd[i]; ++next)
     {
-      const TopoDS_Edge& edge = bottom.freeEdges[next];
-      // The side runs back along the edge, up the vertical at its start, along
+      const FreeEdge& free = bottom.freeEdges[next];
+      // A side runs back along the edge, up the vertical at its start, along
       // the moved edge and down the vertical at its end.
-      const TopoDS_Vertex v1 = TopExp::FirstVertex(edge, true), v2 = TopExp::LastVertex(edge, true);
-      const gp_Pnt p1 = BRep_Tool::Pnt(v1), p2 = BRep_Tool::Pnt(v2);
+      const gp_Pnt p1 = BRep_Tool::Pnt(free.first), p2 = BRep_Tool::Pnt(free.last);
       const gp_Vec run(p2, p1);
-      const TopoDS_Edge movedEdge = TopoDS::Edge(edge.Moved(moved));
-      TopoDS_Wire wire;
-      builder.MakeWire(wire);
-      builder.Add(wire, edge.Reversed());
-      builder.Add(wire, verticalAt(v1));
-      builder.Add(wire, movedEdge);
-      builder.Add(wire, verticalAt(v2).Reversed());
-      TopoDS_Face side;
-      builder.MakeFace(side, new Geom_Plane(gp_Pln(p2, gp_Dir(run.Crossed(along)))), Precision::Confusion());
-      builder.Add(side, wire);
-      builder.Add(shell, side);
-      if (groups)
-        kinds.push_back(2);
+      const Verticals& up1 = verticalsAt(free.first);
+      const Verticals& up2 = verticalsAt(free.last);
+      for (int p = 0; p < 2; ++p)
+      {
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        builder.Add(wire, free.edge.Reversed());
+        builder.Add(wire, up1[p]);
+        builder.Add(wire, free.edge.Moved(moved[p]));
+        builder.Add(wire, up2[p].Reversed());
+        TopoDS_Face side;
+        builder.MakeFace(side, new Geom_Plane(gp_Pln(p2, gp_Dir(run.Crossed(along[p])))), Precision::Confusion());
+        builder.Add(side, wire);
+        builder.Add(shells[p], side);
+        if (groups && p == 0)
+          grouped[2].push_back(side);
+      }
     }
   }
-  shell.Closed(true);
-  // Outward, the bottom's faces point away from `along`: the most level
-  // plane face (as the shell holds it) tells whether the shell is turned in.
-  const double facing = bottom.levelNormal.Dot(along);
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  builder.Add(solid, facing > 0.0 ? shell.Reversed() : shell);
-  if (facing == 0.0)
-    BRepLib::OrientClosedSolid(solid);
-  if (groups)
+  for (int p = 0; p < 2; ++p)
   {
-    // The faces as the oriented solid holds them, in the shell's order.
-    groups->resizeTexturedFaces(3);
-    std::shared_ptr<kvnTexturedFaces> g[3];
-    for (int i = 0; i < 3; ++i)
-      groups->getTexturedFaces(i, g[i]);
-    const size_t counts[3] = { faces.size(), faces.size(), bottom.freeEdges.size() };
-    for (int i = 0; i < 3; ++i)
-      if (g[i])
-        g[i]->reserveFaces(int(std::min<size_t>(counts[i], size_t(std::numeric_limits<int>::max()))));
-    size_t k = 0;
-    for (TopoDS_Iterator s(solid); s.More(); s.Next())
-      for (TopoDS_Iterator f(s.Value()); f.More() && k < kinds.size(); f.Next(), ++k)
-        if (g[kinds[k]])
-          g[kinds[k]]->addFace(TopoDS::Face(f.Value()), 0.0, 0.0, 0);
+    shells[p].Closed(true);
+    // Outward, the bottom's faces point away from `along`: the most level
+    // plane face (as the shell holds it) tells whether the shell is turned in.
+    const double facing = bottom.levelNormal.Dot(along[p]);
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, facing > 0.0 ? shells[p].Reversed() : shells[p]);
+    if (facing == 0.0)
+      BRepLib::OrientClosedSolid(solid);
+    solids[p] = solid;
   }
-  return solid;
+  if (!groups)
+    return;
+  // The solid holds its faces turned as its shell is held.
+  const bool turned = TopoDS_Iterator(solids[0]).Value().Orientation() == TopAbs_REVERSED;
+  groups->resizeTexturedFaces(3);
+  for (int g = 0; g < 3; ++g)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    if (!groups->getTexturedFaces(g, group) || !group)
+      continue;
+    group->reserveFaces(int(std::min<size_t>(grouped[g].size(), size_t(std::numeric_limits<int>::max()))));
+    for (const TopoDS_Face& face : grouped[g])
+      group->addFace(turned ? TopoDS::Face(face.Reversed()) : face, 0.0, 0.0, 0);
+  }
 }
 
 // The prism of the bottom healed afterwards.
@@ -366,26 +403,29 @@ bool bottomSolids(const SSwimPoolBottomInput& in, kvnOCTextureManager* slabGroup
     return false;
   try
   {
-    const gp_Vec up = in.up.Normalized();
-    BottomFaces faces;
+    SSwimPoolBottomInput unit = in;
+    unit.up = in.up.Normalized();
+    const gp_Vec& up = unit.up;
     if (reference)
     {
       out.slab = prismOf(in.bottom, up * -std::fabs(in.thickness));
       if (!out.slab.IsNull() && slabGroups)
         slabGroups->MakePrismGenerated(out.slab, in.bottom, std::fabs(in.thickness), true);
+      out.inner = prismOf(in.bottom, up * std::fabs(in.height));
     }
     else
     {
-      faces = bottomFacesOf(in.bottom, up);
-      out.slab = assembledPrism(faces, up * -std::fabs(in.thickness), slabGroups);
+      const BottomFaces faces = bottomFacesOf(unit);
+      const gp_Vec along[2] = { up * -std::fabs(in.thickness), up * std::fabs(in.height) };
+      TopoDS_Shape solids[2];
+      assembledPrisms(faces, along, slabGroups, solids);
+      out.slab = solids[0];
+      out.inner = solids[1];
+      out.hasWaterVolume = faces.measured;
+      out.waterVolume = faces.waterVolume;
     }
-    out.inner = reference ? prismOf(in.bottom, up * std::fabs(in.height))
-                          : assembledPrism(faces, up * std::fabs(in.height), nullptr);
     if (out.inner.IsNull())
       return false;
-    SSwimPoolBottomInput unit = in;
-    unit.up = up;
-    out.hasWaterVolume = !reference && measuredWaterVolume(unit, faces.faces, out.waterVolume);
     if (!out.hasWaterVolume)
     {
       out.waterCut = true;

@@ -41,6 +41,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,13 @@ struct kvnDbSwimPool::Build
   std::vector<TopoDS_Shape> walls;
   TopoDS_Shape footing;
   TopoDS_Wire outlineWire;
+  // The parts that could not be built, each named once.
+  QStringList missing;
+  void miss(const QString& part)
+  {
+    if (!missing.contains(part))
+      missing.append(part);
+  }
 };
 
 namespace {
@@ -282,12 +290,19 @@ void kvnDbSwimPool::buildPass()
     f.bom = previousBom;
   OdDbDatabase* db = database();
   const QString failed = QObject::tr("kvnDbSwimPool: the build failed (%1); the previous geometry stays").arg(failure);
-  if (!built && !getConsole())
-    qWarning("%s", qPrintable(failed));
+  // A part that could not be built leaves the others; it is named.
+  QStringList messages;
+  if (!built)
+    messages.append(failed);
+  for (const QString& part : built ? b.missing : QStringList())
+    messages.append(QObject::tr("kvnDbSwimPool: the %1 could not be built; the pool is shown without it").arg(part));
+  if (!getConsole())
+    for (const QString& message : messages)
+      qWarning("%s", qPrintable(message));
   if (IkvnConsole* console = getConsole())
   {
-    if (!built)
-      console->printLine(OdString::fromQString(failed), 0);
+    for (const QString& message : messages)
+      console->printLine(OdString::fromQString(message), 0);
     if (db && objectId().isValid())
     {
       OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
@@ -426,7 +441,9 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
                                                               std::fabs(p.WallFootingThickness), 0.0, -std::fabs(D));
       b.footing = kvnSwimPoolSweep(C, footingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-      if (!b.footing.IsNull() && managers[kFooting])
+      if (b.footing.IsNull())
+        b.miss(QObject::tr("footing"));
+      else if (managers[kFooting])
         managers[kFooting]->PathGenerated(b.footing, C);
     }
 
@@ -488,12 +505,16 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       {
         const TopoDS_Shape solid =
           kvnSwimPoolSweep(piece, copingWire, m_coarseBuild, m_angularDeflection, curveDeflection());
-        if (!solid.IsNull())
+        if (solid.IsNull())
+          b.miss(QObject::tr("coping"));
+        else
           managers[kCoping]->PathGenerated(solid, piece);
       }
       const TopoDS_Shape wall =
         kvnSwimPoolSweep(piece, wallProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-      if (!wall.IsNull())
+      if (wall.IsNull())
+        b.miss(QObject::tr("wall"));
+      else
       {
         b.walls.push_back(wall);
         managers[kWalls]->PathGenerated(wall, piece);
@@ -502,7 +523,9 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       {
         const TopoDS_Shape grating =
           kvnSwimPoolSweep(piece, gratingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-        if (!grating.IsNull())
+        if (grating.IsNull())
+          b.miss(QObject::tr("overflow grating"));
+        else
           managers[kGrating]->PathGenerated(grating, piece);
       }
       if (infinity && ends && p.BuildMode != SWIMPOOL_BUILD_DRAFT)
@@ -572,7 +595,9 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       }
     }
     TopoDS_Shape bottom = triangulateRing(T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
-    if (!bottom.IsNull())
+    if (bottom.IsNull())
+      b.miss(QObject::tr("bottom"));
+    else
     {
       b.rows[3] = areaOf(bottom);
       ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
@@ -586,7 +611,8 @@ void kvnDbSwimPool::runBuildBody(Build& b)
       in.height = D;
       in.waterOrigin = P0.Translated(upVec * -p.WaterLevel);
       SSwimPoolBottomSolids solids;
-      swimPoolBottomSolids(in, managers[kBottom].get(), solids);
+      if (!swimPoolBottomSolids(in, managers[kBottom].get(), solids))
+        b.miss(QObject::tr("bottom slab and inner solid"));
       f.innerSolid = solids.inner;
       if (solids.hasWaterVolume)
         b.rows[1] = solids.waterVolume;

@@ -4,6 +4,7 @@
 #include "kvnSwimPoolTestFixture.h"
 
 #include "CBillOfMaterials.h"
+#include "IkvnConsole.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCTools.h"
 
@@ -21,6 +22,8 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
+
+#include <QStringList>
 
 #include <cmath>
 #include <functional>
@@ -587,4 +590,53 @@ TEST_F(SwimPoolBuildTest, AWallThinnerThanTheOverflowChannelIsThickenedToHoldIt)
   EXPECT_TRUE(BRepCheck_Analyzer(face.Face()).IsValid());
   BRepBuilderAPI_MakeFace foldedFace(folded, true);
   EXPECT_FALSE(foldedFace.IsDone() && BRepCheck_Analyzer(foldedFace.Face()).IsValid()) << "why it is thickened";
+}
+
+namespace {
+
+QStringList g_warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+  if (type == QtWarningMsg)
+    g_warnings.append(text);
+}
+
+} // namespace
+
+// An outline a millimetre wide leaves no room for the wall, coping and
+// footing sweeps: the bottom is still built and each missing part is named
+// (without a console, as a warning).
+TEST_F(SwimPoolBuildTest, APartThatCannotBeBuiltIsNamedAndTheOthersStay)
+{
+  ASSERT_EQ(getConsole(), nullptr);
+  struct Case
+  {
+    const char* name;
+    double width;
+    QStringList missing;
+  };
+  const Case cases[] = {
+    { "a pool with room for every part", 4.0, {} },
+    { "a pool a millimetre wide", 0.001, { "coping", "footing", "wall" } },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 8, c.width), SWIMPOOL_BUILD_MEDIUM);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    pool->build(true);
+    qInstallMessageHandler(previous);
+    QStringList named;
+    for (const QString& line : g_warnings)
+      if (line.contains(QStringLiteral("could not be built")))
+        named.append(line.section(QStringLiteral(": the "), 1).section(QStringLiteral(" could not"), 0, 0));
+    named.sort();
+    EXPECT_EQ(named, c.missing) << qPrintable(g_warnings.join(QStringLiteral("\n")));
+    TopoDS_Shape inner;
+    pool->getInnerSolid(inner);
+    EXPECT_FALSE(inner.IsNull()) << "the bottom is built either way";
+    EXPECT_EQ(meshesOfMaterial(pool.get(), 2) > 0, c.missing.isEmpty()) << "the wall's meshes";
+  }
 }
