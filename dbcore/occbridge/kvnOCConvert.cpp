@@ -135,9 +135,13 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   }
   if (from < 0 || from + n > int(source.size()))
     throw Standard_OutOfRange("ocArrayCopy: range outside the source");
-  // A fresh array of the right size, as a constructor makes it.
-  NCollection_Array1<gp_Pnt> fresh(1, n);
-  gp_Pnt* __restrict out = &fresh.ChangeFirst();
+  // An array of its own, bounds 1..n: one that only borrows a buffer of
+  // that length is replaced, never written through.
+  if (destination->Length() == n && !destination->IsDeletable())
+    *destination = NCollection_Array1<gp_Pnt>(1, n);
+  else
+    destination->Resize(1, n, false);
+  gp_Pnt* __restrict out = &destination->ChangeFirst();
   const OdGePoint3d* __restrict in = source.asArrayPtr() + from;
   if (n >= kParallelCopy)
   {
@@ -148,7 +152,6 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
   else
     for (int i = 0; i < n; ++i)
       out[i].SetCoord(in[i].x, in[i].y, in[i].z);
-  *destination = std::move(fresh);
 }
 
 // ---- Classification ----
