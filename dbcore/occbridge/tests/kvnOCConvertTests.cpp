@@ -226,6 +226,22 @@ TEST(kvnOCToolsArrays, CopiesFollowTheirSizingRules)
   kvnOCTools::ocArrayCopy(OdGePoint3dArray(), &oc);
   EXPECT_EQ(oc.Length(), 0);
 
+  // An array of the same length that only borrows its buffer is replaced:
+  // the buffer keeps its points, the array gets its own, bounds 1..3.
+  gp_Pnt kept[3] = {gp_Pnt(7, 7, 7), gp_Pnt(8, 8, 8), gp_Pnt(9, 9, 9)};
+  NCollection_Array1<gp_Pnt> borrowed(kept[0], 0, 2);
+  kvnOCTools::ocArrayCopy(od, &borrowed);
+  EXPECT_EQ(borrowed.Lower(), 1);
+  EXPECT_EQ(borrowed(1).X(), 2.0);
+  EXPECT_EQ(borrowed(3).Z(), -4.0);
+  EXPECT_EQ(kept[0].X(), 7.0);
+  EXPECT_EQ(kept[2].X(), 9.0);
+  // One of its own and of the same length is written again in place.
+  const gp_Pnt* before = &borrowed.First();
+  kvnOCTools::ocArrayCopy(od, &borrowed);
+  EXPECT_EQ(&borrowed.First(), before);
+  EXPECT_EQ(borrowed(2).X(), 3.0);
+
   // Large copies go parallel and give the same result.
   OdGePoint3dArray big;
   for (int i = 0; i < 300000; ++i)
