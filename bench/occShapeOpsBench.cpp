@@ -2,20 +2,29 @@
 // meshing against BRepMesh_IncrementalMesh plus a plain read of its
 // triangulation, shell welding against an unordered_map of quantised
 // triples, the Clipper wrappers against bare Clipper calls, the wire offsets
-// against bare Clipper and BRepOffsetAPI_MakeOffset, and plane cuts against a
-// bare half-space cut.
+// against bare Clipper and BRepOffsetAPI_MakeOffset, plane cuts against a
+// bare half-space cut, the open-curve offset against the bare sampling and a
+// Clipper open-path offset, the curve boolean against its bare steps, and the
+// strip layout against a loop of only the cuts and splits it makes (Clipper
+// cutting the same strips beside it).
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
+#include "kvnOcFaceItem.h"
+#include "kvnOcLayouts.h"
 #include "kvnOcShapeInfo.h"
 #include "kvnOcShell.h"
 
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
+#include "OdDbPolyline.h"
 #include "OdDbSubDMesh.h"
+#include "kvnDbCompositeCurve.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbXSpline.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -25,11 +34,16 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRep_Tool.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
@@ -51,6 +65,10 @@ namespace
         kvnDbPolyMesh::rxInit();
       if (!kvnOcShell::desc())
         kvnOcShell::rxInit();
+      if (!kvnDbXSpline::desc())
+        kvnDbXSpline::rxInit();
+      if (!kvnDbCompositeCurve::desc())
+        kvnDbCompositeCurve::rxInit();
       db = odDbCreateDatabase(&scope->services(), OdDb::kMetric);
     }
     std::unique_ptr<OdDbRuntimeScope> scope;
@@ -412,6 +430,267 @@ namespace
     }
   }
   BENCHMARK(BM_CutByPlanePeer)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+  // A plan cubic B-spline along x of the given length, its poles every 5 m
+  // on a wave of 5 m over a bow of 20 m.
+  opencascade::handle<Geom_BSplineCurve> planCurve(double length)
+  {
+    const int n = int(length / 5.0) + 1;
+    TColgp_Array1OfPnt poles(1, n);
+    for (int i = 1; i <= n; ++i)
+    {
+      const double x = length * (i - 1) / (n - 1);
+      poles(i) = gp_Pnt(x, 5.0 * std::sin(x / 13.7) + 20.0 * std::sin(3.0 * x / length), 0.0);
+    }
+    TColStd_Array1OfReal knots(1, n - 2);
+    TColStd_Array1OfInteger mults(1, n - 2);
+    for (int i = 1; i <= n - 2; ++i)
+    {
+      knots(i) = double(i - 1);
+      mults(i) = i == 1 || i == n - 2 ? 4 : 1;
+    }
+    return new Geom_BSplineCurve(poles, knots, mults, 3);
+  }
+
+  // 0: 100 m, 1: 1 km; round caps, 1 m to each side, 1 cm sampling.
+  void BM_OpenCurveOffset(benchmark::State& state)
+  {
+    runtime();  // the spline class the sides are fitted with
+    const opencascade::handle<Geom_BSplineCurve> curve = planCurve(state.range(0) ? 1000.0 : 100.0);
+    size_t points = 0;
+    for (auto _ : state)
+    {
+      OdArray<OdGePoint3d> side1, side2;
+      kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0, kvnClipperTools::OpenCurveOffsetRound, side1,
+        side2, 0.01);
+      points = side1.size() + side2.size();
+    }
+    state.counters["points"] = double(points);
+  }
+  BENCHMARK(BM_OpenCurveOffset)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+  void BM_OpenCurveOffsetPeer(benchmark::State& state)
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = planCurve(state.range(0) ? 1000.0 : 100.0);
+    size_t points = 0;
+    for (auto _ : state)
+    {
+      GeomAdaptor_Curve adaptor(curve);
+      GCPnts_QuasiUniformDeflection sampler(adaptor, 0.01, GeomAbs_C0);
+      ClipperLib::Path path;
+      for (int i = 1; i <= sampler.NbPoints(); ++i)
+      {
+        const gp_Pnt p = sampler.Value(i);
+        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.X() * 1e6)),
+          ClipperLib::cInt(std::llround(p.Y() * 1e6))));
+      }
+      ClipperLib::ClipperOffset offset(2.0, 0.00625 * 1e6);
+      offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etOpenRound);
+      ClipperLib::Paths out;
+      offset.Execute(out, 1e6);
+      points = out.empty() ? 0 : out[0].size();
+    }
+    state.counters["points"] = double(points);
+  }
+  BENCHMARK(BM_OpenCurveOffsetPeer)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+  OdDbPolylinePtr closedPolyline(const OdArray<OdGePoint2d>& points)
+  {
+    OdDbPolylinePtr pl = OdDbPolyline::createObject();
+    unsigned i = 0;
+    for (const OdGePoint2d& q : points)
+      pl->addVertexAt(i++, q);
+    pl->setClosed(true);
+    return pl;
+  }
+
+  // Two overlapping closed polylines of n vertices: 0 common, 1 union, 2 cut.
+  struct CurvePair
+  {
+    explicit CurvePair(int n)
+    {
+      runtime();
+      OdArray<OdGePoint2d> a = wobblyPolygon(n), b = a;
+      for (OdGePoint2d& p : b)
+        p.x += 30.0;
+      first = closedPolyline(a);
+      second = closedPolyline(b);
+    }
+    OdDbPolylinePtr first, second;
+  };
+
+  void BM_CurveBoolean(benchmark::State& state)
+  {
+    const CurvePair pair(int(state.range(0)));
+    size_t curves = 0;
+    for (auto _ : state)
+    {
+      OdArray<OdDbEntityPtr> result;
+      OdString message;
+      curveEntitiesBoolean(OdDbEntityPtr(pair.first.get()), OdDbEntityPtr(pair.second.get()), int(state.range(1)),
+        runtime().db, result, message);
+      curves = result.size();
+    }
+    state.counters["curves"] = double(curves);
+  }
+  BENCHMARK(BM_CurveBoolean)->ArgsProduct({ { 100, 1000 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
+
+  // The conversions, the curve operation and the outer wires' conversion.
+  void BM_CurveBooleanPeer(benchmark::State& state)
+  {
+    const CurvePair pair(int(state.range(0)));
+    const kvnOCTools::OcBoolOpType ops[] = { kvnOCTools::kCommon, kvnOCTools::kFuse, kvnOCTools::kCut };
+    size_t curves = 0;
+    for (auto _ : state)
+    {
+      const OdSharedPtr<OdGeCurve3d> ga = kvnOCTools::odDbCurveToGeCurve(pair.first.get(), 1e-6);
+      const OdSharedPtr<OdGeCurve3d> gb = kvnOCTools::odDbCurveToGeCurve(pair.second.get(), 1e-6);
+      opencascade::handle<Geom_Curve> a = kvnOCTools::convertToGeomCurve(ga.get());
+      opencascade::handle<Geom_Curve> b = kvnOCTools::convertToGeomCurve(gb.get());
+      if (state.range(1) != 1)
+        b->Reverse();
+      NCollection_List<TopoDS_Shape> faces;
+      kvnOCTools::ocMakeCurveOperation(a, b, faces, ops[state.range(1)]);
+      OdArray<OdDbEntityPtr> result;
+      for (const TopoDS_Shape& face : faces)
+        ocFaceToDbCurves(face, runtime().db, result);
+      curves = result.size();
+    }
+    state.counters["curves"] = double(curves);
+  }
+  BENCHMARK(BM_CurveBooleanPeer)->ArgsProduct({ { 100, 1000 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
+
+  // 0 a rectangle of 20 x 15 m, 1 an L shape, 2 a disc of 256 vertices; strips
+  // 2 m wide, pieces at most 10 m long.
+  const double kStripWidth = 2.0, kPieceLength = 10.0;
+
+  struct Lawn
+  {
+    explicit Lawn(int kind)
+    {
+      std::vector<OdGePoint2d> p;
+      if (kind == 0)
+        p = { { 0, 0 }, { 20, 0 }, { 20, 15 }, { 0, 15 } };
+      else if (kind == 1)
+        p = { { 0, 0 }, { 30, 0 }, { 30, 10 }, { 12, 10 }, { 12, 28 }, { 0, 28 } };
+      else
+        for (int i = 0; i < 256; ++i)
+          p.emplace_back(12.0 * std::cos(2 * M_PI * i / 256), 12.0 * std::sin(2 * M_PI * i / 256));
+      BRepBuilderAPI_MakePolygon polygon;
+      for (const OdGePoint2d& q : p)
+        polygon.Add(gp_Pnt(q.x, q.y, 0));
+      polygon.Close();
+      face = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+      OdGePoint3d low, high;
+      ocShapeBounds2d(face, low, high);
+      box = OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0));
+      strips = long(std::ceil((high.x - low.x) / kStripWidth - 1e-9));
+    }
+    TopoDS_Face face;
+    OdGeExtents3d box;
+    long strips = 0;
+  };
+
+  void BM_LayoutStrips(benchmark::State& state)
+  {
+    const Lawn lawn(int(state.range(0)));
+    size_t pieces = 0;
+    for (auto _ : state)
+    {
+      std::vector<kvnOcFaceItem> laid;
+      benchmark::DoNotOptimize(
+        layoutStripsByPlanes(lawn.face, lawn.box.minPoint().x, kStripWidth, kPieceLength, lawn.box, laid));
+      pieces = laid.size();
+    }
+    state.counters["pieces"] = double(pieces);
+  }
+  BENCHMARK(BM_LayoutStrips)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  // The same strip cuts, and one splitter call with a plane every 10 m for
+  // each piece longer than that.
+  void BM_LayoutStripsPlainCuts(benchmark::State& state)
+  {
+    const Lawn lawn(int(state.range(0)));
+    const double x0 = lawn.box.minPoint().x, yMid = (lawn.box.minPoint().y + lawn.box.maxPoint().y) / 2.0;
+    size_t pieces = 0;
+    for (auto _ : state)
+    {
+      pieces = 0;
+      for (long k = 0; k < lawn.strips; ++k)
+      {
+        const gp_Pnt PL(x0 + k * kStripWidth, yMid, 0), PR(x0 + (k + 1) * kStripWidth, yMid, 0);
+        TopoDS_Shape strip = lawn.face;
+        if (lawn.strips > 1 && k == 0)
+          strip = ocCutByPlane(strip, PR, PL);
+        else if (lawn.strips > 1 && k == lawn.strips - 1)
+          strip = ocCutByPlane(strip, PL, PR);
+        else if (lawn.strips > 1)
+        {
+          strip = ocCutByPlane(strip, PL, PR);
+          if (!strip.IsNull())
+            strip = ocCutByPlane(strip, PR, PL);
+        }
+        if (strip.IsNull())
+          continue;
+        for (TopExp_Explorer ex(strip, TopAbs_FACE); ex.More(); ex.Next())
+        {
+          OdGePoint3d low, high;
+          ocShapeBounds2d(ex.Current(), low, high);
+          const long n = long(std::ceil((high.y - low.y) / kPieceLength - 1e-9));
+          ++pieces;
+          if (n < 2)
+            continue;
+          TopTools_ListOfShape arguments, tools;
+          arguments.Append(ex.Current());
+          for (long i = 1; i < n; ++i)
+            tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0.0, low.y + i * kPieceLength, 0.0), gp_Dir(0, 1, 0)),
+              -100.0, 100.0, -100.0, 100.0).Face());
+          BRepAlgoAPI_Splitter splitter;
+          splitter.SetArguments(arguments);
+          splitter.SetTools(tools);
+          splitter.SetFuzzyValue(0.001);
+          splitter.SetNonDestructive(true);
+          splitter.Build();
+          pieces += size_t(n - 1);
+        }
+      }
+    }
+    state.counters["pieces"] = double(pieces);
+  }
+  BENCHMARK(BM_LayoutStripsPlainCuts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+  // Clipper intersecting the same outline with the same strip rectangles.
+  void BM_LayoutStripsClipper(benchmark::State& state)
+  {
+    const Lawn lawn(int(state.range(0)));
+    ClipperLib::Path subject;
+    for (TopExp_Explorer ex(lawn.face, TopAbs_VERTEX); ex.More(); ex.Next())
+    {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+      const ClipperLib::IntPoint q(ClipperLib::cInt(std::llround(p.X() * 1e6)), ClipperLib::cInt(std::llround(p.Y() * 1e6)));
+      if (subject.empty() || !(subject.back() == q))
+        subject.push_back(q);
+    }
+    const ClipperLib::cInt y0 = ClipperLib::cInt((lawn.box.minPoint().y - 1) * 1e6),
+                           y1 = ClipperLib::cInt((lawn.box.maxPoint().y + 1) * 1e6);
+    size_t pieces = 0;
+    for (auto _ : state)
+    {
+      pieces = 0;
+      for (long k = 0; k < lawn.strips; ++k)
+      {
+        const ClipperLib::cInt x0 = ClipperLib::cInt((lawn.box.minPoint().x + k * kStripWidth) * 1e6),
+                               x1 = ClipperLib::cInt((lawn.box.minPoint().x + (k + 1) * kStripWidth) * 1e6);
+        ClipperLib::Clipper clipper;
+        clipper.AddPath(subject, ClipperLib::ptSubject, true);
+        clipper.AddPath({ { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } }, ClipperLib::ptClip, true);
+        ClipperLib::Paths out;
+        clipper.Execute(ClipperLib::ctIntersection, out);
+        pieces += out.size();
+      }
+    }
+    state.counters["pieces"] = double(pieces);
+  }
+  BENCHMARK(BM_LayoutStripsClipper)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
