@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -218,10 +219,23 @@ opencascade::handle<Geom_BSplineCurve> kvnOCTools::ocConvertCurve(int degree, bo
       return nullptr;
     TColStd_Array1OfReal ocKnots(1, int(distinct.size()));
     TColStd_Array1OfInteger ocMults(1, int(distinct.size()));
+    // Sorted once: each value counts the knots within the tolerance among its
+    // neighbours, as a scan of them all would (NaN knots never count).
+    std::vector<double> sorted;
+    sorted.reserve(all.size());
+    for (double k : all)
+      if (!std::isnan(k))
+        sorted.push_back(k);
+    std::sort(sorted.begin(), sorted.end());
     int i = 1;
     for (double k : distinct)
     {
-      ocMults(i) = KnotMultiplicity(all, k);
+      int count = 0;
+      for (auto it = std::lower_bound(sorted.begin(), sorted.end(), k - 2.0 * kKnotTol);
+           it != sorted.end() && *it <= k + 2.0 * kKnotTol; ++it)
+        if (std::fabs(*it - k) <= kKnotTol)
+          ++count;
+      ocMults(i) = count;
       ocKnots(i) = rounding ? cut6(k) : k;
       ++i;
     }
