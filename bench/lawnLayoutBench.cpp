@@ -4,6 +4,7 @@
 // layout prescribes for the same candidates and strips. One splitter call
 // per candidate and Clipper against the same strip rectangles are reported
 // beside them. Each layout also checks that its pieces add up to the lawn.
+#include "kvnBenchLawnShapes.h"
 #include "kvnDbLawn.h"
 #include "kvnOCTools.h"
 #include "kvnOcFaceItem.h"
@@ -54,26 +55,6 @@ namespace
     return r;
   }
 
-  std::vector<OdGePoint2d> contour(int kind)
-  {
-    std::vector<OdGePoint2d> p;
-    switch (kind)
-    {
-    case 0: p = {{0, 0}, {20, 0}, {20, 15}, {0, 15}}; break;
-    case 1: p = {{0, 0}, {30, 0}, {30, 10}, {12, 10}, {12, 28}, {0, 28}}; break;
-    case 2:
-    case 3:
-    {
-      const int n = kind == 2 ? 64 : 256;
-      for (int i = 0; i < n; ++i)
-        p.emplace_back(12.0 * std::cos(2 * kPi * i / n), 12.0 * std::sin(2 * kPi * i / n));
-      break;
-    }
-    default: p = {{0, 0}, {260, 0}, {300, 120}, {180, 200}, {0, 180}}; break; // about 4.9 ha
-    }
-    return p;
-  }
-
   const char* shapeName(int kind)
   {
     const char* names[] = {"rectangle", "L", "disc64", "disc256", "site"};
@@ -84,7 +65,7 @@ namespace
   {
     OdDbPolylinePtr pl = OdDbPolyline::createObject();
     unsigned i = 0;
-    for (const OdGePoint2d& q : contour(kind))
+    for (const OdGePoint2d& q : benchLawnContour(kind))
       pl->addVertexAt(i++, q);
     pl->setClosed(true);
     return pl;
@@ -230,7 +211,7 @@ namespace
     const Candidates c = candidatesOf(kind, angle);
     const double scale = 1e6;
     ClipperLib::Path subject;
-    for (const OdGePoint2d& q : contour(kind))
+    for (const OdGePoint2d& q : benchLawnContour(kind))
     {
       const double x = q.x * std::cos(angle) - q.y * std::sin(angle), y = q.x * std::sin(angle) + q.y * std::cos(angle);
       subject.emplace_back(ClipperLib::cInt(x * scale), ClipperLib::cInt(y * scale));

@@ -7,6 +7,7 @@
 // Clipper open-path offset, the curve boolean against its bare steps, and the
 // strip layout against a loop of only the cuts and splits it makes (Clipper
 // cutting the same strips beside it).
+#include "kvnBenchLawnShapes.h"
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
 #include "kvnOcFaceItem.h"
@@ -567,14 +568,7 @@ namespace
   {
     explicit Lawn(int kind)
     {
-      std::vector<OdGePoint2d> p;
-      if (kind == 0)
-        p = { { 0, 0 }, { 20, 0 }, { 20, 15 }, { 0, 15 } };
-      else if (kind == 1)
-        p = { { 0, 0 }, { 30, 0 }, { 30, 10 }, { 12, 10 }, { 12, 28 }, { 0, 28 } };
-      else
-        for (int i = 0; i < 256; ++i)
-          p.emplace_back(12.0 * std::cos(2 * M_PI * i / 256), 12.0 * std::sin(2 * M_PI * i / 256));
+      const std::vector<OdGePoint2d> p = benchLawnContour(kind == 2 ? 3 : kind);
       BRepBuilderAPI_MakePolygon polygon;
       for (const OdGePoint2d& q : p)
         polygon.Add(gp_Pnt(q.x, q.y, 0));
