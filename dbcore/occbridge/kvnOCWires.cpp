@@ -31,8 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -85,65 +83,133 @@ namespace
   struct CellKey
   {
     std::int64_t x, y, z;
-    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
-  };
-  struct CellHash
-  {
-    size_t operator()(const CellKey& k) const
-    {
-      return size_t(k.x * 73856093) ^ size_t(k.y * 19349663) ^ size_t(k.z * 83492791);
-    }
   };
 
-  // Chain starts in buckets of cells no smaller than the largest tolerance
-  // used, so a point's matches lie in its cell or the 26 around it.
+  // Chain starts in cells at least four times the largest tolerance used, so
+  // a point's matches lie in the cells its tolerance box touches: one cell
+  // mostly, at most two along each axis. One flat table, probed in line, at
+  // most half full, holds each chain under its cell's hash; a probe yields
+  // every chain of the cell (and now and then one of a cell of equal hash,
+  // which the caller's distance test drops).
   class StartGrid
   {
   public:
-    explicit StartGrid(double cell) : m_cell(cell) {}
-    CellKey key(const OdGePoint3d& p) const
+    StartGrid(double cell, size_t expected) : m_cell(cell)
     {
-      return { std::int64_t(std::floor(p.x / m_cell)), std::int64_t(std::floor(p.y / m_cell)),
-        std::int64_t(std::floor(p.z / m_cell)) };
+      size_t capacity = 16;
+      while (capacity < expected * 2)
+        capacity <<= 1;
+      m_slots.resize(capacity);
     }
-    void add(const OdGePoint3d& p, int chain) { m_cells[key(p)].push_back(chain); }
+    void add(const OdGePoint3d& p, int chain)
+    {
+      if ((m_size + 1) * 2 > m_slots.size())
+        grow();
+      place({ hashOf(key(p.x, p.y, p.z)), chain });
+      ++m_size;
+    }
     void remove(const OdGePoint3d& p, int chain)
     {
-      auto it = m_cells.find(key(p));
-      if (it == m_cells.end())
-        return;
-      auto& v = it->second;
-      for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] == chain)
+      const size_t mask = m_slots.size() - 1;
+      const std::uint32_t h = hashOf(key(p.x, p.y, p.z));
+      size_t i = h & mask;
+      for (; m_slots[i].chain != chain; i = (i + 1) & mask)
+        if (m_slots[i].chain < 0)
+          return;
+      // Backward shift: a later entry moves up unless its home lies after
+      // the gap, so every probe still reaches it before a free slot.
+      for (size_t j = (i + 1) & mask; m_slots[j].chain >= 0; j = (j + 1) & mask)
+      {
+        const size_t home = m_slots[j].hash & mask;
+        if (((j - home) & mask) >= ((j - i) & mask))
         {
-          v.erase(v.begin() + i);
-          break;
+          m_slots[i] = m_slots[j];
+          i = j;
         }
+      }
+      m_slots[i] = Slot();
+      --m_size;
+    }
+    // Asks for the table line of p's cell ahead of a find or an add there.
+    void prefetch(const OdGePoint3d& p) const
+    {
+      __builtin_prefetch(&m_slots[hashOf(key(p.x, p.y, p.z)) & (m_slots.size() - 1)]);
     }
     // The smallest chain index (other than skip, and accepted by ok) whose
     // start is within tol of p; -1 when none.
     template <class F>
     int find(const OdGePoint3d& p, const OdGeTol& tol, int skip, F ok) const
     {
-      const CellKey k = key(p);
+      // A little wider than the tolerance against rounding, still under half a cell.
+      const double r = tol.equalPoint() * 1.25;
+      const CellKey lo = key(p.x - r, p.y - r, p.z - r), hi = key(p.x + r, p.y + r, p.z + r);
+      const size_t mask = m_slots.size() - 1;
       int best = -1;
-      for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-          for (std::int64_t dz = -1; dz <= 1; ++dz)
+      for (std::int64_t x = lo.x; x <= hi.x; ++x)
+        for (std::int64_t y = lo.y; y <= hi.y; ++y)
+          for (std::int64_t z = lo.z; z <= hi.z; ++z)
           {
-            auto it = m_cells.find({ k.x + dx, k.y + dy, k.z + dz });
-            if (it == m_cells.end())
-              continue;
-            for (int c : it->second)
-              if (c != skip && (best < 0 || c < best) && ok(c, tol))
+            const std::uint32_t h = hashOf({ x, y, z });
+            for (size_t i = h & mask; m_slots[i].chain >= 0; i = (i + 1) & mask)
+            {
+              const int c = m_slots[i].chain;
+              if (m_slots[i].hash == h && c != skip && (best < 0 || c < best) && ok(c, tol))
                 best = c;
+            }
           }
       return best;
     }
 
   private:
+    struct Slot
+    {
+      std::uint32_t hash = 0;
+      int chain = -1;
+    };
+    static std::uint32_t hashOf(const CellKey& k)
+    {
+      // The 64-bit finaliser over the three indices: every bit reaches the low bits probed.
+      std::uint64_t h = std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full
+        ^ std::uint64_t(k.z) * 0x165667b19e3779f9ull;
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdull;
+      h ^= h >> 33;
+      h *= 0xc4ceb9fe1a85ec53ull;
+      h ^= h >> 33;
+      return std::uint32_t(h);
+    }
+    void place(const Slot& slot)
+    {
+      const size_t mask = m_slots.size() - 1;
+      size_t i = slot.hash & mask;
+      while (m_slots[i].chain >= 0)
+        i = (i + 1) & mask;
+      m_slots[i] = slot;
+    }
+    void grow()
+    {
+      std::vector<Slot> old(m_slots.size() * 2);
+      old.swap(m_slots);
+      for (const Slot& slot : old)
+        if (slot.chain >= 0)
+          place(slot);
+    }
+    // Coordinates far out (or not numbers) share the outermost cells, which
+    // keeps the index in range; their matches are still checked by distance.
+    std::int64_t index(double v) const
+    {
+      double d = std::floor(v / m_cell);
+      if (!(d > -4e18))
+        d = -4e18;
+      if (!(d < 4e18))
+        d = 4e18;
+      return std::int64_t(d);
+    }
+    CellKey key(double x, double y, double z) const { return { index(x), index(y), index(z) }; }
+
     double m_cell;
-    std::unordered_map<CellKey, std::vector<int>, CellHash> m_cells;
+    std::vector<Slot> m_slots;
+    size_t m_size = 0;
   };
 }
 
@@ -433,43 +499,81 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
   OdArray<OdSharedPtr<OdGeCurve3d>>& curves, bool joinWithLines, double tolerance)
 {
   typedef OdArray<OdSharedPtr<OdGeCurve3d>> Chain;
+  // A chain's curves are a list linked through `next`: node k is curves[k],
+  // or a joining line of `lines` past them. Chains are joined by relinking,
+  // so no curve is copied before the result.
   struct Entry
   {
-    // Chains are joined by splicing, so no curve is copied more than once.
-    std::list<OdSharedPtr<OdGeCurve3d>> curves;
+    int head = -1, tail = -1;
+    unsigned count = 0;
     OdGePoint3d start, end;
     bool hasEnds = false;
     bool alive = true;
   };
+  const int n = int(curves.size());
+  std::vector<int> next(size_t(n), -1);
+  std::vector<OdSharedPtr<OdGeCurve3d>> lines;
   std::vector<Entry> chains;
+  chains.reserve(size_t(n));
   const OdGeTol stepTol(tolerance, tolerance);
   const OdGeTol mergeTol = OdGeContext::gTol;
-  StartGrid grid(std::max({ tolerance, mergeTol.equalPoint(), 1e-9 }) * 4.0);
+  StartGrid grid(std::max({ tolerance, mergeTol.equalPoint(), 1e-9 }) * 4.0, size_t(n));
+  auto single = [](int node) {
+    Entry entry;
+    entry.head = entry.tail = node;
+    entry.count = 1;
+    return entry;
+  };
+  auto append = [&](Entry& chain, Entry& other) {
+    next[size_t(chain.tail)] = other.head;
+    chain.tail = other.tail;
+    chain.count += other.count;
+    chain.end = other.end;
+    other.alive = false;
+  };
 
-  for (const auto& curve : curves)
+  // The ends first, in one pass over the curves, so that the grid's lines
+  // can be asked for a few curves ahead.
+  struct Ends
   {
-    OdGePoint3d s, e;
-    const bool ends = !curve.isNull() && curve->hasStartPoint(s) && curve->hasEndPoint(e);
-    if (!ends)
+    OdGePoint3d start, end;
+    bool known;
+  };
+  std::vector<Ends> ends(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k)
+  {
+    const OdSharedPtr<OdGeCurve3d>& curve = curves[unsigned(k)];
+    Ends& at = ends[size_t(k)];
+    at.known = !curve.isNull() && curve->hasStartPoint(at.start) && curve->hasEndPoint(at.end);
+  }
+  const int ahead = 8;
+  for (int k = 0; k < n; ++k)
+  {
+    if (k + ahead < n)
+    {
+      grid.prefetch(ends[size_t(k + ahead)].end);
+      grid.prefetch(ends[size_t(k + ahead)].start);
+    }
+    const OdGePoint3d s = ends[size_t(k)].start, e = ends[size_t(k)].end;
+    if (!ends[size_t(k)].known)
     {
       // Without both ends a curve cannot be placed: it stays a chain of its own.
-      Entry entry;
-      entry.curves.push_back(curve);
-      chains.push_back(entry);
+      chains.push_back(single(k));
       continue;
     }
     const int hit = grid.find(e, stepTol, -1, [&](int c, const OdGeTol& t) { return chains[c].start.isEqualTo(e, t); });
     if (hit >= 0)
     {
       Entry& chain = chains[hit];
-      chain.curves.push_front(curve);
+      next[size_t(k)] = chain.head;
+      chain.head = k;
+      ++chain.count;
       grid.remove(chain.start, hit);
       chain.start = s;
       grid.add(s, hit);
       continue;
     }
-    Entry entry;
-    entry.curves.push_back(curve);
+    Entry entry = single(k);
     entry.start = s;
     entry.end = e;
     entry.hasEnds = true;
@@ -481,6 +585,8 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
   // over (the smallest such pair first, as a restarted pair search would).
   for (int i = 0; i < int(chains.size()); ++i)
   {
+    if (i + ahead < int(chains.size()))
+      grid.prefetch(chains[size_t(i + ahead)].end);
     Entry& chain = chains[i];
     if (!chain.alive || !chain.hasEnds)
       continue;
@@ -490,11 +596,8 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
         [&](int c, const OdGeTol& t) { return chains[c].alive && chains[c].start.isEqualTo(chain.end, t); });
       if (j < 0)
         break;
-      Entry& other = chains[j];
-      chain.curves.splice(chain.curves.end(), other.curves);
-      chain.end = other.end;
-      grid.remove(other.start, j);
-      other.alive = false;
+      grid.remove(chains[j].start, j);
+      append(chain, chains[j]);
     }
   }
 
@@ -507,7 +610,6 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
   {
     Entry& first = *live[0];
     std::vector<Entry*> rest(live.begin() + 1, live.end());
-    std::vector<Entry*> unjoinable;
     while (!rest.empty())
     {
       double best = 999999999999999.0;
@@ -525,11 +627,13 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
       }
       if (bestIndex < 0)
         break;
-      Entry& next = *rest[bestIndex];
-      first.curves.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(first.end, next.start)));
-      first.curves.splice(first.curves.end(), next.curves);
-      first.end = next.end;
-      next.alive = false;
+      Entry& other = *rest[bestIndex];
+      lines.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(first.end, other.start)));
+      next.push_back(-1);
+      Entry line = single(n + int(lines.size()) - 1);
+      line.end = other.start;
+      append(first, line);
+      append(first, other);
       rest.erase(rest.begin() + bestIndex);
     }
     live.clear();
@@ -539,12 +643,13 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
   }
 
   OdArray<Chain> result;
+  result.reserve(unsigned(live.size()));
   for (Entry* chain : live)
   {
     Chain curvesOfChain;
-    curvesOfChain.reserve(unsigned(chain->curves.size()));
-    for (const auto& c : chain->curves)
-      curvesOfChain.push_back(c);
+    curvesOfChain.reserve(chain->count);
+    for (int k = chain->head; k >= 0; k = next[size_t(k)])
+      curvesOfChain.push_back(k < n ? curves[unsigned(k)] : lines[size_t(k - n)]);
     result.push_back(curvesOfChain);
   }
   if (result.isEmpty())

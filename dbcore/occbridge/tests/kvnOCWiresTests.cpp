@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -284,6 +285,106 @@ TEST(kvnOCToolsWires, SortConnectedCurves)
   ASSERT_EQ(chains.size(), 2u);
   EXPECT_EQ(chains[0].size(), 2u);
   EXPECT_EQ(chains[1].size(), 1u);
+}
+
+namespace
+{
+  // The chaining rules by plain scans: a curve goes in front of the first
+  // chain starting where it ends (within the tolerance), then each chain in
+  // turn takes over the first chain starting at its end (within gTol).
+  std::vector<std::vector<const OdGeCurve3d*>> plainChains(
+    const OdArray<OdSharedPtr<OdGeCurve3d>>& curves, double tolerance)
+  {
+    struct Chain
+    {
+      std::vector<const OdGeCurve3d*> curves;
+      OdGePoint3d start, end;
+      bool ends = false, alive = true;
+    };
+    std::vector<Chain> chains;
+    const OdGeTol stepTol(tolerance, tolerance);
+    for (const auto& c : curves)
+    {
+      OdGePoint3d s, e;
+      if (!c->hasStartPoint(s) || !c->hasEndPoint(e))
+      {
+        chains.push_back({ { c.get() }, {}, {}, false, true });
+        continue;
+      }
+      auto hit = std::find_if(chains.begin(), chains.end(),
+        [&](const Chain& ch) { return ch.ends && ch.start.isEqualTo(e, stepTol); });
+      if (hit != chains.end())
+      {
+        hit->curves.insert(hit->curves.begin(), c.get());
+        hit->start = s;
+      }
+      else
+        chains.push_back({ { c.get() }, s, e, true, true });
+    }
+    for (size_t i = 0; i < chains.size(); ++i)
+    {
+      if (!chains[i].alive || !chains[i].ends)
+        continue;
+      for (bool merged = true; merged;)
+      {
+        merged = false;
+        for (size_t j = 0; j < chains.size(); ++j)
+          if (j != i && chains[j].alive && chains[j].ends && chains[j].start.isEqualTo(chains[i].end))
+          {
+            chains[i].curves.insert(chains[i].curves.end(), chains[j].curves.begin(), chains[j].curves.end());
+            chains[i].end = chains[j].end;
+            chains[j].alive = false;
+            merged = true;
+            break;
+          }
+      }
+    }
+    std::vector<std::vector<const OdGeCurve3d*>> result;
+    for (const Chain& ch : chains)
+      if (ch.alive)
+        result.push_back(ch.curves);
+    return result;
+  }
+}
+
+TEST(kvnOCToolsWires, SortConnectedCurvesMatchesPlainScansNearCellEdges)
+{
+  // Ends on the lookup's cell edges (four tolerances apart), half of them
+  // moved by up to 0.9 tolerance, with branches, closed loops and curves
+  // without ends: the chains of the plain scans, curve for curve.
+  const double tol = 1e-3, cell = 4 * tol;
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> step(-1, 1), coin(0, 1);
+  std::uniform_real_distribution<double> jitter(-0.9 * tol, 0.9 * tol);
+  for (int round = 0; round < 4; ++round)
+  {
+    OdArray<OdSharedPtr<OdGeCurve3d>> curves;
+    OdGePoint3d at(0, 0, 0);
+    for (int i = 0; i < 600; ++i)
+    {
+      OdGePoint3d to = at + OdGeVector3d(step(rng), step(rng), round % 2 ? step(rng) : 0) * cell;
+      if (to == at)
+        to.x += cell;
+      OdGePoint3d a = at, b = to;
+      if (coin(rng))
+        a += OdGeVector3d(jitter(rng), jitter(rng), jitter(rng) * (round % 2));
+      curves.push_back(seg(a, b));
+      if (i % 97 == 0)
+        curves.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLine3d(at, OdGeVector3d::kXAxis)));
+      // Now and then back to a point already passed: branches and loops.
+      at = i % 53 == 0 ? OdGePoint3d(0, 0, 0) : to;
+    }
+    std::shuffle(curves.begin(), curves.end(), rng);
+    const auto chains = kvnOCTools::sortConnectedCurves(curves, false, tol);
+    const auto expected = plainChains(curves, tol);
+    ASSERT_EQ(chains.size(), expected.size()) << round;
+    for (size_t c = 0; c < expected.size(); ++c)
+    {
+      ASSERT_EQ(chains[unsigned(c)].size(), expected[c].size()) << round << " " << c;
+      for (size_t k = 0; k < expected[c].size(); ++k)
+        EXPECT_EQ(chains[unsigned(c)][unsigned(k)].get(), expected[c][k]) << round << " " << c << " " << k;
+    }
+  }
 }
 
 TEST(kvnOCToolsWires, SortConnectedCurvesAgreesWithAPlainChaining)
