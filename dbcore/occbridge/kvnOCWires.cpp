@@ -14,11 +14,14 @@
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeExtend_WireData.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_NullObject.hxx>
@@ -213,6 +216,83 @@ namespace
   };
 }
 
+// ---- Curve sampling ----
+namespace
+{
+  double chordGap(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
+  {
+    const gp_Vec ab(a, b), ap(a, p);
+    const double l2 = ab.SquareMagnitude();
+    const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, ap.Dot(ab) / l2)) : 0.0;
+    return p.Distance(a.Translated(ab * t));
+  }
+  double chordGap(const gp_Pnt2d& p, const gp_Pnt2d& a, const gp_Pnt2d& b)
+  {
+    return chordGap(gp_Pnt(p.X(), p.Y(), 0.0), gp_Pnt(a.X(), a.Y(), 0.0), gp_Pnt(b.X(), b.Y(), 0.0));
+  }
+
+  // The parameters of a quasi-uniform sampling of the curve. One pass over a
+  // long B-spline can step over many knot spans where the curve happens to
+  // meet its chords; a step holding knots is checked at them and between
+  // them, and a step that strays more than twice the deflection is sampled
+  // again span by span.
+  template <class Adaptor>
+  std::vector<double> sampleParameters(const Adaptor& curve, double deflection)
+  {
+    std::vector<double> out;
+    GCPnts_QuasiUniformDeflection sampler(curve, deflection, GeomAbs_C0);
+    const int n = sampler.NbPoints();
+    out.reserve(size_t(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i)
+      out.push_back(sampler.Parameter(i));
+    if (n < 2 || curve.GetType() != GeomAbs_BSplineCurve)
+      return out;
+    const TColStd_Array1OfReal& knots = curve.BSpline()->Knots();
+    std::vector<double> fixed, inside;
+    fixed.reserve(out.size());
+    fixed.push_back(out[0]);
+    int k = knots.Lower();
+    for (size_t i = 1; i < out.size(); ++i)
+    {
+      const double a = out[i - 1], b = out[i];
+      inside.clear();
+      for (; k <= knots.Upper() && knots(k) < b; ++k)
+        if (knots(k) > a)
+          inside.push_back(knots(k));
+      bool strays = false;
+      if (!inside.empty())
+      {
+        const auto pa = curve.Value(a), pb = curve.Value(b);
+        double from = a;
+        for (size_t j = 0; j <= inside.size() && !strays; ++j)
+        {
+          const double to = j < inside.size() ? inside[j] : b;
+          strays = chordGap(curve.Value(0.5 * (from + to)), pa, pb) > 2.0 * deflection
+            || (j < inside.size() && chordGap(curve.Value(to), pa, pb) > 2.0 * deflection);
+          from = to;
+        }
+      }
+      if (strays)
+      {
+        double from = a;
+        for (size_t j = 0; j <= inside.size(); ++j)
+        {
+          const double to = j < inside.size() ? inside[j] : b;
+          GCPnts_QuasiUniformDeflection span(curve, deflection, from, to, GeomAbs_C0);
+          for (int m = 2; m <= span.NbPoints(); ++m)
+            fixed.push_back(span.Parameter(m));
+          if (span.NbPoints() < 2)
+            fixed.push_back(to);
+          from = to;
+        }
+      }
+      else
+        fixed.push_back(b);
+    }
+    return fixed;
+  }
+}
+
 // ---- Polylines and wires ----
 namespace
 {
@@ -374,10 +454,10 @@ void kvnOCTools::ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePo
   if (curve.IsNull())
     throw Standard_NullObject("ocCurveToPolyline: null curve");
   GeomAdaptor_Curve adaptor(curve, curve->FirstParameter(), curve->LastParameter());
-  GCPnts_QuasiUniformDeflection sampler(adaptor, deflection, GeomAbs_C0);
-  const int n = sampler.NbPoints();
-  for (int i = 1; i <= n; ++i)
-    points.append(ocPtConv(sampler.Value(i)));
+  const std::vector<double> params = sampleParameters(adaptor, deflection);
+  points.reserve(points.size() + unsigned(params.size()));
+  for (double u : params)
+    points.append(ocPtConv(adaptor.Value(u)));
 }
 
 void kvnOCTools::ocCurveToPolyline_Tan(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
@@ -397,11 +477,11 @@ void kvnOCTools::ocCurveToPolyline2D(opencascade::handle<Geom_Curve> curve, OdGe
   const gp_Pln plane(planeOrigin, gp_Dir(ocVecConv(planeNormal)));
   const opencascade::handle<Geom2d_Curve> flat = GeomAPI::To2d(curve, plane);
   Geom2dAdaptor_Curve adaptor(flat, flat->FirstParameter(), flat->LastParameter());
-  GCPnts_QuasiUniformDeflection sampler(adaptor, deflection, GeomAbs_C0);
-  const int n = sampler.NbPoints();
-  for (int i = 1; i <= n; ++i)
+  const std::vector<double> params = sampleParameters(adaptor, deflection);
+  points.reserve(points.size() + unsigned(params.size()));
+  for (double u : params)
   {
-    const gp_Pnt2d p = flat->Value(sampler.Parameter(i));
+    const gp_Pnt2d p = flat->Value(u);
     points.append(OdGePoint2d(p.X(), p.Y()));
   }
 }

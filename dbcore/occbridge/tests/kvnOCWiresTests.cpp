@@ -15,7 +15,11 @@
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <StdFail_NotDone.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -177,6 +181,82 @@ TEST(kvnOCToolsWires, CurveSampling)
   kvnOCTools::ocCurveToPolyline2D(circle, flat, 0.01, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis);
   EXPECT_EQ(flat.size(), points.size() - 1);
   EXPECT_THROW(kvnOCTools::ocCurveToPolyline(nullptr, points, 0.1), Standard_Failure);
+}
+
+namespace
+{
+  // A plan cubic B-spline along x with its poles every 5 m on y(x).
+  opencascade::handle<Geom_BSplineCurve> planSpline(double length, double (*y)(double))
+  {
+    const int n = int(length / 5.0) + 1;
+    TColgp_Array1OfPnt poles(1, n);
+    for (int i = 1; i <= n; ++i)
+    {
+      const double x = length * (i - 1) / (n - 1);
+      poles(i) = gp_Pnt(x, y(x), 0.0);
+    }
+    TColStd_Array1OfReal knots(1, n - 2);
+    TColStd_Array1OfInteger mults(1, n - 2);
+    for (int i = 1; i <= n - 2; ++i)
+    {
+      knots(i) = double(i - 1);
+      mults(i) = i == 1 || i == n - 2 ? 4 : 1;
+    }
+    return new Geom_BSplineCurve(poles, knots, mults, 3);
+  }
+
+  // The largest distance from points of the curve (at each tenth of each
+  // knot span) to the polyline.
+  template <class P>
+  double largestGap(const opencascade::handle<Geom_BSplineCurve>& curve, const P& points)
+  {
+    double gap = 0.0;
+    for (int k = 1; k < curve->NbKnots(); ++k)
+      for (int j = 0; j < 10; ++j)
+      {
+        const double u = curve->Knot(k) + (curve->Knot(k + 1) - curve->Knot(k)) * j / 10.0;
+        const gp_Pnt c = curve->Value(u);
+        double best = 1e300;
+        for (unsigned i = 1; i < points.size(); ++i)
+        {
+          const gp_Pnt a(points[i - 1].x, points[i - 1].y, 0.0), b(points[i].x, points[i].y, 0.0);
+          const gp_Vec ab(a, b), ac(a, c);
+          const double l2 = ab.SquareMagnitude();
+          const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, ac.Dot(ab) / l2)) : 0.0;
+          best = std::min(best, c.Distance(a.Translated(ab * t)));
+        }
+        gap = std::max(gap, best);
+      }
+    return gap;
+  }
+}
+
+// Long waves whose samples a single quasi-uniform pass can reduce to the end
+// points: every point of the curve stays within the deflection of the polyline.
+TEST(kvnOCToolsWires, CurveSamplingFollowsLongWaves)
+{
+  const struct
+  {
+    const char* name;
+    double length;
+    double (*y)(double);
+  } cases[] = {
+    { "symmetric wave, 1 km", 1000.0, [](double x) { return 5.0 * std::sin(x / 10.0); } },
+    { "symmetric wave, 100 m", 100.0, [](double x) { return 5.0 * std::sin(x / 10.0); } },
+    { "wave over a bow, 1 km", 1000.0,
+      [](double x) { return 5.0 * std::sin(x / 13.7) + 20.0 * std::sin(3.0 * x / 1000.0); } },
+  };
+  for (const auto& c : cases)
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = planSpline(c.length, c.y);
+    OdGePoint3dArray points;
+    kvnOCTools::ocCurveToPolyline(opencascade::handle<Geom_Curve>(curve), points, 0.01);
+    EXPECT_LT(largestGap(curve, points), 0.02) << c.name;
+    OdGePoint2dArray flat;
+    kvnOCTools::ocCurveToPolyline2D(opencascade::handle<Geom_Curve>(curve), flat, 0.01, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis);
+    EXPECT_LT(largestGap(curve, flat), 0.02) << c.name;
+    EXPECT_EQ(flat.size(), points.size()) << c.name;
+  }
 }
 
 TEST(kvnOCToolsWires, FixPolylineTable)
