@@ -28,6 +28,30 @@ namespace
     return kvnOCTools::ocPtConv(ElSLib::Value(p.x, p.y, plane));
   }
 
+  // The point of the polyline nearest to p, and the index of the point
+  // that ends its segment; -1 for a polyline without segments.
+  int nearestOnOutline(const OdGePoint3dArray& outline, const OdGePoint3d& p, OdGePoint3d& at)
+  {
+    int segment = -1;
+    double best = 0.0;
+    for (unsigned k = 1; k < outline.size(); ++k)
+    {
+      const OdGePoint3d& a = outline[k - 1];
+      const OdGeVector3d ab = outline[k] - a;
+      const double l2 = ab.lengthSqrd();
+      const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, (p - a).dotProduct(ab) / l2)) : 0.0;
+      const OdGePoint3d q = a + ab * t;
+      const double d = (q - p).lengthSqrd();
+      if (segment < 0 || d < best)
+      {
+        best = d;
+        segment = int(k);
+        at = q;
+      }
+    }
+    return segment;
+  }
+
   OdGeVector2d unit(const OdGePoint2d& a, const OdGePoint2d& b)
   {
     OdGeVector2d d = b - a;
@@ -76,20 +100,16 @@ bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const Geom_BSplineCurve* 
 
   if (type != OpenCurveOffsetFlat)
   {
-    kvnPointModeArray modes;
-    modes.resize(outline.size(), kvnOdDbSplineStaticEx::PointTangentsMode(0));
-    const OdSmartPtr<kvnDbXSpline> through = kvnDbXSpline::fromPassingPoints(outline, modes);
-    const opencascade::handle<Geom_BSplineCurve> C =
-      through.isNull() ? opencascade::handle<Geom_BSplineCurve>() : kvnOCTools::ocConvertCurve(through.get(), false);
-    if (C.IsNull())
-      return false;
+    // The caps' tips, one offset beyond the ends, found on the outline itself
+    // with the segments they lie on.
     const OdGePoint3d Es = lift(plane, poly[0] - ts * offset), Ee = lift(plane, poly[m - 1] + te * offset);
-    gp_Pnt Cs, Ce;
-    kvnOCTools::getClosestPointToCurve(C, kvnOCTools::ocPtConv(Es), Cs);
-    kvnOCTools::getClosestPointToCurve(C, kvnOCTools::ocPtConv(Ee), Ce);
+    OdGePoint3d Cs, Ce;
+    const int ks = nearestOnOutline(outline, Es, Cs), ke = nearestOnOutline(outline, Ee, Ce);
+    if (ks < 0 || ke < 0)
+      return false;
     OdGePoint3dArray a, b;
-    kvnOdDbSplineStaticEx::partialPolyline(outline, kvnOCTools::ocPtConv(Ce), kvnOCTools::ocPtConv(Cs), -1, -1, a);
-    kvnOdDbSplineStaticEx::partialPolyline(outline, kvnOCTools::ocPtConv(Cs), kvnOCTools::ocPtConv(Ce), -1, -1, b);
+    kvnOdDbSplineStaticEx::partialPolyline(outline, Ce, Cs, ke, ks, a);
+    kvnOdDbSplineStaticEx::partialPolyline(outline, Cs, Ce, ks, ke, b);
     side1.assign(a.begin(), a.end());
     side2.assign(b.begin(), b.end());
   }

@@ -41,6 +41,50 @@ namespace
   }
 }
 
+// Round caps of several widths: the two sides meet at the caps' tips, one
+// offset beyond each end along its direction, whether or not a tip is a
+// vertex of the outline.
+TEST(kvnClipperCurveOffsets, RoundSidesMeetAtTheCapsTips)
+{
+  OdDbRuntimeScope runtime;
+  odDbRegisterGeometricEntities();
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  {
+    const OdSmartPtr<OdDbSpline> s = arcLike(0.0, 0.0);
+    OdGePoint3d start, end;
+    s->getStartPoint(start);
+    s->getEndPoint(end);
+    double u0 = 0.0, u1 = 0.0;
+    s->getStartParam(u0);
+    s->getEndParam(u1);
+    OdGeVector3d ds, de;
+    s->getFirstDeriv(u0, ds);
+    s->getFirstDeriv(u1, de);
+    for (double offset : { 0.37, 0.5, 1.0, 1.3, 2.0, 2.71 })
+    {
+      OdArray<OdGePoint3d> a, b;
+      ASSERT_TRUE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), offset,
+        kvnClipperTools::OpenCurveOffsetRound, a, b, 0.05)) << offset;
+      expectOffsetSide(s.get(), a, offset, "side 1");
+      expectOffsetSide(s.get(), b, offset, "side 2");
+      // Side 1 runs from the end's tip to the start's, side 2 back: each tip
+      // on its cap, one offset from the curve's end and about straight ahead
+      // of it (as far as the first or last chord turns from the tangent).
+      auto expectTip = [&](const OdGePoint3d& tip, const OdGePoint3d& from, const OdGeVector3d& ahead) {
+        EXPECT_NEAR(tip.distanceTo(from), offset, 0.01) << offset;
+        EXPECT_LT((tip - from).angleTo(ahead), 0.1) << offset;
+      };
+      expectTip(a.first(), end, de);
+      expectTip(a.last(), start, -ds);
+      EXPECT_TRUE(b.first().isEqualTo(a.last())) << offset;
+      EXPECT_TRUE(b.last().isEqualTo(a.first())) << offset;
+    }
+  }
+  kvnDbXSpline::rxUninit();
+  odDbUnregisterGeometricEntities();
+}
+
 TEST(kvnClipperCurveOffsets, OpenCurveOutlinesCutIntoTwoSides)
 {
   OdDbRuntimeScope runtime;
