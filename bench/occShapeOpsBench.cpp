@@ -18,6 +18,7 @@
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
+#include "kvnPlanSplines.h"
 #include "OdDbPolyline.h"
 #include "OdDbSubDMesh.h"
 #include "kvnDbCompositeCurve.h"
@@ -431,25 +432,9 @@ namespace
     }
   }
   BENCHMARK(BM_CutByPlanePeer)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
-  // A plan cubic B-spline along x of the given length, its poles every 5 m
-  // on a wave of 5 m over a bow of 20 m.
   opencascade::handle<Geom_BSplineCurve> planCurve(double length)
   {
-    const int n = int(length / 5.0) + 1;
-    TColgp_Array1OfPnt poles(1, n);
-    for (int i = 1; i <= n; ++i)
-    {
-      const double x = length * (i - 1) / (n - 1);
-      poles(i) = gp_Pnt(x, 5.0 * std::sin(x / 13.7) + 20.0 * std::sin(3.0 * x / length), 0.0);
-    }
-    TColStd_Array1OfReal knots(1, n - 2);
-    TColStd_Array1OfInteger mults(1, n - 2);
-    for (int i = 1; i <= n - 2; ++i)
-    {
-      knots(i) = double(i - 1);
-      mults(i) = i == 1 || i == n - 2 ? 4 : 1;
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, 3);
+    return kvnPlanSpline(length, [length](double x) { return kvnWaveOverBow(x, length); });
   }
 
   // 0: 100 m, 1: 1 km; round caps, 1 m to each side, 1 cm sampling.

@@ -59,7 +59,7 @@ target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_C
 kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCConvertTests.cpp
   ${occbridge_dir}/tests/kvnOCCurvesTests.cpp
-  ${occbridge_dir}/tests/kvnOCWiresTests.cpp
+  ${occbridge_dir}/tests/kvnOCWiresTests.cpp ${occbridge_dir}/tests/kvnPlanSplines.h
   ${occbridge_dir}/tests/kvnOCFacesTests.cpp
   ${occbridge_dir}/tests/kvnOCIntersectionsTests.cpp
   ${occbridge_dir}/tests/kvnOCSplineDataTests.cpp

@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnPlanSplines.h"
 
 #include "OdGeLineSeg3d.h"
 #include "OdGeLine3d.h"
@@ -17,9 +18,6 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <StdFail_NotDone.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -185,26 +183,6 @@ TEST(kvnOCToolsWires, CurveSampling)
 
 namespace
 {
-  // A plan cubic B-spline along x with its poles every 5 m on y(x).
-  opencascade::handle<Geom_BSplineCurve> planSpline(double length, double (*y)(double))
-  {
-    const int n = int(length / 5.0) + 1;
-    TColgp_Array1OfPnt poles(1, n);
-    for (int i = 1; i <= n; ++i)
-    {
-      const double x = length * (i - 1) / (n - 1);
-      poles(i) = gp_Pnt(x, y(x), 0.0);
-    }
-    TColStd_Array1OfReal knots(1, n - 2);
-    TColStd_Array1OfInteger mults(1, n - 2);
-    for (int i = 1; i <= n - 2; ++i)
-    {
-      knots(i) = double(i - 1);
-      mults(i) = i == 1 || i == n - 2 ? 4 : 1;
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, 3);
-  }
-
   // The largest distance from points of the curve (at each tenth of each
   // knot span) to the polyline.
   template <class P>
@@ -244,11 +222,11 @@ TEST(kvnOCToolsWires, CurveSamplingFollowsLongWaves)
     { "symmetric wave, 1 km", 1000.0, [](double x) { return 5.0 * std::sin(x / 10.0); } },
     { "symmetric wave, 100 m", 100.0, [](double x) { return 5.0 * std::sin(x / 10.0); } },
     { "wave over a bow, 1 km", 1000.0,
-      [](double x) { return 5.0 * std::sin(x / 13.7) + 20.0 * std::sin(3.0 * x / 1000.0); } },
+      [](double x) { return kvnWaveOverBow(x, 1000.0); } },
   };
   for (const auto& c : cases)
   {
-    const opencascade::handle<Geom_BSplineCurve> curve = planSpline(c.length, c.y);
+    const opencascade::handle<Geom_BSplineCurve> curve = kvnPlanSpline(c.length, c.y);
     OdGePoint3dArray points;
     kvnOCTools::ocCurveToPolyline(opencascade::handle<Geom_Curve>(curve), points, 0.01);
     EXPECT_LT(largestGap(curve, points), 0.02) << c.name;
