@@ -151,20 +151,13 @@ int groupedFaces(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSpli
   return grouped;
 }
 
-int faceCount(const TopoDS_Shape& shape)
+// How many faces or edges the shape holds.
+int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
-  int faces = 0;
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-    ++faces;
-  return faces;
-}
-
-int edgeCount(const TopoDS_Wire& wire)
-{
-  int edges = 0;
-  for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next())
-    ++edges;
-  return edges;
+  int n = 0;
+  for (TopExp_Explorer it(shape, type); it.More(); it.Next())
+    ++n;
+  return n;
 }
 
 } // namespace
@@ -190,14 +183,14 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     const TopoDS_Shape solid = kvnSweep::mitredPolygonSweep(polygon.Wire(), profile.wire);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid, true, true).IsValid());
-    EXPECT_EQ(faceCount(solid), 800 * edgeCount(profile.wire));
+    EXPECT_EQ(countOf(solid, TopAbs_FACE), 800 * countOf(profile.wire, TopAbs_EDGE));
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double volume = volumeOf(solid);
     EXPECT_NEAR(volume, area * perimeter, 0.1 * area * perimeter);
     EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
     if (profile.mappedByGroup)
-      EXPECT_EQ(groupedFaces(solid, curve), faceCount(solid));
+      EXPECT_EQ(groupedFaces(solid, curve), countOf(solid, TopAbs_FACE));
   }
 }
 
@@ -229,7 +222,7 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
       const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile.wire);
       ASSERT_FALSE(mitred.IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(mitred).IsValid());
-      EXPECT_EQ(faceCount(mitred), faceCount(pipe));
+      EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
       EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), 1e-4 * volumeOf(pipe));
       if (profile.mappedByGroup)
         EXPECT_EQ(pathGroups(mitred, curve), pathGroups(pipe, curve));
@@ -257,11 +250,11 @@ TEST_F(SwimPoolSweepTest, APieceWhoseCornerThePipeShellCannotTrimIsMitred)
     const TopoDS_Shape solid = kvnSwimPoolSweep(piece, profile.wire, false, M_PI / 90.0, 0.01);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
-    EXPECT_EQ(faceCount(solid), 2 * edgeCount(profile.wire) + 2);
+    EXPECT_EQ(countOf(solid, TopAbs_FACE), 2 * countOf(profile.wire, TopAbs_EDGE) + 2);
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * centroidPathLength(corner, false, left);
     EXPECT_NEAR(volumeOf(solid), expected, 1e-6 * expected);
-    EXPECT_EQ(groupedFaces(solid, piece), faceCount(solid));
+    EXPECT_EQ(groupedFaces(solid, piece), countOf(solid, TopAbs_FACE));
   }
 }
