@@ -120,10 +120,15 @@ namespace
     size_t m_mask = 0;
   };
 
+  // The path's parameter nearest the point; a point level with an end of the
+  // path may have no perpendicular foot on it, and takes the nearer end.
   double parameterOn(const opencascade::handle<Geom_Curve>& path, const gp_Pnt& p)
   {
-    GeomAPI_ProjectPointOnCurve projection(p, path, path->FirstParameter(), path->LastParameter());
-    return projection.LowerDistanceParameter();
+    const double first = path->FirstParameter(), last = path->LastParameter();
+    GeomAPI_ProjectPointOnCurve projection(p, path, first, last);
+    if (projection.NbPoints() > 0)
+      return projection.LowerDistanceParameter();
+    return p.SquareDistance(path->Value(first)) <= p.SquareDistance(path->Value(last)) ? first : last;
   }
 }
 

@@ -14,8 +14,19 @@
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
@@ -29,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kvnSweep {
 
@@ -49,6 +61,81 @@ double heading(double x1, double y1, double x2, double y2)
   if (dx == 0.0 && dy == 0.0)
     return 0.0;
   return std::atan2(dy, dx);
+}
+
+// The pipe shell's own 3D tolerance: a spline piece that keeps within it of
+// its chord sweeps as the chord.
+constexpr double kSweepTolerance = 1e-4;
+
+// The edge's oriented end points when it is a straight segment: a line, or a
+// spline whose poles lie on the chord in order.
+bool straightEdge(const TopoDS_Edge& edge, gp_Pnt& a, gp_Pnt& b)
+{
+  const double tol = kSweepTolerance;
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(edge, first, last, true);
+  if (first.IsNull() || last.IsNull())
+    return false;
+  a = BRep_Tool::Pnt(first);
+  b = BRep_Tool::Pnt(last);
+  const double length = a.Distance(b);
+  if (length <= Precision::Confusion())
+    return false;
+  const BRepAdaptor_Curve curve(edge);
+  if (curve.GetType() == GeomAbs_Line)
+    return true;
+  std::vector<gp_Pnt> poles;
+  if (curve.GetType() == GeomAbs_BSplineCurve)
+  {
+    const opencascade::handle<Geom_BSplineCurve> spline = curve.BSpline();
+    for (int i = 1; i <= spline->NbPoles(); ++i)
+      poles.push_back(spline->Pole(i));
+  }
+  else if (curve.GetType() == GeomAbs_BezierCurve)
+  {
+    const opencascade::handle<Geom_BezierCurve> bezier = curve.Bezier();
+    for (int i = 1; i <= bezier->NbPoles(); ++i)
+      poles.push_back(bezier->Pole(i));
+  }
+  else
+    return false;
+  const gp_Vec along(a, b);
+  const gp_Vec unit = along / length;
+  double previous = -std::numeric_limits<double>::max();
+  const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+  for (size_t n = 0; n < poles.size(); ++n)
+  {
+    const gp_Vec v(a, poles[reversed ? poles.size() - 1 - n : n]);
+    const double s = v.Dot(unit);
+    if ((v - unit * s).Magnitude() > tol || s < previous - tol)
+      return false;
+    previous = s;
+  }
+  return true;
+}
+
+// The points of a wire of straight edges in its order; the last is the first
+// again when the wire closes.
+bool straightWirePoints(const TopoDS_Wire& wire, std::vector<gp_Pnt>& points)
+{
+  points.clear();
+  gp_Pnt a, b;
+  for (BRepTools_WireExplorer ex(wire); ex.More(); ex.Next())
+  {
+    if (!straightEdge(ex.Current(), a, b))
+      return false;
+    if (!points.empty() && points.back().Distance(a) > Precision::Confusion())
+      return false;
+    if (points.empty())
+      points.push_back(a);
+    points.push_back(b);
+  }
+  return points.size() >= 2;
+}
+
+TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
+{
+  return BRepBuilderAPI_MakeEdge(a, b).Edge();
 }
 
 } // namespace
@@ -176,6 +263,131 @@ TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* pr
     pipe.Build();
     pipe.MakeSolid();
     return pipe.Shape();
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Shape();
+  }
+}
+
+TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& profile)
+{
+  const double tol = Precision::Confusion();
+  try
+  {
+    std::vector<gp_Pnt> path, section;
+    if (spine.IsNull() || profile.IsNull() || !straightWirePoints(spine, path) || !straightWirePoints(profile, section))
+      return TopoDS_Shape();
+    // The profile: a closed polygon in x = 0, with its turning sense.
+    if (section.size() < 4 || section.front().Distance(section.back()) > tol)
+      return TopoDS_Shape();
+    section.pop_back();
+    const size_t K = section.size();
+    double area = 0.0;
+    for (size_t k = 0; k < K; ++k)
+    {
+      const gp_Pnt& p = section[k];
+      const gp_Pnt& q = section[(k + 1) % K];
+      if (std::fabs(p.X()) > tol)
+        return TopoDS_Shape();
+      area += p.Y() * q.Z() - q.Y() * p.Z();
+    }
+    if (std::fabs(area) <= tol * tol)
+      return TopoDS_Shape();
+    const double sense = area > 0 ? 1.0 : -1.0;
+
+    const bool closed = path.size() > 3 && path.front().Distance(path.back()) <= tol;
+    if (closed)
+      path.pop_back();
+    const size_t N = path.size();
+    const size_t M = closed ? N : N - 1;
+    for (const gp_Pnt& p : path)
+      if (std::fabs(p.Z() - path.front().Z()) > tol)
+        return TopoDS_Shape();
+    std::vector<gp_Vec> along(M);
+    for (size_t i = 0; i < M; ++i)
+    {
+      along[i] = gp_Vec(path[i], path[(i + 1) % N]);
+      along[i].Normalize();
+    }
+    // Each corner's section lies in its mitre plane: the profile's y runs along
+    // the mean of the two sides' left directions, stretched to meet both.
+    const gp_Vec up(0, 0, 1);
+    std::vector<std::vector<gp_Pnt>> points(N, std::vector<gp_Pnt>(K));
+    for (size_t i = 0; i < N; ++i)
+    {
+      const gp_Vec& in = i > 0 ? along[i - 1] : (closed ? along[M - 1] : along[0]);
+      const gp_Vec& out = i < M ? along[i] : along[M - 1];
+      const double meet = 1.0 + in.Dot(out);
+      if (meet < 1e-3)
+        return TopoDS_Shape();
+      const gp_Vec lateral = (up.Crossed(in) + up.Crossed(out)) / meet;
+      for (size_t k = 0; k < K; ++k)
+        points[i][k] = path[i].Translated(lateral * section[k].Y() + up * section[k].Z());
+    }
+    for (size_t i = 0; i < M; ++i)
+      for (size_t k = 0; k < K; ++k)
+        if (gp_Vec(points[i][k], points[(i + 1) % N][k]).Dot(along[i]) <= tol)
+          return TopoDS_Shape();
+
+    BRep_Builder builder;
+    std::vector<std::vector<TopoDS_Vertex>> vertices(N, std::vector<TopoDS_Vertex>(K));
+    std::vector<std::vector<TopoDS_Edge>> across(N, std::vector<TopoDS_Edge>(K)), lengthwise(M, std::vector<TopoDS_Edge>(K));
+    for (size_t i = 0; i < N; ++i)
+      for (size_t k = 0; k < K; ++k)
+        builder.MakeVertex(vertices[i][k], points[i][k], tol);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t k = 0; k < K; ++k)
+        across[i][k] = segment(vertices[i][k], vertices[i][(k + 1) % K]);
+    for (size_t i = 0; i < M; ++i)
+      for (size_t k = 0; k < K; ++k)
+        lengthwise[i][k] = segment(vertices[i][k], vertices[(i + 1) % N][k]);
+
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    // An end section, turned to face away from the sweep.
+    auto addEnd = [&](size_t i, const gp_Vec& outward) {
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      for (size_t k = 0; k < K; ++k)
+        builder.Add(wire, across[i][k]);
+      const gp_Vec turning = along[std::min(i, M - 1)] * sense;
+      if (turning.Dot(outward) < 0)
+        wire.Reverse();
+      builder.Add(shell, BRepBuilderAPI_MakeFace(gp_Pln(path[i], gp_Dir(outward)), wire, false).Face());
+    };
+    if (!closed)
+      addEnd(0, -along[0]);
+    for (size_t i = 0; i < M; ++i)
+    {
+      const size_t j = (i + 1) % N;
+      for (size_t k = 0; k < K; ++k)
+      {
+        const size_t l = (k + 1) % K;
+        const gp_Vec side(points[i][k], points[i][l]);
+        const gp_Vec normal = side.Crossed(along[i]) * sense;
+        if (normal.Magnitude() <= tol * tol)
+          return TopoDS_Shape();
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        builder.Add(wire, across[i][k]);
+        builder.Add(wire, lengthwise[i][l]);
+        builder.Add(wire, TopoDS::Edge(across[j][k].Reversed()));
+        builder.Add(wire, TopoDS::Edge(lengthwise[i][k].Reversed()));
+        if (sense < 0)
+          wire.Reverse();
+        builder.Add(shell, BRepBuilderAPI_MakeFace(gp_Pln(points[i][k], gp_Dir(normal)), wire, false).Face());
+      }
+    }
+    if (!closed)
+      addEnd(N - 1, along[M - 1]);
+    shell.Closed(true);
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props);
+    return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
   }
   catch (const Standard_Failure&)
   {

@@ -47,6 +47,13 @@ bool knotCornerAngle(const opencascade::handle<Geom_BSplineCurve>& curve, int i,
 // (fixed binormal, right-corner transition); null on any kernel failure.
 TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* profile1,
                                 const TopoDS_Shape* profile2, const gp_Dir& binormal, bool flag);
+// The solid a right-corner pipe shell with the vertical binormal would make of
+// a polygon profile (drawn in the plane x = 0, y to the left of the path, z
+// up) along a level spine of straight edges, built face by face: each corner
+// is the mitre plane, each side one plane face per profile edge, an open
+// spine closed by its two end sections. Null when an edge of either is not
+// straight, the spine is not level, or a mitre would cross the next one.
+TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& profile);
 TopoDS_Shape sweepAlongCurveEdge(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Shape* profile1,
                                  const TopoDS_Shape* profile2, const gp_Dir& binormal);
 // The profile, drawn about anchor, swept along the straight rail from a to b.

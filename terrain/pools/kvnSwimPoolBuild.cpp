@@ -32,6 +32,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
@@ -185,7 +186,13 @@ TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curv
     const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection, curveDeflection);
     if (spine.IsNull())
       return TopoDS_Shape();
-    return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
+    const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
+    if (!solid.IsNull() && BRepCheck_Analyzer(solid).IsValid())
+      return solid;
+    // The kernel's corner trimming fails now and then between the short sides
+    // of a dense outline; a polygon spine and profile are then mitred directly.
+    const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile);
+    return mitred.IsNull() ? solid : mitred;
   }
   catch (const Standard_Failure&)
   {

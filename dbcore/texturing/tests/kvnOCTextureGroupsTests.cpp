@@ -265,3 +265,19 @@ TEST(kvnOCTextureGroups, FacesOfNestedShapesComeInTheExplorersOrderAndPlacement)
     EXPECT_TRUE(face.IsEqual(explored[size_t(i)])) << i;
   }
 }
+
+// A path that stops short of the box's end faces: their centres have no
+// perpendicular foot on it and take its nearer end, the faces looking along
+// the path.
+TEST(kvnOCTextureGroups, FacesBeyondThePathsEndsTakeTheEnd)
+{
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 1, 1).Shape();
+  TColgp_Array1OfPnt pts(1, 2);
+  pts.SetValue(1, gp_Pnt(0.25, 0.5, 0.5));
+  pts.SetValue(2, gp_Pnt(1.75, 0.5, 0.5));
+  kvnOCTextureManager path;
+  ASSERT_NO_THROW(path.PathGenerated(box, GeomAPI_PointsToBSpline(pts, 1, 1).Curve()));
+  const int expected[] = { 0, 2, 2, 0, 2, 0, 0 };
+  for (int g = 0; g < 7; ++g)
+    EXPECT_EQ(facesIn(path, g), expected[g]) << g;
+}

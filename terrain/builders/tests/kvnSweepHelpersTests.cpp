@@ -1,9 +1,13 @@
 // The shared sweep helpers: headings and their normalisation as a table,
-// offsets and profile placement on simple curves, and the kernel recipes.
+// offsets and profile placement on simple curves, the kernel recipes and the
+// mitred polygon sweep.
 #include "kvnSweepHelpers.h"
 
-#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -13,6 +17,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ.hxx>
 
 #include <gtest/gtest.h>
 
@@ -118,3 +123,51 @@ TEST(SweepHelpersTest, MitreAtAStraightCornerIsThePlaneAcrossThePath)
 }
 
 } // namespace
+
+// A 1 m square profile to the left of an L-shaped path, 4 m then 3 m: one
+// face per side and profile edge and the two ends; its volume is the
+// profile's area times its centroid's path, 0.5 m inside the corner.
+TEST(SweepHelpersTest, AMitredSweepTurnsACornerOnItsMitrePlane)
+{
+  const TopoDS_Wire spine = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0));
+  const TopoDS_Wire square =
+    BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 1, 1), gp_Pnt(0, 0, 1), true);
+  const TopoDS_Shape solid = mitredPolygonSweep(spine, square);
+  ASSERT_FALSE(solid.IsNull());
+  EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+  int faces = 0;
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+    ++faces;
+  EXPECT_EQ(faces, 10);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  EXPECT_NEAR(props.Mass(), 1.0 * (4.0 - 0.5 + 3.0 - 0.5), 1e-9);
+}
+
+// What the mitred sweep refuses, each against the L-shaped path and the
+// square profile it takes.
+TEST(SweepHelpersTest, AMitredSweepNeedsALevelPolygonSpineAPolygonProfileAndRoomForItsMitres)
+{
+  const TopoDS_Wire spine = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0));
+  const TopoDS_Wire square =
+    BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 1, 1), gp_Pnt(0, 0, 1), true);
+  const gp_Circ arc(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 4.0);
+  BRepBuilderAPI_MakeWire curved(BRepBuilderAPI_MakeEdge(arc, 0.0, M_PI / 2).Edge());
+  const gp_Circ round(gp_Ax2(gp_Pnt(0, 0.5, 0.5), gp_Dir(1, 0, 0)), 0.5);
+  BRepBuilderAPI_MakeWire disc(BRepBuilderAPI_MakeEdge(round).Edge());
+  const struct
+  {
+    const char* name;
+    TopoDS_Wire spine, profile;
+  } cases[] = {
+    { "a curved spine", curved.Wire(), square },
+    { "a sloping spine", BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 1), gp_Pnt(4, 3, 1)), square },
+    { "a round profile", spine, disc.Wire() },
+    { "an open profile", spine, BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 1, 1)) },
+    { "a side shorter than its mitres",
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 0.5, 0), gp_Pnt(0, 0.5, 0)), square },
+  };
+  ASSERT_FALSE(mitredPolygonSweep(spine, square).IsNull());
+  for (const auto& c : cases)
+    EXPECT_TRUE(mitredPolygonSweep(c.spine, c.profile).IsNull()) << c.name;
+}

@@ -1,0 +1,260 @@
+// The pool's sweeps along dense outlines: the wall, coping and footing
+// profiles along a free-form outline of many short sides, and a pool whose
+// corners the kernel's pipe shell cannot trim.
+#include "kvnSwimPoolTestFixture.h"
+
+#include "SSwimPoolCopingProfile.h"
+#include "kvnDbSwimPoolFiled.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnSweepHelpers.h"
+#include "kvnTexturedFaces.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SwimPoolSweepTest : public SwimPoolFixture
+{
+};
+
+// The benchmark's free-form outline: a wavy ring about 12 m across.
+std::vector<gp_Pnt> wavyRing(int vertices)
+{
+  std::vector<gp_Pnt> points;
+  for (int i = 0; i < vertices; ++i)
+  {
+    const double a = 2.0 * M_PI * i / vertices;
+    const double r = 6.0 + 0.8 * std::sin(5 * a);
+    points.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+  }
+  return points;
+}
+
+opencascade::handle<Geom_BSplineCurve> sharpCurve(const std::vector<gp_Pnt>& points)
+{
+  OdGePoint3dArray through;
+  for (const gp_Pnt& p : points)
+    through.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
+  through.append(through.first());
+  return kvnOCTools::ocConvertCurve(kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp).get(), true);
+}
+
+struct Profile
+{
+  const char* name;
+  TopoDS_Wire wire;
+  // The build maps the footing's and the wall's groups each its own way.
+  bool mappedByGroup;
+};
+
+// The final build's footing, wall and standard coping at their default sizes.
+std::vector<Profile> poolProfiles()
+{
+  SSwimPoolCopingProfile coping(SWIMPOOL_BORDER_STANDARD, 0.35, 0.035, 0.0, 1);
+  coping.arcDeflection = 1e-4;
+  return { { "footing", kvnDbSwimPool::makeRectangleProfile(1.0, 0.3, 0.0, -2.0), true },
+           { "wall", kvnDbSwimPool::makeWallProfile(0.3, -2.0), true },
+           { "coping", TopoDS::Wire(makeCopingProfile(coping)), false } };
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+} // namespace
+
+namespace {
+
+// The profile's area and the height of its centroid to the left of the path.
+void areaAndCentroid(const TopoDS_Wire& profile, double& area, double& left)
+{
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(BRepBuilderAPI_MakeFace(profile, true).Face(), props);
+  area = props.Mass();
+  left = props.CentreOfMass().Y();
+}
+
+// The length of the path the profile's centroid takes along a polygon with
+// mitred corners and square ends: every corner shortens a line on its inner
+// side by twice the tangent of half the turn.
+double centroidPathLength(const std::vector<gp_Pnt>& points, bool closed, double left)
+{
+  double length = 0.0;
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i)
+  {
+    if (closed || i + 1 < n)
+      length += points[i].Distance(points[(i + 1) % n]);
+    if (!closed && (i == 0 || i + 1 == n))
+      continue;
+    const gp_Pnt& p = points[(i + n - 1) % n];
+    const gp_Pnt& v = points[i];
+    const gp_Pnt& q = points[(i + 1) % n];
+    const double turn = kvnSweep::normalizeAnglePi(kvnSweep::planarAngle(v, q) - kvnSweep::planarAngle(p, v));
+    length -= 2.0 * left * std::tan(turn / 2.0);
+  }
+  return length;
+}
+
+// The faces the texture manager groups along the path, group by group.
+std::vector<int> pathGroups(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
+{
+  kvnOCTextureManager manager;
+  manager.PathGenerated(solid, path);
+  std::vector<int> counts;
+  for (int g = 0; g < manager.nbTexturedFaces(); ++g)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    counts.push_back(manager.getTexturedFaces(g, group) && group ? group->nbFaces() : 0);
+  }
+  return counts;
+}
+
+// The final build's spine: one edge per side of the sharp outline.
+TopoDS_Wire sidesOf(const opencascade::handle<Geom_BSplineCurve>& curve)
+{
+  BRepBuilderAPI_MakeWire wire;
+  double start = curve->FirstParameter();
+  for (int k = 2; k <= curve->NbKnots(); ++k)
+  {
+    if (k < curve->NbKnots() && curve->Multiplicity(k) < curve->Degree())
+      continue;
+    opencascade::handle<Geom_BSplineCurve> side = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    side->Segment(start, curve->Knot(k));
+    wire.Add(BRepBuilderAPI_MakeEdge(side).Edge());
+    start = curve->Knot(k);
+  }
+  return wire.Wire();
+}
+
+int groupedFaces(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
+{
+  int grouped = 0;
+  for (int g : pathGroups(solid, path))
+    grouped += g;
+  return grouped;
+}
+
+// How many faces or edges the shape holds.
+int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+  int n = 0;
+  for (TopExp_Explorer it(shape, type); it.More(); it.Next())
+    ++n;
+  return n;
+}
+
+} // namespace
+
+// The benchmark's 800-vertex outline, which the pipe shell cannot sweep: each
+// profile goes round it as a valid solid of one face per side and profile
+// edge, its volume the profile's area times its centroid's path; every face
+// of the footing and the wall finds its texture group along the outline.
+TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSides)
+{
+  const std::vector<gp_Pnt> ring = wavyRing(800);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : ring)
+    polygon.Add(p);
+  polygon.Close();
+  const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(ring);
+  double perimeter = 0.0;
+  for (size_t i = 0; i < ring.size(); ++i)
+    perimeter += ring[i].Distance(ring[(i + 1) % ring.size()]);
+  for (const Profile& profile : poolProfiles())
+  {
+    SCOPED_TRACE(profile.name);
+    const TopoDS_Shape solid = kvnSweep::mitredPolygonSweep(polygon.Wire(), profile.wire);
+    ASSERT_FALSE(solid.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(solid, true, true).IsValid());
+    EXPECT_EQ(countOf(solid, TopAbs_FACE), 800 * countOf(profile.wire, TopAbs_EDGE));
+    double area = 0.0, left = 0.0;
+    areaAndCentroid(profile.wire, area, left);
+    const double volume = volumeOf(solid);
+    EXPECT_NEAR(volume, area * perimeter, 0.1 * area * perimeter);
+    EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
+    if (profile.mappedByGroup)
+      EXPECT_EQ(groupedFaces(solid, curve), countOf(solid, TopAbs_FACE));
+  }
+}
+
+// Outlines the pipe shell sweeps soundly: the mitred sweep makes the same
+// solid, face for face, the footing's and the wall's faces in the same
+// texture groups.
+TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<gp_Pnt> outline;
+  };
+  const Case cases[] = {
+    { "a 10 x 6 m rectangle", { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 6, 0), gp_Pnt(0, 6, 0) } },
+    { "a wavy ring of 10 sides", wavyRing(10) },
+  };
+  for (const Case& c : cases)
+    for (const Profile& profile : poolProfiles())
+    {
+      SCOPED_TRACE(std::string(c.name) + ", " + profile.name);
+      const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(c.outline);
+      TopoDS_Shape placed = profile.wire;
+      kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
+      const TopoDS_Wire spine = sidesOf(curve);
+      const TopoDS_Shape pipe = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
+      ASSERT_FALSE(pipe.IsNull());
+      ASSERT_TRUE(BRepCheck_Analyzer(pipe).IsValid());
+      const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile.wire);
+      ASSERT_FALSE(mitred.IsNull());
+      EXPECT_TRUE(BRepCheck_Analyzer(mitred).IsValid());
+      EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
+      EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), 1e-4 * volumeOf(pipe));
+      if (profile.mappedByGroup)
+        EXPECT_EQ(pathGroups(mitred, curve), pathGroups(pipe, curve));
+    }
+}
+
+// A two-sided piece of a dense outline, as an edge feature leaves it, whose
+// corner the kernel's pipe shell leaves untrimmed (a shell in two pieces of
+// twice the volume): the pool's sweep gives the sound mitred solid.
+TEST_F(SwimPoolSweepTest, APieceWhoseCornerThePipeShellCannotTrimIsMitred)
+{
+  const std::vector<gp_Pnt> ring = wavyRing(400);
+  OdGePoint3dArray through;
+  for (int i = 61; i <= 63; ++i)
+    through.append(OdGePoint3d(ring[size_t(i)].X(), ring[size_t(i)].Y(), 0.0));
+  const opencascade::handle<Geom_BSplineCurve> piece =
+    kvnOCTools::ocConvertCurve(kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp).get(), true);
+  ASSERT_FALSE(piece.IsNull());
+  std::vector<gp_Pnt> corner;
+  for (int k = 1; k <= piece->NbKnots(); ++k)
+    corner.push_back(piece->Value(piece->Knot(k)));
+  for (const Profile& profile : poolProfiles())
+  {
+    SCOPED_TRACE(profile.name);
+    const TopoDS_Shape solid = kvnSwimPoolSweep(piece, profile.wire, false, M_PI / 90.0, 0.01);
+    ASSERT_FALSE(solid.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+    EXPECT_EQ(countOf(solid, TopAbs_FACE), 2 * countOf(profile.wire, TopAbs_EDGE) + 2);
+    double area = 0.0, left = 0.0;
+    areaAndCentroid(profile.wire, area, left);
+    const double expected = area * centroidPathLength(corner, false, left);
+    EXPECT_NEAR(volumeOf(solid), expected, 1e-6 * expected);
+    EXPECT_EQ(groupedFaces(solid, piece), countOf(solid, TopAbs_FACE));
+  }
+}
