@@ -10,6 +10,7 @@
 // BM_AppendMeshFullyParallel / BM_AppendMesh of the same case (wall).
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnPlanSplines.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -61,20 +62,6 @@ namespace
     return polygon.Wire();
   }
 
-  // A road-like axis: a cubic through a point every 5 m, waves of 4 m over
-  // about 50 m in plan, a gentle grade.
-  opencascade::handle<Geom_BSplineCurve> spine(double length)
-  {
-    const int n = int(length / 5.0) + 1;
-    TColgp_Array1OfPnt pts(1, n);
-    for (int i = 1; i <= n; ++i)
-    {
-      const double x = (i - 1) * 5.0;
-      pts.SetValue(i, gp_Pnt(x, 4.0 * std::sin(x * 0.12), 2.0 * std::sin(x * 0.004)));
-    }
-    return GeomAPI_PointsToBSpline(pts, 3, 3).Curve();
-  }
-
   struct Pipe
   {
     opencascade::handle<Geom_BSplineCurve> path;
@@ -88,7 +75,7 @@ namespace
   std::unique_ptr<Pipe> makePipe(double length, bool pieces)
   {
     auto pipe = std::make_unique<Pipe>();
-    pipe->path = spine(length);
+    pipe->path = kvnRoadAxis(length);
     gp_Pnt p0;
     gp_Vec t0;
     pipe->path->D1(pipe->path->FirstParameter(), p0, t0);

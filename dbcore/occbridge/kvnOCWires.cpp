@@ -221,14 +221,11 @@ namespace
 {
   double chordGap(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
   {
-    const gp_Vec ab(a, b), ap(a, p);
-    const double l2 = ab.SquareMagnitude();
-    const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, ap.Dot(ab) / l2)) : 0.0;
-    return p.Distance(a.Translated(ab * t));
+    return distToSegment(kvnOCTools::ocPtConv(p), kvnOCTools::ocPtConv(a), kvnOCTools::ocPtConv(b));
   }
   double chordGap(const gp_Pnt2d& p, const gp_Pnt2d& a, const gp_Pnt2d& b)
   {
-    return chordGap(gp_Pnt(p.X(), p.Y(), 0.0), gp_Pnt(a.X(), a.Y(), 0.0), gp_Pnt(b.X(), b.Y(), 0.0));
+    return distToSegment(OdGePoint2d(p.X(), p.Y()), OdGePoint2d(a.X(), a.Y()), OdGePoint2d(b.X(), b.Y()));
   }
 
   // The parameters of a quasi-uniform sampling of the curve. One pass over a

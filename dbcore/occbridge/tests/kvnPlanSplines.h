@@ -1,6 +1,8 @@
 #ifndef KVN_PLAN_SPLINES_H
 #define KVN_PLAN_SPLINES_H
-// Long plan curves for sampling and offset cases: cubic B-splines along x.
+// Long curves for the sampling, offset and texturing cases: cubic B-splines
+// along x.
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -33,6 +35,20 @@ template <class Y> opencascade::handle<Geom_BSplineCurve> kvnPlanSpline(double l
 inline double kvnWaveOverBow(double x, double length)
 {
   return 5.0 * std::sin(x / 13.7) + 20.0 * std::sin(3.0 * x / length);
+}
+
+// A road-like axis: a cubic through a point every 5 m, waves of 4 m over
+// about 50 m in plan, a gentle grade.
+inline opencascade::handle<Geom_BSplineCurve> kvnRoadAxis(double length)
+{
+  const int n = int(length / 5.0) + 1;
+  TColgp_Array1OfPnt pts(1, n);
+  for (int i = 1; i <= n; ++i)
+  {
+    const double x = (i - 1) * 5.0;
+    pts.SetValue(i, gp_Pnt(x, 4.0 * std::sin(x * 0.12), 2.0 * std::sin(x * 0.004)));
+  }
+  return GeomAPI_PointsToBSpline(pts, 3, 3).Curve();
 }
 
 #endif

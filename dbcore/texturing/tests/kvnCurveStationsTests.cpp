@@ -1,4 +1,5 @@
 #include "kvnCurveStations.h"
+#include "kvnPlanSplines.h"
 #include "kvnPolylineReference.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -53,18 +54,6 @@ namespace
     for (int i = 1; i <= n; ++i)
       pts.SetValue(i, gp_Pnt2d((i - 1) * 5.0, 4.0 * std::sin((i - 1) * 0.6)));
     return opencascade::handle<Geom2d_Curve>(Geom2dAPI_PointsToBSpline(pts, degree, degree).Curve());
-  }
-
-  opencascade::handle<Geom_Curve> wavyAxis(double length)
-  {
-    const int n = int(length / 5.0) + 1;
-    TColgp_Array1OfPnt pts(1, n);
-    for (int i = 1; i <= n; ++i)
-    {
-      const double x = (i - 1) * 5.0;
-      pts.SetValue(i, gp_Pnt(x, 4.0 * std::sin(x * 0.12), 2.0 * std::sin(x * 0.004)));
-    }
-    return opencascade::handle<Geom_Curve>(GeomAPI_PointsToBSpline(pts, 3, 3).Curve());
   }
 
   // A closed, periodic loop of about 60 m with a rise and fall.
@@ -180,7 +169,7 @@ TEST(kvnCurveStations, NearestPointAndLengthAreThoseOfTheFullProjection)
   const opencascade::handle<Geom2d_Curve> arc =
     new Geom2d_TrimmedCurve(new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(1, 2), gp_Dir2d(1, 0)), 3.0), 0.3, 1.5 * kPi);
   expectWholeCurve(arc, 1.0, "circular arc");
-  expectWholeCurve(wavyAxis(1000.0), 1.0, "axis");
+  expectWholeCurve(opencascade::handle<Geom_Curve>(kvnRoadAxis(1000.0)), 1.0, "axis");
   expectWholeCurve(closedLoop(), 1.0, "closed loop");
 }
 
