@@ -351,17 +351,15 @@ TEST_F(DbCoreModuleTest, SplineKeepsEveryTypedPointFromTheFirstOn)
     if (OdDbSplinePtr found = OdDbSpline::cast(it->objectId().openObject()))
       spline = found;
   ASSERT_FALSE(spline.isNull());
-  OdGePoint3dArray fit;
-  int degree = 0;
-  double tolerance = 0.0;
-  bool tangents = false;
-  OdGeVector3d start, end;
-  spline->getFitData(fit, degree, tolerance, tangents, start, end);
   const OdGePoint3d typed[] = {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), OdGePoint3d(15, 15, 0),
                                OdGePoint3d(25, 10, 0)};
-  ASSERT_EQ(fit.size(), 4u);
-  for (unsigned i = 0; i < 4; ++i)
-    EXPECT_TRUE(fit[i].isEqualTo(typed[i])) << i << ": " << fit[i].x << "," << fit[i].y;
+  ASSERT_EQ(spline->numFitPoints(), 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    OdGePoint3d fit;
+    ASSERT_EQ(spline->getFitPointAt(i, fit), eOk);
+    EXPECT_TRUE(fit.isEqualTo(typed[i])) << i << ": " << fit.x << "," << fit.y;
+  }
 }
 
 TEST_F(DbCoreModuleTest, XsplineStartsWithTheTraitsOfTheLastSplineDrawn)
