@@ -107,12 +107,10 @@ TEST(kvnPackageInfo, BlockPackagesGiveTheirNameIdsAndThumbnail)
     EXPECT_EQ(readBlockPackageInfo(path, name, info, image), c.result) << c.what;
     EXPECT_EQ(name, c.name) << c.what;
     EXPECT_EQ(!image.isNull(), c.image) << c.what;
-    if (c.result)
-      EXPECT_EQ(info, QStringLiteral("<h4>Oak</h4></br><p>Creator ID: %1</p></br><p>Collection ID: %2</p>")
-                        .arg(c.creator, c.collection))
-        << c.what;
-    else
-      EXPECT_EQ(info, QStringLiteral("kept")) << c.what;
+    const QString expected = c.result ? QStringLiteral("<h4>Oak</h4></br><p>Creator ID: %1</p></br><p>Collection ID: %2</p>")
+                                          .arg(c.creator, c.collection)
+                                      : QStringLiteral("kept");
+    EXPECT_EQ(info, expected) << c.what;
   }
   // Not an archive: nothing changes.
   kvn::testing::writeFile(dir.filePath("plain.kvnObj"), "plain text");
