@@ -62,7 +62,9 @@ TopoDS_Wire sectionWire(const std::vector<gp_Pnt2d>& yz)
 
 TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
 {
-  kvnPatiosOrientSolids(solid);
+  // A closed sweep faces outwards already; a shell it left open becomes a solid here.
+  if (!solid.IsNull() && solid.ShapeType() != TopAbs_SOLID)
+    kvnPatiosOrientSolids(solid);
   if (solid.IsNull() || cut.IsNull())
     return solid;
   BRepAlgoAPI_Common common(solid, cut);
