@@ -200,12 +200,7 @@ int startFaceSense(const TopoDS_Face& face, const TopoDS_Wire& spine)
     if (tangent.Magnitude() >= Precision::Confusion())
       break;
   }
-  BRepGProp_Face surface(face);
-  double s0, s1, t0, t1;
-  surface.Bounds(s0, s1, t0, t1);
-  gp_Pnt centre;
-  gp_Vec normal;
-  surface.Normal(0.5 * (s0 + s1), 0.5 * (t0 + t1), centre, normal);
+  const gp_Vec normal = faceNormalAtMiddle(face);
   if (tangent.Magnitude() < Precision::Confusion() || normal.Magnitude() < Precision::Confusion())
     return 0;
   const double cosine = normal.Normalized().Dot(tangent.Normalized());
@@ -249,6 +244,17 @@ TopoDS_Shape closedPipeSolid(BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wir
 }
 
 } // namespace
+
+gp_Vec faceNormalAtMiddle(const TopoDS_Face& face)
+{
+  BRepGProp_Face surface(face);
+  double u0, u1, v0, v1;
+  surface.Bounds(u0, u1, v0, v1);
+  gp_Pnt at;
+  gp_Vec normal;
+  surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, normal);
+  return normal;
+}
 
 double planarAngle(const OdGePoint3d& p1, const OdGePoint3d& p2) { return heading(p1.x, p1.y, p2.x, p2.y); }
 double planarAngle(const gp_Pnt& p1, const gp_Pnt& p2) { return heading(p1.X(), p1.Y(), p2.X(), p2.Y()); }

@@ -33,19 +33,23 @@ using namespace kvnSweep;
 
 namespace {
 
-opencascade::handle<Geom_BSplineCurve> line(const gp_Pnt& a, const gp_Pnt& b)
+// One polynomial piece through its poles, as a B-spline.
+opencascade::handle<Geom_BSplineCurve> bezierSpline(const std::vector<gp_Pnt>& points)
 {
-  TColgp_Array1OfPnt poles(1, 2);
-  poles.SetValue(1, a);
-  poles.SetValue(2, b);
+  const int n = int(points.size());
+  TColgp_Array1OfPnt poles(1, n);
+  for (int i = 0; i < n; ++i)
+    poles.SetValue(i + 1, points[size_t(i)]);
   TColStd_Array1OfReal knots(1, 2);
   knots.SetValue(1, 0);
   knots.SetValue(2, 1);
   TColStd_Array1OfInteger mults(1, 2);
-  mults.SetValue(1, 2);
-  mults.SetValue(2, 2);
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
+  mults.SetValue(1, n);
+  mults.SetValue(2, n);
+  return new Geom_BSplineCurve(poles, knots, mults, n - 1);
 }
+
+opencascade::handle<Geom_BSplineCurve> line(const gp_Pnt& a, const gp_Pnt& b) { return bezierSpline({a, b}); }
 
 TEST(SweepHelpersTest, HeadingsAndTheirNormalisation)
 {
@@ -170,18 +174,9 @@ TEST(SweepHelpersTest, APipeShellClosesIntoTheSolidThePipesOwnClosingGives)
 {
   const opencascade::handle<Geom_BSplineCurve> arc = GeomConvert::CurveToBSplineCurve(
     new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), 6.0), 0.0, M_PI / 2));
-  TColgp_Array1OfPnt poles(1, 4);
-  poles.SetValue(1, gp_Pnt(0, 0, 0));
-  poles.SetValue(2, gp_Pnt(0, 0, 0));
-  poles.SetValue(3, gp_Pnt(4, 1, 0));
-  poles.SetValue(4, gp_Pnt(8, 0, 0));
-  TColStd_Array1OfReal knots(1, 2);
-  knots.SetValue(1, 0);
-  knots.SetValue(2, 1);
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.SetValue(1, 4);
-  mults.SetValue(2, 4);
-  const opencascade::handle<Geom_BSplineCurve> flatStart = new Geom_BSplineCurve(poles, knots, mults, 3);
+  // A repeated first pole: no derivative at the start.
+  const opencascade::handle<Geom_BSplineCurve> flatStart =
+    bezierSpline({gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(4, 1, 0), gp_Pnt(8, 0, 0)});
   const opencascade::handle<Geom_BSplineCurve> straight = line(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
   const TopoDS_Wire corner = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0));
   const struct
@@ -198,20 +193,20 @@ TEST(SweepHelpersTest, APipeShellClosesIntoTheSolidThePipesOwnClosingGives)
   };
   int swept = 0;
   for (const auto& c : spines)
-    for (const int steps : {1, 12})
+    for (const int steps : {1, 4})
       for (const bool reversed : {false, true})
         for (const bool mirrored : {false, true})
           for (const bool twoProfiles : {false, true})
           {
-            TopoDS_Shape first = flightSection(steps, reversed);
-            kvnSweep::placeProfileOnCurve(c.curve, first, c.curve->FirstParameter(), c.du, mirrored);
-            TopoDS_Shape last;
+            // The corner's second profile would need the end of its second side.
             if (twoProfiles && c.spine.IsSame(corner))
               continue;
+            TopoDS_Shape first = flightSection(steps, reversed), last;
+            placeProfileOnCurve(c.curve, first, c.curve->FirstParameter(), c.du, mirrored);
             if (twoProfiles)
             {
               last = flightSection(steps, reversed);
-              kvnSweep::placeProfileOnCurve(c.curve, last, c.curve->LastParameter(), 0.0, mirrored);
+              placeProfileOnCurve(c.curve, last, c.curve->LastParameter(), 0.0, mirrored);
             }
             const TopoDS_Shape* second = twoProfiles ? &last : nullptr;
             const TopoDS_Shape expected = pipeClosedByItself(c.spine, &first, second);
@@ -226,7 +221,7 @@ TEST(SweepHelpersTest, APipeShellClosesIntoTheSolidThePipesOwnClosingGives)
             EXPECT_EQ(faceSenses(solid), faceSenses(expected)) << what;
             const double volume = volumeOf(expected);
             EXPECT_GT(volume, 0.0) << what;
-            EXPECT_NEAR(volumeOf(solid), volume, 1e-9 * volume) << what;
+            EXPECT_DOUBLE_EQ(volumeOf(solid), volume) << what;
             ++swept;
           }
   EXPECT_EQ(swept, 56);
