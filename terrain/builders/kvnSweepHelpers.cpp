@@ -166,23 +166,25 @@ bool planeEnd(TopoDS_Shape& end)
 }
 
 // The end face turned so that it runs its first edge against the side face
-// that shares it, as a consistently oriented shell needs.
-void orientEndLikeShell(TopoDS_Shape& end, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces)
+// that shares it, as a consistently oriented shell needs; false when no side
+// face has that edge.
+bool orientEndLikeShell(TopoDS_Shape& end, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces)
 {
   TopExp_Explorer edges(end, TopAbs_EDGE);
   if (!edges.More())
-    return;
+    return false;
   const TopoDS_Shape& edge = edges.Current();
   const TopTools_ListOfShape* faces = edgeFaces.Seek(edge);
   if (!faces || faces->IsEmpty())
-    return;
+    return false;
   for (TopExp_Explorer it(faces->First(), TopAbs_EDGE); it.More(); it.Next())
     if (it.Current().IsSame(edge))
     {
       if (it.Current().Orientation() == edge.Orientation())
         end.Reverse();
-      return;
+      return true;
     }
+  return false;
 }
 
 // +1 when the face looks back along the spine's start, -1 when it looks
@@ -223,9 +225,8 @@ TopoDS_Shape closedPipeSolid(BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wir
     return TopoDS_Shape();
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
   TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-  orientEndLikeShell(first, edgeFaces);
-  if (!last.IsNull())
-    orientEndLikeShell(last, edgeFaces);
+  if (!orientEndLikeShell(first, edgeFaces) || (!last.IsNull() && !orientEndLikeShell(last, edgeFaces)))
+    return TopoDS_Shape();
   const int sense = startFaceSense(TopoDS::Face(first), spine);
   if (sense == 0)
     return TopoDS_Shape();
