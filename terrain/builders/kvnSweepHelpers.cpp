@@ -15,6 +15,13 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
+#include <BRepLib_MakeFace.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepAdaptor_CompCurve.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -138,7 +145,117 @@ TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
   return BRepBuilderAPI_MakeEdge(a, b).Edge();
 }
 
+// An end section as a plane face; null for a section of degenerate edges only.
+bool planeEnd(TopoDS_Shape& end)
+{
+  bool degenerate = true;
+  for (TopExp_Explorer it(end, TopAbs_EDGE); it.More() && degenerate; it.Next())
+    degenerate = BRep_Tool::Degenerated(TopoDS::Edge(it.Current()));
+  if (degenerate)
+  {
+    end.Nullify();
+    return true;
+  }
+  if (end.ShapeType() != TopAbs_WIRE)
+    return false;
+  BRepLib_MakeFace face(TopoDS::Wire(end), Standard_True);
+  if (!face.IsDone())
+    return false;
+  end = face.Face();
+  return true;
+}
+
+// The end face turned so that it runs its first edge against the side face
+// that shares it, as a consistently oriented shell needs; false when no side
+// face has that edge.
+bool orientEndLikeShell(TopoDS_Shape& end, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces)
+{
+  TopExp_Explorer edges(end, TopAbs_EDGE);
+  if (!edges.More())
+    return false;
+  const TopoDS_Shape& edge = edges.Current();
+  const TopTools_ListOfShape* faces = edgeFaces.Seek(edge);
+  if (!faces || faces->IsEmpty())
+    return false;
+  for (TopExp_Explorer it(faces->First(), TopAbs_EDGE); it.More(); it.Next())
+    if (it.Current().IsSame(edge))
+    {
+      if (it.Current().Orientation() == edge.Orientation())
+        end.Reverse();
+      return true;
+    }
+  return false;
+}
+
+// +1 when the face looks back along the spine's start, -1 when it looks
+// ahead, 0 when it does neither clearly.
+int startFaceSense(const TopoDS_Face& face, const TopoDS_Wire& spine)
+{
+  // A spine may start with a zero derivative: its direction is then taken just after the start.
+  BRepAdaptor_CompCurve path(spine);
+  const double u0 = path.FirstParameter(), range = path.LastParameter() - u0;
+  gp_Pnt start;
+  gp_Vec tangent;
+  for (const double step : {0.0, 1e-6, 1e-4})
+  {
+    path.D1(u0 + step * range, start, tangent);
+    if (tangent.Magnitude() >= Precision::Confusion())
+      break;
+  }
+  const gp_Vec normal = faceNormalAtMiddle(face);
+  if (tangent.Magnitude() < Precision::Confusion() || normal.Magnitude() < Precision::Confusion())
+    return 0;
+  const double cosine = normal.Normalized().Dot(tangent.Normalized());
+  return cosine < -0.5 ? 1 : cosine > 0.5 ? -1 : 0;
+}
+
+// The built pipe's shell closed by its end sections into a solid facing
+// outwards, as the pipe's own closing makes it. The material lies ahead of the
+// start section, so the start face tells the shell's sense without
+// classifying a point against every face. Null, with the pipe untouched,
+// when the ends cannot close the shell or the start face does not tell.
+TopoDS_Shape closedPipeSolid(BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wire& spine)
+{
+  TopoDS_Shape shell = pipe.Shape();
+  if (shell.IsNull() || shell.ShapeType() != TopAbs_SHELL || shell.Closed())
+    return TopoDS_Shape();
+  TopoDS_Shape first = pipe.FirstShape(), last = pipe.LastShape();
+  if (first.IsNull() || last.IsNull() || !first.Closed() || !last.Closed() || !planeEnd(first) || !planeEnd(last) ||
+      first.IsNull())
+    return TopoDS_Shape();
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  if (!orientEndLikeShell(first, edgeFaces) || (!last.IsNull() && !orientEndLikeShell(last, edgeFaces)))
+    return TopoDS_Shape();
+  const int sense = startFaceSense(TopoDS::Face(first), spine);
+  if (sense == 0)
+    return TopoDS_Shape();
+  BRep_Builder builder;
+  builder.Add(shell, first);
+  if (!last.IsNull())
+    builder.Add(shell, last);
+  shell.Closed(true);
+  if (sense < 0)
+    shell.Reverse();
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  solid.Closed(true);
+  return solid;
+}
+
 } // namespace
+
+gp_Vec faceNormalAtMiddle(const TopoDS_Face& face)
+{
+  BRepGProp_Face surface(face);
+  double u0, u1, v0, v1;
+  surface.Bounds(u0, u1, v0, v1);
+  gp_Pnt at;
+  gp_Vec normal;
+  surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, normal);
+  return normal;
+}
 
 double planarAngle(const OdGePoint3d& p1, const OdGePoint3d& p2) { return heading(p1.x, p1.y, p2.x, p2.y); }
 double planarAngle(const gp_Pnt& p1, const gp_Pnt& p2) { return heading(p1.X(), p1.Y(), p2.X(), p2.Y()); }
@@ -261,6 +378,11 @@ TopoDS_Shape makePipeShellSolid(const TopoDS_Wire& spine, const TopoDS_Shape* pr
     if (profile2 && !profile2->IsNull())
       pipe.Add(*profile2, flag, flag);
     pipe.Build();
+    if (!pipe.IsDone())
+      return TopoDS_Shape();
+    const TopoDS_Shape solid = closedPipeSolid(pipe, spine);
+    if (!solid.IsNull())
+      return solid;
     pipe.MakeSolid();
     return pipe.Shape();
   }

@@ -15,6 +15,7 @@
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
 
 namespace kvnSweep {
 
@@ -30,6 +31,9 @@ gp_Dir yAxisDirection();
 gp_Dir zAxisDirection();
 
 double faceUvExtent(const TopoDS_Face& face);
+// The face's normal at the middle of its parameter range, out of the material
+// as the face is turned; not unit length.
+gp_Vec faceNormalAtMiddle(const TopoDS_Face& face);
 
 // The plan point d to the right (d > 0) or left (d < 0) of the curve at u.
 void offsetPointOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double d, gp_Pnt2d& out);

@@ -22,7 +22,6 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
-#include <BRepGProp_Face.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -62,7 +61,9 @@ TopoDS_Wire sectionWire(const std::vector<gp_Pnt2d>& yz)
 
 TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
 {
-  kvnPatiosOrientSolids(solid);
+  // A closed sweep faces outwards already; a shell it left open becomes a solid here.
+  if (!solid.IsNull() && solid.ShapeType() != TopAbs_SOLID)
+    kvnPatiosOrientSolids(solid);
   if (solid.IsNull() || cut.IsNull())
     return solid;
   BRepAlgoAPI_Common common(solid, cut);
@@ -97,12 +98,7 @@ FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BS
   {
     const TopoDS_Face face = TopoDS::Face(it.Current());
     // The normal as the solid's face faces, out of the material.
-    BRepGProp_Face surface(face);
-    double u0, u1, v0, v1;
-    surface.Bounds(u0, u1, v0, v1);
-    gp_Pnt centre;
-    gp_Vec normal;
-    surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), centre, normal);
+    gp_Vec normal = kvnSweep::faceNormalAtMiddle(face);
     if (normal.Magnitude() < 1e-12)
       continue;
     normal.Normalize();
@@ -122,7 +118,7 @@ FaceAreas faceAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BS
     else
     {
       // Facing across the line, towards the side the flight descends to.
-      centre = centreProps.CentreOfMass();
+      const gp_Pnt centre = centreProps.CentreOfMass();
       GeomAPI_ProjectPointOnCurve projection(gp_Pnt(centre.X(), centre.Y(), spine->StartPoint().Z()), spine);
       if (projection.NbPoints() == 0)
         continue;

@@ -10,8 +10,12 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -23,24 +27,29 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace kvnSweep;
 
 namespace {
 
-opencascade::handle<Geom_BSplineCurve> line(const gp_Pnt& a, const gp_Pnt& b)
+// One polynomial piece through its poles, as a B-spline.
+opencascade::handle<Geom_BSplineCurve> bezierSpline(const std::vector<gp_Pnt>& points)
 {
-  TColgp_Array1OfPnt poles(1, 2);
-  poles.SetValue(1, a);
-  poles.SetValue(2, b);
+  const int n = int(points.size());
+  TColgp_Array1OfPnt poles(1, n);
+  for (int i = 0; i < n; ++i)
+    poles.SetValue(i + 1, points[size_t(i)]);
   TColStd_Array1OfReal knots(1, 2);
   knots.SetValue(1, 0);
   knots.SetValue(2, 1);
   TColStd_Array1OfInteger mults(1, 2);
-  mults.SetValue(1, 2);
-  mults.SetValue(2, 2);
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
+  mults.SetValue(1, n);
+  mults.SetValue(2, n);
+  return new Geom_BSplineCurve(poles, knots, mults, n - 1);
 }
+
+opencascade::handle<Geom_BSplineCurve> line(const gp_Pnt& a, const gp_Pnt& b) { return bezierSpline({a, b}); }
 
 TEST(SweepHelpersTest, HeadingsAndTheirNormalisation)
 {
@@ -103,6 +112,119 @@ TEST(SweepHelpersTest, PipeShellSweepsTheOneProfileGiven)
   ASSERT_FALSE(prism.IsNull());
   BRepGProp::VolumeProperties(prism, props);
   EXPECT_NEAR(std::fabs(props.Mass()), 12.0, 1e-6);
+}
+
+// What the pipe's own closing makes of the same sweep: the shell, its end
+// faces and the side it is turned to.
+TopoDS_Shape pipeClosedByItself(const TopoDS_Wire& spine, const TopoDS_Shape* first, const TopoDS_Shape* last)
+{
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(zAxisDirection());
+  pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+  if (first)
+    pipe.Add(*first, false, false);
+  if (last)
+    pipe.Add(*last, false, false);
+  pipe.Build();
+  if (!pipe.IsDone() || !pipe.MakeSolid())
+    return TopoDS_Shape();
+  return pipe.Shape();
+}
+
+std::vector<TopAbs_Orientation> faceSenses(const TopoDS_Shape& shape)
+{
+  std::vector<TopAbs_Orientation> senses;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    senses.push_back(it.Current().Orientation());
+  return senses;
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+// A flight's section of n steps 0.3 deep and 0.15 high, drawn to the left
+// of the path (y > 0) or, reversed, with the opposite turning sense.
+TopoDS_Wire flightSection(int n, bool reversed)
+{
+  BRepBuilderAPI_MakePolygon polygon;
+  polygon.Add(gp_Pnt(0, 0, 0));
+  for (int i = 1; i <= n; ++i)
+  {
+    polygon.Add(gp_Pnt(0, 0.3 * i, -0.15 * (i - 1)));
+    polygon.Add(gp_Pnt(0, 0.3 * i, -0.15 * i));
+  }
+  polygon.Add(gp_Pnt(0, 0, -0.15 * n));
+  polygon.Close();
+  TopoDS_Wire wire = polygon.Wire();
+  if (reversed)
+    wire.Reverse();
+  return wire;
+}
+
+// The sweep closes its pipe into the solid the pipe's own closing gives
+// (the same faces, each turned the same way, the same positive volume),
+// without classifying a point against the faces. Curved and polygon spines,
+// one spine starting with a zero derivative, profiles of either turning
+// sense and on either side, one and two profiles.
+TEST(SweepHelpersTest, APipeShellClosesIntoTheSolidThePipesOwnClosingGives)
+{
+  const opencascade::handle<Geom_BSplineCurve> arc = GeomConvert::CurveToBSplineCurve(
+    new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), 6.0), 0.0, M_PI / 2));
+  // A repeated first pole: no derivative at the start.
+  const opencascade::handle<Geom_BSplineCurve> flatStart =
+    bezierSpline({gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(4, 1, 0), gp_Pnt(8, 0, 0)});
+  const opencascade::handle<Geom_BSplineCurve> straight = line(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+  const TopoDS_Wire corner = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0));
+  const struct
+  {
+    const char* name;
+    opencascade::handle<Geom_BSplineCurve> curve;
+    TopoDS_Wire spine;
+    double du;
+  } spines[] = {
+    {"a quarter arc", arc, BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), 0.0},
+    {"a flat start", flatStart, BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(flatStart).Edge()).Wire(), 1e-4},
+    {"a straight line", straight, BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Wire(), 0.0},
+    {"a corner", straight, corner, 0.0},
+  };
+  int swept = 0;
+  for (const auto& c : spines)
+    for (const int steps : {1, 4})
+      for (const bool reversed : {false, true})
+        for (const bool mirrored : {false, true})
+          for (const bool twoProfiles : {false, true})
+          {
+            // The corner's second profile would need the end of its second side.
+            if (twoProfiles && c.spine.IsSame(corner))
+              continue;
+            TopoDS_Shape first = flightSection(steps, reversed), last;
+            placeProfileOnCurve(c.curve, first, c.curve->FirstParameter(), c.du, mirrored);
+            if (twoProfiles)
+            {
+              last = flightSection(steps, reversed);
+              placeProfileOnCurve(c.curve, last, c.curve->LastParameter(), 0.0, mirrored);
+            }
+            const TopoDS_Shape* second = twoProfiles ? &last : nullptr;
+            const TopoDS_Shape expected = pipeClosedByItself(c.spine, &first, second);
+            const TopoDS_Shape solid = makePipeShellSolid(c.spine, &first, second, zAxisDirection(), false);
+            const std::string what = std::string(c.name) + ", " + std::to_string(steps) + " steps" +
+                                     (reversed ? ", reversed" : "") + (mirrored ? ", mirrored" : "") +
+                                     (twoProfiles ? ", two profiles" : "");
+            ASSERT_FALSE(expected.IsNull()) << what;
+            ASSERT_FALSE(solid.IsNull()) << what;
+            EXPECT_EQ(solid.ShapeType(), TopAbs_SOLID) << what;
+            EXPECT_EQ(solid.Orientation(), expected.Orientation()) << what;
+            EXPECT_EQ(faceSenses(solid), faceSenses(expected)) << what;
+            const double volume = volumeOf(expected);
+            EXPECT_GT(volume, 0.0) << what;
+            EXPECT_DOUBLE_EQ(volumeOf(solid), volume) << what;
+            ++swept;
+          }
+  EXPECT_EQ(swept, 56);
 }
 
 TEST(SweepHelpersTest, MitreAtAStraightCornerIsThePlaneAcrossThePath)
