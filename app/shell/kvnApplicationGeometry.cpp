@@ -37,10 +37,10 @@ struct OptionalLock
 bool kvnApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
                                        QRecursiveMutex* mutex)
 {
-  if (!pObject || xform.scale() < 1e-10)
+  if (!pObject)
     return false;
   OptionalLock lock(mutex);
-  return m_extents.extents(pObject, xform, box);
+  return m_extents.extents(pObject, xform, box);  // refuses a transform of scale 0
 }
 
 void kvnApplication::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)

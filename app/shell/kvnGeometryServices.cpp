@@ -29,7 +29,11 @@ public:
   explicit Reactor(kvnExtentsCache* cache) : m_cache(cache) {}
   void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override { forget(pDb, pObject); }
   void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool) override { forget(pDb, pObject); }
-  void goodbye(const OdDbDatabase* pDb) override { m_cache->m_maps.remove(pDb); }
+  void goodbye(const OdDbDatabase* pDb) override
+  {
+    m_cache->forgetLast();
+    m_cache->m_maps.erase(pDb);
+  }
   void addRef() override {}
   void release() override {}
 
@@ -38,52 +42,121 @@ private:
   {
     auto map = m_cache->m_maps.find(pDb);
     if (map != m_cache->m_maps.end() && pObject)
-      map->remove(pObject->objectId().operator OdDbStub*());
+      map->second.remove(pObject->objectId().operator OdDbStub*());
   }
   kvnExtentsCache* m_cache;
 };
+
+const kvnExtentsMap::Entry& kvnExtentsMap::insert(const void* key, const OdGeExtents3d& extents)
+{
+  if ((m_size + 1) * 2 > m_index.size())
+    rebuildIndex(std::max<std::size_t>(16, m_index.size() * 2));
+  if (m_size == m_blocks.size() * kBlock)
+    m_blocks.emplace_back(new Entry[kBlock]);
+  Entry& entry = at(m_size++);
+  entry.key = key;
+  entry.valid = isValid(extents);
+  if (entry.valid)
+    entry.box.set(extents.minPoint(), extents.maxPoint());
+  const OdUInt64 hash = hashOf(key);
+  m_index[slotOf(key, hash)] = Slot{static_cast<OdUInt32>(hash >> 32), static_cast<OdUInt32>(m_size)};
+  return entry;
+}
+
+bool kvnExtentsMap::remove(const void* key)
+{
+  if (m_size == 0)
+    return false;
+  const OdUInt32 mask = static_cast<OdUInt32>(m_index.size() - 1);
+  OdUInt32 gap = slotOf(key, hashOf(key));
+  const OdUInt32 position = m_index[gap].position;
+  if (position == 0)
+    return false;
+  // The last entry fills the removed one's place.
+  if (position != m_size)
+  {
+    const Entry& last = at(m_size - 1);
+    m_index[slotOf(last.key, hashOf(last.key))].position = position;
+    at(position - 1) = last;
+  }
+  --m_size;
+  // Later slots of the run move back over the gap when their home allows it.
+  m_index[gap].position = 0;
+  for (OdUInt32 i = (gap + 1) & mask; m_index[i].position != 0; i = (i + 1) & mask)
+  {
+    const OdUInt32 home = m_index[i].tag & mask;
+    if (((i - home) & mask) >= ((i - gap) & mask))
+    {
+      m_index[gap] = m_index[i];
+      m_index[i].position = 0;
+      gap = i;
+    }
+  }
+  return true;
+}
+
+void kvnExtentsMap::rebuildIndex(std::size_t capacity)
+{
+  m_index.assign(capacity, Slot{0, 0});
+  for (std::size_t k = 0; k < m_size; ++k)
+  {
+    const void* key = at(k).key;
+    const OdUInt64 hash = hashOf(key);
+    m_index[slotOf(key, hash)] = Slot{static_cast<OdUInt32>(hash >> 32), static_cast<OdUInt32>(k + 1)};
+  }
+}
 
 kvnExtentsCache::kvnExtentsCache() : m_reactor(std::make_unique<Reactor>(this)) {}
 
 kvnExtentsCache::~kvnExtentsCache()
 {
-  for (auto it = m_maps.begin(); it != m_maps.end(); ++it)
-    it.key()->removeReactor(m_reactor.get());
+  for (auto& map : m_maps)
+    map.first->removeReactor(m_reactor.get());
 }
 
 bool kvnExtentsCache::extents(const OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box)
 {
   // Most queries are in the drawing's own coordinates: no transform to apply.
-  const bool identity = std::memcmp(&xform, &OdGeMatrix3d::kIdentity, sizeof(OdGeMatrix3d)) == 0;
-  if (!pObject || (!identity && xform.scale() < 1e-10) || !pObject->database())
+  const bool identity =
+    &xform == &OdGeMatrix3d::kIdentity || std::memcmp(&xform, &OdGeMatrix3d::kIdentity, sizeof(OdGeMatrix3d)) == 0;
+  if (!pObject || (!identity && xform.scale() < 1e-10))
     return false;
   const OdDbDatabase* pDb = pObject->database();
-  auto map = m_maps.find(pDb);
-  if (map == m_maps.end())
-  {
-    pDb->addReactor(m_reactor.get());
-    map = m_maps.insert(pDb, {});
-  }
+  if (!pDb)
+    return false;
+  kvnExtentsMap* map = mapOf(pDb);
   const void* key = pObject->objectId().operator OdDbStub*();
-  auto found = map->constFind(key);
-  OdGeExtents3d e;
-  if (found != map->constEnd())
-    e = found.value();
-  else
+  const kvnExtentsMap::Entry* entry = map->find(key);
+  if (!entry)
   {
-    e = emptyExtents();
+    OdGeExtents3d e = emptyExtents();
     const OdDbEntity* pEntity = OdDbEntity::cast(pObject).get();
     OdGeExtents3d measured;
     if (pEntity && pEntity->getGeomExtents(measured) == eOk)
       e = measured;
-    map->insert(key, e);
+    entry = &map->insert(key, e);
   }
-  if (!isValid(e))
+  if (!entry->valid)
     return false;
-  box.set(e.minPoint(), e.maxPoint());  // an axis-aligned box
+  box = entry->box;  // an axis-aligned box
   if (!identity)
     box.transformBy(xform);
   return true;
+}
+
+kvnExtentsMap* kvnExtentsCache::mapOf(const OdDbDatabase* pDb)
+{
+  if (pDb == m_lastDb)
+    return m_lastMap;
+  auto map = m_maps.find(pDb);
+  if (map == m_maps.end())
+  {
+    pDb->addReactor(m_reactor.get());
+    map = m_maps.emplace(pDb, kvnExtentsMap()).first;
+  }
+  m_lastDb = pDb;
+  m_lastMap = &map->second;
+  return m_lastMap;
 }
 
 void kvnExtentsCache::remove(const OdDbObject* pObject)
@@ -92,7 +165,7 @@ void kvnExtentsCache::remove(const OdDbObject* pObject)
     return;
   auto map = m_maps.find(pObject->database());
   if (map != m_maps.end())
-    map->remove(pObject->objectId().operator OdDbStub*());
+    map->second.remove(pObject->objectId().operator OdDbStub*());
 }
 
 void kvnExtentsCache::fill(OdDbDatabase* pDb)
@@ -107,15 +180,19 @@ void kvnExtentsCache::fill(OdDbDatabase* pDb)
 
 void kvnExtentsCache::drop(const OdDbDatabase* pDb)
 {
-  if (m_maps.remove(pDb))
+  forgetLast();
+  if (m_maps.erase(pDb))
     pDb->removeReactor(m_reactor.get());
 }
 
 void kvnExtentsCache::keepOnly(const QList<OdDbDatabase*>& open)
 {
-  for (const OdDbDatabase* pDb : m_maps.keys())
-    if (!open.contains(const_cast<OdDbDatabase*>(pDb)))
-      drop(pDb);
+  std::vector<const OdDbDatabase*> closed;
+  for (const auto& map : m_maps)
+    if (!open.contains(const_cast<OdDbDatabase*>(map.first)))
+      closed.push_back(map.first);
+  for (const OdDbDatabase* pDb : closed)
+    drop(pDb);
 }
 
 void kvnWalkBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, const kvnEntityVisitor& visitor,

@@ -26,8 +26,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,92 @@ TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
   pLine.release();
   pDb.release();
   EXPECT_FALSE(app()->extentsCache().hasMap(address));
+}
+
+// Entries forgotten here and there (a change, an erase, a removal) leave every
+// other entity answering its own extents from one entry each; a dropped map
+// comes back on the next query.
+TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 300; ++i)
+    ids.push_back(addLine(pDb, OdGePoint3d(i, 0, 0), OdGePoint3d(i + 1, i % 17, 0)));
+  OdGeBoundBlock3d box;
+  for (const OdDbObjectId& id : ids)
+    ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(id.safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
+  ASSERT_EQ(app()->extentsCache().entryCount(pDb), 300);
+  std::vector<bool> erased(ids.size(), false);
+  int left = 300;
+  for (std::size_t i = 0; i < ids.size(); i += 1 + i % 5)
+  {
+    OdDbEntityPtr pEntity = ids[i].safeOpenObject(OdDb::kForWrite);
+    if (i % 3 == 0)
+      face()->removeCachedGeomExtents(pEntity, nullptr);
+    else if (i % 3 == 1)
+      pEntity->erase(), erased[i] = true;
+    else
+      OdDbLine::cast(pEntity)->setEndPoint(OdGePoint3d(i + 1, 100, 0));
+    --left;
+  }
+  EXPECT_EQ(app()->extentsCache().entryCount(pDb), left);
+  for (std::size_t i = 0; i < ids.size(); ++i)
+  {
+    if (erased[i])
+      continue;
+    OdDbEntityPtr pEntity = ids[i].safeOpenObject();
+    OdGeExtents3d own;
+    ASSERT_EQ(pEntity->getGeomExtents(own), eOk);
+    ASSERT_TRUE(face()->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr)) << i;
+    EXPECT_EQ(box.minPoint(), own.minPoint()) << i;
+    EXPECT_EQ(box.maxPoint(), own.maxPoint()) << i;
+  }
+  EXPECT_EQ(app()->extentsCache().entryCount(pDb), static_cast<int>(std::count(erased.begin(), erased.end(), false)))
+    << "every entity measured once";
+
+  app()->extentsCache().drop(pDb);
+  EXPECT_FALSE(app()->extentsCache().hasMap(pDb));
+  ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(ids[0].safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
+  EXPECT_TRUE(app()->extentsCache().hasMap(pDb));
+  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 1);
+}
+
+// Keys spread at random share index slots: after removals here and there
+// (each moving the last entry into its place and the slots after it back)
+// every other key still finds its own extents and a removed one none.
+TEST(kvnGeometry, anExtentsMapFindsEveryKeyLeftAfterRemovals)
+{
+  kvnExtentsMap map;
+  std::mt19937_64 random(11);
+  std::vector<std::uintptr_t> keys;
+  for (int i = 0; i < 20000; ++i)
+  {
+    keys.push_back((random() | 1) << 3);
+    map.insert(reinterpret_cast<const void*>(keys.back()), OdGeExtents3d(OdGePoint3d(i, 0, 0), OdGePoint3d(i, 1, 1)));
+  }
+  std::vector<bool> removed(keys.size(), false);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (random() % 3 == 0)
+      removed[i] = map.remove(reinterpret_cast<const void*>(keys[i]));
+  EXPECT_FALSE(map.remove(reinterpret_cast<const void*>(keys[std::find(removed.begin(), removed.end(), true) -
+                                                              removed.begin()])))
+    << "removed once";
+  int left = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+  {
+    const kvnExtentsMap::Entry* found = map.find(reinterpret_cast<const void*>(keys[i]));
+    if (removed[i])
+    {
+      EXPECT_EQ(found, nullptr) << i;
+      continue;
+    }
+    ++left;
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_TRUE(found->valid) << i;
+    EXPECT_EQ(found->box.minPoint().x, double(i)) << i;
+  }
+  EXPECT_EQ(map.size(), left);
+  EXPECT_LT(left, 15000);
 }
 
 TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
