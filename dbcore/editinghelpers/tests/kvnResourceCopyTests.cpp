@@ -123,6 +123,8 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
   const OdDbObjectId models = addImage("sub/tree.png");
   const OdDbObjectId gone = addImage("/nowhere/lost.png");
   const OdDbObjectId kept = addImage("kept.png");
+  write("elsewhere/bark.png", "bark");
+  const OdDbObjectId absolute = addImage(m_dir.filePath("elsewhere/bark.png"));
 
   ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../project/Images/id1", target, nullptr));
   IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
@@ -133,6 +135,9 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
   EXPECT_EQ(sourceOf(gone), QString("../project/Images/id1/lost.png"));
   EXPECT_EQ(kvn::testing::readFile(target + "/lost.png"), QByteArray("missing"));
   EXPECT_EQ(kvn::testing::readFile(target + "/tree.png"), QByteArray("models"));
+  // A full path is taken as it is, outside the drawing's folder and the project too.
+  EXPECT_EQ(sourceOf(absolute), QString("../project/Images/id1/bark.png"));
+  EXPECT_EQ(kvn::testing::readFile(target + "/bark.png"), QByteArray("bark"));
   EXPECT_EQ(kvn::testing::readFile(target + "/kept.png"), QByteArray("old copy")) << "never overwritten";
   // Another picture of the same name gets a copy of its own.
   EXPECT_EQ(sourceOf(kept), QString("../project/Images/id1/kept_1.png"));

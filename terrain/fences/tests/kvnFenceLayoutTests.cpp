@@ -213,6 +213,29 @@ TEST_F(FenceLayoutTest, PointOnCurveFindsTheStationAndTheDirection)
   EXPECT_FALSE(fence->PointOnCurve(far, direction, station, 1.0));
 }
 
+TEST_F(FenceLayoutTest, TheSampleSlackAndTheGateSearchAreMetresInAnyUnit)
+{
+  useTerrain(0.0, 0.0);
+  for (const auto& unit : { std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0) })
+  {
+    const double s = unit.second;
+    SCOPED_TRACE(s);
+    m_pDb->setINSUNITS(unit.first);
+    kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 9.5 * s, 0, 0 } });
+    build(fence, [&](SFenceParameters& p) {
+      p.setDefaults(m_pDb);
+      p.ColumnsCount = -1;
+      p.ColumnSpacing = 2.0 * s;
+    });
+    // Ends, then 2, 4, 6 and 8: the last one 1.5 m before the end, within the 0.9 m slack.
+    EXPECT_EQ(fence->spineSamples().size(), 6u);
+    OdGePoint3d off(3.0 * s, 50.0 * s, 0.0);
+    double direction = 1.0, station = 0.0;
+    ASSERT_TRUE(fence->PointOnCurve(off, direction, station, 1.0 * s)) << "found within 100 m";
+    EXPECT_NEAR(station, 3.0 * s, 1e-9 * s);
+  }
+}
+
 TEST_F(FenceLayoutTest, TransformsRefuseScaleKeepTheSizeMoveOrRebuild)
 {
   kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 9, 0, 0 } });

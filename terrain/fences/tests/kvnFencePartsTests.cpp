@@ -9,6 +9,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
+
 namespace {
 
 class FencePartsTest : public FenceFixture
@@ -223,12 +225,31 @@ TEST_F(FencePartsTest, GateLeavesAndDisjointMarkers)
   fence->getGates(gates);
   EXPECT_GE(gates[0].firstLeafMesh, 0);
   EXPECT_EQ(gates[0].secondLeafMesh, -1);
+
+  // A leaf of one rail has it on the lower offset: no step to divide by, so
+  // every mesh of the leaf holds its points.
+  gates[0].RailNumbers = 1;
+  fence->setGates(gates, true);
+  ASSERT_GT(fence->gateMeshes().getMeshCount(), 0);
+  double railBottom = 1e9;
+  for (int i = 0; i < fence->gateMeshes().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr leafMesh;
+    ASSERT_TRUE(fence->gateMeshes().getMeshAt(i, leafMesh));
+    OdGeExtents3d e;
+    leafMesh->getGeomExtents(e);
+    EXPECT_LE(e.minPoint().z, e.maxPoint().z) << "mesh " << i << " is empty";
+    if (e.maxPoint().z <= gates[0].RailLowerOffset + gates[0].RailHeight + 1e-9)
+      railBottom = std::min(railBottom, e.minPoint().z);
+  }
+  EXPECT_NEAR(railBottom, gates[0].RailLowerOffset, 1e-6);
 }
 
 TEST_F(FencePartsTest, AMillimetreFenceIsTheMetreFenceAThousandTimesLarger)
 {
-  // The leaf clearance, the sample rule's slack and the gate search are
-  // lengths in metres: a millimetre drawing scales them with everything else.
+  // The leaf clearance and the column rule's slack are lengths in metres: a
+  // millimetre drawing scales them with everything else (the samples need a
+  // terrain, see the layout tests).
   struct Built
   {
     unsigned columns, samples;

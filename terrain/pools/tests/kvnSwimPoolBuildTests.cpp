@@ -427,8 +427,24 @@ TEST_F(SwimPoolBuildTest, ARequestDuringABuildLeavesItAloneAForcedOneRunsOnceAft
     g_requests = c.requests;
     g_forced = c.forced;
     g_fail = c.fail;
+    TopoDS_Shape innerBefore;
+    pool->getInnerSolid(innerBefore);
+    OdGeExtents3d extentsBefore;
+    pool->meshes().getGeomExtents(extentsBefore);
+    // The failing pass builds a deeper pool before it fails.
+    if (c.fail)
+      pool->setAllDepths(2.0 * pool->getMaxDepth(), false);
     pool->build(true);
     g_fail = false;
+    if (c.fail)
+    {
+      TopoDS_Shape innerAfter;
+      pool->getInnerSolid(innerAfter);
+      EXPECT_TRUE(innerAfter.IsSame(innerBefore)) << "the solid it had";
+      OdGeExtents3d extentsAfter;
+      pool->meshes().getGeomExtents(extentsAfter);
+      EXPECT_NEAR(extentsAfter.minPoint().z, extentsBefore.minPoint().z, 1e-9) << "the meshes it had";
+    }
     EXPECT_EQ(g_requests, 0);
     EXPECT_EQ(pool->buildCount(), before + c.passes);
     EXPECT_FALSE(pool->isBuilding());

@@ -313,6 +313,11 @@ TEST_F(CurbTest, TheBimPartRoundTripsAndAVersionFiveRecordStillReads)
     << "a GlobalId from the start";
   curb->setName(OD_T("Edge of the lawn"));
   curb->setPredefinedType(kvn::bim::type::PARAPET);
+  // Another owner keeps the identity and the name.
+  curb->setOwnerId(pDb->getPaperSpaceId());
+  EXPECT_EQ(curb->getGlobalId(), bimId);
+  EXPECT_EQ(curb->getName(), OdString(OD_T("Edge of the lawn")));
+  curb->setOwnerId(pDb->getModelSpaceId());
 
   OdSmartPtr<OdDbTaggedFiler> f = written(curb, pDb, OdDb::kUndoFiler);
   kvnDbCurbPtr read = kvnDbCurb::createObject();

@@ -388,6 +388,14 @@ TEST_F(ConeTest, TheCurrentRecordRoundTripsThroughFileUndoAndCopyFilers)
     EXPECT_EQ(read->ifcData().tag, OdString(OD_T("KVNCUSTOMCONE")));
     EXPECT_EQ(extents(read).maxPoint().distanceTo(extents(source).maxPoint()), 0.0) << "meshes read, not rebuilt";
   }
+  // A copy inside the drawing is another object of the IFC model.
+  OdSmartPtr<OdDbTaggedFiler> clone = OdDbTaggedFiler::create(OdDb::kDeepCloneFiler, m_pDb);
+  source->dwgOutFields(clone);
+  clone->rewind();
+  kvnDbConePtr copy = kvnDbCone::createObject();
+  ASSERT_EQ(copy->dwgInFields(clone), eOk);
+  EXPECT_NE(copy->ifcData().guid, source->ifcData().guid);
+  EXPECT_TRUE(copy->ifcData().guid.isValid());
 }
 
 TEST_F(ConeTest, OlderRecordsAndTheFrozenReader)
