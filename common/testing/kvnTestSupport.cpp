@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -17,7 +19,8 @@ namespace {
 TempHome* g_current = nullptr;
 
 const char* const kVars[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                              "XDG_RUNTIME_DIR" };
+                              "XDG_RUNTIME_DIR", "TMPDIR" };
+constexpr int kVarCount = int(sizeof(kVars) / sizeof(kVars[0]));
 }
 
 TempHome::TempHome()
@@ -26,9 +29,9 @@ TempHome::TempHome()
   if (!m_dir.isValid())
     throw std::runtime_error("cannot create a temporary HOME");
   const QString home = m_dir.path();
-  const QString values[] = { home, home + "/.config", home + "/.local/share", home + "/.cache",
-                             home + "/.runtime" };
-  for (int i = 0; i < 5; ++i) {
+  const QString values[kVarCount] = { home, home + "/.config", home + "/.local/share", home + "/.cache",
+                                      home + "/.runtime", home + "/tmp" };
+  for (int i = 0; i < kVarCount; ++i) {
     const char* name = kVars[i];
     const char* old = std::getenv(name);
     m_saved.push_back({ name, old ? QByteArray(old) : QByteArray(), old != nullptr });
@@ -57,6 +60,7 @@ QString TempHome::path() const { return m_dir.path(); }
 QString TempHome::configPath() const { return m_dir.path() + "/.config"; }
 QString TempHome::dataPath() const { return m_dir.path() + "/.local/share"; }
 QString TempHome::cachePath() const { return m_dir.path() + "/.cache"; }
+QString TempHome::tempPath() const { return m_dir.path() + "/tmp"; }
 
 TempHome* currentHome() { return g_current; }
 
@@ -81,6 +85,9 @@ void prepareTestProgram(int& argc, char** argv, bool gui)
 
 int runAllTestsWithTempHomes()
 {
+  // Widgets draw in a face scripts/install-deps installs, whatever the machine's default.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setFont(QFont(QString::fromLatin1(kTestFontFamily), 9));
   ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
   return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 
 using namespace kvn::testing;
 
-TEST(TempHome, EachTestHasItsOwnHomeAndXdgFolders)
+TEST(TempHome, EachTestHasItsOwnHomeXdgAndTemporaryFolders)
 {
   TempHome* home = currentHome();
   ASSERT_NE(home, nullptr);
@@ -14,6 +14,10 @@ TEST(TempHome, EachTestHasItsOwnHomeAndXdgFolders)
   EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                 .startsWith(home->path()));
   EXPECT_TRUE(QDir(home->dataPath()).exists());
+  // What code puts in the temporary folder stays with the test, apart from parallel ones.
+  EXPECT_EQ(QDir::tempPath(), home->tempPath());
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::TempLocation), home->tempPath());
+  EXPECT_TRUE(QDir(home->tempPath()).exists());
 }
 
 TEST(TempHome, NestedHomeRestoresTheOuterOne)
