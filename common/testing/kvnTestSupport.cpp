@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -41,19 +42,34 @@ TempHome::TempHome()
   QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
   QStandardPaths::setTestModeEnabled(false);
+  followConfigHome();
   g_current = this;
 }
 
 TempHome::~TempHome()
 {
+  // Settings changed in this home are written now, while it is there: later
+  // they would bring the removed folder back.
+  if (QCoreApplication::instance())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   for (const Saved& s : m_saved) {
     if (s.wasSet)
       qputenv(s.name.constData(), s.value);
     else
       qunsetenv(s.name.constData());
   }
+  followConfigHome();
   if (g_current == this)
     g_current = nullptr;
+}
+
+// Qt reads the user's settings folder once per process; settings made with
+// the organisation and application names go where XDG_CONFIG_HOME now points.
+void TempHome::followConfigHome()
+{
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }
 
 QString TempHome::path() const { return m_dir.path(); }
@@ -79,6 +95,13 @@ private:
 void prepareTestProgram(int& argc, char** argv, bool gui)
 {
   ::testing::InitGoogleTest(&argc, argv);
+  // Qt makes its runtime folder as the application starts, before any test's
+  // home: one of the run's own, not a shared one in the temporary folder.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    static QTemporaryDir runtime(QDir::tempPath() + "/kvntest-runtime-XXXXXX");
+    if (runtime.isValid())
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
   if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -31,6 +31,8 @@ public:
   QString tempPath() const;         // $TMPDIR, QDir::tempPath()
 
 private:
+  static void followConfigHome();
+
   struct Saved { QByteArray name; QByteArray value; bool wasSet; };
   QTemporaryDir m_dir;
   std::vector<Saved> m_saved;
