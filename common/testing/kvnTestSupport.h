@@ -15,7 +15,8 @@ namespace testing {
 constexpr const char* kTestFontFamily = "DejaVu Sans";
 
 // A private HOME with its XDG folders and its temporary folder for one test;
-// the previous environment comes back when it goes out of scope. The test main installs one per test.
+// the previous environment comes back when it goes out of scope. The test
+// main installs one per test.
 class TempHome
 {
 public:
