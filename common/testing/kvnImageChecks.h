@@ -4,6 +4,7 @@
 // Checks of screenshots and rendered images shared by the window tests.
 #include <QImage>
 #include <QRect>
+#include <QRgb>
 #include <QSet>
 
 namespace kvn {
@@ -18,6 +19,25 @@ inline int colourCount(const QImage& image, const QRect& rect)
     for (int x = inside.left(); x <= inside.right(); ++x)
       colours.insert(image.pixel(x, y) & 0xFFFFFF);
   return colours.size();
+}
+
+// The pixels of a region that are not the background colour, inside a box
+// and outside it: text drawn into the box in any face leaves ink inside and
+// none outside.
+struct Ink
+{
+  int inside = 0;
+  int outside = 0;
+};
+inline Ink inkAround(const QImage& image, const QRect& region, const QRect& box, QRgb background)
+{
+  Ink ink;
+  const QRect inside = region.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+        ++(box.contains(x, y) ? ink.inside : ink.outside);
+  return ink;
 }
 
 } // namespace testing

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -17,7 +20,8 @@ namespace {
 TempHome* g_current = nullptr;
 
 const char* const kVars[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                              "XDG_RUNTIME_DIR" };
+                              "XDG_RUNTIME_DIR", "TMPDIR" };
+constexpr int kVarCount = int(sizeof(kVars) / sizeof(kVars[0]));
 }
 
 TempHome::TempHome()
@@ -26,9 +30,9 @@ TempHome::TempHome()
   if (!m_dir.isValid())
     throw std::runtime_error("cannot create a temporary HOME");
   const QString home = m_dir.path();
-  const QString values[] = { home, home + "/.config", home + "/.local/share", home + "/.cache",
-                             home + "/.runtime" };
-  for (int i = 0; i < 5; ++i) {
+  const QString values[kVarCount] = { home, home + "/.config", home + "/.local/share", home + "/.cache",
+                                      home + "/.runtime", home + "/tmp" };
+  for (int i = 0; i < kVarCount; ++i) {
     const char* name = kVars[i];
     const char* old = std::getenv(name);
     m_saved.push_back({ name, old ? QByteArray(old) : QByteArray(), old != nullptr });
@@ -38,25 +42,41 @@ TempHome::TempHome()
   QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
   QStandardPaths::setTestModeEnabled(false);
+  followConfigHome();
   g_current = this;
 }
 
 TempHome::~TempHome()
 {
+  // Settings changed in this home are written now, while it is there: later
+  // they would bring the removed folder back.
+  if (QCoreApplication::instance())
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   for (const Saved& s : m_saved) {
     if (s.wasSet)
       qputenv(s.name.constData(), s.value);
     else
       qunsetenv(s.name.constData());
   }
+  followConfigHome();
   if (g_current == this)
     g_current = nullptr;
+}
+
+// Qt reads the user's settings folder once per process; settings made with
+// the organisation and application names go where XDG_CONFIG_HOME now points.
+void TempHome::followConfigHome()
+{
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }
 
 QString TempHome::path() const { return m_dir.path(); }
 QString TempHome::configPath() const { return m_dir.path() + "/.config"; }
 QString TempHome::dataPath() const { return m_dir.path() + "/.local/share"; }
 QString TempHome::cachePath() const { return m_dir.path() + "/.cache"; }
+QString TempHome::tempPath() const { return m_dir.path() + "/tmp"; }
 
 TempHome* currentHome() { return g_current; }
 
@@ -75,12 +95,22 @@ private:
 void prepareTestProgram(int& argc, char** argv, bool gui)
 {
   ::testing::InitGoogleTest(&argc, argv);
+  // Qt makes its runtime folder as the application starts, before any test's
+  // home: one of the run's own, not a shared one in the temporary folder.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    static QTemporaryDir runtime(QDir::tempPath() + "/kvntest-runtime-XXXXXX");
+    if (runtime.isValid())
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
   if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 int runAllTestsWithTempHomes()
 {
+  // Widgets draw in a face scripts/install-deps installs, whatever the machine's default.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setFont(QFont(QString::fromLatin1(kTestFontFamily), 9));
   ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
   return RUN_ALL_TESTS();
 }

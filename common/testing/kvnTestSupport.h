@@ -10,8 +10,13 @@
 namespace kvn {
 namespace testing {
 
-// A private HOME with its XDG folders for one test; the previous environment
-// comes back when it goes out of scope. The test main installs one per test.
+// The face GUI tests draw their widgets in (fonts-dejavu-core, installed by
+// scripts/install-deps), so no test depends on the machine's default font.
+constexpr const char* kTestFontFamily = "DejaVu Sans";
+
+// A private HOME with its XDG folders and its temporary folder for one test;
+// the previous environment comes back when it goes out of scope. The test
+// main installs one per test.
 class TempHome
 {
 public:
@@ -24,8 +29,11 @@ public:
   QString configPath() const;       // $XDG_CONFIG_HOME
   QString dataPath() const;         // $XDG_DATA_HOME
   QString cachePath() const;        // $XDG_CACHE_HOME
+  QString tempPath() const;         // $TMPDIR, QDir::tempPath()
 
 private:
+  static void followConfigHome();
+
   struct Saved { QByteArray name; QByteArray value; bool wasSet; };
   QTemporaryDir m_dir;
   std::vector<Saved> m_saved;
@@ -39,7 +47,8 @@ QString binDir();
 
 // The body of every test main: GoogleTest takes its arguments (GUI programs
 // without a display get the offscreen platform), an Application object lives
-// for the whole run, and every test gets a fresh TempHome.
+// for the whole run in the test font (GUI programs), and every test gets a
+// fresh TempHome.
 template <class Application>
 int runTestProgram(int argc, char** argv, bool gui);
 

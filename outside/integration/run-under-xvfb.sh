@@ -33,14 +33,17 @@ Xvfb -displayfd 3 -auth "$work/server" -nolisten tcp -terminate -screen 0 1280x1
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 
-tries=0
+# The server names its display once it accepts clients; on a loaded machine
+# that can take far longer than on an idle one, so the wait is by the clock
+# and generous, not a count of short sleeps.
+limit=120
+started=$(date +%s)
 while [ ! -s "$work/display" ]; do
-  if ! kill -0 "$server" 2>/dev/null || [ "$tries" -ge 100 ]; then
-    echo "run-under-xvfb: Xvfb did not start:" >&2
+  if ! kill -0 "$server" 2>/dev/null || [ $(($(date +%s) - started)) -ge "$limit" ]; then
+    echo "run-under-xvfb: Xvfb did not start within ${limit} s:" >&2
     cat "$work/xvfb.log" >&2
     exit 1
   fi
-  tries=$((tries + 1))
   sleep 0.1
 done
 display=":$(head -n 1 "$work/display" | tr -d ' \n')"

@@ -3,6 +3,7 @@
 #include "kvnBackstageView.h"
 #include "kvnPackageInfo.h"
 
+#include "kvnImageChecks.h"
 #include "kvnTestSupport.h"
 
 #include "OdGUID.h"
@@ -18,6 +19,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -167,7 +170,15 @@ TEST(kvnPackageInfo, ThumbnailsAreScaledFramedOrSayThereIsNoImage)
   const QImage none = composeThumbnail(QImage(), true, 0);
   EXPECT_EQ(none.size(), QSize(128, 128));
   EXPECT_EQ(QColor(none.pixel(1, 1)), QColor(Qt::black)) << "framed";
-  EXPECT_EQ(QColor(none.pixel(10, 64)), QColor(Qt::white));
+  // The words centred in whatever face "Arial" is on this machine: ink in
+  // their box, white everywhere else inside the frame.
+  QFont font(QStringLiteral("Arial"), 18);
+  font.setBold(true);
+  const QRect words =
+    QFontMetrics(font, &none).boundingRect(none.rect(), Qt::AlignCenter, QStringLiteral("No Image")).adjusted(-1, -1, 1, 1);
+  const kvn::testing::Ink ink = kvn::testing::inkAround(none, none.rect().adjusted(2, 2, -2, -2), words, qRgb(255, 255, 255));
+  EXPECT_GT(ink.inside, 50) << "the words are drawn";
+  EXPECT_EQ(ink.outside, 0) << "nothing but the words inside the frame";
   QImage picture(400, 200, QImage::Format_RGB32);
   picture.fill(Qt::blue);
   const QImage scaled = composeThumbnail(picture, false, 256);

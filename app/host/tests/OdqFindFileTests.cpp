@@ -176,7 +176,7 @@ TEST_F(FindFileTest, FontFacesKeepTheirStyleAndAreFoundInSubFolders)
 {
   const QString system = QStringLiteral("/usr/share/fonts/truetype/dejavu");
   if (!QFileInfo::exists(QDir(system).filePath(QStringLiteral("DejaVuSans-BoldOblique.ttf"))))
-    GTEST_SKIP() << "the DejaVu fonts are not installed";
+    GTEST_SKIP() << "no DejaVu Sans obliques (fonts-dejavu-extra, which scripts/install-deps installs)";
   // Neutral file names, two levels down: only the fonts' own names tell the styles apart.
   const QString fonts = folder(QStringLiteral("fonts/truetype/sans"));
   const struct { const char* source; const char* copy; bool bold, italic; } faces[] = {

@@ -71,7 +71,7 @@ public:
   }
   QString settingsFile() const { return config() + "/MirrelOrbis/settings/MirrelOrbis.ini"; }
 
-  // Runs program (or program through wrapper) and waits for it to end.
+  // Runs program (or program through the wrapper script) and waits for it to end.
   RunResult run(const QString& program, const QStringList& arguments, const QString& platform,
                 const QString& wrapper = QString())
   {
@@ -81,6 +81,8 @@ public:
     env.insert("XDG_DATA_HOME", home() + "/data");
     env.insert("XDG_CACHE_HOME", home() + "/cache");
     env.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
+    QDir().mkpath(home() + "/tmp");
+    env.insert("TMPDIR", home() + "/tmp");
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert("KVN_CONSOLE_SCRIPT", scriptPath());
     env.insert("KVN_CALL_JOURNAL", journalPath());
@@ -91,7 +93,7 @@ public:
     if (wrapper.isEmpty())
       process.start(program, arguments);
     else
-      process.start(wrapper, QStringList({ "-a", "-s", "-screen 0 1280x1024x24", program }) + arguments);
+      process.start(QStringLiteral("sh"), QStringList({ wrapper, program }) + arguments);
     RunResult result;
     if (!process.waitForStarted(10000))
       return result;
@@ -105,18 +107,21 @@ public:
     return result;
   }
 
-  // A copy of the program folder without some files.
+  // The program folder without some files: the program copied (it finds its
+  // modules beside itself), the other files linked, not copied.
   QString programFolderWithout(const QStringList& left) const
   {
     const QString folder = m_dir.path() + "/bin";
     QDir().mkpath(folder);
     const QFileInfo program(QStringLiteral(KVN_PROGRAM_PATH));
     const QDir bin = program.dir();
-    for (const QFileInfo& entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry : bin.entryInfoList(QDir::Files)) {
       if (left.contains(entry.fileName()))
         continue;
-      if (entry.isFile())
-        QFile::copy(entry.absoluteFilePath(), folder + "/" + entry.fileName());
+      const QString to = folder + "/" + entry.fileName();
+      const bool made = entry.fileName() == program.fileName() ? QFile::copy(entry.absoluteFilePath(), to)
+                                                               : QFile::link(entry.absoluteFilePath(), to);
+      EXPECT_TRUE(made) << "cannot place " << to.toStdString();
     }
     return folder + "/" + program.fileName();
   }
@@ -127,11 +132,11 @@ private:
 
 TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
 {
-  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfbRun.isEmpty())
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  // An X server of its own, on a display it picks itself, so parallel runs never share one.
   ProgramRun run;
-  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "xcb", xvfbRun);
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "xcb", QStringLiteral(KVN_RUN_UNDER_XVFB));
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
   EXPECT_FALSE(result.output.contains("Module Load Error")) << result.output.toStdString();

@@ -1,12 +1,16 @@
 #include "kvnTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace kvn::testing;
 
-TEST(TempHome, EachTestHasItsOwnHomeAndXdgFolders)
+TEST(TempHome, EachTestHasItsOwnHomeXdgAndTemporaryFolders)
 {
   TempHome* home = currentHome();
   ASSERT_NE(home, nullptr);
@@ -14,6 +18,10 @@ TEST(TempHome, EachTestHasItsOwnHomeAndXdgFolders)
   EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                 .startsWith(home->path()));
   EXPECT_TRUE(QDir(home->dataPath()).exists());
+  // What code puts in the temporary folder stays with the test, apart from parallel ones.
+  EXPECT_EQ(QDir::tempPath(), home->tempPath());
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::TempLocation), home->tempPath());
+  EXPECT_TRUE(QDir(home->tempPath()).exists());
 }
 
 TEST(TempHome, NestedHomeRestoresTheOuterOne)
@@ -24,6 +32,33 @@ TEST(TempHome, NestedHomeRestoresTheOuterOne)
     EXPECT_NE(QDir::homePath(), outer);
   }
   EXPECT_EQ(QDir::homePath(), outer);
+}
+
+TEST(TempHome, SettingsByOrganisationAndApplicationGoIntoTheCurrentHome)
+{
+  const QString outer = currentHome()->configPath();
+  const QString before = QSettings().fileName();
+  EXPECT_TRUE(before.startsWith(outer + "/")) << before.toStdString();
+  {
+    TempHome inner;
+    const QString file = QSettings().fileName();
+    EXPECT_TRUE(file.startsWith(inner.configPath() + "/")) << file.toStdString();
+  }
+  EXPECT_EQ(QSettings().fileName(), before);
+}
+
+TEST(TempHome, SettingsChangedInAHomeAreWrittenBeforeItIsRemoved)
+{
+  std::unique_ptr<QSettings> kept;
+  QString file;
+  {
+    TempHome inner;
+    kept.reset(new QSettings(inner.configPath() + "/kept.ini", QSettings::IniFormat));
+    kept->setValue("k", 1);
+    file = kept->fileName();
+  }
+  kept.reset();
+  EXPECT_FALSE(QFileInfo::exists(file)) << "the removed home came back";
 }
 
 TEST(Files, WriteThenReadRelativeToHome)
