@@ -16,6 +16,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -317,5 +318,41 @@ TEST_F(SwimPoolSweepTest, ACurvedStretchIsSweptAlongItsCurve)
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * (radius - left) * M_PI / 2.0;
     EXPECT_NEAR(volumeOf(solid), expected, 1e-4 * expected);
+  }
+}
+
+// Along a path of many sides each face takes the group that its centre's
+// projection on the whole path gives it.
+TEST_F(SwimPoolSweepTest, EachFaceAlongAManySidedPathTakesTheGroupOfItsNearestPoint)
+{
+  const std::vector<gp_Pnt> ring = wavyRing(120);
+  const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(ring);
+  const TopoDS_Wire spine = sidesOf(curve);
+  for (const Profile& profile : poolProfiles())
+  {
+    SCOPED_TRACE(profile.name);
+    const TopoDS_Shape solid = kvnSweep::mitredPolygonSweep(spine, profile.wire);
+    ASSERT_FALSE(solid.IsNull());
+    kvnOCTextureManager manager;
+    manager.resizeTexturedFaces(7);
+    std::vector<double> expected(7, 0.0);
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+    {
+      const TopoDS_Face& face = TopoDS::Face(it.Current());
+      gp_Pnt centre;
+      kvnOCTextureManager::getCenterOfFace(face, centre);
+      GeomAPI_ProjectPointOnCurve projection(centre, curve);
+      ASSERT_GT(projection.NbPoints(), 0);
+      gp_Pnt p;
+      gp_Vec tangent;
+      curve->D1(projection.LowerDistanceParameter(), p, tangent);
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(face, props);
+      expected[size_t(manager.getFaceOrientation(face, tangent.Normalized()))] += props.Mass();
+    }
+    const std::vector<double> areas = pathGroupAreas(solid, curve);
+    ASSERT_EQ(areas.size(), expected.size());
+    for (size_t g = 0; g < areas.size(); ++g)
+      EXPECT_NEAR(areas[g], expected[g], 1e-9 * (1.0 + expected[g])) << "group " << g;
   }
 }
