@@ -226,10 +226,7 @@ namespace
         if (found && r * m_cell >= best)
           break;
       }
-      if (found)
-        return param;
-      const double first = m_spline->FirstParameter(), last = m_spline->LastParameter();
-      return p.SquareDistance(m_spline->Value(first)) <= p.SquareDistance(m_spline->Value(last)) ? first : last;
+      return found ? param : parameterOn(m_path, p);
     }
 
   private:
