@@ -205,23 +205,29 @@ namespace
                 || y >= m_ny)
               continue;
             for (int k : m_cells[size_t(y) * size_t(m_nx) + size_t(x)])
-            {
-              if (m_seen[size_t(k)] == m_stamp)
-                continue;
-              m_seen[size_t(k)] = m_stamp;
-              const Span& span = m_spans[size_t(k)];
-              if (boxDistance(span.box, p) >= best)
-                continue;
-              GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
-              for (int i = 1; i <= projection.NbPoints(); ++i)
-                if (projection.Distance(i) < best)
-                {
-                  best = projection.Distance(i);
-                  param = projection.Parameter(i);
-                  found = true;
-                }
-            }
+              if (m_seen[size_t(k)] != m_stamp)
+              {
+                m_seen[size_t(k)] = m_stamp;
+                m_near.emplace_back(boxDistance(m_spans[size_t(k)].box, p), k);
+              }
           }
+        // The ring's spans nearest first, while their boxes come nearer than the best foot.
+        std::sort(m_near.begin(), m_near.end());
+        for (const std::pair<double, int>& near : m_near)
+        {
+          if (near.first >= best)
+            break;
+          const Span& span = m_spans[size_t(near.second)];
+          GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
+          for (int i = 1; i <= projection.NbPoints(); ++i)
+            if (projection.Distance(i) < best)
+            {
+              best = projection.Distance(i);
+              param = projection.Parameter(i);
+              found = true;
+            }
+        }
+        m_near.clear();
         // Every span not yet seen lies outside the rings walked.
         if (found && r * m_cell >= best)
           break;
@@ -253,6 +259,7 @@ namespace
     std::vector<Span> m_spans;
     std::vector<std::vector<int>> m_cells;
     std::vector<unsigned> m_seen;
+    std::vector<std::pair<double, int>> m_near;
     unsigned m_stamp = 0;
     double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0, m_cell = 1;
     int m_nx = 1, m_ny = 1;
