@@ -4,7 +4,8 @@
 // number of outline vertices, the edge features against a plain build, and
 // one curved pool in a metre and in a millimetre drawing; the bottom solids
 // assembled against the healed prisms, the free-form build's growth with its
-// bottom and the filed inner solid as text against the binary form.
+// bottom, a dense free-form outline in the medium and the final build, and the
+// filed inner solid as text against the binary form.
 #include "TMeshConversions.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
@@ -384,6 +385,25 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
   state.counters["footing faces"] = managerFaces(pool, 4);
 }
 BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The free-form outline of 800 and 3200 vertices in the medium build and in
+// the final build, side by side in one run.
+void BM_PoolBuildFreeFormModes(benchmark::State& state)
+{
+  OdDbDatabasePtr db = poolDrawing();
+  kvnDbSwimPoolPtr pool = freeFormPool(db, int(state.range(0)), int(state.range(1)));
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+  state.counters["wall faces"] = managerFaces(pool, 0);
+  state.counters["coping faces"] = managerFaces(pool, 3);
+  state.counters["footing faces"] = managerFaces(pool, 4);
+}
+BENCHMARK(BM_PoolBuildFreeFormModes)
+  ->ArgsProduct({ { 800, 3200 }, { SWIMPOOL_BUILD_MEDIUM, SWIMPOOL_BUILD_FINAL } })
+  ->ArgNames({ "vertices", "mode" })
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
 
 // The final build of the 200-vertex outline with hoppers of 8 and 1100
 // vertices: the outline stays, the bottom's faces grow.

@@ -468,23 +468,68 @@ namespace
     return OdGeLineSeg3d(a, b).isOn(p);
   }
 
-  template <class LengthAt, class Total>
+  // The parameter of a point within 0.001 of the curve. A pole the curve
+  // passes through is met inside the span that pole moves: that span is
+  // searched first, the whole curve only when the point is not found there.
+  bool onCurveAt(const opencascade::handle<Geom_BSplineCurve>& curve, const TColStd_Array1OfReal& flat,
+    const gp_Pnt& p, int pole, double& t)
+  {
+    const double first = curve->FirstParameter(), last = curve->LastParameter();
+    if (!flat.IsEmpty() && pole >= 1 && pole <= curve->NbPoles()
+      && curve->Pole(pole).Distance(p) <= Precision::Confusion())
+    {
+      const double a = std::max(first, flat(pole)), b = std::min(last, flat(pole + curve->Degree() + 1));
+      if (b > a)
+      {
+        GeomAPI_ProjectPointOnCurve local(p, curve, a, b);
+        if (local.NbPoints() > 0 && local.LowerDistance() < 0.001)
+        {
+          t = local.LowerDistanceParameter();
+          return true;
+        }
+      }
+    }
+    GeomAPI_ProjectPointOnCurve whole(p, curve);
+    if (whole.NbPoints() < 1 || !(whole.LowerDistance() < 0.001))
+      return false;
+    t = whole.LowerDistanceParameter();
+    return true;
+  }
+
+  // The control points on the curve, each with its length along the curve
+  // from the start, summed piece by piece between them; the last control
+  // point's is the curve's whole length.
+  template <class Total>
   void passingPoints(const opencascade::handle<Geom_BSplineCurve>& curve, const OdGePoint3dArray& controls,
-    OdGePoint3dArray& points, OdGeDoubleArray& distances, bool removeCollinear, LengthAt lengthAt, Total total)
+    OdGePoint3dArray& points, OdGeDoubleArray& distances, bool removeCollinear, Total total)
   {
     points.clear();
     distances.clear();
     if (curve.IsNull())
       return;
+    // The flat knots when the curve's poles are the control points in order.
+    TColStd_Array1OfReal flat;
+    if (!curve->IsPeriodic() && curve->NbPoles() == int(controls.size()))
+    {
+      flat.Resize(1, curve->NbPoles() + curve->Degree() + 1, false);
+      curve->KnotSequence(flat);
+    }
+    const GeomAdaptor_Curve adaptor(curve);
+    double previous = curve->FirstParameter(), length = 0.0;
     for (int i = 0; i < int(controls.size()); ++i)
     {
       const OdGePoint3d& p = controls[i];
-      GeomAPI_ProjectPointOnCurve projector(kvnOCTools::ocPtConv(p), curve);
-      if (projector.NbPoints() < 1 || !(projector.LowerDistance() < 0.001))
+      double t = 0.0;
+      if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, t))
         continue;
-      double length = 0.0;
-      if (!lengthAt(p, length))
-        continue;
+      if (t < previous)
+      {
+        previous = curve->FirstParameter();
+        length = 0.0;
+      }
+      if (t > previous)
+        length += GCPnts_AbscissaPoint::Length(adaptor, previous, t, Precision::Confusion());
+      previous = t;
       const int n = int(points.size());
       if (removeCollinear && n >= 2 && onSegment(points[n - 1], points[n - 2], p))
       {
@@ -513,14 +558,12 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdDbSpline* spline, Od
     spline->getControlPointAt(i, p);
     controls.append(p);
   }
-  passingPoints(ocConvertCurve(spline, false), controls, points, distances, removeCollinear,
-    [&](const OdGePoint3d& p, double& length) { return spline->getDistAtPoint(p, length) == eOk; },
-    [&]() {
-      double e = 0.0, d = 0.0;
-      spline->getEndParam(e);
-      spline->getDistAtParam(e, d);
-      return d;
-    });
+  passingPoints(ocConvertCurve(spline, false), controls, points, distances, removeCollinear, [&]() {
+    double e = 0.0, d = 0.0;
+    spline->getEndParam(e);
+    spline->getDistAtParam(e, d);
+    return d;
+  });
 }
 
 void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
@@ -531,16 +574,6 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* splin
   if (!spline)
     return;
   const OdGeInterval range = spline->interval();
-  double from = range.lowerBound();
   passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, distances, removeCollinear,
-    [&](const OdGePoint3d& p, double& length) {
-      // Searched forward from the previous passing point.
-      OdGeNurbCurve3d forward(*spline);
-      forward.setInterval(OdGeInterval(from, range.upperBound(), 1e-12));
-      const double t = forward.paramOf(p, OdGeTol(1e-9));
-      length = spline->length(range.lowerBound(), t);
-      from = t;
-      return true;
-    },
     [&]() { return spline->length(range.lowerBound(), range.upperBound()); });
 }

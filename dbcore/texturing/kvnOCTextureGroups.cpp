@@ -2,12 +2,16 @@
 #include "kvnOCTextureManager.h"
 
 #include <BRepTools_WireExplorer.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -130,6 +134,136 @@ namespace
       return projection.LowerDistanceParameter();
     return p.SquareDistance(path->Value(first)) <= p.SquareDistance(path->Value(last)) ? first : last;
   }
+
+  // The same for many points along one B-spline path of many spans: a plan
+  // grid holds each span's box (its poles' hull), and a point is projected
+  // only on the spans whose boxes come nearer than the nearest foot found so
+  // far, ring by ring of cells round it.
+  class PathParameters
+  {
+  public:
+    explicit PathParameters(const opencascade::handle<Geom_Curve>& path) : m_path(path)
+    {
+      const opencascade::handle<Geom_BSplineCurve> spline = opencascade::handle<Geom_BSplineCurve>::DownCast(path);
+      if (spline.IsNull() || spline->IsPeriodic() || spline->NbKnots() < 17)
+        return;
+      const int degree = spline->Degree();
+      TColStd_Array1OfReal flat(1, spline->NbPoles() + degree + 1);
+      spline->KnotSequence(flat);
+      const double first = spline->FirstParameter(), last = spline->LastParameter();
+      Bnd_Box all;
+      for (int j = degree + 1; j <= spline->NbPoles(); ++j)
+      {
+        const double a = std::max(first, flat(j)), b = std::min(last, flat(j + 1));
+        if (!(b > a))
+          continue;
+        Span span{ a, b, Bnd_Box() };
+        for (int i = j - degree; i <= j; ++i)
+          span.box.Add(spline->Pole(i));
+        all.Add(span.box);
+        m_spans.push_back(span);
+      }
+      if (m_spans.size() < 16 || all.IsVoid())
+      {
+        m_spans.clear();
+        return;
+      }
+      double zmin = 0.0, zmax = 0.0;
+      all.Get(m_x0, m_y0, zmin, m_x1, m_y1, zmax);
+      const double extent = std::max(m_x1 - m_x0, m_y1 - m_y0);
+      m_cell = std::max(extent / std::ceil(std::sqrt(double(m_spans.size()))), 1e-9);
+      m_nx = int((m_x1 - m_x0) / m_cell) + 1;
+      m_ny = int((m_y1 - m_y0) / m_cell) + 1;
+      m_cells.assign(size_t(m_nx) * size_t(m_ny), std::vector<int>());
+      for (size_t k = 0; k < m_spans.size(); ++k)
+      {
+        double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+        m_spans[k].box.Get(x0, y0, z0, x1, y1, z1);
+        for (int cx = cellX(x0); cx <= cellX(x1); ++cx)
+          for (int cy = cellY(y0); cy <= cellY(y1); ++cy)
+            m_cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back(int(k));
+      }
+      m_seen.assign(m_spans.size(), 0);
+      m_spline = spline;
+    }
+
+    double of(const gp_Pnt& p)
+    {
+      if (m_spline.IsNull())
+        return parameterOn(m_path, p);
+      ++m_stamp;
+      const int cx = cellX(p.X()), cy = cellY(p.Y());
+      double best = std::numeric_limits<double>::max(), param = 0.0;
+      bool found = false;
+      const int rings = std::max(m_nx, m_ny);
+      for (int r = 0; r <= rings; ++r)
+      {
+        for (int x = cx - r; x <= cx + r; ++x)
+          for (int y = cy - r; y <= cy + r; ++y)
+          {
+            if ((x != cx - r && x != cx + r && y != cy - r && y != cy + r) || x < 0 || y < 0 || x >= m_nx
+                || y >= m_ny)
+              continue;
+            for (int k : m_cells[size_t(y) * size_t(m_nx) + size_t(x)])
+              if (m_seen[size_t(k)] != m_stamp)
+              {
+                m_seen[size_t(k)] = m_stamp;
+                m_near.emplace_back(boxDistance(m_spans[size_t(k)].box, p), k);
+              }
+          }
+        // The ring's spans nearest first, while their boxes come nearer than the best foot.
+        std::sort(m_near.begin(), m_near.end());
+        for (const std::pair<double, int>& near : m_near)
+        {
+          if (near.first >= best)
+            break;
+          const Span& span = m_spans[size_t(near.second)];
+          GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
+          for (int i = 1; i <= projection.NbPoints(); ++i)
+            if (projection.Distance(i) < best)
+            {
+              best = projection.Distance(i);
+              param = projection.Parameter(i);
+              found = true;
+            }
+        }
+        m_near.clear();
+        // Every span not yet seen lies outside the rings walked.
+        if (found && r * m_cell >= best)
+          break;
+      }
+      return found ? param : parameterOn(m_path, p);
+    }
+
+  private:
+    struct Span
+    {
+      double a, b;
+      Bnd_Box box;
+    };
+
+    static double boxDistance(const Bnd_Box& box, const gp_Pnt& p)
+    {
+      double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      const double dx = std::max({ 0.0, x0 - p.X(), p.X() - x1 });
+      const double dy = std::max({ 0.0, y0 - p.Y(), p.Y() - y1 });
+      const double dz = std::max({ 0.0, z0 - p.Z(), p.Z() - z1 });
+      return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    int cellX(double x) const { return std::min(m_nx - 1, std::max(0, int(std::floor((x - m_x0) / m_cell)))); }
+    int cellY(double y) const { return std::min(m_ny - 1, std::max(0, int(std::floor((y - m_y0) / m_cell)))); }
+
+    opencascade::handle<Geom_Curve> m_path;
+    opencascade::handle<Geom_BSplineCurve> m_spline;
+    std::vector<Span> m_spans;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<unsigned> m_seen;
+    std::vector<std::pair<double, int>> m_near;
+    unsigned m_stamp = 0;
+    double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0, m_cell = 1;
+    int m_nx = 1, m_ny = 1;
+  };
 }
 
 bool kvnOCTextureManager::MakePrismGenerated(const TopoDS_Shape& prism, const TopoDS_Shape& base, double height,
@@ -188,9 +322,10 @@ bool kvnOCTextureManager::PathGenerated(const TopoDS_Shape& shape, opencascade::
 {
   if (m_groups.empty())
     resizeTexturedFaces(7);
+  PathParameters along(path);
   for (const TopoDS_Face& face : facesOf(shape))
   {
-    const double t = parameterOn(path, centreOf(face));
+    const double t = along.of(centreOf(face));
     gp_Pnt p;
     gp_Vec tangent;
     path->D1(t, p, tangent);
@@ -270,9 +405,10 @@ bool kvnOCTextureManager::SweepGenerated(const TopoDS_Shape& shape, std::shared_
   const std::vector<TopoDS_Face> faces = facesOf(shape);
   double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
   TopoDS_Face first, last;
+  PathParameters along(path);
   for (const TopoDS_Face& face : faces)
   {
-    const double t = parameterOn(path, centreOf(face));
+    const double t = along.of(centreOf(face));
     if (t < lo)
     {
       lo = t;

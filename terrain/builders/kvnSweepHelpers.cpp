@@ -467,16 +467,23 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
 
     TopoDS_Shell shell;
     builder.MakeShell(shell);
-    // An end section, turned to face away from the sweep.
+    // Each face lies on its plane the way the pipe shell's surface would (the
+    // texture groups follow the surface's normal), reversed where that
+    // normal points into the solid.
+    auto addFace = [&](const gp_Pnt& origin, const gp_Vec& normal, const TopoDS_Wire& wire, bool inward) {
+      TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(origin, gp_Dir(normal)), wire, false).Face();
+      if (inward)
+        face.Reverse();
+      builder.Add(shell, face);
+    };
+    // An end section, facing away from the sweep.
     auto addEnd = [&](size_t i, const gp_Vec& outward) {
       TopoDS_Wire wire;
       builder.MakeWire(wire);
       for (size_t k = 0; k < K; ++k)
         builder.Add(wire, across[i][k]);
       const gp_Vec turning = along[std::min(i, M - 1)] * sense;
-      if (turning.Dot(outward) < 0)
-        wire.Reverse();
-      builder.Add(shell, BRepBuilderAPI_MakeFace(gp_Pln(path[i], gp_Dir(outward)), wire, false).Face());
+      addFace(path[i], turning, wire, turning.Dot(outward) < 0);
     };
     if (!closed)
       addEnd(0, -along[0]);
@@ -487,7 +494,7 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
       {
         const size_t l = (k + 1) % K;
         const gp_Vec side(points[i][k], points[i][l]);
-        const gp_Vec normal = side.Crossed(along[i]) * sense;
+        const gp_Vec normal = side.Crossed(along[i]);
         if (normal.Magnitude() <= tol * tol)
           return TopoDS_Shape();
         TopoDS_Wire wire;
@@ -496,9 +503,7 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
         builder.Add(wire, lengthwise[i][l]);
         builder.Add(wire, TopoDS::Edge(across[j][k].Reversed()));
         builder.Add(wire, TopoDS::Edge(lengthwise[i][k].Reversed()));
-        if (sense < 0)
-          wire.Reverse();
-        builder.Add(shell, BRepBuilderAPI_MakeFace(gp_Pln(points[i][k], gp_Dir(normal)), wire, false).Face());
+        addFace(points[i][k], normal, wire, sense < 0);
       }
     }
     if (!closed)

@@ -43,9 +43,9 @@ struct kvnDbSwimPool::Filed
 // The profile carried along the curve: the section plane placed at the start
 // with +y away from the water (left of the clockwise outline), swept with the
 // vertical as binormal; coarse follows the curve's approximated wire, else one
-// piece per stretch between corners (its chord sag in drawing units). A pipe
-// shell that fails or comes out unsound is replaced by the mitred sweep when
-// the spine and the profile are polygons; else the null shape on failure.
+// piece per stretch between corners (its chord sag in drawing units). A
+// polygon spine and profile give the mitred sweep; a curved one, or one the
+// mitred sweep refuses, the pipe shell; the null shape on failure.
 TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curve, const TopoDS_Wire& profile,
                               bool coarse, double angularDeflection, double curveDeflection);
 

@@ -5,9 +5,11 @@
 #include "kvnTexturedFaces.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+#include <gp_Ax3.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -243,16 +245,23 @@ BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
   return out;
 }
 
-// The inner solid's volume below the water plane by cutting it with the
-// half-space above the plane.
+// The inner solid's volume below the water plane by cutting off what lies
+// above the plane: a box standing on the plane round the whole solid, which
+// takes the same part as the half-space would.
 bool cutWaterVolume(const SSwimPoolBottomInput& in, const TopoDS_Shape& inner, double& volume)
 {
-  const gp_Pln plane(in.waterOrigin, gp_Dir(in.up));
-  TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(plane).Face();
-  BRepPrimAPI_MakeHalfSpace half(planeFace, in.waterOrigin.Translated(in.up));
-  ShapeFix_Shape fixHalf(half.Solid());
-  fixHalf.Perform();
-  BRepAlgoAPI_Cut water(inner, fixHalf.Shape());
+  Bnd_Box bounds;
+  BRepBndLib::Add(inner, bounds);
+  if (bounds.IsVoid())
+    return false;
+  const double reach = std::sqrt(bounds.SquareExtent()) + bounds.CornerMin().Distance(in.waterOrigin) + 1.0;
+  const gp_Ax3 frame(in.waterOrigin, gp_Dir(in.up));
+  const gp_Pnt corner =
+    in.waterOrigin.Translated(gp_Vec(frame.XDirection()) * -reach + gp_Vec(frame.YDirection()) * -reach);
+  const TopoDS_Shape above =
+    BRepPrimAPI_MakeBox(gp_Ax2(corner, frame.Direction(), frame.XDirection()), 2.0 * reach, 2.0 * reach, reach)
+      .Shape();
+  BRepAlgoAPI_Cut water(inner, above);
   if (!water.IsDone())
     return false;
   volume = swimPoolVolumeOf(water.Shape());

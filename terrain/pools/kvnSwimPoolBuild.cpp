@@ -32,7 +32,6 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
@@ -179,20 +178,20 @@ TopoDS_Shape kvnSwimPoolSweep(const opencascade::handle<Geom_BSplineCurve>& curv
 {
   if (curve.IsNull() || profile.IsNull())
     return TopoDS_Shape();
-  TopoDS_Shape placed = profile;
-  kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
   try
   {
     const TopoDS_Wire spine = spineOf(curve, coarse, angularDeflection, curveDeflection);
     if (spine.IsNull())
       return TopoDS_Shape();
-    const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
-    if (!solid.IsNull() && BRepCheck_Analyzer(solid).IsValid())
-      return solid;
-    // The kernel's corner trimming fails now and then between the short sides
-    // of a dense outline; a polygon spine and profile are then mitred directly.
+    // A polygon spine and profile are mitred face by face: the kernel's corner
+    // trimming grows fast with the sides and fails now and then between the
+    // short sides of a dense outline. The pipe shell sweeps the curved ones.
     const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile);
-    return mitred.IsNull() ? solid : mitred;
+    if (!mitred.IsNull())
+      return mitred;
+    TopoDS_Shape placed = profile;
+    kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
+    return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, kvnSweep::zAxisDirection(), false);
   }
   catch (const Standard_Failure&)
   {

@@ -28,6 +28,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -253,6 +254,13 @@ void kvnDbSwimPool::regenCuttingShape() const
     BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x, normal.y, normal.z) * drawingLength(40.0));
     if (!prism.IsDone())
       return;
+    // A sound prism is kept as it is: the healing walks a long outline's wire
+    // edge by edge against every other.
+    if (BRepCheck_Analyzer(prism.Shape()).IsValid())
+    {
+      m_cuttingShape = prism.Shape();
+      return;
+    }
     ShapeFix_Shape fix(prism.Shape());
     fix.Perform();
     m_cuttingShape = fix.Shape();

@@ -214,3 +214,64 @@ TEST(kvnOCToolsApprox, PassingPointsAndDistances)
   EXPECT_NEAR(distances[0], 0.0, 1e-9);
   EXPECT_NEAR(distances[1], bez.length(0.0, 1.0), 1e-9);
 }
+
+// Closed outlines of 60 corners, the way outlines are drawn: a polygon and a
+// chain of bowed cubic sides. Through the curve and through the spline
+// entity, each corner is found once in order, its distance the sum of the
+// smooth sides' lengths before it, the closing one the whole length.
+TEST(kvnOCToolsApprox, PassingPointsOfClosedOutlinesLieAtTheirLengths)
+{
+  OdDbRuntimeScope runtime;
+  odDbRegisterGeometricEntities();
+  const int corners = 60;
+  const auto corner = [&](int i) {
+    const double a = 2.0 * kPi * (i % corners) / corners, r = 6.0 + 0.8 * std::sin(5 * a);
+    return OdGePoint3d(r * std::cos(a), r * std::sin(a), 0.0);
+  };
+  for (int degree : { 1, 3 })
+  {
+    SCOPED_TRACE(degree);
+    // Each side a span between knots of full multiplicity.
+    OdGePoint3dArray poles;
+    OdGeDoubleArray knots;
+    knots.append(0.0);
+    for (int i = 0; i < corners; ++i)
+    {
+      const OdGePoint3d a = corner(i), b = corner(i + 1);
+      poles.append(a);
+      // The inner poles of a cubic side stand off the chord: only the
+      // corners are on the curve.
+      const OdGeVector3d chord = b - a, out(chord.y, -chord.x, 0.0);
+      for (int k = 1; k < degree; ++k)
+        poles.append(a + chord * (double(k) / degree) + out * 0.3);
+      for (int m = 0; m < degree; ++m)
+        knots.append(double(i));
+    }
+    poles.append(corner(0));
+    for (int m = 0; m <= degree; ++m)
+      knots.append(double(corners));
+    const OdGeNurbCurve3d curve(degree, OdGeKnotVector(knots), poles);
+    OdDbSplinePtr entity = OdDbSpline::createObject();
+    ASSERT_EQ(entity->setNurbsData(degree, false, true, false, poles, knots, OdGeDoubleArray()), eOk);
+    for (int form = 0; form < 2; ++form)
+    {
+      SCOPED_TRACE(form == 0 ? "curve" : "spline entity");
+      OdGePoint3dArray passing;
+      OdGeDoubleArray distances;
+      if (form == 0)
+        kvnOCTools::getSplinePassingPointsAndDistances(&curve, passing, distances, false);
+      else
+        kvnOCTools::getSplinePassingPointsAndDistances(entity.get(), passing, distances, false);
+      ASSERT_EQ(passing.size(), unsigned(corners + 1));
+      ASSERT_EQ(distances.size(), passing.size());
+      double along = 0.0;
+      for (int i = 0; i <= corners; ++i)
+      {
+        EXPECT_TRUE(passing[i].isEqualTo(corner(i))) << i;
+        EXPECT_NEAR(distances[i], along, 1e-7) << i;
+        along += curve.length(double(i), double(i + 1));
+      }
+    }
+  }
+  odDbUnregisterGeometricEntities();
+}

@@ -6,7 +6,10 @@
 #include "kvnOCTextureManager.h"
 #include "kvnTexturedFaces.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -16,6 +19,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +142,9 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     EXPECT_LT(relative(volumeOf(fast.slab), volumeOf(reference.slab)), 1e-6);
     EXPECT_LT(relative(volumeOf(fast.inner), volumeOf(reference.inner)), 1e-6);
     if (std::string(c.name) == "flat disc")
+    {
       EXPECT_NEAR(volumeOf(fast.slab), 0.2 * areaOf(in.bottom), 1e-9);
+    }
     ASSERT_TRUE(fast.hasWaterVolume);
     ASSERT_TRUE(reference.hasWaterVolume);
     EXPECT_GT(fast.waterVolume, 1.0);
@@ -146,6 +152,13 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     // The measured form is taken only where it holds; elsewhere the cut.
     EXPECT_EQ(fast.waterCut, !c.measured);
     EXPECT_TRUE(reference.waterCut);
+    // The cut keeps what the half-space above the water plane leaves.
+    {
+      BRepPrimAPI_MakeHalfSpace half(BRepBuilderAPI_MakeFace(gp_Pln(in.waterOrigin, gp_Dir(in.up))).Face(),
+                                     in.waterOrigin.Translated(in.up));
+      const double below = volumeOf(BRepAlgoAPI_Cut(reference.inner, half.Solid()).Shape());
+      EXPECT_LT(relative(reference.waterVolume, below), 1e-9);
+    }
     // The slab's groups: the bottom's faces, their copies and the sides. On a
     // level bottom the distance rule of the reference sorts them the same; on
     // a wavy one it calls many copies sides.
@@ -181,7 +194,9 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
         EXPECT_NEAR(area, areaOf(in.bottom), 1e-9 * area);
       }
       if (std::string(c.name) == "flat disc")
+      {
         EXPECT_EQ(a->nbFaces(), b->nbFaces());
+      }
     }
     // The sides stand on the bottom's free edges only (the reference's prism
     // of a shell is a compound of solids with a wall on every inner edge too).

@@ -69,7 +69,7 @@ TEST_F(SwimPoolBuildTest, ARectangularPoolMeasuresWhatItIs)
     double footing, tolerance;
   };
   for (const Case& c : { Case{ SWIMPOOL_BUILD_DRAFT, 0.0, 1e-6 }, Case{ SWIMPOOL_BUILD_MEDIUM, 10.2, 1e-6 },
-                         Case{ SWIMPOOL_BUILD_FINAL, 10.2, 1e-2 } })
+                         Case{ SWIMPOOL_BUILD_FINAL, 10.2, 1e-6 } })
   {
     SCOPED_TRACE(c.mode);
     kvnDbSwimPoolPtr pool = builtPool(c.mode);

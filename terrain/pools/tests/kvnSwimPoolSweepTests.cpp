@@ -1,6 +1,6 @@
 // The pool's sweeps along dense outlines: the wall, coping and footing
 // profiles along a free-form outline of many short sides, and a pool whose
-// corners the kernel's pipe shell cannot trim.
+// corners the kernel's pipe shell cannot trim, and a curved stretch.
 #include "kvnSwimPoolTestFixture.h"
 
 #include "SSwimPoolCopingProfile.h"
@@ -15,11 +15,15 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -43,12 +47,13 @@ std::vector<gp_Pnt> wavyRing(int vertices)
   return points;
 }
 
-opencascade::handle<Geom_BSplineCurve> sharpCurve(const std::vector<gp_Pnt>& points)
+opencascade::handle<Geom_BSplineCurve> sharpCurve(const std::vector<gp_Pnt>& points, bool closed = true)
 {
   OdGePoint3dArray through;
   for (const gp_Pnt& p : points)
     through.append(OdGePoint3d(p.X(), p.Y(), p.Z()));
-  through.append(through.first());
+  if (closed)
+    through.append(through.first());
   return kvnOCTools::ocConvertCurve(kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp).get(), true);
 }
 
@@ -143,6 +148,17 @@ TopoDS_Wire sidesOf(const opencascade::handle<Geom_BSplineCurve>& curve)
   return wire.Wire();
 }
 
+// The faces' area in each of the texture groups along the path.
+std::vector<double> pathGroupAreas(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
+{
+  kvnOCTextureManager manager;
+  manager.PathGenerated(solid, path);
+  std::vector<double> areas;
+  for (int g = 0; g < manager.nbTexturedFaces(); ++g)
+    areas.push_back(manager.calculateTotalArea(g));
+  return areas;
+}
+
 int groupedFaces(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
 {
   int grouped = 0;
@@ -190,29 +206,37 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     EXPECT_NEAR(volume, area * perimeter, 0.1 * area * perimeter);
     EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
     if (profile.mappedByGroup)
+    {
       EXPECT_EQ(groupedFaces(solid, curve), countOf(solid, TopAbs_FACE));
+    }
   }
 }
 
 // Outlines the pipe shell sweeps soundly: the mitred sweep makes the same
 // solid, face for face, the footing's and the wall's faces in the same
-// texture groups.
+// texture groups, each group's area the same. Round a clockwise outline the
+// pipe shell's corners stray (its volume off by up to 6e-4): the mitred sweep
+// keeps the profile's area times its centroid's path there.
 TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
 {
   struct Case
   {
     const char* name;
     std::vector<gp_Pnt> outline;
+    bool closed;
+    double tolerance;
   };
   const Case cases[] = {
-    { "a 10 x 6 m rectangle", { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 6, 0), gp_Pnt(0, 6, 0) } },
-    { "a wavy ring of 10 sides", wavyRing(10) },
+    { "a 10 x 6 m rectangle", { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 6, 0), gp_Pnt(0, 6, 0) }, true, 1e-6 },
+    { "a wavy ring of 10 sides", wavyRing(10), true, 1e-6 },
+    { "an open corner", { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 6, 0) }, false, 1e-6 },
+    { "the rectangle clockwise", { gp_Pnt(0, 0, 0), gp_Pnt(0, 6, 0), gp_Pnt(10, 6, 0), gp_Pnt(10, 0, 0) }, true, 1e-3 },
   };
   for (const Case& c : cases)
     for (const Profile& profile : poolProfiles())
     {
       SCOPED_TRACE(std::string(c.name) + ", " + profile.name);
-      const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(c.outline);
+      const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(c.outline, c.closed);
       TopoDS_Shape placed = profile.wire;
       kvnSweep::placeProfileOnCurve(curve, placed, curve->FirstParameter(), 0.0, false);
       const TopoDS_Wire spine = sidesOf(curve);
@@ -223,9 +247,19 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
       ASSERT_FALSE(mitred.IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(mitred).IsValid());
       EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
-      EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), 1e-4 * volumeOf(pipe));
+      EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), std::max(1e-4, c.tolerance) * volumeOf(pipe));
+      double area = 0.0, left = 0.0;
+      areaAndCentroid(profile.wire, area, left);
+      const double expected = area * centroidPathLength(c.outline, c.closed, left);
+      EXPECT_NEAR(volumeOf(mitred), expected, 1e-6 * expected);
       if (profile.mappedByGroup)
+      {
         EXPECT_EQ(pathGroups(mitred, curve), pathGroups(pipe, curve));
+        const std::vector<double> mitredAreas = pathGroupAreas(mitred, curve), pipeAreas = pathGroupAreas(pipe, curve);
+        ASSERT_EQ(mitredAreas.size(), pipeAreas.size());
+        for (size_t g = 0; g < pipeAreas.size(); ++g)
+          EXPECT_NEAR(mitredAreas[g], pipeAreas[g], c.tolerance * (1.0 + pipeAreas[g])) << "group " << g;
+      }
     }
 }
 
@@ -256,5 +290,69 @@ TEST_F(SwimPoolSweepTest, APieceWhoseCornerThePipeShellCannotTrimIsMitred)
     const double expected = area * centroidPathLength(corner, false, left);
     EXPECT_NEAR(volumeOf(solid), expected, 1e-6 * expected);
     EXPECT_EQ(groupedFaces(solid, piece), countOf(solid, TopAbs_FACE));
+  }
+}
+
+// A quarter circle of 5 m radius turning left, as an edge feature leaves a
+// curved stretch: the mitred sweep refuses it and the pool's sweep follows
+// the curve, each profile edge one face between the two end sections, the
+// volume the profile's area times its centroid's arc (the centroid to the
+// left, towards the centre).
+TEST_F(SwimPoolSweepTest, ACurvedStretchIsSweptAlongItsCurve)
+{
+  const double radius = 5.0;
+  const opencascade::handle<Geom_BSplineCurve> arc = GeomConvert::CurveToBSplineCurve(
+    GC_MakeArcOfCircle(gp_Pnt(radius, 0, 0), gp_Pnt(radius * M_SQRT1_2, radius * M_SQRT1_2, 0), gp_Pnt(0, radius, 0))
+      .Value());
+  ASSERT_FALSE(arc.IsNull());
+  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire();
+  for (const Profile& profile : poolProfiles())
+  {
+    SCOPED_TRACE(profile.name);
+    EXPECT_TRUE(kvnSweep::mitredPolygonSweep(spine, profile.wire).IsNull());
+    const TopoDS_Shape solid = kvnSwimPoolSweep(arc, profile.wire, false, M_PI / 90.0, 0.01);
+    ASSERT_FALSE(solid.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+    EXPECT_EQ(countOf(solid, TopAbs_FACE), countOf(profile.wire, TopAbs_EDGE) + 2);
+    double area = 0.0, left = 0.0;
+    areaAndCentroid(profile.wire, area, left);
+    const double expected = area * (radius - left) * M_PI / 2.0;
+    EXPECT_NEAR(volumeOf(solid), expected, 1e-4 * expected);
+  }
+}
+
+// Along a path of many sides each face takes the group that its centre's
+// projection on the whole path gives it.
+TEST_F(SwimPoolSweepTest, EachFaceAlongAManySidedPathTakesTheGroupOfItsNearestPoint)
+{
+  const std::vector<gp_Pnt> ring = wavyRing(120);
+  const opencascade::handle<Geom_BSplineCurve> curve = sharpCurve(ring);
+  const TopoDS_Wire spine = sidesOf(curve);
+  for (const Profile& profile : poolProfiles())
+  {
+    SCOPED_TRACE(profile.name);
+    const TopoDS_Shape solid = kvnSweep::mitredPolygonSweep(spine, profile.wire);
+    ASSERT_FALSE(solid.IsNull());
+    kvnOCTextureManager manager;
+    manager.resizeTexturedFaces(7);
+    std::vector<double> expected(7, 0.0);
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+    {
+      const TopoDS_Face& face = TopoDS::Face(it.Current());
+      gp_Pnt centre;
+      kvnOCTextureManager::getCenterOfFace(face, centre);
+      GeomAPI_ProjectPointOnCurve projection(centre, curve);
+      ASSERT_GT(projection.NbPoints(), 0);
+      gp_Pnt p;
+      gp_Vec tangent;
+      curve->D1(projection.LowerDistanceParameter(), p, tangent);
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(face, props);
+      expected[size_t(manager.getFaceOrientation(face, tangent.Normalized()))] += props.Mass();
+    }
+    const std::vector<double> areas = pathGroupAreas(solid, curve);
+    ASSERT_EQ(areas.size(), expected.size());
+    for (size_t g = 0; g < areas.size(); ++g)
+      EXPECT_NEAR(areas[g], expected[g], 1e-9 * (1.0 + expected[g])) << "group " << g;
   }
 }
