@@ -35,6 +35,7 @@ int kvnFuzzMaterialSlots(const uint8_t* data, size_t size);
 int kvnFuzzXBlockInfo(const uint8_t* data, size_t size);
 int kvnFuzzDragPayload(const uint8_t* data, size_t size);
 int kvnFuzzProjectArchiveInfo(const uint8_t* data, size_t size);
+int kvnFuzzBlockPackageInfo(const uint8_t* data, size_t size);
 int kvnFuzzBorder(const uint8_t* data, size_t size);
 int kvnFuzzRoad(const uint8_t* data, size_t size);
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size);

@@ -319,6 +319,28 @@ int main(int argc, char** argv)
     put("projectarchiveinfo", QStringLiteral("project.zip"),
         zipped({{QStringLiteral("ProjectInfo.json"), info}, {QStringLiteral("preview.jpg"), jpeg}}));
     put("projectarchiveinfo", QStringLiteral("info-only.zip"), zipped({{QStringLiteral("ProjectInfo.json"), info}}));
+
+    // Block packages: a version 1.5 descriptor with a thumbnail, a version 1.1 one alone.
+    const auto descriptor = [](bool v15) {
+      QByteArray bytes;
+      QDataStream stream(&bytes, QIODevice::WriteOnly);
+      stream.setVersion(QDataStream::Qt_5_12);
+      stream << QString::fromLatin1(v15 ? "kvnObjV1.5" : "kvnObjV1.1");
+      for (int i = 0; i < 5; ++i)
+      {
+        stream << QStringLiteral("Oak.dwg") << 1.0;
+        if (v15)
+          stream << QString() << qint32(6);
+      }
+      stream << QStringLiteral("Oak") << 1.0 << 2.0 << 0.0;
+      if (v15)
+        stream << QStringLiteral("{6B29FC40-CA47-1067-B31D-00DD010662DA}")
+               << QStringLiteral("{6B29FC40-CA47-1067-B31D-00DD010662DB}") << QString();
+      return bytes;
+    };
+    put("blockpackageinfo", QStringLiteral("v15.kvnObj"),
+        zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(true)}, {QStringLiteral("thumbnail.jpg"), jpeg}}));
+    put("blockpackageinfo", QStringLiteral("v11.kvnObj"), zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(false)}}));
   }
   return 0;
 }

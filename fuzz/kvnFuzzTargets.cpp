@@ -29,6 +29,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"starimage", &kvnFuzzStarImage},
     {"dragpayload", &kvnFuzzDragPayload},
     {"projectarchiveinfo", &kvnFuzzProjectArchiveInfo},
+    {"blockpackageinfo", &kvnFuzzBlockPackageInfo},
     {"border", &kvnFuzzBorder},
     {"road", &kvnFuzzRoad},
     {"placedobject", &kvnFuzzPlacedObject},

@@ -1,32 +1,54 @@
 #include "kvnPackageInfo.h"
 
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnSafeArchive.h"
 
+#include "kvnDbXBlock.h"
+
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
-bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& description, QImage& image)
+namespace {
+
+// The two members of the archive, in one pass; false when the file is no
+// readable archive.
+bool readTwoMembers(const QString& archivePath, const QString& infoName, const QString& pictureName,
+                    QByteArray& info, QByteArray& picture)
 {
   if (!QFileInfo(archivePath).isFile())
     return false;
-  QByteArray info;
-  QByteArray preview;
-  // One pass over the archive; a file that is no readable archive changes nothing.
   QString error;
-  const bool read = kvnReadArchive(
+  return kvnReadArchive(
     archivePath,
     [&](const kvnArchiveMember& member) {
-      if (member.name == QLatin1String("ProjectInfo.json"))
+      if (member.name == infoName)
         info = member.data;
-      else if (member.name == QLatin1String("preview.jpg"))
-        preview = member.data;
+      else if (member.name == pictureName)
+        picture = member.data;
       return true;
     },
     nullptr, &error);
-  if (!read)
+}
+
+void loadPicture(const QByteArray& bytes, QImage& image)
+{
+  QImage loaded;
+  if (!bytes.isEmpty() && loaded.loadFromData(bytes))
+    image = loaded;
+}
+
+} // namespace
+
+bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& description, QImage& image)
+{
+  QByteArray info;
+  QByteArray preview;
+  // A file that is no readable archive changes nothing.
+  if (!readTwoMembers(archivePath, QStringLiteral("ProjectInfo.json"), QStringLiteral("preview.jpg"), info, preview))
     return false;
   if (!info.isEmpty())
   {
@@ -34,13 +56,38 @@ bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& 
     name = object.value(QStringLiteral("Name")).toString();
     description = object.value(QStringLiteral("Description")).toString();
   }
-  if (!preview.isEmpty())
-  {
-    QImage loaded;
-    if (loaded.loadFromData(preview))
-      image = loaded;
-  }
+  loadPicture(preview, image);
   return !name.isEmpty();
+}
+
+bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& info, QImage& image)
+{
+  QByteArray descriptor;
+  QByteArray thumbnail;
+  if (!readTwoMembers(packagePath, QStringLiteral("xBlockInfo.dat"), QStringLiteral("thumbnail.jpg"), descriptor,
+                      thumbnail))
+    return false;
+  bool named = false;
+  if (!descriptor.isEmpty())
+  {
+    // The block module's own reader; a descriptor it refuses gives no name.
+    kvnXBlockInfo block;
+    block.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
+    block.scales.resize(kvnDbXBlock::kRepresentations, 0.0);
+    block.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
+    block.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+    QDataStream stream(descriptor);
+    if (kvnOdDbXBlocksManager::loadXBlockInfo(stream, block) && !block.name.isEmpty())
+    {
+      named = true;
+      name = block.name.toQString();
+      info = QStringLiteral("<h4>%1</h4></br><p>Creator ID: %2</p></br><p>Collection ID: %3</p>")
+               .arg(name.toHtmlEscaped(), block.creatorID.toString().toQString(),
+                    block.collectionID.toString().toQString());
+    }
+  }
+  loadPicture(thumbnail, image);
+  return named;
 }
 
 QImage composeThumbnail(const QImage& source, bool frame, int width)

@@ -11,6 +11,12 @@
 // bounded), and a damaged archive or document gives nothing.
 bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& description, QImage& image);
 
+// The block name of the package's "xBlockInfo.dat", an info text of the
+// name with the creator and collection ids, and its "thumbnail.jpg". Read
+// like a project archive: outputs not found keep what they held; true when
+// a name was read.
+bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& info, QImage& image);
+
 // A thumbnail width pixels wide (128 for 0): the image scaled, with a black
 // frame when asked; a null image gives a white square saying "No Image", framed.
 QImage composeThumbnail(const QImage& image, bool frame, int width);

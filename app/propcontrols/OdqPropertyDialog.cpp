@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QAbstractButton>
+#include <QPushButton>
 
 namespace {
 OdqPropertyDialog::HeadlessHandler& headlessHandler()
@@ -102,10 +103,18 @@ bool OdqPropertyDialog::event(QEvent* event)
   return QDialog::event(event);
 }
 
+bool OdqPropertyDialog::hasDefaultButton() const
+{
+  for (const QPushButton* button : findChildren<QPushButton*>())
+    if (button->isDefault() && button->isVisible())
+      return true;
+  return false;
+}
+
 void OdqPropertyDialog::keyPressEvent(QKeyEvent* event)
 {
-  if (!m_defaultKeys &&
-      (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!m_defaultKeys && (event->key() == Qt::Key_Escape || (enter && !hasDefaultButton())))
     return;
   QDialog::keyPressEvent(event);
 }

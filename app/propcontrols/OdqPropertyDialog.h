@@ -52,7 +52,8 @@ public:
   void setButtonHandler(const QSharedPointer<OdqIOnButtonClickedAlgo>& handler) { m_buttonHandler = handler; }
   QSharedPointer<OdqIOnButtonClickedAlgo> buttonHandler() const { return m_buttonHandler; }
 
-  // While false (the default) Escape, Return and Enter do nothing in the dialog.
+  // While false (the default) Escape does nothing in the dialog, and Return
+  // and Enter only press its default button (nothing without one).
   void setDefaultKeysEnabled(bool enabled) { m_defaultKeys = enabled; }
   bool defaultKeysEnabled() const { return m_defaultKeys; }
 
@@ -82,6 +83,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  bool hasDefaultButton() const;
   QVBoxLayout* m_layout;
   QList<QPointer<QBoxLayout>> m_layouts;
   QPointer<QDialogButtonBox> m_buttonBox;

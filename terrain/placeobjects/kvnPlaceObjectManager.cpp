@@ -14,6 +14,7 @@
 #include "kvnDbWall.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Dir.hxx>
@@ -400,11 +401,23 @@ bool kvnPlaceObjectManager::projectOnOwnerCurve(const Handle(Geom_Curve)& curve,
     return false;
   try
   {
-    GeomAPI_ProjectPointOnCurve projection(point, curve, curve->FirstParameter(), curve->LastParameter());
-    if (projection.NbPoints() < 1)
+    const double first = curve->FirstParameter(), last = curve->LastParameter();
+    GeomAPI_ProjectPointOnCurve projection(point, curve, first, last);
+    bool found = projection.NbPoints() > 0;
+    double best = found ? projection.LowerDistance() : 0.0;
+    if (found)
+      parameter = projection.LowerDistanceParameter();
+    // A point beyond an end has no perpendicular foot: the nearer end holds it.
+    for (const double end : {first, last})
+      if (!Precision::IsInfinite(end) && (!found || point.Distance(curve->Value(end)) < best))
+      {
+        found = true;
+        best = point.Distance(curve->Value(end));
+        parameter = end;
+      }
+    if (!found)
       return false;
-    parameter = projection.LowerDistanceParameter();
-    gp_Pnt nearest = projection.NearestPoint();
+    gp_Pnt nearest = curve->Value(parameter);
     height = point.Z() - nearest.Z();
     nearest.SetZ(point.Z());
     distance = nearest.Distance(point);

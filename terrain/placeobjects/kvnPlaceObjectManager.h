@@ -126,7 +126,8 @@ public:
 
   // ---- geometry helpers
   // Projection on the owner curve: its parameter, the horizontal distance
-  // from the point and the point's height above the curve.
+  // from the point and the point's height above the curve. A point beyond
+  // an end projects on the nearer end.
   static bool projectOnOwnerCurve(const Handle(Geom_Curve)& curve, const gp_Pnt& point, double& parameter,
                                   double& distance, double& height);
   // The curve point and the tangent turned to the right (-90 degrees about

@@ -5,6 +5,9 @@
 
 #include "kvnTestSupport.h"
 
+#include "OdGUID.h"
+#include "OdString.h"
+
 #include <gtest/gtest.h>
 
 #include <quazip.h>
@@ -12,6 +15,7 @@
 #include <quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -46,7 +50,75 @@ QByteArray pictureBytes(const QColor& color)
   return bytes;
 }
 
+// A block descriptor of the version the tag names (1.1 or 1.5), its five
+// records cut to the count given.
+QByteArray blockDescriptor(const QString& tag, int records, const QString& creator = QString())
+{
+  const bool v15 = tag.endsWith(QLatin1String("1.5"));
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_5_12);
+  out << tag;
+  for (int i = 0; i < records; ++i)
+  {
+    out << QStringLiteral("Oak%1.dwg").arg(i) << 1.0;
+    if (v15)
+      out << QString() << qint32(6);
+  }
+  if (records < 5)
+    return bytes;
+  out << QStringLiteral("Oak") << 1.0 << 2.0 << 0.0;
+  if (v15)
+    out << creator << QStringLiteral("{00000000-0000-0000-0000-000000000002}") << QString();
+  return bytes;
+}
+
 } // namespace
+
+TEST(kvnPackageInfo, BlockPackagesGiveTheirNameIdsAndThumbnail)
+{
+  QTemporaryDir dir;
+  const QString creator = QStringLiteral("{6B29FC40-CA47-1067-B31D-00DD010662DA}");
+  const QString creatorText = OdGUID(OdString::fromQString(creator)).toString().toQString();
+  const QString collectionText = OdGUID(OD_T("{00000000-0000-0000-0000-000000000002}")).toString().toQString();
+  const QString emptyText = OdGUID().toString().toQString();
+  const struct
+  {
+    const char* what;
+    QList<QPair<QString, QByteArray>> members;
+    bool result;
+    QString name, creator, collection;
+    bool image;
+  } cases[] = {
+    {"version 1.5 with a thumbnail",
+     {{"xBlockInfo.dat", blockDescriptor("kvnObjV1.5", 5, creator)}, {"thumbnail.jpg", pictureBytes(Qt::green)}},
+     true, "Oak", creatorText, collectionText, true},
+    {"version 1.1: no ids", {{"xBlockInfo.dat", blockDescriptor("kvnObjV1.1", 5)}}, true, "Oak", emptyText, emptyText,
+     false},
+    {"cut inside the records", {{"xBlockInfo.dat", blockDescriptor("kvnObjV1.5", 3)}, {"thumbnail.jpg", pictureBytes(Qt::red)}},
+     false, "kept", QString(), QString(), true},
+    {"no descriptor", {{"thumbnail.jpg", "not a jpeg"}}, false, "kept", QString(), QString(), false},
+  };
+  for (const auto& c : cases)
+  {
+    const QString path = writeArchive(dir.filePath(QStringLiteral("case.kvnObj")), c.members);
+    QString name = QStringLiteral("kept"), info = QStringLiteral("kept");
+    QImage image;
+    EXPECT_EQ(readBlockPackageInfo(path, name, info, image), c.result) << c.what;
+    EXPECT_EQ(name, c.name) << c.what;
+    EXPECT_EQ(!image.isNull(), c.image) << c.what;
+    const QString expected = c.result ? QStringLiteral("<h4>Oak</h4></br><p>Creator ID: %1</p></br><p>Collection ID: %2</p>")
+                                          .arg(c.creator, c.collection)
+                                      : QStringLiteral("kept");
+    EXPECT_EQ(info, expected) << c.what;
+  }
+  // Not an archive: nothing changes.
+  kvn::testing::writeFile(dir.filePath("plain.kvnObj"), "plain text");
+  QString kept = QStringLiteral("kept"), info;
+  QImage none;
+  EXPECT_FALSE(readBlockPackageInfo(dir.filePath("plain.kvnObj"), kept, info, none));
+  EXPECT_EQ(kept, QStringLiteral("kept"));
+}
 
 TEST(kvnPackageInfo, ProjectArchivesGiveTheirNameDescriptionAndPreview)
 {

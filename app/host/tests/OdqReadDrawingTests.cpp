@@ -8,6 +8,8 @@
 #include "OdError.h"
 #include "entities/OdDbField.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 // An object of the system's own classes, for drawings read without its module.
@@ -257,6 +259,27 @@ TEST_F(PasswordTest, CancelOrEmptyShowsTheEncryptedBox)
   // Without a script a headless prompt is cancelled, never waited for.
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   EXPECT_THROW(read(file), OdError);
+}
+
+// Return in the prompt presses its default button, as in any dialog.
+TEST_F(PasswordTest, ReturnInThePromptPressesOk)
+{
+  const QString file = encrypted(QStringLiteral("locked.dwg"), QStringLiteral("GARDEN"));
+  OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog* dialog) {
+    QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+    if (!edit)
+      return 0;
+    dialog->show();
+    edit->setText(QStringLiteral("garden"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    // Only a dialog that Return closed with acceptance counts as answered.
+    return !dialog->isVisible() && dialog->result() == QDialog::Accepted ? 1 : 0;
+  });
+  OdDbDatabasePtr pDb;
+  EXPECT_NO_THROW(pDb = read(file)) << "Return left the prompt unanswered";
+  EXPECT_FALSE(pDb.isNull());
+  EXPECT_TRUE(odqHeadlessBoxes().isEmpty());
 }
 
 TEST_F(PasswordTest, GetPasswordAnswersUpperCase)

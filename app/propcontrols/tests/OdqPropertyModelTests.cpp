@@ -306,12 +306,16 @@ TEST_F(PropertyModelTest, RowsAnswerTheirRoles)
 {
   ASSERT_TRUE(m_model.loadXml(QStringLiteral(
     "<Properties><Property Name='c1' Type='colorref' Value='255'/><Property Name='c2' Type='colorref' Value='4278255360'/>"
+    "<Property Name='c3' Type='colorref' Value='0xADADAD'/><Property Name='c4' Type='colorref' Value='0x019801'/>"
     "<Property Name='b' Type='bool' Value='true'/><Property Name='n' Type='boolnamed' Value='' ButtonText='Go'/>"
     "<Property Name='m' Type='boolnamed' Value=''/><Property Name='w' Value='*VARIES*'/>"
     "<Property Name='s' Type='distance' Value='3' Suffix='Kg'/></Properties>")));
   auto cell = [this](const char* name) { return value(name); };
   EXPECT_EQ(cell("c1").data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
   EXPECT_EQ(cell("c2").data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0)) << "the top byte is no part of it";
+  // Stored values are hexadecimal (the built-in options, every colour set through the services).
+  EXPECT_EQ(cell("c3").data(Qt::BackgroundRole).value<QColor>(), QColor(0xAD, 0xAD, 0xAD));
+  EXPECT_EQ(cell("c4").data(Qt::BackgroundRole).value<QColor>(), QColor(0x01, 0x98, 0x01));
   EXPECT_FALSE(cell("c1").data().isValid());
   EXPECT_EQ(cell("b").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
   EXPECT_FALSE(m_model.flags(cell("b")) & Qt::ItemIsEditable);

@@ -64,6 +64,21 @@ TEST_F(SplineCommandTest, FitPointSplinePassesThroughEveryGivenPoint)
   EXPECT_EQ(m_pSource->prompts()[1].prompt, OdString(OD_T("Specify next point or [Finish/Undo/Reverse/ControlPoints]:")));
 }
 
+// Clicks in the view: the cursor moves over each point before it is picked,
+// also over the first point right after it was given.
+TEST_F(SplineCommandTest, PickedPointsAfterCursorMovesAreAllFitPoints)
+{
+  OdDbSplinePtr s = run({OD_T("0,0"), OD_T("~0,0"), OD_T("~4,1"), OD_T("~10,0"), OD_T("!10,0"), OD_T("~10,10"),
+                         OD_T("!10,10"), OD_T("~20,5"), OD_T("!20,5"), OD_T("Finish")});
+  ASSERT_FALSE(s.isNull());
+  const OdGePoint3dArray fit = fitPoints(s);
+  const OdGePoint3d picked[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0),
+                                OdGePoint3d(20, 5, 0)};
+  ASSERT_EQ(fit.size(), 4u);
+  for (unsigned i = 0; i < 4; ++i)
+    EXPECT_TRUE(fit[i].isEqualTo(picked[i])) << i << ": " << fit[i].x << "," << fit[i].y;
+}
+
 TEST_F(SplineCommandTest, EndingsTable)
 {
   struct Case

@@ -335,6 +335,33 @@ TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
   EXPECT_TRUE(m_console->isIdle());
 }
 
+// Typed at the console, every point is a fit point, the first one included.
+TEST_F(DbCoreModuleTest, SplineKeepsEveryTypedPointFromTheFirstOn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("spline"), QStringLiteral("5,5"), QStringLiteral("15,5"),
+                                    QStringLiteral("15,15"), QStringLiteral("25,10"), QStringLiteral("Finish")}))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  OdDbSplinePtr spline;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbSplinePtr found = OdDbSpline::cast(it->objectId().openObject()))
+      spline = found;
+  ASSERT_FALSE(spline.isNull());
+  const OdGePoint3d typed[] = {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), OdGePoint3d(15, 15, 0),
+                               OdGePoint3d(25, 10, 0)};
+  ASSERT_EQ(spline->numFitPoints(), 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    OdGePoint3d fit;
+    ASSERT_EQ(spline->getFitPointAt(i, fit), eOk);
+    EXPECT_TRUE(fit.isEqualTo(typed[i])) << i << ": " << fit.x << "," << fit.y;
+  }
+}
+
 TEST_F(DbCoreModuleTest, XsplineStartsWithTheTraitsOfTheLastSplineDrawn)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());

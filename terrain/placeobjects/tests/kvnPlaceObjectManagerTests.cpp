@@ -359,6 +359,9 @@ TEST(PlaceObjectManagerGeometry, ProjectionOnTheOwnerCurveGivesParameterHorizont
     {gp_Pnt(3, 2, 1), 3.0, 2.0, 0.0},
     {gp_Pnt(4, -1, 5), 4.0, 1.0, 4.0},
     {gp_Pnt(7, 0, -1), 7.0, 0.0, -2.0},
+    // Beyond an end: the nearer end.
+    {gp_Pnt(13, 4, 2), 10.0, 5.0, 1.0},
+    {gp_Pnt(-2, 0, 1), 0.0, 2.0, 0.0},
   };
   for (const Case& c : cases)
   {

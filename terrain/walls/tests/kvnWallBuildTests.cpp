@@ -441,6 +441,41 @@ TEST_F(WallPlacedObjectsTest, AnObjectAtTheEndStaysAtTheEndOfTheLastSpan)
   EXPECT_NEAR(at.z, 1.0, 1e-6);
 }
 
+TEST_F(WallPlacedObjectsTest, AnObjectBeyondAnEndIsPlacedAtTheNearerEnd)
+{
+  kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(8, 0, 0) });
+  SWallParameters p;
+  p.wallSide = false;
+  wall->setParams(p, true);
+  struct Case
+  {
+    const char* name;
+    OdGePoint3d at;
+    int span;
+    double fraction, x;
+  };
+  const Case cases[] = {
+    {"past the end", OdGePoint3d(11, 0, 1.0), 2, 1.0, 8.0},
+    {"before the start", OdGePoint3d(-3, 0, 1.0), 1, 0.0, 0.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbPlaceObjectOnSurfacePtr object = placedAt(c.at, -OdGeVector3d::kYAxis);
+    wall->pom_EventAddObject(object);
+    EXPECT_EQ(object->savedSpanIndex(), c.span);
+    EXPECT_NEAR(object->savedSpanFraction(), c.fraction, 1e-9);
+    EXPECT_NEAR(object->savedHeight(), 1.0, 1e-6);
+    object->setSavedOnTop(0);
+    wall->pom_EventRecalcObject(object, true);
+    tagT_POINT3D at;
+    OdGeVector3d normal;
+    object->getInsertPoint(at, normal);
+    EXPECT_NEAR(at.x, c.x, 1e-6);
+    EXPECT_NEAR(at.z, 1.0, 1e-6);
+  }
+}
+
 TEST(OwnerCurveSpan, AParameterGivesItsSpanAndFractionAndTheEndTheLastSpanAtOne)
 {
   TColgp_Array1OfPnt poles(1, 4);
