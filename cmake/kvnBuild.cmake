@@ -1,6 +1,25 @@
 # Helpers to add the project's libraries, modules, programs, tests and benchmarks.
 include(CMakeParseArguments)
 
+# kvn_precompile(<target> <header>...): the target's files are compiled after
+# these headers of cmake/pch, which are compiled once for the target.
+function(kvn_precompile target)
+  if(KVN_PCH)
+    list(TRANSFORM ARGN PREPEND "${CMAKE_SOURCE_DIR}/cmake/pch/")
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# The test programs share one precompiled header, made by this program.
+if(KVN_BUILD_TESTS AND KVN_PCH)
+  add_executable(kvnTestPch ${CMAKE_CURRENT_LIST_DIR}/pch/kvnPchTest.cpp)
+  # Most test programs are OpenMP code through what they link; all are, so that
+  # the header compiled once fits every one.
+  find_package(OpenMP REQUIRED)
+  target_link_libraries(kvnTestPch PRIVATE GTest::gtest Qt5::Core OpenMP::OpenMP_CXX)
+  target_precompile_headers(kvnTestPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/kvnPchTest.h)
+endif()
+
 # kvn_add_library(<target> [OUTPUT_NAME n] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
 # A shared library in the program folder, linked by its soname.
 function(kvn_add_library target)
@@ -60,6 +79,10 @@ function(kvn_add_test target)
     target_link_libraries(${target} PRIVATE kvnTestMain)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS})
+  if(TARGET kvnTestPch)
+    target_link_libraries(${target} PRIVATE OpenMP::OpenMP_CXX)
+    target_precompile_headers(${target} REUSE_FROM kvnTestPch)
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_BIN_DIR=${KVN_BIN_DIR}"

@@ -1,0 +1,2 @@
+// The program that compiles the tests' shared precompiled header.
+int main() { return 0; }
