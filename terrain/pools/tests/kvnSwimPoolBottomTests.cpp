@@ -138,7 +138,9 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     EXPECT_LT(relative(volumeOf(fast.slab), volumeOf(reference.slab)), 1e-6);
     EXPECT_LT(relative(volumeOf(fast.inner), volumeOf(reference.inner)), 1e-6);
     if (std::string(c.name) == "flat disc")
+    {
       EXPECT_NEAR(volumeOf(fast.slab), 0.2 * areaOf(in.bottom), 1e-9);
+    }
     ASSERT_TRUE(fast.hasWaterVolume);
     ASSERT_TRUE(reference.hasWaterVolume);
     EXPECT_GT(fast.waterVolume, 1.0);
@@ -181,7 +183,9 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
         EXPECT_NEAR(area, areaOf(in.bottom), 1e-9 * area);
       }
       if (std::string(c.name) == "flat disc")
+      {
         EXPECT_EQ(a->nbFaces(), b->nbFaces());
+      }
     }
     // The sides stand on the bottom's free edges only (the reference's prism
     // of a shell is a compound of solids with a wall on every inner edge too).

@@ -190,7 +190,9 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     EXPECT_NEAR(volume, area * perimeter, 0.1 * area * perimeter);
     EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
     if (profile.mappedByGroup)
+    {
       EXPECT_EQ(groupedFaces(solid, curve), countOf(solid, TopAbs_FACE));
+    }
   }
 }
 
@@ -225,7 +227,9 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
       EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
       EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), 1e-4 * volumeOf(pipe));
       if (profile.mappedByGroup)
+      {
         EXPECT_EQ(pathGroups(mitred, curve), pathGroups(pipe, curve));
+      }
     }
 }
 
