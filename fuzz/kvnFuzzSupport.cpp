@@ -169,17 +169,17 @@ QByteArray kvnFuzzReadFile(const QString& path)
 
 QByteArray kvnFuzzFramedDrawing(const uint8_t* data, size_t size)
 {
-  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
   // magic 8, format 4, flags 4, length 8 ... crc 4, "KEND"
   if (size < 48)
-    return bytes;
-  OdUInt8* p = reinterpret_cast<OdUInt8*>(bytes.data());
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
+  std::vector<OdUInt8> framed(data, data + size);
+  OdUInt8* p = framed.data();
   const OdUInt64 length = size;
   std::memcpy(p + 16, &length, 8);
   std::memcpy(p + size - 4, "KEND", 4);
   const OdUInt32 crc = crc32c(p, size - 8);
   std::memcpy(p + size - 8, &crc, 4);
-  return bytes;
+  return QByteArray(reinterpret_cast<const char*>(p), static_cast<int>(size));
 }
 
 OdDbDatabasePtr kvnFuzzNewDrawing() { return odDbCreateDatabase(kvnFuzzPlatform(), OdDb::kMetric); }

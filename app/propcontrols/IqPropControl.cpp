@@ -191,7 +191,7 @@ void OdqPropControlSpinBox::setSuffix(const QString& suffix)
 void OdqPropControlSpinBox::connectNotifications()
 {
   if (isImmediateNotifyMode(m_index))
-    connect(m_spinBox, QOverload<const QString&>::of(&QSpinBox::valueChanged), this,
+    connect(m_spinBox, &QSpinBox::textChanged, this,
             &OdqPropControlSpinBox::notifyParent, Qt::QueuedConnection);
   else
     connect(m_spinBox, &QSpinBox::editingFinished, this, &OdqPropControlSpinBox::notifyParent);

@@ -1086,7 +1086,7 @@ void OdqPropertyModel::updateWidgetsNow(const QString& path, bool force)
   if (!host)
     return;
   const QModelIndex r = path.isEmpty() || (m_root && path == m_root->name) ? rootIndex() : indexForPath(path);
-  auto toCategories = [this](OdqPropertyItem* top) {
+  auto toCategories = [](OdqPropertyItem* top) {
     QQueue<OdqPropertyItem*> queue;
     queue.enqueue(top);
     while (!queue.isEmpty())

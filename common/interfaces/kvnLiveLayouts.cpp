@@ -45,7 +45,12 @@ void unregisterLayout(quint64 handle)
   if (found == r.layouts.end())
     return;
   for (auto it = r.handles.begin(); it != r.handles.end();)
-    it = it.value() == handle ? r.handles.erase(it) : it + 1;
+  {
+    if (it.value() == handle)
+      it = r.handles.erase(it);
+    else
+      ++it;
+  }
   r.layouts.erase(found);
 }
 

@@ -78,6 +78,7 @@ public:
   OdResult getParameterOfPoint(const OdGePoint3d& point, double& u, double& v) const;
   OdResult getNormal(double u, double v, OdGeVector3d& normal) const;
   OdResult isPlanar(bool& planar, OdGePoint3d& pointOnSurface, OdGeVector3d& normal) const;
+  using OdDbNurbSurface::isPlanar;
   OdResult isPointOnSurface(const OdGePoint3d& point, bool& onSurface) const;
 
   // Edits of the net and knots: made on a copy and stored only when a

@@ -393,7 +393,7 @@ void panelButton(OdPropContext& bar, const OdChar* name, const OdChar* image, co
 
 bool kvnSplineCreationPanel::values(OdPropContext& root) const
 {
-  const QStringList words = m_keywords.toQString().split(QLatin1Char(' '), QString::SkipEmptyParts);
+  const QStringList words = m_keywords.toQString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
   OdPropServices* services = getPropServices();
   if (m_spline)
   {

@@ -79,9 +79,9 @@ private:
 class TrianglesDataAttrWrapper : public ISolidAttr, public IHeritableAttributes
 {
 public:
-  // id must outlive the wrapper.
-  TrianglesDataAttrWrapper(const OdDbObjectId* id, TrianglesDataAttrWrapper* parent, int colorIndex)
-    : m_id(id), m_parent(parent), m_colorIndex(colorIndex)
+  // id must outlive the wrapper. The inherited attributes are fixed, so the parent is not kept.
+  TrianglesDataAttrWrapper(const OdDbObjectId* id, TrianglesDataAttrWrapper* /*parent*/, int colorIndex)
+    : m_id(id), m_colorIndex(colorIndex)
   {
   }
   std::uint32_t addRef() override { return std::uint32_t(++m_refs); }
@@ -106,7 +106,6 @@ public:
 private:
   std::atomic<int> m_refs{0};
   const OdDbObjectId* m_id;
-  TrianglesDataAttrWrapper* m_parent;
   int m_colorIndex;
 };
 

@@ -72,15 +72,6 @@ namespace
     const double d = kvnOCTools::normalizzeDevAng0_2PI(kvnOCTools::calcAbsAngle(p2, p3) - kvnOCTools::calcAbsAngle(p1, p2));
     return d < 0.0 ? 1 : -1;
   }
-
-  // Polyline segments crossing: the parallel loops keep exceptions inside.
-  bool segmentsCross(const OdGePoint3d& a0, const OdGePoint3d& a1, const OdGePoint3d& b0, const OdGePoint3d& b1,
-    const OdGeTol& tol, OdGePoint3d& at)
-  {
-    if (a0.isEqualTo(a1, tol) || b0.isEqualTo(b1, tol))
-      return false;
-    return OdGeLineSeg3d(a0, a1).intersectWith(OdGeLineSeg3d(b0, b1), at, tol);
-  }
 }
 
 // ---- Angles ----

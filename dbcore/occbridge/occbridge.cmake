@@ -46,14 +46,14 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnPOCSplineEntity.cpp
   ${occbridge_dir}/kvnOCXSplineOps.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
+target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir})
 target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh ${occbridge_dir}/../curves
   ${occbridge_dir}/../picking ${occbridge_dir}/../cadutils ${occbridge_dir}/../module)
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 
 target_sources(kvnDbCore PRIVATE $<TARGET_OBJECTS:kvnOccBridge>)
-target_include_directories(kvnDbCore PUBLIC ${occbridge_dir} ${OpenCASCADE_INCLUDE_DIR})
+target_include_directories(kvnDbCore PUBLIC ${occbridge_dir})
 target_link_libraries(kvnDbCore PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 
 kvn_add_test(kvnOccBridgeTests SOURCES

@@ -26,6 +26,7 @@ public:
   {
   }
   Standard_Integer Size() const override { return static_cast<Standard_Integer>(ids.size()); }
+  using BVH_PrimitiveSet<double, 3>::Box;
   BVH_Box<double, 3> Box(const Standard_Integer i) const override
   {
     const Vec& a = lo[i];

@@ -183,7 +183,7 @@ private:
   union
   {
     alignas(T) unsigned char m_inline[sizeof(T) * N];
-    T* m_heap;
+    T* m_heap = nullptr;  // data() may load it while the values are in place
   };
 };
 

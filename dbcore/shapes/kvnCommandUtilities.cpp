@@ -206,7 +206,6 @@ bool kvnCommandUtilities::getSplineImpl(OdEdCommandContext* context, OdSmartPtr<
   const bool hint = showKeywords();
   kind = 0;
   OdDbCommandContext* dbContext = dbContextOf(context);
-  OdDbDatabase* db = dbContext->database();
   OdDbUserIO* io = dbContext->dbUserIO();
   if (IkvnConsole* console = getConsole())
     console->clearSelection(nullptr);

@@ -23,7 +23,6 @@ namespace {
 
 const OdInt32 kShapeVersion = 0;
 const OdInt32 kRectVersion = 0;
-const double kIntervalTol = 1e-12;
 
 const double kAx[4] = {0, 1, 1, 0};
 const double kAy[4] = {0, 0, 1, 1};

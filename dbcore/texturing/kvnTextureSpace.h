@@ -28,7 +28,7 @@ protected:
   kvnTextureSpace(kvnTextureSpace&&) = default;
   kvnTextureSpace& operator=(const kvnTextureSpace&) = default;
   kvnTextureSpace& operator=(kvnTextureSpace&&) = default;
-  // Spaces are owned through std::shared_ptr of their own class.
+  // Spaces are owned through std::shared_ptr of their own (final) class.
   ~kvnTextureSpace() = default;
 
   TopoDS_Shape m_shape;
@@ -37,7 +37,7 @@ protected:
 // Projection onto the plane through origin normal to target - origin, or
 // the point's plain x and y (the default space). Coinciding points raise
 // Standard_ConstructionError.
-class kvnTextureSpacePlanar : public kvnTextureSpace
+class kvnTextureSpacePlanar final : public kvnTextureSpace
 {
 public:
   kvnTextureSpacePlanar();
@@ -52,7 +52,7 @@ private:
 };
 
 // The face's own parameters scaled, shifted and optionally swapped.
-class kvnTextureSpaceNormalized : public kvnTextureSpace
+class kvnTextureSpaceNormalized final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceNormalized(double sizeU, double sizeV, double lengthU, double lengthV, double offsetU,
@@ -68,7 +68,7 @@ private:
 
 // Unrolled cylinder: u the arc length around the axis (radius 0: each
 // point's own distance), v the unsigned height above axisStart.
-class kvnTextureSpaceFromCylinder : public kvnTextureSpace
+class kvnTextureSpaceFromCylinder final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceFromCylinder(const gp_Pnt& axisStart, const gp_Pnt& axisEnd, double radius);
@@ -82,7 +82,7 @@ private:
 };
 
 // Longitude about the Y axis and latitude, both from 0 to 1.
-class kvnTextureSpaceFromSphere : public kvnTextureSpace
+class kvnTextureSpaceFromSphere final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceFromSphere(const gp_Pnt& center, double radius);
@@ -95,7 +95,7 @@ private:
 
 // Along a straight segment or a circular arc in plan (v), across an
 // optional section profile drawn in the XZ plane (u).
-class kvnTextureSpaceLinear : public kvnTextureSpace
+class kvnTextureSpaceLinear final : public kvnTextureSpace
 {
 public:
   explicit kvnTextureSpaceLinear(const TopoDS_Wire& profile);

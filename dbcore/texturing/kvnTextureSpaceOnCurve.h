@@ -18,7 +18,7 @@
 // The curve in plan (extended by 0.1 at both ends when open), optionally
 // offset sideways when v is the height. Nodes near the seam of a closed
 // curve follow the face's centre, so a face never straddles it.
-class kvnTextureSpaceOnCurve : public kvnTextureSpace
+class kvnTextureSpaceOnCurve final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BSplineCurve>& curve, double offset, bool heightAsV);
@@ -41,7 +41,7 @@ private:
 };
 
 // (plan distance, arc length), or (arc length, plan distance) along U.
-class kvnTextureSpaceOnCurve3d : public kvnTextureSpace
+class kvnTextureSpaceOnCurve3d final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceOnCurve3d(const opencascade::handle<Geom_BSplineCurve>& curve, bool alongU);
@@ -53,7 +53,7 @@ private:
 };
 
 // Arc lengths along two curves, each from its start or from its end.
-class kvnTextureSpaceOnDoubleCurve3d : public kvnTextureSpace
+class kvnTextureSpaceOnDoubleCurve3d final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceOnDoubleCurve3d(const opencascade::handle<Geom_BSplineCurve>& curveU,
@@ -69,7 +69,7 @@ private:
 // u the arc length along a path; v the 3D distance from it, or with a
 // section (drawn in the YZ plane, scaled by 10) the fraction of the
 // section's length at the point's place across and above the path.
-class kvnTextureSpaceOnPartialCurve : public kvnTextureSpace
+class kvnTextureSpaceOnPartialCurve final : public kvnTextureSpace
 {
 public:
   explicit kvnTextureSpaceOnPartialCurve(const opencascade::handle<Geom_BoundedCurve>& path);

@@ -309,7 +309,7 @@ QString nonNull(const QString& text) { return text.isNull() ? QString(QLatin1Str
 kvnValueConverterRegistry::kvnValueConverterRegistry()
 {
   auto add = [this](const char* name, DisplayText display, StoredText stored, PossibleValues possible) {
-    m_builtIn.insert(QString::fromLatin1(name), Converter{display, stored, possible});
+    m_builtIn.insert(QString::fromLatin1(name), Converter{display, stored, possible, {}});
   };
   auto none = [](OdRxObject*) { return QStringList(); };
 

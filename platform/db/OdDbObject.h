@@ -250,9 +250,9 @@ public:
   bool isOdDbObjectIdsInFlux() const;
 
   // Drawing (implemented by the graphics layer's callers; objects draw nothing).
-  virtual OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const;
-  virtual bool subWorldDraw(OdGiWorldDraw* pWd) const;
-  virtual void subViewportDraw(OdGiViewportDraw* pVd) const;
+  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  void subViewportDraw(OdGiViewportDraw* pVd) const override;
   virtual void audit(OdDbAuditInfo* pAuditInfo);
 
   // Notifications received from objects this one is a persistent reactor of.

@@ -60,6 +60,7 @@ public:
   // A new table with the same styles; copyFrom takes another's styles.
   OdSmartPtr<OdPsPlotStyleTable> cloneTable() const;
   void copyFrom(const OdPsPlotStyleTable* pSource);
+  using OdRxObject::copyFrom;
 
   // The file form, and the table of a file form (eInvalidInput with the
   // reason when any field is damaged; this table is then unchanged).

@@ -471,8 +471,9 @@ struct MeshArrays
   uint64_t present = 0;
   uint64_t uvComponents[AI_MAX_NUMBER_OF_TEXTURECOORDS] = {};
 };
-const uint64_t kPositions = 1, kNormals = 2, kTangents = 4, kBitangents = 8, kFirstColours = 16,
-               kFirstUvs = kFirstColours << AI_MAX_NUMBER_OF_COLOR_SETS;
+// The present arrays' bits: one for each of the four vector arrays (positions,
+// normals, tangents, bitangents), then one per colour set, then one per uv set.
+const uint64_t kFirstColours = uint64_t(1) << 4, kFirstUvs = kFirstColours << AI_MAX_NUMBER_OF_COLOR_SETS;
 
 // The arrays of one mesh, taken out of it before its export.
 struct HeldMesh

@@ -45,7 +45,7 @@ public:
   bool isLabelAbove() const;
 
 signals:
-  void valueChanged();
+  void valueChanged() override;
 
 protected:
   void setEditor(QWidget* editor);
@@ -205,7 +205,7 @@ public:
   QString tooltip() const override;
 
 signals:
-  void valueChanged();
+  void valueChanged() override;
 
 private:
   void onWidgetChanged();

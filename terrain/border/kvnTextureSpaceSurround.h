@@ -6,7 +6,7 @@
 #include "kvnImageWorldFileObject.h"
 #include "kvnTextureSpace.h"
 
-class kvnTextureSpaceSurround : public kvnTextureSpace
+class kvnTextureSpaceSurround final : public kvnTextureSpace
 {
 public:
   kvnTextureSpaceSurround(const kvnImageWorldFileObject& image, double offsetX, double offsetY);

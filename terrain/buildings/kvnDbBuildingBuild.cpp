@@ -135,7 +135,7 @@ bool isEmptyShape(const TopoDS_Shape& shape)
 // A curve space made on the outline at metre size and asked in the drawing's
 // unit: the offset of the inward space approximates and offsets the outline
 // to absolute tolerances, a thousand times more finely in millimetres.
-class kvnMetreCurveSpace : public kvnTextureSpace
+class kvnMetreCurveSpace final : public kvnTextureSpace
 {
 public:
   kvnMetreCurveSpace(const opencascade::handle<Geom_BSplineCurve>& outline, double offset, bool heightAsV,

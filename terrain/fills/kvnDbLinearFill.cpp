@@ -197,11 +197,7 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
     {
       sideFailed[size_t(t)] = 1;
     }
-    catch (const std::exception&)
-    {
-      sideFailed[size_t(t)] = 1;
-    }
-    catch (const OdError&)
+    catch (const std::exception&)  // OdError too
     {
       sideFailed[size_t(t)] = 1;
     }

@@ -157,52 +157,53 @@ TopoDS_Shape makeCopingProfile(SSwimPoolCopingProfile& profile)
   {
     double r, y, z;
   };
-  std::vector<Row> rows;
+  using Rows = std::vector<Row>; // assigned whole: gcc 12 misreads an assignment from a brace list
+  Rows rows;
   bool reversed = false;
   switch (profile.borderType)
   {
   case SWIMPOOL_BORDER_SQUARE:
   case SWIMPOOL_BORDER_INFINITY_SQUARE:
-    rows = { { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, T }, { 0, W, T } };
     break;
   case SWIMPOOL_BORDER_SQUARE_FILLET:
-    rows = { { 0, W, 0 }, { T / 20, 0, 0 }, { T / 10, 0, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { T / 20, 0, 0 }, { T / 10, 0, T }, { 0, W, T } };
     profile.horizontalShift = -T / 20;
     break;
   case SWIMPOOL_BORDER_REBATE_SQUARE:
-    rows = { { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { 0, -T, T / 2 }, { 0, -T, -T / 2 }, { 0, 0, -T / 2 } };
+    rows = Rows{ { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { 0, -T, T / 2 }, { 0, -T, -T / 2 }, { 0, 0, -T / 2 } };
     reversed = true;
     break;
   case SWIMPOOL_BORDER_REBATE_SQUARE_FILLET:
-    rows = { { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { T / 10, -T, T / 2 }, { T / 20, -T, -T / 2 },
+    rows = Rows{ { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { T / 10, -T, T / 2 }, { T / 20, -T, -T / 2 },
              { 0, 0, -T / 2 } };
     reversed = true;
     break;
   case SWIMPOOL_BORDER_BULLNOSE:
-    rows = { { 0, W, 0 }, { 0.9 * T / 2, 0, 0 }, { 0.9 * T / 2, 0, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { 0.9 * T / 2, 0, 0 }, { 0.9 * T / 2, 0, T }, { 0, W, T } };
     profile.horizontalShift = -0.9 * T / 2;
     break;
   case SWIMPOOL_BORDER_REBATE_BULLNOSE:
-    rows = { { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { 0.7 * T / 2, -T, T / 2 }, { 0.7 * T / 2, -T, -T / 2 },
+    rows = Rows{ { 0, 0, 0 }, { 0, W, 0 }, { 0, W, T / 2 }, { 0.7 * T / 2, -T, T / 2 }, { 0.7 * T / 2, -T, -T / 2 },
              { 0, 0, -T / 2 } };
     reversed = true;
     break;
   case SWIMPOOL_BORDER_WEDGE:
-    rows = { { 0, W, 0 }, { T / 30, 0, 0 }, { T / 20, -T / 3, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { T / 30, 0, 0 }, { T / 20, -T / 3, T }, { 0, W, T } };
     profile.horizontalShift = -T / 30;
     break;
   case SWIMPOOL_BORDER_STANDARD_HORIZONTAL:
-    rows = { { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, t7 }, { 0.7 * t37, -t37, t7 }, { 0.7 * t37, -t37, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, t7 }, { 0.7 * t37, -t37, t7 }, { 0.7 * t37, -t37, T }, { 0, W, T } };
     break;
   case SWIMPOOL_BORDER_STANDARD:
-    rows = { { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, t7 }, { 0.5 * t37, -t37, t7 }, { 0.5 * t37, -t37, T }, { 0, 0, T },
+    rows = Rows{ { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, t7 }, { 0.5 * t37, -t37, t7 }, { 0.5 * t37, -t37, T }, { 0, 0, T },
              { 0.4 * W / 4, W / 4, t47 }, { 0, W / 2, t47 }, { 0, W, t47 } };
     break;
   case SWIMPOOL_BORDER_INFINITY_ROUNDED:
-    rows = { { 0, W, 0 }, { 0, 0, 0 }, { 0.8 * T / 2, 0, T }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { 0, 0, 0 }, { 0.8 * T / 2, 0, T }, { 0, W, T } };
     break;
   case SWIMPOOL_BORDER_INFINITY_WEDGE:
-    rows = { { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, T / 2 }, { 0, W, T } };
+    rows = Rows{ { 0, W, 0 }, { 0, 0, 0 }, { 0, 0, T / 2 }, { 0, W, T } };
     break;
   default:
     return TopoDS_Shape();

@@ -334,10 +334,7 @@ void kvnDbRoad::BuildRoad(bool force)
   catch (const Standard_Failure&)
   {
   }
-  catch (const std::exception&)
-  {
-  }
-  catch (const OdError&)
+  catch (const std::exception&)  // OdError too
   {
   }
   m_meshes.setOdCadProperty(this);

@@ -121,9 +121,9 @@ public:
   // Whether a mesh of the wall body (not the coping) carries the marker.
   bool CheckIsWallByGsMarker(OdGsMarker marker) const;
 
-  bool isHighlighted() const { return m_highlighted; }
-  void setIsSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
+  bool isHighlighted() const override { return m_highlighted; }
+  void setIsSelected(bool selected) override { m_selected = selected; }
+  bool isSelected() const override { return m_selected; }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;

@@ -115,7 +115,9 @@ TEST_F(PropControlTest, OnlyTheExactTextOneSelectsImmediateNotification)
     flush();
     EXPECT_EQ(edits.count(), c.immediate ? 2 : 1);
     if (!edits.isEmpty())
+    {
       EXPECT_EQ(edits.first().first().value<QWidget*>(), &edit);
+    }
   }
 }
 

@@ -270,7 +270,9 @@ TEST_F(PropDialogsTest, TheValueSetterAnswersByTheSourcesAction)
     EXPECT_EQ(m_sent.last(), QStringLiteral("Options/General/Width=") + typed);
     EXPECT_EQ(dialog(id)->result(), c.result);
     if (c.result < 0)
+    {
       EXPECT_EQ(widthEdit(id)->text(), typed + QStringLiteral(" m")) << "the page shows the refreshed text";
+    }
   }
 }
 

@@ -112,7 +112,9 @@ TEST_F(PropFileTest, AChosenFileIsWrittenRelativeToTheBaseFolderAndReportedOnce)
     auto* thumbnails = qobject_cast<ThumbnailFilesFilterProxyModel*>(dialog->proxyModel());
     EXPECT_NE(thumbnails, nullptr);
     if (thumbnails)
+    {
       EXPECT_EQ(thumbnails->fileEndings(), QStringList{QStringLiteral(".png")});
+    }
     startFolder = dialog->directory().absolutePath();
     dialog->setDirectory(path("proj/sub"));
     dialog->selectFile(path("proj/sub/bark.png"));
@@ -328,7 +330,9 @@ TEST_F(EmbeddedDialogTest, SidebarFoldersConfineTheDialogAndADefaultNameOpensIts
   {
     relabelled = relabelled || button->text() == QLatin1String("Use");
     if (button->text().remove(QLatin1Char('&')).contains(QLatin1String("Cancel")))
+    {
       EXPECT_TRUE(button->isHidden());
+    }
   }
   EXPECT_TRUE(relabelled);
 }

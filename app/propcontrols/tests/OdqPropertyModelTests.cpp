@@ -417,7 +417,7 @@ TEST_F(PropertyModelTest, ADragCarriesTheDragTextsOfItsRowsInAStream)
   QByteArray cut = both->data(QStringLiteral("text/plain"));
   cut.chop(3);
   QByteArray huge("\x7f\xff\xff\xfe\0a", 6);
-  for (const QByteArray& bytes : {cut, QByteArray("\0\0\0\x03abc", 7), huge})
+  for (const QByteArray& bytes : {cut, QByteArray("\0\0\0\x03" "abc", 7), huge})
   {
     QMimeData foreign;
     foreign.setData(QStringLiteral("text/plain"), bytes);

@@ -69,7 +69,9 @@ TEST_F(GroupBoxTest, ContainersOfEachKind)
     EXPECT_EQ(box->parentWidget(), &m_area);
     EXPECT_EQ(made.first->direction() == QBoxLayout::LeftToRight, c.horizontal);
     if (c.left >= 0)
+    {
       EXPECT_EQ(made.first->contentsMargins(), QMargins(c.left, 3, 0, 0));
+    }
     if (auto* collapsable = qobject_cast<CollapsableGroupBox*>(box.get()))
       EXPECT_EQ(collapsable->contentLayout(), made.first);
     else

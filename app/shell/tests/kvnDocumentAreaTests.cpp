@@ -363,7 +363,9 @@ TEST(OdqMainWindowClosing, TheCloseRequestsAsATable)
     EXPECT_EQ(app()->property("MainWindowClosed").toBool(), c.closes);
     EXPECT_EQ(console.calls, c.quits);
     if (c.quits)
+    {
       EXPECT_EQ(console.last.text, QStringLiteral("^C^C quit"));
+    }
     if (!c.closes && c.drawing && !c.answer)
     {
       window->close();

@@ -87,9 +87,13 @@ TEST_F(BlockInsertionTest, InstancesAreDraggedOneAfterAnotherUntilEscOrEmptyInpu
     EXPECT_EQ(placed().size() - before, c.instances);
     EXPECT_EQ(m_console.calls > 0, c.restarted);
     if (c.restarted)
+    {
       EXPECT_EQ(m_console.last.text, c.restart);
+    }
     if (c.instances > 0)
+    {
       EXPECT_TRUE(transform.getCsOrigin().isEqualTo(placed().back())) << c.name;
+    }
   }
 }
 

@@ -111,9 +111,13 @@ TEST_F(SplineCommandTest, EndingsTable)
     s->getStartPoint(a);
     s->getEndPoint(b);
     if (c.closed)
+    {
       EXPECT_TRUE(a.isEqualTo(b, OdGeTol(1e-6)));
+    }
     if (c.fitPoints >= 0)
+    {
       EXPECT_EQ(int(fitPoints(s).size()), c.fitPoints);
+    }
     // The next case starts in an empty drawing.
     OdDbEntityPtr e = s->objectId().openObject(OdDb::kForWrite);
     e->erase();

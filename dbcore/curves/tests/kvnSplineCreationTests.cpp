@@ -15,17 +15,6 @@ namespace {
 
 typedef kvnOdDbSplineStaticEx Ex;
 
-kvnDbXSplinePtr lastSpline(OdDbDatabase* db)
-{
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
-  kvnDbXSplinePtr found;
-  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    if (OdDbObjectPtr o = it->objectId().openObject())
-      if (kvnDbXSpline::cast(o).get())
-        found = kvnDbXSpline::cast(o);
-  return found;
-}
-
 } // namespace
 
 TEST_F(ScriptedCurvesTest, PointsThenCreateGiveAnOpenSplineInTheCurrentSpace)

@@ -154,7 +154,9 @@ TEST_F(GeneralPageTest, RefusedEditsChangeNothingAndSaySo)
     m_console.printed.clear();
     EXPECT_FALSE(set(c.path, c.value)) << c.path << " " << c.value;
     if (QByteArray(c.path).startsWith("EntityStyle/L") || QByteArray(c.path).contains("Scale"))
+    {
       EXPECT_FALSE(m_console.printed.isEmpty()) << c.path;
+    }
     OdDbEntityPtr line = m_line.safeOpenObject();
     EXPECT_EQ(line->layer(), OdString(OD_T("0"))) << c.path;
     EXPECT_EQ(line->linetype(), OdString(OD_T("ByLayer"))) << c.path;

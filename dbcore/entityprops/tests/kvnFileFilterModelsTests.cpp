@@ -113,6 +113,8 @@ TEST(IESFilesFilterProxyModelTest, ListsFoldersAndProfilesByNameWithTheirPicture
     const QModelIndex index = filter.index(r, 0, parent);
     const QIcon icon = qvariant_cast<QIcon>(filter.data(index, Qt::DecorationRole));
     if (filter.data(index).toString() == QLatin1String("Lamp"))
+    {
       EXPECT_EQ(icon.availableSizes().value(0), QSize(128, 128));
+    }
   }
 }

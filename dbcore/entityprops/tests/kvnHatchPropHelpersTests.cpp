@@ -90,7 +90,9 @@ TEST_F(HatchHelpersTest, ColoursFromTexts)
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(color.colorMethod(), c.method);
     if (c.index >= 0)
+    {
       EXPECT_EQ(color.colorIndex(), c.index);
+    }
   }
   bool ok = true;
   hatchColorFromText(QStringLiteral("*VARIES*"), &ok);

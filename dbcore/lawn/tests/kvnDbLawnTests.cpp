@@ -376,7 +376,9 @@ TEST_F(LawnTest, OldestLayoutsMapAlignmentAndDropVerticalLabels)
     EXPECT_DOUBLE_EQ(back->getTapeLengthPack(), 10.0);
     ASSERT_EQ(back->labels().size(), c.labels);
     if (c.labels)
+    {
       EXPECT_EQ(back->labels()[0].alignment, c.alignment);
+    }
   }
 }
 

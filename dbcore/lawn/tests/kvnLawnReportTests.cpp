@@ -44,11 +44,17 @@ TEST_F(LawnReportTest, PartCodesRunInBase26InOrderOfFirstRequest)
   {
     code = many.partId(key);
     if (key == 25)
+    {
       EXPECT_EQ(code, OdString(OD_T("Z")));
+    }
     if (key == 26)
+    {
       EXPECT_EQ(code, OdString(OD_T("BA")));
+    }
     if (key == 27)
+    {
       EXPECT_EQ(code, OdString(OD_T("BB")));
+    }
   }
   EXPECT_EQ(code, OdString(OD_T("BAA")));
 }

@@ -156,7 +156,9 @@ TEST(kvnOCToolsIntersections, SplineAgainstPlaneSorted)
   {
     EXPECT_NEAR(points[i].y, 0.0, 1e-7);
     if (i > 0)
+    {
       EXPECT_LT(points[i - 1].x, points[i].x);
+    }
   }
   for (double t : params)
     EXPECT_NEAR(curve.evalPoint(t).y, 0.0, 1e-7);

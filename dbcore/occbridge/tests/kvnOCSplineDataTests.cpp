@@ -65,9 +65,13 @@ namespace
     ASSERT_EQ(a.hasStartPoint(as), b.hasStartPoint(bs)) << what;
     ASSERT_EQ(a.hasEndPoint(ae), b.hasEndPoint(be)) << what;
     if (a.hasStartPoint(as))
+    {
       EXPECT_LE(as.distanceTo(bs), 1e-9) << what;
+    }
     if (a.hasEndPoint(ae))
+    {
       EXPECT_LE(ae.distanceTo(be), 1e-9) << what;
+    }
     const OdGeInterval r = a.interval();
     if (r.isBounded())
       for (double f : { 0.2, 0.5, 0.8 })

@@ -16,6 +16,7 @@
 #include <cmath>
 #include "OdDbTaggedFiler.h"
 #include "OdDbDictionary.h"
+#include "OdDbGripData.h"
 #include "OdDbIdMapping.h"
 #include "OdDbMaterial.h"
 #include "OdGiRecorder.h"
@@ -1604,7 +1605,9 @@ TEST_F(PolyMeshTest, TheNormalsOverlayStopsAtABrokenRecordAndCanKeepToFacesTurne
         ++lines;
         EXPECT_TRUE(record.points[0].isEqualTo(OdGePoint3d(1.0 / 3, 1.0 / 3, 0))) << c.name;
         if (c.towardsViewer)
+        {
           EXPECT_GT(record.points[1].z, 0.0) << c.name;
+        }
       }
     EXPECT_EQ(lines, c.lines) << c.name;
   }

@@ -89,7 +89,9 @@ TEST_F(PolyShapeBooleanTest, OperationsOfOverlappingSquaresInBothEngines)
       EXPECT_TRUE(inside(shape->resultCurves()[0], c.in));
       EXPECT_FALSE(inside(shape->resultCurves()[0], c.out));
       if (engine == Shape::kOpenCascade)
+      {
         EXPECT_NEAR(faceArea(shape), c.area, 1e-6);
+      }
     }
 }
 

@@ -235,7 +235,9 @@ TEST_F(PolyShapePropsTest, PagesOfABooleanShape)
     EXPECT_FALSE(find(doc, QStringLiteral("SourceShapeB")).isNull());
     EXPECT_EQ(find(doc, QStringLiteral("PLSHS_OpType")).attribute(QStringLiteral("Value")), QStringLiteral("Fuse"));
     if (c.hatchPage)
+    {
       EXPECT_FALSE(find(doc, QStringLiteral("PLSHBS_GradientName")).isNull()) << "a new shape's hatch is a gradient";
+    }
     m_console.workingSelectionSet(m_pDb)->clear();
   }
 }

@@ -142,7 +142,9 @@ namespace
       // The same point, or one exactly as near (the two ends of an arc seen
       // from its centre's far side).
       if (c->Value(ts).Distance(c->Value(t)) > 1e-6)
+      {
         EXPECT_NEAR(ds, dist, 1e-12 * (1.0 + dist)) << name << " " << i;
+      }
       EXPECT_NEAR(stations.lengthAt(ts), GCPnts_AbscissaPoint::Length(adaptor, c->FirstParameter(), ts),
         1e-8 * (1.0 + length)) << name << " " << i;
       EXPECT_NEAR(stations.lengthAt(t), u, 1e-8 * (1.0 + length)) << name << " " << i;

@@ -151,7 +151,9 @@ TEST_F(LookupTest, TheSourceRecordLivesUnderItsOwnApplication)
     QString path = QStringLiteral("stale");
     EXPECT_EQ(kvnOdDbXBlocksManager::subObjectPathFromXData(line->objectId(), path), c.found) << c.name;
     if (c.found)
+    {
       EXPECT_EQ(path, QString::fromLatin1(c.path)) << c.name;
+    }
   }
 
   // Written once, under "KVN" even when another application's data comes first.

@@ -124,7 +124,9 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   {
     const QDomElement p = all.at(i).toElement();
     if (p.attribute(QStringLiteral("Type")) != QLatin1String("category"))
+    {
       EXPECT_EQ(p.attribute(QStringLiteral("Enabled")), QStringLiteral("false")) << p.attribute(QStringLiteral("Name")).toStdString();
+    }
   }
 
   // The thumbnail, and one folder per engine pack for the navigation file only.

@@ -43,7 +43,9 @@ protected:
     xBlockDefFilterProxyModel model;
     model.setSourceModel(&files);
     if (files.rowCount(root) == 0)
+    {
       EXPECT_TRUE(loaded.wait(5000));
+    }
     QMap<QString, QPair<QString, int>> result;
     const QModelIndex parent = model.mapFromSource(root);
     for (int row = 0; row < model.rowCount(parent); ++row)

@@ -38,7 +38,6 @@
 
 namespace
 {
-const double kPi = 3.14159265358979323846;
 const double kTwoPi = 6.28318530717958647692;
 // Glyph width as a share of the text height (fonts are not measured).
 const double kCharWidth = 0.6;

@@ -437,7 +437,6 @@ OdResult OdDbPolyline::getPointAtParam(double param, OdGePoint3d& point) const
 OdResult OdDbPolyline::getParamAtPoint(const OdGePoint3d& point, double& param) const
 {
   assertReadEnabled();
-  OdGePoint3d closest;
   const unsigned int numSegs = numSegments();
   if (numSegs == 0)
     return eDegenerateGeometry;

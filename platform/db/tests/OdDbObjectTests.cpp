@@ -415,7 +415,9 @@ TEST_F(DbTest, TheStubTellsWhatAnOpenForReadWouldGive)
     const OdDbObject* pReadable = odDbReadableObject(c.id);
     EXPECT_EQ(pReadable != nullptr, c.expected != OdDbReadable::kNothing);
     if (pReadable)
+    {
       EXPECT_EQ(pReadable->isKindOf(OdDbEntity::desc()), c.expected == OdDbReadable::kEntity);
+    }
   }
   // Unerased, and handed over to an object that is no entity and back.
   erased.safeOpenObject(OdDb::kForWrite, true)->erase(false);

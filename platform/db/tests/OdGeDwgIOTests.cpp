@@ -145,7 +145,9 @@ TEST(OdGeDwgIO, InconsistentNurbsAreRefusedAndTheCurveKept)
     const OdResult res = OdGeDwgIO::inFields(pFiler.get(), curve);
     EXPECT_EQ(res, c.expected) << c.name;
     if (res != eOk)
+    {
       EXPECT_TRUE(curve.isEqualTo(before, OdGeTol(0.0))) << c.name;
+    }
   }
 }
 

@@ -213,7 +213,9 @@ void expectSameMeshes(const FbxScene& a, const FbxScene& b, const std::string& n
     }
     ASSERT_EQ(x->GetElementMaterialCount(), y->GetElementMaterialCount()) << name;
     if (x->GetElementMaterialCount())
+    {
       EXPECT_EQ(x->GetElementMaterial()->GetIndexArray(), y->GetElementMaterial()->GetIndexArray()) << name;
+    }
   }
 }
 

@@ -393,7 +393,9 @@ void expectSameRecord(const OdGiRecordedGeometry& a, const OdGiRecordedGeometry&
   }
   ASSERT_EQ(!x.text, !y.text);
   if (x.text)
+  {
     EXPECT_EQ(x.text->text, y.text->text);
+  }
 }
 }
 

@@ -781,7 +781,9 @@ TEST_F(GsModelWorkTest, AHighlightStaysWithItsNodeInItsModel)
         EXPECT_EQ(models[m]->isHighlighted(OdGiTopPathNode(ids[size_t(i)].stub()), nullptr), expected)
             << when << ": model " << m << ", entity " << i;
         if (const OdGsNode* pNode = models[m]->findNode(ids[size_t(i)].stub()))
+        {
           EXPECT_EQ(pNode->isHighlighted(), expected) << when << ": node of model " << m << ", entity " << i;
+        }
       }
   };
   model().highlight(OdGiTopPathNode(ids[2].stub()), true, m_pView);
@@ -1302,7 +1304,9 @@ TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreads)
     // All but the nodes drawn on the GUI thread, whatever the number of threads.
     EXPECT_GT(many.inParallel, one.nodes.size() / 2) << threads;
     if (inParallel)
+    {
       EXPECT_EQ(many.inParallel, inParallel);
+    }
     inParallel = many.inParallel;
     // Drawables not safe off the GUI thread, nested ones among them, were drawn on it.
     EXPECT_EQ(ThreadProbe::threads(), std::set<std::thread::id>{std::this_thread::get_id()}) << threads;

@@ -235,7 +235,7 @@ TEST_F(BillOfMaterialsTest, ExportedFieldsWithCommasAndQuotesStayOneField)
     bill.setPrefix(OD_T("Terrain, main"));
     bill.addRow(OD_T("Say \"hi\""), kBomCount, 2.0);
   }
-  const QStringList lines = QString::fromUtf8(kvnBomCsv(pDb)).split(QLatin1Char('\n'), QString::SkipEmptyParts);
+  const QStringList lines = QString::fromUtf8(kvnBomCsv(pDb)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], QStringLiteral("\"Terrain, main\",T.1,,,,"));
   EXPECT_EQ(lines[2], QStringLiteral(",,\"Say \"\"hi\"\"\",,2,"));

@@ -128,10 +128,14 @@ TEST_F(BorderTest, NewerTruncatedAndNestedBrokenRecordsAreRefused)
       filer->rewind();
       kvnDbBorderPtr target = kvnDbBorder::createObject();
       if (initialised)
+      {
         ASSERT_EQ(target->dwgInFields(recordOf(border, OdDb::kCopyFiler, pDb).get()), eOk);
+      }
       EXPECT_TRUE(refuses(target, filer.get()));
       if (initialised)
+      {
         EXPECT_TRUE(recordOf(target, OdDb::kCopyFiler, pDb)->takeData() == whole);
+      }
     }
   }
   // The border's own record cut short, after the spline and the meshes have been read.

@@ -59,8 +59,12 @@ ODRX_DEFINE_MEMBERS_EX(kvnStandingProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL
 
 TEST_F(BorderTest, AnObjectStandingOnTheTerrainFollowsEachBuildAndNeverPostsOne)
 {
-  if (!kvnStandingProbe::desc())
-    kvnStandingProbe::rxInit();
+  kvnStandingProbe::rxInit();
+  // Removed after the drawing that holds the probe is gone.
+  struct Unregister
+  {
+    ~Unregister() { kvnStandingProbe::rxUninit(); }
+  } unregister;
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.0), true);
   takeQueued();

@@ -176,7 +176,7 @@ TEST_F(MeshCacheTest, ACopyTransformedLeavesTheOriginalWhereItWas)
 }
 
 // A mesh that answers picks from a fixed hit.
-class PickableMesh : public kvnDbPolyMesh, public kvnIPickable
+class PickableMesh : public kvnDbPolyMesh
 {
 public:
   OdGePoint3d hit;

@@ -92,7 +92,9 @@ TEST(WallBuilder, AStraightWallIsOneBodyAndOneCopingInBothModes)
     EXPECT_NEAR(b.externalSurface(), 2.0 * 4.0, 1e-3);
     EXPECT_DOUBLE_EQ(b.lengthOnTerrain(), 0.0) << "no drawing, no terrain";
     if (!curved)
+    {
       EXPECT_EQ(b.sectionCount(), 6) << "0, 0.2, 0.4, 0.6, 0.8 and 1";
+    }
   }
 }
 

@@ -132,7 +132,9 @@ TEST_F(OcSolidTest, ElevationWithAndWithoutTerrain)
     EXPECT_EQ(solid.getElevation(), c.elevation);
     EXPECT_EQ(solid.terrainAsked, c.follow ? 1 : 0);
     if (c.follow && solid.hasTerrain)
+    {
       EXPECT_EQ(solid.lastTerrainPoint, OdGePoint3d(3, 4, c.oldZ)) << "asked under the base point";
+    }
     EXPECT_NEAR(solid.placement().getCsOrigin().z, c.z, 1e-12);
     EXPECT_EQ(solid.placement().getCsOrigin().x, 3.0);
     EXPECT_NEAR(solid.placement().getCsXAxis().y, std::sin(0.5), 1e-12) << "the axes stay";

@@ -170,7 +170,9 @@ TEST_F(CuttingShapeFilingTest, EveryLayoutReadsAndDamagedRecordsAreRefusedWithNo
     else
       EXPECT_NE(res, eOk);
     if (c.result == eInvalidFileVersion || c.result == eInvalidInput)
+    {
       EXPECT_EQ(res, c.result);
+    }
     const Values v = valuesOf(*read);
     EXPECT_EQ(v.deepness, c.expected.deepness);
     EXPECT_EQ(v.cutSize, c.expected.cutSize);

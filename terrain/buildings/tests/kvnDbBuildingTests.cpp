@@ -126,7 +126,9 @@ TEST_F(BuildingTest, EnumerationTextsBothWays)
   {
     EXPECT_EQ(wallTypeFromString(QString::fromLatin1(c.text)), c.type) << c.text;
     if (*c.text)
+    {
       EXPECT_EQ(wallTypeToString(c.type), QString::fromLatin1(c.text));
+    }
   }
   EXPECT_EQ(wallTypeToString(BUILDING_WALL_TYPE(9)), QStringLiteral("Wall"));
   EXPECT_EQ(edgeTypeToString(EDGE_TYPE_TERRAIN), QStringLiteral("Terrain"));
@@ -585,7 +587,9 @@ TEST_F(BuildingTest, VersionGatesOfBothReaders)
       }
       EXPECT_EQ(read->ifcData().guid == source->ifcData().guid, !legacy && version >= 6);
       if (legacy || version < 6)
+      {
         EXPECT_EQ(read->ifcData().guid, guid);
+      }
       EXPECT_EQ(read->getCutShape().IsNull(), false);
     }
   }
@@ -936,9 +940,13 @@ TEST_F(BuildingTest, AMetreAndAMillimetreDrawingOfOneBuildingGiveTheSameTriangle
       build(OdDb::kUnitsMillimeters, 1000.0, c.outline, c.curved, c.roof, c.walls, c.edges);
     ASSERT_FALSE(metres.empty());
     if (c.roof == Pitches)
+    {
       EXPECT_TRUE(metres.count(kvnDbBuilding::kRoofPitches));
+    }
     if (c.walls == WALL_TYPE_WALL)
+    {
       EXPECT_TRUE(metres.count(kvnDbBuilding::kWallExternal));
+    }
     ASSERT_EQ(millimetres.size(), metres.size());
     for (const auto& entry : metres)
     {

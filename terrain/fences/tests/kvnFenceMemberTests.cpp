@@ -96,7 +96,9 @@ TEST(FenceMemberTest, AStraightMemberIsTheProfilesPrismBetweenItsEnds)
       {
         const TopoDS_Shape pipe = pipeShell(profile.wire, gp_Pnt(c.s.x, c.s.y, c.s.z), gp_Pnt(c.e.x, c.e.y, c.e.z));
         if (!pipe.IsNull())
+        {
           EXPECT_NEAR(std::fabs(volumeProps(pipe).Mass()), std::fabs(props.Mass()), 1e-4 * std::fabs(props.Mass()));
+        }
       }
     }
   EXPECT_TRUE(fenceStraightMember(circle(0.05), OdGePoint3d(1, 1, 1), OdGePoint3d(1, 1, 1)).IsNull());

@@ -12,22 +12,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Positions of the references in model space, sorted.
-std::vector<OdGePoint3d> positionsOf(const std::vector<OdDbBlockReferencePtr>& refs)
-{
-  std::vector<OdGePoint3d> points;
-  for (const OdDbBlockReferencePtr& r : refs)
-    points.push_back(r->position());
-  std::sort(points.begin(), points.end(), [](const OdGePoint3d& a, const OdGePoint3d& b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-  });
-  return points;
-}
-
-} // namespace
-
 TEST_F(FillTest, TheSettersKeepTheDerivedParametersConsistent)
 {
   kvnDbAreaFillPtr fill = newAreaFill(square(100));

@@ -312,7 +312,9 @@ TEST_F(MaterialTabTest, PlacementEditsWriteBackAllSevenValues)
     manager->getData(1, r, sx, sy, dx, dy, mx, my);
     EXPECT_EQ(sx, 1.0);
     if (QString(c.name) != QStringLiteral("not a number"))
+    {
       EXPECT_EQ(collector.expandedSlot(), 0);
+    }
   }
   // The thumbnail without a drop: the slot becomes the expanded one, nothing else.
   EXPECT_FALSE(collector.setMaterialTabProperty(m_db, key("Material", 2), OD_T("x"), slot));

@@ -723,7 +723,9 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
     EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere)
+    {
       EXPECT_EQ(odrxGetClass(OdString(row.className)), nullptr) << row.className;
+    }
   for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
     EXPECT_TRUE(propServices()->createSources(OdDbObjectId(), OdString(row.className)).empty()) << row.className;
 

@@ -123,7 +123,9 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
     {
       const int id = pageIdOf(source.get());
       if (id != -100)
+      {
         EXPECT_EQ(id, row.kind);
+      }
     }
   }
   EXPECT_EQ(names.size(), 33u);

@@ -230,7 +230,9 @@ protected:
       EXPECT_FALSE(entity->isBuilding());
       EXPECT_TRUE(meshBytes(entity->meshes()) == built);
       if (c.fail)
+      {
         EXPECT_TRUE(historyHas(QStringLiteral("the build failed (probe)")));
+      }
     }
   }
 

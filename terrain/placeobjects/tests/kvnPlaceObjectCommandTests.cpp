@@ -199,7 +199,9 @@ TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
     EXPECT_EQ(kvnPlaceObjectCommand::contentLibraryPath(QString::fromLatin1(c.path), full, error), c.accepted)
       << c.path;
     if (c.accepted)
+    {
       EXPECT_TRUE(full.startsWith(QDir::cleanPath(library.path()) + QLatin1Char('/'))) << c.path;
+    }
   }
 }
 

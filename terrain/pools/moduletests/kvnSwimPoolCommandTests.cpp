@@ -402,6 +402,8 @@ TEST_F(SwimPoolCommandTest, EveryEdgeFeatureIsBuiltWithoutAnInterimLine)
     EXPECT_TRUE(said.filter(QStringLiteral("the build failed")).isEmpty());
     EXPECT_GT(pool->meshes().getMeshCount(), 0);
     if (kind != SWIMPOOL_EDGE_NO_TOP)
+    {
       EXPECT_NE(pool->meshes().getMeshCount(), plain) << "the feature adds its own meshes";
+    }
   }
 }

@@ -171,7 +171,9 @@ TEST_F(SwimPoolEdgesTest, PanelsAndWedgesHangWhereTheirProfilesSay)
     EXPECT_EQ(material, c.slot);
     for (int other : { 9, 10, 11, 12 })
       if (other != c.slot)
+      {
         EXPECT_EQ(meshesOf(pool, other), 0) << other;
+      }
     EXPECT_GT(meshesOf(pool, 0), 0) << "the rest of the outline keeps its coping";
   }
 }

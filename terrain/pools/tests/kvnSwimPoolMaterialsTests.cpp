@@ -185,7 +185,9 @@ TEST_F(SwimPoolMaterialsTest, ACopyIntoAnotherDrawingTakesItsMeshesMaterialsAlon
       continue;
     const OdDbObjectId used = mesh->getGsMarkerMaterial(mesh->startGsMarker());
     if (!used.isNull())
+    {
       EXPECT_EQ(used.database(), other.get()) << "mesh " << i;
+    }
     if (slot == 0)
     {
       EXPECT_EQ(used, theirGranite) << "mesh " << i;

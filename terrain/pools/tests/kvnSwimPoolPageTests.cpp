@@ -89,7 +89,9 @@ TEST_F(SwimPoolPageTest, TheRecordsPageSetterChoicesAndRanges)
     SSwimPoolParameters before = p;
     EXPECT_EQ(p.setPropertyValue(m_pDb, SSwimPoolParameters::pagePath(e.key), OdString(e.value)), e.taken);
     if (!e.taken)
+    {
       EXPECT_TRUE(p == before) << "a refused edit changes nothing";
+    }
   }
   EXPECT_DOUBLE_EQ(p.Depth, 1500.0);
   EXPECT_EQ(p.CopingType, int(SWIMPOOL_BORDER_BULLNOSE));

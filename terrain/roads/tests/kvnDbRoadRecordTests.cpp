@@ -243,7 +243,9 @@ TEST_F(RoadRecordTest, RefusedRecordsLeaveTheRoadAsItWas)
     OdArray<double> elevations;
     read->getPointsElevation(elevations);
     if (!elevations.isEmpty())
+    {
       EXPECT_EQ(elevations[0], 42.0) << c.what;
+    }
   }
 
   // A record cut short throws with the filer's error; the road keeps its fields.

@@ -74,7 +74,9 @@ TEST(WallIfcData, EveryValueTakesTheDefaultOfItsTypeAndAPairJoinsTwo)
   for (const auto& entry : record.classPropertySets)
     for (const auto& prop : entry.second->getProps())
       if (prop.second.ifcType.find(L',') < 0)
+      {
         EXPECT_EQ(prop.second.value, getDefaultValueForPSetType(prop.second.ifcType));
+      }
 }
 
 TEST(WallIfcData, AMapThatHoldsSetsIsLeftAndAnUnknownClassIsOutOfRange)

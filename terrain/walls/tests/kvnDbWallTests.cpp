@@ -305,7 +305,10 @@ TEST_F(WallTest, OlderVersionsAndTheFrozenLayoutReadWhole)
     f->rewind();
     kvnDbWallPtr wall = kvnDbWall::createObject();
     wall->setParams(0.0, 9.0, 9.0, 9.0, 0, false, false);
-    wall->setParams(SWallParameters{ WALL_CURVED, 7.0 }, false);
+    SWallParameters curved;
+    curved.buildMode = WALL_CURVED;
+    curved.elevation = 7.0;
+    wall->setParams(curved, false);
     wall->CanApplyElevation(true);
     const OdDAI::CompressedGUID made = wall->getWallIfcData()->globalId;
     ASSERT_EQ(wall->dwgInFields(f), eOk);
@@ -319,7 +322,9 @@ TEST_F(WallTest, OlderVersionsAndTheFrozenLayoutReadWhole)
     EXPECT_EQ(wall->getBOMForRead().rowCount(), c.bomRead ? 1 : 0);
     EXPECT_EQ(wall->getWallIfcData()->globalId == made, !c.ifcRead);
     if (c.ifcRead)
+    {
       EXPECT_EQ(wall->getWallIfcData()->name, OdString(OD_T("Filed")));
+    }
     EXPECT_EQ(wall->numControlPoints(), pathOf->numControlPoints());
   }
 }
@@ -405,7 +410,9 @@ TEST_F(WallTest, AMoveKeepsTheMeshesAndAScalingAsksForARebuild)
     ASSERT_EQ(wall->transformBy(c.xform), eOk);
     EXPECT_EQ(m_console.posted.size(), c.posts ? 1 : 0);
     if (c.posts)
+    {
       EXPECT_EQ(m_console.posted[0], QStringLiteral("InvalidateEntity ") + app().objectReference(wall->objectId()));
+    }
   }
   // The lengths stay: a scaled wall is built again from its path.
   EXPECT_DOUBLE_EQ(wall->getParams().wallWidth, 0.5);

@@ -330,7 +330,9 @@ TEST_F(WallBuildTest, SegmentedCurvedAndSteppedWallsAllBuild)
     ASSERT_EQ(bom.rowCount(), 6);
     EXPECT_GT(bom.rowAt(4)->value, 0.0);
     if (c.stepped)
+    {
       EXPECT_GT(bom.rowAt(5)->value, 0.0) << "a pillar stands in the corner";
+    }
   }
 }
 

@@ -66,7 +66,9 @@ TEST_F(WallPagesTest, EnumerationTextsFallBackAsThePagesExpect)
   {
     EXPECT_EQ(SteppedMode2String(c.value), OdString(c.text));
     if (c.value >= 0)
+    {
       EXPECT_EQ(String2SteppedMode(OdString(c.text)), c.value);
+    }
   }
   EXPECT_EQ(String2SteppedMode(OD_T("after")), 0);
   EXPECT_EQ(WallSide2String(true), OdString(OD_T("Right")));

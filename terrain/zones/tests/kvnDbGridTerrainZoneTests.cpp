@@ -124,7 +124,9 @@ TEST_F(GridZoneTest, ConcaveOutlineGivesTwoRunsInARow)
     {
       EXPECT_GE(run.second.size(), 2u);
       if (run.first >= 0)
+      {
         EXPECT_GE(run.second.size(), 3u) << "a keyed run holds a column crossing";
+      }
     }
   }
   EXPECT_TRUE(twoRuns);
@@ -142,7 +144,9 @@ TEST_F(GridZoneTest, EditsOfTheGrid)
   bool internal = false;
   const OdGePoint3d& right = zone->getInternalPoint(centre.row, centre.column + 1, internal, 2);
   if (internal)
+  {
     EXPECT_NEAR(right.z, 0.2, 1e-12);
+  }
   // Boundary and depth-1 points are not moved.
   const int k = zone->gridRows()[centre.row].begin()->first;
   EXPECT_FALSE(zone->offsetPoint(centre.row, k, 1.0, true));

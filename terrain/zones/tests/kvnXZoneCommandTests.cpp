@@ -493,7 +493,9 @@ TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
       kvnMaterialData slot;
       manager->getMaterialData(i, slot);
       if (!slot.materialId.isNull())
+      {
         EXPECT_EQ(slot.materialId.database(), other.get()) << "slot " << i << " points into the destination";
+      }
     }
   }
 }

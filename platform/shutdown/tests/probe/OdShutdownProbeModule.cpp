@@ -13,6 +13,14 @@
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
+// Registered without a constructor; outside the anonymous namespace, so that its
+// unused pseudo-constructor is no dead code of this file.
+class OdShutdownProbePE : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdShutdownProbePE);
+};
+
 namespace
 {
 class OdShutdownProbeEntity : public OdDbEntity
@@ -28,12 +36,6 @@ public:
     pWd->geometry().polyline(5, points);
     return true;
   }
-};
-
-class OdShutdownProbePE : public OdRxObject
-{
-public:
-  ODRX_DECLARE_MEMBERS(OdShutdownProbePE);
 };
 
 // Adds the square's diagonal.
