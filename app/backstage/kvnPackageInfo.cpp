@@ -3,8 +3,6 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSafeArchive.h"
 
-#include "kvnDbXBlock.h"
-
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
@@ -71,11 +69,7 @@ bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& in
   if (!descriptor.isEmpty())
   {
     // The block module's own reader; a descriptor it refuses gives no name.
-    kvnXBlockInfo block;
-    block.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
-    block.scales.resize(kvnDbXBlock::kRepresentations, 0.0);
-    block.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
-    block.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+    kvnXBlockInfo block = kvnOdDbXBlocksManager::sizedXBlockInfo();
     QDataStream stream(descriptor);
     if (kvnOdDbXBlocksManager::loadXBlockInfo(stream, block) && !block.name.isEmpty())
     {

@@ -242,6 +242,16 @@ bool kvnOdDbXBlocksManager::saveXBlockInfo(const OdString& path, const kvnXBlock
                         info.footprint, info.creatorID, info.collectionID, info.animationAssetsSelection);
 }
 
+kvnXBlockInfo kvnOdDbXBlocksManager::sizedXBlockInfo()
+{
+  kvnXBlockInfo info;
+  info.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
+  info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
+  info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
+  info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+  return info;
+}
+
 bool kvnOdDbXBlocksManager::loadXBlockInfo(QDataStream& stream, kvnXBlockInfo& info)
 {
   if (!sized(info))

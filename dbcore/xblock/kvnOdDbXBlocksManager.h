@@ -146,6 +146,9 @@ public:
                              const OdGeVector3d& footprint, const OdGUID& creatorID, const OdGUID& collectionID,
                              const OdString& animationAssetsSelection);
   static bool saveXBlockInfo(const OdString& path, const kvnXBlockInfo& info);
+  // A descriptor's record with its per-representation arrays sized, as the
+  // readers below expect them (scales 1, units undefined).
+  static kvnXBlockInfo sizedXBlockInfo();
   // Reads one descriptor from the stream into info. A stream that ends or
   // fails inside the five representation records is refused (false, info
   // untouched); one that ends right after them keeps the name and reads a

@@ -101,11 +101,7 @@ QStringList kvnOdDbXBlocksManager::getXBlockAnimations(const QString& blockName)
   QStringList lists;
   if (!QFileInfo::exists(path))
     return lists;
-  kvnXBlockInfo info;
-  info.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
-  info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
-  info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
-  info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
+  kvnXBlockInfo info = sizedXBlockInfo();
   // A descriptor that cannot be read has said so on the console: no lists.
   if (!loadXBlockInfo(OdString::fromQString(path), info))
     return lists;

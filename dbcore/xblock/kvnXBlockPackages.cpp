@@ -87,16 +87,6 @@ bool differentBlock(const kvnXBlockInfo& a, const kvnXBlockInfo& b)
   return known && (a.creatorID != b.creatorID || a.collectionID != b.collectionID);
 }
 
-kvnXBlockInfo sizedInfo()
-{
-  kvnXBlockInfo info;
-  info.subObjectPaths.resize(kvnDbXBlock::kRepresentations);
-  info.subObjectAnimations.resize(kvnDbXBlock::kRepresentations);
-  info.scales.resize(kvnDbXBlock::kRepresentations, 1.0);
-  info.units.resize(kvnDbXBlock::kRepresentations, OdDb::kUnitsUndefined);
-  return info;
-}
-
 } // namespace
 
 QString kvnDbXBlock::blockNameFromPath(const QString& path, bool package)
@@ -220,7 +210,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
       if (reuse && QFileInfo(folder).isDir())
       {
         // The name is reused, unless both descriptors prove another block.
-        kvnXBlockInfo ours = sizedInfo(), theirs = sizedInfo();
+        kvnXBlockInfo ours = kvnOdDbXBlocksManager::sizedXBlockInfo(), theirs = kvnOdDbXBlocksManager::sizedXBlockInfo();
         const bool known = kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(folder + QStringLiteral("/xBlockInfo.dat")), ours) &&
                            kvnOdDbXBlocksManager::loadXBlockInfo(OdString::fromQString(extracted->path() + QStringLiteral("/xBlockInfo.dat")), theirs);
         if (known && differentBlock(ours, theirs))
