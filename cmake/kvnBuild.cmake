@@ -10,6 +10,15 @@ function(kvn_precompile target)
   endif()
 endfunction()
 
+# kvn_test_optimize(<target>): a test program's own files are compiled at
+# KVN_TEST_OPTIMIZE in the optimized builds; what they test keeps the build
+# type's level. Code generation is most of a test file's compile time.
+function(kvn_test_optimize target)
+  if(KVN_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${KVN_TEST_OPTIMIZE}>)
+  endif()
+endfunction()
+
 # The test programs share one precompiled header, made by this program.
 if(KVN_BUILD_TESTS AND KVN_PCH)
   add_executable(kvnTestPch ${CMAKE_CURRENT_LIST_DIR}/pch/kvnPchTest.cpp)
@@ -18,6 +27,7 @@ if(KVN_BUILD_TESTS AND KVN_PCH)
   find_package(OpenMP REQUIRED)
   target_link_libraries(kvnTestPch PRIVATE GTest::gtest Qt5::Core OpenMP::OpenMP_CXX)
   target_precompile_headers(kvnTestPch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch/kvnPchTest.h)
+  kvn_test_optimize(kvnTestPch)
 endif()
 
 # kvn_add_library(<target> [OUTPUT_NAME n] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
@@ -79,6 +89,7 @@ function(kvn_add_test target)
     target_link_libraries(${target} PRIVATE kvnTestMain)
   endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS})
+  kvn_test_optimize(${target})
   if(TARGET kvnTestPch)
     target_link_libraries(${target} PRIVATE OpenMP::OpenMP_CXX)
     target_precompile_headers(${target} REUSE_FROM kvnTestPch)

@@ -28,13 +28,13 @@ public:
   kvnDbPolyShapeBase();
 
   // Layout stamps; _Version is written.
-  static const OdInt64 VER1 = 2163479;
-  static const OdInt64 VER2 = 2163718;
-  static const OdInt64 VER3 = 2163719;
-  static const OdInt64 VER4 = 2163721;
-  static const OdInt64 VER5 = 2163744;
-  static const OdInt64 VER6 = 2163973;
-  static const OdInt64 _Version = 2163973;
+  static constexpr OdInt64 VER1 = 2163479;
+  static constexpr OdInt64 VER2 = 2163718;
+  static constexpr OdInt64 VER3 = 2163719;
+  static constexpr OdInt64 VER4 = 2163721;
+  static constexpr OdInt64 VER5 = 2163744;
+  static constexpr OdInt64 VER6 = 2163973;
+  static constexpr OdInt64 _Version = 2163973;
 
   enum GeomEngine : OdInt32
   {
