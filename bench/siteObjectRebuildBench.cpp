@@ -5,6 +5,22 @@
 // before it is timed. One section per object kind.
 #include "kvnBenchMeshFloor.h"
 
+#include "CEntityMeshManager.h"
+#include "kvnDbFence.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 // ---- building ----
@@ -12,6 +28,176 @@
 // ---- garden wall ----
 
 // ---- fence ----
+
+namespace {
+
+// Triangles, area and enclosed volume of a mesh cache's drawing shells.
+struct FenceMeshFigures
+{
+  long triangles = 0;
+  double area = 0.0, volume = 0.0;
+};
+
+void addFenceShells(const CEntityMeshManager& cache, FenceMeshFigures& f)
+{
+  for (int i = 0; i < cache.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (!cache.getMeshAt(i, mesh) || mesh.isNull())
+      continue;
+    OdInt32 nv = 0, nf = 0;
+    const OdGePoint3d* v = nullptr;
+    const OdInt32* list = nullptr;
+    mesh->getShellData(nv, v, nf, list);
+    for (OdInt32 k = 0; k < nf;)
+    {
+      const OdInt32 n = std::abs(list[k]);
+      for (OdInt32 j = 2; j < n; ++j)
+      {
+        const OdGePoint3d& a = v[list[k + 1]];
+        const OdGePoint3d& b = v[list[k + j]];
+        const OdGePoint3d& c = v[list[k + j + 1]];
+        f.area += 0.5 * (b - a).crossProduct(c - a).length();
+        f.volume += a.asVector().dotProduct(b.asVector().crossProduct(c.asVector())) / 6.0;
+        ++f.triangles;
+      }
+      k += n + 1;
+    }
+  }
+}
+
+struct FenceRuntime
+{
+  FenceRuntime()
+  {
+    kvnDbXSpline::rxInit();
+    kvnDbPolyMesh::rxInit();
+    kvnDbFence::rxInit();
+  }
+};
+
+OdDbRuntimeScope& fenceScope()
+{
+  static OdDbRuntimeScope scope;
+  static FenceRuntime classes;
+  return scope;
+}
+
+// 30 m straight, a column every 0.15 m and 20 round rails a span:
+// 4,000 rails.
+SFenceParameters roundRailFence(OdDbDatabase* db)
+{
+  SFenceParameters p;
+  p.setDefaults(db);
+  p.ColumnSpacing = 0.15;
+  p.ColumnHeight = 2.0;
+  p.RailLowerOffset = p.RailUpperOffset = 0.1;
+  p.RailNumbers = 20;
+  p.RailSectionType = SFenceParameters::kCircular;
+  p.RailDiameter = 0.04;
+  p.BoardType = SFenceParameters::kNoBoards;
+  return p;
+}
+
+kvnDbFencePtr roundRailFenceIn(OdDbDatabase* db)
+{
+  kvnDbFencePtr fence = kvnDbFence::createObject();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(30, 0, 0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(fence);
+  fence->resetUnits(db);
+  fence->setParams(roundRailFence(db), true);
+  return fence;
+}
+
+// The fence's own final shapes: its column template and every rail between
+// two columns, as the build places them.
+std::vector<TopoDS_Shape> fenceFinalShapes(const kvnDbFence& fence)
+{
+  SFenceParameters p;
+  fence.getParams(p);
+  std::vector<TopoDS_Shape> shapes;
+  BRepBuilderAPI_MakeFace column(fence.makePolygon(0, 0, p.ColumnWidth, p.ColumnLenght, 0), false);
+  shapes.push_back(BRepPrimAPI_MakePrism(column.Face(), gp_Vec(0, 0, p.BuildHeight)).Shape());
+  const TopoDS_Wire profile = fence.makeCircle(0, 0, p.RailDiameter, 0, false);
+  const OdArray<SFenceColumn>& columns = fence.columns();
+  const double step = (p.ColumnHeight - p.RailLowerOffset - p.RailUpperOffset - p.RailHeight) / (p.RailNumbers - 1);
+  for (size_t i = 1; i < columns.size(); ++i)
+  {
+    const OdGePoint3d& a = columns[i - 1].position;
+    const OdGePoint3d& b = columns[i].position;
+    for (int j = 0; j < p.RailNumbers; ++j)
+    {
+      const double up = p.RailLowerOffset + p.RailHeight / 2 + j * step;
+      shapes.push_back(fenceStraightMember(profile, a + OdGeVector3d(0, 0, up), b + OdGeVector3d(0, 0, up)));
+    }
+  }
+  return shapes;
+}
+
+FenceMeshFigures fenceFigures(const kvnDbFence& fence)
+{
+  FenceMeshFigures f;
+  addFenceShells(fence.partMeshes(), f);
+  addFenceShells(fence.railMeshes(), f);
+  return f;
+}
+
+// The landed build's result of the fixture.
+// (No terrain under it: no length on terrain, no surface.)
+const FenceMeshFigures kLandedFence = {400180, 97.4704201138, 1.04666487258};
+const double kLandedFenceBom[4] = {0.0, 0.0, 202.0, 0.0};
+
+bool fenceMatchesLanded(benchmark::State& state, const kvnDbFence& fence)
+{
+  const FenceMeshFigures f = fenceFigures(fence);
+  SFenceParameters p;
+  fence.getParams(p);
+  const double bom[4] = {p.TerrainLength, p.SurfaceArea, double(p.ColumnsCount), double(p.BoardsCount)};
+  std::printf("fence: triangles %ld area %.12g volume %.12g bom %.12g %.12g %.12g %.12g\n", f.triangles, f.area,
+              f.volume, bom[0], bom[1], bom[2], bom[3]);
+  bool same = std::abs(f.triangles - kLandedFence.triangles) <= kLandedFence.triangles / 100 &&
+              std::fabs(f.area - kLandedFence.area) <= 1e-6 * kLandedFence.area &&
+              std::fabs(f.volume - kLandedFence.volume) <= 1e-6 * kLandedFence.volume;
+  for (int i = 0; i < 4; ++i)
+    same = same && std::fabs(bom[i] - kLandedFenceBom[i]) <= 1e-6 * std::fabs(kLandedFenceBom[i]);
+  if (!same)
+    state.SkipWithError("the fence differs from the landed build");
+  return same;
+}
+
+void BM_FenceRoundRailsRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = odDbCreateDatabase(&fenceScope().services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  kvnDbFencePtr fence = roundRailFenceIn(db);
+  if (!fenceMatchesLanded(state, *fence))
+    return;
+  for (auto _ : state)
+    fence->invalidateFence();
+  state.counters["triangles"] = double(fenceFigures(*fence).triangles);
+  fence->erase(true);
+}
+BENCHMARK(BM_FenceRoundRailsRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FenceRoundRailsFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = odDbCreateDatabase(&fenceScope().services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  kvnDbFencePtr fence = roundRailFenceIn(db);
+  const std::vector<TopoDS_Shape> shapes = fenceFinalShapes(*fence);
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  fence->erase(true);
+}
+BENCHMARK(BM_FenceRoundRailsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
 
 // ---- swimming pool with its edges ----
 
