@@ -7,10 +7,13 @@
 
 #include "CEntityMeshManager.h"
 #include "kvnDbFence.h"
+#include "kvnDbLawn.h"
+#include "kvnOcShapeInfo.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
 #include "OdDbServicesTestUtils.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -216,6 +219,122 @@ BENCHMARK(BM_FenceRoundRailsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // ---- area and linear fills ----
 
 // ---- lawn ----
+
+namespace {
+
+struct LawnRuntime
+{
+  LawnRuntime()
+  {
+    kvnDbPolyShapeBase::rxInit();
+    kvnDbLawn::rxInit();
+  }
+};
+
+// A lawn of about 150 m2: a disc of 64 vertices, 7 m across the radius.
+OdDbPolylinePtr lawnDisc()
+{
+  OdDbPolylinePtr pl = OdDbPolyline::createObject();
+  const double pi = 3.14159265358979323846;
+  for (unsigned i = 0; i < 64; ++i)
+    pl->addVertexAt(i, OdGePoint2d(7.0 * std::cos(2 * pi * i / 64), 7.0 * std::sin(2 * pi * i / 64)));
+  pl->setClosed(true);
+  return pl;
+}
+
+// 2 x 25 m rolls along y, the Optimized layout.
+kvnDbLawnPtr discLawnIn(OdDbDatabase* db)
+{
+  kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+  lawn->setWidth(2.0);
+  lawn->setLength(25.0);
+  lawn->setAngle(0.0);
+  lawn->setAlgId(0);
+  lawn->setExtraLength(0.0);
+  lawn->setMinLength(0.0);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(lawn);
+  lawn->setSourceEntity(OdDbEntityPtr(lawnDisc().get()));
+  lawn->updateResults();
+  return lawn;
+}
+
+// The figures of a layout: the report's rows, then the pieces and rolls.
+std::vector<double> lawnFigures(const kvnDbLawn& lawn)
+{
+  double pieces = 0.0, used = 0.0, faceArea = 0.0;
+  for (const kvnDbLawn::Roll& roll : lawn.rolls())
+  {
+    pieces += double(roll.pieces.size());
+    used += roll.usedLength;
+  }
+  for (const TopoDS_Face& face : lawn.resultFaces())
+    faceArea += ocShapeArea(face);
+  return {double(lawn.getCountRolls()), lawn.getLawnArea(), lawn.getLawnPerimeter(), lawn.getTapeLength(),
+          lawn.getPGJTapeLength(), lawn.getGlueWeight(), double(lawn.getStaplePiece()), lawn.getSandWeight(),
+          lawn.getAntiWeedArea(), lawn.getEdgingLength(), pieces, used, double(lawn.resultFaces().size()), faceArea,
+          double(lawn.resultCurves().size())};
+}
+
+const std::vector<double> kLandedLawn = {5, 153.690876037, 43.9646361974, 116.481710656, 72.5170744589,
+                                          29.1204276641, 3, 7684.54380184, 161.375419839, 46.1628680072,
+                                          7, 86.5170744589, 14, 307.381752074, 181};
+
+bool lawnMatchesLanded(benchmark::State& state, const kvnDbLawn& lawn)
+{
+  const std::vector<double> f = lawnFigures(lawn);
+  std::printf("lawn:");
+  for (double v : f)
+    std::printf(" %.12g", v);
+  std::printf("\n");
+  bool same = f.size() == kLandedLawn.size();
+  for (size_t i = 0; same && i < f.size(); ++i)
+    same = std::fabs(f[i] - kLandedLawn[i]) <= 1e-6 * std::fabs(kLandedLawn[i]);
+  if (!same)
+    state.SkipWithError("the lawn differs from the landed build");
+  return same;
+}
+
+OdDbDatabasePtr lawnDrawing()
+{
+  static OdDbRuntimeScope scope;
+  static LawnRuntime classes;
+  OdDbDatabasePtr db = odDbCreateDatabase(&scope.services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  return db;
+}
+
+void BM_LawnRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = lawnDrawing();
+  kvnDbLawnPtr lawn = discLawnIn(db);
+  if (!lawnMatchesLanded(state, *lawn))
+    return;
+  for (auto _ : state)
+  {
+    lawn->invalidateResults(false);
+    lawn->updateResults();
+  }
+  state.counters["faces"] = double(lawn->resultFaces().size());
+  lawn->erase();
+}
+BENCHMARK(BM_LawnRebuild)->Unit(benchmark::kMillisecond);
+
+// The lawn's faces, its pieces and its roll sheet, meshed at 1 cm.
+void BM_LawnFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = lawnDrawing();
+  kvnDbLawnPtr lawn = discLawnIn(db);
+  const std::vector<TopoDS_Shape> shapes(lawn->resultFaces().begin(), lawn->resultFaces().end());
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.01).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  lawn->erase();
+}
+BENCHMARK(BM_LawnFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 // ---- parametric solids ----
 

@@ -1,6 +1,9 @@
 #include "kvnOcLayouts.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -12,6 +15,9 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <numeric>
+
+#include <polyclipping/clipper.hpp>
 
 namespace
 {
@@ -250,6 +256,146 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
   }
   putInFront(strips, pieces);
   return height * failures + total;
+}
+
+namespace
+{
+  // The face's wires as closed polygons, false for an edge that is not a segment.
+  bool facePolygons(const TopoDS_Shape& face, std::vector<std::vector<gp_Pnt>>& loops)
+  {
+    if (face.IsNull() || face.ShapeType() != TopAbs_FACE)
+      return false;
+    for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next())
+    {
+      std::vector<gp_Pnt> loop;
+      for (BRepTools_WireExplorer ex(TopoDS::Wire(wires.Current()), TopoDS::Face(face)); ex.More(); ex.Next())
+      {
+        if (BRepAdaptor_Curve(ex.Current()).GetType() != GeomAbs_Line)
+          return false;
+        loop.push_back(BRep_Tool::Pnt(ex.CurrentVertex()));
+      }
+      if (loop.size() < 3)
+        return false;
+      loops.push_back(std::move(loop));
+    }
+    return !loops.empty();
+  }
+}
+
+std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  const OdGeExtents3d& extents)
+{
+  std::vector<double> bounds;
+  std::vector<std::vector<gp_Pnt>> loops;
+  if (!positive(stripWidth) || !usableExtents(extents) || !facePolygons(face, loops))
+    return bounds;
+  const double x0 = extents.minPoint().x, x1 = extents.maxPoint().x, y0 = extents.minPoint().y,
+               y1 = extents.maxPoint().y;
+  // Integers about the box's middle, the largest within ClipperLib's fast range.
+  const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
+  double reach = std::max(x1 - x0, y1 - y0) + 4.0 * stripWidth;
+  for (double a : starts)
+    reach = std::max(reach, 2.0 * std::fabs(a - cx) + 4.0 * stripWidth);
+  const double scale = double(0x3FFFFFFF) / reach;
+  if (!std::isfinite(scale) || scale <= 0.0)
+    return bounds;
+  const auto X = [&](double x) { return ClipperLib::cInt(std::llround((x - cx) * scale)); };
+  const auto Y = [&](double y) { return ClipperLib::cInt(std::llround((y - cy) * scale)); };
+  ClipperLib::Paths subject;
+  for (const std::vector<gp_Pnt>& loop : loops)
+  {
+    subject.emplace_back();
+    for (const gp_Pnt& p : loop)
+      subject.back().emplace_back(X(p.X()), Y(p.Y()));
+  }
+  // Parts of less area than a square of a thousandth of the strip width do
+  // not count: the cut may drop them.
+  const double sliver = 1e-6 * stripWidth * stripWidth * scale * scale;
+  const ClipperLib::cInt low = Y(y0) - ClipperLib::cInt(stripWidth * scale),
+                         high = Y(y1) + ClipperLib::cInt(stripWidth * scale);
+  const ClipperLib::cInt left = X(x0) - ClipperLib::cInt(stripWidth * scale),
+                         right = X(x1) + ClipperLib::cInt(stripWidth * scale);
+  bounds.reserve(starts.size());
+  for (double a : starts)
+  {
+    const long S = std::isfinite(a) ? countOf(x1 - a, stripWidth) : 0;
+    double total = 0.0;
+    for (long k = 0; k < S; ++k)
+    {
+      // The first and last strips are half planes, as the cut makes them.
+      const ClipperLib::cInt l = k == 0 ? left : X(a + k * stripWidth);
+      const ClipperLib::cInt r = k == S - 1 ? right : X(a + (k + 1) * stripWidth);
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+      clipper.AddPath({{l, low}, {r, low}, {r, high}, {l, high}}, ClipperLib::ptClip, true);
+      ClipperLib::Paths parts;
+      clipper.Execute(ClipperLib::ctIntersection, parts, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero);
+      std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> ranges;
+      for (const ClipperLib::Path& part : parts)
+      {
+        if (part.empty() || std::fabs(ClipperLib::Area(part)) < sliver)
+          continue;
+        ClipperLib::cInt lo = part.front().Y, hi = lo;
+        for (const ClipperLib::IntPoint& q : part)
+        {
+          lo = std::min(lo, q.Y);
+          hi = std::max(hi, q.Y);
+        }
+        ranges.emplace_back(lo, hi);
+      }
+      std::sort(ranges.begin(), ranges.end());
+      ClipperLib::cInt covered = 0, from = 0, to = 0;
+      bool open = false;
+      for (const auto& range : ranges)
+      {
+        if (open && range.first <= to)
+          to = std::max(to, range.second);
+        else
+        {
+          if (open)
+            covered += to - from;
+          from = range.first;
+          to = range.second;
+          open = true;
+        }
+      }
+      if (open)
+        covered += to - from;
+      total += double(covered) / scale;
+    }
+    bounds.push_back(total);
+  }
+  return bounds;
+}
+
+double bestStripLayout(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  double maxLength, const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces)
+{
+  pieces.clear();
+  double best = 1e37;
+  const std::vector<double> bounds = stripCostBounds(face, starts, stripWidth, extents);
+  std::vector<size_t> order(starts.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  if (bounds.size() == starts.size())
+    std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) { return bounds[l] < bounds[r]; });
+  // The bounds' rounding and the cut's tolerances, well above either.
+  const double slack = usableExtents(extents)
+    ? 1e-6 * (std::fabs(extents.maxPoint().y - extents.minPoint().y) + 1.0) * double(starts.size() + 1) : 0.0;
+  size_t bestAt = starts.size();
+  for (size_t i : order)
+  {
+    if (bounds.size() == starts.size() && best < 1e37 && bounds[i] > best + slack)
+      break;
+    std::vector<kvnOcFaceItem> tried;
+    const double cost = layoutStripsByPlanes(face, starts[i], stripWidth, maxLength, extents, tried);
+    if (cost < best || (cost == best && i < bestAt))
+    {
+      best = cost;
+      bestAt = i;
+      pieces.swap(tried);
+    }
+  }
+  return best;
 }
 
 int splitStripPiecesByLength(std::vector<kvnOcFaceItem>& pieces, double maxLength)
