@@ -5,7 +5,13 @@
 // before it is timed. One section per object kind.
 #include "kvnBenchMeshFloor.h"
 
+#include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
+#include "ThruSectionsAlgo.h"
+#include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
+#include "kvnOCTools.h"
+#include "kvnSiteObjectPath.h"
 #include "kvnDbFence.h"
 #include "kvnDbLawn.h"
 #include "kvnOcShapeInfo.h"
@@ -19,6 +25,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +42,13 @@
 namespace {
 
 // Triangles, area and enclosed volume of a mesh cache's drawing shells.
-struct FenceMeshFigures
+struct MeshShellFigures
 {
   long triangles = 0;
   double area = 0.0, volume = 0.0;
 };
 
-void addFenceShells(const CEntityMeshManager& cache, FenceMeshFigures& f)
+void addMeshShellFigures(const CEntityMeshManager& cache, MeshShellFigures& f)
 {
   for (int i = 0; i < cache.getMeshCount(); ++i)
   {
@@ -141,22 +148,22 @@ std::vector<TopoDS_Shape> fenceFinalShapes(const kvnDbFence& fence)
   return shapes;
 }
 
-FenceMeshFigures fenceFigures(const kvnDbFence& fence)
+MeshShellFigures fenceFigures(const kvnDbFence& fence)
 {
-  FenceMeshFigures f;
-  addFenceShells(fence.partMeshes(), f);
-  addFenceShells(fence.railMeshes(), f);
+  MeshShellFigures f;
+  addMeshShellFigures(fence.partMeshes(), f);
+  addMeshShellFigures(fence.railMeshes(), f);
   return f;
 }
 
 // The landed build's result of the fixture.
 // (No terrain under it: no length on terrain, no surface.)
-const FenceMeshFigures kLandedFence = {400180, 97.4704201138, 1.04666487258};
+const MeshShellFigures kLandedFence = {400180, 97.4704201138, 1.04666487258};
 const double kLandedFenceBom[4] = {0.0, 0.0, 202.0, 0.0};
 
 bool fenceMatchesLanded(benchmark::State& state, const kvnDbFence& fence)
 {
-  const FenceMeshFigures f = fenceFigures(fence);
+  const MeshShellFigures f = fenceFigures(fence);
   SFenceParameters p;
   fence.getParams(p);
   const double bom[4] = {p.TerrainLength, p.SurfaceArea, double(p.ColumnsCount), double(p.BoardsCount)};
@@ -214,7 +221,212 @@ BENCHMARK(BM_FenceRoundRailsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---- curb ----
 
+namespace {
+
+// The figures of an object built along a spline: its meshes' triangles,
+// area and volume, then its bill-of-materials values.
+std::vector<double> loftedFigures(const CEntityMeshManager& meshes, const CBillOfMaterials& bom)
+{
+  MeshShellFigures f;
+  addMeshShellFigures(meshes, f);
+  std::vector<double> out = {double(f.triangles), f.area, f.volume};
+  for (int i = 0; i < bom.rowCount(); ++i)
+    out.push_back(bom.rowAt(i)->value);
+  return out;
+}
+
+// Triangles within 1 %, the rest within 1e-6 relative.
+bool loftedMatches(benchmark::State& state, const char* what, const std::vector<double>& f,
+                   const std::vector<double>& landed)
+{
+  std::printf("%s:", what);
+  for (double v : f)
+    std::printf(" %.12g", v);
+  std::printf("\n");
+  bool same = f.size() == landed.size() && !f.empty() && std::fabs(f[0] - landed[0]) <= 0.01 * landed[0];
+  for (size_t i = 1; same && i < f.size(); ++i)
+    same = std::fabs(f[i] - landed[i]) <= 1e-6 * std::fabs(landed[i]);
+  if (!same)
+    state.SkipWithError("the result differs from the landed build");
+  return same;
+}
+
+// The loft's own pieces, as the object meshes them.
+std::vector<TopoDS_Shape> loftPieces(ThruSectionsAlgo& loft)
+{
+  std::vector<TopoDS_Shape> shapes;
+  if (!loft.build())
+    return shapes;
+  for (int i = 0; i < loft.resultCount(); ++i)
+  {
+    ThruSectionsResult r;
+    if (loft.getResult(i, r))
+      shapes.push_back(r.shape);
+  }
+  return shapes;
+}
+
+void splineOf(const kvnDbXSpline* spline, TPolyline& path)
+{
+  kvn::siteobjects::splinePath(kvnOCTools::ocConvertCurve(spline, false), path);
+  path.assignStations(0.0);
+}
+
+OdDbDatabasePtr siteObjectDrawing()
+{
+  static OdDbRuntimeScope scope;
+  static struct Classes
+  {
+    Classes()
+    {
+      kvnDbXSpline::rxInit();
+      kvnDbPolyMesh::rxInit();
+      kvnDbCurb::rxInit();
+      kvnDbHedge::rxInit();
+    }
+  } classes;
+  OdDbDatabasePtr db = odDbCreateDatabase(&scope.services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  return db;
+}
+
+// 60 m of garden path edge: an S of 13 passing points with sharp corners.
+OdGePoint3dArray gardenEdge()
+{
+  OdGePoint3dArray points;
+  for (int i = 0; i <= 12; ++i)
+    points.append(OdGePoint3d(5.0 * i, 6.0 * std::sin(i * 0.6), 0.0));
+  return points;
+}
+
+kvnDbCurbPtr curbIn(OdDbDatabase* db)
+{
+  kvnDbCurbPtr curb = kvnDbCurb::createObject();
+  kvnDbXSpline::fromPassingPoints(gardenEdge(), kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(curb.get()));
+  curb->setDatabaseDefaults(db);
+  curb->resetUnits(db);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(curb);
+  SCurbParameters p;
+  p.setDefaults(db);
+  p.width = 0.12;
+  p.height = 0.3;
+  p.cornerMaxWidth = 0.2;
+  curb->setParams(p, true);
+  return curb;
+}
+
+const std::vector<double> kLandedCurb = {100, 56.7196585938, 2.42775679688, 67.4376888022};
+
+void BM_CurbRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  kvnDbCurbPtr curb = curbIn(db);
+  if (!loftedMatches(state, "curb", loftedFigures(curb->meshManager(), curb->getBOMForRead()), kLandedCurb))
+    return;
+  for (auto _ : state)
+    curb->BuildCurb();
+  curb->erase(true);
+}
+BENCHMARK(BM_CurbRebuild)->Unit(benchmark::kMillisecond);
+
+// The curb's loft pieces at the build's 0.03.
+void BM_CurbFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  kvnDbCurbPtr curb = curbIn(db);
+  const SCurbParameters p = curb->getParams();
+  TPolyline path;
+  splineOf(curb, path);
+  ThruSectionsAlgo loft(path);
+  loft.setWidth(p.width);
+  loft.setHeight(p.height);
+  loft.setAlignment(p.side);
+  loft.setPiecewise(true);
+  loft.setSolid(false);
+  loft.setCornerJoints(true, std::max(0.0, p.cornerMaxWidth - p.width));
+  loft.setCornerType(2, p.cornerTypeVDX);
+  loft.setCornerParam(2, p.cornerParamVDX);
+  loft.setCornerType(3, p.cornerTypeVSX);
+  loft.setCornerParam(3, p.cornerParamVSX);
+  const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  curb->erase(true);
+}
+BENCHMARK(BM_CurbFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
 // ---- hedge ----
+
+namespace {
+
+kvnDbHedgePtr hedgeIn(OdDbDatabase* db)
+{
+  kvnDbHedgePtr hedge = kvnDbHedge::createObject();
+  kvnDbXSpline::fromPassingPoints(gardenEdge(), kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(hedge.get()));
+  hedge->setDatabaseDefaults(db);
+  hedge->resetUnits(db);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(hedge);
+  SHedgeParameters p;
+  p.setDefaults(db);
+  p.width = 0.6;
+  p.height = 1.5;
+  p.cornerMaxWidth = 0.7;
+  p.cornerType = SHedgeParameters::kFillet;
+  hedge->setParams(p, true);
+  return hedge;
+}
+
+const std::vector<double> kLandedHedge = {820, 285.556392849, 44.5028787988, 67.4376888022};
+
+void BM_HedgeRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  kvnDbHedgePtr hedge = hedgeIn(db);
+  if (!loftedMatches(state, "hedge", loftedFigures(hedge->meshManager(), hedge->getBOMForRead()), kLandedHedge))
+    return;
+  for (auto _ : state)
+    hedge->BuildHedge();
+  hedge->erase(true);
+}
+BENCHMARK(BM_HedgeRebuild)->Unit(benchmark::kMillisecond);
+
+// The hedge's loft pieces at the build's 0.03.
+void BM_HedgeFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  kvnDbHedgePtr hedge = hedgeIn(db);
+  const SHedgeParameters p = hedge->getParams();
+  TPolyline path;
+  splineOf(hedge, path);
+  ThruSectionsAlgo loft(path);
+  loft.setWidth(p.width);
+  loft.setHeight(p.height);
+  loft.setSide(p.side);
+  loft.setPiecewise(true);
+  loft.setSolid(false);
+  loft.setCornerType(2, p.cornerType);
+  loft.setCornerParam(2, p.cornerParam);
+  loft.setCornerType(3, p.cornerType);
+  loft.setCornerParam(3, p.cornerParam);
+  loft.setEndCapMode(p.closureRevol ? 3 : std::min(2, std::max(0, int(p.cornerType))));
+  loft.setEndCapSize(0.48 * std::min(p.width, p.height) * (p.cornerParam + 11.0) / 100.0);
+  loft.setCornerLimit(true, std::max(0.0, p.cornerMaxWidth - p.width));
+  const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  hedge->erase(true);
+}
+BENCHMARK(BM_HedgeFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 // ---- area and linear fills ----
 
