@@ -8,6 +8,7 @@
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "ThruSectionsAlgo.h"
+#include "kvnDbCone.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnOCTools.h"
@@ -23,6 +24,7 @@
 #include "OdDbServicesTestUtils.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 
 #include <algorithm>
@@ -549,6 +551,58 @@ BENCHMARK(BM_LawnFloor)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // ---- parametric solids ----
+
+namespace {
+
+OdDbDatabasePtr solidDrawing()
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  static const bool classes = (kvnDbCone::rxInit(), true);
+  (void)classes;
+  return db;
+}
+
+// A cone 3 m high, 2 m across its base radius and 0.5 m across its top.
+kvnDbConePtr coneIn(OdDbDatabase* db)
+{
+  kvnDbConePtr cone = kvnDbCone::createObject();
+  cone->setDatabaseDefaults(db);
+  cone->resetUnits(db);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(cone);
+  cone->setParams(3.0, 0.5, 2.0, true);
+  return cone;
+}
+
+const std::vector<double> kLandedCone = {8708, 39.6904291264, 16.4862207439};
+
+void BM_ConeRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = solidDrawing();
+  kvnDbConePtr cone = coneIn(db);
+  if (!loftedMatches(state, "cone", loftedFigures(cone->meshManager(), CBillOfMaterials()), kLandedCone))
+    return;
+  for (auto _ : state)
+    cone->Build(true);
+  cone->erase(true);
+}
+BENCHMARK(BM_ConeRebuild)->Unit(benchmark::kMillisecond);
+
+// The cone's solid at its 3 mm and its angle.
+void BM_ConeFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = solidDrawing();
+  const std::vector<TopoDS_Shape> shapes = {
+    BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5, 3.0).Shape()};
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, kvnDbCone::linearDeflection(db), kvnDbCone::kAngularDeflection)
+                  .triangleCount();
+  state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_ConeFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 // ---- placed objects ----
 
