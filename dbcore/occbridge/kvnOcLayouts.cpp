@@ -77,32 +77,41 @@ namespace
   }
 }
 
+namespace
+{
+  // The length of the union of the ranges.
+  template <class T>
+  T unionLength(std::vector<std::pair<T, T>>& ranges)
+  {
+    std::sort(ranges.begin(), ranges.end());
+    T total = 0, lo = 0, hi = 0;
+    bool open = false;
+    for (const auto& r : ranges)
+    {
+      if (open && r.first <= hi)
+        hi = std::max(hi, r.second);
+      else
+      {
+        if (open)
+          total += hi - lo;
+        lo = r.first;
+        hi = r.second;
+        open = true;
+      }
+    }
+    if (open)
+      total += hi - lo;
+    return total;
+  }
+}
+
 double coveredLengthY(const boolean::CShapeInfo& info)
 {
   std::vector<std::pair<double, double>> ranges;
   ranges.reserve(info.items.size());
   for (const kvnOcFaceItem& item : info.items)
     ranges.emplace_back(item.boundsMin.y, item.boundsMax.y);
-  std::sort(ranges.begin(), ranges.end());
-  double total = 0.0;
-  bool open = false;
-  double lo = 0.0, hi = 0.0;
-  for (const auto& r : ranges)
-  {
-    if (open && r.first <= hi)
-      hi = std::max(hi, r.second);
-    else
-    {
-      if (open)
-        total += hi - lo;
-      lo = r.first;
-      hi = r.second;
-      open = true;
-    }
-  }
-  if (open)
-    total += hi - lo;
-  return total;
+  return unionLength(ranges);
 }
 
 namespace
@@ -343,25 +352,7 @@ std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<
         }
         ranges.emplace_back(lo, hi);
       }
-      std::sort(ranges.begin(), ranges.end());
-      ClipperLib::cInt covered = 0, from = 0, to = 0;
-      bool open = false;
-      for (const auto& range : ranges)
-      {
-        if (open && range.first <= to)
-          to = std::max(to, range.second);
-        else
-        {
-          if (open)
-            covered += to - from;
-          from = range.first;
-          to = range.second;
-          open = true;
-        }
-      }
-      if (open)
-        covered += to - from;
-      total += double(covered) / scale;
+      total += double(unionLength(ranges)) / scale;
     }
     bounds.push_back(total);
   }
