@@ -78,20 +78,31 @@ void addMeshShellFigures(const CEntityMeshManager& cache, MeshShellFigures& f)
   }
 }
 
-struct FenceRuntime
-{
-  FenceRuntime()
-  {
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    kvnDbFence::rxInit();
-  }
-};
-
-OdDbRuntimeScope& fenceScope()
+// One run time for the fence, lawn, curb, hedge and cone cases; a class
+// another case registered first is left as it is.
+OdDbRuntimeScope& siteObjectScope()
 {
   static OdDbRuntimeScope scope;
-  static FenceRuntime classes;
+  static const bool classes = [] {
+    if (!kvnDbXSpline::desc())
+      kvnDbXSpline::rxInit();
+    if (!kvnDbPolyMesh::desc())
+      kvnDbPolyMesh::rxInit();
+    if (!kvnDbFence::desc())
+      kvnDbFence::rxInit();
+    if (!kvnDbPolyShapeBase::desc())
+      kvnDbPolyShapeBase::rxInit();
+    if (!kvnDbLawn::desc())
+      kvnDbLawn::rxInit();
+    if (!kvnDbCurb::desc())
+      kvnDbCurb::rxInit();
+    if (!kvnDbHedge::desc())
+      kvnDbHedge::rxInit();
+    if (!kvnDbCone::desc())
+      kvnDbCone::rxInit();
+    return true;
+  }();
+  (void)classes;
   return scope;
 }
 
@@ -183,7 +194,7 @@ bool fenceMatchesLanded(benchmark::State& state, const kvnDbFence& fence)
 
 void BM_FenceRoundRailsRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = odDbCreateDatabase(&fenceScope().services(), OdDb::kMetric);
+  OdDbDatabasePtr db = odDbCreateDatabase(&siteObjectScope().services(), OdDb::kMetric);
   db->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbFencePtr fence = roundRailFenceIn(db);
   if (!fenceMatchesLanded(state, *fence))
@@ -197,7 +208,7 @@ BENCHMARK(BM_FenceRoundRailsRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 void BM_FenceRoundRailsFloor(benchmark::State& state)
 {
-  OdDbDatabasePtr db = odDbCreateDatabase(&fenceScope().services(), OdDb::kMetric);
+  OdDbDatabasePtr db = odDbCreateDatabase(&siteObjectScope().services(), OdDb::kMetric);
   db->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbFencePtr fence = roundRailFenceIn(db);
   const std::vector<TopoDS_Shape> shapes = fenceFinalShapes(*fence);
@@ -276,18 +287,7 @@ void splineOf(const kvnDbXSpline* spline, TPolyline& path)
 
 OdDbDatabasePtr siteObjectDrawing()
 {
-  static OdDbRuntimeScope scope;
-  static struct Classes
-  {
-    Classes()
-    {
-      kvnDbXSpline::rxInit();
-      kvnDbPolyMesh::rxInit();
-      kvnDbCurb::rxInit();
-      kvnDbHedge::rxInit();
-    }
-  } classes;
-  OdDbDatabasePtr db = odDbCreateDatabase(&scope.services(), OdDb::kMetric);
+  OdDbDatabasePtr db = odDbCreateDatabase(&siteObjectScope().services(), OdDb::kMetric);
   db->setINSUNITS(OdDb::kUnitsMeters);
   return db;
 }
@@ -337,20 +337,10 @@ void BM_CurbFloor(benchmark::State& state)
 {
   OdDbDatabasePtr db = siteObjectDrawing();
   kvnDbCurbPtr curb = curbIn(db);
-  const SCurbParameters p = curb->getParams();
   TPolyline path;
   splineOf(curb, path);
   ThruSectionsAlgo loft(path);
-  loft.setWidth(p.width);
-  loft.setHeight(p.height);
-  loft.setAlignment(p.side);
-  loft.setPiecewise(true);
-  loft.setSolid(false);
-  loft.setCornerJoints(true, std::max(0.0, p.cornerMaxWidth - p.width));
-  loft.setCornerType(2, p.cornerTypeVDX);
-  loft.setCornerParam(2, p.cornerParamVDX);
-  loft.setCornerType(3, p.cornerTypeVSX);
-  loft.setCornerParam(3, p.cornerParamVSX);
+  curb->setUpLoft(loft);
   const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
   size_t triangles = 0;
   for (auto _ : state)
@@ -403,22 +393,10 @@ void BM_HedgeFloor(benchmark::State& state)
 {
   OdDbDatabasePtr db = siteObjectDrawing();
   kvnDbHedgePtr hedge = hedgeIn(db);
-  const SHedgeParameters p = hedge->getParams();
   TPolyline path;
   splineOf(hedge, path);
   ThruSectionsAlgo loft(path);
-  loft.setWidth(p.width);
-  loft.setHeight(p.height);
-  loft.setSide(p.side);
-  loft.setPiecewise(true);
-  loft.setSolid(false);
-  loft.setCornerType(2, p.cornerType);
-  loft.setCornerParam(2, p.cornerParam);
-  loft.setCornerType(3, p.cornerType);
-  loft.setCornerParam(3, p.cornerParam);
-  loft.setEndCapMode(p.closureRevol ? 3 : std::min(2, std::max(0, int(p.cornerType))));
-  loft.setEndCapSize(0.48 * std::min(p.width, p.height) * (p.cornerParam + 11.0) / 100.0);
-  loft.setCornerLimit(true, std::max(0.0, p.cornerMaxWidth - p.width));
+  hedge->setUpLoft(loft);
   const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
   size_t triangles = 0;
   for (auto _ : state)
@@ -435,15 +413,6 @@ BENCHMARK(BM_HedgeFloor)->Unit(benchmark::kMillisecond);
 // ---- lawn ----
 
 namespace {
-
-struct LawnRuntime
-{
-  LawnRuntime()
-  {
-    kvnDbPolyShapeBase::rxInit();
-    kvnDbLawn::rxInit();
-  }
-};
 
 // A lawn of about 150 m2: a disc of 64 vertices, 7 m across the radius.
 OdDbPolylinePtr lawnDisc()
@@ -509,18 +478,9 @@ bool lawnMatchesLanded(benchmark::State& state, const kvnDbLawn& lawn)
   return same;
 }
 
-OdDbDatabasePtr lawnDrawing()
-{
-  static OdDbRuntimeScope scope;
-  static LawnRuntime classes;
-  OdDbDatabasePtr db = odDbCreateDatabase(&scope.services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
-  return db;
-}
-
 void BM_LawnRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = lawnDrawing();
+  OdDbDatabasePtr db = siteObjectDrawing();
   kvnDbLawnPtr lawn = discLawnIn(db);
   if (!lawnMatchesLanded(state, *lawn))
     return;
@@ -537,7 +497,7 @@ BENCHMARK(BM_LawnRebuild)->Unit(benchmark::kMillisecond);
 // The lawn's faces, its pieces and its roll sheet, meshed at 1 cm.
 void BM_LawnFloor(benchmark::State& state)
 {
-  OdDbDatabasePtr db = lawnDrawing();
+  OdDbDatabasePtr db = siteObjectDrawing();
   kvnDbLawnPtr lawn = discLawnIn(db);
   const std::vector<TopoDS_Shape> shapes(lawn->resultFaces().begin(), lawn->resultFaces().end());
   size_t triangles = 0;
@@ -553,14 +513,6 @@ BENCHMARK(BM_LawnFloor)->Unit(benchmark::kMillisecond);
 // ---- parametric solids ----
 
 namespace {
-
-OdDbDatabasePtr solidDrawing()
-{
-  OdDbDatabasePtr db = siteObjectDrawing();
-  static const bool classes = (kvnDbCone::rxInit(), true);
-  (void)classes;
-  return db;
-}
 
 // A cone 3 m high, 2 m across its base radius and 0.5 m across its top.
 kvnDbConePtr coneIn(OdDbDatabase* db)
@@ -578,7 +530,7 @@ const std::vector<double> kLandedCone = {8708, 39.6904291264, 16.4862207439};
 
 void BM_ConeRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = solidDrawing();
+  OdDbDatabasePtr db = siteObjectDrawing();
   kvnDbConePtr cone = coneIn(db);
   if (!loftedMatches(state, "cone", loftedFigures(cone->meshManager(), CBillOfMaterials()), kLandedCone))
     return;
@@ -591,7 +543,7 @@ BENCHMARK(BM_ConeRebuild)->Unit(benchmark::kMillisecond);
 // The cone's solid at its 3 mm and its angle.
 void BM_ConeFloor(benchmark::State& state)
 {
-  OdDbDatabasePtr db = solidDrawing();
+  OdDbDatabasePtr db = siteObjectDrawing();
   const std::vector<TopoDS_Shape> shapes = {
     BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5, 3.0).Shape()};
   size_t triangles = 0;
