@@ -1,7 +1,9 @@
 #include "kvnOcLayouts.h"
+#include "kvnOCParallel.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -373,18 +375,41 @@ double bestStripLayout(const TopoDS_Shape& face, const std::vector<double>& star
   const double slack = usableExtents(extents)
     ? 1e-6 * (std::fabs(extents.maxPoint().y - extents.minPoint().y) + 1.0) * double(starts.size() + 1) : 0.0;
   size_t bestAt = starts.size();
-  for (size_t i : order)
-  {
-    if (bounds.size() == starts.size() && best < 1e37 && bounds[i] > best + slack)
-      break;
-    std::vector<kvnOcFaceItem> tried;
-    const double cost = layoutStripsByPlanes(face, starts[i], stripWidth, maxLength, extents, tried);
+  const auto keep = [&](size_t i, double cost, std::vector<kvnOcFaceItem>& tried) {
     if (cost < best || (cost == best && i < bestAt))
     {
       best = cost;
       bestAt = i;
       pieces.swap(tried);
     }
+  };
+  // The starts of the lowest bounds are all laid out: on Open CASCADE's
+  // threads, each on its own copy of the face.
+  size_t first = 0;
+  if (bounds.size() == starts.size())
+    while (first < order.size() && bounds[order[first]] <= bounds[order[0]] + slack)
+      ++first;
+  if (first > 1)
+  {
+    std::vector<double> costs(first);
+    std::vector<std::vector<kvnOcFaceItem>> tried(first);
+    kvnOCParallelFor(0, int(first), [&](int k) {
+      const TopoDS_Shape own = BRepBuilderAPI_Copy(face, true, false).Shape();
+      costs[size_t(k)] = layoutStripsByPlanes(own, starts[order[size_t(k)]], stripWidth, maxLength, extents,
+        tried[size_t(k)]);
+    }, 2);
+    for (size_t k = 0; k < first; ++k)
+      keep(order[k], costs[k], tried[k]);
+  }
+  else
+    first = 0;
+  for (size_t k = first; k < order.size(); ++k)
+  {
+    const size_t i = order[k];
+    if (bounds.size() == starts.size() && best < 1e37 && bounds[i] > best + slack)
+      break;
+    std::vector<kvnOcFaceItem> tried;
+    keep(i, layoutStripsByPlanes(face, starts[i], stripWidth, maxLength, extents, tried), tried);
   }
   return best;
 }
