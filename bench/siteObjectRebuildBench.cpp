@@ -301,6 +301,39 @@ OdGePoint3dArray gardenEdge()
   return points;
 }
 
+// An object lofted along a spline, rebuilt as its build command does once its
+// result was checked.
+template <class Ptr, class Build>
+void timeLoftedRebuild(benchmark::State& state, const char* what, Ptr (*make)(OdDbDatabase*), Build build,
+                       const std::vector<double>& landed)
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  Ptr object = make(db);
+  if (!loftedMatches(state, what, loftedFigures(object->meshManager(), object->getBOMForRead()), landed))
+    return;
+  for (auto _ : state)
+    build(*object);
+  object->erase(true);
+}
+
+// The object's loft pieces at the build's 0.03.
+template <class Ptr>
+void timeLoftFloor(benchmark::State& state, Ptr (*make)(OdDbDatabase*))
+{
+  OdDbDatabasePtr db = siteObjectDrawing();
+  Ptr object = make(db);
+  TPolyline path;
+  splineOf(object, path);
+  ThruSectionsAlgo loft(path);
+  object->setUpLoft(loft);
+  const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  object->erase(true);
+}
+
 kvnDbCurbPtr curbIn(OdDbDatabase* db)
 {
   kvnDbCurbPtr curb = kvnDbCurb::createObject();
@@ -322,32 +355,11 @@ const std::vector<double> kLandedCurb = {100, 56.7196585938, 2.42775679688, 67.4
 
 void BM_CurbRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = siteObjectDrawing();
-  kvnDbCurbPtr curb = curbIn(db);
-  if (!loftedMatches(state, "curb", loftedFigures(curb->meshManager(), curb->getBOMForRead()), kLandedCurb))
-    return;
-  for (auto _ : state)
-    curb->BuildCurb();
-  curb->erase(true);
+  timeLoftedRebuild(state, "curb", curbIn, [](kvnDbCurb& curb) { curb.BuildCurb(); }, kLandedCurb);
 }
 BENCHMARK(BM_CurbRebuild)->Unit(benchmark::kMillisecond);
 
-// The curb's loft pieces at the build's 0.03.
-void BM_CurbFloor(benchmark::State& state)
-{
-  OdDbDatabasePtr db = siteObjectDrawing();
-  kvnDbCurbPtr curb = curbIn(db);
-  TPolyline path;
-  splineOf(curb, path);
-  ThruSectionsAlgo loft(path);
-  curb->setUpLoft(loft);
-  const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
-  curb->erase(true);
-}
+void BM_CurbFloor(benchmark::State& state) { timeLoftFloor(state, curbIn); }
 BENCHMARK(BM_CurbFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -378,32 +390,11 @@ const std::vector<double> kLandedHedge = {820, 285.556392849, 44.5028787988, 67.
 
 void BM_HedgeRebuild(benchmark::State& state)
 {
-  OdDbDatabasePtr db = siteObjectDrawing();
-  kvnDbHedgePtr hedge = hedgeIn(db);
-  if (!loftedMatches(state, "hedge", loftedFigures(hedge->meshManager(), hedge->getBOMForRead()), kLandedHedge))
-    return;
-  for (auto _ : state)
-    hedge->BuildHedge();
-  hedge->erase(true);
+  timeLoftedRebuild(state, "hedge", hedgeIn, [](kvnDbHedge& hedge) { hedge.BuildHedge(); }, kLandedHedge);
 }
 BENCHMARK(BM_HedgeRebuild)->Unit(benchmark::kMillisecond);
 
-// The hedge's loft pieces at the build's 0.03.
-void BM_HedgeFloor(benchmark::State& state)
-{
-  OdDbDatabasePtr db = siteObjectDrawing();
-  kvnDbHedgePtr hedge = hedgeIn(db);
-  TPolyline path;
-  splineOf(hedge, path);
-  ThruSectionsAlgo loft(path);
-  hedge->setUpLoft(loft);
-  const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
-  hedge->erase(true);
-}
+void BM_HedgeFloor(benchmark::State& state) { timeLoftFloor(state, hedgeIn); }
 BENCHMARK(BM_HedgeFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
