@@ -225,20 +225,7 @@ bool kvnDbLawn::layOut(bool optimized)
       xs.push_back(box.maxPoint().x);
       const double maxPiece = m_length - 2.0 * m_extraLength;
       const std::vector<double> starts = stripStarts(xs, box.minPoint().x, w);
-      const auto bestLayout = [&](double limit) {
-        double best = 1e37;
-        items.clear();
-        for (double a : starts)
-        {
-          std::vector<kvnOcFaceItem> tried;
-          const double cost = layoutStripsByPlanes(face, a, w, limit, box, tried);
-          if (cost < best)
-          {
-            best = cost;
-            items.swap(tried);
-          }
-        }
-      };
+      const auto bestLayout = [&](double limit) { bestStripLayout(face, starts, w, limit, box, items); };
       // Splitting a strip at the roll length keeps the length it covers, so
       // the best start is found on whole strips and only its strips are
       // split. A split that fails counts against its start: then every start

@@ -1,6 +1,11 @@
 #include "kvnOcLayouts.h"
+#include "kvnOCParallel.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -12,6 +17,9 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <numeric>
+
+#include <polyclipping/clipper.hpp>
 
 namespace
 {
@@ -71,32 +79,41 @@ namespace
   }
 }
 
+namespace
+{
+  // The length of the union of the ranges.
+  template <class T>
+  T unionLength(std::vector<std::pair<T, T>>& ranges)
+  {
+    std::sort(ranges.begin(), ranges.end());
+    T total = 0, lo = 0, hi = 0;
+    bool open = false;
+    for (const auto& r : ranges)
+    {
+      if (open && r.first <= hi)
+        hi = std::max(hi, r.second);
+      else
+      {
+        if (open)
+          total += hi - lo;
+        lo = r.first;
+        hi = r.second;
+        open = true;
+      }
+    }
+    if (open)
+      total += hi - lo;
+    return total;
+  }
+}
+
 double coveredLengthY(const boolean::CShapeInfo& info)
 {
   std::vector<std::pair<double, double>> ranges;
   ranges.reserve(info.items.size());
   for (const kvnOcFaceItem& item : info.items)
     ranges.emplace_back(item.boundsMin.y, item.boundsMax.y);
-  std::sort(ranges.begin(), ranges.end());
-  double total = 0.0;
-  bool open = false;
-  double lo = 0.0, hi = 0.0;
-  for (const auto& r : ranges)
-  {
-    if (open && r.first <= hi)
-      hi = std::max(hi, r.second);
-    else
-    {
-      if (open)
-        total += hi - lo;
-      lo = r.first;
-      hi = r.second;
-      open = true;
-    }
-  }
-  if (open)
-    total += hi - lo;
-  return total;
+  return unionLength(ranges);
 }
 
 namespace
@@ -250,6 +267,151 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
   }
   putInFront(strips, pieces);
   return height * failures + total;
+}
+
+namespace
+{
+  // The face's wires as closed polygons, false for an edge that is not a segment.
+  bool facePolygons(const TopoDS_Shape& face, std::vector<std::vector<gp_Pnt>>& loops)
+  {
+    if (face.IsNull() || face.ShapeType() != TopAbs_FACE)
+      return false;
+    for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next())
+    {
+      std::vector<gp_Pnt> loop;
+      for (BRepTools_WireExplorer ex(TopoDS::Wire(wires.Current()), TopoDS::Face(face)); ex.More(); ex.Next())
+      {
+        if (BRepAdaptor_Curve(ex.Current()).GetType() != GeomAbs_Line)
+          return false;
+        loop.push_back(BRep_Tool::Pnt(ex.CurrentVertex()));
+      }
+      if (loop.size() < 3)
+        return false;
+      loops.push_back(std::move(loop));
+    }
+    return !loops.empty();
+  }
+}
+
+std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  const OdGeExtents3d& extents)
+{
+  std::vector<double> bounds;
+  std::vector<std::vector<gp_Pnt>> loops;
+  if (!positive(stripWidth) || !usableExtents(extents) || !facePolygons(face, loops))
+    return bounds;
+  const double x0 = extents.minPoint().x, x1 = extents.maxPoint().x, y0 = extents.minPoint().y,
+               y1 = extents.maxPoint().y;
+  // Integers about the box's middle, the largest within ClipperLib's fast range.
+  const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
+  double reach = std::max(x1 - x0, y1 - y0) + 4.0 * stripWidth;
+  for (double a : starts)
+    reach = std::max(reach, 2.0 * std::fabs(a - cx) + 4.0 * stripWidth);
+  const double scale = double(0x3FFFFFFF) / reach;
+  if (!std::isfinite(scale) || scale <= 0.0)
+    return bounds;
+  const auto X = [&](double x) { return ClipperLib::cInt(std::llround((x - cx) * scale)); };
+  const auto Y = [&](double y) { return ClipperLib::cInt(std::llround((y - cy) * scale)); };
+  ClipperLib::Paths subject;
+  for (const std::vector<gp_Pnt>& loop : loops)
+  {
+    subject.emplace_back();
+    for (const gp_Pnt& p : loop)
+      subject.back().emplace_back(X(p.X()), Y(p.Y()));
+  }
+  // Parts of less area than a square of a thousandth of the strip width do
+  // not count: the cut may drop them.
+  const double sliver = 1e-6 * stripWidth * stripWidth * scale * scale;
+  const ClipperLib::cInt low = Y(y0) - ClipperLib::cInt(stripWidth * scale),
+                         high = Y(y1) + ClipperLib::cInt(stripWidth * scale);
+  const ClipperLib::cInt left = X(x0) - ClipperLib::cInt(stripWidth * scale),
+                         right = X(x1) + ClipperLib::cInt(stripWidth * scale);
+  bounds.reserve(starts.size());
+  for (double a : starts)
+  {
+    const long S = std::isfinite(a) ? countOf(x1 - a, stripWidth) : 0;
+    double total = 0.0;
+    for (long k = 0; k < S; ++k)
+    {
+      // The first and last strips are half planes, as the cut makes them.
+      const ClipperLib::cInt l = k == 0 ? left : X(a + k * stripWidth);
+      const ClipperLib::cInt r = k == S - 1 ? right : X(a + (k + 1) * stripWidth);
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+      clipper.AddPath({{l, low}, {r, low}, {r, high}, {l, high}}, ClipperLib::ptClip, true);
+      ClipperLib::Paths parts;
+      clipper.Execute(ClipperLib::ctIntersection, parts, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero);
+      std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> ranges;
+      for (const ClipperLib::Path& part : parts)
+      {
+        if (part.empty() || std::fabs(ClipperLib::Area(part)) < sliver)
+          continue;
+        ClipperLib::cInt lo = part.front().Y, hi = lo;
+        for (const ClipperLib::IntPoint& q : part)
+        {
+          lo = std::min(lo, q.Y);
+          hi = std::max(hi, q.Y);
+        }
+        ranges.emplace_back(lo, hi);
+      }
+      total += double(unionLength(ranges)) / scale;
+    }
+    bounds.push_back(total);
+  }
+  return bounds;
+}
+
+double bestStripLayout(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  double maxLength, const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces)
+{
+  pieces.clear();
+  double best = 1e37;
+  const std::vector<double> bounds = stripCostBounds(face, starts, stripWidth, extents);
+  std::vector<size_t> order(starts.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  if (bounds.size() == starts.size())
+    std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) { return bounds[l] < bounds[r]; });
+  // The bounds' rounding and the cut's tolerances, well above either.
+  const double slack = usableExtents(extents)
+    ? 1e-6 * (std::fabs(extents.maxPoint().y - extents.minPoint().y) + 1.0) * double(starts.size() + 1) : 0.0;
+  size_t bestAt = starts.size();
+  const auto keep = [&](size_t i, double cost, std::vector<kvnOcFaceItem>& tried) {
+    if (cost < best || (cost == best && i < bestAt))
+    {
+      best = cost;
+      bestAt = i;
+      pieces.swap(tried);
+    }
+  };
+  // The starts of the lowest bounds are all laid out: on Open CASCADE's
+  // threads, each on its own copy of the face.
+  size_t first = 0;
+  if (bounds.size() == starts.size())
+    while (first < order.size() && bounds[order[first]] <= bounds[order[0]] + slack)
+      ++first;
+  if (first > 1)
+  {
+    std::vector<double> costs(first);
+    std::vector<std::vector<kvnOcFaceItem>> tried(first);
+    kvnOCParallelFor(0, int(first), [&](int k) {
+      const TopoDS_Shape own = BRepBuilderAPI_Copy(face, true, false).Shape();
+      costs[size_t(k)] = layoutStripsByPlanes(own, starts[order[size_t(k)]], stripWidth, maxLength, extents,
+        tried[size_t(k)]);
+    }, 2);
+    for (size_t k = 0; k < first; ++k)
+      keep(order[k], costs[k], tried[k]);
+  }
+  else
+    first = 0;
+  for (size_t k = first; k < order.size(); ++k)
+  {
+    const size_t i = order[k];
+    if (bounds.size() == starts.size() && best < 1e37 && bounds[i] > best + slack)
+      break;
+    std::vector<kvnOcFaceItem> tried;
+    keep(i, layoutStripsByPlanes(face, starts[i], stripWidth, maxLength, extents, tried), tried);
+  }
+  return best;
 }
 
 int splitStripPiecesByLength(std::vector<kvnOcFaceItem>& pieces, double maxLength)

@@ -18,6 +18,19 @@
 // double, which no caller keeps as its best.
 double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth, double maxLength,
   const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces);
+// Lower bounds of layoutStripsByPlanes's cost at each start: the face's
+// polygon cut into the same strips in the plane (Clipper), each strip
+// counting the Y extent of its parts, slivers left out. Empty when the face
+// has an edge that is not a line segment or the sizes lay nothing.
+std::vector<double> stripCostBounds(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  const OdGeExtents3d& extents);
+// The strip layout of least cost over the starts, the first such start on a
+// tie, as trying every start in order keeps it; the starts are tried from
+// the lowest bound up, and no further once a bound exceeds the best cost
+// found. The pieces of that start (cleared first) and its cost; none and 1e37
+// when no start lays out.
+double bestStripLayout(const TopoDS_Shape& face, const std::vector<double>& starts, double stripWidth,
+  double maxLength, const OdGeExtents3d& extents, std::vector<kvnOcFaceItem>& pieces);
 // The same with one rectangle per strip intersected with the face; pieces
 // are appended.
 double layoutStripsByRectangles(TopoDS_Shape face, double startX, double stripWidth, double maxLength,

@@ -283,9 +283,12 @@ void packLengthsIntoRolls(const std::vector<double>& lengths, double rollLength,
     bests[size_t(j)] = std::move(br.best);
   };
   // Branches differ widely in size: handed out one at a time. Each keeps its
-  // own best, so the order they finish in does not matter.
+  // own best, so the order they finish in does not matter. A search of few
+  // pieces is over before a team starts, and the team's idle threads would
+  // spin on the cores the next Open CASCADE run needs.
   bool failed = false;
-#pragma omp parallel for schedule(dynamic, 1)
+  const bool team = unassigned.size() >= 12;
+#pragma omp parallel for schedule(dynamic, 1) if (team)
   for (int j = 0; j < int(branches); ++j)
   {
     try

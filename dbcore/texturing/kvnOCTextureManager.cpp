@@ -157,21 +157,30 @@ namespace
       [&](int t) { range(done + int(left * t / parts), done + int(left * (t + 1) / parts)); }, 2);
   }
 
+  std::vector<kvnFaceObject> faceRecords(const kvnTexturedFaces& group)
+  {
+    const int faces = checkedCount(size_t(group.nbFaces()));
+    std::vector<kvnFaceObject> records(static_cast<size_t>(faces));
+    for (int f = 0; f < faces; ++f)
+      group.getFace(f, records[size_t(f)]);
+    return records;
+  }
+
+  // meshed: the faces were meshed before (meshTogether), normals included.
   void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
     OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection, double angularDeflection,
-    bool swapUV, double uOffset, double vOffset, bool parallelNodes)
+    bool swapUV, double uOffset, double vOffset, bool parallelNodes, bool meshed = false)
   {
     if (!group)
       return;
-    const int faces = checkedCount(size_t(group->nbFaces()));
-    std::vector<kvnFaceObject> records(static_cast<size_t>(faces));
-    for (int f = 0; f < faces; ++f)
-      group->getFace(f, records[size_t(f)]);
-    meshFaces(records, linearDeflection, angularDeflection);
+    const std::vector<kvnFaceObject> records = faceRecords(*group);
+    if (!meshed)
+      meshFaces(records, linearDeflection, angularDeflection);
 
     // The triangulations in the group's order; a face without one contributes nothing.
-    std::vector<MeshedFace> meshed;
-    meshed.reserve(records.size());
+    const bool normalsMade = meshed;
+    std::vector<MeshedFace> faces;
+    faces.reserve(records.size());
     size_t nodes = points.size(), recordsEnd = faceList.size();
     for (const kvnFaceObject& record : records)
     {
@@ -189,19 +198,20 @@ namespace
       m.firstRecord = checkedCount(recordsEnd);
       nodes += size_t(m.tri->NbNodes());
       recordsEnd += 4 * size_t(m.tri->NbTriangles());
-      meshed.push_back(m);
+      faces.push_back(m);
     }
     checkedCount(nodes);
     checkedCount(recordsEnd);
     // A face listed twice has one triangulation: its normals are computed once.
     std::vector<Poly_Triangulation*> distinct;
-    distinct.reserve(meshed.size());
-    for (const MeshedFace& m : meshed)
+    distinct.reserve(faces.size());
+    for (const MeshedFace& m : faces)
       distinct.push_back(m.tri.get());
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    for (Poly_Triangulation* tri : distinct)
-      Poly::ComputeNormals(tri);
+    if (!normalsMade)
+      for (Poly_Triangulation* tri : distinct)
+        Poly::ComputeNormals(tri);
 
     const int base = int(points.size());
     points.resize(unsigned(nodes));
@@ -218,7 +228,7 @@ namespace
     auto range = [&](int first, int last) {
       if (first >= last)
         return;
-      auto f = std::upper_bound(meshed.begin(), meshed.end(), base + first,
+      auto f = std::upper_bound(faces.begin(), faces.end(), base + first,
                  [](int node, const MeshedFace& m) { return node < m.firstNode; }) - 1;
       kvnFaceObject own;
       const kvnFaceObject* record = nullptr;
@@ -260,7 +270,7 @@ namespace
       }
     };
     writeNodes(int(nodes) - base, range, parallelNodes);
-    for (const MeshedFace& m : meshed)
+    for (const MeshedFace& m : faces)
     {
       const Poly_Triangulation& tri = *m.tri;
       long* face = out + m.firstRecord;
@@ -317,13 +327,13 @@ namespace
 
   void meshOrRestore(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
     OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection,
-    double angularDeflection, bool swapUV, double uOffset, double vOffset, bool parallelNodes)
+    double angularDeflection, bool swapUV, double uOffset, double vOffset, bool parallelNodes, bool meshed = false)
   {
     const unsigned p = points.size(), u = uvs.size(), n = normals.size(), f = faceList.size();
     try
     {
       mesh(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
-        parallelNodes);
+        parallelNodes, meshed);
     }
     catch (...)
     {
@@ -458,6 +468,40 @@ void kvnOCTextureManager::appendMeshFullyParallelExecution(const std::shared_ptr
 {
   meshOrRestore(group, points, uvs, normals, faceList, linearDeflection, angularDeflection, swapUV, uOffset, vOffset,
     true);
+}
+
+void kvnOCTextureManager::meshTogether(const std::vector<std::shared_ptr<kvnTexturedFaces>>& groups,
+  double linearDeflection, double angularDeflection)
+{
+  std::vector<kvnFaceObject> records;
+  for (const std::shared_ptr<kvnTexturedFaces>& group : groups)
+    if (group)
+      for (kvnFaceObject& record : faceRecords(*group))
+        records.push_back(std::move(record));
+  meshFaces(records, linearDeflection, angularDeflection);
+  std::vector<Poly_Triangulation*> distinct;
+  std::vector<opencascade::handle<Poly_Triangulation>> held;
+  for (const kvnFaceObject& record : records)
+  {
+    if (record.face.IsNull())
+      continue;
+    TopLoc_Location location;
+    opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(record.face, location);
+    if (tri.IsNull())
+      continue;
+    distinct.push_back(tri.get());
+    held.push_back(tri);
+  }
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  kvnOCParallelFor(0, int(distinct.size()), [&](int i) { Poly::ComputeNormals(distinct[size_t(i)]); }, 64);
+}
+
+void kvnOCTextureManager::appendMeshed(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
+  OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, bool swapUV, double uOffset,
+  double vOffset)
+{
+  meshOrRestore(group, points, uvs, normals, faceList, 0.0, 0.0, swapUV, uOffset, vOffset, false, true);
 }
 
 bool kvnOCTextureManager::AddAllFacesEx(int minGroups, int groupIndex, const TopoDS_Shape& shape)

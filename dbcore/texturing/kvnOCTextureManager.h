@@ -87,6 +87,17 @@ public:
   static void appendMeshFullyParallelExecution(const std::shared_ptr<kvnTexturedFaces>& group,
     OdGePoint3dArray& points, OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList,
     double linearDeflection, double angularDeflection, bool swapUV, double uOffset, double vOffset);
+  // Many groups in two steps: meshTogether meshes the faces of all the groups
+  // in one parallel run of the mesher (the faces appendMesh would mesh, with
+  // the same parameters) and gives their triangulations normals;
+  // appendMeshed then appends a group as appendMesh does, without meshing,
+  // and touches only its own arrays, so groups can be appended on different
+  // threads.
+  static void meshTogether(const std::vector<std::shared_ptr<kvnTexturedFaces>>& groups, double linearDeflection,
+    double angularDeflection);
+  static void appendMeshed(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
+    OdGePoint3dArray& uvs, OdGeVector3dArray& normals, OdArray<long>& faceList, bool swapUV, double uOffset,
+    double vOffset);
 
   // Sorting the faces of generated shapes into groups (faces are added, so
   // a second call adds them again). Prisms: bottom, top and sides.

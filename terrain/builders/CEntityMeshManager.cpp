@@ -2,6 +2,7 @@
 
 #include "ThruSectionsAlgo.h"
 #include "kvnIPickable.h"
+#include "kvnOCParallel.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
@@ -278,6 +279,40 @@ CEntityMeshManager::meshGroups(const std::shared_ptr<kvnOCTextureManager>& manag
     meshed.push_back(std::move(m));
   }
   return meshed;
+}
+
+std::vector<CEntityMeshManager::SMeshedGroup>
+CEntityMeshManager::meshGroupsTogether(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
+                                       double angularDeflection, bool swapUV, double uOffset, double vOffset)
+{
+  std::vector<SMeshedGroup> meshed;
+  if (!manager)
+    return meshed;
+  std::vector<std::shared_ptr<kvnTexturedFaces>> groups;
+  for (int i = 0; i < manager->nbTexturedFaces(); ++i)
+  {
+    SMeshedGroup m;
+    if (!manager->getTexturedFaces(i, m.group) || !m.group || (m.group->nbFaces() <= 0 && m.group->NbTriagles() <= 0))
+      continue;
+    groups.push_back(m.group);
+    meshed.push_back(std::move(m));
+  }
+  kvnOCTextureManager::meshTogether(groups, linearDeflection, angularDeflection);
+  kvnOCParallelFor(0, int(meshed.size()), [&](int i) {
+    SMeshedGroup& m = meshed[size_t(i)];
+    kvnOCTextureManager::appendMeshed(m.group, m.points, m.uvs, m.normals, m.faceList, swapUV, uOffset, vOffset);
+  }, 2);
+  return meshed;
+}
+
+int CEntityMeshManager::addTextureManagerMeshedTogether(const std::shared_ptr<kvnOCTextureManager>& manager,
+                                                        double linearDeflection, double angularDeflection,
+                                                        bool allowDrawing, bool keepDoubleFaces, bool swapUV,
+                                                        double uOffset, double vOffset, int tag, double creaseAngle)
+{
+  return addMeshedGroups(manager,
+                         meshGroupsTogether(manager, linearDeflection, angularDeflection, swapUV, uOffset, vOffset),
+                         allowDrawing, keepDoubleFaces, tag, creaseAngle);
 }
 
 int CEntityMeshManager::addMeshedGroups(const std::shared_ptr<kvnOCTextureManager>& manager,

@@ -116,6 +116,16 @@ public:
   static std::vector<SMeshedGroup> meshGroups(const std::shared_ptr<kvnOCTextureManager>& manager,
                                               double linearDeflection, double angularDeflection, bool swapUV,
                                               double uOffset, double vOffset, bool parallel);
+  // The same arrays with the faces of all the groups meshed in one parallel
+  // run of the mesher and the groups' arrays filled on Open CASCADE's threads:
+  // for a manager of many small groups (one per member), where meshing group
+  // by group spends its time waking threads.
+  static std::vector<SMeshedGroup> meshGroupsTogether(const std::shared_ptr<kvnOCTextureManager>& manager,
+                                                      double linearDeflection, double angularDeflection,
+                                                      bool swapUV, double uOffset, double vOffset);
+  int addTextureManagerMeshedTogether(const std::shared_ptr<kvnOCTextureManager>& manager, double linearDeflection,
+                                      double angularDeflection, bool allowDrawing, bool keepDoubleFaces, bool swapUV,
+                                      double uOffset, double vOffset, int tag, double creaseAngle);
   // The meshes of those arrays, on the drawing's thread, as addTextureManager
   // adds them; the index of the last.
   int addMeshedGroups(const std::shared_ptr<kvnOCTextureManager>& manager, const std::vector<SMeshedGroup>& groups,

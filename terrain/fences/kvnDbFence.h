@@ -236,7 +236,7 @@ private:
   int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
   void drawGroup(OdGiWorldDraw* draw, const CEntityMeshManager& cache, int first) const;
   int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
-               bool swapUV, double offset) const;
+               bool swapUV, double offset, bool together = false) const;
 
   std::unique_ptr<Filed> m_filed;
   OdGePoint3dArray m_prevControlPoints;

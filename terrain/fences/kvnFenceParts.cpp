@@ -251,9 +251,12 @@ TopoDS_Wire kvnDbFence::makeBoardWire(double x, double y, double z, bool stepExt
 }
 
 int kvnDbFence::meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager,
-                         bool allowDrawing, bool swapUV, double offset) const
+                         bool allowDrawing, bool swapUV, double offset, bool together) const
 {
   const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 0.03);
+  if (together)
+    return cache.addTextureManagerMeshedTogether(manager, deflection, kAngularDeflection, allowDrawing, false, swapUV,
+                                                 offset, offset, 0, kCreaseAngle);
   return cache.addTextureManager(manager, deflection, kAngularDeflection, allowDrawing, false, swapUV, offset, offset, 0,
                                  kCreaseAngle);
 }
@@ -391,10 +394,11 @@ void kvnDbFence::BuildRails()
     span(n - 1, 0);
   for (int i = 1; i < n; ++i)
     span(i - 1, i);
+  // A group per member: the members are meshed together.
   m_railTextures->setMaterialRefID(2);
-  meshInto(m_filed->railMeshes, m_railTextures, true, p.RailSectionType != SFenceParameters::kRectangular, 0.0);
+  meshInto(m_filed->railMeshes, m_railTextures, true, p.RailSectionType != SFenceParameters::kRectangular, 0.0, true);
   m_xBoardTextures->setMaterialRefID(2);
-  meshInto(m_filed->railMeshes, m_xBoardTextures, true, p.BoardXType != SFenceParameters::kRectangular, 0.0);
+  meshInto(m_filed->railMeshes, m_xBoardTextures, true, p.BoardXType != SFenceParameters::kRectangular, 0.0, true);
 }
 
 void kvnDbFence::BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d)

@@ -252,6 +252,24 @@ bool kvnDbCurb::didCurbZChanged(TPolyline& path) const
 
 // ---- build
 
+void kvnDbCurb::setUpLoft(ThruSectionsAlgo& loft) const
+{
+  loft.setWidth(m_params.width);
+  loft.setHeight(m_params.height);
+  loft.setAlignment(m_params.side);
+  loft.setPiecewise(true);
+  loft.setSolid(false);
+  loft.setCornerJoints(true, std::max(0.0, m_params.cornerMaxWidth - m_params.width));
+  loft.setCornerType(0, 0);
+  loft.setCornerParam(0, 0.0);
+  loft.setCornerType(1, 0);
+  loft.setCornerParam(1, 0.0);
+  loft.setCornerType(2, m_params.cornerTypeVDX);
+  loft.setCornerParam(2, m_params.cornerParamVDX);
+  loft.setCornerType(3, m_params.cornerTypeVSX);
+  loft.setCornerParam(3, m_params.cornerParamVSX);
+}
+
 void kvnDbCurb::BuildCurb()
 {
   assertWriteEnabled();
@@ -308,20 +326,7 @@ void kvnDbCurb::BuildCurb()
       throw OdError(eInvalidInput, OD_T("the spline gives no path"));
     path.assignStations(0.0);
     ThruSectionsAlgo loft(path);
-    loft.setWidth(m_params.width);
-    loft.setHeight(m_params.height);
-    loft.setAlignment(m_params.side);
-    loft.setPiecewise(true);
-    loft.setSolid(false);
-    loft.setCornerJoints(true, std::max(0.0, m_params.cornerMaxWidth - m_params.width));
-    loft.setCornerType(0, 0);
-    loft.setCornerParam(0, 0.0);
-    loft.setCornerType(1, 0);
-    loft.setCornerParam(1, 0.0);
-    loft.setCornerType(2, m_params.cornerTypeVDX);
-    loft.setCornerParam(2, m_params.cornerParamVDX);
-    loft.setCornerType(3, m_params.cornerTypeVSX);
-    loft.setCornerParam(3, m_params.cornerParamVSX);
+    setUpLoft(loft);
     if (!loft.build() || loft.resultCount() <= 0)
       throw OdError(eInvalidInput, OD_T("the loft failed"));
     if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, 0.03, 0.52, false, false, 0.0, 0.0, 50, 80.0))

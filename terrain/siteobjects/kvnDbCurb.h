@@ -86,6 +86,8 @@ struct SCurbParameters
   bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
 };
 
+class ThruSectionsAlgo;
+
 class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain, public kvnADbBimWall,
                   public kvnSiteEntityIfcMembers
@@ -106,6 +108,8 @@ public:
   // Builds the body, the row and the path; a failed build keeps the previous
   // ones and says so on the console, a build inside a build does nothing.
   void BuildCurb();
+  // The body's loft settings of a build, on a loft along the curb's path.
+  void setUpLoft(ThruSectionsAlgo& loft) const;
   void disableRebuild() { m_rebuildDisabled = true; }
   void enabledRebuild() { m_rebuildDisabled = false; }
   bool isRebuildDisabled() const { return m_rebuildDisabled; }

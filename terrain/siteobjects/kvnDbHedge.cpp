@@ -218,6 +218,27 @@ bool kvnDbHedge::get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& 
 
 // ---- build
 
+void kvnDbHedge::setUpLoft(ThruSectionsAlgo& loft) const
+{
+  const SHedgeParameters& p = m_params;
+  loft.setWidth(p.width);
+  loft.setHeight(p.height);
+  loft.setSide(p.side);
+  loft.setPiecewise(true);
+  loft.setSolid(false);
+  loft.setCornerType(0, SHedgeParameters::kSharp);
+  loft.setCornerParam(0, 0.0);
+  loft.setCornerType(1, SHedgeParameters::kSharp);
+  loft.setCornerParam(1, 0.0);
+  loft.setCornerType(2, p.cornerType);
+  loft.setCornerParam(2, p.cornerParam);
+  loft.setCornerType(3, p.cornerType);
+  loft.setCornerParam(3, p.cornerParam);
+  loft.setEndCapMode(p.closureRevol ? 3 : std::min(2, std::max(0, int(p.cornerType))));
+  loft.setEndCapSize(0.48 * std::min(p.width, p.height) * (p.cornerParam + 11.0) / 100.0);
+  loft.setCornerLimit(true, std::max(0.0, p.cornerMaxWidth - p.width));
+}
+
 void kvnDbHedge::BuildHedge()
 {
   assertWriteEnabled();
@@ -273,24 +294,8 @@ void kvnDbHedge::BuildHedge()
     if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
       throw OdError(eInvalidInput, OD_T("the spline gives no path"));
     path.assignStations(0.0);
-    const SHedgeParameters& p = m_params;
     ThruSectionsAlgo loft(path);
-    loft.setWidth(p.width);
-    loft.setHeight(p.height);
-    loft.setSide(p.side);
-    loft.setPiecewise(true);
-    loft.setSolid(false);
-    loft.setCornerType(0, SHedgeParameters::kSharp);
-    loft.setCornerParam(0, 0.0);
-    loft.setCornerType(1, SHedgeParameters::kSharp);
-    loft.setCornerParam(1, 0.0);
-    loft.setCornerType(2, p.cornerType);
-    loft.setCornerParam(2, p.cornerParam);
-    loft.setCornerType(3, p.cornerType);
-    loft.setCornerParam(3, p.cornerParam);
-    loft.setEndCapMode(p.closureRevol ? 3 : std::min(2, std::max(0, int(p.cornerType))));
-    loft.setEndCapSize(0.48 * std::min(p.width, p.height) * (p.cornerParam + 11.0) / 100.0);
-    loft.setCornerLimit(true, std::max(0.0, p.cornerMaxWidth - p.width));
+    setUpLoft(loft);
     if (!loft.build() || loft.pieceCount() <= 0)
       throw OdError(eInvalidInput, OD_T("the loft failed"));
     if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, 0.03, 0.52, false, false, 0.0, 0.0, 50, 80.0))

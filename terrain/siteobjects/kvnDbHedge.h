@@ -75,6 +75,8 @@ struct SHedgeParameters
   void loadFromIni(OdDbDatabase* db);
 };
 
+class ThruSectionsAlgo;
+
 class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                    public kvnIParametersEntity, public kvnADbBimWall, public kvnIStaticRegisteredToTerrain
 {
@@ -95,6 +97,8 @@ public:
   // Builds the body and the row; a failed build keeps the previous ones and
   // says so on the console, a build inside a build does nothing.
   void BuildHedge();
+  // The body's loft settings of a build, on a loft along the hedge's path.
+  void setUpLoft(ThruSectionsAlgo& loft) const;
   void disableRebuild() { m_rebuildDisabled = true; }
   void enabledRebuild() { m_rebuildDisabled = false; }
   bool isRebuildDisabled() const { return m_rebuildDisabled; }

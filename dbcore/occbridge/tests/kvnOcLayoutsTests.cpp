@@ -261,3 +261,78 @@ TEST(kvnOcLayouts, BadSizesLayNothing)
   EXPECT_EQ(layoutStripsByPlanes(rect(0, 0, 10, 4), 0.0, 3.0, 5.0, OdGeExtents3d(), pieces),
     std::numeric_limits<double>::max());
 }
+
+TEST(kvnOcLayouts, TheBestStripLayoutIsTheFirstStartOfLeastCostAsTryingEveryStartFindsIt)
+{
+  const double pi = 3.14159265358979323846;
+  auto polygon = [](const std::vector<gp_Pnt>& points) {
+    BRepBuilderAPI_MakePolygon p;
+    for (const gp_Pnt& q : points)
+      p.Add(q);
+    p.Close();
+    return BRepBuilderAPI_MakeFace(p.Wire()).Face();
+  };
+  std::vector<gp_Pnt> disc;
+  for (int i = 0; i < 64; ++i)
+    disc.emplace_back(7.0 * std::cos(2 * pi * i / 64 + 0.5), 7.0 * std::sin(2 * pi * i / 64 + 0.5), 0.0);
+  const TopoDS_Face framed =
+    TopoDS::Face(TopExp_Explorer(BRepAlgoAPI_Cut(rect(0, 0, 10, 8), rect(3, 2, 6, 5)).Shape(), TopAbs_FACE).Current());
+  const TopoDS_Face round =
+    BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(
+                              GC_MakeCircle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5.0).Value())).Wire()).Face();
+  struct Case
+  {
+    const char* name;
+    TopoDS_Face face;
+    OdGeExtents3d extents;
+    std::vector<double> starts;
+    double width, limit;
+    bool bounded;
+  };
+  const std::vector<Case> cases = {
+    {"rectangle, every start ties", rect(0, 0, 10, 4), extentsOf(0, 0, 10, 4), {-2.5, -1.0, -0.5, 0.0}, 3.0, 100.0,
+     true},
+    {"U", uShape(), extentsOf(0, 0, 6, 6), {-2.0, -1.5, -0.7, 0.0}, 3.0, 100.0, true},
+    {"disc of 64 vertices", polygon(disc), extentsOf(-7, -7, 7, 7), {-8.9, -8.6, -8.1, -7.7, -7.3, -7.0}, 2.0, 25.0,
+     true},
+    {"disc, split at the roll length", polygon(disc), extentsOf(-7, -7, 7, 7), {-8.6, -8.1, -7.3}, 2.0, 5.0, true},
+    {"frame around a hole", framed, extentsOf(0, 0, 10, 8), {-1.0, -0.4, 0.0}, 2.5, 100.0, true},
+    {"circle: no bounds, every start tried", round, extentsOf(-5, -5, 5, 5), {-6.5, -6.0, -5.2}, 2.0, 100.0, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // Every start in order, the first of least cost kept.
+    double expected = 1e37;
+    std::vector<kvnOcFaceItem> every;
+    std::vector<double> costs;
+    for (double a : c.starts)
+    {
+      std::vector<kvnOcFaceItem> tried;
+      costs.push_back(layoutStripsByPlanes(c.face, a, c.width, c.limit, c.extents, tried));
+      if (costs.back() < expected)
+      {
+        expected = costs.back();
+        every.swap(tried);
+      }
+    }
+    const std::vector<double> bounds = stripCostBounds(c.face, c.starts, c.width, c.extents);
+    ASSERT_EQ(bounds.size(), c.bounded ? c.starts.size() : 0u);
+    for (size_t i = 0; i < bounds.size(); ++i)
+    {
+      EXPECT_LE(bounds[i], costs[i] + 1e-7) << "start " << i << ": the bound is one in integers";
+      EXPECT_GT(bounds[i], costs[i] - 1e-6) << "start " << i << ": no cut failed here";
+    }
+    std::vector<kvnOcFaceItem> best = {kvnOcFaceItem()};
+    EXPECT_EQ(bestStripLayout(c.face, c.starts, c.width, c.limit, c.extents, best), expected);
+    ASSERT_EQ(best.size(), every.size());
+    for (size_t i = 0; i < best.size(); ++i)
+    {
+      EXPECT_EQ(best[i].groupIndex, every[i].groupIndex) << i;
+      EXPECT_EQ(best[i].serialIndex, every[i].serialIndex) << i;
+      EXPECT_TRUE(best[i].boundsMin.isEqualTo(every[i].boundsMin, OdGeTol(1e-12))) << i;
+      EXPECT_TRUE(best[i].boundsMax.isEqualTo(every[i].boundsMax, OdGeTol(1e-12))) << i;
+      EXPECT_NEAR(best[i].area(), every[i].area(), 1e-12) << i;
+    }
+  }
+}

@@ -8,6 +8,7 @@
 #include "ThruSectionsAlgo.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
+#include "kvnTextureSpace.h"
 #include "OdDbDictionary.h"
 #include "entities/OdDbMaterial.h"
 
@@ -20,6 +21,7 @@
 #include "OdStaticRxObject.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -529,3 +531,65 @@ TEST_F(MeshCacheMaterialsTest, ALoftBecomesOneMeshOnItsSlotAndLeavesTheMarkerAlo
 }
 
 } // namespace
+
+TEST_F(MeshCacheMaterialsTest, GroupsMeshedTogetherGiveTheMeshesOfGroupsMeshedOneByOne)
+{
+  // A group per member, as a fence's rails: cylinders along x with their own
+  // texture spaces, and boxes projected on their faces.
+  const auto members = [this] {
+    auto manager = std::make_shared<kvnOCTextureManager>();
+    manager->Init(m_materials);
+    for (int i = 0; i < 12; ++i)
+    {
+      const gp_Ax2 axis(gp_Pnt(0, 0.3 * i, 0.1 * i), gp_Dir(1, 0, 0.05 * i));
+      const TopoDS_Shape member = i % 3 == 2 ? BRepPrimAPI_MakeBox(axis, 1.5, 0.05, 0.04 + 0.01 * i).Shape()
+                                             : BRepPrimAPI_MakeCylinder(axis, 0.02 + 0.002 * i, 1.5).Shape();
+      manager->newTexturedFaces();
+      const int n = manager->nbTexturedFaces();
+      manager->AddAllFacesEx(n, n - 1, member);
+      if (i % 3 != 2)
+        manager->setTexturedSpace(n - 1, std::make_shared<kvnTextureSpaceFromCylinder>(
+                                           axis.Location(), axis.Location().Translated(gp_Vec(axis.Direction()) * 1.5),
+                                           0.02 + 0.002 * i));
+      manager->setMaterialRefID(n - 1, i % 2);
+    }
+    return manager;
+  };
+  CEntityMeshManager oneByOne, together;
+  oneByOne.SetDataBase(m_db);
+  together.SetDataBase(m_db);
+  const int last = oneByOne.addTextureManager(members(), 0.003, 0.5, true, false, true, 0.1, 0.1, 0, 80.0);
+  EXPECT_EQ(together.addTextureManagerMeshedTogether(members(), 0.003, 0.5, true, false, true, 0.1, 0.1, 0, 80.0), last);
+  ASSERT_EQ(together.getMeshCount(), 12);
+  ASSERT_EQ(oneByOne.getMeshCount(), 12);
+  for (int i = 0; i < 12; ++i)
+  {
+    SCOPED_TRACE(i);
+    kvnDbPolyMeshPtr a, b;
+    ASSERT_TRUE(oneByOne.getMeshAt(i, a));
+    ASSERT_TRUE(together.getMeshAt(i, b));
+    OdInt32 na = 0, nb = 0, fa = 0, fb = 0;
+    const OdGePoint3d *va = nullptr, *vb = nullptr;
+    const OdInt32 *la = nullptr, *lb = nullptr;
+    a->getShellData(na, va, fa, la);
+    b->getShellData(nb, vb, fb, lb);
+    ASSERT_GT(fa, 0);
+    ASSERT_EQ(na, nb);
+    ASSERT_EQ(fa, fb);
+    for (OdInt32 k = 0; k < na; ++k)
+      EXPECT_TRUE(va[k].isEqualTo(vb[k], OdGeTol(0.0))) << k;
+    EXPECT_TRUE(std::equal(la, la + fa, lb));
+    const OdArray<OdGePoint3d>& uva = a->getVisData().vertexData.textureCoordinates;
+    const OdArray<OdGePoint3d>& uvb = b->getVisData().vertexData.textureCoordinates;
+    ASSERT_EQ(uva.size(), uvb.size());
+    for (unsigned k = 0; k < uva.size(); ++k)
+      EXPECT_TRUE(uva[k].isEqualTo(uvb[k], OdGeTol(0.0))) << k;
+    const OdArray<OdGeVector3d>& na3 = a->getVisData().vertexData.normals;
+    const OdArray<OdGeVector3d>& nb3 = b->getVisData().vertexData.normals;
+    ASSERT_EQ(na3.size(), nb3.size());
+    for (unsigned k = 0; k < na3.size(); ++k)
+      EXPECT_TRUE(na3[k].isEqualTo(nb3[k], OdGeTol(1e-12))) << k;
+    EXPECT_EQ(a->getCurrentMaterial(), b->getCurrentMaterial());
+    EXPECT_EQ(oneByOne.getNextGroupMeshIndex(i), together.getNextGroupMeshIndex(i));
+  }
+}

@@ -488,3 +488,64 @@ TEST_F(FenceTest, ARequestDuringABuildRunsOnceAfterItAndAFailureKeepsThePrevious
   g_buildingFence = nullptr;
   TTerrainAccess::setElevationFunction(nullptr);
 }
+
+TEST_F(FenceTest, RecordsOfEveryVersionRebuildTheRoundRailsTheyGaveBefore)
+{
+  // Rails of a fence built from the record as each member was meshed on its
+  // own: meshes, triangles and area.
+  SFenceParameters p;
+  p.setDefaults(m_pDb);
+  p.ColumnSpacing = 1.0;
+  p.RailNumbers = 3;
+  p.RailSectionType = SFenceParameters::kCircular;
+  p.BoardType = SFenceParameters::kNoBoards;
+  const double landed[3] = { 15, 1500, 2.40879845815 };
+  struct Case
+  {
+    const char* name;
+    bool frozen;
+    int version;
+  };
+  const Case cases[] = { { "version 6", false, 6 }, { "version 5", false, 5 }, { "version 4", false, 4 },
+                         { "version 2", false, 2 }, { "frozen layout", true, 4 } };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    db->setINSUNITS(OdDb::kUnitsMeters);
+    if (!c.frozen)
+      stampKvnDbVersion(db);
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
+    if (c.frozen)
+      f->wrInt32(c.version);
+    baseSpline()->kvnDbXSpline::dwgOutFields(f);
+    if (!c.frozen)
+      f->wrInt32(c.version);
+    writeOwnFields(f, c.version, 15, 15, 0, 0, !c.frozen, p);
+    f->rewind();
+    kvnDbFencePtr fence = kvnDbFence::createObject();
+    addToModelSpace(fence);
+    ASSERT_EQ(fence->dwgInFields(f), eOk);
+    fence->invalidateFence();
+    const CEntityMeshManager& rails = fence->railMeshes();
+    double triangles = 0.0, area = 0.0;
+    for (int i = 0; i < rails.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      ASSERT_TRUE(rails.getMeshAt(i, mesh));
+      OdInt32 nv = 0, nf = 0;
+      const OdGePoint3d* v = nullptr;
+      const OdInt32* list = nullptr;
+      mesh->getShellData(nv, v, nf, list);
+      for (OdInt32 k = 0; k < nf; k += std::abs(list[k]) + 1)
+        for (OdInt32 j = 2; j < std::abs(list[k]); ++j)
+        {
+          area += 0.5 * (v[list[k + j]] - v[list[k + 1]]).crossProduct(v[list[k + j + 1]] - v[list[k + 1]]).length();
+          ++triangles;
+        }
+    }
+    EXPECT_EQ(rails.getMeshCount(), int(landed[0]));
+    EXPECT_EQ(triangles, landed[1]);
+    EXPECT_NEAR(area, landed[2], 1e-10 * landed[2]);
+  }
+}

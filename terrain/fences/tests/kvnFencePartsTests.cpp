@@ -318,3 +318,57 @@ TEST_F(FencePartsTest, RectangularXBoardsTakeTheirThicknessAcrossAndTheirWidthAs
     EXPECT_GT(x.maxPoint().z - x.minPoint().z, rise);
   }
 }
+
+TEST_F(FencePartsTest, RailMeshesKeepTheirTrianglesAreaAndVolume)
+{
+  // Figures of the rails as each member was meshed on its own: meshes,
+  // triangles, area and enclosed volume.
+  struct Case
+  {
+    const char* name;
+    int section, boards, xSection;
+    double meshes, triangles, area, volume;
+  };
+  const Case cases[] = {
+    { "round rails", SFenceParameters::kCircular, SFenceParameters::kNoBoards, 0, 100, 10000, 8.22377217106,
+      0.0972219886169 },
+    { "trunk rails", SFenceParameters::kTrunk, SFenceParameters::kNoBoards, 0, 100, 6000, 9.03913141649, 0.0992 },
+    { "rectangular rails", SFenceParameters::kRectangular, SFenceParameters::kNoBoards, 0, 3, 1200, 12.64, 0.16 },
+    { "round rails and X boards", SFenceParameters::kCircular, SFenceParameters::kXBoards,
+      SFenceParameters::kCircular, 144, 14400, 13.7758331512, 0.163993452295 },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    kvnDbFencePtr fence = builtFence({ { 0, 0, 0 }, { 4, 3, 0 }, { 9, 3, 0.5 } }, [&](SFenceParameters& p) {
+      p.RailNumbers = 5;
+      p.RailSectionType = c.section;
+      p.BoardType = c.boards;
+      p.BoardXType = c.xSection;
+      p.ColumnSpacing = 0.5;
+    });
+    const CEntityMeshManager& rails = fence->railMeshes();
+    double triangles = 0.0, area = 0.0, volume = 0.0;
+    for (int i = 0; i < rails.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      ASSERT_TRUE(rails.getMeshAt(i, mesh));
+      OdInt32 nv = 0, nf = 0;
+      const OdGePoint3d* v = nullptr;
+      const OdInt32* list = nullptr;
+      mesh->getShellData(nv, v, nf, list);
+      for (OdInt32 k = 0; k < nf; k += std::abs(list[k]) + 1)
+        for (OdInt32 j = 2; j < std::abs(list[k]); ++j)
+        {
+          const OdGePoint3d &a = v[list[k + 1]], &b = v[list[k + j]], &d = v[list[k + j + 1]];
+          area += 0.5 * (b - a).crossProduct(d - a).length();
+          volume += a.asVector().dotProduct(b.asVector().crossProduct(d.asVector())) / 6.0;
+          ++triangles;
+        }
+    }
+    EXPECT_EQ(rails.getMeshCount(), int(c.meshes));
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_NEAR(area, c.area, 1e-10 * c.area);
+    EXPECT_NEAR(volume, c.volume, 1e-10 * c.volume);
+  }
+}
