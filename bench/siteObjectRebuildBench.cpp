@@ -15,6 +15,241 @@
 
 // ---- swimming pool with its edges ----
 
+#include "CBillOfMaterials.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnDbSwimPool.h"
+#include "kvnDbXSpline.h"
+#include "kvnOCTextureManager.h"
+#include "kvnTexturedFaces.h"
+
+#include "OdDbServicesTestUtils.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What a rebuild gives, compared with the landed build's before a time counts:
+// triangles within 1 %, the rest within 1e-6 relative.
+struct RebuildFigures
+{
+  double triangles = 0.0, volume = 0.0, area = 0.0;
+  std::vector<double> rows;
+};
+
+bool rebuildFiguresMatch(benchmark::State& state, const char* name, const RebuildFigures& got,
+                         const RebuildFigures& expected)
+{
+  const auto near = [](double a, double b, double rel) {
+    return std::fabs(a - b) <= rel * std::max(1.0, std::fabs(b));
+  };
+  bool same = near(got.triangles, expected.triangles, 0.01) && near(got.volume, expected.volume, 1e-6)
+              && near(got.area, expected.area, 1e-6) && got.rows.size() == expected.rows.size();
+  for (size_t i = 0; same && i < got.rows.size(); ++i)
+    same = near(got.rows[i], expected.rows[i], 1e-6);
+  state.counters["triangles"] = got.triangles;
+  if (!same)
+  {
+    std::fprintf(stderr, "%s: triangles %.0f volume %.17g area %.17g rows", name, got.triangles,
+                 got.volume, got.area);
+    for (double r : got.rows)
+      std::fprintf(stderr, " %.17g", r);
+    std::fprintf(stderr, "\n");
+    state.SkipWithError("the result differs from the landed build's");
+  }
+  return same;
+}
+
+double rebuildVolumeOf(const TopoDS_Shape& shape)
+{
+  if (shape.IsNull())
+    return 0.0;
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return std::fabs(props.Mass());
+}
+
+double rebuildAreaOf(const TopoDS_Shape& shape)
+{
+  if (shape.IsNull())
+    return 0.0;
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+double rebuildTriangles(const CEntityMeshManager& meshes)
+{
+  double n = 0.0;
+  for (int i = 0; i < meshes.getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
+      n += double(mesh->getFaces().size());
+  }
+  return n;
+}
+
+std::vector<double> rebuildRows(const CBillOfMaterials& bom)
+{
+  std::vector<double> rows;
+  for (int i = 0; i < bom.rowCount(); ++i)
+    rows.push_back(bom.rowAt(i)->value);
+  return rows;
+}
+
+// Every face of the managers' groups, in one compound.
+TopoDS_Shape facesOfManagers(const std::vector<std::shared_ptr<kvnOCTextureManager>>& managers)
+{
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const std::shared_ptr<kvnOCTextureManager>& manager : managers)
+    for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
+    {
+      std::shared_ptr<kvnTexturedFaces> group;
+      if (!manager->getTexturedFaces(g, group) || !group)
+        continue;
+      for (int f = 0; f < group->nbFaces(); ++f)
+      {
+        TopoDS_Face face;
+        if (group->getFace(f, face))
+          builder.Add(all, face);
+      }
+    }
+  return all;
+}
+
+OdDbDatabasePtr rebuildDrawing()
+{
+  static std::unique_ptr<OdDbRuntimeScope> runtime;
+  if (!runtime)
+    runtime.reset(new OdDbRuntimeScope);
+  if (!kvnDbXSpline::desc())
+    kvnDbXSpline::rxInit();
+  if (!kvnDbPolyMesh::desc())
+    kvnDbPolyMesh::rxInit();
+  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
+  db->setINSUNITS(OdDb::kUnitsMeters);
+  return db;
+}
+
+// A 10 x 5 m outline of 64 vertices: a rectangle with corners of 1 m
+// radius, 16 vertices on each, counter-clockwise from (5, 1.5).
+OdDbPolylinePtr poolOutline()
+{
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  const double cx[4] = { 4, -4, -4, 4 }, cy[4] = { 1.5, 1.5, -1.5, -1.5 };
+  unsigned n = 0;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i)
+    {
+      const double a = 0.5 * M_PI * (k + i / 15.0);
+      p->addVertexAt(n++, OdGePoint2d(cx[k] + std::cos(a), cy[k] + std::sin(a)));
+    }
+  p->setClosed(true);
+  return p;
+}
+
+// The final build with a glass edge on the back side, a safety step on the
+// left end and an attached basin along the front side.
+kvnDbSwimPoolPtr poolWithEdges(OdDbDatabase* db)
+{
+  if (!kvnDbPolyShapeBase::desc())
+    kvnDbPolyShapeBase::rxInit();
+  if (!kvnDbPolyShape::desc())
+    kvnDbPolyShape::rxInit();
+  if (!kvnDbSwimPool::desc())
+    kvnDbSwimPool::rxInit();
+  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(pool);
+  SSwimPoolParameters p = pool->getParameters();
+  p.BuildMode = SWIMPOOL_BUILD_FINAL;
+  pool->setParameters(p);
+  pool->setCurve(OdDbCurvePtr(poolOutline()));
+  // The length of a corner's 15 chords; the sides follow each corner.
+  const double arc = 30.0 * std::sin(M_PI / 60.0);
+  const struct
+  {
+    int kind;
+    double start, end;
+  } stretches[] = {
+    { SWIMPOOL_EDGE_GLASS, arc + 1.0, arc + 7.0 },
+    { SWIMPOOL_EDGE_SAFETY_STEP, 2 * arc + 8.5, 2 * arc + 10.5 },
+    { SWIMPOOL_EDGE_POOL, 3 * arc + 13.0, 3 * arc + 17.0 },
+  };
+  OdArray<SSwimPoolEdge> edges;
+  for (const auto& s : stretches)
+  {
+    SSwimPoolEdge e;
+    e.EdgeType = s.kind;
+    e.StartParam = s.start;
+    e.EndParam = s.end;
+    edges.append(e);
+  }
+  pool->setEdges(edges, true, false);
+  return pool;
+}
+
+RebuildFigures poolFigures(const kvnDbSwimPool* pool)
+{
+  RebuildFigures f;
+  f.triangles = rebuildTriangles(pool->meshes());
+  TopoDS_Shape inner;
+  pool->getInnerSolid(inner);
+  f.volume = rebuildVolumeOf(inner);
+  f.area = rebuildAreaOf(facesOfManagers(pool->meshedManagers()));
+  f.rows = rebuildRows(pool->getBOMForRead());
+  return f;
+}
+
+// The landed build's figures.
+const RebuildFigures kPoolExpected = { 4598, 98.878035023386829, 609.75767736401781,
+                                      { 49.135849321380491, 93.358113710622973, 56.560620335296704, 49.135849321380519,
+                                        15.771602757053056, 9.4273899324807857, 54.234419017567689 } };
+
+void BM_PoolRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbSwimPoolPtr pool = poolWithEdges(db);
+  pool->build(true);
+  if (!rebuildFiguresMatch(state, "pool", poolFigures(pool), kPoolExpected))
+    return;
+  for (auto _ : state)
+    pool->build(true);
+  state.counters["meshes"] = pool->meshes().getMeshCount();
+}
+BENCHMARK(BM_PoolRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PoolRebuildFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbSwimPoolPtr pool = poolWithEdges(db);
+  pool->build(true);
+  const std::vector<TopoDS_Shape> shapes = { facesOfManagers(pool->meshedManagers()) };
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, pool->linearDeflection(), 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_PoolRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
 // ---- patio ----
 
 // ---- stair ----

@@ -215,9 +215,6 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     m_textureManagers[size_t(slot)] = manager;
     return manager;
   };
-  const auto convert = [&](const std::shared_ptr<kvnOCTextureManager>& manager) {
-    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
-  };
   const auto wall = [&](const TopoDS_Wire& profile) {
     const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (solid.IsNull())
@@ -247,7 +244,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     else
       setSweptSpaces(*manager, outline, outerOffset);
     manager->setMaterialRefID(material);
-    convert(manager);
+    addManagerMeshes(manager);
   };
 
   switch (record.EdgeType)
@@ -354,7 +351,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
   manager->PathGenerated(block, outline);
   setSweptSpaces(*manager, outline, width);
   manager->setMaterialRefID(9);
-  f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+  addManagerMeshes(manager);
   // Only a step that is built shapes the bottom.
   if (inner.vertexCount() >= 2)
     lines.pushBack(TPolyline::clone(inner));
@@ -517,5 +514,5 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   setSweptSpaces(*coping, c, -wallThickness);
   coping->setMaterialRefID(18);
   for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
-    f.meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
+    addManagerMeshes(manager);
 }
