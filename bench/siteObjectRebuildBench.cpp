@@ -164,8 +164,8 @@ OdDbPolylinePtr poolOutline()
   return p;
 }
 
-// The final build with a glass edge on the back side, a safety step on the
-// left end and an attached basin along the front side.
+// The final build with a glass edge, a safety step and an attached basin on
+// three stretches of the outline (the basin reaches round a corner).
 kvnDbSwimPoolPtr poolWithEdges(OdDbDatabase* db)
 {
   if (!kvnDbPolyShapeBase::desc())
@@ -190,7 +190,7 @@ kvnDbSwimPoolPtr poolWithEdges(OdDbDatabase* db)
   } stretches[] = {
     { SWIMPOOL_EDGE_GLASS, arc + 1.0, arc + 7.0 },
     { SWIMPOOL_EDGE_SAFETY_STEP, 2 * arc + 8.5, 2 * arc + 10.5 },
-    { SWIMPOOL_EDGE_POOL, 3 * arc + 13.0, 3 * arc + 17.0 },
+    { SWIMPOOL_EDGE_POOL, 3 * arc + 11.0, 3 * arc + 15.0 },
   };
   OdArray<SSwimPoolEdge> edges;
   for (const auto& s : stretches)
@@ -218,7 +218,7 @@ RebuildFigures poolFigures(const kvnDbSwimPool* pool)
 }
 
 // The landed build's figures.
-const RebuildFigures kPoolExpected = { 4598, 98.878035023386829, 609.75767736401781,
+const RebuildFigures kPoolExpected = { 4742, 98.878035023386829, 612.0675595904828,
                                       { 49.135849321380491, 93.358113710622973, 56.560620335296704, 49.135849321380519,
                                         15.771602757053056, 9.4273899324807857, 54.234419017567689 } };
 

@@ -7,6 +7,7 @@
 #include "TMeshConversions.h"
 #include "TPolyline.h"
 #include "kvnClipperTools.h"
+#include "kvnOCParallel.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
@@ -19,6 +20,7 @@
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Standard_Failure.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -490,16 +492,22 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   // Walls and coping, cut back where they enter the main pool.
   const double wallThickness = std::fabs(record.epWallThickness), overhang = std::fabs(record.epTopOverhang);
   const double wallHeight = std::fabs(record.epWallHeight);
-  const TopoDS_Shape wallSolid = cutAway(
-    kvnSwimPoolSweep(c, makeWallProfile(wallThickness, wallHeight + bottom), false, delta, curveDeflection()), V);
+  // The two are swept and cut on two threads, each against its own copy of
+  // the main pool's volume: a boolean may add curves to its arguments' edges.
+  const TopoDS_Wire profiles[2] = {
+    makeWallProfile(wallThickness, wallHeight + bottom),
+    makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
+                         wallHeight + std::fabs(record.epTopHeight) + bottom),
+  };
+  const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
+  TopoDS_Shape solids[2];
+  kvnOCParallelFor(
+    0, 2, [&](int i) { solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]); },
+    1);
+  const TopoDS_Shape& wallSolid = solids[0];
   if (hasFaces(wallSolid))
     walls->PathGenerated(wallSolid, c);
-  const TopoDS_Shape copingSolid = cutAway(
-    kvnSwimPoolSweep(c,
-                     makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
-                                          wallHeight + std::fabs(record.epTopHeight) + bottom),
-                     false, delta, curveDeflection()),
-    V);
+  const TopoDS_Shape& copingSolid = solids[1];
   if (hasFaces(copingSolid))
     coping->PathGenerated(copingSolid, c);
 
