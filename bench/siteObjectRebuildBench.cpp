@@ -254,9 +254,313 @@ BENCHMARK(BM_PoolRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- stair ----
 
+#include "kvnDbStair.h"
+
+namespace {
+
+// The 15-step flight on a quarter arc of radius 6 with coverings, 2.5 m high.
+kvnDbStairPtr stairOfFifteen(OdDbDatabase* db)
+{
+  if (!kvnDbStair::desc())
+    kvnDbStair::rxInit();
+  kvnDbStairPtr stair = kvnDbStair::createObject();
+  OdGePoint3dArray points;
+  for (int i = 0; i <= 8; ++i)
+  {
+    const double a = 0.5 * M_PI * i / 8.0;
+    points.append(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
+  }
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, kvnDbXSplinePtr(stair.get()));
+  stair->setDatabaseDefaults(db);
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(stair);
+  stair->resetUnits(db);
+  const double height = 2.5;
+  stair->setParams(0.0, height, height / 14.5, 0.3, 0.3, true, 0.02, 0.02, true);
+  return stair;
+}
+
+RebuildFigures stairFigures(const kvnDbStair* stair)
+{
+  RebuildFigures f;
+  f.triangles = rebuildTriangles(stair->meshes());
+  for (const TopoDS_Shape& solid : stair->builtSolids())
+  {
+    f.volume += rebuildVolumeOf(solid);
+    f.area += rebuildAreaOf(solid);
+  }
+  f.rows = rebuildRows(stair->getBOMForRead());
+  return f;
+}
+
+const RebuildFigures kStairExpected = { 5412, 70.31208614960039, 380.26654477548368,
+                                       { 56.311716292485492, 9.4177319769756309, 60.468697620390074,
+                                         31.986663221453824 } };
+
+void BM_StairRebuild(benchmark::State& state)
+{
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbStairPtr stair = stairOfFifteen(db);
+  stair->Build(true);
+  if (!rebuildFiguresMatch(state, "stair", stairFigures(stair), kStairExpected))
+    return;
+  for (auto _ : state)
+    stair->Build(true);
+  state.counters["meshes"] = stair->meshes().getMeshCount();
+}
+BENCHMARK(BM_StairRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StairRebuildFloor(benchmark::State& state)
+{
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbStairPtr stair = stairOfFifteen(db);
+  stair->Build(true);
+  const std::vector<TopoDS_Shape> shapes = stair->builtSolids();
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_StairRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
 // ---- road ----
 
+#include "CEntityMeshManager.h"
+#include "CRoadElevationProfile.h"
+#include "CRoadSectionManager.h"
+#include "TPolyline.h"
+#include "kvnBenchTerrain.h"
+#include "kvnDbRoad.h"
+#include "kvnRoadLofts.h"
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+namespace {
+
+// A gently winding 100 m "Road 2" across the middle of the 200k-triangle
+// terrain, rising 2 m, taking its side slopes from the terrain as the road
+// build asks the border for them: its lofts, then its meshes as the build
+// makes them.
+struct RoadRebuild
+{
+  opencascade::handle<Geom_BSplineCurve> axis;
+  CRoadSectionManager section;
+  CRoadElevationProfile profile;
+  std::shared_ptr<kvnOCTextureManager> faces;
+  CEntityMeshManager meshes;
+
+  RoadRebuild()
+  {
+    const double side = benchTerrainSide(), x0 = 0.5 * side - 50.0, y0 = 0.5 * side;
+    TColgp_Array1OfPnt points(1, 21);
+    for (int i = 0; i < 21; ++i)
+    {
+      const double x = 100.0 * i / 20;
+      points.SetValue(i + 1, gp_Pnt(x0 + x, y0 + 5.0 * std::sin(6.0 * x / 100.0), 0.0));
+    }
+    axis = GeomAPI_PointsToBSpline(points).Curve();
+    kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section);
+    profile.addPoint(0.0, 1.0);
+    profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)), 3.0);
+  }
+
+  void build()
+  {
+    const TMeshBuilder& terrain = benchTerrain();
+    const kvnRoadTerrainSection across = [&](const OdGePoint3d& left, const OdGePoint3d& centre,
+                                             const OdGePoint3d& right, TPolyline& out) {
+      TPolyline path, draped;
+      path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
+      path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
+      terrain.drape(path, draped);
+      return kvnDbRoad::sectionFromProfile(draped, 200.0, left, centre, right, out);
+    };
+    TPolyline outline;
+    faces = std::make_shared<kvnOCTextureManager>();
+    kvnBuildRoadLofts(axis, section, profile, outline, *faces, across);
+    for (int i = 0; i < 5; ++i)
+      faces->setTexturedSpace(i, std::shared_ptr<kvnTextureSpace>());
+    meshes.clear();
+    meshes.addTextureManagerFullyParallelExecution(faces, 0.03, 0.52, true, false, false, 0.0, 0.0, 0, 80.0);
+  }
+};
+
+RebuildFigures roadFigures(const RoadRebuild& road)
+{
+  RebuildFigures f;
+  f.triangles = rebuildTriangles(road.meshes);
+  const TopoDS_Shape all = facesOfManagers({ road.faces });
+  f.area = rebuildAreaOf(all);
+  return f;
+}
+
+const RebuildFigures kRoadExpected = { 4886, 0, 3194.5662677324399, {} };
+
+void BM_RoadRebuild(benchmark::State& state)
+{
+  rebuildDrawing();
+  RoadRebuild road;
+  road.build();
+  if (!rebuildFiguresMatch(state, "road", roadFigures(road), kRoadExpected))
+    return;
+  for (auto _ : state)
+    road.build();
+  state.counters["meshes"] = road.meshes.getMeshCount();
+}
+BENCHMARK(BM_RoadRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RoadRebuildFloor(benchmark::State& state)
+{
+  rebuildDrawing();
+  RoadRebuild road;
+  road.build();
+  const std::vector<TopoDS_Shape> shapes = { facesOfManagers({ road.faces }) };
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_RoadRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
 // ---- terrain zones ----
+
+#include "kvnDbOffsetTerrainZone.h"
+#include "kvnTestApplication.h"
+
+#include <QByteArray>
+
+namespace {
+
+// The zones build only inside an application: one for the case's length,
+// unless there is one already.
+class ZoneApplicationScope
+{
+public:
+  ZoneApplicationScope()
+  {
+    if (QCoreApplication::instance())
+      return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    m_app.reset(new kvnTestApplication(m_argc, m_argv));
+  }
+
+private:
+  int m_argc = 1;
+  char m_name[8] = "zones";
+  char* m_argv[2] = { m_name, nullptr };
+  std::unique_ptr<kvnTestApplication> m_app;
+};
+
+// A 30 x 20 m offset zone with rounded corners stepping up in three rings,
+// its centre filled: the ring mesh rebuilt as a change of the rings asks.
+kvnDbOffsetTerrainZonePtr zoneOfThreeRings(OdDbDatabase* db)
+{
+  if (!kvnDbOffsetTerrainZone::desc())
+    kvnDbOffsetTerrainZone::rxInit();
+  OdGePoint3dArray p;
+  const double cx[4] = { 13, -13, -13, 13 }, cy[4] = { 8, 8, -8, -8 };
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 4; ++i)
+    {
+      const double a = 0.5 * M_PI * (k + i / 3.0);
+      p.append(OdGePoint3d(cx[k] + 2.0 * std::cos(a), cy[k] + 2.0 * std::sin(a), 0.0));
+    }
+  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::createObject();
+  zone->setDatabaseDefaults(db);
+  zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
+  zone->toggleOpenClosed();
+  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  ms->appendOdDbEntity(zone);
+  zone->resetUnits(db);
+  OdInt32 source = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  zone->getParams(source, levels, rings);
+  rings.clear();
+  for (const double d : { 1.5, 2.0, 2.5 })
+  {
+    kvnDbOffsetTerrainZone::TerrainZoneOffset r;
+    r.offsetDistance = d;
+    r.offsetLevel = 0.5;
+    rings.append(r);
+  }
+  zone->setParams(source, levels, rings, true);
+  return zone;
+}
+
+// The ring mesh's faces as plane faces, for the floor.
+TopoDS_Shape zoneMeshFaces(const kvnDbPolyMesh* mesh)
+{
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  const auto& vertices = mesh->getVertices();
+  for (const auto& face : mesh->getFaces())
+  {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (unsigned i = 0; i < face.getOuterLoop().size(); ++i)
+    {
+      const OdGePoint3d& v = vertices[face.getOuterLoop()[i]].getPosition();
+      polygon.Add(gp_Pnt(v.x, v.y, v.z));
+    }
+    polygon.Close();
+    if (!polygon.IsDone())
+      continue;
+    BRepBuilderAPI_MakeFace made(polygon.Wire(), true);
+    if (made.IsDone())
+      builder.Add(all, made.Face());
+  }
+  return all;
+}
+
+RebuildFigures zoneFigures(const kvnDbOffsetTerrainZone* zone)
+{
+  RebuildFigures f;
+  const kvnDbPolyMeshPtr& mesh = zone->ringMesh();
+  if (mesh.isNull())
+    return f;
+  f.triangles = double(mesh->getFaces().size());
+  f.area = rebuildAreaOf(zoneMeshFaces(mesh));
+  return f;
+}
+
+const RebuildFigures kZoneExpected = { 132, 0, 488.80687173870547, {} };
+
+void BM_ZoneRebuild(benchmark::State& state)
+{
+  const ZoneApplicationScope application;
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbOffsetTerrainZonePtr zone = zoneOfThreeRings(db);
+  if (!rebuildFiguresMatch(state, "zone", zoneFigures(zone), kZoneExpected))
+    return;
+  for (auto _ : state)
+    zone->invalidateGrid(true);
+  state.counters["rings"] = double(zone->ringCurves().size());
+}
+BENCHMARK(BM_ZoneRebuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ZoneRebuildFloor(benchmark::State& state)
+{
+  const ZoneApplicationScope application;
+  OdDbDatabasePtr db = rebuildDrawing();
+  kvnDbOffsetTerrainZonePtr zone = zoneOfThreeRings(db);
+  const std::vector<TopoDS_Shape> shapes = { zoneMeshFaces(zone->ringMesh()) };
+  size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
+  state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_ZoneRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
 
 // ---- curb ----
 
