@@ -254,7 +254,7 @@ BENCHMARK(BM_PoolRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- stair ----
 
-#include "kvnDbStair.h"
+#include "kvnBenchStair.h"
 
 namespace {
 
@@ -263,18 +263,7 @@ kvnDbStairPtr stairOfFifteen(OdDbDatabase* db)
 {
   if (!kvnDbStair::desc())
     kvnDbStair::rxInit();
-  kvnDbStairPtr stair = kvnDbStair::createObject();
-  OdGePoint3dArray points;
-  for (int i = 0; i <= 8; ++i)
-  {
-    const double a = 0.5 * M_PI * i / 8.0;
-    points.append(OdGePoint3d(6.0 * std::cos(a), 6.0 * std::sin(a), 0.0));
-  }
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, kvnDbXSplinePtr(stair.get()));
-  stair->setDatabaseDefaults(db);
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(stair);
-  stair->resetUnits(db);
+  kvnDbStairPtr stair = benchQuarterArcStair(db);
   const double height = 2.5;
   stair->setParams(0.0, height, height / 14.5, 0.3, 0.3, true, 0.02, 0.02, true);
   return stair;
@@ -331,6 +320,7 @@ BENCHMARK(BM_StairRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 #include "CRoadElevationProfile.h"
 #include "CRoadSectionManager.h"
 #include "TPolyline.h"
+#include "kvnBenchRoadTerrain.h"
 #include "kvnBenchTerrain.h"
 #include "kvnDbRoad.h"
 #include "kvnRoadLofts.h"
@@ -371,15 +361,7 @@ struct RoadRebuild
 
   void build()
   {
-    const TMeshBuilder& terrain = benchTerrain();
-    const kvnRoadTerrainSection across = [&](const OdGePoint3d& left, const OdGePoint3d& centre,
-                                             const OdGePoint3d& right, TPolyline& out) {
-      TPolyline path, draped;
-      path.appendPoint(OdGePoint3d(left.x, left.y, 0.0));
-      path.appendPoint(OdGePoint3d(right.x, right.y, 0.0));
-      terrain.drape(path, draped);
-      return kvnDbRoad::sectionFromProfile(draped, 200.0, left, centre, right, out);
-    };
+    const kvnRoadTerrainSection across = benchRoadTerrainAcross(benchTerrain());
     TPolyline outline;
     faces = std::make_shared<kvnOCTextureManager>();
     kvnBuildRoadLofts(axis, section, profile, outline, *faces, across);
