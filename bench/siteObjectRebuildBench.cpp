@@ -222,18 +222,31 @@ const RebuildFigures kPoolExpected = { 4742, 98.878035023386829, 612.06755959048
                                       { 49.135849321380491, 93.358113710622973, 56.560620335296704, 49.135849321380519,
                                         15.771602757053056, 9.4273899324807857, 54.234419017567689 } };
 
+// A new pool's first build (0), where nothing is kept from an earlier one,
+// and the built pool's rebuild (1), as a terrain build asks for it.
 void BM_PoolRebuild(benchmark::State& state)
 {
+  const bool again = state.range(0) == 1;
   OdDbDatabasePtr db = rebuildDrawing();
   kvnDbSwimPoolPtr pool = poolWithEdges(db);
   pool->build(true);
   if (!rebuildFiguresMatch(state, "pool", poolFigures(pool), kPoolExpected))
     return;
   for (auto _ : state)
+  {
+    if (!again)
+    {
+      state.PauseTiming();
+      pool = poolWithEdges(db);
+      state.ResumeTiming();
+    }
     pool->build(true);
+  }
+  if (!rebuildFiguresMatch(state, "pool", poolFigures(pool), kPoolExpected))
+    return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
-BENCHMARK(BM_PoolRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PoolRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PoolRebuildFloor(benchmark::State& state)
 {

@@ -316,6 +316,14 @@ private:
   mutable TopoDS_Shape m_cuttingShape;
   std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;
   std::vector<std::shared_ptr<kvnOCTextureManager>> m_meshedManagers;
+  // The swept and cut wall and coping of each attached basin, kept from one
+  // build for the next under the values they were made of.
+  struct SweptBasin
+  {
+    std::vector<double> key;
+    TopoDS_Shape solids[2];
+  };
+  std::vector<SweptBasin> m_sweptBasins, m_sweptBasinsMade;
   bool m_needsRebuild = true;
   OdUInt32 m_buildVersion = 0;
   bool m_highlighted = false;

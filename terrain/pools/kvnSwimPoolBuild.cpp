@@ -269,6 +269,7 @@ void kvnDbSwimPool::buildPass()
     app->suspendRenderSessions();
   QString failure;
   m_buildWalls = &b.walls;
+  m_sweptBasinsMade.clear();
   const bool built = kvnPatiosGeometryStage(
     [&] {
       runBuildBody(b);
@@ -285,6 +286,10 @@ void kvnDbSwimPool::buildPass()
     if (failure.isEmpty())
       failure = QObject::tr("geometry failure");
   }
+  // A failed build keeps the basins of the last one that was built.
+  if (built)
+    m_sweptBasins.swap(m_sweptBasinsMade);
+  m_sweptBasinsMade.clear();
   m_buildGuard = false;
   m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);

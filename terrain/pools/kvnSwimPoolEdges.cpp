@@ -194,6 +194,30 @@ TopoDS_Wire closedPolygonOf(const TopoDS_Wire& wire, double deflection, double t
   return closed.IsDone() ? closed.Wire() : TopoDS_Wire();
 }
 
+// What a basin's wall and coping are made of: the path's degree, knots and
+// poles, the cutting volume's vertices and the given values.
+std::vector<double> basinKey(const Curve& path, const TopoDS_Shape& tool, std::initializer_list<double> values)
+{
+  std::vector<double> key(values);
+  key.push_back(double(path->Degree()));
+  for (int i = 1; i <= path->NbKnots(); ++i)
+  {
+    key.push_back(path->Knot(i));
+    key.push_back(double(path->Multiplicity(i)));
+  }
+  for (int i = 1; i <= path->NbPoles(); ++i)
+  {
+    const gp_Pnt p = path->Pole(i);
+    key.insert(key.end(), { p.X(), p.Y(), p.Z(), path->Weight(i) });
+  }
+  for (TopExp_Explorer ex(tool, TopAbs_VERTEX); ex.More(); ex.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    key.insert(key.end(), { p.X(), p.Y(), p.Z() });
+  }
+  return key;
+}
+
 } // namespace
 
 std::shared_ptr<kvnOCTextureManager> kvnDbSwimPool::edgeTextureManager(int slot) const
@@ -499,11 +523,26 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
     makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
                          wallHeight + std::fabs(record.epTopHeight) + bottom),
   };
-  const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
-  TopoDS_Shape solids[2];
-  kvnOCParallelFor(
-    0, 2, [&](int i) { solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]); },
-    1);
+  // Made again only when a value they are made of changed since the last build.
+  SweptBasin made;
+  made.key = basinKey(c, V, { wallThickness, wallHeight, bottom, overhang, record.epTopHeight, delta, curveDeflection() });
+  const auto kept = std::find_if(m_sweptBasins.begin(), m_sweptBasins.end(),
+                                 [&](const SweptBasin& basin) { return basin.key == made.key; });
+  TopoDS_Shape* solids = made.solids;
+  if (kept != m_sweptBasins.end())
+  {
+    solids[0] = kept->solids[0];
+    solids[1] = kept->solids[1];
+  }
+  else
+  {
+    const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
+    kvnOCParallelFor(
+      0, 2,
+      [&](int i) { solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]); },
+      1);
+  }
+  m_sweptBasinsMade.push_back(made);
   const TopoDS_Shape& wallSolid = solids[0];
   if (hasFaces(wallSolid))
     walls->PathGenerated(wallSolid, c);

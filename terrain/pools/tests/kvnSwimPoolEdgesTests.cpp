@@ -417,6 +417,20 @@ protected:
       f.rows.push_back(pool->getBOMForRead().rowAt(i)->value);
     return f;
   }
+  // The basin's walls among the meshed managers.
+  static constexpr size_t kBasinWalls = 4;
+  static TopoDS_Face firstFaceOf(const kvnDbSwimPool* pool, size_t manager)
+  {
+    TopoDS_Face face;
+    if (manager >= pool->meshedManagers().size())
+      return face;
+    const std::shared_ptr<kvnOCTextureManager>& m = pool->meshedManagers()[manager];
+    std::shared_ptr<kvnTexturedFaces> group;
+    for (int g = 0; g < m->nbTexturedFaces() && face.IsNull(); ++g)
+      if (m->getTexturedFaces(g, group) && group && group->nbFaces() > 0)
+        group->getFace(0, face);
+    return face;
+  }
   static void expectFigures(const Figures& got, const Figures& expected)
   {
     const auto rel = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
@@ -434,8 +448,9 @@ protected:
 } // namespace
 
 // The figures the build gave when the basin's wall and coping were swept one
-// after the other: every part's area, the inner solid, the triangles (within
-// 1 %) and the rows; a pool read back from its record builds them again.
+// after the other, at every build: every part's area, the inner solid, the
+// triangles (within 1 %) and the rows; a pool read back from its record
+// builds them again.
 TEST_F(SwimPoolRoundedEdgesTest, ThePoolWithItsEdgesBuildsTheSameSolidsAndAgainWhenReadBack)
 {
   const Figures expected = {
@@ -448,6 +463,30 @@ TEST_F(SwimPoolRoundedEdgesTest, ThePoolWithItsEdgesBuildsTheSameSolidsAndAgainW
   kvnDbSwimPoolPtr pool = roundedPool();
   {
     SCOPED_TRACE("built");
+    expectFigures(figuresOf(pool), expected);
+  }
+  // A rebuild keeps the basin's wall and coping; a change of the basin makes them again.
+  const TopoDS_Face basinWall = firstFaceOf(pool, kBasinWalls);
+  ASSERT_FALSE(basinWall.IsNull());
+  pool->build(true);
+  {
+    SCOPED_TRACE("built again");
+    expectFigures(figuresOf(pool), expected);
+    EXPECT_TRUE(firstFaceOf(pool, kBasinWalls).IsSame(basinWall)) << "kept from the build before";
+  }
+  OdArray<SSwimPoolEdge> edges;
+  pool->getEdges(edges, true);
+  ASSERT_EQ(edges.size(), 3u);
+  edges[2].epWallHeight += 0.1;
+  pool->setEdges(edges, true, false);
+  pool->build(true);
+  EXPECT_FALSE(firstFaceOf(pool, kBasinWalls).IsSame(basinWall)) << "made again";
+  EXPECT_GT(figuresOf(pool).areas[kBasinWalls], expected.areas[kBasinWalls] + 0.1) << "a taller wall";
+  edges[2].epWallHeight -= 0.1;
+  pool->setEdges(edges, true, false);
+  pool->build(true);
+  {
+    SCOPED_TRACE("the basin as it was");
     expectFigures(figuresOf(pool), expected);
   }
   for (OdDb::FilerType type : { OdDb::kFileFiler, OdDb::kCopyFiler })
